@@ -167,10 +167,9 @@ Result run(BenchDatabase& db, Size size) {
         auto report = [&](bool stockOnHand, const QString& path) {
             const rpt::ReportQuery q =
                 stockOnHand ? reports::stockOnHandQuery(d, onHand) : reports::movementSummaryQuery(d, summary);
-            const rpt::ReportRows data = rpt::ReportRows::fromQuery(conn, q);
             std::unique_ptr<rpt::Report> layout =
                 stockOnHand ? reports::makeStockOnHand(true, onHand) : reports::makeMovementSummary(summary);
-            const rpt::ReportDocument doc = rpt::ReportEngine(*layout, data).run();
+            const rpt::ReportDocument doc = rpt::ReportEngine(*layout, std::make_unique<rpt::QueryRows>(conn, q)).run();
             const QString item = stockOnHand ? QStringLiteral("txtGrandRemain") : QStringLiteral("txtGrandNetAmount");
             require(doc.opsOf(item).size() == 1, QStringLiteral("no report total"));
             reportTotal = decimalFromDb(doc.opsOf(item).first().value);

@@ -4,6 +4,7 @@
 #include "bench/BareRows.h"
 #include "bench/Bench.h"
 #include "bench/Benchmarks.h"
+#include "bench/ShownWindows.h"
 #include "control/Inkfield.h"
 #include "core/Maincode.h"
 #include "core/MsgBox.h"
@@ -443,8 +444,8 @@ Result run(BenchDatabase& db, Size size) {
     fillMasters(conn);
     require(gobjConnection().Open(db.connectionText().toString()), [] { return gobjConnection().lastError(); });
     gd_defaultdate = QDate(2024, 3, 15);
-    const auto previous = gfnMsgBoxHook;
-    gfnMsgBoxHook = [previous](const QString& prompt, MsgStyle buttons, const QString& title) {
+    const auto previous = windowAnswers().msgBox;
+    windowAnswers().msgBox = [previous](const QString& prompt, MsgStyle buttons, const QString& title) {
         return prompt == uf_get_msgtext(0) ? MsgAnswer::Yes : previous(prompt, buttons, title);
     };
 
@@ -485,7 +486,7 @@ Result run(BenchDatabase& db, Size size) {
     StepStatements sent{};
     formCycle(*f, gobjConnection(), lines, tabRows, &sent);
     f.reset();
-    gfnMsgBoxHook = previous;
+    windowAnswers().msgBox = previous;
 
     Result r;
     r.notes << QStringLiteral(

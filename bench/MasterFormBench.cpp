@@ -5,6 +5,7 @@
 #include "bench/Bench.h"
 #include "bench/Benchmarks.h"
 #include "bench/Customers.h"
+#include "bench/ShownWindows.h"
 #include "db/Dialect.h"
 #include "masters/PersonForm.h"
 #include "schema/CompanySchema.h"
@@ -70,7 +71,7 @@ Steps formSteps(Connection& conn, int rows) {
     auto find = [&](int column, const QString& text, double& statements) {
         double idle = 0;
         QStringList sent;
-        gfnSearchWindowHook = [&](frmSearch& w) {
+        windowAnswers().searchWindow = [&](frmSearch& w) {
             auto look = [&] {
                 gobjConnection().traceStatements(nullptr);
                 idle += userPause([&] { return w.Adodc1->IsComplete(); });
@@ -88,7 +89,7 @@ Steps formSteps(Connection& conn, int rows) {
         const double ms = step.lap();
         gobjConnection().traceStatements(nullptr);
         statements = double(sent.size());
-        gfnSearchWindowHook = nullptr;
+        windowAnswers().searchWindow = nullptr;
         s.findIdle += idle;
         return ms - idle;
     };

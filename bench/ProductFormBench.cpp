@@ -6,6 +6,7 @@
 #include "bench/Bench.h"
 #include "bench/Benchmarks.h"
 #include "bench/Fixtures.h"
+#include "bench/ShownWindows.h"
 #include "core/Decimal.h"
 #include "db/Connection.h"
 #include "db/Dialect.h"
@@ -155,7 +156,7 @@ Steps formSteps(Connection& conn, int rows) {
     // window does in idle time meanwhile is timed apart.
     const QString key = productKey(findRow(rows));
     QStringList sent;
-    gfnSearchWindowHook = [&](frmSearch& w) {
+    windowAnswers().searchWindow = [&](frmSearch& w) {
         auto look = [&] {
             gobjConnection().traceStatements(nullptr);
             s.findIdle += userPause([&] { return w.Adodc1->IsComplete(); });
@@ -173,7 +174,7 @@ Steps formSteps(Connection& conn, int rows) {
     s.find = t.lap() - s.findIdle;
     gobjConnection().traceStatements(nullptr);
     s.findStatements = double(sent.size());
-    gfnSearchWindowHook = nullptr;
+    windowAnswers().searchWindow = nullptr;
     shows(findRow(rows), "find");
 
     // Renamed and back again in turn: a name that grew with every run would outgrow its column.

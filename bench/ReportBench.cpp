@@ -124,18 +124,17 @@ Result run(BenchDatabase& db, Size size) {
     };
     int pages = 0;
     auto report = [&](rpt::ExportKind kind, const QString& path) {
-        const rpt::ReportRows data = rpt::ReportRows::fromQuery(conn, rpt::ReportQuery{kSql, {}});
-        require(data.count() == rows, QStringLiteral("the listing read %1 rows").arg(data.count()));
         CustomerListing listing;
-        const rpt::ReportDocument doc = rpt::ReportEngine(listing, data).run();
+        const rpt::ReportDocument doc =
+            rpt::ReportEngine(listing, std::make_unique<rpt::QueryRows>(conn, rpt::ReportQuery{kSql, {}})).run();
         require(listing.rowCount() == rows, QStringLiteral("the listing counted %1 rows").arg(listing.rowCount()));
         pages = doc.pageCount();
         rpt::exportDocument(doc, kind, path);
     };
     {
-        const rpt::ReportRows data = rpt::ReportRows::fromQuery(conn, rpt::ReportQuery{kSql, {}});
         CustomerListing listing;
-        requireSums(rpt::ReportEngine(listing, data).run());
+        requireSums(
+            rpt::ReportEngine(listing, std::make_unique<rpt::QueryRows>(conn, rpt::ReportQuery{kSql, {}})).run());
     }
     const double toPdf = msOf([&] { report(rpt::ExportKind::Pdf, pdf); });
     const double toXlsx = msOf([&] { report(rpt::ExportKind::Xlsx, xlsx); });

@@ -9,6 +9,7 @@
 #include "bench/Bench.h"
 #include "bench/Benchmarks.h"
 #include "bench/Customers.h"
+#include "bench/ShownWindows.h"
 #include "db/Connection.h"
 #include "db/DbValue.h"
 #include "db/Dialect.h"
@@ -69,7 +70,7 @@ EarlyFinds findRightAfterOpening(const QString& sql, const QString& key, const Q
     EarlyFinds timed;
     for (int run = 0; run < 2; ++run) {
         QString atKey, nameFound;
-        gfnSearchWindowHook = [&](frmSearch& w) {
+        windowAnswers().searchWindow = [&](frmSearch& w) {
             w.chkSection->setChecked(false);
             Stopwatch t;
             w.txtFind->setText(key);
@@ -85,7 +86,7 @@ EarlyFinds findRightAfterOpening(const QString& sql, const QString& key, const Q
             w.cmdCancel->click();
         };
         SearchData(sql, QStringLiteral("id"), QString(), kCaptions, 10, QVariant());
-        gfnSearchWindowHook = nullptr;
+        windowAnswers().searchWindow = nullptr;
         require(atKey == key, QStringLiteral("typing %1 right after opening found \"%2\"").arg(key, atKey));
         require(nameFound.startsWith(name),
                 QStringLiteral("typing %1 right after sorting found the name \"%2\"").arg(name, nameFound));
@@ -102,7 +103,7 @@ Result run(BenchDatabase& db, Size size) {
     require(gobjConnection().Open(db.connectionText().toString()), [] { return gobjConnection().lastError(); });
     // The first window of the run loads what every window shares.
     fillCustomers(conn, 0, 30);
-    gfnSearchWindowHook = [](frmSearch& w) { w.cmdCancel->click(); };
+    windowAnswers().searchWindow = [](frmSearch& w) { w.cmdCancel->click(); };
     SearchData(sql, QStringLiteral("id"), QString(), kCaptions, 10, QVariant());
 
     fillCustomers(conn, 30, kSmallRows);
@@ -134,7 +135,7 @@ Result run(BenchDatabase& db, Size size) {
     QString countText, atEarly, atNone, atHeld, atName, atPart;
     const QString lateName = customerName(rows - 2);
     Stopwatch total;
-    gfnSearchWindowHook = [&](frmSearch& w) {
+    windowAnswers().searchWindow = [&](frmSearch& w) {
         shown = total.lap();
         // The window's first read: what its grid shows and a screenful more.
         readWhenShown =
@@ -171,7 +172,7 @@ Result run(BenchDatabase& db, Size size) {
         w.cmdOk->click();
     };
     const QString picked = SearchData(sql, QStringLiteral("id"), QString(), kCaptions, 10, QVariant());
-    gfnSearchWindowHook = nullptr;
+    windowAnswers().searchWindow = nullptr;
     gobjConnection().Close();
 
     require(kSmallRows <= readWhenShown,

@@ -2,6 +2,7 @@
 // printed with the figures of the same run it is compared with.
 #include "bench/Bench.h"
 #include "bench/Benchmarks.h"
+#include "bench/ShownWindows.h"
 #include "core/Maincode.h"
 #include "core/MsgBox.h"
 #include "core/frmErrDes.h"
@@ -170,13 +171,13 @@ int main(int argc, char** argv) {
     QTemporaryDir scratch;
     gs_apppath = scratch.path();
     QStringList dialogs;
-    gfnMsgBoxHook = [&dialogs](const QString& prompt, MsgStyle buttons, const QString&) {
+    answerShownWindows();
+    windowAnswers().msgBox = [&dialogs](const QString& prompt, MsgStyle buttons, const QString&) {
         dialogs << QStringLiteral("message: ") + prompt;
         return buttonsOf(buttons) == MsgStyle::OkOnly ? MsgAnswer::Ok : MsgAnswer::No;
     };
-    gfnErrorWindowHook = [&dialogs](frmErrDes& w) {
+    windowAnswers().errorWindow = [&dialogs](frmErrDes& w) {
         dialogs << QStringLiteral("error in %1: %2").arg(w.errModule(), w.errDescription());
-        return int(ErrWindowDismiss);
     };
 
     out(QStringLiteral("sumvera-bench: %1 size, %2 build").arg(sizeText, QStringLiteral(SUMVERA_BENCH_BUILD)));
@@ -209,7 +210,6 @@ int main(int argc, char** argv) {
             }
         }
     }
-    gfnMsgBoxHook = nullptr;
-    gfnErrorWindowHook = nullptr;
+    windowAnswers() = {};
     return failures ? 1 : 0;
 }

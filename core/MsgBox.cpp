@@ -7,8 +7,6 @@
 
 #include <cstdio>
 
-MsgBoxHook gfnMsgBoxHook;
-
 namespace {
 
 struct Choice {
@@ -60,8 +58,6 @@ QMessageBox::Icon iconFor(MsgStyle style) {
 }  // namespace
 
 MsgAnswer MsgBox(const QString& prompt, MsgStyle style, const QString& title, const QString& details) {
-    if (gfnMsgBoxHook) return gfnMsgBoxHook(prompt, style, title);
-
     const QVector<Choice> choices = choicesFor(style);
     const int defIndex = qBound(0, int(defaultButtonOf(style)) >> 8, int(choices.size()) - 1);
 
@@ -73,11 +69,13 @@ MsgAnswer MsgBox(const QString& prompt, MsgStyle style, const QString& title, co
 
     QMessageBox box(iconFor(style), title, prompt, QMessageBox::NoButton, QApplication::activeWindow());
     box.setTextFormat(Qt::PlainText);
+    box.setProperty("msgStyle", int(style));
     if (!details.isEmpty()) box.setDetailedText(details);
     QVector<QAbstractButton*> made;
     for (const Choice& c : choices) {
         QPushButton* b = box.addButton(c.button);
         b->setText(QString::fromUtf8(c.text));
+        b->setProperty("msgAnswer", int(c.code));
         made.append(b);
     }
     box.setDefaultButton(static_cast<QPushButton*>(made[defIndex]));

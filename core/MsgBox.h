@@ -2,8 +2,6 @@
 // Message boxes with the classic button/icon flags and answer codes.
 #include <QString>
 
-#include <functional>
-
 // What a message box shows: one button set, plus an icon, plus the default button
 // (written as a sum, e.g. MsgStyle::YesNo + MsgStyle::Question).
 enum class MsgStyle : int {
@@ -36,14 +34,10 @@ inline const QString kAppTitle = QStringLiteral("Norvel Sumvera ...");
 // The program's own title.
 inline const QString kProgramTitle = QStringLiteral("Norvel Sumvera");
 
-// When set, MsgBox shows nothing and returns what the hook answers (tests record
-// the prompt, flags and title here; the details are not handed to it).
-using MsgBoxHook = std::function<MsgAnswer(const QString& prompt, MsgStyle style, const QString& title)>;
-extern MsgBoxHook gfnMsgBoxHook;
-
 // Shows a modal message box and returns the answer code of the button pressed. Non-empty
 // details (a driver's own text, what a set-up lacks) are the box's detailed text, shown
 // on request beneath the prompt. Without a widget application it writes the prompt and
-// the details to stderr and answers with the default button.
+// the details to stderr and answers with the default button. The box carries its style
+// as the property "msgStyle", and each button the answer it gives as "msgAnswer".
 MsgAnswer MsgBox(const QString& prompt, MsgStyle style = MsgStyle::OkOnly, const QString& title = kAppTitle,
                  const QString& details = QString());

@@ -748,11 +748,6 @@ const QPainterPath& ShapedText::glyphPath(const QRawFont& font, quint32 glyph) {
 
 double ShapedText::width(const QFont& font, QStringView text) { return shaped(font, text).width; }
 
-QList<QGlyphRun> ShapedText::ownRuns(const QFont& font, QStringView text) {
-    const Shaped& s = shaped(font, text);
-    return s.ownGlyphs ? s.runs : QList<QGlyphRun>();
-}
-
 void ShapedText::drawLaidOut(QPainter& painter, const QFont& font, QPointF top, QStringView text) {
     const Shaped& s = shaped(font, text);
     const QPointF origin = top + QPointF(0, s.ascent);

@@ -39,9 +39,6 @@ public:
     // Without a text layer (a screen), texts are shaped for their width and drawLaidOut
     // only, not parted into what keeps the written order: draw() then draws them as laid out.
     void setTextLayer(bool on);
-    // The glyph runs a text is drawn with (baseline at y 0) when shaping kept each of its
-    // characters' own glyph at its own place; none when it did not.
-    QList<QGlyphRun> ownRuns(const QFont& font, QStringView text);
     // The raw font of a font, kept for the next texts.
     QRawFont rawFont(const QFont& font);
     // Outlines drawn with no world transform go on the device's pixel grid: a PDF at a

@@ -42,8 +42,10 @@ QString singleInstanceLockpath() {
 
 bool appPrevinstance() {
     auto& held = heldLock();
-    if (held && held->isLocked()) return false;
-    auto lock = std::make_unique<QLockFile>(singleInstanceLockpath());
+    const QString path = singleInstanceLockpath();
+    if (held && held->isLocked() && held->fileName() == path) return false;
+    held.reset();
+    auto lock = std::make_unique<QLockFile>(path);
     // Held for the whole run: never stale by age, only when its process is gone.
     lock->setStaleLockTime(0);
     if (lock->tryLock(0)) {
@@ -52,5 +54,3 @@ bool appPrevinstance() {
     }
     return lock->error() == QLockFile::LockFailedError;
 }
-
-void releaseSingleInstance() { heldLock().reset(); }

@@ -5,12 +5,10 @@
 #include <QString>
 
 // True when another process of this program holds the guard. Takes the guard when
-// it is free; once this process holds it, later calls answer false at once. A guard
+// it is free; once this process holds it, later calls answer false at once (a guard held
+// under another lock path, the temp folder having changed, is given up first). A guard
 // that cannot be set up at all (temp folder not writable) answers false.
 bool appPrevinstance();
 
 // Path of the lock file for this program and user.
 QString singleInstanceLockpath();
-
-// Gives the guard up (tests; program end does it by itself).
-void releaseSingleInstance();

@@ -4,11 +4,8 @@
 #include "core/frmErrDes.h"
 
 #include <QApplication>
-#include <QPushButton>
 
 #include <cstdio>
-
-std::function<int(frmErrDes&)> gfnErrorWindowHook;
 
 void us_show_error(const QString& procedureName, const QVariant& description) {
     try {
@@ -23,21 +20,7 @@ void us_show_error(const QString& procedureName, const QVariant& description) {
         }
         frmErrDes window;
         window.setError(procedureName, text);
-        if (gfnErrorWindowHook) {
-            switch (gfnErrorWindowHook(window)) {
-                case ErrWindowClose:
-                    window.cmdClose->click();
-                    break;
-                case ErrWindowCloseAll:
-                    window.cmdCloseAll->click();
-                    break;
-                default:
-                    window.reject();
-                    break;
-            }
-        } else {
-            window.exec();
-        }
+        window.exec();
     } catch (...) {}
 }
 

@@ -73,20 +73,6 @@ QString Dialect::exactColumnType(ColumnType type, int length, int scale) {
     }
 }
 
-QString Dialect::upsertSql(const QString& table, const QStringList& columns, const QStringList& keyColumns) const {
-    QStringList marks, sets;
-    for (const QString& c : columns) {
-        marks << QStringLiteral("?");
-        if (!keyColumns.contains(c, Qt::CaseInsensitive)) sets << QStringLiteral("%1 = excluded.%1").arg(c);
-    }
-    QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3) ON CONFLICT (%4) ")
-                      .arg(table, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")),
-                           keyColumns.join(QStringLiteral(", ")));
-    sql += sets.isEmpty() ? QStringLiteral("DO NOTHING")
-                          : QStringLiteral("DO UPDATE SET ") + sets.join(QStringLiteral(", "));
-    return sql;
-}
-
 namespace {
 
 // 'yyyy-MM-dd', with ' HH:mm:ss' for a valid time: written digit by digit for the years of

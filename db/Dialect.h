@@ -428,10 +428,6 @@ public:
     // meets a column as the column's values do.
     virtual QString storedText(const QString& expr) const = 0;
 
-    // Insert, or update the non-key columns when the key exists; one positional
-    // parameter per column, in the order given.
-    QString upsertSql(const QString& table, const QStringList& columns, const QStringList& keyColumns) const;
-
     // A value as it is bound: dates as 'yyyy-MM-dd' (with ' HH:mm:ss' only for a time
     // of day), booleans as 0 or 1, Decimal and Decimal5 exactly: PostgreSQL gets the
     // text; SQLite an integer when the value is whole, else the nearest double when it

@@ -46,13 +46,6 @@ int filledRows(const Matrixpad& grid, int column) {
     return row - 1;
 }
 
-int printedLines(const Matrixpad& grid, int column, std::span<const int> descriptionColumns) {
-    const int rows = filledRows(grid, column);
-    int lines = rows;
-    for (int row = 1; row <= rows; ++row) lines += countRowDescriptions(grid, row, descriptionColumns);
-    return lines;
-}
-
 bool isOverMaxRow(const Matrixpad& grid, int column, const QString& templateFile) {
     return isOverMaxRow(filledRows(grid, column), templateFile);
 }
@@ -81,20 +74,6 @@ ReferencedTax referencedTaxInvoice(Connection& conn, const QString& taxNo, const
     r.date = dateText(q.value(0));
     r.amount = decimalFromDb(q.value(1));
     return r;
-}
-
-QString taxInvoiceOfDocument(Connection& conn, const QString& personId, const QString& docNo, Side side) {
-    QSqlQuery q = conn.Query(QStringLiteral("SELECT taxno, taxdate FROM tb_vat_doctax "
-                                            "WHERE personid = ? AND statustax = ? AND docno_ref = ?"),
-                             {personId, statusOf(side), docNo});
-    QString result;
-    if (q.next()) result = textFromDb(q.value(0)) + QLatin1Char(',') + dateText(q.value(1));
-    if (!result.isEmpty()) return result;
-    q = conn.Query(
-        QStringLiteral("SELECT taxno, taxdate FROM %1 WHERE docno = ? AND personid = ?").arg(openingTable(side)),
-        {docNo, personId});
-    if (q.next()) result = textFromDb(q.value(0)) + QLatin1Char(',') + dateText(q.value(1));
-    return result;
 }
 
 }  // namespace formprint

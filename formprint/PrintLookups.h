@@ -27,9 +27,6 @@ bool isOverMaxRow(int lines, const QString& templateFile);
 QStringList gridRowCells(const Matrixpad& grid, int row, std::span<const int> columns);
 int countRowDescriptions(const Matrixpad& grid, int row, std::span<const int> columns);
 int filledRows(const Matrixpad& grid, int column);
-// The lines a grid's document prints: its filled rows by `column`, each with its
-// description lines in `descriptionColumns` (none when those are not printed).
-int printedLines(const Matrixpad& grid, int column, std::span<const int> descriptionColumns);
 bool isOverMaxRow(const Matrixpad& grid, int column, const QString& templateFile);
 
 // T50 to T52 the delivery address lines and T53 the contact of the customer; the slots
@@ -44,8 +41,5 @@ struct ReferencedTax {
 // The tax invoice by number and person, from the tax rows or else the side's opening
 // balances (their tax base as the amount).
 ReferencedTax referencedTaxInvoice(Connection& conn, const QString& taxNo, const QString& personId, Side side);
-// "number,date" of the tax invoice recorded against a document, from the tax rows or else
-// the side's opening balances; empty when there is none.
-QString taxInvoiceOfDocument(Connection& conn, const QString& personId, const QString& docNo, Side side);
 
 }  // namespace formprint

@@ -37,7 +37,6 @@ public:
     QVariant value(const QString& column) const;  // of the current row; null when none
     QString text(const QString& column) const;    // null gives ""
     bool isNull(const QString& column) const;
-    int pageNumber() const;  // 1-based page being filled
 
     void setText(const QString& item, const QString& text);
     void setValue(const QString& item, const QVariant& value);

@@ -27,17 +27,6 @@ int ColumnIndex::column(const QString& name) const {
 
 ReportRows::ReportRows(const QStringList& columns) : m_index(columns) {}
 
-ReportRows ReportRows::fromQuery(Connection& conn, const ReportQuery& query) {
-    QueryRows source(conn, query);
-    ReportRows rows(source.columns());
-    QVector<QVariant> r;
-    while (source.next(r)) {
-        rows.append(r);
-        r = QVector<QVariant>();
-    }
-    return rows;
-}
-
 namespace {
 
 class MemoryRows : public RowSource {

@@ -82,9 +82,6 @@ public:
     ReportRows() = default;
     explicit ReportRows(const QStringList& columns);
 
-    // Every row of the parameterised query. Throws SvError when the query fails.
-    static ReportRows fromQuery(Connection& conn, const ReportQuery& query);
-
     const QStringList& columns() const { return m_index.columns(); }
     int column(const QString& name) const { return m_index.column(name); }
     int count() const { return int(m_rows.size()); }

@@ -43,8 +43,6 @@ QString SectionRun::text(const QString& column) const {
 
 bool SectionRun::isNull(const QString& column) const { return value(column).isNull(); }
 
-int SectionRun::pageNumber() const { return m_engine->m_doc.pageCount() + 1; }
-
 int SectionRun::indexOf(const QString& item) const {
     // A name of another length is no match: only the same length is compared case-blind.
     for (int i = 0; i < m_section->items.size(); ++i) {

@@ -46,17 +46,4 @@ void insertInitialValues(Connection& conn, const InitialAdmin& admin) {
     tx.commit();
 }
 
-void recreateViews(Connection& conn) {
-    const Registry& r = Registry::instance();
-    const Dialect& d = conn.dialect();
-    Transaction tx(conn);
-    // Dependants first when dropping, so the declared order is walked backwards.
-    QStringList statements;
-    for (auto it = r.views().crbegin(); it != r.views().crend(); ++it)
-        statements << QStringLiteral("DROP VIEW IF EXISTS %1").arg(it->name);
-    for (const View& v : r.views()) statements << createViewStatements(r, v, d);
-    conn.ExecuteAll(statements);
-    tx.commit();
-}
-
 }  // namespace schema

@@ -27,7 +27,4 @@ void insertLedgerInitialValues(Connection& conn);
 // that has none; patterns and rows the company has (edited or not) are left alone.
 void insertMissingSystemPatterns(Connection& conn);
 
-// Drops and creates again every view of the registry (after an upgrade).
-void recreateViews(Connection& conn);
-
 }  // namespace schema

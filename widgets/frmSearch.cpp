@@ -29,10 +29,9 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 #include <optional>
-
-std::function<void(frmSearch&)> gfnSearchWindowHook;
 
 namespace {
 
@@ -274,13 +273,8 @@ void frmSearch::Form_Unload() {
 void frmSearch::ShowModal() {
     m_shown = true;
     m_modal = true;
-    if (gfnSearchWindowHook) {
-        Form_Activate();
-        gfnSearchWindowHook(*this);
-    } else {
-        m_activatePending = true;
-        exec();
-    }
+    m_activatePending = true;
+    exec();
     m_modal = false;
 }
 

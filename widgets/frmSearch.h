@@ -8,8 +8,6 @@
 #include <QString>
 #include <QVariant>
 
-#include <functional>
-
 class QuerySource;
 class RecordGrid;
 class QCheckBox;
@@ -48,8 +46,6 @@ public:
     void Form_Unload();
     bool IsUnloaded() const { return m_unloaded; }
     // Shows the window modally and returns once it is hidden (a row chosen) or unloaded.
-    // With gfnSearchWindowHook set, runs the activation step and hands the window to the
-    // hook instead of showing it.
     void ShowModal();
 
     int DefaultColumn() const { return intDefaultColumn; }
@@ -111,8 +107,3 @@ private:
     bool m_activatePending = false;
     bool m_sortDeferred = false;  // the default column's sort follows
 };
-
-// When set, the search window is not shown modally: SearchData runs its activation step
-// and hands the filled window to the hook, which may type, choose and press buttons;
-// SearchData then reads the answer as after a modal show.
-extern std::function<void(frmSearch&)> gfnSearchWindowHook;

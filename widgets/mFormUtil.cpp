@@ -6,7 +6,6 @@
 #include "widgets/DateBox.h"
 #include "widgets/Matrixpad.h"
 #include "widgets/TallyField.h"
-#include "widgets/modCommonDlg.h"
 
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
@@ -15,7 +14,6 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QKeyEvent>
@@ -36,8 +34,6 @@
 
 #include <cstring>
 #include <exception>
-
-std::function<QString()> gfnBrowseFolderHook;
 
 namespace {
 
@@ -334,16 +330,6 @@ void us_fill_month(QComboBox* combo, bool shortNames, const QDate& today) {
     combo->clear();
     for (int m = 1; m <= 12; ++m) combo->addItem(shortNames ? monthText(kMonthThaiShort, m) : monthText(kMonthThai, m));
     if (today.isValid()) combo->setCurrentIndex(today.month() - 1);
-}
-
-QString uf_browse_folder() {
-    if (gfnBrowseFolderHook) return gfnBrowseFolderHook();
-    QFileDialog dialog(nullptr, QStringLiteral("เลือก Directory ที่ต้องการ..."));
-    dialog.setFileMode(QFileDialog::Directory);
-    dialog.setOption(QFileDialog::ShowDirsOnly, true);
-    prepareFileDialog(dialog);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
-    return dialog.selectedFiles().first();
 }
 
 bool uf_checkexist_directory(const QString& path) {

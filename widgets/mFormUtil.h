@@ -9,8 +9,6 @@
 #include <QList>
 #include <QString>
 
-#include <functional>
-
 class QComboBox;
 class QKeyEvent;
 class QPageLayout;
@@ -75,9 +73,6 @@ QString uf_get_monthname_th(const QDate& date);
 // `today` selected.
 void us_fill_month(QComboBox* combo, bool shortNames, const QDate& today = QDate::currentDate());
 
-// Folder chosen by the user, or empty text on cancel. Tests answer through the hook.
-extern std::function<QString()> gfnBrowseFolderHook;
-QString uf_browse_folder();
 // True when the path exists (folder or file) or the folder was created (one level).
 // A failure is reported under "uf_checkexist_directory" and gives false.
 bool uf_checkexist_directory(const QString& path);

@@ -8,8 +8,6 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
-std::function<SaveFileAnswer(const SaveFileRequest&)> gfnSaveFileDialogHook;
-
 namespace {
 
 // The chooser's own filter text of an entry: the description followed by its patterns
@@ -35,6 +33,8 @@ SaveFileAnswer runFileDialog(const SaveFileRequest& request) {
     QString suffix = request.defaultExt;
     if (suffix.startsWith(u'.')) suffix.remove(0, 1);
     dialog.setDefaultSuffix(suffix);
+    // The option bits, which the chooser does not show.
+    dialog.setProperty("flags", request.flags);
 
     QStringList nameFilters;
     for (const SaveFileFilterEntry& entry : request.filters) nameFilters << nameFilterOf(entry);
@@ -49,7 +49,11 @@ SaveFileAnswer runFileDialog(const SaveFileRequest& request) {
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return answer;
     answer.chosen = true;
     answer.path = dialog.selectedFiles().first();
-    answer.filterIndex = int(nameFilters.indexOf(dialog.selectedNameFilter())) + 1;
+    // With the patterns hidden the chooser names the entry by its description alone.
+    const QString chosen = dialog.selectedNameFilter();
+    for (qsizetype i = 0; i < nameFilters.size() && answer.filterIndex == 0; ++i)
+        if (nameFilters.at(i) == chosen || request.filters.at(i).description.simplified() == chosen)
+            answer.filterIndex = int(i) + 1;
     return answer;
 }
 
@@ -65,13 +69,10 @@ void prepareFileDialog(QFileDialog& dialog, const QString& folder) {
     // The system's chooser keeps its own language: Qt's own one takes our labels.
     dialog.setOption(QFileDialog::DontUseNativeDialog, true);
     dialog.setLabelText(QFileDialog::LookIn, QStringLiteral("ค้นหาใน:"));
-    dialog.setLabelText(QFileDialog::FileName, dialog.fileMode() == QFileDialog::Directory
-                                                   ? QStringLiteral("ชื่อโฟลเดอร์:")
-                                                   : QStringLiteral("ชื่อแฟ้ม:"));
+    dialog.setLabelText(QFileDialog::FileName, QStringLiteral("ชื่อแฟ้ม:"));
     dialog.setLabelText(QFileDialog::FileType, QStringLiteral("ชนิดแฟ้ม:"));
     dialog.setLabelText(QFileDialog::Accept, dialog.acceptMode() == QFileDialog::AcceptSave ? QStringLiteral("บันทึก")
-                                             : dialog.fileMode() == QFileDialog::Directory ? QStringLiteral("เลือก")
-                                                                                           : QStringLiteral("เปิด"));
+                                                                                            : QStringLiteral("เปิด"));
     dialog.setLabelText(QFileDialog::Reject, QStringLiteral("ยกเลิก"));
     const QString start = folder.isEmpty() ? gs_apppath : folder;
     if (!start.isEmpty()) dialog.setDirectory(start);
@@ -135,7 +136,7 @@ bool uf_show_savefile(QString& fileName, QString& fileTitle, bool overwritePromp
 
     SaveFileAnswer answer;
     try {
-        answer = gfnSaveFileDialogHook ? gfnSaveFileDialogHook(request) : runFileDialog(request);
+        answer = runFileDialog(request);
     } catch (...) {
         answer = SaveFileAnswer();  // a chooser that fails counts as a cancel
     }

@@ -3,8 +3,6 @@
 #include <QList>
 #include <QString>
 
-#include <functional>
-
 class QWidget;
 
 // Option bits of the chooser.
@@ -63,9 +61,6 @@ struct SaveFileAnswer {
     QString path;         // as typed or picked, before the default extension
     int filterIndex = 0;  // entry in use, from 1
 };
-
-// When set, uf_show_savefile shows nothing and takes the user's answer from the hook.
-extern std::function<SaveFileAnswer(const SaveFileRequest&)> gfnSaveFileDialogHook;
 
 // Asks where a file goes. In: the proposed file name and title (at most 1,024
 // characters each, else SvError 5 reaches the caller), whether to ask before replacing

@@ -5,6 +5,7 @@
 #include "core/frmErrDes.h"
 #include "core/mForm.h"
 #include "core/mUtil.h"
+#include "support/ModalAnswers.h"
 
 #include <QApplication>
 #include <QDateTime>
@@ -65,7 +66,7 @@ protected:
         ASSERT_TRUE(m_dir.isValid());
         gs_apppath = m_dir.path();
         setErrlogManagerStyle(false);
-        gfnErrorWindowHook = [this](frmErrDes& w) {
+        answerErrorWindow = [this](frmErrDes& w) {
             m_shown.push_back(&w);
             m_shownDesc.push_back(w.txtErrDesc->toPlainText());
             if (m_inspect) m_inspect(w);
@@ -75,16 +76,16 @@ protected:
             m_endCodes.push_back(code);
             m_logAtEnd = readLog();
         };
-        gfnMsgBoxHook = [this](const QString& prompt, MsgStyle, const QString&) {
+        answerMsgBox = [this](const QString& prompt, MsgStyle, const QString&) {
             m_messages.push_back(prompt);
             return MsgAnswer::Ok;
         };
     }
 
     void TearDown() override {
-        gfnErrorWindowHook = nullptr;
+        answerErrorWindow = nullptr;
         gfnEndProgram = nullptr;
-        gfnMsgBoxHook = nullptr;
+        answerMsgBox = nullptr;
         setErrlogManagerStyle(false);
         gs_apppath.clear();
     }
@@ -296,9 +297,9 @@ TEST_F(ErrorLogTest, DescriptionsOfOtherKindsBecomeText) {
 }
 
 TEST_F(ErrorLogTest, NeverFailsTowardsTheCaller) {
-    gfnErrorWindowHook = [](frmErrDes&) -> int { throw std::runtime_error("window broke"); };
+    answerErrorWindow = [](frmErrDes&) -> int { throw std::runtime_error("window broke"); };
     EXPECT_NO_THROW(us_show_error(QStringLiteral("proc"), QStringLiteral("text")));
-    gfnErrorWindowHook = [](frmErrDes&) -> int { throw SvError(52, QStringLiteral("x")); };
+    answerErrorWindow = [](frmErrDes&) -> int { throw SvError(52, QStringLiteral("x")); };
     EXPECT_NO_THROW(us_show_error(QStringLiteral("proc"), QStringLiteral("text")));
 }
 

@@ -2,6 +2,7 @@
 #include "core/SvError.h"
 #include "core/frmErrDes.h"
 #include "core/mUtil.h"
+#include "support/ModalAnswers.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -96,12 +97,12 @@ const ThrowCase kCases[] = {
 class GuardedApplicationTest : public ::testing::TestWithParam<ThrowCase> {
 protected:
     void SetUp() override { app(); }
-    void TearDown() override { gfnErrorWindowHook = nullptr; }
+    void TearDown() override { answerErrorWindow = nullptr; }
 };
 
 TEST_P(GuardedApplicationTest, ReportsTheFailureAndKeepsTheFormAndItsData) {
     QStringList reported;
-    gfnErrorWindowHook = [&](frmErrDes& w) {
+    answerErrorWindow = [&](frmErrDes& w) {
         reported << w.errModule() + QStringLiteral(" | ") + w.errDescription();
         return int(ErrWindowDismiss);
     };

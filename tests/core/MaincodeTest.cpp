@@ -8,6 +8,7 @@
 #include "core/frmErrDes.h"
 #include "core/mGetLocaleInfo.h"
 #include "core/mUtil.h"
+#include "support/ModalAnswers.h"
 
 #include <QApplication>
 #include <QDir>
@@ -83,12 +84,11 @@ protected:
         // Each test its own lock folder, so test processes never meet.
         m_oldTmp = qgetenv("TMPDIR");
         qputenv("TMPDIR", m_lockFolder.path().toLocal8Bit());
-        releaseSingleInstance();
 
         setProgramFolder(m_program.path());
         writeConfig(m_program.path());
 
-        gfnMsgBoxHook = [this](const QString& prompt, MsgStyle buttons, const QString& title) {
+        answerMsgBox = [this](const QString& prompt, MsgStyle buttons, const QString& title) {
             m_messages.push_back({prompt, buttons, title});
             return MsgAnswer::Ok;
         };
@@ -97,22 +97,21 @@ protected:
             ++m_logins;
             if (m_loginFailure) m_loginFailure();
         };
-        gfnErrorWindowHook = [this](frmErrDes& w) {
+        answerErrorWindow = [this](frmErrDes& w) {
             m_errors.push_back({w.errModule(), w.errDescription()});
             return ErrWindowClose;
         };
     }
 
     void TearDown() override {
-        releaseSingleInstance();
         if (m_oldTmp.isEmpty())
             qunsetenv("TMPDIR");
         else
             qputenv("TMPDIR", m_oldTmp);
-        gfnMsgBoxHook = nullptr;
+        answerMsgBox = nullptr;
         gfnEndProgram = nullptr;
         gfnShowLogin = nullptr;
-        gfnErrorWindowHook = nullptr;
+        answerErrorWindow = nullptr;
         setProgramFolder(QString());
         gs_apppath.clear();
     }

@@ -161,61 +161,6 @@ TEST(ShapedTextTest, PageShowsEachMarkOverItsLetter) {
 
 }  // namespace
 
-// Amounts, dates, codes and page numbers are drawn with the very glyphs, places and width
-// the font's text layout gives them, kerned and joined pairs included.
-TEST(ShapedTextTest, PlainTextsAreTheLayoutsGlyphs) {
-    ensureApplication();
-    const QStringList texts = {
-        QStringLiteral("1,234,567.89"), QStringLiteral("-0.25"),   QStringLiteral("(1,000.00)"),
-        QStringLiteral("AVATAR To"),    QStringLiteral("B000123"), QStringLiteral("office fi ffl"),
-        QStringLiteral("Yo, WA."),      QStringLiteral("AV 12"),   QStringLiteral("12"),
-        QStringLiteral("31/12/2567"),   QStringLiteral("7"),       QStringLiteral("12 / 345"),
-        QStringLiteral("100%"),         QStringLiteral("+5"),      QStringLiteral("10:30")};
-    for (const QString& family : QStringList{QStringLiteral("Kinnari")} + kFamilies) {
-        for (const bool bold : {false, true}) {
-            QFont font = fontOf(family, 270);
-            font.setBold(bold);
-            ShapedText shaped;
-            // Then each text twice over, whose neighbours have all been seen by then.
-            QStringList seen = texts, twice;
-            for (const QString& text : texts) {
-                seen << QString(text.back()) + text.front();
-                twice << text + text;
-            }
-            for (const QString& text : seen + twice) {
-                QTextLayout layout(text, font);
-                QTextOption option;
-                option.setWrapMode(QTextOption::NoWrap);
-                layout.setTextOption(option);
-                layout.beginLayout();
-                const QTextLine line = layout.createLine();
-                layout.endLayout();
-                const QList<QGlyphRun> want = layout.glyphRuns();
-                const QList<QGlyphRun> got = shaped.ownRuns(font, text);
-                const std::string where = family.toStdString() + (bold ? " bold: " : ": ") + text.toStdString();
-                EXPECT_EQ(shaped.width(font, text), line.horizontalAdvance()) << where;
-                // A text the layout joined into other glyphs than its own is drawn otherwise.
-                if (want.size() != 1 ||
-                    want[0].glyphIndexes() != QRawFont::fromFont(font).glyphIndexesForString(text)) {
-                    EXPECT_TRUE(got.isEmpty()) << where;
-                    continue;
-                }
-                ASSERT_EQ(got.size(), want.size()) << where;
-                for (qsizetype r = 0; r < want.size(); ++r) {
-                    EXPECT_TRUE(got[r].rawFont() == want[r].rawFont()) << where;
-                    EXPECT_EQ(got[r].glyphIndexes(), want[r].glyphIndexes()) << where;
-                    const QList<QPointF> at = got[r].positions(), wantAt = want[r].positions();
-                    ASSERT_EQ(at.size(), wantAt.size()) << where;
-                    for (qsizetype i = 0; i < at.size(); ++i) {
-                        EXPECT_EQ(at[i].x(), wantAt[i].x()) << where;
-                        EXPECT_EQ(at[i].y(), wantAt[i].y() - line.ascent()) << where;
-                    }
-                }
-            }
-        }
-    }
-}
-
 namespace {
 
 // A device that keeps the outlines painted on it.
@@ -267,6 +212,69 @@ private:
 };
 
 }  // namespace
+
+// Amounts, dates, codes and page numbers are drawn with the very glyphs, places and width
+// the font's text layout gives them, kerned and joined pairs included.
+TEST(ShapedTextTest, PlainTextsAreTheLayoutsGlyphs) {
+    ensureApplication();
+    const QStringList texts = {
+        QStringLiteral("1,234,567.89"), QStringLiteral("-0.25"),   QStringLiteral("(1,000.00)"),
+        QStringLiteral("AVATAR To"),    QStringLiteral("B000123"), QStringLiteral("office fi ffl"),
+        QStringLiteral("Yo, WA."),      QStringLiteral("AV 12"),   QStringLiteral("12"),
+        QStringLiteral("31/12/2567"),   QStringLiteral("7"),       QStringLiteral("12 / 345"),
+        QStringLiteral("100%"),         QStringLiteral("+5"),      QStringLiteral("10:30")};
+    for (const QString& family : QStringList{QStringLiteral("Kinnari")} + kFamilies) {
+        for (const bool bold : {false, true}) {
+            QFont font = fontOf(family, 270);
+            font.setBold(bold);
+            ShapedText shaped;
+            // Then each text twice over, whose neighbours have all been seen by then.
+            QStringList seen = texts, twice;
+            for (const QString& text : texts) {
+                seen << QString(text.back()) + text.front();
+                twice << text + text;
+            }
+            for (const QString& text : seen + twice) {
+                QTextLayout layout(text, font);
+                QTextOption option;
+                option.setWrapMode(QTextOption::NoWrap);
+                layout.setTextOption(option);
+                layout.beginLayout();
+                const QTextLine line = layout.createLine();
+                layout.endLayout();
+                const QList<QGlyphRun> want = layout.glyphRuns();
+                const std::string where = family.toStdString() + (bold ? " bold: " : ": ") + text.toStdString();
+                EXPECT_EQ(shaped.width(font, text), line.horizontalAdvance()) << where;
+                // A text the layout joined into other glyphs than its own is drawn otherwise:
+                // over its own glyphs, the shaped ones as outlines.
+                const bool own =
+                    want.size() == 1 && want[0].glyphIndexes() == QRawFont::fromFont(font).glyphIndexesForString(text);
+                OutlineDevice device;
+                {
+                    QPainter p(&device);
+                    shaped.draw(p, font, QPointF(300, 1000), text);
+                }
+                EXPECT_EQ(device.outlines.isEmpty(), own) << where;
+                if (!own) continue;
+                // Its own glyphs are the layout's, at the layout's places.
+                const QSize size(int(line.horizontalAdvance()) + 40, int(line.height()) + 40);
+                QImage laidOut(size, QImage::Format_ARGB32_Premultiplied), drawn(laidOut);
+                laidOut.fill(Qt::white);
+                drawn.fill(Qt::white);
+                {
+                    QPainter p(&laidOut);
+                    line.draw(&p, QPointF(20, 20));
+                }
+                {
+                    QPainter p(&drawn);
+                    p.setFont(font);
+                    shaped.draw(p, font, QPointF(20, 20 + line.ascent()), text);
+                }
+                EXPECT_TRUE(drawn == laidOut) << where;
+            }
+        }
+    }
+}
 
 // On a page drawn with no world transform, the outlines of the glyphs shaping moved go on
 // the device's pixel grid when asked, and stay where shaping put them otherwise.

@@ -1,6 +1,7 @@
 #include "core/Cp874.h"
 #include "core/MsgBox.h"
 #include "core/mExportList.h"
+#include "support/ModalAnswers.h"
 #include "support/TestDb.h"
 
 #include <QFile>
@@ -17,14 +18,14 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         path = dir.filePath(QStringLiteral("error_1.txt"));
-        gfnMsgBoxHook = [this](const QString& prompt, MsgStyle buttons, const QString& title) {
+        answerMsgBox = [this](const QString& prompt, MsgStyle buttons, const QString& title) {
             prompts << prompt;
             promptButtons << buttons;
             titles << title;
             return MsgAnswer::Ok;
         };
     }
-    void TearDown() override { gfnMsgBoxHook = nullptr; }
+    void TearDown() override { answerMsgBox = nullptr; }
 
     void setColumns(const QStringList& captions) {
         list.setColumnCount(int(captions.size()));

@@ -3,6 +3,7 @@
 #include "core/SvError.h"
 #include "core/cKeelwork.h"
 #include "core/mGlSystem.h"
+#include "support/ModalAnswers.h"
 #include "support/TestDb.h"
 
 #include <QComboBox>
@@ -27,7 +28,7 @@ protected:
         for (const QString& d : {windows, plm, qtr}) ASSERT_TRUE(QDir().mkpath(d));
         setGlWindowsdir(windows);
         savedBound = gobjKeelwork().Boundsystem();
-        gfnMsgBoxHook = [this](const QString& prompt, MsgStyle buttons, const QString& title) {
+        answerMsgBox = [this](const QString& prompt, MsgStyle buttons, const QString& title) {
             prompts << prompt;
             promptButtons << buttons;
             titles << title;
@@ -37,7 +38,7 @@ protected:
     void TearDown() override {
         setGlWindowsdir(QString());
         gobjKeelwork().setBoundsystem(savedBound);
-        gfnMsgBoxHook = nullptr;
+        answerMsgBox = nullptr;
     }
 
     static void write(const QString& path, const QString& text) {

@@ -453,14 +453,9 @@ TEST_P(ConnectionDb, ObjectsAndKeysAreFoundCaseBlind) {
     EXPECT_TRUE(conn.PrimaryKey(QStringLiteral("tb_missing")).isEmpty());
 }
 
-TEST_P(ConnectionDb, UpsertAndTruncate) {
+TEST_P(ConnectionDb, TruncateEmptiesTheTable) {
     conn.Execute(QStringLiteral("CREATE TABLE tb_u (k VARCHAR(5) PRIMARY KEY, v INTEGER)"));
-    const QString sql = conn.dialect().upsertSql(QStringLiteral("tb_u"), {QStringLiteral("k"), QStringLiteral("v")},
-                                                 {QStringLiteral("k")});
-    conn.Execute(sql, {QStringLiteral("A"), 1});
-    conn.Execute(sql, {QStringLiteral("A"), 2});
-    conn.Execute(sql, {QStringLiteral("B"), 3});
-    EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT v FROM tb_u WHERE k = 'A'")).toInt(), 2);
+    conn.Execute(QStringLiteral("INSERT INTO tb_u (k, v) VALUES ('A', 1), ('B', 3)"));
     conn.Execute(conn.dialect().truncateSql(QStringLiteral("tb_u")));
     EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_u")).toInt(), 0);
 }

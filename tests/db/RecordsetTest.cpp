@@ -3,6 +3,7 @@
 #include "core/mUtil.h"
 #include "db/DbValue.h"
 #include "db/Recordset.h"
+#include "support/ModalAnswers.h"
 #include "support/TestDb.h"
 
 #include <QLineEdit>
@@ -152,7 +153,7 @@ TEST_P(RecordsetDb, QueriesWithoutOneTableAreReadOnly) {
 
 TEST_P(RecordsetDb, OpenAndDestroyHelpers) {
     QStringList reported;
-    gfnErrorWindowHook = [&](frmErrDes& w) {
+    answerErrorWindow = [&](frmErrDes& w) {
         reported << w.txtErrModule->text();
         return 0;
     };
@@ -165,7 +166,7 @@ TEST_P(RecordsetDb, OpenAndDestroyHelpers) {
     DesTroyRecordset(owned);
     EXPECT_EQ(owned, nullptr);
     DesTroyRecordset(owned);
-    gfnErrorWindowHook = nullptr;
+    answerErrorWindow = nullptr;
     EXPECT_EQ(reported.size(), 1);
 }
 

@@ -17,6 +17,7 @@
 #include "pages/PaymentTabs.h"
 #include "support/InjectedFailure.h"
 #include "support/MasterFormFixture.h"
+#include "support/ModalAnswers.h"
 #include "support/OpenPeriods.h"
 #include "widgets/DateBox.h"
 #include "widgets/Matrixpad.h"
@@ -602,8 +603,8 @@ TEST_P(SettlementFormTest, TheHeaderBoxesReactAsEachSideDrawsThem) {
         // The person's open bills only; the one picked comes into the box.
         int offered = -1;
         pickInSearch(0, QStringLiteral("B1"));
-        const auto pick = gfnSearchWindowHook;
-        gfnSearchWindowHook = [&](frmSearch& w) {
+        const auto pick = answerSearchWindow;
+        answerSearchWindow = [&](frmSearch& w) {
             offered = w.Adodc1->RecordCount();
             pick(w);
         };
@@ -612,7 +613,7 @@ TEST_P(SettlementFormTest, TheHeaderBoxesReactAsEachSideDrawsThem) {
         EXPECT_EQ(searchTitles, QStringList{u8(c.billTitle)});
         EXPECT_EQ(offered, 1);
         EXPECT_EQ(f->txtHoldBill->Text(), QStringLiteral("B1"));
-        gfnSearchWindowHook = nullptr;
+        answerSearchWindow = nullptr;
 
         // Another bill or person empties the lines, and the totals follow them.
         for (const auto& [box, text] : {std::pair{f->txtHoldBill, QStringLiteral("B2")},

@@ -8,6 +8,7 @@
 #include "formprint/FormPrintOutput.h"
 #include "formprint/frmFormPrint.h"
 #include "support/MarkInk.h"
+#include "support/ModalAnswers.h"
 #include "support/TestDb.h"
 
 #include <QAction>
@@ -288,7 +289,7 @@ TEST_F(FormPrintOutputTest, PreviewWindowPagesZoomsPrintsAndCloses) {
     currentPrinter().setOutputFormat(QPrinter::PdfFormat);
     currentPrinter().setOutputFileName(out);
     MsgAnswer answer = MsgAnswer::No;
-    gfnMsgBoxHook = [&](const QString&, MsgStyle, const QString&) { return answer; };
+    answerMsgBox = [&](const QString&, MsgStyle, const QString&) { return answer; };
     told.clear();
     {
         frmFormPrint w(job);
@@ -302,7 +303,7 @@ TEST_F(FormPrintOutputTest, PreviewWindowPagesZoomsPrintsAndCloses) {
         EXPECT_EQ(told, QVector<bool>{true});
         EXPECT_EQ(w.result(), int(QDialog::Accepted));
     }
-    gfnMsgBoxHook = nullptr;
+    answerMsgBox = nullptr;
     EXPECT_GT(QFileInfo(out).size(), 0);
     currentPrinter().setOutputFileName(QString());
 }

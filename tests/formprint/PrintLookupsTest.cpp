@@ -2,7 +2,9 @@
 // the referenced tax invoice.
 #include "core/Cp874.h"
 #include "core/cKeelwork.h"
+#include "formprint/DocumentPrint.h"
 #include "formprint/PrintLookups.h"
+#include "formprint/PrintSource.h"
 #include "support/CompanyDbFixture.h"
 #include "widgets/Matrixpad.h"
 
@@ -11,6 +13,25 @@
 using namespace formprint;
 
 namespace {
+
+// The filled rows of a grid by its column 2, with the description cells of each row.
+class GridSource : public PrintSource {
+public:
+    GridSource(const Matrixpad& grid, std::span<const int> descriptions, bool printed)
+        : m_grid(grid), m_descriptions(descriptions), m_printed(printed) {}
+    QString name() const override { return QStringLiteral("grid"); }
+    void fillHeader(PrintSlots&) override {}
+    int rowCount() const override { return filledRows(m_grid, 2); }
+    std::optional<DescriptionLines> descriptionLines() const override {
+        return m_printed ? std::optional<DescriptionLines>(DescriptionLines{}) : std::nullopt;
+    }
+    QStringList rowDescriptions(int row) const override { return gridRowCells(m_grid, row + 1, m_descriptions); }
+
+private:
+    const Matrixpad& m_grid;
+    std::span<const int> m_descriptions;
+    bool m_printed;
+};
 
 class PrintLookupsTest : public CompanyDbTest {
 protected:
@@ -59,14 +80,6 @@ TEST_P(PrintLookupsTest, ReferencedTaxInvoice) {
     r = referencedTaxInvoice(conn, QStringLiteral("PT9"), QStringLiteral("S1"), Side::Purchase);
     EXPECT_EQ(r.date, QStringLiteral("31/12/2568"));
     EXPECT_EQ(r.amount, Decimal(700));
-    EXPECT_EQ(taxInvoiceOfDocument(conn, QStringLiteral("C1"), QStringLiteral("DOC1"), Side::Sales),
-              QStringLiteral("T1,01/03/2569"));
-    EXPECT_EQ(taxInvoiceOfDocument(conn, QStringLiteral("S1"), QStringLiteral("OB1"), Side::Purchase),
-              QStringLiteral("PT9,31/12/2568"));
-    // An empty number and date still give the comma; no fallback is taken.
-    EXPECT_EQ(taxInvoiceOfDocument(conn, QStringLiteral("C1"), QStringLiteral("DOC3"), Side::Sales),
-              QStringLiteral(","));
-    EXPECT_TRUE(taxInvoiceOfDocument(conn, QStringLiteral("C1"), QStringLiteral("NONE"), Side::Sales).isEmpty());
 }
 
 INSTANTIATE_DB_TEST(PrintLookupsTest);
@@ -131,9 +144,11 @@ TEST(PrintLookupsGridTest, ReadTheFormsGrid) {
               (QStringList{QStringLiteral("สีขาว"), QString(), QStringLiteral("ขนาด 2 นิ้ว"), QStringLiteral("   "),
                            QString()}));
     EXPECT_EQ(countRowDescriptions(grid, 4, descriptions), 0);
-    // The lines the document prints: rows and their description lines.
-    EXPECT_EQ(printedLines(grid, 2, descriptions), 14);
-    EXPECT_EQ(printedLines(grid, 2, {}), 12);
+    // The lines the document prints: rows and their description lines, as the page check
+    // counts them from a source of the grid's rows.
+    GridSource printing(grid, descriptions, true), plain(grid, descriptions, false);
+    EXPECT_EQ(printing.rowCount() + rowDescriptionLines(printing), 14);
+    EXPECT_EQ(plain.rowCount() + rowDescriptionLines(plain), 12);
 }
 
 }  // namespace

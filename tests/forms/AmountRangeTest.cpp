@@ -3,6 +3,7 @@
 #include "core/MsgBox.h"
 #include "forms/AccountAmountGrid.h"
 #include "forms/LineGrid.h"
+#include "support/ModalAnswers.h"
 #include "support/TestDb.h"
 #include "widgets/Matrixpad.h"
 #include "widgets/TallyField.h"
@@ -82,12 +83,12 @@ class AmountRange : public ::testing::TestWithParam<GridCase> {
 protected:
     void SetUp() override {
         ensureApplication();
-        gfnMsgBoxHook = [this](const QString& prompt, MsgStyle, const QString&) {
+        answerMsgBox = [this](const QString& prompt, MsgStyle, const QString&) {
             messages << prompt;
             return MsgAnswer::Ok;
         };
     }
-    void TearDown() override { gfnMsgBoxHook = nullptr; }
+    void TearDown() override { answerMsgBox = nullptr; }
     QStringList messages;
 };
 
@@ -136,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(Grids, AmountRange,
 TEST(AmountRangeBox, NumberBoxRefusesWhatItCannotHold) {
     ensureApplication();
     QStringList messages;
-    gfnMsgBoxHook = [&](const QString& prompt, MsgStyle, const QString&) {
+    answerMsgBox = [&](const QString& prompt, MsgStyle, const QString&) {
         messages << prompt;
         return MsgAnswer::Ok;
     };
@@ -167,7 +168,7 @@ TEST(AmountRangeBox, NumberBoxRefusesWhatItCannotHold) {
         EXPECT_EQ(messages.size(), c.refused ? 1 : 0);
         EXPECT_EQ(box.Value(), *Decimal::parse(QString::fromLatin1(c.value)));
     }
-    gfnMsgBoxHook = nullptr;
+    answerMsgBox = nullptr;
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "schema/SchemaRegistry.h"
 #include "session/MenuRegistry.h"
 #include "support/CompanyDbFixture.h"
+#include "support/ModalAnswers.h"
 #include "widgets/SearchData.h"
 #include "widgets/frmSearch.h"
 
@@ -134,7 +135,7 @@ protected:
         openShared();
     }
     void TearDown() override {
-        gfnSearchWindowHook = nullptr;
+        answerSearchWindow = nullptr;
         CompanyDbTest::TearDown();
     }
 };
@@ -259,7 +260,7 @@ TEST_P(LookupCatalogDbTest, LookupBoxWorksThroughTheCatalogue) {
 
     QString title;
     QString pick = QStringLiteral("SCB");
-    gfnSearchWindowHook = [&](frmSearch& w) {
+    answerSearchWindow = [&](frmSearch& w) {
         title = w.windowTitle();
         if (pick.isEmpty()) {
             w.cmdCancel->click();

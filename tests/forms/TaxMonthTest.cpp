@@ -3,6 +3,7 @@
 #include "core/frmErrDes.h"
 #include "core/mUtil.h"
 #include "forms/mPeriod.h"
+#include "support/ModalAnswers.h"
 #include "support/TestDb.h"
 
 #include <QDate>
@@ -16,13 +17,13 @@ protected:
     void SetUp() override {
         ensureApplication();
         m_saved = gi_yearlang;
-        gfnErrorWindowHook = [this](frmErrDes& w) {
+        answerErrorWindow = [this](frmErrDes& w) {
             errors << w.errModule();
             return int(ErrWindowDismiss);
         };
     }
     void TearDown() override {
-        gfnErrorWindowHook = nullptr;
+        answerErrorWindow = nullptr;
         gi_yearlang = m_saved;
     }
 

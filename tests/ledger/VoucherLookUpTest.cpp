@@ -9,6 +9,7 @@
 #include "ledger/frm_Gl_Post.h"
 #include "ledger/frm_Gl_VerifyData.h"
 #include "support/CompanyDbFixture.h"
+#include "support/ModalAnswers.h"
 #include "widgets/DateBox.h"
 #include "widgets/QuerySource.h"
 #include "widgets/frmSearch.h"
@@ -38,11 +39,11 @@ protected:
                                         "VALUES ('GL', ?, ?, ?, ?)"),
                          {QString::fromUtf8(v.book), QString::fromUtf8(v.docno),
                           QDate::fromString(QString::fromLatin1(v.date), Qt::ISODate), v.posted});
-        gfnMsgBoxHook = [this](const QString& prompt, MsgStyle, const QString&) {
+        answerMsgBox = [this](const QString& prompt, MsgStyle, const QString&) {
             messages << prompt;
             return MsgAnswer::Ok;
         };
-        gfnSearchWindowHook = [this](frmSearch& w) {
+        answerSearchWindow = [this](frmSearch& w) {
             w.Adodc1->FetchAll();
             for (int r = 0; r < w.Adodc1->FetchedCount(); ++r) listed << textFromDb(w.Adodc1->ValueAt(r, 1));
             w.cmdCancel->click();
@@ -50,8 +51,8 @@ protected:
     }
 
     void TearDown() override {
-        gfnSearchWindowHook = nullptr;
-        gfnMsgBoxHook = nullptr;
+        answerSearchWindow = nullptr;
+        answerMsgBox = nullptr;
         CompanyDbTest::TearDown();
     }
 

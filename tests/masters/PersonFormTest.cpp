@@ -9,6 +9,7 @@
 #include "masters/SysMasterFixture.h"
 #include "schema/SchemaRegistry.h"
 #include "session/MenuRegistry.h"
+#include "support/ModalAnswers.h"
 #include "widgets/TallyField.h"
 
 #include <QComboBox>
@@ -569,7 +570,7 @@ TEST_P(PersonFormTest, EntryAids) {
         f->cmdFind->click();
         EXPECT_EQ(title, k.kind == Side::Sales ? u8("ค้นหา ลูกหนี้..") : u8("ค้นหา เจ้าหนี้.."));
         EXPECT_EQ(f->txtID->text(), QStringLiteral("P1"));
-        gfnSearchWindowHook = nullptr;
+        answerSearchWindow = nullptr;
     }
     EXPECT_TRUE(errors.isEmpty()) << errorList().toStdString();
 }

@@ -8,6 +8,7 @@
 #include "session/MenuRegistry.h"
 #include "session/cUser.h"
 #include "support/MasterFormFixture.h"
+#include "support/ModalAnswers.h"
 #include "widgets/RecordToolbar.h"
 #include "widgets/frmSearch.h"
 #include "widgets/mFormUtil.h"
@@ -473,7 +474,7 @@ TEST_P(RecordFormTest, FindShowsThePickedRecordAndRefreshReadsTheTableAgain) {
 
     QString title;
     QString pick;
-    gfnSearchWindowHook = [&](frmSearch& w) {
+    answerSearchWindow = [&](frmSearch& w) {
         title = w.windowTitle();
         if (pick.isEmpty()) {
             w.cmdCancel->click();
@@ -543,7 +544,7 @@ TEST_P(RecordFormTest, UnsavedChangesAreAskedAboutBeforeLeavingTheRecord) {
         {Leave::Close, MsgAnswer::Yes, true, false},      {Leave::Close, MsgAnswer::No, false, false},
         {Leave::Close, MsgAnswer::Cancel, false, true},
     };
-    gfnSearchWindowHook = [](frmSearch& w) {
+    answerSearchWindow = [](frmSearch& w) {
         w.DataGrid_HeadClick(0);
         w.txtFind->setText(QStringLiteral("B1"));
         w.cmdOk->click();

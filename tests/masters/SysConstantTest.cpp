@@ -9,6 +9,7 @@
 #include "session/cIcConstant.h"
 #include "session/cPurConstant.h"
 #include "session/cSaleConstant.h"
+#include "support/ModalAnswers.h"
 #include "widgets/RecordToolbar.h"
 #include "widgets/TallyField.h"
 #include "widgets/frmSearch.h"
@@ -319,13 +320,13 @@ TEST_P(SysConstantTest, F7InAStoreBoxSearchesOnce) {
     auto w = openWindow();
     w->chkOptionPur[3]->setChecked(true);
     int searches = 0;
-    gfnSearchWindowHook = [&](frmSearch& s) {
+    answerSearchWindow = [&](frmSearch& s) {
         ++searches;
         s.cmdCancel->click();
     };
     QKeyEvent f7(QEvent::KeyPress, Qt::Key_F7, Qt::NoModifier);
     QApplication::sendEvent(w->txtStorePur->Text1(), &f7);
-    gfnSearchWindowHook = nullptr;
+    answerSearchWindow = nullptr;
     EXPECT_EQ(searches, 1);
 }
 

@@ -4,6 +4,7 @@
 // shares, run on one form with its own data.
 #include "forms/RecordForm.h"
 #include "support/MasterFormFixture.h"
+#include "support/ModalAnswers.h"
 #include "widgets/RecordToolbar.h"
 
 #include <QLabel>
@@ -25,7 +26,7 @@ protected:
 
     // The search window picks the row whose first column reads `pick`; empty: cancelled.
     void answerSearch(const QString* pick, QString* title = nullptr) {
-        gfnSearchWindowHook = [pick, title](frmSearch& w) {
+        answerSearchWindow = [pick, title](frmSearch& w) {
             if (title) *title = w.windowTitle();
             if (pick->isEmpty()) {
                 w.cmdCancel->click();

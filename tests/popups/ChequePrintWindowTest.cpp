@@ -6,6 +6,7 @@
 #include "core/mUtil.h"
 #include "popups/frm_Chq_PrintCheque.h"
 #include "support/CompanyDbFixture.h"
+#include "support/ModalAnswers.h"
 #include "support/PdfText.h"
 
 #include <QApplication>
@@ -85,7 +86,7 @@ TEST_P(ChequePrintWindowTest, PdfButtonWritesTheChequeToTheChosenFile) {
         "CUSTOMER=Garuda,10,FALSE,2,3,TRUE\r\nAMOUNT=Garuda,10,FALSE,12,5,TRUE\r\n");
     ini.close();
     QStringList errors;
-    gfnErrorWindowHook = [&](frmErrDes& w) {
+    answerErrorWindow = [&](frmErrDes& w) {
         errors << w.txtErrDesc->toPlainText();
         return int(ErrWindowClose);
     };
@@ -108,7 +109,7 @@ TEST_P(ChequePrintWindowTest, PdfButtonWritesTheChequeToTheChosenFile) {
     for (const char* slot : {"20/03/2567", "Acme", "==1,284.50=="})
         EXPECT_TRUE(text.contains(QLatin1String(slot))) << slot << " in " << text.toStdString();
     EXPECT_FALSE(w.printToPdf(tempPath() + QStringLiteral("/no-such-folder/cheque.pdf")));
-    gfnErrorWindowHook = nullptr;
+    answerErrorWindow = nullptr;
     ASSERT_EQ(errors.size(), 1);
     EXPECT_TRUE(errors[0].startsWith(QStringLiteral("ไม่สามารถบันทึกไฟล์ "))) << errors[0].toStdString();
     EXPECT_TRUE(errors[0].contains(QStringLiteral("no-such-folder")));

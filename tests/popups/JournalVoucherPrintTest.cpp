@@ -17,6 +17,7 @@
 #include "printsources/ledger/VoucherPrint.h"
 #include "support/CompanyDbFixture.h"
 #include "support/FilledSource.h"
+#include "support/ModalAnswers.h"
 #include "support/PrintedCompany.h"
 #include "widgets/QuerySource.h"
 #include "widgets/frmSearch.h"
@@ -497,7 +498,7 @@ TEST_P(JournalVoucherPrintTest, BulkPrintingsNumberLookUpListsTheVouchersOfTheTy
     voucher("GL", QStringLiteral("NF-1"), QDate(2026, 1, 21), QStringLiteral("ค่าไฟฟ้า"), "500", {});
     exec("UPDATE tb_gl_trans SET bookid = 'NF' WHERE docno = 'NF-1'");
     QStringList listed;
-    gfnSearchWindowHook = [&](frmSearch& s) {
+    answerSearchWindow = [&](frmSearch& s) {
         s.Adodc1->FetchAll();
         for (int r = 0; r < s.Adodc1->FetchedCount(); ++r) listed << textFromDb(s.Adodc1->ValueAt(r, 1));
         s.cmdCancel->click();
@@ -517,7 +518,7 @@ TEST_P(JournalVoucherPrintTest, BulkPrintingsNumberLookUpListsTheVouchersOfTheTy
         listed.sort();
         EXPECT_EQ(listed, expect);
     }
-    gfnSearchWindowHook = nullptr;
+    answerSearchWindow = nullptr;
 }
 
 TEST_P(JournalVoucherPrintTest, LetterWindowPrintsTheRangeOrTheTickedPersonsAndRemembersItsChoices) {

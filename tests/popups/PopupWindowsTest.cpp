@@ -15,6 +15,7 @@
 #include "reportengine/ReportDialog.h"
 #include "schema/SchemaRegistry.h"
 #include "session/MenuRegistry.h"
+#include "support/ModalAnswers.h"
 #include "support/TestDb.h"
 #include "support/TestPrinters.h"
 #include "widgets/CSMeter.h"
@@ -43,14 +44,14 @@ class PopupWindowsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ensureApplication();
-        gfnMsgBoxHook = [this](const QString& prompt, MsgStyle, const QString&) {
+        answerMsgBox = [this](const QString& prompt, MsgStyle, const QString&) {
             prompts << prompt;
             return MsgAnswer::Ok;
         };
     }
     void TearDown() override {
-        gfnMsgBoxHook = nullptr;
-        gfnSaveFileDialogHook = nullptr;
+        answerMsgBox = nullptr;
+        answerSaveFile = nullptr;
     }
     // Runs `act` on the modal window once it is up.
     static void whenShown(const std::function<void(QWidget*)>& act) {
@@ -222,7 +223,7 @@ TEST_F(PopupWindowsTest, ExportFileHandsTypeAndPathToTheReportRunAndClosesOnceWr
     // Browse opens on the chosen type, offering the spreadsheet as .xlsx; a cancel keeps the typed path.
     int shownIndex = 0;
     QString shownPattern;
-    gfnSaveFileDialogHook = [&](const SaveFileRequest& r) {
+    answerSaveFile = [&](const SaveFileRequest& r) {
         shownIndex = r.filterIndex;
         shownPattern = r.filters.value(r.filterIndex - 1).pattern.trimmed();
         return SaveFileAnswer{};
@@ -234,9 +235,7 @@ TEST_F(PopupWindowsTest, ExportFileHandsTypeAndPathToTheReportRunAndClosesOnceWr
     d.cmdBrowseFile->click();
     EXPECT_EQ(shownPattern, QStringLiteral("*.xlsx"));
     EXPECT_EQ(d.txtfilename->text(), QStringLiteral("/tmp/sales.2026.x"));
-    gfnSaveFileDialogHook = [](const SaveFileRequest&) {
-        return SaveFileAnswer{true, QStringLiteral("/tmp/a.pdf"), 1};
-    };
+    answerSaveFile = [](const SaveFileRequest&) { return SaveFileAnswer{true, QStringLiteral("/tmp/a.pdf"), 1}; };
     d.cmdBrowseFile->click();
     EXPECT_EQ(d.txtfilename->text(), QStringLiteral("/tmp/a.pdf"));
 }

@@ -8,10 +8,14 @@ using namespace rpt;
 class CriteriaTest : public DbTest {
 protected:
     QStringList codes(const Criteria& c) {
-        const ReportRows rows = ReportRows::fromQuery(
-            conn, buildQuery(QStringLiteral("SELECT code FROM t"), c, QStringLiteral("ORDER BY code")));
+        return codesOf(buildQuery(QStringLiteral("SELECT code FROM t"), c, QStringLiteral("ORDER BY code")));
+    }
+    // The first column of the query's rows, read as a report reads them.
+    QStringList codesOf(const ReportQuery& query) {
+        QueryRows rows(conn, query);
         QStringList out;
-        for (int i = 0; i < rows.count(); ++i) out << rows.value(i, 0).toString();
+        QVector<QVariant> row;
+        while (rows.next(row)) out << row.value(0).toString();
         return out;
     }
 };
@@ -56,11 +60,7 @@ TEST_P(CriteriaTest, DateRangesIncludeBothDaysAndSkipEmptyBounds) {
     auto pick = [&](const QDate& from, const QDate& to) {
         Criteria c;
         c.dateRange(QStringLiteral("day"), from, to);
-        const ReportRows r = ReportRows::fromQuery(
-            conn, buildQuery(QStringLiteral("SELECT code FROM d"), c, QStringLiteral("ORDER BY code")));
-        QStringList out;
-        for (int i = 0; i < r.count(); ++i) out << r.value(i, 0).toString();
-        return out;
+        return codesOf(buildQuery(QStringLiteral("SELECT code FROM d"), c, QStringLiteral("ORDER BY code")));
     };
     EXPECT_EQ(pick(QDate(2024, 1, 1), QDate(2024, 1, 31)), (QStringList{"a", "b"}));
     EXPECT_EQ(pick(QDate(2024, 1, 31), QDate()), (QStringList{"b", "c"}));

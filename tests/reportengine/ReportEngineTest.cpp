@@ -7,6 +7,7 @@
 #include "reportengine/ReportOutput.h"
 #include "reportengine/ReportRunner.h"
 #include "reportengine/ReportViewer.h"
+#include "support/ModalAnswers.h"
 #include "support/TestDb.h"
 #include "widgets/QuerySource.h"
 
@@ -30,6 +31,15 @@ ReportRows makeRows(const QStringList& cols, const QVector<QVector<QVariant>>& d
     ReportRows r(cols);
     for (const auto& row : data) r.append(row);
     return r;
+}
+
+// Every row of the query, read as a report reads them, kept in memory.
+ReportRows rowsInMemory(Connection& conn, const ReportQuery& query) {
+    QueryRows source(conn, query);
+    ReportRows rows(source.columns());
+    QVector<QVariant> row;
+    while (source.next(row)) rows.append(row);
+    return rows;
 }
 
 // A two-level listing: region > city > rows, with counts and sums kept in the engine
@@ -428,21 +438,21 @@ public:
     PagedGroupReport() {
         layout.paperHeight = 720 * 2 + 300 * 12;
         layout.pageHeader.field(QStringLiteral("headCity"), {1200, 0, 2000, 300}, QStringLiteral("city"));
+        layout.pageHeader.field(QStringLiteral("headName"), {3400, 0, 2000, 300}, QStringLiteral("name"));
         layout.pageFooter.height = 300;
         layout.pageFooter.field(QStringLiteral("footName"), {0, 0, 2000, 300}, QStringLiteral("name"));
     }
     void format(SectionRun& s) override {
         GroupReport::format(s);
         if (s.kind() == SectionKind::PageHeader || s.kind() == SectionKind::PageFooter)
-            events << s.name() + QLatin1Char('=') + s.text(QStringLiteral("name")) + QLatin1Char('@') +
-                          QString::number(s.pageNumber());
+            events << s.name() + QLatin1Char('=') + s.text(QStringLiteral("name"));
     }
 };
 }  // namespace
 
 TEST_P(ReportCursorTest, TheCursorGivesTheSameDocumentAsTheRowsInMemory) {
     PagedGroupReport fromMemory, fromCursor;
-    const ReportRows rows = ReportRows::fromQuery(conn, query);
+    const ReportRows rows = rowsInMemory(conn, query);
     ASSERT_EQ(rows.count(), kRows);
     const ReportDocument a = ReportEngine(fromMemory, rows).run();
     ReportEngine cursor(fromCursor, std::make_unique<QueryRows>(conn, query));
@@ -458,10 +468,13 @@ TEST_P(ReportCursorTest, TheCursorGivesTheSameDocumentAsTheRowsInMemory) {
     for (const char* item : {"regionSum", "citySum", "regionCount", "total", "footName", "headCity"})
         EXPECT_EQ(textsOf(b, item), textsOf(a, item)) << item;
     // The page footer of the second page reads the row the page started on.
-    const int second = int(fromCursor.events.indexOf(QRegularExpression(QStringLiteral("^PageHeader=.*@2$"))));
-    ASSERT_GT(second, 0);
-    const QString started = fromCursor.events[second].section(u'=', 1).section(u'@', 0, 0);
-    EXPECT_TRUE(fromCursor.events.contains(QStringLiteral("PageFooter=%1@2").arg(started)));
+    auto onPage = [&b](int page, const QString& item) {
+        for (const DrawOp& op : b.page(page)->ops)
+            if (op.itemName == item) return op.text;
+        return QStringLiteral("(none)");
+    };
+    EXPECT_FALSE(onPage(1, QStringLiteral("headName")).isEmpty());
+    EXPECT_EQ(onPage(1, QStringLiteral("footName")), onPage(1, QStringLiteral("headName")));
     // Sums exact over the whole query, the NULL amounts adding nothing.
     Decimal sum;
     for (int i = 0; i < rows.count(); ++i) sum += decimalOf(rows.value(i, 3)).value_or(Decimal());
@@ -531,7 +544,7 @@ TEST_P(ReportCursorTest, ThePreviewShowsItsFirstPageBeforeTheRestIsReadAndNoRowS
     EXPECT_EQ(r.events.count(QStringLiteral("Detail")), kRows);
 
     QStringList prompts;
-    gfnMsgBoxHook = [&](const QString& prompt, MsgStyle, const QString&) {
+    answerMsgBox = [&](const QString& prompt, MsgStyle, const QString&) {
         prompts << prompt;
         return MsgAnswer::Ok;
     };
@@ -540,7 +553,7 @@ TEST_P(ReportCursorTest, ThePreviewShowsItsFirstPageBeforeTheRestIsReadAndNoRowS
     runner.showViewer = [&](ReportViewer&) { shown = true; };
     EXPECT_FALSE(runner.showReport(none, conn, ReportQuery{query.sql, {QStringLiteral("z")}}, OutputChoice{}, nullptr,
                                    QString()));
-    gfnMsgBoxHook = nullptr;
+    answerMsgBox = nullptr;
     EXPECT_FALSE(shown);
     EXPECT_EQ(prompts, QStringList{kNothingToPrint});
     EXPECT_TRUE(none.events.isEmpty());
@@ -558,7 +571,7 @@ TEST_P(ReportCursorTest, APreviewWhoseRowsPrintLessThanAPageReadsOnUntilEachPage
     };
     Sparse fromMemory, previewed;
     ASSERT_GT(rowsOnFirstPage(previewed.layout), 0);
-    const ReportDocument all = ReportEngine(fromMemory, ReportRows::fromQuery(conn, query)).run();
+    const ReportDocument all = ReportEngine(fromMemory, rowsInMemory(conn, query)).run();
     ASSERT_GT(all.pageCount(), 10);
     ReportRunner runner(QStringLiteral("Rep_Test_Cursor"), tempPath());
     runner.sliceRows = 100;
@@ -724,11 +737,10 @@ TEST_P(ReportCursorTest, TheSameReportRunAgainReadsItsOwnRows) {
     conn.Execute(QStringLiteral("CREATE VIEW v_sales AS SELECT name, amount FROM sales"));
     const ReportQuery view{QStringLiteral("SELECT * FROM v_sales WHERE name >= ? ORDER BY name"),
                            {QStringLiteral("n2498")}};
-    EXPECT_EQ(ReportRows::fromQuery(conn, view).columns(),
-              (QStringList{QStringLiteral("name"), QStringLiteral("amount")}));
+    EXPECT_EQ(rowsInMemory(conn, view).columns(), (QStringList{QStringLiteral("name"), QStringLiteral("amount")}));
     conn.Execute(QStringLiteral("DROP VIEW v_sales"));
     conn.Execute(QStringLiteral("CREATE VIEW v_sales AS SELECT region, name FROM sales"));
-    const ReportRows again = ReportRows::fromQuery(conn, view);
+    const ReportRows again = rowsInMemory(conn, view);
     EXPECT_EQ(again.columns(), (QStringList{QStringLiteral("region"), QStringLiteral("name")}));
     ASSERT_EQ(again.count(), 2);
     EXPECT_EQ(again.value(0, 1).toString(), QStringLiteral("n2498"));

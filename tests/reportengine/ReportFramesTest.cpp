@@ -14,6 +14,7 @@
 #include "reportengine/ReportOutput.h"
 #include "reportengine/ReportRunner.h"
 #include "reportengine/ReportViewer.h"
+#include "support/ModalAnswers.h"
 #include "support/TestDb.h"
 #include "widgets/modCommonDlg.h"
 
@@ -106,14 +107,14 @@ class ReportViewerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ensureApplication();
-        gfnMsgBoxHook = [this](const QString& prompt, MsgStyle, const QString&) {
+        answerMsgBox = [this](const QString& prompt, MsgStyle, const QString&) {
             prompts << prompt;
             return MsgAnswer::Ok;
         };
     }
     void TearDown() override {
-        gfnMsgBoxHook = nullptr;
-        gfnSaveFileDialogHook = nullptr;
+        answerMsgBox = nullptr;
+        answerSaveFile = nullptr;
     }
     QStringList prompts;
     QTemporaryDir dir;
@@ -179,7 +180,7 @@ TEST_F(ReportViewerTest, ExportsWhatTheUserChoosesAndCancelWritesNothing) {
     ReportViewer v(pagesDocument(10));
     const QString file = dir.filePath(QStringLiteral("out.xlsx"));
     QString title;
-    gfnSaveFileDialogHook = [&](const SaveFileRequest& r) {
+    answerSaveFile = [&](const SaveFileRequest& r) {
         title = r.title;
         return SaveFileAnswer{true, file, 1};
     };
@@ -187,7 +188,7 @@ TEST_F(ReportViewerTest, ExportsWhatTheUserChoosesAndCancelWritesNothing) {
     EXPECT_EQ(title, QStringLiteral("Export to Excel"));
     EXPECT_TRUE(QFile::exists(file));
     EXPECT_EQ(prompts, QStringList{u8("นำข้อมูลออก เสร็จเรียบร้อย..")});
-    gfnSaveFileDialogHook = [](const SaveFileRequest&) { return SaveFileAnswer{}; };
+    answerSaveFile = [](const SaveFileRequest&) { return SaveFileAnswer{}; };
     v.actExportPdf->trigger();
     EXPECT_EQ(prompts.size(), 1);
 }
@@ -276,11 +277,11 @@ protected:
             conn.Execute(QStringLiteral("INSERT INTO t (code, name) VALUES (?, ?)"),
                          {QString::fromLatin1(c), u8("ชื่อ ") + QString::fromLatin1(c)});
         ASSERT_TRUE(gobjConnection().Open(connectionText()));
-        gfnMsgBoxHook = [this](const QString& prompt, MsgStyle, const QString&) {
+        answerMsgBox = [this](const QString& prompt, MsgStyle, const QString&) {
             prompts << prompt;
             return MsgAnswer::Ok;
         };
-        gfnErrorWindowHook = [this](frmErrDes& w) {
+        answerErrorWindow = [this](frmErrDes& w) {
             errors << w.errModule() + QStringLiteral(": ") + w.errDescription();
             return int(ErrWindowDismiss);
         };
@@ -296,9 +297,9 @@ protected:
     void TearDown() override {
         gs_apppath = m_savedAppPath;
         delete d;
-        gfnMsgBoxHook = nullptr;
-        gfnErrorWindowHook = nullptr;
-        gfnSaveFileDialogHook = nullptr;
+        answerMsgBox = nullptr;
+        answerErrorWindow = nullptr;
+        answerSaveFile = nullptr;
         gobjConnection().Close();
         DbTest::TearDown();
     }
@@ -363,7 +364,7 @@ TEST_P(ReportDialogTest, ARangeThatMatchesNothingSaysSoOnEveryOutput) {
 
 TEST_P(ReportDialogTest, ExportsToTheChosenFileAndReportsFailures) {
     const QString base = QDir(tempPath()).filePath(QStringLiteral("codes.txt"));
-    gfnSaveFileDialogHook = [&](const SaveFileRequest&) { return SaveFileAnswer{true, base, 1}; };  // PDF
+    answerSaveFile = [&](const SaveFileRequest&) { return SaveFileAnswer{true, base, 1}; };  // PDF
     d->cmdExportFile->click();
     EXPECT_TRUE(QFile::exists(QDir(tempPath()).filePath(QStringLiteral("codes.PDF"))));
     EXPECT_EQ(d->cbFileType->currentIndex(), 0);

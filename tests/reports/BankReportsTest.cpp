@@ -8,6 +8,7 @@
 #include "reportengine/ReportFormat.h"
 #include "reports/bank/BankLayouts.h"
 #include "reports/bank/BankMovements.h"
+#include "support/ModalAnswers.h"
 #include "support/PdfText.h"
 #include "support/ReportDialogFixture.h"
 #include "widgets/DateBox.h"
@@ -404,7 +405,7 @@ TEST_P(BankReportsTest, EveryMenuItemOpensItsDialogAndExportsReadBack) {
         else
             dates(kFrom, kTo);
         for (int kind : {1, 2, 3, 4}) {  // PDF, RTF, .xlsx, text
-            gfnSaveFileDialogHook = [&](const SaveFileRequest&) {
+            answerSaveFile = [&](const SaveFileRequest&) {
                 return SaveFileAnswer{true, base + QStringLiteral(".x"), kind};
             };
             dialog->cmdExportFile->click();

@@ -10,6 +10,7 @@
 #include "reportengine/ReportFormat.h"
 #include "reports/bank/ChequeReportDialogs.h"
 #include "session/MenuRegistry.h"
+#include "support/ModalAnswers.h"
 #include "support/OpenPeriods.h"
 #include "support/PdfText.h"
 #include "support/ReportDialogFixture.h"
@@ -339,7 +340,7 @@ TEST_P(ChequeReportsTest, EveryDialogOpensFromItsMenuExportsEveryKindAndRefusesA
             states->setCurrentIndex(3);
         const QString base = QDir(tempPath()).filePath(QLatin1String(m.form));
         for (int kind : {0, 1, 2, 3}) {
-            gfnSaveFileDialogHook = [&](const SaveFileRequest&) {
+            answerSaveFile = [&](const SaveFileRequest&) {
                 return SaveFileAnswer{true, base + QStringLiteral(".x"), kind + 1};
             };
             dialog->cmdExportFile->click();

@@ -14,6 +14,7 @@
 #include "reportengine/ReportViewer.h"
 #include "reports/ReportWindows.h"
 #include "session/MenuRegistry.h"
+#include "support/ModalAnswers.h"
 #include "support/ReportDialogFixture.h"
 #include "widgets/DateBox.h"
 #include "widgets/modCommonDlg.h"
@@ -345,7 +346,7 @@ TEST_P(CostReportsTest, CostReportsExportAndOpenFromTheirMenuNames) {
         EXPECT_EQ(dialog->objectName(), QString::fromLatin1(form));
         const QString base = QDir(tempPath()).filePath(QString::fromLatin1(form));
         for (int kind : {0, 1}) {
-            gfnSaveFileDialogHook = [&](const SaveFileRequest&) {
+            answerSaveFile = [&](const SaveFileRequest&) {
                 return SaveFileAnswer{true, base + QStringLiteral(".x"), kind + 1};
             };
             dialog->cmdExportFile->click();

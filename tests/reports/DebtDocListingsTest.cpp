@@ -8,6 +8,7 @@
 #include "reportengine/ReportFormat.h"
 #include "reports/debts/DebtListings.h"
 #include "session/MenuRegistry.h"
+#include "support/ModalAnswers.h"
 #include "support/PdfText.h"
 #include "support/ReportDialogFixture.h"
 #include "widgets/DateBox.h"
@@ -225,7 +226,7 @@ TEST_P(DebtDocListingsTest, EveryListingExportsAndReadsBackFromItsFiles) {
         SCOPED_TRACE(form.toStdString());
         const QString base = QDir(tempPath()).filePath(form);
         for (int kind : {0, 2}) {
-            gfnSaveFileDialogHook = [&](const SaveFileRequest&) {
+            answerSaveFile = [&](const SaveFileRequest&) {
                 return SaveFileAnswer{true, base + QStringLiteral(".x"), kind + 1};
             };
             dialog->cmdExportFile->click();

@@ -11,6 +11,7 @@
 #include "reportengine/ReportFormat.h"
 #include "reports/debts/DebtAgeing.h"
 #include "reports/debts/DebtStatements.h"
+#include "support/ModalAnswers.h"
 #include "support/OpenPeriods.h"
 #include "support/PdfText.h"
 #include "support/ReportDialogFixture.h"
@@ -593,7 +594,7 @@ TEST_P(DebtStatementsTest, EveryTwinOpensFromItsMenuNameAndExports) {
         if (QRadioButton* perPerson = dialog->choice(QStringLiteral("optShow"), 1)) perPerson->setChecked(true);
         const QString base = QDir(tempPath()).filePath(QLatin1String(form));
         for (int kind : {0, 2}) {
-            gfnSaveFileDialogHook = [&](const SaveFileRequest&) {
+            answerSaveFile = [&](const SaveFileRequest&) {
                 return SaveFileAnswer{true, base + QStringLiteral(".x"), kind + 1};
             };
             dialog->cmdExportFile->click();

@@ -14,6 +14,7 @@
 #include "reportengine/ReportViewer.h"
 #include "reports/ReportWindows.h"
 #include "session/MenuRegistry.h"
+#include "support/ModalAnswers.h"
 #include "support/OpenPeriods.h"
 #include "support/PdfText.h"
 #include "support/ReportDialogFixture.h"
@@ -289,7 +290,7 @@ TEST_P(InventoryReportsTest, AReportWithoutRowsPrintsEmptyWithoutAMessage) {
 TEST_P(InventoryReportsTest, TheUnderStockButtonsAskForTheDateBeforeAnyOutput) {
     const QString ask = u8("โปรดคำนวนยอดคงเหลือ ก่อนออกรายงาน..");
     int fileAsked = 0;
-    gfnSaveFileDialogHook = [&](const SaveFileRequest&) {
+    answerSaveFile = [&](const SaveFileRequest&) {
         ++fileAsked;
         return SaveFileAnswer{};
     };
@@ -563,7 +564,7 @@ TEST_P(InventoryReportsTest, StockOnHandExportsReadBack) {
     dialog->dateBox(QStringLiteral("txtDate"), 0)->setDate(QDate(2026, 1, 31));
     const QString base = QDir(tempPath()).filePath(QStringLiteral("remain"));
     for (int kind : {0, 1, 2, 3}) {
-        gfnSaveFileDialogHook = [&](const SaveFileRequest&) {
+        answerSaveFile = [&](const SaveFileRequest&) {
             return SaveFileAnswer{true, base + QStringLiteral(".x"), kind + 1};
         };
         dialog->cmdExportFile->click();
@@ -715,7 +716,7 @@ TEST_P(CountReportsTest, CountResultsShowTheStoredFiguresByDateOrUnderTheirStore
     // The same figures read back from the PDF export.
     const QString base = QDir(tempPath()).filePath(QStringLiteral("counts"));
     for (int kind : {0, 1, 2, 3}) {
-        gfnSaveFileDialogHook = [&](const SaveFileRequest&) {
+        answerSaveFile = [&](const SaveFileRequest&) {
             return SaveFileAnswer{true, base + QStringLiteral(".x"), kind + 1};
         };
         dialog->cmdExportFile->click();

@@ -2,6 +2,7 @@
 // small ledger of LedgerReportFixture with a second book sharing a voucher number, a
 // voucher without lines and archived cancelled vouchers.
 #include "support/LedgerReportFixture.h"
+#include "support/ModalAnswers.h"
 #include "support/PdfText.h"
 #include "widgets/QuerySource.h"
 #include "widgets/frmSearch.h"
@@ -156,7 +157,7 @@ TEST_P(LedgerListingsTest, ImpossibleDatesAndFailuresStopTheRun) {
 TEST_P(LedgerListingsTest, DocumentSearchOffersTheVouchersOfThePostingStateAndBooks) {
     open(QStringLiteral("Rep_Gl_Trans"));
     QStringList listed;
-    gfnSearchWindowHook = [&listed](frmSearch& w) {
+    answerSearchWindow = [&listed](frmSearch& w) {
         w.Adodc1->FetchAll();
         for (int r = 0; r < w.Adodc1->FetchedCount(); ++r) listed << textFromDb(w.Adodc1->ValueAt(r, 1));
         w.cmdCancel->click();
@@ -169,7 +170,7 @@ TEST_P(LedgerListingsTest, DocumentSearchOffersTheVouchersOfThePostingStateAndBo
     listed.clear();
     emit dialog->codeBox(QStringLiteral("txtDocno"), 0)->cmdFindClick();
     EXPECT_EQ(listed, QStringList{"JV001"});
-    gfnSearchWindowHook = nullptr;
+    answerSearchWindow = nullptr;
 }
 
 TEST_P(LedgerListingsTest, OtherIncomeAndExpenseBlankRepeatsWithinEachPerson) {
@@ -367,7 +368,7 @@ TEST_P(LedgerListingsTest, ListingExportsReadBack) {
         const QString base =
             QDir(tempPath()).filePath(QString::fromLatin1(c.dialog) + (c.summed ? QStringLiteral("-sum") : QString()));
         for (int kind : {0, 2}) {
-            gfnSaveFileDialogHook = [&](const SaveFileRequest&) {
+            answerSaveFile = [&](const SaveFileRequest&) {
                 return SaveFileAnswer{true, base + QStringLiteral(".x"), kind + 1};
             };
             dialog->cmdExportFile->click();

@@ -4,6 +4,7 @@
 #include "reportengine/ReportOutput.h"
 #include "reports/tax/VatReportDialogs.h"
 #include "support/LedgerReportFixture.h"
+#include "support/ModalAnswers.h"
 #include "support/PdfText.h"
 #include "widgets/modCommonDlg.h"
 
@@ -406,7 +407,7 @@ TEST_P(TaxRegisterTest, RegisterAndPatternExportsReadBack) {
     month(5);
     const QString base = QDir(tempPath()).filePath(QStringLiteral("vatsale"));
     for (int kind : {0, 2}) {
-        gfnSaveFileDialogHook = [&](const SaveFileRequest&) {
+        answerSaveFile = [&](const SaveFileRequest&) {
             return SaveFileAnswer{true, base + QStringLiteral(".x"), kind + 1};
         };
         dialog->cmdExportFile->click();
@@ -423,9 +424,7 @@ TEST_P(TaxRegisterTest, RegisterAndPatternExportsReadBack) {
 
     // The shipped system patterns, printed with their sides.
     open(QStringLiteral("Rep_Gl_Pattern_SYS"));
-    gfnSaveFileDialogHook = [&](const SaveFileRequest&) {
-        return SaveFileAnswer{true, base + QStringLiteral("-sys.x"), 1};
-    };
+    answerSaveFile = [&](const SaveFileRequest&) { return SaveFileAnswer{true, base + QStringLiteral("-sys.x"), 1}; };
     dialog->cmdExportFile->click();
     ASSERT_TRUE(dialog->lastRunDone());
     const QString patterns = pdfText(base + QStringLiteral("-sys.PDF"));

@@ -3,6 +3,7 @@
 // the satang, and the detail agrees with the summaries.
 #include "reports/ledger/LedgerQueries.h"
 #include "support/LedgerReportFixture.h"
+#include "support/ModalAnswers.h"
 #include "support/PdfText.h"
 #include "widgets/QuerySource.h"
 #include "widgets/frmSearch.h"
@@ -115,9 +116,7 @@ TEST_P(LedgerReportsTest, GeneralLedgerPrintsDepartmentsProjectsAndBalancesEachA
     }
     if (QStandardPaths::findExecutable(QStringLiteral("python3")).isEmpty()) return;
     const QString base = QDir(tempPath()).filePath(QStringLiteral("ledger"));
-    gfnSaveFileDialogHook = [&](const SaveFileRequest&) {
-        return SaveFileAnswer{true, base + QStringLiteral(".x"), 3};
-    };
+    answerSaveFile = [&](const SaveFileRequest&) { return SaveFileAnswer{true, base + QStringLiteral(".x"), 3}; };
     dialog->cmdExportFile->click();
     ASSERT_TRUE(dialog->lastRunDone());
     const QStringList cells = xlsxValues(base + QStringLiteral(".XLSX"));
@@ -478,13 +477,13 @@ TEST_P(LedgerReportsTest, AccountSearchesOfferTheStatementsOwnDetailAccounts) {
         SCOPED_TRACE(c.dialog);
         open(QString::fromLatin1(c.dialog));
         QStringList listed;
-        gfnSearchWindowHook = [&listed](frmSearch& w) {
+        answerSearchWindow = [&listed](frmSearch& w) {
             w.Adodc1->FetchAll();
             for (int r = 0; r < w.Adodc1->FetchedCount(); ++r) listed << textFromDb(w.Adodc1->ValueAt(r, 0));
             w.cmdCancel->click();
         };
         emit dialog->codeBox(QStringLiteral("txtAccno"), 0)->cmdFindClick();
-        gfnSearchWindowHook = nullptr;
+        answerSearchWindow = nullptr;
         listed.sort();
         EXPECT_EQ(listed, c.accounts);
     }
@@ -496,7 +495,7 @@ TEST_P(LedgerReportsTest, TrialBalanceExportsReadBack) {
     dates(QStringLiteral("txtDate"), QDate(2024, 5, 1), QDate(2024, 6, 30));
     const QString base = QDir(tempPath()).filePath(QStringLiteral("trial"));
     for (int kind : {0, 2}) {
-        gfnSaveFileDialogHook = [&](const SaveFileRequest&) {
+        answerSaveFile = [&](const SaveFileRequest&) {
             return SaveFileAnswer{true, base + QStringLiteral(".x"), kind + 1};
         };
         dialog->cmdExportFile->click();

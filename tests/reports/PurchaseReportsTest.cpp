@@ -11,6 +11,7 @@
 #include "reports/trading/PurchaseReportDialogs.h"
 #include "reports/trading/SalesAnalyses.h"
 #include "session/MenuRegistry.h"
+#include "support/ModalAnswers.h"
 #include "support/PdfText.h"
 #include "support/ReportDialogFixture.h"
 #include "widgets/DateBox.h"
@@ -447,7 +448,7 @@ TEST_P(PurchaseReportsTest, ExportsReadBackTheFiguresOfThePreview) {
         open(QStringLiteral("Rep_Po_Purchase_Return"));
         choose(0, summary);
         for (int kind = 0; kind < 4; ++kind) {
-            gfnSaveFileDialogHook = [&](const SaveFileRequest&) {
+            answerSaveFile = [&](const SaveFileRequest&) {
                 return SaveFileAnswer{true, base + QStringLiteral(".x"), kind + 1};
             };
             dialog->cmdExportFile->click();
@@ -751,7 +752,7 @@ TEST_P(PurchaseReportsTest, NetPurchaseSignsAReturnAndItsDiscountShareAlikeInDet
         SCOPED_TRACE(summary);
         dialog->choice(QStringLiteral("optData"), summary ? 1 : 0)->setChecked(true);
         for (int kind = 0; kind < 4; ++kind) {
-            gfnSaveFileDialogHook = [&](const SaveFileRequest&) {
+            answerSaveFile = [&](const SaveFileRequest&) {
                 return SaveFileAnswer{true, base + QStringLiteral(".x"), kind + 1};
             };
             dialog->cmdExportFile->click();

@@ -11,6 +11,7 @@
 #include "reports/debts/BillListings.h"
 #include "reports/debts/ReceiptListings.h"
 #include "schema/MenuTable.h"
+#include "support/ModalAnswers.h"
 #include "support/PdfText.h"
 #include "support/ReportDialogFixture.h"
 #include "widgets/DateBox.h"
@@ -445,7 +446,7 @@ TEST_P(ReceiptListingsTest, EveryDialogOpensFromItsMenuAndItsFilesReadBack) {
         dialog->choice(QStringLiteral("optData"), 0)->setChecked(true);
         const QString base = QDir(tempPath()).filePath(form);
         for (int kind : {1, 3}) {  // PDF, .xlsx
-            gfnSaveFileDialogHook = [&](const SaveFileRequest&) {
+            answerSaveFile = [&](const SaveFileRequest&) {
                 return SaveFileAnswer{true, base + QStringLiteral(".x"), kind};
             };
             dialog->cmdExportFile->click();

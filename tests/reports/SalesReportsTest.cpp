@@ -15,6 +15,7 @@
 #include "reports/trading/SalesRankings.h"
 #include "reports/trading/SalesReportDialogs.h"
 #include "session/MenuRegistry.h"
+#include "support/ModalAnswers.h"
 #include "support/PdfText.h"
 #include "support/ReportDialogFixture.h"
 #include "widgets/DateBox.h"
@@ -537,7 +538,7 @@ TEST_P(SalesReportsTest, EveryFieldFitsItsColumnAtTheLengthItsColumnHolds) {
     setRange(QStringLiteral("txtDocno"), docno, docno);
     choose(0, true);
     const QString pdf = QDir(tempPath()).filePath(QStringLiteral("fit"));
-    gfnSaveFileDialogHook = [&](const SaveFileRequest&) { return SaveFileAnswer{true, pdf + QStringLiteral(".x"), 1}; };
+    answerSaveFile = [&](const SaveFileRequest&) { return SaveFileAnswer{true, pdf + QStringLiteral(".x"), 1}; };
     dialog->cmdExportFile->click();
     ASSERT_TRUE(dialog->lastRunDone());
     preview();
@@ -604,7 +605,7 @@ TEST_P(SalesReportsTest, ExportsReadBackTheFiguresOfThePreview) {
         open(QStringLiteral("Rep_Sal_SaleCash"));
         choose(0, summary);
         for (int kind = 0; kind < 4; ++kind) {
-            gfnSaveFileDialogHook = [&](const SaveFileRequest&) {
+            answerSaveFile = [&](const SaveFileRequest&) {
                 return SaveFileAnswer{true, base + QStringLiteral(".x"), kind + 1};
             };
             dialog->cmdExportFile->click();
@@ -878,13 +879,13 @@ TEST_P(SalesReportsTest, TheProductSearchListsTheProductsOfTheGroupRange) {
             dialog->codeBox(groups, 0)->setText(QLatin1String(from));
             dialog->codeBox(groups, 1)->setText(QLatin1String(from));
             QStringList listed;
-            gfnSearchWindowHook = [&listed](frmSearch& w) {
+            answerSearchWindow = [&listed](frmSearch& w) {
                 w.Adodc1->FetchAll();
                 for (int r = 0; r < w.Adodc1->FetchedCount(); ++r) listed << textFromDb(w.Adodc1->ValueAt(r, 0));
                 w.cmdCancel->click();
             };
             emit dialog->codeBox(QStringLiteral("txtProductID"), 0)->cmdFindClick();
-            gfnSearchWindowHook = nullptr;
+            answerSearchWindow = nullptr;
             std::sort(listed.begin(), listed.end());
             EXPECT_EQ(listed, want);
         }

@@ -10,6 +10,7 @@
 #include "reports/system/SystemLayouts.h"
 #include "reports/system/SystemReportDialogs.h"
 #include "session/MenuRegistry.h"
+#include "support/ModalAnswers.h"
 #include "support/PdfText.h"
 #include "support/ReportDialogFixture.h"
 #include "widgets/DateBox.h"
@@ -349,7 +350,7 @@ TEST_P(SystemReportsTest, ExportsReadBackWithThai) {
     open("Rep_Sys_Bank");
     const QString base = QDir(tempPath()).filePath(QStringLiteral("banks"));
     for (int kind = 0; kind < 4; ++kind) {
-        gfnSaveFileDialogHook = [&](const SaveFileRequest&) {
+        answerSaveFile = [&](const SaveFileRequest&) {
             return SaveFileAnswer{true, base + QStringLiteral(".x"), kind + 1};
         };
         dialog->cmdExportFile->click();

@@ -173,7 +173,6 @@ TEST_P(SchemaDb, EveryViewRuns) {
         SCOPED_TRACE(v.name.toStdString());
         EXPECT_NO_THROW(conn.Query(QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(v.name)));
     }
-    EXPECT_NO_THROW(recreateViews(conn));
 }
 
 TEST_P(SchemaDb, TextsAreLengthCheckedAndCaseBlind) {

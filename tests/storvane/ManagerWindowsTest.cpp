@@ -3,7 +3,6 @@
 // program, and the start-up paths.
 #include "core/Maincode.h"
 #include "core/MsgBox.h"
-#include "core/SingleInstance.h"
 #include "core/cKeelwork.h"
 #include "core/clsIniFiles.h"
 #include "core/frmErrDes.h"
@@ -15,6 +14,7 @@
 #include "storvane/frm_Mgr_UserEdit.h"
 #include "storvane/frm_Mgr_Users.h"
 #include "storvane/mManager.h"
+#include "support/ModalAnswers.h"
 #include "tools/frm_Sys_BackUp.h"
 #include "tools/frm_Sys_Restore.h"
 
@@ -44,18 +44,18 @@ struct Shown {
 class Recorder {
 public:
     Recorder() {
-        gfnMsgBoxHook = [this](const QString& prompt, MsgStyle buttons, const QString&) {
+        answerMsgBox = [this](const QString& prompt, MsgStyle buttons, const QString&) {
             messages.push_back({prompt, buttons});
             return buttonsOf(buttons) == MsgStyle::YesNo ? answer : MsgAnswer::Ok;
         };
-        gfnErrorWindowHook = [this](frmErrDes& w) {
+        answerErrorWindow = [this](frmErrDes& w) {
             errors << w.errDescription();
             return ErrWindowDismiss;
         };
     }
     ~Recorder() {
-        gfnMsgBoxHook = nullptr;
-        gfnErrorWindowHook = nullptr;
+        answerMsgBox = nullptr;
+        answerErrorWindow = nullptr;
     }
     bool saw(const QString& part) const {
         for (const Shown& s : messages)
@@ -325,7 +325,6 @@ TEST_F(ManagerWindowsTest, StartUpTakesTheDataFolderFromApppathIni) {
     ASSERT_TRUE(mgrStartup());
     EXPECT_EQ(gs_apppath, programs.path());
     setProgramFolder(QString());
-    releaseSingleInstance();
 }
 
 // Creating and deleting a company from the main window, on both engines.

@@ -8,6 +8,7 @@
 #include "sumvera/frm_Sys_Login.h"
 #include "sumvera/mdiMain.h"
 #include "support/CompanyDbFixture.h"
+#include "support/ModalAnswers.h"
 #include "support/TestDataGroup.h"
 #include "upgrade/mDbUpkeep.h"
 
@@ -201,10 +202,10 @@ TEST_P(LoginWindowTest, CompanyBoxOffersTheStartGroupOrTheOnlyOne) {
         PaintCount painted;
         w.installEventFilter(&painted);
         int paintsAtPrompt = -1;
-        const auto hook = gfnMsgBoxHook;
-        gfnMsgBoxHook = [&](const QString& prompt, MsgStyle buttons, const QString& title) {
+        const auto before = answerMsgBox;
+        answerMsgBox = [&](const QString& prompt, MsgStyle buttons, const QString& title) {
             if (paintsAtPrompt < 0) paintsAtPrompt = painted.paints;
-            return hook(prompt, buttons, title);
+            return before(prompt, buttons, title);
         };
         EXPECT_EQ(w.cboDataGroup->currentIndex(), c.chosen);
         // The window shows before the company is opened; its failure is told after.
@@ -224,7 +225,7 @@ TEST_P(LoginWindowTest, CompanyBoxOffersTheStartGroupOrTheOnlyOne) {
                 << prompts[0].toStdString();
             EXPECT_GT(paintsAtPrompt, 0);
         }
-        gfnMsgBoxHook = hook;
+        answerMsgBox = before;
         if (c.chosen < 0 || bad) continue;
         // OK logs in to the group shown.
         w.txtUserID->setText(QStringLiteral("ADMIN"));

@@ -1,5 +1,4 @@
 #include "core/Cp874.h"
-#include "core/SingleInstance.h"
 #include "core/SvError.h"
 #include "core/UserSettings.h"
 #include "core/cKeelwork.h"
@@ -1126,7 +1125,6 @@ TEST_P(MainWindowTest, LogOutClosesEveryWindowAndStartsOver) {
     EXPECT_TRUE(endCodes.isEmpty());
 
     EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
-    releaseSingleInstance();
     if (oldTmp.isEmpty())
         qunsetenv("TMPDIR");
     else

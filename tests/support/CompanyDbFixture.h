@@ -1,7 +1,7 @@
 #pragma once
 // A company database built as the database manager builds a new one (schema and initial
-// values with a known administrator password), on both engines, with the message box and
-// the error window answered by hooks.
+// values with a known administrator password), on both engines, with its message boxes
+// and error windows answered (support/ModalAnswers.h).
 #include "core/Maincode.h"
 #include "core/MsgBox.h"
 #include "core/PasswordHash.h"
@@ -10,6 +10,7 @@
 #include "db/Connection.h"
 #include "db/DbValue.h"
 #include "schema/CompanySchema.h"
+#include "support/ModalAnswers.h"
 #include "support/TestDb.h"
 
 #include <QSqlQuery>
@@ -23,12 +24,12 @@ protected:
     void SetUp() override {
         DbTest::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
-        gfnMsgBoxHook = [this](const QString& prompt, MsgStyle buttons, const QString&) {
+        answerMsgBox = [this](const QString& prompt, MsgStyle buttons, const QString&) {
             prompts << prompt;
             promptButtons << buttons;
             return msgAnswer;
         };
-        gfnErrorWindowHook = [this](frmErrDes& w) {
+        answerErrorWindow = [this](frmErrDes& w) {
             errors << w.errModule();
             errorTexts << w.errDescription();
             return int(ErrWindowDismiss);
@@ -36,8 +37,8 @@ protected:
     }
 
     void TearDown() override {
-        gfnMsgBoxHook = nullptr;
-        gfnErrorWindowHook = nullptr;
+        answerMsgBox = nullptr;
+        answerErrorWindow = nullptr;
         gobjConnection().Close();
         DbTest::TearDown();
     }

@@ -1,13 +1,14 @@
 #pragma once
 // Master forms driven through their real widgets on both engines: a company database, a
 // logged-in user (TEST/TESTER) with rights per menu id, message boxes answered from a queue
-// and recorded, the search window answered by a hook, error windows recorded, and typing and
+// and recorded, the search window answered as set, error windows recorded, and typing and
 // key strokes as the user gives them.
 #include "core/Utf8.h"
 #include "db/Recordset.h"
 #include "session/MenuRegistry.h"
 #include "session/cUser.h"
 #include "support/CompanyDbFixture.h"
+#include "support/ModalAnswers.h"
 #include "widgets/frmSearch.h"
 
 #include <QApplication>
@@ -36,7 +37,7 @@ protected:
         if (HasFatalFailure() || IsSkipped()) return;
         openCompany();
         if (HasFatalFailure()) return;
-        gfnMsgBoxHook = [this](const QString& prompt, MsgStyle buttons, const QString& title) {
+        answerMsgBox = [this](const QString& prompt, MsgStyle buttons, const QString& title) {
             EXPECT_EQ(title, kAppTitle);
             shown.push_back({prompt, buttons});
             if (buttonsOf(buttons) == MsgStyle::OkOnly) return MsgAnswer::Ok;
@@ -71,7 +72,7 @@ protected:
             QApplication::processEvents();
         }
         gobjUser.reset();
-        gfnSearchWindowHook = nullptr;
+        answerSearchWindow = nullptr;
         CompanyDbTest::TearDown();
     }
 
@@ -154,7 +155,7 @@ protected:
     // The search window picks the first row whose column starts with the text; an empty
     // text cancels it. Each window's title is kept.
     void pickInSearch(int column, const QString& text) {
-        gfnSearchWindowHook = [this, column, text](frmSearch& w) {
+        answerSearchWindow = [this, column, text](frmSearch& w) {
             searchTitles << w.windowTitle();
             if (text.isEmpty()) {
                 w.cmdCancel->click();

@@ -11,6 +11,7 @@
 #include "reports/ReportWindows.h"
 #include "session/MenuRegistry.h"
 #include "support/CompanyDbFixture.h"
+#include "support/ModalAnswers.h"
 #include "widgets/modCommonDlg.h"
 
 #include <QMap>
@@ -31,7 +32,7 @@ protected:
     void TearDown() override {
         delete dialog;
         dialog = nullptr;
-        gfnSaveFileDialogHook = nullptr;
+        answerSaveFile = nullptr;
         CompanyDbTest::TearDown();
     }
 

@@ -1,8 +1,9 @@
 #pragma once
-// The program's message boxes shown for real while one of these lives (the answer hook
-// set aside): each box's text and detailed text recorded as it opens, then answered with
-// its Yes button, or its default button where it has none.
+// The program's message boxes while one of these lives (the answer set aside): each box's
+// text and detailed text recorded as it opens, then answered with its Yes button, or its
+// default button where it has none.
 #include "core/MsgBox.h"
+#include "support/ModalAnswers.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -18,14 +19,14 @@ struct ShownMessageBox {
 
 class ShownMessageBoxes {
 public:
-    ShownMessageBoxes() : m_saved(gfnMsgBoxHook) {
-        gfnMsgBoxHook = nullptr;
+    ShownMessageBoxes() : m_saved(answerMsgBox) {
+        answerMsgBox = nullptr;
         QObject::connect(&m_timer, &QTimer::timeout, [this] { answer(); });
         m_timer.start(10);
     }
     ~ShownMessageBoxes() {
         m_timer.stop();
-        gfnMsgBoxHook = m_saved;
+        answerMsgBox = m_saved;
     }
     ShownMessageBoxes(const ShownMessageBoxes&) = delete;
     ShownMessageBoxes& operator=(const ShownMessageBoxes&) = delete;
@@ -46,6 +47,6 @@ private:
             box->reject();
     }
 
-    MsgBoxHook m_saved;
+    MsgBoxAnswer m_saved;
     QTimer m_timer;
 };

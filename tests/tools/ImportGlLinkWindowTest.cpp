@@ -116,7 +116,7 @@ TEST_P(ImportGlLinkWindowTest, ADataSourceThatDoesNotExistIsToldInThaiWithTheDri
     w->cboDataSource->setCurrentIndex(0);
     const QString unreachable = QStringLiteral("ไม่สามารถติดต่อข้อมูลต้นทางได้ โปรดตรวจสอบอีกครั้ง..");
 
-    // The answer hook sees the message alone; no error window comes before it.
+    // The answer sees the message alone; no error window comes before it.
     msgAnswer = MsgAnswer::Yes;
     w->cmdOk->click();
     ASSERT_EQ(prompts.size(), 2);

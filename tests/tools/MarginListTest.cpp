@@ -1,6 +1,7 @@
 // The report-list generator: a folder's layout files as margin.ini lines through the window,
 // the section line naming the highlighted folder, and a folder that cannot be read.
 #include "core/MsgBox.h"
+#include "support/ModalAnswers.h"
 #include "support/TestDb.h"
 #include "tools/frm_tmp_Genconfig_Rpt.h"
 #include "upkeep/clearing/MarginLines.h"
@@ -28,7 +29,7 @@ class MarginListTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ensureApplication();
-        gfnMsgBoxHook = [this](const QString& prompt, MsgStyle, const QString&) {
+        answerMsgBox = [this](const QString& prompt, MsgStyle, const QString&) {
             prompts << prompt;
             return MsgAnswer::Ok;
         };
@@ -37,7 +38,7 @@ protected:
             touch(dir.filePath(QLatin1String(name)));
         ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("empty")));
     }
-    void TearDown() override { gfnMsgBoxHook = nullptr; }
+    void TearDown() override { answerMsgBox = nullptr; }
 
     QTemporaryDir dir;
     QStringList prompts;

@@ -15,6 +15,7 @@
 #include "documents/trading/TradingKinds.h"
 #include "schema/CompanySchema.h"
 #include "schema/SchemaRegistry.h"
+#include "support/ModalAnswers.h"
 #include "support/OtherDb.h"
 #include "support/TestDataGroup.h"
 #include "support/TestDb.h"
@@ -230,15 +231,15 @@ protected:
         writeTestGroup(ini, "SDB2", QStringLiteral("เซิร์ฟเวอร์"), pg);
         m_pgText = m_pg.conn.reopenText();
 
-        gfnMsgBoxHook = [](const QString&, MsgStyle, const QString&) { return MsgAnswer::Yes; };
-        gfnErrorWindowHook = [this](frmErrDes& w) {
+        answerMsgBox = [](const QString&, MsgStyle, const QString&) { return MsgAnswer::Yes; };
+        answerErrorWindow = [this](frmErrDes& w) {
             errors << w.errDescription();
             return int(ErrWindowDismiss);
         };
     }
     void TearDown() override {
-        gfnMsgBoxHook = nullptr;
-        gfnErrorWindowHook = nullptr;
+        answerMsgBox = nullptr;
+        answerErrorWindow = nullptr;
         qunsetenv("PGOPTIONS");
         setProgramFolder(QString());
         gobjConnection().Close();

@@ -10,6 +10,7 @@
 #include "documents/trading/TradingKinds.h"
 #include "schema/CompanySchema.h"
 #include "schema/SchemaRegistry.h"
+#include "support/ModalAnswers.h"
 #include "support/OtherDb.h"
 #include "support/TestDataGroup.h"
 #include "support/TestDb.h"
@@ -86,7 +87,7 @@ protected:
             ini.WriteString("SDB4", "DBNAME", "no/such/folder/x.db");
         }
 
-        gfnMsgBoxHook = [this](const QString& prompt, MsgStyle style, const QString&) {
+        answerMsgBox = [this](const QString& prompt, MsgStyle style, const QString&) {
             prompts << prompt;
             if (buttonsOf(style) != MsgStyle::YesNo) return MsgAnswer::Ok;
             if (answers.empty()) return MsgAnswer::Yes;
@@ -94,14 +95,14 @@ protected:
             answers.pop_front();
             return a;
         };
-        gfnErrorWindowHook = [this](frmErrDes& w) {
+        answerErrorWindow = [this](frmErrDes& w) {
             errors << w.errDescription();
             return int(ErrWindowDismiss);
         };
     }
     void TearDown() override {
-        gfnMsgBoxHook = nullptr;
-        gfnErrorWindowHook = nullptr;
+        answerMsgBox = nullptr;
+        answerErrorWindow = nullptr;
         qunsetenv("PGOPTIONS");
         setProgramFolder(QString());
         gobjConnection().Close();

@@ -9,6 +9,7 @@
 #include "forms/LineGrid.h"
 #include "pages/PaymentTabs.h"
 #include "popups/frm_Sys_IsChqRef.h"
+#include "support/ModalAnswers.h"
 #include "trading/TradingDocumentForm.h"
 #include "trading/TradingFixture.h"
 #include "widgets/Matrixpad.h"
@@ -118,8 +119,8 @@ TEST_P(ChequeTakeOverTest, EarlierChequesOfTheSamePersonAreTakenOverOthersRefuse
         p->grd_Cheque->goToRow(1, chqno);
         int offered = -1;
         pickInSearch(0, QString::fromLatin1(c.picked));
-        const auto pick = gfnSearchWindowHook;
-        gfnSearchWindowHook = [&](frmSearch& w) {
+        const auto pick = answerSearchWindow;
+        answerSearchWindow = [&](frmSearch& w) {
             offered = w.Adodc1->RecordCount();
             pick(w);
         };

@@ -7,6 +7,7 @@
 #include "db/DbValue.h"
 #include "documents/trading/SalesLines.h"
 #include "popups/frm_Sys_IsDocRef.h"
+#include "support/ModalAnswers.h"
 #include "support/OpenPeriods.h"
 #include "trading/TradingDocumentForm.h"
 #include "trading/TradingFixture.h"
@@ -376,14 +377,14 @@ TEST_P(SalesReferenceFormTest, F7InAReferenceBoxFindsWhatMayBeTakenOver) {
         TradingDocumentForm* f = open(c.kind);
         Inkfield* box = f->*c.box;
         QStringList listed, titles;
-        gfnSearchWindowHook = [&](frmSearch& w) {
+        answerSearchWindow = [&](frmSearch& w) {
             titles << w.windowTitle();
             w.Adodc1->FetchAll();
             for (int r = 0; r < w.Adodc1->FetchedCount(); ++r) listed << textFromDb(w.Adodc1->ValueAt(r, 0));
             w.cmdOk->click();
         };
         QTest::keyClick(box->Text1(), Qt::Key_F7);
-        gfnSearchWindowHook = nullptr;
+        answerSearchWindow = nullptr;
         EXPECT_EQ(listed, c.listed);
         EXPECT_EQ(titles.size(), 1);
         EXPECT_EQ(box->Text(), c.listed.value(0));

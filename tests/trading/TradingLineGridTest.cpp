@@ -9,6 +9,7 @@
 #include "popups/frm_Sys_ProductRemain.h"
 #include "popups/frm_Sys_RowDescription.h"
 #include "support/CompanyDbFixture.h"
+#include "support/ModalAnswers.h"
 #include "trading/TradingFixture.h"
 #include "trading/TradingLineGrid.h"
 #include "trading/TradingTotalsPanel.h"
@@ -197,14 +198,14 @@ TEST_P(TradingLineGridTest, ProductCodesTypedOrPickedFillTheLine) {
         EXPECT_EQ(line(2).text(Name), QString()) << c.form;
 
         QStringList listed;
-        gfnSearchWindowHook = [&listed](frmSearch& w) {
+        answerSearchWindow = [&listed](frmSearch& w) {
             w.Adodc1->FetchAll();
             for (int r = 0; r < w.Adodc1->FetchedCount(); ++r) listed << textFromDb(w.Adodc1->ValueAt(r, 0));
             w.cmdOk->click();
         };
         grid->Matrixpad1->goToRow(3, ProductCode);
         QTest::keyClick(focused(), Qt::Key_F7);
-        gfnSearchWindowHook = nullptr;
+        answerSearchWindow = nullptr;
         // The search lists every product; OK takes the first listed.
         ASSERT_EQ(listed.size(), 2) << c.form;
         EXPECT_EQ(QSet<QString>(listed.begin(), listed.end()),

@@ -15,6 +15,7 @@
 #include "pages/PaymentRemainder.h"
 #include "pages/PaymentTabs.h"
 #include "popups/frm_Sys_Lastprice.h"
+#include "support/ModalAnswers.h"
 #include "support/OpenPeriods.h"
 #include "trading/TradingDocumentForm.h"
 #include "trading/TradingFixture.h"
@@ -443,13 +444,13 @@ TEST_P(TradingPurchaseFormTest, F7InTheOrderBoxFindsTheOpenOrders) {
     for (const K kind : {K::CashPurchase, K::CreditPurchase}) {
         TradingDocumentForm* f = open(kind);
         QStringList listed;
-        gfnSearchWindowHook = [&](frmSearch& w) {
+        answerSearchWindow = [&](frmSearch& w) {
             w.Adodc1->FetchAll();
             for (int r = 0; r < w.Adodc1->FetchedCount(); ++r) listed << textFromDb(w.Adodc1->ValueAt(r, 0));
             w.cmdOk->click();
         };
         QTest::keyClick(f->txtDocno_Po->Text1(), Qt::Key_F7);
-        gfnSearchWindowHook = nullptr;
+        answerSearchWindow = nullptr;
         EXPECT_EQ(listed, QStringList{QStringLiteral("PO1")});
         EXPECT_EQ(f->txtDocno_Po->Text(), QStringLiteral("PO1"));
         EXPECT_TRUE(f->txtDocno_Po->AllowSearch());

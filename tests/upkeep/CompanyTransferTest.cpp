@@ -526,8 +526,16 @@ TEST_P(CompanyTransferTest, BookCounterMovesPastHeldNumbers) {
 // Users, groups, rights, employees, employee types, locations and the series stay as the
 // destination held them.
 TEST_P(CompanyTransferTest, MasterItemLeavesStaffAndSeriesAlone) {
+    const QStringList untouched{QStringLiteral("tb_sys_user"),
+                                QStringLiteral("tb_sys_groupuser"),
+                                QStringLiteral("tb_sys_grouppermission"),
+                                QStringLiteral("tb_sys_userpermission"),
+                                QStringLiteral("tb_sys_employee"),
+                                QStringLiteral("tb_sys_emptype"),
+                                QStringLiteral("tb_ic_location"),
+                                QStringLiteral("tb_sys_docruning")};
     QMap<QString, QStringList> before;
-    for (const QString& name : untouchedTables()) {
+    for (const QString& name : untouched) {
         const Table& t = *reg().table(name);
         insertRow(src(), t, 1, Tag::A, {}, 1);
         insertRow(dst(), t, 1, Tag::C, {}, 1);
@@ -536,7 +544,7 @@ TEST_P(CompanyTransferTest, MasterItemLeavesStaffAndSeriesAlone) {
     for (const char* option : {"N", "R"}) {
         const QVector<ItemOutcome> out = runT1(QString::fromLatin1(option));
         ASSERT_EQ(out[0].status, ItemOutcome::Status::Copied);
-        for (const QString& name : untouchedTables()) {
+        for (const QString& name : untouched) {
             const Table& t = *reg().table(name);
             EXPECT_EQ(lines(canon(dst(), t, t.key.first())), before[name]) << name.toStdString();
         }

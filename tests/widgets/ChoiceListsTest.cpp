@@ -1,6 +1,7 @@
 #include "core/SvError.h"
 #include "core/frmErrDes.h"
 #include "core/mUtil.h"
+#include "support/ModalAnswers.h"
 #include "support/TestDb.h"
 #include "widgets/ChoiceLists.h"
 
@@ -14,12 +15,12 @@ class ChoiceListsTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { ensureApplication(); }
     void SetUp() override {
-        gfnErrorWindowHook = [this](frmErrDes& w) {
+        answerErrorWindow = [this](frmErrDes& w) {
             reported << w.errModule();
             return ErrWindowDismiss;
         };
     }
-    void TearDown() override { gfnErrorWindowHook = nullptr; }
+    void TearDown() override { answerErrorWindow = nullptr; }
 
     QStringList reported;
 };

@@ -10,6 +10,7 @@
 #include "core/mUtil.h"
 #include "db/Connection.h"
 #include "db/DbValue.h"
+#include "support/ModalAnswers.h"
 #include "support/TestDb.h"
 #include "widgets/QuerySource.h"
 #include "widgets/RecordGrid.h"
@@ -96,11 +97,11 @@ protected:
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, tempPath() + QStringLiteral("/settings"));
         gs_apppath = tempPath();
         m_yearLang = gobjKeelwork().YearLang();
-        gfnMsgBoxHook = [this](const QString& prompt, MsgStyle buttons, const QString& title) {
+        answerMsgBox = [this](const QString& prompt, MsgStyle buttons, const QString& title) {
             messages.push_back({prompt, buttons, title});
             return MsgAnswer::Ok;
         };
-        gfnErrorWindowHook = [this](frmErrDes& w) {
+        answerErrorWindow = [this](frmErrDes& w) {
             errors << w.errModule() + QStringLiteral(": ") + w.errDescription();
             return ErrWindowDismiss;
         };
@@ -109,9 +110,9 @@ protected:
     }
 
     void TearDown() override {
-        gfnSearchWindowHook = nullptr;
-        gfnMsgBoxHook = nullptr;
-        gfnErrorWindowHook = nullptr;
+        answerSearchWindow = nullptr;
+        answerMsgBox = nullptr;
+        answerErrorWindow = nullptr;
         gobjKeelwork().setYearLang(m_yearLang);
         gobjConnection().Close();
         DbTest::TearDown();
@@ -139,12 +140,12 @@ protected:
         }
     }
 
-    // Runs SearchData with the hook standing in for the user.
+    // Runs SearchData with the answer standing in for the user.
     QString search(const std::function<void(frmSearch&)>& user, const QString& key = QStringLiteral("id"),
                    int kind = 10, const QVariant& defaultColumn = QVariant(), const QString& sql = kPersonSql,
                    const QString& captions = kCaptions) {
         hookCalls = 0;
-        gfnSearchWindowHook = [this, user](frmSearch& w) {
+        answerSearchWindow = [this, user](frmSearch& w) {
             ++hookCalls;
             user(w);
         };
@@ -408,7 +409,7 @@ TEST_P(SearchWindowTest, DoubleClickOnARowChoosesIt) {
 }
 
 TEST_P(SearchWindowTest, TheModalWindowActivatesWhenShownAndReturnsTheChosenRow) {
-    gfnSearchWindowHook = nullptr;
+    answerSearchWindow = nullptr;
     int headings = -1;
     QString title;
     // The user, once the shown window has run its activation step.
@@ -1354,7 +1355,7 @@ TEST_P(PagedSearchTest, ABoundConditionNarrowsTheRowsItsPagesAndItsFinds) {
             .toString();
     ASSERT_FALSE(outsideName.isEmpty());
     QStringList found, ids;
-    gfnSearchWindowHook = [&](frmSearch& w) {
+    answerSearchWindow = [&](frmSearch& w) {
         w.DataGrid_HeadClick(1);
         w.txtFind->setText(lastName);
         found << currentId(w);
@@ -1452,7 +1453,7 @@ TEST_P(PagedSearchTest, ScrollingPastTheFirstReadAfterAFindShowsEveryRowOnceInOr
 
 TEST_P(SearchWindowTest, ABoundValueIsNeverPartOfTheText) {
     QStringList ids;
-    gfnSearchWindowHook = [&](frmSearch& w) {
+    answerSearchWindow = [&](frmSearch& w) {
         ids = allIds(*w.Adodc1);
         w.cmdCancel->click();
     };

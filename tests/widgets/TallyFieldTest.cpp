@@ -1,4 +1,5 @@
 #include "core/MsgBox.h"
+#include "support/ModalAnswers.h"
 #include "support/TestDb.h"
 #include "widgets/TallyField.h"
 
@@ -97,7 +98,7 @@ TEST_F(TallyFieldTest, ValueFollowsTheTextWhileTyping) {
 // is the one from before the edit until then.
 TEST_F(TallyFieldTest, TextThatIsNoNumberIsRefusedNotReplaced) {
     QStringList shown;
-    gfnMsgBoxHook = [&](const QString& prompt, MsgStyle, const QString&) {
+    answerMsgBox = [&](const QString& prompt, MsgStyle, const QString&) {
         shown << prompt;
         return MsgAnswer::Ok;
     };
@@ -122,7 +123,7 @@ TEST_F(TallyFieldTest, TextThatIsNoNumberIsRefusedNotReplaced) {
         EXPECT_EQ(box().Value(), Decimal(7));
         EXPECT_EQ(shown.size(), 1);
     }
-    gfnMsgBoxHook = nullptr;
+    answerMsgBox = nullptr;
 }
 
 // A click into the box selects its text as Tab does, so typing replaces the value.

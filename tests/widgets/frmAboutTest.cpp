@@ -1,4 +1,5 @@
 #include "core/MsgBox.h"
+#include "support/ModalAnswers.h"
 #include "support/TestDb.h"
 #include "widgets/frmAbout.h"
 
@@ -18,7 +19,7 @@ protected:
     void SetUp() override { m_saved = gobjProgramInfo(); }
     void TearDown() override {
         gobjProgramInfo() = m_saved;
-        gfnMsgBoxHook = nullptr;
+        answerMsgBox = nullptr;
     }
 
 private:
@@ -67,7 +68,7 @@ TEST_F(AboutTest, SystemInformationIsShownUnderTheProgramTitle) {
     gobjProgramInfo().Title = QStringLiteral("Norvel Sumvera");
     QString prompt;
     QString boxTitle;
-    gfnMsgBoxHook = [&](const QString& p, MsgStyle, const QString& t) {
+    answerMsgBox = [&](const QString& p, MsgStyle, const QString& t) {
         prompt = p;
         boxTitle = t;
         return MsgAnswer::Ok;

@@ -2,6 +2,7 @@
 #include "core/cKeelwork.h"
 #include "core/frmErrDes.h"
 #include "core/mUtil.h"
+#include "support/ModalAnswers.h"
 #include "support/TestDb.h"
 #include "widgets/CSCalendar.h"
 #include "widgets/frmCalendar.h"
@@ -29,7 +30,7 @@ protected:
     void SetUp() override {
         m_yearLang = gobjKeelwork().YearLang();
         m_language = gobjKeelwork().Language();
-        gfnErrorWindowHook = [this](frmErrDes& w) {
+        answerErrorWindow = [this](frmErrDes& w) {
             reported.push_back({w.errModule(), w.errDescription()});
             return ErrWindowDismiss;
         };
@@ -37,7 +38,7 @@ protected:
     void TearDown() override {
         gobjKeelwork().setYearLang(m_yearLang);
         gobjKeelwork().setLanguage(m_language);
-        gfnErrorWindowHook = nullptr;
+        answerErrorWindow = nullptr;
     }
 
     static void pressKey(QObject* target, int key) {

@@ -2,6 +2,7 @@
 #include "core/cKeelwork.h"
 #include "core/frmErrDes.h"
 #include "core/mUtil.h"
+#include "support/ModalAnswers.h"
 #include "support/TestDb.h"
 #include "widgets/DateBox.h"
 #include "widgets/Matrixpad.h"
@@ -120,20 +121,20 @@ class FormUtilTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { ensureApplication(); }
     void SetUp() override {
-        gfnMsgBoxHook = [this](const QString& prompt, MsgStyle buttons, const QString& title) {
+        answerMsgBox = [this](const QString& prompt, MsgStyle buttons, const QString& title) {
             prompts << prompt;
             promptButtons << buttons;
             titles << title;
             return msgAnswer;
         };
-        gfnErrorWindowHook = [this](frmErrDes& w) {
+        answerErrorWindow = [this](frmErrDes& w) {
             errors << w.errModule();
             return int(ErrWindowDismiss);
         };
     }
     void TearDown() override {
-        gfnMsgBoxHook = nullptr;
-        gfnErrorWindowHook = nullptr;
+        answerMsgBox = nullptr;
+        answerErrorWindow = nullptr;
     }
 
     QStringList prompts;
@@ -457,14 +458,6 @@ TEST_F(FormUtilTest, CheckExistDirectory) {
     EXPECT_FALSE(uf_checkexist_directory(deep));
     EXPECT_FALSE(QFileInfo::exists(deep));
     EXPECT_EQ(errors, QStringList{QStringLiteral("uf_checkexist_directory")});
-}
-
-TEST_F(FormUtilTest, BrowseFolderGoesThroughItsHook) {
-    gfnBrowseFolderHook = [] { return QStringLiteral("/data/export"); };
-    EXPECT_EQ(uf_browse_folder(), QStringLiteral("/data/export"));
-    gfnBrowseFolderHook = [] { return QString(); };
-    EXPECT_TRUE(uf_browse_folder().isEmpty());
-    gfnBrowseFolderHook = nullptr;
 }
 
 // ---- paper, drop-down width, colours --------------------------------------------------

@@ -1,7 +1,7 @@
 #include "core/Maincode.h"
 #include "core/SvError.h"
+#include "support/ModalAnswers.h"
 #include "support/TestDb.h"
-#include "widgets/mFormUtil.h"
 #include "widgets/modCommonDlg.h"
 
 #include <QApplication>
@@ -22,11 +22,11 @@ const QString kTwoFilters = QStringLiteral("Portable Document Format (*.PDF)| *.
 class SaveFileTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { ensureApplication(); }
-    void TearDown() override { gfnSaveFileDialogHook = nullptr; }
+    void TearDown() override { answerSaveFile = nullptr; }
 
-    // Runs the chooser with the arguments below; the hook records the request and answers.
+    // Runs the chooser with the arguments below; the answer records the request and answers.
     bool run(const SaveFileAnswer& answer) {
-        gfnSaveFileDialogHook = [this, answer](const SaveFileRequest& r) {
+        answerSaveFile = [this, answer](const SaveFileRequest& r) {
             request = r;
             ++shown;
             return answer;
@@ -48,9 +48,9 @@ protected:
 
     SaveFileRequest request;
 
-    // Runs the real chooser, no hook.
+    // Runs the chooser with no answer set.
     bool run0() {
-        gfnSaveFileDialogHook = nullptr;
+        answerSaveFile = nullptr;
         return uf_show_savefile(fileName, fileTitle, overwrite, filter, filterIndex, folder, title, defaultExt, owner,
                                 flags);
     }
@@ -121,7 +121,7 @@ TEST_F(SaveFileTest, DefaultExtensionIsAppendedOnlyWithoutOne) {
         flags = 0;
         overwrite = false;
         ASSERT_TRUE(run({true, QString::fromLatin1(c.typed), 1}));
-        EXPECT_EQ(request.defaultExt, defaultExt);
+        EXPECT_EQ(request.defaultExt, defaultExt.startsWith(u'.') ? defaultExt.mid(1) : defaultExt);  // as shown
         EXPECT_EQ(fileName, QString::fromLatin1(c.result));
         EXPECT_EQ(fileTitle, fileName.section(u'/', -1));
         EXPECT_EQ(bool(flags & OFN_EXTENSIONDIFFERENT), c.different);
@@ -155,9 +155,7 @@ TEST_F(SaveFileTest, CancelEmptiesTheOutputs) {
         flags = 0x800;
         bool result = true;
         if (failing) {
-            gfnSaveFileDialogHook = [](const SaveFileRequest&) -> SaveFileAnswer {
-                throw std::runtime_error("no chooser");
-            };
+            answerSaveFile = [](const SaveFileRequest&) -> SaveFileAnswer { throw std::runtime_error("no chooser"); };
             result = uf_show_savefile(fileName, fileTitle, overwrite, filter, filterIndex, folder, title, defaultExt,
                                       owner, flags);
         } else {
@@ -241,7 +239,6 @@ TEST_F(SaveFileTest, ChoosersSpeakThaiAndOpenInTheDataFolder) {
              run0();
          },
          QStringLiteral("บันทึก"), elsewhere.path()},
-        {"choose a folder", [] { uf_browse_folder(); }, QStringLiteral("เลือก"), data.path()},
         {"open, nothing typed", [] { chooseFile(nullptr, "t", QString(), "Backup (*.zip)"); }, QStringLiteral("เปิด"),
          data.path()},
         {"open beside a typed file", [&] { chooseFile(nullptr, "t", elsewhere.filePath("old.zip"), "Backup (*.zip)"); },

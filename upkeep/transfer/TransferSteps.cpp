@@ -621,17 +621,6 @@ const ItemCleanUp& cleanUpOf(const QString& itemKey) {
     return none;
 }
 
-QStringList untouchedTables() {
-    return {QStringLiteral("tb_sys_user"),
-            QStringLiteral("tb_sys_groupuser"),
-            QStringLiteral("tb_sys_grouppermission"),
-            QStringLiteral("tb_sys_userpermission"),
-            QStringLiteral("tb_sys_employee"),
-            QStringLiteral("tb_sys_emptype"),
-            QStringLiteral("tb_ic_location"),
-            QStringLiteral("tb_sys_docruning")};
-}
-
 namespace {
 
 // The counters a step moves: a journal book's counter past its vouchers' numbers, a series'

@@ -156,8 +156,5 @@ struct ItemCleanUp {
     QVector<ModuleRows> rows;
 };
 const ItemCleanUp& cleanUpOf(const QString& itemKey);
-// Tables no item writes: users, groups, rights, employees, employee types, locations and
-// the numbering series.
-QStringList untouchedTables();
 
 }  // namespace transfer
