@@ -300,7 +300,7 @@ void Connection::fail(const QString& what, const QString& detail, const QString&
         throw DbConflict(kDbErrorNumber, text, dialect().name());
     if (!m_lastErrorCode.isEmpty())
         if (std::optional<Dialect::DuplicateKey> d = dialect().duplicateKey(m_lastErrorCode, detail))
-            throw DbDuplicateKey(kDbErrorNumber, text, dialect().name(), d->table, std::move(d->values));
+            throw DbDuplicateKey(kDbErrorNumber, text, dialect().name(), std::move(*d));
     throw SvError(kDbErrorNumber, text, dialect().name());
 }
 

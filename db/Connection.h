@@ -75,20 +75,20 @@ public:
 };
 
 // A statement's failure because a row with the same key is stored: a unique key of
-// `table()`, with the key's values where the engine tells them (PostgreSQL; SQLite names
-// the columns only).
+// `table()` over `columns()`, with the key's values where the engine tells them
+// (PostgreSQL; SQLite names the columns only).
 class DbDuplicateKey : public SvError {
 public:
-    DbDuplicateKey(int number, const QString& description, const QString& source, const QString& table,
-                   QHash<QString, QString> values)
-        : SvError(number, description, source), m_table(table), m_values(std::move(values)) {}
-    const QString& table() const { return m_table; }
+    DbDuplicateKey(int number, const QString& description, const QString& source, Dialect::DuplicateKey key)
+        : SvError(number, description, source), m_key(std::move(key)) {}
+    const QString& table() const { return m_key.table; }
+    // Lower case; empty where the engine's text did not give them.
+    const QStringList& columns() const { return m_key.columns; }
     // The stored key's value of `column` (lower case); empty where the engine does not tell it.
-    QString value(const QString& column) const { return m_values.value(column); }
+    QString value(const QString& column) const { return m_key.values.value(column); }
 
 private:
-    QString m_table;
-    QHash<QString, QString> m_values;
+    Dialect::DuplicateKey m_key;
 };
 
 class Connection {

@@ -196,10 +196,11 @@ public:
     // a deadlock on PostgreSQL; never on SQLite, whose writers take turns.
     virtual bool retryableConflict(const QString& errorCode) const = 0;
     // The table whose unique key a failure met, by its engine code and text, with the
-    // key's values by column (lower case) where the text gives them; nullopt for any other
-    // failure.
+    // key's columns and (where the text gives them) its values by column, lower case;
+    // nullopt for any other failure.
     struct DuplicateKey {
         QString table;
+        QStringList columns;
         QHash<QString, QString> values;
     };
     virtual std::optional<DuplicateKey> duplicateKey(const QString& errorCode, const QString& text) const = 0;

@@ -452,11 +452,10 @@ public:
             if (d.table.endsWith(QLatin1String("_pkey"))) d.table.chop(5);
         }
         if (const QRegularExpressionMatch k = key.match(text); k.hasMatch()) {
-            const QStringList columns = k.captured(1).split(QStringLiteral(", "));
+            for (const QString& c : k.captured(1).split(QStringLiteral(", "))) d.columns << c.trimmed().toLower();
             const QStringList values = k.captured(2).split(QStringLiteral(", "));
-            if (columns.size() == values.size())
-                for (qsizetype i = 0; i < columns.size(); ++i)
-                    d.values.insert(columns[i].trimmed().toLower(), values[i]);
+            if (d.columns.size() == values.size())
+                for (qsizetype i = 0; i < d.columns.size(); ++i) d.values.insert(d.columns[i], values[i]);
         }
         return d;
     }

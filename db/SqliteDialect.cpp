@@ -511,8 +511,12 @@ public:
         static const QLatin1String kFailed("UNIQUE constraint failed: ");
         const qsizetype at = text.indexOf(kFailed);
         if (at < 0) return std::nullopt;
-        const QString first = text.mid(at + kFailed.size()).section(u',', 0, 0);
-        return DuplicateKey{first.section(u'.', 0, 0).trimmed().toLower(), {}};
+        DuplicateKey d;
+        for (const QString& column : text.mid(at + kFailed.size()).section(u'\n', 0, 0).split(u',')) {
+            d.table = column.section(u'.', 0, 0).trimmed().toLower();
+            d.columns << column.section(u'.', 1).section(u' ', 0, 0).trimmed().toLower();
+        }
+        return d;
     }
     QString lockRowsClause() const override { return QString(); }
     QString transactionLockSql(int) const override { return QString(); }

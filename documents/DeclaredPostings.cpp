@@ -19,16 +19,18 @@ PostingKinds DeclaredPostings::kinds() const {
 namespace {
 
 // Runs one writer's step; its failure names the writer. A conflict with another
-// workstation's change and a key stored meanwhile keep their kinds, so that the window
-// tells them as such.
+// workstation's change and a tax invoice stored meanwhile keep their kinds, so that the
+// window tells them as such (the other writers' rows are keyed by their source, whose
+// number the header's key holds first).
 template <class Step>
 void written(PostingKind kind, Step step) {
     try {
         step();
     } catch (const DbConflict&) {
         throw;
-    } catch (const DbDuplicateKey&) {
-        throw;  // the save names the key
+    } catch (const DbDuplicateKey& e) {
+        if (kind == PostingKind::TaxRows) throw;  // the save names the tax invoice
+        throw PostingWriteError(e, kind);
     } catch (const SvError& e) {
         throw PostingWriteError(e, kind);
     } catch (const std::exception& e) {

@@ -46,7 +46,8 @@ TakenNumber DocumentSave::run() {
         writeRow();
         writePostings();
     } catch (const DbDuplicateKey& e) {
-        throw duplicateKeyFault(e);
+        if (std::optional<DocumentFault> f = duplicateKeyFault(e)) throw *f;
+        throw;
     } catch (const std::overflow_error&) {
         throw DocumentFault::header(decimalOutOfRangeMessage());
     } catch (const SvError& e) {
@@ -61,7 +62,7 @@ QString DocumentSave::writtenKey(const QString& column) const {
     return m_taken.number.trimmed().isEmpty() ? m_stored : m_taken.number.trimmed();
 }
 
-DocumentFault DocumentSave::duplicateKeyFault(const DbDuplicateKey& e) const {
+std::optional<DocumentFault> DocumentSave::duplicateKeyFault(const DbDuplicateKey& e) const {
     auto value = [&](const QString& column) {
         const QString told = e.value(column).trimmed();
         return told.isEmpty() ? writtenKey(column) : told;
@@ -69,10 +70,13 @@ DocumentFault DocumentSave::duplicateKeyFault(const DbDuplicateKey& e) const {
     if (e.table() == QLatin1String("tb_vat_doctax"))
         return DocumentFault::header(rules::taxInvoiceHeldMessage(value(QStringLiteral("taxno"))),
                                      QStringLiteral("taxno"));
-    QString number = e.value(QStringLiteral("docno")).trimmed();
-    if (number.isEmpty()) number = e.value(QStringLiteral("docno_ref")).trimmed();
-    if (number.isEmpty()) number = writtenKey(QStringLiteral("docno"));
-    return DocumentFault::header(numberTakenMessage(number), QStringLiteral("docno"));
+    // A document's number, in its module, kind or book; a key of lines or rows is the
+    // program's own fault, told as such.
+    static const QStringList kNumberKey{QStringLiteral("docno"), QStringLiteral("apprecord"), QStringLiteral("doctype"),
+                                        QStringLiteral("flagdraw"), QStringLiteral("bookid")};
+    for (const QString& column : e.columns())
+        if (!kNumberKey.contains(column)) return std::nullopt;
+    return DocumentFault::header(numberTakenMessage(value(QStringLiteral("docno"))), QStringLiteral("docno"));
 }
 
 void DocumentSave::lockStoredHeader(const QString& table, const std::optional<qint64>& shown, const QString& field) {

@@ -32,7 +32,7 @@ class DocumentSave {
 public:
     // The steps in order; a new document has no stored row to lock. An amount out of range
     // on the way is refused with its message (DocumentFault), and so is a key another
-    // workstation stored meanwhile, by the key: its tax invoice, else its number.
+    // workstation stored meanwhile, by the key: its tax invoice or its number.
     TakenNumber run();
 
 protected:
@@ -68,7 +68,9 @@ protected:
     TakenNumber m_taken;
 
 private:
-    DocumentFault duplicateKeyFault(const DbDuplicateKey& e) const;
+    // The refusal a key met tells the user: a tax invoice or a document's number held; none
+    // for another key (a fault of the save itself).
+    std::optional<DocumentFault> duplicateKeyFault(const DbDuplicateKey& e) const;
 
     const char* m_what;
 };

@@ -817,6 +817,11 @@ bool RecordForm::WriteRecord(bool autoNumber) {
     SaveRefused refusal;
     QString failure;
     QString failureStep = QStringLiteral("MoveFM2DB");
+    auto failed = [&](const std::exception& e) {
+        failure = failureText(e);
+        if (failure.isEmpty()) failure = QStringLiteral("unknown failure");
+        failureStep = failureStepOf(e, failureStep);
+    };
     {
         WaitCursor wait;
         try {
@@ -856,18 +861,19 @@ bool RecordForm::WriteRecord(bool autoNumber) {
             // Met another workstation's change at the same moment: told as such, not in the engine's words.
             const DocumentFault f = changedByAnother(textFromDb(isNew ? KeyValuesOnForm().value(0) : oldKey.value(0)));
             refusal = SaveRefused{f.message, f.warning};
-        } catch (const DbDuplicateKey&) {
-            // Another workstation stored the typed key meanwhile: told as the key check tells it.
-            if (!m_d.duplicateKeyMessage.isEmpty()) {
+        } catch (const DbDuplicateKey& e) {
+            // Another workstation stored the typed key meanwhile: told as the key check tells
+            // it. A key of the form's other rows is the save's own fault.
+            if (e.table().compare(m_d.table, Qt::CaseInsensitive) != 0) {
+                failed(e);
+            } else if (!m_d.duplicateKeyMessage.isEmpty()) {
                 refusal = SaveRefused{m_d.duplicateKeyMessage.arg(KeyText())};
             } else {
                 const DocumentFault f = changedByAnother(KeyText());
                 refusal = SaveRefused{f.message, f.warning};
             }
         } catch (const std::exception& e) {
-            failure = failureText(e);
-            if (failure.isEmpty()) failure = QStringLiteral("unknown failure");
-            failureStep = failureStepOf(e, failureStep);
+            failed(e);
         }
     }
     AfterFailedSave();

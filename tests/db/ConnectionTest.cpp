@@ -218,6 +218,7 @@ TEST_P(ConnectionDb, ARowMeetingAUniqueKeyFailsAsADuplicateNamingItsTable) {
             ADD_FAILURE() << "stored twice";
         } catch (const DbDuplicateKey& e) {
             EXPECT_EQ(e.table(), QStringLiteral("tb_keyed"));
+            EXPECT_EQ(e.columns(), (QStringList{QStringLiteral("docno"), QStringLiteral("bookid")}));
             if (isPg()) {
                 EXPECT_EQ(e.value(QStringLiteral("docno")), QStringLiteral("N-1"));
                 EXPECT_EQ(e.value(QStringLiteral("bookid")), QStringLiteral("JV"));

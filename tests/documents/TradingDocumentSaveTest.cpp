@@ -1583,6 +1583,37 @@ TEST_P(TradingDocumentSaveTest, TheLaterOfTwoSavesOfOneKeyAtOnceIsRefusedInThai)
     }
 }
 
+// A line the save finds stored already under its own key is the save's own fault: it fails
+// as such, never told as its number taken, and nothing is written.
+TEST_P(TradingDocumentSaveTest, ALineMeetingItsKeyIsAFaultNotANumberTaken) {
+    const QString lines = tradingKind(K::CreditSale).lineTable();
+    if (isPg()) {
+        conn.Execute(
+            QStringLiteral("CREATE FUNCTION line_first() RETURNS trigger AS $$ BEGIN IF pg_trigger_depth() = 1 "
+                           "THEN INSERT INTO %1 (docno, productid, rowitem) VALUES (NEW.docno, NEW.productid, "
+                           "NEW.rowitem); END IF; RETURN NEW; END $$ LANGUAGE plpgsql")
+                .arg(lines));
+        conn.Execute(QStringLiteral("CREATE TRIGGER line_first BEFORE INSERT ON %1 FOR EACH ROW EXECUTE FUNCTION "
+                                    "line_first()")
+                         .arg(lines));
+    } else {
+        conn.Execute(QStringLiteral("CREATE TRIGGER line_first BEFORE INSERT ON %1 BEGIN INSERT INTO %1 (docno, "
+                                    "productid, rowitem) VALUES (NEW.docno, NEW.productid, NEW.rowitem); END")
+                         .arg(lines));
+    }
+    reportRefusals = false;
+    try {
+        save(sale(K::CreditSale, QStringLiteral("L-1")));
+        ADD_FAILURE() << "saved";
+    } catch (const DocumentFault& f) {
+        ADD_FAILURE() << "told as a refusal: " << f.message.toStdString();
+    } catch (const SvError&) {}
+    EXPECT_EQ(conn.TransactionLevel(), 0);
+    conn.Execute(isPg() ? QStringLiteral("DROP TRIGGER line_first ON %1").arg(lines)
+                        : QStringLiteral("DROP TRIGGER line_first"));
+    EXPECT_TRUE(everything(QStringLiteral("L-1")).isEmpty());
+}
+
 // Two workstations saving the same kind at once take distinct numbers.
 TEST_P(TradingDocumentSaveTest, TwoWorkstationsSavingAtOnceTakeDistinctNumbers) {
     if (!isPg()) GTEST_SKIP() << "one writer at a time on SQLite";
