@@ -24,6 +24,7 @@
 #include <atomic>
 #include <functional>
 #include <optional>
+#include <stdexcept>
 #include <utility>
 
 namespace {
@@ -512,10 +513,14 @@ void Connection::claim(QStringList names) {
     QVariantList unclaimed;
     for (const QString& name : std::as_const(names))
         if (!m_claimed.contains(name)) unclaimed << name;  // those held already are not asked again
+    if (unclaimed.isEmpty()) return;
+    if (m_claimsClosed > 0)
+        throw std::logic_error("a claim after the save's locks: " + unclaimed.first().toString().toStdString());
     const QString sql = dialect().transactionLockSql(int(unclaimed.size()));
-    if (sql.isEmpty() || unclaimed.isEmpty()) return;
-    ReusedQuery q = QueryReused(sql, unclaimed);
-    q->next();
+    if (!sql.isEmpty()) {
+        ReusedQuery q = QueryReused(sql, unclaimed);
+        q->next();
+    }
     for (const QVariant& name : std::as_const(unclaimed)) m_claimed.insert(name.toString(), m_level);
 }
 

@@ -152,11 +152,15 @@ public:
     // false when it changed none (the row is gone), true when it changed one. Throws SvError
     // when it changed more (a key that names several rows) or failed.
     bool ExecuteOnOneRow(const QString& sql, const QVariantList& params);
-    // Claims each name until the transaction ends, in sorted order, so that another
-    // connection claiming one of them waits here until this one commits or rolls back (a
-    // save claims the numbers its checks are about to find free). Nothing outside a
-    // transaction, nor on an engine whose writers take turns (SQLite).
+    // Claims each name until the transaction ends, in one statement in sorted order, so that
+    // another connection claiming one of them waits here until this one commits or rolls back
+    // (a save claims the numbers its checks are about to find free). Nothing is sent outside a
+    // transaction, nor on an engine whose writers take turns (SQLite). While claims are closed
+    // (ClaimsClosed) a name not held already is refused with std::logic_error: a claim after
+    // a later lock could wait on a save that waits on this one.
     void claim(QStringList names);
+    // Whether the open transaction holds the name (claimed on either engine).
+    bool holdsClaim(const QString& name) const { return m_claimed.contains(name); }
     // ExecuteReused of an INSERT of rows ("INSERT INTO t (...) VALUES (?, ...), ...") on the
     // engine's own kept road where it has one (Dialect::keptInsert), its values bound there.
     // Throws SvError.
@@ -247,6 +251,8 @@ private:
     int m_level = 0;
     // The names claimed in the open transaction, with the level each was claimed at.
     QHash<QString, int> m_claimed;
+    int m_claimsClosed = 0;  // ClaimsClosed guards open
+    friend class ClaimsClosed;
     void claimsLeftAbove(int level);
     int m_longReads = 0;
     // Statements kept prepared, by text; a new generation drops those given out before.
@@ -261,6 +267,19 @@ private:
     quint64 m_viewsFoundAt = 0;  // the program's structure generation they were found in
     StatementCounts m_counts;
     QStringList* m_trace = nullptr;
+};
+
+// Closes the connection's claims while it lives: a save has claimed everything it names and
+// takes row locks from here on.
+class ClaimsClosed {
+public:
+    explicit ClaimsClosed(Connection& conn) : m_conn(conn) { ++m_conn.m_claimsClosed; }
+    ~ClaimsClosed() { --m_conn.m_claimsClosed; }
+    ClaimsClosed(const ClaimsClosed&) = delete;
+    ClaimsClosed& operator=(const ClaimsClosed&) = delete;
+
+private:
+    Connection& m_conn;
 };
 
 // Scope of one transaction: rolls back on leaving unless commit() was called.

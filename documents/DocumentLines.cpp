@@ -4,6 +4,7 @@
 #include "db/Connection.h"
 #include "db/DbValue.h"
 #include "db/RowInserts.h"
+#include "rules/DocumentRules.h"
 #include "schema/SchemaRegistry.h"
 
 #include <QSqlQuery>
@@ -480,9 +481,7 @@ QString unstorable(const schema::Column* c, const QVariant& v, const QString& ca
     if (!refuses(c, v)) return QString();
     if (v.typeId() == QMetaType::QString) {
         const QString text = v.toString();
-        if (text.contains(QChar(0))) return QStringLiteral("%1 มีอักขระ NUL (รหัส 0) ซึ่งบันทึกไม่ได้ โปรดระบุใหม่ ").arg(caption);
-        if (!text.isValidUtf16())
-            return QStringLiteral("%1 มีอักขระที่ไม่สมบูรณ์ (ครึ่งหนึ่งของอักขระคู่) ซึ่งบันทึกไม่ได้ โปรดระบุใหม่ ").arg(caption);
+        if (const QString odd = rules::unstorableCharacters(text, caption); !odd.isEmpty()) return odd;
         const qsizetype length = text.size();
         if (c->type == schema::Type::VarChar && c->length > 0 && length > c->length)
             return QStringLiteral("%1 ยาว %2 ตัวอักษร เกินกว่าที่เก็บได้ %3 ตัวอักษร โปรดระบุใหม่ ")

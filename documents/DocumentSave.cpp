@@ -38,10 +38,12 @@ TakenNumber DocumentSave::run() {
     // refusal with its message.
     try {
         lockSeries();
+        takeNumber();
+        m_conn.claim(claims());
+        const ClaimsClosed closed(m_conn);
         if (!m_isNew) lockStored();
         check();
         stageVoucher();
-        takeNumber();
         checkNumbered();
         writeRow();
         writePostings();

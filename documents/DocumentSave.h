@@ -1,9 +1,13 @@
 #pragma once
-// A store's save as named steps in order, each a hook of the store's own saving state:
-// a row that serializes the saves locked, the stored row locked (its version compared, a posted or locked one refused),
-// the document's checks, its voucher staged, the number taken, what the number decides, the row written (values the
-// tables cannot hold refused first), its postings declared. The save runs inside the caller's transaction; a store's
-// delete asks the same.
+// A store's save as named steps in order, each a hook of the store's own saving state. What
+// the save locks or claims comes first, always in this order, so that two saves never wait
+// on each other: the row that serializes the saves (a series row) and the number taken from
+// it (known before it is claimed); then every name the save claims, in one sorted statement;
+// then the stored row (its version compared, a posted or locked one refused) and the rows
+// named by key. No claim follows (the connection refuses one). Then the document's checks,
+// its voucher staged, what the number decides, the row written (values the tables cannot
+// hold refused first), its postings declared. The save runs inside the caller's
+// transaction; a store's delete asks the same.
 #include "documents/DocumentFault.h"
 #include "numbering/DocumentNumbering.h"
 
@@ -43,13 +47,18 @@ protected:
     DocumentSave(const DocumentSave&) = delete;
     DocumentSave& operator=(const DocumentSave&) = delete;
 
-    // A row that serializes the saves (a series row), locked before the stored row.
+    // A row that serializes the saves (a series row), locked first.
     virtual void lockSeries() {}
+    // The number: a new document's from its series or book, a stored one's kept or changed.
+    // It reads nothing the checks read.
+    virtual void takeNumber() = 0;
+    // Every name the save's checks and postings rely on being free (rules::taxInvoiceClaims,
+    // chequeClaim, voucherNumberClaim), for the number taken; claimed at once by run().
+    virtual QStringList claims() { return {}; }
     virtual void lockStored() = 0;
     virtual void check() = 0;
     virtual void stageVoucher() {}
-    virtual void takeNumber() = 0;
-    // The checks that need the number taken.
+    // The checks that need the voucher staged.
     virtual void checkNumbered() {}
     virtual void writeRow() = 0;
     virtual void writePostings() = 0;

@@ -29,6 +29,15 @@ inline DocumentFault changedByAnother(const QString& docno, const QVariant& save
     return f;
 }
 
+// The refusal of a new document's save that met another workstation's save of the same
+// numbers at the same moment (nothing was written: the typed document stays to save again).
+inline DocumentFault savedMeanwhileByAnother() {
+    DocumentFault f;
+    f.message = QStringLiteral("เครื่องอื่นกำลังบันทึกข้อมูลเดียวกันอยู่ในขณะนี้ ยังไม่ได้บันทึกเอกสารนี้\r\nโปรดบันทึกใหม่อีกครั้ง..");
+    f.warning = true;
+    return f;
+}
+
 // Refuses a save over the stored row of the document as shown at `shown` when the locked
 // row holds another version, naming the user of the row's last save. A value that carries
 // no version was never read from the row, so what it would overwrite is unknown: refused

@@ -859,7 +859,7 @@ bool RecordForm::WriteRecord(bool autoNumber) {
             refusal = refused;
         } catch (const DbConflict&) {
             // Met another workstation's change at the same moment: told as such, not in the engine's words.
-            const DocumentFault f = changedByAnother(textFromDb(isNew ? KeyValuesOnForm().value(0) : oldKey.value(0)));
+            const DocumentFault f = isNew ? savedMeanwhileByAnother() : changedByAnother(textFromDb(oldKey.value(0)));
             refusal = SaveRefused{f.message, f.warning};
         } catch (const DbDuplicateKey& e) {
             // Another workstation stored the typed key meanwhile: told as the key check tells

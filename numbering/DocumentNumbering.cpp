@@ -175,10 +175,37 @@ std::optional<TakenNumber> DocumentNumbering::takeFromBook(const NumberSource& s
     return std::nullopt;
 }
 
-std::optional<TakenNumber> DocumentNumbering::takeFromSeries(const NumberSource& source, bool proposal) {
-    if (!proposal || !automatic(source)) return std::nullopt;
-    // The row as the save's look-ups read it serves the first take only.
+std::optional<TakenNumber> DocumentNumbering::takeFromSeries(const NumberSource& given, bool proposal,
+                                                              const QString& proposed) {
+    if (!proposal) return std::nullopt;
+    NumberSource source = given;
+    // The row as the save read it serves the first take only; inside the save whether the
+    // series numbers is read with the row, and whether a document holds the proposal.
     std::optional<SeriesRowRead> read = source.seriesRow;
+    if (!source.automatic && !read && m_conn.TransactionLevel() > 0) {
+        const bool asksProposal = !proposed.isEmpty() && !source.holds && !source.known;
+        ReusedQuery q = m_conn.QueryReused(
+            QStringLiteral("SELECT running_yn, lastdocno, pattern, %1 FROM tb_sys_docruning WHERE id = ?")
+                .arg(asksProposal ? QStringLiteral("(SELECT COUNT(*) FROM %1 WHERE %2 = ?)")
+                                        .arg(source.table, source.numberColumn)
+                                  : QStringLiteral("0")),
+            asksProposal ? QVariantList{proposed, cRuning::fGetRuningID(*source.series)}
+                         : QVariantList{cRuning::fGetRuningID(*source.series)});
+        SeriesRowRead r;
+        bool numbers = false;
+        if (q->next()) {
+            r.found = true;
+            numbers = toInteger(q->value(0)) == 1;
+            r.lastdocno = q->value(1);
+            r.pattern = textFromDb(q->value(2));
+            if (asksProposal) source.known = std::pair{proposed, toInteger(q->value(3)) > 0};
+        }
+        q->finish();
+        if (!numbers) return std::nullopt;
+        read = r;
+    } else if (!automatic(source)) {
+        return std::nullopt;
+    }
     for (int tries = 0; tries < kNumberTries; ++tries) {
         QString number;
         const bool took = read ? series().fTakeRuningDocNO(*source.series, number, *read)
@@ -193,6 +220,9 @@ std::optional<TakenNumber> DocumentNumbering::takeFromSeries(const NumberSource&
 TakenNumber DocumentNumbering::take(const NumberSource& source, bool isNew, const QString& typed,
                                     const QString& proposed, const QString& storedNumber) {
     const QString number = typed.trimmed();
+    // A number the table cannot hold never reaches the engine.
+    if (const QString odd = rules::unstorableCharacters(number, QStringLiteral("เลขที่เอกสาร")); !odd.isEmpty())
+        throw NumberRefused{odd};
     if (!isNew) {
         if (number.isEmpty()) throw NumberRefused{kNoNumber};
         if (number != storedNumber.trimmed() && taken(source, number)) throw NumberRefused{kTaken.arg(number)};
@@ -200,7 +230,7 @@ TakenNumber DocumentNumbering::take(const NumberSource& source, bool isNew, cons
     }
     const bool proposal = number.isEmpty() || number == proposed.trimmed();
     const std::optional<TakenNumber> fromSource =
-        source.series ? takeFromSeries(source, proposal) : takeFromBook(source, proposal);
+        source.series ? takeFromSeries(source, proposal, proposed.trimmed()) : takeFromBook(source, proposal);
     if (fromSource) return *fromSource;
     if (number.isEmpty()) throw NumberRefused{kNoNumber};
     if (taken(source, number)) throw NumberRefused{kTaken.arg(number)};

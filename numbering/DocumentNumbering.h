@@ -64,12 +64,6 @@ struct TakenNumber {
 // The refusal of a number a stored document holds.
 QString numberTakenMessage(const QString& number);
 
-// A save the numbering refuses; an empty message was reported where it failed.
-struct NumberRefused {
-    QString message;
-    bool warning = false;
-};
-
 class DocumentNumbering {
 public:
     explicit DocumentNumbering(Connection& conn) : m_conn(conn) {}
@@ -101,7 +95,7 @@ public:
 
 private:
     std::optional<TakenNumber> takeFromBook(const NumberSource& source, bool proposal);
-    std::optional<TakenNumber> takeFromSeries(const NumberSource& source, bool proposal);
+    std::optional<TakenNumber> takeFromSeries(const NumberSource& source, bool proposal, const QString& proposed);
     // Whether stored documents hold each number, in few statements.
     QVector<bool> held(const NumberSource& source, const QStringList& numbers);
     // The series read once for this numbering's work.

@@ -69,6 +69,19 @@ int lastdocnoLength() {
 
 [[noreturn]] void refuse(const QString& text) { throw SvError(SvError::InvalidCall, text, QStringLiteral("cRuning")); }
 
+// Inside a save's transaction a failure goes on to the save, which tells it as its kind
+// (a refusal of the numbering in its words, a conflict with another workstation as one),
+// with no error window of its own in between.
+void inSaveRethrow(Connection& conn) {
+    if (conn.TransactionLevel() == 0) return;
+    try {
+        throw;
+    } catch (const SvError& e) {
+        if (e.source() == QLatin1String("cRuning")) throw NumberRefused{e.description()};
+        throw;
+    }
+}
+
 enum class Take { Taken, NoRow };
 
 // Takes `count` numbers of a series in one step: the stored next number and those after it
@@ -223,6 +236,7 @@ bool cRuning::takeOne(RuningKind tRuning, QString& strDocNo, const SeriesRowRead
         strDocNo = taken;
         return true;
     } catch (const std::exception& e) {
+        inSaveRethrow(*m_conn);
         us_show_error(QStringLiteral("fTakeRuningDocNO"), e);
     }
     return false;
@@ -238,6 +252,7 @@ bool cRuning::fTakeRuningDocNOs(RuningKind tRuning, int count, QStringList& numb
             refuse(QStringLiteral("ไม่พบชุดเลขที่อัตโนมัติ %1 โปรดกำหนดเลขที่อัตโนมัติใหม่").arg(id));
         return true;
     } catch (const std::exception& e) {
+        inSaveRethrow(*m_conn);
         us_show_error(QStringLiteral("fTakeRuningDocNO"), e);
     }
     numbers.clear();

@@ -31,6 +31,12 @@ struct SeriesRowRead {
     QString pattern;
 };
 
+// A save the numbering refuses; an empty message was reported where it failed.
+struct NumberRefused {
+    QString message;
+    bool warning = false;
+};
+
 class cRuning {
 public:
     // Reads the automatic flag of every series once, on the shared connection or on the

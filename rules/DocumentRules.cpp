@@ -125,8 +125,13 @@ QString chequeClaim(const QString& chqno, const QString& bankid, const QString& 
     return QStringLiteral("chq/%1/%2/%3").arg(claimed(chqno), claimed(bankid), claimed(inout));
 }
 
-QString voucherNumberClaim(const QString& book, const QString& number) {
-    return QStringLiteral("voucher/%1/%2").arg(claimed(book), claimed(number));
+QString voucherNumberClaim(const QString& number) { return QStringLiteral("voucher/") + claimed(number); }
+
+QString unstorableCharacters(const QString& text, const QString& caption) {
+    if (text.contains(QChar(0))) return QStringLiteral("%1 มีอักขระ NUL (รหัส 0) ซึ่งบันทึกไม่ได้ โปรดระบุใหม่ ").arg(caption);
+    if (!text.isValidUtf16())
+        return QStringLiteral("%1 มีอักขระที่ไม่สมบูรณ์ (ครึ่งหนึ่งของอักขระคู่) ซึ่งบันทึกไม่ได้ โปรดระบุใหม่ ").arg(caption);
+    return QString();
 }
 
 QString taxInvoiceHeldMessage(const QString& taxno) {
@@ -137,15 +142,12 @@ QStringList chequesHeld(Connection& conn, const QVector<HeldNumber>& cheques, co
                         const OwnRows& own) {
     QStringList conditions;
     QVariantList params;
-    QStringList claims;
     for (const HeldNumber& c : cheques) {
         if (c.number.trimmed().isEmpty()) continue;
         conditions << QStringLiteral("((chqno = ?) AND (bankid = ?) AND (inout = ?))");
         params << codeKey(c.number) << codeKey(c.other) << inout;
-        claims << chequeClaim(c.number, c.other, inout);
     }
     if (conditions.isEmpty()) return {};
-    conn.claim(claims);
     // Register rows that refer to a cheque already registered ("R") do not count.
     QString sql = QStringLiteral("SELECT chqno || '/' || bankid FROM tb_chq_chequetrans WHERE (") +
                   conditions.join(QStringLiteral(" OR ")) + QStringLiteral(") AND (COALESCE(status, 'N') <> 'R')");
@@ -184,7 +186,6 @@ QStringList taxInvoicesHeld(Connection& conn, const QVector<HeldNumber>& invoice
     QVariantList params;
     const QString condition = taxInvoicesCondition(invoices, statustax, own, params);
     if (condition.isEmpty()) return {};
-    conn.claim(taxInvoiceClaims(invoices, statustax));
     const QString sql =
         QStringLiteral("SELECT COALESCE(taxno, '') || '/' || COALESCE(personid, '') FROM tb_vat_doctax WHERE ") +
         condition;
@@ -360,7 +361,6 @@ LaterCheques laterChequesOf(Connection& conn, const postings::SqlPart& own, post
 int LookUps::add(const Part& part) {
     m_parts << part.sql;
     m_params += part.params;
-    m_claims += part.claims;
     return int(m_parts.size() - 1);
 }
 
@@ -373,7 +373,6 @@ void LookUps::run(Connection& conn) {
     m_values.clear();
     m_rows.clear();
     if (m_parts.isEmpty() && m_rowQuery.isEmpty()) return;
-    if (!m_claims.isEmpty()) conn.claim(m_claims);
     QString sql;
     if (!m_with.isEmpty()) sql = QStringLiteral("WITH ") + m_with.join(QStringLiteral(", ")) + u' ';
     QStringList columns = m_parts;
@@ -494,12 +493,11 @@ LookUps::Part codeOnFilePart(CodeKind kind, const QString& code) {
     return {QStringLiteral("(SELECT COUNT(*) FROM %1 WHERE %2 = ?)").arg(l.table, l.keyColumn), {code.trimmed()}};
 }
 
-LookUps::Part taxInvoicesHeldPart(const HeldNumber& invoice, const QString& statustax, const OwnRows& own, bool claim) {
+LookUps::Part taxInvoicesHeldPart(const HeldNumber& invoice, const QString& statustax, const OwnRows& own) {
     LookUps::Part p;
     const QString condition = taxInvoicesCondition({invoice}, statustax, own, p.params);
     p.sql = condition.isEmpty() ? QStringLiteral("(SELECT 0)")
                                 : QStringLiteral("(SELECT COUNT(*) FROM tb_vat_doctax WHERE ") + condition + u')';
-    if (claim) p.claims = taxInvoiceClaims({invoice}, statustax);
     return p;
 }
 
@@ -539,10 +537,7 @@ LookUps::Part voucherNumberUsedPart(const QString& book, const QString& number, 
                                     const QString& storedNumber) {
     return {QStringLiteral("(SELECT COUNT(*) FROM tb_gl_trans2plm WHERE bookid = ? AND docno = ? AND NOT (app_rec = ? "
                            "AND doctype = ? AND docno_ref IN (?, ?)))"),
-            {book, number, own.module, own.kind, number, ownNumber(storedNumber)},
-            number.trimmed().compare(storedNumber.trimmed(), Qt::CaseInsensitive) == 0
-                ? QStringList()
-                : QStringList{voucherNumberClaim(book, number)}};
+            {book, number, own.module, own.kind, number, ownNumber(storedNumber)}};
 }
 
 LookUps::Part taxOrVoucherRowsPart(const postings::PostingSource& s) {

@@ -60,25 +60,28 @@ struct OwnRows {
     QString module;  // empty: every module's rows of the number
 };
 
-// The names a save claims (Connection::claim) before its checks find these free, so that
-// two workstations saving the same one at once take turns and the later finds it held:
-// sales tax invoices by number ("S"), a cheque (number, bank, "I" received or "O" issued),
-// a voucher number in its book. What a table's key holds once needs none (the engine
-// refuses the later row, DbDuplicateKey): a document's own number, a purchase tax invoice
-// (number, supplier and side are the register's key).
+// The names a save claims (Connection::claim, declared in its claim step) before its checks
+// find these free, so that two workstations saving the same one at once take turns and the
+// later finds it held: sales tax invoices by number ("S"), a cheque (number, bank, "I"
+// received or "O" issued), a voucher number (whatever its book: the book may be the
+// pattern's, known only once the voucher is staged). What a table's key holds once needs
+// none (the engine refuses the later row, DbDuplicateKey): a document's own number, a
+// purchase tax invoice (number, supplier and side are the register's key).
 QStringList taxInvoiceClaims(const QVector<HeldNumber>& invoices, const QString& statustax);
 QString chequeClaim(const QString& chqno, const QString& bankid, const QString& inout);
-QString voucherNumberClaim(const QString& book, const QString& number);
+QString voucherNumberClaim(const QString& number);
+
+// Why a text cannot be stored under `caption`: a NUL or half a UTF-16 pair; empty when it can.
+QString unstorableCharacters(const QString& text, const QString& caption);
 
 // The refusal of a tax invoice number another document holds.
 QString taxInvoiceHeldMessage(const QString& taxno);
 
 // The cheques the register already holds for the same bank and direction ("I" received,
-// "O" issued), rows that refer to a cheque ("R") left out, each as "number/bank"; each
-// cheque claimed first.
+// "O" issued), rows that refer to a cheque ("R") left out, each as "number/bank".
 QStringList chequesHeld(Connection& conn, const QVector<HeldNumber>& cheques, const QString& inout, const OwnRows& own);
 // The tax invoices the register already holds: a sales one ("S") by number, a purchase
-// one by number and supplier; each as "number/person"; each invoice claimed first.
+// one by number and supplier; each as "number/person".
 QStringList taxInvoicesHeld(Connection& conn, const QVector<HeldNumber>& invoices, const QString& statustax,
                             const OwnRows& own);
 
@@ -120,18 +123,14 @@ class LookUps {
 public:
     struct Part {
         Part() = default;
-        Part(QString sql, QVariantList params, QStringList claims = {})
-            : sql(std::move(sql)), params(std::move(params)), claims(std::move(claims)) {}
+        Part(QString sql, QVariantList params) : sql(std::move(sql)), params(std::move(params)) {}
         QString sql;  // "(SELECT ...)", one value
         QVariantList params;
-        QStringList claims;  // names claimed before the statement reads (Connection::claim)
     };
     int add(const Part& part);
-    // Names claimed before the statement reads, beside the parts' own.
-    void claim(const QStringList& names) { m_claims += names; }
     // A WITH query ("name AS (SELECT ...)") the parts may read.
     void with(const QString& query, const QVariantList& params);
-    // Claims the parts' names, then runs the statement; throws SvError when it cannot.
+    // Runs the statement; throws SvError when it cannot.
     void run(Connection& conn);
     bool asked(int part) const { return part >= 0 && part < m_values.size(); }
     qint64 count(int part) const;
@@ -147,7 +146,6 @@ private:
     QVariantList m_withParams;
     QStringList m_parts;
     QVariantList m_params;
-    QStringList m_claims;
     QVector<QVariant> m_values;
     QString m_rowQuery;
     QString m_rowOrder;
@@ -191,10 +189,8 @@ LookUps::Part periodSpanPart(const QDate& date);
 LookUps::Part lockedPeriodPart(const QDate& date);
 // Codes of the kind on file equal to the code.
 LookUps::Part codeOnFilePart(CodeKind kind, const QString& code);
-// Tax invoices held as taxInvoicesHeld() finds them (the number not blank), claimed first
-// unless the document holds the invoice already (`claim` false: a change that keeps it).
-LookUps::Part taxInvoicesHeldPart(const HeldNumber& invoice, const QString& statustax, const OwnRows& own,
-                                  bool claim = true);
+// Tax invoices held as taxInvoicesHeld() finds them (the number not blank).
+LookUps::Part taxInvoicesHeldPart(const HeldNumber& invoice, const QString& statustax, const OwnRows& own);
 // 1 when a bill or settlement line of the tables ("..._sub", their header the name without
 // "_sub") names the debt of the identity (class code, module, kind, number) of the person,
 // else 0. A line stored before identities were kept names the number alone; a line whose
@@ -206,8 +202,7 @@ QString lockedPeriodCount(const QString& dateExpression);
 // 1 when the series (its id) numbers automatically.
 LookUps::Part seriesAutomaticPart(const QString& seriesId);
 // Staged vouchers of other sources using the number in the book: the source's own (under
-// the number or the stored one) do not count. A number other than the stored one is
-// claimed first.
+// the number or the stored one) do not count.
 LookUps::Part voucherNumberUsedPart(const QString& book, const QString& number, const postings::PostingSource& own,
                                     const QString& storedNumber);
 // The ledger account of a bank book and its name (texts), as postings::bankBookAccount().

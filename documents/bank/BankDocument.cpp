@@ -49,22 +49,20 @@ postings::DocumentAmounts BankDocument::amounts() const {
 namespace {
 
 // What the rules and the voucher's proposal read, asked in one statement: where the date
-// lies among the periods, whether the books are on file, whether the series numbers
-// automatically (and its row), and the kind's pattern with the books' accounts.
+// lies among the periods, whether the books are on file, and the kind's pattern with the
+// books' accounts.
 struct BankLookups {
     bool outside = false;
     bool locked = false;
     bool bookOnFile = true;
     bool otherBookOnFile = true;
-    bool automatic = false;
-    std::optional<SeriesRowRead> seriesRow;  // with the series: its row, for the number's take
-    bool proposal = false;                   // the pattern and the accounts below were read
+    bool proposal = false;  // the pattern and the accounts below were read
     std::optional<postings::StoredPattern> pattern;
     postings::Account bookAccount;
     postings::Account otherBookAccount;
 };
 
-BankLookups bankLookups(Connection& conn, const BankDocument& doc, bool askSeries, bool askProposal) {
+BankLookups bankLookups(Connection& conn, const BankDocument& doc, bool askProposal) {
     const BankKindRow& k = doc.row();
     const QString codes[2] = {doc.bookId.trimmed(), k.twoBooks ? doc.otherBookId.trimmed() : QString()};
     rules::LookUps ask;
@@ -84,8 +82,6 @@ BankLookups bankLookups(Connection& conn, const BankDocument& doc, bool askSerie
             books[i].accname = ask.add(rules::bankBookAccountNamePart(codes[i]));
         }
     }
-    const int automatic = askSeries ? ask.add(rules::seriesAutomaticPart(seriesId(*k.series))) : -1;
-    const SeriesRowAsked seriesRow = askSeries ? askSeriesRow(ask, *k.series) : SeriesRowAsked{};
     // The pattern's rows beside the answers above; none: no pattern.
     if (askProposal) ask.rows(postings::voucherPatternRowsQuery(), {k.patternId}, QStringLiteral("rowitem"));
     BankLookups out;
@@ -102,10 +98,6 @@ BankLookups bankLookups(Connection& conn, const BankDocument& doc, bool askSerie
         if (askProposal)
             (i == 0 ? out.bookAccount : out.otherBookAccount) =
                 postings::Account{ask.text(books[i].accno), ask.text(books[i].accname)};
-    }
-    if (askSeries) {
-        out.automatic = ask.count(automatic) > 0;
-        out.seriesRow = seriesRowOf(ask, seriesRow);
     }
     if (askProposal) out.pattern = postings::voucherPatternOf(ask.rowValues());
     return out;
@@ -176,7 +168,7 @@ std::optional<DocumentFault> firstBankFault(const BankDocument& doc, bool number
 }  // namespace
 
 std::optional<DocumentFault> checkBankDocument(Connection& conn, const BankDocument& doc, bool numberFromSeries) {
-    return firstBankFault(doc, numberFromSeries, bankLookups(conn, doc, false, false));
+    return firstBankFault(doc, numberFromSeries, bankLookups(conn, doc, false));
 }
 
 // ---- the store --------------------------------------------------------------------------------
@@ -272,24 +264,26 @@ public:
           m_source(store.numberSource(doc.kind)) {}
 
 private:
-    // What a number decides: whether a row holds it, whether other sources' staged vouchers
-    // use it in the voucher's book, whether the book and branch are on file.
+    // What a number decides: whether other sources' staged vouchers use it in the voucher's
+    // book, whether the book and branch are on file.
     struct ByNumber {
         QString number;
-        bool held = false;
         bool used = false;
         bool bookOnFile = true;
         bool branchOnFile = true;
     };
 
+    void takeNumber() override;
+    QStringList claims() override {
+        return m_doc.ledger.post ? QStringList{rules::voucherNumberClaim(m_taken.number)} : QStringList();
+    }
     void lockStored() override;
     void check() override;
     void stageVoucher() override;
-    void takeNumber() override;
     void checkNumbered() override;
     void writeRow() override;
     void writePostings() override;
-    ByNumber askByNumber(const QString& number, bool askHeld);
+    ByNumber askByNumber(const QString& number);
 
     BankDocumentStore& m_store;
     const BankDocument& m_doc;
@@ -318,18 +312,12 @@ void BankDocumentStore::Saving::lockStored() {
 }
 
 void BankDocumentStore::Saving::check() {
-    const QString typedNumber = m_doc.docno.trimmed();
-    const bool asksSeries = m_isNew && (typedNumber.isEmpty() || typedNumber == m_proposed.trimmed());
     const bool proposes = m_doc.ledger.post && !m_typed;
-    m_found = bankLookups(m_conn, m_doc, asksSeries, proposes);
-    if (asksSeries) {
-        m_source.automatic = m_found.automatic;
-        m_source.seriesRow = m_found.seriesRow;
-    }
-    const bool fromSeries = asksSeries && m_found.automatic;
-    if (const std::optional<DocumentFault> f = firstBankFault(m_doc, fromSeries, m_found)) throw *f;
-    if (const std::optional<DocumentFault> f = paidOutFault(m_doc)) throw *f;
     m_w = m_doc;
+    m_w.docno = m_taken.number.trimmed();
+    m_found = bankLookups(m_conn, m_w, proposes);
+    if (const std::optional<DocumentFault> f = firstBankFault(m_w, m_isNew && m_taken.fromSource, m_found)) throw *f;
+    if (const std::optional<DocumentFault> f = paidOutFault(m_w)) throw *f;
     m_w.bookId = m_w.bookId.trimmed();
     m_w.otherBookId = m_w.otherBookId.trimmed();
     m_w.description = m_w.description.trimmed();
@@ -363,15 +351,12 @@ void BankDocumentStore::Saving::stageVoucher() {
     if (anyLine) m_staged = v;
 }
 
-BankDocumentStore::Saving::ByNumber BankDocumentStore::Saving::askByNumber(const QString& number, bool askHeld) {
+BankDocumentStore::Saving::ByNumber BankDocumentStore::Saving::askByNumber(const QString& number) {
     ByNumber a;
     a.number = number.trimmed();
     const QString voucherBook = m_staged ? m_staged->book.trimmed() : QString();
     const QString voucherBranch = m_staged ? m_staged->branchid.trimmed() : QString();
     rules::LookUps lookUps;
-    const int held =
-        askHeld ? lookUps.add({QStringLiteral("(SELECT COUNT(*) FROM %1 WHERE docno = ?)").arg(m_row.table), {number}})
-                : -1;
     int used = -1;
     int bookOnFile = -1;
     int branchOnFile = -1;
@@ -382,7 +367,6 @@ BankDocumentStore::Saving::ByNumber BankDocumentStore::Saving::askByNumber(const
             branchOnFile = lookUps.add(rules::codeOnFilePart(CodeKind::Branch, voucherBranch));
     }
     lookUps.run(m_conn);
-    if (lookUps.asked(held)) a.held = lookUps.count(held) > 0;
     if (lookUps.asked(used)) a.used = lookUps.count(used) > 0;
     if (lookUps.asked(bookOnFile)) a.bookOnFile = lookUps.count(bookOnFile) > 0;
     if (lookUps.asked(branchOnFile)) a.branchOnFile = lookUps.count(branchOnFile) > 0;
@@ -390,17 +374,12 @@ BankDocumentStore::Saving::ByNumber BankDocumentStore::Saving::askByNumber(const
 }
 
 void BankDocumentStore::Saving::takeNumber() {
-    m_source.holds = [this](const QString& number) {
-        m_byNumber = askByNumber(number, true);
-        return m_byNumber->held;
-    };
     m_taken = DocumentNumbering(m_conn).take(m_source, m_isNew, m_doc.docno.trimmed(), m_proposed, m_stored);
-    m_w.docno = m_taken.number.trimmed();
 }
 
 void BankDocumentStore::Saving::checkNumbered() {
     if (!m_staged) return;
-    if (!m_byNumber || m_byNumber->number != m_w.docno) m_byNumber = askByNumber(m_w.docno, false);
+    m_byNumber = askByNumber(m_w.docno);
     m_staged->docno = m_w.docno;
     m_staged->docdate = storedDate(m_w.docdate);
     VoucherCheck check;

@@ -224,9 +224,17 @@ public:
           m_states(store.m_conn) {}
 
 private:
+    void takeNumber() override;
+    // The cheques typed and those stored (read before their locks).
+    QStringList claims() override {
+        QVector<cheques::ChequeKey> keys = chequeKeys(m_doc.lines);
+        if (!m_isNew)
+            if (const std::optional<ChequeDeposit> stored = m_store.read(m_stored, false))
+                keys += chequeKeys(stored->lines);
+        return cheques::ChequeStates::claimsOf(keys);
+    }
     void lockStored() override;
     void check() override;
-    void takeNumber() override;
     void checkNumbered() override;
     void writeRow() override;
     void writePostings() override {}
@@ -244,11 +252,11 @@ void ChequeDepositStore::Saving::lockStored() {
     // The stored header, locked: another workstation's save or delete of it waits.
     m_was = m_store.read(m_stored, true);
     if (!m_was) throw storedDocumentMissing(m_stored);
-    // The cheques it holds and those typed, locked at once in key order.
-    m_states.lockAll(chequeKeys(m_was->lines) + chequeKeys(m_doc.lines));
     // Another workstation's save since this one read it is not overwritten.
     if (const auto f = changedSinceShown(m_stored, m_doc.version, QVariant(m_was->version.value_or(0)), m_was->emprec))
         throw *f;
+    // The cheques it holds and those typed, locked at once in key order.
+    m_states.lockAll(chequeKeys(m_was->lines) + chequeKeys(m_doc.lines));
     m_store.refuseFrozen(*m_was);
 }
 

@@ -153,9 +153,17 @@ public:
           m_states(store.m_conn) {}
 
 private:
+    void takeNumber() override;
+    // The cheque typed and the one stored (read before its lock).
+    QStringList claims() override {
+        QVector<cheques::ChequeKey> keys{{m_entry.chqno, m_entry.bankid, m_direction}};
+        if (!m_isNew)
+            if (const std::optional<ChequeRegisterEntry> stored = m_store.read(registerEntryKey(m_stored), false))
+                keys << cheques::ChequeKey{stored->chqno, stored->bankid, m_direction};
+        return cheques::ChequeStates::claimsOf(keys);
+    }
     void lockStored() override;
     void check() override;
-    void takeNumber() override;
     void writeRow() override;
     void writePostings() override {}
     void fillRow();

@@ -411,9 +411,10 @@ public:
           m_source(store.numberSource(doc.kind)) {}
 
 private:
+    void takeNumber() override;
+    QStringList claims() override;
     void lockStored() override;
     void check() override;
-    void takeNumber() override;
     void checkNumbered() override;
     void writeRow() override;
     void writePostings() override;
@@ -450,6 +451,7 @@ void ChequeResultStore::Saving::check() {
         m_isNew && (typed.isEmpty() || typed == m_proposed.trimmed()) && DocumentNumbering(m_conn).automatic(m_source);
     if (const std::optional<DocumentFault> f = checkChequeResult(m_conn, m_doc, fromSeries)) throw *f;
     m_lines = m_store.lockedLines(m_doc, m_was ? &*m_was : nullptr);
+    m_w.lines = m_lines;
 }
 
 void ChequeResultStore::Saving::takeNumber() {
@@ -458,7 +460,20 @@ void ChequeResultStore::Saving::takeNumber() {
     m_w.docno = m_taken.number.trimmed();
     m_w.bookId = m_doc.bookId.trimmed();
     m_w.description = m_doc.description.trimmed();
-    m_w.lines = m_lines;
+}
+
+// The cheques typed and those stored (read before their locks), and the voucher number.
+QStringList ChequeResultStore::Saving::claims() {
+    QVector<cheques::ChequeKey> keys;
+    for (const ChequeResultLine& l : m_doc.lines)
+        if (hasCheque(l)) keys << cheques::ChequeKey{l.chqno.trimmed(), l.bankid.trimmed(), m_row.direction()};
+    if (!m_isNew)
+        if (const std::optional<ChequeResultDocument> stored = m_store.read(m_doc.kind, m_stored, false))
+            for (const ChequeResultLine& l : stored->lines)
+                keys << cheques::ChequeKey{l.chqno.trimmed(), l.bankid.trimmed(), stored->row().direction()};
+    QStringList names = cheques::ChequeStates::claimsOf(keys);
+    if (m_doc.ledger.post) names << rules::voucherNumberClaim(m_w.docno);
+    return names;
 }
 
 // The voucher: the one typed, else the pattern's proposal.

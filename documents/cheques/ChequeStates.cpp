@@ -33,7 +33,7 @@ HeldCheque ChequeStates::lock(const ChequeKey& cheque) {
     needTransaction(m_conn);
     HeldCheque h;
     // The cheque claimed by name too: a cheque no row holds yet is registered once.
-    m_conn.claim({rules::chequeClaim(cheque.chqno, cheque.bankid, inoutCode(cheque.direction))});
+    m_conn.claim(claimsOf({cheque}));
     {
         ReusedQuery q = m_conn.QueryReused(
             QStringLiteral(
@@ -66,7 +66,14 @@ HeldCheque ChequeStates::lock(const ChequeKey& cheque) {
     return h;
 }
 
+QStringList ChequeStates::claimsOf(const QVector<ChequeKey>& cheques) {
+    QStringList names;
+    for (const ChequeKey& c : cheques) names << rules::chequeClaim(c.chqno, c.bankid, inoutCode(c.direction));
+    return names;
+}
+
 QVector<HeldCheque> ChequeStates::lockAll(const QVector<ChequeKey>& cheques) {
+    m_conn.claim(claimsOf(cheques));  // at once, before the first row is locked
     auto order = [](const ChequeKey& c) {
         return key(c.chqno).toUpper() + QLatin1Char('\x1f') + key(c.bankid).toUpper() + QLatin1Char('\x1f') +
                inoutCode(c.direction);

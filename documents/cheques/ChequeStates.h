@@ -46,6 +46,8 @@ public:
     // and direction, each once), so that two saves of the same cheques wait on each other
     // and never in a ring; what each holds, in the order of `cheques`.
     QVector<HeldCheque> lockAll(const QVector<ChequeKey>& cheques);
+    // The names lock() claims for the cheques, for a save to claim before its locks.
+    static QStringList claimsOf(const QVector<ChequeKey>& cheques);
     // The state on every row of the cheque's direction; answers the rows changed.
     int setState(const ChequeKey& cheque, const QString& chqstatus);
     // The deposit mark on every received row of the pair; answers the rows changed.

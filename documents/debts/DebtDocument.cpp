@@ -317,9 +317,7 @@ rules::LookUps::Part referencePart(const DebtKindRow& k, const QString& personid
             {sendno.trimmed(), personid.trimmed(), sendno.trimmed(), personid.trimmed()}};
 }
 
-// `storedTaxno`: the tax invoice the stored document holds, claimed no more when kept.
-DebtCheckParts askDebtChecks(rules::LookUps& ask, const DebtDocument& doc, const DebtDocumentKey& stored,
-                             const QString& storedTaxno = QString()) {
+DebtCheckParts askDebtChecks(rules::LookUps& ask, const DebtDocument& doc, const DebtDocumentKey& stored) {
     const DebtKindRow& k = doc.row();
     DebtCheckParts p;
     if (doc.docdate.isValid()) {
@@ -331,8 +329,7 @@ DebtCheckParts askDebtChecks(rules::LookUps& ask, const DebtDocument& doc, const
         p.reference = ask.add(referencePart(k, doc.personid, doc.sendnoRef));
     if (!doc.taxno.trimmed().isEmpty())
         p.taxHeld = ask.add(rules::taxInvoicesHeldPart({doc.taxno.trimmed(), doc.personid.trimmed()}, k.statusTax(),
-                                                       {stored.docno.trimmed(), k.module},
-                                                       storedTaxno.trimmed() != doc.taxno.trimmed()));
+                                                       {stored.docno.trimmed(), k.module}));
     return p;
 }
 
@@ -557,8 +554,6 @@ private:
         int used = -1;
         int storedLocked = -1;
         int posted = -1;
-        int automatic = -1;
-        int held = -1;
         int bookOnFile = -1;
         int branchOnFile = -1;
         int voucherUsed = -1;
@@ -566,9 +561,10 @@ private:
         DebtCheckParts checks;
     };
 
+    void takeNumber() override;
+    QStringList claims() override;
     void lockStored() override;
     void check() override;
-    void takeNumber() override;
     void checkNumbered() override;
     void writeRow() override;
     void writePostings() override;
@@ -576,6 +572,8 @@ private:
         return column == QLatin1String("taxno") ? m_w.taxno.trimmed() : DocumentSave::writtenKey(column);
     }
     void prepare();
+    // A number that followed the proposal follows the number taken.
+    QString followed(const QString& number) const;
     void askChecks();
     void refuseStored();
     bool answered(int part) const { return m_ask.asked(part) && m_ask.count(part) > 0; }
@@ -612,8 +610,7 @@ void DebtDocumentStore::Saving::check() {
     prepare();
     askChecks();
     refuseStored();
-    if (m_ask.asked(m_at.automatic)) m_source.automatic = m_ask.count(m_at.automatic) > 0;
-    const bool fromSeries = m_isNew && DocumentNumbering(m_conn).automatic(m_source);
+    const bool fromSeries = m_isNew && m_taken.fromSource;
     const DebtDocumentKey checkedKey = m_was ? m_was->key() : DebtDocumentKey();
     if (const std::optional<DocumentFault> f = debtDocumentFault(m_w, checkedKey, fromSeries, m_ask, m_at.checks))
         throw *f;
@@ -634,8 +631,9 @@ void DebtDocumentStore::Saving::prepare() {
     // them; values the table cannot hold, typed or computed, never reach the engine.
     if (std::optional<DocumentFault> f = withComputedAmounts(m_w)) throw *f;
     m_storedNumber = m_was ? m_was->docno : QString();
-    // A number whose letter case changed is the document's own.
-    m_ownNumber = m_was && m_typed.compare(m_storedNumber, Qt::CaseInsensitive) == 0;
+    m_w.docno = m_taken.number.trimmed();
+    m_w.taxno = followed(m_w.taxno);
+    m_w.sendno = followed(m_w.sendno);
     m_draft = m_store.voucherDraft(m_w, m_voucher);
 }
 
@@ -648,20 +646,16 @@ void DebtDocumentStore::Saving::askChecks() {
         if (m_was->docdate.isValid()) m_at.storedLocked = ask.add(rules::lockedPeriodPart(m_was->docdate));
         m_at.posted = askSourceVoucherPosted(m_conn, ask, m_was->postingSource());
     }
-    m_at.checks = askDebtChecks(ask, m_w, m_was ? m_was->key() : DebtDocumentKey(), m_was ? m_was->taxno : QString());
-    if (m_isNew && m_source.series && !m_source.automatic)
-        m_at.automatic = ask.add(rules::seriesAutomaticPart(cRuning::fGetRuningID(*m_source.series)));
-    if (!m_typed.isEmpty() && !m_ownNumber)
-        m_at.held = ask.add({QStringLiteral("(SELECT COUNT(*) FROM %1 WHERE apprecord = ? AND docno = ?)").arg(k.table),
-                             {k.module, m_typed}});
+    m_at.checks = askDebtChecks(ask, m_w, m_was ? m_was->key() : DebtDocumentKey());
     if (m_draft && !m_draft->book.isEmpty())
         m_at.bookOnFile = ask.add(rules::codeOnFilePart(CodeKind::Book, m_draft->book));
     if (m_draft && !m_draft->branchid.isEmpty())
         m_at.branchOnFile = ask.add(rules::codeOnFilePart(CodeKind::Branch, m_draft->branchid));
-    const postings::PostingSource typedSource = m_w.postingSource().withDocno(m_typed);
-    if (m_draft && !m_typed.isEmpty() && (m_isNew || m_typed != m_storedNumber))
-        m_at.voucherUsed = ask.add(rules::voucherNumberUsedPart(m_draft->book, m_typed, typedSource, m_storedNumber));
-    if (m_isNew && !m_typed.isEmpty()) m_at.sourceRows = ask.add(rules::taxOrVoucherRowsPart(typedSource));
+    const postings::PostingSource numberedSource = m_w.postingSource();
+    if (m_draft && !m_w.docno.isEmpty() && (m_isNew || m_w.docno != m_storedNumber))
+        m_at.voucherUsed =
+            ask.add(rules::voucherNumberUsedPart(m_draft->book, m_w.docno, numberedSource, m_storedNumber));
+    if (m_isNew && !m_w.docno.isEmpty()) m_at.sourceRows = ask.add(rules::taxOrVoucherRowsPart(numberedSource));
     ask.run(m_conn);
 }
 
@@ -678,21 +672,28 @@ void DebtDocumentStore::Saving::refuseStored() {
 }
 
 void DebtDocumentStore::Saving::takeNumber() {
-    if (m_ask.asked(m_at.held)) {
-        const auto holds = m_source.holds;
-        const bool typedHeld = m_ask.count(m_at.held) > 0;
-        m_source.holds = [holds, typed = m_typed, typedHeld](const QString& number) {
-            return number.trimmed() == typed ? typedHeld : holds(number);
-        };
-    }
+    // A number whose letter case changed is the document's own.
+    m_ownNumber = !m_isNew && m_typed.compare(m_stored, Qt::CaseInsensitive) == 0;
     m_taken = m_ownNumber ? TakenNumber{m_typed, false}
-                          : DocumentNumbering(m_conn).take(m_source, m_isNew, m_doc.docno, m_proposed, m_storedNumber);
-    m_w.docno = m_taken.number.trimmed();
-    if (gobjKeelwork().docsametax() && !m_proposed.trimmed().isEmpty() && m_w.docno != m_proposed.trimmed()) {
-        // The numbers that followed the proposal follow the number taken.
-        if (m_w.taxno.trimmed() == m_proposed.trimmed()) m_w.taxno = m_w.docno;
-        if (m_w.sendno.trimmed() == m_proposed.trimmed()) m_w.sendno = m_w.docno;
-    }
+                          : DocumentNumbering(m_conn).take(m_source, m_isNew, m_doc.docno, m_proposed, m_stored);
+}
+
+QString DebtDocumentStore::Saving::followed(const QString& number) const {
+    const QString proposal = m_proposed.trimmed();
+    const QString taken = m_taken.number.trimmed();
+    if (gobjKeelwork().docsametax() && !proposal.isEmpty() && taken != proposal && number.trimmed() == proposal)
+        return taken;
+    return number;
+}
+
+// The tax invoice and the voucher number the save will write.
+QStringList DebtDocumentStore::Saving::claims() {
+    const DebtKindRow& k = m_row;
+    QStringList names;
+    const QString taxno = followed(m_doc.taxno).trimmed();
+    if (!taxno.isEmpty()) names << rules::taxInvoiceClaims({{taxno, m_doc.personid.trimmed()}}, k.statusTax());
+    if (m_doc.ledger.post) names << rules::voucherNumberClaim(m_taken.number.trimmed());
+    return names;
 }
 
 void DebtDocumentStore::Saving::checkNumbered() {
@@ -700,7 +701,7 @@ void DebtDocumentStore::Saving::checkNumbered() {
     m_staged = m_store.checkedVoucher(*m_draft, m_w, answered(m_at.bookOnFile), answered(m_at.branchOnFile));
     if (!m_isNew && m_w.docno == m_storedNumber) return;
     const qint64 usedInBook =
-        m_w.docno == m_typed && m_ask.asked(m_at.voucherUsed)
+        m_ask.asked(m_at.voucherUsed) && m_staged->book == m_draft->book
             ? m_ask.count(m_at.voucherUsed)
             : rules::voucherNumberUses(m_conn, m_staged->book, m_w.docno, m_w.postingSource(), m_storedNumber);
     if (usedInBook > 0)
@@ -737,8 +738,7 @@ void DebtDocumentStore::Saving::writePostings() {
     p.stagedVoucher.set(m_staged);
     if (m_staged) p.source.book = m_staged->book;
     // A new document whose source holds no rows has none to replace.
-    if (m_w.docno == m_typed && m_ask.asked(m_at.sourceRows) && m_ask.count(m_at.sourceRows) == 0)
-        p.earlier = postings::Earlier::None;
+    if (m_ask.asked(m_at.sourceRows) && m_ask.count(m_at.sourceRows) == 0) p.earlier = postings::Earlier::None;
     std::optional<postings::PostingSource> before;
     if (!m_isNew) before = m_w.postingSource().withDocno(m_storedNumber);
     writeDeclaredPostings(m_conn, p, before);

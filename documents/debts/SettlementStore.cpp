@@ -333,6 +333,10 @@ public:
     }
 
 private:
+    // The number taken, the tax number following it.
+    void takeNumber() override;
+    // Its cheques and its sales tax invoice.
+    QStringList claims() override;
     // The stored row read and locked, refused when another workstation saved it since it
     // was shown or when it is frozen.
     void lockStored() override;
@@ -341,8 +345,6 @@ private:
     // The voucher to stage, from the settlement as settled: the entry as typed, else the
     // pattern's proposal.
     void stageVoucher() override { m_voucher = settlementVoucher(m_conn, m_s); }
-    // The number taken, the tax number following it.
-    void takeNumber() override;
     // A supplier's tax invoice recorded once.
     void checkNumbered() override;
     // The header, its row version moved on; the lines, and the flags of the bills held
@@ -355,8 +357,7 @@ private:
     // the transfer, cheques, tax row and staged voucher under the settlement's source.
     void writePostings() override;
 
-    // The rules, whether the number typed is held and whether a new settlement's source
-    // holds rows already, in one look-up.
+    // The rules and whether a new settlement's source holds rows already, in one look-up.
     void checkRules();
     // The bill named: the person's own, locked, so that its bill's save waits for this one.
     void lockBill();
@@ -373,8 +374,6 @@ private:
     std::optional<postings::StagedVoucher> m_voucher;  // none: nothing to stage
     std::optional<Settlement> m_was;                   // the stored row, locked
     DocumentNumbering m_numbering;
-    NumberSource m_numbers;
-    QString m_typedNumber;
     QString m_person;
     QString m_bill;
     rules::LookUps m_ask;
@@ -402,31 +401,11 @@ void SettlementStore::Saving::check() {
 }
 
 void SettlementStore::Saving::checkRules() {
-    const SettlementKind& k = settlementKind(m_store.m_side);
-    const NumberSource source = m_store.numberSource();
-    const bool fromSeries = m_isNew && (m_s.docno.trimmed().isEmpty() || m_s.docno.trimmed() == m_proposed.trimmed()) &&
-                            m_numbering.automatic(source);
     rules::LookUps& ask = m_ask;
     const SettlementCheckParts parts = askSettlementChecks(ask, m_s);
-    m_typedNumber = m_s.docno.trimmed();
-    const QString typedNumber = m_typedNumber;
-    const int held =
-        typedNumber.isEmpty() || typedNumber == m_stored
-            ? -1
-            : ask.add({QStringLiteral("(SELECT COUNT(*) FROM %1 WHERE docno = ?)").arg(k.table), {typedNumber}});
-    const postings::PostingSource typedSource = m_s.postingSource().withDocno(typedNumber);
-    m_sourceRows = m_isNew && !typedNumber.isEmpty() ? ask.add(postingRowsPart(typedSource)) : -1;
+    m_sourceRows = m_isNew && !m_s.docno.isEmpty() ? ask.add(postingRowsPart(m_s.postingSource())) : -1;
     ask.run(m_conn);
-    if (std::optional<DocumentFault> f = settlementFault(m_s, fromSeries, ask, parts)) refuse(*f);
-    m_numbers = source;
-    if (ask.asked(held)) {
-        const bool typedHeld = ask.count(held) > 0;
-        m_numbers.holds = [this, typedNumber, typedHeld, k](const QString& number) {
-            if (number.trimmed() == typedNumber) return typedHeld;
-            return toInteger(m_conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE docno = ?").arg(k.table),
-                                           {number})) > 0;
-        };
-    }
+    if (std::optional<DocumentFault> f = settlementFault(m_s, m_isNew && m_taken.fromSource, ask, parts)) refuse(*f);
     m_person = m_s.personid.trimmed();
 }
 
@@ -481,9 +460,21 @@ void SettlementStore::Saving::settleLines() {
 
 void SettlementStore::Saving::takeNumber() {
     Settlement& s = m_s;
-    m_taken = m_numbering.take(m_numbers, m_isNew, s.docno.trimmed(), m_proposed, m_stored);
+    m_taken = m_numbering.take(m_store.numberSource(), m_isNew, s.docno.trimmed(), m_proposed, m_stored);
     s.docno = m_taken.number.trimmed();
     if (s.taxnoFollowsDocno) s.taxno = s.docno;
+}
+
+QStringList SettlementStore::Saving::claims() {
+    const Settlement& s = m_s;
+    const PaymentLines::ChequeColumns& cc = chequeCols(s.side);
+    const QString inout = s.receives() ? u8("I") : u8("O");
+    QStringList names;
+    for (const DocumentLine& l : numberedCheques(s))
+        names << rules::chequeClaim(l.text(cc.chqno), l.text(cc.bank), inout);
+    if (s.receives() && s.recordsTaxInvoice())
+        names << rules::taxInvoiceClaims({{s.taxno.trimmed(), s.personid.trimmed()}}, u8("S"));
+    return names;
 }
 
 void SettlementStore::Saving::checkNumbered() {
@@ -657,8 +648,7 @@ void SettlementStore::Saving::writePostings() {
     checkCheques();
     DeclaredPostings p = m_store.postingsOf(m_s, m_voucher);
     // A new settlement whose source holds no rows has none to replace.
-    if (m_s.docno == m_typedNumber && m_ask.asked(m_sourceRows) && m_ask.count(m_sourceRows) == 0)
-        p.earlier = postings::Earlier::None;
+    if (m_ask.asked(m_sourceRows) && m_ask.count(m_sourceRows) == 0) p.earlier = postings::Earlier::None;
     std::optional<postings::PostingSource> before;
     if (!m_isNew) before = m_was->postingSource();
     writeDeclaredPostings(m_conn, p, before);

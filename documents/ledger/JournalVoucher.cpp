@@ -348,36 +348,26 @@ std::optional<DocumentFault> ledgerLinesFault(Connection& conn, const JournalVou
     return std::nullopt;
 }
 
+// The registers a voucher's tabs add to: their cheques and tax invoices.
+struct Held {
+    J::List list;
+    int number, other, kind;  // kind: -1 none
+    QString code;
+    const char* message;
+};
+const Held kHeld[] = {
+    {J::ChequesOut, J::coChqno, J::coBank, J::coKind, QStringLiteral("O"),
+     "รายการเช็คจ่ายซ้ำ(เลขที่เช็ค/รหัสธนาคาร) ดังต่อไปนี้.."},
+    {J::ChequesIn, J::ciChqno, J::ciBank, J::ciKind, QStringLiteral("I"), "รายการเช็ครับซ้ำ(เลขที่เช็ค/รหัสธนาคาร) ดังต่อไปนี้.."},
+    {J::TaxPurchase, J::txNo, J::txPerson, -1, QStringLiteral("P"), "รายการภาษีซื้อซ้ำ(เลขที่ใบกำกับ/รหัสบุคคล) ดังต่อไปนี้.."},
+    {J::TaxSales, J::txNo, J::txPerson, -1, QStringLiteral("S"), "รายการภาษีขายซ้ำ(เลขที่ใบกำกับ/รหัสบุคคล) ดังต่อไปนี้.."},
+};
+
 // Cheques and tax invoices the registers already hold for another document.
 std::optional<DocumentFault> heldElsewhereFault(Connection& conn, const JournalVoucher& v,
                                                 const QString& storedNumber) {
     const rules::OwnRows own{storedNumber, J::kLedgerSource};
-    struct Held {
-        J::List list;
-        int number, other, kind;  // kind: -1 none
-        QString code;
-        const char* message;
-    };
-    const Held held[] = {
-        {J::ChequesOut, J::coChqno, J::coBank, J::coKind, QStringLiteral("O"),
-         "รายการเช็คจ่ายซ้ำ(เลขที่เช็ค/รหัสธนาคาร) ดังต่อไปนี้.."},
-        {J::ChequesIn, J::ciChqno, J::ciBank, J::ciKind, QStringLiteral("I"),
-         "รายการเช็ครับซ้ำ(เลขที่เช็ค/รหัสธนาคาร) ดังต่อไปนี้.."},
-        {J::TaxPurchase, J::txNo, J::txPerson, -1, QStringLiteral("P"), "รายการภาษีซื้อซ้ำ(เลขที่ใบกำกับ/รหัสบุคคล) ดังต่อไปนี้.."},
-        {J::TaxSales, J::txNo, J::txPerson, -1, QStringLiteral("S"), "รายการภาษีขายซ้ำ(เลขที่ใบกำกับ/รหัสบุคคล) ดังต่อไปนี้.."},
-    };
-    // Every number claimed at once, before the first register is read.
-    QStringList claims;
-    for (const Held& h : held)
-        for (const DocumentLine& l : v.lines(h.list)) {
-            if (l.text(h.number).trimmed().isEmpty()) continue;
-            if (h.kind >= 0)
-                claims << rules::chequeClaim(l.text(h.number), l.text(h.other), h.code);
-            else
-                claims << rules::taxInvoiceClaims({{l.text(h.number), l.text(h.other)}}, h.code);
-        }
-    conn.claim(claims);
-    for (const Held& h : held) {
+    for (const Held& h : kHeld) {
         QVector<rules::HeldNumber> asked;
         for (const DocumentLine& l : v.lines(h.list)) {
             // A cheque that refers to one registered before ("R") is no new cheque.
@@ -408,6 +398,19 @@ std::optional<DocumentFault> checkJournalVoucher(Connection& conn, const Journal
     if (const QString held = journalChequesHeld(conn, v, QStringLiteral("แก้ไข")); !held.isEmpty())
         return DocumentFault::header(held);
     return heldElsewhereFault(conn, v, storedNumber);
+}
+
+QStringList journalClaims(const JournalVoucher& v) {
+    QStringList names;
+    for (const Held& h : kHeld)
+        for (const DocumentLine& l : v.lines(h.list)) {
+            if (l.text(h.number).trimmed().isEmpty()) continue;
+            if (h.kind >= 0)
+                names << rules::chequeClaim(l.text(h.number), l.text(h.other), h.code);
+            else
+                names << rules::taxInvoiceClaims({{l.text(h.number), l.text(h.other)}}, h.code);
+        }
+    return names;
 }
 
 // ---- the store ------------------------------------------------------------------------------
@@ -654,9 +657,10 @@ public:
           m_proposed(proposed) {}
 
 private:
+    void takeNumber() override;
+    QStringList claims() override { return journalClaims(m_w); }
     void lockStored() override;
     void check() override;
-    void takeNumber() override;
     void writeRow() override;
     void writePostings() override;
 
@@ -678,6 +682,8 @@ void JournalVoucherStore::Saving::lockStored() {
 void JournalVoucherStore::Saving::check() {
     // Values the tables cannot hold never reach the engine.
     if (std::optional<DocumentFault> f = unstorableVoucherValue(m_v)) throw DocumentFault::header(f->message);
+    // Its cheques and tax invoices as the registers hold them now, under the claims.
+    if (std::optional<DocumentFault> f = heldElsewhereFault(m_conn, m_w, m_stored)) throw *f;
 }
 
 void JournalVoucherStore::Saving::takeNumber() {
@@ -724,7 +730,11 @@ void JournalVoucherStore::Saving::writePostings() {
     if (!m_w.enteredInLedger()) return;
     std::optional<PostingSource> before;
     if (!m_isNew) before = sourceOf(m_storedKey.value(0).toString(), m_stored);
-    writeDeclaredPostings(m_conn, m_w.postings(), before);
+    DeclaredPostings p = m_w.postings();
+    // A new voucher's source holds nothing yet: its rows are written and removed with its
+    // header, whose key its number has just met free.
+    if (m_isNew) p.earlier = postings::Earlier::None;
+    writeDeclaredPostings(m_conn, p, before);
 }
 
 TakenNumber JournalVoucherStore::save(const JournalVoucher& v, const QVariantList& storedKey, const QString& proposed) {

@@ -89,6 +89,9 @@ QString taxEffect(const QString& typed);
 // (empty for a new voucher).
 std::optional<DocumentFault> checkJournalVoucher(Connection& conn, const JournalVoucher& v,
                                                  const QString& storedNumber);
+// What a save of the voucher claims before the checks read: the cheques and sales tax
+// invoices of its tabs (rules::chequeClaim, taxInvoiceClaims).
+QStringList journalClaims(const JournalVoucher& v);
 
 // The phrase telling that a later document holds one of the voucher's cheques (deposited,
 // cleared or returned), ending in what is refused ("แก้ไข", "ลบ"); empty when none is held.

@@ -384,10 +384,10 @@ public:
 
 private:
     void lockSeries() override;
+    void takeNumber() override;
+    QStringList claims() override;
     void lockStored() override;
     void check() override;
-    void takeNumber() override;
-    void checkNumbered() override;
     void writeRow() override;
     void writePostings() override;
     QString writtenKey(const QString& column) const override {
@@ -403,8 +403,7 @@ private:
     const QString m_typed;
     NumberSource m_source;
     OtherTotals m_totals;
-    HeldAnswers m_typedAnswers;
-    std::optional<bool> m_typedHeld;
+    HeldAnswers m_numbered;  // what the look-ups found of a new document's number
     OtherIncomeExpense m_w;
 };
 
@@ -412,41 +411,45 @@ private:
 // after the other, so the second sees the first's row. It tells whether the series
 // numbers automatically.
 void OtherIncomeExpenseStore::Saving::lockSeries() {
+    // Whether a row holds the number typed, asked with it for the take.
+    const bool asksTyped = !m_typed.isEmpty() && m_typed != m_stored;
     ReusedQuery series = m_conn.QueryReused(
-        QStringLiteral("SELECT running_yn FROM tb_sys_docruning WHERE id = ?%1").arg(m_conn.dialect().lockRowsClause()),
-        {seriesId(*m_row.series)});
-    m_source.automatic = series->next() && toInteger(series->value(0)) == 1;
+        QStringLiteral("SELECT running_yn, %1 FROM tb_sys_docruning WHERE id = ?%2")
+            .arg(asksTyped
+                     ? QStringLiteral("(SELECT COUNT(*) FROM %1 WHERE apprecord = ? AND docno = ?)").arg(m_row.table)
+                     : QStringLiteral("0"),
+                 m_conn.dialect().lockRowsClause()),
+        asksTyped ? QVariantList{otherIncomeModule(), m_typed, seriesId(*m_row.series)}
+                  : QVariantList{seriesId(*m_row.series)});
+    const bool found = series->next();
+    m_source.automatic = found && toInteger(series->value(0)) == 1;
+    if (found && asksTyped) m_source.known = std::pair{m_typed, toInteger(series->value(1)) > 0};
 }
 
 void OtherIncomeExpenseStore::Saving::lockStored() {
     if (!m_store.lockStored(m_doc.kind, m_stored, false, m_doc.version)) throw storedDocumentMissing(m_stored);
 }
 
-void OtherIncomeExpenseStore::Saving::check() {
-    const bool fromSeries = m_isNew && *m_source.automatic;
-    const QString asked = m_typed.isEmpty() || m_typed == m_stored ? QString() : m_typed;
-    if (const std::optional<DocumentFault> f = firstFault(m_conn, m_doc, m_stored, fromSeries, asked, &m_typedAnswers))
-        throw *f;
-    m_totals = m_doc.totals();
-}
-
 void OtherIncomeExpenseStore::Saving::takeNumber() {
-    m_typedHeld = m_typedAnswers.number;
-    const std::function<bool(const QString&)> holds = m_source.holds;
-    m_source.holds = [this, holds](const QString& number) {
-        if (m_typedHeld && number.trimmed() == m_typed) return *std::exchange(m_typedHeld, std::nullopt);
-        return holds(number);
-    };
     m_taken = DocumentNumbering(m_conn).take(m_source, m_isNew, m_typed, m_proposed, m_stored);
     m_w = m_doc;
     m_w.docno = m_taken.number.trimmed();
     if (m_w.taxnoFollowsDocno) m_w.taxno = m_w.docno;
 }
 
-// A number taken from the series must be as free in the journal's staging as a typed one.
-void OtherIncomeExpenseStore::Saving::checkNumbered() {
-    if (!m_taken.fromSource || m_w.docno == m_typed) return;
-    if (const std::optional<DocumentFault> f = checkOtherIncomeExpense(m_conn, m_w, m_stored, false)) throw *f;
+QStringList OtherIncomeExpenseStore::Saving::claims() {
+    QStringList names = rules::taxInvoiceClaims({{m_w.taxno.trimmed(), m_w.personid.trimmed()}}, m_row.taxSide());
+    if (m_w.ledger.post) names << rules::voucherNumberClaim(m_w.docno);
+    return names;
+}
+
+// The numbered document checked, the number as free in the journal's staging as the rest.
+void OtherIncomeExpenseStore::Saving::check() {
+    const bool fromSeries = m_isNew && *m_source.automatic;
+    if (const std::optional<DocumentFault> f =
+            firstFault(m_conn, m_w, m_stored, fromSeries, m_isNew ? m_w.docno : QString(), &m_numbered))
+        throw *f;
+    m_totals = m_w.totals();
 }
 
 void OtherIncomeExpenseStore::Saving::writeRow() {
@@ -529,10 +532,9 @@ void OtherIncomeExpenseStore::Saving::writePostings() {
     if (!voucher) p.source.book.clear();
     std::optional<postings::PostingSource> before;
     if (!m_isNew) before = postings::PostingSource{otherIncomeModule(), m_row.postingKind, m_stored, QString()};
-    // A new document under the number typed, whose source the look-ups found holding no
-    // rows, writes its postings without removing any first.
-    if (m_isNew && m_w.docno == m_typed && m_typedAnswers.postings && !*m_typedAnswers.postings)
-        p.earlier = postings::Earlier::None;
+    // A new document whose source the look-ups found holding no rows writes its postings
+    // without removing any first.
+    if (m_isNew && m_numbered.postings && !*m_numbered.postings) p.earlier = postings::Earlier::None;
     writeDeclaredPostings(m_conn, p, before);
 }
 

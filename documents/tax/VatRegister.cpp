@@ -289,7 +289,7 @@ std::optional<DocumentFault> firstVatFault(Connection& conn, const VatInvoice& i
 // ---- store ------------------------------------------------------------------------------
 
 // One save or delete of a status at a time, here or at another workstation.
-void VatRegisterStore::lockStatus(const QString& statustax) { m_conn.claim({QStringLiteral("vat/") + statustax}); }
+QString VatRegisterStore::statusClaim(const QString& statustax) { return QStringLiteral("vat/") + statustax; }
 
 std::optional<VatInvoice> VatRegisterStore::read(const VatKey& key) {
     static const QString sql = QStringLiteral("SELECT %1 FROM tb_vat_doctax WHERE %2").arg(kColumns, kKeyWhere);
@@ -323,14 +323,14 @@ public:
     VatKey written() const { return m_w.key(); }
 
 private:
-    // The number claimed as the other stores of tax rows claim it.
-    void lockSeries() override {
-        m_store.lockStatus(m_invoice.statusTax());
-        m_conn.claim(rules::taxInvoiceClaims({{m_invoice.taxno, m_invoice.personid}}, m_invoice.statusTax()));
+    void takeNumber() override { m_taken.number = m_w.taxno.trimmed(); }
+    // The status, and the number as the other stores of tax rows claim it.
+    QStringList claims() override {
+        return rules::taxInvoiceClaims({{m_invoice.taxno, m_invoice.personid}}, m_invoice.statusTax())
+               << statusClaim(m_invoice.statusTax());
     }
     void lockStored() override;
     void check() override;
-    void takeNumber() override { m_taken.number = m_w.taxno.trimmed(); }
     void writeRow() override;
     void writePostings() override {}
 
@@ -384,7 +384,7 @@ VatKey VatRegisterStore::save(const VatInvoice& invoice, const std::optional<Vat
 
 void VatRegisterStore::remove(const VatInvoice& shown) {
     requireTransaction(m_conn, "a tax row is deleted");
-    lockStatus(shown.statusTax());
+    m_conn.claim({statusClaim(shown.statusTax())});
     const std::optional<VatInvoice> locked = readLocked(shown.key());
     if (!locked || !locked->sameStored(shown)) throw DocumentFault::header(vatChangedMessage(), QString(), true);
     if (locked->apprecord.trimmed() != kVatSource)

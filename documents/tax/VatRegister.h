@@ -140,7 +140,7 @@ public:
 private:
     class Saving;
 
-    void lockStatus(const QString& statustax);
+    static QString statusClaim(const QString& statustax);
     std::optional<VatInvoice> readLocked(const VatKey& key);
     bool duplicate(const VatInvoice& invoice, const std::optional<VatKey>& except);
 

@@ -148,6 +148,9 @@ struct TaxInvoiceTakeOver {
 // by another document. A check that cannot run throws (SvError).
 std::optional<DocumentFault> checkTradingDocument(Connection& conn, const TradingDocument& doc,
                                                   const TradingCheckContext& context = {});
+// What a save of the numbered document claims before the checks read: its sales tax invoice,
+// its cheques and its voucher number (rules::taxInvoiceClaims, chequeClaim, voucherNumberClaim).
+QStringList tradingClaims(const TradingDocument& doc);
 // The first of them, which a save asks before the user's rights: the credit document is
 // drawn into a billing note or receipt (a supplier bill or payment), looked up by the
 // typed number of a new document. Throws when it cannot run.

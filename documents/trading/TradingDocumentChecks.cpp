@@ -268,12 +268,6 @@ void askLookUps(TradingChecks& c) {
     }
     if (c.cash) {
         codes.need(CodeKind::BankBook, doc.transferBookId);
-        // The cheques claimed with the rest, before the cheque rule reads the register.
-        const cashpayment::ChequeColumns col = cashpayment::chequeColumns(doc.kind);
-        for (const DocumentLine& l : doc.cheques)
-            if (!l.text(col.chqno).trimmed().isEmpty())
-                ask.claim({rules::chequeClaim(l.text(col.chqno), l.text(col.bank),
-                                              c.sale ? QStringLiteral("I") : QStringLiteral("O"))});
     }
     codes.addTo(ask, c.conn.dialect());
     ask.run(c.conn);
@@ -488,4 +482,18 @@ QString tradingDeleteRefusal(Connection& conn, const TradingDocument& stored) {
         return cashpayment::chequesHeldMessage(conn, held, QStringLiteral("ลบ"));
     }
     return QString();
+}
+
+QStringList tradingClaims(const TradingDocument& doc) {
+    const TradingKindRow& k = doc.row();
+    QStringList names = rules::taxInvoiceClaims({{doc.taxno.trimmed(), doc.personid.trimmed()}}, k.taxSide());
+    if (k.terms == TradingTerms::Cash) {
+        const cashpayment::ChequeColumns col = cashpayment::chequeColumns(doc.kind);
+        for (const DocumentLine& l : doc.cheques)
+            if (!l.text(col.chqno).trimmed().isEmpty())
+                names << rules::chequeClaim(l.text(col.chqno), l.text(col.bank),
+                                            k.isSale() ? QStringLiteral("I") : QStringLiteral("O"));
+    }
+    if (doc.ledger.post) names << rules::voucherNumberClaim(doc.docno);
+    return names;
 }

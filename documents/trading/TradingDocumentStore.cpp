@@ -311,7 +311,6 @@ public:
           m_voucher(typedVoucher(doc.ledger)),
           m_context(context),
           m_ctx(context),
-          m_typed(doc.docno.trimmed()),
           m_ordersKept(m_row.hasColumn(QStringLiteral("docno_po")) && !m_row.isSale()) {
         m_ctx.storedNumber = m_stored;
     }
@@ -319,15 +318,15 @@ public:
 private:
     // Where each answer stands in the check's look-up.
     struct Asked {
-        int held = -1;
         int bookOnFile = -1;
         int voucherUsed = -1;
         int sourceRows = -1;
     };
 
+    void takeNumber() override;
+    QStringList claims() override { return tradingClaims(m_w); }
     void lockStored() override;
     void check() override;
-    void takeNumber() override;
     void checkNumbered() override;
     void writeRow() override;
     void writePostings() override;
@@ -343,7 +342,6 @@ private:
     const std::optional<postings::StagedVoucher> m_voucher;
     const TradingCheckContext& m_context;
     TradingCheckContext m_ctx;
-    const QString m_typed;
     // The purchase orders whose used flag follows the save: the one named before and now.
     const bool m_ordersKept;
     QStringList m_orders;
@@ -380,32 +378,32 @@ void TradingDocumentStore::Saving::lockStored() {
 
 void TradingDocumentStore::Saving::check() {
     askTyped();
-    if (const std::optional<DocumentFault> f = checkTradingDocument(m_conn, m_doc, m_ctx)) throw *f;
+    // The numbers as the save writes them: the number taken and a tax number following it.
+    TradingDocument numbered = m_doc;
+    numbered.docno = m_w.docno;
+    numbered.taxno = m_w.taxno;
+    if (const std::optional<DocumentFault> f = checkTradingDocument(m_conn, numbered, m_ctx)) throw *f;
 }
 
-// What the save reads of the number typed, asked with the check's look-ups: whether a
-// document holds it, the typed voucher's book and its number in that book, and whether a
-// new document's source holds postings already.
+// What the save reads of the number taken, asked with the check's look-ups: the typed
+// voucher's book and the number in that book, and whether a new document's source holds
+// postings already.
 void TradingDocumentStore::Saving::askTyped() {
     const TradingKindRow& k = m_row;
     rules::LookUps& ask = m_ask;
     m_ctx.ask = &ask;
-    const bool typedKept = !m_typed.isEmpty() && (m_isNew ? m_typed != m_proposed.trimmed() : m_typed != m_stored);
-    if (typedKept)
-        m_at.held = ask.add({QStringLiteral("(SELECT COUNT(*) FROM %1 WHERE docno = ?)").arg(k.table), {m_typed}});
-    const postings::PostingSource typedSource = m_doc.postingSource().withDocno(m_typed);
+    const QString number = m_w.docno;
+    const postings::PostingSource numberedSource = m_doc.postingSource().withDocno(number);
     m_typedBook = m_doc.ledger.post ? typedVoucherBook(m_voucher) : QString();
     if (!m_typedBook.isEmpty()) m_at.bookOnFile = ask.add(rules::codeOnFilePart(CodeKind::Book, m_typedBook));
-    if (!m_typedBook.isEmpty() && !m_typed.isEmpty() && (m_isNew || m_typed != m_stored))
-        m_at.voucherUsed = ask.add(rules::voucherNumberUsedPart(m_typedBook, m_typed, typedSource, m_stored));
-    if (m_isNew && !m_typed.isEmpty() && k.terms != TradingTerms::Cash)
-        m_at.sourceRows = ask.add(sourceRowsPart(k, typedSource));
+    if (!m_typedBook.isEmpty() && !number.isEmpty() && (m_isNew || number != m_stored))
+        m_at.voucherUsed = ask.add(rules::voucherNumberUsedPart(m_typedBook, number, numberedSource, m_stored));
+    if (m_isNew && !number.isEmpty() && k.terms != TradingTerms::Cash)
+        m_at.sourceRows = ask.add(sourceRowsPart(k, numberedSource));
 }
 
 void TradingDocumentStore::Saving::takeNumber() {
-    NumberSource source = m_doc.numberSource();
-    if (m_ask.asked(m_at.held)) source.known = std::pair{m_typed, m_ask.count(m_at.held) > 0};
-    m_taken = DocumentNumbering(m_conn).take(source, m_isNew, m_doc.docno, m_proposed, m_stored);
+    m_taken = DocumentNumbering(m_conn).take(m_doc.numberSource(), m_isNew, m_doc.docno, m_proposed, m_stored);
     m_w = m_doc;
     m_w.docno = m_taken.number.trimmed();
     if (m_w.taxnoFollowsDocno) m_w.taxno = m_w.docno;
@@ -424,7 +422,7 @@ void TradingDocumentStore::Saving::checkNumbered() {
     m_staged = voucherToStage(m_conn, m_w, m_voucher, bookOnFile);
     if (!m_staged || (!m_isNew && m_w.docno == m_stored)) return;
     const qint64 used =
-        m_w.docno == m_typed && m_ask.asked(m_at.voucherUsed) && m_staged->book == m_typedBook
+        m_ask.asked(m_at.voucherUsed) && m_staged->book == m_typedBook
             ? m_ask.count(m_at.voucherUsed)
             : rules::voucherNumberUses(m_conn, m_staged->book, m_w.docno, m_w.postingSource(), m_stored);
     if (used > 0) throw DocumentFault::header(rules::voucherNumberUsedMessage(m_w.docno), QStringLiteral("docno"));
@@ -460,8 +458,7 @@ void TradingDocumentStore::Saving::writePostings() {
     p.stagedVoucher.set(m_staged);
     if (m_staged) p.source.book = m_staged->book;
     // A new document whose source holds no postings has none to replace.
-    if (m_w.docno == m_typed && m_ask.asked(m_at.sourceRows) && m_ask.count(m_at.sourceRows) == 0)
-        p.earlier = postings::Earlier::None;
+    if (m_ask.asked(m_at.sourceRows) && m_ask.count(m_at.sourceRows) == 0) p.earlier = postings::Earlier::None;
     writeDeclaredPostings(m_conn, p, before);
     if (m_ordersKept) purchaseref::markOrdersUsed(m_conn, m_orders << m_w.docnoPo);
 }

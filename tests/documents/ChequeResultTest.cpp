@@ -136,6 +136,7 @@ protected:
             if (row) *row = r.row;
             return r.message;
         } catch (const NumberRefused& r) {
+            if (row) *row = 0;  // the header's number
             return r.message;
         }
         return QString();

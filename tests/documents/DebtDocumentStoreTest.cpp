@@ -338,9 +338,10 @@ TEST_P(DebtDocumentStoreTest, FrozenDocumentsAreRefused) {
         settled = asShown(settled, settled.key());
         EXPECT_EQ(refusalOf([&] { save(settled, settled.key()); }), debtDocumentUsedMessage(QStringLiteral("Z-1")));
         EXPECT_EQ(refusalOf([&] { remove(kind, settled.key()); }), debtDocumentUsedMessage(QStringLiteral("Z-1")));
-        // A new document whose number a line names is refused too.
+        // A new document under its number is refused too: the number is taken first, so as
+        // the number held.
         EXPECT_EQ(refusalOf([&] { save(document(kind, QStringLiteral("Z-1"))); }),
-                  debtDocumentUsedMessage(QStringLiteral("Z-1")));
+                  numberTakenMessage(QStringLiteral("Z-1")));
 
         DebtDocument posted = document(kind, QStringLiteral("P-1"));
         ASSERT_EQ(refusalOf([&] { save(posted); }), QString());
@@ -596,8 +597,9 @@ TEST_P(DebtDocumentStoreTest, ASaveShowAndDeleteSendFewStatements) {
     struct Sent {
         int save, change, show, remove;
     };
-    const Sent server{7, 9, 2, 5};
-    const Sent embedded{7, 14, 3, 10};
+    // The number is taken before the checks, whether the typed one is held asked on its own.
+    const Sent server{8, 9, 2, 5};
+    const Sent embedded{8, 14, 3, 10};
     const Sent& c = conn.engine() == DbEngine::PostgreSQL ? server : embedded;
     for (const K kind : {K::ReceivableCreation, K::ReceivableIncrease}) {
         SCOPED_TRACE(debtKind(kind).windowName.toStdString());

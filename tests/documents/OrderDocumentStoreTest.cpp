@@ -338,13 +338,10 @@ TEST_P(OrderDocumentStoreTest, TheChecksRefuseInOrder) {
         ASSERT_TRUE(f);
         EXPECT_EQ(f->message, u8(c.message).replace(QStringLiteral("%1"), gobjKeelwork().Date2Str(QDate(2020, 1, 1))));
         EXPECT_EQ(f->field, QLatin1String(c.field));
-        // The store refuses it as well, whoever hands it in, and writes nothing.
-        try {
-            save(d);
-            ADD_FAILURE() << "saved";
-        } catch (const DocumentFault& r) {
-            EXPECT_EQ(r.message, f->message);
-        }
+        // The store refuses it as well, whoever hands it in, and writes nothing; it takes the
+        // number first, so a new order under a number held is refused as the number taken.
+        EXPECT_EQ(refusalOf([&] { save(d); }),
+                  d.docno == QStringLiteral("USED") ? numberTakenMessage(d.docno) : f->message);
         if (d.docno != QStringLiteral("USED")) {
             EXPECT_FALSE(OrderDocumentStore(conn).load(c.kind, d.docno));
         }

@@ -492,8 +492,9 @@ TEST_P(OtherIncomeExpenseStoreTest, OneTaxInvoiceFromTwoConnectionsIsStoredOnce)
 // What an expense's save (with its tax row and voucher), change and delete send: the
 // rules' look-ups in one statement. More are a slower save on a server (a round trip each).
 TEST_P(OtherIncomeExpenseStoreTest, AnExpenseSendsFewStatements) {
-    // A new expense on a server claims its voucher number first, in a statement of its own.
-    const StatementCaps c = isPg() ? StatementCaps{8, 10, 4} : StatementCaps{8, 15, 9};
+    // A new expense on a server claims its voucher number first, in a statement of its own;
+    // a change claims its tax invoice too.
+    const StatementCaps c = isPg() ? StatementCaps{8, 11, 4} : StatementCaps{8, 15, 9};
     const int numberedSave = 10;  // the number taken from the series as well
     SentStatements sent(conn);
     OtherIncomeExpense d = document(OtherKind::Expense, QStringLiteral("OE-1"));

@@ -787,8 +787,10 @@ TEST_P(SettlementStoreTest, ASaveAndADeleteSendFewStatements) {
     };
     // A payment also asks whether the supplier's tax invoice is recorded; SQLite has no
     // statement of several changes.
-    const Sent server{14, 21, 5};
-    const Sent embedded{14, 25, 13};
+    // The number is taken before the checks, whether the typed one is held asked on its own;
+    // on a server the cheque is claimed first, in a statement of its own.
+    const Sent server{16, 22, 5};
+    const Sent embedded{15, 25, 13};
     const Sent& c = isPg() ? server : embedded;
     for (const Side side : kSides) {
         SCOPED_TRACE(settlementKind(side).windowName.toStdString());

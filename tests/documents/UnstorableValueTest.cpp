@@ -93,6 +93,8 @@ protected:
             tx.commit();
         } catch (const DocumentFault& f) {
             return f.message;
+        } catch (const NumberRefused& f) {
+            return f.message;  // a number the table cannot hold, refused as the number is taken
         } catch (const std::exception& e) {
             return QString::fromUtf8(e.what());
         }

@@ -332,8 +332,14 @@ TEST_P(RuningTest, TakeJoinsTheSaveTransaction) {
         ASSERT_TRUE(run.fTakeRuningDocNO(rkSL001, taken));
         EXPECT_EQ(taken, QStringLiteral("SL6801-0001"));
         setSeries(QStringLiteral("SL002"), QStringLiteral("SL@YY@MM"), QStringLiteral("SL6801"));
+        // Inside the save a refusal goes on to the save in its own words, with no error window.
         QString refused;
-        EXPECT_FALSE(run.fTakeRuningDocNO(rkSL002, refused));
+        try {
+            run.fTakeRuningDocNO(rkSL002, refused);
+            ADD_FAILURE() << "the take was not refused";
+        } catch (const NumberRefused& r) {
+            EXPECT_FALSE(r.message.isEmpty());
+        }
         EXPECT_EQ(conn.TransactionLevel(), 1);
         conn.Execute(QStringLiteral("UPDATE tb_sys_docruning SET name = ? WHERE id = 'SL003'"),
                      {QStringLiteral("ต่อได้")});
@@ -342,7 +348,7 @@ TEST_P(RuningTest, TakeJoinsTheSaveTransaction) {
     EXPECT_EQ(stored(QStringLiteral("SL001")), QStringLiteral("SL6801-0002"));
     EXPECT_EQ(rowsOf(QStringLiteral("SELECT name FROM tb_sys_docruning WHERE id = 'SL003'")),
               QStringList{QStringLiteral("ต่อได้")});
-    EXPECT_EQ(errors, QStringList{QStringLiteral("fTakeRuningDocNO")});
+    EXPECT_TRUE(errors.isEmpty());
 }
 
 // Two workstations, step by step: both show the same next number, both save; the second
