@@ -597,8 +597,9 @@ TEST_P(DebtDocumentStoreTest, ASaveShowAndDeleteSendFewStatements) {
     struct Sent {
         int save, change, show, remove;
     };
-    // The number is taken before the checks, whether the typed one is held asked on its own.
-    const Sent server{8, 9, 2, 5};
+    // The number is taken before the checks, whether the typed one is held asked on its own;
+    // a change on a server claims its tax invoice too.
+    const Sent server{8, 10, 2, 5};
     const Sent embedded{8, 14, 3, 10};
     const Sent& c = conn.engine() == DbEngine::PostgreSQL ? server : embedded;
     for (const K kind : {K::ReceivableCreation, K::ReceivableIncrease}) {

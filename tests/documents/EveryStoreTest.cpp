@@ -22,6 +22,7 @@
 #include "documents/tax/VatRegister.h"
 #include "documents/trading/SalesLines.h"
 #include "documents/trading/TradingDocument.h"
+#include "numbering/DocumentNumbering.h"
 #include "numbering/cRuning.h"
 #include "opendebts/OpenDebts.h"
 #include "support/CompanyDbFixture.h"
@@ -94,6 +95,19 @@ StoreCase storeCase(QString name, QStringList tables, Doc fresh, Save save, Load
     return k;
 }
 
+// The kinds numbered from their series, each new document saved as the window saves it:
+// the proposal read first and typed, its tax and delivery numbers following it.
+struct SeriesKind {
+    QString name;
+    RuningKind series;
+    QString table;
+    std::function<QString(Connection&)> proposal;
+    // Saves a new document under the proposal inside the caller's transaction; its number.
+    std::function<QString(Connection&, const QString& proposal)> save;
+    // The numbers that follow the document's, as stored (empty: none follow).
+    QString followers;
+};
+
 class EveryStoreTest : public CompanyDbTest {
 protected:
     void SetUp() override {
@@ -156,6 +170,15 @@ protected:
     }
 
     QVector<StoreCase> cases();
+
+    // The kind's documents and the tax rows gone, its series numbering from N-0001.
+    void fromTheSeries(const SeriesKind& k) {
+        for (const QString& t : {k.table, k.table + u8("_sub"), u8("tb_vat_doctax")})
+            if (conn.TableExists(t)) conn.Execute(QStringLiteral("DELETE FROM %1").arg(t));
+        conn.Execute(QStringLiteral("UPDATE tb_sys_docruning SET lastdocno = 'N-0001', pattern = NULL, running_yn = 1 "
+                                    "WHERE id = ?"),
+                     {cRuning::fGetRuningID(k.series)});
+    }
 
     Connection other;  // workstation B
 };
@@ -744,6 +767,181 @@ TEST_P(EveryStoreTest, TwoNewDocumentsNumberedAtOnceTakeTwoNumbers) {
         EXPECT_NE(aNumber, bNumber);
         EXPECT_EQ(rowsOf(QStringLiteral("SELECT docno FROM %1 ORDER BY docno").arg(k.table)),
                   (QStringList{aNumber, bNumber}));
+    }
+}
+
+// Whether a traced statement locks or writes the series (a number's source) ...
+bool touchesSeries(const QString& sql) {
+    const bool series = sql.contains(u8("tb_sys_docruning")) || sql.contains(u8("tb_gl_book "));
+    return series && (sql.startsWith(u8("UPDATE")) || sql.contains(u8(" FOR UPDATE")));
+}
+// ... claims names ...
+bool claims(const QString& sql) { return sql.contains(u8("pg_advisory_xact_lock")); }
+// ... or locks or writes any other row.
+bool locksRows(const QString& sql) {
+    if (touchesSeries(sql) || sql.startsWith(u8("prepare: "))) return false;
+    for (const char* w : {"INSERT", "UPDATE", "DELETE", "WITH "})
+        if (sql.startsWith(QLatin1String(w))) return true;
+    return sql.contains(u8(" FOR UPDATE"));
+}
+
+// The order every save keeps, so that two saves never wait on each other in a ring: the
+// series row (and the number) first, then every claim in one statement, then the stored and
+// named rows; no claim after that (the connection refuses one).
+QString lockOrderFault(const QStringList& sent) {
+    int claimAt = -1, firstLock = -1, lastSeries = -1;
+    for (int i = 0; i < sent.size(); ++i) {
+        const QString& sql = sent[i];
+        if (sql.startsWith(u8("prepare: "))) continue;
+        if (claims(sql)) {
+            if (claimAt >= 0) return u8("claimed twice: ") + sql;
+            claimAt = i;
+        } else if (touchesSeries(sql)) {
+            lastSeries = i;
+            if (claimAt >= 0 || firstLock >= 0) return u8("the series after a claim or a row: ") + sql;
+        } else if (locksRows(sql) && firstLock < 0) {
+            firstLock = i;
+        }
+    }
+    if (claimAt >= 0 && firstLock >= 0 && firstLock < claimAt) return u8("a row before the claim: ") + sent[firstLock];
+    if (lastSeries >= 0 && claimAt >= 0 && claimAt < lastSeries) return u8("a claim before the series");
+    return QString();
+}
+
+TEST_P(EveryStoreTest, EverySaveTakesItsSeriesClaimsAndRowsInOneOrder) {
+    forEachCase(cases(), [&](const StoreCase& k) {
+        clear(k);
+        QStringList sent;
+        conn.traceStatements(&sent);
+        k.create(conn);
+        conn.traceStatements(nullptr);
+        EXPECT_EQ(lockOrderFault(sent), QString()) << "new: " << sent.join(u8("\n")).toStdString();
+        const Shown a = k.show(conn);
+        sent.clear();
+        conn.traceStatements(&sent);
+        a(conn, QStringLiteral("U2"), true);
+        conn.traceStatements(nullptr);
+        EXPECT_EQ(lockOrderFault(sent), QString()) << "change: " << sent.join(u8("\n")).toStdString();
+        k.remove(conn, true);
+    });
+}
+
+TEST_P(EveryStoreTest, AClaimAfterTheSavesLocksIsRefused) {
+    Transaction tx(conn);
+    conn.claim({QStringLiteral("a")});
+    {
+        const ClaimsClosed closed(conn);
+        EXPECT_NO_THROW(conn.claim({QStringLiteral("a")}));  // held already
+        EXPECT_THROW(conn.claim({QStringLiteral("b")}), std::logic_error);
+    }
+    EXPECT_NO_THROW(conn.claim({QStringLiteral("b")}));
+}
+
+QVector<SeriesKind> seriesKinds() {
+    QVector<SeriesKind> out;
+    for (const TradingKindRow& k : tradingKinds()) {
+        if (!k.series) continue;
+        const TradingKind kind = k.kind;
+        out << SeriesKind{
+            u8("trading ") + k.table,
+            *k.series,
+            k.table,
+            [kind](Connection& c) { return DocumentNumbering(c).proposal(plainTradingDocument(kind).numberSource()); },
+            [kind](Connection& c, const QString& proposal) {
+                TradingDocument d = plainTradingDocument(kind);
+                d.docno = d.taxno = proposal;
+                d.taxnoFollowsDocno = true;
+                return TradingDocumentStore(c).save(d, {}, proposal).number;
+            },
+            u8("taxno")};
+    }
+    for (const DebtKindRow& k : debtKinds()) {
+        if (!k.series || !k.isCreation()) continue;
+        const DebtKind kind = k.kind;
+        out << SeriesKind{
+            u8("debt ") + k.table,
+            *k.series,
+            k.table,
+            [kind](Connection& c) { return DocumentNumbering(c).proposal(DebtDocumentStore(c).numberSource(kind)); },
+            [kind](Connection& c, const QString& proposal) {
+                DebtDocument d = DebtDocument::blank(kind);
+                d.docno = d.taxno = d.sendno = proposal;
+                d.docdate = d.taxdate = QDate(2024, 3, 15);
+                d.personid = QStringLiteral("P01");
+                d.description = QStringLiteral("first");
+                d.total = d.calvat = Decimal(1000);
+                d.emprec = QStringLiteral("E1");
+                return DebtDocumentStore(c).save(d, {}, proposal).number;
+            },
+            u8("taxno")};
+    }
+    return out;
+}
+
+// What went wrong of a save, in the store's words or the failure's.
+template <class Work>
+QString outcomeOf(Work work) {
+    try {
+        work();
+    } catch (const DocumentFault& f) {
+        return u8("refused: ") + f.message;
+    } catch (const NumberRefused& f) {
+        return u8("number refused: ") + f.message;
+    } catch (const std::exception& e) {
+        return u8("failed: ") + QString::fromUtf8(e.what());
+    }
+    return QString();
+}
+
+// A new document whose proposal another workstation took meanwhile takes the next number,
+// and its tax and delivery numbers that followed the proposal follow the number taken:
+// never refused as a tax invoice held.
+TEST_P(EveryStoreTest, ANewDocumentWhoseProposalWasTakenMeanwhileTakesTheNextWithItsFollowers) {
+    for (const SeriesKind& k : seriesKinds()) {
+        SCOPED_TRACE(k.name.toStdString());
+        fromTheSeries(k);
+        const QString proposal = k.proposal(conn);  // shown at A
+        QString bNumber, aNumber;
+        EXPECT_EQ(outcomeOf([&] { committed(other, [&] { bNumber = k.save(other, k.proposal(other)); }); }), QString());
+        EXPECT_EQ(outcomeOf([&] { committed(conn, [&] { aNumber = k.save(conn, proposal); }); }), QString());
+        EXPECT_EQ(bNumber, proposal);
+        EXPECT_EQ(aNumber, QStringLiteral("N-0002"));
+        EXPECT_EQ(rowsOf(QStringLiteral("SELECT docno || '/' || %1 FROM %2 ORDER BY docno").arg(k.followers, k.table)),
+                  (QStringList{u8("N-0001/N-0001"), u8("N-0002/N-0002")}));
+    }
+}
+
+// Two workstations each saving new documents of a kind from its series at the same time, as
+// fast as the store goes: every save taken, the numbers unique and without a gap, no
+// deadlock nor an engine's text.
+TEST_P(EveryStoreTest, TwoWorkstationsSavingNewDocumentsFromTheSeriesAtOnceAllSave) {
+    const int each = isPg() ? 25 : 8;
+    for (const SeriesKind& k : seriesKinds()) {
+        SCOPED_TRACE(k.name.toStdString());
+        fromTheSeries(k);
+        QStringList failures[2];
+        auto run = [&](int w) {
+            Connection c;
+            if (!c.Open(connectionText())) {
+                failures[w] << u8("no connection");
+                return;
+            }
+            for (int i = 0; i < each; ++i) {
+                const QString proposal = k.proposal(c);
+                const QString why = outcomeOf([&] { committed(c, [&] { k.save(c, proposal); }); });
+                if (!why.isEmpty()) failures[w] << why;
+            }
+        };
+        std::thread a(run, 0);
+        const Joined joined{a};
+        run(1);
+        a.join();
+        EXPECT_EQ(failures[0] + failures[1], QStringList());
+        QStringList wanted;
+        for (int i = 1; i <= 2 * each; ++i) wanted << QStringLiteral("N-%1").arg(i, 4, 10, QLatin1Char('0'));
+        EXPECT_EQ(rowsOf(QStringLiteral("SELECT docno FROM %1 ORDER BY docno").arg(k.table)), wanted);
+        EXPECT_EQ(rowsOf(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 <> docno").arg(k.table, k.followers)),
+                  QStringList{u8("0")});
     }
 }
 
