@@ -70,7 +70,8 @@ QStringList taxInvoiceClaims(const QVector<HeldNumber>& invoices, const QString&
 QString chequeClaim(const QString& chqno, const QString& bankid, const QString& inout);
 QString voucherNumberClaim(const QString& book, const QString& number);
 
-// The refusal of a tax invoice number another document holds.
+// The refusal of a tax invoice number another document holds, the number shown as it is
+// kept (trimmed), whatever blanks were typed around it.
 QString taxInvoiceHeldMessage(const QString& taxno);
 
 // The cheques the register already holds for the same bank and direction ("I" received,
