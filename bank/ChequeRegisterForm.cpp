@@ -32,7 +32,7 @@ RecordFormDescriptor ChequeRegisterForm::Descriptor(postings::ChequeDirection di
     const QString inout = out ? QStringLiteral("O") : QStringLiteral("I");
     RecordFormDescriptor d;
     d.formName = out ? u8("frm_Chq_Cheque_Out") : u8("frm_Chq_Cheque_In");
-    d.heading = out ? u8("เช็คจ่าย") : u8("เช็ครับ");
+    d.heading = out ? u8("ข้อมูลเช็คจ่าย") : u8("ข้อมูลเช็ครับ");
     d.table = u8("tb_chq_chequetrans");
     d.keyColumns = kRegisterKeyColumns;
     d.rowFilter = registerRowFilter(inout);

@@ -444,7 +444,19 @@ std::int64_t wholeTypeLimit(const schema::Column* c) {
 // of a document fit, and unstorable() words the refusal of those that do not.
 // A text no engine keeps as typed: a NUL (PostgreSQL refuses it raw), or half of a UTF-16
 // pair (SQLite swallows the next letter, PostgreSQL stores "?").
-bool oddText(const QString& text) { return text.contains(QChar(0)) || !text.isValidUtf16(); }
+// One pass over the text: every line cell of a save is asked, not only those past a length.
+bool oddText(QStringView text) {
+    const char16_t* p = text.utf16();
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t u = p[i];
+        if (u == 0) return true;
+        if (!QChar::isSurrogate(u)) continue;
+        if (!QChar::isHighSurrogate(u) || i + 1 == n || !QChar::isLowSurrogate(p[i + 1])) return true;
+        ++i;
+    }
+    return false;
+}
 
 bool refuses(const schema::Column* c, const QVariant& v) {
     if (!c || !v.isValid() || v.isNull()) return false;
@@ -588,7 +600,9 @@ std::optional<DocumentFault> unstorableValue(const QString& headerTable, const Q
             const QVariant& cell = values[c];
             const QMetaType type = cell.metaType();
             if (type == textType) {
-                if (static_cast<const QString*>(cell.constData())->size() <= fits[c].text) continue;
+                // A text that fits its length may still hold what no engine keeps as typed.
+                const QString& text = *static_cast<const QString*>(cell.constData());
+                if (text.size() <= fits[c].text && !oddText(text)) continue;
             } else if (type == amountType) {
                 const std::int64_t raw = static_cast<const Decimal*>(cell.constData())->raw();
                 if (fits[c].amountRaw >= 0 && raw <= fits[c].amountRaw && raw >= -fits[c].amountRaw) continue;

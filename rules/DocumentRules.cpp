@@ -135,7 +135,7 @@ QString unstorableCharacters(const QString& text, const QString& caption) {
 }
 
 QString taxInvoiceHeldMessage(const QString& taxno) {
-    return QStringLiteral("เลขที่ใบกำกับ ") + taxno + QStringLiteral("\r\nซ้ำกับข้อมูลที่มีอยู่แล้ว โปรดระบุใหม่..");
+    return QStringLiteral("เลขที่ใบกำกับ ") + taxno.trimmed() + QStringLiteral("\r\nซ้ำกับข้อมูลที่มีอยู่แล้ว โปรดระบุใหม่..");
 }
 
 QStringList chequesHeld(Connection& conn, const QVector<HeldNumber>& cheques, const QString& inout,

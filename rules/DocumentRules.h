@@ -74,7 +74,8 @@ QString voucherNumberClaim(const QString& number);
 // Why a text cannot be stored under `caption`: a NUL or half a UTF-16 pair; empty when it can.
 QString unstorableCharacters(const QString& text, const QString& caption);
 
-// The refusal of a tax invoice number another document holds.
+// The refusal of a tax invoice number another document holds, the number shown as it is
+// kept (trimmed), whatever blanks were typed around it.
 QString taxInvoiceHeldMessage(const QString& taxno);
 
 // The cheques the register already holds for the same bank and direction ("I" received,

@@ -1,7 +1,6 @@
 #include "session/CompanyLogin.h"
 
 #include "core/mUtil.h"
-#include "schema/MenuIds.h"
 #include "session/cUser.h"
 #include "session/mLogin.h"
 #include "upgrade/mDbUpkeep.h"
@@ -48,9 +47,10 @@ CompanyAccess checkCompanyAccess(Connection& conn, const CompanyCredentials& who
     }
     try {
         // A company from before the tool's rights row: its rights as the upgrade the run
-        // offers will hold them.
-        if (const std::optional<QString> upgraded = toolRightsAfterUpgrade(
-                conn, menuId, user->fGetUserPermision(QString::fromLatin1(menuid::kSettings), conn)))
+        // offers will leave them (the user's own row of the tool kept, else the settings
+        // window's letters of a holder of the maintenance right), read by the upgrade's rule.
+        if (const std::optional<QString> upgraded =
+                toolRightsAfterUpgrade(conn, menuId, user->GroupID(), user->UserID()))
             return UserRights::fromPermission(*upgraded).menu ? CompanyAccess::Granted : CompanyAccess::NoRight;
     } catch (const std::exception& e) {
         us_show_error(QStringLiteral("checkCompanyAccess"), e);

@@ -32,6 +32,6 @@ enum class CompanyAccess {
 
 // The user of the company of `conn` by checkLogin, then its open right ("M") under
 // `menuId` read on that connection; on a company from before the rights row of the tool
-// `menuId` names, that right as the structure upgrade will grant it. Reads only; a failure
-// grants nothing.
+// `menuId` names, that right as the structure upgrade will leave it (toolRightsAfterUpgrade:
+// the user's own row of the tool where there is one). Reads only; a failure grants nothing.
 CompanyAccess checkCompanyAccess(Connection& conn, const CompanyCredentials& who, const QString& menuId);

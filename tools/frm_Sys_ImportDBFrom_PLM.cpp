@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -25,6 +26,7 @@
 namespace {
 
 const QString kProcedure = QStringLiteral("cmdOk_Click");
+const QString kError = QStringLiteral("ERROR...");
 
 }  // namespace
 
@@ -42,7 +44,10 @@ frm_Sys_ImportDBFrom_PLM::frm_Sys_ImportDBFrom_PLM(QWidget* parent) : QDialog(pa
     chkdeleteall = new QCheckBox(QStringLiteral("ลบข้อมูลเก่าทั้งหมด"), this);
     chkdeleteall->setObjectName(QStringLiteral("chkdeleteall"));
     chkdeleteall->setChecked(true);
+    lblstatus = new QLabel(QStringLiteral("สถานะการดำเนินการ..."), this);
+    lblstatus->setObjectName(QStringLiteral("lblstatus"));
     strip = new RunStrip(this);
+    strip->lblProcess->hide();  // the run's steps are told on lblstatus
     cmdOk = new QPushButton(QStringLiteral("ตกลง"), this);
     cmdOk->setObjectName(QStringLiteral("cmdOk"));
     cmdClose = new QPushButton(QStringLiteral("ปิด"), this);
@@ -67,6 +72,7 @@ frm_Sys_ImportDBFrom_PLM::frm_Sys_ImportDBFrom_PLM(QWidget* parent) : QDialog(pa
     box->addLayout(sides);
     box->addWidget(new QLabel(QStringLiteral("ข้อมูล"), this));
     box->addWidget(ListView1, 1);
+    box->addWidget(lblstatus);
     box->addWidget(strip);
     box->addLayout(buttons);
     resize(640, 460);
@@ -107,8 +113,10 @@ void frm_Sys_ImportDBFrom_PLM::cmdOk_Click() {
         cboDataSource->setFocus();
         return;
     }
+    lblstatus->setText(QStringLiteral("กำลังทำการติดต่อข้อมูลต้นทาง.."));
     outside::Target target;
     if (!outside::targetOf(uf_get_glgroup_constring(cboDataSource->currentText()), target)) {
+        lblstatus->setText(kError);
         MsgBox(QStringLiteral("ไม่สามารถติดต่อข้อมูลต้นทางได้ โปรดตรวจสอบอีกครั้ง.."), MsgStyle::Information, kAppTitle);
         cboDataSource->setFocus();
         return;
@@ -129,6 +137,8 @@ void frm_Sys_ImportDBFrom_PLM::cmdOk_Click() {
     for (QWidget* w : std::initializer_list<QWidget*>{cmdOk, cmdClose, cboDataSource, ListView1, chkdeleteall})
         w->setEnabled(false);
     strip->follow(&worker);
+    connect(&worker, &LedgerRunWorker::stepChanged, lblstatus,
+            [this](int, int, const QString& text) { lblstatus->setText(text); });
     const RunOutcome outcome = worker.exec([&](LedgerRun& run) {
         // The source's connection belongs to the worker's thread.
         outside::Source source;
@@ -136,6 +146,8 @@ void frm_Sys_ImportDBFrom_PLM::cmdOk_Click() {
             sourceOpen = false;
             throw SvError(SvError::InvalidCall, sourceError, QStringLiteral("uf_connect2source"));
         }
+        // The company's side is the run's own connection, opened on the worker's thread.
+        run.step(QStringLiteral("กำลังทำการติดต่อข้อมูลปลายทาง.."));
         result = importGlLink(run, source, items, deleteAll, empId);
     });
     for (QWidget* w : std::initializer_list<QWidget*>{cmdOk, cmdClose, cboDataSource, ListView1, chkdeleteall})
@@ -143,12 +155,14 @@ void frm_Sys_ImportDBFrom_PLM::cmdOk_Click() {
     m_running = false;
 
     if (!sourceOpen) {
+        lblstatus->setText(kError);
         // The driver's own text is for whoever sets the data source up: in the details.
         MsgBox(QStringLiteral("ไม่สามารถติดต่อข้อมูลต้นทางได้ โปรดตรวจสอบอีกครั้ง.."), MsgStyle::Information, kAppTitle,
                sourceError);
         return;
     }
     if (!reportRunOutcome(outcome, worker.message(), kProcedure)) return;
+    lblstatus->setText(QStringLiteral("สิ้นสุดการโอนข้อมูล.."));
     if (result.journalRefused) MsgBox(glLinkDuplicateText(), MsgStyle::Exclamation, kAppTitle);
     const QString summary = result.summary();
     if (summary.trimmed().isEmpty())
@@ -167,4 +181,12 @@ void frm_Sys_ImportDBFrom_PLM::closeEvent(QCloseEvent* event) {
         return;
     }
     QDialog::closeEvent(event);
+}
+
+void frm_Sys_ImportDBFrom_PLM::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        focusNextChild();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }

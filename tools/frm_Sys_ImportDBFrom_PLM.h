@@ -2,11 +2,13 @@
 // The import from the outside general-ledger product ("โอนข้อมูลหลัก (โอนเข้า)"): a group
 // of the product, the ten items, delete-all, then one run on a worker thread
 // (upkeep/copying/GlLinkImport.h) in one transaction, with its progress and cancel; the summary
-// after the commit.
+// after the commit. The status line tells the connecting, each table emptied, each item and
+// the end.
 #include <QDialog>
 
 class QCheckBox;
 class QComboBox;
+class QLabel;
 class QListWidget;
 class QPushButton;
 class RunStrip;
@@ -20,7 +22,8 @@ public:
     QComboBox* cboDestination;
     QListWidget* ListView1;  // the ten items, checkable
     QCheckBox* chkdeleteall;
-    RunStrip* strip;  // status, rows, cancel
+    QLabel* lblstatus;  // the run's status text
+    RunStrip* strip;    // steps, rows, cancel
     QPushButton* cmdOk;
     QPushButton* cmdClose;
 
@@ -30,6 +33,8 @@ public:
 protected:
     void reject() override;
     void closeEvent(QCloseEvent* event) override;
+    // Enter moves on to the next control, as Tab.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void us_showtablename();

@@ -26,7 +26,7 @@ RecordFormDescriptor frm_Sal_PriceList::Descriptor() {
     d.findSearch = CodeSearch{priceListSearchSql(), u8("productid"),
                               u8("รหัสกลุ่ม,รหัสสินค้า,ชื่อสินค้า|groupid,productid,productname"), 77, 1};
     d.emptyKeyMessage = u8("ไม่มีการบันทึก รหัสสินค้า");
-    d.duplicateKeyMessage = u8("รหัสสินค้า %1ซ้ำกับรหัสสินค้าที่มีอยู่แล้ว โปรดระบุใหม่..");
+    d.duplicateKeyMessage = priceListHeldMessage(u8("%1"));
     d.noInsertRightMessage = u8("คุณไม่มีสิทธิ์ในการเพิ่มข้อมูล..");
     return d;
 }

@@ -248,6 +248,18 @@ QString captionOf(const char* menuId) {
     return QString::fromLatin1(menuId);
 }
 
+// A holder's own rights row under the tool, where it has one (a NULL permission holds no letter).
+std::optional<QString> ownToolRow(Connection& conn, const MaintenanceHolder& h, const QString& tool) {
+    QSqlQuery q = h.isGroup ? conn.Query(QStringLiteral("SELECT permission FROM tb_sys_grouppermission "
+                                                        "WHERE groupid = ? AND menuid = ?"),
+                                         {h.group, tool})
+                            : conn.Query(QStringLiteral("SELECT permission FROM tb_sys_userpermission "
+                                                        "WHERE groupid = ? AND userid = ? AND menuid = ?"),
+                                         {h.group, h.user, tool});
+    if (!q.next()) return std::nullopt;
+    return textFromDb(q.value(0));
+}
+
 void addToolRights(Connection& conn) {
     if (toInteger(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_sys_menu"))) == 0) return;
     const QVector<MaintenanceHolder> holders = maintenanceHolders(conn);
@@ -258,18 +270,19 @@ void addToolRights(Connection& conn) {
         conn.Execute(QStringLiteral("INSERT INTO tb_sys_menu (menuid, menuname1, menuname2, description, menutype) "
                                     "VALUES (?, ?, '-', '-', ?)"),
                      {id, captionOf(tool), id.section(QLatin1Char('_'), 1)});
-        // The holders' own letters of the settings window go with the tool.
+        // Each holder's row as upgradedToolRights leaves it; a row held already stays.
         for (const MaintenanceHolder& h : holders) {
+            const std::optional<QString> own = ownToolRow(conn, h, id);
+            const std::optional<QString> upgraded = upgradedToolRights(own, h.permission);
+            if (own || !upgraded) continue;
             if (h.isGroup)
                 conn.Execute(QStringLiteral("INSERT INTO tb_sys_grouppermission (groupid, menuid, permission) "
-                                            "SELECT ?, ?, ? WHERE NOT EXISTS (SELECT 1 FROM tb_sys_grouppermission "
-                                            "WHERE groupid = ? AND menuid = ?)"),
-                             {h.group, id, h.permission, h.group, id});
+                                            "VALUES (?, ?, ?)"),
+                             {h.group, id, *upgraded});
             else
                 conn.Execute(QStringLiteral("INSERT INTO tb_sys_userpermission (groupid, userid, menuid, permission) "
-                                            "SELECT ?, ?, ?, ? WHERE NOT EXISTS (SELECT 1 FROM tb_sys_userpermission "
-                                            "WHERE groupid = ? AND userid = ? AND menuid = ?)"),
-                             {h.group, h.user, id, h.permission, h.group, h.user, id});
+                                            "VALUES (?, ?, ?, ?)"),
+                             {h.group, h.user, id, *upgraded});
         }
     }
 }
@@ -299,13 +312,32 @@ bool toolRightsPresent(Connection& conn) {
 
 // ---- structure upgrade -----------------------------------------------------------------------
 
-std::optional<QString> toolRightsAfterUpgrade(Connection& conn, const QString& menuId, const QString& settingsRights) {
+std::optional<QString> upgradedToolRights(const std::optional<QString>& ownRow, const QString& settingsRights) {
+    if (ownRow) return ownRow;
+    if (holdsMaintenance(settingsRights)) return settingsRights;
+    return std::nullopt;
+}
+
+std::optional<QString> toolRightsAfterUpgrade(Connection& conn, const QString& menuId, const QString& groupId,
+                                              const QString& userId) {
     if (!isToolMenuId(menuId)) return std::nullopt;
     QSqlQuery q = conn.Query(QStringLiteral("SELECT (SELECT COUNT(*) FROM tb_sys_menu WHERE menuid = ?), "
                                             "(SELECT COUNT(*) FROM tb_sys_menu)"),
                              {menuId});
     if (!q.next() || toInteger(q.value(0)) > 0 || toInteger(q.value(1)) == 0) return std::nullopt;
-    return holdsMaintenance(settingsRights) ? settingsRights : QString();
+    // The user's own rows of the tool and of the settings window, read as the upgrade reads them.
+    std::optional<QString> own;
+    QString settings;
+    QSqlQuery rows = conn.Query(QStringLiteral("SELECT menuid, permission FROM tb_sys_userpermission "
+                                               "WHERE groupid = ? AND userid = ? AND menuid IN (?, ?)"),
+                                {groupId, userId, menuId, QString::fromLatin1(menuid::kSettings)});
+    while (rows.next()) {
+        if (textFromDb(rows.value(0)).compare(menuId, Qt::CaseInsensitive) == 0)
+            own = textFromDb(rows.value(1));
+        else
+            settings = textFromDb(rows.value(1));
+    }
+    return upgradedToolRights(own, settings).value_or(QString());
 }
 
 bool uf_verify_db_v4(Connection& conn, const Registry& reg) {

@@ -30,12 +30,20 @@ bool uf_verify_db_v4();
 bool structureIsCurrent(Connection& conn, const schema::Registry& reg = schema::Registry::instance());
 bool uf_verify_db_v4(Connection& conn, const schema::Registry& reg = schema::Registry::instance());
 
-// The rights a user will hold under a tool's menu id once the upgrade has added its rights
-// row, given the user's rights string of the settings window: those letters for a holder of
-// the maintenance right (menu, edit and delete, in capital letters), else none. nullopt when
-// the company of `conn` already has the tool's row, keeps no menu rows, or `menuId` names no
-// tool the upgrade adds: its rights stand as they are. Reads only; throws on a failed read.
-std::optional<QString> toolRightsAfterUpgrade(Connection& conn, const QString& menuId, const QString& settingsRights);
+// The rights row a user or group holds under a tool once the upgrade has added the tool's
+// rights row: its own row of the tool where it holds one already (the upgrade keeps it,
+// whatever its letters), else, for a holder of the maintenance right (menu, edit and
+// delete of the settings window, in capital letters), those settings letters; nullopt: no
+// row. The one rule the upgrade writes by and an older company's log-in reads by.
+std::optional<QString> upgradedToolRights(const std::optional<QString>& ownRow, const QString& settingsRights);
+
+// The rights the user `userId` of group `groupId` will hold under a tool's menu id once the
+// upgrade has added its rights row: upgradedToolRights of the user's own rows (empty for no
+// row). nullopt when the company of `conn` already has the tool's row, keeps no menu rows,
+// or `menuId` names no tool the upgrade adds: its rights stand as they are. Reads only;
+// throws on a failed read.
+std::optional<QString> toolRightsAfterUpgrade(Connection& conn, const QString& menuId, const QString& groupId,
+                                              const QString& userId);
 
 // The registry's search indexes (customers, suppliers and products by code and by name,
 // case-blind) created where missing, and the in-use views of accounts and products made

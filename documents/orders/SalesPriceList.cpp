@@ -75,6 +75,10 @@ DocumentLines SalesPriceList::writtenRules() const {
     return written;
 }
 
+QString priceListHeldMessage(const QString& productId) {
+    return u8("รหัสสินค้า %1ซ้ำกับรหัสสินค้าที่มีอยู่แล้ว โปรดระบุใหม่..").arg(productId);
+}
+
 QString priceListSearchSql() {
     return QStringLiteral(
         "select tb_ic_product.groupid as groupid,tb_sal_pricelist.productid as productid,tb_ic_product.productname "
@@ -155,6 +159,7 @@ private:
     void check() override;
     void takeNumber() override {}
     void writeRow() override;
+    void writeHeader();
     void writeRules();
     void writePostings() override {}
 
@@ -183,7 +188,20 @@ void SalesPriceListStore::Saving::check() {
         throw *f;
 }
 
+// A product that has a price list already, stored before or by another workstation at the
+// same moment, meets the header's key: refused naming the product, as the window's own
+// check tells it. A key of the rules stays the save's own fault.
 void SalesPriceListStore::Saving::writeRow() {
+    try {
+        writeHeader();
+    } catch (const DbDuplicateKey& e) {
+        if (e.table().compare(kHeaderTable, Qt::CaseInsensitive) != 0) throw;
+        throw DocumentFault::header(priceListHeldMessage(m_product), kProductField);
+    }
+    writeRules();
+}
+
+void SalesPriceListStore::Saving::writeHeader() {
     if (m_isNew) {
         m_conn.Execute(
             QStringLiteral("INSERT INTO tb_sal_pricelist (productid, unitid, %1) VALUES (?, ?, 0)").arg(kVersionColumn),
@@ -196,7 +214,6 @@ void SalesPriceListStore::Saving::writeRow() {
             throw storedDocumentMissing(m_stored, kProductField);
         m_conn.Execute(QStringLiteral("DELETE FROM tb_sal_pricelist_sub WHERE productid = ?"), {m_stored});
     }
-    writeRules();
 }
 
 // Each rule is checked against what the table holds by then, so the rules of this list

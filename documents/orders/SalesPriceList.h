@@ -41,6 +41,10 @@ struct SalesPriceList {
     DocumentLines writtenRules() const;
 };
 
+// The refusal of a new price list (or a changed product code) for a product that has one:
+// "รหัสสินค้า " and the code, then "ซ้ำกับ..." with no blank between, as the window's own check tells it.
+QString priceListHeldMessage(const QString& productId);
+
 // The search of stored price lists: the group, code and name of each listed product.
 QString priceListSearchSql();
 
@@ -64,7 +68,9 @@ public:
     // its columns cannot hold, writes the header, replaces the rules stored under
     // `storedProductId` (empty for a new price list) by those of the list and checks each
     // rule as it is written (DocumentFault: a warning at the refused rule's line as typed,
-    // from 1, and its first quantity). Throws SvError when a write fails.
+    // from 1, and its first quantity); a product that has a price list already (stored before
+    // or by another workstation meanwhile) is refused naming it (priceListHeldMessage, on
+    // "productid"). Throws SvError when a write fails.
     void save(const SalesPriceList& list, const QString& storedProductId);
     // Inside the caller's transaction: locks the header, then removes the rules and the
     // header; refused (DocumentFault) when it is gone.

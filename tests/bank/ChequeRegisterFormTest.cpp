@@ -66,6 +66,10 @@ TEST_P(ChequeRegisterFormTest, BothRegistersSaveShowChangeRefuseAndDelete) {
     for (const SideCase& c : kSides) {
         SCOPED_TRACE(c.rights);
         ChequeRegisterForm* f = open(c);
+        // The title band and the window's title.
+        const QString title = c.direction == ChequeDirection::Issued ? u8("ข้อมูลเช็คจ่าย") : u8("ข้อมูลเช็ครับ");
+        EXPECT_EQ(f->lblHeading->text(), title);
+        EXPECT_EQ(f->windowTitle(), title);
         EXPECT_EQ(f->txtapprecord->text(), QStringLiteral("CHQ"));
         EXPECT_FALSE(f->txtDocno->isEnabled()) << "the series numbers the entry";
         const QString number = f->txtDocno->text();

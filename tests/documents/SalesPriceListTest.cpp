@@ -328,6 +328,54 @@ TEST_P(SalesPriceListTest, TwoSavesOfOneListAtOnceNeverLoseTheFirst) {
     EXPECT_EQ(storedPrice(), dec("20"));
 }
 
+// A new price list for a product that has one, and a list moved to such a product's code, are
+// refused naming the product, one after the other and when two workstations save a new list
+// of one product at once (the second waits for the first, then meets its key); what is
+// stored stays whole.
+TEST_P(SalesPriceListTest, ASecondPriceListOfAProductIsRefusedNamingTheProduct) {
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_ic_product (productid, productname, default_unit) VALUES "
+                       "('P3', 'Sugar', 'KG')"));
+    store(priceList("P1", {{"C1", "1", "10", jan1, jan31, "10"}}));
+    store(priceList("P2", {{"C1", "1", "10", jan1, jan31, "20"}}));
+    const QString held = priceListHeldMessage(QStringLiteral("P1"));
+    EXPECT_EQ(held, QStringLiteral("รหัสสินค้า P1ซ้ำกับรหัสสินค้าที่มีอยู่แล้ว โปรดระบุใหม่.."));
+    std::optional<DocumentFault> refused;
+    try {
+        storeOn(conn, priceList("P1", {{"C2", "1", "10", jan1, jan31, "30"}}), QString());
+    } catch (const DocumentFault& f) {
+        refused = f;
+    }
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->message, held);
+    EXPECT_EQ(refused->field, QStringLiteral("productid"));
+    SalesPriceList moved = *SalesPriceListStore(conn).load(QStringLiteral("P2"));
+    moved.productId = QStringLiteral("P1");
+    EXPECT_EQ(refusalOf([&] { storeOn(conn, moved, QStringLiteral("P2")); }), held);
+    EXPECT_EQ(conn.TransactionLevel(), 0);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tb_sal_pricelist")), 2);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tb_sal_pricelist_sub")), 2);
+    EXPECT_EQ(storedPrice(), dec("10"));
+
+    // At once: B's new list of P3 waits for A's, then meets it.
+    Outcome out;
+    {
+        Transaction tx(conn);
+        SalesPriceListStore(conn).save(priceList("P3", {{"C1", "1", "10", jan1, jan31, "40"}}), QString());
+        std::thread t(runOn, connectionText(), std::ref(out), [](Connection& c) {
+            storeOn(c, priceList("P3", {{"C2", "1", "10", jan1, jan31, "50"}}), QString());
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        EXPECT_FALSE(out.done) << "B's save did not wait for A's";
+        tx.commit();
+        t.join();
+    }
+    EXPECT_EQ(out.error, QString());
+    EXPECT_EQ(out.refusal, priceListHeldMessage(QStringLiteral("P3")));
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tb_sal_pricelist_sub WHERE productid = 'P3'")), 1);
+    EXPECT_EQ(SalesPriceListStore(conn).loadRules(QStringLiteral("P3"))[0].text(Customer), QStringLiteral("C1"));
+}
+
 // A third workstation holds P1's header while A saves the list and B deletes it: each
 // waits for the header and neither deadlocks on the other; B's delete takes the list
 // whichever goes first, and A's save, coming after it, is refused as gone.

@@ -1216,6 +1216,10 @@ TEST_P(TradingDocumentSaveTest, TheChecksRefuseBeforeAnythingIsWritten) {
          cashpayment::kPaymentsDiffer},
         {"tax invoice already held", K::CreditSale, [](TradingDocument& d) { d.taxno = QStringLiteral("SC-Z-1"); },
          u8("เลขที่ใบกำกับ SC-Z-1\r\nซ้ำกับข้อมูลที่มีอยู่แล้ว โปรดระบุใหม่..")},
+        // The number as it is kept, without the blanks typed after it.
+        {"tax invoice already held, typed with blanks after it", K::CreditSale,
+         [](TradingDocument& d) { d.taxno = QStringLiteral("SC-Z-1   "); },
+         u8("เลขที่ใบกำกับ SC-Z-1\r\nซ้ำกับข้อมูลที่มีอยู่แล้ว โปรดระบุใหม่..")},
         {"a cheque on two lines", K::CashSale,
          [](TradingDocument& d) {
              d.cheques << d.cheques[0];
@@ -1233,6 +1237,9 @@ TEST_P(TradingDocumentSaveTest, TheChecksRefuseBeforeAnythingIsWritten) {
          [](TradingDocument& d) { d.payCash = money("120.99"); }, cashpayment::kPaidDiffers},
         {"supplier's tax invoice already held", K::CreditPurchase,
          [](TradingDocument& d) { d.taxno = QStringLiteral("PC-Z-1"); },
+         u8("เลขที่ใบกำกับ PC-Z-1\r\nซ้ำกับข้อมูลที่มีอยู่แล้ว โปรดระบุใหม่..")},
+        {"supplier's tax invoice already held, typed with blanks after it", K::CreditPurchase,
+         [](TradingDocument& d) { d.taxno = QStringLiteral("PC-Z-1 "); },
          u8("เลขที่ใบกำกับ PC-Z-1\r\nซ้ำกับข้อมูลที่มีอยู่แล้ว โปรดระบุใหม่..")},
         {"an issued cheque on two lines", K::CashPurchase,
          [](TradingDocument& d) {

@@ -5,11 +5,17 @@
 #include "core/cKeelwork.h"
 #include "db/DbValue.h"
 #include "documents/bank/BankDocument.h"
+#include "documents/cheques/ChequeDeposit.h"
 #include "documents/cheques/ChequeRegister.h"
+#include "documents/cheques/ChequeResult.h"
+#include "documents/debts/BillDocument.h"
 #include "documents/debts/DebtDocument.h"
 #include "documents/debts/SettlementStore.h"
 #include "documents/ledger/JournalVoucher.h"
 #include "documents/ledger/LedgerLines.h"
+#include "documents/orders/OrderDocument.h"
+#include "documents/stock/StockCount.h"
+#include "documents/stock/StockDocument.h"
 #include "documents/tax/VatRegister.h"
 #include "documents/trading/SalesLines.h"
 #include "documents/trading/TradingDocument.h"
@@ -221,6 +227,150 @@ TEST_P(UnstorableValueTest, ATextWithANulOrHalfAPairIsRefusedNamingTheField) {
             const QString message = refusal([&] { s.save(conn, t.text); });
             EXPECT_TRUE(message.startsWith(s.field + t.wanted)) << message.toStdString();
             EXPECT_EQ(rowsOf(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(s.table))), QStringList{"0"});
+        }
+}
+
+// The same texts in a line's text of every store that checks its lines, naming the line
+// and its column, before either engine sees them: nothing written.
+TEST_P(UnstorableValueTest, ALineTextWithANulOrHalfAPairIsRefusedNamingTheLine) {
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_ar_createar (apprecord, docno, docdate, personid, taxno, "
+                       "afterdiscount, amountvat) VALUES ('M', 'D1', '2024-02-01', 'P1', 'T-D1', 1000, 0)"));
+    const auto goodsLine = [](const LineDescriptor& d, int code, int name, const QString& text) {
+        DocumentLine l = blankLine(d);
+        l.setText(code, QStringLiteral("G1"));
+        l.setText(name, text);
+        return l;
+    };
+    const struct {
+        const char* what;
+        std::function<void(Connection&, const QString&)> save;
+        QString line;  // the refused line and column as named
+        QString table;
+    } stores[] = {
+        {"journal voucher: description 1",
+         [](Connection& c, const QString& t) {
+             J v = voucher();
+             v.lines(J::Ledger) = {ledgerLine("100", "0"), ledgerLine("0", "100")};
+             v.lines(J::Ledger)[0].setText(ledgerline::desc_1, t);
+             JournalVoucherStore(c).save(v, {});
+         },
+         u8("รายการบัญชี ลำดับที่ 1 อธิบายรายการ บรรทัดที่ 1 "), u8("tb_gl_trans")},
+        {"purchase order: product name",
+         [&](Connection& c, const QString& t) {
+             OrderDocument d;
+             d.kind = OrderKind::PurchaseOrder;
+             d.docno = QStringLiteral("PO-1");
+             d.docdate = QDate(2024, 3, 15);
+             d.personid = QStringLiteral("P1");
+             DocumentLine l =
+                 goodsLine(OrderDocument::lineDescriptor(d.kind), salesline::ProductCode, salesline::Name, t);
+             l.setAmount(salesline::Quantity, Decimal(1));
+             d.lines << l;
+             OrderDocumentStore(c).save(d, {});
+         },
+         u8("รายการสินค้า ลำดับที่ 1 รายการ "), orderKind(OrderKind::PurchaseOrder).table},
+        {"sale: product name",
+         [](Connection& c, const QString& t) {
+             TradingDocument d = sale();
+             d.lines = {saleLine(d, "10")};
+             d.lines[0].setText(salesline::Name, t);
+             TradingDocumentStore(c).save(d, {});
+         },
+         u8("รายการสินค้า ลำดับที่ 1 รายการ "), u8("tb_sal_salecash")},
+        {"goods issue: product name",
+         [&](Connection& c, const QString& t) {
+             StockDocument d;
+             d.kind = StockKind::GoodsIssue;
+             d.docno = QStringLiteral("GI-1");
+             d.docdate = QDate(2024, 3, 15);
+             DocumentLine l =
+                 goodsLine(StockDocument::lineDescriptor(d.kind), stockline::ProductCode, stockline::Name, t);
+             l.setAmount(stockline::Quantity, Decimal(1));
+             d.lines << l;
+             StockDocumentStore(c).save(d, {});
+         },
+         u8("รายการสินค้า ลำดับที่ 1 รายการ "), stockKind(StockKind::GoodsIssue).table},
+        {"count sheet: product name",
+         [&](Connection& c, const QString& t) {
+             CountDocument d;
+             d.kind = CountKind::Sheet;
+             d.docno = QStringLiteral("CS-1");
+             d.docdate = QDate(2024, 3, 15);
+             d.lines << goodsLine(CountDocument::lineDescriptor(d.kind), countline::ProductCode, countline::Name, t);
+             CountDocumentStore(c).save(d, {});
+         },
+         u8("รายการสินค้า ลำดับที่ 1 รายการ "), countKind(CountKind::Sheet).table},
+        {"bill: description",
+         [](Connection& c, const QString& t) {
+             BillDocument b;
+             b.side = Side::Sales;
+             b.docno = QStringLiteral("B-1");
+             b.docdate = QDate(2024, 3, 1);
+             b.duedate = QDate(2024, 3, 31);
+             b.personid = QStringLiteral("P1");
+             for (const OpenDebt& d : OpenDebts(c, Side::Sales).list({QStringLiteral("P1"), {}, {}, {}}))
+                 b.lines << BillDocument::lineOf(Side::Sales, d);
+             b.lines[0].setText(billline::DescriptionRef, t);
+             BillStore(c, Side::Sales).save(b, {});
+         },
+         u8("รายการเอกสาร ลำดับที่ 1 รายการ "), billKind(Side::Sales).table},
+        {"receipt: cheque number",
+         [](Connection& c, const QString& t) {
+             Settlement s = receipt();
+             DocumentLine q = blankLine(Settlement::chequeDescriptor(s.side));
+             q.setText(PaymentLines::ciBank, QStringLiteral("BBL"));
+             q.setText(PaymentLines::ciChqno, t);
+             q.setAmount(PaymentLines::ciAmount, Decimal(100));
+             s.cheques << q;
+             SettlementStore(c, s.side).save(s, {}, {});
+         },
+         u8("เช็ครับ ลำดับที่ 1 เลขที่เช็ค "), u8("tb_ar_receipt")},
+        {"cheque clearing: cheque number",
+         [](Connection& c, const QString& t) {
+             ChequeResultDocument d;
+             d.kind = ChequeResultDocKind::ReceivedCleared;
+             d.docno = QStringLiteral("CC-1");
+             d.docdate = QDate(2024, 3, 15);
+             d.bookId = QStringLiteral("B1");
+             ChequeResultLine l;
+             l.chqno = t;
+             l.bankid = QStringLiteral("BBL");
+             d.lines << l;
+             ChequeResultStore(c).save(d, {});
+         },
+         u8("รายการเช็ครับ ลำดับที่ 1 เลขที่เช็ค "), u8("tb_chq_chequeresult")},
+        {"cheque deposit: cheque number",
+         [](Connection& c, const QString& t) {
+             ChequeDeposit d;
+             d.docno = QStringLiteral("CD-1");
+             d.docdate = QDate(2024, 3, 15);
+             d.bookId = QStringLiteral("B1");
+             ChequeDepositLine l;
+             l.chqno = t;
+             l.bankid = QStringLiteral("BBL");
+             d.lines << l;
+             ChequeDepositStore(c).save(d, {});
+         },
+         u8("รายการเช็ครับ ลำดับที่ 1 เลขที่เช็ค "), u8("tb_chq_depositchq")},
+    };
+    const struct {
+        const char* what;
+        QString text;
+        QString wanted;
+    } texts[] = {
+        {"NUL", QStringLiteral("a") + QChar(0) + QStringLiteral("b"), u8("มีอักขระ NUL (รหัส 0) ซึ่งบันทึกไม่ได้")},
+        {"lone high half", QStringLiteral("x") + QChar(0xD800) + QStringLiteral("y"),
+         u8("มีอักขระที่ไม่สมบูรณ์ (ครึ่งหนึ่งของอักขระคู่) ซึ่งบันทึกไม่ได้")},
+        {"lone low half at the end", QStringLiteral("x") + QChar(0xDE00),
+         u8("มีอักขระที่ไม่สมบูรณ์ (ครึ่งหนึ่งของอักขระคู่) ซึ่งบันทึกไม่ได้")},
+    };
+    for (const auto& s : stores)
+        for (const auto& t : texts) {
+            SCOPED_TRACE(std::string(s.what) + ", " + t.what);
+            const QString message = refusal([&] { s.save(conn, t.text); });
+            EXPECT_TRUE(message.startsWith(s.line + t.wanted)) << message.toStdString();
+            EXPECT_EQ(rowsOf(QStringLiteral("SELECT COUNT(*) FROM %1").arg(s.table)), QStringList{"0"});
         }
 }
 

@@ -1,6 +1,6 @@
 // The book stock of a count sheet on both engines: on a company with a document of every
-// kind (transfers included), the quantity of each product in each store as at a date is
-// the one stock by store shows; the ranges limit products and stores; a product without
+// kind (transfers included, deliberately counted: see below), the quantity of each product
+// in each store as at a date is the one stock by store shows; the ranges limit products and stores; a product without
 // movements gets one line without store at 0; a statement that fails shows no sheet.
 #include "costing/StockByStore.h"
 #include "costing/StockMovements.h"
@@ -97,6 +97,9 @@ TEST_P(CountSheetBookStockTest, TheBookStockIsTheStockByStoreOfEveryProductAsAtT
             popup[b.storeId] = b.quantity;
         EXPECT_EQ(sheet, popup) << p;
     }
+    // A deliberate deviation: the count sheet was drawn with store transfers moving no book
+    // quantity; here a transfer leaves its store out and enters its store in, so that the
+    // sheet's book stock agrees with the stock by store above.
     // S1: 10.125 + 4 - 1 + 0.5 - 3 (transfer); S2: -1.5 + 6 - 2 + 7 - 0.25; S3: -2 + 3.
     EXPECT_EQ(shown(all), (QStringList{"A S1 U 10.625", "A S2 U 9.250", "A S3 U 1.000", "B S1 U 10.625", "B S2 U 9.250",
                                        "B S3 U 1.000", "C  U 0.000"}));

@@ -9,8 +9,12 @@
 #include "tools/frm_Sys_ImportDBFrom_PLM.h"
 #include "widgets/LedgerRunWindow.h"
 
+#include <QAccessible>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 
@@ -96,6 +100,95 @@ TEST_P(ImportGlLinkWindowTest, RunsTheTickedItemsAndTellsTheSummary) {
         EXPECT_EQ(rows(QStringLiteral("tb_ic_store")), 0);
         EXPECT_TRUE(w->cmdOk->isEnabled());
     }
+}
+
+// Every text a label shows while the watch lives, in order: those it holds around each call
+// queued to it (a run's steps reach the label so from the worker's thread), and its last.
+class LabelTexts : public QObject {
+public:
+    explicit LabelTexts(QLabel* label) : m_label(label) { label->installEventFilter(this); }
+    ~LabelTexts() override { m_label->removeEventFilter(this); }
+    // Those seen, and the label's text now.
+    QStringList texts() const {
+        QStringList out = m_texts;
+        if (out.isEmpty() || out.last() != m_label->text()) out << m_label->text();
+        return out;
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != m_label || event->type() != QEvent::MetaCall) return false;
+        seen();
+        m_label->removeEventFilter(this);
+        QCoreApplication::sendEvent(m_label, event);
+        m_label->installEventFilter(this);
+        seen();
+        return true;
+    }
+
+private:
+    void seen() {
+        if (m_texts.isEmpty() || m_texts.last() != m_label->text()) m_texts << m_label->text();
+    }
+
+    QLabel* m_label;
+    QStringList m_texts;
+};
+
+// The status line walks through the run: the waiting text, the source and the company
+// reached, each ticked table emptied in list order before any item runs, each item, the
+// commit of the run's one transaction, the end;
+// a source that cannot be reached leaves "ERROR...". Enter moves on from box to box.
+TEST_P(ImportGlLinkWindowTest, TheStatusLineTellsEachStepAndEnterMovesOn) {
+    if (!openOn(OutsideKind::Access, QStringLiteral("outside-ledger-small.mdb"))) GTEST_SKIP() << "no fixture";
+    EXPECT_EQ(w->lblstatus->text(), QStringLiteral("สถานะการดำเนินการ..."));
+    EXPECT_TRUE(w->lblstatus->isVisibleTo(w.get()));
+
+    w->show();
+    w->activateWindow();
+    QApplication::processEvents();
+    w->cboDataSource->setFocus(Qt::OtherFocusReason);
+    QApplication::processEvents();
+    for (QWidget* next : std::initializer_list<QWidget*>{w->cboDestination, w->ListView1, w->chkdeleteall, w->cmdOk}) {
+        QWidget* at = QApplication::focusWidget();
+        ASSERT_NE(at, nullptr);
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"));
+        QApplication::sendEvent(at, &enter);
+        QApplication::processEvents();
+        EXPECT_EQ(QApplication::focusWidget(), next) << at->objectName().toStdString();
+    }
+
+    w->cboDataSource->setCurrentIndex(0);
+    tick({0, 7});
+    msgAnswer = MsgAnswer::Yes;
+    {
+        LabelTexts shown(w->lblstatus);
+        w->cmdOk->click();
+        EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(shown.texts(),
+                  (QStringList{QStringLiteral("กำลังทำการติดต่อข้อมูลต้นทาง.."), QStringLiteral("กำลังทำการติดต่อข้อมูลปลายทาง.."),
+                               QStringLiteral("กำลังทำการลบข้อมูล ==> tb_gl_accchart"),
+                               QStringLiteral("กำลังทำการลบข้อมูล ==> tb_ap_person"),
+                               QStringLiteral("กำลังทำการโอนข้อมูลผังบัญชี.."), QStringLiteral("กำลังทำการโอนข้อมูลเจ้าหนี้.."),
+                               QStringLiteral("บันทึกข้อมูล..."), QStringLiteral("สิ้นสุดการโอนข้อมูล..")}));
+    }
+    EXPECT_EQ(rows(QStringLiteral("tb_ap_person")), 4);
+
+    // Without delete-all nothing is emptied.
+    w->chkdeleteall->setChecked(false);
+    tick({1});
+    {
+        LabelTexts shown(w->lblstatus);
+        w->cmdOk->click();
+        EXPECT_EQ(shown.texts(),
+                  (QStringList{QStringLiteral("กำลังทำการติดต่อข้อมูลต้นทาง.."), QStringLiteral("กำลังทำการติดต่อข้อมูลปลายทาง.."),
+                               QStringLiteral("กำลังทำการโอนข้อมูลสมุดบัญชี.."), QStringLiteral("บันทึกข้อมูล..."),
+                               QStringLiteral("สิ้นสุดการโอนข้อมูล..")}));
+    }
+
+    ledger->writeGroup(QStringLiteral("ODBC"), QStringLiteral("SvNoSuchSource"));
+    w->cmdOk->click();
+    EXPECT_EQ(w->lblstatus->text(), QStringLiteral("ERROR..."));
 }
 
 TEST_P(ImportGlLinkWindowTest, AJournalRepeatingANumberIsWarnedAndWritesNothing) {

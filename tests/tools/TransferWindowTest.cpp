@@ -16,6 +16,7 @@
 #include "support/TestDb.h"
 #include "support/TransferUser.h"
 #include "tools/frm_Sys_TransferBTCompany.h"
+#include "upgrade/mDbUpkeep.h"
 #include "upkeep/transfer/CompanyTransfer.h"
 #include "widgets/DateBox.h"
 
@@ -538,9 +539,10 @@ TEST_P(TransferWindowTest, TheDestinationsOwnUserAndRight) {
 }
 
 // A destination made before the tools had rights rows: its log-in reads the transfer's right
-// as the upgrade the run offers will grant it (to holders of the maintenance right, in
-// capital letters), so its administrator passes and a clerk does not; nothing is written
-// before the right is held.
+// as the upgrade the run offers will leave it (a rights row of the transfer the user holds
+// already is kept; else the holders of the maintenance right, in capital letters, get it),
+// so its administrator passes and a clerk does not, and each user gets the same answer once
+// the destination is upgraded; nothing is written before the right is held.
 TEST_P(TransferWindowTest, ADestinationFromBeforeTheToolsRightsRowsReadsThemAsUpgraded) {
     adminOnlyDestination();
     addTransferUser(m_dest.conn, QString());
@@ -552,21 +554,26 @@ TEST_P(TransferWindowTest, ADestinationFromBeforeTheToolsRightsRowsReadsThemAsUp
     const struct {
         const char* user;
         const char* settings;  // MOVER's rights under the settings window's id; nullptr: none
+        const char* transfer;  // MOVER's rights row of the transfer already held; nullptr: none
         bool passes;
     } cases[] = {
-        {"MOVER", nullptr, false}, {"MOVER", "M", false},   {"MOVER", "Med", false},
-        {"MOVER", "mED", false},   {"MOVER", "MIED", true}, {"ADMIN", nullptr, true},
+        {"MOVER", nullptr, nullptr, false}, {"MOVER", "M", nullptr, false},   {"MOVER", "Med", nullptr, false},
+        {"MOVER", "mED", nullptr, false},   {"MOVER", "MIED", nullptr, true}, {"ADMIN", nullptr, nullptr, true},
+        {"MOVER", "MIED", "V", false},      {"MOVER", "MIED", "M", true},     {"MOVER", nullptr, "M", true},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.user) + " " + (c.settings ? c.settings : "-"));
+        SCOPED_TRACE(std::string(c.user) + " " + (c.settings ? c.settings : "-") + " " +
+                     (c.transfer ? c.transfer : "-"));
         const QString tools = QStringLiteral("(menuid LIKE 'B04%' OR menuid LIKE '119%S2')");
         for (const char* t : {"tb_sys_menu", "tb_sys_grouppermission", "tb_sys_userpermission"})
             m_dest.conn.Execute(QStringLiteral("DELETE FROM %1 WHERE %2").arg(QLatin1String(t), tools));
         m_dest.conn.Execute("DELETE FROM tb_sys_userpermission WHERE userid = ?", {kTransferUser});
-        if (c.settings)
-            m_dest.conn.Execute(
-                "INSERT INTO tb_sys_userpermission (groupid, userid, menuid, permission) VALUES ('MOVE', ?, ?, ?)",
-                {kTransferUser, QString::fromLatin1(menuid::kSettings), QString::fromLatin1(c.settings)});
+        for (const auto& [menu, rights] :
+             {std::pair{menuid::kSettings, c.settings}, std::pair{menuid::kCompanyTransfer, c.transfer}})
+            if (rights)
+                m_dest.conn.Execute(
+                    "INSERT INTO tb_sys_userpermission (groupid, userid, menuid, permission) VALUES ('MOVE', ?, ?, ?)",
+                    {kTransferUser, QString::fromLatin1(menu), QString::fromLatin1(rights)});
         m_dest.conn.Execute("DELETE FROM tb_ar_person");
         m_dest.conn.Execute("UPDATE tb_sys_version SET VersionID = '3.0'");
         const QString user = QString::fromLatin1(c.user);
@@ -583,6 +590,16 @@ TEST_P(TransferWindowTest, ADestinationFromBeforeTheToolsRightsRowsReadsThemAsUp
             EXPECT_EQ(prompts.value(1), noRight.arg(user));
             EXPECT_EQ(transfer::structureOf(m_dest.conn), transfer::Structure::Older);
             EXPECT_EQ(m_dest.conn.Scalar("SELECT COUNT(*) FROM tb_ar_person").toInt(), 0);
+            ASSERT_TRUE(uf_verify_db_v4(m_dest.conn));
+        }
+        // Upgraded: the same answer.
+        m_dest.conn.Execute("DELETE FROM tb_ar_person");
+        prompts.clear();
+        answers = {MsgAnswer::Yes, MsgAnswer::Yes};
+        EXPECT_EQ(start(*w), c.passes) << prompts.join('\n').toStdString();
+        EXPECT_EQ(m_dest.conn.Scalar("SELECT COUNT(*) FROM tb_ar_person").toInt(), c.passes ? 1 : 0);
+        if (!c.passes) {
+            EXPECT_TRUE(prompts.contains(noRight.arg(user))) << prompts.join('\n').toStdString();
         }
     }
     EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();

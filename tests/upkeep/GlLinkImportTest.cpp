@@ -114,9 +114,11 @@ TEST_P(GlLinkImportTest, MastersArriveAsMappedFromEverySource) {
         EXPECT_EQ(count(QStringLiteral("tb_gl_book")), 5);
         EXPECT_EQ(count(QStringLiteral("tb_sys_bankbranch")), 3);
         EXPECT_EQ(count(QStringLiteral("tb_ap_person")), 4);
-        // Every code trimmed; the chart's fixed columns.
+        // Every code trimmed, the chart's names kept with their blanks; the chart's fixed columns.
         EXPECT_EQ(value(QStringLiteral("SELECT accname FROM tb_gl_accchart WHERE accno = '5200-01'")),
-                  QStringLiteral("ค่าน้ำ ค่าไฟ"));
+                  QStringLiteral("  ค่าน้ำ ค่าไฟ  "));
+        EXPECT_EQ(value(QStringLiteral("SELECT accname_eng FROM tb_gl_accchart WHERE accno = '5200-01'")),
+                  QStringLiteral("  Utilities  "));
         EXPECT_EQ(
             count(QStringLiteral("tb_gl_accchart WHERE level_acc = 1 AND parent = '' AND flag = 0 AND usedep = 'N'")),
             8);
@@ -272,6 +274,27 @@ TEST_P(GlLinkImportTest, AFailureOnTheLastRowOrACancelLeaveTheCompanyAsItWas) {
         runHooks.stepped = nullptr;
         EXPECT_EQ(worker->message(), runCancelledText());
         EXPECT_EQ(snapshot(), before);
+    }
+}
+
+// A NULL book name, a NULL supplier name and a NULL English account name are written as
+// empty text; the chart's names keep their blanks, its code does not.
+TEST_P(GlLinkImportTest, NullNamesOfBooksAndSuppliersAreEmptyTextAndTheChartKeepsItsBlanks) {
+    for (OutsideKind kind : kSources) {
+        SCOPED_TRACE(named(kind));
+        if (!openSource(kind, QStringLiteral("outside-ledger-nulls.mdb"))) {
+            std::cout << "skipped " << named(kind) << ": " << why.toStdString() << "\n";
+            continue;
+        }
+        ASSERT_EQ(import({Chart, Books, Suppliers}, true), RunOutcome::Done) << worker->message().toStdString();
+        EXPECT_EQ(count(QStringLiteral("tb_gl_book")), 6);
+        EXPECT_EQ(count(QStringLiteral("tb_gl_book WHERE bookid = 'BK' AND bookname = ''")), 1);
+        EXPECT_EQ(count(QStringLiteral("tb_ap_person")), 5);
+        EXPECT_EQ(count(QStringLiteral("tb_ap_person WHERE id = 'S009' AND name = ''")), 1);
+        EXPECT_EQ(count(QStringLiteral("tb_gl_accchart WHERE accno = '1900-01' AND accname_eng = ''")), 1);
+        EXPECT_EQ(value(QStringLiteral("SELECT accname || '|' || accname_eng FROM tb_gl_accchart "
+                                       "WHERE accno = '5200-01'")),
+                  QStringLiteral("  ค่าน้ำ ค่าไฟ  |  Utilities  "));
     }
 }
 

@@ -29,6 +29,10 @@ CopyColumn code(const char* destination, const char* source) {
 CopyColumn text(const char* destination, const char* source) {
     return C::from(QString::fromLatin1(destination), QString::fromLatin1(source), true, false);
 }
+// A text written with its outer blanks.
+CopyColumn kept(const char* destination, const char* source, bool required) {
+    return C::from(QString::fromLatin1(destination), QString::fromLatin1(source), false, required);
+}
 CopyColumn fixedText(const char* destination, const char* value) {
     return C::fixed(QString::fromLatin1(destination), QString::fromUtf8(value));
 }
@@ -73,7 +77,7 @@ GlLinkItem item(const char* text, const char* source, const char* destination, c
 QVector<CopyColumn> personColumns(const char* credit, const char* account) {
     return {code("id", "id"),
             fixedText("prefixid", ""),
-            code("name", "corpname"),
+            text("name", "corpname"),
             text("address", "addno"),
             text("moo", "village"),
             text("soi", "soi"),
@@ -227,14 +231,14 @@ const QVector<GlLinkItem>& glLinkItems() {
         QVector<GlLinkItem> out;
         GlLinkItem chart =
             item("ผังบัญชี", "gl_accountchart", "tb_gl_accchart", "accno", "ข้อมูลผังบัญชี", "กำลังทำการโอนข้อมูลผังบัญชี..",
-                 {code("accno", "no"), code("accname", "name"), text("accname_eng", "nameeng"),
+                 {code("accno", "no"), kept("accname", "name", true), kept("accname_eng", "nameeng", false),
                   C::from(QStringLiteral("typeid"), QStringLiteral("type"), false, true),
                   C::fixed(QStringLiteral("level_acc"), qint64(1)), fixedText("parent", ""),
                   C::fixed(QStringLiteral("flag"), qint64(0)), fixedText("usedep", "N"), fixedText("usejob", "N")});
         chart.distinct = true;
         out << chart;
         out << item("สมุดบัญชี", "gl_book", "tb_gl_book", "bookid", "ข้อมูลสมุดบัญชี", "กำลังทำการโอนข้อมูลสมุดบัญชี..",
-                    {code("bookid", "id"), code("bookname", "name")});
+                    {code("bookid", "id"), text("bookname", "name")});
         out << item("กลุ่มสินค้า", "ic_pdtgroup", "tb_ic_productgroup", "groupid", "ข้อมูลกลุ่มสินค้า",
                     "กำลังทำการโอนข้อมูลกลุ่มสินค้า..", {code("groupid", "code"), code("groupname", "name")});
         out << item("สินค้า", "ic_product", "tb_ic_product", "productid", "ข้อมูลสินค้า", "กำลังทำการโอนข้อมูลสินค้า..",
@@ -296,15 +300,44 @@ QString GlLinkResult::summary() const {
 
 namespace {
 
-GlLinkItemResult importTable(LedgerRun& run, CopyEngine& engine, outside::Source& src, int index, bool deleteAll) {
+// The source rows of a table item hold the status its persons have.
+QVector<outside::Equal> itemRows(const GlLinkItem& it) {
+    QVector<outside::Equal> where;
+    if (!it.statusIs.isEmpty()) where << outside::Equal{QStringLiteral("status"), it.statusIs.toLongLong()};
+    return where;
+}
+
+// Delete-all's emptying of a table item's destination, before any item runs: every row but
+// the codes that documents use and the source lacks (read as the item writes them); how
+// many stayed.
+qint64 emptyItemTable(LedgerRun& run, outside::Source& src, int index) {
+    const GlLinkItem& it = glLinkItems().at(index);
+    const CopyMapping& m = it.mapping;
+    run.step(QStringLiteral("กำลังทำการลบข้อมูล ==> ") + m.destination);
+    const auto keyed = std::find_if(m.columns.begin(), m.columns.end(), [&](const CopyColumn& c) {
+        return c.destination.compare(it.keyColumn, Qt::CaseInsensitive) == 0;
+    });
+    QSet<QString> codes;
+    if (keyed != m.columns.end() && !keyed->source.isEmpty())
+        for (const QVariantList& r : readAll(run, src, m.caption, m.sourceTable, {keyed->source}, itemRows(it))) {
+            const QVariant code = keyed->rule.apply ? keyed->rule.apply(r.value(0)) : r.value(0);
+            codes.insert(code.toString().trimmed().toCaseFolded());
+        }
+    return emptyButUsed(run.conn(), m.destination, it.keyColumn, it.inUseView,
+                        [&](const QVariant& code) { return !codes.contains(code.toString().toCaseFolded()); })
+        .size();
+}
+
+// A table item; with delete-all its destination was emptied before (`kept` codes stayed).
+GlLinkItemResult importTable(LedgerRun& run, CopyEngine& engine, outside::Source& src, int index, bool deleteAll,
+                             qint64 kept) {
     const GlLinkItem& it = glLinkItems().at(index);
     const CopyMapping& m = it.mapping;
     Connection& conn = run.conn();
     run.step(it.progress);
     const QStringList names = m.sourceColumns();
     QSet<QString> haveKeys;
-    QVector<outside::Equal> where;
-    if (!it.statusIs.isEmpty()) where << outside::Equal{QStringLiteral("status"), it.statusIs.toLongLong()};
+    const QVector<outside::Equal> where = itemRows(it);
     // Without delete-all a row whose key the destination holds is skipped: the keys read
     // first, and such a row read no further than its key (a table whose rows are made
     // distinct first is weighed whole).
@@ -344,7 +377,7 @@ GlLinkItemResult importTable(LedgerRun& run, CopyEngine& engine, outside::Source
     GlLinkItemResult result;
     result.item = index;
     if (deleteAll) {
-        result.kept = emptyButUsed(conn, m, read, it.keyColumn, it.inUseView);
+        result.kept = kept;
     } else {
         const QSet<QString>& have = haveKeys;
         if (held) result.skipped = held->left;
@@ -543,7 +576,13 @@ GlLinkResult importGlLink(LedgerRun& run, outside::Source& source, const QVector
     QVector<int> ticked = items;
     std::sort(ticked.begin(), ticked.end());
     const bool journal = std::any_of(ticked.begin(), ticked.end(), [](int i) { return glLinkItems().at(i).journal; });
-    run.setSteps(int(ticked.size()) + 4 + (journal ? kAccumulateSteps : 0));
+    const int tables = int(ticked.size()) - (journal ? 1 : 0);
+    run.setSteps(int(ticked.size()) + (deleteAll ? tables : 0) + 4 + (journal ? kAccumulateSteps : 0));
+    // Delete-all empties the ticked tables first, in list order; the journal empties its own.
+    QHash<int, qint64> kept;
+    if (deleteAll)
+        for (int i : ticked)
+            if (!glLinkItems().at(i).journal) kept.insert(i, emptyItemTable(run, source, i));
     for (int i : ticked) {
         const GlLinkItem& it = glLinkItems().at(i);
         if (it.journal) {
@@ -558,7 +597,7 @@ GlLinkResult importGlLink(LedgerRun& run, outside::Source& source, const QVector
             // transaction (a company whose year has no periods yet has no balances to keep).
             if (periodsDated(run.conn())) accumulateWithinRun(run, 1, 12);
         } else {
-            result.items << importTable(run, engine, source, i, deleteAll);
+            result.items << importTable(run, engine, source, i, deleteAll, kept.value(i));
         }
     }
     // A cancel asked during the last step still undoes the run.

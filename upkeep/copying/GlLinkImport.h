@@ -3,10 +3,13 @@
 // items, run in one transaction on the run's own connection (runs/LedgerRun.h).
 //
 // Items 1 to 9 are copy-engine declarations (upkeep/copying/CopyEngine.h): every code and text
-// trimmed, codes and names required, any other NULL text written as empty text and a NULL
-// number as 0. With delete-all the destination is emptied first but for the codes that
-// documents use and the source lacks, which stay and are counted; without it a row whose key
-// the destination holds is skipped and counted. The product item gives a detail row only to
+// trimmed but the chart's two names, which keep their blanks; codes and names required but
+// a book's name and a person's name, and the chart's English name; any other NULL text
+// written as empty text and a NULL number as 0. With delete-all the ticked items'
+// destinations are emptied first, in list order before any item runs (a step each:
+// "กำลังทำการลบข้อมูล ==> " and the table), but for the codes that documents use and the
+// source lacks, which stay and are counted; without it a row whose key the destination
+// holds is skipped and counted. The product item gives a detail row only to
 // the products that lack one, so existing products keep their limits and price levels.
 //
 // Item 10, the journal, refuses a source whose journal repeats a voucher number (in any
