@@ -20,6 +20,7 @@
 #include "documents/stock/StockCount.h"
 #include "documents/stock/StockDocument.h"
 #include "documents/tax/VatRegister.h"
+#include "documents/trading/CashPayment.h"
 #include "documents/trading/SalesLines.h"
 #include "documents/trading/TradingDocument.h"
 #include "numbering/DocumentNumbering.h"
@@ -35,10 +36,12 @@
 #include <optional>
 #include <stdexcept>
 #include <thread>
+#include <vector>
 
 namespace {
 
 using postings::ChequeDirection;
+using J = JournalVoucher;
 
 // The document as one workstation read it: saved with its text set to `text`, inside a
 // transaction of the connection when `inTransaction`.
@@ -942,6 +945,100 @@ TEST_P(EveryStoreTest, TwoWorkstationsSavingNewDocumentsFromTheSeriesAtOnceAllSa
         EXPECT_EQ(rowsOf(QStringLiteral("SELECT docno FROM %1 ORDER BY docno").arg(k.table)), wanted);
         EXPECT_EQ(rowsOf(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 <> docno").arg(k.table, k.followers)),
                   QStringList{u8("0")});
+    }
+}
+
+// A receipt or payment and a cash sale or purchase registering the same new cheque at once,
+// either first and held uncommitted: the later waits for it and is refused, so the register
+// holds the cheque of one document only. Both sides.
+TEST_P(EveryStoreTest, ANewChequeRegisteredByTwoDocumentsAtOnceIsRegisteredOnce) {
+    struct Registering {
+        const char* name;
+        std::function<void(Connection&, const QString& docno)> save;  // inside the caller's transaction
+    };
+    for (const Side side : {Side::Sales, Side::Purchase}) {
+        SCOPED_TRACE(side == Side::Sales ? "received" : "issued");
+        const bool in = side == Side::Sales;
+        const TradingKind cashKind = in ? TradingKind::CashSale : TradingKind::CashPurchase;
+        const Registering kinds[] = {
+            {"settlement",
+             [side, in](Connection& c, const QString& docno) {
+                 Settlement x;
+                 x.side = side;
+                 x.productType = 1;
+                 x.docno = docno;
+                 x.docdate = QDate(2024, 3, 1);
+                 x.personid = QStringLiteral("P01");
+                 x.emprec = QStringLiteral("E1");
+                 x.ledger.post = false;
+                 for (const OpenDebt& d : OpenDebts(c, side).list({QStringLiteral("P01"), {}, {}, {}}))
+                     x.lines << Settlement::lineOf(d);
+                 DocumentLine q = blankLine(Settlement::chequeDescriptor(side));
+                 q.setText(in ? int(J::ciBank) : int(J::coBank), QStringLiteral("BBL"));
+                 q.setText(in ? int(J::ciChqno) : int(J::coChqno), QStringLiteral("NEW"));
+                 q.setDate(in ? int(J::ciDate) : int(J::coDate), QDate(2024, 3, 5));
+                 for (const int col : in ? std::vector<int>{J::ciAmount, J::ciRemain, J::ciPaid}
+                                         : std::vector<int>{J::coAmount, J::coRemain, J::coPaid})
+                     q.setAmount(col, Decimal(1000));
+                 if (!in) q.setText(J::coBook, QStringLiteral("B1"));
+                 x.cheques << q;
+                 x.payCheque = Decimal(1000);
+                 SettlementStore(c, side).save(x, QString());
+             }},
+            {"cash document",
+             [cashKind, in](Connection& c, const QString& docno) {
+                 TradingDocument d = plainTradingDocument(cashKind);
+                 d.docno = docno;
+                 d.taxno = docno;
+                 d.payCash = Decimal();
+                 d.payCheque = Decimal(107);
+                 const cashpayment::ChequeColumns col = cashpayment::chequeColumns(cashKind);
+                 DocumentLine q = blankLine(cashpayment::chequeDescriptor(cashKind));
+                 if (!in) q.setText(J::coBook, QStringLiteral("B1"));
+                 q.setText(col.bank, QStringLiteral("BBL"));
+                 q.setText(col.chqno, QStringLiteral("NEW"));
+                 q.setDate(in ? int(J::ciDate) : int(J::coDate), QDate(2024, 3, 20));
+                 for (const int a : {col.amount, col.remain, col.paid}) q.setAmount(a, Decimal(107));
+                 d.cheques << q;
+                 TradingDocumentStore(c).save(d, {});
+             }},
+        };
+        for (const Registering& first : kinds)
+            for (const Registering& then : kinds) {
+                if (&first == &then) continue;
+                SCOPED_TRACE(std::string(first.name) + ", then " + then.name);
+                for (const char* t : {"tb_chq_chequetrans", "tb_ar_receipt", "tb_ar_receipt_sub", "tb_ap_payment",
+                                      "tb_ap_payment_sub", "tb_sal_salecash", "tb_sal_salecash_sub", "tb_pur_purcash",
+                                      "tb_pur_purcash_sub", "tb_ar_createar", "tb_ap_createap"})
+                    if (conn.TableExists(QString::fromUtf8(t)))
+                        conn.Execute(QStringLiteral("DELETE FROM %1").arg(QString::fromUtf8(t)));
+                openDebt(side);
+                std::atomic<bool> held{false};
+                QString later;
+                std::thread run;
+                const Joined joined{run};
+                {
+                    Transaction tx(conn);
+                    ASSERT_EQ(outcomeOf([&] { first.save(conn, QStringLiteral("A-1")); }), QString());
+                    run = std::thread([&] {
+                        Connection c;
+                        if (!c.Open(connectionText())) {
+                            later = u8("failed: no connection");
+                            held = true;
+                            return;
+                        }
+                        held = true;
+                        later = outcomeOf([&] { committed(c, [&] { then.save(c, QStringLiteral("B-1")); }); });
+                    });
+                    while (!held) std::this_thread::yield();
+                    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // B waits meanwhile
+                    tx.commit();
+                }
+                run.join();
+                EXPECT_TRUE(later.startsWith(u8("refused"))) << later.toStdString();
+                EXPECT_EQ(rowsOf(QStringLiteral("SELECT DISTINCT docno FROM tb_chq_chequetrans WHERE chqno = 'NEW'")),
+                          QStringList{u8("A-1")});
+            }
     }
 }
 
