@@ -11,6 +11,7 @@
 
 #include <grp.h>
 #include <memory>
+#include <ostream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -45,6 +46,10 @@ struct Stat {
     mode_t mode = 0;
     bool operator==(const Stat&) const = default;
 };
+
+void PrintTo(const Stat& s, std::ostream* os) {
+    *os << "owner " << s.uid << ", group " << s.gid << ", mode " << std::oct << s.mode << std::dec;
+}
 
 Stat statOf(const QString& path) {
     struct stat st {};
@@ -241,7 +246,7 @@ TEST(SharedFolderAccounts, ASecondAccountOfTheGroupUsesTheFolderAfterTheFirst) {
     EXPECT_EQ(folder.logIn(b, QStringLiteral("SDB1"), &inB), QStringLiteral("IN"));
     const QString lockFolder = QDir(folder.data).filePath(QStringLiteral("data/SDB1.db.inuse"));
     EXPECT_EQ(markFiles(lockFolder).size(), 2);
-    EXPECT_EQ(folder.notShared(), QStringList());
+    EXPECT_EQ(folder.notShared().join(u'\n').toStdString(), "");
     EXPECT_TRUE(SharedFolder::leave(inA));
     EXPECT_TRUE(SharedFolder::leave(inB));
     EXPECT_EQ(folder.logInAndLeave(b, QStringLiteral("SDB1")), QStringLiteral("IN"));
@@ -267,14 +272,14 @@ TEST(SharedFolderAccounts, ASecondAccountOfTheGroupUsesTheFolderAfterTheFirst) {
 
     EXPECT_EQ(cCompanyDatabase(folder.data).groups().size(), 3);
     // A file the account copied itself keeps what its umask gave it.
-    EXPECT_EQ(folder.notShared({QStringLiteral("FormPrint/B-OWN.") + forms[1]}), QStringList());
+    EXPECT_EQ(folder.notShared({QStringLiteral("FormPrint/B-OWN.") + forms[1]}).join(u'\n').toStdString(), "");
 }
 
 // A company creation by the second account that fails at the company list leaves the list
 // exactly as it was, its owner and mode included, and nothing of the company behind; the
 // first account, not root, adds companies after it. SQLite: the list's mode is not the one
-// the folder asks and B does not own it. PostgreSQL: the new company's login password would
-// make the list its owner's alone.
+// the folder asks (an older umask left it 0664) and B, who may write it, does not own it.
+// PostgreSQL: the new company's login password would make the list its owner's alone.
 class SharedFolderFailureTest : public DbTest {
 protected:
     void TearDown() override {
@@ -304,7 +309,7 @@ TEST_P(SharedFolderFailureTest, ASecondAccountsFailedCreationLeavesTheCompanyLis
              << pgUser();
         env.insert(QStringLiteral("SUMVERA_DB_PASSWORD"), pgPassword());
     } else {
-        ASSERT_EQ(folder.runAs(a, QStringLiteral("/bin/chmod"), {QStringLiteral("0640"), list}), 0);
+        ASSERT_EQ(folder.runAs(a, QStringLiteral("/bin/chmod"), {QStringLiteral("0664"), list}), 0);
     }
     const Stat before = statOf(list);
     const QByteArray bytes = fileBytes(list);
