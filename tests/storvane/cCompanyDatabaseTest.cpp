@@ -410,7 +410,8 @@ TEST(CompanyFileRights, WhatElseTheProgramsMakeInTheSharedFolderIsTheGroups) {
                 {"tfdata.ini", "0660"},
                 {"manager/config", "2770"},
                 {"manager/config/UGX.db", "0660"}};
-    for (const auto& m : made) EXPECT_EQ(modeOf(dir.filePath(QLatin1String(m.path))), QLatin1String(m.mode)) << m.path;
+    for (const auto& m : made)
+        EXPECT_EQ(modeOf(dir.filePath(QLatin1String(m.path))), QString::fromLatin1(m.mode)) << m.path;
 }
 
 TEST(CompanyGroupIds, NextIdFollowsTheHighestNumberInUse) {
