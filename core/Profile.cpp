@@ -1,6 +1,7 @@
 #include "core/Profile.h"
 
 #include "core/Cp874.h"
+#include "core/SharedFiles.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -101,10 +102,16 @@ IniText load(const QString& file) {
     return ini;
 }
 
-// Writes every line with CR LF through a temporary file renamed over the target.
+// Writes every line with CR LF through a temporary file renamed over the target, which
+// keeps the target's rights; a new file is shared with the workstations' group.
 bool save(const QString& file, const QList<Line>& lines) {
+    const bool made = !QFileInfo::exists(file);
     QSaveFile f(file);
     if (!f.open(QIODevice::WriteOnly)) return false;
+    if (made && !f.setPermissions(sharedRights())) {
+        f.cancelWriting();
+        return false;
+    }
     QByteArray data;
     for (const Line& l : lines) {
         data += l.raw;
@@ -183,68 +190,9 @@ int hexDigit(QChar c) {
     return -1;
 }
 
-}  // namespace
-
-namespace Profile {
-
-int GetString(const QString& section, const QString& key, const QString& def, QString& out, int bufferSize,
-              const QString& file) {
-    out.clear();
-    if (bufferSize <= 0) return 0;
-    const std::optional<QString> found = rawValue(section, key, file);
-    QString value = found ? *found : def;
-    if (found && value.size() >= 2 && value.startsWith(u'"') && value.endsWith(u'"'))
-        value = value.mid(1, value.size() - 2);
-    out = value.left(bufferSize - 1);
-    return int(out.size());
-}
-
-QString Unwritable(const QString& section, const QString& key, const QString& value) {
-    if (section.isNull()) return QStringLiteral("ไม่ได้ระบุหัวข้อ");
-    const struct {
-        const QString& text;
-        const char* what;
-    } parts[] = {{section, "หัวข้อ"}, {key, "ชื่อค่า"}, {value, "ค่า"}};
-    for (const auto& p : parts) {
-        const QString what = QString::fromUtf8(p.what);
-        if (hasLineBreak(p.text) || p.text.contains(QChar(0)))
-            return QStringLiteral("%1 \"%2\" มีการขึ้นบรรทัดใหม่หรืออักขระศูนย์").arg(what, p.text);
-        if (!Cp874::canEncode(p.text)) return QStringLiteral("%1 \"%2\" มีอักขระที่รหัส 874 ไม่มี").arg(what, p.text);
-        if (!p.text.isEmpty() && (isBlank(p.text.front()) || isBlank(p.text.back())))
-            return QStringLiteral("%1 \"%2\" มีช่องว่างหัวหรือท้าย").arg(what, p.text);
-    }
-    if (key.contains(u'=')) return QStringLiteral("ชื่อค่า \"%1\" มีเครื่องหมาย =").arg(key);
-    if (key.startsWith(u'[') || key.startsWith(u';')) return QStringLiteral("ชื่อค่า \"%1\" ขึ้นต้นด้วย [ หรือ ;").arg(key);
-    return QString();
-}
-
-bool WriteString(const QString& section, const QString& key, const QString& value, const QString& file, QString* why) {
-    auto refuse = [why](const QString& reason) {
-        if (why) *why = reason;
-        return false;
-    };
-    if (why) why->clear();
-    if (file.isEmpty()) return refuse(QStringLiteral("ไม่ได้ระบุแฟ้ม"));
-    if (const QString reason = Unwritable(section, key, value); !reason.isEmpty()) return refuse(reason);
-    const bool removal = key.isNull() || value.isNull();
-    if (removal && !QFileInfo::exists(file)) return true;  // nothing to remove
-
-    // Several programs, and several workstations on a shared folder, write the same
-    // file: the read, the change and the replacement happen under one lock.
-    static QMutex inProcess;
-    const QMutexLocker processLock(&inProcess);
-    QLockFile lock(file + QStringLiteral(".lock"));
-    lock.setStaleLockTime(kStaleLockMs);
-    if (!lock.tryLock(kLockWaitMs))
-        return refuse(lock.error() == QLockFile::LockFailedError
-                          ? QStringLiteral("แฟ้ม %1 กำลังถูกใช้งานอยู่ โปรดลองใหม่").arg(file)
-                          : QStringLiteral("ล็อกแฟ้ม %1 ไม่ได้").arg(file));
-
-    IniText ini = load(file);
-    if (!ini.readable) return refuse(QStringLiteral("อ่านแฟ้ม %1 ไม่ได้").arg(file));
-    QList<Line>& lines = ini.lines;
+// Makes one write of WriteKeys in the lines; true when they changed.
+bool change(QList<Line>& lines, const QString& section, const QString& key, const QString& value) {
     bool changed = false;
-
     if (key.isNull()) {
         // Remove every section of that name with all its lines.
         for (qsizetype h = findSection(lines, section); h >= 0; h = findSection(lines, section, h)) {
@@ -282,8 +230,81 @@ bool WriteString(const QString& section, const QString& key, const QString& valu
         }
     }
 
+    return changed;
+}
+
+}  // namespace
+
+namespace Profile {
+
+int GetString(const QString& section, const QString& key, const QString& def, QString& out, int bufferSize,
+              const QString& file) {
+    out.clear();
+    if (bufferSize <= 0) return 0;
+    const std::optional<QString> found = rawValue(section, key, file);
+    QString value = found ? *found : def;
+    if (found && value.size() >= 2 && value.startsWith(u'"') && value.endsWith(u'"'))
+        value = value.mid(1, value.size() - 2);
+    out = value.left(bufferSize - 1);
+    return int(out.size());
+}
+
+QString Unwritable(const QString& section, const QString& key, const QString& value) {
+    if (section.isNull()) return QStringLiteral("ไม่ได้ระบุหัวข้อ");
+    const struct {
+        const QString& text;
+        const char* what;
+    } parts[] = {{section, "หัวข้อ"}, {key, "ชื่อค่า"}, {value, "ค่า"}};
+    for (const auto& p : parts) {
+        const QString what = QString::fromUtf8(p.what);
+        if (hasLineBreak(p.text) || p.text.contains(QChar(0)))
+            return QStringLiteral("%1 \"%2\" มีการขึ้นบรรทัดใหม่หรืออักขระศูนย์").arg(what, p.text);
+        if (!Cp874::canEncode(p.text)) return QStringLiteral("%1 \"%2\" มีอักขระที่รหัส 874 ไม่มี").arg(what, p.text);
+        if (!p.text.isEmpty() && (isBlank(p.text.front()) || isBlank(p.text.back())))
+            return QStringLiteral("%1 \"%2\" มีช่องว่างหัวหรือท้าย").arg(what, p.text);
+    }
+    if (key.contains(u'=')) return QStringLiteral("ชื่อค่า \"%1\" มีเครื่องหมาย =").arg(key);
+    if (key.startsWith(u'[') || key.startsWith(u';')) return QStringLiteral("ชื่อค่า \"%1\" ขึ้นต้นด้วย [ หรือ ;").arg(key);
+    return QString();
+}
+
+bool WriteString(const QString& section, const QString& key, const QString& value, const QString& file, QString* why) {
+    return WriteKeys(section, {{key, value}}, file, why);
+}
+
+bool WriteKeys(const QString& section, const QList<QPair<QString, QString>>& keys, const QString& file, QString* why) {
+    auto refuse = [why](const QString& reason) {
+        if (why) *why = reason;
+        return false;
+    };
+    if (why) why->clear();
+    if (file.isEmpty()) return refuse(QStringLiteral("ไม่ได้ระบุแฟ้ม"));
+    bool removalsOnly = true;
+    for (const auto& [key, value] : keys) {
+        if (const QString reason = Unwritable(section, key, value); !reason.isEmpty()) return refuse(reason);
+        removalsOnly = removalsOnly && (key.isNull() || value.isNull());
+    }
+    if (removalsOnly && !QFileInfo::exists(file)) return true;  // nothing to remove
+
+    // Several programs, and several workstations on a shared folder, write the same
+    // file: the read, the change and the replacement happen under one lock.
+    static QMutex inProcess;
+    const QMutexLocker processLock(&inProcess);
+    QLockFile lock(file + QStringLiteral(".lock"));
+    lock.setStaleLockTime(kStaleLockMs);
+    if (!lock.tryLock(kLockWaitMs))
+        return refuse(lock.error() == QLockFile::LockFailedError
+                          ? QStringLiteral("แฟ้ม %1 กำลังถูกใช้งานอยู่ โปรดลองใหม่").arg(file)
+                          : QStringLiteral("ล็อกแฟ้ม %1 ไม่ได้").arg(file));
+    // Another account of the group may find the lock left by a program that ended.
+    QFile::setPermissions(file + QStringLiteral(".lock"), sharedRights());
+
+    IniText ini = load(file);
+    if (!ini.readable) return refuse(QStringLiteral("อ่านแฟ้ม %1 ไม่ได้").arg(file));
+    bool changed = false;
+    for (const auto& [key, value] : keys) changed = change(ini.lines, section, key, value) || changed;
     if (!changed) return true;
-    if (!save(file, lines)) return refuse(QStringLiteral("บันทึกแฟ้ม %1 ไม่ได้").arg(file));
+    if (!save(file, ini.lines)) return refuse(QStringLiteral("บันทึกแฟ้ม %1 ไม่ได้").arg(file));
     return true;
 }
 

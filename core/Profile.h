@@ -5,6 +5,8 @@
 // default, writes creating file, section and key as needed. Files are code page 874
 // with CR LF line ends. Reads never cache: every call goes to the file.
 #include <QByteArray>
+#include <QList>
+#include <QPair>
 #include <QString>
 
 namespace Profile {
@@ -25,8 +27,14 @@ QString Unwritable(const QString& section, const QString& key, const QString& va
 // beside it ("<file>.lock"), so that programs sharing the file lose no change.
 // Returns false, with the reason in why, when the text is unwritable, the lock is not
 // had within ten seconds, or the file cannot be read or written; nothing is changed then.
+// A new file is shared with the workstations' group (core/SharedFiles.h), as is the lock
+// file; a file that is there keeps its rights.
 bool WriteString(const QString& section, const QString& key, const QString& value, const QString& file,
                  QString* why = nullptr);
+// Several writes of WriteString in one section, made in one replacement of the file:
+// all of them, or none when one is refused or the file cannot be written.
+bool WriteKeys(const QString& section, const QList<QPair<QString, QString>>& keys, const QString& file,
+               QString* why = nullptr);
 
 // The value read as a whole number (leading digits with an optional sign), or def
 // when the key is missing.

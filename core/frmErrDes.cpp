@@ -2,6 +2,7 @@
 
 #include "core/Cp874.h"
 #include "core/Maincode.h"
+#include "core/SharedFiles.h"
 #include "core/SvError.h"
 #include "core/mForm.h"
 
@@ -93,12 +94,14 @@ QString frmErrDes::logEntry(const QString& moduleName, const QString& descriptio
 }
 
 void frmErrDes::appendToLog(const QString& moduleName, const QString& description) {
+    // The log of every workstation of the data folder: shared with their group. The data
+    // folder itself is not made.
     const QString folder = gs_apppath + QStringLiteral("/Errlog");
-    if (!QFileInfo(folder).isDir() && !QDir().mkdir(folder))
+    if (!QFileInfo(folder).isDir() && (!QFileInfo(gs_apppath).isDir() || !makeSharedFolder(folder)))
         throw SvError(76, QStringLiteral("Path not found"), QStringLiteral("SaveErr"));
 
     QFile log(folder + QStringLiteral("/ProcessErr.log"));
-    if (!log.open(QIODevice::WriteOnly | QIODevice::Append))
+    if (!openSharedFile(log, QIODevice::WriteOnly | QIODevice::Append))
         throw SvError(75, QStringLiteral("Path/File access error"), QStringLiteral("SaveErr"));
     const QByteArray bytes = Cp874::fromUnicode(logEntry(moduleName, description));
     if (log.write(bytes) != bytes.size() || !log.flush())

@@ -1,6 +1,8 @@
 #include "db/CompanyUse.h"
 
+#include "core/SharedFiles.h"
 #include "core/SvError.h"
+#include "db/Connection.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,11 +29,13 @@ const QString kUnknownStation = QStringLiteral("(ไม่ทราบชื่�
 // ---- SQLite: lock files beside the database --------------------------------------------
 
 // A small SQLite file of the lock folder on a connection of its own; locked by a write
-// transaction (BEGIN IMMEDIATE) that another connection cannot share.
+// transaction (BEGIN IMMEDIATE) that another connection cannot share. A missing file is
+// made as the workstations' group shares it, so that another account can lock it too.
 class LockFile {
 public:
     LockFile(const QString& path, int waitMs)
         : m_path(path), m_name(QStringLiteral("inuse_") + QUuid::createUuid().toString(QUuid::Id128)) {
+        if (!QFileInfo::exists(path)) createSqliteFile(path, nullptr);  // or made meanwhile
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
         db.setDatabaseName(path);
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(waitMs));
@@ -88,6 +92,14 @@ private:
 
 QString lockFolder(const QString& dbPath) { return dbPath + QStringLiteral(".inuse"); }
 
+// The lock folder, made as the workstations' group shares it when missing.
+QString madeLockFolder(const QString& dbPath) {
+    const QString folder = lockFolder(dbPath);
+    if (!makeSharedFolder(folder))
+        throw SvError(SvError::BadFileName, QStringLiteral("สร้างโฟลเดอร์ %1 ไม่ได้..").arg(folder), kSource);
+    return folder;
+}
+
 // A database no other connection can open (in memory) needs no marks.
 bool isPrivate(const QString& dbPath) { return dbPath.isEmpty() || dbPath == QLatin1String(":memory:"); }
 
@@ -135,9 +147,7 @@ QString sessionName(const QString& workstation) {
 
 // The gate of the lock folder, locked; nullptr when another mark or hold keeps it.
 std::unique_ptr<LockFile> passGate(const QString& dbPath) {
-    const QString folder = lockFolder(dbPath);
-    if (!QDir().mkpath(folder))
-        throw SvError(SvError::BadFileName, QStringLiteral("สร้างโฟลเดอร์ %1 ไม่ได้..").arg(folder), kSource);
+    const QString folder = madeLockFolder(dbPath);
     auto gate = std::make_unique<LockFile>(folder + QStringLiteral("/gate"), kGateWaitMs);
     if (!gate->isOpen())
         throw SvError(SvError::BadFileName, QStringLiteral("เปิดแฟ้ม %1 ไม่ได้..").arg(gate->path()), kSource);
@@ -217,9 +227,7 @@ std::unique_ptr<UseMark> runLockSqlite(const QString& dbPath, const QString& nam
         if (held < 0 || (held > 0 && mode == RunLockMode::Alone)) return nullptr;
         return std::make_unique<PrivateRunLock>(name, mode);
     }
-    const QString folder = lockFolder(dbPath);
-    if (!QDir().mkpath(folder))
-        throw SvError(SvError::BadFileName, QStringLiteral("สร้างโฟลเดอร์ %1 ไม่ได้..").arg(folder), kSource);
+    const QString folder = madeLockFolder(dbPath);
     auto file = std::make_unique<LockFile>(folder + QStringLiteral("/run_") + name, 0);
     if (!file->isOpen())
         throw SvError(SvError::BadFileName, QStringLiteral("เปิดแฟ้ม %1 ไม่ได้..").arg(file->path()), kSource);

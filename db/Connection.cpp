@@ -2,11 +2,11 @@
 
 #include "core/Maincode.h"
 #include "core/Profile.h"
+#include "core/SharedFiles.h"
 #include "core/SvError.h"
 #include "core/mForm.h"
 #include "core/mUtil.h"
 #include "db/CompanyUse.h"
-#include "db/SharedFiles.h"
 #include "db/SqliteExact.h"
 
 #include <QAtomicInt>
@@ -868,17 +868,9 @@ QString uf_getconstring(const QString& iniPath, const QString& groupId) {
 }
 
 bool createSqliteFile(const QString& path, QString* error) {
-    const QFileDevice::Permissions kShared = sharedRights();
     QFile f(path);
-    // The umask can only narrow the rights asked for; the group's are set again after.
-    if (!f.open(QIODevice::NewOnly, kShared)) {
+    if (!openSharedFile(f, QIODevice::WriteOnly | QIODevice::NewOnly)) {
         if (error) *error = f.errorString();
-        return false;
-    }
-    if (!f.setPermissions(kShared)) {
-        if (error) *error = f.errorString();
-        f.close();
-        f.remove();
         return false;
     }
     f.close();

@@ -1,5 +1,6 @@
 #include "formprint/DefaultTemplates.h"
 
+#include "core/SharedFiles.h"
 #include "core/SvError.h"
 
 #include <QDir>
@@ -16,7 +17,7 @@ QStringList defaultTemplateNames() { return QDir(kResources).entryList(QDir::Fil
 
 QStringList installDefaultTemplates(const QString& dataFolder) {
     const QString folder = QDir(dataFolder).filePath(QStringLiteral("FormPrint"));
-    if (!QDir().mkpath(folder))
+    if (!makeSharedFolder(folder))
         throw SvError(0, QStringLiteral("สร้างโฟลเดอร์ %1 ไม่ได้..").arg(QDir::toNativeSeparators(folder)));
     QStringList copied;
     for (const QString& name : defaultTemplateNames()) {
@@ -24,8 +25,9 @@ QStringList installDefaultTemplates(const QString& dataFolder) {
         if (QFileInfo::exists(target)) continue;
         QFile in(kResources + QLatin1Char('/') + name);
         QSaveFile out(target);
-        if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly) || out.write(in.readAll()) < 0 ||
-            !out.commit())
+        // Shared with the workstations' group as the folder is.
+        if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly) || !out.setPermissions(sharedRights()) ||
+            out.write(in.readAll()) < 0 || !out.commit())
             throw SvError(0, QStringLiteral("เขียนแฟ้มฟอร์ม %1 ไม่ได้..").arg(QDir::toNativeSeparators(target)));
         copied << name;
     }

@@ -3,11 +3,11 @@
 #include "core/Cp874.h"
 #include "core/PasswordHash.h"
 #include "core/Profile.h"
+#include "core/SharedFiles.h"
 #include "core/SvError.h"
 #include "core/clsIniFiles.h"
 #include "db/CompanyUse.h"
 #include "db/Connection.h"
-#include "db/SharedFiles.h"
 #include "formprint/DefaultTemplates.h"
 #include "schema/CompanySchema.h"
 #include "schema/SchemaRegistry.h"
@@ -17,7 +17,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QSqlQuery>
 #include <QThread>
 
@@ -315,16 +314,28 @@ QString readKey(const clsIniFiles& ini, const QString& group, const char* key, c
     return ini.ReadString(group, QString::fromLatin1(key), def);
 }
 
-// The data-group file is its owner's alone, save in a folder shared as the README tells
-// (set-group-id), where the workstations' group shares it as it shares the company files
-// while no group keeps a database password in it, so that a second account of the group
-// reads the company list.
-void protectConfig(const QString& path) {
-    bool shared = sharedByGroup(QFileInfo(path).absolutePath());
+// The rights the data-group file asks: its owner's alone, save in a folder shared as the
+// README tells (set-group-id), where the workstations' group shares it as it shares the
+// company files while no group keeps a database password in it, so that a second account
+// of the group reads the company list. A password about to be written counts.
+QFileDevice::Permissions configRights(const QString& path, bool passwordToWrite) {
+    bool shared = !passwordToWrite && sharedByGroup(QFileInfo(path).absolutePath());
     clsIniFiles ini;
     ini.setIniFile(path);
     for (const QString& id : ini.ReadSectionNames()) shared = shared && readKey(ini, id, "PASSWORD").isEmpty();
-    if (!QFile::setPermissions(path, shared ? sharedRights() : QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+    return shared ? sharedRights() : QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+}
+
+// The owner's, group's and others' rights of the file.
+QFileDevice::Permissions rightsOf(const QString& path) {
+    return QFile::permissions(path) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
+}
+
+// Gives the file the rights; one that has them is not changed, so that an account of the
+// group that does not own it writes it. Refuses, leaving the file as it was, when they
+// cannot be given.
+void giveRights(const QString& path, QFileDevice::Permissions rights) {
+    if (rightsOf(path) != rights && !QFile::setPermissions(path, rights))
         fail(QStringLiteral("กำหนดสิทธิ์ของแฟ้ม %1 ไม่ได้..").arg(path));
 }
 
@@ -343,11 +354,6 @@ QString cCompanyDatabase::ConfigPath() const {
 bool cCompanyDatabase::validDbname(const QString& name) {
     static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
     return name.size() <= kKeyLength && re.match(name).hasMatch();
-}
-
-void cCompanyDatabase::ownerOnly(const QString& path) {
-    if (!QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-        fail(QStringLiteral("กำหนดสิทธิ์ของแฟ้ม %1 ไม่ได้..").arg(path));
 }
 
 QList<CompanyGroup> cCompanyDatabase::groups() const {
@@ -479,31 +485,30 @@ void cCompanyDatabase::writeGroup(const QString& groupId, const QList<QPair<QStr
     if (group(groupId, existing)) refuse(QStringLiteral("มีข้อมูลบริษัท %1 อยู่แล้ว..").arg(groupId));
     makeFolder(QFileInfo(path).absolutePath());
 
+    QList<QPair<QString, QString>> entries;
+    bool password = false;
+    for (const auto& [key, value] : keys) {
+        entries.append({key, iniValue(value)});
+        password = password || (key == QLatin1String("PASSWORD") && !value.isEmpty());
+    }
+    // The rights are settled before a key goes in, a password never in a file others read;
+    // the keys then go in at once, so that a failure leaves the file as it was.
+    const QFileDevice::Permissions rights = configRights(path, password);
     const bool existed = QFileInfo::exists(path);
-    QByteArray before;
-    if (existed) {
+    const QFileDevice::Permissions before = existed ? rightsOf(path) : rights;
+    if (!existed) {
         QFile f(path);
-        if (!f.open(QIODevice::ReadOnly)) fail(QStringLiteral("อ่านแฟ้ม %1 ไม่ได้..").arg(path));
-        before = f.readAll();
-    } else {
-        // Made owner-only before the first key goes in; later writes keep the mode.
-        QFile f(path);
-        if (!f.open(QIODevice::NewOnly)) fail(QStringLiteral("สร้างแฟ้ม %1 ไม่ได้..").arg(path));
+        if (!f.open(QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+            fail(QStringLiteral("สร้างแฟ้ม %1 ไม่ได้..").arg(path));
     }
     try {
-        ownerOnly(path);
-        for (const auto& [key, value] : keys) {
-            if (!Profile::WriteString(groupId, key, iniValue(value), path))
-                fail(QStringLiteral("บันทึกแฟ้ม %1 ไม่ได้..").arg(path));
-        }
-        protectConfig(path);
+        giveRights(path, rights);
+        if (!Profile::WriteKeys(groupId, entries, path)) fail(QStringLiteral("บันทึกแฟ้ม %1 ไม่ได้..").arg(path));
     } catch (...) {
-        if (existed) {
-            QSaveFile f(path);
-            if (f.open(QIODevice::WriteOnly) && f.write(before) == before.size()) f.commit();
-        } else {
+        if (!existed)
             QFile::remove(path);
-        }
+        else if (rightsOf(path) != before)
+            QFile::setPermissions(path, before);
         throw;
     }
 }
@@ -525,8 +530,8 @@ void cCompanyDatabase::deleteCompany(const QString& groupId) {
     storage->drop();
 
     const QString path = ConfigPath();
-    ownerOnly(path);
     if (!Profile::WriteString(g.groupId, QString(), QString(), path))
         fail(QStringLiteral("ลบฐานข้อมูล %1 แล้ว แต่ลบ %2 ออกจากแฟ้ม %3 ไม่ได้..").arg(storage->label(), g.groupId, path));
-    protectConfig(path);
+    // The group's password gone, the file may be shared again.
+    giveRights(path, configRights(path, false));
 }

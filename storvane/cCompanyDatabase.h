@@ -77,9 +77,6 @@ public:
     // letters, digits and '_', at most kKeyLength characters.
     static bool validDbname(const QString& name);
 
-    // Restricts a file to its owner (read and write).
-    static void ownerOnly(const QString& path);
-
 private:
     void writeGroup(const QString& groupId, const QList<QPair<QString, QString>>& keys) const;
 

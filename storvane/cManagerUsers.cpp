@@ -1,6 +1,7 @@
 #include "storvane/cManagerUsers.h"
 
 #include "core/PasswordHash.h"
+#include "core/SharedFiles.h"
 #include "core/SvError.h"
 #include "db/Connection.h"
 
@@ -76,9 +77,9 @@ void cManagerUsers::createFirstUser(const QString& userId, const QString& userNa
     if (QFileInfo::exists(path)) refuse(QStringLiteral("มีแฟ้มผู้ใช้ %1 อยู่แล้ว..").arg(path));
     const QString hash = makePassword(password);
 
-    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
-        throw SvError(SvError::BadFileName, QStringLiteral("สร้างโฟลเดอร์ %1 ไม่ได้..").arg(QFileInfo(path).absolutePath()),
-                      kSource);
+    const QString folder = QFileInfo(path).absolutePath();
+    if (!makeSharedFolder(folder))
+        throw SvError(SvError::BadFileName, QStringLiteral("สร้างโฟลเดอร์ %1 ไม่ได้..").arg(folder), kSource);
     // Built under a scratch name so that a failure never leaves a half-made file.
     const QString scratch = path + QStringLiteral(".new%1").arg(QCoreApplication::applicationPid());
     QFile::remove(scratch);
@@ -92,7 +93,9 @@ void cManagerUsers::createFirstUser(const QString& userId, const QString& userNa
                          {id, name, hash});
             tx.commit();
         }
-        QFile::setPermissions(scratch, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        // Its owner's alone, save in a folder the workstations' group shares (set-group-id).
+        QFile::setPermissions(
+            scratch, sharedByGroup(folder) ? sharedRights() : QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         // rename never replaces an existing file: a file made meanwhile wins.
         if (!QFile::rename(scratch, path)) refuse(QStringLiteral("มีแฟ้มผู้ใช้ %1 อยู่แล้ว..").arg(path));
     } catch (...) {

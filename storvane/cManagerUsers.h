@@ -27,7 +27,9 @@ public:
     bool needsFirstUser() const;
 
     // Creates the file with its table and the first manager in one step (built under
-    // a scratch name and moved into place). Refuses when the file already exists.
+    // a scratch name and moved into place): its owner's alone, save in a config folder
+    // with the set-group-id bit, where it is shared with the group (0660). Refuses when
+    // the file already exists.
     // Throws SvError (kErrRefused for a refused entry).
     void createFirstUser(const QString& userId, const QString& userName, const QString& password);
 

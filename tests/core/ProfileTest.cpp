@@ -322,6 +322,17 @@ TEST_F(ProfileTest, WriteKeepsPermissionsAndLeavesNoTemporaryFile) {
     EXPECT_EQ(get("A", "x"), "2");
 }
 
+// Several keys go in with one replacement of the file, or none of them: one the file cannot
+// carry leaves it as it was.
+TEST_F(ProfileTest, SeveralKeysAreWrittenAllOrNone) {
+    const QByteArray before = "[A]\r\nx=1\r\n";
+    writeBytes(before);
+    EXPECT_FALSE(Profile::WriteKeys("B", {{"y", "2"}, {"z", "3\n"}}, path()));
+    EXPECT_EQ(readBytes(), before);
+    ASSERT_TRUE(Profile::WriteKeys("B", {{"y", "2"}, {"z", "3"}, {"y", "4"}}, path()));
+    EXPECT_EQ(readBytes(), QByteArray("[A]\r\nx=1\r\n[B]\r\ny=4\r\nz=3\r\n"));
+}
+
 TEST_F(ProfileTest, WriteRefusesWhatTheFileCannotCarryUnchanged) {
     const QByteArray before = "[A]\r\nx=1\r\n";
     const struct {

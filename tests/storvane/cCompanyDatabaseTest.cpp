@@ -2,7 +2,10 @@
 #include "core/Profile.h"
 #include "core/SvError.h"
 #include "core/clsIniFiles.h"
+#include "core/frmErrDes.h"
+#include "db/CompanyUse.h"
 #include "storvane/CompanyTestSupport.h"
+#include "storvane/cManagerUsers.h"
 #include "support/FileRights.h"
 
 #include <QDate>
@@ -365,6 +368,50 @@ TEST(CompanyFileRights, TheSharedFolderRecipeGivesTheGroupWhatItNeeds) {
         svc.createCompany(newCompany(DbEngine::SQLite, QStringLiteral("บริษัท สอง จำกัด"), nullptr));
         EXPECT_EQ(modeOf(svc.ConfigPath()), QStringLiteral("0600"));
     }
+}
+
+// Every other folder and file the programs make in the shared folder follows the same rule:
+// the company's lock files of a hold and of a run, the error log, a new INI file and the
+// manager's users.
+TEST(CompanyFileRights, WhatElseTheProgramsMakeInTheSharedFolderIsTheGroups) {
+    ensureApplication();
+    const auto modeOf = [](const QString& path) {
+        struct stat st {};
+        if (::stat(QFile::encodeName(path).constData(), &st) != 0) return QStringLiteral("missing");
+        return QStringLiteral("%1").arg(st.st_mode & 07777, 4, 8, QLatin1Char('0'));
+    };
+    QTemporaryDir dir;
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 02770), 0);
+    const UmaskScope umask(022);
+    cCompanyDatabase svc(dir.path());
+    svc.createCompany(newCompany(DbEngine::SQLite, kThaiCompany, nullptr));
+    Connection company;
+    ASSERT_TRUE(openGroup(company, dir.path(), QStringLiteral("SDB1"))) << company.lastError().toStdString();
+    QStringList users;
+    {
+        const std::unique_ptr<UseMark> hold = company.holdAlone(&users, QStringLiteral("เครื่อง 1"));
+        ASSERT_TRUE(hold);
+        const std::unique_ptr<UseMark> run = company.runLock(QStringLiteral("post"));
+        ASSERT_TRUE(run);
+    }
+    frmErrDes::appendToLog(QStringLiteral("proc"), QStringLiteral("text"));
+    ASSERT_TRUE(Profile::WriteString(QStringLiteral("A"), QStringLiteral("x"), QStringLiteral("1"),
+                                     dir.filePath(QStringLiteral("tfdata.ini"))));
+    cManagerUsers(dir.path() + QStringLiteral("/manager"))
+        .createFirstUser(QStringLiteral("MGR"), QStringLiteral("ผู้จัดการ"), QStringLiteral("p@ss 1"));
+    const struct {
+        const char *path, *mode;
+    } made[] = {{"data/SDB1.db.inuse", "2770"},
+                {"data/SDB1.db.inuse/gate", "0660"},
+                {"data/SDB1.db.inuse/hold", "0660"},
+                {"data/SDB1.db.inuse/run_post", "0660"},
+                {"Errlog", "2770"},
+                {"Errlog/ProcessErr.log", "0660"},
+                {"tfdata.ini", "0660"},
+                {"manager/config", "2770"},
+                {"manager/config/UGX.db", "0660"}};
+    for (const auto& m : made)
+        EXPECT_EQ(modeOf(dir.filePath(QLatin1String(m.path))), QString::fromLatin1(m.mode)) << m.path;
 }
 
 TEST(CompanyGroupIds, NextIdFollowsTheHighestNumberInUse) {

@@ -1,4 +1,4 @@
-#include "db/SharedFiles.h"
+#include "core/SharedFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -49,6 +49,7 @@ bool makeSharedFolder(const QString& path, QString* error) {
         missing.prepend(p);
         if (QFileInfo(p).absolutePath() == p) break;
     }
+    if (missing.isEmpty() && !QFileInfo(path).isDir()) return fail(QStringLiteral("%1: not a folder").arg(path));
     const mode_t mode = sharedRights(true).testFlag(QFileDevice::ReadGroup) ? 0770 : 0700;
     for (const QString& p : missing) {
         const QByteArray name = QFile::encodeName(p);
@@ -62,6 +63,19 @@ bool makeSharedFolder(const QString& path, QString* error) {
             return fail(QStringLiteral("%1: %2").arg(p, QString::fromLocal8Bit(std::strerror(errno))));
     }
     return true;
+}
+
+bool openSharedFile(QFile& file, QIODevice::OpenMode mode) {
+    const QFileDevice::Permissions rights = sharedRights();
+    if (!mode.testFlag(QIODevice::ExistingOnly) && file.open(mode | QIODevice::NewOnly, rights)) {
+        // The umask narrowed what the open gave.
+        if (file.setPermissions(rights)) return true;
+        file.close();
+        QFile::remove(file.fileName());  // keeps the reason in file
+        return false;
+    }
+    // Made meanwhile by another program, or there already.
+    return !mode.testFlag(QIODevice::NewOnly) && file.exists() && file.open(mode);
 }
 
 bool sharedByGroup(const QString& folder) {

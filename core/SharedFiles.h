@@ -1,0 +1,20 @@
+#pragma once
+// The rights of the files and folders that the workstations of one group share (a company
+// folder, its SQLite files, its lock files and print forms, the configuration folder, the
+// error log): read and write for the owner and the group (0660, a folder 0770), whatever
+// the usual umask takes from the group, so that a second account of the group can use
+// them. A umask that leaves the group no right at all (077) is followed: the file is its
+// owner's alone (0600, a folder 0700).
+#include <QFile>
+#include <QString>
+
+QFileDevice::Permissions sharedRights(bool folder = false);
+// Makes the folder and its missing parents, each new one with sharedRights(true); a
+// set-group-id bit it inherits from its parent is kept. An existing folder is left as it is.
+// False with the system's reason in *error.
+bool makeSharedFolder(const QString& path, QString* error = nullptr);
+// Opens the file in the mode; a file the open makes gets sharedRights(), one that is there
+// keeps its rights. False with the reason in file.errorString().
+bool openSharedFile(QFile& file, QIODevice::OpenMode mode);
+// True when the folder carries the set-group-id bit: shared by a group as the README tells.
+bool sharedByGroup(const QString& folder);

@@ -1,0 +1,45 @@
+// One workstation's account in a data folder two accounts share, for the tests that run it
+// as each account: "login DATA GROUP USER" logs in to the data group as the log-in window
+// does (the password in SUMVERA_ADMIN_PASSWORD), prints "IN" once the company is marked in
+// use and stays in until its input ends. A log-in that fails prints why and ends with 1.
+#include "core/Maincode.h"
+#include "core/mForm.h"
+#include "db/Connection.h"
+#include "session/mLogin.h"
+#include "storvane/cCompanyDatabase.h"
+
+#include <QApplication>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+int refused(const QString& why) {
+    std::printf("%s\n", why.toUtf8().constData());
+    return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    const QStringList args = QCoreApplication::arguments();
+    if (args.size() != 5 || args[1] != QLatin1String("login"))
+        return refused(QStringLiteral("usage: login DATA GROUP USER"));
+    gs_apppath = args[2];
+    gs_configpath = cCompanyDatabase(args[2]).ConfigPath();
+    Connection conn;
+    if (!uf_open_connection(conn, args[3]))
+        return refused(QStringLiteral("ไม่สามารถติดต่อฐานข้อมูล ") + args[3] + QStringLiteral(" ได้\n") + conn.lastError());
+    std::unique_ptr<cUser> user;
+    if (checkLogin(conn, args[4], qEnvironmentVariable("SUMVERA_ADMIN_PASSWORD"), user) != LoginResult::Accepted)
+        return refused(QStringLiteral("รหัสผู้ใช้ หรือ รหัสผ่าน ไม่ถูกต้อง.."));
+    if (!conn.markInUse(uf_get_computername()))
+        return refused(QStringLiteral("เข้าใช้ข้อมูลบริษัทไม่ได้\n") + conn.lastError());
+    std::printf("IN\n");
+    std::fflush(stdout);
+    while (std::fgetc(stdin) != EOF) {}
+    conn.Close();
+    return 0;
+}

@@ -1,0 +1,334 @@
+// The README's group-shared data folder used by two real accounts of one group: the
+// company tool and a log-in run as each account, each keeping the usual umask (022).
+// The accounts and their group are made for the test and removed after; that needs root,
+// which CI has: elsewhere the tests are skipped.
+#include "formprint/DefaultTemplates.h"
+#include "storvane/CompanyTestSupport.h"
+#include "storvane/cMkCompany.h"
+
+#include <QDirIterator>
+#include <QProcess>
+
+#include <grp.h>
+#include <memory>
+#include <ostream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace mgrtest;
+
+namespace {
+
+const QString kAdminPassword = QStringLiteral("รหัส 1");
+
+// Runs the program to its end; its exit code (-1 when it did not run), what it printed.
+int runProgram(const QString& program, const QStringList& args, const QProcessEnvironment& env, QString* out = nullptr,
+               QString* err = nullptr) {
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(program, args);
+    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit) {
+        if (err) *err = p.errorString();
+        return -1;
+    }
+    if (out) *out = QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+    if (err) *err = QString::fromUtf8(p.readAllStandardError()).trimmed();
+    return p.exitCode();
+}
+
+int runProgram(const QString& program, const QStringList& args) {
+    return runProgram(program, args, QProcessEnvironment::systemEnvironment());
+}
+
+struct Stat {
+    uid_t uid = 0;
+    gid_t gid = 0;
+    mode_t mode = 0;
+    bool operator==(const Stat&) const = default;
+};
+
+void PrintTo(const Stat& s, std::ostream* os) {
+    *os << "owner " << s.uid << ", group " << s.gid << ", mode " << std::oct << s.mode << std::dec;
+}
+
+Stat statOf(const QString& path) {
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0) return {};
+    return {st.st_uid, st.st_gid, mode_t(st.st_mode & 07777)};
+}
+
+// Two throw-away accounts, each with a group of its own and both in a third, the office's
+// group, and a data folder shared as the README tells: the office's group, set-group-id,
+// 2770. The programs the accounts run are copied where they may run them.
+class SharedFolder {
+public:
+    // Empty when made; else why not.
+    QString make() {
+        static int made = 0;
+        const QString tag = QString::number(::getpid()) + u'x' + QString::number(++made);
+        group = QStringLiteral("svg") + tag;
+        if (runProgram(QStringLiteral("groupadd"), {group}) != 0) return QStringLiteral("groupadd failed");
+        m_group = true;
+        for (const char* who : {"sva", "svb"}) {
+            const QString name = QString::fromLatin1(who) + tag;
+            if (runProgram(QStringLiteral("useradd"),
+                           {QStringLiteral("-M"), QStringLiteral("-U"), QStringLiteral("-G"), group,
+                            QStringLiteral("-s"), QStringLiteral("/usr/sbin/nologin"), name}) != 0)
+                return QStringLiteral("useradd failed");
+            m_users << name;
+        }
+        const struct group* g = ::getgrnam(group.toLocal8Bit().constData());
+        if (!g) return QStringLiteral("no group ") + group;
+        gid = g->gr_gid;
+
+        if (::chmod(QFile::encodeName(m_root.path()).constData(), 0755) != 0) return QStringLiteral("chmod failed");
+        const QString bin = m_root.filePath(QStringLiteral("bin"));
+        if (!QDir().mkpath(bin)) return QStringLiteral("no bin folder");
+        for (const auto& [name, from] : {std::pair{"sumvera-mkcompany", SUMVERA_MKCOMPANY},
+                                         std::pair{"shared-folder-account", SUMVERA_ACCOUNT_HELPER}}) {
+            const QString to = QDir(bin).filePath(QLatin1String(name));
+            if (!QFile::copy(QString::fromUtf8(from), to) || ::chmod(QFile::encodeName(to).constData(), 0755) != 0)
+                return QStringLiteral("cannot copy ") + QLatin1String(name);
+        }
+        mkcompany = QDir(bin).filePath(QStringLiteral("sumvera-mkcompany"));
+        helper = QDir(bin).filePath(QStringLiteral("shared-folder-account"));
+
+        // chgrp GROUP folder; chmod 2770 folder
+        data = m_root.filePath(QStringLiteral("data"));
+        const QByteArray folder = QFile::encodeName(data);
+        if (::mkdir(folder.constData(), 0755) != 0 || ::chown(folder.constData(), 0, gid) != 0 ||
+            ::chmod(folder.constData(), 02770) != 0)
+            return QStringLiteral("cannot make the data folder");
+        return QString();
+    }
+
+    ~SharedFolder() {
+        for (QProcess* p : std::as_const(m_in)) {
+            p->kill();
+            p->waitForFinished();
+            delete p;
+        }
+        for (const QString& user : std::as_const(m_users)) runProgram(QStringLiteral("userdel"), {user});
+        if (m_group) runProgram(QStringLiteral("groupdel"), {group});
+    }
+
+    QString accountA() const { return m_users.value(0); }
+    QString accountB() const { return m_users.value(1); }
+
+    QProcessEnvironment environment() const {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("SUMVERA_ADMIN_PASSWORD"), kAdminPassword);
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("HOME"), m_root.path());
+        env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        return env;
+    }
+
+    // The program run as the account under the usual umask.
+    static QStringList asAccount(const QString& account, const QString& program, const QStringList& args) {
+        return QStringList{QStringLiteral("-u"),
+                           account,
+                           QStringLiteral("--"),
+                           QStringLiteral("/bin/sh"),
+                           QStringLiteral("-c"),
+                           QStringLiteral("umask 022 && exec \"$0\" \"$@\""),
+                           program} +
+               args;
+    }
+
+    int runAs(const QString& account, const QString& program, const QStringList& args, QString* out = nullptr,
+              QString* err = nullptr, QProcessEnvironment env = {}) const {
+        if (env.isEmpty()) env = environment();
+        return runProgram(QStringLiteral("runuser"), asAccount(account, program, args), env, out, err);
+    }
+
+    // The company tool run as the account; the new group in *out, or why not in *err.
+    int makeCompany(const QString& account, const QString& company, QString* out, QString* err,
+                    const QStringList& more = {}, const QProcessEnvironment& env = {}) const {
+        return runAs(account, mkcompany,
+                     QStringList{QStringLiteral("--data"), data, QStringLiteral("--company"), company,
+                                 QStringLiteral("--admin-user"), QStringLiteral("ADMIN")} +
+                         more,
+                     out, err, env);
+    }
+
+    // The account logs in to the group and stays in until leave(); what the log-in printed
+    // ("IN" when in).
+    QString logIn(const QString& account, const QString& groupId, QProcess** in = nullptr) {
+        auto* p = new QProcess;
+        m_in << p;
+        p->setProcessEnvironment(environment());
+        p->start(QStringLiteral("runuser"),
+                 asAccount(account, helper, {QStringLiteral("login"), data, groupId, QStringLiteral("ADMIN")}));
+        if (in) *in = p;
+        QByteArray said;
+        while (!said.contains('\n') && p->state() != QProcess::NotRunning && p->waitForReadyRead(60000))
+            said += p->readAllStandardOutput();
+        if (!said.contains('\n')) {
+            p->waitForFinished(5000);
+            said += p->readAllStandardOutput();
+        }
+        return QString::fromUtf8(said).trimmed();
+    }
+    // Logs in and leaves at once.
+    QString logInAndLeave(const QString& account, const QString& groupId) {
+        QProcess* p = nullptr;
+        const QString said = logIn(account, groupId, &p);
+        leave(p);
+        return said;
+    }
+    static bool leave(QProcess* p) {
+        p->closeWriteChannel();
+        return p->waitForFinished(30000) && p->exitCode() == 0;
+    }
+
+    // Every folder and file under the data folder that is not as the shared folder asks
+    // (folders 2770, files 0660, all of the office's group), but those named.
+    QStringList notShared(const QStringList& except = {}) const {
+        QStringList wrong;
+        QDirIterator it(data, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            const QString name = QDir(data).relativeFilePath(path);
+            if (except.contains(name)) continue;
+            const Stat s = statOf(path);
+            const mode_t want = it.fileInfo().isDir() ? 02770 : 0660;
+            if (s.mode != want || s.gid != gid)
+                wrong << QStringLiteral("%1: %2 %3").arg(name).arg(s.mode, 4, 8, QLatin1Char('0')).arg(s.gid);
+        }
+        wrong.sort();
+        return wrong;
+    }
+
+    QString group;
+    gid_t gid = 0;
+    QString data;
+    QString mkcompany;
+    QString helper;
+
+private:
+    QTemporaryDir m_root;
+    bool m_group = false;
+    QStringList m_users;
+    QList<QProcess*> m_in;
+};
+
+// Root makes the accounts; without it the test is skipped, save in CI.
+#define NEED_ROOT()                                                              \
+    do {                                                                         \
+        if (::geteuid() != 0) {                                                  \
+            if (qEnvironmentVariableIsEmpty("CI")) GTEST_SKIP() << "needs root"; \
+            FAIL() << "the two-account tests run as root in CI";                 \
+        }                                                                        \
+    } while (false)
+
+QStringList markFiles(const QString& lockFolder) {
+    return QDir(lockFolder).entryList({QStringLiteral("*.mark")}, QDir::Files);
+}
+
+// Account A makes the first company and logs in; B logs in while A is in and after A has
+// left, adds a print form and a company; then A, not root, adds another company and logs in
+// to B's. What the programs made in the folder all along is the group's as the folder asks.
+TEST(SharedFolderAccounts, ASecondAccountOfTheGroupUsesTheFolderAfterTheFirst) {
+    NEED_ROOT();
+    SharedFolder folder;
+    const QString why = folder.make();
+    ASSERT_TRUE(why.isEmpty()) << why.toStdString();
+    const QString a = folder.accountA(), b = folder.accountB();
+    QString out, err;
+    ASSERT_EQ(folder.makeCompany(a, QStringLiteral("บริษัท ก จำกัด"), &out, &err), cMkCompany::Done) << err.toStdString();
+    ASSERT_EQ(out, QStringLiteral("SDB1"));
+
+    QProcess* inA = nullptr;
+    ASSERT_EQ(folder.logIn(a, QStringLiteral("SDB1"), &inA), QStringLiteral("IN"));
+    QProcess* inB = nullptr;
+    EXPECT_EQ(folder.logIn(b, QStringLiteral("SDB1"), &inB), QStringLiteral("IN"));
+    const QString lockFolder = QDir(folder.data).filePath(QStringLiteral("data/SDB1.db.inuse"));
+    EXPECT_EQ(markFiles(lockFolder).size(), 2);
+    EXPECT_EQ(folder.notShared().join(u'\n').toStdString(), "");
+    EXPECT_TRUE(SharedFolder::leave(inA));
+    EXPECT_TRUE(SharedFolder::leave(inB));
+    EXPECT_EQ(folder.logInAndLeave(b, QStringLiteral("SDB1")), QStringLiteral("IN"));
+    EXPECT_TRUE(markFiles(lockFolder).isEmpty());
+
+    // B adds a print form, and a company whose print forms fill in the one the folder lacks.
+    const QStringList forms = formprint::defaultTemplateNames();
+    ASSERT_GE(forms.size(), 2);
+    const QDir formFolder(QDir(folder.data).filePath(QStringLiteral("FormPrint")));
+    ASSERT_TRUE(QFile::remove(formFolder.filePath(forms[0])));
+    EXPECT_EQ(folder.runAs(b, QStringLiteral("/bin/cp"),
+                           {formFolder.filePath(forms[1]), formFolder.filePath(QStringLiteral("B-OWN.") + forms[1])}),
+              0);
+    EXPECT_EQ(folder.makeCompany(b, QStringLiteral("บริษัท ข จำกัด"), &out, &err), cMkCompany::Done) << err.toStdString();
+    EXPECT_EQ(out, QStringLiteral("SDB2"));
+    EXPECT_TRUE(QFileInfo::exists(formFolder.filePath(forms[0])));
+
+    // The first account, not root, still adds a company, and enters the second one's.
+    EXPECT_EQ(folder.makeCompany(a, QStringLiteral("บริษัท ค จำกัด"), &out, &err), cMkCompany::Done) << err.toStdString();
+    EXPECT_EQ(out, QStringLiteral("SDB3"));
+    EXPECT_EQ(folder.logInAndLeave(a, QStringLiteral("SDB2")), QStringLiteral("IN"));
+    EXPECT_EQ(folder.logInAndLeave(b, QStringLiteral("SDB3")), QStringLiteral("IN"));
+
+    EXPECT_EQ(cCompanyDatabase(folder.data).groups().size(), 3);
+    // A file the account copied itself keeps what its umask gave it.
+    EXPECT_EQ(folder.notShared({QStringLiteral("FormPrint/B-OWN.") + forms[1]}).join(u'\n').toStdString(), "");
+}
+
+// A company creation by the second account that fails at the company list leaves the list
+// exactly as it was, its owner and mode included, and nothing of the company behind; the
+// first account, not root, adds companies after it. SQLite: the list's mode is not the one
+// the folder asks (an older umask left it 0664) and B, who may write it, does not own it.
+// PostgreSQL: the new company's login password would make the list its owner's alone.
+class SharedFolderFailureTest : public DbTest {
+protected:
+    void TearDown() override {
+        for (const QString& name : created) pgDropDatabase(name);
+        DbTest::TearDown();
+    }
+    QStringList created;
+};
+
+TEST_P(SharedFolderFailureTest, ASecondAccountsFailedCreationLeavesTheCompanyListAsItWas) {
+    NEED_ROOT();
+    SharedFolder folder;
+    const QString why = folder.make();
+    ASSERT_TRUE(why.isEmpty()) << why.toStdString();
+    const QString a = folder.accountA(), b = folder.accountB();
+    QString out, err;
+    ASSERT_EQ(folder.makeCompany(a, QStringLiteral("บริษัท ก จำกัด"), &out, &err), cMkCompany::Done) << err.toStdString();
+    const QString list = cCompanyDatabase(folder.data).ConfigPath();
+
+    QStringList more;
+    QProcessEnvironment env = folder.environment();
+    QString dbName;
+    if (isPg()) {
+        dbName = uniqueDbName();
+        created << dbName;
+        more << QStringLiteral("--pgsql") << pgServer() << QStringLiteral("--db") << dbName << QStringLiteral("--user")
+             << pgUser();
+        env.insert(QStringLiteral("SUMVERA_DB_PASSWORD"), pgPassword());
+    } else {
+        ASSERT_EQ(folder.runAs(a, QStringLiteral("/bin/chmod"), {QStringLiteral("0664"), list}), 0);
+    }
+    const Stat before = statOf(list);
+    const QByteArray bytes = fileBytes(list);
+    ASSERT_EQ(before.gid, folder.gid);
+
+    EXPECT_EQ(folder.makeCompany(b, QStringLiteral("บริษัท ข จำกัด"), &out, &err, more, env), cMkCompany::Failed);
+    EXPECT_TRUE(err.contains(QStringLiteral("กำหนดสิทธิ์ของแฟ้ม"))) << err.toStdString();
+    EXPECT_EQ(statOf(list), before);
+    EXPECT_EQ(fileBytes(list), bytes);
+    if (isPg())
+        EXPECT_FALSE(pgDatabaseExists(dbName));
+    else
+        EXPECT_FALSE(QFileInfo::exists(QDir(folder.data).filePath(QStringLiteral("data/SDB2.db"))));
+
+    EXPECT_EQ(folder.makeCompany(a, QStringLiteral("บริษัท ค จำกัด"), &out, &err), cMkCompany::Done) << err.toStdString();
+    EXPECT_EQ(out, QStringLiteral("SDB2"));
+    EXPECT_EQ(folder.logInAndLeave(b, QStringLiteral("SDB2")), QStringLiteral("IN"));
+}
+
+INSTANTIATE_DB_TEST(SharedFolderFailureTest);
+
+}  // namespace
