@@ -3,6 +3,7 @@
 #include "db/Connection.h"
 #include "db/DbValue.h"
 #include "db/Dialect.h"
+#include "documents/DocumentVersion.h"
 #include "ledger/LedgerRunRows.h"
 #include "ledger/LedgerRuns.h"
 #include "postings/JournalLock.h"
@@ -126,17 +127,23 @@ void checkTransferAllowed(Connection& conn, const TransferOptions& o, RunRows* c
 }
 
 // The journal's vouchers of the ranges are locked, headers before any line is touched and
-// in the order of their key, as a document's change or delete locks its voucher's copies
-// before it removes their lines: the two wait on each other, never in a ring.
+// in the order of their key over every module at once, as a document's change or delete
+// locks its voucher's copies before it removes their lines and as the posting run locks the
+// vouchers it marks: they wait on each other, never in a ring.
 void lockJournalOfRanges(Connection& conn, const TransferOptions& o) {
-    if (const QString lock = conn.dialect().lockRowsClause(); !lock.isEmpty())
-        for (const QString& m : o.modules) {
-            const SqlCondition journal = journalOfModule(o, m, QStringLiteral("j"));
-            QSqlQuery q = conn.Query(QStringLiteral("SELECT j.bookid FROM tb_gl_trans j") + whereOf(journal) +
-                                         QStringLiteral(" ORDER BY j.bookid, j.docno") + lock,
-                                     journal.values);
-            while (q.next()) {}
-        }
+    const QString lock = conn.dialect().lockRowsClause();
+    if (lock.isEmpty() || o.modules.isEmpty()) return;
+    QVariantList modules;
+    for (const QString& m : o.modules) modules << m;
+    SqlCondition c{QStringLiteral(" j.apprecord IN (%1) ")
+                       .arg(QStringList(o.modules.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
+                   modules};
+    if (o.skipPosted) c = andAlso(c, QStringLiteral(" (j.postgl IS NULL OR j.postgl <> 1) "));
+    c = transferRanges(o, QStringLiteral("j"), c);
+    QSqlQuery q = conn.Query(QStringLiteral("SELECT j.bookid FROM tb_gl_trans j") + whereOf(c) +
+                                 QStringLiteral(" ORDER BY j.bookid, j.docno") + lock,
+                             c.values);
+    while (q.next()) {}
 }
 
 // Staged headers without lines go, by book and number (the staged lines are found by their
@@ -235,7 +242,8 @@ void copyStagedLines(Connection& conn) {
 // module. A header that a staged voucher of its book and number replaces is changed in
 // place, to the row an insert would give: a document's save or a cancel waiting on its
 // lock finds it when the run commits, where a deleted row would be skipped and lock
-// nothing. Only the headers left without a staged voucher go, and only the staged
+// nothing; it takes the next version, as a save's change does, so a save of what was shown
+// before is refused. Only the headers left without a staged voucher go, and only the staged
 // vouchers without a header are inserted.
 void copyStagedHeaders(LedgerRun& run, const TransferOptions& o, bool postedNoted, const QDate& today,
                        QMap<QString, int>& counts) {
@@ -246,11 +254,11 @@ void copyStagedHeaders(LedgerRun& run, const TransferOptions& o, bool postedNote
         const SqlCondition header = journalOfModule(o, m, QStringLiteral("tb_gl_trans"));
         const SqlCondition staged = stagedOfModule(o, m, postedNoted);
         const int changed = conn.Execute(
-            QStringLiteral(
-                "UPDATE tb_gl_trans SET apprecord = s.app_rec, docdate = s.docdate, docno_ref = '', "
-                "docdate_ref = ?, patterngl = '', description = s.description, total = "
-                "COALESCE(s.totalbalance, 0), postgl = 0, recdate = ?, emprec = ?, docversion = 0 FROM "
-                "tb_gl_trans2plm s WHERE s.bookid = tb_gl_trans.bookid AND s.docno = tb_gl_trans.docno AND ") +
+            QStringLiteral("UPDATE tb_gl_trans SET apprecord = s.app_rec, docdate = s.docdate, docno_ref = '', "
+                           "docdate_ref = ?, patterngl = '', description = s.description, total = "
+                           "COALESCE(s.totalbalance, 0), postgl = 0, recdate = ?, emprec = ?, %1 FROM "
+                           "tb_gl_trans2plm s WHERE s.bookid = tb_gl_trans.bookid AND s.docno = tb_gl_trans.docno AND ")
+                    .arg(nextVersionAssignment()) +
                 header.text + QStringLiteral(" AND ") + staged.text,
             written + header.values + staged.values);
         // The changed headers are of the module and its ranges still, so the ranges find

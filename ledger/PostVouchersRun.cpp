@@ -58,6 +58,18 @@ SqlCondition staleTransfer(const SqlCondition& candidates) {
     return {text, values};
 }
 
+// Locks the vouchers (alias tb_gl_trans) of a condition in the order of their key, in one
+// statement before the run reads them, as the journal transfer and a document's save lock
+// the journal's vouchers: the runs and the saves wait on each other, never in a ring.
+void lockVouchers(Connection& conn, const SqlCondition& c) {
+    const QString lock = conn.dialect().lockRowsClause();
+    if (lock.isEmpty()) return;
+    QSqlQuery q = conn.Query(QStringLiteral("SELECT bookid FROM tb_gl_trans") + whereOf(c) +
+                                 QStringLiteral(" ORDER BY bookid, docno") + lock,
+                             c.values);
+    while (q.next()) {}
+}
+
 }  // namespace
 
 QString staleTransferText() {
@@ -73,6 +85,7 @@ PostResult postVouchers(LedgerRun& run, const VoucherRanges& r, bool verify) {
     SqlCondition c = voucherCondition(r, QStringLiteral("tb_gl_trans.docdate"), QStringLiteral("tb_gl_trans.bookid"),
                                       QStringLiteral("tb_gl_trans.docno"),
                                       {QStringLiteral("(tb_gl_trans.postgl = 0 OR tb_gl_trans.postgl IS NULL)"), {}});
+    lockVouchers(conn, c);
     // A transferred voucher whose document changed or went since is never posted as it stands.
     {
         const SqlCondition stale = staleTransfer(

@@ -9,6 +9,7 @@
 #include "core/cKeelwork.h"
 #include "db/DbValue.h"
 #include "documents/PostedState.h"
+#include "documents/ledger/JournalVoucher.h"
 #include "ledger/LedgerRuns.h"
 #include "ledger/frm_Gl_Cal.h"
 #include "ledger/frm_Gl_CloseYear.h"
@@ -25,6 +26,7 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -35,7 +37,9 @@
 #include <algorithm>
 #include <atomic>
 #include <map>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -707,7 +711,7 @@ TEST_P(LedgerRunsTest, ATransferChangesTheHeadersItKeepsInPlaceForTheSavesWaitin
     // The kept header carries the staged voucher; the unstaged one is gone.
     EXPECT_EQ(plainRows(QStringLiteral("SELECT docno, description, emprec, docversion FROM tb_gl_trans WHERE "
                                        "bookid = 'SB' ORDER BY docno")),
-              (QStringList{QStringLiteral("SV001|again|E02|0"), QStringLiteral("SV002|s SV002|E02|0")}));
+              (QStringList{QStringLiteral("SV001|again|E02|1"), QStringLiteral("SV002|s SV002|E02|0")}));
     EXPECT_EQ(plainRows(QStringLiteral("SELECT docno, accno, amountdr, amountcr FROM tb_gl_transsub WHERE bookid = "
                                        "'SB' ORDER BY docno, rowitem")),
               (QStringList{QStringLiteral("SV001|1110|50|0"), QStringLiteral("SV001|4100|0|50"),
@@ -731,6 +735,169 @@ TEST_P(LedgerRunsTest, AVoucherStagedTwiceByOneModuleStopsTheTransfer) {
         EXPECT_EQ(runOn(conn, "t", transfer), RunOutcome::Failed);
         EXPECT_EQ(books(), before);
     }
+}
+
+// A header the transfer keeps takes the next version: a workstation that read the voucher
+// before its document changed and was transferred again is refused its save of what it
+// was shown, and the lines of the second transfer stay; read again, it saves.
+TEST_P(LedgerRunsTest, AVoucherReadBeforeItsDocumentWasTransferredAgainIsNotSavedOverIt) {
+    TransferOptions o = januarySales();
+    o.employee = QStringLiteral("E01");
+    const auto transfer = [&](LedgerRun& r) { transferJournal(r, o, nullptr); };
+    ASSERT_EQ(runOn(conn, "t", transfer), RunOutcome::Done);
+    Connection other;
+    ASSERT_TRUE(other.Open(connectionText())) << other.lastError().toStdString();
+    const QVariantList key{QStringLiteral("SB"), QStringLiteral("SV001")};
+    const QString linesOf = QStringLiteral(
+        "SELECT accno, amountdr, amountcr FROM tb_gl_transsub WHERE bookid = 'SB' AND docno = "
+        "'SV001' ORDER BY rowitem");
+    const std::optional<JournalVoucher> shown = JournalVoucherStore(other).load(key);
+    ASSERT_TRUE(shown);
+    const auto save = [&](const JournalVoucher& v) {
+        Transaction tx(other);
+        JournalVoucherStore(other).save(v, key);
+        tx.commit();
+    };
+    for (const char* amount : {"60", "70"}) {
+        SCOPED_TRACE(amount);
+        // The sale changed: its staged voucher written anew, then transferred again.
+        conn.Execute(QStringLiteral("UPDATE tb_gl_transsub2plm SET amount = ? WHERE bookid = 'SB' AND docno = 'SV001'"),
+                     {QVariant::fromValue(D(amount))});
+        o.employee = QStringLiteral("E02");
+        ASSERT_EQ(runOn(conn, "t", transfer), RunOutcome::Done) << lastMessage.toStdString();
+        const QStringList transferred = plainRows(linesOf);
+        ASSERT_EQ(transferred, (QStringList{QStringLiteral("1110|%1|0").arg(QLatin1String(amount)),
+                                            QStringLiteral("4100|0|%1").arg(QLatin1String(amount))}));
+        try {
+            save(*shown);
+            ADD_FAILURE() << "the voucher read before the transfer was saved over it";
+        } catch (const DocumentFault& f) {
+            EXPECT_TRUE(f.message.contains(QStringLiteral(" E02 "))) << f.message.toStdString();
+        }
+        EXPECT_EQ(plainRows(linesOf), transferred);
+    }
+    const std::optional<JournalVoucher> again = JournalVoucherStore(other).load(key);
+    ASSERT_TRUE(again);
+    EXPECT_NO_THROW(save(*again));
+}
+
+// The transfer and the posting run lock the journal's vouchers in the order of their key,
+// so at once they wait on each other and never deadlock. A third workstation holds a
+// voucher between the two modules' in that order: the posting run locks the vouchers
+// before it and waits there, the transfer waits behind it; once the voucher is let go,
+// the posting run goes on to the transfer's module. Each run goes in a process of its
+// own, as at two workstations.
+TEST_P(LedgerRunsTest, TheTransferAndThePostingRunAtOnceWaitOnEachOtherWithoutADeadlock) {
+    if (!isPg()) GTEST_SKIP() << "SQLite takes the write lock at BEGIN; the runs take turns there";
+    TransferOptions o;
+    o.dateFrom = {2024, 6, 1};
+    o.dateTo = {2024, 6, 30};
+    VoucherRanges june;
+    june.dateFrom = QStringLiteral("01/06/2024");
+    june.dateTo = QStringLiteral("30/06/2024");
+    // In the order of the key (book, number): a debt voucher, a voucher of the journal's
+    // own, a sales voucher; stored in that order, as every road of the posting reads them.
+    staged("AR", "RV001", {2024, 6, 1}, {{1, "1110", "5"}, {2, "4100", "5"}}, QStringLiteral("AB"));
+    o.modules = {QStringLiteral("AR")};
+    ASSERT_EQ(runOn(conn, "t", [&](LedgerRun& r) { transferJournal(r, o, nullptr); }), RunOutcome::Done);
+    voucher("JV010", {2024, 6, 2}, 0, {{"1110", "-", "-", "3", "0"}, {"4100", "-", "-", "0", "3"}});
+    staged("SAL", "SV050", {2024, 6, 3}, {{1, "1110", "8"}, {2, "4100", "8"}});
+    o.modules = {QStringLiteral("SAL")};
+    ASSERT_EQ(runOn(conn, "t", [&](LedgerRun& r) { transferJournal(r, o, nullptr); }), RunOutcome::Done);
+    o.modules = {QStringLiteral("SAL"), QStringLiteral("AR")};  // in the window's list order
+
+    const QString text = connectionText();
+    struct Elsewhere {
+        pid_t process = -1;
+        qint64 backend = 0;
+    };
+    // A run in a process of its own; its backend as soon as it is known, its outcome the exit code.
+    const auto startElsewhere = [&](const QString& name, const std::function<void(LedgerRun&)>& body) {
+        int fds[2];
+        Elsewhere e;
+        if (::pipe(fds) != 0) return e;
+        e.process = ::fork();
+        if (e.process == 0) {
+            ::close(fds[0]);
+            int code = 100;
+            {
+                Connection c;
+                if (c.Open(text)) {
+                    const qint64 backend = c.Scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong();
+                    if (::write(fds[1], &backend, sizeof backend) == sizeof backend) {
+                        LedgerRun r(c, name, 1);
+                        code = int(r.run([&] { body(r); }));
+                    }
+                }
+            }
+            _exit(code);
+        }
+        ::close(fds[1]);
+        if (e.process > 0 && ::read(fds[0], &e.backend, sizeof e.backend) != sizeof e.backend) e.backend = 0;
+        ::close(fds[0]);
+        return e;
+    };
+    const auto outcomeOf = [](const Elsewhere& e) {
+        int status = 0;
+        if (e.process <= 0 || waitpid(e.process, &status, 0) != e.process || !WIFEXITED(status)) return -1;
+        return WEXITSTATUS(status);
+    };
+    Connection watch;
+    ASSERT_TRUE(watch.Open(text));
+    const auto waits = [&](const Elsewhere& e) {
+        QElapsedTimer since;
+        since.start();
+        while (since.elapsed() < 30000) {
+            if (waitsOnALock(watch, e.backend)) return true;
+            if (watch.Scalar(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE pid = ?"), {e.backend})
+                    .toLongLong() == 0)
+                return false;
+        }
+        return false;
+    };
+
+    Connection third;
+    ASSERT_TRUE(third.Open(text));
+    auto holding = std::make_unique<Transaction>(third);
+    {
+        QSqlQuery q =
+            third.Query(QStringLiteral("SELECT docno FROM tb_gl_trans WHERE bookid = 'JV' AND docno = 'JV010'") +
+                        third.dialect().lockRowsClause());
+        while (q.next()) {}
+    }
+    const Elsewhere posting =
+        startElsewhere(QStringLiteral("gl_post"), [&](LedgerRun& r) { postVouchers(r, june, false); });
+    ASSERT_GT(posting.backend, 0);
+    EXPECT_TRUE(waits(posting));
+    const Elsewhere transfer =
+        startElsewhere(QStringLiteral("gl_transfer"), [&](LedgerRun& r) { transferJournal(r, o, nullptr); });
+    ASSERT_GT(transfer.backend, 0);
+    EXPECT_TRUE(waits(transfer));
+    holding->commit();
+    // Until both have ended, the two never wait on each other at once (a ring the server
+    // would break as a deadlock).
+    bool ring = false;
+    QElapsedTimer since;
+    since.start();
+    while (!ring && since.elapsed() < 30000) {
+        watch.Scalar(QStringLiteral("SELECT pg_stat_clear_snapshot()"));
+        ring = watch
+                   .Scalar(QStringLiteral("SELECT CAST(? AS INTEGER) = ANY(pg_blocking_pids(CAST(? AS INTEGER))) AND "
+                                          "CAST(? AS INTEGER) = ANY(pg_blocking_pids(CAST(? AS INTEGER)))"),
+                           {transfer.backend, posting.backend, posting.backend, transfer.backend})
+                   .toBool();
+        if (textFromDb(watch.Scalar(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE pid IN (?, ?)"),
+                                    {posting.backend, transfer.backend})) == QLatin1String("0"))
+            break;
+    }
+    EXPECT_EQ(outcomeOf(posting), int(RunOutcome::Done));
+    EXPECT_EQ(outcomeOf(transfer), int(RunOutcome::Done));
+    EXPECT_FALSE(ring) << "the transfer and the posting run waited on each other";
+    // The posting run took every voucher of June; the transfer, run again after it, kept them.
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT bookid, docno, postgl FROM tb_gl_trans WHERE docdate >= ? ORDER BY "
+                                    "bookid, docno"),
+                     {QDate(2024, 6, 1)}),
+              (QStringList{QStringLiteral("AB|RV001|1"), QStringLiteral("JV|JV010|1"), QStringLiteral("SB|SV050|1")}));
 }
 
 TEST_P(LedgerRunsTest, VerificationListsEachKindOfFaultWithinTheRanges) {
