@@ -76,7 +76,8 @@ public:
 
 // A statement's failure because a row with the same key is stored: a unique key of
 // `table()` over `columns()`, with the key's values where the engine tells them
-// (PostgreSQL; SQLite names the columns only).
+// (PostgreSQL; SQLite names the columns only). Both empty where the engine's text was not
+// read: the key is unknown.
 class DbDuplicateKey : public SvError {
 public:
     DbDuplicateKey(int number, const QString& description, const QString& source, Dialect::DuplicateKey key)

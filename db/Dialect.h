@@ -196,8 +196,9 @@ public:
     // a deadlock on PostgreSQL; never on SQLite, whose writers take turns.
     virtual bool retryableConflict(const QString& errorCode) const = 0;
     // The table whose unique key a failure met, by its engine code and text, with the
-    // key's columns and (where the text gives them) its values by column, lower case;
-    // nullopt for any other failure.
+    // key's columns and (where the text gives them) its values by column, lower case; a
+    // key met whose text is not read as expected is unknown: no table, no columns. nullopt
+    // for any other failure.
     struct DuplicateKey {
         QString table;
         QStringList columns;

@@ -233,6 +233,46 @@ TEST_P(ConnectionDb, ARowMeetingAUniqueKeyFailsAsADuplicateNamingItsTable) {
     } catch (const SvError&) {}
 }
 
+// A key met is read from the server's English text only: told in another wording (another
+// server language) the key is unknown, never guessed; SQLite's text is its own.
+TEST(DialectDuplicateKey, AKeyInTextNotReadIsUnknown) {
+    const Dialect& pg = dialectFor(DbEngine::PostgreSQL);
+    const std::optional<Dialect::DuplicateKey> english = pg.duplicateKey(
+        QStringLiteral("23505"), QStringLiteral("ERROR:  duplicate key value violates unique constraint "
+                                                "\"tb_keyed_pkey\"\nDETAIL:  Key (docno, bookid)=(N-1, JV) already "
+                                                "exists.\n(23505) QPSQL: Unable to create query"));
+    ASSERT_TRUE(english.has_value());
+    EXPECT_EQ(english->table, QStringLiteral("tb_keyed"));
+    EXPECT_EQ(english->columns, (QStringList{QStringLiteral("docno"), QStringLiteral("bookid")}));
+    EXPECT_EQ(english->values.value(QStringLiteral("docno")), QStringLiteral("N-1"));
+    const QString unread[] = {
+        // German and French servers.
+        QString::fromUtf8("FEHLER:  doppelter Schl\xc3\xbcsselwert verletzt Unique-Constraint \xc2\xbbtb_keyed_pkey"
+                          "\xc2\xab\nDETAIL:  Schl\xc3\xbcssel \xc2\xbb(docno, bookid)=(N-1, JV)\xc2\xab existiert "
+                          "bereits."),
+        QString::fromUtf8("ERREUR:  la valeur d'une cl\xc3\xa9"
+                          " dupliqu\xc3\xa9"
+                          "e rompt la contrainte unique "
+                          "\xc2\xab tb_keyed_pkey \xc2\xbb\nD\xc3\x89TAIL : La cl\xc3\xa9 \xc2\xab (docno, "
+                          "bookid)=(N-1, JV) \xc2\xbb existe d\xc3\xa9"
+                          "j\xc3\xa0."),
+        // The constraint named in English, the key not; the key told, the constraint not.
+        QStringLiteral("ERROR:  duplicate key value violates unique constraint \"tb_keyed_pkey\""),
+        QStringLiteral("DETAIL:  Key (docno, bookid)=(N-1, JV) already exists."),
+        QString(),
+    };
+    for (const QString& text : unread) {
+        SCOPED_TRACE(text.toStdString());
+        const std::optional<Dialect::DuplicateKey> d = pg.duplicateKey(QStringLiteral("23505"), text);
+        ASSERT_TRUE(d.has_value());  // a key met, which key unknown
+        EXPECT_TRUE(d->table.isEmpty());
+        EXPECT_TRUE(d->columns.isEmpty());
+        EXPECT_TRUE(d->values.isEmpty());
+    }
+    EXPECT_FALSE(pg.duplicateKey(QStringLiteral("23503"), unread[0]).has_value());
+    EXPECT_FALSE(dialectFor(DbEngine::SQLite).duplicateKey(QStringLiteral("2067"), unread[0]).has_value());
+}
+
 // A name claimed inside a transaction keeps another connection claiming it waiting until the
 // transaction ends; outside a transaction nothing is claimed.
 TEST_P(ConnectionDb, AClaimHoldsOthersUntilTheTransactionEnds) {
