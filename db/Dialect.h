@@ -303,7 +303,7 @@ public:
     // it cannot be told.
     virtual bool sameDatabase(QSqlDatabase& a, QSqlDatabase& b) const = 0;
     // Makes the connection wait at most ms for a lock another connection holds; ms 0 brings
-    // back the wait it was opened with (openedSeconds).
+    // back the wait it was opened with (openedSeconds, Connection::LockTimeout).
     virtual QString lockTimeoutSql(int ms, int openedSeconds) const = 0;
     // The native error code of a failure says a lock was not had in time.
     virtual bool isLockTimeout(const QString& nativeCode) const = 0;

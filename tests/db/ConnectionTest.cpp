@@ -8,6 +8,7 @@
 #include "support/TestDb.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -271,6 +272,49 @@ TEST(DialectDuplicateKey, AKeyInTextNotReadIsUnknown) {
     }
     EXPECT_FALSE(pg.duplicateKey(QStringLiteral("23503"), unread[0]).has_value());
     EXPECT_FALSE(dialectFor(DbEngine::SQLite).duplicateKey(QStringLiteral("2067"), unread[0]).has_value());
+}
+
+// A statement behind another connection's lock waits no longer than the connection was
+// opened to wait (on either engine, without being asked), then fails as a lock timeout, a
+// conflict told in Thai; a wait set for a while and given back comes back to it.
+TEST_P(ConnectionDb, AWaitBehindAnotherConnectionsLockEndsAtItsLimitInThai) {
+    conn.Execute(QStringLiteral("CREATE TABLE tb_held (id INTEGER PRIMARY KEY, note VARCHAR(5))"));
+    conn.Execute(QStringLiteral("INSERT INTO tb_held (id, note) VALUES (1, 'a')"));
+    Connection holder;
+    ASSERT_TRUE(holder.Open(connectionText()));
+    Connection waiter;
+    waiter.LockTimeout = 1;
+    ASSERT_TRUE(waiter.Open(connectionText()));
+    Transaction held(holder);
+    holder.Execute(QStringLiteral("UPDATE tb_held SET note = 'b' WHERE id = 1"));
+    const auto waited = [&] {
+        QElapsedTimer clock;
+        clock.start();
+        try {
+            Transaction tx(waiter);
+            waiter.Execute(QStringLiteral("UPDATE tb_held SET note = 'c' WHERE id = 1"));
+            ADD_FAILURE() << "not kept waiting";
+        } catch (const DbLockTimeout& e) {
+            EXPECT_EQ(e.description(), QStringLiteral("เครื่องอื่นกำลังบันทึกข้อมูลเดียวกันนี้อยู่ ข้อมูลยังไม่ได้บันทึก "
+                                                      "โปรดลองบันทึกใหม่อีกครั้ง.."));
+            const DbConflict& conflict = e;  // a conflict with another workstation, as the forms tell them
+            (void)conflict;
+        }
+        EXPECT_EQ(waiter.TransactionLevel(), 0);
+        return clock.elapsed();
+    };
+    qint64 ms = waited();
+    EXPECT_GE(ms, 900);
+    EXPECT_LT(ms, 4000);
+    waiter.setLockTimeout(200);
+    ms = waited();
+    EXPECT_LT(ms, 900);
+    waiter.setLockTimeout(0);
+    ms = waited();
+    EXPECT_GE(ms, 900);
+    EXPECT_LT(ms, 4000);
+    held.commit();
+    EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT note FROM tb_held WHERE id = 1")).toString(), QStringLiteral("b"));
 }
 
 // A name claimed inside a transaction keeps another connection claiming it waiting until the

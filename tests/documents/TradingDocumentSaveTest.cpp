@@ -24,6 +24,7 @@
 #include "support/OpenPeriods.h"
 #include "support/SentStatements.h"
 
+#include <QElapsedTimer>
 #include <QSqlQuery>
 
 #include <atomic>
@@ -1612,6 +1613,35 @@ TEST_P(TradingDocumentSaveTest, ALineMeetingItsKeyIsAFaultNotANumberTaken) {
     conn.Execute(isPg() ? QStringLiteral("DROP TRIGGER line_first ON %1").arg(lines)
                         : QStringLiteral("DROP TRIGGER line_first"));
     EXPECT_TRUE(everything(QStringLiteral("L-1")).isEmpty());
+}
+
+// A save behind another workstation's save of the same document, still open, waits no
+// longer than its limit and is refused in Thai as that conflict; nothing of it is written.
+TEST_P(TradingDocumentSaveTest, ASaveBehindAnotherWorkstationsSaveIsRefusedInThaiWithinItsWait) {
+    Connection other;
+    ASSERT_TRUE(other.Open(connectionText()));
+    {
+        Transaction held(other);
+        TradingDocument theirs = sale(K::CreditSale, QStringLiteral("W-1"));
+        theirs.description = QStringLiteral("theirs");
+        TradingDocumentStore(other).save(typedIn(theirs, voucher(K::CreditSale)), {}, {});
+        conn.setLockTimeout(1000);
+        reportRefusals = false;
+        QElapsedTimer clock;
+        clock.start();
+        try {
+            save(sale(K::CreditSale, QStringLiteral("W-1")));
+            ADD_FAILURE() << "saved";
+        } catch (const DbLockTimeout& e) {
+            EXPECT_EQ(e.description(), u8("เครื่องอื่นกำลังบันทึกข้อมูลเดียวกันนี้อยู่ ข้อมูลยังไม่ได้บันทึก "
+                                          "โปรดลองบันทึกใหม่อีกครั้ง.."));
+        }
+        EXPECT_GE(clock.elapsed(), 900);
+        EXPECT_LT(clock.elapsed(), 5000);
+        EXPECT_EQ(conn.TransactionLevel(), 0);
+        conn.setLockTimeout(0);
+    }
+    EXPECT_TRUE(everything(QStringLiteral("W-1")).isEmpty());
 }
 
 // A key met that the engine's text does not name (a server in another language) is the
