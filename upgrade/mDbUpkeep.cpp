@@ -43,10 +43,14 @@ struct NewColumn {
 };
 
 const NewColumn kV4Columns[] = {
-    {"tb_sys_constant", "IsHeadOffice", 1, "'Y'", "'Y'"}, {"tb_sys_constant", "BranchID", 50, nullptr},
-    {"tb_ap_person", "IsHeadOffice", 1, "'Y'", "'Y'"},    {"tb_ap_person", "BranchID", 50, nullptr},
-    {"tb_ar_person", "IsHeadOffice", 1, "'Y'", "'Y'"},    {"tb_ar_person", "BranchID", 50, nullptr},
-    {"tb_gl_accum_year", "bdate", 0, nullptr},            {"tb_gl_accum_year", "ndate", 0, nullptr},
+    {"tb_sys_constant", "IsHeadOffice", 1, "'Y'", "'Y'"},
+    {"tb_sys_constant", "BranchID", 50, nullptr},
+    {"tb_ap_person", "IsHeadOffice", 1, "'Y'", "'Y'"},
+    {"tb_ap_person", "BranchID", 50, nullptr},
+    {"tb_ar_person", "IsHeadOffice", 1, "'Y'", "'Y'"},
+    {"tb_ar_person", "BranchID", 50, nullptr},
+    {"tb_gl_accum_year", "bdate", 0, nullptr},
+    {"tb_gl_accum_year", "ndate", 0, nullptr},
 };
 
 // The document headers that keep a version, compared and advanced by every save.

@@ -23,8 +23,9 @@ protected:
                              "COALESCE(numeric_precision, -1), COALESCE(numeric_scale, -1), is_nullable, "
                              "COALESCE(column_default, '') FROM information_schema.columns WHERE table_schema = "
                              "current_schema() AND table_name = lower(?) ORDER BY 1")
-                       : QStringLiteral("SELECT lower(name), type, \"notnull\", COALESCE(dflt_value, '') FROM "
-                                        "pragma_table_info(?) ORDER BY 1");
+                       : QStringLiteral(
+                             "SELECT lower(name), type, \"notnull\", COALESCE(dflt_value, '') FROM "
+                             "pragma_table_info(?) ORDER BY 1");
             for (const QString& row : rowsOf(sql, {t})) out << t + QLatin1Char('.') + row;
         }
         return out;
@@ -67,10 +68,12 @@ TEST_P(DocumentVersionUpgradeTest, AnUpgradedSchemaIsDeclaredAsAFreshOneAndKeeps
            << QStringLiteral("tb_gl_accum_year");
     const QStringList fresh = declared(tables);
     ASSERT_FALSE(fresh.isEmpty());
-    conn.Execute(QStringLiteral("INSERT INTO tb_sal_saledebit (docno, docversion) VALUES ('D-1', NULL), "
-                                "('D-2', 3)"));
-    conn.Execute(QStringLiteral("INSERT INTO tb_chq_chequetrans (apprecord, doctype, docno, rowitem, bankid, chqno, inout) "
-                                "VALUES ('SAL', 'SC', 'C-1', 1, 'BBL', 'Q1', 'I')"));
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_sal_saledebit (docno, docversion) VALUES ('D-1', NULL), "
+                       "('D-2', 3)"));
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_chq_chequetrans (apprecord, doctype, docno, rowitem, bankid, chqno, inout) "
+                       "VALUES ('SAL', 'SC', 'C-1', 1, 'BBL', 'Q1', 'I')"));
     makeOldDatabase({{QStringLiteral("tb_chq_chequetrans"), QStringLiteral("docversion")},
                      {QStringLiteral("tb_gl_trans"), QStringLiteral("docversion")},
                      {QStringLiteral("tb_ap_person"), QStringLiteral("IsHeadOffice")},
@@ -105,7 +108,7 @@ TEST_P(DocumentVersionUpgradeTest, TheUpgradeIsRefusedAtOnceWhileAnotherWorkstat
     EXPECT_FALSE(uf_verify_db_v4(conn));
     EXPECT_LT(clock.elapsed(), 5000);  // the holder's tries of a session just ended
     EXPECT_EQ(prompts, QStringList{u8("ข้อมูลบริษัทกำลังใช้งานอยู่ที่เครื่อง WS-OTHER\n"
-                                       "โปรดให้ทุกเครื่องออกจากโปรแกรมก่อนปรับปรุงโครงสร้างฐานข้อมูล..")});
+                                      "โปรดให้ทุกเครื่องออกจากโปรแกรมก่อนปรับปรุงโครงสร้างฐานข้อมูล..")});
     EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(version(), QStringLiteral("3.0"));
     EXPECT_FALSE(columnExists(QStringLiteral("tb_chq_chequetrans"), QStringLiteral("docversion")));
@@ -137,7 +140,7 @@ TEST_P(DocumentVersionUpgradeTest, ATableHeldElsewhereEndsTheUpgradeWithinItsWai
     EXPECT_GE(clock.elapsed(), 900);
     EXPECT_LT(clock.elapsed(), 6000);
     EXPECT_EQ(prompts, QStringList{u8("ข้อมูลบริษัทกำลังใช้งานอยู่ที่เครื่องอื่น ปรับปรุงโครงสร้างฐานข้อมูลไม่สำเร็จ "
-                                       "ข้อมูลยังคงเดิม\nโปรดให้ทุกเครื่องออกจากโปรแกรมแล้วลองใหม่อีกครั้ง..")});
+                                      "ข้อมูลยังคงเดิม\nโปรดให้ทุกเครื่องออกจากโปรแกรมแล้วลองใหม่อีกครั้ง..")});
     EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(conn.TransactionLevel(), 0);
     other.RollbackTrans();
