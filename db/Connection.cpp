@@ -44,6 +44,9 @@ QString nextConnectionName() {
     return QStringLiteral("sumvera_%1").arg(counter.fetchAndAddRelaxed(1) + 1);
 }
 
+// What a user is told when a statement waited its limit behind another workstation.
+const QString kLockTimeoutText = QStringLiteral("เครื่องอื่นกำลังบันทึกข้อมูลเดียวกันนี้อยู่ ข้อมูลยังไม่ได้บันทึก โปรดลองบันทึกใหม่อีกครั้ง..");
+
 bool isPlainIdentifier(const QString& s) {
     static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]{0,62}$"));
     return re.match(s).hasMatch();
@@ -180,6 +183,7 @@ bool Connection::Open(const QString& connectionText) {
     ConnectionText t;
     if (!ConnectionText::parse(connectionText, t, &m_lastError)) return false;
 
+    const int lockWait = LockTimeout > 0 ? LockTimeout : kDefaultLockTimeout;
     const QString driver = t.engine == DbEngine::PostgreSQL ? QStringLiteral("QPSQL") : QStringLiteral("QSQLITE");
     if (m_db.isValid() && m_db.driverName() != driver) {
         m_db = QSqlDatabase();
@@ -210,7 +214,7 @@ bool Connection::Open(const QString& connectionText) {
             }
         }
         m_db.setDatabaseName(t.dataSource);
-        m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(ConnectionTimeout * 1000));
+        m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(lockWait * 1000));
     } else {
         QString host = t.dataSource;
         int port = -1;
@@ -243,6 +247,8 @@ bool Connection::Open(const QString& connectionText) {
         // Compiling a report's statement of many expressions to machine code costs the
         // server seconds where running it takes one: the program's statements run as planned.
         settings += QStringLiteral(" -c jit=off");
+        // A statement behind another workstation's lock gives up in time (a RESET comes back to it).
+        settings += QStringLiteral(" -c lock_timeout=%1").arg(lockWait * 1000);
         if (!t.schema.isEmpty()) settings += QStringLiteral(" -c search_path=%1,public").arg(t.schema);
         settings.replace(QLatin1Char('\\'), QStringLiteral("\\\\")).replace(QLatin1Char('\''), QStringLiteral("\\'"));
         m_db.setConnectOptions(QStringLiteral("connect_timeout=%1;options='%2'")
@@ -264,6 +270,7 @@ bool Connection::Open(const QString& connectionText) {
     m_text = t;
     m_text.password.clear();
     m_openText = connectionText;
+    m_openedLockTimeout = lockWait;
     m_level = 0;
     return true;
 }
@@ -299,6 +306,8 @@ void Connection::fail(const QString& what, const QString& detail, const QString&
     if (!sql.isEmpty()) text += QStringLiteral("\n") + sql;
     if (!m_lastErrorCode.isEmpty() && dialect().retryableConflict(m_lastErrorCode))
         throw DbConflict(kDbErrorNumber, text, dialect().name());
+    if (!m_lastErrorCode.isEmpty() && dialect().isLockTimeout(m_lastErrorCode))
+        throw DbLockTimeout(kDbErrorNumber, kLockTimeoutText, dialect().name());
     if (!m_lastErrorCode.isEmpty())
         if (std::optional<Dialect::DuplicateKey> d = dialect().duplicateKey(m_lastErrorCode, detail))
             throw DbDuplicateKey(kDbErrorNumber, text, dialect().name(), std::move(*d));
@@ -709,7 +718,7 @@ std::unique_ptr<UseMark> Connection::runLock(const QString& name, RunLockMode mo
     return std::make_unique<HeldRunLock>(std::move(lock), m_runLocks, name, mode);
 }
 
-void Connection::setLockTimeout(int ms) { Execute(dialect().lockTimeoutSql(ms, ConnectionTimeout)); }
+void Connection::setLockTimeout(int ms) { Execute(dialect().lockTimeoutSql(ms, m_openedLockTimeout)); }
 
 void Connection::BeginTrans() {
     if (m_level == 0)
@@ -774,6 +783,7 @@ std::unique_ptr<ReadSnapshot> Connection::readSnapshot() {
     t.dataSource = copy;
     s->m_copy = std::make_unique<Connection>();
     s->m_copy->ConnectionTimeout = ConnectionTimeout;
+    s->m_copy->LockTimeout = LockTimeout;
     if (!s->m_copy->Open(t.toString())) fail(QString(), s->m_copy->lastError());
     return s;
 }
@@ -884,6 +894,11 @@ bool uf_open_connection(Connection& conn, const QString& groupId) {
         conn.ConnectionTimeout = 60;
         conn.CommandTimeout = 0;
         conn.CursorLocation = 3;
+        int count = 0;
+        bool given = false;
+        const int wait =
+            readKey(gs_configpath, groupId, QStringLiteral("LOCKTIMEOUT"), QString(), &count).trimmed().toInt(&given);
+        conn.LockTimeout = given && wait > 0 ? wait : Connection::kDefaultLockTimeout;
         return conn.Open(text);
     } catch (...) {
         return false;

@@ -74,9 +74,18 @@ public:
     using SvError::SvError;
 };
 
+// A statement's failure because another connection held a lock it needed longer than the
+// connection waits (Connection::LockTimeout): another workstation is saving the same rows.
+// Its description is the Thai text told to the user; the transaction is lost.
+class DbLockTimeout : public DbConflict {
+public:
+    using DbConflict::DbConflict;
+};
+
 // A statement's failure because a row with the same key is stored: a unique key of
 // `table()` over `columns()`, with the key's values where the engine tells them
-// (PostgreSQL; SQLite names the columns only).
+// (PostgreSQL; SQLite names the columns only). Both empty where the engine's text was not
+// read: the key is unknown.
 class DbDuplicateKey : public SvError {
 public:
     DbDuplicateKey(int number, const QString& description, const QString& source, Dialect::DuplicateKey key)
@@ -102,8 +111,12 @@ public:
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
-    int ConnectionTimeout = 60;    // seconds to wait for the server
-    int CommandTimeout = 0;        // no limit
+    int ConnectionTimeout = 60;  // seconds to wait for the server
+    int CommandTimeout = 0;      // no limit
+    // Seconds a statement waits for a lock another connection holds (a save behind another
+    // workstation's save) before it fails as DbLockTimeout; set before Open.
+    int LockTimeout = kDefaultLockTimeout;
+    static constexpr int kDefaultLockTimeout = 10;
     int CursorLocation = 3;        // client-side cursors
     bool CreateIfMissing = false;  // SQLite: create the file (createSqliteFile) when it does not exist
 
@@ -214,8 +227,8 @@ public:
     void beginLongRead() { ++m_longReads; }
     void endLongRead() { m_longReads = qMax(0, m_longReads - 1); }
     bool longReadOpen() const { return m_longReads > 0; }
-    // Waits at most ms for a lock another connection holds; 0 brings back the usual wait.
-    // Throws SvError on failure.
+    // Waits at most ms for a lock another connection holds; 0 brings back the wait it was
+    // opened with (LockTimeout). Throws SvError on failure.
     void setLockTimeout(int ms);
 
     // The statements sent so far (tests and benchmarks count what a piece of work sends).
@@ -244,6 +257,7 @@ private:
     QString m_openText;
     QString m_lastError;
     QString m_lastErrorCode;
+    int m_openedLockTimeout = kDefaultLockTimeout;
     std::unique_ptr<UseMark> m_mark;
     // Run locks this connection holds: -1 alone, else the number of shared holders. A
     // PostgreSQL session never refuses itself, so the connection refuses for it.

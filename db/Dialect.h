@@ -196,8 +196,9 @@ public:
     // a deadlock on PostgreSQL; never on SQLite, whose writers take turns.
     virtual bool retryableConflict(const QString& errorCode) const = 0;
     // The table whose unique key a failure met, by its engine code and text, with the
-    // key's columns and (where the text gives them) its values by column, lower case;
-    // nullopt for any other failure.
+    // key's columns and (where the text gives them) its values by column, lower case; a
+    // key met whose text is not read as expected is unknown: no table, no columns. nullopt
+    // for any other failure.
     struct DuplicateKey {
         QString table;
         QStringList columns;
@@ -302,7 +303,7 @@ public:
     // it cannot be told.
     virtual bool sameDatabase(QSqlDatabase& a, QSqlDatabase& b) const = 0;
     // Makes the connection wait at most ms for a lock another connection holds; ms 0 brings
-    // back the wait it was opened with (openedSeconds).
+    // back the wait it was opened with (openedSeconds, Connection::LockTimeout).
     virtual QString lockTimeoutSql(int ms, int openedSeconds) const = 0;
     // The native error code of a failure says a lock was not had in time.
     virtual bool isLockTimeout(const QString& nativeCode) const = 0;

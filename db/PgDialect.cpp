@@ -440,23 +440,22 @@ public:
     bool retryableConflict(const QString& errorCode) const override {
         return errorCode == QLatin1String("40001") || errorCode == QLatin1String("40P01");
     }
-    // 23505 with 'unique constraint "t_pkey"' and 'Key (a, b)=(x, y) already exists.'
+    // 23505 with 'unique constraint "t_pkey"' and 'Key (a, b)=(x, y) already exists.' in
+    // the server's English. In any other wording the key is unknown: no table, no columns.
     std::optional<DuplicateKey> duplicateKey(const QString& errorCode, const QString& text) const override {
         if (errorCode != QLatin1String("23505")) return std::nullopt;
         static const QRegularExpression constraint(QStringLiteral("unique constraint \"([^\"]+)\""));
         static const QRegularExpression key(QStringLiteral("Key \\(([^)]*)\\)=\\((.*)\\) already exists"));
-        DuplicateKey d;
         const QRegularExpressionMatch named = constraint.match(text);
-        if (named.hasMatch()) {
-            d.table = named.captured(1);
-            if (d.table.endsWith(QLatin1String("_pkey"))) d.table.chop(5);
-        }
-        if (const QRegularExpressionMatch k = key.match(text); k.hasMatch()) {
-            for (const QString& c : k.captured(1).split(QStringLiteral(", "))) d.columns << c.trimmed().toLower();
-            const QStringList values = k.captured(2).split(QStringLiteral(", "));
-            if (d.columns.size() == values.size())
-                for (qsizetype i = 0; i < d.columns.size(); ++i) d.values.insert(d.columns[i], values[i]);
-        }
+        const QRegularExpressionMatch k = key.match(text);
+        if (!named.hasMatch() || !k.hasMatch()) return DuplicateKey{};
+        DuplicateKey d;
+        d.table = named.captured(1);
+        if (d.table.endsWith(QLatin1String("_pkey"))) d.table.chop(5);
+        for (const QString& c : k.captured(1).split(QStringLiteral(", "))) d.columns << c.trimmed().toLower();
+        const QStringList values = k.captured(2).split(QStringLiteral(", "));
+        if (d.columns.size() == values.size())
+            for (qsizetype i = 0; i < d.columns.size(); ++i) d.values.insert(d.columns[i], values[i]);
         return d;
     }
     QString lockRowsClause() const override { return QStringLiteral(" FOR UPDATE"); }

@@ -65,6 +65,7 @@ QString DocumentSave::writtenKey(const QString& column) const {
 }
 
 std::optional<DocumentFault> DocumentSave::duplicateKeyFault(const DbDuplicateKey& e) const {
+    if (e.table().isEmpty() || e.columns().isEmpty()) return std::nullopt;  // an unknown key
     auto value = [&](const QString& column) {
         const QString told = e.value(column).trimmed();
         return told.isEmpty() ? writtenKey(column) : told;

@@ -38,10 +38,12 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMainWindow>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QScrollArea>
 #include <QStackedWidget>
+#include <QStatusBar>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -64,6 +66,53 @@ public:
     ~WaitCursor() { QApplication::restoreOverrideCursor(); }
     WaitCursor(const WaitCursor&) = delete;
     WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+const QString kSaving = QStringLiteral("กำลังบันทึกข้อมูล โปรดรอสักครู่..");
+const QString kDeleting = QStringLiteral("กำลังลบข้อมูล โปรดรอสักครู่..");
+
+// While a save or a delete runs, which may wait on another workstation's lock: the
+// hourglass, the toolbar off and a word in the main window's status bar; what is clicked
+// or typed on the form's window meanwhile is dropped when it ends, never carried out after
+// it. A message box the work shows meanwhile takes its answers.
+class SaveWait : public QObject {
+public:
+    SaveWait(QWidget* form, QWidget* toolbar, const QString& text) : m_form(form), m_toolbar(toolbar) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        if (m_toolbar && m_toolbar->isEnabled()) {
+            m_toolbar->setEnabled(false);
+            m_toolbar->repaint();
+        } else {
+            m_toolbar = nullptr;
+        }
+        if (auto* main = qobject_cast<QMainWindow*>(form->window())) {
+            m_bar = main->statusBar();
+            m_bar->showMessage(text);
+            m_bar->repaint();
+        }
+        qApp->installEventFilter(this);
+    }
+    ~SaveWait() override {
+        QCoreApplication::processEvents();  // the input queued meanwhile, dropped by the filter
+        qApp->removeEventFilter(this);
+        if (m_bar) m_bar->clearMessage();
+        if (m_toolbar) m_toolbar->setEnabled(true);
+        QApplication::restoreOverrideCursor();
+    }
+    SaveWait(const SaveWait&) = delete;
+    SaveWait& operator=(const SaveWait&) = delete;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (!event->isInputEvent() && event->type() != QEvent::Shortcut) return false;
+        const auto* w = qobject_cast<QWidget*>(watched);
+        return w && m_form && w->window() == m_form->window();
+    }
+
+private:
+    QPointer<QWidget> m_form;
+    QPointer<QWidget> m_toolbar;
+    QPointer<QStatusBar> m_bar;
 };
 
 QString failureText(const std::exception& e) {
@@ -823,7 +872,7 @@ bool RecordForm::WriteRecord(bool autoNumber) {
         failureStep = failureStepOf(e, failureStep);
     };
     {
-        WaitCursor wait;
+        SaveWait wait(this, ssToolsBar, kSaving);
         try {
             Transaction tx(*m_conn);
             // Another workstation may have taken the code into use since it was shown: a
@@ -857,6 +906,8 @@ bool RecordForm::WriteRecord(bool autoNumber) {
             numbersTaken = abort.numbersTaken;
         } catch (const SaveRefused& refused) {
             refusal = refused;
+        } catch (const DbLockTimeout& e) {
+            refusal = SaveRefused{e.description(), true};  // another workstation holds what it saves
         } catch (const DbConflict&) {
             // Met another workstation's change at the same moment: told as such, not in the engine's words.
             const DocumentFault f = isNew ? savedMeanwhileByAnother() : changedByAnother(textFromDb(oldKey.value(0)));
@@ -899,9 +950,10 @@ bool RecordForm::WriteRecord(bool autoNumber) {
 // table is empty) and the form's own writes, in one transaction.
 bool RecordForm::WriteSingleRow() {
     QString failure;
+    QString refusal;
     QString failureStep = QStringLiteral("MoveFM2DB");
     {
-        WaitCursor wait;
+        SaveWait wait(this, ssToolsBar, kSaving);
         try {
             Transaction tx(*m_conn);
             const bool stored = m_rows->any(*m_conn);
@@ -929,13 +981,18 @@ bool RecordForm::WriteSingleRow() {
             moveDetails2DB(write);
             tx.commit();
             return true;
+        } catch (const DbLockTimeout& e) {
+            refusal = e.description();
         } catch (const std::exception& e) {
             failure = failureText(e);
             if (failure.isEmpty()) failure = QStringLiteral("unknown failure");
             failureStep = failureStepOf(e, failureStep);
         }
     }
-    us_show_error(failureStep, failure);
+    if (!refusal.isEmpty())
+        MsgBox(refusal, MsgStyle::Exclamation, kAppTitle);
+    else
+        us_show_error(failureStep, failure);
     return false;
 }
 
@@ -1053,7 +1110,7 @@ void RecordForm::cmdDelete_Click() {
             neighbour = m_rows->held(row, firstColumn, *m_conn, near.sql, near.params);
         };
         {
-            WaitCursor wait;
+            SaveWait wait(this, ssToolsBar, kDeleting);
             try {
                 RecordWrite write{*m_conn, false, key, key};
                 if (!StoresDocument() || !unstoreDocument(write, &near)) {
@@ -1069,6 +1126,8 @@ void RecordForm::cmdDelete_Click() {
                 }
             } catch (const SaveRefused& refused) {
                 refusal = refused;
+            } catch (const DbLockTimeout& e) {
+                refusal = SaveRefused{e.description(), true};
             } catch (const DbConflict&) {
                 const DocumentFault f = changedByAnother(textFromDb(key.value(0)));
                 refusal = SaveRefused{f.message, f.warning};
@@ -1104,13 +1163,16 @@ void RecordForm::DeleteSingleRow() {
     if (MsgBox(uf_get_msgtext(0), MsgStyle::YesNo + MsgStyle::Question, kAppTitle) != MsgAnswer::Yes) return;
     QString failure;
     {
-        WaitCursor wait;
+        SaveWait wait(this, ssToolsBar, kDeleting);
         try {
             Transaction tx(*m_conn);
             RecordWrite write{*m_conn, false, {}, {}};
             deleteDetails(write);
             m_conn->Execute(QStringLiteral("DELETE FROM %1").arg(m_d.table));
             tx.commit();
+        } catch (const DbLockTimeout& e) {
+            MsgBox(e.description(), MsgStyle::Exclamation, kAppTitle);
+            return;
         } catch (const std::exception& e) {
             failure = failureText(e);
         }

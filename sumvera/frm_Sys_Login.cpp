@@ -12,6 +12,7 @@
 #include "sumvera/mdiMain.h"
 #include "upgrade/mDbUpkeep.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -125,8 +126,18 @@ bool frm_Sys_Login::acceptDbversion() {
                                                           "ต้องการปรับปรุงโครงสร้างฐานข้อมูลเดี๋ยวนี้หรือไม่?"),
                                     MsgStyle::YesNo + MsgStyle::Question + MsgStyle::DefaultButton2);
     if (answer != MsgAnswer::Yes) return false;
-    if (!uf_verify_db_v4(gobjConnection())) return false;
+    bool upgraded = false;
+    {
+        // The steps done are shown as they go, under the hourglass.
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        upgraded = uf_verify_db_v4(gobjConnection(), schema::Registry::instance(), [this](int done, int steps) {
+            lblStatus->setText(QStringLiteral("กำลังปรับปรุงโครงสร้างฐานข้อมูล %1/%2 ..").arg(done).arg(steps));
+            lblStatus->repaint();
+        });
+        QApplication::restoreOverrideCursor();
+    }
     lblStatus->setText(QStringLiteral("โครงสร้างฐานข้อมูล: ") + uf_get_dbversion());
+    if (!upgraded) return false;
     MsgBox(QStringLiteral("ปรับปรุงโครงสร้างฐานข้อมูล เสร็จเรียบร้อย.."), MsgStyle::Information);
     return true;
 }

@@ -4,6 +4,7 @@
 #include "core/SvError.h"
 #include "core/mUtil.h"
 #include "costing/StockCosting.h"
+#include "db/CompanyUse.h"
 #include "db/Connection.h"
 #include "db/DbValue.h"
 #include "schema/BankBookMonths.h"
@@ -20,6 +21,7 @@
 #include <QSet>
 #include <QSqlQuery>
 
+#include <memory>
 #include <vector>
 
 using schema::Registry;
@@ -33,14 +35,22 @@ struct NewColumn {
     const char* table;
     const char* column;
     int length;
-    const char* defaultValue;  // also written into the rows where the column is NULL
+    const char* defaultValue;  // the declaration's default where the registry has none
+    // Written into the rows where the column is NULL: always, or only when the upgrade adds
+    // the column (the rows of a column already there are left as they are).
+    const char* nullValue = nullptr;
+    bool onlyWhenAdded = false;
 };
 
 const NewColumn kV4Columns[] = {
-    {"tb_sys_constant", "IsHeadOffice", 1, "'Y'"}, {"tb_sys_constant", "BranchID", 50, nullptr},
-    {"tb_ap_person", "IsHeadOffice", 1, "'Y'"},    {"tb_ap_person", "BranchID", 50, nullptr},
-    {"tb_ar_person", "IsHeadOffice", 1, "'Y'"},    {"tb_ar_person", "BranchID", 50, nullptr},
-    {"tb_gl_accum_year", "bdate", 0, nullptr},     {"tb_gl_accum_year", "ndate", 0, nullptr},
+    {"tb_sys_constant", "IsHeadOffice", 1, "'Y'", "'Y'"},
+    {"tb_sys_constant", "BranchID", 50, nullptr},
+    {"tb_ap_person", "IsHeadOffice", 1, "'Y'", "'Y'"},
+    {"tb_ap_person", "BranchID", 50, nullptr},
+    {"tb_ar_person", "IsHeadOffice", 1, "'Y'", "'Y'"},
+    {"tb_ar_person", "BranchID", 50, nullptr},
+    {"tb_gl_accum_year", "bdate", 0, nullptr},
+    {"tb_gl_accum_year", "ndate", 0, nullptr},
 };
 
 // The document headers that keep a version, compared and advanced by every save.
@@ -70,6 +80,7 @@ bool columnExists(Connection& conn, const QString& table, const QString& column)
     return conn.Scalar(conn.dialect().columnExistsSql(), {table, column}).toLongLong() > 0;
 }
 
+// The column as the registry declares it (a fresh company's), added where missing.
 void addColumn(Connection& conn, const Registry& reg, const NewColumn& n) {
     const QString table = QString::fromLatin1(n.table);
     const QString name = QString::fromLatin1(n.column);
@@ -80,12 +91,14 @@ void addColumn(Connection& conn, const Registry& reg, const NewColumn& n) {
         c.name = name;
         c.type = schema::Type::VarChar;
         c.length = n.length;
+        if (n.defaultValue) c.defaultValue = QString::fromLatin1(n.defaultValue);
     }
     c.notNull = false;
-    if (n.defaultValue) c.defaultValue = QString::fromLatin1(n.defaultValue);
-    if (!columnExists(conn, table, name)) conn.Execute(reg.addColumnSql(table, c, conn.dialect()));
-    if (n.defaultValue)
-        conn.Execute(QStringLiteral("UPDATE %1 SET %2 = %3 WHERE %2 IS NULL").arg(table, name, c.defaultValue));
+    const bool added = !columnExists(conn, table, name);
+    if (added) conn.Execute(reg.addColumnSql(table, c, conn.dialect()));
+    if (n.nullValue && (added || !n.onlyWhenAdded))
+        conn.Execute(
+            QStringLiteral("UPDATE %1 SET %2 = %3 WHERE %2 IS NULL").arg(table, name, QLatin1String(n.nullValue)));
 }
 
 // ---- copying rows of a table between databases --------------------------------------
@@ -340,26 +353,63 @@ std::optional<QString> toolRightsAfterUpgrade(Connection& conn, const QString& m
     return upgradedToolRights(own, settings).value_or(QString());
 }
 
-bool uf_verify_db_v4(Connection& conn, const Registry& reg) {
+QString upgradeInUseText(const QStringList& users) {
+    return QStringLiteral(
+               "ข้อมูลบริษัทกำลังใช้งานอยู่ที่เครื่อง %1\n"
+               "โปรดให้ทุกเครื่องออกจากโปรแกรมก่อนปรับปรุงโครงสร้างฐานข้อมูล..")
+        .arg(users.join(QStringLiteral(", ")));
+}
+
+QString upgradeWaitedText() {
+    return QStringLiteral(
+        "ข้อมูลบริษัทกำลังใช้งานอยู่ที่เครื่องอื่น ปรับปรุงโครงสร้างฐานข้อมูลไม่สำเร็จ ข้อมูลยังคงเดิม\n"
+        "โปรดให้ทุกเครื่องออกจากโปรแกรมแล้วลองใหม่อีกครั้ง..");
+}
+
+bool uf_verify_db_v4(Connection& conn, const Registry& reg, const UpgradeProgress& progress) {
+    constexpr int kSteps = 10;
+    int done = 0;
+    const auto stepDone = [&] {
+        if (progress) progress(++done, kSteps);
+    };
     try {
+        // No other workstation may be in the company while its structure changes, nor come
+        // in meanwhile: refused at once, naming those in.
+        QStringList users;
+        const std::unique_ptr<UseMark> alone = conn.holdAlone(&users);
+        if (!alone) {
+            MsgBox(upgradeInUseText(users), MsgStyle::Exclamation);
+            return false;
+        }
+        if (progress) progress(0, kSteps);
         const Dialect& d = conn.dialect();
         Transaction tx(conn);
         for (const QString& sql : reg.prepareStatements(d)) conn.Execute(sql);
 
         for (const NewColumn& n : kV4Columns) addColumn(conn, reg, n);
-        for (const char* t : kVersionedHeaders) addColumn(conn, reg, {t, kVersionColumn, 0, "0"});
+        stepDone();
+        // The stored documents of a header given its version start at 0.
+        for (const char* t : kVersionedHeaders) addColumn(conn, reg, {t, kVersionColumn, 0, nullptr, "0", true});
+        stepDone();
         addPostingSourceKeys(conn, reg);
+        stepDone();
         const QStringList unresolved = addDebtSourceColumns(conn, reg);
+        stepDone();
 
         addSearchIndexes(conn, reg);
+        stepDone();
         // Every registry view whose text is not this release's, with the views that read it.
         schema::refreshViews(conn, reg);
+        stepDone();
         // The bank books' kept months, their triggers made from this release's views.
         schema::installBookMonths(conn);
+        stepDone();
         // System patterns a later release delivers; the company's own are left alone.
         schema::insertMissingSystemPatterns(conn);
+        stepDone();
         // The tools' rights rows, granted to the holders of the maintenance right.
         addToolRights(conn);
+        stepDone();
 
         const QString version = schema::kStructureVersion;
         const qint64 rows = toInteger(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_sys_version")));
@@ -370,10 +420,14 @@ bool uf_verify_db_v4(Connection& conn, const Registry& reg) {
             conn.Execute(QStringLiteral("INSERT INTO tb_sys_version (VersionID) VALUES (?)"), {version});
         }
         tx.commit();
+        stepDone();
         if (!unresolved.isEmpty())
             MsgBox(QStringLiteral("รายการที่ไม่พบเอกสารหนี้ที่อ้างถึงแน่ชัด:\n") + unresolved.join(QLatin1Char('\n')),
                    MsgStyle::Information);
         return true;
+    } catch (const DbLockTimeout&) {
+        // A connection not marked in the company (a tool's) held a table longer than the wait.
+        MsgBox(upgradeWaitedText(), MsgStyle::Exclamation);
     } catch (const std::exception& e) {
         us_show_error(QStringLiteral("uf_verify_db_v4"), e);
     }

@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class Connection;
@@ -21,14 +22,20 @@ class Connection;
 // (schema::refreshViews), the missing system voucher patterns, the rights rows of the tools (each granted, with the
 // holder's own letters, to every group and user holding the maintenance right: menu, edit and
 // delete of the settings window; a company without menu rows gets none), then VersionID "4.0". Every step looks before
-// it changes, so a second run changes nothing. True after the commit; a failure leaves the database as it was and is
-// reported under "uf_verify_db_v4".
+// it changes, so a second run changes nothing. An added column is declared as a new company has it; the rows of a
+// column already there are left alone, but for IsHeadOffice's NULL. The database is held alone throughout
+// (Connection::holdAlone): while other workstations are in it nothing is changed and the user is told at once who is
+// in; a table another connection keeps longer than the connection's lock wait ends it likewise, told in Thai. True
+// after the commit; a failure leaves the database as it was and is reported under "uf_verify_db_v4". `progress`
+// hears the steps done of the steps there are as they go.
+using UpgradeProgress = std::function<void(int done, int steps)>;
 bool uf_verify_db_v4();
 // True when the database is at structure version "4.0" and already has everything the
 // upgrade brings (its registry views included), so a database of an earlier build of
 // this version is still upgraded.
 bool structureIsCurrent(Connection& conn, const schema::Registry& reg = schema::Registry::instance());
-bool uf_verify_db_v4(Connection& conn, const schema::Registry& reg = schema::Registry::instance());
+bool uf_verify_db_v4(Connection& conn, const schema::Registry& reg = schema::Registry::instance(),
+                     const UpgradeProgress& progress = {});
 
 // The rights row a user or group holds under a tool once the upgrade has added the tool's
 // rights row: its own row of the tool where it holds one already (the upgrade keeps it,

@@ -8,6 +8,7 @@
 #include "support/TestDb.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -231,6 +232,89 @@ TEST_P(ConnectionDb, ARowMeetingAUniqueKeyFailsAsADuplicateNamingItsTable) {
     } catch (const DbDuplicateKey&) {
         ADD_FAILURE() << "a null told as a duplicate";
     } catch (const SvError&) {}
+}
+
+// A key met is read from the server's English text only: told in another wording (another
+// server language) the key is unknown, never guessed; SQLite's text is its own.
+TEST(DialectDuplicateKey, AKeyInTextNotReadIsUnknown) {
+    const Dialect& pg = dialectFor(DbEngine::PostgreSQL);
+    const std::optional<Dialect::DuplicateKey> english = pg.duplicateKey(
+        QStringLiteral("23505"), QStringLiteral("ERROR:  duplicate key value violates unique constraint "
+                                                "\"tb_keyed_pkey\"\nDETAIL:  Key (docno, bookid)=(N-1, JV) already "
+                                                "exists.\n(23505) QPSQL: Unable to create query"));
+    ASSERT_TRUE(english.has_value());
+    EXPECT_EQ(english->table, QStringLiteral("tb_keyed"));
+    EXPECT_EQ(english->columns, (QStringList{QStringLiteral("docno"), QStringLiteral("bookid")}));
+    EXPECT_EQ(english->values.value(QStringLiteral("docno")), QStringLiteral("N-1"));
+    const QString unread[] = {
+        // German and French servers.
+        QString::fromUtf8("FEHLER:  doppelter Schl\xc3\xbcsselwert verletzt Unique-Constraint \xc2\xbbtb_keyed_pkey"
+                          "\xc2\xab\nDETAIL:  Schl\xc3\xbcssel \xc2\xbb(docno, bookid)=(N-1, JV)\xc2\xab existiert "
+                          "bereits."),
+        QString::fromUtf8("ERREUR:  la valeur d'une cl\xc3\xa9"
+                          " dupliqu\xc3\xa9"
+                          "e rompt la contrainte unique "
+                          "\xc2\xab tb_keyed_pkey \xc2\xbb\nD\xc3\x89TAIL : La cl\xc3\xa9 \xc2\xab (docno, "
+                          "bookid)=(N-1, JV) \xc2\xbb existe d\xc3\xa9"
+                          "j\xc3\xa0."),
+        // The constraint named in English, the key not; the key told, the constraint not.
+        QStringLiteral("ERROR:  duplicate key value violates unique constraint \"tb_keyed_pkey\""),
+        QStringLiteral("DETAIL:  Key (docno, bookid)=(N-1, JV) already exists."),
+        QString(),
+    };
+    for (const QString& text : unread) {
+        SCOPED_TRACE(text.toStdString());
+        const std::optional<Dialect::DuplicateKey> d = pg.duplicateKey(QStringLiteral("23505"), text);
+        ASSERT_TRUE(d.has_value());  // a key met, which key unknown
+        EXPECT_TRUE(d->table.isEmpty());
+        EXPECT_TRUE(d->columns.isEmpty());
+        EXPECT_TRUE(d->values.isEmpty());
+    }
+    EXPECT_FALSE(pg.duplicateKey(QStringLiteral("23503"), unread[0]).has_value());
+    EXPECT_FALSE(dialectFor(DbEngine::SQLite).duplicateKey(QStringLiteral("2067"), unread[0]).has_value());
+}
+
+// A statement behind another connection's lock waits no longer than the connection was
+// opened to wait (on either engine, without being asked), then fails as a lock timeout, a
+// conflict told in Thai; a wait set for a while and given back comes back to it.
+TEST_P(ConnectionDb, AWaitBehindAnotherConnectionsLockEndsAtItsLimitInThai) {
+    conn.Execute(QStringLiteral("CREATE TABLE tb_held (id INTEGER PRIMARY KEY, note VARCHAR(5))"));
+    conn.Execute(QStringLiteral("INSERT INTO tb_held (id, note) VALUES (1, 'a')"));
+    Connection holder;
+    ASSERT_TRUE(holder.Open(connectionText()));
+    Connection waiter;
+    waiter.LockTimeout = 1;
+    ASSERT_TRUE(waiter.Open(connectionText()));
+    Transaction held(holder);
+    holder.Execute(QStringLiteral("UPDATE tb_held SET note = 'b' WHERE id = 1"));
+    const auto waited = [&] {
+        QElapsedTimer clock;
+        clock.start();
+        try {
+            Transaction tx(waiter);
+            waiter.Execute(QStringLiteral("UPDATE tb_held SET note = 'c' WHERE id = 1"));
+            ADD_FAILURE() << "not kept waiting";
+        } catch (const DbLockTimeout& e) {
+            EXPECT_EQ(e.description(), QStringLiteral("เครื่องอื่นกำลังบันทึกข้อมูลเดียวกันนี้อยู่ ข้อมูลยังไม่ได้บันทึก "
+                                                      "โปรดลองบันทึกใหม่อีกครั้ง.."));
+            const DbConflict& conflict = e;  // a conflict with another workstation, as the forms tell them
+            (void)conflict;
+        }
+        EXPECT_EQ(waiter.TransactionLevel(), 0);
+        return clock.elapsed();
+    };
+    qint64 ms = waited();
+    EXPECT_GE(ms, 900);
+    EXPECT_LT(ms, 4000);
+    waiter.setLockTimeout(200);
+    ms = waited();
+    EXPECT_LT(ms, 900);
+    waiter.setLockTimeout(0);
+    ms = waited();
+    EXPECT_GE(ms, 900);
+    EXPECT_LT(ms, 4000);
+    held.commit();
+    EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT note FROM tb_held WHERE id = 1")).toString(), QStringLiteral("b"));
 }
 
 // A name claimed inside a transaction keeps another connection claiming it waiting until the

@@ -24,6 +24,7 @@
 #include "support/OpenPeriods.h"
 #include "support/SentStatements.h"
 
+#include <QElapsedTimer>
 #include <QSqlQuery>
 
 #include <atomic>
@@ -1619,6 +1620,71 @@ TEST_P(TradingDocumentSaveTest, ALineMeetingItsKeyIsAFaultNotANumberTaken) {
     conn.Execute(isPg() ? QStringLiteral("DROP TRIGGER line_first ON %1").arg(lines)
                         : QStringLiteral("DROP TRIGGER line_first"));
     EXPECT_TRUE(everything(QStringLiteral("L-1")).isEmpty());
+}
+
+// A save behind another workstation's save of the same document, still open, waits no
+// longer than its limit and is refused in Thai as that conflict; nothing of it is written.
+TEST_P(TradingDocumentSaveTest, ASaveBehindAnotherWorkstationsSaveIsRefusedInThaiWithinItsWait) {
+    Connection other;
+    ASSERT_TRUE(other.Open(connectionText()));
+    {
+        Transaction held(other);
+        TradingDocument theirs = sale(K::CreditSale, QStringLiteral("W-1"));
+        theirs.description = QStringLiteral("theirs");
+        TradingDocumentStore(other).save(typedIn(theirs, voucher(K::CreditSale)), {}, {});
+        conn.setLockTimeout(1000);
+        reportRefusals = false;
+        QElapsedTimer clock;
+        clock.start();
+        try {
+            save(sale(K::CreditSale, QStringLiteral("W-1")));
+            ADD_FAILURE() << "saved";
+        } catch (const DbLockTimeout& e) {
+            EXPECT_EQ(e.description(), u8("เครื่องอื่นกำลังบันทึกข้อมูลเดียวกันนี้อยู่ ข้อมูลยังไม่ได้บันทึก "
+                                          "โปรดลองบันทึกใหม่อีกครั้ง.."));
+        }
+        EXPECT_GE(clock.elapsed(), 900);
+        EXPECT_LT(clock.elapsed(), 5000);
+        EXPECT_EQ(conn.TransactionLevel(), 0);
+        conn.setLockTimeout(0);
+    }
+    EXPECT_TRUE(everything(QStringLiteral("W-1")).isEmpty());
+}
+
+// A key met that the engine's text does not name (a server in another language) is the
+// save's own fault, never told as its number taken; nothing is written.
+TEST_P(TradingDocumentSaveTest, AKeyMetInAnUnreadTextIsAFaultNotANumberTaken) {
+    const QString header = tradingKind(K::CreditSale).table;
+    const QString met =
+        QString::fromUtf8("doppelter Schl\xc3\xbcsselwert verletzt Unique-Constraint \xc2\xbb%1_pkey\xc2\xab")
+            .arg(header);
+    if (isPg()) {
+        const QString detail = QString::fromUtf8(
+            "Schl\xc3\xbcssel \xc2\xbb(docno)=(' || NEW.docno || ')\xc2\xab "
+            "existiert bereits.");
+        conn.Execute(QStringLiteral("CREATE FUNCTION key_met() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION '%1' "
+                                    "USING ERRCODE = '23505', DETAIL = '%2'; END $$ LANGUAGE plpgsql")
+                         .arg(met, detail));
+        conn.Execute(
+            QStringLiteral("CREATE TRIGGER key_met BEFORE INSERT ON %1 FOR EACH ROW EXECUTE FUNCTION key_met()")
+                .arg(header));
+    } else {
+        conn.Execute(QStringLiteral("CREATE TRIGGER key_met BEFORE INSERT ON %1 BEGIN SELECT RAISE(ABORT, '%2'); END")
+                         .arg(header, met));
+    }
+    reportRefusals = false;
+    try {
+        save(sale(K::CreditSale, QStringLiteral("U-1")));
+        ADD_FAILURE() << "saved";
+    } catch (const DocumentFault& f) {
+        ADD_FAILURE() << "told as a refusal: " << f.message.toStdString();
+    } catch (const SvError& e) {
+        EXPECT_TRUE(e.description().contains(met)) << e.description().toStdString();
+    }
+    EXPECT_EQ(conn.TransactionLevel(), 0);
+    conn.Execute(isPg() ? QStringLiteral("DROP TRIGGER key_met ON %1").arg(header)
+                        : QStringLiteral("DROP TRIGGER key_met"));
+    EXPECT_TRUE(everything(QStringLiteral("U-1")).isEmpty());
 }
 
 // Two workstations saving the same kind at once take distinct numbers.

@@ -343,6 +343,52 @@ TEST_P(LoginWindowTest, OlderStructureIsUpgradedOnlyWhenTheUserAgrees) {
     EXPECT_EQ(w.result(), QDialog::Accepted);
 }
 
+// The upgrade shows its steps in the window's status line as it goes; while another
+// workstation is in the company it is refused at once naming it, nothing changed and no
+// one logged in.
+TEST_P(LoginWindowTest, TheUpgradeShowsItsStepsAndIsRefusedWhileAnotherWorkstationIsIn) {
+    makeOldDatabase({{QStringLiteral("tb_chq_chequetrans"), QStringLiteral("docversion")}});
+    Connection other;
+    ASSERT_TRUE(other.Open(connectionText()));
+    ASSERT_TRUE(other.markInUse(QStringLiteral("WS-OTHER")));
+    frm_Sys_Login w;
+    w.show();
+    msgAnswer = MsgAnswer::Yes;
+    logIn(w, QStringLiteral("SDB1"), QStringLiteral("ADMIN"), kAdminPassword);
+    ASSERT_EQ(prompts.size(), 2);
+    EXPECT_TRUE(prompts[0].contains(QStringLiteral("สำรองข้อมูล"))) << prompts[0].toStdString();
+    EXPECT_EQ(prompts[1], QStringLiteral("ข้อมูลบริษัทกำลังใช้งานอยู่ที่เครื่อง WS-OTHER\n"
+                                         "โปรดให้ทุกเครื่องออกจากโปรแกรมก่อนปรับปรุงโครงสร้างฐานข้อมูล.."));
+    EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(gobjUser);
+    EXPECT_EQ(uf_get_dbversion(conn), QStringLiteral("3.0"));
+    EXPECT_FALSE(columnExists(QStringLiteral("tb_chq_chequetrans"), QStringLiteral("docversion")));
+
+    // Once it left: the status line shows each step as it is drawn.
+    other.Close();
+    struct Drawn : QObject {
+        QStringList texts;
+        bool eventFilter(QObject* o, QEvent* e) override {
+            if (e->type() == QEvent::Paint) texts << static_cast<QLabel*>(o)->text();
+            return false;
+        }
+    } drawn;
+    w.lblStatus->installEventFilter(&drawn);
+    prompts.clear();
+    logIn(w, QStringLiteral("SDB1"), QStringLiteral("ADMIN"), kAdminPassword);
+    w.lblStatus->removeEventFilter(&drawn);
+    EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(uf_get_dbversion(conn), QStringLiteral("4.0"));
+    ASSERT_TRUE(gobjUser);
+    QStringList steps;
+    for (const QString& t : drawn.texts)
+        if (t.startsWith(QStringLiteral("กำลังปรับปรุงโครงสร้างฐานข้อมูล")) && !steps.contains(t)) steps << t;
+    ASSERT_FALSE(steps.isEmpty()) << drawn.texts.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(steps.first(), QStringLiteral("กำลังปรับปรุงโครงสร้างฐานข้อมูล 0/10 .."));
+    EXPECT_EQ(steps.last(), QStringLiteral("กำลังปรับปรุงโครงสร้างฐานข้อมูล 10/10 .."));
+    EXPECT_EQ(steps.size(), 11);
+}
+
 // A database of an earlier build of this version lacks what a later upgrade step brings.
 TEST_P(LoginWindowTest, CurrentVersionMissingAnUpgradeStepIsUpgraded) {
     conn.Execute(QStringLiteral("DROP INDEX ix_ar_person_nameorder"));

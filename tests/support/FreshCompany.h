@@ -70,6 +70,7 @@ private:
             return false;
         }
         Connection admin;
+        admin.LockTimeout = 600;  // another test process may be building the template
         if (!admin.Open(t.toString())) {
             *why = admin.lastError();
             return false;

@@ -12,6 +12,7 @@
 #include "pages/PaymentRemainder.h"
 #include "pages/PaymentTabs.h"
 #include "session/MenuRegistry.h"
+#include "support/LockWaits.h"
 #include "support/OpenPeriods.h"
 #include "trading/TradingDocumentForm.h"
 #include "trading/TradingFixture.h"
@@ -22,13 +23,19 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
 
+#include <atomic>
+#include <chrono>
 #include <random>
+#include <thread>
 
 namespace {
 
@@ -518,6 +525,95 @@ TEST_P(TradingSalesFormTest, TheSaveTakesTheNextNumberWhenTheProposalWasTaken) {
     const QString taken = saved[0].section(QLatin1Char('|'), 0, 0);
     EXPECT_FALSE(taken.isEmpty());
     EXPECT_EQ(saved[0], taken + QLatin1Char('|') + taken);  // the tax-invoice number is the number taken
+}
+
+// A save behind another workstation's save of the same number, still going on, waits no
+// longer than the connection's limit, with the hourglass and the toolbar off meanwhile, and
+// is refused in Thai as that conflict: nothing written, the typed document kept on the
+// form, and what was clicked or typed on the window meanwhile dropped, never carried out
+// after it. Saved again once the other workstation gave up, it is stored as typed.
+TEST_P(TradingSalesFormTest, ASaveBehindAnotherWorkstationWaitsInItsLimitAndKeepsTheTypedDocument) {
+    openPeriods(conn);
+    conn.Execute(QStringLiteral("INSERT INTO tb_ic_store (storeid, storename) VALUES ('S9', 'store')"));
+    const TradingKindRow& k = tradingKind(K::CreditSale);
+    conn.Execute(QStringLiteral("UPDATE tb_sys_docruning SET running_yn = 0 WHERE id = ?"), {seriesId(*k.series)});
+    TradingDocumentForm* f = open(K::CreditSale);
+    ASSERT_TRUE(f);
+    const QString proposed = QStringLiteral("W-1");
+    type(f->txtDocno, proposed);
+    f->cboVatType->setCurrentIndex(0);
+    f->txtvatrate->setValue(Decimal(7));
+    type(f->txtPersonid, QStringLiteral("C2"));
+    type(f->txtTaxno, QStringLiteral("INV-W"));
+    type(f->txtDescription, QStringLiteral("typed"));
+    typeCell(f, 1, ProductCode, QStringLiteral("P1"));
+    typeCell(f, 1, Store, QStringLiteral("S9"));
+    typeCell(f, 1, Quantity, QStringLiteral("2"));
+    f->chkPostGL->setChecked(false);
+    const QStringList typedLines = linesText(f->lineGrid->lines());
+    ASSERT_EQ(typedLines.size(), 1);
+
+    // The other workstation is in the middle of a save of the same number.
+    conn.BeginTrans();
+    conn.Execute(QStringLiteral("INSERT INTO %1 (docno, docdate, personid) VALUES (?, ?, 'C1')").arg(k.table),
+                 {proposed, QDate(2024, 3, 15)});
+    gobjConnection().setLockTimeout(1500);
+    const qint64 pid = isPg() ? gobjConnection().Scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong() : -1;
+    // A click on the save button and a key typed into the description while it waits.
+    QEvent* const meanwhile[] = {
+        new QMouseEvent(QEvent::MouseButtonPress, QPointF(4, 4), QPointF(4, 4), Qt::LeftButton, Qt::LeftButton,
+                        Qt::NoModifier),
+        new QMouseEvent(QEvent::MouseButtonRelease, QPointF(4, 4), QPointF(4, 4), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier),
+        new QKeyEvent(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x")),
+    };
+    std::atomic<bool> done{false}, hourglass{false}, toolbarOff{false};
+    const QString text = connectionText();
+    std::thread watcher([&] {
+        if (pid > 0) {
+            Connection watch;
+            if (watch.Open(text))
+                while (!done && !waitsOnALock(watch, pid)) std::this_thread::yield();
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        }
+        hourglass = QApplication::overrideCursor() != nullptr;
+        toolbarOff = !f->cmdSave->isEnabled();
+        QCoreApplication::postEvent(f->cmdSave, meanwhile[0]);
+        QCoreApplication::postEvent(f->cmdSave, meanwhile[1]);
+        QCoreApplication::postEvent(f->txtDescription, meanwhile[2]);
+    });
+    shown.clear();
+    QElapsedTimer clock;
+    clock.start();
+    f->cmdSave->click();
+    const qint64 waited = clock.elapsed();
+    done = true;
+    watcher.join();
+    QCoreApplication::processEvents();  // the window goes on with what was left queued
+    EXPECT_GE(waited, 1400);
+    EXPECT_LT(waited, 6000);
+    EXPECT_TRUE(hourglass);
+    EXPECT_TRUE(toolbarOff);
+    EXPECT_TRUE(f->cmdSave->isEnabled());
+    EXPECT_EQ(shownTexts(), QStringList{u8("เครื่องอื่นกำลังบันทึกข้อมูลเดียวกันนี้อยู่ ข้อมูลยังไม่ได้บันทึก "
+                                           "โปรดลองบันทึกใหม่อีกครั้ง..")});
+    EXPECT_TRUE(errors.isEmpty()) << noErrors();
+    EXPECT_TRUE(f->IsAddNew());
+    EXPECT_EQ(f->txtPersonid->Text(), QStringLiteral("C2"));
+    EXPECT_EQ(f->txtDescription->text(), QStringLiteral("typed"));
+    EXPECT_EQ(linesText(f->lineGrid->lines()), typedLines);
+    conn.RollbackTrans();
+    gobjConnection().setLockTimeout(0);
+    EXPECT_EQ(count(k.table), 0);
+    EXPECT_EQ(count(k.lineTable()), 0);
+
+    shown.clear();
+    f->cmdSave->click();
+    EXPECT_TRUE(shown.empty()) << shownList();
+    EXPECT_TRUE(errors.isEmpty()) << noErrors();
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT docno, personid, taxno, description FROM %1").arg(k.table)),
+              QStringList{proposed + QStringLiteral("|C2|INV-W|typed")});
 }
 
 INSTANTIATE_DB_TEST(TradingSalesFormTest);

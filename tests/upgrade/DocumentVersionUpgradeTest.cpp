@@ -1,19 +1,50 @@
 // A database of an older release gets the version of every document header; the stored
-// documents start at 0 and the structure check asks for the upgrade until it ran.
+// documents start at 0 and the structure check asks for the upgrade until it ran. The
+// upgraded columns are declared as a new company's; the upgrade holds the company alone,
+// refused at once while another workstation is in it, and waits no longer than its limit.
+#include "core/Utf8.h"
 #include "support/CompanyDbFixture.h"
 #include "upgrade/mDbUpkeep.h"
 
+#include <QElapsedTimer>
+
 namespace {
 
-class DocumentVersionUpgradeTest : public CompanyDbTest {};
+class DocumentVersionUpgradeTest : public CompanyDbTest {
+protected:
+    // Each column of the tables as the engine declares it: type, length, nullability and
+    // default, by table and column name.
+    QStringList declared(const QStringList& tables) {
+        QStringList out;
+        for (const QString& t : tables) {
+            const QString sql =
+                isPg() ? QStringLiteral(
+                             "SELECT lower(column_name), data_type, COALESCE(character_maximum_length, -1), "
+                             "COALESCE(numeric_precision, -1), COALESCE(numeric_scale, -1), is_nullable, "
+                             "COALESCE(column_default, '') FROM information_schema.columns WHERE table_schema = "
+                             "current_schema() AND table_name = lower(?) ORDER BY 1")
+                       : QStringLiteral(
+                             "SELECT lower(name), type, \"notnull\", COALESCE(dflt_value, '') FROM "
+                             "pragma_table_info(?) ORDER BY 1");
+            for (const QString& row : rowsOf(sql, {t})) out << t + QLatin1Char('.') + row;
+        }
+        return out;
+    }
+
+    static QStringList versionedHeaders() {
+        return {"tb_sal_salecash",  "tb_sal_saledebit",      "tb_pur_purchase_return",
+                "tb_sal_quotation", "tb_pur_purchase_sheet", "tb_gl_trans",
+                "tb_ar_bill",       "tb_chq_depositchq",     "tb_chq_chequeresult",
+                "tb_gl_income",     "tb_sal_pricelist",      "tb_ic_countstock_doc",
+                "tb_ic_countstock", "tb_chq_chequetrans"};
+    }
+
+    QString version() { return conn.Scalar(QStringLiteral("SELECT VersionID FROM tb_sys_version")).toString(); }
+};
 
 TEST_P(DocumentVersionUpgradeTest, AnOlderDatabaseGetsTheVersionColumns) {
     buildCompany();
-    const QStringList headers{"tb_sal_salecash",  "tb_sal_saledebit",      "tb_pur_purchase_return",
-                              "tb_sal_quotation", "tb_pur_purchase_sheet", "tb_gl_trans",
-                              "tb_ar_bill",       "tb_chq_depositchq",     "tb_chq_chequeresult",
-                              "tb_gl_income",     "tb_sal_pricelist",      "tb_ic_countstock_doc",
-                              "tb_ic_countstock", "tb_chq_chequetrans"};
+    const QStringList headers = versionedHeaders();
     QList<QPair<QString, QString>> missing;
     for (const QString& t : headers) missing << qMakePair(t, QStringLiteral("docversion"));
     makeOldDatabase(missing);
@@ -25,6 +56,97 @@ TEST_P(DocumentVersionUpgradeTest, AnOlderDatabaseGetsTheVersionColumns) {
     EXPECT_TRUE(structureIsCurrent(conn));
     conn.Execute(QStringLiteral("ALTER TABLE tb_gl_trans DROP COLUMN docversion"));
     EXPECT_FALSE(structureIsCurrent(conn));
+}
+
+// The columns the upgrade adds come out as a new company declares them (a version column
+// without default, IsHeadOffice with its 'Y'); the rows of a version column already there
+// keep what they hold, those of one added start at 0; the steps are heard as they go.
+TEST_P(DocumentVersionUpgradeTest, AnUpgradedSchemaIsDeclaredAsAFreshOneAndKeepsTheRowsItDoesNotAdd) {
+    buildCompany();
+    QStringList tables = versionedHeaders();
+    tables << QStringLiteral("tb_sys_constant") << QStringLiteral("tb_ap_person") << QStringLiteral("tb_ar_person")
+           << QStringLiteral("tb_gl_accum_year");
+    const QStringList fresh = declared(tables);
+    ASSERT_FALSE(fresh.isEmpty());
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_sal_saledebit (docno, docversion) VALUES ('D-1', NULL), "
+                       "('D-2', 3)"));
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_chq_chequetrans (apprecord, doctype, docno, rowitem, bankid, chqno, inout) "
+                       "VALUES ('SAL', 'SC', 'C-1', 1, 'BBL', 'Q1', 'I')"));
+    makeOldDatabase({{QStringLiteral("tb_chq_chequetrans"), QStringLiteral("docversion")},
+                     {QStringLiteral("tb_gl_trans"), QStringLiteral("docversion")},
+                     {QStringLiteral("tb_ap_person"), QStringLiteral("IsHeadOffice")},
+                     {QStringLiteral("tb_sys_constant"), QStringLiteral("BranchID")},
+                     {QStringLiteral("tb_gl_accum_year"), QStringLiteral("bdate")}});
+    ASSERT_NE(declared(tables), fresh);
+    QList<QPair<int, int>> heard;
+    ASSERT_TRUE(uf_verify_db_v4(conn, schema::Registry::instance(),
+                                [&](int done, int steps) { heard << qMakePair(done, steps); }));
+    EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(declared(tables), fresh);
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT docno, docversion FROM tb_sal_saledebit ORDER BY docno")),
+              (QStringList{QStringLiteral("D-1|<null>"), QStringLiteral("D-2|3")}));
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT docno, docversion FROM tb_chq_chequetrans")),
+              QStringList{QStringLiteral("C-1|0")});
+    ASSERT_FALSE(heard.isEmpty());
+    EXPECT_EQ(heard.first().first, 0);
+    EXPECT_EQ(heard.last().first, heard.last().second);
+    for (qsizetype i = 1; i < heard.size(); ++i) EXPECT_EQ(heard[i].first, heard[i - 1].first + 1);
+}
+
+// While another workstation is in the company the upgrade is refused at once, naming it,
+// and nothing changes; once it left the upgrade runs.
+TEST_P(DocumentVersionUpgradeTest, TheUpgradeIsRefusedAtOnceWhileAnotherWorkstationIsIn) {
+    buildCompany();
+    makeOldDatabase({{QStringLiteral("tb_chq_chequetrans"), QStringLiteral("docversion")}});
+    Connection other;
+    ASSERT_TRUE(other.Open(connectionText()));
+    ASSERT_TRUE(other.markInUse(QStringLiteral("WS-OTHER")));
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(uf_verify_db_v4(conn));
+    EXPECT_LT(clock.elapsed(), 5000);  // the holder's tries of a session just ended
+    EXPECT_EQ(prompts, QStringList{u8("ข้อมูลบริษัทกำลังใช้งานอยู่ที่เครื่อง WS-OTHER\n"
+                                      "โปรดให้ทุกเครื่องออกจากโปรแกรมก่อนปรับปรุงโครงสร้างฐานข้อมูล..")});
+    EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(version(), QStringLiteral("3.0"));
+    EXPECT_FALSE(columnExists(QStringLiteral("tb_chq_chequetrans"), QStringLiteral("docversion")));
+    EXPECT_EQ(conn.TransactionLevel(), 0);
+
+    other.Close();
+    prompts.clear();
+    EXPECT_TRUE(uf_verify_db_v4(conn));
+    EXPECT_TRUE(prompts.isEmpty());
+    EXPECT_EQ(version(), QStringLiteral("4.0"));
+}
+
+// A connection not in the company (a tool's) holding a table the upgrade changes keeps it
+// waiting no longer than its limit: told in Thai, nothing changed.
+TEST_P(DocumentVersionUpgradeTest, ATableHeldElsewhereEndsTheUpgradeWithinItsWait) {
+    buildCompany();
+    makeOldDatabase({{QStringLiteral("tb_chq_chequetrans"), QStringLiteral("docversion")}});
+    Connection other;
+    ASSERT_TRUE(other.Open(connectionText()));
+    other.BeginTrans();
+    if (isPg())
+        other.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_chq_chequetrans"));
+    else
+        other.Execute(QStringLiteral("UPDATE tb_sys_version SET VersionID = VersionID"));
+    conn.setLockTimeout(1000);
+    QElapsedTimer clock;
+    clock.start();
+    EXPECT_FALSE(uf_verify_db_v4(conn));
+    EXPECT_GE(clock.elapsed(), 900);
+    EXPECT_LT(clock.elapsed(), 6000);
+    EXPECT_EQ(prompts, QStringList{u8("ข้อมูลบริษัทกำลังใช้งานอยู่ที่เครื่องอื่น ปรับปรุงโครงสร้างฐานข้อมูลไม่สำเร็จ "
+                                      "ข้อมูลยังคงเดิม\nโปรดให้ทุกเครื่องออกจากโปรแกรมแล้วลองใหม่อีกครั้ง..")});
+    EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(conn.TransactionLevel(), 0);
+    other.RollbackTrans();
+    conn.setLockTimeout(0);
+    EXPECT_EQ(version(), QStringLiteral("3.0"));
+    EXPECT_FALSE(columnExists(QStringLiteral("tb_chq_chequetrans"), QStringLiteral("docversion")));
 }
 
 INSTANTIATE_DB_TEST(DocumentVersionUpgradeTest);
