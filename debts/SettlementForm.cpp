@@ -442,7 +442,7 @@ Settlement SettlementForm::document() const {
     s.payTransfer = bank.transfer;
     s.transferFee = bank.fee;
     s.cheques = bank.cheques;
-    s.payCheque = txtpay_cheque->Value();
+    s.payCheque = bank.cheque;
     s.ledger = ledgerTab->entry();
     s.emprec = gobjUser ? gobjUser->EmpID() : QString();
     s.version = m_shownVersion;  // what the save compares with the stored header
@@ -477,6 +477,7 @@ void SettlementForm::showDocument(const Settlement& s) {
     bank.transfer = s.payTransfer;
     bank.fee = s.transferFee;
     bank.cheques = s.cheques;
+    bank.cheque = s.payCheque;
     paymentTabs->show(bank);
     ledgerTab->reset();
     ledgerTab->showEntry(s.ledger);

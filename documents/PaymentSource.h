@@ -15,6 +15,7 @@ struct BankPayments {
     Decimal transfer;
     Decimal fee;
     DocumentLines cheques;  // lines of the shared cheque descriptor of the direction (PaymentLines)
+    Decimal cheque;         // what the cheques pay of the document (pay_cheque): the form's cheque box
 };
 
 // The search window's query over the person's earlier cheques with a remaining amount:

@@ -178,10 +178,15 @@ void PaymentTabs::show(const BankPayments& p) {
     txtAmount->setValue(p.transfer);
     txtAmount_Convention->setValue(p.fee);
     grd_Cheque->setLines(p.cheques);
+    // The form's boxes hold the document's transfer and cheque amounts, as an edit of the
+    // pages or a take-over leaves them.
+    if (m_form.payTransfer) m_form.payTransfer->setValue(p.transfer);
+    if (m_form.payCheque) m_form.payCheque->setValue(p.cheque);
 }
 
 BankPayments PaymentTabs::read() const {
-    return {txtAcc_bookid->Text().trimmed(), txtAmount->Value(), txtAmount_Convention->Value(), grd_Cheque->lines()};
+    return {txtAcc_bookid->Text().trimmed(), txtAmount->Value(), txtAmount_Convention->Value(), grd_Cheque->lines(),
+            m_form.payCheque ? m_form.payCheque->Value() : chequeTotal()};
 }
 
 void PaymentTabs::cmdChqRef_Click() {

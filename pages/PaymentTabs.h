@@ -50,7 +50,8 @@ public:
     QPushButton* cmdIsChqRef;            // the trail of the current row's cheque
     QPushButton* cmdPrintChq = nullptr;  // issued cheques only: prints the first cheque
 
-    // The document's transfer and cheques into the pages, and back.
+    // The document's transfer and cheques into the pages, their amounts into the form's
+    // transfer and cheque boxes; and back.
     void show(const BankPayments& p);
     BankPayments read() const;
     // F9 in the transfer amount: what the other payments leave open.

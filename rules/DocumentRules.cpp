@@ -79,19 +79,6 @@ bool inLockedPeriod(Connection& conn, const QDate& date) {
     return count(conn, QStringLiteral("SELECT ") + locked.sql, locked.params) > 0;
 }
 
-PeriodPlace periodPlace(Connection& conn, const QDate& date) {
-    PeriodPlace p;
-    if (!date.isValid()) return p;
-    const LookUps::Part span = periodSpanPart(date);
-    const LookUps::Part locked = lockedPeriodPart(date);
-    ReusedQuery q = conn.QueryReused(QStringLiteral("SELECT ") + span.sql + QStringLiteral(", ") + locked.sql,
-                                     span.params + locked.params);
-    if (!q->next()) return p;
-    p.outside = toInteger(q->value(0)) == 0;
-    p.locked = toInteger(q->value(1)) > 0;
-    return p;
-}
-
 QString outsidePeriodsMessage(const QDate& date, QStringView lineBreak) {
     return outsidePeriodsMessage(date.isValid() ? gobjKeelwork().Date2Str(date) : QStringLiteral("__/__/____"),
                                  lineBreak);

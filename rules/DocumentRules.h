@@ -36,12 +36,11 @@ QVector<bool> codesOnFile(Connection& conn, const QVector<std::pair<CodeKind, QS
 bool outsideAccountingPeriods(Connection& conn, const QDate& date);
 // True when the date lies in a locked period (both ends count).
 bool inLockedPeriod(Connection& conn, const QDate& date);
-// Both of the above in one look-up, for a check that asks them one after the other.
+// Both of the above, as a check that asks them one after the other reads them.
 struct PeriodPlace {
     bool outside = true;
     bool locked = false;
 };
-PeriodPlace periodPlace(Connection& conn, const QDate& date);
 // The refusal of a date outside the periods, "__/__/____" shown for an empty or invalid date;
 // the shown text as it stands. The ledger's own voucher breaks the line with "\n" alone.
 QString outsidePeriodsMessage(const QDate& date, QStringView lineBreak = u"\r\n");

@@ -7,6 +7,7 @@
 #include "documents/trading/PersonRules.h"
 #include "documents/trading/PurchaseReferences.h"
 #include "documents/trading/SalesReferences.h"
+#include "documents/trading/TaxInvoiceReferences.h"
 #include "forms/LineGrid.h"
 #include "popups/frm_Sys_IsDocRef.h"
 #include "session/cSaleConstant.h"
@@ -137,7 +138,7 @@ void TradingDocumentForm::findOrder() { findInto(txtDocno_Po, purchaseref::order
 // Every tax invoice of the stored cash and credit documents of the side; the pick replaces
 // the number.
 void TradingDocumentForm::findTaxInvoice() {
-    findInto(txttaxno_ref, documentKind().isSale() ? salesref::taxInvoiceSearch() : purchaseref::taxInvoiceSearch());
+    findInto(txttaxno_ref, taxinvoiceref::taxInvoiceSearch(documentKind().side));
 }
 
 // The search window over `s`, opened on the box's text; the pick (or the text, when none
@@ -211,8 +212,7 @@ void TradingDocumentForm::cmdRetrieve_tax_Click() {
     }
     const bool sale = documentKind().isSale();
     try {
-        const TaxInvoiceTakeOver t =
-            sale ? salesref::takeOverTaxInvoice(conn(), number) : purchaseref::takeOverTaxInvoice(conn(), number);
+        const TaxInvoiceTakeOver t = taxinvoiceref::takeOverTaxInvoice(conn(), documentKind().side, number);
         lineGrid->setLines(t.lines);
         m_taxReferenceRead = number;
         if (const std::optional<TaxInvoiceHeader>& h = t.header) {
@@ -238,9 +238,7 @@ void TradingDocumentForm::taxReferenceLeft() {
     m_taxReferenceRead = number;
     if (number.trimmed().isEmpty()) return;
     try {
-        const bool sale = documentKind().isSale();
-        const TaxInvoiceTakeOver t =
-            sale ? salesref::takeOverTaxInvoice(conn(), number) : purchaseref::takeOverTaxInvoice(conn(), number);
+        const TaxInvoiceTakeOver t = taxinvoiceref::takeOverTaxInvoice(conn(), documentKind().side, number);
         txttaxdate_ref->setDate(t.header ? t.header->docdate : QDate());
         txtTaxvalue_ref->setValue(t.header ? t.header->value : Decimal());
         MarkChanged();

@@ -101,9 +101,3 @@ const QVector<BankKind>& bankKinds() {
                                           BankKind::Charge};
     return all;
 }
-
-std::optional<BankKind> bankKindOfWindow(const QString& windowName) {
-    for (BankKind k : bankKinds())
-        if (bankKind(k).windowName == windowName) return k;
-    return std::nullopt;
-}

@@ -34,5 +34,3 @@ struct BankKindRow : KindHead {
 
 const BankKindRow& bankKind(BankKind kind);
 const QVector<BankKind>& bankKinds();
-// The kind whose window has the name; none for another name.
-std::optional<BankKind> bankKindOfWindow(const QString& windowName);

@@ -81,9 +81,3 @@ const QVector<ChequeResultDocKind>& chequeResultKinds() {
         ChequeResultDocKind::IssuedReturned};
     return all;
 }
-
-std::optional<ChequeResultDocKind> chequeResultKindOfWindow(const QString& windowName) {
-    for (ChequeResultDocKind k : chequeResultKinds())
-        if (chequeResultKind(k).windowName == windowName) return k;
-    return std::nullopt;
-}

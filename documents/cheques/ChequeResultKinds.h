@@ -16,8 +16,6 @@
 #include <QString>
 #include <QVector>
 
-#include <optional>
-
 enum class ChequeResultDocKind { ReceivedCleared, IssuedCleared, ReceivedReturned, IssuedReturned };
 inline constexpr int kChequeResultKindCount = 4;
 
@@ -46,4 +44,3 @@ struct ChequeResultKindRow : KindHead {
 
 const ChequeResultKindRow& chequeResultKind(ChequeResultDocKind kind);
 const QVector<ChequeResultDocKind>& chequeResultKinds();
-std::optional<ChequeResultDocKind> chequeResultKindOfWindow(const QString& windowName);

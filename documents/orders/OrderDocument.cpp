@@ -312,10 +312,15 @@ void OrderDocumentStore::Saving::writeRow() {
         QStringList sets;
         for (const QString& c : k.headerColumns) sets << c + u8(" = ?");
         sets << nextVersionAssignment();
-        const int changed =
-            m_conn.Execute(QStringLiteral("UPDATE %1 SET %2 WHERE docno = ?").arg(k.table, sets.join(u8(", "))),
-                           values + QVariantList{m_stored});
-        if (changed < 1) throw gone(m_stored);
+        // A row gone meanwhile is refused as the lock step refuses it (gone: with a warning).
+        try {
+            updateStoredHeader(m_conn,
+                               QStringLiteral("UPDATE %1 SET %2 WHERE docno = ?").arg(k.table, sets.join(u8(", "))),
+                               values + QVariantList{m_stored}, m_stored);
+        } catch (DocumentFault& f) {
+            f.warning = true;
+            throw;
+        }
     }
     saveLines(m_conn, OrderDocument::lineDescriptor(m_w.kind), OrderDocument::lineTable(m_w.kind),
               m_isNew ? QVariantList() : QVariantList{m_stored}, {m_w.docno}, m_w.writtenLines());

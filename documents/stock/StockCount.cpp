@@ -216,10 +216,8 @@ void CountDocumentStore::Saving::writeRow() {
         QStringList sets;
         for (const QString& c : columns) sets << c + u8(" = ?");
         sets << nextVersionAssignment();
-        const int changed =
-            m_conn.Execute(QStringLiteral("UPDATE %1 SET %2 WHERE docno = ?").arg(k.table, sets.join(u8(", "))),
-                           values + QVariantList{m_stored});
-        if (changed != 1) throw storedDocumentMissing(m_stored);
+        updateStoredHeader(m_conn, QStringLiteral("UPDATE %1 SET %2 WHERE docno = ?").arg(k.table, sets.join(u8(", "))),
+                           values + QVariantList{m_stored}, m_stored);
     }
     saveLines(m_conn, CountDocument::lineDescriptor(m_doc.kind), CountDocument::lineTable(m_doc.kind),
               m_isNew ? QVariantList() : QVariantList{m_stored}, {m_taken.number}, m_doc.writtenLines());

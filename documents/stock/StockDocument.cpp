@@ -494,9 +494,8 @@ void StockDocumentStore::Saving::writeRow() {
     QStringList sets;
     for (const QString& col : columns) sets << col + u8(" = ?");
     sets << nextVersionAssignment();
-    const int changed = m_conn.ExecuteReused(
-        QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(k.table, sets.join(u8(", ")), c.sql), values + c.values);
-    if (changed != 1) throw storedDocumentMissing(m_stored);
+    updateStoredHeader(m_conn, QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(k.table, sets.join(u8(", ")), c.sql),
+                       values + c.values, m_stored);
 }
 
 // The lines are the document's stock movement.

@@ -4,10 +4,10 @@
 //   still open (each line's quantity less what the stored purchases naming the order took
 //   of its product), the check of a purchase's quantities against what is left of the
 //   order, and the order's used flag kept in step with the purchases naming it;
-// - a purchase return or increase corrects a tax invoice of a stored cash or credit
-//   purchase: its header and every line of it;
 // - a credit purchase, return or increase is referenced once a received supplier bill or
 //   a supplier payment names it.
+// The tax invoice a return or an increase corrects is the rule of both sides
+// (documents/trading/TaxInvoiceReferences.h).
 #include "catalog/LookupCatalog.h"
 #include "core/Decimal.h"
 #include "documents/DocumentLines.h"
@@ -72,17 +72,6 @@ QString orderRefusal(Connection& conn, const TradingDocument& purchase);
 // Sets use_yn of each order named ("Y" while a stored cash or credit purchase names it,
 // else "N"). Run after the purchases are written or removed, in the same transaction.
 void markOrdersUsed(Connection& conn, const QStringList& orders);
-
-// ---- tax invoices of purchases -----------------------------------------------------------------
-
-// The search over the tax invoices of the stored cash and credit purchases.
-CodeSearch taxInvoiceSearch();
-
-using ::TaxInvoiceHeader;
-using ::TaxInvoiceTakeOver;
-// The tax invoice with the number (letter case does not count), of the supplier when one
-// is given. Throws SvError when a query fails.
-TaxInvoiceTakeOver takeOverTaxInvoice(Connection& conn, const QString& taxno, const QString& supplier = QString());
 
 // ---- references to a purchase document ---------------------------------------------------------
 

@@ -186,66 +186,6 @@ QString quotationRefusal(Connection& conn, const TradingDocument& sale) {
     return QStringLiteral("ไม่พบ ใบเสนอราคา [") + quotation + QStringLiteral("]");
 }
 
-// ---- tax invoices of sales -------------------------------------------------------------------
-
-CodeSearch taxInvoiceSearch() {
-    return CodeSearch{
-        QStringLiteral("select taxno, docdate, COALESCE(personid, '-') as personid,COALESCE(personname, '-') as "
-                       "personname,saleid,description,total from v_sal_staxno_ref  WHERE taxno <> ''"),
-        QStringLiteral("taxno"),
-        QStringLiteral("เลขที่ใบกำกับ,วันที่ใบกำกับ,รหัสลูกค้า,ชื่อลูกค้า,พนักงานขาย,อธิบาย,จำนวนเงิน|"
-                       "taxno,docdate,personid,personname,saleid,description,total"),
-        74, 1};
-}
-
-TaxInvoiceTakeOver takeOverTaxInvoice(Connection& conn, const QString& taxno) {
-    TaxInvoiceTakeOver t;
-    // Lines of a cash sale and a credit sale that share a number stay with their own header.
-    QSqlQuery lines = conn.Query(
-        QStringLiteral("SELECT s.productid, s.productname, s.vattype, s.storeid, s.quantity, s.priceperunit,\n"
-                       "  s.discount, s.total, s.vat, s.unit\n"
-                       "FROM v_sal_aunion_sale_sub s\n"
-                       "  INNER JOIN v_sal_aunion_sale h ON s.doctype = h.doctype AND s.docno = h.docno\n"
-                       "WHERE h.taxno = ?\n"
-                       "ORDER BY s.rowitem, h.doctype, h.docno"),
-        {taxno});
-    const LineDescriptor d = salesLineDescriptor();
-    while (lines.next()) {
-        DocumentLine l = blankLine(d);
-        l.setText(ProductCode, textFromDb(lines.value(0)).trimmed());
-        l.setText(Name, textFromDb(lines.value(1)));
-        l.setText(VatMark, textFromDb(lines.value(2)).trimmed());
-        l.setText(Store, textFromDb(lines.value(3)).trimmed());
-        l.setAmount(Quantity, decimalFromDb(lines.value(4)));
-        l.setAmount(Price, decimalFromDb(lines.value(5)));
-        l.setAmount(Discount, decimalFromDb(lines.value(6)));
-        l.setAmount(Amount, decimalFromDb(lines.value(7)));
-        l.setAmount(LineVat, decimalFromDb(lines.value(8)));
-        l.setText(Unit, textFromDb(lines.value(9)).trimmed());
-        t.lines.append(l);
-    }
-    // Of several sales with the number, the header of the first by kind and number.
-    QSqlQuery q =
-        conn.Query(QStringLiteral("SELECT docdate, personid, saleid, product_type, vattype, vatrate, afterdiscount,\n"
-                                  "  discount_percent, discount\n"
-                                  "FROM v_sal_aunion_sale WHERE taxno = ? ORDER BY doctype, docno"),
-                   {taxno});
-    if (q.next()) {
-        TaxInvoiceHeader h;
-        h.docdate = shownDate(q.value(0));
-        h.personid = textFromDb(q.value(1)).trimmed();
-        h.saleid = textFromDb(q.value(2)).trimmed();
-        h.productType = whole(q.value(3));
-        h.vatType = whole(q.value(4));
-        h.vatrate = decimalFromDb(q.value(5));
-        h.value = decimalFromDb(q.value(6));
-        h.discountPercent = decimalFromDb(q.value(7));
-        h.discount = decimalFromDb(q.value(8));
-        t.header = h;
-    }
-    return t;
-}
-
 // ---- references to a sales document ----------------------------------------------------------
 
 static const QStringList kReceivableLines{QStringLiteral("tb_ar_bill_sub"), QStringLiteral("tb_ar_receipt_sub")};

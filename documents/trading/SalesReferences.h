@@ -3,10 +3,10 @@
 // - a cash or credit sale delivers a quotation: the quotation's header and the lines still
 //   open (each line's quantity less what the stored sales naming the quotation took of its
 //   product), and the check of a sale's quantities against what is left of the quotation;
-// - a sales return or increase corrects a tax invoice of a stored cash or credit sale: its
-//   header and every line of it, at the full invoiced quantities;
 // - a credit sale, return or increase is referenced once a billing note or a customer
 //   receipt names it.
+// The tax invoice a return or an increase corrects is the rule of both sides
+// (documents/trading/TaxInvoiceReferences.h).
 // Values only: the forms show them, and nothing here writes.
 #include "catalog/LookupCatalog.h"
 #include "core/Decimal.h"
@@ -77,18 +77,6 @@ std::optional<QuotationExcess> quotationExcess(Connection& conn, const TradingDo
 // or a cancelled one; empty when it may, or names none. Run inside the save's transaction,
 // the quotation's row locked, so that no workstation deletes or cancels it meanwhile.
 QString quotationRefusal(Connection& conn, const TradingDocument& sale);
-
-// ---- tax invoices of sales -------------------------------------------------------------------
-
-// The search over the tax invoices of the stored cash and credit sales.
-CodeSearch taxInvoiceSearch();
-
-// The header values a return or increase takes from the tax invoice it corrects.
-using ::TaxInvoiceHeader;
-using ::TaxInvoiceTakeOver;
-// The tax invoice with the number as typed (blanks kept; letter case does not count).
-// Throws SvError when a query fails.
-TaxInvoiceTakeOver takeOverTaxInvoice(Connection& conn, const QString& taxno);
 
 // ---- references to a sales document ----------------------------------------------------------
 

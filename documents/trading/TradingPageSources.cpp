@@ -52,7 +52,7 @@ EarlierCheques TradingPaymentSource::earlierCheques(const QString& chqno) const 
 }
 
 BankPayments bankPayments(const TradingDocument& d) {
-    return {d.transferBookId, d.payTransfer, d.transferFee, d.cheques};
+    return {d.transferBookId, d.payTransfer, d.transferFee, d.cheques, d.payCheque};
 }
 
 void setBankPayments(TradingDocument& d, const BankPayments& p) {
@@ -60,4 +60,5 @@ void setBankPayments(TradingDocument& d, const BankPayments& p) {
     d.payTransfer = p.transfer;
     d.transferFee = p.fee;
     d.cheques = p.cheques;
+    d.payCheque = p.cheque;
 }

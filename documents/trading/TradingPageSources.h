@@ -37,6 +37,6 @@ private:
     std::function<TradingDocument()> m_document;
 };
 
-// The document's transfer and cheques, and back.
+// The document's transfer and cheques with their amounts, and back.
 BankPayments bankPayments(const TradingDocument& d);
 void setBankPayments(TradingDocument& d, const BankPayments& p);

@@ -1,11 +1,13 @@
 // The customer receipt and the supplier payment through their real widgets, both rows on
 // both engines: the open debts listed, typed in and taken from a bill, saved with the
 // pattern's voucher, shown, changed, copied and deleted; a payment beyond what is open
-// refused with the typed settlement kept on the form.
+// refused with the typed settlement kept on the form; a stored settlement paid by cheque,
+// opened again, saves a changed text with its amounts as stored.
 #include "control/Inkfield.h"
 #include "core/UserSettings.h"
 #include "debts/OpenDebtDialog.h"
 #include "debts/SettlementForm.h"
+#include "documents/ledger/JournalVoucher.h"
 #include "formprint/DefaultTemplates.h"
 #include "formprint/frmFormPrint.h"
 #include "forms/AccountAmountGrid.h"
@@ -736,6 +738,78 @@ TEST_P(SettlementFormTest, TheChequeRefusalComesBeforeTheDeleteQuestion) {
         f->cmdDelete->click();
         EXPECT_TRUE(f->IsAddNew());  // none left: a new one
         shown.clear();
+        answers.clear();
+    }
+}
+
+// A settlement paid by cheque, opened again in a new window, shows its cheque in the
+// payment page's cheque box as on the cheque page; a changed description alone saves, the
+// amounts, the cheque and the voucher stored as they were.
+TEST_P(SettlementFormTest, AStoredChequeSettlementSavesAChangedText) {
+    conn.Execute(QStringLiteral("INSERT INTO tb_sys_bank (bankid, bankname) VALUES ('BBL', ?)"), {u8("กรุงเทพ")});
+    conn.Execute(QStringLiteral("INSERT INTO tb_sys_bankbranch (bankbranchid, bankbranchname) VALUES ('B01', ?)"),
+                 {u8("สีลม")});
+    conn.Execute(QStringLiteral("INSERT INTO tb_sys_bankbook (acc_id, acc_name, acc_type, bankid, acc_no) VALUES "
+                                "('K1', ?, 'CA', 'BBL', '1100')"),
+                 {u8("กระแสรายวัน")});
+    // Every row of the patterns has an account, the cheques' rows among them.
+    exec("UPDATE tb_gl_pattern_voucher_sub SET accno = '1100' WHERE accno IS NULL OR accno = ''");
+    using J = JournalVoucher;
+    for (const SideCase& c : kSides) {
+        SCOPED_TRACE(c.rights);
+        const QString header = QLatin1String(c.header);
+        const auto stored = [&] {
+            return rowsOf(QStringLiteral("SELECT docno, grandtotal, pay_chash, pay_cheque, pay_transfer, pay_other, "
+                                         "pay_psd, income_other FROM %1")
+                              .arg(header)) +
+                   rowsOf(QStringLiteral("SELECT docno, chqno, amount, chqpayment FROM tb_chq_chequetrans WHERE "
+                                         "apprecord = ? ORDER BY docno, rowitem"),
+                          {settlementKind(c.side).module}) +
+                   voucher(c);
+        };
+        auto* f = open(c);
+        fillHeader(f);
+        f->cmdShowlist->click();
+        typeCell(f->Matrixpad1->grid, 1, settleline::Payment + 1, QStringLiteral("60"));
+        typeCell(f->Matrixpad1->grid, 2, settleline::Payment + 1, QStringLiteral("47"));
+        ASSERT_EQ(f->txtGrandTotal->Value(), dec("107"));
+        LineGrid* g = f->paymentTabs->grd_Cheque;
+        f->SSTab1->setCurrentWidget(f->paymentTabs->chequePage);
+        const bool in = c.side == Side::Sales;
+        typeCell(g->grid, 1, (in ? int(J::ciBank) : int(J::coBook)) + 1, in ? u8("BBL") : u8("K1"));
+        if (in) typeCell(g->grid, 1, J::ciBranch + 1, u8("B01"));  // a new cheque: its kind "N"
+        typeCell(g->grid, 1, (in ? int(J::ciChqno) : int(J::coChqno)) + 1, u8("0107"));
+        typeCell(g->grid, 1, (in ? int(J::ciAmount) : int(J::coAmount)) + 1, u8("107"));
+        ASSERT_EQ(f->txtpay_cheque->Value(), dec("107"));
+        f->cmdSave->click();
+        ASSERT_TRUE(shown.empty()) << shownList();
+        ASSERT_TRUE(errors.isEmpty()) << noErrors();
+        const QStringList before = stored();
+        ASSERT_EQ(rowsOf(QStringLiteral("SELECT CAST(pay_cheque AS INTEGER) FROM %1").arg(header)), QStringList{"107"});
+        ASSERT_EQ(rowsOf(QStringLiteral("SELECT docno, chqno, CAST(chqpayment AS INTEGER) FROM tb_chq_chequetrans "
+                                        "WHERE apprecord = ?"),
+                         {settlementKind(c.side).module}),
+                  QStringList{"RC-001|0107|107"});
+
+        // A new window on the stored settlement.
+        f = open(c);
+        f->cmdFirst->click();
+        ASSERT_EQ(f->txtDocno->text(), QStringLiteral("RC-001"));
+        g = f->paymentTabs->grd_Cheque;
+        EXPECT_EQ(g->lines().value(0).amount(in ? int(J::ciPaid) : int(J::coPaid)), dec("107"));
+        EXPECT_EQ(f->txtpay_cheque->Value(), dec("107"));
+        EXPECT_EQ(f->txtpay_chash->Value(), Decimal());
+        EXPECT_FALSE(f->IsChanged());
+        type(f->txtDescription, QStringLiteral("changed"));
+        f->cmdSave->click();
+        EXPECT_TRUE(shown.empty()) << shownList();
+        EXPECT_TRUE(errors.isEmpty()) << noErrors();
+        EXPECT_EQ(rowsOf(QStringLiteral("SELECT description FROM %1").arg(header)), QStringList{"changed"});
+        EXPECT_EQ(stored(), before);
+        if (f->IsChanged()) answers.push_back(MsgAnswer::No);
+        f->close();
+        shown.clear();
+        errors.clear();
         answers.clear();
     }
 }

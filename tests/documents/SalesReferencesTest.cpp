@@ -4,6 +4,7 @@
 // notes and receipts that refer to a document.
 #include "documents/trading/SalesLines.h"
 #include "documents/trading/SalesReferences.h"
+#include "documents/trading/TaxInvoiceReferences.h"
 #include "documents/trading/TradingDocument.h"
 #include "support/CompanyDbFixture.h"
 
@@ -295,7 +296,7 @@ TEST_P(SalesReferencesTest, ATaxInvoiceBringsItsLinesAndHeader) {
     // Header values left NULL read as nothing.
     conn.Execute(QStringLiteral("INSERT INTO tb_sal_salecash (docno, taxno) VALUES ('C9', 'TX3')"));
 
-    const salesref::TaxInvoiceTakeOver t = salesref::takeOverTaxInvoice(conn, QStringLiteral("tx'1"));
+    const TaxInvoiceTakeOver t = taxinvoiceref::takeOverTaxInvoice(conn, Side::Sales, QStringLiteral("tx'1"));
     EXPECT_EQ(linesText(t.lines), (QStringList{"P1|10|99|S1|6.93", "P2|10|99|S1|6.93", "P3|10|99|S1|6.93"}));
     ASSERT_FALSE(t.lines.isEmpty());
     EXPECT_EQ(t.lines[0].text(Desc1), QString());
@@ -311,15 +312,16 @@ TEST_P(SalesReferencesTest, ATaxInvoiceBringsItsLinesAndHeader) {
     EXPECT_EQ(t.header->discountPercent, Decimal(2));
     EXPECT_EQ(t.header->discount, Decimal(4));
 
-    const salesref::TaxInvoiceTakeOver blank = salesref::takeOverTaxInvoice(conn, QStringLiteral("TX3"));
+    const TaxInvoiceTakeOver blank = taxinvoiceref::takeOverTaxInvoice(conn, Side::Sales, QStringLiteral("TX3"));
     EXPECT_TRUE(blank.lines.isEmpty());
     ASSERT_TRUE(blank.header.has_value());
     EXPECT_EQ(blank.header->personid, QString());
     EXPECT_EQ(blank.header->vatrate, Decimal());
-    EXPECT_FALSE(salesref::takeOverTaxInvoice(conn, QStringLiteral(" TX2")).header.has_value());  // as typed
+    EXPECT_FALSE(
+        taxinvoiceref::takeOverTaxInvoice(conn, Side::Sales, QStringLiteral(" TX2")).header.has_value());  // as typed
 
     // The search lists every sale's tax invoice, a missing customer as "-".
-    const CodeSearch s = salesref::taxInvoiceSearch();
+    const CodeSearch s = taxinvoiceref::taxInvoiceSearch(Side::Sales);
     QSqlQuery q = conn.Query(s.sql + QStringLiteral(" ORDER BY taxno"));
     QStringList listed;
     while (q.next()) listed << q.value(0).toString() + QLatin1Char('/') + q.value(2).toString();

@@ -3,8 +3,8 @@
 // the other payments leave open. The transfer amount reaches the form's box with its
 // proposed fee and F9 fills what is left open; a typed cheque follows its direction and
 // its used amount reaches the cheque box; a stored document's payments are shown with
-// their fee and read back; a taken-over cheque is written from the current row, and a
-// refused one writes nothing.
+// their fee and their cheque amount in the cheque box, and read back; a taken-over cheque
+// is written from the current row, and a refused one writes nothing.
 #include "control/Inkfield.h"
 #include "core/Maincode.h"
 #include "documents/PaymentSource.h"
@@ -155,7 +155,8 @@ TEST_P(PaymentPagesTest, ATypedChequeFollowsItsDirectionAndReachesTheChequeBox) 
     EXPECT_TRUE(errors.isEmpty()) << noErrors();
 }
 
-// What the form shows while it fills keeps its fee, and is read back as it was.
+// What the form shows while it fills keeps its fee, puts its cheque amount in the cheque
+// box, and is read back as it was.
 TEST_P(PaymentPagesTest, AStoredDocumentsPaymentsAreShownAndReadBack) {
     PaymentTabs* p = make(postings::ChequeDirection::Received);
     DocumentLine cheque = blankLine(p->grd_Cheque->descriptor());
@@ -166,14 +167,16 @@ TEST_P(PaymentPagesTest, AStoredDocumentsPaymentsAreShownAndReadBack) {
     cheque.setAmount(J::ciAmount, Decimal(300));
     cheque.setAmount(J::ciPaid, Decimal(250));
     ready = false;
-    p->show({QStringLiteral("K1"), Decimal(50000), Decimal(25), {cheque}});
+    p->show({QStringLiteral("K1"), Decimal(50000), Decimal(25), {cheque}, Decimal(250)});
     ready = true;
     EXPECT_EQ(p->txtAmount_Convention->Value(), Decimal(25));
     EXPECT_EQ(payTransfer->Value(), Decimal(50000));
+    EXPECT_EQ(payCheque->Value(), Decimal(250));  // the document's cheque amount in the form's box
     EXPECT_EQ(p->txtBankName->text(), u8("กรุงเทพ"));
     const BankPayments read = p->read();
     EXPECT_EQ(read.transferBookId, QStringLiteral("K1"));
     EXPECT_EQ(read.fee, Decimal(25));
+    EXPECT_EQ(read.cheque, Decimal(250));
     ASSERT_FALSE(read.cheques.isEmpty());
     EXPECT_EQ(read.cheques.first().text(J::ciChqno), QStringLiteral("Q9"));
     EXPECT_EQ(read.cheques.first().amount(J::ciPaid), Decimal(250));

@@ -2,16 +2,20 @@
 // on both engines: they are placed on the two cash kinds only; the transfer amount is
 // carried into the payment box with its proposed fee; F9 fills what the other payments
 // leave open; a typed cheque takes its names, its kind and its amounts and reaches the
-// document value and the cheque box.
+// document value and the cheque box; a stored document paid by cheque, opened again,
+// saves a changed text with its amounts as stored.
 #include "control/Inkfield.h"
 #include "documents/ledger/JournalVoucher.h"
 #include "documents/trading/CashPayment.h"
+#include "documents/trading/PurchaseLines.h"
+#include "documents/trading/SalesLines.h"
 #include "forms/LineGrid.h"
 #include "pages/PaymentRemainder.h"
 #include "pages/PaymentTabs.h"
 #include "postings/ChequeWriter.h"
 #include "postings/TransferWriter.h"
 #include "session/MenuRegistry.h"
+#include "support/OpenPeriods.h"
 #include "trading/TradingDocumentForm.h"
 #include "trading/TradingFixture.h"
 #include "widgets/Matrixpad.h"
@@ -19,6 +23,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -219,6 +224,99 @@ TEST_P(PaymentTabsTest, AStoredDocumentShowsItsTransferAndCheques) {
     EXPECT_EQ(f->txtpay_cheque->Value(), Decimal(250));
     EXPECT_FALSE(f->IsChanged());
     f->close();
+}
+
+// A cash sale and a cash purchase paid partly by cheque, typed and saved through the
+// window and opened again in a new one, show the cheque in the cheque box; a changed
+// description alone saves, the amounts, the cheque and the transfer stored as they were.
+TEST_P(PaymentTabsTest, AStoredChequeDocumentSavesAChangedText) {
+    openPeriods(conn);
+    tradingtest::addSalesMasters(conn);
+    conn.Execute(QStringLiteral("INSERT INTO tb_ar_person (id, prefixid, name) VALUES ('C2', '01', 'Two')"));
+    conn.Execute(QStringLiteral("INSERT INTO tb_ap_person (id, prefixid, name) VALUES ('V1', '01', 'Vendor')"));
+    conn.Execute(QStringLiteral("UPDATE tb_pur_constant SET storeini = 1, storedefault = 'S1'"));
+    const auto typeCell = [](LineGrid* g, int row, int column, const QString& text) {
+        g->goToRow(row, column);
+        QApplication::processEvents();
+        for (const QChar ch : text) QTest::keyClicks(QApplication::focusWidget(), QString(ch));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QApplication::processEvents();
+    };
+    for (K kind : {K::CashSale, K::CashPurchase}) {
+        const TradingKindRow& k = tradingKind(kind);
+        SCOPED_TRACE(k.table.toStdString());
+        const bool in = kind == K::CashSale;
+        const QString inout = in ? QStringLiteral("I") : QStringLiteral("O");
+        const auto stored = [&] {
+            return rowsOf(QStringLiteral("SELECT docno, afterdiscount, basevat, amountvat, pay_chash, pay_cheque, "
+                                         "pay_transfer, pay_other, pay_psd, income_other FROM %1")
+                              .arg(k.table)) +
+                   rowsOf(QStringLiteral("SELECT docno, chqno, amount, chqpayment FROM tb_chq_chequetrans WHERE "
+                                         "inout = ? ORDER BY rowitem"),
+                          {inout});
+        };
+        TradingDocumentForm* f = open(kind);
+        ASSERT_TRUE(f);
+        const QString number = f->txtDocno->text();
+        f->cboVatType->setCurrentIndex(0);
+        f->txtvatrate->setValue(Decimal(7));
+        type(f->txtPersonid, in ? QStringLiteral("C2") : QStringLiteral("V1"));
+        type(f->txtTaxno, QStringLiteral("INV-1"));
+        tradingtest::typeCell(f->lineGrid, 1, in ? int(salesline::ProductCode) : int(purchaseline::ProductCode),
+                              QStringLiteral("P1"));
+        if (in) tradingtest::typeCell(f->lineGrid, 1, salesline::Store, QStringLiteral("S1"));
+        tradingtest::typeCell(f->lineGrid, 1, in ? int(salesline::Quantity) : int(purchaseline::Quantity),
+                              QStringLiteral("1"));
+        tradingtest::typeCell(f->lineGrid, 1, in ? int(salesline::Price) : int(purchaseline::Price),
+                              QStringLiteral("100"));
+        ASSERT_EQ(f->txtGrandTotal->Value(), Decimal(107));
+        f->chkPostGL->setChecked(false);
+        LineGrid* g = f->paymentTabs->grd_Cheque;
+        f->outerTabs->setCurrentIndex(pageOf(f, g));
+        if (in) {
+            typeCell(g, 1, J::ciBank, QStringLiteral("BBL"));
+            typeCell(g, 1, J::ciBranch, QStringLiteral("B01"));  // a new cheque: its kind "N"
+        } else {
+            typeCell(g, 1, J::coBook, QStringLiteral("K1"));
+        }
+        const cashpayment::ChequeColumns c = cashpayment::chequeColumns(kind);
+        typeCell(g, 1, c.chqno, QStringLiteral("0100"));
+        typeCell(g, 1, c.amount, QStringLiteral("100"));
+        ASSERT_EQ(f->txtpay_cheque->Value(), Decimal(100));
+        f->paymentRemainder->cmdAutoPrice[0]->click();
+        ASSERT_EQ(f->txtpay_chash->Value(), Decimal(7));
+        f->cmdSave->click();
+        ASSERT_TRUE(shown.empty()) << shownList();
+        ASSERT_TRUE(errors.isEmpty()) << noErrors();
+        const QStringList before = stored();
+        ASSERT_EQ(rowsOf(QStringLiteral("SELECT CAST(pay_cheque AS INTEGER) FROM %1").arg(k.table)),
+                  QStringList{"100"});
+        ASSERT_EQ(rowsOf(QStringLiteral("SELECT docno, chqno, CAST(chqpayment AS INTEGER) FROM tb_chq_chequetrans "
+                                        "WHERE inout = ?"),
+                         {inout}),
+                  QStringList{number + QStringLiteral("|0100|100")});
+
+        // A new window on the stored document.
+        f = open(kind);
+        f->cmdFirst->click();
+        ASSERT_EQ(f->txtDocno->text(), number);
+        g = f->paymentTabs->grd_Cheque;
+        EXPECT_EQ(g->lines().value(0).amount(c.paid), Decimal(100));
+        EXPECT_EQ(f->txtpay_cheque->Value(), Decimal(100));
+        EXPECT_EQ(f->txtpay_chash->Value(), Decimal(7));
+        EXPECT_FALSE(f->IsChanged());
+        type(f->txtDescription, QStringLiteral("changed"));
+        f->cmdSave->click();
+        EXPECT_TRUE(shown.empty()) << shownList();
+        EXPECT_TRUE(errors.isEmpty()) << noErrors();
+        EXPECT_EQ(rowsOf(QStringLiteral("SELECT description FROM %1").arg(k.table)), QStringList{"changed"});
+        EXPECT_EQ(stored(), before);
+        if (f->IsChanged()) answers.push_back(MsgAnswer::No);
+        f->close();
+        shown.clear();
+        errors.clear();
+        answers.clear();
+    }
 }
 
 INSTANTIATE_DB_TEST(PaymentTabsTest);
