@@ -1031,7 +1031,9 @@ void RecordForm::TakeNumber() {
         FillGuard filling(this);
         setControlValue(KeyBox(), taken.number);
     } catch (const NumberRefused& refused) {
-        throw SaveAbort{!refused.message.isEmpty()};  // an empty message was reported where it failed
+        if (refused.message.isEmpty()) throw SaveAbort{false};  // reported where it failed
+        if (refused.message == kNumberingWarning) throw SaveAbort{true};
+        throw SaveRefused{refused.message, refused.warning};  // the numbering's refusal in its own words
     }
 }
 

@@ -878,6 +878,72 @@ QVector<SeriesKind> seriesKinds() {
             },
             u8("taxno")};
     }
+    for (const BankKind kind : bankKinds()) {
+        const BankKindRow& k = bankKind(kind);
+        if (!k.series) continue;
+        out << SeriesKind{
+            u8("bank ") + k.table,
+            *k.series,
+            k.table,
+            [kind](Connection& c) { return DocumentNumbering(c).proposal(BankDocumentStore(c).numberSource(kind)); },
+            [kind](Connection& c, const QString& proposal) {
+                BankDocument d;
+                d.kind = kind;
+                d.docno = proposal;
+                d.docdate = QDate(2024, 3, 15);
+                d.bookId = QStringLiteral("B1");
+                if (d.row().twoBooks) d.otherBookId = QStringLiteral("B2");
+                d.amount = Decimal(1000);
+                d.ledger.post = false;
+                d.emprec = QStringLiteral("E1");
+                return BankDocumentStore(c).save(d, QString(), proposal).number;
+            },
+            u8("docno")};
+    }
+    for (const OtherKindRow& k : otherKinds()) {
+        if (!k.series) continue;
+        const OtherKind kind = k.kind;
+        out << SeriesKind{u8("other ") + k.table,
+                          *k.series,
+                          k.table,
+                          [kind](Connection& c) {
+                              return DocumentNumbering(c).proposal(OtherIncomeExpenseStore(c).numberSource(kind));
+                          },
+                          [kind](Connection& c, const QString& proposal) {
+                              OtherIncomeExpense d;
+                              d.kind = kind;
+                              d.docno = d.taxno = proposal;
+                              d.taxnoFollowsDocno = true;
+                              d.docdate = d.taxdate = QDate(2024, 3, 15);
+                              d.personid = QStringLiteral("P01");
+                              d.amounts.vat = VatMode::Exclusive;
+                              d.amounts.vatRate = Decimal(7);
+                              d.amounts.total = d.amounts.calvat = Decimal(1000);
+                              d.tempid = kind == OtherKind::Income ? QStringLiteral("TI") : QStringLiteral("TE");
+                              d.ledger.post = false;
+                              d.emprec = QStringLiteral("E1");
+                              return OtherIncomeExpenseStore(c).save(d, QString(), proposal).number;
+                          },
+                          u8("taxno")};
+    }
+    for (const StockKindRow& k : stockKinds()) {
+        if (!k.series) continue;
+        const StockKind kind = k.kind;
+        out << SeriesKind{
+            u8("stock ") + k.table,
+            *k.series,
+            k.table,
+            [kind](Connection& c) { return DocumentNumbering(c).proposal(StockDocumentStore(c).numberSource(kind)); },
+            [kind](Connection& c, const QString& proposal) {
+                StockDocument d;
+                d.kind = kind;
+                d.docno = proposal;
+                d.docdate = QDate(2024, 3, 15);
+                d.emprec = QStringLiteral("E1");
+                return StockDocumentStore(c).save(d, StockDocumentKey(), proposal).number;
+            },
+            u8("docno")};
+    }
     return out;
 }
 
@@ -919,6 +985,10 @@ TEST_P(EveryStoreTest, ANewDocumentWhoseProposalWasTakenMeanwhileTakesTheNextWit
 // deadlock nor an engine's text.
 TEST_P(EveryStoreTest, TwoWorkstationsSavingNewDocumentsFromTheSeriesAtOnceAllSave) {
     const int each = isPg() ? 25 : 8;
+    QStringList families;
+    for (const SeriesKind& k : seriesKinds()) families << k.name.section(u' ', 0, 0);
+    families.removeDuplicates();
+    EXPECT_EQ(families, (QStringList{u8("trading"), u8("debt"), u8("bank"), u8("other"), u8("stock")}));
     for (const SeriesKind& k : seriesKinds()) {
         SCOPED_TRACE(k.name.toStdString());
         fromTheSeries(k);
