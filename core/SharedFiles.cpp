@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -76,6 +77,16 @@ bool openSharedFile(QFile& file, QIODevice::OpenMode mode) {
     }
     // Made meanwhile by another program, or there already.
     return !mode.testFlag(QIODevice::NewOnly) && file.exists() && file.open(mode);
+}
+
+void shareOwned(const QString& path) {
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st {};
+    if (::stat(name.constData(), &st) != 0 || st.st_uid != ::geteuid()) return;
+    const bool folder = S_ISDIR(st.st_mode);
+    const bool group = sharedRights(folder).testFlag(QFileDevice::ReadGroup);
+    const mode_t mode = folder ? (group ? 0770 : 0700) | (st.st_mode & S_ISGID) : (group ? 0660 : 0600);
+    if ((st.st_mode & 07777) != mode) ::chmod(name.constData(), mode);
 }
 
 bool sharedByGroup(const QString& folder) {

@@ -16,5 +16,9 @@ bool makeSharedFolder(const QString& path, QString* error = nullptr);
 // Opens the file in the mode; a file the open makes gets sharedRights(), one that is there
 // keeps its rights. False with the reason in file.errorString().
 bool openSharedFile(QFile& file, QIODevice::OpenMode mode);
+// Gives a file or folder of this account the rights the rule asks (a folder keeps its
+// set-group-id bit) when it has others, as one made before the rule was kept has; another
+// account's is left as it is.
+void shareOwned(const QString& path);
 // True when the folder carries the set-group-id bit: shared by a group as the README tells.
 bool sharedByGroup(const QString& folder);

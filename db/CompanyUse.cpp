@@ -145,10 +145,15 @@ QString sessionName(const QString& workstation) {
     return QString::fromUtf8(name);
 }
 
-// The gate of the lock folder, locked; nullptr when another mark or hold keeps it.
+// The gate of the lock folder, locked; nullptr when another mark or hold keeps it. The
+// folder and the gate stay: those this account made without the group's rights get them,
+// so that another account of the group passes too.
 std::unique_ptr<LockFile> passGate(const QString& dbPath) {
     const QString folder = madeLockFolder(dbPath);
-    auto gate = std::make_unique<LockFile>(folder + QStringLiteral("/gate"), kGateWaitMs);
+    const QString gatePath = folder + QStringLiteral("/gate");
+    shareOwned(folder);
+    shareOwned(gatePath);
+    auto gate = std::make_unique<LockFile>(gatePath, kGateWaitMs);
     if (!gate->isOpen())
         throw SvError(SvError::BadFileName, QStringLiteral("เปิดแฟ้ม %1 ไม่ได้..").arg(gate->path()), kSource);
     if (!gate->lock()) return nullptr;

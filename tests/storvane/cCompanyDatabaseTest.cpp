@@ -414,6 +414,35 @@ TEST(CompanyFileRights, WhatElseTheProgramsMakeInTheSharedFolderIsTheGroups) {
         EXPECT_EQ(modeOf(dir.filePath(QLatin1String(m.path))), QString::fromLatin1(m.mode)) << m.path;
 }
 
+// A lock folder and gate left by an earlier version without the group's rights (2755, 0644)
+// get them when their owner next passes the gate, so that the other accounts are not kept
+// out for good.
+TEST(CompanyFileRights, ALockFolderMadeWithoutTheGroupsRightsGetsThemFromItsOwner) {
+    ensureApplication();
+    QTemporaryDir dir;
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 02770), 0);
+    const UmaskScope umask(022);
+    cCompanyDatabase svc(dir.path());
+    svc.createCompany(newCompany(DbEngine::SQLite, kThaiCompany, nullptr));
+    const QString folder = dir.filePath(QStringLiteral("data/SDB1.db.inuse"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    QFile gate(folder + QStringLiteral("/gate"));
+    ASSERT_TRUE(gate.open(QIODevice::WriteOnly));
+    gate.close();
+    const auto modeOf = [](const QString& path) {
+        struct stat st {};
+        if (::stat(QFile::encodeName(path).constData(), &st) != 0) return QStringLiteral("missing");
+        return QStringLiteral("%1").arg(st.st_mode & 07777, 4, 8, QLatin1Char('0'));
+    };
+    ASSERT_EQ(modeOf(folder), QStringLiteral("2755"));
+    ASSERT_EQ(modeOf(gate.fileName()), QStringLiteral("0644"));
+    Connection company;
+    ASSERT_TRUE(openGroup(company, dir.path(), QStringLiteral("SDB1"))) << company.lastError().toStdString();
+    ASSERT_TRUE(company.markInUse(QStringLiteral("เครื่อง 1"))) << company.lastError().toStdString();
+    EXPECT_EQ(modeOf(folder), QStringLiteral("2770"));
+    EXPECT_EQ(modeOf(gate.fileName()), QStringLiteral("0660"));
+}
+
 TEST(CompanyGroupIds, NextIdFollowsTheHighestNumberInUse) {
     QTemporaryDir dir;
     QDir().mkpath(dir.filePath(QStringLiteral("config")));
