@@ -176,7 +176,7 @@ std::optional<TakenNumber> DocumentNumbering::takeFromBook(const NumberSource& s
 }
 
 std::optional<TakenNumber> DocumentNumbering::takeFromSeries(const NumberSource& given, bool proposal,
-                                                              const QString& proposed) {
+                                                             const QString& proposed) {
     if (!proposal) return std::nullopt;
     NumberSource source = given;
     // The row as the save read it serves the first take only; inside the save whether the
