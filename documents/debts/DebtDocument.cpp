@@ -522,15 +522,15 @@ std::optional<postings::StagedVoucher> DebtDocumentStore::voucherDraft(
     return v;
 }
 
-postings::StagedVoucher DebtDocumentStore::checkedVoucher(postings::StagedVoucher v, const DebtDocument& doc,
-                                                          bool bookOnFile, bool branchOnFile) {
+postings::StagedVoucher DebtDocumentStore::checkedDebtVoucher(postings::StagedVoucher v, const DebtDocument& doc,
+                                                              bool bookOnFile, bool branchOnFile) {
     v.docno = doc.docno.trimmed();
     v.docdate = storedDate(doc.docdate);
     if (v.description.trimmed().isEmpty()) v.description = doc.description.trimmed();
     VoucherCheck check;
     check.rules = doc.row().ledger;
     // A document of an amount that posts states it.
-    return ::checkedVoucher(m_conn, v, check, !doc.voucherAmounts().grandTotal.isZero(), {bookOnFile, branchOnFile});
+    return checkedVoucher(m_conn, v, check, !doc.voucherAmounts().grandTotal.isZero(), {bookOnFile, branchOnFile});
 }
 
 // The debt document's save: every look-up of its refusals and checks asked in one statement
@@ -698,7 +698,7 @@ QStringList DebtDocumentStore::Saving::claims() {
 
 void DebtDocumentStore::Saving::checkNumbered() {
     if (!m_draft) return;
-    m_staged = m_store.checkedVoucher(*m_draft, m_w, answered(m_at.bookOnFile), answered(m_at.branchOnFile));
+    m_staged = m_store.checkedDebtVoucher(*m_draft, m_w, answered(m_at.bookOnFile), answered(m_at.branchOnFile));
     if (!m_isNew && m_w.docno == m_storedNumber) return;
     const qint64 usedInBook =
         m_ask.asked(m_at.voucherUsed) && m_staged->book == m_draft->book

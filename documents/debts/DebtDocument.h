@@ -192,8 +192,8 @@ private:
     std::optional<postings::StagedVoucher> voucherDraft(const DebtDocument& doc,
                                                         const std::optional<postings::StagedVoucher>& typed);
     // The draft checked for the document: its lines, its book and branch (on file as told).
-    postings::StagedVoucher checkedVoucher(postings::StagedVoucher v, const DebtDocument& doc, bool bookOnFile,
-                                           bool branchOnFile);
+    postings::StagedVoucher checkedDebtVoucher(postings::StagedVoucher v, const DebtDocument& doc, bool bookOnFile,
+                                               bool branchOnFile);
 
     Connection& m_conn;
 };
