@@ -317,7 +317,10 @@ rules::LookUps::Part referencePart(const DebtKindRow& k, const QString& personid
             {sendno.trimmed(), personid.trimmed(), sendno.trimmed(), personid.trimmed()}};
 }
 
-DebtCheckParts askDebtChecks(rules::LookUps& ask, const DebtDocument& doc, const DebtDocumentKey& stored) {
+// `proposal`: a new document's number as the series proposed it; a tax number following it
+// is the save's to check, once the number is taken.
+DebtCheckParts askDebtChecks(rules::LookUps& ask, const DebtDocument& doc, const DebtDocumentKey& stored,
+                             const QString& proposal = QString()) {
     const DebtKindRow& k = doc.row();
     DebtCheckParts p;
     if (doc.docdate.isValid()) {
@@ -327,7 +330,9 @@ DebtCheckParts askDebtChecks(rules::LookUps& ask, const DebtDocument& doc, const
     if (!doc.personid.trimmed().isEmpty()) p.person = ask.add(rules::codeOnFilePart(k.person, doc.personid));
     if (k.reference && !doc.sendnoRef.trimmed().isEmpty())
         p.reference = ask.add(referencePart(k, doc.personid, doc.sendnoRef));
-    if (!doc.taxno.trimmed().isEmpty())
+    const bool follows = !proposal.trimmed().isEmpty() && gobjKeelwork().docsametax() &&
+                         doc.docno.trimmed() == proposal.trimmed() && doc.taxno.trimmed() == proposal.trimmed();
+    if (!doc.taxno.trimmed().isEmpty() && !follows)
         p.taxHeld = ask.add(rules::taxInvoicesHeldPart({doc.taxno.trimmed(), doc.personid.trimmed()}, k.statusTax(),
                                                        {stored.docno.trimmed(), k.module}));
     return p;
@@ -403,10 +408,10 @@ std::optional<DocumentFault> decreaseFault(Connection& conn, const DebtDocument&
 }  // namespace
 
 std::optional<DocumentFault> checkDebtDocument(Connection& conn, const DebtDocument& doc, const DebtDocumentKey& stored,
-                                               bool numberFromSeries) {
+                                               bool numberFromSeries, const QString& proposal) {
     if (std::optional<DocumentFault> f = moduleFault(doc)) return f;
     rules::LookUps ask;
-    const DebtCheckParts parts = askDebtChecks(ask, doc, stored);
+    const DebtCheckParts parts = askDebtChecks(ask, doc, stored, stored.isEmpty() ? proposal : QString());
     ask.run(conn);
     if (std::optional<DocumentFault> f = debtDocumentFault(doc, stored, numberFromSeries, ask, parts)) return f;
     // A decrease is weighed by the amounts the save computes.
