@@ -515,6 +515,27 @@ int Connection::ExecuteReused(const QString& sql, const QVariantList& params) {
     return rows;
 }
 
+namespace {
+
+// A claim's name as the engine can take it: a NUL or half a UTF-16 pair (a value the save
+// refuses later) becomes a replacement character; two names made alike only wait on each other.
+QString claimable(const QString& name) {
+    if (!name.contains(QChar(0)) && name.isValidUtf16()) return name;
+    QString out = name;
+    for (qsizetype i = 0; i < out.size(); ++i) {
+        const QChar c = out.at(i);
+        const bool paired = c.isHighSurrogate() && i + 1 < out.size() && out.at(i + 1).isLowSurrogate();
+        if (paired) {
+            ++i;
+        } else if (c.isNull() || c.isSurrogate()) {
+            out[i] = QChar::ReplacementCharacter;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
 void Connection::claim(QStringList names) {
     if (m_level <= 0 || names.isEmpty()) return;
     names.sort();
@@ -527,7 +548,9 @@ void Connection::claim(QStringList names) {
         throw std::logic_error("a claim after the save's locks: " + unclaimed.first().toString().toStdString());
     const QString sql = dialect().transactionLockSql(int(unclaimed.size()));
     if (!sql.isEmpty()) {
-        ReusedQuery q = QueryReused(sql, unclaimed);
+        QVariantList sent;
+        for (const QVariant& name : std::as_const(unclaimed)) sent << claimable(name.toString());
+        ReusedQuery q = QueryReused(sql, sent);
         q->next();
     }
     for (const QVariant& name : std::as_const(unclaimed)) m_claimed.insert(name.toString(), m_level);

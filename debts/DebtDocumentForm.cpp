@@ -546,7 +546,7 @@ void DebtDocumentForm::MoveDb2FM(Recordset& rs) {
 
 std::optional<DocumentFault> DebtDocumentForm::checkDocument() {
     return checkDebtDocument(conn(), document(), IsAddNew() ? DebtDocumentKey() : debtKey(LoadedKeyValues()),
-                             IsAddNew() && TakesOwnNumber());
+                             IsAddNew() && TakesOwnNumber(), IsAddNew() ? m_number->proposed() : QString());
 }
 
 // In the save's transaction the store checks the document again on its locked row, takes

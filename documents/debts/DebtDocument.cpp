@@ -317,7 +317,10 @@ rules::LookUps::Part referencePart(const DebtKindRow& k, const QString& personid
             {sendno.trimmed(), personid.trimmed(), sendno.trimmed(), personid.trimmed()}};
 }
 
-DebtCheckParts askDebtChecks(rules::LookUps& ask, const DebtDocument& doc, const DebtDocumentKey& stored) {
+// `proposal`: a new document's number as the series proposed it; a tax number following it
+// is the save's to check, once the number is taken.
+DebtCheckParts askDebtChecks(rules::LookUps& ask, const DebtDocument& doc, const DebtDocumentKey& stored,
+                             const QString& proposal = QString()) {
     const DebtKindRow& k = doc.row();
     DebtCheckParts p;
     if (doc.docdate.isValid()) {
@@ -327,7 +330,9 @@ DebtCheckParts askDebtChecks(rules::LookUps& ask, const DebtDocument& doc, const
     if (!doc.personid.trimmed().isEmpty()) p.person = ask.add(rules::codeOnFilePart(k.person, doc.personid));
     if (k.reference && !doc.sendnoRef.trimmed().isEmpty())
         p.reference = ask.add(referencePart(k, doc.personid, doc.sendnoRef));
-    if (!doc.taxno.trimmed().isEmpty())
+    const bool follows = !proposal.trimmed().isEmpty() && gobjKeelwork().docsametax() &&
+                         doc.docno.trimmed() == proposal.trimmed() && doc.taxno.trimmed() == proposal.trimmed();
+    if (!doc.taxno.trimmed().isEmpty() && !follows)
         p.taxHeld = ask.add(rules::taxInvoicesHeldPart({doc.taxno.trimmed(), doc.personid.trimmed()}, k.statusTax(),
                                                        {stored.docno.trimmed(), k.module}));
     return p;
@@ -403,10 +408,10 @@ std::optional<DocumentFault> decreaseFault(Connection& conn, const DebtDocument&
 }  // namespace
 
 std::optional<DocumentFault> checkDebtDocument(Connection& conn, const DebtDocument& doc, const DebtDocumentKey& stored,
-                                               bool numberFromSeries) {
+                                               bool numberFromSeries, const QString& proposal) {
     if (std::optional<DocumentFault> f = moduleFault(doc)) return f;
     rules::LookUps ask;
-    const DebtCheckParts parts = askDebtChecks(ask, doc, stored);
+    const DebtCheckParts parts = askDebtChecks(ask, doc, stored, stored.isEmpty() ? proposal : QString());
     ask.run(conn);
     if (std::optional<DocumentFault> f = debtDocumentFault(doc, stored, numberFromSeries, ask, parts)) return f;
     // A decrease is weighed by the amounts the save computes.
@@ -522,15 +527,15 @@ std::optional<postings::StagedVoucher> DebtDocumentStore::voucherDraft(
     return v;
 }
 
-postings::StagedVoucher DebtDocumentStore::checkedVoucher(postings::StagedVoucher v, const DebtDocument& doc,
-                                                          bool bookOnFile, bool branchOnFile) {
+postings::StagedVoucher DebtDocumentStore::checkedDebtVoucher(postings::StagedVoucher v, const DebtDocument& doc,
+                                                              bool bookOnFile, bool branchOnFile) {
     v.docno = doc.docno.trimmed();
     v.docdate = storedDate(doc.docdate);
     if (v.description.trimmed().isEmpty()) v.description = doc.description.trimmed();
     VoucherCheck check;
     check.rules = doc.row().ledger;
     // A document of an amount that posts states it.
-    return ::checkedVoucher(m_conn, v, check, !doc.voucherAmounts().grandTotal.isZero(), {bookOnFile, branchOnFile});
+    return checkedVoucher(m_conn, v, check, !doc.voucherAmounts().grandTotal.isZero(), {bookOnFile, branchOnFile});
 }
 
 // The debt document's save: every look-up of its refusals and checks asked in one statement
@@ -698,7 +703,7 @@ QStringList DebtDocumentStore::Saving::claims() {
 
 void DebtDocumentStore::Saving::checkNumbered() {
     if (!m_draft) return;
-    m_staged = m_store.checkedVoucher(*m_draft, m_w, answered(m_at.bookOnFile), answered(m_at.branchOnFile));
+    m_staged = m_store.checkedDebtVoucher(*m_draft, m_w, answered(m_at.bookOnFile), answered(m_at.branchOnFile));
     if (!m_isNew && m_w.docno == m_storedNumber) return;
     const qint64 usedInBook =
         m_ask.asked(m_at.voucherUsed) && m_staged->book == m_draft->book

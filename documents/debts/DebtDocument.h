@@ -147,9 +147,11 @@ bool debtDocumentUsed(Connection& conn, DebtKind kind, const QString& docno);
 // row, a date outside the periods or in a locked one, no number (unless the series numbers
 // it), no tax-invoice number for goods with VAT, no delivery note (creation), no person or
 // one not on file, a reference that is not the person's, and a tax-invoice number the
-// register holds for another document. `stored`: the key stored before (empty: new).
+// register holds for another document. `stored`: the key stored before (empty: new);
+// `proposal`: a new document's number as proposed, which a tax number following it leaves to
+// the save (checked once the number is taken).
 std::optional<DocumentFault> checkDebtDocument(Connection& conn, const DebtDocument& doc, const DebtDocumentKey& stored,
-                                               bool numberFromSeries = false);
+                                               bool numberFromSeries = false, const QString& proposal = QString());
 
 // The referable debts of a person with the number (their sendno): creation documents
 // first, then opening balances. Empty number: none.
@@ -192,8 +194,8 @@ private:
     std::optional<postings::StagedVoucher> voucherDraft(const DebtDocument& doc,
                                                         const std::optional<postings::StagedVoucher>& typed);
     // The draft checked for the document: its lines, its book and branch (on file as told).
-    postings::StagedVoucher checkedVoucher(postings::StagedVoucher v, const DebtDocument& doc, bool bookOnFile,
-                                           bool branchOnFile);
+    postings::StagedVoucher checkedDebtVoucher(postings::StagedVoucher v, const DebtDocument& doc, bool bookOnFile,
+                                               bool branchOnFile);
 
     Connection& m_conn;
 };

@@ -89,7 +89,9 @@ Lookups lookupsOf(Connection& conn, const OtherIncomeExpense& doc, const QString
             onFile[i] = ask.add(rules::codeOnFilePart(codes[i].first, codes[i].second));
     // The rows of this kind's stored number are its own (income and expense differ in
     // statustax, so module and number name them).
-    const int taxHeld = taxno.isEmpty()
+    // A tax number that follows a new document's number is the save's to check, once the
+    // number is taken.
+    const int taxHeld = taxno.isEmpty() || (stored.isEmpty() && doc.taxnoFollowsDocno)
                             ? -1
                             : ask.add(rules::taxInvoicesHeldPart({taxno, doc.personid.trimmed()}, k.taxSide(),
                                                                  {stored, otherIncomeModule()}));
@@ -435,6 +437,7 @@ void OtherIncomeExpenseStore::Saving::takeNumber() {
     m_w = m_doc;
     m_w.docno = m_taken.number.trimmed();
     if (m_w.taxnoFollowsDocno) m_w.taxno = m_w.docno;
+    m_w.taxnoFollowsDocno = false;  // followed: checked as the number taken
 }
 
 QStringList OtherIncomeExpenseStore::Saving::claims() {

@@ -444,7 +444,10 @@ static std::optional<DocumentFault> firstTradingFault(Connection& conn, const Tr
     const bool taxKeyChanged =
         doc.taxno.trimmed() != context.storedTaxno.trimmed() ||
         (!c.sale && doc.personid.trimmed().compare(context.storedPersonid.trimmed(), Qt::CaseInsensitive) != 0);
-    c.taxHeldAsked = (c.isNew || taxKeyChanged) && !doc.taxno.trimmed().isEmpty();
+    // A tax number that follows a new document's number is the save's to check, once the
+    // number is taken.
+    c.taxHeldAsked =
+        (c.isNew || taxKeyChanged) && !doc.taxno.trimmed().isEmpty() && !(c.isNew && doc.taxnoFollowsDocno);
     askLookUps(c);
 
     // In this order: the first fault found is the one reported.

@@ -382,6 +382,7 @@ void TradingDocumentStore::Saving::check() {
     TradingDocument numbered = m_doc;
     numbered.docno = m_w.docno;
     numbered.taxno = m_w.taxno;
+    numbered.taxnoFollowsDocno = false;  // followed: checked as the number taken
     if (const std::optional<DocumentFault> f = checkTradingDocument(m_conn, numbered, m_ctx)) throw *f;
 }
 

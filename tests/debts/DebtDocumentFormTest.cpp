@@ -456,6 +456,41 @@ TEST_P(DebtDocumentFormTest, TheLedgerPagesBookBranchAndDescriptionAreStaged) {
     gbGlRealTime = false;
 }
 
+// Two windows show the same proposal of a new creation, its tax number following it; the
+// other saves first. The window's save takes the next number, its tax number with it, and
+// is never refused as a tax invoice held.
+TEST_P(DebtDocumentFormTest, ANewDocumentWhoseProposalAnotherWindowSavedTakesTheNextWithItsTaxNumber) {
+    for (const KindCase& c : {kKinds[0], kKinds[1]}) {
+        const DebtKindRow& k = debtKind(c.kind);
+        SCOPED_TRACE(k.windowName.toStdString());
+        conn.Execute(QStringLiteral("UPDATE tb_sys_docruning SET lastdocno = 'N-0001', pattern = NULL, running_yn = 1 "
+                                    "WHERE id = ?"),
+                     {QLatin1String(c.series)});
+        auto* a = open(c.kind);
+        ASSERT_EQ(a->txtDocno->text(), QStringLiteral("N-0001"));
+        type(a->txtPersonid, QStringLiteral("P01"));
+        ASSERT_EQ(a->txtTaxno->text(), QStringLiteral("N-0001"));
+        a->txtDoc_Total->setFocus();
+        a->txtDoc_Total->setValue(Decimal(1000));
+        {
+            auto b = std::make_unique<DebtDocumentForm>(c.kind);
+            b->show();
+            QApplication::processEvents();
+            ASSERT_EQ(b->txtDocno->text(), QStringLiteral("N-0001"));
+            type(b->txtPersonid, QStringLiteral("P01"));
+            b->txtDoc_Total->setFocus();
+            b->txtDoc_Total->setValue(Decimal(1000));
+            ASSERT_TRUE(b->cmdSave_Click()) << shownList() << noErrors();
+        }
+        EXPECT_TRUE(a->cmdSave_Click()) << shownList() << noErrors();
+        EXPECT_EQ(rowsOf(QStringLiteral("SELECT docno || '/' || taxno FROM %1 ORDER BY docno").arg(k.table)),
+                  (QStringList{u8("N-0001/N-0001"), u8("N-0002/N-0002")}));
+        conn.Execute(QStringLiteral("DELETE FROM %1").arg(k.table));
+        conn.Execute(QStringLiteral("DELETE FROM tb_vat_doctax"));
+        shown.clear();
+    }
+}
+
 }  // namespace
 
 // Two windows showing one document: the later save of what it showed before the other's
