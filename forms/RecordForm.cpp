@@ -47,6 +47,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <optional>
 #include <tuple>
@@ -72,9 +73,9 @@ const QString kSaving = QStringLiteral("กำลังบันทึกข้�
 const QString kDeleting = QStringLiteral("กำลังลบข้อมูล โปรดรอสักครู่..");
 
 // While a save or a delete runs, which may wait on another workstation's lock: the
-// hourglass, the toolbar off and a word in the main window's status bar; what is clicked
+// hourglass, the toolbar off and a word in the main window's status bar; what was clicked
 // or typed on the form's window meanwhile is dropped when it ends, never carried out after
-// it. A message box the work shows meanwhile takes its answers.
+// it.
 class SaveWait : public QObject {
 public:
     SaveWait(QWidget* form, QWidget* toolbar, const QString& text) : m_form(form), m_toolbar(toolbar) {
@@ -90,11 +91,15 @@ public:
             m_bar->showMessage(text);
             m_bar->repaint();
         }
-        qApp->installEventFilter(this);
     }
     ~SaveWait() override {
-        QCoreApplication::processEvents();  // the input queued meanwhile, dropped by the filter
-        qApp->removeEventFilter(this);
+        // The input queued for the window while the work ran, delivered now and dropped on its
+        // way in; what the work itself sent meanwhile went its way. (Filtered at the window, whose
+        // filters no delivery is going through now: the form's own filters are.)
+        QPointer<QWindow> window = m_form ? m_form->window()->windowHandle() : nullptr;
+        if (window) window->installEventFilter(this);
+        QCoreApplication::processEvents();
+        if (window) window->removeEventFilter(this);
         if (m_bar) m_bar->clearMessage();
         if (m_toolbar) m_toolbar->setEnabled(true);
         QApplication::restoreOverrideCursor();
@@ -105,8 +110,8 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (!event->isInputEvent() && event->type() != QEvent::Shortcut) return false;
-        const auto* w = qobject_cast<QWidget*>(watched);
-        return w && m_form && w->window() == m_form->window();
+        Q_UNUSED(watched);
+        return event->isInputEvent() || event->type() == QEvent::Shortcut;
     }
 
 private:

@@ -31,6 +31,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
+#include <QWindow>
 
 #include <atomic>
 #include <chrono>
@@ -559,11 +560,16 @@ TEST_P(TradingSalesFormTest, ASaveBehindAnotherWorkstationWaitsInItsLimitAndKeep
                  {proposed, QDate(2024, 3, 15)});
     gobjConnection().setLockTimeout(1500);
     const qint64 pid = isPg() ? gobjConnection().Scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong() : -1;
-    // A click on the save button and a key typed into the description while it waits.
+    // A click on the save button and a key typed into the description while it waits, queued
+    // for the window as the window system hands them over.
+    QWindow* const window = f->window()->windowHandle();
+    ASSERT_TRUE(window);
+    const QPointF at = f->cmdSave->mapTo(f->window(), f->cmdSave->rect().center());
+    f->txtDescription->setFocus();
     QEvent* const meanwhile[] = {
-        new QMouseEvent(QEvent::MouseButtonPress, QPointF(4, 4), QPointF(4, 4), Qt::LeftButton, Qt::LeftButton,
+        new QMouseEvent(QEvent::MouseButtonPress, at, window->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
                         Qt::NoModifier),
-        new QMouseEvent(QEvent::MouseButtonRelease, QPointF(4, 4), QPointF(4, 4), Qt::LeftButton, Qt::NoButton,
+        new QMouseEvent(QEvent::MouseButtonRelease, at, window->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
                         Qt::NoModifier),
         new QKeyEvent(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x")),
     };
@@ -579,9 +585,7 @@ TEST_P(TradingSalesFormTest, ASaveBehindAnotherWorkstationWaitsInItsLimitAndKeep
         }
         hourglass = QApplication::overrideCursor() != nullptr;
         toolbarOff = !f->cmdSave->isEnabled();
-        QCoreApplication::postEvent(f->cmdSave, meanwhile[0]);
-        QCoreApplication::postEvent(f->cmdSave, meanwhile[1]);
-        QCoreApplication::postEvent(f->txtDescription, meanwhile[2]);
+        for (QEvent* e : meanwhile) QCoreApplication::postEvent(window, e);
     });
     shown.clear();
     QElapsedTimer clock;
