@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QEvent>
+#include <QFileDialog>
 #include <QPointer>
 #include <QWidget>
 
@@ -17,10 +18,15 @@ public:
         static const auto t = QEvent::Type(QEvent::registerEventType());
         return t;
     }
-    HandOver(QWidget* shown, QWidget* before) : QEvent(kind()), shown(shown), before(before) {}
+    HandOver(QWidget* shown, QWidget* before, int later) : QEvent(kind()), shown(shown), before(before), later(later) {}
     const QPointer<QWidget> shown;
     const QPointer<QWidget> before;  // the window the user was in
+    const int later;                 // event-loop turns still to wait
 };
+
+// The turns a window's first steps take beyond those it posts as it shows: the file chooser
+// lays out its folder and selects its file name and filter in turns of its own.
+int laterTurns(const QWidget& w) { return qobject_cast<const QFileDialog*>(&w) ? 2 : 0; }
 
 }  // namespace
 
@@ -45,7 +51,8 @@ bool ModalWatch::eventFilter(QObject* o, QEvent* e) {
     if (!w->isWindow() || !w->isModal()) return false;
     // Seen before the window's own show handler posts its first steps: those are of normal
     // priority and go first all the same.
-    QCoreApplication::postEvent(this, new HandOver(w, QApplication::activeWindow()), Qt::LowEventPriority);
+    QCoreApplication::postEvent(this, new HandOver(w, QApplication::activeWindow(), laterTurns(*w)),
+                                Qt::LowEventPriority);
     return false;
 }
 
@@ -54,6 +61,10 @@ bool ModalWatch::event(QEvent* e) {
     auto* h = static_cast<HandOver*>(e);
     const QPointer<QWidget> shown = h->shown;
     const QPointer<QWidget> before = h->before;
+    if (h->later > 0 && shown) {
+        QCoreApplication::postEvent(this, new HandOver(shown, before, h->later - 1), Qt::LowEventPriority);
+        return true;
+    }
     if (!shown || !shown->isVisible() || !m_answer(*shown)) return true;
     if (before && before != shown && before->isVisible()) before->activateWindow();
     return true;

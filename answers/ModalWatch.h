@@ -6,7 +6,8 @@
 // "Up" is after the steps the window posted as it showed (the search window's activation)
 // and before its first paint and any work it does in idle time: the window is handed over
 // in a posted event of low priority, posted as it shows, which the event loop delivers
-// after the events of normal priority posted before it and before any timer.
+// after the events of normal priority posted before it and before any timer. The file
+// chooser, whose first steps take turns of their own, is handed over two turns later.
 #include <QObject>
 
 #include <functional>
