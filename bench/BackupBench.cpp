@@ -1,7 +1,8 @@
 // Backup and restore of the journal lines against the engine's own dump and load
-// (sqlite3's .dump and .read, and its online backup .backup and .restore; psql's \copy out
-// and in), and against the engine's own copy deflated into an archive at the backup's level
-// and inflated back before its load.
+// (sqlite3's .dump and .read, and its online backup .backup and .restore, over a company as
+// the program restores over one; psql's \copy out and in, the load with the key built after
+// the rows as the engine's own restore loads), and against the engine's own copy deflated
+// into an archive at the backup's level and inflated back before its load.
 #include "bench/Bench.h"
 #include "bench/Benchmarks.h"
 #include "db/Dialect.h"
@@ -149,6 +150,7 @@ Result run(BenchDatabase& db, Size size) {
 
     // The engine's own.
     double ownDump = 0, ownLoad = 0, onlineBackup = 0, onlineRestore = 0, onlineOver = 0;
+    double keyAfterLoad = 0;  // PostgreSQL: the table emptied, its key dropped, the rows copied, the key added
     // The engine's own copy deflated at the archive's level, and inflated before its load.
     double deflate = 0, inflate = 0;
     const QString bareZip = db.tempPath() + QStringLiteral("/bare.zip");
@@ -198,6 +200,26 @@ Result run(BenchDatabase& db, Size size) {
             env);
         ownSize = QFileInfo(file).size();
         require(conn.Scalar(sumSql).toString() == sum, QStringLiteral("the engine's own load changed the amounts"));
+        // The engine's own restore road (pg_restore's): the rows copied into the table without
+        // its key, which is built once after them, all in one transaction as the program's
+        // restore is (emptied first, as the program empties a company's tables).
+        QSqlQuery key =
+            conn.Query(QStringLiteral("SELECT conname, pg_get_constraintdef(oid) FROM pg_constraint WHERE "
+                                      "conrelid = to_regclass('tb_gl_transsub') AND contype = 'p'"));
+        require(key.next(), QStringLiteral("tb_gl_transsub has no key"));
+        const QString keyName = key.value(0).toString(), keyDef = key.value(1).toString();
+        key.finish();
+        keyAfterLoad = timedRun(
+            psql,
+            base + QStringList{QStringLiteral("-1"), QStringLiteral("-c"),
+                               QStringLiteral("TRUNCATE TABLE tb_gl_transsub"), QStringLiteral("-c"),
+                               QStringLiteral("ALTER TABLE tb_gl_transsub DROP CONSTRAINT %1").arg(keyName),
+                               QStringLiteral("-c"), QStringLiteral("\\copy tb_gl_transsub FROM '%1'").arg(file),
+                               QStringLiteral("-c"),
+                               QStringLiteral("ALTER TABLE tb_gl_transsub ADD CONSTRAINT %1 %2").arg(keyName, keyDef)},
+            env);
+        require(conn.Scalar(sumSql).toString() == sum,
+                QStringLiteral("the engine's load with the key built after changed the amounts"));
     }
     r.notes << QStringLiteral("archive %1; the engine's own dump %2")
                    .arg(megabytes(QFileInfo(zipPath).size()), megabytes(ownSize));
@@ -205,7 +227,18 @@ Result run(BenchDatabase& db, Size size) {
     const QString dumpName = db.isPg() ? QStringLiteral("psql \\copy out") : QStringLiteral("sqlite3 .dump");
     const QString loadName = db.isPg() ? QStringLiteral("psql \\copy in") : QStringLiteral("sqlite3 .read");
     Figure backup{QStringLiteral("backup"), ourDump, {{dumpName, ownDump}}};
-    Figure restore{QStringLiteral("restore"), ourLoad, {{loadName, ownLoad}}};
+    // SQLite: the restore over a company, as the program restores over one, is the fair floor;
+    // PostgreSQL: the load with the key built after the rows, the engine's own restore road.
+    Figure restore{QStringLiteral("restore"), ourLoad, {}};
+    if (db.isPg()) {
+        restore.baselines.append(
+            {QStringLiteral("inflate, and psql \\copy in with the key built after"), inflate + keyAfterLoad});
+        restore.baselines.append({QStringLiteral("psql \\copy in with the key built after"), keyAfterLoad});
+    } else {
+        restore.baselines.append({QStringLiteral("inflate and sqlite3 .restore over a company"), inflate + onlineOver});
+        restore.baselines.append({QStringLiteral("sqlite3 .restore over a company"), onlineOver});
+    }
+    restore.baselines.append({loadName, ownLoad});
     Figure both{QStringLiteral("backup and restore"),
                 ourDump + ourLoad,
                 {{QStringLiteral("dump and load"), ownDump + ownLoad}}};
@@ -217,17 +250,22 @@ Result run(BenchDatabase& db, Size size) {
         backup.baselines.append({QStringLiteral("sqlite3 .backup (online)"), onlineBackup});
         restore.baselines.append({QStringLiteral("sqlite3 .restore (online)"), onlineRestore});
         both.baselines.append({QStringLiteral("online backup and restore"), onlineBackup + onlineRestore});
-        restore.baselines.append({QStringLiteral("sqlite3 .restore over a company"), onlineOver});
         both.baselines.append({QStringLiteral("online, restored over a company"), onlineBackup + onlineOver});
+        both.baselines.prepend({QStringLiteral("online and deflated, and back over a company"),
+                                onlineBackup + deflate + inflate + onlineOver});
     }
     if (db.isPg()) {
         backup.baselines.append({dumpName + QStringLiteral(" and deflate"), ownDump + deflate});
-        restore.baselines.append({QStringLiteral("inflate and ") + loadName, inflate + ownLoad});
-        both.baselines.append(
-            {QStringLiteral("dump deflated, inflated and loaded"), ownDump + deflate + inflate + ownLoad});
+        restore.baselines.append(
+            {QStringLiteral("inflate and ") + loadName + QStringLiteral(" (key in place)"), inflate + ownLoad});
+        both.baselines.prepend({QStringLiteral("dump deflated, inflated and loaded with the key built after"),
+                                ownDump + deflate + inflate + keyAfterLoad});
+        both.baselines.append({QStringLiteral("dump deflated, inflated and loaded (key in place)"),
+                               ownDump + deflate + inflate + ownLoad});
     }
+    // The archive check beside the restore's floor: what of the restore is reading the archive.
     r.figures << backup << restore
-              << Figure{QStringLiteral("  of which the archive check"), ourCheck, {{loadName, ownLoad}}} << both;
+              << Figure{QStringLiteral("  of which the archive check"), ourCheck, {restore.baselines.first()}} << both;
     return r;
 }
 

@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QLocale>
 #include <QUuid>
 
@@ -195,6 +196,28 @@ int findRow(int rows) {
     constexpr int stretch = KeyedPager::kMarkRows;
     const int middle = rows / 2;
     return rows <= stretch ? middle : middle / stretch * stretch + stretch / 2;
+}
+
+PaintMeter::PaintMeter() { QCoreApplication::instance()->installEventFilter(this); }
+
+PaintMeter::~PaintMeter() { QCoreApplication::instance()->removeEventFilter(this); }
+
+bool PaintMeter::eventFilter(QObject* o, QEvent* e) {
+    if (m_inside || (e->type() != QEvent::Expose && e->type() != QEvent::UpdateRequest)) return false;
+    // Handled here under the clock, and so not again.
+    m_inside = true;
+    Stopwatch t;
+    o->event(e);
+    m_ms += t.lap();
+    m_inside = false;
+    return true;
+}
+
+double userPauseUnpainted(const std::function<bool()>& done, double* paintMs) {
+    PaintMeter paints;
+    const double ms = userPause(done);
+    if (paintMs) *paintMs += paints.ms();
+    return ms - paints.ms();
 }
 
 QString count(qint64 n) { return QLocale(QLocale::English).toString(n); }

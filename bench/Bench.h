@@ -6,6 +6,7 @@
 #include "db/Connection.h"
 
 #include <QElapsedTimer>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -123,6 +124,29 @@ QString count(qint64 n);
 // The program's idle-time work, done as it is while the user looks at a window or moves
 // to the next key, until done() holds; the milliseconds it took.
 double userPause(const std::function<bool()>& done);
+
+// The time windows take to paint while one of these lives: every expose and update request a
+// window is sent (a window's first paint comes with its expose, each later one with an update
+// request) handled under its clock. A figure that holds a paint its bare side does not (the
+// search window's first paint, made while the user looks at it) takes it out, and a figure
+// that prints it sets it against a bare window's paint timed the same way.
+class PaintMeter : public QObject {
+public:
+    PaintMeter();
+    ~PaintMeter() override;
+    PaintMeter(const PaintMeter&) = delete;
+    PaintMeter& operator=(const PaintMeter&) = delete;
+    double ms() const { return m_ms; }
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    double m_ms = 0;
+    bool m_inside = false;
+};
+
+// The idle-time work as userPause() does it, less the paints made meanwhile (added to *paintMs
+// where given).
+double userPauseUnpainted(const std::function<bool()>& done, double* paintMs = nullptr);
 
 // The middle value of `values` at the fraction `at` of their order (0.5: the median).
 double percentile(QVector<double> values, double at);

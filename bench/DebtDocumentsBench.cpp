@@ -69,6 +69,9 @@ void fill(Connection& conn, int from, int to) {
                  QStringLiteral("SELECT 'R' || CAST(i / 10 AS TEXT), 'C' || CAST(i AS TEXT), 107, "
                                 "107, i % 10 + 1 FROM n"));
     tx.commit();
+    // Settled as a company in use keeps them (rule 9): unsettled, the fill's 99,000 rows of each
+    // table left the autovacuum to run beside the timed steps at 100,000.
+    settleTables(conn, {"tb_ar_createar", "tb_ar_beginterm", "tb_ar_receipt_sub"});
 }
 
 // What a benchmark of the family saves: its kind, table and kind code.
@@ -129,8 +132,15 @@ postings::StagedVoucher voucher() {
 
 using Steps = StoreSteps;
 
+// The rows a document left, each table read by its key: a count by the number alone reads every
+// header on PostgreSQL (the key leads with apprecord), 24 ms at 100,000 documents between the
+// store's timed steps and none between the bare side's, which made the store's save and delete
+// grow with the company while the bare side's did not.
 qint64 stored(Connection& conn, const Case& c, const QString& docno) {
-    return toInteger(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE docno = ?").arg(c.table), {docno})) +
+    const QString kind = c.adjustment ? QStringLiteral(" AND doctype = '%1'").arg(c.doctype) : QString();
+    return toInteger(conn.Scalar(
+               QStringLiteral("SELECT COUNT(*) FROM %1 WHERE apprecord = 'AR'%2 AND docno = ?").arg(c.table, kind),
+               {docno})) +
            toInteger(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_vat_doctax WHERE docno_ref = ?"), {docno})) +
            toInteger(
                conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_gl_transsub2plm WHERE docno_ref = ?"), {docno}));

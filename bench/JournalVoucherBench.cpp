@@ -20,6 +20,8 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -379,12 +381,33 @@ int rowsOf(Connection& conn, const char* table, const char* column, const QStrin
         {docno})));
 }
 
+// The delete's question as a bare box: made with the same icon, title, text and buttons,
+// shown (as the form's box is when the watch hands it to its answer: up, not yet painted) and
+// its Yes clicked, on the form's window. The form's delete holds its box from its making to
+// the answer; this is that box's floor.
+double bareQuestionBox(QWidget* owner) {
+    QMessageBox box(QMessageBox::Question, kAppTitle, uf_get_msgtext(0), QMessageBox::NoButton, owner);
+    box.setTextFormat(Qt::PlainText);
+    QPushButton* yes = box.addButton(QMessageBox::Yes);
+    box.addButton(QMessageBox::No);
+    box.setDefaultButton(yes);
+    box.setWindowModality(Qt::ApplicationModal);
+    box.show();
+    yes->click();
+    return box.clickedButton() == yes ? 1 : 0;
+}
+
+// When the delete's question was answered, on the clock of the delete that asked it (ms).
+double questionAnsweredAt = -1;
+Stopwatch* deleteClock = nullptr;
+
 // The statements each step sent: save, show, delete.
 using StepStatements = std::array<qint64, 3>;
 
 // One voucher typed in, saved, shown again and deleted through the form, each step timed;
 // `sent` takes the statements of each step.
-StoreSteps formCycle(T& f, Connection& conn, const DocumentLines& lines, int tabRows, StepStatements* sent = nullptr) {
+StoreSteps formCycle(T& f, Connection& conn, const DocumentLines& lines, int tabRows, StepStatements* sent = nullptr,
+                     double* askedAt = nullptr, double* paintedMs = nullptr) {
     if (!f.IsAddNew()) f.cmdAddNew->click();
     f.txtBookID->setText(QStringLiteral("JV"));
     f.txtDescription->setText(QStringLiteral("benchmark"));
@@ -427,9 +450,17 @@ StoreSteps formCycle(T& f, Connection& conn, const DocumentLines& lines, int tab
     if (sent) (*sent)[1] = statements() - before;
     require(f.lines(0).size() == lines.size(), QStringLiteral("the voucher showed %1 lines").arg(f.lines(0).size()));
     before = statements();
-    t.lap();
+    Stopwatch removing;
+    deleteClock = &removing;
+    questionAnsweredAt = -1;
+    // The question box runs the event loop: the form's pending paints (the pressed button's, say)
+    // are made there. Like the bare side, the figure paints nothing: they are taken out.
+    PaintMeter paints;
     f.cmdDelete->click();
-    steps.remove = t.lap();
+    if (paintedMs) *paintedMs = paints.ms();
+    steps.remove = std::max(questionAnsweredAt, 0.0) + removing.lap() - paints.ms();
+    deleteClock = nullptr;
+    if (askedAt) *askedAt = questionAnsweredAt;
     if (sent) (*sent)[2] = statements() - before;
     require(rowsOf(conn, "tb_gl_trans", "docno", docno) == 0 && rowsOf(conn, "tb_gl_transsub", "docno", docno) == 0 &&
                 rowsOf(conn, "tb_chq_chequetrans", "docno", docno) == 0,
@@ -444,10 +475,12 @@ Result run(BenchDatabase& db, Size size) {
     fillMasters(conn);
     require(gobjConnection().Open(db.connectionText().toString()), [] { return gobjConnection().lastError(); });
     gd_defaultdate = QDate(2024, 3, 15);
-    const auto previous = windowAnswers().msgBox;
-    windowAnswers().msgBox = [previous](const QString& prompt, MsgStyle buttons, const QString& title) {
-        return prompt == uf_get_msgtext(0) ? MsgAnswer::Yes : previous(prompt, buttons, title);
-    };
+    ScopedAnswers answers;
+    answers.msgBox([previous = answers.before().msgBox](const QString& prompt, MsgStyle buttons, const QString& title) {
+        if (prompt != uf_get_msgtext(0)) return previous(prompt, buttons, title);
+        if (deleteClock) questionAnsweredAt = deleteClock->lap();
+        return MsgAnswer::Yes;
+    });
 
     auto f = std::make_unique<T>();
     f->show();
@@ -466,7 +499,7 @@ Result run(BenchDatabase& db, Size size) {
         tabGrids << grid->descriptor();
     }
     BareWindow window(f->size(), tabGrids);
-    double windowSave = 1e9, windowShow = 1e9, windowClear = 1e9, removeAsked = 1e9;
+    double windowSave = 1e9, windowShow = 1e9, windowClear = 1e9, removeAsked = 1e9, questionBox = 1e9;
     // Both sides past their first plans and caches; each step its fastest run.
     const auto [form, engine] = steadyFastest<StoreSteps>(
         kRuns, [&] { return formCycle(*f, gobjConnection(), lines, tabRows); },
@@ -481,12 +514,23 @@ Result run(BenchDatabase& db, Size size) {
             windowSave = std::min(windowSave, msOf([&] { window.readAndClear(); }));
             windowShow = std::min(windowShow, msOf([&] { window.show(shown); }));
             windowClear = std::min(windowClear, msOf([&] { window.clear(); }));
+            double answered = 0;
+            questionBox = std::min(questionBox, msOf([&] { answered = bareQuestionBox(f.get()); }));
+            require(answered == 1, QStringLiteral("the bare question box was not answered Yes"));
             return s;
         });
     StepStatements sent{};
     formCycle(*f, gobjConnection(), lines, tabRows, &sent);
+    // The delete split at its question's answer: the fastest of a few runs each way.
+    double toAnswer = 1e9, afterAnswer = 1e9, painting = 1e9;
+    for (int i = 0; i < 5; ++i) {
+        double asked = -1, painted = 0;
+        const StoreSteps s = formCycle(*f, gobjConnection(), lines, tabRows, nullptr, &asked, &painted);
+        toAnswer = std::min(toAnswer, asked);
+        painting = std::min(painting, painted);
+        afterAnswer = std::min(afterAnswer, s.remove + painted - asked);
+    }
     f.reset();
-    windowAnswers().msgBox = previous;
 
     Result r;
     r.notes << QStringLiteral(
@@ -495,7 +539,16 @@ Result run(BenchDatabase& db, Size size) {
                    .arg(count)
                    .arg(tabRows)
                    .arg(kRuns)
-            << QStringLiteral("statements sent: save %1, show %2, delete %3").arg(sent[0]).arg(sent[1]).arg(sent[2]);
+            << QStringLiteral("statements sent: save %1, show %2, delete %3").arg(sent[0]).arg(sent[1]).arg(sent[2])
+            << QStringLiteral(
+                   "delete: %1 ms from the click to its question answered (the reads before it, the box made and "
+                   "shown), %2 ms after it (the deletes, the neighbour shown, the grids emptied), both with the "
+                   "paints the box's event loop made, %4 ms, which the delete's figure leaves out as its bare side "
+                   "paints nothing; the bare question box %3 ms (fastest of five runs each)")
+                   .arg(toAnswer, 0, 'f', 2)
+                   .arg(afterAnswer, 0, 'f', 2)
+                   .arg(questionBox, 0, 'f', 2)
+                   .arg(painting, 0, 'f', 2);
     r.figures
         << Figure{QStringLiteral("save"),
                   form.save,
@@ -512,7 +565,9 @@ Result run(BenchDatabase& db, Size size) {
                    {QStringLiteral("bare DELETEs and a bare window of its grids emptied"), engine.remove + windowClear},
                    {QStringLiteral("the same with the reads a delete asks (held cheques and lock, header "
                                    "locked and checked, neighbour)"),
-                    removeAsked + windowClear}}};
+                    removeAsked + windowClear},
+                   {QStringLiteral("the same and a bare question box shown and answered Yes"),
+                    removeAsked + windowClear + questionBox}}};
     gobjConnection().Close();
     return r;
 }

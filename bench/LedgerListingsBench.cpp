@@ -17,6 +17,8 @@
 
 #include <QSqlQuery>
 
+#include <algorithm>
+
 namespace bench {
 
 namespace {
@@ -238,6 +240,44 @@ void measureJournal(BenchDatabase& db, const QString& dir, qint64 lines, Result&
     const double firstImage = bareFirstPageBands(
         *coldConnection(db), rpt::ReportQuery{kBareJournal.sql + QStringLiteral(" LIMIT 40"), {}}, heads, printed,
         [&](QSqlQuery& s, BarePages& page) { bands.read(s, page); }, &firstImageCold);
+    // The warm first pages again, in turns: the program's preview and the bare page image each
+    // the fastest of their runs, three turns of each, one connection a side kept for the turns.
+    // Timed once each, the preview before the exports and the bare image after them, the two
+    // were up to a minute apart on a shared machine and their ratio moved from one process to
+    // the next (1.5x in some, 2.9-4.0x in others, at 1,000,000 lines on SQLite).
+    {
+        const std::unique_ptr<Connection> previewConn = coldConnection(db);
+        const std::unique_ptr<Connection> imageConn = coldConnection(db);
+        double warmPreview = 1e9, warmImage = 1e9;
+        for (int turn = 0; turn < 3; ++turn) {
+            warmPreview = std::min(
+                warmPreview,
+                firstPreviewMs(
+                    *previewConn, [&] { return reports::makeJournalListing(reports::JournalOrder::Date, false, p); },
+                    QStringLiteral("Rep_Gl_Trans"), dir, q));
+            warmImage = std::min(
+                warmImage,
+                bareFirstPageBands(*imageConn, rpt::ReportQuery{kBareJournal.sql + QStringLiteral(" LIMIT 40"), {}},
+                                   heads, printed, [&](QSqlQuery& s, BarePages& page) { bands.read(s, page); }));
+        }
+        r.notes << QStringLiteral(
+                       "journal listing preview%1, warm, in turns with the bare page image (three turns of %2 "
+                       "runs each): %3 ms against %4 ms, %5x (before the exports: %6 ms against the image's "
+                       "%7 ms after them, %8x)")
+                       .arg(at)
+                       .arg(kFirstPageRuns)
+                       .arg(warmPreview, 0, 'f', 2)
+                       .arg(warmImage, 0, 'f', 2)
+                       .arg(warmPreview / warmImage, 0, 'f', 2)
+                       .arg(preview, 0, 'f', 2)
+                       .arg(firstImage, 0, 'f', 2)
+                       .arg(preview / firstImage, 0, 'f', 2);
+        r.figures << Figure{
+            QStringLiteral("journal listing preview, first page") + at + QStringLiteral(", in turns"),
+            warmPreview,
+            {{QStringLiteral("bare first rows drawn in the listing's bands to a page image, in turns"), warmImage},
+             firstPageGoal()}};
+    }
     r.notes << QStringLiteral("journal listing%1: %2 pages").arg(at).arg(printed.pages);
     r.figures << bandedFileFigures(QStringLiteral("journal listing by date"), at, pdf, barePdfs, xlsx, bareXlsxs)
               << Figure{QStringLiteral("journal listing preview, first page") + at,

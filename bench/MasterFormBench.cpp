@@ -66,15 +66,18 @@ Steps formSteps(Connection& conn, int rows) {
     shows(moves, "next");
 
     // Find through the search window: the column chosen by its heading, the text typed
-    // into its find box, OK. The user looks at the window before each action: the work the
-    // window does in idle time meanwhile is timed apart.
+    // into its find box, OK. The window comes to the answer once its activation has read its
+    // first rows, before its first paint and its idle-time work. The user looks at the window
+    // before each action: the work the window does in idle time meanwhile is timed apart, its
+    // paints left in the find (the user waits to see the window).
     auto find = [&](int column, const QString& text, double& statements) {
         double idle = 0;
         QStringList sent;
-        windowAnswers().searchWindow = [&](frmSearch& w) {
+        ScopedAnswers answers;
+        answers.searchWindow([&](frmSearch& w) {
             auto look = [&] {
                 gobjConnection().traceStatements(nullptr);
-                idle += userPause([&] { return w.Adodc1->IsComplete(); });
+                idle += userPauseUnpainted([&] { return w.Adodc1->IsComplete(); });
                 gobjConnection().traceStatements(&sent);
             };
             look();
@@ -82,14 +85,13 @@ Steps formSteps(Connection& conn, int rows) {
             look();
             w.txtFind->setText(text);
             w.cmdOk->click();
-        };
+        });
         gobjConnection().traceStatements(&sent);
         Stopwatch step;
         f->cmdFind->click();
         const double ms = step.lap();
         gobjConnection().traceStatements(nullptr);
         statements = double(sent.size());
-        windowAnswers().searchWindow = nullptr;
         s.findIdle += idle;
         return ms - idle;
     };

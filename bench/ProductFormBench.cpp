@@ -152,14 +152,17 @@ Steps formSteps(Connection& conn, int rows) {
     shows(moves, "next");
 
     // Find through the search window: the key column chosen by its heading, the key typed
-    // into its find box, OK. The user looks at the window before each action: the work the
-    // window does in idle time meanwhile is timed apart.
+    // into its find box, OK. The window comes to the answer once its activation has read its
+    // first rows, before its first paint and its idle-time work. The user looks at the window
+    // before each action: the work the window does in idle time meanwhile is timed apart, its
+    // paints left in the find (the user waits to see the window).
     const QString key = productKey(findRow(rows));
     QStringList sent;
-    windowAnswers().searchWindow = [&](frmSearch& w) {
+    ScopedAnswers answers;
+    answers.searchWindow([&](frmSearch& w) {
         auto look = [&] {
             gobjConnection().traceStatements(nullptr);
-            s.findIdle += userPause([&] { return w.Adodc1->IsComplete(); });
+            s.findIdle += userPauseUnpainted([&] { return w.Adodc1->IsComplete(); });
             gobjConnection().traceStatements(&sent);
         };
         look();
@@ -167,14 +170,14 @@ Steps formSteps(Connection& conn, int rows) {
         look();
         w.txtFind->setText(key);
         w.cmdOk->click();
-    };
+    });
     gobjConnection().traceStatements(&sent);
     t.lap();
     f->cmdFind->click();
     s.find = t.lap() - s.findIdle;
     gobjConnection().traceStatements(nullptr);
     s.findStatements = double(sent.size());
-    windowAnswers().searchWindow = nullptr;
+    answers.searchWindow(nullptr);
     shows(findRow(rows), "find");
 
     // Renamed and back again in turn: a name that grew with every run would outgrow its column.

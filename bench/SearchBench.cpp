@@ -14,6 +14,7 @@
 #include "db/DbValue.h"
 #include "db/Dialect.h"
 #include "widgets/QuerySource.h"
+#include "widgets/RecordGrid.h"
 #include "widgets/SearchData.h"
 #include "widgets/frmSearch.h"
 
@@ -25,8 +26,12 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTableView>
+#include <QVBoxLayout>
+#include <QWidget>
 
 #include <algorithm>
+#include <memory>
 
 namespace bench {
 
@@ -56,6 +61,116 @@ double bareRead(Connection& conn, const QString& sql, const QVariantList& params
     return msOf(read);
 }
 
+// Rows of the bare grid: each value read as the engine gives it.
+class BareRowsModel : public QAbstractTableModel {
+public:
+    explicit BareRowsModel(int columns) : m_columns(columns) {}
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(m_rows.size()); }
+    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : m_columns; }
+    QVariant data(const QModelIndex& i, int role) const override {
+        return role == Qt::DisplayRole ? m_rows[i.row()][i.column()] : QVariant();
+    }
+    void take(QVector<QVector<QVariant>> rows) {
+        beginResetModel();
+        m_rows = std::move(rows);
+        endResetModel();
+    }
+
+private:
+    int m_columns;
+    QVector<QVector<QVariant>> m_rows;
+};
+
+// A bare window of one grid as large as the search window, the floor of a window shown with
+// rows and of a painted grid moved to other rows: a plain model of the rows read, a table view.
+class BareGridWindow {
+public:
+    BareGridWindow(QSize size, int columns) : m_model(columns) {
+        m_window.resize(size);
+        auto* layout = new QVBoxLayout(&m_window);
+        m_view = new QTableView;
+        layout->addWidget(m_view);
+        m_view->setModel(&m_model);
+    }
+    // The rows given to the grid, the last one current and in sight.
+    void take(QVector<QVector<QVariant>> rows, bool last) {
+        m_model.take(std::move(rows));
+        const int row = last ? m_model.rowCount() - 1 : 0;
+        m_view->setCurrentIndex(m_model.index(row, 0));
+        m_view->scrollTo(m_model.index(row, 0));
+    }
+    QWidget& window() { return m_window; }
+    QTableView& view() { return *m_view; }
+
+private:
+    QWidget m_window;
+    QTableView* m_view = nullptr;
+    BareRowsModel m_model;
+};
+
+// Up to limit rows of the query, every value read.
+QVector<QVector<QVariant>> bareRows(Connection& conn, const QString& sql, int limit) {
+    QSqlQuery q(conn.database());
+    q.setForwardOnly(true);
+    require(q.prepare(sql) && q.exec(), [&] { return q.lastError().text(); });
+    const int columns = q.record().count();
+    QVector<QVector<QVariant>> rows;
+    while (int(rows.size()) < limit && q.next()) {
+        QVector<QVariant> row(columns);
+        for (int c = 0; c < columns; ++c) row[c] = q.value(c);
+        rows << row;
+    }
+    return rows;
+}
+
+// The window shown with its first rows, bare: the grid's window made, the rows read into it
+// and shown, unpainted (as the search window is when the user's first key comes). Run once to
+// warm up and timed once.
+double bareWindowShown(Connection& conn, const QString& sql, int limit, QSize size, int columns) {
+    const auto shown = [&] {
+        BareGridWindow w(size, columns);
+        w.take(bareRows(conn, sql, limit), false);
+        w.window().show();
+        w.window().hide();
+    };
+    shown();
+    return msOf(shown);
+}
+
+// The paints of a bare grid's window holding the first rows as it shows, timed as the search
+// window's are (PaintMeter): the floor of the search window's first paint. Warmed once and
+// timed once.
+double bareWindowPainted(Connection& conn, const QString& sql, int limit, QSize size, int columns) {
+    const auto painted = [&] {
+        BareGridWindow w(size, columns);
+        w.take(bareRows(conn, sql, limit), false);
+        PaintMeter paints;
+        w.window().show();
+        QCoreApplication::processEvents();
+        return paints.ms();
+    };
+    painted();
+    return painted();
+}
+
+// The last page read by the engine into a shown, painted bare grid, its last row current and
+// in sight, and the grid painted again: the floor of the window's move to the last row, whose
+// grid is painted too. Run once to warm up and timed once.
+double bareMoveToLast(Connection& conn, const QString& sql, int limit, QSize size, int columns) {
+    BareGridWindow w(size, columns);
+    w.take(bareRows(conn, sql, limit), false);
+    w.window().show();
+    QCoreApplication::processEvents();  // shown and painted, as the window is after idle time
+    const auto move = [&] {
+        QVector<QVector<QVariant>> rows = bareRows(conn, sql, limit);
+        std::reverse(rows.begin(), rows.end());  // read from the end, shown in the list's order
+        w.take(std::move(rows), true);
+        w.view().viewport()->repaint();
+    };
+    move();
+    return msOf(move);
+}
+
 constexpr int kSmallRows = 40;  // within the window's first read
 
 // A find by key typed as soon as the window shows, and a find by name typed as soon as
@@ -70,7 +185,8 @@ EarlyFinds findRightAfterOpening(const QString& sql, const QString& key, const Q
     EarlyFinds timed;
     for (int run = 0; run < 2; ++run) {
         QString atKey, nameFound;
-        windowAnswers().searchWindow = [&](frmSearch& w) {
+        ScopedAnswers answers;
+        answers.searchWindow([&](frmSearch& w) {
             w.chkSection->setChecked(false);
             Stopwatch t;
             w.txtFind->setText(key);
@@ -84,9 +200,8 @@ EarlyFinds findRightAfterOpening(const QString& sql, const QString& key, const Q
             if (w.Adodc1->CurrentRow() >= 0) nameFound = textFromDb(w.Adodc1->Value(QStringLiteral("name")));
             w.DataGrid_HeadClick(0);  // the next window opens sorted by key again
             w.cmdCancel->click();
-        };
+        });
         SearchData(sql, QStringLiteral("id"), QString(), kCaptions, 10, QVariant());
-        windowAnswers().searchWindow = nullptr;
         require(atKey == key, QStringLiteral("typing %1 right after opening found \"%2\"").arg(key, atKey));
         require(nameFound.startsWith(name),
                 QStringLiteral("typing %1 right after sorting found the name \"%2\"").arg(name, nameFound));
@@ -103,7 +218,8 @@ Result run(BenchDatabase& db, Size size) {
     require(gobjConnection().Open(db.connectionText().toString()), [] { return gobjConnection().lastError(); });
     // The first window of the run loads what every window shares.
     fillCustomers(conn, 0, 30);
-    windowAnswers().searchWindow = [](frmSearch& w) { w.cmdCancel->click(); };
+    ScopedAnswers answers;
+    answers.searchWindow([](frmSearch& w) { w.cmdCancel->click(); });
     SearchData(sql, QStringLiteral("id"), QString(), kCaptions, 10, QVariant());
 
     fillCustomers(conn, 30, kSmallRows);
@@ -132,11 +248,18 @@ Result run(BenchDatabase& db, Size size) {
            foundPart = 0;
     double idleShown = 0;  // the window's work in idle time while the user looks
     int readWhenShown = 0;
+    QSize windowSize;
+    QStringList sentToLast;
+    double toLastPaint = 0, painted = 0;
+    int gridColumns = 0;
     QString countText, atEarly, atNone, atHeld, atName, atPart;
     const QString lateName = customerName(rows - 2);
     Stopwatch total;
-    windowAnswers().searchWindow = [&](frmSearch& w) {
+    answers.searchWindow([&](frmSearch& w) {
+        // Handed over once its activation has read its first rows, before its first paint.
         shown = total.lap();
+        windowSize = w.size();
+        gridColumns = w.DataGrid->view()->model()->columnCount();
         // The window's first read: what its grid shows and a screenful more.
         readWhenShown =
             w.Adodc1->FirstRows() > 0 ? std::min(w.Adodc1->FirstRows(), w.Adodc1->BatchSize()) : w.Adodc1->BatchSize();
@@ -157,11 +280,18 @@ Result run(BenchDatabase& db, Size size) {
         w.txtFind->setText(lateName);
         foundName = t.lap();
         atName = currentId(w);
-        idleShown = userPause([&] { return w.Adodc1->IsComplete(); });
+        // Its work in idle time while the user looks, less its paints (printed apart).
+        idleShown = userPauseUnpainted([&] { return w.Adodc1->IsComplete(); }, &painted);
         countText = w.lblRecordCount->text();
+        // The window has been painted while the user looked: the move paints its grid again.
         t.lap();
+        gobjConnection().traceStatements(&sentToLast);
         w.Adodc1->MoveLast();
-        toLast = t.lap();
+        gobjConnection().traceStatements(nullptr);
+        const double moved = t.lap();
+        w.DataGrid->view()->viewport()->repaint();
+        toLastPaint = t.lap();
+        toLast = moved + toLastPaint;
         require(w.Adodc1->CurrentRow() == rows - 1, QStringLiteral("the last row is not the last"));
         w.Adodc1->MoveFirst();
         t.lap();
@@ -170,9 +300,9 @@ Result run(BenchDatabase& db, Size size) {
         foundPart = t.lap();
         atPart = currentId(w);
         w.cmdOk->click();
-    };
+    });
     const QString picked = SearchData(sql, QStringLiteral("id"), QString(), kCaptions, 10, QVariant());
-    windowAnswers().searchWindow = nullptr;
+    answers.searchWindow(nullptr);
     gobjConnection().Close();
 
     require(kSmallRows <= readWhenShown,
@@ -201,10 +331,15 @@ Result run(BenchDatabase& db, Size size) {
     const double bareByName = bareRead(conn, QStringLiteral("SELECT %1 FROM tb_ar_person ORDER BY %2, id LIMIT %3")
                                                  .arg(kColumns, nameKey)
                                                  .arg(readWhenShown));
-    const double bareLastPage =
-        bareRead(conn, QStringLiteral("SELECT %1 FROM tb_ar_person ORDER BY %2 DESC, id DESC LIMIT %3")
-                           .arg(kColumns, nameKey)
-                           .arg(readWhenShown));
+    const QString lastPage = QStringLiteral("SELECT %1 FROM tb_ar_person ORDER BY %2 DESC, id DESC LIMIT %3")
+                                 .arg(kColumns, nameKey)
+                                 .arg(readWhenShown);
+    const double bareLastPage = bareRead(conn, lastPage);
+    const double bareLastPageShown = bareMoveToLast(conn, lastPage, readWhenShown, windowSize, gridColumns);
+    const double bareFirstPainted = bareWindowPainted(conn, byKey + QStringLiteral(" LIMIT %1").arg(readWhenShown),
+                                                      readWhenShown, windowSize, gridColumns);
+    const double bareFirstShown = bareWindowShown(conn, byKey + QStringLiteral(" LIMIT %1").arg(readWhenShown),
+                                                  readWhenShown, windowSize, gridColumns);
     const double bareSeekName = bareRead(
         conn,
         QStringLiteral("SELECT %1 FROM tb_ar_person WHERE %2 >= ? ORDER BY %2, id LIMIT 1").arg(kColumns, nameKey),
@@ -215,12 +350,13 @@ Result run(BenchDatabase& db, Size size) {
     // holds it, on PostgreSQL every row read in table order and the least match kept (each
     // index entry there costs a fetch of its row), the engine's faster road each, as the
     // window takes them.
+    // It reads what the window's find reads: the row's columns and its sort key.
     const QString partOrder = db.isPg() ? QStringLiteral("(%1 || '')").arg(nameKey) : nameKey;
-    const double barePart =
-        bareRead(conn,
-                 QStringLiteral("SELECT %1 FROM tb_ar_person WHERE %2 LIKE CAST(? AS TEXT) ORDER BY %3, id LIMIT 1")
-                     .arg(kColumns, nameKey, partOrder),
-                 {QLatin1Char('%') + part.toLower() + QLatin1Char('%')});
+    const double barePart = bareRead(conn,
+                                     QStringLiteral("SELECT %1, %2 AS sv_sortkey FROM tb_ar_person WHERE %2 LIKE "
+                                                    "CAST(? AS TEXT) ESCAPE '\\' ORDER BY %3, id LIMIT 1")
+                                         .arg(kColumns, nameKey, partOrder),
+                                     {QLatin1Char('%') + part.toLower() + QLatin1Char('%')});
 
     r.notes << QStringLiteral(
                    "finds right after opening: the %1 rows lie inside the first %2 rows the window reads when it "
@@ -228,11 +364,18 @@ Result run(BenchDatabase& db, Size size) {
                    .arg(kSmallRows)
                    .arg(readWhenShown)
                    .arg(count(midRows));
+    r.notes << QStringLiteral("move to the last row: %1 ms the move (%2 statements sent), %3 ms its grid painted again")
+                   .arg(toLast - toLastPaint, 0, 'f', 2)
+                   .arg(sentToLast.size())
+                   .arg(toLastPaint, 0, 'f', 2);
+    if (qEnvironmentVariableIsSet("BENCH_TRACE"))
+        for (const QString& st : sentToLast) r.notes << QStringLiteral("  sent: ") + st.left(300);
     const QString readAll = QStringLiteral("read every row");
     const QString seek = QStringLiteral("find one row by key");
     r.figures << Figure{QStringLiteral("window shown (query, first %1 rows)").arg(readWhenShown),
                         shown,
-                        {{QStringLiteral("read as many rows"), bareFirst}}}
+                        {{QStringLiteral("read as many rows"), bareFirst},
+                         {QStringLiteral("read into a bare grid's window, shown unpainted"), bareFirstShown}}}
               << Figure{QStringLiteral("find typed at once: match in the first rows"), foundEarly, {{seek, bareSeek}}}
               << Figure{QStringLiteral("find typed at once: no match"),
                         foundNone,
@@ -244,12 +387,16 @@ Result run(BenchDatabase& db, Size size) {
               << Figure{QStringLiteral("find typed at once: a name near the end"),
                         foundName,
                         {{QStringLiteral("find one row by name"), bareSeekLateName}}}
+              << Figure{QStringLiteral("  then its paints while the user looks"),
+                        painted,
+                        {{QStringLiteral("a bare grid's window of its first rows painted"), bareFirstPainted}}}
               << Figure{QStringLiteral("  then in idle time: marks and count"),
                         idleShown,
                         {{QStringLiteral("count the rows"), bareCount}}}
               << Figure{QStringLiteral("move to the last row"),
                         toLast,
-                        {{QStringLiteral("read the last page by name"), bareLastPage}}}
+                        {{QStringLiteral("read the last page by name"), bareLastPage},
+                         {QStringLiteral("read into a painted bare grid, painted again"), bareLastPageShown}}}
               << Figure{QStringLiteral("part of a name"),
                         foundPart,
                         {{QStringLiteral("find it with LIKE in the sort key's order"), barePart}}}

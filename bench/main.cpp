@@ -172,13 +172,17 @@ int main(int argc, char** argv) {
     gs_apppath = scratch.path();
     QStringList dialogs;
     answerShownWindows();
-    windowAnswers().msgBox = [&dialogs](const QString& prompt, MsgStyle buttons, const QString&) {
-        dialogs << QStringLiteral("message: ") + prompt;
-        return buttonsOf(buttons) == MsgStyle::OkOnly ? MsgAnswer::Ok : MsgAnswer::No;
-    };
-    windowAnswers().errorWindow = [&dialogs](frmErrDes& w) {
-        dialogs << QStringLiteral("error in %1: %2").arg(w.errModule(), w.errDescription());
-    };
+    ScopedAnswers answers;
+    answers
+        .msgBox([&dialogs](const QString& prompt, MsgStyle buttons, const QString&) {
+            dialogs << QStringLiteral("message: ") + prompt;
+            return buttonsOf(buttons) == MsgStyle::OkOnly ? MsgAnswer::Ok : MsgAnswer::No;
+        })
+        .errorWindow([&dialogs](frmErrDes& w) {
+            dialogs << QStringLiteral("error in %1: %2").arg(w.errModule(), w.errDescription());
+            return int(ErrWindowDismiss);
+        })
+        .unansweredAfter(0);
 
     out(QStringLiteral("sumvera-bench: %1 size, %2 build").arg(sizeText, QStringLiteral(SUMVERA_BENCH_BUILD)));
     int failures = 0;
@@ -210,6 +214,5 @@ int main(int argc, char** argv) {
             }
         }
     }
-    windowAnswers() = {};
     return failures ? 1 : 0;
 }

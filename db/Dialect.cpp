@@ -40,6 +40,8 @@ std::unique_ptr<AttachedSource> Dialect::attachSource(Connection&, Connection&, 
 
 std::unique_ptr<UseMark> Dialect::trustChecks(QSqlDatabase&, const QHash<QString, QString>&) const { return nullptr; }
 
+Dialect::IndexRebuild Dialect::indexesBuiltAfterLoad(QSqlDatabase&, const QStringList&) const { return {}; }
+
 std::unique_ptr<UseMark> Dialect::runLock(QSqlDatabase&, const QString&, RunLockMode) const {
     throw std::logic_error("the connection takes this engine's run locks with runLockSql");
 }

@@ -278,6 +278,19 @@ public:
     // them already. nullptr where the engine checks anyway or a table was made otherwise.
     // Throws SvError when it cannot be told.
     virtual std::unique_ptr<UseMark> trustChecks(QSqlDatabase& db, const QHash<QString, QString>& createSql) const;
+    // A load into emptied tables by the engine's own restore road: the statements that drop
+    // the tables' keys and indexes before their rows go in, and those that build them again
+    // after, each index built once over every row (PostgreSQL: a load into a table with its
+    // key in place updates the key row by row, about twice the load's time). Both lists are
+    // run on the connection in the load's transaction, so that a key the rows break (or any
+    // other failure) rolls everything back. Empty where the engine loads as fast into the
+    // tables as they stand, or where a key is referenced from another table (it stays).
+    // Throws SvError when the tables' keys cannot be read.
+    struct IndexRebuild {
+        QStringList drop;
+        QStringList build;
+    };
+    virtual IndexRebuild indexesBuiltAfterLoad(QSqlDatabase& db, const QStringList& tables) const;
     // Marks the database of an open connection in use by a workstation while the mark
     // lives and the connection stays open (db/CompanyUse.h); nullptr with the reason in
     // *error while a deletion or a restore holds it alone.

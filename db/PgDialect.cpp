@@ -430,6 +430,54 @@ public:
                 QStringLiteral("ALTER TABLE %1 ADD PRIMARY KEY (%2)").arg(table, key.join(QStringLiteral(", ")))};
     }
     QString truncateSql(const QString& table) const override { return QStringLiteral("TRUNCATE TABLE %1").arg(table); }
+    IndexRebuild indexesBuiltAfterLoad(QSqlDatabase& db, const QStringList& tables) const override {
+        IndexRebuild r;
+        if (tables.isEmpty()) return r;
+        QStringList names;
+        for (const QString& t : tables)
+            names << QStringLiteral("'%1'").arg(t.toLower().replace(u'\'', QStringLiteral("''")));
+        // The tables of the connection's schema by their names; a key another table refers to
+        // stays, and so do the indexes of its table.
+        const QString tablesSql =
+            QStringLiteral(
+                "SELECT c.oid FROM pg_class c WHERE c.relkind = 'r' AND c.relnamespace = "
+                "to_regnamespace(current_schema()) AND c.relname IN (%1) AND NOT EXISTS (SELECT 1 FROM "
+                "pg_constraint f WHERE f.contype = 'f' AND f.confrelid = c.oid)")
+                .arg(names.join(QStringLiteral(", ")));
+        // Keys and unique constraints first dropped, last built; the other indexes as they are defined.
+        const QString sql =
+            QStringLiteral(
+                "SELECT 0 AS step, format('ALTER TABLE %%I.%%I DROP CONSTRAINT %%I', n.nspname, t.relname, k.conname), "
+                "format('ALTER TABLE %%I.%%I ADD CONSTRAINT %%I %%s', n.nspname, t.relname, k.conname, "
+                "pg_get_constraintdef(k.oid)), t.relname, k.conname "
+                "FROM pg_constraint k JOIN pg_class t ON t.oid = k.conrelid JOIN pg_namespace n ON n.oid = "
+                "t.relnamespace WHERE k.contype IN ('p', 'u', 'x') AND k.conrelid IN (%1) "
+                "UNION ALL "
+                "SELECT 1, format('DROP INDEX %%I.%%I', n.nspname, i.relname), pg_get_indexdef(x.indexrelid), "
+                "t.relname, i.relname "
+                "FROM pg_index x JOIN pg_class i ON i.oid = x.indexrelid JOIN pg_class t ON t.oid = x.indrelid "
+                "JOIN pg_namespace n ON n.oid = i.relnamespace WHERE x.indrelid IN (%1) AND NOT EXISTS (SELECT 1 "
+                "FROM pg_constraint k WHERE k.conindid = x.indexrelid AND k.conrelid = x.indrelid) "
+                "ORDER BY 4, 1, 5")
+                .arg(tablesSql);
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        if (!q.exec(QString(sql).replace(QStringLiteral("%%"), QStringLiteral("%"))))
+            throw SvError(-2147217900, q.lastError().text(), name());
+        QStringList keysBuilt, indexesBuilt;
+        while (q.next()) {
+            // The indexes go before the keys, which the other indexes do not need.
+            if (q.value(0).toInt() == 0) {
+                r.drop.prepend(q.value(1).toString());
+                keysBuilt << q.value(2).toString();
+            } else {
+                r.drop << q.value(1).toString();
+                indexesBuilt << q.value(2).toString();
+            }
+        }
+        r.build = keysBuilt + indexesBuilt;
+        return r;
+    }
     QString snapshotSql() const override { return QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ"); }
     QString readSnapshotSql() const override {
         return QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");

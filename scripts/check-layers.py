@@ -20,7 +20,8 @@ LAYERS = [["core"], ["db"], ["schema"], ["settings"], ["catalog"], ["postings"],
           ["widgets"], ["control"], ["forms"], ["formprint"], ["printsources"], ["reportengine"], ["upkeep"], ["popups"], ["pages"], ["masters", "ledger", "trading", "stock", "debts", "bank", "vat", "printing", "reports", "tools"],
           ["sumvera", "storvane"]]
 RANK = {folder: i for i, group in enumerate(LAYERS) for folder in group}
-SPECIAL = {"bench": len(LAYERS), "tests": len(LAYERS)}
+# The answers of modal windows stand in for the user beside the benchmarks and the tests.
+SPECIAL = {"answers": len(LAYERS), "bench": len(LAYERS), "tests": len(LAYERS)}
 _ORDERED = ["ledger", "trading", "orders", "stock", "debts", "settlements", "cheques", "bank", "otherincome", "tax",
             "vouchers"]
 FAMILIES = {"documents": (_ORDERED, "alone"), "printsources": (_ORDERED, "ordered"),

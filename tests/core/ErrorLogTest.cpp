@@ -66,26 +66,24 @@ protected:
         ASSERT_TRUE(m_dir.isValid());
         gs_apppath = m_dir.path();
         setErrlogManagerStyle(false);
-        answerErrorWindow = [this](frmErrDes& w) {
+        m_answers.errorWindow([this](frmErrDes& w) {
             m_shown.push_back(&w);
             m_shownDesc.push_back(w.txtErrDesc->toPlainText());
             if (m_inspect) m_inspect(w);
             return m_answer;
-        };
+        });
         gfnEndProgram = [this](int code) {
             m_endCodes.push_back(code);
             m_logAtEnd = readLog();
         };
-        answerMsgBox = [this](const QString& prompt, MsgStyle, const QString&) {
+        m_answers.msgBox([this](const QString& prompt, MsgStyle, const QString&) {
             m_messages.push_back(prompt);
             return MsgAnswer::Ok;
-        };
+        });
     }
 
     void TearDown() override {
-        answerErrorWindow = nullptr;
         gfnEndProgram = nullptr;
-        answerMsgBox = nullptr;
         setErrlogManagerStyle(false);
         gs_apppath.clear();
     }
@@ -116,6 +114,10 @@ protected:
     std::vector<int> m_endCodes;
     std::vector<QString> m_messages;
     QByteArray m_logAtEnd;
+
+protected:
+    // The answers set here, in force while the fixture lives.
+    ScopedAnswers m_answers;
 };
 
 TEST_F(ErrorLogTest, FirstErrorCreatesFolderAndWritesThreeCp874Lines) {
@@ -297,9 +299,10 @@ TEST_F(ErrorLogTest, DescriptionsOfOtherKindsBecomeText) {
 }
 
 TEST_F(ErrorLogTest, NeverFailsTowardsTheCaller) {
-    answerErrorWindow = [](frmErrDes&) -> int { throw std::runtime_error("window broke"); };
+    ScopedAnswers answering;
+    answering.errorWindow([](frmErrDes&) -> int { throw std::runtime_error("window broke"); });
     EXPECT_NO_THROW(us_show_error(QStringLiteral("proc"), QStringLiteral("text")));
-    answerErrorWindow = [](frmErrDes&) -> int { throw SvError(52, QStringLiteral("x")); };
+    answering.errorWindow([](frmErrDes&) -> int { throw SvError(52, QStringLiteral("x")); });
     EXPECT_NO_THROW(us_show_error(QStringLiteral("proc"), QStringLiteral("text")));
 }
 

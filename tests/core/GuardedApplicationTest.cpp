@@ -97,15 +97,15 @@ const ThrowCase kCases[] = {
 class GuardedApplicationTest : public ::testing::TestWithParam<ThrowCase> {
 protected:
     void SetUp() override { app(); }
-    void TearDown() override { answerErrorWindow = nullptr; }
 };
 
 TEST_P(GuardedApplicationTest, ReportsTheFailureAndKeepsTheFormAndItsData) {
+    ScopedAnswers answering;
     QStringList reported;
-    answerErrorWindow = [&](frmErrDes& w) {
+    answering.errorWindow([&](frmErrDes& w) {
         reported << w.errModule() + QStringLiteral(" | ") + w.errDescription();
         return int(ErrWindowDismiss);
-    };
+    });
     QPointer<Form> form = new Form;
     form->show();
     form->box->setText(QStringLiteral("12"));

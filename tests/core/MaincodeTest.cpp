@@ -88,19 +88,19 @@ protected:
         setProgramFolder(m_program.path());
         writeConfig(m_program.path());
 
-        answerMsgBox = [this](const QString& prompt, MsgStyle buttons, const QString& title) {
+        m_answers.msgBox([this](const QString& prompt, MsgStyle buttons, const QString& title) {
             m_messages.push_back({prompt, buttons, title});
             return MsgAnswer::Ok;
-        };
+        });
         gfnEndProgram = [this](int code) { m_endCodes.push_back(code); };
         gfnShowLogin = [this] {
             ++m_logins;
             if (m_loginFailure) m_loginFailure();
         };
-        answerErrorWindow = [this](frmErrDes& w) {
+        m_answers.errorWindow([this](frmErrDes& w) {
             m_errors.push_back({w.errModule(), w.errDescription()});
             return ErrWindowClose;
-        };
+        });
     }
 
     void TearDown() override {
@@ -108,10 +108,8 @@ protected:
             qunsetenv("TMPDIR");
         else
             qputenv("TMPDIR", m_oldTmp);
-        answerMsgBox = nullptr;
         gfnEndProgram = nullptr;
         gfnShowLogin = nullptr;
-        answerErrorWindow = nullptr;
         setProgramFolder(QString());
         gs_apppath.clear();
     }
@@ -159,6 +157,10 @@ protected:
     std::vector<std::pair<QString, QString>> m_errors;
     int m_logins = 0;
     std::function<void()> m_loginFailure;
+
+protected:
+    // The answers set here, in force while the fixture lives.
+    ScopedAnswers m_answers;
 };
 
 // ---- per-user settings ---------------------------------------------------------

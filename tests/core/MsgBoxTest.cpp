@@ -30,22 +30,22 @@ const StyleCase kStyles[] = {
 class MsgBoxTest : public ::testing::TestWithParam<StyleCase> {
 protected:
     static void SetUpTestSuite() { ensureApplication(); }
-    void TearDown() override { answerMsgBox = nullptr; }
 };
 
 // Each button gives its own answer, and the answer sees the prompt, style and title shown.
 TEST_P(MsgBoxTest, EachButtonAnswersItsCode) {
+    ScopedAnswers answering;
     const StyleCase& c = GetParam();
     for (const MsgAnswer button : c.buttons) {
         SCOPED_TRACE(int(button));
         QString prompt, title;
         MsgStyle style = MsgStyle::OkOnly;
-        answerMsgBox = [&](const QString& p, MsgStyle s, const QString& t) {
+        answering.msgBox([&](const QString& p, MsgStyle s, const QString& t) {
             prompt = p;
             style = s;
             title = t;
             return button;
-        };
+        });
         EXPECT_EQ(MsgBox(QStringLiteral("บันทึกข้อมูล ?"), c.style, QStringLiteral("ทดสอบ")), button);
         EXPECT_EQ(prompt, QStringLiteral("บันทึกข้อมูล ?"));
         EXPECT_EQ(style, c.style);
@@ -59,13 +59,11 @@ INSTANTIATE_TEST_SUITE_P(Styles, MsgBoxTest, ::testing::ValuesIn(kStyles),
 // A box no answer takes is closed and fails the test instead of waiting for a user.
 TEST(UnansweredWindowTest, IsClosedAndFailsTheTest) {
     ensureApplication();
-    const int saved = unansweredWindowMs;
-    unansweredWindowMs = 50;
-    answerMsgBox = nullptr;
+    ScopedAnswers answering;
+    answering.msgBox(nullptr).unansweredAfter(50);
     MsgAnswer answer = MsgAnswer::None;
     EXPECT_NONFATAL_FAILURE(answer = MsgBox(QStringLiteral("ไม่มีใครตอบ"), MsgStyle::YesNo), "a window nobody answered");
     EXPECT_EQ(answer, MsgAnswer::Cancel);  // closed without a button
-    unansweredWindowMs = saved;
 }
 
 }  // namespace

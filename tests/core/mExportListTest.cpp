@@ -18,14 +18,13 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         path = dir.filePath(QStringLiteral("error_1.txt"));
-        answerMsgBox = [this](const QString& prompt, MsgStyle buttons, const QString& title) {
+        m_answers.msgBox([this](const QString& prompt, MsgStyle buttons, const QString& title) {
             prompts << prompt;
             promptButtons << buttons;
             titles << title;
             return MsgAnswer::Ok;
-        };
+        });
     }
-    void TearDown() override { answerMsgBox = nullptr; }
 
     void setColumns(const QStringList& captions) {
         list.setColumnCount(int(captions.size()));
@@ -54,6 +53,10 @@ protected:
     QStringList prompts;
     QList<MsgStyle> promptButtons;
     QStringList titles;
+
+protected:
+    // The answers set here, in force while the fixture lives.
+    ScopedAnswers m_answers;
 };
 
 TEST_F(ExportListTest, TabLayoutWithHeaderInCodePage874) {

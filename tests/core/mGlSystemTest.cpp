@@ -28,17 +28,16 @@ protected:
         for (const QString& d : {windows, plm, qtr}) ASSERT_TRUE(QDir().mkpath(d));
         setGlWindowsdir(windows);
         savedBound = gobjKeelwork().Boundsystem();
-        answerMsgBox = [this](const QString& prompt, MsgStyle buttons, const QString& title) {
+        m_answers.msgBox([this](const QString& prompt, MsgStyle buttons, const QString& title) {
             prompts << prompt;
             promptButtons << buttons;
             titles << title;
             return MsgAnswer::Ok;
-        };
+        });
     }
     void TearDown() override {
         setGlWindowsdir(QString());
         gobjKeelwork().setBoundsystem(savedBound);
-        answerMsgBox = nullptr;
     }
 
     static void write(const QString& path, const QString& text) {
@@ -76,6 +75,10 @@ protected:
     QStringList prompts;
     QList<MsgStyle> promptButtons;
     QStringList titles;
+
+protected:
+    // The answers set here, in force while the fixture lives.
+    ScopedAnswers m_answers;
 };
 
 TEST_F(GlSystemTest, ProductList) {

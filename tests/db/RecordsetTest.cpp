@@ -152,11 +152,12 @@ TEST_P(RecordsetDb, QueriesWithoutOneTableAreReadOnly) {
 }
 
 TEST_P(RecordsetDb, OpenAndDestroyHelpers) {
+    ScopedAnswers answering;
     QStringList reported;
-    answerErrorWindow = [&](frmErrDes& w) {
+    answering.errorWindow([&](frmErrDes& w) {
         reported << w.txtErrModule->text();
         return 0;
-    };
+    });
     auto owned = std::make_unique<Recordset>();
     OpenRecordset(owned.get(), QStringLiteral("SELECT * FROM tb_sys_bank"), conn);
     EXPECT_EQ(owned->RecordCount(), 3);
@@ -166,7 +167,7 @@ TEST_P(RecordsetDb, OpenAndDestroyHelpers) {
     DesTroyRecordset(owned);
     EXPECT_EQ(owned, nullptr);
     DesTroyRecordset(owned);
-    answerErrorWindow = nullptr;
+    answering.errorWindow(nullptr);
     EXPECT_EQ(reported.size(), 1);
 }
 

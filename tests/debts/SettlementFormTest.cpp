@@ -605,17 +605,18 @@ TEST_P(SettlementFormTest, TheHeaderBoxesReactAsEachSideDrawsThem) {
         // The person's open bills only; the one picked comes into the box.
         int offered = -1;
         pickInSearch(0, QStringLiteral("B1"));
-        const auto pick = answerSearchWindow;
-        answerSearchWindow = [&](frmSearch& w) {
+        std::optional<ScopedAnswers> answering(std::in_place);
+        answering->searchWindow([&, pick = answering->before().searchWindow](frmSearch& w) {
             offered = w.Adodc1->RecordCount();
             pick(w);
-        };
+        });
         f->txtHoldBill->Text1()->setFocus();
         QTest::keyClick(f->txtHoldBill->Text1(), Qt::Key_F7);
         EXPECT_EQ(searchTitles, QStringList{u8(c.billTitle)});
         EXPECT_EQ(offered, 1);
         EXPECT_EQ(f->txtHoldBill->Text(), QStringLiteral("B1"));
-        answerSearchWindow = nullptr;
+        answering.reset();
+        m_answers.searchWindow(nullptr);
 
         // Another bill or person empties the lines, and the totals follow them.
         for (const auto& [box, text] : {std::pair{f->txtHoldBill, QStringLiteral("B2")},

@@ -236,6 +236,7 @@ TEST_F(FormPrintOutputTest, PrintingGoesToTheCurrentPrinter) {
 }
 
 TEST_F(FormPrintOutputTest, PreviewWindowPagesZoomsPrintsAndCloses) {
+    ScopedAnswers answering;
     Rows source(25);
     FormPrintJob job(writeTemplate(QStringLiteral("W.VOU"), QStringLiteral("A4"), 10), &source);
     DeleteSetting(kAppTitle, QStringLiteral("TOOLBAR"));
@@ -289,7 +290,7 @@ TEST_F(FormPrintOutputTest, PreviewWindowPagesZoomsPrintsAndCloses) {
     currentPrinter().setOutputFormat(QPrinter::PdfFormat);
     currentPrinter().setOutputFileName(out);
     MsgAnswer answer = MsgAnswer::No;
-    answerMsgBox = [&](const QString&, MsgStyle, const QString&) { return answer; };
+    answering.msgBox([&](const QString&, MsgStyle, const QString&) { return answer; });
     told.clear();
     {
         frmFormPrint w(job);
@@ -303,7 +304,7 @@ TEST_F(FormPrintOutputTest, PreviewWindowPagesZoomsPrintsAndCloses) {
         EXPECT_EQ(told, QVector<bool>{true});
         EXPECT_EQ(w.result(), int(QDialog::Accepted));
     }
-    answerMsgBox = nullptr;
+    answering.msgBox(nullptr);
     EXPECT_GT(QFileInfo(out).size(), 0);
     currentPrinter().setOutputFileName(QString());
 }

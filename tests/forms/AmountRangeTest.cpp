@@ -83,13 +83,16 @@ class AmountRange : public ::testing::TestWithParam<GridCase> {
 protected:
     void SetUp() override {
         ensureApplication();
-        answerMsgBox = [this](const QString& prompt, MsgStyle, const QString&) {
+        m_answers.msgBox([this](const QString& prompt, MsgStyle, const QString&) {
             messages << prompt;
             return MsgAnswer::Ok;
-        };
+        });
     }
-    void TearDown() override { answerMsgBox = nullptr; }
     QStringList messages;
+
+protected:
+    // The answers set here, in force while the fixture lives.
+    ScopedAnswers m_answers;
 };
 
 TEST_P(AmountRange, GridRefusesAnAmountOrATotalPastTheColumn) {
@@ -135,12 +138,13 @@ INSTANTIATE_TEST_SUITE_P(Grids, AmountRange,
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(AmountRangeBox, NumberBoxRefusesWhatItCannotHold) {
+    ScopedAnswers answering;
     ensureApplication();
     QStringList messages;
-    answerMsgBox = [&](const QString& prompt, MsgStyle, const QString&) {
+    answering.msgBox([&](const QString& prompt, MsgStyle, const QString&) {
         messages << prompt;
         return MsgAnswer::Ok;
-    };
+    });
     const struct {
         const char* typed;
         bool refused;
@@ -168,7 +172,6 @@ TEST(AmountRangeBox, NumberBoxRefusesWhatItCannotHold) {
         EXPECT_EQ(messages.size(), c.refused ? 1 : 0);
         EXPECT_EQ(box.Value(), *Decimal::parse(QString::fromLatin1(c.value)));
     }
-    answerMsgBox = nullptr;
 }
 
 }  // namespace

@@ -134,10 +134,7 @@ protected:
         schema::createSchema(conn);
         openShared();
     }
-    void TearDown() override {
-        answerSearchWindow = nullptr;
-        CompanyDbTest::TearDown();
-    }
+    void TearDown() override { CompanyDbTest::TearDown(); }
 };
 
 // Each search runs and gives back its field; each name and existence query finds a code
@@ -242,6 +239,7 @@ TEST_P(LookupCatalogDbTest, ALookUpBoxReadsANameAgainOnlyWhenItMayHaveChanged) {
 
 // The look-up box names, checks, searches and opens what the catalogue says.
 TEST_P(LookupCatalogDbTest, LookupBoxWorksThroughTheCatalogue) {
+    ScopedAnswers answering;
     conn.Execute(
         QStringLiteral("INSERT INTO tb_sys_bank (bankid, bankname) VALUES ('BBL', 'Bangkok Bank'), "
                        "('SCB', 'Siam Commercial')"));
@@ -260,7 +258,7 @@ TEST_P(LookupCatalogDbTest, LookupBoxWorksThroughTheCatalogue) {
 
     QString title;
     QString pick = QStringLiteral("SCB");
-    answerSearchWindow = [&](frmSearch& w) {
+    answering.searchWindow([&](frmSearch& w) {
         title = w.windowTitle();
         if (pick.isEmpty()) {
             w.cmdCancel->click();
@@ -269,7 +267,7 @@ TEST_P(LookupCatalogDbTest, LookupBoxWorksThroughTheCatalogue) {
         w.DataGrid_HeadClick(0);
         w.txtFind->setText(pick);
         w.cmdOk->click();
-    };
+    });
     lookup->us_find();
     EXPECT_EQ(title, uf_get_search_caption(codeLookup(CodeKind::Bank).search.title));
     EXPECT_EQ(lookup->box()->Text(), QStringLiteral("SCB"));

@@ -17,20 +17,21 @@ protected:
     void SetUp() override {
         ensureApplication();
         m_saved = gi_yearlang;
-        answerErrorWindow = [this](frmErrDes& w) {
+        m_answers.errorWindow([this](frmErrDes& w) {
             errors << w.errModule();
             return int(ErrWindowDismiss);
-        };
+        });
     }
-    void TearDown() override {
-        answerErrorWindow = nullptr;
-        gi_yearlang = m_saved;
-    }
+    void TearDown() override { gi_yearlang = m_saved; }
 
     QStringList errors;
 
 private:
     int m_saved = 0;
+
+protected:
+    // The answers set here, in force while the fixture lives.
+    ScopedAnswers m_answers;
 };
 
 TEST_F(TaxMonthTest, TaxYearTable) {

@@ -39,25 +39,25 @@ protected:
                                         "VALUES ('GL', ?, ?, ?, ?)"),
                          {QString::fromUtf8(v.book), QString::fromUtf8(v.docno),
                           QDate::fromString(QString::fromLatin1(v.date), Qt::ISODate), v.posted});
-        answerMsgBox = [this](const QString& prompt, MsgStyle, const QString&) {
+        m_answers.msgBox([this](const QString& prompt, MsgStyle, const QString&) {
             messages << prompt;
             return MsgAnswer::Ok;
-        };
-        answerSearchWindow = [this](frmSearch& w) {
+        });
+        m_answers.searchWindow([this](frmSearch& w) {
             w.Adodc1->FetchAll();
             for (int r = 0; r < w.Adodc1->FetchedCount(); ++r) listed << textFromDb(w.Adodc1->ValueAt(r, 1));
             w.cmdCancel->click();
-        };
+        });
     }
 
-    void TearDown() override {
-        answerSearchWindow = nullptr;
-        answerMsgBox = nullptr;
-        CompanyDbTest::TearDown();
-    }
+    void TearDown() override { CompanyDbTest::TearDown(); }
 
     QStringList listed;
     QStringList messages;
+
+protected:
+    // The answers set here, in force while the fixture lives.
+    ScopedAnswers m_answers;
 };
 
 TEST_P(VoucherLookUpTest, TheNumberLookUpListsTheVouchersOfTheTypedBooksAndDates) {

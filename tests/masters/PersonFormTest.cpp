@@ -506,6 +506,7 @@ TEST_P(PersonFormTest, AutomaticNumbersComeFromTheKindsSeries) {
 }
 
 TEST_P(PersonFormTest, EntryAids) {
+    ScopedAnswers answering;
     registerMasterWindows();
     for (const Kind& k : kKinds) {
         SCOPED_TRACE(k.table);
@@ -570,7 +571,7 @@ TEST_P(PersonFormTest, EntryAids) {
         f->cmdFind->click();
         EXPECT_EQ(title, k.kind == Side::Sales ? u8("ค้นหา ลูกหนี้..") : u8("ค้นหา เจ้าหนี้.."));
         EXPECT_EQ(f->txtID->text(), QStringLiteral("P1"));
-        answerSearchWindow = nullptr;
+        answering.searchWindow(nullptr);
     }
     EXPECT_TRUE(errors.isEmpty()) << errorList().toStdString();
 }

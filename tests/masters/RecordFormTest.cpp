@@ -466,6 +466,7 @@ TEST_P(RecordFormTest, AnEmptyTable) {
 }
 
 TEST_P(RecordFormTest, FindShowsThePickedRecordAndRefreshReadsTheTableAgain) {
+    ScopedAnswers answering;
     addPrefix(QStringLiteral("A1"), QStringLiteral("a"));
     addPrefix(QStringLiteral("B1"), QStringLiteral("b"));
     addPrefix(QStringLiteral("C1"), QStringLiteral("c"));
@@ -474,7 +475,7 @@ TEST_P(RecordFormTest, FindShowsThePickedRecordAndRefreshReadsTheTableAgain) {
 
     QString title;
     QString pick;
-    answerSearchWindow = [&](frmSearch& w) {
+    answering.searchWindow([&](frmSearch& w) {
         title = w.windowTitle();
         if (pick.isEmpty()) {
             w.cmdCancel->click();
@@ -483,7 +484,7 @@ TEST_P(RecordFormTest, FindShowsThePickedRecordAndRefreshReadsTheTableAgain) {
         w.DataGrid_HeadClick(0);
         w.txtFind->setText(pick);
         w.cmdOk->click();
-    };
+    });
     pick = QStringLiteral("c1");  // codes compare case-blind
     f->cmdFind->click();
     EXPECT_EQ(title, u8("ค้นหา คำนำหน้า.."));
@@ -534,6 +535,7 @@ struct QuestionCase {
 };
 
 TEST_P(RecordFormTest, UnsavedChangesAreAskedAboutBeforeLeavingTheRecord) {
+    ScopedAnswers answering;
     const QuestionCase cases[] = {
         {Leave::Next, MsgAnswer::Yes, true, false},       {Leave::Next, MsgAnswer::No, false, false},
         {Leave::Next, MsgAnswer::Cancel, false, true},    {Leave::AddNew, MsgAnswer::Yes, true, false},
@@ -544,11 +546,11 @@ TEST_P(RecordFormTest, UnsavedChangesAreAskedAboutBeforeLeavingTheRecord) {
         {Leave::Close, MsgAnswer::Yes, true, false},      {Leave::Close, MsgAnswer::No, false, false},
         {Leave::Close, MsgAnswer::Cancel, false, true},
     };
-    answerSearchWindow = [](frmSearch& w) {
+    answering.searchWindow([](frmSearch& w) {
         w.DataGrid_HeadClick(0);
         w.txtFind->setText(QStringLiteral("B1"));
         w.cmdOk->click();
-    };
+    });
     int i = 0;
     for (const QuestionCase& c : cases) {
         SCOPED_TRACE(i++);

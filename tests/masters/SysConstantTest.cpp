@@ -316,17 +316,18 @@ TEST_P(SysConstantTest, ModuleOptionsSaveAndReloadWithAStoreThatExists) {
 
 // F7 in a default-store box searches once, as its find button does.
 TEST_P(SysConstantTest, F7InAStoreBoxSearchesOnce) {
+    ScopedAnswers answering;
     addStore(QStringLiteral("W01"), QStringLiteral("คลังหลัก"));
     auto w = openWindow();
     w->chkOptionPur[3]->setChecked(true);
     int searches = 0;
-    answerSearchWindow = [&](frmSearch& s) {
+    answering.searchWindow([&](frmSearch& s) {
         ++searches;
         s.cmdCancel->click();
-    };
+    });
     QKeyEvent f7(QEvent::KeyPress, Qt::Key_F7, Qt::NoModifier);
     QApplication::sendEvent(w->txtStorePur->Text1(), &f7);
-    answerSearchWindow = nullptr;
+    answering.searchWindow(nullptr);
     EXPECT_EQ(searches, 1);
 }
 

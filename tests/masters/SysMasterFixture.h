@@ -26,7 +26,7 @@ protected:
 
     // The search window picks the row whose first column reads `pick`; empty: cancelled.
     void answerSearch(const QString* pick, QString* title = nullptr) {
-        answerSearchWindow = [pick, title](frmSearch& w) {
+        m_answers.searchWindow([pick, title](frmSearch& w) {
             if (title) *title = w.windowTitle();
             if (pick->isEmpty()) {
                 w.cmdCancel->click();
@@ -35,7 +35,7 @@ protected:
             w.DataGrid_HeadClick(0);
             w.txtFind->setText(*pick);
             w.cmdOk->click();
-        };
+        });
     }
 
     QStringList shownTexts() const {
@@ -199,4 +199,8 @@ protected:
         EXPECT_EQ(rows(), before);
         EXPECT_TRUE(errors.isEmpty()) << errorList().toStdString();
     }
+
+protected:
+    // The answers set here, in force while the fixture lives.
+    ScopedAnswers m_answers;
 };

@@ -79,6 +79,7 @@ TEST_P(ChequePrintWindowTest, PrintIsOfferedOnlyForAWholeLayout) {
 // The window's own PDF button: the chosen file holds the cheque's slots; a file that
 // cannot be written is told by name in Thai.
 TEST_P(ChequePrintWindowTest, PdfButtonWritesTheChequeToTheChosenFile) {
+    ScopedAnswers answering;
     QFile ini(tempPath() + QStringLiteral("/config/printchq.ini"));
     ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
     ini.write(
@@ -86,10 +87,10 @@ TEST_P(ChequePrintWindowTest, PdfButtonWritesTheChequeToTheChosenFile) {
         "CUSTOMER=Garuda,10,FALSE,2,3,TRUE\r\nAMOUNT=Garuda,10,FALSE,12,5,TRUE\r\n");
     ini.close();
     QStringList errors;
-    answerErrorWindow = [&](frmErrDes& w) {
+    answering.errorWindow([&](frmErrDes& w) {
         errors << w.txtErrDesc->toPlainText();
         return int(ErrWindowClose);
-    };
+    });
     const auto answer = [](const QString& path) {
         QTimer::singleShot(0, [path] {
             auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
@@ -109,7 +110,7 @@ TEST_P(ChequePrintWindowTest, PdfButtonWritesTheChequeToTheChosenFile) {
     for (const char* slot : {"20/03/2567", "Acme", "==1,284.50=="})
         EXPECT_TRUE(text.contains(QLatin1String(slot))) << slot << " in " << text.toStdString();
     EXPECT_FALSE(w.printToPdf(tempPath() + QStringLiteral("/no-such-folder/cheque.pdf")));
-    answerErrorWindow = nullptr;
+    answering.errorWindow(nullptr);
     ASSERT_EQ(errors.size(), 1);
     EXPECT_TRUE(errors[0].startsWith(QStringLiteral("ไม่สามารถบันทึกไฟล์ "))) << errors[0].toStdString();
     EXPECT_TRUE(errors[0].contains(QStringLiteral("no-such-folder")));

@@ -494,15 +494,16 @@ TEST_P(JournalVoucherPrintTest, BulkPrintingGoesVoucherByVoucherAndStopsAtABookW
 }
 
 TEST_P(JournalVoucherPrintTest, BulkPrintingsNumberLookUpListsTheVouchersOfTheTypedBook) {
+    ScopedAnswers answering;
     openShared();
     voucher("GL", QStringLiteral("NF-1"), QDate(2026, 1, 21), QStringLiteral("ค่าไฟฟ้า"), "500", {});
     exec("UPDATE tb_gl_trans SET bookid = 'NF' WHERE docno = 'NF-1'");
     QStringList listed;
-    answerSearchWindow = [&](frmSearch& s) {
+    answering.searchWindow([&](frmSearch& s) {
         s.Adodc1->FetchAll();
         for (int r = 0; r < s.Adodc1->FetchedCount(); ++r) listed << textFromDb(s.Adodc1->ValueAt(r, 1));
         s.cmdCancel->click();
-    };
+    });
     frm_Sys_PrintVoucher w;
     const struct {
         const char* book;
@@ -518,7 +519,7 @@ TEST_P(JournalVoucherPrintTest, BulkPrintingsNumberLookUpListsTheVouchersOfTheTy
         listed.sort();
         EXPECT_EQ(listed, expect);
     }
-    answerSearchWindow = nullptr;
+    answering.searchWindow(nullptr);
 }
 
 TEST_P(JournalVoucherPrintTest, LetterWindowPrintsTheRangeOrTheTickedPersonsAndRemembersItsChoices) {

@@ -44,14 +44,10 @@ class PopupWindowsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ensureApplication();
-        answerMsgBox = [this](const QString& prompt, MsgStyle, const QString&) {
+        m_answers.msgBox([this](const QString& prompt, MsgStyle, const QString&) {
             prompts << prompt;
             return MsgAnswer::Ok;
-        };
-    }
-    void TearDown() override {
-        answerMsgBox = nullptr;
-        answerSaveFile = nullptr;
+        });
     }
     // Runs `act` on the modal window once it is up.
     static void whenShown(const std::function<void(QWidget*)>& act) {
@@ -62,6 +58,10 @@ protected:
         });
     }
     QStringList prompts;
+
+protected:
+    // The answers set here, in force while the fixture lives.
+    ScopedAnswers m_answers;
 };
 
 TEST_F(PopupWindowsTest, RowDescriptionHandsBackItsFiveLinesTrimmed) {
@@ -190,6 +190,7 @@ TEST_F(PopupWindowsTest, WaitWindowCountsItsItems) {
 }
 
 TEST_F(PopupWindowsTest, ExportFileHandsTypeAndPathToTheReportRunAndClosesOnceWritten) {
+    ScopedAnswers answering;
     QVector<std::pair<rpt::ExportKind, QString>> runs;
     bool written = false;
     frm_Sys_Exportfile d([&](rpt::ExportKind kind, const QString& path) {
@@ -223,11 +224,11 @@ TEST_F(PopupWindowsTest, ExportFileHandsTypeAndPathToTheReportRunAndClosesOnceWr
     // Browse opens on the chosen type, offering the spreadsheet as .xlsx; a cancel keeps the typed path.
     int shownIndex = 0;
     QString shownPattern;
-    answerSaveFile = [&](const SaveFileRequest& r) {
+    answering.saveFile([&](const SaveFileRequest& r) {
         shownIndex = r.filterIndex;
         shownPattern = r.filters.value(r.filterIndex - 1).pattern.trimmed();
         return SaveFileAnswer{};
-    };
+    });
     d.cmdBrowseFile->click();
     EXPECT_EQ(shownIndex, 4);
     EXPECT_EQ(shownPattern, QStringLiteral("*.txt"));
@@ -235,7 +236,7 @@ TEST_F(PopupWindowsTest, ExportFileHandsTypeAndPathToTheReportRunAndClosesOnceWr
     d.cmdBrowseFile->click();
     EXPECT_EQ(shownPattern, QStringLiteral("*.xlsx"));
     EXPECT_EQ(d.txtfilename->text(), QStringLiteral("/tmp/sales.2026.x"));
-    answerSaveFile = [](const SaveFileRequest&) { return SaveFileAnswer{true, QStringLiteral("/tmp/a.pdf"), 1}; };
+    answering.saveFile([](const SaveFileRequest&) { return SaveFileAnswer{true, QStringLiteral("/tmp/a.pdf"), 1}; });
     d.cmdBrowseFile->click();
     EXPECT_EQ(d.txtfilename->text(), QStringLiteral("/tmp/a.pdf"));
 }

@@ -522,6 +522,7 @@ TEST_P(ReportCursorTest, AReadLetGoOfHalfWayDoesNotWaitForTheRest) {
 }
 
 TEST_P(ReportCursorTest, ThePreviewShowsItsFirstPageBeforeTheRestIsReadAndNoRowSaysSo) {
+    ScopedAnswers answering;
     PagedGroupReport r;
     ReportRunner runner(QStringLiteral("Rep_Test_Cursor"), tempPath());
     runner.sliceRows = 100;
@@ -544,16 +545,16 @@ TEST_P(ReportCursorTest, ThePreviewShowsItsFirstPageBeforeTheRestIsReadAndNoRowS
     EXPECT_EQ(r.events.count(QStringLiteral("Detail")), kRows);
 
     QStringList prompts;
-    answerMsgBox = [&](const QString& prompt, MsgStyle, const QString&) {
+    answering.msgBox([&](const QString& prompt, MsgStyle, const QString&) {
         prompts << prompt;
         return MsgAnswer::Ok;
-    };
+    });
     PagedGroupReport none;
     bool shown = false;
     runner.showViewer = [&](ReportViewer&) { shown = true; };
     EXPECT_FALSE(runner.showReport(none, conn, ReportQuery{query.sql, {QStringLiteral("z")}}, OutputChoice{}, nullptr,
                                    QString()));
-    answerMsgBox = nullptr;
+    answering.msgBox(nullptr);
     EXPECT_FALSE(shown);
     EXPECT_EQ(prompts, QStringList{kNothingToPrint});
     EXPECT_TRUE(none.events.isEmpty());

@@ -107,17 +107,17 @@ class ReportViewerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ensureApplication();
-        answerMsgBox = [this](const QString& prompt, MsgStyle, const QString&) {
+        m_answers.msgBox([this](const QString& prompt, MsgStyle, const QString&) {
             prompts << prompt;
             return MsgAnswer::Ok;
-        };
-    }
-    void TearDown() override {
-        answerMsgBox = nullptr;
-        answerSaveFile = nullptr;
+        });
     }
     QStringList prompts;
     QTemporaryDir dir;
+
+protected:
+    // The answers set here, in force while the fixture lives.
+    ScopedAnswers m_answers;
 };
 
 TEST_F(ReportViewerTest, ThePreviewOpensOnItsFirstPageAndBuildsTheRestAsItGoes) {
@@ -177,18 +177,19 @@ TEST_F(ReportViewerTest, MovesBetweenPagesZoomsAndFinds) {
 }
 
 TEST_F(ReportViewerTest, ExportsWhatTheUserChoosesAndCancelWritesNothing) {
+    ScopedAnswers answering;
     ReportViewer v(pagesDocument(10));
     const QString file = dir.filePath(QStringLiteral("out.xlsx"));
     QString title;
-    answerSaveFile = [&](const SaveFileRequest& r) {
+    answering.saveFile([&](const SaveFileRequest& r) {
         title = r.title;
         return SaveFileAnswer{true, file, 1};
-    };
+    });
     v.actExportXlsx->trigger();
     EXPECT_EQ(title, QStringLiteral("Export to Excel"));
     EXPECT_TRUE(QFile::exists(file));
     EXPECT_EQ(prompts, QStringList{u8("นำข้อมูลออก เสร็จเรียบร้อย..")});
-    answerSaveFile = [](const SaveFileRequest&) { return SaveFileAnswer{}; };
+    answering.saveFile([](const SaveFileRequest&) { return SaveFileAnswer{}; });
     v.actExportPdf->trigger();
     EXPECT_EQ(prompts.size(), 1);
 }
@@ -277,14 +278,14 @@ protected:
             conn.Execute(QStringLiteral("INSERT INTO t (code, name) VALUES (?, ?)"),
                          {QString::fromLatin1(c), u8("ชื่อ ") + QString::fromLatin1(c)});
         ASSERT_TRUE(gobjConnection().Open(connectionText()));
-        answerMsgBox = [this](const QString& prompt, MsgStyle, const QString&) {
+        m_answers.msgBox([this](const QString& prompt, MsgStyle, const QString&) {
             prompts << prompt;
             return MsgAnswer::Ok;
-        };
-        answerErrorWindow = [this](frmErrDes& w) {
+        });
+        m_answers.errorWindow([this](frmErrDes& w) {
             errors << w.errModule() + QStringLiteral(": ") + w.errDescription();
             return int(ErrWindowDismiss);
-        };
+        });
         DeleteSetting(kAppTitle, QStringLiteral("ReportOptions/Rep_Test_Codes"));
         m_savedAppPath = gs_apppath;
         gs_apppath = tempPath();
@@ -297,9 +298,6 @@ protected:
     void TearDown() override {
         gs_apppath = m_savedAppPath;
         delete d;
-        answerMsgBox = nullptr;
-        answerErrorWindow = nullptr;
-        answerSaveFile = nullptr;
         gobjConnection().Close();
         DbTest::TearDown();
     }
@@ -317,6 +315,10 @@ protected:
     ReportDocument shown;
     QString caption;
     QStringList prompts, errors;
+
+protected:
+    // The answers set here, in force while the fixture lives.
+    ScopedAnswers m_answers;
 };
 
 TEST_P(ReportDialogTest, RunsTheRangeToTheScreenWithTheFramesHeader) {
@@ -363,8 +365,9 @@ TEST_P(ReportDialogTest, ARangeThatMatchesNothingSaysSoOnEveryOutput) {
 }
 
 TEST_P(ReportDialogTest, ExportsToTheChosenFileAndReportsFailures) {
+    ScopedAnswers answering;
     const QString base = QDir(tempPath()).filePath(QStringLiteral("codes.txt"));
-    answerSaveFile = [&](const SaveFileRequest&) { return SaveFileAnswer{true, base, 1}; };  // PDF
+    answering.saveFile([&](const SaveFileRequest&) { return SaveFileAnswer{true, base, 1}; });  // PDF
     d->cmdExportFile->click();
     EXPECT_TRUE(QFile::exists(QDir(tempPath()).filePath(QStringLiteral("codes.PDF"))));
     EXPECT_EQ(d->cbFileType->currentIndex(), 0);

@@ -385,6 +385,7 @@ TEST_P(BankReportsTest, DatesAreCheckedAndAFailureShowsNoReport) {
 }
 
 TEST_P(BankReportsTest, EveryMenuItemOpensItsDialogAndExportsReadBack) {
+    ScopedAnswers answering;
     QStringList forms;
     for (const MenuItem& item : menuArray(QStringLiteral("mS74_rep")))
         if (item.how == MenuHow::Child) forms << item.window;
@@ -405,9 +406,9 @@ TEST_P(BankReportsTest, EveryMenuItemOpensItsDialogAndExportsReadBack) {
         else
             dates(kFrom, kTo);
         for (int kind : {1, 2, 3, 4}) {  // PDF, RTF, .xlsx, text
-            answerSaveFile = [&](const SaveFileRequest&) {
+            answering.saveFile([&](const SaveFileRequest&) {
                 return SaveFileAnswer{true, base + QStringLiteral(".x"), kind};
-            };
+            });
             dialog->cmdExportFile->click();
             ASSERT_TRUE(dialog->lastRunDone()) << kind << errorTexts.join(u'|').toStdString();
         }

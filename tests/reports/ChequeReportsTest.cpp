@@ -323,6 +323,7 @@ TEST_P(ChequeReportsTest, AReturnSavedByItsStoreIsListed) {
 }
 
 TEST_P(ChequeReportsTest, EveryDialogOpensFromItsMenuExportsEveryKindAndRefusesAnImpossibleDate) {
+    ScopedAnswers answering;
     const struct {
         const char* array;
         int index;
@@ -340,9 +341,9 @@ TEST_P(ChequeReportsTest, EveryDialogOpensFromItsMenuExportsEveryKindAndRefusesA
             states->setCurrentIndex(3);
         const QString base = QDir(tempPath()).filePath(QLatin1String(m.form));
         for (int kind : {0, 1, 2, 3}) {
-            answerSaveFile = [&](const SaveFileRequest&) {
+            answering.saveFile([&](const SaveFileRequest&) {
                 return SaveFileAnswer{true, base + QStringLiteral(".x"), kind + 1};
-            };
+            });
             dialog->cmdExportFile->click();
             ASSERT_TRUE(dialog->lastRunDone())
                 << kind << errorTexts.join(u'\n').toStdString() << prompts.join(u'\n').toStdString();

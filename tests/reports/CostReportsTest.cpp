@@ -339,6 +339,7 @@ TEST_P(CostReportsTest, ASalesReturnIsOnHandAtTheCostItsGoodsLeftAt) {
 }
 
 TEST_P(CostReportsTest, CostReportsExportAndOpenFromTheirMenuNames) {
+    ScopedAnswers answering;
     for (const char* form :
          {"Rep_Ic_Cost", "Rep_Ic_CostAVG", "Rep_Ic_Remain_Average", "Rep_Ic_Analyst_Profit_Average"}) {
         SCOPED_TRACE(form);
@@ -346,9 +347,9 @@ TEST_P(CostReportsTest, CostReportsExportAndOpenFromTheirMenuNames) {
         EXPECT_EQ(dialog->objectName(), QString::fromLatin1(form));
         const QString base = QDir(tempPath()).filePath(QString::fromLatin1(form));
         for (int kind : {0, 1}) {
-            answerSaveFile = [&](const SaveFileRequest&) {
+            answering.saveFile([&](const SaveFileRequest&) {
                 return SaveFileAnswer{true, base + QStringLiteral(".x"), kind + 1};
-            };
+            });
             dialog->cmdExportFile->click();
             ASSERT_TRUE(dialog->lastRunDone()) << kind;
         }

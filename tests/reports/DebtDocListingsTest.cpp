@@ -218,6 +218,7 @@ TEST_P(DebtDocListingsTest, PersonListsShowAZeroCreditTermBlankAndCentred) {
 }
 
 TEST_P(DebtDocListingsTest, EveryListingExportsAndReadsBackFromItsFiles) {
+    ScopedAnswers answering;
     const std::pair<const char*, int> menus[] = {{"mS6_rep", 2}, {"mS6_rep", 3}, {"mS6_rep", 4}, {"mS5_rep", 2},
                                                  {"mS5_rep", 3}, {"mS5_rep", 4}, {"mS1_Rep", 9}, {"mS1_Rep", 10}};
     for (const auto& [array, index] : menus) {
@@ -226,9 +227,9 @@ TEST_P(DebtDocListingsTest, EveryListingExportsAndReadsBackFromItsFiles) {
         SCOPED_TRACE(form.toStdString());
         const QString base = QDir(tempPath()).filePath(form);
         for (int kind : {0, 2}) {
-            answerSaveFile = [&](const SaveFileRequest&) {
+            answering.saveFile([&](const SaveFileRequest&) {
                 return SaveFileAnswer{true, base + QStringLiteral(".x"), kind + 1};
-            };
+            });
             dialog->cmdExportFile->click();
             ASSERT_TRUE(dialog->lastRunDone()) << kind << errorTexts.join(u'\n').toStdString();
         }

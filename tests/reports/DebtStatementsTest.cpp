@@ -577,6 +577,7 @@ TEST_P(DebtStatementsTest, OpeningBalancesListEachDocumentAndEachPerson) {
 }
 
 TEST_P(DebtStatementsTest, EveryTwinOpensFromItsMenuNameAndExports) {
+    ScopedAnswers answering;
     conn.Execute(QStringLiteral("INSERT INTO tb_ap_person (id, name) VALUES ('V1', 'V1')"));
     conn.Execute(QStringLiteral("INSERT INTO tb_ap_beginterm (docno, docdate, due_date, personid, amount, vattype, "
                                 "basevat, vat) VALUES ('PB1', ?, ?, 'V1', 800, 1, 0, 0)"),
@@ -594,9 +595,9 @@ TEST_P(DebtStatementsTest, EveryTwinOpensFromItsMenuNameAndExports) {
         if (QRadioButton* perPerson = dialog->choice(QStringLiteral("optShow"), 1)) perPerson->setChecked(true);
         const QString base = QDir(tempPath()).filePath(QLatin1String(form));
         for (int kind : {0, 2}) {
-            answerSaveFile = [&](const SaveFileRequest&) {
+            answering.saveFile([&](const SaveFileRequest&) {
                 return SaveFileAnswer{true, base + QStringLiteral(".x"), kind + 1};
-            };
+            });
             dialog->cmdExportFile->click();
             ASSERT_TRUE(dialog->lastRunDone())
                 << kind << errorTexts.join(u'\n').toStdString() << prompts.join(u'\n').toStdString();

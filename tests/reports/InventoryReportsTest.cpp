@@ -288,12 +288,13 @@ TEST_P(InventoryReportsTest, AReportWithoutRowsPrintsEmptyWithoutAMessage) {
 }
 
 TEST_P(InventoryReportsTest, TheUnderStockButtonsAskForTheDateBeforeAnyOutput) {
+    ScopedAnswers answering;
     const QString ask = u8("โปรดคำนวนยอดคงเหลือ ก่อนออกรายงาน..");
     int fileAsked = 0;
-    answerSaveFile = [&](const SaveFileRequest&) {
+    answering.saveFile([&](const SaveFileRequest&) {
         ++fileAsked;
         return SaveFileAnswer{};
-    };
+    });
     const struct {
         const char* form;
         const char* date;
@@ -559,14 +560,15 @@ TEST_P(InventoryReportsTest, RangeBoxLooksItsNameUpWhenLeft) {
 }
 
 TEST_P(InventoryReportsTest, StockOnHandExportsReadBack) {
+    ScopedAnswers answering;
     seedStock();
     open("Rep_Ic_Remain");
     dialog->dateBox(QStringLiteral("txtDate"), 0)->setDate(QDate(2026, 1, 31));
     const QString base = QDir(tempPath()).filePath(QStringLiteral("remain"));
     for (int kind : {0, 1, 2, 3}) {
-        answerSaveFile = [&](const SaveFileRequest&) {
+        answering.saveFile([&](const SaveFileRequest&) {
             return SaveFileAnswer{true, base + QStringLiteral(".x"), kind + 1};
-        };
+        });
         dialog->cmdExportFile->click();
         ASSERT_TRUE(dialog->lastRunDone()) << kind;
     }
@@ -691,6 +693,7 @@ TEST_P(CountReportsTest, CountSheetsPrintEachSheetOnItsOwnPageWithDotsToCountInt
 }
 
 TEST_P(CountReportsTest, CountResultsShowTheStoredFiguresByDateOrUnderTheirStores) {
+    ScopedAnswers answering;
     seedCounts();
     open("Rep_Ic_Countstock");
     EXPECT_EQ(dialog->windowTitle(), u8("รายงาน - ตรวจนับสินค้า"));
@@ -716,9 +719,9 @@ TEST_P(CountReportsTest, CountResultsShowTheStoredFiguresByDateOrUnderTheirStore
     // The same figures read back from the PDF export.
     const QString base = QDir(tempPath()).filePath(QStringLiteral("counts"));
     for (int kind : {0, 1, 2, 3}) {
-        answerSaveFile = [&](const SaveFileRequest&) {
+        answering.saveFile([&](const SaveFileRequest&) {
             return SaveFileAnswer{true, base + QStringLiteral(".x"), kind + 1};
-        };
+        });
         dialog->cmdExportFile->click();
         ASSERT_TRUE(dialog->lastRunDone()) << kind;
     }

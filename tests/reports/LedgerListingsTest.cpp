@@ -155,13 +155,14 @@ TEST_P(LedgerListingsTest, ImpossibleDatesAndFailuresStopTheRun) {
 }
 
 TEST_P(LedgerListingsTest, DocumentSearchOffersTheVouchersOfThePostingStateAndBooks) {
+    ScopedAnswers answering;
     open(QStringLiteral("Rep_Gl_Trans"));
     QStringList listed;
-    answerSearchWindow = [&listed](frmSearch& w) {
+    answering.searchWindow([&listed](frmSearch& w) {
         w.Adodc1->FetchAll();
         for (int r = 0; r < w.Adodc1->FetchedCount(); ++r) listed << textFromDb(w.Adodc1->ValueAt(r, 1));
         w.cmdCancel->click();
-    };
+    });
     emit dialog->codeBox(QStringLiteral("txtDocno"), 0)->cmdFindClick();
     listed.sort();
     EXPECT_EQ(listed, (QStringList{"JV003", "JV006"}));
@@ -170,7 +171,7 @@ TEST_P(LedgerListingsTest, DocumentSearchOffersTheVouchersOfThePostingStateAndBo
     listed.clear();
     emit dialog->codeBox(QStringLiteral("txtDocno"), 0)->cmdFindClick();
     EXPECT_EQ(listed, QStringList{"JV001"});
-    answerSearchWindow = nullptr;
+    answering.searchWindow(nullptr);
 }
 
 TEST_P(LedgerListingsTest, OtherIncomeAndExpenseBlankRepeatsWithinEachPerson) {
@@ -330,6 +331,7 @@ TEST_P(LedgerListingsTest, ChartListsEachTypeIndentedAndCounted) {
 }
 
 TEST_P(LedgerListingsTest, ListingExportsReadBack) {
+    ScopedAnswers answering;
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) GTEST_SKIP() << "no pdftotext";
     exec("INSERT INTO tb_gl_book (bookid, bookname, prefix, docno) VALUES ('JV', ?, 'JV', '0010')",
          {u8("สมุดรายวันทั่วไป")});
@@ -368,9 +370,9 @@ TEST_P(LedgerListingsTest, ListingExportsReadBack) {
         const QString base =
             QDir(tempPath()).filePath(QString::fromLatin1(c.dialog) + (c.summed ? QStringLiteral("-sum") : QString()));
         for (int kind : {0, 2}) {
-            answerSaveFile = [&](const SaveFileRequest&) {
+            answering.saveFile([&](const SaveFileRequest&) {
                 return SaveFileAnswer{true, base + QStringLiteral(".x"), kind + 1};
-            };
+            });
             dialog->cmdExportFile->click();
             ASSERT_TRUE(dialog->lastRunDone()) << kind;
         }

@@ -400,6 +400,7 @@ TEST_P(TaxRegisterTest, RunningNumberGoesOnAcrossPagesAndAFailureEndsTheRun) {
 }
 
 TEST_P(TaxRegisterTest, RegisterAndPatternExportsReadBack) {
+    ScopedAnswers answering;
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) GTEST_SKIP() << "no pdftotext";
     fill("S");
     open(QStringLiteral("Rep_Vat_VatSale"));
@@ -407,9 +408,9 @@ TEST_P(TaxRegisterTest, RegisterAndPatternExportsReadBack) {
     month(5);
     const QString base = QDir(tempPath()).filePath(QStringLiteral("vatsale"));
     for (int kind : {0, 2}) {
-        answerSaveFile = [&](const SaveFileRequest&) {
+        answering.saveFile([&](const SaveFileRequest&) {
             return SaveFileAnswer{true, base + QStringLiteral(".x"), kind + 1};
-        };
+        });
         dialog->cmdExportFile->click();
         ASSERT_TRUE(dialog->lastRunDone()) << kind;
     }
@@ -424,7 +425,9 @@ TEST_P(TaxRegisterTest, RegisterAndPatternExportsReadBack) {
 
     // The shipped system patterns, printed with their sides.
     open(QStringLiteral("Rep_Gl_Pattern_SYS"));
-    answerSaveFile = [&](const SaveFileRequest&) { return SaveFileAnswer{true, base + QStringLiteral("-sys.x"), 1}; };
+    answering.saveFile([&](const SaveFileRequest&) {
+        return SaveFileAnswer{true, base + QStringLiteral("-sys.x"), 1};
+    });
     dialog->cmdExportFile->click();
     ASSERT_TRUE(dialog->lastRunDone());
     const QString patterns = pdfText(base + QStringLiteral("-sys.PDF"));

@@ -75,6 +75,7 @@ TEST_P(LedgerReportsTest, ThreeMonthTrialBalanceListsOpeningBalancesBeforeAnyAcc
 }
 
 TEST_P(LedgerReportsTest, GeneralLedgerPrintsDepartmentsProjectsAndBalancesEachAccountOff) {
+    ScopedAnswers answering;
     open(QStringLiteral("Rep_Gl_GeneralLedger"));
     dates(QStringLiteral("txtDate"), QDate(2024, 5, 1), QDate(2024, 6, 30));
     setRange(QStringLiteral("txtAccno"), QStringLiteral("1110"), QStringLiteral("1110"));
@@ -116,7 +117,7 @@ TEST_P(LedgerReportsTest, GeneralLedgerPrintsDepartmentsProjectsAndBalancesEachA
     }
     if (QStandardPaths::findExecutable(QStringLiteral("python3")).isEmpty()) return;
     const QString base = QDir(tempPath()).filePath(QStringLiteral("ledger"));
-    answerSaveFile = [&](const SaveFileRequest&) { return SaveFileAnswer{true, base + QStringLiteral(".x"), 3}; };
+    answering.saveFile([&](const SaveFileRequest&) { return SaveFileAnswer{true, base + QStringLiteral(".x"), 3}; });
     dialog->cmdExportFile->click();
     ASSERT_TRUE(dialog->lastRunDone());
     const QStringList cells = xlsxValues(base + QStringLiteral(".XLSX"));
@@ -467,6 +468,7 @@ TEST_P(LedgerReportsTest, DialogsOpenFromTheirMenuNamesAndCheckTheirDates) {
 }
 
 TEST_P(LedgerReportsTest, AccountSearchesOfferTheStatementsOwnDetailAccounts) {
+    ScopedAnswers answering;
     struct Case {
         const char* dialog;
         QStringList accounts;
@@ -477,27 +479,28 @@ TEST_P(LedgerReportsTest, AccountSearchesOfferTheStatementsOwnDetailAccounts) {
         SCOPED_TRACE(c.dialog);
         open(QString::fromLatin1(c.dialog));
         QStringList listed;
-        answerSearchWindow = [&listed](frmSearch& w) {
+        answering.searchWindow([&listed](frmSearch& w) {
             w.Adodc1->FetchAll();
             for (int r = 0; r < w.Adodc1->FetchedCount(); ++r) listed << textFromDb(w.Adodc1->ValueAt(r, 0));
             w.cmdCancel->click();
-        };
+        });
         emit dialog->codeBox(QStringLiteral("txtAccno"), 0)->cmdFindClick();
-        answerSearchWindow = nullptr;
+        answering.searchWindow(nullptr);
         listed.sort();
         EXPECT_EQ(listed, c.accounts);
     }
 }
 
 TEST_P(LedgerReportsTest, TrialBalanceExportsReadBack) {
+    ScopedAnswers answering;
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) GTEST_SKIP() << "no pdftotext";
     open(QStringLiteral("Rep_Gl_Trial"));
     dates(QStringLiteral("txtDate"), QDate(2024, 5, 1), QDate(2024, 6, 30));
     const QString base = QDir(tempPath()).filePath(QStringLiteral("trial"));
     for (int kind : {0, 2}) {
-        answerSaveFile = [&](const SaveFileRequest&) {
+        answering.saveFile([&](const SaveFileRequest&) {
             return SaveFileAnswer{true, base + QStringLiteral(".x"), kind + 1};
-        };
+        });
         dialog->cmdExportFile->click();
         ASSERT_TRUE(dialog->lastRunDone()) << kind;
     }

@@ -441,6 +441,7 @@ TEST_P(PurchaseReportsTest, AnImpossibleOrReversedDateIsRefusedWithItsMessage) {
 }
 
 TEST_P(PurchaseReportsTest, ExportsReadBackTheFiguresOfThePreview) {
+    ScopedAnswers answering;
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) GTEST_SKIP() << "no pdftotext";
     const QString base = QDir(tempPath()).filePath(QStringLiteral("returns"));
     for (const bool summary : {false, true}) {
@@ -448,9 +449,9 @@ TEST_P(PurchaseReportsTest, ExportsReadBackTheFiguresOfThePreview) {
         open(QStringLiteral("Rep_Po_Purchase_Return"));
         choose(0, summary);
         for (int kind = 0; kind < 4; ++kind) {
-            answerSaveFile = [&](const SaveFileRequest&) {
+            answering.saveFile([&](const SaveFileRequest&) {
                 return SaveFileAnswer{true, base + QStringLiteral(".x"), kind + 1};
-            };
+            });
             dialog->cmdExportFile->click();
             ASSERT_TRUE(dialog->lastRunDone()) << kind;
         }
@@ -698,6 +699,7 @@ TEST_P(PurchaseReportsTest, YearAndMonthSummariesCountAReturnAndItsDiscountShare
 }
 
 TEST_P(PurchaseReportsTest, NetPurchaseSignsAReturnAndItsDiscountShareAlikeInDetailAndSummary) {
+    ScopedAnswers answering;
     // PR1's discount of 30 gives its line a share of 28.04: by line the return prints
     // -300 less -28.04, and every layout of either shape ends on the same net total.
     conn.Execute(QStringLiteral("UPDATE tb_pur_purchase_return SET discount = ? WHERE docno = ?"),
@@ -752,9 +754,9 @@ TEST_P(PurchaseReportsTest, NetPurchaseSignsAReturnAndItsDiscountShareAlikeInDet
         SCOPED_TRACE(summary);
         dialog->choice(QStringLiteral("optData"), summary ? 1 : 0)->setChecked(true);
         for (int kind = 0; kind < 4; ++kind) {
-            answerSaveFile = [&](const SaveFileRequest&) {
+            answering.saveFile([&](const SaveFileRequest&) {
                 return SaveFileAnswer{true, base + QStringLiteral(".x"), kind + 1};
-            };
+            });
             dialog->cmdExportFile->click();
             ASSERT_TRUE(dialog->lastRunDone()) << kind;
         }

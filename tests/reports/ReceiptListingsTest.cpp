@@ -419,6 +419,7 @@ TEST_P(ReceiptListingsTest, TheCustomerBillDialogOffersThePlainListAndItsSummary
 }
 
 TEST_P(ReceiptListingsTest, EveryDialogOpensFromItsMenuAndItsFilesReadBack) {
+    ScopedAnswers answering;
     QStringList forms;
     for (const char* menu : {"mS5_rep", "mS6_rep"})
         for (const MenuItem& item : menuArray(QLatin1String(menu)))
@@ -446,9 +447,9 @@ TEST_P(ReceiptListingsTest, EveryDialogOpensFromItsMenuAndItsFilesReadBack) {
         dialog->choice(QStringLiteral("optData"), 0)->setChecked(true);
         const QString base = QDir(tempPath()).filePath(form);
         for (int kind : {1, 3}) {  // PDF, .xlsx
-            answerSaveFile = [&](const SaveFileRequest&) {
+            answering.saveFile([&](const SaveFileRequest&) {
                 return SaveFileAnswer{true, base + QStringLiteral(".x"), kind};
-            };
+            });
             dialog->cmdExportFile->click();
             ASSERT_TRUE(dialog->lastRunDone()) << kind << errorTexts.join(u'|').toStdString();
         }

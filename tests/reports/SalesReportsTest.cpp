@@ -526,6 +526,7 @@ TEST_P(SalesReportsTest, NoListingOrAnalysisPrintsAColumnOverItsNeighbour) {
 }
 
 TEST_P(SalesReportsTest, EveryFieldFitsItsColumnAtTheLengthItsColumnHolds) {
+    ScopedAnswers answering;
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) GTEST_SKIP() << "no pdftotext";
     // The numbers whole, however wide their column; a name past its column cut short.
     const QString docno = QStringLiteral("SD6912-0001"), taxno = QStringLiteral("IV6912-0001234");
@@ -538,7 +539,7 @@ TEST_P(SalesReportsTest, EveryFieldFitsItsColumnAtTheLengthItsColumnHolds) {
     setRange(QStringLiteral("txtDocno"), docno, docno);
     choose(0, true);
     const QString pdf = QDir(tempPath()).filePath(QStringLiteral("fit"));
-    answerSaveFile = [&](const SaveFileRequest&) { return SaveFileAnswer{true, pdf + QStringLiteral(".x"), 1}; };
+    answering.saveFile([&](const SaveFileRequest&) { return SaveFileAnswer{true, pdf + QStringLiteral(".x"), 1}; });
     dialog->cmdExportFile->click();
     ASSERT_TRUE(dialog->lastRunDone());
     preview();
@@ -598,6 +599,7 @@ TEST_P(SalesReportsTest, AnImpossibleOrReversedDateIsRefusedWithItsMessage) {
 }
 
 TEST_P(SalesReportsTest, ExportsReadBackTheFiguresOfThePreview) {
+    ScopedAnswers answering;
     if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) GTEST_SKIP() << "no pdftotext";
     const QString base = QDir(tempPath()).filePath(QStringLiteral("cash"));
     for (const bool summary : {false, true}) {
@@ -605,9 +607,9 @@ TEST_P(SalesReportsTest, ExportsReadBackTheFiguresOfThePreview) {
         open(QStringLiteral("Rep_Sal_SaleCash"));
         choose(0, summary);
         for (int kind = 0; kind < 4; ++kind) {
-            answerSaveFile = [&](const SaveFileRequest&) {
+            answering.saveFile([&](const SaveFileRequest&) {
                 return SaveFileAnswer{true, base + QStringLiteral(".x"), kind + 1};
-            };
+            });
             dialog->cmdExportFile->click();
             ASSERT_TRUE(dialog->lastRunDone()) << kind;
         }
@@ -869,6 +871,7 @@ TEST_P(SalesReportsTest, NetSalesByDateListEachDatesKindsInTheReportsOrder) {
 }
 
 TEST_P(SalesReportsTest, TheProductSearchListsTheProductsOfTheGroupRange) {
+    ScopedAnswers answering;
     for (const char* form : {"Rep_Sal_Summary_Sale", "Rep_Sal_TopLow", "Rep_Sal_Summary_Year", "Rep_Sal_PriceList"}) {
         SCOPED_TRACE(form);
         open(QString::fromLatin1(form));
@@ -879,13 +882,13 @@ TEST_P(SalesReportsTest, TheProductSearchListsTheProductsOfTheGroupRange) {
             dialog->codeBox(groups, 0)->setText(QLatin1String(from));
             dialog->codeBox(groups, 1)->setText(QLatin1String(from));
             QStringList listed;
-            answerSearchWindow = [&listed](frmSearch& w) {
+            answering.searchWindow([&listed](frmSearch& w) {
                 w.Adodc1->FetchAll();
                 for (int r = 0; r < w.Adodc1->FetchedCount(); ++r) listed << textFromDb(w.Adodc1->ValueAt(r, 0));
                 w.cmdCancel->click();
-            };
+            });
             emit dialog->codeBox(QStringLiteral("txtProductID"), 0)->cmdFindClick();
-            answerSearchWindow = nullptr;
+            answering.searchWindow(nullptr);
             std::sort(listed.begin(), listed.end());
             EXPECT_EQ(listed, want);
         }

@@ -345,14 +345,15 @@ TEST_P(SystemReportsTest, PermissionMarksAreTheRightsTheUserHolds) {
 }
 
 TEST_P(SystemReportsTest, ExportsReadBackWithThai) {
+    ScopedAnswers answering;
     insert(QStringLiteral("INSERT INTO tb_sys_bank (bankid, bankname) VALUES (?, ?)"),
            {{"002", u8("ธนาคารกรุงเทพ")}, {"004", u8("ธนาคารกสิกรไทย")}, {"014", u8("ธนาคารไทยพาณิชย์")}});
     open("Rep_Sys_Bank");
     const QString base = QDir(tempPath()).filePath(QStringLiteral("banks"));
     for (int kind = 0; kind < 4; ++kind) {
-        answerSaveFile = [&](const SaveFileRequest&) {
+        answering.saveFile([&](const SaveFileRequest&) {
             return SaveFileAnswer{true, base + QStringLiteral(".x"), kind + 1};
-        };
+        });
         dialog->cmdExportFile->click();
         ASSERT_TRUE(dialog->lastRunDone()) << kind;
     }

@@ -44,18 +44,18 @@ struct Shown {
 class Recorder {
 public:
     Recorder() {
-        answerMsgBox = [this](const QString& prompt, MsgStyle buttons, const QString&) {
+        m_answers.msgBox([this](const QString& prompt, MsgStyle buttons, const QString&) {
             messages.push_back({prompt, buttons});
             return buttonsOf(buttons) == MsgStyle::YesNo ? answer : MsgAnswer::Ok;
-        };
-        answerErrorWindow = [this](frmErrDes& w) {
+        });
+        m_answers.errorWindow([this](frmErrDes& w) {
             errors << w.errDescription();
             return ErrWindowDismiss;
-        };
+        });
     }
     ~Recorder() {
-        answerMsgBox = nullptr;
-        answerErrorWindow = nullptr;
+        m_answers.msgBox(nullptr);
+        m_answers.errorWindow(nullptr);
     }
     bool saw(const QString& part) const {
         for (const Shown& s : messages)
@@ -70,6 +70,10 @@ public:
     std::vector<Shown> messages;
     QStringList errors;
     MsgAnswer answer = MsgAnswer::Yes;
+
+protected:
+    // The answers set here, in force while the fixture lives.
+    ScopedAnswers m_answers;
 };
 
 // Runs fn on the modal window once it is shown; a window still open two seconds

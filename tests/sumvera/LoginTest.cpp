@@ -202,11 +202,12 @@ TEST_P(LoginWindowTest, CompanyBoxOffersTheStartGroupOrTheOnlyOne) {
         PaintCount painted;
         w.installEventFilter(&painted);
         int paintsAtPrompt = -1;
-        const auto before = answerMsgBox;
-        answerMsgBox = [&](const QString& prompt, MsgStyle buttons, const QString& title) {
-            if (paintsAtPrompt < 0) paintsAtPrompt = painted.paints;
-            return before(prompt, buttons, title);
-        };
+        std::optional<ScopedAnswers> answering(std::in_place);
+        answering->msgBox(
+            [&, before = answering->before().msgBox](const QString& prompt, MsgStyle buttons, const QString& title) {
+                if (paintsAtPrompt < 0) paintsAtPrompt = painted.paints;
+                return before(prompt, buttons, title);
+            });
         EXPECT_EQ(w.cboDataGroup->currentIndex(), c.chosen);
         // The window shows before the company is opened; its failure is told after.
         EXPECT_FALSE(w.isConnected());
@@ -225,7 +226,7 @@ TEST_P(LoginWindowTest, CompanyBoxOffersTheStartGroupOrTheOnlyOne) {
                 << prompts[0].toStdString();
             EXPECT_GT(paintsAtPrompt, 0);
         }
-        answerMsgBox = before;
+        answering.reset();
         if (c.chosen < 0 || bad) continue;
         // OK logs in to the group shown.
         w.txtUserID->setText(QStringLiteral("ADMIN"));

@@ -24,21 +24,19 @@ protected:
     void SetUp() override {
         DbTest::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
-        answerMsgBox = [this](const QString& prompt, MsgStyle buttons, const QString&) {
+        m_answers.msgBox([this](const QString& prompt, MsgStyle buttons, const QString&) {
             prompts << prompt;
             promptButtons << buttons;
             return msgAnswer;
-        };
-        answerErrorWindow = [this](frmErrDes& w) {
+        });
+        m_answers.errorWindow([this](frmErrDes& w) {
             errors << w.errModule();
             errorTexts << w.errDescription();
             return int(ErrWindowDismiss);
-        };
+        });
     }
 
     void TearDown() override {
-        answerMsgBox = nullptr;
-        answerErrorWindow = nullptr;
         gobjConnection().Close();
         DbTest::TearDown();
     }
@@ -159,4 +157,8 @@ protected:
     MsgAnswer msgAnswer = MsgAnswer::Ok;
     QStringList errors;
     QStringList errorTexts;
+
+protected:
+    // The answers set here, in force while the fixture lives.
+    ScopedAnswers m_answers;
 };

@@ -37,7 +37,7 @@ protected:
         if (HasFatalFailure() || IsSkipped()) return;
         openCompany();
         if (HasFatalFailure()) return;
-        answerMsgBox = [this](const QString& prompt, MsgStyle buttons, const QString& title) {
+        m_answers.msgBox([this](const QString& prompt, MsgStyle buttons, const QString& title) {
             EXPECT_EQ(title, kAppTitle);
             shown.push_back({prompt, buttons});
             if (buttonsOf(buttons) == MsgStyle::OkOnly) return MsgAnswer::Ok;
@@ -48,7 +48,7 @@ protected:
             const MsgAnswer a = answers.front();
             answers.pop_front();
             return a;
-        };
+        });
         conn.Execute(QStringLiteral("INSERT INTO tb_sys_groupuser (groupid, groupname, description) VALUES (?, ?, ?)"),
                      {QStringLiteral("TEST"), u8("ทดสอบ"), QStringLiteral("-")});
         conn.Execute(QStringLiteral("INSERT INTO tb_sys_user (groupid, userid, username, description, password, "
@@ -72,7 +72,6 @@ protected:
             QApplication::processEvents();
         }
         gobjUser.reset();
-        answerSearchWindow = nullptr;
         CompanyDbTest::TearDown();
     }
 
@@ -155,7 +154,7 @@ protected:
     // The search window picks the first row whose column starts with the text; an empty
     // text cancels it. Each window's title is kept.
     void pickInSearch(int column, const QString& text) {
-        answerSearchWindow = [this, column, text](frmSearch& w) {
+        m_answers.searchWindow([this, column, text](frmSearch& w) {
             searchTitles << w.windowTitle();
             if (text.isEmpty()) {
                 w.cmdCancel->click();
@@ -164,7 +163,7 @@ protected:
             w.DataGrid_HeadClick(column);
             w.txtFind->setText(text);
             w.cmdOk->click();
-        };
+        });
     }
 
     QString errorList() const { return errorTexts.join(QLatin1Char('\n')); }
@@ -179,4 +178,8 @@ protected:
 private:
     QStringList m_grantedMenus;
     bool m_closeWindows;
+
+protected:
+    // The answers set here, in force while the fixture lives.
+    ScopedAnswers m_answers;
 };

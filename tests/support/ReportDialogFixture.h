@@ -32,7 +32,6 @@ protected:
     void TearDown() override {
         delete dialog;
         dialog = nullptr;
-        answerSaveFile = nullptr;
         CompanyDbTest::TearDown();
     }
 

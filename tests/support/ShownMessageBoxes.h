@@ -19,15 +19,12 @@ struct ShownMessageBox {
 
 class ShownMessageBoxes {
 public:
-    ShownMessageBoxes() : m_saved(answerMsgBox) {
-        answerMsgBox = nullptr;
+    ShownMessageBoxes() {
+        m_answers.msgBox(nullptr);
         QObject::connect(&m_timer, &QTimer::timeout, [this] { answer(); });
         m_timer.start(10);
     }
-    ~ShownMessageBoxes() {
-        m_timer.stop();
-        answerMsgBox = m_saved;
-    }
+    ~ShownMessageBoxes() { m_timer.stop(); }
     ShownMessageBoxes(const ShownMessageBoxes&) = delete;
     ShownMessageBoxes& operator=(const ShownMessageBoxes&) = delete;
 
@@ -47,6 +44,6 @@ private:
             box->reject();
     }
 
-    MsgBoxAnswer m_saved;
+    ScopedAnswers m_answers;  // no answer of the watch's while this lives
     QTimer m_timer;
 };

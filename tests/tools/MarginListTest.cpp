@@ -29,19 +29,22 @@ class MarginListTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ensureApplication();
-        answerMsgBox = [this](const QString& prompt, MsgStyle, const QString&) {
+        m_answers.msgBox([this](const QString& prompt, MsgStyle, const QString&) {
             prompts << prompt;
             return MsgAnswer::Ok;
-        };
+        });
         ASSERT_TRUE(dir.isValid());
         for (const char* name : {"b_sales.dsr", "A_STOCK.DSR", "c.dsr", "notes.txt"})
             touch(dir.filePath(QLatin1String(name)));
         ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("empty")));
     }
-    void TearDown() override { answerMsgBox = nullptr; }
 
     QTemporaryDir dir;
     QStringList prompts;
+
+protected:
+    // The answers set here, in force while the fixture lives.
+    ScopedAnswers m_answers;
 };
 
 TEST_F(MarginListTest, ThreeLayoutFilesGiveFourLines) {

@@ -231,15 +231,13 @@ protected:
         writeTestGroup(ini, "SDB2", QStringLiteral("เซิร์ฟเวอร์"), pg);
         m_pgText = m_pg.conn.reopenText();
 
-        answerMsgBox = [](const QString&, MsgStyle, const QString&) { return MsgAnswer::Yes; };
-        answerErrorWindow = [this](frmErrDes& w) {
+        m_answers.msgBox([](const QString&, MsgStyle, const QString&) { return MsgAnswer::Yes; });
+        m_answers.errorWindow([this](frmErrDes& w) {
             errors << w.errDescription();
             return int(ErrWindowDismiss);
-        };
+        });
     }
     void TearDown() override {
-        answerMsgBox = nullptr;
-        answerErrorWindow = nullptr;
         qunsetenv("PGOPTIONS");
         setProgramFolder(QString());
         gobjConnection().Close();
@@ -276,6 +274,10 @@ protected:
     OtherDb m_pg;
     QString m_sourceText, m_copyText, m_pgText;
     QStringList errors;
+
+protected:
+    // The answers set here, in force while the fixture lives.
+    ScopedAnswers m_answers;
 };
 
 }  // namespace

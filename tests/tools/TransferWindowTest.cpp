@@ -88,22 +88,20 @@ protected:
             ini.WriteString("SDB4", "DBNAME", "no/such/folder/x.db");
         }
 
-        answerMsgBox = [this](const QString& prompt, MsgStyle style, const QString&) {
+        m_answers.msgBox([this](const QString& prompt, MsgStyle style, const QString&) {
             prompts << prompt;
             if (buttonsOf(style) != MsgStyle::YesNo) return MsgAnswer::Ok;
             if (answers.empty()) return MsgAnswer::Yes;
             const MsgAnswer a = answers.front();
             answers.pop_front();
             return a;
-        };
-        answerErrorWindow = [this](frmErrDes& w) {
+        });
+        m_answers.errorWindow([this](frmErrDes& w) {
             errors << w.errDescription();
             return int(ErrWindowDismiss);
-        };
+        });
     }
     void TearDown() override {
-        answerMsgBox = nullptr;
-        answerErrorWindow = nullptr;
         qunsetenv("PGOPTIONS");
         setProgramFolder(QString());
         gobjConnection().Close();
@@ -168,6 +166,10 @@ protected:
     QStringList prompts, errors;
     std::deque<MsgAnswer> answers;
     CompanyLoginAsk login;  // answers the destination's log-in
+
+protected:
+    // The answers set here, in force while the fixture lives.
+    ScopedAnswers m_answers;
 };
 
 }  // namespace

@@ -119,11 +119,11 @@ TEST_P(ChequeTakeOverTest, EarlierChequesOfTheSamePersonAreTakenOverOthersRefuse
         p->grd_Cheque->goToRow(1, chqno);
         int offered = -1;
         pickInSearch(0, QString::fromLatin1(c.picked));
-        const auto pick = answerSearchWindow;
-        answerSearchWindow = [&](frmSearch& w) {
+        ScopedAnswers answering;
+        answering.searchWindow([&, pick = answering.before().searchWindow](frmSearch& w) {
             offered = w.Adodc1->RecordCount();
             pick(w);
-        };
+        });
         p->cmdChqRef->click();
 
         EXPECT_EQ(searchTitles, QStringList{u8("ค้นหา รายการเช็ค..")});

@@ -363,6 +363,7 @@ TEST_P(SalesReferenceFormTest, TheTrailButtonListsWhatRefersToTheDocument) {
 // something open; the sales' tax invoices) and the pick fills the box; nothing else changes
 // until the retrieve button.
 TEST_P(SalesReferenceFormTest, F7InAReferenceBoxFindsWhatMayBeTakenOver) {
+    ScopedAnswers answering;
     quotation(QStringLiteral("Q1"));
     quotation(QStringLiteral("QX"));
     conn.Execute(QStringLiteral("UPDATE tb_sal_quotation SET iscancel = 1 WHERE docno = 'QX'"));
@@ -377,14 +378,14 @@ TEST_P(SalesReferenceFormTest, F7InAReferenceBoxFindsWhatMayBeTakenOver) {
         TradingDocumentForm* f = open(c.kind);
         Inkfield* box = f->*c.box;
         QStringList listed, titles;
-        answerSearchWindow = [&](frmSearch& w) {
+        answering.searchWindow([&](frmSearch& w) {
             titles << w.windowTitle();
             w.Adodc1->FetchAll();
             for (int r = 0; r < w.Adodc1->FetchedCount(); ++r) listed << textFromDb(w.Adodc1->ValueAt(r, 0));
             w.cmdOk->click();
-        };
+        });
         QTest::keyClick(box->Text1(), Qt::Key_F7);
-        answerSearchWindow = nullptr;
+        answering.searchWindow(nullptr);
         EXPECT_EQ(listed, c.listed);
         EXPECT_EQ(titles.size(), 1);
         EXPECT_EQ(box->Text(), c.listed.value(0));

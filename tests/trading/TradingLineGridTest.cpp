@@ -176,6 +176,7 @@ TEST_P(TradingLineGridTest, TypedQuantitiesPriceTheLineAndTheTotalsFollow) {
 // A product code typed (any case) or picked with F7 fills the line from the product with
 // the customer's level price (0 on a return); a code no product has keeps the code alone.
 TEST_P(TradingLineGridTest, ProductCodesTypedOrPickedFillTheLine) {
+    ScopedAnswers answering;
     const struct {
         const char* form;
         int p1Price;
@@ -198,14 +199,14 @@ TEST_P(TradingLineGridTest, ProductCodesTypedOrPickedFillTheLine) {
         EXPECT_EQ(line(2).text(Name), QString()) << c.form;
 
         QStringList listed;
-        answerSearchWindow = [&listed](frmSearch& w) {
+        answering.searchWindow([&listed](frmSearch& w) {
             w.Adodc1->FetchAll();
             for (int r = 0; r < w.Adodc1->FetchedCount(); ++r) listed << textFromDb(w.Adodc1->ValueAt(r, 0));
             w.cmdOk->click();
-        };
+        });
         grid->Matrixpad1->goToRow(3, ProductCode);
         QTest::keyClick(focused(), Qt::Key_F7);
-        answerSearchWindow = nullptr;
+        answering.searchWindow(nullptr);
         // The search lists every product; OK takes the first listed.
         ASSERT_EQ(listed.size(), 2) << c.form;
         EXPECT_EQ(QSet<QString>(listed.begin(), listed.end()),

@@ -431,6 +431,7 @@ INSTANTIATE_DB_TEST(TradingPurchaseFormTest);
 // F7 in the purchase-order box of a cash or credit purchase lists the orders not cancelled
 // with something open and fills the box with the pick; a sale's order box is plain text.
 TEST_P(TradingPurchaseFormTest, F7InTheOrderBoxFindsTheOpenOrders) {
+    ScopedAnswers answering;
     for (const char* order : {"PO1", "PO2"})
         conn.Execute(
             QStringLiteral("INSERT INTO tb_pur_purchase_sheet (docno, personid, iscancel, use_yn) VALUES (?, 'V1', "
@@ -444,13 +445,13 @@ TEST_P(TradingPurchaseFormTest, F7InTheOrderBoxFindsTheOpenOrders) {
     for (const K kind : {K::CashPurchase, K::CreditPurchase}) {
         TradingDocumentForm* f = open(kind);
         QStringList listed;
-        answerSearchWindow = [&](frmSearch& w) {
+        answering.searchWindow([&](frmSearch& w) {
             w.Adodc1->FetchAll();
             for (int r = 0; r < w.Adodc1->FetchedCount(); ++r) listed << textFromDb(w.Adodc1->ValueAt(r, 0));
             w.cmdOk->click();
-        };
+        });
         QTest::keyClick(f->txtDocno_Po->Text1(), Qt::Key_F7);
-        answerSearchWindow = nullptr;
+        answering.searchWindow(nullptr);
         EXPECT_EQ(listed, QStringList{QStringLiteral("PO1")});
         EXPECT_EQ(f->txtDocno_Po->Text(), QStringLiteral("PO1"));
         EXPECT_TRUE(f->txtDocno_Po->AllowSearch());

@@ -15,14 +15,17 @@ class ChoiceListsTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { ensureApplication(); }
     void SetUp() override {
-        answerErrorWindow = [this](frmErrDes& w) {
+        m_answers.errorWindow([this](frmErrDes& w) {
             reported << w.errModule();
             return ErrWindowDismiss;
-        };
+        });
     }
-    void TearDown() override { answerErrorWindow = nullptr; }
 
     QStringList reported;
+
+protected:
+    // The answers set here, in force while the fixture lives.
+    ScopedAnswers m_answers;
 };
 
 QStringList entriesOf(const QComboBox& combo) {

@@ -97,22 +97,19 @@ protected:
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, tempPath() + QStringLiteral("/settings"));
         gs_apppath = tempPath();
         m_yearLang = gobjKeelwork().YearLang();
-        answerMsgBox = [this](const QString& prompt, MsgStyle buttons, const QString& title) {
+        m_answers.msgBox([this](const QString& prompt, MsgStyle buttons, const QString& title) {
             messages.push_back({prompt, buttons, title});
             return MsgAnswer::Ok;
-        };
-        answerErrorWindow = [this](frmErrDes& w) {
+        });
+        m_answers.errorWindow([this](frmErrDes& w) {
             errors << w.errModule() + QStringLiteral(": ") + w.errDescription();
             return ErrWindowDismiss;
-        };
+        });
         ASSERT_TRUE(gobjConnection().Open(connectionText())) << gobjConnection().lastError().toStdString();
         createPeople(conn);
     }
 
     void TearDown() override {
-        answerSearchWindow = nullptr;
-        answerMsgBox = nullptr;
-        answerErrorWindow = nullptr;
         gobjKeelwork().setYearLang(m_yearLang);
         gobjConnection().Close();
         DbTest::TearDown();
@@ -145,10 +142,10 @@ protected:
                    int kind = 10, const QVariant& defaultColumn = QVariant(), const QString& sql = kPersonSql,
                    const QString& captions = kCaptions) {
         hookCalls = 0;
-        answerSearchWindow = [this, user](frmSearch& w) {
+        m_answers.searchWindow([this, user](frmSearch& w) {
             ++hookCalls;
             user(w);
-        };
+        });
         return SearchData(sql, key, kDefault, captions, kind, defaultColumn);
     }
 
@@ -166,6 +163,10 @@ protected:
 
 private:
     int m_yearLang = 0;
+
+protected:
+    // The answers set here, in force while the fixture lives.
+    ScopedAnswers m_answers;
 };
 
 // ---- choosing and finding ----------------------------------------------------------------
@@ -409,7 +410,8 @@ TEST_P(SearchWindowTest, DoubleClickOnARowChoosesIt) {
 }
 
 TEST_P(SearchWindowTest, TheModalWindowActivatesWhenShownAndReturnsTheChosenRow) {
-    answerSearchWindow = nullptr;
+    ScopedAnswers answering;
+    answering.searchWindow(nullptr);
     int headings = -1;
     QString title;
     // The user, once the shown window has run its activation step.
@@ -1339,6 +1341,7 @@ TEST_P(PagedSearchTest, AFindOfAValueManyRowsShareLandsOnTheFirstOfThem) {
 // A condition with bound values narrows every statement of a long list: its pages, its count,
 // the walk and the finds.
 TEST_P(PagedSearchTest, ABoundConditionNarrowsTheRowsItsPagesAndItsFinds) {
+    ScopedAnswers answering;
     const SqlCondition where{QStringLiteral("id >= ? AND name <> ?"),
                              {QStringLiteral("P01500"), QStringLiteral("O'Neil Trading")}};
     const QStringList narrowed =
@@ -1355,7 +1358,7 @@ TEST_P(PagedSearchTest, ABoundConditionNarrowsTheRowsItsPagesAndItsFinds) {
             .toString();
     ASSERT_FALSE(outsideName.isEmpty());
     QStringList found, ids;
-    answerSearchWindow = [&](frmSearch& w) {
+    answering.searchWindow([&](frmSearch& w) {
         w.DataGrid_HeadClick(1);
         w.txtFind->setText(lastName);
         found << currentId(w);
@@ -1365,7 +1368,7 @@ TEST_P(PagedSearchTest, ABoundConditionNarrowsTheRowsItsPagesAndItsFinds) {
         a.FetchAll();
         for (int r = 0; r < a.rowCount(); ++r) ids << textFromDb(a.ValueAt(r, 0));
         w.cmdCancel->click();
-    };
+    });
     SearchData(QStringLiteral("SELECT id, name FROM tb_ar_person"), where, QStringLiteral("id"), kDefault,
                QStringLiteral("รหัสลูกค้า,ชื่อลูกค้า|id,name"), 10);
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
@@ -1452,11 +1455,12 @@ TEST_P(PagedSearchTest, ScrollingPastTheFirstReadAfterAFindShowsEveryRowOnceInOr
 }
 
 TEST_P(SearchWindowTest, ABoundValueIsNeverPartOfTheText) {
+    ScopedAnswers answering;
     QStringList ids;
-    answerSearchWindow = [&](frmSearch& w) {
+    answering.searchWindow([&](frmSearch& w) {
         ids = allIds(*w.Adodc1);
         w.cmdCancel->click();
-    };
+    });
     SearchData(
         kPersonSql,
         {QStringLiteral("name = ? OR name = ?"), {QStringLiteral("O'Neil Trading"), QStringLiteral("x' OR '1'='1")}},

@@ -97,11 +97,12 @@ TEST_F(TallyFieldTest, ValueFollowsTheTextWhileTyping) {
 // Text that reads as no number is refused with a message and kept for mending; the value
 // is the one from before the edit until then.
 TEST_F(TallyFieldTest, TextThatIsNoNumberIsRefusedNotReplaced) {
+    ScopedAnswers answering;
     QStringList shown;
-    answerMsgBox = [&](const QString& prompt, MsgStyle, const QString&) {
+    answering.msgBox([&](const QString& prompt, MsgStyle, const QString&) {
         shown << prompt;
         return MsgAnswer::Ok;
-    };
+    });
     for (const char* bad : {"12,34", "1.2.3", "--5", ",", "12.50.0000"}) {
         SCOPED_TRACE(bad);
         shown.clear();
@@ -123,7 +124,7 @@ TEST_F(TallyFieldTest, TextThatIsNoNumberIsRefusedNotReplaced) {
         EXPECT_EQ(box().Value(), Decimal(7));
         EXPECT_EQ(shown.size(), 1);
     }
-    answerMsgBox = nullptr;
+    answering.msgBox(nullptr);
 }
 
 // A click into the box selects its text as Tab does, so typing replaces the value.

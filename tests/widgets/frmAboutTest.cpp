@@ -17,10 +17,7 @@ class AboutTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { ensureApplication(); }
     void SetUp() override { m_saved = gobjProgramInfo(); }
-    void TearDown() override {
-        gobjProgramInfo() = m_saved;
-        answerMsgBox = nullptr;
-    }
+    void TearDown() override { gobjProgramInfo() = m_saved; }
 
 private:
     ProgramVersionInfo m_saved;
@@ -65,14 +62,15 @@ TEST_F(AboutTest, EnterAndEscBothClose) {
 }
 
 TEST_F(AboutTest, SystemInformationIsShownUnderTheProgramTitle) {
+    ScopedAnswers answering;
     gobjProgramInfo().Title = QStringLiteral("Norvel Sumvera");
     QString prompt;
     QString boxTitle;
-    answerMsgBox = [&](const QString& p, MsgStyle, const QString& t) {
+    answering.msgBox([&](const QString& p, MsgStyle, const QString& t) {
         prompt = p;
         boxTitle = t;
         return MsgAnswer::Ok;
-    };
+    });
     frmAbout about;
     about.cmdSysInfo->click();
     EXPECT_EQ(boxTitle, QStringLiteral("Norvel Sumvera"));

@@ -30,15 +30,14 @@ protected:
     void SetUp() override {
         m_yearLang = gobjKeelwork().YearLang();
         m_language = gobjKeelwork().Language();
-        answerErrorWindow = [this](frmErrDes& w) {
+        m_answers.errorWindow([this](frmErrDes& w) {
             reported.push_back({w.errModule(), w.errDescription()});
             return ErrWindowDismiss;
-        };
+        });
     }
     void TearDown() override {
         gobjKeelwork().setYearLang(m_yearLang);
         gobjKeelwork().setLanguage(m_language);
-        answerErrorWindow = nullptr;
     }
 
     static void pressKey(QObject* target, int key) {
@@ -51,6 +50,10 @@ protected:
 private:
     int m_yearLang = 0;
     int m_language = 0;
+
+protected:
+    // The answers set here, in force while the fixture lives.
+    ScopedAnswers m_answers;
 };
 
 TEST_F(CalendarTest, OpensOnTheStartDateAndOkReturnsItInTheEraOfTheSettings) {

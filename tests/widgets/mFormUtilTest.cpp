@@ -121,20 +121,16 @@ class FormUtilTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { ensureApplication(); }
     void SetUp() override {
-        answerMsgBox = [this](const QString& prompt, MsgStyle buttons, const QString& title) {
+        m_answers.msgBox([this](const QString& prompt, MsgStyle buttons, const QString& title) {
             prompts << prompt;
             promptButtons << buttons;
             titles << title;
             return msgAnswer;
-        };
-        answerErrorWindow = [this](frmErrDes& w) {
+        });
+        m_answers.errorWindow([this](frmErrDes& w) {
             errors << w.errModule();
             return int(ErrWindowDismiss);
-        };
-    }
-    void TearDown() override {
-        answerMsgBox = nullptr;
-        answerErrorWindow = nullptr;
+        });
     }
 
     QStringList prompts;
@@ -142,6 +138,10 @@ protected:
     QStringList titles;
     QStringList errors;
     MsgAnswer msgAnswer = MsgAnswer::Ok;
+
+protected:
+    // The answers set here, in force while the fixture lives.
+    ScopedAnswers m_answers;
 };
 
 // ---- keyboard -------------------------------------------------------------------------

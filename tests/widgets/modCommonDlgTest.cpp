@@ -22,15 +22,14 @@ const QString kTwoFilters = QStringLiteral("Portable Document Format (*.PDF)| *.
 class SaveFileTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { ensureApplication(); }
-    void TearDown() override { answerSaveFile = nullptr; }
 
     // Runs the chooser with the arguments below; the answer records the request and answers.
     bool run(const SaveFileAnswer& answer) {
-        answerSaveFile = [this, answer](const SaveFileRequest& r) {
+        m_answers.saveFile([this, answer](const SaveFileRequest& r) {
             request = r;
             ++shown;
             return answer;
-        };
+        });
         return uf_show_savefile(fileName, fileTitle, overwrite, filter, filterIndex, folder, title, defaultExt, owner,
                                 flags);
     }
@@ -50,11 +49,15 @@ protected:
 
     // Runs the chooser with no answer set.
     bool run0() {
-        answerSaveFile = nullptr;
+        m_answers.saveFile(nullptr);
         return uf_show_savefile(fileName, fileTitle, overwrite, filter, filterIndex, folder, title, defaultExt, owner,
                                 flags);
     }
     int shown = 0;
+
+protected:
+    // The answers set here, in force while the fixture lives.
+    ScopedAnswers m_answers;
 };
 
 TEST_F(SaveFileTest, FilterTextSplitsAtBarsAndColons) {
@@ -146,6 +149,7 @@ TEST_F(SaveFileTest, ChosenSecondEntryComesBackWithItsNumberAndText) {
 }
 
 TEST_F(SaveFileTest, CancelEmptiesTheOutputs) {
+    ScopedAnswers answering;
     for (bool failing : {false, true}) {
         SCOPED_TRACE(failing ? "chooser failed" : "cancelled");
         fileName = QStringLiteral("report");
@@ -155,7 +159,8 @@ TEST_F(SaveFileTest, CancelEmptiesTheOutputs) {
         flags = 0x800;
         bool result = true;
         if (failing) {
-            answerSaveFile = [](const SaveFileRequest&) -> SaveFileAnswer { throw std::runtime_error("no chooser"); };
+            answering.saveFile(
+                [](const SaveFileRequest&) -> SaveFileAnswer { throw std::runtime_error("no chooser"); });
             result = uf_show_savefile(fileName, fileTitle, overwrite, filter, filterIndex, folder, title, defaultExt,
                                       owner, flags);
         } else {

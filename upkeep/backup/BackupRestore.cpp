@@ -959,6 +959,13 @@ bool BackupRestore::restoreDatabase(Connection& conn, const QString& zipPath, co
             for (const Table& t : m_registry.tables()) made.insert(t.name.toLower(), m_registry.createTableSql(t, d));
             const std::unique_ptr<UseMark> trusted = d.trustChecks(conn.database(), made);
             for (const Table& t : m_registry.tables()) conn.Execute(d.truncateSql(t.name));
+            // Loaded as the engine's own restore loads: into tables without their keys and
+            // indexes where that is the faster road, each built once after the rows, in the
+            // same transaction (a row that breaks a key rolls every table back).
+            QStringList names;
+            for (const Table& t : m_registry.tables()) names << t.name;
+            const Dialect::IndexRebuild rebuild = d.indexesBuiltAfterLoad(conn.database(), names);
+            conn.ExecuteAll(rebuild.drop);
             // Checked while it is loaded: a refusal anywhere rolls every table back.
             if (d.bulkLoadTakesStoredValues()) {
                 loadOnTwoThreads(m_registry, zipPath, &plan, conn, progress, 0, 99);
@@ -966,6 +973,7 @@ bool BackupRestore::restoreDatabase(Connection& conn, const QString& zipPath, co
                 StatementSink sink(conn, m_lockTimeoutMs);
                 readArchive(m_registry, zipPath, &plan, &sink, progress, 0, 99);
             }
+            conn.ExecuteAll(rebuild.build);
             // The bank books' kept months follow the restored movements.
             if (conn.TableExists(schema::kBookMonthTable)) schema::rebuildBookMonths(conn);
             // Numbering goes on after the largest restored number.
