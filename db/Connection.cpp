@@ -45,7 +45,6 @@ QString nextConnectionName() {
 }
 
 // What a user is told when a statement waited its limit behind another workstation.
-const QString kLockTimeoutText = QStringLiteral("เครื่องอื่นกำลังบันทึกข้อมูลเดียวกันนี้อยู่ ข้อมูลยังไม่ได้บันทึก โปรดลองบันทึกใหม่อีกครั้ง..");
 
 bool isPlainIdentifier(const QString& s) {
     static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]{0,62}$"));
@@ -307,7 +306,7 @@ void Connection::fail(const QString& what, const QString& detail, const QString&
     if (!m_lastErrorCode.isEmpty() && dialect().retryableConflict(m_lastErrorCode))
         throw DbConflict(kDbErrorNumber, text, dialect().name());
     if (!m_lastErrorCode.isEmpty() && dialect().isLockTimeout(m_lastErrorCode))
-        throw DbLockTimeout(kDbErrorNumber, kLockTimeoutText, dialect().name());
+        throw DbLockTimeout(kDbErrorNumber, DbLockTimeout::text(), dialect().name());
     if (!m_lastErrorCode.isEmpty())
         if (std::optional<Dialect::DuplicateKey> d = dialect().duplicateKey(m_lastErrorCode, detail))
             throw DbDuplicateKey(kDbErrorNumber, text, dialect().name(), std::move(*d));
@@ -513,6 +512,10 @@ int Connection::ExecuteReused(const QString& sql, const QVariantList& params) {
     const int rows = q->numRowsAffected();
     giveBack(sql, std::move(q), m_generation);
     return rows;
+}
+
+QString DbLockTimeout::text() {
+    return QStringLiteral("เครื่องอื่นกำลังบันทึกข้อมูลเดียวกันนี้อยู่ ข้อมูลยังไม่ได้บันทึก โปรดลองบันทึกใหม่อีกครั้ง..");
 }
 
 namespace {

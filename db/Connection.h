@@ -80,6 +80,8 @@ public:
 class DbLockTimeout : public DbConflict {
 public:
     using DbConflict::DbConflict;
+    // The text told: another workstation is saving the same rows, nothing was saved.
+    static QString text();
 };
 
 // A statement's failure because a row with the same key is stored: a unique key of

@@ -1,6 +1,7 @@
 #pragma once
 // The version a document's header keeps: every save adds one to it, so a save of what a
 // workstation showed finds, on the locked row, whether another one saved it meanwhile.
+#include "db/Connection.h"
 #include "db/DbValue.h"
 #include "documents/DocumentFault.h"
 
@@ -30,10 +31,11 @@ inline DocumentFault changedByAnother(const QString& docno, const QVariant& save
 }
 
 // The refusal of a new document's save that met another workstation's save of the same
-// numbers at the same moment (nothing was written: the typed document stays to save again).
+// numbers at the same moment (nothing was written: the typed document stays to save again),
+// as a wait past its limit is told.
 inline DocumentFault savedMeanwhileByAnother() {
     DocumentFault f;
-    f.message = QStringLiteral("เครื่องอื่นกำลังบันทึกข้อมูลเดียวกันอยู่ในขณะนี้ ยังไม่ได้บันทึกเอกสารนี้\r\nโปรดบันทึกใหม่อีกครั้ง..");
+    f.message = DbLockTimeout::text();
     f.warning = true;
     return f;
 }
