@@ -773,7 +773,7 @@ void report(const Times& t, bool pg, const QString& at, Result& r) {
                         {{QStringLiteral("bare archive copy and update"), t.bareCancel}}}
               << Figure{QStringLiteral("transfer January again") + at,
                         t.transferMonth,
-                        {{QStringLiteral("bare DELETEs and INSERT ... SELECTs"), t.bareTransfer}}};
+                        {{QStringLiteral("bare UPDATE ... FROM, DELETEs and INSERT ... SELECTs"), t.bareTransfer}}};
 }
 
 QString linesAt(const Shape& s) {
