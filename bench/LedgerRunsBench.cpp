@@ -148,7 +148,7 @@ Times runAt(BenchDatabase& db, const Shape& s, QStringList& notes) {
     const QString stagedOf = QStringLiteral(
         "FROM tb_gl_trans2plm h CROSS JOIN tb_gl_transsub2plm l WHERE l.bookid = h.bookid AND l.docno = h.docno AND "
         "h.app_rec IN (?, ?) AND h.docdate >= ? AND h.docdate <= ?");
-    const auto bareCopy = [&](const QVariantList& staged) {
+    const auto bareCopyLines = [&](const QVariantList& staged) {
         conn.Execute(
             QStringLiteral("INSERT INTO tb_gl_transsub (apprecord, bookid, docno, accno, depid, projectid, amountdr, "
                            "amountcr, rowitem) SELECT h.app_rec, l.bookid, l.docno, l.accno, '-', '-', "
@@ -156,6 +156,9 @@ Times runAt(BenchDatabase& db, const Shape& s, QStringList& notes) {
                            "CASE WHEN l.drcr = 2 THEN l.amount ELSE 0 END, l.rowitem ") +
                 stagedOf,
             staged);
+    };
+    const auto bareCopy = [&](const QVariantList& staged) {
+        bareCopyLines(staged);
         return conn.Execute(
             QStringLiteral("INSERT INTO tb_gl_trans (apprecord, bookid, docno, docdate, description, total, postgl) "
                            "SELECT app_rec, bookid, docno, docdate, description, 0, 0 FROM tb_gl_trans2plm "
@@ -632,19 +635,44 @@ Times runAt(BenchDatabase& db, const Shape& s, QStringList& notes) {
     require(cancelled == bareCancelled &&
                 conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_gl_cancelsub")).toLongLong() == monthLines,
             QStringLiteral("January's cancellation archived otherwise than its lines"));
-    // The transfer again: the month's journal vouchers replaced by their staged rows.
+    // The transfer again: the month's journal lines replaced by their staged rows, and its
+    // headers, each of which a staged voucher replaces, changed in place to the staged ones
+    // (the next version), as the transfer keeps them for the saves waiting on them; a header
+    // no staged voucher replaces goes, a staged voucher without one is inserted.
     const QVariantList stagedMonth{QStringLiteral("PUR"), QStringLiteral("SAL"), QDate(2024, 1, 1), QDate(2024, 1, 31)};
     int bareTransferred = 0;
     t.bareTransfer = bare(conn, Bare::RollBack, [&] {
-        inBulk(QStringLiteral("tb_gl_trans WHERE docdate >= ? AND docdate <= ? UNION SELECT bookid, docno FROM ") +
-                   stagedKeys,
-               month + stagedMonth, [&] {
-                   conn.Execute(QStringLiteral("DELETE FROM tb_gl_transsub WHERE (bookid, docno) IN (SELECT bookid, "
-                                               "docno FROM tb_gl_trans WHERE docdate >= ? AND docdate <= ?)"),
-                                month);
-                   conn.Execute(QStringLiteral("DELETE FROM tb_gl_trans WHERE docdate >= ? AND docdate <= ?"), month);
-                   bareTransferred = bareCopy(stagedMonth);
-               });
+        inBulk(
+            QStringLiteral("tb_gl_trans WHERE docdate >= ? AND docdate <= ? UNION SELECT bookid, docno FROM ") +
+                stagedKeys,
+            month + stagedMonth, [&] {
+                conn.Execute(QStringLiteral("DELETE FROM tb_gl_transsub WHERE (bookid, docno) IN (SELECT bookid, "
+                                            "docno FROM tb_gl_trans WHERE docdate >= ? AND docdate <= ?)"),
+                             month);
+                bareCopyLines(stagedMonth);
+                const QString staged = QStringLiteral(
+                    "s.app_rec IN (?, ?) AND s.docdate >= ? AND s.docdate <= ? AND s.bookid = "
+                    "tb_gl_trans.bookid AND s.docno = tb_gl_trans.docno");
+                bareTransferred = conn.Execute(
+                    QStringLiteral(
+                        "UPDATE tb_gl_trans SET apprecord = s.app_rec, docdate = s.docdate, description = "
+                        "s.description, total = 0, postgl = 0, docversion = COALESCE(tb_gl_trans.docversion, "
+                        "0) + 1 FROM tb_gl_trans2plm s WHERE tb_gl_trans.docdate >= ? AND "
+                        "tb_gl_trans.docdate <= ? AND ") +
+                        staged,
+                    month + stagedMonth);
+                conn.Execute(QStringLiteral("DELETE FROM tb_gl_trans WHERE docdate >= ? AND docdate <= ? AND NOT "
+                                            "EXISTS (SELECT 1 FROM tb_gl_trans2plm s WHERE ") +
+                                 staged + QStringLiteral(")"),
+                             month + stagedMonth);
+                bareTransferred += conn.Execute(
+                    QStringLiteral("INSERT INTO tb_gl_trans (apprecord, bookid, docno, docdate, description, total, "
+                                   "postgl) SELECT s.app_rec, s.bookid, s.docno, s.docdate, s.description, 0, 0 FROM "
+                                   "tb_gl_trans2plm s WHERE s.app_rec IN (?, ?) AND s.docdate >= ? AND s.docdate <= ? "
+                                   "AND NOT EXISTS (SELECT 1 FROM tb_gl_trans j WHERE j.bookid = s.bookid AND "
+                                   "j.docno = s.docno)"),
+                    stagedMonth);
+            });
     });
     TransferOptions jan = o;
     jan.dateTo = {2024, 1, 31};
@@ -745,7 +773,7 @@ void report(const Times& t, bool pg, const QString& at, Result& r) {
                         {{QStringLiteral("bare archive copy and update"), t.bareCancel}}}
               << Figure{QStringLiteral("transfer January again") + at,
                         t.transferMonth,
-                        {{QStringLiteral("bare DELETEs and INSERT ... SELECTs"), t.bareTransfer}}};
+                        {{QStringLiteral("bare UPDATE ... FROM, DELETEs and INSERT ... SELECTs"), t.bareTransfer}}};
 }
 
 QString linesAt(const Shape& s) {

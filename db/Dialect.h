@@ -391,6 +391,11 @@ public:
     // per key rather than reading the whole large table into a hash or a merge; empty
     // where the engine needs none.
     virtual QString keyProbePlanning(bool on) const = 0;
+    // Ends a correlated EXISTS subquery that finds its row through a key, so that the engine
+    // looks the row up once per outer row rather than planning a join, which the planner's
+    // counts may plan for far fewer rows than the table holds; empty where every EXISTS is
+    // such a look-up.
+    virtual QString lookUpPerRow() const = 0;
     // Asks the engine to stop the statement still sending rows on the connection, so that
     // letting go of a read left half-way does not first fetch the rest of its rows. Only
     // outside a transaction: a cancelled statement ends the transaction it runs in.

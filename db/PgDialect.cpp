@@ -635,6 +635,7 @@ public:
         json += QLatin1Char(']');
         return json;
     }
+    QString lookUpPerRow() const override { return QStringLiteral(" OFFSET 0"); }
     QString keyProbePlanning(bool on) const override {
         return on ? QStringLiteral(
                         "SELECT set_config('enable_hashjoin', 'off', false), "

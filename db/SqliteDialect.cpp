@@ -577,6 +577,7 @@ public:
     QString indexRangePlanningOn(const QString& columns) const override { return QStringLiteral("SELECT ") + columns; }
     QStringList indexRangePlanningBack() const override { return {}; }
     QString keyProbePlanning(bool) const override { return QString(); }
+    QString lookUpPerRow() const override { return QString(); }
     // A JSON array of the texts, read by json_each.
     QString textListTable(const QString& alias) const override {
         return QStringLiteral("json_each(?) AS %1").arg(alias);

@@ -271,6 +271,11 @@ void copyStagedHeaders(LedgerRun& run, const TransferOptions& o, bool postedNote
                     staged.values);
         conn.Execute(QStringLiteral("DELETE FROM tb_gl_trans") + whereOf(unstaged), unstaged.values);
         const SqlCondition kept = journalOfModule(o, m, QStringLiteral("j"));
+        // Each staged voucher looks its header up by the journal's key, one at a time: the
+        // planner's count of the module's unposted headers lags behind a cancel or a load, and
+        // a join planned for none read the headers again for every staged voucher (2.1 s a
+        // module for January's 4,100 vouchers at 1,000,000 lines on PostgreSQL).
+        const QString oneByOne = conn.dialect().lookUpPerRow();
         const int added = conn.Execute(
             QStringLiteral("INSERT INTO tb_gl_trans (apprecord, bookid, docno, docdate, docno_ref, docdate_ref, "
                            "patterngl, description, total, postgl, recdate, emprec) "
@@ -278,7 +283,7 @@ void copyStagedHeaders(LedgerRun& run, const TransferOptions& o, bool postedNote
                            "COALESCE(s.totalbalance, 0), 0, ?, ? FROM tb_gl_trans2plm s") +
                 whereOf(andAlso(staged, QStringLiteral(" NOT EXISTS (SELECT 1 FROM tb_gl_trans j WHERE j.bookid = "
                                                        "s.bookid AND j.docno = s.docno AND ") +
-                                            kept.text + QStringLiteral(") "))),
+                                            kept.text + oneByOne + QStringLiteral(") "))),
             written + staged.values + kept.values);
         // A book and number staged twice would have replaced one header with two: refused,
         // as the journal's key refuses a second insert.

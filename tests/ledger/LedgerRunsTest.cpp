@@ -493,6 +493,7 @@ TEST_P(LedgerRunsTest, RunningARunTwiceGivesTheSameTables) {
     const struct Case {
         const char* name;
         std::function<void(LedgerRun&)> body;
+        bool keepsHeaders = false;  // the headers it keeps take the next version, as a change does
     } cases[] = {
         {"transfer",
          [](LedgerRun& r) {
@@ -501,15 +502,22 @@ TEST_P(LedgerRunsTest, RunningARunTwiceGivesTheSameTables) {
              o.dateFrom = {2024, 1, 1};
              o.dateTo = {2024, 6, 30};
              transferJournal(r, o, nullptr);
-         }},
+         },
+         true},
         {"accumulate", [](LedgerRun& r) { accumulatePeriods(r, 2, 3); }},
         {"post", [](LedgerRun& r) { postVouchers(r, {}, false); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_EQ(runOn(conn, c.name, c.body), RunOutcome::Done) << lastMessage.toStdString();
-        const QStringList first = books();
+        QStringList first = books();
         ASSERT_EQ(runOn(conn, c.name, c.body), RunOutcome::Done) << lastMessage.toStdString();
+        // The version is a header row's last column.
+        if (c.keepsHeaders)
+            for (QString& row : first)
+                if (row.startsWith(QStringLiteral("tb_gl_trans:SAL|")) ||
+                    row.startsWith(QStringLiteral("tb_gl_trans:PUR|")))
+                    row = row.section(u'|', 0, -2) + u'|' + QString::number(row.section(u'|', -1).toInt() + 1);
         EXPECT_EQ(books(), first);
     }
     // A second cancellation finds nothing posted and changes nothing.
