@@ -620,4 +620,45 @@ TEST_P(TradingSalesFormTest, ASaveBehindAnotherWorkstationWaitsInItsLimitAndKeep
               QStringList{proposed + QStringLiteral("|C2|INV-W|typed")});
 }
 
+// Two windows show the same proposal of a new credit sale, its tax number following it; the
+// other saves first. The window's save takes the next number, its tax number with it, and
+// is never refused as a tax invoice held.
+TEST_P(TradingSalesFormTest, ANewSaleWhoseProposalAnotherWindowSavedTakesTheNextWithItsTaxNumber) {
+    openPeriods(conn);
+    conn.Execute(QStringLiteral("INSERT INTO tb_ic_store (storeid, storename) VALUES ('S9', 'store')"));
+    conn.Execute(QStringLiteral("UPDATE tb_sal_constant SET docnosimilar = 1"));
+    const TradingKindRow& k = tradingKind(K::CreditSale);
+    conn.Execute(QStringLiteral("UPDATE tb_sys_docruning SET lastdocno = 'N-0001', pattern = NULL, running_yn = 1 "
+                                "WHERE id = ?"),
+                 {seriesId(*k.series)});
+    const auto typed = [&](TradingDocumentForm* f) {
+        f->cboVatType->setCurrentIndex(0);
+        f->txtvatrate->setValue(Decimal(7));
+        type(f->txtPersonid, QStringLiteral("C2"));
+        typeCell(f, 1, ProductCode, QStringLiteral("P1"));
+        typeCell(f, 1, Store, QStringLiteral("S9"));
+        typeCell(f, 1, Quantity, QStringLiteral("2"));
+        f->chkPostGL->setChecked(false);
+    };
+    TradingDocumentForm* a = open(K::CreditSale);
+    ASSERT_TRUE(a);
+    ASSERT_EQ(a->txtDocno->text(), QStringLiteral("N-0001"));
+    typed(a);
+    ASSERT_EQ(a->txtTaxno->text(), QStringLiteral("N-0001"));
+    {
+        auto b = std::make_unique<TradingDocumentForm>(K::CreditSale);
+        b->show();
+        QApplication::processEvents();
+        ASSERT_EQ(b->txtDocno->text(), QStringLiteral("N-0001"));
+        typed(b.get());
+        b->cmdSave->click();
+        ASSERT_TRUE(shown.empty()) << shownList();
+    }
+    a->cmdSave->click();
+    EXPECT_TRUE(shown.empty()) << shownList();
+    EXPECT_TRUE(errors.isEmpty()) << noErrors();
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT docno || '/' || taxno FROM %1 ORDER BY docno").arg(k.table)),
+              (QStringList{u8("N-0001/N-0001"), u8("N-0002/N-0002")}));
+}
+
 INSTANTIATE_DB_TEST(TradingSalesFormTest);
