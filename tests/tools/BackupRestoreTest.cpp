@@ -958,6 +958,35 @@ TEST_P(BackupWindowTest, WholeCompanyRoundTripThroughTheRegistry) {
     EXPECT_EQ(uf_get_dbversion(conn), schema::kStructureVersion);
 }
 
+// A restore loads the rows into tables without their keys and indexes where the engine loads
+// faster so (PostgreSQL builds them once after the rows, as its own restore does): the company
+// keeps every key, unique constraint and index as it had them, and a row that breaks a key
+// still rolls every table back (DuplicateKeyFailsInTheDatabase above).
+TEST_P(BackupWindowTest, TheCompanyKeepsItsKeysAndIndexesThroughARestore) {
+    const QString sql = isPg()
+                            ? QStringLiteral(
+                                  "SELECT indexname || ' ' || indexdef FROM pg_indexes WHERE schemaname = "
+                                  "current_schema() UNION ALL SELECT conname || ' ' || pg_get_constraintdef(oid) FROM "
+                                  "pg_constraint WHERE connamespace = to_regnamespace(current_schema()) AND contype IN "
+                                  "('p', 'u', 'x') ORDER BY 1")
+                            : QStringLiteral(
+                                  "SELECT name || ' ' || tbl_name || ' ' || COALESCE(sql, '') FROM sqlite_master "
+                                  "WHERE type = 'index' ORDER BY 1");
+    const auto keys = [&] {
+        QStringList l;
+        QSqlQuery q = conn.Query(sql);
+        while (q.next()) l << q.value(0).toString();
+        return l;
+    };
+    const QStringList before = keys();
+    ASSERT_GT(before.size(), 100);
+    BackupRestore br;
+    QString error;
+    ASSERT_TRUE(br.backupDatabase(conn, zipPath, {}, &error)) << error.toStdString();
+    ASSERT_TRUE(br.restoreDatabase(conn, zipPath, {}, &error)) << error.toStdString();
+    EXPECT_EQ(keys(), before);
+}
+
 // A restore brings the bank books' kept months back with the lines, whatever the company
 // held in between (PostgreSQL empties tables without telling their triggers).
 TEST_P(BackupWindowTest, RestoredBankLinesBringTheirKeptMonthsBack) {
