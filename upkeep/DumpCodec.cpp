@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <limits>
 
 using schema::Column;
@@ -295,311 +296,44 @@ bool splitLine(QByteArrayView line, QVector<Field>& fields, int* count) {
     return true;
 }
 
-// ---- values out (backup) --------------------------------------------------------------------
-
-QString typeName(const Column& c) {
-    switch (c.type) {
-        case Type::VarChar:
-            return QStringLiteral("varchar(%1)").arg(c.length);
-        case Type::Text:
-            return QStringLiteral("text");
-        case Type::Int:
-            return QStringLiteral("integer");
-        case Type::SmallInt:
-            return QStringLiteral("smallint");
-        case Type::BigInt:
-            return QStringLiteral("bigint");
-        case Type::Money:
-            return QStringLiteral("money");
-        case Type::Numeric:
-            return QStringLiteral("numeric(%1,%2)").arg(c.length).arg(c.scale);
-        case Type::Float:
-            return QStringLiteral("float");
-        case Type::DateTime:
-            return QStringLiteral("datetime");
-        case Type::Blob:
-            return QStringLiteral("blob");
-    }
-    return QString();
-}
-
-// Appends the dump text of a value read from the database; false when the value cannot
-// be one of the column's type.
-bool appendValue(QByteArray& out, const QVariant& v, const Column& c) {
-    switch (c.type) {
-        case Type::VarChar:
-        case Type::Text:
-            appendEscaped(out, v.typeId() == QMetaType::QByteArray ? v.toByteArray() : v.toString().toUtf8());
-            return true;
-        case Type::Int:
-        case Type::SmallInt:
-        case Type::BigInt: {
-            switch (v.typeId()) {
-                case QMetaType::Int:
-                case QMetaType::LongLong:
-                case QMetaType::UInt:
-                case QMetaType::ULongLong:
-                    out += QByteArray::number(v.toLongLong());
-                    return true;
-                case QMetaType::Double: {
-                    const double d = v.toDouble();
-                    if (d != std::floor(d) || std::fabs(d) > 9.0e15) return false;
-                    out += QByteArray::number(qint64(d));
-                    return true;
-                }
-                default: {
-                    const QByteArray t = v.toString().trimmed().toLatin1();
-                    qint64 n = 0;
-                    if (!parseWhole(view(t), &n)) return false;
-                    out += QByteArray::number(n);
-                    return true;
-                }
-            }
-        }
-        case Type::Money:
-        case Type::Numeric: {
-            char buf[512];
-            std::string_view text;
-            switch (v.typeId()) {
-                case QMetaType::Double: {
-                    const double d = v.toDouble();
-                    if (!std::isfinite(d)) return false;
-                    const auto r = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::fixed);
-                    if (r.ec != std::errc()) return false;
-                    text = std::string_view(buf, size_t(r.ptr - buf));
-                    break;
-                }
-                case QMetaType::Int:
-                case QMetaType::LongLong: {
-                    const auto r = std::to_chars(buf, buf + sizeof buf, v.toLongLong());
-                    text = std::string_view(buf, size_t(r.ptr - buf));
-                    break;
-                }
-                default: {
-                    const QString str = v.toString().trimmed();
-                    if (str.size() >= qsizetype(sizeof buf)) return false;
-                    for (qsizetype k = 0; k < str.size(); ++k) {
-                        const char16_t ch = str.at(k).unicode();
-                        if (ch > 127) return false;
-                        buf[k] = char(ch);
-                    }
-                    text = std::string_view(buf, size_t(str.size()));
-                }
-            }
-            return appendDecimal(out, text, precisionOf(c), scaleOf(c), true);
-        }
-        case Type::Float: {
-            bool ok = true;
-            double d = 0;
-            if (v.typeId() == QMetaType::QString) {
-                const QByteArray t = v.toString().trimmed().toLatin1();
-                ok = parseDouble(view(t), &d);
-            } else {
-                d = v.toDouble(&ok);
-            }
-            if (!ok) return false;
-            out += doubleText(d);
-            return true;
-        }
-        case Type::DateTime: {
-            if (v.typeId() == QMetaType::QDateTime) {
-                const QDateTime dt = v.toDateTime();
-                if (!dt.isValid()) return false;
-                out += dateTimeText(dt.date(), dt.time());
-                return true;
-            }
-            if (v.typeId() == QMetaType::QDate) {
-                if (!v.toDate().isValid()) return false;
-                out += dateTimeText(v.toDate(), QTime());
-                return true;
-            }
-            const QByteArray t = v.toString().trimmed().toLatin1();
-            QDate d;
-            QTime tm;
-            if (!parseDateTime(view(t), &d, &tm, true)) return false;
-            out += dateTimeText(d, tm);
-            return true;
-        }
-        case Type::Blob:
-            out += (v.typeId() == QMetaType::QByteArray ? v.toByteArray() : v.toString().toUtf8()).toBase64();
-            return true;
-    }
-    return false;
-}
-
-// Appends the dump text of a value given as the dialect's bulk reader gives it.
-bool appendBulkValue(QByteArray& out, QByteArrayView v, const Column& c) {
-    switch (c.type) {
-        case Type::VarChar:
-        case Type::Text:
-            appendEscaped(out, v);
-            return true;
-        case Type::Int:
-        case Type::SmallInt:
-        case Type::BigInt: {
-            qint64 n = 0;
-            if (!parseWhole(view(v), &n)) return false;
-            out += QByteArray::number(n);
-            return true;
-        }
-        case Type::Money:
-        case Type::Numeric:
-            return appendDecimal(out, view(v), precisionOf(c), scaleOf(c), true);
-        case Type::Float: {
-            double d = 0;
-            if (!parseDouble(view(v), &d)) return false;
-            out += doubleText(d);
-            return true;
-        }
-        case Type::DateTime: {
-            QDate d;
-            QTime t;
-            if (!parseDateTime(view(v), &d, &t, true)) return false;
-            out += dateTimeText(d, t);
-            return true;
-        }
-        case Type::Blob:
-            out += v.toByteArray().toBase64();
-            return true;
-    }
-    return false;
-}
-
-BulkRead::Kind bulkKind(const Column& c) {
-    switch (c.type) {
-        case Type::VarChar:
-        case Type::Text:
-            return BulkRead::Text;
-        case Type::Int:
-        case Type::SmallInt:
-        case Type::BigInt:
-            return BulkRead::Whole;
-        case Type::Money:
-        case Type::Numeric:
-            return BulkRead::Exact;
-        case Type::Float:
-            return BulkRead::Float;
-        case Type::DateTime:
-            return BulkRead::DateTime;
-        case Type::Blob:
-            return BulkRead::Bytes;
-    }
-    return BulkRead::Text;
-}
-
-// ---- values in (restore) --------------------------------------------------------------------
-
-// The value to bind for a field of the dump, or an empty text with the reason in *why.
-QVariant readValue(const Field& f, const Column& c, QString* why) {
-    if (f.null) {
-        if (c.notNull && !c.identity) *why = QStringLiteral("ฟิลด์นี้ต้องมีค่า");
-        return QVariant();
-    }
-    const QByteArrayView b = f.v;
-    switch (c.type) {
-        case Type::VarChar:
-        case Type::Text: {
-            QString s = b.isEmpty() ? QStringLiteral("") : QString::fromUtf8(b);
-            if (c.type == Type::VarChar && c.length > 0 && codePoints(s) > c.length) {
-                *why = QStringLiteral("ยาวเกิน %1 ตัวอักษร").arg(c.length);
-                return QVariant();
-            }
-            return s;
-        }
-        case Type::Int:
-        case Type::SmallInt:
-        case Type::BigInt: {
-            qint64 n = 0;
-            if (!parseWhole(view(b), &n)) {
-                *why = QStringLiteral("ไม่ใช่จำนวนเต็ม");
-                return QVariant();
-            }
-            const qint64 lim = c.type == Type::SmallInt ? 32767
-                               : c.type == Type::Int    ? 2147483647LL
-                                                        : std::numeric_limits<qint64>::max();
-            if (n > lim || n < -lim - 1) {
-                *why = QStringLiteral("เกินขนาดของฟิลด์ %1").arg(typeName(c));
-                return QVariant();
-            }
-            return n;
-        }
-        case Type::Money:
-        case Type::Numeric: {
-            QByteArray canon;
-            if (!appendDecimal(canon, view(b), precisionOf(c), scaleOf(c), false)) {
-                *why = QStringLiteral("ไม่ใช่ตัวเลขของฟิลด์ %1").arg(typeName(c));
-                return QVariant();
-            }
-            // Bound as whole or fixed-point values, which every engine stores exactly (a
-            // text would become a double in a numeric column of SQLite). The canonical text
-            // has exactly the column's places: its digits are the value's units.
-            const int places = scaleOf(c);
-            const qsizetype digits = canon.size() - (canon.startsWith('-') ? 1 : 0) - (places > 0 ? 1 : 0);
-            if (places <= Decimal5::kScale && digits + std::max(0, Decimal::kScale - places) <= 18) {
-                qint64 units = 0;
-                const char* p = canon.constData();
-                const char* const end = p + canon.size();
-                const bool neg = *p == '-';
-                if (neg) ++p;
-                for (; p != end; ++p)
-                    if (*p != '.') units = units * 10 + (*p - '0');
-                if (neg) units = -units;
-                if (places == 0) return qlonglong(units);
-                qint64 scaleUp = 1;
-                if (places <= Decimal::kScale) {
-                    for (int k = places; k < Decimal::kScale; ++k) scaleUp *= 10;
-                    return QVariant::fromValue(Decimal::fromRaw(units * scaleUp));
-                }
-                return QVariant::fromValue(Decimal5::fromRaw(units));
-            }
-            const QString text = QString::fromLatin1(canon);
-            bool whole = false;
-            const qlonglong n = scaleOf(c) == 0 ? text.toLongLong(&whole) : 0;
-            if (whole) return n;
-            if (scaleOf(c) <= Decimal::kScale)
-                if (const auto d = Decimal::parse(text)) return QVariant::fromValue(*d);
-            if (scaleOf(c) == Decimal5::kScale)
-                if (const auto d = Decimal5::parse(text)) return QVariant::fromValue(*d);
-            return text;
-        }
-        case Type::Float: {
-            double d = 0;
-            if (!parseDouble(view(b), &d)) {
-                *why = QStringLiteral("ไม่ใช่ตัวเลข");
-                return QVariant();
-            }
-            return d;
-        }
-        case Type::DateTime: {
-            QDate d;
-            QTime t;
-            if (!parseDateTime(view(b), &d, &t, false)) {
-                *why = QStringLiteral("ไม่ใช่วันที่ (yyyy-MM-dd หรือ yyyy-MM-dd HH:mm:ss)");
-                return QVariant();
-            }
-            if (!t.isValid()) return d;
-            return QDateTime(d, t, Qt::UTC);
-        }
-        case Type::Blob: {
-            if (b.isEmpty()) return QByteArray("", 0);
-            auto r = QByteArray::fromBase64Encoding(b.toByteArray(), QByteArray::AbortOnBase64DecodingErrors);
-            if (!r) {
-                *why = QStringLiteral("ไม่ใช่ base64");
-                return QVariant();
-            }
-            return *r;
-        }
-    }
-    *why = QStringLiteral("ชนิดฟิลด์ไม่รู้จัก");
-    return QVariant();
-}
+// ---- the kinds of column --------------------------------------------------------------------
+//
+// Each kind of column goes into the dump and back one way, a row of functions: its text
+// from a value the database gives and from the bulk reader's text, how the bulk reader is
+// to give it, the value to bind for a field of the dump, and that value as SQLite keeps
+// it. kTypes gives every column type its row, its name and (a whole number) its range;
+// the functions of the header only look the row up.
 
 namespace {
+
+struct Codec {
+    BulkRead::Kind bulk;
+    bool (*fromValue)(QByteArray& out, const QVariant& v, const Column& c);
+    bool (*fromBulk)(QByteArray& out, QByteArrayView v, const Column& c);
+    QVariant (*read)(QByteArrayView b, const Column& c, QString* why);
+    StoredValue (*stored)(const Field& f, const Column& c, QByteArray& scratch, QString* why);
+};
+
+struct TypeRow {
+    Type type;
+    QString (*name)(const Column& c);  // as a message names it
+    const Codec* codec;
+    qint64 largest = 0;  // a whole number's largest value; its smallest is -largest - 1
+};
+
+const TypeRow* typeRow(Type type);
 
 StoredValue storedText(QByteArrayView b) {
     StoredValue s;
     s.kind = StoredValue::Text;
     s.bytes = b;
+    return s;
+}
+
+StoredValue storedWhole(qint64 n) {
+    StoredValue s;
+    s.kind = StoredValue::Whole;
+    s.whole = n;
     return s;
 }
 
@@ -642,108 +376,414 @@ StoredValue storedFromVariant(const Field& f, const Column& c, QByteArray& scrat
     }
 }
 
+// ---- text: varchar and text -----------------------------------------------------------------
+
+bool textFromValue(QByteArray& out, const QVariant& v, const Column&) {
+    appendEscaped(out, v.typeId() == QMetaType::QByteArray ? v.toByteArray() : v.toString().toUtf8());
+    return true;
+}
+
+bool textFromBulk(QByteArray& out, QByteArrayView v, const Column&) {
+    appendEscaped(out, v);
+    return true;
+}
+
+QVariant readText(QByteArrayView b, const Column& c, QString* why) {
+    QString s = b.isEmpty() ? QStringLiteral("") : QString::fromUtf8(b);
+    if (c.type == Type::VarChar && c.length > 0 && codePoints(s) > c.length) {
+        *why = QStringLiteral("ยาวเกิน %1 ตัวอักษร").arg(c.length);
+        return QVariant();
+    }
+    return s;
+}
+
+StoredValue storeText(const Field& f, const Column& c, QByteArray& scratch, QString* why) {
+    const QByteArrayView b = f.v;
+    // Text that is not plain UTF-8 (or opens with a byte-order mark) goes the slow way.
+    if (!b.isValidUtf8() || b.startsWith("\xEF\xBB\xBF")) return storedFromVariant(f, c, scratch, why);
+    if (c.type == Type::VarChar && c.length > 0) {
+        int points = 0;
+        for (const char ch : b)
+            if ((uchar(ch) & 0xC0) != 0x80) ++points;
+        if (points > c.length) {
+            *why = QStringLiteral("ยาวเกิน %1 ตัวอักษร").arg(c.length);
+            return {};
+        }
+    }
+    return storedText(b.isEmpty() ? QByteArrayView("", 0) : b);
+}
+
+// ---- whole numbers: integer, smallint and bigint --------------------------------------------
+
+bool wholeFromValue(QByteArray& out, const QVariant& v, const Column&) {
+    switch (v.typeId()) {
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+        case QMetaType::UInt:
+        case QMetaType::ULongLong:
+            out += QByteArray::number(v.toLongLong());
+            return true;
+        case QMetaType::Double: {
+            const double d = v.toDouble();
+            if (d != std::floor(d) || std::fabs(d) > 9.0e15) return false;
+            out += QByteArray::number(qint64(d));
+            return true;
+        }
+        default: {
+            const QByteArray t = v.toString().trimmed().toLatin1();
+            qint64 n = 0;
+            if (!parseWhole(view(t), &n)) return false;
+            out += QByteArray::number(n);
+            return true;
+        }
+    }
+}
+
+bool wholeFromBulk(QByteArray& out, QByteArrayView v, const Column&) {
+    qint64 n = 0;
+    if (!parseWhole(view(v), &n)) return false;
+    out += QByteArray::number(n);
+    return true;
+}
+
+// The field's whole number within the column's range, or false with the reason in *why.
+bool wholeOf(QByteArrayView b, const Column& c, qint64* n, QString* why) {
+    if (!parseWhole(view(b), n)) {
+        *why = QStringLiteral("ไม่ใช่จำนวนเต็ม");
+        return false;
+    }
+    const qint64 lim = typeRow(c.type)->largest;
+    if (*n > lim || *n < -lim - 1) {
+        *why = QStringLiteral("เกินขนาดของฟิลด์ %1").arg(typeName(c));
+        return false;
+    }
+    return true;
+}
+
+QVariant readWhole(QByteArrayView b, const Column& c, QString* why) {
+    qint64 n = 0;
+    if (!wholeOf(b, c, &n, why)) return QVariant();
+    return n;
+}
+
+StoredValue storeWhole(const Field& f, const Column& c, QByteArray&, QString* why) {
+    qint64 n = 0;
+    if (!wholeOf(f.v, c, &n, why)) return {};
+    return storedWhole(n);
+}
+
+// ---- exact numbers: money and numeric -------------------------------------------------------
+
+bool exactFromValue(QByteArray& out, const QVariant& v, const Column& c) {
+    char buf[512];
+    std::string_view text;
+    switch (v.typeId()) {
+        case QMetaType::Double: {
+            const double d = v.toDouble();
+            if (!std::isfinite(d)) return false;
+            const auto r = std::to_chars(buf, buf + sizeof buf, d, std::chars_format::fixed);
+            if (r.ec != std::errc()) return false;
+            text = std::string_view(buf, size_t(r.ptr - buf));
+            break;
+        }
+        case QMetaType::Int:
+        case QMetaType::LongLong: {
+            const auto r = std::to_chars(buf, buf + sizeof buf, v.toLongLong());
+            text = std::string_view(buf, size_t(r.ptr - buf));
+            break;
+        }
+        default: {
+            const QString str = v.toString().trimmed();
+            if (str.size() >= qsizetype(sizeof buf)) return false;
+            for (qsizetype k = 0; k < str.size(); ++k) {
+                const char16_t ch = str.at(k).unicode();
+                if (ch > 127) return false;
+                buf[k] = char(ch);
+            }
+            text = std::string_view(buf, size_t(str.size()));
+        }
+    }
+    return appendDecimal(out, text, precisionOf(c), scaleOf(c), true);
+}
+
+bool exactFromBulk(QByteArray& out, QByteArrayView v, const Column& c) {
+    return appendDecimal(out, view(v), precisionOf(c), scaleOf(c), true);
+}
+
+// The field as exact decimal text with exactly the column's places, or false with the
+// reason in *why.
+bool canonicalExact(QByteArrayView b, const Column& c, QByteArray* canon, QString* why) {
+    if (appendDecimal(*canon, view(b), precisionOf(c), scaleOf(c), false)) return true;
+    *why = QStringLiteral("ไม่ใช่ตัวเลขของฟิลด์ %1").arg(typeName(c));
+    return false;
+}
+
+QVariant readExact(QByteArrayView b, const Column& c, QString* why) {
+    QByteArray canon;
+    if (!canonicalExact(b, c, &canon, why)) return QVariant();
+    // Bound as whole or fixed-point values, which every engine stores exactly (a text would
+    // become a double in a numeric column of SQLite). The canonical text has exactly the
+    // column's places: its digits are the value's units.
+    const int places = scaleOf(c);
+    const qsizetype digits = canon.size() - (canon.startsWith('-') ? 1 : 0) - (places > 0 ? 1 : 0);
+    if (places <= Decimal5::kScale && digits + std::max(0, Decimal::kScale - places) <= 18) {
+        qint64 units = 0;
+        const char* p = canon.constData();
+        const char* const end = p + canon.size();
+        const bool neg = *p == '-';
+        if (neg) ++p;
+        for (; p != end; ++p)
+            if (*p != '.') units = units * 10 + (*p - '0');
+        if (neg) units = -units;
+        if (places == 0) return qlonglong(units);
+        qint64 scaleUp = 1;
+        if (places <= Decimal::kScale) {
+            for (int k = places; k < Decimal::kScale; ++k) scaleUp *= 10;
+            return QVariant::fromValue(Decimal::fromRaw(units * scaleUp));
+        }
+        return QVariant::fromValue(Decimal5::fromRaw(units));
+    }
+    const QString text = QString::fromLatin1(canon);
+    bool whole = false;
+    const qlonglong n = scaleOf(c) == 0 ? text.toLongLong(&whole) : 0;
+    if (whole) return n;
+    if (scaleOf(c) <= Decimal::kScale)
+        if (const auto d = Decimal::parse(text)) return QVariant::fromValue(*d);
+    if (scaleOf(c) == Decimal5::kScale)
+        if (const auto d = Decimal5::parse(text)) return QVariant::fromValue(*d);
+    return text;
+}
+
+StoredValue storeExact(const Field& f, const Column& c, QByteArray& scratch, QString* why) {
+    QByteArray canon;
+    if (!canonicalExact(f.v, c, &canon, why)) return {};
+    if (scaleOf(c) == 0) {
+        qint64 n = 0;
+        if (parseWhole(view(canon), &n)) return storedWhole(n);
+    }
+    const QString text = QString::fromLatin1(canon);
+    if (scaleOf(c) <= Decimal::kScale)
+        if (const auto d = Decimal::parse(text))
+            return storedExact(sqliteexact::param(d->raw(), Decimal::kScale), scratch);
+    if (scaleOf(c) == Decimal5::kScale)
+        if (const auto d = Decimal5::parse(text))
+            return storedExact(sqliteexact::param(d->raw(), Decimal5::kScale), scratch);
+    scratch = canon;
+    return storedText(scratch);
+}
+
+// ---- float ----------------------------------------------------------------------------------
+
+bool floatFromValue(QByteArray& out, const QVariant& v, const Column&) {
+    bool ok = true;
+    double d = 0;
+    if (v.typeId() == QMetaType::QString) {
+        const QByteArray t = v.toString().trimmed().toLatin1();
+        ok = parseDouble(view(t), &d);
+    } else {
+        d = v.toDouble(&ok);
+    }
+    if (!ok) return false;
+    out += doubleText(d);
+    return true;
+}
+
+bool floatFromBulk(QByteArray& out, QByteArrayView v, const Column&) {
+    double d = 0;
+    if (!parseDouble(view(v), &d)) return false;
+    out += doubleText(d);
+    return true;
+}
+
+// The field's double, or false with the reason in *why.
+bool floatOf(QByteArrayView b, double* d, QString* why) {
+    if (parseDouble(view(b), d)) return true;
+    *why = QStringLiteral("ไม่ใช่ตัวเลข");
+    return false;
+}
+
+QVariant readFloat(QByteArrayView b, const Column&, QString* why) {
+    double d = 0;
+    if (!floatOf(b, &d, why)) return QVariant();
+    return d;
+}
+
+StoredValue storeFloat(const Field& f, const Column&, QByteArray&, QString* why) {
+    double d = 0;
+    if (!floatOf(f.v, &d, why)) return {};
+    StoredValue s;
+    s.kind = StoredValue::Real;
+    s.real = d;
+    return s;
+}
+
+// ---- date and time --------------------------------------------------------------------------
+
+bool dateTimeFromValue(QByteArray& out, const QVariant& v, const Column&) {
+    if (v.typeId() == QMetaType::QDateTime) {
+        const QDateTime dt = v.toDateTime();
+        if (!dt.isValid()) return false;
+        out += dateTimeText(dt.date(), dt.time());
+        return true;
+    }
+    if (v.typeId() == QMetaType::QDate) {
+        if (!v.toDate().isValid()) return false;
+        out += dateTimeText(v.toDate(), QTime());
+        return true;
+    }
+    const QByteArray t = v.toString().trimmed().toLatin1();
+    QDate d;
+    QTime tm;
+    if (!parseDateTime(view(t), &d, &tm, true)) return false;
+    out += dateTimeText(d, tm);
+    return true;
+}
+
+bool dateTimeFromBulk(QByteArray& out, QByteArrayView v, const Column&) {
+    QDate d;
+    QTime t;
+    if (!parseDateTime(view(v), &d, &t, true)) return false;
+    out += dateTimeText(d, t);
+    return true;
+}
+
+// The field's date and time, strictly, or false with the reason in *why.
+bool dateTimeOf(QByteArrayView b, QDate* d, QTime* t, QString* why) {
+    if (parseDateTime(view(b), d, t, false)) return true;
+    *why = QStringLiteral("ไม่ใช่วันที่ (yyyy-MM-dd หรือ yyyy-MM-dd HH:mm:ss)");
+    return false;
+}
+
+QVariant readDateTime(QByteArrayView b, const Column&, QString* why) {
+    QDate d;
+    QTime t;
+    if (!dateTimeOf(b, &d, &t, why)) return QVariant();
+    if (!t.isValid()) return d;
+    return QDateTime(d, t, Qt::UTC);
+}
+
+StoredValue storeDateTime(const Field& f, const Column& c, QByteArray& scratch, QString* why) {
+    QDate d;
+    QTime t;
+    if (!dateTimeOf(f.v, &d, &t, why)) return {};
+    if (d.year() < 1000 || d.year() > 9999) return storedFromVariant(f, c, scratch, why);
+    char text[24];
+    const bool timed = t.isValid() && (t.hour() || t.minute() || t.second());
+    const int n = timed ? std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", d.year(), d.month(),
+                                        d.day(), t.hour(), t.minute(), t.second())
+                        : std::snprintf(text, sizeof text, "%04d-%02d-%02d", d.year(), d.month(), d.day());
+    scratch = QByteArray(text, n);
+    return storedText(scratch);
+}
+
+// ---- blob -----------------------------------------------------------------------------------
+
+bool blobFromValue(QByteArray& out, const QVariant& v, const Column&) {
+    out += (v.typeId() == QMetaType::QByteArray ? v.toByteArray() : v.toString().toUtf8()).toBase64();
+    return true;
+}
+
+bool blobFromBulk(QByteArray& out, QByteArrayView v, const Column&) {
+    out += v.toByteArray().toBase64();
+    return true;
+}
+
+QVariant readBlob(QByteArrayView b, const Column&, QString* why) {
+    if (b.isEmpty()) return QByteArray("", 0);
+    auto r = QByteArray::fromBase64Encoding(b.toByteArray(), QByteArray::AbortOnBase64DecodingErrors);
+    if (!r) {
+        *why = QStringLiteral("ไม่ใช่ base64");
+        return QVariant();
+    }
+    return *r;
+}
+
+// ---- the table of types ---------------------------------------------------------------------
+
+constexpr Codec kText{BulkRead::Text, textFromValue, textFromBulk, readText, storeText};
+constexpr Codec kWhole{BulkRead::Whole, wholeFromValue, wholeFromBulk, readWhole, storeWhole};
+constexpr Codec kExact{BulkRead::Exact, exactFromValue, exactFromBulk, readExact, storeExact};
+constexpr Codec kFloat{BulkRead::Float, floatFromValue, floatFromBulk, readFloat, storeFloat};
+constexpr Codec kDateTime{BulkRead::DateTime, dateTimeFromValue, dateTimeFromBulk, readDateTime, storeDateTime};
+constexpr Codec kBlob{BulkRead::Bytes, blobFromValue, blobFromBulk, readBlob, storedFromVariant};
+
+// One row per column type, in the order of ColumnType.
+constexpr TypeRow kTypes[] = {
+    {Type::VarChar, [](const Column& c) { return QStringLiteral("varchar(%1)").arg(c.length); }, &kText},
+    {Type::Text, [](const Column&) { return QStringLiteral("text"); }, &kText},
+    {Type::Int, [](const Column&) { return QStringLiteral("integer"); }, &kWhole, 2147483647LL},
+    {Type::SmallInt, [](const Column&) { return QStringLiteral("smallint"); }, &kWhole, 32767},
+    {Type::BigInt, [](const Column&) { return QStringLiteral("bigint"); }, &kWhole, std::numeric_limits<qint64>::max()},
+    {Type::Money, [](const Column&) { return QStringLiteral("money"); }, &kExact},
+    {Type::Numeric, [](const Column& c) { return QStringLiteral("numeric(%1,%2)").arg(c.length).arg(c.scale); },
+     &kExact},
+    {Type::Float, [](const Column&) { return QStringLiteral("float"); }, &kFloat},
+    {Type::DateTime, [](const Column&) { return QStringLiteral("datetime"); }, &kDateTime},
+    {Type::Blob, [](const Column&) { return QStringLiteral("blob"); }, &kBlob},
+};
+
+constexpr bool everyTypeInItsRow() {
+    if (std::size(kTypes) != size_t(Type::Blob) + 1) return false;
+    for (size_t i = 0; i < std::size(kTypes); ++i)
+        if (kTypes[i].type != Type(i)) return false;
+    return true;
+}
+static_assert(everyTypeInItsRow(), "kTypes holds one row per ColumnType, in its order");
+
+// None for a value outside ColumnType.
+const TypeRow* typeRow(Type type) {
+    const size_t i = size_t(type);
+    return i < std::size(kTypes) ? &kTypes[i] : nullptr;
+}
+
 }  // namespace
+
+// ---- through the table ----------------------------------------------------------------------
+
+QString typeName(const Column& c) {
+    const TypeRow* r = typeRow(c.type);
+    return r ? r->name(c) : QString();
+}
+
+bool appendValue(QByteArray& out, const QVariant& v, const Column& c) {
+    const TypeRow* r = typeRow(c.type);
+    return r && r->codec->fromValue(out, v, c);
+}
+
+bool appendBulkValue(QByteArray& out, QByteArrayView v, const Column& c) {
+    const TypeRow* r = typeRow(c.type);
+    return r && r->codec->fromBulk(out, v, c);
+}
+
+BulkRead::Kind bulkKind(const Column& c) {
+    const TypeRow* r = typeRow(c.type);
+    return r ? r->codec->bulk : BulkRead::Text;
+}
+
+QVariant readValue(const Field& f, const Column& c, QString* why) {
+    if (f.null) {
+        if (c.notNull && !c.identity) *why = QStringLiteral("ฟิลด์นี้ต้องมีค่า");
+        return QVariant();
+    }
+    const TypeRow* r = typeRow(c.type);
+    if (!r) {
+        *why = QStringLiteral("ชนิดฟิลด์ไม่รู้จัก");
+        return QVariant();
+    }
+    return r->codec->read(f.v, c, why);
+}
 
 StoredValue storedValue(const Field& f, const Column& c, QByteArray& scratch, QString* why) {
     if (f.null) {
         if (c.notNull && !c.identity) *why = QStringLiteral("ฟิลด์นี้ต้องมีค่า");
         return {};
     }
-    const QByteArrayView b = f.v;
-    switch (c.type) {
-        case Type::VarChar:
-        case Type::Text: {
-            // Text that is not plain UTF-8 (or opens with a byte-order mark) goes the slow way.
-            if (!b.isValidUtf8() || b.startsWith("\xEF\xBB\xBF")) return storedFromVariant(f, c, scratch, why);
-            if (c.type == Type::VarChar && c.length > 0) {
-                int points = 0;
-                for (const char ch : b)
-                    if ((uchar(ch) & 0xC0) != 0x80) ++points;
-                if (points > c.length) {
-                    *why = QStringLiteral("ยาวเกิน %1 ตัวอักษร").arg(c.length);
-                    return {};
-                }
-            }
-            return storedText(b.isEmpty() ? QByteArrayView("", 0) : b);
-        }
-        case Type::Int:
-        case Type::SmallInt:
-        case Type::BigInt: {
-            qint64 n = 0;
-            if (!parseWhole(view(b), &n)) {
-                *why = QStringLiteral("ไม่ใช่จำนวนเต็ม");
-                return {};
-            }
-            const qint64 lim = c.type == Type::SmallInt ? 32767
-                               : c.type == Type::Int    ? 2147483647LL
-                                                        : std::numeric_limits<qint64>::max();
-            if (n > lim || n < -lim - 1) {
-                *why = QStringLiteral("เกินขนาดของฟิลด์ %1").arg(typeName(c));
-                return {};
-            }
-            StoredValue s;
-            s.kind = StoredValue::Whole;
-            s.whole = n;
-            return s;
-        }
-        case Type::Money:
-        case Type::Numeric: {
-            QByteArray canon;
-            if (!appendDecimal(canon, view(b), precisionOf(c), scaleOf(c), false)) {
-                *why = QStringLiteral("ไม่ใช่ตัวเลขของฟิลด์ %1").arg(typeName(c));
-                return {};
-            }
-            if (scaleOf(c) == 0) {
-                qint64 n = 0;
-                if (parseWhole(view(canon), &n)) {
-                    StoredValue s;
-                    s.kind = StoredValue::Whole;
-                    s.whole = n;
-                    return s;
-                }
-            }
-            const QString text = QString::fromLatin1(canon);
-            if (scaleOf(c) <= Decimal::kScale)
-                if (const auto d = Decimal::parse(text))
-                    return storedExact(sqliteexact::param(d->raw(), Decimal::kScale), scratch);
-            if (scaleOf(c) == Decimal5::kScale)
-                if (const auto d = Decimal5::parse(text))
-                    return storedExact(sqliteexact::param(d->raw(), Decimal5::kScale), scratch);
-            scratch = canon;
-            return storedText(scratch);
-        }
-        case Type::Float: {
-            double d = 0;
-            if (!parseDouble(view(b), &d)) {
-                *why = QStringLiteral("ไม่ใช่ตัวเลข");
-                return {};
-            }
-            StoredValue s;
-            s.kind = StoredValue::Real;
-            s.real = d;
-            return s;
-        }
-        case Type::DateTime: {
-            QDate d;
-            QTime t;
-            if (!parseDateTime(view(b), &d, &t, false)) {
-                *why = QStringLiteral("ไม่ใช่วันที่ (yyyy-MM-dd หรือ yyyy-MM-dd HH:mm:ss)");
-                return {};
-            }
-            if (d.year() < 1000 || d.year() > 9999) return storedFromVariant(f, c, scratch, why);
-            char text[24];
-            const bool timed = t.isValid() && (t.hour() || t.minute() || t.second());
-            const int n = timed ? std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", d.year(), d.month(),
-                                                d.day(), t.hour(), t.minute(), t.second())
-                                : std::snprintf(text, sizeof text, "%04d-%02d-%02d", d.year(), d.month(), d.day());
-            scratch = QByteArray(text, n);
-            return storedText(scratch);
-        }
-        case Type::Blob:
-            return storedFromVariant(f, c, scratch, why);
+    const TypeRow* r = typeRow(c.type);
+    if (!r) {
+        *why = QStringLiteral("ชนิดฟิลด์ไม่รู้จัก");
+        return {};
     }
-    *why = QStringLiteral("ชนิดฟิลด์ไม่รู้จัก");
-    return {};
+    return r->codec->stored(f, c, scratch, why);
 }
 
 }  // namespace dump

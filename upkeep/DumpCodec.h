@@ -10,7 +10,8 @@
 // Values are joined by ",|". Within a value a backslash starts an escape: "\\" backslash,
 // "\n" LF, "\r" CR, "\|" the bar, "\#" a '#' (written for a value that begins with '#',
 // so no row line can begin with "#!"); a field that is exactly "\N" is NULL, so an empty
-// field is the empty text (or the empty blob). Values by column type of the registry:
+// field is the empty text (or the empty blob). Values by column type of the registry (one
+// row per type in DumpCodec.cpp):
 //   text         the text itself, escaped
 //   whole number decimal digits with an optional '-'
 //   money        exact decimal text with exactly four places ("-12.3400"), never a float
