@@ -160,6 +160,23 @@ QVector<QVariant> BareLookUp::run() {
     return row;
 }
 
+BareClaim::BareClaim(Connection& conn, QStringList names) : m_conn(conn) {
+    names.sort();
+    names.removeDuplicates();
+    const QString sql = conn.dialect().transactionLockSql(int(names.size()));
+    if (sql.isEmpty() || names.isEmpty()) return;
+    m_query.emplace(conn.Prepare(sql));
+    m_query->setForwardOnly(true);
+    for (const QString& n : std::as_const(names)) m_names << n;
+}
+
+void BareClaim::run() {
+    if (!m_query) return;
+    m_conn.ExecutePrepared(*m_query, m_names);
+    m_query->next();
+    m_query->finish();
+}
+
 int BareLookUp::lock() {
     m_conn.ExecutePrepared(m_query, m_values);
     int rows = 0;

@@ -13,6 +13,7 @@
 #include <QVariantList>
 #include <QVector>
 
+#include <optional>
 #include <utility>
 
 namespace bench {
@@ -90,6 +91,20 @@ private:
     Connection& m_conn;
     QSqlQuery m_query;
     QVariantList m_values;
+};
+
+// The names a save claims, in the one statement the engine takes them in (prepared once; none
+// on an engine whose writers take turns), run inside the bare side's transaction as the
+// save runs its claim step.
+class BareClaim {
+public:
+    BareClaim(Connection& conn, QStringList names);
+    void run();
+
+private:
+    Connection& m_conn;
+    std::optional<QSqlQuery> m_query;
+    QVariantList m_names;
 };
 
 }  // namespace bench

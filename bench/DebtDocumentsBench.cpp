@@ -261,6 +261,8 @@ public:
     BareStatements(Connection& conn, const Case& c, const DebtDocument& d, const postings::StagedVoucher& v)
         : m_conn(conn),
           m_case(c),
+          m_claim(conn, rules::taxInvoiceClaims({{d.taxno, d.personid}}, d.row().statusTax())
+                            << rules::voucherNumberClaim(d.docno)),
           m_checks(conn, saveChecks(d, v, m_found)),
           m_lockedStored(lockedStored(conn, c, d)),
           m_lockedStoredRow(lockedStoredRow(conn, c, d)),
@@ -328,6 +330,7 @@ public:
         Stopwatch t;
         if (checked) {
             Transaction tx(m_conn);
+            m_claim.run();  // the tax invoice and the voucher number, as the save claims them
             require(m_checks.found() == m_found, QStringLiteral("the bare checks refuse the document"));
             write(d, v);
             tx.commit();
@@ -451,6 +454,7 @@ private:
     Connection& m_conn;
     const Case& m_case;
     QVector<bool> m_found;  // what the save's checks find for a sound document
+    BareClaim m_claim;
     BareLookUp m_checks, m_lockedStored;
     std::optional<BareLookUp> m_lockedStoredRow;
     QSqlQuery m_numberHeld, m_taxHeld, m_reference, m_used, m_header, m_tax;

@@ -98,8 +98,9 @@ Steps storeSteps(Connection& conn, int rows) {
     return s;
 }
 
-// The same by statements prepared once: a keyed SELECT; the person look-up, the duplicate
-// count and the INSERT; the locked SELECT and the DELETE.
+// The same by statements prepared once: a keyed SELECT; the status claimed as the store
+// claims it, the person look-up, the duplicate count and the INSERT; the claim, the locked
+// SELECT and the DELETE.
 class BareStatements {
 public:
     explicit BareStatements(Connection& conn)
@@ -109,7 +110,8 @@ public:
           m_dup(conn.database()),
           m_insert(conn.database()),
           m_lock(conn.database()),
-          m_delete(conn.database()) {
+          m_delete(conn.database()),
+          m_claim(conn, {QStringLiteral("vat/P")}) {
         const QString lock = conn.dialect().lockRowsClause();
         // The store's columns, read forward as the store reads them.
         m_find.setForwardOnly(true);
@@ -143,6 +145,7 @@ public:
         const VatInvoice v = newInvoice();
         {
             Transaction tx(m_conn);
+            m_claim.run();
             m_conn.ExecutePrepared(m_person, {v.personid});
             m_person.next();
             m_person.finish();
@@ -156,6 +159,7 @@ public:
         s.save = t.lap();
         {
             Transaction tx(m_conn);
+            m_claim.run();
             m_conn.ExecutePrepared(m_lock, {v.taxno, v.personid});
             m_lock.next();
             m_lock.finish();
@@ -213,6 +217,7 @@ private:
 
     Connection& m_conn;
     QSqlQuery m_find, m_person, m_dup, m_insert, m_lock, m_delete;
+    BareClaim m_claim;
 };
 
 // The ticked rows [from, from + n) as keys.
