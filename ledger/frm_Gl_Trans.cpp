@@ -757,7 +757,7 @@ bool frm_Gl_Trans::AcceptDocument() {
     for (int l = 0; l < J::kListCount; ++l) lists.lines(J::List(l)) = checkedLines(m_setOf[l]);
     const JournalVoucher v = voucher(&lists);
     const std::optional<DocumentFault> fault =
-        checkJournalVoucher(conn(), v, IsAddNew() ? QString() : LoadedKeyValues().value(1).toString());
+        checkJournalVoucher(conn(), v, IsAddNew() ? QString() : LoadedKeyValues().value(1).toString(), false);
     if (fault) {
         showFault(*fault);
         return false;

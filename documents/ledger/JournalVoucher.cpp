@@ -387,8 +387,8 @@ std::optional<DocumentFault> heldElsewhereFault(Connection& conn, const JournalV
 
 }  // namespace
 
-std::optional<DocumentFault> checkJournalVoucher(Connection& conn, const JournalVoucher& v,
-                                                 const QString& storedNumber) {
+std::optional<DocumentFault> checkJournalVoucher(Connection& conn, const JournalVoucher& v, const QString& storedNumber,
+                                                 bool registers) {
     if (!v.enteredInLedger())
         return DocumentFault::header(QStringLiteral("ไม่อนุญาติให้แก้ไขเอกสารที่ปลายทาง \nถ้าต้องการแก้ไขให้แก้ไขที่ ") + v.source);
     // Values the tables cannot hold are refused before any rule reads them.
@@ -397,6 +397,7 @@ std::optional<DocumentFault> checkJournalVoucher(Connection& conn, const Journal
     if (std::optional<DocumentFault> f = ledgerLinesFault(conn, v)) return f;
     if (const QString held = journalChequesHeld(conn, v, QStringLiteral("แก้ไข")); !held.isEmpty())
         return DocumentFault::header(held);
+    if (!registers) return std::nullopt;
     return heldElsewhereFault(conn, v, storedNumber);
 }
 

@@ -87,8 +87,10 @@ QString taxEffect(const QString& typed);
 // the cheques and tax invoices the registers already hold for another document. The
 // number's own rules belong to the numbering. `storedNumber`: the number stored before
 // (empty for a new voucher).
-std::optional<DocumentFault> checkJournalVoucher(Connection& conn, const JournalVoucher& v,
-                                                 const QString& storedNumber);
+// `registers` false: the cheques and tax invoices held elsewhere are left to the save, which
+// checks them under its claims.
+std::optional<DocumentFault> checkJournalVoucher(Connection& conn, const JournalVoucher& v, const QString& storedNumber,
+                                                 bool registers = true);
 // What a save of the voucher claims before the checks read: the cheques and sales tax
 // invoices of its tabs (rules::chequeClaim, taxInvoiceClaims).
 QStringList journalClaims(const JournalVoucher& v);
