@@ -296,7 +296,6 @@ private:
     BankLookups m_found;
     BankDocument m_w;
     std::optional<postings::StagedVoucher> m_staged;
-    std::optional<ByNumber> m_byNumber;
 };
 
 void BankDocumentStore::Saving::lockStored() {
@@ -379,15 +378,14 @@ void BankDocumentStore::Saving::takeNumber() {
 
 void BankDocumentStore::Saving::checkNumbered() {
     if (!m_staged) return;
-    m_byNumber = askByNumber(m_w.docno);
+    const ByNumber byNumber = askByNumber(m_w.docno);
     m_staged->docno = m_w.docno;
     m_staged->docdate = storedDate(m_w.docdate);
     VoucherCheck check;
     check.rules = m_row.ledger;
-    m_staged = checkedVoucher(m_conn, *m_staged, check, false, {m_byNumber->bookOnFile, m_byNumber->branchOnFile});
+    m_staged = checkedVoucher(m_conn, *m_staged, check, false, {byNumber.bookOnFile, byNumber.branchOnFile});
     // The voucher number is used once per book among the staged vouchers of other sources.
-    if (m_byNumber->used)
-        throw DocumentFault::header(rules::voucherNumberUsedMessage(m_w.docno), QStringLiteral("docno"));
+    if (byNumber.used) throw DocumentFault::header(rules::voucherNumberUsedMessage(m_w.docno), QStringLiteral("docno"));
 }
 
 void BankDocumentStore::Saving::writeRow() {

@@ -327,8 +327,7 @@ public:
         : DocumentSave(store.m_conn, "a settlement is saved", storedNumber),
           m_store(store),
           m_s(given),
-          m_proposed(proposal),
-          m_numbering(store.m_conn) {
+          m_proposed(proposal) {
         m_s.side = store.m_side;
     }
 
@@ -373,7 +372,6 @@ private:
     const QString m_proposed;
     std::optional<postings::StagedVoucher> m_voucher;  // none: nothing to stage
     std::optional<Settlement> m_was;                   // the stored row, locked
-    DocumentNumbering m_numbering;
     QString m_person;
     QString m_bill;
     rules::LookUps m_ask;
@@ -460,7 +458,7 @@ void SettlementStore::Saving::settleLines() {
 
 void SettlementStore::Saving::takeNumber() {
     Settlement& s = m_s;
-    m_taken = m_numbering.take(m_store.numberSource(), m_isNew, s.docno.trimmed(), m_proposed, m_stored);
+    m_taken = DocumentNumbering(m_conn).take(m_store.numberSource(), m_isNew, s.docno.trimmed(), m_proposed, m_stored);
     s.docno = m_taken.number.trimmed();
     if (s.taxnoFollowsDocno) s.taxno = s.docno;
 }

@@ -60,21 +60,21 @@ DocumentFault fault(const QString& message, const QString& field, bool warning =
 
 // What the rules read from the database, asked in one statement: where the date lies
 // among the periods, which codes are on file, whether another row holds the tax invoice
-// or another source the voucher number, and (for the save) whether a row holds the number.
+// or another source the voucher number, and (for a new document's save) whether rows are
+// stored under its source.
 struct Lookups {
     bool outside = false;
     bool locked = false;
     QVector<bool> onFile;  // the codes asked, in their order; a blank code is not on file
     bool taxInvoiceHeld = false;
     bool voucherNumberUsed = false;
-    std::optional<bool> numberHeld;  // asked for `heldNumber` when given
-    // For a new document's `heldNumber`: whether tax rows or a staged voucher are stored
-    // under the source it would have.
+    // For a new document's `newNumber`: whether tax rows or a staged voucher are stored under
+    // the source it will have.
     std::optional<bool> postingsHeld;
 };
 
 Lookups lookupsOf(Connection& conn, const OtherIncomeExpense& doc, const QString& storedDocno,
-                  const QVector<std::pair<CodeKind, QString>>& codes, const QString& heldNumber = QString()) {
+                  const QVector<std::pair<CodeKind, QString>>& codes, const QString& newNumber = QString()) {
     const OtherKindRow& k = doc.row();
     const QString docno = doc.docno.trimmed();
     const QString taxno = doc.taxno.trimmed();
@@ -100,15 +100,10 @@ Lookups lookupsOf(Connection& conn, const OtherIncomeExpense& doc, const QString
             ? ask.add(rules::voucherNumberUsedPart(doc.ledger.book.trimmed(), docno,
                                                    {otherIncomeModule(), k.postingKind, docno, QString()}, stored))
             : -1;
-    const int held =
-        heldNumber.isEmpty()
-            ? -1
-            : ask.add({QStringLiteral("(SELECT COUNT(*) FROM %1 WHERE apprecord = ? AND docno = ?)").arg(k.table),
-                       {otherIncomeModule(), heldNumber}});
-    const int postings = heldNumber.isEmpty() || !stored.isEmpty()
+    const int postings = newNumber.isEmpty() || !stored.isEmpty()
                              ? -1
                              : ask.add(rules::taxOrVoucherRowsPart(
-                                   {otherIncomeModule(), k.postingKind, heldNumber.trimmed(), QString()}));
+                                   {otherIncomeModule(), k.postingKind, newNumber.trimmed(), QString()}));
     ask.run(conn);
     Lookups out;
     out.outside = !dated || ask.count(span) == 0;
@@ -117,20 +112,15 @@ Lookups lookupsOf(Connection& conn, const OtherIncomeExpense& doc, const QString
     for (int i = 0; i < codes.size(); ++i) out.onFile[i] = ask.asked(onFile[i]) && ask.count(onFile[i]) > 0;
     out.taxInvoiceHeld = ask.asked(taxHeld) && ask.count(taxHeld) > 0;
     out.voucherNumberUsed = ask.asked(used) && ask.count(used) > 0;
-    if (ask.asked(held)) out.numberHeld = ask.count(held) > 0;
     if (ask.asked(postings)) out.postingsHeld = ask.count(postings) > 0;
     return out;
 }
 
-// What the look-ups found for `heldNumber`.
-struct HeldAnswers {
-    std::optional<bool> number;
-    std::optional<bool> postings;
-};
-
-// The rules in their order over what the look-ups found.
+// The rules in their order over what the look-ups found; for a new document's `newNumber`,
+// whether rows are stored under its source in *postingsHeld.
 std::optional<DocumentFault> firstFault(Connection& conn, const OtherIncomeExpense& doc, const QString& storedDocno,
-                                        bool numberFromSeries, const QString& heldNumber, HeldAnswers* held) {
+                                        bool numberFromSeries, const QString& newNumber,
+                                        std::optional<bool>* postingsHeld) {
     const OtherKindRow& k = doc.row();
     const QString docno = doc.docno.trimmed();
     const QString taxno = doc.taxno.trimmed();
@@ -158,8 +148,8 @@ std::optional<DocumentFault> firstFault(Connection& conn, const OtherIncomeExpen
     if (doc.ledger.post)
         codes << std::pair{CodeKind::Book, doc.ledger.book.trimmed()}
               << std::pair{CodeKind::Branch, doc.ledger.branch.trimmed()};
-    const Lookups found = lookupsOf(conn, doc, storedDocno, codes, heldNumber);
-    if (held) *held = HeldAnswers{found.numberHeld, found.postingsHeld};
+    const Lookups found = lookupsOf(conn, doc, storedDocno, codes, newNumber);
+    if (postingsHeld) *postingsHeld = found.postingsHeld;
     if (const QString far = gobjKeelwork().DateOutOfRange(u8("วันที่เอกสาร"), doc.docdate); !far.isEmpty())
         return fault(far, u8("docdate"));
     if (found.outside) return fault(rules::outsidePeriodsMessage(doc.docdate), u8("docdate"), true);
@@ -405,7 +395,7 @@ private:
     const QString m_typed;
     NumberSource m_source;
     OtherTotals m_totals;
-    HeldAnswers m_numbered;  // what the look-ups found of a new document's number
+    std::optional<bool> m_postingsHeld;  // whether a new document's source holds rows
     OtherIncomeExpense m_w;
 };
 
@@ -450,7 +440,7 @@ QStringList OtherIncomeExpenseStore::Saving::claims() {
 void OtherIncomeExpenseStore::Saving::check() {
     const bool fromSeries = m_isNew && *m_source.automatic;
     if (const std::optional<DocumentFault> f =
-            firstFault(m_conn, m_w, m_stored, fromSeries, m_isNew ? m_w.docno : QString(), &m_numbered))
+            firstFault(m_conn, m_w, m_stored, fromSeries, m_isNew ? m_w.docno : QString(), &m_postingsHeld))
         throw *f;
     m_totals = m_w.totals();
 }
@@ -537,7 +527,7 @@ void OtherIncomeExpenseStore::Saving::writePostings() {
     if (!m_isNew) before = postings::PostingSource{otherIncomeModule(), m_row.postingKind, m_stored, QString()};
     // A new document whose source the look-ups found holding no rows writes its postings
     // without removing any first.
-    if (m_isNew && m_numbered.postings && !*m_numbered.postings) p.earlier = postings::Earlier::None;
+    if (m_isNew && m_postingsHeld && !*m_postingsHeld) p.earlier = postings::Earlier::None;
     writeDeclaredPostings(m_conn, p, before);
 }
 
