@@ -317,6 +317,12 @@ rules::LookUps::Part referencePart(const DebtKindRow& k, const QString& personid
             {sendno.trimmed(), personid.trimmed(), sendno.trimmed(), personid.trimmed()}};
 }
 
+// Whether a number follows a new document's proposal (the company's tax invoice following its
+// document number): it becomes the number the save takes.
+bool followsProposal(const QString& number, const QString& proposal) {
+    return gobjKeelwork().docsametax() && !proposal.trimmed().isEmpty() && number.trimmed() == proposal.trimmed();
+}
+
 // `proposal`: a new document's number as the series proposed it; a tax number following it
 // is the save's to check, once the number is taken.
 DebtCheckParts askDebtChecks(rules::LookUps& ask, const DebtDocument& doc, const DebtDocumentKey& stored,
@@ -330,8 +336,7 @@ DebtCheckParts askDebtChecks(rules::LookUps& ask, const DebtDocument& doc, const
     if (!doc.personid.trimmed().isEmpty()) p.person = ask.add(rules::codeOnFilePart(k.person, doc.personid));
     if (k.reference && !doc.sendnoRef.trimmed().isEmpty())
         p.reference = ask.add(referencePart(k, doc.personid, doc.sendnoRef));
-    const bool follows = !proposal.trimmed().isEmpty() && gobjKeelwork().docsametax() &&
-                         doc.docno.trimmed() == proposal.trimmed() && doc.taxno.trimmed() == proposal.trimmed();
+    const bool follows = followsProposal(doc.docno, proposal) && followsProposal(doc.taxno, proposal);
     if (!doc.taxno.trimmed().isEmpty() && !follows)
         p.taxHeld = ask.add(rules::taxInvoicesHeldPart({doc.taxno.trimmed(), doc.personid.trimmed()}, k.statusTax(),
                                                        {stored.docno.trimmed(), k.module}));
@@ -684,11 +689,8 @@ void DebtDocumentStore::Saving::takeNumber() {
 }
 
 QString DebtDocumentStore::Saving::followed(const QString& number) const {
-    const QString proposal = m_proposed.trimmed();
     const QString taken = m_taken.number.trimmed();
-    if (gobjKeelwork().docsametax() && !proposal.isEmpty() && taken != proposal && number.trimmed() == proposal)
-        return taken;
-    return number;
+    return followsProposal(number, m_proposed) && taken != m_proposed.trimmed() ? taken : number;
 }
 
 // The tax invoice and the voucher number the save will write.
