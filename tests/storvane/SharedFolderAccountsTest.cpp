@@ -13,6 +13,7 @@
 #include <memory>
 #include <ostream>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 using namespace mgrtest;
@@ -51,6 +52,25 @@ void PrintTo(const Stat& s, std::ostream* os) {
     *os << "owner " << s.uid << ", group " << s.gid << ", mode " << std::oct << s.mode << std::dec;
 }
 
+// A folder for scratch files that every account can reach and run programs from: the
+// temporary folder when all above it may be passed by others and its file system runs
+// programs (a test run's own temporary folder is often its owner's alone), else /tmp.
+QString reachableTempFolder() {
+    const auto reachable = [](const QString& folder) {
+        struct statvfs fs {};
+        if (::statvfs(QFile::encodeName(folder).constData(), &fs) != 0 || (fs.f_flag & ST_NOEXEC)) return false;
+        for (QDir dir(folder);;) {
+            struct stat st {};
+            if (::stat(QFile::encodeName(dir.absolutePath()).constData(), &st) != 0 || !(st.st_mode & S_IXOTH))
+                return false;
+            if (dir.isRoot() || !dir.cdUp()) return true;
+        }
+    };
+    for (const QString& folder : {QDir::tempPath(), QStringLiteral("/tmp"), QStringLiteral("/var/tmp")})
+        if (reachable(folder)) return folder;
+    return QDir::tempPath();
+}
+
 Stat statOf(const QString& path) {
     struct stat st {};
     if (::lstat(QFile::encodeName(path).constData(), &st) != 0) return {};
@@ -64,6 +84,7 @@ class SharedFolder {
 public:
     // Empty when made; else why not.
     QString make() {
+        if (!m_root.isValid()) return QStringLiteral("no scratch folder in ") + reachableTempFolder();
         static int made = 0;
         const QString tag = QString::number(::getpid()) + u'x' + QString::number(++made);
         group = QStringLiteral("svg") + tag;
@@ -208,7 +229,7 @@ public:
     QString helper;
 
 private:
-    QTemporaryDir m_root;
+    QTemporaryDir m_root{reachableTempFolder() + QStringLiteral("/sumvera-shared-XXXXXX")};
     bool m_group = false;
     QStringList m_users;
     QList<QProcess*> m_in;
