@@ -28,8 +28,10 @@
 #include <QTabWidget>
 #include <QToolButton>
 
+#include <algorithm>
 #include <array>
 #include <memory>
+#include <optional>
 
 namespace bench {
 
@@ -238,8 +240,88 @@ public:
     }
 
     void insert(const DocumentLines& lines, int tabRows) {
-        const QDate date(2024, 3, 15);
         Transaction tx(m_conn);
+        insertRows(lines, tabRows);
+        tx.commit();
+    }
+
+    // The checks a save asks of the voucher, in the one statement of the rules' parts that
+    // the engine answers them in (the period and its lock, the book, the accounts, the last
+    // closed year, the cheques' later documents, the number, the cheques and tax invoices
+    // another document holds), and the names the save claims; the cheques and invoices are
+    // those insert() writes.
+    void prepareChecks(const DocumentLines& lines, int tabRows) {
+        using Part = rules::LookUps::Part;
+        const QDate date(2024, 3, 15);
+        const auto marks = [](qsizetype n) { return QStringList(n, QStringLiteral("?")).join(u','); };
+        QVector<Part> parts{rules::periodSpanPart(date), rules::lockedPeriodPart(date),
+                            rules::codeOnFilePart(CodeKind::Book, QStringLiteral("JV"))};
+        QStringList accnos;
+        for (const DocumentLine& l : lines) accnos << l.text(AccountGridLines::accno);
+        accnos.removeDuplicates();
+        Part accounts;
+        for (const QString& a : std::as_const(accnos)) accounts.params << a;
+        accounts.sql = QStringLiteral("(SELECT COUNT(*) FROM tb_gl_accchart WHERE flag = 0 AND accno IN (%1))")
+                           .arg(marks(accounts.params.size()));
+        parts << accounts
+              << Part{QStringLiteral("(SELECT MAX(ndate) FROM tb_gl_accum_year WHERE glyear = (SELECT MAX(glyear) FROM "
+                                     "tb_gl_accum_year))"),
+                      {}};
+        Part later, cheques, taxes;
+        QStringList chequeTerms, taxTerms, names{rules::voucherNumberClaim(QStringLiteral("B-1"))};
+        for (int i = 0; i < tabRows; ++i) {
+            const QString chqno = QStringLiteral("B%1").arg(i),
+                          inout = i % 2 ? QStringLiteral("I") : QStringLiteral("O");
+            later.params << chqno;
+            chequeTerms << QStringLiteral("((chqno = ?) AND (bankid = ?) AND (inout = ?))");
+            cheques.params << chqno << QStringLiteral("BBL") << inout;
+            names << rules::chequeClaim(chqno, QStringLiteral("BBL"), inout);
+            const QString taxno = QStringLiteral("TB%1").arg(i),
+                          person = i % 2 ? QStringLiteral("S01") : QStringLiteral("C01"),
+                          status = i % 2 ? QStringLiteral("P") : QStringLiteral("S");
+            if (status == QLatin1String("S")) {
+                taxTerms << QStringLiteral("((taxno = ?) AND (statustax = ?))");
+                taxes.params << taxno << status;
+            } else {
+                taxTerms << QStringLiteral("((taxno = ?) AND (statustax = ?) AND (personid = ?))");
+                taxes.params << taxno << status << person;
+            }
+            names << rules::taxInvoiceClaims({{taxno, person}}, status);
+        }
+        later.sql = QStringLiteral(
+                        "(SELECT COUNT(*) FROM tb_chq_chequetrans WHERE chqno IN (%1) AND (depositchq = 'Y' OR "
+                        "chqstatus IN ('P', 'R'))) + (SELECT COUNT(*) FROM tb_chq_chequeresult_sub WHERE chqno "
+                        "IN (%1))")
+                        .arg(marks(tabRows));
+        later.params += later.params;
+        cheques.sql =
+            QStringLiteral("(SELECT COUNT(*) FROM tb_chq_chequetrans WHERE (%1) AND (COALESCE(status, 'N') <> 'R'))")
+                .arg(chequeTerms.join(QStringLiteral(" OR ")));
+        taxes.sql =
+            QStringLiteral("(SELECT COUNT(*) FROM tb_vat_doctax WHERE %1)").arg(taxTerms.join(QStringLiteral(" OR ")));
+        parts << later
+              << Part{QStringLiteral("(SELECT COUNT(*) FROM tb_gl_trans WHERE docno = ?)"), {QStringLiteral("B-1")}}
+              << cheques << taxes;
+        m_checks.emplace(m_conn, parts);
+        m_claim.emplace(m_conn, names);
+    }
+
+    // insert() after the claim and the checks, in its transaction.
+    void insertChecked(const DocumentLines& lines, int tabRows) {
+        Transaction tx(m_conn);
+        m_claim->run();
+        const QVector<bool> found = m_checks->found();
+        // Inside the periods and on file; unlocked, and nothing of the voucher held or numbered.
+        require(found.value(0) && found.value(2) && found.value(3) && !found.value(1) &&
+                    std::none_of(found.begin() + 5, found.end(), [](bool f) { return f; }),
+                QStringLiteral("the bare checks found the voucher's rows held"));
+        insertRows(lines, tabRows);
+        tx.commit();
+    }
+
+private:
+    void insertRows(const DocumentLines& lines, int tabRows) {
+        const QDate date(2024, 3, 15);
         m_conn.ExecutePrepared(m_header, {date});
         QVector<QVariantList> rows;
         int row = 0;
@@ -260,9 +342,9 @@ public:
         m_transfers.write(transfers);
         m_cheques.write(cheques);
         m_taxes.write(taxes);
-        tx.commit();
     }
 
+public:
     // Every value of every row, as the form takes each to show it.
     void read() {
         for (QSqlQuery& q : m_reads) {
@@ -316,6 +398,8 @@ private:
     BareRows m_lines, m_transfers, m_cheques, m_taxes;
     BareDeletes m_deletes;
     QVector<QSqlQuery> m_reads;
+    std::optional<BareLookUp> m_checks;
+    std::optional<BareClaim> m_claim;
 };
 
 // The floor of the form's own widgets: a bare window of the form's size holding the grids the
@@ -490,6 +574,7 @@ Result run(BenchDatabase& db, Size size) {
     const DocumentLines lines = ledgerLines(count);
     const int tabRows = (f->lineSetCount() - 1) * kTabRows;
     BareVoucher bare(conn);
+    bare.prepareChecks(lines, tabRows / 3);
     // The lists a show gives the grids: the ledger lines and every tab's rows.
     QVector<DocumentLines> shown{lines};
     QVector<LineDescriptor> tabGrids;
@@ -499,7 +584,8 @@ Result run(BenchDatabase& db, Size size) {
         tabGrids << grid->descriptor();
     }
     BareWindow window(f->size(), tabGrids);
-    double windowSave = 1e9, windowShow = 1e9, windowClear = 1e9, removeAsked = 1e9, questionBox = 1e9;
+    double windowSave = 1e9, windowShow = 1e9, windowClear = 1e9, removeAsked = 1e9, questionBox = 1e9,
+           saveChecked = 1e9;
     // Both sides past their first plans and caches; each step its fastest run.
     const auto [form, engine] = steadyFastest<StoreSteps>(
         kRuns, [&] { return formCycle(*f, gobjConnection(), lines, tabRows); },
@@ -508,7 +594,7 @@ Result run(BenchDatabase& db, Size size) {
             s.save = msOf([&] { bare.insert(lines, tabRows / 3); });
             s.show = msOf([&] { bare.read(); });
             s.remove = msOf([&] { bare.remove(); });
-            bare.insert(lines, tabRows / 3);
+            saveChecked = std::min(saveChecked, msOf([&] { bare.insertChecked(lines, tabRows / 3); }));
             removeAsked = std::min(removeAsked, msOf([&] { bare.removeAsked(tabRows / 3); }));
             window.show(shown);
             windowSave = std::min(windowSave, msOf([&] { window.readAndClear(); }));
@@ -554,7 +640,10 @@ Result run(BenchDatabase& db, Size size) {
                   form.save,
                   {{QStringLiteral("bare INSERTs of the same rows"), engine.save},
                    {QStringLiteral("bare INSERTs and a bare window of its grids read and emptied"),
-                    engine.save + windowSave}}}
+                    engine.save + windowSave},
+                   {QStringLiteral("the same with the claim and checks a save asks (period and lock, book, accounts, "
+                                   "closed year, cheques' later documents, number, cheques and tax invoices held)"),
+                    saveChecked + windowSave}}}
         << Figure{QStringLiteral("show again"),
                   form.show,
                   {{QStringLiteral("bare reads of the rows and names"), engine.show},

@@ -984,7 +984,11 @@ TEST_P(EveryStoreTest, ANewDocumentWhoseProposalWasTakenMeanwhileTakesTheNextWit
 // fast as the store goes: every save taken, the numbers unique and without a gap, no
 // deadlock nor an engine's text.
 TEST_P(EveryStoreTest, TwoWorkstationsSavingNewDocumentsFromTheSeriesAtOnceAllSave) {
-    const int each = isPg() ? 25 : 8;
+    // Kept short for CI; SUMVERA_RACE_EACH runs the office's full race by hand.
+    const int each = qEnvironmentVariableIntValue("SUMVERA_RACE_EACH") > 0
+                         ? qEnvironmentVariableIntValue("SUMVERA_RACE_EACH")
+                     : isPg() ? 25
+                              : 8;
     QStringList families;
     for (const SeriesKind& k : seriesKinds()) families << k.name.section(u' ', 0, 0);
     families.removeDuplicates();
