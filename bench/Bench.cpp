@@ -203,7 +203,8 @@ PaintMeter::PaintMeter() { QCoreApplication::instance()->installEventFilter(this
 PaintMeter::~PaintMeter() { QCoreApplication::instance()->removeEventFilter(this); }
 
 bool PaintMeter::eventFilter(QObject* o, QEvent* e) {
-    if (m_inside || (e->type() != QEvent::Expose && e->type() != QEvent::UpdateRequest)) return false;
+    if (m_inside || (e->type() != QEvent::Expose && e->type() != QEvent::UpdateRequest && e->type() != QEvent::Paint))
+        return false;
     // Handled here under the clock, and so not again.
     m_inside = true;
     Stopwatch t;

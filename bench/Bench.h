@@ -127,7 +127,8 @@ double userPause(const std::function<bool()>& done);
 
 // The time windows take to paint while one of these lives: every expose and update request a
 // window is sent (a window's first paint comes with its expose, each later one with an update
-// request) handled under its clock. A figure that holds a paint its bare side does not (the
+// request) handled under its clock, and every paint a widget is sent outside them (a repaint
+// made at once). A figure that holds a paint its bare side does not (the
 // search window's first paint, made while the user looks at it) takes it out, and a figure
 // that prints it sets it against a bare window's paint timed the same way.
 class PaintMeter : public QObject {

@@ -491,7 +491,7 @@ using StepStatements = std::array<qint64, 3>;
 // One voucher typed in, saved, shown again and deleted through the form, each step timed;
 // `sent` takes the statements of each step.
 StoreSteps formCycle(T& f, Connection& conn, const DocumentLines& lines, int tabRows, StepStatements* sent = nullptr,
-                     double* askedAt = nullptr, double* paintedMs = nullptr) {
+                     double* askedAt = nullptr, double* paintedMs = nullptr, double* savePaintMs = nullptr) {
     if (!f.IsAddNew()) f.cmdAddNew->click();
     f.txtBookID->setText(QStringLiteral("JV"));
     f.txtDescription->setText(QStringLiteral("benchmark"));
@@ -505,8 +505,14 @@ StoreSteps formCycle(T& f, Connection& conn, const DocumentLines& lines, int tab
     const auto statements = [&conn] { return conn.statementCounts().executed; };
     qint64 before = statements();
     Stopwatch t;
-    f.cmdSave->click();
-    steps.save = t.lap();
+    {
+        // The save shows its wait on the toolbar and the status bar and lets the window's
+        // pending paints run as it ends: the bare side paints nothing, so they are taken out.
+        PaintMeter paints;
+        f.cmdSave->click();
+        steps.save = t.lap() - paints.ms();
+        if (savePaintMs) *savePaintMs = paints.ms();
+    }
     if (sent) (*sent)[0] = statements() - before;
     const QString docno =
         textFromDb(conn.Scalar(QStringLiteral("SELECT MAX(docno) FROM tb_gl_trans WHERE bookid = 'JV'")));
@@ -608,12 +614,13 @@ Result run(BenchDatabase& db, Size size) {
     StepStatements sent{};
     formCycle(*f, gobjConnection(), lines, tabRows, &sent);
     // The delete split at its question's answer: the fastest of a few runs each way.
-    double toAnswer = 1e9, afterAnswer = 1e9, painting = 1e9;
+    double toAnswer = 1e9, afterAnswer = 1e9, painting = 1e9, savePainting = 1e9;
     for (int i = 0; i < 5; ++i) {
-        double asked = -1, painted = 0;
-        const StoreSteps s = formCycle(*f, gobjConnection(), lines, tabRows, nullptr, &asked, &painted);
+        double asked = -1, painted = 0, savePainted = 0;
+        const StoreSteps s = formCycle(*f, gobjConnection(), lines, tabRows, nullptr, &asked, &painted, &savePainted);
         toAnswer = std::min(toAnswer, asked);
         painting = std::min(painting, painted);
+        savePainting = std::min(savePainting, savePainted);
         afterAnswer = std::min(afterAnswer, s.remove + painted - asked);
     }
     f.reset();
@@ -626,6 +633,11 @@ Result run(BenchDatabase& db, Size size) {
                    .arg(tabRows)
                    .arg(kRuns)
             << QStringLiteral("statements sent: save %1, show %2, delete %3").arg(sent[0]).arg(sent[1]).arg(sent[2])
+            << QStringLiteral(
+                   "save: the paints it made, %1 ms (its wait shown on the toolbar and the status bar, the window's "
+                   "pending paints as it ends), are left out of its figure as its bare side paints nothing (fastest of "
+                   "five runs)")
+                   .arg(savePainting, 0, 'f', 2)
             << QStringLiteral(
                    "delete: %1 ms from the click to its question answered (the reads before it, the box made and "
                    "shown), %2 ms after it (the deletes, the neighbour shown, the grids emptied), both with the "
