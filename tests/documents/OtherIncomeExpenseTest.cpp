@@ -13,6 +13,7 @@
 #include "postings/StagedVoucherWriter.h"
 #include "postings/TaxRowWriter.h"
 #include "support/CompanyDbFixture.h"
+#include "support/LockWaits.h"
 #include "support/OpenPeriods.h"
 #include "support/SentStatements.h"
 
@@ -453,6 +454,7 @@ TEST_P(OtherIncomeExpenseStoreTest, OneTaxInvoiceFromTwoConnectionsIsStoredOnce)
     OtherIncomeExpenseStore(conn).save(document(OtherKind::Income, QStringLiteral("W-1")), {});
     QString secondRefusal;
     std::atomic<bool> done = false;
+    std::atomic<qint64> secondPid = 0;
     std::thread second([&] {
         struct Done {
             std::atomic<bool>& flag;
@@ -463,6 +465,7 @@ TEST_P(OtherIncomeExpenseStoreTest, OneTaxInvoiceFromTwoConnectionsIsStoredOnce)
             secondRefusal = other.lastError();
             return;
         }
+        secondPid = other.Scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong();
         OtherIncomeExpense d = document(OtherKind::Income, QStringLiteral("W-2"));
         d.personid = QStringLiteral("C2");
         try {
@@ -479,8 +482,7 @@ TEST_P(OtherIncomeExpenseStoreTest, OneTaxInvoiceFromTwoConnectionsIsStoredOnce)
     // The second save gets as far as it can while the first is open: to its wait for a lock.
     Connection watch;
     ASSERT_TRUE(watch.Open(connectionText()));
-    while (!done && toInteger(watch.Scalar(QStringLiteral("SELECT COUNT(*) FROM pg_locks WHERE NOT granted"))) == 0)
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_TRUE(waitedOnALock(watch, secondPid, done)) << secondRefusal.toStdString();
     first.commit();
     second.join();
     EXPECT_EQ(secondRefusal, u8("เลขที่ใบกำกับ TX-1\r\nซ้ำกับข้อมูลที่มีอยู่แล้ว โปรดระบุใหม่.."));
