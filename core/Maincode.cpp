@@ -2,6 +2,7 @@
 
 #include "core/MsgBox.h"
 #include "core/Profile.h"
+#include "core/SharedFiles.h"
 #include "core/SingleInstance.h"
 #include "core/SvError.h"
 #include "core/UserSettings.h"
@@ -199,6 +200,9 @@ MainResult Main() {
 
     // 5. The data folder (a missing file reads as no value).
     gs_apppath = uf_getapppath(appPathIni, programFolder());
+    // The print forms and the error log an earlier version left without the group's rights
+    // get them from their owner.
+    for (const char* shared : {"FormPrint", "Errlog"}) shareOwnedFolder(gs_apppath + u'/' + QLatin1String(shared));
 
     // 6-9. Start values of the globals.
     if (!trapped([] {

@@ -89,6 +89,13 @@ void shareOwned(const QString& path) {
     if ((st.st_mode & 07777) != mode) ::chmod(name.constData(), mode);
 }
 
+void shareOwnedFolder(const QString& folder) {
+    if (!QFileInfo(folder).isDir()) return;
+    shareOwned(folder);
+    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System))
+        shareOwned(QDir(folder).filePath(name));
+}
+
 bool sharedByGroup(const QString& folder) {
     struct stat st {};
     return ::stat(QFile::encodeName(folder).constData(), &st) == 0 && S_ISDIR(st.st_mode) && (st.st_mode & S_ISGID);

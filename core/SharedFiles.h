@@ -20,5 +20,7 @@ bool openSharedFile(QFile& file, QIODevice::OpenMode mode);
 // set-group-id bit) when it has others, as one made before the rule was kept has; another
 // account's is left as it is.
 void shareOwned(const QString& path);
+// The same for a folder and the files in it (not in its subfolders).
+void shareOwnedFolder(const QString& folder);
 // True when the folder carries the set-group-id bit: shared by a group as the README tells.
 bool sharedByGroup(const QString& folder);

@@ -19,6 +19,8 @@ QStringList installDefaultTemplates(const QString& dataFolder) {
     const QString folder = QDir(dataFolder).filePath(QStringLiteral("FormPrint"));
     if (!makeSharedFolder(folder))
         throw SvError(0, QStringLiteral("สร้างโฟลเดอร์ %1 ไม่ได้..").arg(QDir::toNativeSeparators(folder)));
+    // A folder or form an earlier version made without the group's rights gets them from its owner.
+    shareOwnedFolder(folder);
     QStringList copied;
     for (const QString& name : defaultTemplateNames()) {
         const QString target = QDir(folder).filePath(name);

@@ -4,6 +4,7 @@
 #include "core/clsIniFiles.h"
 #include "core/frmErrDes.h"
 #include "db/CompanyUse.h"
+#include "formprint/DefaultTemplates.h"
 #include "storvane/CompanyTestSupport.h"
 #include "storvane/cManagerUsers.h"
 #include "support/FileRights.h"
@@ -441,6 +442,42 @@ TEST(CompanyFileRights, ALockFolderMadeWithoutTheGroupsRightsGetsThemFromItsOwne
     ASSERT_TRUE(company.markInUse(QStringLiteral("เครื่อง 1"))) << company.lastError().toStdString();
     EXPECT_EQ(modeOf(folder), QStringLiteral("2770"));
     EXPECT_EQ(modeOf(gate.fileName()), QStringLiteral("0660"));
+}
+
+// The print forms' folder and the error log left by an earlier version without the group's
+// rights get them when their owner next adds a company or logs an error.
+TEST(CompanyFileRights, PrintFormsAndTheErrorLogMadeWithoutTheGroupsRightsGetThemFromTheirOwner) {
+    ensureApplication();
+    QTemporaryDir dir;
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 02770), 0);
+    const UmaskScope umask(022);
+    const QStringList forms = formprint::defaultTemplateNames();
+    ASSERT_FALSE(forms.isEmpty());
+    const QString form = dir.filePath(QStringLiteral("FormPrint/") + forms[0]);
+    const QString log = dir.filePath(QStringLiteral("Errlog/ProcessErr.log"));
+    for (const QString& file : {form, log}) {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(file).path()));
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    const auto modeOf = [](const QString& path) {
+        struct stat st {};
+        if (::stat(QFile::encodeName(path).constData(), &st) != 0) return QStringLiteral("missing");
+        return QStringLiteral("%1").arg(st.st_mode & 07777, 4, 8, QLatin1Char('0'));
+    };
+    for (const QString& file : {form, log}) {
+        ASSERT_EQ(modeOf(QFileInfo(file).path()), QStringLiteral("2755"));
+        ASSERT_EQ(modeOf(file), QStringLiteral("0644"));
+    }
+    const QString saved = gs_apppath;
+    gs_apppath = dir.path();
+    frmErrDes::appendToLog(QStringLiteral("proc"), QStringLiteral("text"));
+    gs_apppath = saved;
+    cCompanyDatabase(dir.path()).createCompany(newCompany(DbEngine::SQLite, kThaiCompany, nullptr));
+    for (const QString& file : {form, log}) {
+        EXPECT_EQ(modeOf(QFileInfo(file).path()), QStringLiteral("2770")) << file.toStdString();
+        EXPECT_EQ(modeOf(file), QStringLiteral("0660")) << file.toStdString();
+    }
 }
 
 TEST(CompanyGroupIds, NextIdFollowsTheHighestNumberInUse) {
