@@ -338,7 +338,7 @@ bool KeyedPager::markStep() {
 }
 
 bool KeyedPager::endNearer(const Mark& mark, int from, int to) const {
-    return m_countAnnounced && !m_countTakenOver && !m_marksDone && int(m_rows.size()) - to < from - mark.pos;
+    return m_countAnnounced && !m_countTakenOver && int(m_rows.size()) - to < from - mark.pos;
 }
 
 void KeyedPager::marksFor(int from, int to) {
@@ -661,8 +661,8 @@ void KeyedPager::readGap(int from, int to) {
                 }
             }
         }
-        // A key that could not place the rows (a null), or no mark: by position, which the
-        // index walks.
+        // A key that could not place the rows (a null), no mark, or the known end nearer than
+        // the mark: by position, which the index walks.
         if (error.isEmpty() && rows.size() < n) {
             // From whichever end is nearer, once the end is known.
             const int fromEnd = int(m_rows.size()) - to;

@@ -250,6 +250,29 @@ TEST_P(KeyedPagerTest, AFindPastTheMarksShowsTheRowsAfterItsRowInOrder) {
 // A find that counts the rows before its row sends the read of the text's sort key and the
 // find itself, and leaves the planner's settings on PostgreSQL as the connection had them,
 // whether its row is found or not.
+// Once the walk has laid every mark and counted the rows, a page nearer the end than the
+// last mark is read from the end (no rows skipped to reach the last page), not from the mark.
+TEST_P(KeyedPagerTest, ThePagesNearTheEndAreReadFromTheEndOnceTheRowsAreCounted) {
+    for (bool ascending : {true, false}) {
+        SCOPED_TRACE(ascending ? "ascending" : "descending");
+        const QStringList ids = expected(ascending);
+        std::unique_ptr<KeyedPager> p = open(ascending);
+        p->finishWalk();
+        p->publishPlaced();
+        ASSERT_EQ(p->size(), ids.size());
+        SentStatements sent(conn);
+        EXPECT_EQ(sent.count([&] { p->ensurePage(p->size() - 1); }), 1) << sent.told();
+        EXPECT_TRUE(sent.told().find("OFFSET 0") != std::string::npos) << sent.told();
+        for (int r = p->size() - 1; r >= (p->size() - 1) / kPage * kPage; --r) EXPECT_EQ(idAt(*p, r), ids[r]) << r;
+        // The page before it, also past the last mark, from the end too.
+        const int before = (p->size() - 1) / kPage * kPage - 1;
+        EXPECT_EQ(sent.count([&] { p->ensurePage(before); }), 1) << sent.told();
+        EXPECT_EQ(idAt(*p, before), ids[before]);
+        EXPECT_EQ(idAt(*p, before - kPage + 1), ids[before - kPage + 1]);
+    }
+    EXPECT_TRUE(heard.failures.isEmpty()) << heard.failures.join(QLatin1Char('\n')).toStdString();
+}
+
 TEST_P(KeyedPagerTest, AFindSendsTwoStatementsAndLeavesThePlannersSettingsAsTheyWere) {
     const QStringList ids = expected(true);
     struct Case {
