@@ -55,14 +55,13 @@ QString zeros() { return QStringList(12, QStringLiteral("0")).join(QStringLitera
 QString periodColumns() { return periodList(1, 12, QStringLiteral("period%1")); }
 QString allPeriods(const QString& pattern) { return periodList(1, 12, pattern); }
 
-// Rows of accounts that left the chart go.
+// Rows of accounts that left the chart go. Each row is looked up in the chart's key, a plan
+// that stays linear whatever the statistics say of a table just filled (a semi-join over a
+// grouped subquery was planned as a nested loop re-running the subquery for every row).
 void dropRowsOffChart(Connection& conn, const BalancesDialect& part) {
-    // The accounts are compared once each, by their codes as written.
-    const QString code = part.codeKey(QStringLiteral("accno"));
-    conn.Execute(QStringLiteral("DELETE FROM tb_gl_accum WHERE %1 IN (SELECT a.accno FROM (SELECT DISTINCT %1 AS accno "
-                                "FROM tb_gl_accum) a WHERE NOT EXISTS (SELECT 1 FROM tb_gl_accchart c WHERE c.accno = "
-                                "%2))")
-                     .arg(code, part.asCode(QStringLiteral("a.accno"))));
+    conn.Execute(QStringLiteral("DELETE FROM tb_gl_accum WHERE accno IS NOT NULL AND NOT EXISTS (SELECT 1 FROM "
+                                "tb_gl_accchart c WHERE c.accno = %1)")
+                     .arg(part.asCode(QStringLiteral("tb_gl_accum.accno"))));
 }
 
 // Every account of the chart gets its row without department and project.

@@ -484,12 +484,11 @@ Times runAt(BenchDatabase& db, const Shape& s, QStringList& notes) {
     };
     // The rows of accounts no longer in the chart dropped first, as the run drops them.
     const auto bareRowsOffChart = [&] {
-        return exec("rows off the chart",
-                    QStringLiteral("DELETE FROM tb_gl_accum WHERE %1 IN (SELECT a.accno FROM (SELECT DISTINCT %1 AS "
-                                   "accno FROM tb_gl_accum) a WHERE NOT EXISTS (SELECT 1 FROM tb_gl_accchart c WHERE "
-                                   "c.accno = %2))")
-                        .arg(code(QStringLiteral("accno")),
-                             pg ? QStringLiteral("CAST(a.accno AS citext)") : QStringLiteral("a.accno")));
+        return exec(
+            "rows off the chart",
+            QStringLiteral("DELETE FROM tb_gl_accum WHERE accno IS NOT NULL AND NOT EXISTS (SELECT 1 FROM "
+                           "tb_gl_accchart c WHERE c.accno = %1)")
+                .arg(pg ? QStringLiteral("CAST(tb_gl_accum.accno AS citext)") : QStringLiteral("tb_gl_accum.accno")));
     };
     // The rows of the chart, as the run writes them: every account given its row without
     // department and project, and the control accounts' rows: those with a department or

@@ -310,6 +310,21 @@ TEST_P(LedgerRunsTest, AccumulationMergesLinesWithoutDepartmentAndCaseVariants) 
     }
 }
 
+// The balance rows of an account that left the chart go, every department and project of it;
+// those of an account in the chart stay, its code written in another case too (and the chart's
+// account gets its row as written there).
+TEST_P(LedgerRunsTest, AccumulationDropsTheRowsOfAccountsThatLeftTheChart) {
+    for (const char* row : {"'9999', '-', '-'", "'9999', 'D1', 'P1'", "'x4100', 'D9', '-'"})
+        conn.Execute(
+            QStringLiteral("INSERT INTO tb_gl_accum (accno, depid, projectid) VALUES (%1)").arg(QLatin1String(row)));
+    conn.Execute(QStringLiteral("INSERT INTO tb_gl_accchart (accno, accname, flag) VALUES ('X4100', 'x', 0)"));
+    ASSERT_EQ(runOn(conn, "acc", [](LedgerRun& r) { accumulatePeriods(r, 1, 12); }), RunOutcome::Done)
+        << lastMessage.toStdString();
+    EXPECT_EQ(plainRows(QStringLiteral("SELECT accno, depid, projectid FROM tb_gl_accum WHERE accno IN ('9999', "
+                                       "'x4100') ORDER BY depid")),
+              (QStringList{QStringLiteral("X4100|-|-"), QStringLiteral("x4100|D9|-")}));
+}
+
 // After one voucher changes, a second accumulation writes exactly the balance rows whose
 // sums change, with their control accounts, and no other; a line whose department and
 // project differ from its balance row only in case changes nothing.
