@@ -985,10 +985,8 @@ TEST_P(EveryStoreTest, ANewDocumentWhoseProposalWasTakenMeanwhileTakesTheNextWit
 // deadlock nor an engine's text.
 TEST_P(EveryStoreTest, TwoWorkstationsSavingNewDocumentsFromTheSeriesAtOnceAllSave) {
     // Kept short for CI; SUMVERA_RACE_EACH runs the office's full race by hand.
-    const int each = qEnvironmentVariableIntValue("SUMVERA_RACE_EACH") > 0
-                         ? qEnvironmentVariableIntValue("SUMVERA_RACE_EACH")
-                     : isPg() ? 25
-                              : 8;
+    const int asked = qEnvironmentVariableIntValue("SUMVERA_RACE_EACH");
+    const int each = asked > 0 ? asked : isPg() ? 25 : 8;
     QStringList families;
     for (const SeriesKind& k : seriesKinds()) families << k.name.section(u' ', 0, 0);
     families.removeDuplicates();

@@ -343,11 +343,6 @@ TEST(CompanyFileRights, ANewCompanyFileGivesOthersNoRight) {
 // the group nothing is followed.
 TEST(CompanyFileRights, TheSharedFolderRecipeGivesTheGroupWhatItNeeds) {
     ensureApplication();
-    const auto modeOf = [](const QString& path) {
-        struct stat st {};
-        if (::stat(QFile::encodeName(path).constData(), &st) != 0) return QStringLiteral("missing");
-        return QStringLiteral("%1").arg(st.st_mode & 07777, 4, 8, QLatin1Char('0'));
-    };
     const struct {
         mode_t umask;
         const char *folder, *file;
@@ -359,15 +354,15 @@ TEST(CompanyFileRights, TheSharedFolderRecipeGivesTheGroupWhatItNeeds) {
         const UmaskScope umask(c.umask);
         cCompanyDatabase svc(dir.path());
         svc.createCompany(newCompany(DbEngine::SQLite, kThaiCompany, nullptr));
-        EXPECT_EQ(modeOf(dir.filePath(QStringLiteral("data"))), QLatin1String(c.folder));
-        EXPECT_EQ(modeOf(dir.filePath(QStringLiteral("config"))), QLatin1String(c.folder));
-        EXPECT_EQ(modeOf(svc.ConfigPath()), QLatin1String(c.file));
-        EXPECT_EQ(modeOf(dir.filePath(QStringLiteral("data/SDB1.db"))), QLatin1String(c.file));
+        EXPECT_EQ(octalMode(dir.filePath(QStringLiteral("data"))), QLatin1String(c.folder));
+        EXPECT_EQ(octalMode(dir.filePath(QStringLiteral("config"))), QLatin1String(c.folder));
+        EXPECT_EQ(octalMode(svc.ConfigPath()), QLatin1String(c.file));
+        EXPECT_EQ(octalMode(dir.filePath(QStringLiteral("data/SDB1.db"))), QLatin1String(c.file));
         // A group that keeps a database password makes the file its owner's alone.
         ASSERT_TRUE(Profile::WriteString(QStringLiteral("SDB9"), QStringLiteral("PASSWORD"), QStringLiteral("x"),
                                          svc.ConfigPath()));
         svc.createCompany(newCompany(DbEngine::SQLite, QStringLiteral("บริษัท สอง จำกัด"), nullptr));
-        EXPECT_EQ(modeOf(svc.ConfigPath()), QStringLiteral("0600"));
+        EXPECT_EQ(octalMode(svc.ConfigPath()), QStringLiteral("0600"));
     }
 }
 
@@ -376,11 +371,6 @@ TEST(CompanyFileRights, TheSharedFolderRecipeGivesTheGroupWhatItNeeds) {
 // manager's users.
 TEST(CompanyFileRights, WhatElseTheProgramsMakeInTheSharedFolderIsTheGroups) {
     ensureApplication();
-    const auto modeOf = [](const QString& path) {
-        struct stat st {};
-        if (::stat(QFile::encodeName(path).constData(), &st) != 0) return QStringLiteral("missing");
-        return QStringLiteral("%1").arg(st.st_mode & 07777, 4, 8, QLatin1Char('0'));
-    };
     QTemporaryDir dir;
     ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 02770), 0);
     const UmaskScope umask(022);
@@ -412,7 +402,7 @@ TEST(CompanyFileRights, WhatElseTheProgramsMakeInTheSharedFolderIsTheGroups) {
                 {"manager/config", "2770"},
                 {"manager/config/UGX.db", "0660"}};
     for (const auto& m : made)
-        EXPECT_EQ(modeOf(dir.filePath(QLatin1String(m.path))), QString::fromLatin1(m.mode)) << m.path;
+        EXPECT_EQ(octalMode(dir.filePath(QLatin1String(m.path))), QString::fromLatin1(m.mode)) << m.path;
 }
 
 // A lock folder and gate left by an earlier version without the group's rights (2755, 0644)
@@ -430,18 +420,13 @@ TEST(CompanyFileRights, ALockFolderMadeWithoutTheGroupsRightsGetsThemFromItsOwne
     QFile gate(folder + QStringLiteral("/gate"));
     ASSERT_TRUE(gate.open(QIODevice::WriteOnly));
     gate.close();
-    const auto modeOf = [](const QString& path) {
-        struct stat st {};
-        if (::stat(QFile::encodeName(path).constData(), &st) != 0) return QStringLiteral("missing");
-        return QStringLiteral("%1").arg(st.st_mode & 07777, 4, 8, QLatin1Char('0'));
-    };
-    ASSERT_EQ(modeOf(folder), QStringLiteral("2755"));
-    ASSERT_EQ(modeOf(gate.fileName()), QStringLiteral("0644"));
+    ASSERT_EQ(octalMode(folder), QStringLiteral("2755"));
+    ASSERT_EQ(octalMode(gate.fileName()), QStringLiteral("0644"));
     Connection company;
     ASSERT_TRUE(openGroup(company, dir.path(), QStringLiteral("SDB1"))) << company.lastError().toStdString();
     ASSERT_TRUE(company.markInUse(QStringLiteral("เครื่อง 1"))) << company.lastError().toStdString();
-    EXPECT_EQ(modeOf(folder), QStringLiteral("2770"));
-    EXPECT_EQ(modeOf(gate.fileName()), QStringLiteral("0660"));
+    EXPECT_EQ(octalMode(folder), QStringLiteral("2770"));
+    EXPECT_EQ(octalMode(gate.fileName()), QStringLiteral("0660"));
 }
 
 // The print forms' folder and the error log left by an earlier version without the group's
@@ -460,14 +445,9 @@ TEST(CompanyFileRights, PrintFormsAndTheErrorLogMadeWithoutTheGroupsRightsGetThe
         QFile f(file);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
-    const auto modeOf = [](const QString& path) {
-        struct stat st {};
-        if (::stat(QFile::encodeName(path).constData(), &st) != 0) return QStringLiteral("missing");
-        return QStringLiteral("%1").arg(st.st_mode & 07777, 4, 8, QLatin1Char('0'));
-    };
     for (const QString& file : {form, log}) {
-        ASSERT_EQ(modeOf(QFileInfo(file).path()), QStringLiteral("2755"));
-        ASSERT_EQ(modeOf(file), QStringLiteral("0644"));
+        ASSERT_EQ(octalMode(QFileInfo(file).path()), QStringLiteral("2755"));
+        ASSERT_EQ(octalMode(file), QStringLiteral("0644"));
     }
     const QString saved = gs_apppath;
     gs_apppath = dir.path();
@@ -475,8 +455,8 @@ TEST(CompanyFileRights, PrintFormsAndTheErrorLogMadeWithoutTheGroupsRightsGetThe
     gs_apppath = saved;
     cCompanyDatabase(dir.path()).createCompany(newCompany(DbEngine::SQLite, kThaiCompany, nullptr));
     for (const QString& file : {form, log}) {
-        EXPECT_EQ(modeOf(QFileInfo(file).path()), QStringLiteral("2770")) << file.toStdString();
-        EXPECT_EQ(modeOf(file), QStringLiteral("0660")) << file.toStdString();
+        EXPECT_EQ(octalMode(QFileInfo(file).path()), QStringLiteral("2770")) << file.toStdString();
+        EXPECT_EQ(octalMode(file), QStringLiteral("0660")) << file.toStdString();
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QString>
 #include <QStringList>
 
 #include <sys/stat.h>
@@ -19,6 +20,14 @@ public:
 private:
     mode_t m_old;
 };
+
+// The file's or folder's mode bits in octal with the set-id and sticky bits ("2770"),
+// "missing" when it is not there.
+inline QString octalMode(const QString& path) {
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0) return QStringLiteral("missing");
+    return QStringLiteral("%1").arg(st.st_mode & 07777, 4, 8, QLatin1Char('0'));
+}
 
 // "name: rights" for the file and each of its -journal, -wal and -shm that is there, the
 // owner's, group's and others' bits in octal.
