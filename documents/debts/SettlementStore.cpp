@@ -619,21 +619,37 @@ void SettlementStore::Saving::checkCheques() {
             if (toInteger(q->value(4)) > 0) u.settled = true;
         }
     }
+    DocumentFault f;
+    f.page = s.receives() ? DocumentPage::ChequesReceived : DocumentPage::ChequesPaid;
+    for (const DocumentLine& l : cheques) {
+        const QString chqno = l.text(cc.chqno).trimmed();
+        if (uses.value(chequeKey(chqno, l.text(cc.bank))).settled) {
+            f.message =
+                rules::chequeSettledMessage(chqno, rules::chequeSettledBy(m_conn, chqno, l.text(cc.bank), k.cheques));
+            refuse(f);
+        }
+    }
+    // A new cheque, not one referred to ("R"), that another document registered is refused,
+    // as the cash documents refuse it; asked only of those another document uses.
+    QVector<rules::HeldNumber> fresh;
+    for (const DocumentLine& l : cheques)
+        if (l.text(cc.kind).trimmed().compare(QLatin1String("R"), Qt::CaseInsensitive) != 0 &&
+            uses.contains(chequeKey(l.text(cc.chqno), l.text(cc.bank))))
+            fresh << rules::HeldNumber{l.text(cc.chqno).trimmed(), l.text(cc.bank).trimmed()};
+    const QString inout = s.receives() ? u8("I") : u8("O");
+    if (const QStringList held = rules::chequesHeld(m_conn, fresh, inout, {m_isNew ? s.docno : m_stored, k.module});
+        !held.isEmpty()) {
+        f.message = rules::chequesHeldMessage(inout, held);
+        refuse(f);
+    }
     for (const DocumentLine& l : cheques) {
         const QString chqno = l.text(cc.chqno).trimmed();
         const Use u = uses.value(chequeKey(chqno, l.text(cc.bank)));
-        DocumentFault f;
-        f.page = s.receives() ? DocumentPage::ChequesReceived : DocumentPage::ChequesPaid;
         for (const QString& holder : u.holders)
             if (!holder.isEmpty() && holder != QLatin1String("-") && holder.compare(person, Qt::CaseInsensitive) != 0) {
                 f.message = QStringLiteral("เช็คเลขที่ %1 เป็นเช็คของ %2 ไม่อนุญาติให้บันทึกในเอกสารนี้ ..").arg(chqno, holder);
                 refuse(f);
             }
-        if (u.settled) {
-            f.message =
-                rules::chequeSettledMessage(chqno, rules::chequeSettledBy(m_conn, chqno, l.text(cc.bank), k.cheques));
-            refuse(f);
-        }
         const Decimal face = l.amount(cc.amount);
         if (l.amount(cc.paid) + u.used > face && !face.isZero()) {
             f.message = u8("เช็คเลขที่ ") + chqno + u8(" ใช้เกินยอดเช็ค คงเหลือ ") + (face - u.used).format(2);

@@ -422,12 +422,10 @@ std::optional<DocumentFault> chequeLinesFault(const TradingChecks& c) {
         if (l.text(col.kind).trimmed().compare(QLatin1String("R"), Qt::CaseInsensitive) == 0) continue;
         asked << rules::HeldNumber{l.text(col.chqno).trimmed(), l.text(col.bank).trimmed()};
     }
-    const QStringList held = rules::chequesHeld(c.conn, asked, c.sale ? QStringLiteral("I") : QStringLiteral("O"),
-                                                {c.context.storedNumber.trimmed(), doc.postingSource().module});
-    if (!held.isEmpty())
-        return pageFault(QStringLiteral("รายการเช็ค") + chequeWord +
-                             QStringLiteral("ซ้ำ(เลขที่เช็ค/รหัสธนาคาร) ดังต่อไปนี้..\r\n") + held.join(QLatin1Char(',')),
-                         cheques);
+    const QString inout = c.sale ? QStringLiteral("I") : QStringLiteral("O");
+    const QStringList held =
+        rules::chequesHeld(c.conn, asked, inout, {c.context.storedNumber.trimmed(), doc.postingSource().module});
+    if (!held.isEmpty()) return pageFault(rules::chequesHeldMessage(inout, held), cheques);
     return std::nullopt;
 }
 

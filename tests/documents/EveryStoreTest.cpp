@@ -1114,6 +1114,123 @@ TEST_P(EveryStoreTest, ANewChequeRegisteredByTwoDocumentsAtOnceIsRegisteredOnce)
     }
 }
 
+// A cheque another document registered, typed again as new on a receipt or payment of the
+// same person with another face, one after the other: refused as the cash documents refuse
+// it, the register keeping the first document's row only. Against each kind that registers
+// cheques, both sides.
+TEST_P(EveryStoreTest, AChequeAnotherDocumentRegisteredIsRefusedAsNewOnASettlement) {
+    struct Registering {
+        const char* name;
+        std::function<void(Connection&)> save;  // registers the cheque NEW under "A-1"
+    };
+    for (const Side side : {Side::Sales, Side::Purchase}) {
+        SCOPED_TRACE(side == Side::Sales ? "received" : "issued");
+        const bool in = side == Side::Sales;
+        const ChequeDirection direction = in ? ChequeDirection::Received : ChequeDirection::Issued;
+        const TradingKind cashKind = in ? TradingKind::CashSale : TradingKind::CashPurchase;
+        // The cheque NEW on a settlement paying 100 of the debt D1, its face given.
+        auto settlement = [side, in](Connection& c, const QString& docno, int face) {
+            Settlement x;
+            x.side = side;
+            x.productType = 1;
+            x.docno = docno;
+            x.docdate = QDate(2024, 3, 1);
+            x.personid = QStringLiteral("P01");
+            x.emprec = QStringLiteral("E1");
+            x.ledger.post = false;
+            for (const OpenDebt& d : OpenDebts(c, side).list({QStringLiteral("P01"), {}, {}, {}})) {
+                DocumentLine l = Settlement::lineOf(d);
+                l.setAmount(settleline::Payment, Decimal(100));
+                x.lines << l;
+            }
+            DocumentLine q = blankLine(Settlement::chequeDescriptor(side));
+            q.setText(in ? int(J::ciBank) : int(J::coBank), QStringLiteral("BBL"));
+            q.setText(in ? int(J::ciKind) : int(J::coKind), QStringLiteral("N"));
+            q.setText(in ? int(J::ciChqno) : int(J::coChqno), QStringLiteral("NEW"));
+            q.setDate(in ? int(J::ciDate) : int(J::coDate), QDate(2024, 3, 5));
+            q.setAmount(in ? int(J::ciAmount) : int(J::coAmount), Decimal(face));
+            q.setAmount(in ? int(J::ciRemain) : int(J::coRemain), Decimal(face));
+            q.setAmount(in ? int(J::ciPaid) : int(J::coPaid), Decimal(100));
+            if (!in) q.setText(J::coBook, QStringLiteral("B1"));
+            x.cheques << q;
+            x.payCheque = Decimal(100);
+            SettlementStore(c, side).save(x, QString());
+        };
+        const Registering kinds[] = {
+            {"settlement", [&](Connection& c) { settlement(c, QStringLiteral("A-1"), 1000); }},
+            {"cash document",
+             [cashKind, in](Connection& c) {
+                 TradingDocument d = plainTradingDocument(cashKind);
+                 d.docno = d.taxno = QStringLiteral("A-1");
+                 d.payCash = Decimal();
+                 d.payCheque = Decimal(107);
+                 const cashpayment::ChequeColumns col = cashpayment::chequeColumns(cashKind);
+                 DocumentLine q = blankLine(cashpayment::chequeDescriptor(cashKind));
+                 if (!in) q.setText(J::coBook, QStringLiteral("B1"));
+                 q.setText(col.bank, QStringLiteral("BBL"));
+                 q.setText(col.kind, QStringLiteral("N"));
+                 q.setText(col.chqno, QStringLiteral("NEW"));
+                 q.setDate(in ? int(J::ciDate) : int(J::coDate), QDate(2024, 3, 20));
+                 for (const int a : {col.amount, col.remain, col.paid}) q.setAmount(a, Decimal(107));
+                 d.cheques << q;
+                 TradingDocumentStore(c).save(d, {});
+             }},
+            {"journal voucher",
+             [in](Connection& c) {
+                 JournalVoucher v = plainJournalVoucher();
+                 const J::List tab = in ? J::ChequesIn : J::ChequesOut;
+                 DocumentLine q = blankLine(J::descriptor(tab));
+                 if (!in) q.setText(J::coBook, QStringLiteral("B1"));
+                 q.setText(in ? int(J::ciBank) : int(J::coBank), QStringLiteral("BBL"));
+                 q.setText(in ? int(J::ciKind) : int(J::coKind), QStringLiteral("N"));
+                 q.setText(in ? int(J::ciChqno) : int(J::coChqno), QStringLiteral("NEW"));
+                 q.setDate(in ? int(J::ciDate) : int(J::coDate), QDate(2024, 3, 20));
+                 q.setAmount(in ? int(J::ciAmount) : int(J::coAmount), Decimal(107));
+                 q.setAmount(in ? int(J::ciPaid) : int(J::coPaid), Decimal(107));
+                 v.lines(tab) << q;
+                 JournalVoucherStore(c).save(v, {});
+             }},
+            {"cheque register",
+             [direction, in](Connection& c) {
+                 ChequeRegisterEntry e;
+                 e.direction = direction;
+                 e.docno = QStringLiteral("A-1");
+                 e.docdate = QDate(2024, 3, 1);
+                 e.personid = QStringLiteral("P01");
+                 e.paydesc = QStringLiteral("payer");
+                 if (!in) {
+                     e.bankBook = QStringLiteral("B1");
+                     e.accType = QStringLiteral("SAV");
+                 }
+                 e.bankid = QStringLiteral("BBL");
+                 e.chqno = QStringLiteral("NEW");
+                 e.chqdate = QDate(2024, 3, 31);
+                 e.amount = Decimal(1000);
+                 ChequeRegisterStore(c, direction).save(e, QString());
+             }},
+        };
+        for (const Registering& first : kinds) {
+            SCOPED_TRACE(first.name);
+            for (const char* t :
+                 {"tb_chq_chequetrans", "tb_ar_receipt", "tb_ar_receipt_sub", "tb_ap_payment", "tb_ap_payment_sub",
+                  "tb_sal_salecash", "tb_sal_salecash_sub", "tb_pur_purcash", "tb_pur_purcash_sub", "tb_ar_createar",
+                  "tb_ap_createap", "tb_gl_trans", "tb_gl_transsub", "tb_vat_doctax"})
+                if (conn.TableExists(QString::fromUtf8(t)))
+                    conn.Execute(QStringLiteral("DELETE FROM %1").arg(QString::fromUtf8(t)));
+            openDebt(side);
+            ASSERT_EQ(outcomeOf([&] { committed(conn, [&] { first.save(conn); }); }), QString());
+            ASSERT_EQ(rowsOf(QStringLiteral("SELECT docno FROM tb_chq_chequetrans WHERE chqno = 'NEW'")),
+                      QStringList{u8("A-1")});
+            EXPECT_EQ(outcomeOf([&] { committed(other, [&] { settlement(other, QStringLiteral("B-1"), 5000); }); }),
+                      in ? u8("refused: รายการเช็ครับซ้ำ(เลขที่เช็ค/รหัสธนาคาร) ดังต่อไปนี้..\r\nNEW/BBL")
+                         : u8("refused: รายการเช็คจ่ายซ้ำ(เลขที่เช็ค/รหัสธนาคาร) ดังต่อไปนี้..\r\nNEW/BBL"));
+            EXPECT_EQ(rowsOf(QStringLiteral("SELECT docno FROM tb_chq_chequetrans WHERE chqno = 'NEW'")),
+                      QStringList{u8("A-1")});
+            EXPECT_FALSE(SettlementStore(conn, side).load(QStringLiteral("B-1")));
+        }
+    }
+}
+
 }  // namespace
 
 INSTANTIATE_DB_TEST(EveryStoreTest);

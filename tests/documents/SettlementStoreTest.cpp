@@ -152,8 +152,13 @@ protected:
         }
         return QString();
     }
-    // The cheque C-R-1 recorded by a cash sale or purchase, partly used.
-    void earlierCheque(const Settlement& s, const char* person, const char* used) {
+    // The settlement's cheque line referring to the cheque C-R-1 ("R") that another document registered.
+    static void referTo(Settlement& s) {
+        s.cheques[0].setText(s.receives() ? int(J::ciKind) : int(J::coKind), u8("R"));
+    }
+    // The cheque C-R-1 recorded by a cash sale or purchase, partly used, the settlement's line referring to it.
+    void earlierCheque(Settlement& s, const char* person, const char* used) {
+        referTo(s);
         conn.Execute(QStringLiteral("INSERT INTO tb_chq_chequetrans (apprecord, doctype, docno, inout, chqno, bankid, "
                                     "acc_id, personid, amount, chqpayment, rowitem) VALUES (?, 'X', 'C1', ?, 'C-R-1', "
                                     "'BBL', 'BK1', ?, 400, ?, 1)"),
@@ -832,6 +837,7 @@ TEST_P(SettlementStoreTest, ANewSettlementCountsWhatOtherSettlementsOfItsKindHol
         next.cheques[0].setAmount(in ? int(J::ciAmount) : int(J::coAmount), dec("500"));
         next.cheques[0].setAmount(in ? int(J::ciPaid) : int(J::coPaid), dec("200"));
         next.payCheque = dec("200");
+        referTo(next);
         const SettlementPayment page(
             conn, side, [&] { return next; }, [] { return QString(); });
         const EarlierCheques offered = page.earlierCheques(QStringLiteral("C-R-1"));
@@ -850,6 +856,7 @@ TEST_P(SettlementStoreTest, ANewSettlementCountsWhatOtherSettlementsOfItsKindHol
         theirs.cheques[0].setAmount(in ? int(J::ciAmount) : int(J::coAmount), dec("500"));
         theirs.cheques[0].setAmount(in ? int(J::ciPaid) : int(J::coPaid), dec("50"));
         theirs.payCheque = dec("50");
+        referTo(theirs);
         EXPECT_EQ(refusal([&] { save(theirs); }), u8("เช็คเลขที่ C-R-1 เป็นเช็คของ P1 ไม่อนุญาติให้บันทึกในเอกสารนี้ .."));
 
         // A supplier's tax invoice recorded by another payment is refused with its message.
@@ -898,6 +905,7 @@ TEST_P(SettlementStoreTest, AClearedOrReturnedChequeIsRefusedOnANewSettlement) {
             next.payTransfer = Decimal();
             next.cheques[0].setText(in ? int(J::ciChqno) : int(J::coChqno), QStringLiteral("C-R-1"));
             next.cheques[0].setAmount(in ? int(J::ciAmount) : int(J::coAmount), dec("1000"));
+            referTo(next);
             EXPECT_EQ(refusal([&] { save(next); }),
                       u8("เช็คเลขที่ C-R-1 ผ่านหรือคืนแล้ว ในเอกสารเลขที่ X1 ไม่อนุญาติให้บันทึกในเอกสารนี้ .."));
             // The other direction's clearing of the same pair does not count.
