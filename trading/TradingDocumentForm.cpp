@@ -781,7 +781,8 @@ TradingDocument TradingDocumentForm::header(bool withLedger) const {
     d.docno = txtDocno->text().trimmed();
     d.docdate = txtDocdate->IsEmpty() ? QDate() : txtDocdate->Date();
     d.taxno = txtTaxno->text().trimmed();
-    d.taxnoFollowsDocno = IsAddNew() && NumberProposed() && docnoSimilar();
+    // The tax number follows the number taken only while the box still holds the number.
+    d.taxnoFollowsDocno = IsAddNew() && NumberProposed() && docnoSimilar() && !d.taxno.isEmpty() && d.taxno == d.docno;
     d.personid = txtPersonid->Text().trimmed();
     d.description = txtDescription->text();
     d.docnoPo = txtDocno_Po->Text().trimmed();

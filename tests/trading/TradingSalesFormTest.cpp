@@ -661,4 +661,52 @@ TEST_P(TradingSalesFormTest, ANewSaleWhoseProposalAnotherWindowSavedTakesTheNext
               (QStringList{u8("N-0001/N-0001"), u8("N-0002/N-0002")}));
 }
 
+// With the tax-invoice number following the number, each sales kind proposes its number in
+// both boxes; a tax number typed over the proposal is the one saved, in the header and the
+// tax register, the number itself the proposal; one left as proposed follows it.
+TEST_P(TradingSalesFormTest, ATaxNumberTypedOverTheProposalIsSavedAsTyped) {
+    openPeriods(conn);
+    conn.Execute(QStringLiteral("INSERT INTO tb_ic_store (storeid, storename) VALUES ('S9', 'store')"));
+    conn.Execute(QStringLiteral("UPDATE tb_sal_constant SET docnosimilar = 1"));
+    // The invoice the notes correct.
+    conn.Execute(QStringLiteral("INSERT INTO tb_sal_saledebit (docno, docdate, taxno, personid, afterdiscount) "
+                                "VALUES ('ZZZ', ?, 'ORG-1', 'C2', 1400)"),
+                 {QDate(2024, 1, 5)});
+    for (const K kind : {K::CashSale, K::CreditSale, K::SalesReturn, K::SalesIncrease}) {
+        const TradingKindRow& k = tradingKind(kind);
+        ASSERT_TRUE(k.isSale());
+        for (const bool typedOver : {true, false}) {
+            SCOPED_TRACE(k.table.toStdString() + (typedOver ? " typed over" : " as proposed"));
+            TradingDocumentForm* f = open(kind);
+            ASSERT_TRUE(f);
+            const QString number = f->txtDocno->text();
+            ASSERT_FALSE(number.isEmpty());
+            ASSERT_EQ(f->txtTaxno->text(), number);
+            const QString taxno = typedOver ? QStringLiteral("INV-77") + k.stockType : number;
+            f->cboVatType->setCurrentIndex(0);
+            f->txtvatrate->setValue(Decimal(7));
+            type(f->txtPersonid, QStringLiteral("C2"));
+            if (typedOver) retype(f->txtTaxno, taxno);
+            if (kind == K::SalesReturn || kind == K::SalesIncrease) type(f->txttaxno_ref, QStringLiteral("ORG-1"));
+            typeCell(f, 1, ProductCode, QStringLiteral("P1"));
+            typeCell(f, 1, Store, QStringLiteral("S9"));
+            typeCell(f, 1, Quantity, QStringLiteral("2"));
+            if (line(f, 1).amount(Price).isZero()) typeCell(f, 1, Price, QStringLiteral("100"));
+            if (kind == K::CashSale) f->paymentRemainder->cmdAutoPrice[0]->click();
+            f->chkPostGL->setChecked(false);
+            ASSERT_EQ(f->txtTaxno->text(), taxno);
+            shown.clear();
+            f->cmdSave->click();
+            EXPECT_TRUE(shown.empty()) << shownList();
+            EXPECT_TRUE(errors.isEmpty()) << noErrors();
+            EXPECT_EQ(rowsOf(QStringLiteral("SELECT docno, taxno FROM %1 WHERE docno = ?").arg(k.table), {number}),
+                      QStringList{number + u8("|") + taxno});
+            EXPECT_EQ(
+                rowsOf(QStringLiteral("SELECT docno_ref, taxno FROM tb_vat_doctax WHERE docno_ref = ?"), {number}),
+                QStringList{number + u8("|") + taxno});
+            f->close();
+        }
+    }
+}
+
 INSTANTIATE_DB_TEST(TradingSalesFormTest);
