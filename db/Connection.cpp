@@ -281,18 +281,20 @@ void Connection::Close() {
         if (it != liveConnections().end()) ++*it;
     }
     m_mark.reset();
+    // An open transaction is rolled back first: a failure may have ended it, and freeing a
+    // statement then is refused.
+    if (m_db.isValid() && m_db.isOpen() && m_level > 0) {
+        QSqlQuery q(m_db);
+        q.exec(QStringLiteral("ROLLBACK"));
+    }
+    m_failedInTransaction = false;
+    m_setAside.clear();
     m_reusable.clear();
     m_viewsFound.clear();
     m_keptInserts.clear();  // before the handle closes
     m_keptReads.clear();
     ++m_generation;
-    if (m_db.isValid() && m_db.isOpen()) {
-        if (m_level > 0) {
-            QSqlQuery q(m_db);
-            q.exec(QStringLiteral("ROLLBACK"));
-        }
-        m_db.close();
-    }
+    if (m_db.isValid() && m_db.isOpen()) m_db.close();
     m_level = 0;
     m_claimed.clear();
 }
@@ -301,6 +303,7 @@ bool Connection::IsOpen() const { return m_db.isValid() && m_db.isOpen(); }
 
 void Connection::fail(const QString& what, const QString& detail, const QString& sql) {
     m_lastError = detail;
+    if (m_level > 0) m_failedInTransaction = true;
     QString text = what.isEmpty() ? detail : what + QStringLiteral(": ") + detail;
     if (!sql.isEmpty()) text += QStringLiteral("\n") + sql;
     if (!m_lastErrorCode.isEmpty() && dialect().retryableConflict(m_lastErrorCode))
@@ -371,7 +374,7 @@ void Connection::noteStructure(const QString& sql) {
 QSqlQuery Connection::Query(const QString& sql, const QVariantList& params) {
     noteStructure(sql);
     if (!m_reusable.empty() && changesStructure(sql)) {
-        m_reusable.clear();
+        dropKept();
         ++m_generation;
     }
     QSqlQuery q = prepare(sql, params);
@@ -379,7 +382,9 @@ QSqlQuery Connection::Query(const QString& sql, const QVariantList& params) {
     const bool ok = params.isEmpty() ? q.exec(sql) : q.exec();
     if (!ok) {
         m_lastErrorCode = q.lastError().nativeErrorCode();
-        fail(QString(), q.lastError().text(), sql);
+        const QString detail = q.lastError().text();
+        if (m_level > 0) setAside(q);
+        fail(QString(), detail, sql);
     }
     return q;
 }
@@ -488,7 +493,9 @@ std::unique_ptr<QSqlQuery> Connection::runKept(const QString& sql, const QVarian
         if (!run(*q, params)) {
             if (m_level > 0) {
                 m_lastErrorCode = q->lastError().nativeErrorCode();
-                fail(QString(), q->lastError().text(), sql);
+                const QString detail = q->lastError().text();
+                setAside(std::move(q));
+                fail(QString(), detail, sql);
             }
             q.reset();
         }
@@ -497,7 +504,9 @@ std::unique_ptr<QSqlQuery> Connection::runKept(const QString& sql, const QVarian
         q = newStatement(sql);
         if (!run(*q, params)) {
             m_lastErrorCode = q->lastError().nativeErrorCode();
-            fail(QString(), q->lastError().text(), sql);
+            const QString detail = q->lastError().text();
+            if (m_level > 0) setAside(std::move(q));
+            fail(QString(), detail, sql);
         }
     }
     return q;
@@ -620,11 +629,32 @@ void Connection::keepRead(const QString& sql, std::unique_ptr<BulkRead> read, qu
 }
 
 void Connection::giveBack(const QString& sql, std::unique_ptr<QSqlQuery> query, quint64 generation) {
-    if (generation != m_generation || !IsOpen()) return;
+    if (generation != m_generation || !IsOpen()) {
+        if (m_failedInTransaction) setAside(std::move(query));
+        return;
+    }
     query->finish();
-    if (!m_reusable.contains(sql) && m_reusable.size() >= size_t(kReusableTexts)) m_reusable.clear();
+    if (!m_reusable.contains(sql) && m_reusable.size() >= size_t(kReusableTexts)) dropKept();
     std::vector<std::unique_ptr<QSqlQuery>>& kept = m_reusable[sql];
     if (kept.size() < kReusablePerText) kept.push_back(std::move(query));
+}
+
+void Connection::setAside(std::unique_ptr<QSqlQuery> query) {
+    if (query) m_setAside.push_back(std::move(query));
+}
+
+void Connection::setAside(QSqlQuery& query) { m_setAside.push_back(std::make_unique<QSqlQuery>(std::move(query))); }
+
+void Connection::dropKept() {
+    if (m_failedInTransaction)
+        for (auto& [sql, kept] : m_reusable)
+            for (std::unique_ptr<QSqlQuery>& q : kept) setAside(std::move(q));
+    m_reusable.clear();
+}
+
+void Connection::freeSetAside() {
+    m_failedInTransaction = false;
+    m_setAside.clear();
 }
 
 ReusedQuery::ReusedQuery(ReusedQuery&& other) noexcept
@@ -768,7 +798,10 @@ void Connection::CommitTrans() {
     --m_level;
     // A savepoint released hands its claims to the level around it.
     for (int& level : m_claimed) level = std::min(level, m_level);
-    if (m_level == 0) m_claimed.clear();
+    if (m_level == 0) {
+        m_claimed.clear();
+        freeSetAside();
+    }
 }
 
 void Connection::RollbackTrans() {
@@ -783,6 +816,7 @@ void Connection::RollbackTrans() {
         Execute(QStringLiteral("ROLLBACK TO SAVEPOINT sv_level_%1").arg(level - 1));
         Execute(QStringLiteral("RELEASE SAVEPOINT sv_level_%1").arg(level - 1));
     }
+    freeSetAside();  // the transaction takes statements again
 }
 
 std::unique_ptr<ReadSnapshot> Connection::readSnapshot() {

@@ -252,6 +252,13 @@ private:
     bool run(QSqlQuery& q, const QVariantList& params);
     friend class ReusedQuery;
     void giveBack(const QString& sql, std::unique_ptr<QSqlQuery> query, quint64 generation);
+    // Freeing a prepared statement sends a statement, which a transaction a failure ended
+    // (PostgreSQL) refuses: a statement given up then is set aside until the transaction or
+    // its savepoint is rolled back or ends, and freed there.
+    void setAside(std::unique_ptr<QSqlQuery> query);
+    void setAside(QSqlQuery& query);
+    void dropKept();
+    void freeSetAside();
 
     QString m_name;
     QSqlDatabase m_db;
@@ -273,6 +280,8 @@ private:
     int m_longReads = 0;
     // Statements kept prepared, by text; a new generation drops those given out before.
     std::unordered_map<QString, std::vector<std::unique_ptr<QSqlQuery>>> m_reusable;
+    std::vector<std::unique_ptr<QSqlQuery>> m_setAside;
+    bool m_failedInTransaction = false;  // a statement failed since the transaction or savepoint began
     // INSERT texts kept on the engine's own handle (ExecuteInsertKept); none where the
     // engine has no such road (nullptr kept).
     std::unordered_map<QString, std::unique_ptr<BulkLoad>> m_keptInserts;

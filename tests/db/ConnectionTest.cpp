@@ -4,6 +4,7 @@
 #include "db/Connection.h"
 #include "db/DbValue.h"
 #include "db/RowInserts.h"
+#include "support/DriverMessages.h"
 #include "support/SentStatements.h"
 #include "support/TestDb.h"
 
@@ -315,6 +316,64 @@ TEST_P(ConnectionDb, AWaitBehindAnotherConnectionsLockEndsAtItsLimitInThai) {
     EXPECT_LT(ms, 4000);
     held.commit();
     EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT note FROM tb_held WHERE id = 1")).toString(), QStringLiteral("b"));
+}
+
+// A statement that fails inside a transaction (behind another connection's lock, past the
+// wait) ends the transaction on PostgreSQL: it is freed once the transaction is rolled back,
+// never while the engine refuses every statement, so the driver prints nothing of it. Each
+// road a statement takes, and the statements kept prepared dropped while a read is open;
+// each road runs again afterwards.
+TEST_P(ConnectionDb, AStatementFailingBehindALockIsFreedOnlyOnceTheTransactionEnds) {
+    conn.Execute(QStringLiteral("CREATE TABLE tb_held (id INTEGER PRIMARY KEY, note VARCHAR(5))"));
+    conn.Execute(QStringLiteral("INSERT INTO tb_held (id, note) VALUES (1, 'a')"));
+    Connection holder;
+    ASSERT_TRUE(holder.Open(connectionText()));
+    Connection waiter;
+    waiter.LockTimeout = 1;
+    ASSERT_TRUE(waiter.Open(connectionText()));
+    const QString update = QStringLiteral("UPDATE tb_held SET note = ? WHERE id = 1");
+    const struct {
+        const char* name;
+        std::function<void()> run;
+    } roads[] = {
+        {"a statement run once", [&] { waiter.Execute(update, {QStringLiteral("c")}); }},
+        {"a statement kept, new", [&] { waiter.ExecuteReused(update, {QStringLiteral("c")}); }},
+        {"a statement kept, again", [&] { waiter.ExecuteReused(update, {QStringLiteral("c")}); }},
+        {"a read kept",
+         [&] {
+             waiter.Scalar(
+                 QStringLiteral("SELECT note FROM tb_held WHERE id = ?%1").arg(waiter.dialect().lockRowsClause()), {1});
+         }},
+        {"the kept statements dropped under an open read",
+         [&] {
+             // The kept statements begun again, then as many texts kept as the connection keeps
+             // (96): the open read given back drops them.
+             waiter.Execute(QStringLiteral("DROP TABLE IF EXISTS tb_never_made"));
+             for (int i = 0; i < 96; ++i) waiter.Scalar(QStringLiteral("SELECT %1 + ?").arg(i), {i});
+             ReusedQuery open = waiter.QueryReused(QStringLiteral("SELECT note FROM tb_held WHERE id = ?"), {1});
+             waiter.ExecuteReused(update, {QStringLiteral("c")});
+         }},
+    };
+    for (const auto& road : roads) {
+        SCOPED_TRACE(road.name);
+        const DriverMessages messages;
+        {
+            Transaction held(holder);
+            holder.Execute(QStringLiteral("UPDATE tb_held SET note = 'b' WHERE id = 1"));
+            try {
+                Transaction tx(waiter);
+                road.run();
+                ADD_FAILURE() << "not kept waiting";
+            } catch (const DbLockTimeout&) {}
+            EXPECT_EQ(waiter.TransactionLevel(), 0);
+        }
+        EXPECT_EQ(messages.containing(QStringLiteral("Unable to free statement")), QStringList());
+        Transaction tx(waiter);
+        EXPECT_NO_THROW(road.run());
+        tx.commit();
+        EXPECT_EQ(messages.taken(), QStringList());
+    }
+    EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT note FROM tb_held WHERE id = 1")).toString(), QStringLiteral("c"));
 }
 
 // A name claimed inside a transaction keeps another connection claiming it waiting until the

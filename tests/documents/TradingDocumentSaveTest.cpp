@@ -20,6 +20,7 @@
 #include "documents/trading/TradingVoucher.h"
 #include "opendebts/OpenDebts.h"
 #include "support/CompanyDbFixture.h"
+#include "support/DriverMessages.h"
 #include "support/LockWaits.h"
 #include "support/OpenPeriods.h"
 #include "support/SentStatements.h"
@@ -1636,6 +1637,7 @@ TEST_P(TradingDocumentSaveTest, ASaveBehindAnotherWorkstationsSaveIsRefusedInTha
         reportRefusals = false;
         QElapsedTimer clock;
         clock.start();
+        const DriverMessages messages;
         try {
             save(sale(K::CreditSale, QStringLiteral("W-1")));
             ADD_FAILURE() << "saved";
@@ -1643,6 +1645,8 @@ TEST_P(TradingDocumentSaveTest, ASaveBehindAnotherWorkstationsSaveIsRefusedInTha
             EXPECT_EQ(e.description(), u8("เครื่องอื่นกำลังบันทึกข้อมูลเดียวกันนี้อยู่ ข้อมูลยังไม่ได้บันทึก "
                                           "โปรดลองบันทึกใหม่อีกครั้ง.."));
         }
+        // Nothing of the statement that waited is freed while the transaction refuses statements.
+        EXPECT_EQ(messages.containing(QStringLiteral("Unable to free statement")), QStringList());
         EXPECT_GE(clock.elapsed(), 900);
         EXPECT_LT(clock.elapsed(), 5000);
         EXPECT_EQ(conn.TransactionLevel(), 0);
