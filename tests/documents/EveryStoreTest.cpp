@@ -105,10 +105,14 @@ struct SeriesKind {
     RuningKind series;
     QString table;
     std::function<QString(Connection&)> proposal;
-    // Saves a new document under the proposal inside the caller's transaction; its number.
-    std::function<QString(Connection&, const QString& proposal)> save;
+    // Saves a new document with its number box holding `typed` (the proposal, or left blank)
+    // under the proposal inside the caller's transaction; its number.
+    std::function<QString(Connection&, const QString& typed, const QString& proposal)> save;
     // The numbers that follow the document's, as stored (empty: none follow).
     QString followers;
+    // Whether its window saves a new document with the number box left blank (a kind whose
+    // tax number follows its number asks for the tax number first).
+    bool blankAllowed() const { return followers == QLatin1String("docno"); }
 };
 
 class EveryStoreTest : public CompanyDbTest {
@@ -850,9 +854,9 @@ QVector<SeriesKind> seriesKinds() {
             *k.series,
             k.table,
             [kind](Connection& c) { return DocumentNumbering(c).proposal(plainTradingDocument(kind).numberSource()); },
-            [kind](Connection& c, const QString& proposal) {
+            [kind](Connection& c, const QString& typed, const QString& proposal) {
                 TradingDocument d = plainTradingDocument(kind);
-                d.docno = d.taxno = proposal;
+                d.docno = d.taxno = typed;
                 d.taxnoFollowsDocno = true;
                 return TradingDocumentStore(c).save(d, {}, proposal).number;
             },
@@ -866,9 +870,9 @@ QVector<SeriesKind> seriesKinds() {
             *k.series,
             k.table,
             [kind](Connection& c) { return DocumentNumbering(c).proposal(DebtDocumentStore(c).numberSource(kind)); },
-            [kind](Connection& c, const QString& proposal) {
+            [kind](Connection& c, const QString& typed, const QString& proposal) {
                 DebtDocument d = DebtDocument::blank(kind);
-                d.docno = d.taxno = d.sendno = proposal;
+                d.docno = d.taxno = d.sendno = typed;
                 d.docdate = d.taxdate = QDate(2024, 3, 15);
                 d.personid = QStringLiteral("P01");
                 d.description = QStringLiteral("first");
@@ -886,10 +890,10 @@ QVector<SeriesKind> seriesKinds() {
             *k.series,
             k.table,
             [kind](Connection& c) { return DocumentNumbering(c).proposal(BankDocumentStore(c).numberSource(kind)); },
-            [kind](Connection& c, const QString& proposal) {
+            [kind](Connection& c, const QString& typed, const QString& proposal) {
                 BankDocument d;
                 d.kind = kind;
-                d.docno = proposal;
+                d.docno = typed;
                 d.docdate = QDate(2024, 3, 15);
                 d.bookId = QStringLiteral("B1");
                 if (d.row().twoBooks) d.otherBookId = QStringLiteral("B2");
@@ -909,10 +913,10 @@ QVector<SeriesKind> seriesKinds() {
                           [kind](Connection& c) {
                               return DocumentNumbering(c).proposal(OtherIncomeExpenseStore(c).numberSource(kind));
                           },
-                          [kind](Connection& c, const QString& proposal) {
+                          [kind](Connection& c, const QString& typed, const QString& proposal) {
                               OtherIncomeExpense d;
                               d.kind = kind;
-                              d.docno = d.taxno = proposal;
+                              d.docno = d.taxno = typed;
                               d.taxnoFollowsDocno = true;
                               d.docdate = d.taxdate = QDate(2024, 3, 15);
                               d.personid = QStringLiteral("P01");
@@ -934,13 +938,31 @@ QVector<SeriesKind> seriesKinds() {
             *k.series,
             k.table,
             [kind](Connection& c) { return DocumentNumbering(c).proposal(StockDocumentStore(c).numberSource(kind)); },
-            [kind](Connection& c, const QString& proposal) {
+            [kind](Connection& c, const QString& typed, const QString& proposal) {
                 StockDocument d;
                 d.kind = kind;
-                d.docno = proposal;
+                d.docno = typed;
                 d.docdate = QDate(2024, 3, 15);
                 d.emprec = QStringLiteral("E1");
                 return StockDocumentStore(c).save(d, StockDocumentKey(), proposal).number;
+            },
+            u8("docno")};
+    }
+    for (const CountKind kind : {CountKind::Sheet, CountKind::Result}) {
+        const CountKindRow& k = countKind(kind);
+        out << SeriesKind{
+            u8("count ") + k.table,
+            *k.series,
+            k.table,
+            [kind](Connection& c) { return DocumentNumbering(c).proposal(CountDocumentStore(c).numberSource(kind)); },
+            [kind](Connection& c, const QString& typed, const QString& proposal) {
+                CountDocument d;
+                d.kind = kind;
+                d.docno = typed;
+                d.docdate = QDate(2024, 3, 15);
+                d.description = QStringLiteral("first");
+                d.emprec = QStringLiteral("E1");
+                return CountDocumentStore(c).save(d, QString(), proposal).number;
             },
             u8("docno")};
     }
@@ -964,25 +986,41 @@ QString outcomeOf(Work work) {
 
 // A new document whose proposal another workstation took meanwhile takes the next number,
 // and its tax and delivery numbers that followed the proposal follow the number taken:
-// never refused as a tax invoice held.
+// never refused as a tax invoice held; so does one whose number box was left blank.
 TEST_P(EveryStoreTest, ANewDocumentWhoseProposalWasTakenMeanwhileTakesTheNextWithItsFollowers) {
     for (const SeriesKind& k : seriesKinds()) {
         SCOPED_TRACE(k.name.toStdString());
         fromTheSeries(k);
         const QString proposal = k.proposal(conn);  // shown at A
         QString bNumber, aNumber;
-        EXPECT_EQ(outcomeOf([&] { committed(other, [&] { bNumber = k.save(other, k.proposal(other)); }); }), QString());
-        EXPECT_EQ(outcomeOf([&] { committed(conn, [&] { aNumber = k.save(conn, proposal); }); }), QString());
+        const auto saveAtB = [&] {
+            committed(other, [&] {
+                const QString shown = k.proposal(other);
+                bNumber = k.save(other, shown, shown);
+            });
+        };
+        EXPECT_EQ(outcomeOf(saveAtB), QString());
+        EXPECT_EQ(outcomeOf([&] { committed(conn, [&] { aNumber = k.save(conn, proposal, proposal); }); }), QString());
         EXPECT_EQ(bNumber, proposal);
         EXPECT_EQ(aNumber, QStringLiteral("N-0002"));
         EXPECT_EQ(rowsOf(QStringLiteral("SELECT docno || '/' || %1 FROM %2 ORDER BY docno").arg(k.followers, k.table)),
                   (QStringList{u8("N-0001/N-0001"), u8("N-0002/N-0002")}));
+        if (!k.blankAllowed()) continue;
+        // The number box left blank under a proposal taken meanwhile: the next number, the same.
+        const QString blankShown = k.proposal(conn);
+        EXPECT_EQ(outcomeOf(saveAtB), QString());
+        EXPECT_EQ(bNumber, blankShown);
+        EXPECT_EQ(outcomeOf([&] { committed(conn, [&] { aNumber = k.save(conn, QString(), blankShown); }); }),
+                  QString());
+        EXPECT_EQ(aNumber, QStringLiteral("N-0004"));
+        EXPECT_EQ(rowsOf(QStringLiteral("SELECT docno || '/' || %1 FROM %2 ORDER BY docno").arg(k.followers, k.table)),
+                  (QStringList{u8("N-0001/N-0001"), u8("N-0002/N-0002"), u8("N-0003/N-0003"), u8("N-0004/N-0004")}));
     }
 }
 
 // Two workstations each saving new documents of a kind from its series at the same time, as
-// fast as the store goes: every save taken, the numbers unique and without a gap, no
-// deadlock nor an engine's text.
+// fast as the store goes, one of them leaving every other number box blank: every save
+// taken, the numbers unique and without a gap, no deadlock nor an engine's text.
 TEST_P(EveryStoreTest, TwoWorkstationsSavingNewDocumentsFromTheSeriesAtOnceAllSave) {
     // Kept short for CI; SUMVERA_RACE_EACH runs the office's full race by hand.
     const int asked = qEnvironmentVariableIntValue("SUMVERA_RACE_EACH");
@@ -990,7 +1028,7 @@ TEST_P(EveryStoreTest, TwoWorkstationsSavingNewDocumentsFromTheSeriesAtOnceAllSa
     QStringList families;
     for (const SeriesKind& k : seriesKinds()) families << k.name.section(u' ', 0, 0);
     families.removeDuplicates();
-    EXPECT_EQ(families, (QStringList{u8("trading"), u8("debt"), u8("bank"), u8("other"), u8("stock")}));
+    EXPECT_EQ(families, (QStringList{u8("trading"), u8("debt"), u8("bank"), u8("other"), u8("stock"), u8("count")}));
     for (const SeriesKind& k : seriesKinds()) {
         SCOPED_TRACE(k.name.toStdString());
         fromTheSeries(k);
@@ -1003,7 +1041,9 @@ TEST_P(EveryStoreTest, TwoWorkstationsSavingNewDocumentsFromTheSeriesAtOnceAllSa
             }
             for (int i = 0; i < each; ++i) {
                 const QString proposal = k.proposal(c);
-                const QString why = outcomeOf([&] { committed(c, [&] { k.save(c, proposal); }); });
+                // One workstation leaves every other number box blank.
+                const QString typed = k.blankAllowed() && w == 1 && i % 2 == 1 ? QString() : proposal;
+                const QString why = outcomeOf([&] { committed(c, [&] { k.save(c, typed, proposal); }); });
                 if (!why.isEmpty()) failures[w] << why;
             }
         };
