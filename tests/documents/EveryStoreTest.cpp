@@ -113,6 +113,8 @@ struct SeriesKind {
     // Whether its window saves a new document with the number box left blank (a kind whose
     // tax number follows its number asks for the tax number first).
     bool blankAllowed() const { return followers == QLatin1String("docno"); }
+    // What its documents need stored before they are saved (a bill's open debt); none: nothing.
+    std::function<void(Connection&)> before = nullptr;
 };
 
 class EveryStoreTest : public CompanyDbTest {
@@ -182,6 +184,7 @@ protected:
     void fromTheSeries(const SeriesKind& k) {
         for (const QString& t : {k.table, k.table + u8("_sub"), u8("tb_vat_doctax")})
             if (conn.TableExists(t)) conn.Execute(QStringLiteral("DELETE FROM %1").arg(t));
+        if (k.before) k.before(conn);
         conn.Execute(QStringLiteral("UPDATE tb_sys_docruning SET lastdocno = 'N-0001', pattern = NULL, running_yn = 1 "
                                     "WHERE id = ?"),
                      {cRuning::fGetRuningID(k.series)});
@@ -966,6 +969,85 @@ QVector<SeriesKind> seriesKinds() {
             },
             u8("docno")};
     }
+    for (const ChequeDirection direction : {ChequeDirection::Received, ChequeDirection::Issued}) {
+        out << SeriesKind{
+            direction == ChequeDirection::Issued ? u8("cheque register issued") : u8("cheque register received"),
+            direction == ChequeDirection::Issued ? rkCHQ05 : rkCHQ02,
+            u8("tb_chq_chequetrans"),
+            [direction](Connection& c) {
+                return DocumentNumbering(c).proposal(ChequeRegisterStore(c, direction).numberSource());
+            },
+            [direction](Connection& c, const QString& typed, const QString& proposal) {
+                static std::atomic<int> cheques{0};  // each entry its own cheque
+                ChequeRegisterEntry e;
+                e.direction = direction;
+                e.docno = typed;
+                e.docdate = QDate(2024, 3, 1);
+                e.personid = QStringLiteral("P01");
+                e.paydesc = QStringLiteral("payer");
+                if (direction == ChequeDirection::Issued) {
+                    e.bankBook = QStringLiteral("B1");
+                    e.accType = QStringLiteral("SAV");
+                }
+                e.bankid = QStringLiteral("BBL");
+                e.chqno = QStringLiteral("S%1").arg(++cheques);
+                e.chqdate = QDate(2024, 3, 31);
+                e.amount = Decimal(1000);
+                e.emprec = QStringLiteral("E1");
+                return ChequeRegisterStore(c, direction).save(e, QString(), proposal).number;
+            },
+            u8("docno")};
+    }
+    for (const OrderKindRow& k : orderKinds()) {
+        if (!k.series) continue;
+        const OrderKind kind = k.kind;
+        out << SeriesKind{
+            u8("order ") + k.table,
+            *k.series,
+            k.table,
+            [kind](Connection& c) { return DocumentNumbering(c).proposal(OrderDocumentStore(c).numberSource(kind)); },
+            [kind](Connection& c, const QString& typed, const QString& proposal) {
+                OrderDocument d;
+                d.kind = kind;
+                d.docno = typed;
+                d.docdate = QDate(2024, 3, 15);
+                d.personid = QStringLiteral("P01");
+                d.description = QStringLiteral("first");
+                d.emprec = QStringLiteral("E1");
+                return OrderDocumentStore(c).save(d, QString(), proposal).number;
+            },
+            u8("docno")};
+    }
+    for (const Side side : {Side::Sales, Side::Purchase}) {
+        const BillKind& k = billKind(side);
+        if (!k.series) continue;
+        SeriesKind bills{
+            u8("bill ") + k.table,
+            *k.series,
+            k.table,
+            [side](Connection& c) { return DocumentNumbering(c).proposal(BillStore(c, side).numberSource()); },
+            [side](Connection& c, const QString& typed, const QString& proposal) {
+                BillDocument b;
+                b.side = side;
+                b.docno = typed;
+                b.docdate = QDate(2024, 3, 1);
+                b.personid = QStringLiteral("P01");
+                b.emprec = QStringLiteral("E1");
+                for (const OpenDebt& d : OpenDebts(c, side).list({QStringLiteral("P01"), {}, {}, {}}))
+                    b.lines << BillDocument::lineOf(side, d);
+                return BillStore(c, side).save(b, QString(), proposal).number;
+            },
+            u8("docno")};
+        // The debt the bills list, open.
+        bills.before = [side](Connection& c) {
+            const QString debts = side == Side::Sales ? u8("tb_ar_createar") : u8("tb_ap_createap");
+            c.Execute(QStringLiteral("DELETE FROM %1 WHERE docno = 'D1'").arg(debts));
+            c.Execute(QStringLiteral("INSERT INTO %1 (apprecord, docno, docdate, personid, taxno, afterdiscount, "
+                                     "amountvat) VALUES ('M', 'D1', '2024-02-01', 'P01', 'T-D1', 1000, 0)")
+                          .arg(debts));
+        };
+        out << bills;
+    }
     return out;
 }
 
@@ -1028,7 +1110,8 @@ TEST_P(EveryStoreTest, TwoWorkstationsSavingNewDocumentsFromTheSeriesAtOnceAllSa
     QStringList families;
     for (const SeriesKind& k : seriesKinds()) families << k.name.section(u' ', 0, 0);
     families.removeDuplicates();
-    EXPECT_EQ(families, (QStringList{u8("trading"), u8("debt"), u8("bank"), u8("other"), u8("stock"), u8("count")}));
+    EXPECT_EQ(families, (QStringList{u8("trading"), u8("debt"), u8("bank"), u8("other"), u8("stock"), u8("count"),
+                                     u8("cheque"), u8("order"), u8("bill")}));
     for (const SeriesKind& k : seriesKinds()) {
         SCOPED_TRACE(k.name.toStdString());
         fromTheSeries(k);
