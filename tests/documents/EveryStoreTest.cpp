@@ -998,6 +998,38 @@ QVector<SeriesKind> seriesKinds() {
             },
             u8("docno")};
     }
+    for (const Side side : {Side::Sales, Side::Purchase}) {
+        const SettlementKind& k = settlementKind(side);
+        if (!k.series) continue;
+        out << SeriesKind{
+            u8("settlement ") + k.table,
+            *k.series,
+            k.table,
+            [side](Connection& c) { return DocumentNumbering(c).proposal(SettlementStore(c, side).numberSource()); },
+            [side](Connection& c, const QString& typed, const QString& proposal) {
+                // Each settlement pays a debt of its own, stored in its transaction.
+                static std::atomic<int> debts{0};
+                const int n = ++debts;
+                c.Execute(QStringLiteral("INSERT INTO %1 (apprecord, docno, docdate, personid, taxno, afterdiscount, "
+                                         "amountvat) VALUES ('M', ?, '2024-02-01', 'P01', ?, 1000, 0)")
+                              .arg(side == Side::Sales ? u8("tb_ar_createar") : u8("tb_ap_createap")),
+                          {QStringLiteral("SD%1").arg(n), QStringLiteral("T-SD%1").arg(n)});
+                Settlement x;
+                x.side = side;
+                x.productType = 1;
+                x.docno = x.taxno = typed;
+                x.taxnoFollowsDocno = true;
+                x.docdate = QDate(2024, 3, 1);
+                x.personid = QStringLiteral("P01");
+                x.emprec = QStringLiteral("E1");
+                x.ledger.post = false;
+                for (const OpenDebt& d : OpenDebts(c, side).list({QStringLiteral("P01"), {}, {}, {}}))
+                    if (d.key.docno.trimmed() == QStringLiteral("SD%1").arg(n)) x.lines << Settlement::lineOf(d);
+                x.payCash = Decimal(1000);
+                return SettlementStore(c, side).save(x, QString(), proposal).number;
+            },
+            u8("taxno")};
+    }
     for (const OrderKindRow& k : orderKinds()) {
         if (!k.series) continue;
         const OrderKind kind = k.kind;
@@ -1111,7 +1143,7 @@ TEST_P(EveryStoreTest, TwoWorkstationsSavingNewDocumentsFromTheSeriesAtOnceAllSa
     for (const SeriesKind& k : seriesKinds()) families << k.name.section(u' ', 0, 0);
     families.removeDuplicates();
     EXPECT_EQ(families, (QStringList{u8("trading"), u8("debt"), u8("bank"), u8("other"), u8("stock"), u8("count"),
-                                     u8("cheque"), u8("order"), u8("bill")}));
+                                     u8("cheque"), u8("settlement"), u8("order"), u8("bill")}));
     for (const SeriesKind& k : seriesKinds()) {
         SCOPED_TRACE(k.name.toStdString());
         fromTheSeries(k);
