@@ -1030,6 +1030,60 @@ QVector<SeriesKind> seriesKinds() {
             },
             u8("taxno")};
     }
+    // A cheque of its own for each deposit, clearing or return, registered in its transaction.
+    const auto registered = [](Connection& c, const QString& inout) {
+        static std::atomic<int> cheques{0};
+        const QString chqno = QStringLiteral("Q%1").arg(++cheques);
+        c.Execute(
+            QStringLiteral("INSERT INTO tb_chq_chequetrans (apprecord, doctype, docno, bookid, rowitem, docdate, "
+                           "personid, acc_id, bankid, chqno, chqdate, chqstatus, amount, inout, depositchq, "
+                           "status) VALUES ('CHQ', '', ?, '', 1, '2024-03-01', 'P01', ?, 'BBL', ?, "
+                           "'2024-03-01', 'W', 1000, ?, ?, 'N')"),
+            {QStringLiteral("R") + chqno, inout == QLatin1String("O") ? QVariant(QStringLiteral("B1")) : QVariant(),
+             chqno, inout, inout == QLatin1String("I") ? QVariant(QStringLiteral("N")) : QVariant()});
+        return chqno;
+    };
+    out << SeriesKind{u8("cheque deposit"),
+                      rkCHQ01,
+                      u8("tb_chq_depositchq"),
+                      [](Connection& c) { return DocumentNumbering(c).proposal(ChequeDepositStore(c).numberSource()); },
+                      [registered](Connection& c, const QString& typed, const QString& proposal) {
+                          ChequeDeposit d;
+                          d.docno = typed;
+                          d.docdate = QDate(2024, 3, 15);
+                          d.bookId = QStringLiteral("B1");
+                          d.emprec = QStringLiteral("E1");
+                          ChequeDepositLine l;
+                          l.chqno = registered(c, QStringLiteral("I"));
+                          l.bankid = QStringLiteral("BBL");
+                          d.lines << l;
+                          return ChequeDepositStore(c).save(d, QString(), proposal).number;
+                      },
+                      u8("docno")};
+    for (const ChequeResultDocKind kind : chequeResultKinds()) {
+        const ChequeResultKindRow& k = chequeResultKind(kind);
+        if (!k.series) continue;
+        out << SeriesKind{
+            u8("cheque result ") + k.doctype,
+            *k.series,
+            u8("tb_chq_chequeresult"),
+            [kind](Connection& c) { return DocumentNumbering(c).proposal(ChequeResultStore(c).numberSource(kind)); },
+            [kind, registered](Connection& c, const QString& typed, const QString& proposal) {
+                ChequeResultDocument d;
+                d.kind = kind;
+                d.docno = typed;
+                d.docdate = QDate(2024, 3, 15);
+                d.bookId = QStringLiteral("B1");
+                d.emprec = QStringLiteral("E1");
+                d.ledger.post = false;
+                ChequeResultLine l;
+                l.chqno = registered(c, chequeResultKind(kind).inout());
+                l.bankid = QStringLiteral("BBL");
+                d.lines << l;
+                return ChequeResultStore(c).save(d, QString(), proposal).number;
+            },
+            u8("docno")};
+    }
     for (const OrderKindRow& k : orderKinds()) {
         if (!k.series) continue;
         const OrderKind kind = k.kind;
