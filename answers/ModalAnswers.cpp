@@ -41,8 +41,18 @@ QAbstractButton* buttonGiving(const QMessageBox& box, MsgAnswer answer) {
     return buttons.size() == 1 ? buttons.first() : nullptr;
 }
 
+const QMessageBox*& boxAnswered() {
+    static const QMessageBox* box = nullptr;
+    return box;
+}
+
 void answerBox(QMessageBox& box, const MsgBoxAnswer& answerOf) {
     const MsgStyle style = MsgStyle(box.property("msgStyle").toInt());
+    struct Asked {
+        const QMessageBox* was = boxAnswered();
+        explicit Asked(const QMessageBox& box) { boxAnswered() = &box; }
+        ~Asked() { boxAnswered() = was; }
+    } asked(box);
     const MsgAnswer answer = answerOf(box.text(), style, box.windowTitle());
     if (!box.isVisible()) return;
     if (QAbstractButton* button = buttonGiving(box, answer))
@@ -168,6 +178,8 @@ void closeUnanswered(QWidget& window) {
 }  // namespace
 
 const ModalAnswers& modalAnswers() { return inForce(); }
+
+const QMessageBox* answeredMessageBox() { return boxAnswered(); }
 
 ScopedAnswers::ScopedAnswers() : m_before(inForce()) {}
 ScopedAnswers::~ScopedAnswers() { inForce() = m_before; }

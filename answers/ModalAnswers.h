@@ -13,6 +13,7 @@
 
 #include <functional>
 
+class QMessageBox;
 class QString;
 class frmErrDes;
 class frmSearch;
@@ -48,6 +49,9 @@ struct ModalAnswers {
 
 // The answers in force now.
 const ModalAnswers& modalAnswers();
+// The message box a msgBox answer is asked for, while the answer runs (nullptr otherwise): the
+// answer may read what the box shows beyond its prompt, its details and its buttons.
+const QMessageBox* answeredMessageBox();
 
 // Sets answers for as long as it lives: each setter puts its answer in force, and at its end
 // the answers in force when it was made are in force again. Guards end in the reverse order

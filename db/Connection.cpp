@@ -389,6 +389,25 @@ QSqlQuery Connection::Query(const QString& sql, const QVariantList& params) {
     return q;
 }
 
+bool Connection::fetch(QSqlQuery& q) {
+    if (q.next()) return true;
+    const QSqlError e = q.lastError();
+    if (e.type() == QSqlError::NoError) return false;
+    m_lastErrorCode = e.nativeErrorCode();
+    fail(QString(), e.text(), q.lastQuery());
+}
+
+int Connection::drain(QSqlQuery& q) {
+    int rows = 0;
+    while (fetch(q)) ++rows;
+    return rows;
+}
+
+int Connection::lockRows(const QString& sql, const QVariantList& params) {
+    QSqlQuery q = Query(sql, params);
+    return drain(q);
+}
+
 int Connection::Execute(const QString& sql, const QVariantList& params) {
     QSqlQuery q = Query(sql, params);
     return q.numRowsAffected();

@@ -159,6 +159,17 @@ public:
     // The same on a statement kept prepared for the next run of the same text (see
     // ReusedQuery); for texts that differ only by their parameters. Throws SvError.
     ReusedQuery QueryReused(const QString& sql, const QVariantList& params);
+    // The next row of a query run on this connection (QSqlQuery::next), false at its end. An
+    // engine may report a statement's failure with a later row rather than at its execute (a
+    // row lock refused, a serialization failure met on the row): it throws as the execute's
+    // failure would, of the same kind (DbConflict, DbLockTimeout, SvError).
+    bool fetch(QSqlQuery& q);
+    // Reads a query to its end through fetch (every row of a locking read locked); returns the
+    // rows read.
+    int drain(QSqlQuery& q);
+    // Runs a read that locks its rows (Dialect::lockRowsClause) and drains it: a failure of
+    // its execute or of any fetch throws as Query's does. Returns the rows locked.
+    int lockRows(const QString& sql, const QVariantList& params = {});
     // Execute on a kept statement (the rows of postings written document after document);
     // returns the rows affected. A failed change is never run a second time inside a
     // transaction, so the engine's own error is the one reported. Throws SvError.

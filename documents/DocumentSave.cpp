@@ -22,8 +22,9 @@ void refuseChangedMeanwhile(const QString& docno) {
     throw DbConflict(Connection::kErrorNumber, changedByAnother(docno).message);
 }
 
-void updateStoredHeader(Connection& conn, const QString& sql, const QVariantList& params, const QString& docno) {
-    if (!conn.ExecuteOnOneRow(sql, params)) throw storedDocumentMissing(docno);
+void updateStoredHeader(Connection& conn, const QString& sql, const QVariantList& params, const QString& docno,
+                        const QString& field) {
+    if (!conn.ExecuteOnOneRow(sql, params)) throw storedDocumentMissing(docno, field);
 }
 
 DocumentSave::DocumentSave(Connection& conn, const char* what, const QString& storedNumber)

@@ -24,8 +24,10 @@ void requireTransaction(Connection& conn, const char* what);
 // The refusal of a stored document gone meanwhile.
 DocumentFault storedDocumentMissing(const QString& docno, const QString& field = QString());
 // Runs the UPDATE of a stored header whose key names one row; a row gone meanwhile (no row
-// changed) is refused as storedDocumentMissing of `docno`, before anything else is written.
-void updateStoredHeader(Connection& conn, const QString& sql, const QVariantList& params, const QString& docno);
+// changed) is refused as storedDocumentMissing of `docno` on `field`, before anything else is
+// written.
+void updateStoredHeader(Connection& conn, const QString& sql, const QVariantList& params, const QString& docno,
+                        const QString& field = QString());
 
 // Refuses, as a conflict with another workstation (DbConflict, the form's "changed by
 // another user"), a save whose lock step held fewer of the rows it names than are stored:

@@ -56,7 +56,7 @@ QString readWithSourceVoucherPosted(Connection& conn, const QString& lockedRead,
 
 bool sourceVoucherPosted(Connection& conn, const postings::PostingSource& source) {
     ReusedQuery q = conn.QueryReused(journalCopies(conn), journalCopiesParams(source));
-    while (q->next())
+    while (conn.fetch(*q))
         if (toInteger(q->value(0)) != 0) return true;
     return false;
 }

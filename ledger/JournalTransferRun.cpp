@@ -140,10 +140,9 @@ void lockJournalOfRanges(Connection& conn, const TransferOptions& o) {
                    modules};
     if (o.skipPosted) c = andAlso(c, QStringLiteral(" (j.postgl IS NULL OR j.postgl <> 1) "));
     c = transferRanges(o, QStringLiteral("j"), c);
-    QSqlQuery q = conn.Query(QStringLiteral("SELECT j.bookid FROM tb_gl_trans j") + whereOf(c) +
-                                 QStringLiteral(" ORDER BY j.bookid, j.docno") + lock,
-                             c.values);
-    while (q.next()) {}
+    conn.lockRows(QStringLiteral("SELECT j.bookid FROM tb_gl_trans j") + whereOf(c) +
+                      QStringLiteral(" ORDER BY j.bookid, j.docno") + lock,
+                  c.values);
 }
 
 // Staged headers without lines go, by book and number (the staged lines are found by their

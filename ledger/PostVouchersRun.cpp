@@ -64,10 +64,9 @@ SqlCondition staleTransfer(const SqlCondition& candidates) {
 void lockVouchers(Connection& conn, const SqlCondition& c) {
     const QString lock = conn.dialect().lockRowsClause();
     if (lock.isEmpty()) return;
-    QSqlQuery q = conn.Query(QStringLiteral("SELECT bookid FROM tb_gl_trans") + whereOf(c) +
-                                 QStringLiteral(" ORDER BY bookid, docno") + lock,
-                             c.values);
-    while (q.next()) {}
+    conn.lockRows(QStringLiteral("SELECT bookid FROM tb_gl_trans") + whereOf(c) +
+                      QStringLiteral(" ORDER BY bookid, docno") + lock,
+                  c.values);
 }
 
 }  // namespace

@@ -197,7 +197,7 @@ bool lockCheque(Connection& conn, const QString& chqno, const QString& bankid) {
             .arg(conn.TransactionLevel() > 0 ? conn.dialect().lockRowsClause() : QString()),
         {codeKey(chqno), codeKey(bankid)});
     bool deposited = false;
-    while (q->next())
+    while (conn.fetch(*q))
         if (textFromDb(q->value(0)).trimmed() == QLatin1String("I") &&
             textFromDb(q->value(1)).trimmed() == QLatin1String("Y"))
             deposited = true;
@@ -239,13 +239,13 @@ namespace {
 // The rows of a later-uses read: (number, bank, direction, deposited, status, what) where
 // `what` is 0 for a register row, 1 for a clearance or return naming the number, 2 for the
 // date's locked period and 3 for a cheque asked (added to `asked`).
-void readLaterUses(ReusedQuery& q, QSet<QString>& asked, LaterCheques& later) {
+void readLaterUses(Connection& conn, ReusedQuery& q, QSet<QString>& asked, LaterCheques& later) {
     struct Row {
         QString key, inout, deposited, status;
         qint64 what;
     };
     QVector<Row> read;
-    while (q->next()) {
+    while (conn.fetch(*q)) {
         const qint64 what = toInteger(q->value(5));
         if (what == 2) {
             later.locked = true;
@@ -326,7 +326,7 @@ LaterCheques laterCheques(Connection& conn, const QVector<std::pair<QString, QSt
                 "ALL SELECT chqno, bankid, '', '', '', 1 FROM tb_chq_chequeresult_sub WHERE chqno IN (%1)%4%3")
                 .arg(in, ofInout + kChequeKeyOrder + lock, locked, ofResult),
             params + params + lockedParams);
-        readLaterUses(q, asked, later);
+        readLaterUses(conn, q, asked, later);
     }
     return later;
 }
@@ -345,7 +345,7 @@ LaterCheques laterChequesOf(Connection& conn, const postings::SqlPart& own, post
             "'', 1 FROM tb_chq_chequeresult_sub WHERE chqno IN (SELECT chqno FROM %1)%4")
             .arg(own.name, own.sql, ofInoutClause(direction) + kChequeKeyOrder + lock, ofResultClause(direction)),
         own.params);
-    readLaterUses(q, asked, later);
+    readLaterUses(conn, q, asked, later);
     return later;
 }
 

@@ -42,7 +42,7 @@ HeldCheque ChequeStates::lock(const ChequeKey& cheque) {
                 "bookid, rowitem%1")
                 .arg(m_conn.dialect().lockRowsClause()),
             {key(cheque.chqno), key(cheque.bankid), inoutCode(cheque.direction)});
-        while (q->next()) {
+        while (m_conn.fetch(*q)) {
             ++h.rows;
             const bool isNew = textFromDb(q->value(0)).trimmed() == QLatin1String("N");
             if (textFromDb(q->value(2)).trimmed() == QLatin1String("Y")) h.deposited = true;

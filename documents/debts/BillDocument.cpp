@@ -235,10 +235,11 @@ std::optional<DocumentFault> checkBill(Connection& conn, const BillDocument& bil
     if (!rules::codeOnFile(conn, k.person, person)) return headerFault(k.unknownPersonMessage.arg(person), "personid");
     const DocumentLines lines = bill.writtenLines();
     if (lines.isEmpty()) return DocumentFault::line(u8("ไม่มีการบันทึก รายการเอกสาร"), 1, billline::DocnoRef);
+    // The values first: a debt looked up by a text no column holds would be told as not open.
+    if (std::optional<DocumentFault> f = overlong(bill, lines)) return f;
     if (std::optional<DocumentFault> f = repeatedLine(lines)) return f;
     debts = openDebtsOf(conn, bill, lines);
-    if (std::optional<DocumentFault> f = beyondOpen(bill, lines, debts)) return f;
-    return overlong(bill, lines);
+    return beyondOpen(bill, lines, debts);
 }
 
 }  // namespace

@@ -566,9 +566,10 @@ void SettlementStore::Saving::writeHeader() {
                                       QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
                              row);
     } else {
-        m_conn.ExecuteReused(QStringLiteral("UPDATE %1 SET %2 = ?, %3 WHERE docno = ?")
-                                 .arg(k.table, columns.join(QStringLiteral(" = ?, ")), nextVersionAssignment()),
-                             row << m_stored);
+        updateStoredHeader(m_conn,
+                           QStringLiteral("UPDATE %1 SET %2 = ?, %3 WHERE docno = ?")
+                               .arg(k.table, columns.join(QStringLiteral(" = ?, ")), nextVersionAssignment()),
+                           row << m_stored, m_stored, QStringLiteral("docno"));
     }
 }
 

@@ -207,11 +207,11 @@ void SalesPriceListStore::Saving::writeHeader() {
             QStringLiteral("INSERT INTO tb_sal_pricelist (productid, unitid, %1) VALUES (?, ?, 0)").arg(kVersionColumn),
             {m_product, m_unit});
     } else {
-        if (m_conn.Execute(
-                QStringLiteral("UPDATE tb_sal_pricelist SET productid = ?, unitid = ?, %1 WHERE productid = ?")
-                    .arg(nextVersionAssignment()),
-                {m_product, m_unit, m_stored}) != 1)
-            throw storedDocumentMissing(m_stored, kProductField);
+        updateStoredHeader(
+            m_conn,
+            QStringLiteral("UPDATE tb_sal_pricelist SET productid = ?, unitid = ?, %1 WHERE productid = ?")
+                .arg(nextVersionAssignment()),
+            {m_product, m_unit, m_stored}, m_stored, kProductField);
         m_conn.Execute(QStringLiteral("DELETE FROM tb_sal_pricelist_sub WHERE productid = ?"), {m_stored});
     }
 }

@@ -179,7 +179,8 @@ void CountDocumentStore::Saving::lockStored() {
 
 void CountDocumentStore::Saving::check() {
     if (const std::optional<DocumentFault> f = checkCountDocument(m_conn, m_doc)) throw *f;
-    m_values = {{u8("docno"), m_doc.docno.trimmed()},
+    // The number is the one taken (a new count's from its series), never the one typed.
+    m_values = {{u8("docno"), m_taken.number},
                 {u8("docdate"), m_doc.docdate.isValid() ? m_doc.docdate : cKeelwork::EmptyDate()},
                 {u8("description"), m_doc.description.trimmed()},
                 {u8("productid_b"), m_doc.products.first.trimmed()},
@@ -199,7 +200,6 @@ void CountDocumentStore::Saving::check() {
 void CountDocumentStore::Saving::takeNumber() {
     m_taken =
         DocumentNumbering(m_conn).take(m_store.numberSource(m_doc.kind), m_isNew, m_doc.docno, m_proposed, m_stored);
-    m_values[u8("docno")] = m_taken.number;
 }
 
 void CountDocumentStore::Saving::writeRow() {

@@ -49,25 +49,10 @@ struct OrderLine {
 };
 
 QVector<OrderLine> orderLines(Connection& conn, const QString& number) {
-    QSqlQuery q = conn.Query(
-        QStringLiteral("SELECT productid, productname, vattype, unit, desc_1, desc_2, desc_3, desc_4, desc_5,\n"
-                       "  quantity, priceperunit, discount\n"
-                       "FROM tb_pur_purchase_sheet_sub WHERE docno = ? ORDER BY rowitem"),
-        {number.trimmed()});
-    const LineDescriptor d = purchaseLineDescriptor();
     QVector<OrderLine> lines;
-    while (q.next()) {
-        DocumentLine l = blankLine(d);
-        l.setText(ProductCode, textFromDb(q.value(0)).trimmed());
-        l.setText(Name, textFromDb(q.value(1)));
-        l.setText(VatMark, textFromDb(q.value(2)).trimmed());
-        l.setText(Unit, textFromDb(q.value(3)).trimmed());
-        for (int i = 0; i < 5; ++i) l.setText(Desc1 + i, textFromDb(q.value(4 + i)));
-        l.setAmount(Quantity, decimalFromDb(q.value(9)));
-        l.setAmount(Price, decimalFromDb(q.value(10)));
-        l.setAmount(Discount, decimalFromDb(q.value(11)));
+    for (const DocumentLine& l :
+         referencedLines(conn, QStringLiteral("tb_pur_purchase_sheet_sub"), number.trimmed(), purchaseLineDescriptor()))
         lines.append({l, productKey(l.text(ProductCode))});
-    }
     return lines;
 }
 

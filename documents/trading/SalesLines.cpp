@@ -1,5 +1,10 @@
 #include "documents/trading/SalesLines.h"
 
+#include "db/Connection.h"
+#include "db/DbValue.h"
+
+#include <QSqlQuery>
+
 using namespace salesline;
 
 LineDescriptor salesLineDescriptor() { return salesLineDescriptor(true, false); }
@@ -41,4 +46,28 @@ LineDescriptor salesLineDescriptor(bool editName, bool editAmount) {
     }
     d.rows = 100;
     return d;
+}
+
+DocumentLines referencedLines(Connection& conn, const QString& lineTable, const QString& docno,
+                              const LineDescriptor& d) {
+    QSqlQuery q = conn.Query(
+        QStringLiteral("SELECT productid, productname, vattype, unit, desc_1, desc_2, desc_3, desc_4, desc_5,\n"
+                       "  quantity, priceperunit, discount\n"
+                       "FROM %1 WHERE docno = ? ORDER BY rowitem")
+            .arg(lineTable),
+        {docno});
+    DocumentLines lines;
+    while (q.next()) {
+        DocumentLine l = blankLine(d);
+        l.setText(ProductCode, textFromDb(q.value(0)).trimmed());
+        l.setText(Name, textFromDb(q.value(1)));
+        l.setText(VatMark, textFromDb(q.value(2)).trimmed());
+        l.setText(Unit, textFromDb(q.value(3)).trimmed());
+        for (int i = 0; i < 5; ++i) l.setText(Desc1 + i, textFromDb(q.value(4 + i)));
+        l.setAmount(Quantity, decimalFromDb(q.value(9)));
+        l.setAmount(Price, decimalFromDb(q.value(10)));
+        l.setAmount(Discount, decimalFromDb(q.value(11)));
+        lines << l;
+    }
+    return lines;
 }

@@ -31,3 +31,12 @@ enum Column : int {
 // options). The first form: the text editable, the amount computed only.
 LineDescriptor salesLineDescriptor();
 LineDescriptor salesLineDescriptor(bool editName, bool editAmount);
+
+class Connection;
+
+// The lines of a document a trading document refers to (a quotation, a purchase order),
+// stored in `lineTable` under `docno`, in row order over `d` (a sales or purchase line: the
+// same columns): product, text, VAT mark, unit, descriptions, quantity, price and discount.
+// Throws SvError on failure.
+DocumentLines referencedLines(Connection& conn, const QString& lineTable, const QString& docno,
+                              const LineDescriptor& d);

@@ -118,7 +118,7 @@ void lockDebtRow(Connection& conn, TradingKind kind, const QString& number) {
     const postings::SqlPart part = debtRowLock(conn, kind, number);
     if (part.sql.isEmpty()) return;
     ReusedQuery q = conn.QueryReused(part.sql, part.params);
-    while (q->next()) {}
+    conn.drain(*q);
 }
 
 // A cash document's transfer and cheques.

@@ -16,6 +16,7 @@
 #include <QUuid>
 
 #include <functional>
+#include <optional>
 
 // ---- connection text and data groups (no database) ---------------------------------------
 
@@ -192,6 +193,81 @@ TEST_P(ConnectionDb, ADeadlockOrSerializationFailureIsThrownAsAConflict) {
         EXPECT_TRUE(conflict(QStringLiteral("SELECT raised('%1')").arg(QLatin1String(code)), {}));
     }
     EXPECT_FALSE(conflict(QStringLiteral("SELECT raised(?)"), {QStringLiteral("22012")}));
+}
+
+// A failure the engine reports with a later row of a read (a lock refused on it, a
+// serialization failure met there) throws from the fetch with the kind the execute's would
+// have, bound or not; the rows before it were read.
+TEST_P(ConnectionDb, AFailureOnALaterRowOfAReadKeepsItsKind) {
+    // SQLite: the third row's value overflows as it is stepped to.
+    QString failing = QStringLiteral(
+        "SELECT CASE WHEN n = 3 THEN abs(2 - n - 9223372036854775807) ELSE n END FROM (SELECT 1 AS n UNION ALL "
+        "SELECT 2 UNION ALL SELECT 3 UNION ALL SELECT 4) t WHERE n >= ?");
+    QStringList codes{QString()};
+    if (isPg()) {
+        conn.Execute(
+            QStringLiteral("CREATE FUNCTION raised(code text) RETURNS integer AS $$ BEGIN RAISE EXCEPTION 'met' "
+                           "USING ERRCODE = code; END $$ LANGUAGE plpgsql"));
+        failing = QStringLiteral(
+            "SELECT CASE WHEN n = 3 THEN raised(%1) ELSE n END FROM generate_series(1, 4) n WHERE n >= ?");
+        codes = {QStringLiteral("40001"), QStringLiteral("40P01"), QStringLiteral("55P03"), QStringLiteral("22012")};
+    }
+    enum class Kind { Conflict, LockTimeout, Other };
+    const auto kindOf = [](const QString& code) {
+        if (code == QLatin1String("55P03")) return Kind::LockTimeout;
+        if (code.startsWith(QLatin1String("40"))) return Kind::Conflict;
+        return Kind::Other;
+    };
+    for (const QString& code : codes) {
+        for (const bool bound : {true, false}) {
+            SCOPED_TRACE(code.toStdString() + (bound ? " bound" : " unbound"));
+            const QString sql = isPg() ? failing.arg(QStringLiteral("'%1'").arg(code)) : failing;
+            const QString text = bound ? sql : QString(sql).replace(QStringLiteral("?"), QStringLiteral("1"));
+            const QVariantList params = bound ? QVariantList{1} : QVariantList{};
+            // Read by hand: the rows before the failing one come, then the fetch throws (a
+            // prepared statement's rows PostgreSQL's driver reads whole at its execute).
+            {
+                Transaction tx(conn);
+                QStringList read;
+                std::optional<Kind> met;
+                try {
+                    QSqlQuery q = conn.Query(text, params);
+                    while (conn.fetch(q)) read << q.value(0).toString();
+                } catch (const DbLockTimeout&) {
+                    met = Kind::LockTimeout;
+                } catch (const DbConflict&) {
+                    met = Kind::Conflict;
+                } catch (const SvError&) {
+                    met = Kind::Other;
+                }
+                if (!bound || !isPg()) {
+                    EXPECT_EQ(read, (QStringList{QStringLiteral("1"), QStringLiteral("2")}));
+                }
+                ASSERT_TRUE(met.has_value()) << "the failure on the third row was lost";
+                EXPECT_EQ(*met, kindOf(code));
+                if (isPg()) {
+                    EXPECT_EQ(conn.lastErrorCode(), code);
+                }
+            }
+            // A locking read drained: the same.
+            std::optional<Kind> met;
+            try {
+                Transaction tx(conn);
+                conn.lockRows(text, params);
+            } catch (const DbLockTimeout&) {
+                met = Kind::LockTimeout;
+            } catch (const DbConflict&) {
+                met = Kind::Conflict;
+            } catch (const SvError&) {
+                met = Kind::Other;
+            }
+            ASSERT_TRUE(met.has_value()) << "the failure on the third row was lost";
+            EXPECT_EQ(*met, kindOf(code));
+            EXPECT_EQ(conn.TransactionLevel(), 0);
+        }
+    }
+    // A read that fails nowhere is read to its end.
+    EXPECT_EQ(conn.lockRows(QStringLiteral("SELECT 1 UNION ALL SELECT 2")), 2);
 }
 
 // A row that meets a unique key fails as a duplicate naming the key's table (and, where the

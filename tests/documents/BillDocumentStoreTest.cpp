@@ -186,6 +186,34 @@ TEST_P(BillDocumentStoreTest, WhatIsNotOpenOrNotTheBillsOwnIsRefused) {
     EXPECT_TRUE(refusal(b).startsWith(u8("รายการเอกสาร ลำดับที่ 1 ยอด")));
 }
 
+// A NUL or half a UTF-16 pair in a line's hidden reference to its debt is refused naming the
+// line, as any text the lines cannot hold, before the debt is looked for by it.
+TEST_P(BillDocumentStoreTest, AnOddCharacterInALinesHiddenReferenceIsRefusedNamingTheLine) {
+    const struct {
+        const char* what;
+        QString text;
+        QString wanted;
+    } texts[] = {
+        {"NUL", QStringLiteral("M") + QChar(0), u8("มีอักขระ NUL (รหัส 0) ซึ่งบันทึกไม่ได้")},
+        {"lone high half", QStringLiteral("M") + QChar(0xD800), u8("มีอักขระที่ไม่สมบูรณ์ (ครึ่งหนึ่งของอักขระคู่) ซึ่งบันทึกไม่ได้")},
+        {"lone low half", QChar(0xDE00) + QStringLiteral("M"), u8("มีอักขระที่ไม่สมบูรณ์ (ครึ่งหนึ่งของอักขระคู่) ซึ่งบันทึกไม่ได้")},
+    };
+    for (const Side side : {Side::Sales, Side::Purchase})
+        for (const int column :
+             {int(billline::DebtClass), int(billline::DebtModule), int(billline::DebtKind), int(billline::TaxnoRef)})
+            for (const auto& t : texts) {
+                SCOPED_TRACE(std::string(t.what) + " in column " + std::to_string(column) +
+                             (side == Side::Sales ? " (note)" : " (received)"));
+                BillDocument b = bill(side, QStringLiteral("B-1"));
+                b.lines[1].setText(column, t.text);
+                const QString refused = refusal(b);
+                EXPECT_TRUE(refused.startsWith(u8("รายการเอกสาร ลำดับที่ 2 "))) << refused.toStdString();
+                EXPECT_TRUE(refused.contains(t.wanted)) << refused.toStdString();
+                EXPECT_FALSE(refused.contains(t.text)) << "the character echoed";
+                EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(billKind(side).table)), 0);
+            }
+}
+
 // A bill with no lines, or only blank ones, is refused on its first line and takes no
 // number from the series.
 TEST_P(BillDocumentStoreTest, ABillWithNoLinesIsRefusedAndTakesNoNumber) {

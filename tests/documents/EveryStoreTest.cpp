@@ -105,10 +105,16 @@ struct SeriesKind {
     RuningKind series;
     QString table;
     std::function<QString(Connection&)> proposal;
-    // Saves a new document under the proposal inside the caller's transaction; its number.
-    std::function<QString(Connection&, const QString& proposal)> save;
+    // Saves a new document with its number box holding `typed` (the proposal, or left blank)
+    // under the proposal inside the caller's transaction; its number.
+    std::function<QString(Connection&, const QString& typed, const QString& proposal)> save;
     // The numbers that follow the document's, as stored (empty: none follow).
     QString followers;
+    // Whether its window saves a new document with the number box left blank (a kind whose
+    // tax number follows its number asks for the tax number first).
+    bool blankAllowed() const { return followers == QLatin1String("docno"); }
+    // What its documents need stored before they are saved (a bill's open debt); none: nothing.
+    std::function<void(Connection&)> before = nullptr;
 };
 
 class EveryStoreTest : public CompanyDbTest {
@@ -178,6 +184,7 @@ protected:
     void fromTheSeries(const SeriesKind& k) {
         for (const QString& t : {k.table, k.table + u8("_sub"), u8("tb_vat_doctax")})
             if (conn.TableExists(t)) conn.Execute(QStringLiteral("DELETE FROM %1").arg(t));
+        if (k.before) k.before(conn);
         conn.Execute(QStringLiteral("UPDATE tb_sys_docruning SET lastdocno = 'N-0001', pattern = NULL, running_yn = 1 "
                                     "WHERE id = ?"),
                      {cRuning::fGetRuningID(k.series)});
@@ -850,9 +857,9 @@ QVector<SeriesKind> seriesKinds() {
             *k.series,
             k.table,
             [kind](Connection& c) { return DocumentNumbering(c).proposal(plainTradingDocument(kind).numberSource()); },
-            [kind](Connection& c, const QString& proposal) {
+            [kind](Connection& c, const QString& typed, const QString& proposal) {
                 TradingDocument d = plainTradingDocument(kind);
-                d.docno = d.taxno = proposal;
+                d.docno = d.taxno = typed;
                 d.taxnoFollowsDocno = true;
                 return TradingDocumentStore(c).save(d, {}, proposal).number;
             },
@@ -866,9 +873,9 @@ QVector<SeriesKind> seriesKinds() {
             *k.series,
             k.table,
             [kind](Connection& c) { return DocumentNumbering(c).proposal(DebtDocumentStore(c).numberSource(kind)); },
-            [kind](Connection& c, const QString& proposal) {
+            [kind](Connection& c, const QString& typed, const QString& proposal) {
                 DebtDocument d = DebtDocument::blank(kind);
-                d.docno = d.taxno = d.sendno = proposal;
+                d.docno = d.taxno = d.sendno = typed;
                 d.docdate = d.taxdate = QDate(2024, 3, 15);
                 d.personid = QStringLiteral("P01");
                 d.description = QStringLiteral("first");
@@ -886,10 +893,10 @@ QVector<SeriesKind> seriesKinds() {
             *k.series,
             k.table,
             [kind](Connection& c) { return DocumentNumbering(c).proposal(BankDocumentStore(c).numberSource(kind)); },
-            [kind](Connection& c, const QString& proposal) {
+            [kind](Connection& c, const QString& typed, const QString& proposal) {
                 BankDocument d;
                 d.kind = kind;
-                d.docno = proposal;
+                d.docno = typed;
                 d.docdate = QDate(2024, 3, 15);
                 d.bookId = QStringLiteral("B1");
                 if (d.row().twoBooks) d.otherBookId = QStringLiteral("B2");
@@ -909,10 +916,10 @@ QVector<SeriesKind> seriesKinds() {
                           [kind](Connection& c) {
                               return DocumentNumbering(c).proposal(OtherIncomeExpenseStore(c).numberSource(kind));
                           },
-                          [kind](Connection& c, const QString& proposal) {
+                          [kind](Connection& c, const QString& typed, const QString& proposal) {
                               OtherIncomeExpense d;
                               d.kind = kind;
-                              d.docno = d.taxno = proposal;
+                              d.docno = d.taxno = typed;
                               d.taxnoFollowsDocno = true;
                               d.docdate = d.taxdate = QDate(2024, 3, 15);
                               d.personid = QStringLiteral("P01");
@@ -934,15 +941,198 @@ QVector<SeriesKind> seriesKinds() {
             *k.series,
             k.table,
             [kind](Connection& c) { return DocumentNumbering(c).proposal(StockDocumentStore(c).numberSource(kind)); },
-            [kind](Connection& c, const QString& proposal) {
+            [kind](Connection& c, const QString& typed, const QString& proposal) {
                 StockDocument d;
                 d.kind = kind;
-                d.docno = proposal;
+                d.docno = typed;
                 d.docdate = QDate(2024, 3, 15);
                 d.emprec = QStringLiteral("E1");
                 return StockDocumentStore(c).save(d, StockDocumentKey(), proposal).number;
             },
             u8("docno")};
+    }
+    for (const CountKind kind : {CountKind::Sheet, CountKind::Result}) {
+        const CountKindRow& k = countKind(kind);
+        out << SeriesKind{
+            u8("count ") + k.table,
+            *k.series,
+            k.table,
+            [kind](Connection& c) { return DocumentNumbering(c).proposal(CountDocumentStore(c).numberSource(kind)); },
+            [kind](Connection& c, const QString& typed, const QString& proposal) {
+                CountDocument d;
+                d.kind = kind;
+                d.docno = typed;
+                d.docdate = QDate(2024, 3, 15);
+                d.description = QStringLiteral("first");
+                d.emprec = QStringLiteral("E1");
+                return CountDocumentStore(c).save(d, QString(), proposal).number;
+            },
+            u8("docno")};
+    }
+    for (const ChequeDirection direction : {ChequeDirection::Received, ChequeDirection::Issued}) {
+        out << SeriesKind{
+            direction == ChequeDirection::Issued ? u8("cheque register issued") : u8("cheque register received"),
+            direction == ChequeDirection::Issued ? rkCHQ05 : rkCHQ02,
+            u8("tb_chq_chequetrans"),
+            [direction](Connection& c) {
+                return DocumentNumbering(c).proposal(ChequeRegisterStore(c, direction).numberSource());
+            },
+            [direction](Connection& c, const QString& typed, const QString& proposal) {
+                static std::atomic<int> cheques{0};  // each entry its own cheque
+                ChequeRegisterEntry e;
+                e.direction = direction;
+                e.docno = typed;
+                e.docdate = QDate(2024, 3, 1);
+                e.personid = QStringLiteral("P01");
+                e.paydesc = QStringLiteral("payer");
+                if (direction == ChequeDirection::Issued) {
+                    e.bankBook = QStringLiteral("B1");
+                    e.accType = QStringLiteral("SAV");
+                }
+                e.bankid = QStringLiteral("BBL");
+                e.chqno = QStringLiteral("S%1").arg(++cheques);
+                e.chqdate = QDate(2024, 3, 31);
+                e.amount = Decimal(1000);
+                e.emprec = QStringLiteral("E1");
+                return ChequeRegisterStore(c, direction).save(e, QString(), proposal).number;
+            },
+            u8("docno")};
+    }
+    for (const Side side : {Side::Sales, Side::Purchase}) {
+        const SettlementKind& k = settlementKind(side);
+        if (!k.series) continue;
+        out << SeriesKind{
+            u8("settlement ") + k.table,
+            *k.series,
+            k.table,
+            [side](Connection& c) { return DocumentNumbering(c).proposal(SettlementStore(c, side).numberSource()); },
+            [side](Connection& c, const QString& typed, const QString& proposal) {
+                // Each settlement pays a debt of its own, stored in its transaction.
+                static std::atomic<int> debts{0};
+                const int n = ++debts;
+                c.Execute(QStringLiteral("INSERT INTO %1 (apprecord, docno, docdate, personid, taxno, afterdiscount, "
+                                         "amountvat) VALUES ('M', ?, '2024-02-01', 'P01', ?, 1000, 0)")
+                              .arg(side == Side::Sales ? u8("tb_ar_createar") : u8("tb_ap_createap")),
+                          {QStringLiteral("SD%1").arg(n), QStringLiteral("T-SD%1").arg(n)});
+                Settlement x;
+                x.side = side;
+                x.productType = 1;
+                x.docno = x.taxno = typed;
+                x.taxnoFollowsDocno = true;
+                x.docdate = QDate(2024, 3, 1);
+                x.personid = QStringLiteral("P01");
+                x.emprec = QStringLiteral("E1");
+                x.ledger.post = false;
+                for (const OpenDebt& d : OpenDebts(c, side).list({QStringLiteral("P01"), {}, {}, {}}))
+                    if (d.key.docno.trimmed() == QStringLiteral("SD%1").arg(n)) x.lines << Settlement::lineOf(d);
+                x.payCash = Decimal(1000);
+                return SettlementStore(c, side).save(x, QString(), proposal).number;
+            },
+            u8("taxno")};
+    }
+    // A cheque of its own for each deposit, clearing or return, registered in its transaction.
+    const auto registered = [](Connection& c, const QString& inout) {
+        static std::atomic<int> cheques{0};
+        const QString chqno = QStringLiteral("Q%1").arg(++cheques);
+        c.Execute(
+            QStringLiteral("INSERT INTO tb_chq_chequetrans (apprecord, doctype, docno, bookid, rowitem, docdate, "
+                           "personid, acc_id, bankid, chqno, chqdate, chqstatus, amount, inout, depositchq, "
+                           "status) VALUES ('CHQ', '', ?, '', 1, '2024-03-01', 'P01', ?, 'BBL', ?, "
+                           "'2024-03-01', 'W', 1000, ?, ?, 'N')"),
+            {QStringLiteral("R") + chqno, inout == QLatin1String("O") ? QVariant(QStringLiteral("B1")) : QVariant(),
+             chqno, inout, inout == QLatin1String("I") ? QVariant(QStringLiteral("N")) : QVariant()});
+        return chqno;
+    };
+    out << SeriesKind{u8("cheque deposit"),
+                      rkCHQ01,
+                      u8("tb_chq_depositchq"),
+                      [](Connection& c) { return DocumentNumbering(c).proposal(ChequeDepositStore(c).numberSource()); },
+                      [registered](Connection& c, const QString& typed, const QString& proposal) {
+                          ChequeDeposit d;
+                          d.docno = typed;
+                          d.docdate = QDate(2024, 3, 15);
+                          d.bookId = QStringLiteral("B1");
+                          d.emprec = QStringLiteral("E1");
+                          ChequeDepositLine l;
+                          l.chqno = registered(c, QStringLiteral("I"));
+                          l.bankid = QStringLiteral("BBL");
+                          d.lines << l;
+                          return ChequeDepositStore(c).save(d, QString(), proposal).number;
+                      },
+                      u8("docno")};
+    for (const ChequeResultDocKind kind : chequeResultKinds()) {
+        const ChequeResultKindRow& k = chequeResultKind(kind);
+        if (!k.series) continue;
+        out << SeriesKind{
+            u8("cheque result ") + k.doctype,
+            *k.series,
+            u8("tb_chq_chequeresult"),
+            [kind](Connection& c) { return DocumentNumbering(c).proposal(ChequeResultStore(c).numberSource(kind)); },
+            [kind, registered](Connection& c, const QString& typed, const QString& proposal) {
+                ChequeResultDocument d;
+                d.kind = kind;
+                d.docno = typed;
+                d.docdate = QDate(2024, 3, 15);
+                d.bookId = QStringLiteral("B1");
+                d.emprec = QStringLiteral("E1");
+                d.ledger.post = false;
+                ChequeResultLine l;
+                l.chqno = registered(c, chequeResultKind(kind).inout());
+                l.bankid = QStringLiteral("BBL");
+                d.lines << l;
+                return ChequeResultStore(c).save(d, QString(), proposal).number;
+            },
+            u8("docno")};
+    }
+    for (const OrderKindRow& k : orderKinds()) {
+        if (!k.series) continue;
+        const OrderKind kind = k.kind;
+        out << SeriesKind{
+            u8("order ") + k.table,
+            *k.series,
+            k.table,
+            [kind](Connection& c) { return DocumentNumbering(c).proposal(OrderDocumentStore(c).numberSource(kind)); },
+            [kind](Connection& c, const QString& typed, const QString& proposal) {
+                OrderDocument d;
+                d.kind = kind;
+                d.docno = typed;
+                d.docdate = QDate(2024, 3, 15);
+                d.personid = QStringLiteral("P01");
+                d.description = QStringLiteral("first");
+                d.emprec = QStringLiteral("E1");
+                return OrderDocumentStore(c).save(d, QString(), proposal).number;
+            },
+            u8("docno")};
+    }
+    for (const Side side : {Side::Sales, Side::Purchase}) {
+        const BillKind& k = billKind(side);
+        if (!k.series) continue;
+        SeriesKind bills{
+            u8("bill ") + k.table,
+            *k.series,
+            k.table,
+            [side](Connection& c) { return DocumentNumbering(c).proposal(BillStore(c, side).numberSource()); },
+            [side](Connection& c, const QString& typed, const QString& proposal) {
+                BillDocument b;
+                b.side = side;
+                b.docno = typed;
+                b.docdate = QDate(2024, 3, 1);
+                b.personid = QStringLiteral("P01");
+                b.emprec = QStringLiteral("E1");
+                for (const OpenDebt& d : OpenDebts(c, side).list({QStringLiteral("P01"), {}, {}, {}}))
+                    b.lines << BillDocument::lineOf(side, d);
+                return BillStore(c, side).save(b, QString(), proposal).number;
+            },
+            u8("docno")};
+        // The debt the bills list, open.
+        bills.before = [side](Connection& c) {
+            const QString debts = side == Side::Sales ? u8("tb_ar_createar") : u8("tb_ap_createap");
+            c.Execute(QStringLiteral("DELETE FROM %1 WHERE docno = 'D1'").arg(debts));
+            c.Execute(QStringLiteral("INSERT INTO %1 (apprecord, docno, docdate, personid, taxno, afterdiscount, "
+                                     "amountvat) VALUES ('M', 'D1', '2024-02-01', 'P01', 'T-D1', 1000, 0)")
+                          .arg(debts));
+        };
+        out << bills;
     }
     return out;
 }
@@ -964,25 +1154,41 @@ QString outcomeOf(Work work) {
 
 // A new document whose proposal another workstation took meanwhile takes the next number,
 // and its tax and delivery numbers that followed the proposal follow the number taken:
-// never refused as a tax invoice held.
+// never refused as a tax invoice held; so does one whose number box was left blank.
 TEST_P(EveryStoreTest, ANewDocumentWhoseProposalWasTakenMeanwhileTakesTheNextWithItsFollowers) {
     for (const SeriesKind& k : seriesKinds()) {
         SCOPED_TRACE(k.name.toStdString());
         fromTheSeries(k);
         const QString proposal = k.proposal(conn);  // shown at A
         QString bNumber, aNumber;
-        EXPECT_EQ(outcomeOf([&] { committed(other, [&] { bNumber = k.save(other, k.proposal(other)); }); }), QString());
-        EXPECT_EQ(outcomeOf([&] { committed(conn, [&] { aNumber = k.save(conn, proposal); }); }), QString());
+        const auto saveAtB = [&] {
+            committed(other, [&] {
+                const QString shown = k.proposal(other);
+                bNumber = k.save(other, shown, shown);
+            });
+        };
+        EXPECT_EQ(outcomeOf(saveAtB), QString());
+        EXPECT_EQ(outcomeOf([&] { committed(conn, [&] { aNumber = k.save(conn, proposal, proposal); }); }), QString());
         EXPECT_EQ(bNumber, proposal);
         EXPECT_EQ(aNumber, QStringLiteral("N-0002"));
         EXPECT_EQ(rowsOf(QStringLiteral("SELECT docno || '/' || %1 FROM %2 ORDER BY docno").arg(k.followers, k.table)),
                   (QStringList{u8("N-0001/N-0001"), u8("N-0002/N-0002")}));
+        if (!k.blankAllowed()) continue;
+        // The number box left blank under a proposal taken meanwhile: the next number, the same.
+        const QString blankShown = k.proposal(conn);
+        EXPECT_EQ(outcomeOf(saveAtB), QString());
+        EXPECT_EQ(bNumber, blankShown);
+        EXPECT_EQ(outcomeOf([&] { committed(conn, [&] { aNumber = k.save(conn, QString(), blankShown); }); }),
+                  QString());
+        EXPECT_EQ(aNumber, QStringLiteral("N-0004"));
+        EXPECT_EQ(rowsOf(QStringLiteral("SELECT docno || '/' || %1 FROM %2 ORDER BY docno").arg(k.followers, k.table)),
+                  (QStringList{u8("N-0001/N-0001"), u8("N-0002/N-0002"), u8("N-0003/N-0003"), u8("N-0004/N-0004")}));
     }
 }
 
 // Two workstations each saving new documents of a kind from its series at the same time, as
-// fast as the store goes: every save taken, the numbers unique and without a gap, no
-// deadlock nor an engine's text.
+// fast as the store goes, one of them leaving every other number box blank: every save
+// taken, the numbers unique and without a gap, no deadlock nor an engine's text.
 TEST_P(EveryStoreTest, TwoWorkstationsSavingNewDocumentsFromTheSeriesAtOnceAllSave) {
     // Kept short for CI; SUMVERA_RACE_EACH runs the office's full race by hand.
     const int asked = qEnvironmentVariableIntValue("SUMVERA_RACE_EACH");
@@ -990,7 +1196,8 @@ TEST_P(EveryStoreTest, TwoWorkstationsSavingNewDocumentsFromTheSeriesAtOnceAllSa
     QStringList families;
     for (const SeriesKind& k : seriesKinds()) families << k.name.section(u' ', 0, 0);
     families.removeDuplicates();
-    EXPECT_EQ(families, (QStringList{u8("trading"), u8("debt"), u8("bank"), u8("other"), u8("stock")}));
+    EXPECT_EQ(families, (QStringList{u8("trading"), u8("debt"), u8("bank"), u8("other"), u8("stock"), u8("count"),
+                                     u8("cheque"), u8("settlement"), u8("order"), u8("bill")}));
     for (const SeriesKind& k : seriesKinds()) {
         SCOPED_TRACE(k.name.toStdString());
         fromTheSeries(k);
@@ -1003,7 +1210,9 @@ TEST_P(EveryStoreTest, TwoWorkstationsSavingNewDocumentsFromTheSeriesAtOnceAllSa
             }
             for (int i = 0; i < each; ++i) {
                 const QString proposal = k.proposal(c);
-                const QString why = outcomeOf([&] { committed(c, [&] { k.save(c, proposal); }); });
+                // One workstation leaves every other number box blank.
+                const QString typed = k.blankAllowed() && w == 1 && i % 2 == 1 ? QString() : proposal;
+                const QString why = outcomeOf([&] { committed(c, [&] { k.save(c, typed, proposal); }); });
                 if (!why.isEmpty()) failures[w] << why;
             }
         };

@@ -145,7 +145,14 @@ TEST_P(StockDocumentStoreTest, OverlongTextsAndSumsPastTheRangeAreRefused) {
         const char* name;
         std::function<void(StockDocument&)> change;
         QString message;
+        StockKind kind = StockKind::GoodsIssue;
     } cases[] = {
+        {"store out of a transfer",
+         [](StockDocument& d) { d.lines[0].setText(transferline::StoreOut, QStringLiteral("SSSSSS")); },
+         u8("รายการสินค้า ลำดับที่ 1 คลังโอนออก ยาว 6 ตัวอักษร เกินกว่าที่เก็บได้ 5 ตัวอักษร โปรดระบุใหม่ "), StockKind::StoreTransfer},
+        {"store into a transfer",
+         [](StockDocument& d) { d.lines[1].setText(transferline::StoreIn, QStringLiteral("S1 S2 S3")); },
+         u8("รายการสินค้า ลำดับที่ 2 คลังโอนเข้า ยาว 8 ตัวอักษร เกินกว่าที่เก็บได้ 5 ตัวอักษร โปรดระบุใหม่ "), StockKind::StoreTransfer},
         {"description", [](StockDocument& d) { d.description = QString(201, QLatin1Char('d')); },
          u8("อธิบาย ยาว 201 ตัวอักษร เกินกว่าที่เก็บได้ 200 ตัวอักษร โปรดระบุใหม่ ")},
         {"typed number", [](StockDocument& d) { d.docno = QString(26, QLatin1Char('9')); },
@@ -164,7 +171,7 @@ TEST_P(StockDocumentStoreTest, OverlongTextsAndSumsPastTheRangeAreRefused) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        StockDocument d = document(StockKind::GoodsIssue, QStringLiteral("L-1"));
+        StockDocument d = document(c.kind, QStringLiteral("L-1"));
         c.change(d);
         const std::optional<DocumentFault> f = checkStockDocument(conn, d, {});
         if (c.message != decimalOutOfRangeMessage()) {
@@ -178,8 +185,8 @@ TEST_P(StockDocumentStoreTest, OverlongTextsAndSumsPastTheRangeAreRefused) {
             EXPECT_EQ(r.message, c.message);
         }
         EXPECT_EQ(conn.TransactionLevel(), 0);
-        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tb_ic_transdraw")), 0);
-        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tb_ic_transdraw_sub")), 0);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(stockKind(c.kind).table)), 0);
+        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(stockKind(c.kind).lineTable())), 0);
     }
 }
 

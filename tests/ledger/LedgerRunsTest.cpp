@@ -657,6 +657,82 @@ TEST_P(LedgerRunsTest, TheTransferRunWaitsOnADocumentsCopiesBeforeTakingTheirLin
     EXPECT_EQ(outcome, RunOutcome::Done);
 }
 
+// The posting run and the transfer lock the journal's vouchers in the order of their key, one
+// read over them all: a voucher past the first that another workstation changes and commits
+// while the run waits on it fails the read on that row (a serialization failure on the run's
+// snapshot). The run is tried again as its other conflicts are, and posts or transfers.
+TEST_P(LedgerRunsTest, AConflictMetOnALaterVoucherOfTheLockIsTriedAgain) {
+    if (!isPg()) GTEST_SKIP() << "SQLite takes the write lock at BEGIN; the run locks no row";
+    const TransferOptions sales = januarySales();
+    ASSERT_EQ(runOn(conn, "t", [&](LedgerRun& r) { transferJournal(r, sales, nullptr); }), RunOutcome::Done)
+        << lastMessage.toStdString();
+    // A second voucher behind the first one each run locks: JV003 then JV009 (the posting run
+    // over every voucher, its lock read unbound), SV001 then SV090 (one the transfer removes).
+    const struct {
+        const char* name;
+        std::function<void()> second;
+        std::function<void(LedgerRun&)> body;
+        const char *book, *later, *after;
+    } runs[] = {
+        {"gl_post",
+         [&] {
+             voucher("JV009", {2024, 2, 25}, 0, {{"5100", "-", "-", "4", "0"}, {"1110", "-", "-", "0", "4"}});
+         },
+         [](LedgerRun& r) { postVouchers(r, {}, false); }, "JV", "JV009",
+         "SELECT docno, postgl FROM tb_gl_trans WHERE bookid = 'JV' AND docno IN ('JV003', 'JV009') ORDER BY docno"},
+        {"gl_transfer",
+         [&] {
+             voucher("SV090", {2024, 1, 12}, 0, {{"1110", "-", "-", "1", "0"}, {"4100", "-", "-", "0", "1"}},
+                     QStringLiteral("SB"), QStringLiteral("SAL"));
+         },
+         [&](LedgerRun& r) { transferJournal(r, sales, nullptr); }, "SB", "SV090",
+         "SELECT docno, COALESCE(postgl, 0) FROM tb_gl_trans WHERE bookid = 'SB' ORDER BY docno"},
+    };
+    const QStringList expected[] = {{QStringLiteral("JV003|1"), QStringLiteral("JV009|1")},
+                                    {QStringLiteral("SV001|1")}};  // posted by the first run
+    int i = 0;
+    for (const auto& run : runs) {
+        SCOPED_TRACE(run.name);
+        run.second();
+        const QVariantList later{QLatin1String(run.book), QLatin1String(run.later)};
+        Connection holder;
+        ASSERT_TRUE(holder.Open(connectionText()));
+        auto holding = std::make_unique<Transaction>(holder);
+        EXPECT_EQ(holder.lockRows(QStringLiteral("SELECT docno FROM tb_gl_trans WHERE bookid = ? AND docno = ?") +
+                                      holder.dialect().lockRowsClause(),
+                                  later),
+                  1);
+        std::atomic<qint64> pid{0};
+        std::atomic<bool> done{false};
+        RunOutcome outcome = RunOutcome::Failed;
+        QString message;
+        std::thread going([&] {
+            struct Done {
+                std::atomic<bool>& flag;
+                ~Done() { flag = true; }
+            } finished{done};
+            Connection c;
+            if (!c.Open(connectionText())) return;
+            pid = c.Scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong();
+            LedgerRun r(c, QLatin1String(run.name), 1);
+            outcome = r.run([&] { run.body(r); });
+            message = r.message();
+        });
+        Connection watch;
+        ASSERT_TRUE(watch.Open(connectionText()));
+        const bool waited = waitedOnALock(watch, pid, done);
+        // Changed and committed while the run waits on it, after the run's snapshot was taken.
+        holder.Execute(QStringLiteral("UPDATE tb_gl_trans SET description = 'changed' WHERE bookid = ? AND docno = ?"),
+                       later);
+        holding->commit();
+        going.join();
+        EXPECT_TRUE(waited);
+        EXPECT_EQ(outcome, RunOutcome::Done) << message.toStdString();
+        EXPECT_FALSE(message.contains(QLatin1String("25P02"))) << message.toStdString();
+        EXPECT_EQ(rowsOf(QLatin1String(run.after)), expected[i++]);
+    }
+}
+
 // The run changes in place the headers it keeps: a workstation queued on one behind the run,
 // as a document's save locks its copies, holds it once the run commits rather than finding
 // it gone. Only the headers left unstaged go, only the new vouchers are inserted.

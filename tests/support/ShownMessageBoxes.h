@@ -1,16 +1,14 @@
 #pragma once
-// The program's message boxes while one of these lives (the answer set aside): each box's
-// text and detailed text recorded as it opens, then answered with its Yes button, or its
-// default button where it has none.
+// The program's message boxes while one of these lives (the answers before it set aside):
+// each box's text and detailed text recorded as the watch hands it over, then answered with
+// its Yes button, or its default button where it has none.
 #include "core/MsgBox.h"
 #include "support/ModalAnswers.h"
 
 #include <QAbstractButton>
-#include <QApplication>
 #include <QList>
 #include <QMessageBox>
 #include <QPushButton>
-#include <QTimer>
 
 struct ShownMessageBox {
     QString text;
@@ -20,30 +18,25 @@ struct ShownMessageBox {
 class ShownMessageBoxes {
 public:
     ShownMessageBoxes() {
-        m_answers.msgBox(nullptr);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] { answer(); });
-        m_timer.start(10);
+        m_answers.msgBox([this](const QString& prompt, MsgStyle, const QString&) {
+            const QMessageBox* box = answeredMessageBox();
+            boxes << ShownMessageBox{prompt, box ? box->detailedText() : QString()};
+            return box ? yesOrDefault(*box) : MsgAnswer::None;
+        });
     }
-    ~ShownMessageBoxes() { m_timer.stop(); }
     ShownMessageBoxes(const ShownMessageBoxes&) = delete;
     ShownMessageBoxes& operator=(const ShownMessageBoxes&) = delete;
 
     QList<ShownMessageBox> boxes;
 
 private:
-    void answer() {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible()) return;
-        boxes << ShownMessageBox{box->text(), box->detailedText()};
-        QAbstractButton* yes = box->button(QMessageBox::Yes);
-        if (yes)
-            yes->click();
-        else if (QPushButton* def = box->defaultButton())
-            def->click();
-        else
-            box->reject();
+    // Yes where the box has it, else what its default button answers; none: closed without one.
+    static MsgAnswer yesOrDefault(const QMessageBox& box) {
+        for (const QAbstractButton* b : box.buttons())
+            if (b->property("msgAnswer").toInt() == int(MsgAnswer::Yes)) return MsgAnswer::Yes;
+        if (const QPushButton* def = box.defaultButton()) return MsgAnswer(def->property("msgAnswer").toInt());
+        return MsgAnswer::None;
     }
 
-    ScopedAnswers m_answers;  // no answer of the watch's while this lives
-    QTimer m_timer;
+    ScopedAnswers m_answers;
 };
