@@ -381,6 +381,8 @@ TEST_P(LedgerListingsTest, ListingExportsReadBack) {
             EXPECT_TRUE(pdf.contains(want)) << want.toStdString() << "\n" << pdf.toStdString();
         const QString xlsx = xlsxXml(base + QStringLiteral(".XLSX"));
         for (const QString& want : c.xlsx) EXPECT_TRUE(xlsx.contains(want)) << want.toStdString();
+        const QStringList narrow = xlsxNarrowCells(base + QStringLiteral(".XLSX"));
+        EXPECT_TRUE(narrow.isEmpty()) << narrow.join(u'\n').toStdString();
     }
 }
 
