@@ -132,3 +132,33 @@ print('read')
     if (!cells.endsWith(QStringLiteral("read\n"))) out << QStringLiteral("not read: ") + xlsx;
     return out;
 }
+
+// Texts of a PDF printed with no gap between them: each pair of neighbouring words of a
+// line, as pdftotext -bbox finds them, less than a point apart. The words of one text
+// stand a blank apart, wider than that; words meeting at a Thai letter are left out, as
+// pdftotext parts Thai texts by their marks.
+inline QStringList pdfTouchingWords(const QString& pdf) {
+    struct Word {
+        double x0, y0, x1, y1;
+        QString text;
+    };
+    QVector<Word> words;
+    static const QRegularExpression word(QStringLiteral(
+        "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
+    const QString boxes = toolOutput(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    for (const QRegularExpressionMatch& m : word.globalMatch(boxes))
+        words.append({m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble(),
+                      m.captured(4).toDouble(), m.captured(5)});
+    QStringList out;
+    for (const Word& a : words)
+        for (const Word& b : words) {
+            const bool sameLine = std::min(a.y1, b.y1) - std::max(a.y0, b.y0) > 0.5 * (a.y1 - a.y0);
+            // pdftotext parts Thai words where a mark stands: only words that meet where
+            // neither is Thai are told.
+            const auto thai = [](QChar c) { return c.unicode() >= 0x0E00 && c.unicode() <= 0x0E7F; };
+            if (a.text.isEmpty() || b.text.isEmpty() || thai(a.text.back()) || thai(b.text.front())) continue;
+            if (sameLine && b.x0 >= a.x1 - 0.5 && b.x0 < a.x1 + 1) out << QStringLiteral("%1|%2").arg(a.text, b.text);
+        }
+    if (words.isEmpty()) out << QStringLiteral("no words read from ") + pdf;
+    return out;
+}
