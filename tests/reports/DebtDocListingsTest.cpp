@@ -233,6 +233,8 @@ TEST_P(DebtDocListingsTest, EveryListingExportsAndReadsBackFromItsFiles) {
             dialog->cmdExportFile->click();
             ASSERT_TRUE(dialog->lastRunDone()) << kind << errorTexts.join(u'\n').toStdString();
         }
+        const QStringList touching = pdfTouchingWords(base + QStringLiteral(".PDF"));
+        EXPECT_TRUE(touching.isEmpty()) << touching.join(u'\n').toStdString();
         const QStringList narrow = xlsxNarrowCells(base + QStringLiteral(".XLSX"));
         EXPECT_TRUE(narrow.isEmpty()) << narrow.join(u'\n').toStdString();
     }
