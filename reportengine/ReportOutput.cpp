@@ -799,6 +799,49 @@ std::optional<double> numberOf(const DrawOp& op, const QVariant& v) {
     return d->toDouble();
 }
 
+// The widest text shown in each column of a sheet, in the width unit of a spreadsheet:
+// the width of a "0" in its default font, 7 pixels of 96 to the inch.
+class XlsxColumnWidths {
+public:
+    explicit XlsxColumnWidths(const QString& family) : m_family(family) {}
+    // A number or a date must fit its column, or it shows as "####".
+    void fit(int column, const TextFont& font, const QString& text) {
+        if (column >= m_widths.size()) {
+            m_widths.resize(column + 1);
+            m_longest.resize(column + 1);
+        }
+        // Texts shorter than the longest of the column are narrower: they are not measured.
+        if (text.size() < m_longest[column]) return;
+        m_longest[column] = int(text.size());
+        const double twips = metrics(font).horizontalAdvance(text);
+        m_widths[column] = qMax(m_widths[column], (twips / kTwipsPerPixel + kPaddingPixels) / kPixelsPerUnit);
+    }
+    double width(int column) const { return column < m_widths.size() ? m_widths[column] : 0; }
+    int columns() const { return int(m_widths.size()); }
+
+private:
+    static constexpr double kTwipsPerPixel = 15;
+    static constexpr double kPixelsPerUnit = 7;
+    static constexpr double kPaddingPixels = 12;  // the cell's margins and a digit to spare
+    const QFontMetricsF& metrics(const TextFont& f) {
+        const QString& family = f.family.isEmpty() ? m_family : f.family;
+        for (const auto& [font, fm] : m_metrics)
+            if (font.pt == f.pt && font.bold == f.bold && font.family == family) return fm;
+        QFont font(family);
+        font.setPixelSize(qMax(1, qRound(f.pt * 20)));
+        font.setBold(f.bold);
+        font.setHintingPreference(QFont::PreferNoHinting);
+        TextFont key = f;
+        key.family = family;
+        m_metrics.emplace_back(key, QFontMetricsF(font));
+        return m_metrics.back().second;
+    }
+    QString m_family;
+    QVector<double> m_widths;
+    QVector<int> m_longest;
+    std::deque<std::pair<TextFont, QFontMetricsF>> m_metrics;
+};
+
 }  // namespace
 
 void writeXlsx(const ReportDocument& doc, const QString& path) {
@@ -822,6 +865,7 @@ void writeXlsx(const ReportDocument& doc, const QString& path) {
     lxw_worksheet* ws = libxlsxwriter::workbook_add_worksheet(wb, nullptr);
     QVector<lxw_worksheet*> sheets{ws};
     XlsxFormats formats(wb, doc.fontFamily);
+    XlsxColumnWidths widths(doc.fontFamily);
     // Real dates, shown in the Buddhist era: western digits (01), the Thai Buddhist
     // calendar (07), Thai (041E).
     const QString dateFormat = QStringLiteral("[$-107041E]dd/mm/yyyy");
@@ -858,9 +902,11 @@ void writeXlsx(const ReportDocument& doc, const QString& path) {
                                    dt.time().hour(), dt.time().minute(), double(dt.time().second())};
                     err = libxlsxwriter::worksheet_write_datetime(ws, lxw_row_t(row), lxw_col_t(col), &d,
                                                                   formats.of(*op, dateFormat));
+                    widths.fit(col, op->font, dt.date().toString(QStringLiteral("dd/MM/yyyy")));
                     continue;
                 }
                 if (const auto number = numberOf(*op, v)) {
+                    widths.fit(col, op->font, cell.text);
                     err = libxlsxwriter::worksheet_write_number(
                         ws, lxw_row_t(row), lxw_col_t(col), *number,
                         formats.of(*op, isNumberPattern(op->format) ? op->format : noFormat));
@@ -875,11 +921,15 @@ void writeXlsx(const ReportDocument& doc, const QString& path) {
             if (err != LXW_NO_ERROR) break;
         }
     }
-    for (int c = 0; c < columns.size(); ++c) {
-        const double next = c + 1 < columns.size() ? columns[c + 1] : doc.pageWidth - doc.margins.right;
+    // A column is as wide as the room to the next one, and wider where a number or date
+    // of it needs more.
+    for (int c = 0; c < qMax(int(columns.size()), widths.columns()); ++c) {
+        const double room = c >= columns.size()      ? 0
+                            : c + 1 < columns.size() ? columns[c + 1] - columns[c]
+                                                     : doc.pageWidth - doc.margins.right - columns[c];
+        const double width = qMax(qMax(4.0, room / 110), widths.width(c));
         for (lxw_worksheet* sheet : sheets)
-            libxlsxwriter::worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), qMax(4.0, (next - columns[c]) / 110),
-                                                nullptr);
+            libxlsxwriter::worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), width, nullptr);
     }
     const lxw_error closed = libxlsxwriter::workbook_close(wb);
     if (err != LXW_NO_ERROR || closed != LXW_NO_ERROR)

@@ -32,18 +32,23 @@ public:
           m_order(order),
           m_cancelled(cancelled) {
         // The first two columns follow the order; the cancelled listing is by date.
+        // A bold date takes its full width, and a gap stands between the voucher's columns.
         const bool dateFirst = cancelled || order == JournalOrder::Date;
-        const double dateLeft = dateFirst ? 45 : 1365;
-        const double docnoLeft = dateFirst ? 885 : 45;
+        constexpr double kGap = 60, kDateWidth = 1220, kDocnoWidth = 1500, kBookWidth = 900;
+        const double dateLeft = dateFirst ? kLeft : kLeft + kDocnoWidth + kGap;
+        const double docnoLeft = dateFirst ? kLeft + kDateWidth + kGap : kLeft;
+        const double bookLeft = kLeft + kDateWidth + kDocnoWidth + 2 * kGap;
+        const double refLeft = bookLeft + kBookWidth + kGap;
         const double refWidth = cancelled ? 1020 : 1400;
-        const double descLeft = 3105 + refWidth;
-        const double descWidth = cancelled ? 3437 : kRight - descLeft;
-        heading(QStringLiteral("Label1"), docnoLeft, 1680, 1320, t("เลขที่เอกสาร"));
-        heading(QStringLiteral("Label2"), dateLeft, 1680, 840, t("วันที่เอกสาร"));
-        heading(QStringLiteral("Label3"), 2205, 1680, 900, t("สมุดรายวัน"));
-        heading(QStringLiteral("Label4"), 3105, 1680, refWidth, t("เอกสารอ้างอิง"));
+        const double descLeft = refLeft + refWidth;
+        const double reasonLeft = kRight - 3375;
+        const double descWidth = cancelled ? reasonLeft - kGap - descLeft : kRight - descLeft;
+        heading(QStringLiteral("Label1"), docnoLeft, 1680, kDocnoWidth, t("เลขที่เอกสาร"));
+        heading(QStringLiteral("Label2"), dateLeft, 1680, kDateWidth, t("วันที่เอกสาร"));
+        heading(QStringLiteral("Label3"), bookLeft, 1680, kBookWidth, t("สมุดรายวัน"));
+        heading(QStringLiteral("Label4"), refLeft, 1680, refWidth, t("เอกสารอ้างอิง"));
         heading(QStringLiteral("Label5"), descLeft, 1680, descWidth, t("อธิบาย"));
-        if (cancelled) heading(QStringLiteral("Label6"), kRight - 3375, 1680, 3375, t("สาเหตุยกเลิก"));
+        if (cancelled) heading(QStringLiteral("Label6"), reasonLeft, 1680, 3375, t("สาเหตุยกเลิก"));
         heading(QStringLiteral("Label7"), 330, 1980, 1200, t("รหัสผังบัญชี"));
         heading(QStringLiteral("Label8"), 1530, 1980, 4000, t("ชื่อผังบัญชี"));
         heading(QStringLiteral("Label9"), 5530, 1980, 900, t("แผนก"));
@@ -70,12 +75,12 @@ public:
         Group& block = layout.groups[m_block];
         Section& h = block.header;
         h.height = 360;
-        text(h, QStringLiteral("txtdocno"), docnoLeft, 1320, QStringLiteral("docno")).bold();
-        text(h, QStringLiteral("txtdocdate"), dateLeft, 840).bold();
-        text(h, QStringLiteral("txtbookid"), 2205, 900, QStringLiteral("bookid")).bold();
-        text(h, QStringLiteral("txtdocno_ref"), 3105, refWidth, QStringLiteral("docno_ref")).bold();
+        text(h, QStringLiteral("txtdocno"), docnoLeft, kDocnoWidth, QStringLiteral("docno")).bold();
+        text(h, QStringLiteral("txtdocdate"), dateLeft, kDateWidth).bold();
+        text(h, QStringLiteral("txtbookid"), bookLeft, kBookWidth, QStringLiteral("bookid")).bold();
+        text(h, QStringLiteral("txtdocno_ref"), refLeft, refWidth, QStringLiteral("docno_ref")).bold();
         text(h, QStringLiteral("txtDescription"), descLeft, descWidth, QStringLiteral("description")).bold();
-        if (cancelled) text(h, QStringLiteral("Field2073"), kRight - 3375, 3375, QStringLiteral("desccancel")).bold();
+        if (cancelled) text(h, QStringLiteral("Field2073"), reasonLeft, 3375, QStringLiteral("desccancel")).bold();
 
         Section& d = layout.detail;
         d.height = 345;

@@ -420,6 +420,10 @@ TEST_P(BankReportsTest, EveryMenuItemOpensItsDialogAndExportsReadBack) {
         EXPECT_TRUE(pdf.contains(bare(title))) << pdf.toStdString();
         EXPECT_TRUE(pdf.contains(bare(u8("บริษัท ทดสอบ จำกัด"))));
         EXPECT_TRUE(xlsx.contains(title)) << form.toStdString();
+        const QStringList touching = pdfTouchingWords(base + QStringLiteral(".PDF"));
+        EXPECT_TRUE(touching.isEmpty()) << touching.join(u'\n').toStdString();
+        const QStringList narrow = xlsxNarrowCells(base + QStringLiteral(".XLSX"));
+        EXPECT_TRUE(narrow.isEmpty()) << narrow.join(u'\n').toStdString();
         QFile txt(base + QStringLiteral(".TXT"));
         ASSERT_TRUE(txt.open(QIODevice::ReadOnly));
         EXPECT_TRUE(QString::fromUtf8(txt.readAll()).contains(title));

@@ -233,6 +233,10 @@ TEST_P(DebtDocListingsTest, EveryListingExportsAndReadsBackFromItsFiles) {
             dialog->cmdExportFile->click();
             ASSERT_TRUE(dialog->lastRunDone()) << kind << errorTexts.join(u'\n').toStdString();
         }
+        const QStringList touching = pdfTouchingWords(base + QStringLiteral(".PDF"));
+        EXPECT_TRUE(touching.isEmpty()) << touching.join(u'\n').toStdString();
+        const QStringList narrow = xlsxNarrowCells(base + QStringLiteral(".XLSX"));
+        EXPECT_TRUE(narrow.isEmpty()) << narrow.join(u'\n').toStdString();
     }
     const QString created = QDir(tempPath()).filePath(QStringLiteral("Rep_Ar_CreateAr"));
     const QString pdf = pdfText(created + QStringLiteral(".PDF"));

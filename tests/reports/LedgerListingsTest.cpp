@@ -379,8 +379,13 @@ TEST_P(LedgerListingsTest, ListingExportsReadBack) {
         const QString pdf = pdfText(base + QStringLiteral(".PDF"));
         for (const QString& want : c.pdf)
             EXPECT_TRUE(pdf.contains(want)) << want.toStdString() << "\n" << pdf.toStdString();
+        // Each text stands apart from the column beside it.
+        const QStringList touching = pdfTouchingWords(base + QStringLiteral(".PDF"));
+        EXPECT_TRUE(touching.isEmpty()) << touching.join(u'\n').toStdString();
         const QString xlsx = xlsxXml(base + QStringLiteral(".XLSX"));
         for (const QString& want : c.xlsx) EXPECT_TRUE(xlsx.contains(want)) << want.toStdString();
+        const QStringList narrow = xlsxNarrowCells(base + QStringLiteral(".XLSX"));
+        EXPECT_TRUE(narrow.isEmpty()) << narrow.join(u'\n').toStdString();
     }
 }
 

@@ -510,6 +510,9 @@ TEST_P(LedgerReportsTest, TrialBalanceExportsReadBack) {
     const QString xlsx = xlsxXml(base + QStringLiteral(".XLSX"));
     EXPECT_TRUE(xlsx.contains(u8("เงินสด")));
     EXPECT_TRUE(xlsx.contains(QStringLiteral("1838.81"))) << xlsx.toStdString();
+    // Every amount fits its column as a spreadsheet shows it.
+    const QStringList narrow = xlsxNarrowCells(base + QStringLiteral(".XLSX"));
+    EXPECT_TRUE(narrow.isEmpty()) << narrow.join(u'\n').toStdString();
 }
 
 INSTANTIATE_DB_TEST(LedgerReportsTest);

@@ -2,10 +2,14 @@
 // The files a test wrote, read back by command-line tools: a printed PDF's text as
 // pdftotext reads it, blanks and line breaks taken out, so that a test finds what was
 // printed wherever the layout placed it; a workbook's cells as its XML holds them.
+#include <QFont>
+#include <QFontMetricsF>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
+
+#include <cmath>
 
 // What a command-line tool writes to its standard output (pdftotext, pdfinfo, python3).
 inline QString toolOutput(const QString& program, const QStringList& args) {
@@ -53,5 +57,108 @@ inline QStringList xlsxValues(const QString& xlsx) {
     QStringList out;
     static const QRegularExpression v(QStringLiteral("<v>([^<]*)</v>"));
     for (const QRegularExpressionMatch& m : v.globalMatch(xlsxXml(xlsx))) out << m.captured(1);
+    return out;
+}
+
+// The number and date cells of a workbook's first sheet too wide for their column, which a
+// spreadsheet shows as "####": each as its cell, its text as the cell's format shows it and
+// the column's width. A column's width counts the digits of the sheet's default font, 7
+// pixels of 96 to the inch each, and 5 pixels more; a text needs its own width in the
+// cell's font and the cell's margins.
+inline QStringList xlsxNarrowCells(const QString& xlsx) {
+    static const char* script = R"(
+import re, sys, zipfile
+import xml.etree.ElementTree as ET
+ns = {'m': 'http://schemas.openxmlformats.org/spreadsheetml/2006/main'}
+z = zipfile.ZipFile(sys.argv[1])
+styles = ET.fromstring(z.read('xl/styles.xml'))
+codes = {int(f.get('numFmtId')): f.get('formatCode') for f in styles.iterfind('m:numFmts/m:numFmt', ns)}
+fonts = []
+for f in styles.iterfind('m:fonts/m:font', ns):
+    sz, name = f.find('m:sz', ns), f.find('m:name', ns)
+    fonts.append((float(sz.get('val')) if sz is not None else 11.0,
+                  name.get('val') if name is not None else 'Calibri', f.find('m:b', ns) is not None))
+xfs = [(int(x.get('numFmtId', 0)), int(x.get('fontId', 0))) for x in styles.iterfind('m:cellXfs/m:xf', ns)]
+sheet = ET.fromstring(z.read('xl/worksheets/sheet1.xml'))
+widths = {}
+for c in sheet.iterfind('m:cols/m:col', ns):
+    for i in range(int(c.get('min')), int(c.get('max')) + 1):
+        widths[i] = float(c.get('width'))
+def column(ref):
+    n = 0
+    for ch in re.match('[A-Z]+', ref).group(0):
+        n = n * 26 + ord(ch) - 64
+    return n
+def shown(v, code):
+    if code is None or code == 'General':
+        return '%.10g' % v
+    part = re.sub(r'\[[^\]]*\]', '', code.split(';')[0]).replace('"', '')
+    if re.search('[dmy]', part, re.I):
+        return re.sub('[dmy]', '0', part, flags=re.I)
+    m = re.search(r'[0#,]+(\.([0#]+))?', part)
+    if not m:
+        return part
+    places = len(m.group(2)) if m.group(2) else 0
+    body = ('{:,.%df}' if ',' in m.group(0) else '{:.%df}') % places
+    return ('-' if v < 0 else '') + part[:m.start()] + body.format(abs(v)) + part[m.end():]
+for c in sheet.iterfind('.//m:sheetData/m:row/m:c', ns):
+    v = c.find('m:v', ns)
+    if c.get('t') is not None or v is None:
+        continue
+    fmt, font = xfs[int(c.get('s', 0))]
+    size, name, bold = fonts[font]
+    print('\t'.join([c.get('r'), str(widths.get(column(c.get('r')), 8.43)), name, str(size), '1' if bold else '0',
+                     shown(float(v.text), codes.get(fmt))]))
+print('read')
+)";
+    QStringList out;
+    const QString cells =
+        toolOutput(QStringLiteral("python3"), {QStringLiteral("-c"), QString::fromLatin1(script), xlsx});
+    for (const QString& line : cells.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QStringList f = line.split(QLatin1Char('\t'));
+        if (f.size() != 6) continue;
+        QFont font(f[2]);
+        font.setPixelSize(qRound(f[3].toDouble() * 96 / 72));
+        font.setBold(f[4] == QLatin1String("1"));
+        const double needs = QFontMetricsF(font).horizontalAdvance(f[5]) + 6;
+        const double room = std::floor(f[1].toDouble() * 7 + 5);
+        if (needs > room)
+            out << QStringLiteral("%1 \"%2\" needs %3 px, its column %4 (%5 px)")
+                       .arg(f[0], f[5])
+                       .arg(needs)
+                       .arg(f[1])
+                       .arg(room);
+    }
+    if (!cells.endsWith(QStringLiteral("read\n"))) out << QStringLiteral("not read: ") + xlsx;
+    return out;
+}
+
+// Texts of a PDF printed with no gap between them: each pair of neighbouring words of a
+// line, as pdftotext -bbox finds them, less than a point apart. The words of one text
+// stand a blank apart, wider than that; words meeting at a Thai letter are left out, as
+// pdftotext parts Thai texts by their marks.
+inline QStringList pdfTouchingWords(const QString& pdf) {
+    struct Word {
+        double x0, y0, x1, y1;
+        QString text;
+    };
+    QVector<Word> words;
+    static const QRegularExpression word(QStringLiteral(
+        "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
+    const QString boxes = toolOutput(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    for (const QRegularExpressionMatch& m : word.globalMatch(boxes))
+        words.append({m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble(),
+                      m.captured(4).toDouble(), m.captured(5)});
+    QStringList out;
+    for (const Word& a : words)
+        for (const Word& b : words) {
+            const bool sameLine = std::min(a.y1, b.y1) - std::max(a.y0, b.y0) > 0.5 * (a.y1 - a.y0);
+            // pdftotext parts Thai words where a mark stands: only words that meet where
+            // neither is Thai are told.
+            const auto thai = [](QChar c) { return c.unicode() >= 0x0E00 && c.unicode() <= 0x0E7F; };
+            if (a.text.isEmpty() || b.text.isEmpty() || thai(a.text.back()) || thai(b.text.front())) continue;
+            if (sameLine && b.x0 >= a.x1 - 0.5 && b.x0 < a.x1 + 1) out << QStringLiteral("%1|%2").arg(a.text, b.text);
+        }
+    if (words.isEmpty()) out << QStringLiteral("no words read from ") + pdf;
     return out;
 }

@@ -1,0 +1,459 @@
+// Every template a new company starts with, printed from a stored document of several
+// lines on both engines and read from the page's laid-out texts: each line's values on a
+// row of their own below the one before, every text inside the paper, no text over
+// another and no rule of the form through a text.
+#include "core/Utf8.h"
+#include "documents/debts/BillDocument.h"
+#include "documents/debts/DebtDocument.h"
+#include "documents/debts/SettlementStore.h"
+#include "documents/orders/OrderDocument.h"
+#include "documents/otherincome/OtherIncomeExpense.h"
+#include "documents/stock/StockCount.h"
+#include "documents/stock/StockDocument.h"
+#include "documents/trading/SalesLines.h"
+#include "documents/trading/TradingDocument.h"
+#include "formprint/DefaultTemplates.h"
+#include "formprint/FormPrintJob.h"
+#include "printsources/LetterSource.h"
+#include "printsources/debts/BillSource.h"
+#include "printsources/debts/DebtDocumentSource.h"
+#include "printsources/debts/SettlementSource.h"
+#include "printsources/ledger/JournalVoucherSource.h"
+#include "printsources/orders/OrderDocumentSource.h"
+#include "printsources/otherincome/OtherIncomeExpenseSource.h"
+#include "printsources/stock/CountSheetSource.h"
+#include "printsources/stock/StockDocumentSource.h"
+#include "printsources/trading/TradingDocumentSource.h"
+#include "support/PrintedCompany.h"
+
+#include <QFontMetricsF>
+
+#include <memory>
+
+using namespace formprint;
+using namespace printsources;
+
+namespace {
+
+Decimal dec(const char* s) { return *Decimal::parse(QString::fromLatin1(s)); }
+
+// A printed text and the rectangle its ink covers on the page, in twips.
+struct LaidText {
+    QString text;
+    QRectF ink;
+};
+
+QVector<LaidText> laidTexts(const PrintedPage& page) {
+    QVector<LaidText> out;
+    for (const PageOp& op : page.ops) {
+        if (op.kind != PageOp::Kind::Text || op.text.trimmed().isEmpty()) continue;
+        const QFontMetricsF fm(fontInTwips(op.font));
+        out.append({op.text, fm.tightBoundingRect(op.text).translated(op.from + QPointF(0, fm.ascent()))});
+    }
+    return out;
+}
+
+QString where(const LaidText& t) {
+    return QStringLiteral("\"%1\" at %2,%3-%4,%5")
+        .arg(t.text)
+        .arg(t.ink.left(), 0, 'f', 0)
+        .arg(t.ink.top(), 0, 'f', 0)
+        .arg(t.ink.right(), 0, 'f', 0)
+        .arg(t.ink.bottom(), 0, 'f', 0);
+}
+
+// What is wrong with the layout of one page: a text off the paper, two texts over each
+// other, a rule through a text. The ink of neighbouring rows may touch by a hair (a mark
+// above a letter, a tail below): a few twips are allowed.
+QStringList layoutFaults(const PrintedPage& page) {
+    constexpr double kHair = 12;
+    QStringList faults;
+    const QRectF paper(QPointF(0, 0), page.pageSize.size(QPageSize::Inch) * kTwipsPerInch);
+    const QVector<LaidText> texts = laidTexts(page);
+    for (const LaidText& t : texts)
+        if (!paper.contains(t.ink)) faults << QStringLiteral("off the paper: ") + where(t);
+    for (qsizetype i = 0; i < texts.size(); ++i)
+        for (qsizetype j = i + 1; j < texts.size(); ++j) {
+            const QRectF both = texts[i].ink.intersected(texts[j].ink);
+            if (both.width() > kHair && both.height() > kHair)
+                faults << QStringLiteral("over each other: ") + where(texts[i]) + QStringLiteral(" and ") +
+                              where(texts[j]);
+        }
+    for (const PageOp& op : page.ops) {
+        if (op.kind != PageOp::Kind::Line) continue;
+        const QRectF rule = QRectF(op.from, op.to).normalized();
+        for (const LaidText& t : texts) {
+            const QRectF inner = t.ink.adjusted(kHair, kHair, -kHair, -kHair);
+            const bool across = rule.height() < 1 && rule.top() > inner.top() && rule.top() < inner.bottom() &&
+                                rule.left() < inner.right() && rule.right() > inner.left();
+            const bool down = rule.width() < 1 && rule.left() > inner.left() && rule.left() < inner.right() &&
+                              rule.top() < inner.bottom() && rule.bottom() > inner.top();
+            if (across || down)
+                faults << QStringLiteral("a rule at %1,%2-%3,%4 through ")
+                                  .arg(rule.left(), 0, 'f', 0)
+                                  .arg(rule.top(), 0, 'f', 0)
+                                  .arg(rule.right(), 0, 'f', 0)
+                                  .arg(rule.bottom(), 0, 'f', 0) +
+                              where(t);
+        }
+    }
+    return faults;
+}
+
+// The top of the first text of the page that holds the value, -1 when none does.
+double rowOf(const QVector<LaidText>& texts, const QString& value) {
+    for (const LaidText& t : texts)
+        if (t.text.contains(value)) return t.ink.top();
+    return -1;
+}
+
+using printtest::Item;
+using printtest::kItems;
+
+class ShippedTemplateLayoutTest : public printtest::PrintedCompanyTest {
+protected:
+    void SetUp() override {
+        PrintedCompanyTest::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        conn.Execute(QStringLiteral("UPDATE tb_sys_docruning SET running_yn = 0"));
+        conn.Execute(QStringLiteral("INSERT INTO tb_ic_store (storeid, storename) VALUES ('S2', ?)"), {u8("คลังสำรอง")});
+        // Two debts of the person on each side: IV-1 1,070.00 and IV-2 200.00.
+        for (const char* t : {"tb_ar_createar", "tb_ap_createap"}) {
+            conn.Execute(QStringLiteral("INSERT INTO %1 (apprecord, docno, docdate, duedate, personid, taxno, taxdate, "
+                                        "afterdiscount, basevat, amountvat) VALUES ('SAL', 'IV-1', '2024-02-01', "
+                                        "'2024-03-02', 'C01', 'TX-1', '2024-02-03', 1000, 1000, 70)")
+                             .arg(QLatin1String(t)));
+            conn.Execute(QStringLiteral("INSERT INTO %1 (apprecord, docno, docdate, personid, taxno, afterdiscount, "
+                                        "amountvat) VALUES ('AR', 'IV-2', '2024-02-05', 'C01', 'TX-2', 200, 0)")
+                             .arg(QLatin1String(t)));
+        }
+        for (const char* status : {"S", "P"})
+            conn.Execute(QStringLiteral("INSERT INTO tb_vat_doctax (apprecord, doctype, docno_ref, taxno, taxdate, "
+                                        "personid, statustax, amount) VALUES ('X', 'X', 'ORIG', 'INV-9', '2024-02-01', "
+                                        "'C01', ?, 5000)"),
+                         {QLatin1String(status)});
+        conn.Execute(QStringLiteral("INSERT INTO tb_sys_person (id, prefixid, name) VALUES ('E1', '02', ?)"),
+                     {u8("สมชาย เบิกของ")});
+        conn.Execute(QStringLiteral("INSERT INTO tb_gl_book (bookid, bookname, formname) VALUES ('JV', ?, "
+                                    "'VOUCHER.VOU')"),
+                     {u8("สมุดรายวันทั่วไป")});
+        conn.Execute(
+            QStringLiteral("INSERT INTO tb_gl_accchart (accno, accname, typeid, flag) VALUES ('1110', ?, 1, 0), "
+                           "('4100', ?, 4, 0), ('2150', ?, 2, 0)"),
+            {u8("เงินสด"), u8("รายได้จากการขาย"), u8("ภาษีขาย")});
+        conn.Execute(QStringLiteral("INSERT INTO tb_gl_trans (apprecord, bookid, docno, docdate, description, total, "
+                                    "postgl) VALUES ('GL', 'JV', 'JV-1', ?, ?, 1070, 1)"),
+                     {QDate(2024, 3, 15), u8("ขายสินค้าเงินสด")});
+        const struct {
+            const char *accno, *dr, *cr;
+        } voucher[] = {{"1110", "1070", "0"}, {"4100", "0", "1000"}, {"2150", "0", "70"}};
+        int row = 0;
+        for (const auto& l : voucher)
+            conn.Execute(
+                QStringLiteral("INSERT INTO tb_gl_transsub (apprecord, bookid, docno, accno, depid, projectid, "
+                               "amountdr, amountcr, rowitem) VALUES ('GL', 'JV', 'JV-1', ?, '-', '-', ?, ?, ?)"),
+                {QLatin1String(l.accno), QVariant::fromValue(dec(l.dr)), QVariant::fromValue(dec(l.cr)), ++row});
+    }
+
+    // ---- a stored document of several lines for each print code ----
+
+    QString docno;  // of the document being printed
+
+    std::unique_ptr<PrintSource> trading(const TradingKindRow& k) {
+        QStringList columns;
+        QVariantList values;
+        const auto add = [&](const char* column, const QVariant& value) {
+            if (!k.hasColumn(QLatin1String(column))) return;
+            columns << QLatin1String(column);
+            values << value;
+        };
+        const auto money = [](const char* s) { return QVariant::fromValue(dec(s)); };
+        add("docno", docno);
+        add("docdate", QDate(2024, 3, 15));
+        add("taxno", QStringLiteral("TX-9"));
+        add("personid", QStringLiteral("C01"));
+        add("saleid", QStringLiteral("S01"));
+        add("description", u8("ซื้อขายประจำเดือน"));
+        add("docno_po", QStringLiteral("PO-77"));
+        add("vattype", 0);
+        add("vatrate", money("7"));
+        add("afterdiscount", money("575"));
+        add("amount", money("575"));
+        add("amountvat", money("40.25"));
+        add("credit_term", 30);
+        add("duedate", QDate(2024, 4, 14));
+        add("taxno_ref", QStringLiteral("TX-OLD"));
+        add("taxdate_ref", QDate(2024, 2, 1));
+        add("taxvalue_ref", money("1000"));
+        add("pay_chash", money("585.25"));
+        add("pay_psd", money("30"));
+        add("remark_1", u8("ส่งของภายในเจ็ดวัน"));
+        QStringList marks;
+        for (qsizetype i = 0; i < columns.size(); ++i) marks << QStringLiteral("?");
+        conn.Execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                         .arg(k.table, columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+                     values);
+        int row = 0;
+        for (const Item& it : kItems)
+            conn.Execute(QStringLiteral("INSERT INTO %1 (docno, productid, productname, storeid, quantity, "
+                                        "priceperunit, discount, total, unit, desc_1, desc_3, rowitem) "
+                                        "VALUES (?, ?, ?, 'S1', ?, ?, ?, ?, 'U1', ?, ?, ?)")
+                             .arg(k.lineTable()),
+                         {docno, u8(it.code), u8(it.name), money(it.quantity), money(it.price), money(it.discount),
+                          money(it.total), u8(it.desc1), u8(it.desc3), ++row});
+        std::optional<TradingDocument> d = TradingDocumentStore(conn).load(k.kind, docno);
+        EXPECT_TRUE(d.has_value());
+        return std::make_unique<TradingDocumentSource>(conn, d.value_or(TradingDocument()), true);
+    }
+
+    std::unique_ptr<PrintSource> order(OrderKind kind) {
+        OrderDocument d;
+        d.kind = kind;
+        d.docno = docno;
+        d.docdate = QDate(2024, 3, 15);
+        d.personid = QStringLiteral("C01");
+        if (d.row().isSale()) {
+            d.saleid = QStringLiteral("S01");
+            d.standday = 14;
+            d.enddate = QDate(2024, 3, 29);
+        }
+        d.senddate = QDate(2024, 3, 25);
+        d.creditTerm = 30;
+        d.vatrate = dec("7");
+        d.description = u8("สั่งประจำเดือนมีนาคม");
+        Decimal total;
+        for (const Item& it : kItems) {
+            DocumentLine line = blankLine(OrderDocument::lineDescriptor(kind));
+            line.setText(salesline::ProductCode, u8(it.code));
+            line.setText(salesline::Name, u8(it.name));
+            line.setText(salesline::VatMark, QStringLiteral("V"));
+            line.setText(salesline::Unit, QStringLiteral("U1"));
+            line.setAmount(salesline::Quantity, dec(it.quantity));
+            line.setAmount(salesline::Price, dec(it.price));
+            line.setAmount(salesline::Discount, dec(it.discount));
+            line.setAmount(salesline::Amount, dec(it.total));
+            line.setText(salesline::Desc1, u8(it.desc1));
+            line.setText(salesline::Desc3, u8(it.desc3));
+            d.lines << line;
+            total += dec(it.total);
+        }
+        d.total = d.calvat = d.afterDiscount = d.basevat = total;
+        d.amountvat = (total * dec("7") / Decimal(100)).rounded(2);
+        Transaction tx(conn);
+        OrderDocumentStore(conn).save(d, QString());
+        tx.commit();
+        std::optional<OrderDocument> stored = OrderDocumentStore(conn).load(kind, d.docno);
+        EXPECT_TRUE(stored.has_value());
+        return std::make_unique<OrderDocumentSource>(conn, stored.value_or(d), true);
+    }
+
+    std::unique_ptr<PrintSource> stock(StockKind kind) {
+        StockDocument d;
+        d.kind = kind;
+        d.docno = docno;
+        d.sign = QStringLiteral("+");
+        d.docdate = QDate(2024, 3, 15);
+        d.description = u8("เบิกใช้ในโรงงาน");
+        if (d.row().hasEmployee) d.empid = QStringLiteral("E1");
+        for (const Item& it : kItems) {
+            DocumentLine line = blankLine(StockDocument::lineDescriptor(kind));
+            line.setText(stockline::ProductCode, u8(it.code));
+            line.setText(stockline::Name, u8(it.name));
+            line.setText(stockline::Store, QStringLiteral("S1"));
+            line.setText(stockline::Unit, QStringLiteral("U1"));
+            line.setAmount(stockline::Quantity, dec(it.quantity));
+            line.setAmount(stockline::Cost, dec(it.price));
+            StockDocument::followLine(kind, line, stockline::Cost);
+            d.lines << line;
+        }
+        Transaction tx(conn);
+        StockDocumentStore(conn).save(d, {});
+        tx.commit();
+        std::optional<StockDocument> stored = StockDocumentStore(conn).load(kind, d.key());
+        EXPECT_TRUE(stored.has_value());
+        return std::make_unique<StockDocumentSource>(conn, stored.value_or(d));
+    }
+
+    std::unique_ptr<PrintSource> countSheet() {
+        CountDocument d;
+        d.kind = CountKind::Sheet;
+        d.docno = docno;
+        d.docdate = QDate(2024, 3, 15);
+        d.description = u8("ตรวจนับสิ้นเดือน");
+        for (const Item& it : kItems) {
+            DocumentLine line = blankLine(CountDocument::lineDescriptor(CountKind::Sheet));
+            line.setText(countline::ProductCode, u8(it.code));
+            line.setText(countline::Name, u8(it.name));
+            line.setText(countline::Store, QStringLiteral("S1"));
+            line.setText(countline::Unit, QStringLiteral("U1"));
+            line.setAmount(countline::Book, dec(it.quantity));
+            d.lines << line;
+        }
+        Transaction tx(conn);
+        CountDocumentStore(conn).save(d, QString());
+        tx.commit();
+        std::optional<CountDocument> stored = CountDocumentStore(conn).load(CountKind::Sheet, d.docno);
+        EXPECT_TRUE(stored.has_value());
+        return std::make_unique<CountSheetSource>(conn, stored.value_or(d));
+    }
+
+    std::unique_ptr<PrintSource> debt(DebtKind kind) {
+        DebtDocument d = DebtDocument::blank(kind);
+        d.docno = docno;
+        d.docdate = QDate(2024, 3, 15);
+        d.duedate = QDate(2024, 4, 14);
+        d.creditTerm = 30;
+        d.sendno = QStringLiteral("SN-1");
+        d.taxno = d.docno;
+        d.taxdate = d.docdate;
+        d.sendnoRef = QStringLiteral("SN-1");
+        d.taxnoRef = QStringLiteral("INV-9");
+        d.personid = QStringLiteral("C01");
+        d.description = u8("ค่าบริการติดตั้ง");
+        d.total = d.calvat = Decimal(1000);
+        d.vatRate = Decimal(7);
+        d.discount = Decimal(100);
+        d.applyAmounts(debtAmounts(d.amountTerms()));
+        Transaction tx(conn);
+        DebtDocumentStore(conn).save(d, {});
+        tx.commit();
+        std::optional<DebtDocument> stored = DebtDocumentStore(conn).load(kind, d.key());
+        EXPECT_TRUE(stored.has_value());
+        return std::make_unique<DebtDocumentSource>(conn, stored.value_or(d));
+    }
+
+    std::unique_ptr<PrintSource> bill(Side side) {
+        BillDocument b;
+        b.side = side;
+        b.docno = docno;
+        b.docdate = QDate(2024, 3, 15);
+        b.duedate = QDate(2024, 3, 31);
+        b.personid = QStringLiteral("C01");
+        b.description = u8("วางบิลประจำเดือน");
+        for (const OpenDebt& d : OpenDebts(conn, side).list({QStringLiteral("C01"), {}, {}, {}}))
+            b.lines << BillDocument::lineOf(side, d);
+        return std::make_unique<BillSource>(conn, b);
+    }
+
+    std::unique_ptr<PrintSource> settlement(Side side, bool likeDeliveryNote) {
+        Settlement s;
+        s.side = side;
+        s.docno = docno;
+        s.docdate = QDate(2024, 3, 15);
+        s.personid = QStringLiteral("C01");
+        s.remark1 = u8("ชำระตามใบวางบิล");
+        for (const OpenDebt& d : OpenDebts(conn, side).list({QStringLiteral("C01"), {}, {}, {}}))
+            if (!likeDeliveryNote || d.key.module == QLatin1String("SAL")) s.lines << Settlement::lineOf(d);
+        s.payCash = dec("1270");
+        if (likeDeliveryNote) {
+            // The credit sale IV-1 the receipt delivers, with its items.
+            conn.Execute(
+                QStringLiteral("INSERT INTO tb_sal_saledebit (docno, docdate, duedate, credit_term, saleid, "
+                               "personid, afterdiscount, discount, discount_percent, vatrate, amountvat) "
+                               "VALUES ('IV-1', '2024-02-01', '2024-03-02', 30, 'S01', 'C01', 1000, 0, 0, 7, "
+                               "70)"));
+            for (const auto& [row, code, qty] : {std::tuple{1, "P01", 2}, std::tuple{2, "P02", 8}})
+                conn.Execute(QStringLiteral("INSERT INTO tb_sal_saledebit_sub (docno, productid, productname, unit, "
+                                            "quantity, priceperunit, discount, total, rowitem) SELECT 'IV-1', "
+                                            "productid, productname, 'U1', ?, 125, 0, ?, ? FROM tb_ic_product WHERE "
+                                            "productid = ?"),
+                             {qty, qty * 125, row, QLatin1String(code)});
+        }
+        return std::make_unique<SettlementSource>(conn, s, likeDeliveryNote);
+    }
+
+    std::unique_ptr<PrintSource> otherIncome(OtherKind kind) {
+        conn.Execute(QStringLiteral("DELETE FROM tb_gl_template WHERE tempid = 'T1'"));
+        conn.Execute(QStringLiteral("INSERT INTO tb_gl_template (tempid, tempname) VALUES ('T1', 'none')"));
+        OtherIncomeExpense d;
+        d.kind = kind;
+        d.docno = docno;
+        d.docdate = d.taxdate = QDate(2024, 3, 15);
+        d.taxno = QStringLiteral("TAX-1");
+        d.personid = QStringLiteral("C01");
+        d.description = u8("ค่าเช่าป้าย");
+        d.amounts.total = d.amounts.calvat = dec("10000");
+        d.amounts.withholdingPercent = dec("3");
+        d.tempid = QStringLiteral("T1");
+        d.ledger.post = false;
+        Transaction tx(conn);
+        OtherIncomeExpenseStore(conn).save(d, {});
+        tx.commit();
+        return std::make_unique<OtherIncomeExpenseSource>(conn, *OtherIncomeExpenseStore(conn).load(kind, d.docno));
+    }
+
+    // The source of a shipped template and the values that stand first on each of its
+    // detail lines, in order.
+    struct Printed {
+        std::unique_ptr<PrintSource> source;
+        QStringList lines;
+    };
+    Printed documentFor(const QString& code) {
+        docno = QStringLiteral("DOC-") + code;
+        const QStringList items = {QStringLiteral("P01"), QStringLiteral("P02"), QStringLiteral("P03")};
+        const QStringList debts = {QStringLiteral("IV-1"), QStringLiteral("IV-2")};
+        for (const TradingKindRow& k : tradingKinds())
+            if (k.printCode == code) return {trading(k), items};
+        if (code == QLatin1String("P1")) return {order(OrderKind::PurchaseOrder), items};
+        if (code == QLatin1String("S1")) return {order(OrderKind::Quotation), items};
+        for (const StockKind kind : {StockKind::OpeningStock, StockKind::GoodsIssue, StockKind::IssueReturn,
+                                     StockKind::FinishedReceipt, StockKind::FinishedReturn, StockKind::Adjustment})
+            if (stockKind(kind).printCode == code) return {stock(kind), items};
+        if (code == QLatin1String("W6")) return {countSheet(), items};
+        for (const DebtKindRow& k : debtKinds())
+            if (k.printCode == code) return {debt(k.kind), {}};
+        if (code == QLatin1String("AR4")) return {bill(Side::Sales), debts};
+        if (code == QLatin1String("AP4")) return {bill(Side::Purchase), debts};
+        if (code == QLatin1String("AR5")) return {settlement(Side::Sales, false), debts};
+        if (code == QLatin1String("AR5S"))
+            return {settlement(Side::Sales, true), {QStringLiteral("P01"), QStringLiteral("P02")}};
+        if (code == QLatin1String("AP5")) return {settlement(Side::Purchase, false), debts};
+        if (code == QLatin1String("E1")) return {otherIncome(OtherKind::Income), {}};
+        if (code == QLatin1String("E2")) return {otherIncome(OtherKind::Expense), {}};
+        if (code == QLatin1String("VOU"))
+            return {std::make_unique<JournalVoucherSource>(conn, QStringLiteral("JV"), QStringLiteral("JV-1")),
+                    {QStringLiteral("1110"), QStringLiteral("4100"), QStringLiteral("2150")}};
+        if (code == QLatin1String("LT"))
+            return {std::make_unique<LetterSource>(conn, Side::Sales, QStringLiteral("C01"), u8("ขอแจ้งย้ายสำนักงาน")),
+                    {}};
+        return {};
+    }
+};
+
+TEST_P(ShippedTemplateLayoutTest, EachLineStandsOnItsOwnRowAndNoTextCoversAnother) {
+    const QStringList names = defaultTemplateNames();
+    ASSERT_GE(names.size(), 30);
+    for (const QString& name : names) {
+        SCOPED_TRACE(name.toStdString());
+        auto [source, lines] = documentFor(printCodeOf(name));
+        ASSERT_TRUE(source) << "no document for the template";
+        if (sectionsOfCode(printCodeOf(name)).detail) {
+            EXPECT_GE(source->rowCount(), 2);
+        }
+        FormPrintJob job(name, source.get());
+        QVector<PrintDiagnostic> failed;
+        job.setDiagnosticHandler([&](const PrintDiagnostic& d) { failed << d; });
+        PageList pages;
+        ASSERT_TRUE(job.run(pages));
+        EXPECT_TRUE(failed.isEmpty()) << failed.value(0).text().toStdString();
+        ASSERT_EQ(pages.pages.size(), 1);
+
+        const PrintedPage& page = pages.pages[0];
+        const QStringList faults = layoutFaults(page);
+        EXPECT_TRUE(faults.isEmpty()) << name.toStdString() << ":\n" << faults.join(QLatin1Char('\n')).toStdString();
+        const QVector<LaidText> texts = laidTexts(page);
+        // The amount in words carries its own brackets.
+        for (const LaidText& t : texts) EXPECT_FALSE(t.text.contains(QStringLiteral("(("))) << where(t).toStdString();
+        double above = -1;
+        for (const QString& line : lines) {
+            const double row = rowOf(texts, line);
+            EXPECT_GT(row, above) << line.toStdString() << " not below the line before it";
+            above = row;
+        }
+    }
+    EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
+}
+
+}  // namespace
+
+INSTANTIATE_DB_TEST(ShippedTemplateLayoutTest);
