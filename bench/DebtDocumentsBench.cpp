@@ -463,8 +463,8 @@ private:
     BareDeletes m_deletes;
 };
 
-// A new opening balance typed into its form and saved (the fastest of five, less the paints
-// its wait makes); each left stored under its own number.
+// A new opening balance typed into its form and saved (the fastest of five, with the paints
+// made in its click); each left stored under its own number.
 double openingBalanceSave(Connection& conn, int company) {
     auto f = std::make_unique<OpeningBalanceForm>(Side::Sales);
     f->show();
@@ -480,11 +480,12 @@ double openingBalanceSave(Connection& conn, int company) {
         f->txtPersonid->box()->setText(QStringLiteral("C1"));
         f->txtBaseVat->setValue(Decimal(100));
         f->txtVat->setValue(Decimal(7));
-        // Less the paints of the save's wait and the window's pending ones as it ends.
-        PaintMeter paints;
+        // The typed document on the screen before the click; the save timed with whatever it
+        // paints in its click.
+        QApplication::processEvents();
         Stopwatch t;
         f->cmdSave->click();
-        best = std::min(best, t.lap() - paints.ms());
+        best = std::min(best, t.lap());
         require(
             conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_ar_beginterm WHERE docno = ?"), {docno}).toInt() == 1,
             QStringLiteral("the opening balance %1 was not saved").arg(docno));

@@ -504,13 +504,15 @@ StoreSteps formCycle(T& f, Connection& conn, const DocumentLines& lines, int tab
     StoreSteps steps;
     const auto statements = [&conn] { return conn.statementCounts().executed; };
     qint64 before = statements();
+    // The typed voucher on the screen, as the user has it when he presses save.
+    QApplication::processEvents();
     Stopwatch t;
     {
-        // The save shows its wait on the toolbar and the status bar and lets the window's
-        // pending paints run as it ends: the bare side paints nothing, so they are taken out.
+        // Timed with whatever the save paints in its click (the paints of the voucher it
+        // leaves go to the message loop after it, as every window's do).
         PaintMeter paints;
         f.cmdSave->click();
-        steps.save = t.lap() - paints.ms();
+        steps.save = t.lap();
         if (savePaintMs) *savePaintMs = paints.ms();
     }
     if (sent) (*sent)[0] = statements() - before;
@@ -634,9 +636,9 @@ Result run(BenchDatabase& db, Size size) {
                    .arg(kRuns)
             << QStringLiteral("statements sent: save %1, show %2, delete %3").arg(sent[0]).arg(sent[1]).arg(sent[2])
             << QStringLiteral(
-                   "save: the paints it made, %1 ms (its wait shown on the toolbar and the status bar, the window's "
-                   "pending paints as it ends), are left out of its figure as its bare side paints nothing (fastest of "
-                   "five runs)")
+                   "save: timed with the paints made in its click, %1 ms (a wait is painted only once it has "
+                   "lasted a moment; the typed voucher is painted before the click, the voucher left after it in "
+                   "the message loop; fastest of five runs)")
                    .arg(savePainting, 0, 'f', 2)
             << QStringLiteral(
                    "delete: %1 ms from the click to its question answered (the reads before it, the box made and "

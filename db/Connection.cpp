@@ -270,6 +270,8 @@ bool Connection::Open(const QString& connectionText) {
     m_text.password.clear();
     m_openText = connectionText;
     m_openedLockTimeout = lockWait;
+    m_lockWaitMs = lockWait * 1000;
+    m_momentInForce = false;
     m_level = 0;
     return true;
 }
@@ -308,8 +310,11 @@ void Connection::fail(const QString& what, const QString& detail, const QString&
     if (!sql.isEmpty()) text += QStringLiteral("\n") + sql;
     if (!m_lastErrorCode.isEmpty() && dialect().retryableConflict(m_lastErrorCode))
         throw DbConflict(kDbErrorNumber, text, dialect().name());
-    if (!m_lastErrorCode.isEmpty() && dialect().isLockTimeout(m_lastErrorCode))
-        throw DbLockTimeout(kDbErrorNumber, DbLockTimeout::text(), dialect().name());
+    if (!m_lastErrorCode.isEmpty() && dialect().isLockTimeout(m_lastErrorCode)) {
+        const bool moment = std::exchange(m_momentInForce, false);
+        if (moment && !std::exchange(m_waitNoticed, true) && m_waitNotice) m_waitNotice();
+        throw DbLockTimeout(kDbErrorNumber, DbLockTimeout::text(), dialect().name(), moment);
+    }
     if (!m_lastErrorCode.isEmpty())
         if (std::optional<Dialect::DuplicateKey> d = dialect().duplicateKey(m_lastErrorCode, detail))
             throw DbDuplicateKey(kDbErrorNumber, text, dialect().name(), std::move(*d));
@@ -544,6 +549,14 @@ int Connection::ExecuteReused(const QString& sql, const QVariantList& params) {
 
 QString DbLockTimeout::text() {
     return QStringLiteral("เครื่องอื่นกำลังบันทึกข้อมูลเดียวกันนี้อยู่ ข้อมูลยังไม่ได้บันทึก โปรดลองบันทึกใหม่อีกครั้ง..");
+}
+
+QString DbLockTimeout::deleteText() {
+    return QStringLiteral("เครื่องอื่นกำลังบันทึกข้อมูลเดียวกันนี้อยู่ ข้อมูลยังไม่ได้ลบ โปรดลองลบใหม่อีกครั้ง..");
+}
+
+QString DbLockTimeout::runText() {
+    return QStringLiteral("เครื่องอื่นกำลังบันทึกข้อมูลที่งานนี้ใช้อยู่ งานนี้ยังไม่ได้ประมวลผล ข้อมูลยังคงเดิม โปรดลองใหม่อีกครั้ง..");
 }
 
 namespace {
@@ -793,10 +806,58 @@ std::unique_ptr<UseMark> Connection::runLock(const QString& name, RunLockMode mo
     return std::make_unique<HeldRunLock>(std::move(lock), m_runLocks, name, mode);
 }
 
-void Connection::setLockTimeout(int ms) { Execute(dialect().lockTimeoutSql(ms, m_openedLockTimeout)); }
+void Connection::setLockTimeout(int ms) {
+    Execute(dialect().lockTimeoutSql(ms, m_openedLockTimeout));
+    m_lockWaitMs = ms > 0 ? ms : m_openedLockTimeout * 1000;
+}
+
+void Connection::setLockWaitNotice(std::function<void()> noticed) {
+    m_waitNotice = std::move(noticed);
+    m_waitNoticed = false;
+}
+
+// The outermost BEGIN while a wait notice is set.
+void Connection::beginWaitingAMoment() {
+    const int rest = std::max(1, m_lockWaitMs - kLockWaitMomentMs);
+    if (engine() == DbEngine::SQLite) {
+        sqlite3* h = sqliteexact::handleOf(m_db);
+        if (!h || m_waitNoticed) {
+            Execute(QStringLiteral("BEGIN IMMEDIATE"));
+            return;
+        }
+        // The engine's own wait, set on its handle: nothing is sent.
+        struct WaitBack {
+            sqlite3* h;
+            int ms;
+            ~WaitBack() { sqliteexact::setBusyWait(h, ms); }
+        } back{h, m_lockWaitMs};
+        sqliteexact::setBusyWait(h, kLockWaitMomentMs);
+        try {
+            Execute(QStringLiteral("BEGIN IMMEDIATE"));
+            return;
+        } catch (const DbLockTimeout&) {
+            m_waitNoticed = true;
+            if (m_waitNotice) m_waitNotice();
+        }
+        sqliteexact::setBusyWait(h, rest);
+        Execute(QStringLiteral("BEGIN IMMEDIATE"));
+        return;
+    }
+    Execute(QStringLiteral("BEGIN"));
+    try {
+        // Gone with the transaction, however it ends.
+        Execute(QStringLiteral("SET LOCAL lock_timeout = %1").arg(m_waitNoticed ? rest : kLockWaitMomentMs));
+    } catch (...) {
+        Execute(QStringLiteral("ROLLBACK"));
+        throw;
+    }
+    m_momentInForce = !m_waitNoticed;
+}
 
 void Connection::BeginTrans() {
-    if (m_level == 0)
+    if (m_level == 0 && m_waitNotice)
+        beginWaitingAMoment();
+    else if (m_level == 0)
         Execute(engine() == DbEngine::SQLite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
     else
         Execute(QStringLiteral("SAVEPOINT sv_level_%1").arg(m_level));
@@ -815,6 +876,7 @@ void Connection::CommitTrans() {
         throw;
     }
     --m_level;
+    if (m_level == 0) m_momentInForce = false;
     // A savepoint released hands its claims to the level around it.
     for (int& level : m_claimed) level = std::min(level, m_level);
     if (m_level == 0) {
@@ -830,6 +892,7 @@ void Connection::RollbackTrans() {
     ++structureGeneration();   // views made inside it are gone
     claimsLeftAbove(m_level);  // a claim ends with the savepoint or transaction it was made in
     if (level == 1) {
+        m_momentInForce = false;
         Execute(QStringLiteral("ROLLBACK"));
     } else {
         Execute(QStringLiteral("ROLLBACK TO SAVEPOINT sv_level_%1").arg(level - 1));

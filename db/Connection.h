@@ -12,6 +12,7 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -80,8 +81,19 @@ public:
 class DbLockTimeout : public DbConflict {
 public:
     using DbConflict::DbConflict;
-    // The text told: another workstation is saving the same rows, nothing was saved.
+    DbLockTimeout(int number, const QString& description, const QString& source, bool moment)
+        : DbConflict(number, description, source), m_moment(moment) {}
+    // The wait that ran out was the first moment's (Connection::setLockWaitNotice): the wait
+    // has been shown, and the work may be tried again with the rest of the connection's wait.
+    bool moment() const { return m_moment; }
+    // The texts told, by what the user was doing: another workstation is saving the same
+    // rows, and nothing was saved, deleted or run. text() is the save's.
     static QString text();
+    static QString deleteText();
+    static QString runText();
+
+private:
+    bool m_moment = false;
 };
 
 // A statement's failure because a row with the same key is stored: a unique key of
@@ -243,6 +255,15 @@ public:
     // Waits at most ms for a lock another connection holds; 0 brings back the wait it was
     // opened with (LockTimeout). Throws SvError on failure.
     void setLockTimeout(int ms);
+    // While set, a transaction begun on this connection waits at first only a moment
+    // (kLockWaitMomentMs) for another connection's lock; when that runs out, `noticed` is
+    // called once, on this thread (the window shows the wait), and the wait goes on to the
+    // connection's limit: at the BEGIN itself on SQLite, where its writers take turns; on
+    // PostgreSQL the statement fails as DbLockTimeout::moment() and the caller runs its
+    // transaction again (the rest of the wait in force for it). Nothing is sent for it on
+    // SQLite, one setting per transaction on PostgreSQL. Empty: none.
+    void setLockWaitNotice(std::function<void()> noticed);
+    static constexpr int kLockWaitMomentMs = 100;
 
     // The statements sent so far (tests and benchmarks count what a piece of work sends).
     StatementCounts statementCounts() const { return m_counts; }
@@ -278,6 +299,11 @@ private:
     QString m_lastError;
     QString m_lastErrorCode;
     int m_openedLockTimeout = kDefaultLockTimeout;
+    int m_lockWaitMs = kDefaultLockTimeout * 1000;  // the wait in force
+    std::function<void()> m_waitNotice;
+    bool m_waitNoticed = false;    // told since it was set
+    bool m_momentInForce = false;  // PostgreSQL: the open transaction waits a moment only
+    void beginWaitingAMoment();
     std::unique_ptr<UseMark> m_mark;
     // Run locks this connection holds: -1 alone, else the number of shared holders. A
     // PostgreSQL session never refuses itself, so the connection refuses for it.

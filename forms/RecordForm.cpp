@@ -22,6 +22,7 @@
 #include "session/cUser.h"
 #include "widgets/CaptionLabel.h"
 #include "widgets/DateBox.h"
+#include "widgets/InputDrop.h"
 #include "widgets/Matrixpad.h"
 #include "widgets/RecordToolbar.h"
 #include "widgets/SearchData.h"
@@ -73,51 +74,61 @@ const QString kSaving = QStringLiteral("กำลังบันทึกข้�
 const QString kDeleting = QStringLiteral("กำลังลบข้อมูล โปรดรอสักครู่..");
 
 // While a save or a delete runs, which may wait on another workstation's lock: the
-// hourglass, the toolbar off and a word in the main window's status bar; what was clicked
-// or typed on the form's window meanwhile is dropped when it ends, never carried out after
-// it.
-class SaveWait : public QObject {
+// hourglass at once; once the wait has lasted a moment (Connection::setLockWaitNotice) the
+// toolbar off and a word in the main window's status bar, painted at once with the whole
+// window (so that a question answered just before is gone from it). A save that does not
+// wait paints nothing. A transaction that gave up at the moment's wait is run once more
+// (run) with the rest of the wait.
+class SaveWait {
 public:
-    SaveWait(QWidget* form, QWidget* toolbar, const QString& text) : m_form(form), m_toolbar(toolbar) {
+    SaveWait(Connection& conn, QWidget* form, QWidget* toolbar, const QString& text)
+        : m_conn(conn), m_form(form), m_toolbar(toolbar), m_text(text) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        if (m_toolbar && m_toolbar->isEnabled()) {
-            m_toolbar->setEnabled(false);
-            m_toolbar->repaint();
-        } else {
-            m_toolbar = nullptr;
-        }
-        if (auto* main = qobject_cast<QMainWindow*>(form->window())) {
-            m_bar = main->statusBar();
-            m_bar->showMessage(text);
-            m_bar->repaint();
-        }
+        m_conn.setLockWaitNotice([this] { show(); });
     }
-    ~SaveWait() override {
-        // The input queued for the window while the work ran, delivered now and dropped on its
-        // way in; what the work itself sent meanwhile went its way. (Filtered at the window, whose
-        // filters no delivery is going through now: the form's own filters are.)
-        QPointer<QWindow> window = m_form ? m_form->window()->windowHandle() : nullptr;
-        if (window) window->installEventFilter(this);
-        QCoreApplication::processEvents();
-        if (window) window->removeEventFilter(this);
-        if (m_bar) m_bar->clearMessage();
-        if (m_toolbar) m_toolbar->setEnabled(true);
+    ~SaveWait() {
+        m_conn.setLockWaitNotice({});
+        if (m_shown) {
+            // What was clicked or typed meanwhile goes before the message that follows.
+            InputDrop::dropQueued(m_form);
+            if (m_bar) m_bar->clearMessage();
+            if (m_toolbar) m_toolbar->setEnabled(true);
+        }
         QApplication::restoreOverrideCursor();
     }
     SaveWait(const SaveWait&) = delete;
     SaveWait& operator=(const SaveWait&) = delete;
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (!event->isInputEvent() && event->type() != QEvent::Shortcut) return false;
-        Q_UNUSED(watched);
-        return event->isInputEvent() || event->type() == QEvent::Shortcut;
+    template <class Work>
+    auto run(Work&& work) {
+        try {
+            return work();
+        } catch (const DbLockTimeout& e) {
+            if (!e.moment()) throw;
+        }
+        return work();
     }
 
 private:
+    void show() {
+        m_shown = true;
+        if (m_toolbar && m_toolbar->isEnabled())
+            m_toolbar->setEnabled(false);
+        else
+            m_toolbar = nullptr;
+        if (auto* main = m_form ? qobject_cast<QMainWindow*>(m_form->window()) : nullptr) {
+            m_bar = main->statusBar();
+            m_bar->showMessage(m_text);
+        }
+        if (m_form) m_form->window()->repaint();
+    }
+
+    Connection& m_conn;
     QPointer<QWidget> m_form;
     QPointer<QWidget> m_toolbar;
     QPointer<QStatusBar> m_bar;
+    QString m_text;
+    bool m_shown = false;
 };
 
 QString failureText(const std::exception& e) {
@@ -778,6 +789,8 @@ RecordChecks RecordForm::StoredValueChecks() {
 }
 
 bool RecordForm::cmdSave_Click() {
+    // A second press that came while this one was handled lands nowhere.
+    InputDrop pressed(this);
     if (!us_save()) return false;
     if (m_d.closesAfterSave) UnloadForm();
     return true;
@@ -877,34 +890,36 @@ bool RecordForm::WriteRecord(bool autoNumber) {
         failureStep = failureStepOf(e, failureStep);
     };
     {
-        SaveWait wait(this, ssToolsBar, kSaving);
+        SaveWait wait(*m_conn, this, ssToolsBar, kSaving);
         try {
-            Transaction tx(*m_conn);
-            // Another workstation may have taken the code into use since it was shown: a
-            // key changed now would leave its references pointing at nothing.
-            if (codeChanged && m_d.locksInUse() && isCodeInUse(*m_conn, *m_d.code, m_loadedKey)) throw KeyInUse{};
-            if (autoNumber) TakeNumber();
-            if (isNew && TakesOwnNumber()) TakeOwnNumber(*m_conn);
-            if (StoresDocument()) {
-                RecordWrite write{*m_conn, isNew, oldKey, {}};
-                const QVariantList key = storeDocument(write);
+            return wait.run([&] {
+                Transaction tx(*m_conn);
+                // Another workstation may have taken the code into use since it was shown: a
+                // key changed now would leave its references pointing at nothing.
+                if (codeChanged && m_d.locksInUse() && isCodeInUse(*m_conn, *m_d.code, m_loadedKey)) throw KeyInUse{};
+                if (autoNumber) TakeNumber();
+                if (isNew && TakesOwnNumber()) TakeOwnNumber(*m_conn);
+                if (StoresDocument()) {
+                    RecordWrite write{*m_conn, isNew, oldKey, {}};
+                    const QVariantList key = storeDocument(write);
+                    tx.commit();
+                    std::unique_ptr<Recordset> stored = m_rows->readKey(*m_conn, key);
+                    m_rs = stored ? std::move(stored) : m_rows->empty(*m_conn);
+                    m_posKey = key;
+                    return true;
+                }
+                std::unique_ptr<Recordset> added = isNew ? m_rows->empty(*m_conn) : nullptr;
+                Recordset& rs = isNew ? *added : *m_rs;
+                if (isNew) rs.AddNew();
+                MoveFM2DB(rs);
+                rs.Update();
+                RecordWrite write{*m_conn, isNew, oldKey, m_rows->keyOf(rs)};
+                moveDetails2DB(write);
                 tx.commit();
-                std::unique_ptr<Recordset> stored = m_rows->readKey(*m_conn, key);
-                m_rs = stored ? std::move(stored) : m_rows->empty(*m_conn);
-                m_posKey = key;
+                if (added) m_rs = std::move(added);
+                m_posKey = m_rows->keyOf(*m_rs);
                 return true;
-            }
-            std::unique_ptr<Recordset> added = isNew ? m_rows->empty(*m_conn) : nullptr;
-            Recordset& rs = isNew ? *added : *m_rs;
-            if (isNew) rs.AddNew();
-            MoveFM2DB(rs);
-            rs.Update();
-            RecordWrite write{*m_conn, isNew, oldKey, m_rows->keyOf(rs)};
-            moveDetails2DB(write);
-            tx.commit();
-            if (added) m_rs = std::move(added);
-            m_posKey = m_rows->keyOf(*m_rs);
-            return true;
+            });
         } catch (const KeyInUse&) {
             inUse = true;
         } catch (const SaveAbort& abort) {
@@ -958,34 +973,36 @@ bool RecordForm::WriteSingleRow() {
     QString refusal;
     QString failureStep = QStringLiteral("MoveFM2DB");
     {
-        SaveWait wait(this, ssToolsBar, kSaving);
+        SaveWait wait(*m_conn, this, ssToolsBar, kSaving);
         try {
-            Transaction tx(*m_conn);
-            const bool stored = m_rows->any(*m_conn);
-            if (!m_bindings.isEmpty()) {
-                QStringList columns;
-                QVariantList values;
-                for (const FieldBinding& b : m_bindings) {
-                    columns << b.column;
-                    values << getControlValue(b.widget);
+            return wait.run([&] {
+                Transaction tx(*m_conn);
+                const bool stored = m_rows->any(*m_conn);
+                if (!m_bindings.isEmpty()) {
+                    QStringList columns;
+                    QVariantList values;
+                    for (const FieldBinding& b : m_bindings) {
+                        columns << b.column;
+                        values << getControlValue(b.widget);
+                    }
+                    if (stored) {
+                        // The table keeps one row and has no key: the row is the table.
+                        m_conn->Execute(QStringLiteral("UPDATE %1 SET %2 = ?")
+                                            .arg(m_d.table, columns.join(QStringLiteral(" = ?, "))),
+                                        values);
+                    } else {
+                        m_conn->Execute(
+                            QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                .arg(m_d.table, columns.join(QStringLiteral(", ")),
+                                     QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
+                            values);
+                    }
                 }
-                if (stored) {
-                    // The table keeps one row and has no key: the row is the table.
-                    m_conn->Execute(
-                        QStringLiteral("UPDATE %1 SET %2 = ?").arg(m_d.table, columns.join(QStringLiteral(" = ?, "))),
-                        values);
-                } else {
-                    m_conn->Execute(
-                        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                            .arg(m_d.table, columns.join(QStringLiteral(", ")),
-                                 QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
-                        values);
-                }
-            }
-            RecordWrite write{*m_conn, !stored, {}, {}};
-            moveDetails2DB(write);
-            tx.commit();
-            return true;
+                RecordWrite write{*m_conn, !stored, {}, {}};
+                moveDetails2DB(write);
+                tx.commit();
+                return true;
+            });
         } catch (const DbLockTimeout& e) {
             refusal = e.description();
         } catch (const std::exception& e) {
@@ -1087,6 +1104,7 @@ void RecordForm::RecoverRecord(bool isNew, const QVariantList& oldKey) {
 
 void RecordForm::cmdDelete_Click() {
     if (!m_loaded || !m_rs) return;
+    InputDrop pressed(this);
     try {
         if (!cmdDelete->isEnabledTo(this)) return;  // no right, or not on this form
         if (m_d.singleRow) {
@@ -1117,24 +1135,26 @@ void RecordForm::cmdDelete_Click() {
             neighbour = m_rows->held(row, firstColumn, *m_conn, near.sql, near.params);
         };
         {
-            SaveWait wait(this, ssToolsBar, kDeleting);
+            SaveWait wait(*m_conn, this, ssToolsBar, kDeleting);
             try {
-                RecordWrite write{*m_conn, false, key, key};
-                if (!StoresDocument() || !unstoreDocument(write, &near)) {
-                    near.answered = false;
-                    Transaction tx(*m_conn);
-                    if (StoresDocument()) {
-                        unstoreDocument(write, nullptr);
-                    } else {
-                        deleteDetails(write);
-                        rs.Delete();
+                wait.run([&] {
+                    RecordWrite write{*m_conn, false, key, key};
+                    if (!StoresDocument() || !unstoreDocument(write, &near)) {
+                        near.answered = false;
+                        Transaction tx(*m_conn);
+                        if (StoresDocument()) {
+                            unstoreDocument(write, nullptr);
+                        } else {
+                            deleteDetails(write);
+                            rs.Delete();
+                        }
+                        tx.commit();
                     }
-                    tx.commit();
-                }
+                });
             } catch (const SaveRefused& refused) {
                 refusal = refused;
-            } catch (const DbLockTimeout& e) {
-                refusal = SaveRefused{e.description(), true};
+            } catch (const DbLockTimeout&) {
+                refusal = SaveRefused{DbLockTimeout::deleteText(), true};
             } catch (const DbConflict&) {
                 const DocumentFault f = changedByAnother(textFromDb(key.value(0)));
                 refusal = SaveRefused{f.message, f.warning};
@@ -1170,15 +1190,17 @@ void RecordForm::DeleteSingleRow() {
     if (MsgBox(uf_get_msgtext(0), MsgStyle::YesNo + MsgStyle::Question, kAppTitle) != MsgAnswer::Yes) return;
     QString failure;
     {
-        SaveWait wait(this, ssToolsBar, kDeleting);
+        SaveWait wait(*m_conn, this, ssToolsBar, kDeleting);
         try {
-            Transaction tx(*m_conn);
-            RecordWrite write{*m_conn, false, {}, {}};
-            deleteDetails(write);
-            m_conn->Execute(QStringLiteral("DELETE FROM %1").arg(m_d.table));
-            tx.commit();
-        } catch (const DbLockTimeout& e) {
-            MsgBox(e.description(), MsgStyle::Exclamation, kAppTitle);
+            wait.run([&] {
+                Transaction tx(*m_conn);
+                RecordWrite write{*m_conn, false, {}, {}};
+                deleteDetails(write);
+                m_conn->Execute(QStringLiteral("DELETE FROM %1").arg(m_d.table));
+                tx.commit();
+            });
+        } catch (const DbLockTimeout&) {
+            MsgBox(DbLockTimeout::deleteText(), MsgStyle::Exclamation, kAppTitle);
             return;
         } catch (const std::exception& e) {
             failure = failureText(e);

@@ -192,6 +192,7 @@ void frm_Gl_Transfer2Trans::cmdOk_Click() {
     RunRows conflicts;
     QMap<QString, int> counts;
     LedgerRun run(conn, QStringLiteral("gl_transfer"), 1, strip->progress());
+    run.setWaitShown(strip->waitShown());
     {
         Busy busy(this);
         cmdOk->setEnabled(false);

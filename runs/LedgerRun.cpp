@@ -10,6 +10,8 @@
 #include <QSet>
 #include <QThread>
 
+#include <utility>
+
 QString failedRunText(const std::exception& failure) {
     const auto* sv = dynamic_cast<const SvError*>(&failure);
     return QStringLiteral("ดำเนินการไม่สำเร็จ ข้อมูลยังคงเดิม\r\n") +
@@ -92,13 +94,30 @@ RunOutcome LedgerRun::run(const std::function<void()>& body, const Hooks& hooks)
             return m_outcome = RunOutcome::Busy;
         }
         const bool outer = m_conn.TransactionLevel() == 0;
+        // The wait for another workstation's lock shown once it lasts (on the window's thread).
+        struct Notice {
+            Connection& conn;
+            bool set;
+            ~Notice() {
+                if (set) conn.setLockWaitNotice({});
+            }
+        } notice{m_conn, outer && bool(m_waitShown)};
+        if (notice.set) m_conn.setLockWaitNotice(m_waitShown);
         // A run that meets another workstation's change on its snapshot is run again from
-        // its start, a few times; only a whole transaction can be.
+        // its start, a few times; only a whole transaction can be. So is one that gave up at
+        // the first moment's wait for a lock, once, with the rest of the wait.
+        bool waitedAMoment = false;
         for (int attempt = 1;; ++attempt) {
             try {
                 m_conflict = false;
                 attemptRun(body, outer);
                 break;
+            } catch (const DbLockTimeout& e) {
+                if (!e.moment() || std::exchange(waitedAMoment, true)) throw;
+                --attempt;
+                m_step = 0;
+                m_rowsTold = -1;
+                m_counts.clear();
             } catch (const SvError&) {
                 if (!m_conflict) throw;
                 if (attempt == kRunAttempts) {
@@ -119,6 +138,11 @@ RunOutcome LedgerRun::run(const std::function<void()>& body, const Hooks& hooks)
         m_counts.clear();
         m_message = r.message();
         return m_outcome = RunOutcome::Refused;
+    } catch (const DbLockTimeout&) {
+        // Another workstation held what the run writes for longer than the run waits.
+        m_counts.clear();
+        m_message = DbLockTimeout::runText();
+        return m_outcome = RunOutcome::Busy;
     } catch (const std::exception& e) {
         m_counts.clear();
         m_message = failedRunText(e);

@@ -119,6 +119,10 @@ public:
     // A flag set from any thread to cancel the run (null: none); and the row reports.
     void setCancelFlag(const std::atomic_bool* flag) { m_cancel = flag; }
     void setRowProgress(RowProgress progress) { m_rowProgress = std::move(progress); }
+    // Called once, on the run's thread, when the run has waited a moment for a lock another
+    // workstation holds (Connection::setLockWaitNotice): the window shows the wait. A run
+    // whose wait runs out is told as busy (DbLockTimeout::runText), nothing changed.
+    void setWaitShown(std::function<void()> shown) { m_waitShown = std::move(shown); }
 
     // Whether the run's transaction is the connection's own rather than a savepoint within
     // the caller's one; as the body runs.
@@ -147,6 +151,7 @@ private:
     bool m_conflict = false;  // the last try met another transaction's change
     QString m_message;
     RowProgress m_rowProgress;
+    std::function<void()> m_waitShown;
     const std::atomic_bool* m_cancel = nullptr;
     qint64 m_rowsTold = -1;
     TableCounts m_counts;

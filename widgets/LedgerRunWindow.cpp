@@ -89,6 +89,17 @@ LedgerRun::Progress RunStrip::progress() {
     };
 }
 
+QString runWaitText() { return QStringLiteral("รอเครื่องอื่นที่กำลังบันทึกข้อมูลเดียวกันนี้อยู่ โปรดรอสักครู่.."); }
+
+std::function<void()> RunStrip::waitShown() {
+    return [strip = QPointer<RunStrip>(this)] {
+        if (!strip) return;
+        strip->setVisible(true);
+        strip->lblProcess->setText(runWaitText());
+        strip->window()->repaint();
+    };
+}
+
 // ---- result list with its file ---------------------------------------------------------
 
 ListExportPage::ListExportPage(const QStringList& columns, const QVector<double>& twips, const QString& fileName,
@@ -179,6 +190,7 @@ void LedgerRunWindow::runLocked(LedgerRun& run, RunStrip* strip, std::initialize
                                 const std::function<void()>& body) {
     Busy busy(this);
     for (QPushButton* b : buttons) b->setEnabled(false);
+    run.setWaitShown(strip->waitShown());
     run.run(body, m_hooks);
     for (QPushButton* b : buttons) b->setEnabled(true);
     strip->setVisible(false);

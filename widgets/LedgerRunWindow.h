@@ -36,7 +36,13 @@ public:
     // The progress of a run: the step's text and the meter, then the message loop runs
     // once so the window stays responsive.
     LedgerRun::Progress progress();
+    // The wait of a run behind another workstation's lock (LedgerRun::setWaitShown): its
+    // word on the strip, painted at once with the whole window.
+    std::function<void()> waitShown();
 };
+
+// The word a run shows while it waits for another workstation.
+QString runWaitText();
 
 // The start and close buttons, named cmdStart and cmdClose, at the right of a row; the
 // caller connects them.

@@ -199,7 +199,9 @@ CardDialog::CardDialog(Side side)
                      {RangePairDecl(QStringLiteral("txtDate"), u8("วันที่เอกสาร"), RangeKind::Date),
                       RangePairDecl(QStringLiteral("txtPersonid"), codeCaption(side)).codes(words(side).codes)})),
       m_side(side) {
-    addCheck(QStringLiteral("chkNewPage"), u8("แสดง %1/หน้า").arg(personWord(side)), true);
+    // The supplier card breaks the page after each supplier, without a box to say otherwise.
+    QWidget* perPage = addCheck(QStringLiteral("chkNewPage"), u8("แสดง %1/หน้า").arg(personWord(side)), true);
+    if (side == Side::Purchase) perPage->hide();
     addCheck(QStringLiteral("ChkDetailPayment"),
              side == Side::Sales ? u8("แสดง รายละเอียดการรับชำระ") : u8("แสดง รายละเอียดการจ่ายชำระ"), true);
     if (side == Side::Purchase) addCheck(QStringLiteral("chkShowAdd"), u8("แสดง ยอดเป็นบวกเสมอ"), false)->hide();

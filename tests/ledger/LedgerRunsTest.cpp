@@ -22,6 +22,7 @@
 #include "support/OpenPeriods.h"
 #include "widgets/DateBox.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
@@ -1565,6 +1566,52 @@ TEST_P(LedgerRunsTest, TransferDialogCountsItsModulesAndListsClashes) {
     ASSERT_EQ(dlg.lstConflict->topLevelItemCount(), 1);
     EXPECT_EQ(dlg.lstConflict->topLevelItem(0)->text(2), QStringLiteral("JV001"));
     EXPECT_EQ(books(), before);
+}
+
+// The transfer behind another workstation's save of what it writes: once it has waited a
+// moment the window is painted again with the wait's word on its strip (the question answered
+// before is gone), and when the connection's limit runs out the transfer is told in Thai as
+// not run, never as a system error; nothing changed.
+TEST_P(LedgerRunsTest, ATransferBehindAnotherWorkstationsLockShowsItsWaitAndIsToldAsNotRun) {
+    msgAnswer = MsgAnswer::Yes;
+    frm_Gl_Transfer2Trans dlg;
+    dlg.show();
+    QApplication::processEvents();
+    dlg.txtDocdate[0]->setText(QStringLiteral("01/01/2567"));
+    dlg.txtDocdate[1]->setText(QStringLiteral("31/01/2024"));
+    dlg.cmdDeSelectAll->click();
+    dlg.ListView1->topLevelItem(1)->setCheckState(0, Qt::Checked);  // sales
+    const QStringList before = books();
+    // The other workstation is in the middle of a save of the voucher the transfer writes.
+    Connection other;
+    ASSERT_TRUE(other.Open(connectionText())) << other.lastError().toStdString();
+    other.BeginTrans();
+    other.Execute(QStringLiteral("INSERT INTO tb_gl_trans (apprecord, bookid, docno, docdate, description, total, "
+                                 "postgl) VALUES ('GL', 'SB', 'SV001', ?, 'other', 0, 0)"),
+                  {QDate(2024, 1, 15)});
+    gobjConnection().setLockTimeout(1500);
+    // The strip's words as they were painted.
+    struct StripPaints : QObject {
+        QLabel* label = nullptr;
+        QStringList painted;
+        bool eventFilter(QObject* o, QEvent* e) override {
+            if (o == label && e->type() == QEvent::Paint) painted << label->text();
+            return false;
+        }
+    } strip;
+    strip.label = dlg.strip->lblProcess;
+    qApp->installEventFilter(&strip);
+    prompts.clear();
+    dlg.cmdOk->click();
+    qApp->removeEventFilter(&strip);
+    other.RollbackTrans();
+    gobjConnection().setLockTimeout(0);
+    EXPECT_TRUE(strip.painted.contains(runWaitText())) << strip.painted.join(u'\n').toStdString();
+    EXPECT_TRUE(errorTexts.isEmpty()) << errorTexts.join(u'\n').toStdString();
+    EXPECT_EQ(prompts.value(prompts.size() - 1),
+              QStringLiteral("เครื่องอื่นกำลังบันทึกข้อมูลที่งานนี้ใช้อยู่ งานนี้ยังไม่ได้ประมวลผล ข้อมูลยังคงเดิม โปรดลองใหม่อีกครั้ง.."));
+    EXPECT_EQ(books(), before);
+    EXPECT_TRUE(dlg.cmdOk->isEnabled());
 }
 
 INSTANTIATE_DB_TEST(LedgerRunsTest);

@@ -515,6 +515,23 @@ TEST_P(DebtStatementsTest, PayableBalancesPrintUnsignedOnlyWhenTheHiddenBoxIsTic
     }
 }
 
+// The supplier card breaks the page after each supplier with no box to say otherwise; the
+// customer card offers the box, ticked.
+TEST_P(DebtStatementsTest, TheSupplierCardHidesItsPagePerSupplierBoxTicked) {
+    for (const char* form : {"Rep_Ap_CardAp", "Rep_Ar_CardAr"}) {
+        SCOPED_TRACE(form);
+        open(QLatin1String(form));
+        dialog->show();
+        QApplication::processEvents();
+        auto* perPage = qobject_cast<QCheckBox*>(dialog->option(QStringLiteral("chkNewPage")));
+        ASSERT_NE(perPage, nullptr);
+        EXPECT_TRUE(perPage->isChecked());
+        EXPECT_EQ(perPage->isVisible(), QLatin1String(form) == QLatin1String("Rep_Ar_CardAr"));
+        EXPECT_EQ(perPage->text(),
+                  QLatin1String(form) == QLatin1String("Rep_Ar_CardAr") ? u8("แสดง ลูกหนี้/หน้า") : u8("แสดง เจ้าหนี้/หน้า"));
+    }
+}
+
 // The statements' views: the ageing's number search by class and sign, the card's
 // movements and the opening balances per person.
 TEST_P(DebtStatementsTest, TheStatementViewsListEveryDebtWithItsSign) {

@@ -20,6 +20,7 @@
 #include "trading/TradingTotalsPanel.h"
 #include "widgets/DateBox.h"
 #include "widgets/TallyField.h"
+#include "widgets/mFormUtil.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -27,6 +28,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -580,6 +582,8 @@ TEST_P(TradingSalesFormTest, ASaveBehindAnotherWorkstationWaitsInItsLimitAndKeep
             Connection watch;
             if (watch.Open(text))
                 while (!done && !waitsOnALock(watch, pid)) std::this_thread::yield();
+            // The wait is shown once it has lasted a moment.
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
         } else {
             std::this_thread::sleep_for(std::chrono::milliseconds(400));
         }
@@ -618,6 +622,154 @@ TEST_P(TradingSalesFormTest, ASaveBehindAnotherWorkstationWaitsInItsLimitAndKeep
     EXPECT_TRUE(errors.isEmpty()) << noErrors();
     EXPECT_EQ(rowsOf(QStringLiteral("SELECT docno, personid, taxno, description FROM %1").arg(k.table)),
               QStringList{proposed + QStringLiteral("|C2|INV-W|typed")});
+}
+
+namespace {
+
+// Records whether the control was painted while `armed`.
+class PaintsOf : public QObject {
+public:
+    explicit PaintsOf(QWidget* w) : m_w(w) { qApp->installEventFilter(this); }
+    ~PaintsOf() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (armed && o == m_w && e->type() == QEvent::Paint) painted = true;
+        return false;
+    }
+    std::atomic<bool> armed{false}, painted{false};
+
+private:
+    QWidget* m_w;
+};
+
+// Counts the paints any widget is sent while it lives.
+class PaintCount : public QObject {
+public:
+    PaintCount() { qApp->installEventFilter(this); }
+    ~PaintCount() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+    int paints = 0;
+};
+
+}  // namespace
+
+// A stored sale deleted while another workstation holds it waits no longer than the
+// connection's limit and is told as a delete, nothing deleted; while it waits, once a moment
+// has passed, the window is painted again where the answered question stood, with the
+// hourglass and the toolbar off.
+TEST_P(TradingSalesFormTest, ADeleteBehindAnotherWorkstationIsToldAsADeleteAndTheAnsweredQuestionIsGone) {
+    openPeriods(conn);
+    conn.Execute(QStringLiteral("INSERT INTO tb_ic_store (storeid, storename) VALUES ('S9', 'store')"));
+    const TradingKindRow& k = tradingKind(K::CreditSale);
+    conn.Execute(QStringLiteral("UPDATE tb_sys_docruning SET running_yn = 0 WHERE id = ?"), {seriesId(*k.series)});
+    TradingDocumentForm* f = open(K::CreditSale);
+    ASSERT_TRUE(f);
+    type(f->txtDocno, QStringLiteral("D-1"));
+    type(f->txtPersonid, QStringLiteral("C2"));
+    type(f->txtTaxno, QStringLiteral("INV-D"));
+    typeCell(f, 1, ProductCode, QStringLiteral("P1"));
+    typeCell(f, 1, Store, QStringLiteral("S9"));
+    typeCell(f, 1, Quantity, QStringLiteral("2"));
+    f->chkPostGL->setChecked(false);
+    f->cmdSave->click();
+    ASSERT_TRUE(shown.empty()) << shownList();
+    ASSERT_EQ(count(k.table), 1);
+    ASSERT_TRUE(f->showKey({QStringLiteral("D-1")}));
+    QApplication::processEvents();
+
+    // The other workstation is in the middle of a save of the same sale.
+    conn.BeginTrans();
+    conn.Execute(QStringLiteral("UPDATE %1 SET description = 'other' WHERE docno = 'D-1'").arg(k.table));
+    gobjConnection().setLockTimeout(1500);
+    const qint64 pid = isPg() ? gobjConnection().Scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong() : -1;
+    // What fills the middle of the window, where the question box stood.
+    QWidget* middle = f->window()->childAt(f->window()->rect().center());
+    while (middle && middle->parentWidget() != f->window()) middle = middle->parentWidget();
+    ASSERT_TRUE(middle);
+    ASSERT_FALSE(middle->inherits("RecordToolbar"));
+    PaintsOf paints(middle);
+    std::atomic<bool> done{false}, hourglass{false}, toolbarOff{false}, paintedMeanwhile{false};
+    const QString text = connectionText();
+    std::thread watcher([&] {
+        if (pid > 0) {
+            Connection watch;
+            if (watch.Open(text))
+                while (!done && !waitsOnALock(watch, pid)) std::this_thread::yield();
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        hourglass = QApplication::overrideCursor() != nullptr;
+        toolbarOff = !f->cmdDelete->isEnabled();
+        paintedMeanwhile = paints.painted.load();
+    });
+    shown.clear();
+    answers = {MsgAnswer::Yes};
+    paints.armed = true;
+    f->cmdDelete->click();
+    done = true;
+    watcher.join();
+    paints.armed = false;
+    EXPECT_EQ(shownTexts(), (QStringList{uf_get_msgtext(0), u8("เครื่องอื่นกำลังบันทึกข้อมูลเดียวกันนี้อยู่ ข้อมูลยังไม่ได้ลบ "
+                                                               "โปรดลองลบใหม่อีกครั้ง..")}));
+    EXPECT_TRUE(errors.isEmpty()) << noErrors();
+    EXPECT_TRUE(hourglass);
+    EXPECT_TRUE(toolbarOff);
+    EXPECT_TRUE(paintedMeanwhile);
+    EXPECT_TRUE(f->cmdDelete->isEnabled());
+    EXPECT_EQ(f->txtDocno->text(), QStringLiteral("D-1"));
+    conn.RollbackTrans();
+    gobjConnection().setLockTimeout(0);
+    EXPECT_EQ(count(k.table), 1);
+}
+
+// Save pressed a second time while the first press is still handled (the sale stored, the
+// form gone on to a blank one): the second press lands nowhere, and the first one's
+// handling painted nothing itself (the paints are left to the message loop).
+TEST_P(TradingSalesFormTest, ASecondPressOfSaveWhileTheFirstIsHandledIsDropped) {
+    openPeriods(conn);
+    conn.Execute(QStringLiteral("INSERT INTO tb_ic_store (storeid, storename) VALUES ('S9', 'store')"));
+    const TradingKindRow& k = tradingKind(K::CreditSale);
+    conn.Execute(QStringLiteral("UPDATE tb_sys_docruning SET running_yn = 0 WHERE id = ?"), {seriesId(*k.series)});
+    TradingDocumentForm* f = open(K::CreditSale);
+    ASSERT_TRUE(f);
+    type(f->txtDocno, QStringLiteral("T-1"));
+    type(f->txtPersonid, QStringLiteral("C2"));
+    type(f->txtTaxno, QStringLiteral("INV-T"));
+    type(f->txtDescription, QStringLiteral("typed"));
+    typeCell(f, 1, ProductCode, QStringLiteral("P1"));
+    typeCell(f, 1, Store, QStringLiteral("S9"));
+    typeCell(f, 1, Quantity, QStringLiteral("2"));
+    f->chkPostGL->setChecked(false);
+    QApplication::processEvents();
+    // The second press, queued for the window as the window system hands it over, once the
+    // save has emptied the form for the next sale.
+    QWindow* const window = f->window()->windowHandle();
+    ASSERT_TRUE(window);
+    const QPointF at = f->cmdSave->mapTo(f->window(), f->cmdSave->rect().center());
+    bool pressed = false;
+    QObject::connect(f->txtDescription, &QLineEdit::textChanged, f, [&](const QString& now) {
+        if (pressed || !now.isEmpty()) return;
+        pressed = true;
+        QCoreApplication::postEvent(window, new QMouseEvent(QEvent::MouseButtonPress, at, window->mapToGlobal(at),
+                                                            Qt::LeftButton, Qt::LeftButton, Qt::NoModifier));
+        QCoreApplication::postEvent(window, new QMouseEvent(QEvent::MouseButtonRelease, at, window->mapToGlobal(at),
+                                                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier));
+    });
+    shown.clear();
+    int paintsInClick = 0;
+    {
+        PaintCount paints;
+        f->cmdSave->click();
+        paintsInClick = paints.paints;
+    }
+    QCoreApplication::processEvents();  // the window goes on with what was left queued
+    EXPECT_TRUE(pressed);
+    EXPECT_TRUE(shown.empty()) << shownList();
+    EXPECT_TRUE(errors.isEmpty()) << noErrors();
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT docno, description FROM %1").arg(k.table)), QStringList{"T-1|typed"});
+    EXPECT_TRUE(f->IsAddNew());
+    EXPECT_EQ(paintsInClick, 0);
 }
 
 // Two windows show the same proposal of a new credit sale, its tax number following it; the
