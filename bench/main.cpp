@@ -60,6 +60,7 @@ QVector<Benchmark> allBenchmarks() {
     all << debtStatementsBenchmark();
     all << receiptSaveBenchmark();
     all << paymentSaveBenchmark();
+    all << receiptsFillBenchmark();
     all << repairToolsBenchmark();
     all << startupBenchmark();
     all << ledgerListingsBenchmark();
