@@ -150,7 +150,7 @@ Steps storeSteps(Connection& conn, const BankDocument& d) {
 const QString kBareDocno = QStringLiteral("BARE-1");
 
 // The checks a save of the transfer must send, once, on the series row the number's take
-// locked: the period and its lock, both bank books on file, the number held, the voucher
+// locked and the voucher number claimed: the period and its lock, both bank books on file, the number held, the voucher
 // number used by another source in its book, the voucher's book and branch on file.
 QVector<rules::LookUps::Part> saveChecks(const BankDocument& d) {
     const BankKindRow& k = d.row();
@@ -185,6 +185,7 @@ class BareStatements {
 public:
     BareStatements(Connection& conn, const BankDocument& d)
         : m_conn(conn),
+          m_claim(conn, {rules::voucherNumberClaim(kBareDocno)}),
           m_checks(conn, saveChecks(d)),
           m_lockedStored(lockedStored(conn, d)),
           m_series(conn.database()),
@@ -228,6 +229,7 @@ public:
             Transaction tx(m_conn);
             exec(m_series, {QStringLiteral("BT-999999")});
             if (checked) {
+                m_claim.run();  // the voucher number, as the save claims it after the number's take
                 static const QVector<bool> sound{true, false, true, true, false, false, true, true};
                 require(m_checks.found() == sound, QStringLiteral("the bare checks refuse the transfer"));
             }
@@ -293,6 +295,7 @@ private:
     void exec(QSqlQuery& q, const QVariantList& values) { m_conn.ExecutePrepared(q, values); }
 
     Connection& m_conn;
+    BareClaim m_claim;
     BareLookUp m_checks, m_lockedStored;
     QSqlQuery m_series, m_row;
     BareStagedVoucher m_voucher;

@@ -41,6 +41,12 @@ void require(bool condition, const std::function<QString()>& message) {
     if (!condition) throw BenchFailure(message());
 }
 
+QString postgresMissing() {
+    return BenchDatabase::available(DbEngine::PostgreSQL)
+               ? QString()
+               : QStringLiteral("no PostgreSQL test server is named (SUMVERA_TEST_PGHOST is not set)");
+}
+
 bool BenchDatabase::available(DbEngine engine) {
     return engine == DbEngine::SQLite || !qEnvironmentVariableIsEmpty("SUMVERA_TEST_PGHOST");
 }

@@ -51,7 +51,13 @@ struct Figure {
 struct Result {
     QStringList notes;  // set-up figures and counts, printed before the figures
     QVector<Figure> figures;
+    // The parts the run left out, each with why ("into PostgreSQL: no test server named"):
+    // printed after the figures and again at the end of the whole run.
+    QStringList skipped;
 };
+
+// Why a part that needs the PostgreSQL test server cannot run; empty when it can.
+QString postgresMissing();
 
 // A fresh, empty database on one engine: a SQLite file in a scratch folder, or a schema
 // of its own in the PostgreSQL database of the SUMVERA_TEST_PG* variables, dropped at

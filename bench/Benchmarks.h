@@ -48,6 +48,7 @@ Benchmark debtListingsBenchmark();
 Benchmark debtDocListingsBenchmark();
 Benchmark receiptSaveBenchmark();
 Benchmark paymentSaveBenchmark();
+Benchmark receiptsFillBenchmark();
 Benchmark tradingFirstPagesBenchmark();
 Benchmark varnokImportBenchmark();
 Benchmark glLinkBenchmark();

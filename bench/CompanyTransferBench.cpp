@@ -606,15 +606,18 @@ QVector<Company> companies(Size size) {
 
 Result run(BenchDatabase& db, Size size) {
     schema::createSchema(db.conn);
+    Result r;
     QVector<DbEngine> destinations{DbEngine::SQLite};
-    if (BenchDatabase::available(DbEngine::PostgreSQL)) destinations << DbEngine::PostgreSQL;
+    if (const QString missing = postgresMissing(); missing.isEmpty())
+        destinations << DbEngine::PostgreSQL;
+    else
+        r.skipped << QStringLiteral("every copy into PostgreSQL: ") + missing;
     std::vector<std::unique_ptr<BenchDatabase>> dests;
     for (DbEngine e : destinations) {
         dests.push_back(std::make_unique<BenchDatabase>(e));
         schema::createSchema(dests.back()->conn);
     }
 
-    Result r;
     for (const Company& c : companies(size)) {
         qint64 perCode = 0;
         for (const Filled& f : c.tables) perCode += f.perMaster;

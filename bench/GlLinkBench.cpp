@@ -698,8 +698,14 @@ struct Sizes {
 
 Result run(BenchDatabase& db, Size size) {
     Result r;
-    if (!QFile::exists(QLatin1String(kPgDriver)) || !BenchDatabase::available(DbEngine::PostgreSQL)) {
-        r.notes << QStringLiteral("skipped: the PostgreSQL ODBC driver or the test server is missing");
+    // The outside ledger is a PostgreSQL database reached through its ODBC driver.
+    QStringList missing;
+    if (!QFile::exists(QLatin1String(kPgDriver)))
+        missing << QStringLiteral("the PostgreSQL ODBC driver (%1) is not installed").arg(QLatin1String(kPgDriver));
+    if (const QString server = postgresMissing(); !server.isEmpty()) missing << server;
+    if (!missing.isEmpty()) {
+        r.skipped << QStringLiteral("every import and export with the outside ledger: ") +
+                         missing.join(QStringLiteral("; "));
         return r;
     }
     schema::createSchema(db.conn);

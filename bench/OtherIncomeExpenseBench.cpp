@@ -129,7 +129,8 @@ Steps storeSteps(Connection& conn, const OtherIncomeExpense& d) {
     return s;
 }
 
-// The checks a save of the expense must send, once, on the kind's series row locked first:
+// The checks a save of the expense must send, once, on the kind's series row locked first and
+// its tax invoice and voucher number claimed:
 // the period and its lock, the supplier, template, book and branch on file, the tax invoice
 // and the voucher number held elsewhere, the number held and rows stored under its source.
 QVector<rules::LookUps::Part> saveChecks(const OtherIncomeExpense& d) {
@@ -171,6 +172,8 @@ public:
                    QStringLiteral("SELECT running_yn FROM tb_sys_docruning WHERE id = ?%1")
                        .arg(conn.dialect().lockRowsClause()),
                    {seriesId(*d.row().series)}),
+          m_claim(conn, rules::taxInvoiceClaims({{d.taxno, d.personid}}, d.row().taxSide()) +
+                            QStringList{rules::voucherNumberClaim(d.docno)}),
           m_checks(conn, saveChecks(d)),
           m_lockedStored(lockedStored(conn, d)),
           m_header(conn.database()),
@@ -219,6 +222,7 @@ public:
             Transaction tx(m_conn);
             if (checked) {
                 m_series.lock();  // as the program, whether or not the company has the row
+                m_claim.run();    // the tax invoice and the voucher number, as the save claims them
                 static const QVector<bool> sound{true, false, true, true, true, true, false, false, false, false};
                 require(m_checks.found() == sound, QStringLiteral("the bare checks refuse the expense"));
             }
@@ -277,7 +281,9 @@ private:
     void exec(QSqlQuery& q, const QVariantList& values) { m_conn.ExecutePrepared(q, values); }
 
     Connection& m_conn;
-    BareLookUp m_series, m_checks, m_lockedStored;
+    BareLookUp m_series;
+    BareClaim m_claim;
+    BareLookUp m_checks, m_lockedStored;
     QSqlQuery m_header, m_tax;
     BareStagedVoucher m_voucher;
     QSqlQuery m_readHeader, m_readLines;

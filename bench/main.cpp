@@ -60,6 +60,7 @@ QVector<Benchmark> allBenchmarks() {
     all << debtStatementsBenchmark();
     all << receiptSaveBenchmark();
     all << paymentSaveBenchmark();
+    all << receiptsFillBenchmark();
     all << repairToolsBenchmark();
     all << startupBenchmark();
     all << ledgerListingsBenchmark();
@@ -101,6 +102,7 @@ void print(const Result& r) {
             head = QString(head.size(), QLatin1Char(' '));
         }
     }
+    for (const QString& part : r.skipped) out(QStringLiteral("   skipped: ") + part);
 }
 
 QString engineName(DbEngine e) {
@@ -152,6 +154,8 @@ int main(int argc, char** argv) {
     }
     const Size size = sizeText == QStringLiteral("small") ? Size::Small : Size::Full;
 
+    // What the run did not measure, and why, told again at its end.
+    QStringList notMeasured;
     QVector<DbEngine> engines;
     if (engineText != QStringLiteral("pgsql")) engines << DbEngine::SQLite;
     if (engineText != QStringLiteral("sqlite")) {
@@ -163,6 +167,7 @@ int main(int argc, char** argv) {
             return 2;
         } else {
             out(QStringLiteral("PostgreSQL skipped: SUMVERA_TEST_PGHOST is not set"));
+            notMeasured << QStringLiteral("every benchmark on PostgreSQL: ") + postgresMissing();
         }
     }
 
@@ -199,6 +204,8 @@ int main(int argc, char** argv) {
                 BenchDatabase db(engine);
                 const Result r = b.run(db, size);
                 if (dialogs.isEmpty()) print(r);
+                for (const QString& part : r.skipped)
+                    notMeasured << QStringLiteral("%1 [%2]: %3").arg(b.name, engineName(engine), part);
             } catch (const std::exception& e) {
                 failure = QString::fromUtf8(e.what());
                 if (failure.isEmpty()) failure = QStringLiteral("a failure with no message");
@@ -211,8 +218,15 @@ int main(int argc, char** argv) {
                 ++failures;
                 std::fprintf(stderr, "FAILED %s [%s]: %s\n", qPrintable(b.name), qPrintable(engineName(engine)),
                              failure.toUtf8().constData());
+                notMeasured << QStringLiteral("%1 [%2]: failed").arg(b.name, engineName(engine));
             }
         }
+    }
+    if (notMeasured.isEmpty()) {
+        out(QStringLiteral("\nEverything asked for was measured."));
+    } else {
+        out(QStringLiteral("\nNot measured:"));
+        for (const QString& part : std::as_const(notMeasured)) out(QStringLiteral("   ") + part);
     }
     return failures ? 1 : 0;
 }

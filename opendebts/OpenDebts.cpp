@@ -32,11 +32,20 @@ const QString kNamesDebt = QStringLiteral(
     "     AND ((l.doctype_ref = h.doctype AND l.apprecord_ref = h.apprecord_ref AND l.kind_ref = h.kind_ref)\n"
     "       OR (l.doctype_ref = '' AND COALESCE(l.taxno_ref, '') = COALESCE(h.taxno_ref, '')))");
 
+// Driven by the debt's number alone: the lines naming it through their index, each line's
+// settlement r (the condition's) looked up by its key for its person. Joined to the settlements
+// instead, the person's index offers a second road, which PostgreSQL takes for a statement
+// planned while the company is empty and keeps as it fills: every settlement of the person
+// read again for each line.
 QString settledOn(Side side, const QString& condition) {
     return QStringLiteral(
-               "(SELECT SUM(COALESCE(l.payment, 0)) FROM %1 l INNER JOIN %2 r ON r.docno = l.docno\n"
-               "   WHERE %3%4)")
-        .arg(settledLines(side), settledHeaders(side), kNamesDebt, condition);
+               "(SELECT SUM(COALESCE(l.payment, 0)) FROM %1 l\n"
+               "   WHERE l.docno_ref = h.docno_ref\n"
+               "     AND ((l.doctype_ref = h.doctype AND l.apprecord_ref = h.apprecord_ref AND l.kind_ref = "
+               "h.kind_ref)\n"
+               "       OR (l.doctype_ref = '' AND COALESCE(l.taxno_ref, '') = COALESCE(h.taxno_ref, '')))\n"
+               "     AND (SELECT r.personid FROM %2 r WHERE r.docno = l.docno%3) = h.personid)")
+        .arg(settledLines(side), settledHeaders(side), condition);
 }
 
 // The debt's rows with what the person's settlement lines paid on it, and the further

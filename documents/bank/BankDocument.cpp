@@ -50,7 +50,8 @@ namespace {
 
 // What the rules and the voucher's proposal read, asked in one statement: where the date
 // lies among the periods, whether the books are on file, and the kind's pattern with the
-// books' accounts.
+// books' accounts; for a new document's take, also whether its series numbers, the series
+// row and whether a document holds the proposal.
 struct BankLookups {
     bool outside = false;
     bool locked = false;
@@ -60,9 +61,20 @@ struct BankLookups {
     std::optional<postings::StoredPattern> pattern;
     postings::Account bookAccount;
     postings::Account otherBookAccount;
+    bool automatic = false;
+    std::optional<SeriesRowRead> seriesRow;  // with the series: its row, for the number's take
+    bool proposalHeld = false;
 };
 
-BankLookups bankLookups(Connection& conn, const BankDocument& doc, bool askProposal) {
+// The series a new document's take reads, asked with the look-ups: the source's and the
+// proposal to ask about (empty: none).
+struct SeriesAsk {
+    const NumberSource& source;
+    QString proposed;
+};
+
+BankLookups bankLookups(Connection& conn, const BankDocument& doc, bool askProposal,
+                        const std::optional<SeriesAsk>& series = std::nullopt) {
     const BankKindRow& k = doc.row();
     const QString codes[2] = {doc.bookId.trimmed(), k.twoBooks ? doc.otherBookId.trimmed() : QString()};
     rules::LookUps ask;
@@ -82,6 +94,13 @@ BankLookups bankLookups(Connection& conn, const BankDocument& doc, bool askPropo
             books[i].accname = ask.add(rules::bankBookAccountNamePart(codes[i]));
         }
     }
+    const int automatic = series ? ask.add(rules::seriesAutomaticPart(seriesId(*series->source.series))) : -1;
+    const SeriesRowAsked seriesRow = series ? askSeriesRow(ask, *series->source.series) : SeriesRowAsked{};
+    const int held = series && !series->proposed.isEmpty()
+                         ? ask.add({QStringLiteral("(SELECT COUNT(*) FROM %1 WHERE %2 = ?)")
+                                        .arg(series->source.table, series->source.numberColumn),
+                                    {series->proposed}})
+                         : -1;
     // The pattern's rows beside the answers above; none: no pattern.
     if (askProposal) ask.rows(postings::voucherPatternRowsQuery(), {k.patternId}, QStringLiteral("rowitem"));
     BankLookups out;
@@ -98,6 +117,11 @@ BankLookups bankLookups(Connection& conn, const BankDocument& doc, bool askPropo
         if (askProposal)
             (i == 0 ? out.bookAccount : out.otherBookAccount) =
                 postings::Account{ask.text(books[i].accno), ask.text(books[i].accname)};
+    }
+    if (series) {
+        out.automatic = ask.count(automatic) > 0;
+        out.seriesRow = seriesRowOf(ask, seriesRow);
+        if (held >= 0) out.proposalHeld = ask.count(held) > 0;
     }
     if (askProposal) out.pattern = postings::voucherPatternOf(ask.rowValues());
     return out;
@@ -294,6 +318,7 @@ private:
     NumberSource m_source;
     qint64 m_storedVersion = 0;
     BankLookups m_found;
+    bool m_asked = false;  // m_found was read with the series row
     BankDocument m_w;
     std::optional<postings::StagedVoucher> m_staged;
 };
@@ -314,7 +339,7 @@ void BankDocumentStore::Saving::check() {
     const bool proposes = m_doc.ledger.post && !m_typed;
     m_w = m_doc;
     m_w.docno = m_taken.number.trimmed();
-    m_found = bankLookups(m_conn, m_w, proposes);
+    if (!m_asked) m_found = bankLookups(m_conn, m_w, proposes);
     if (const std::optional<DocumentFault> f = firstBankFault(m_w, m_isNew && m_taken.fromSource, m_found)) throw *f;
     if (const std::optional<DocumentFault> f = paidOutFault(m_w)) throw *f;
     m_w.bookId = m_w.bookId.trimmed();
@@ -372,7 +397,18 @@ BankDocumentStore::Saving::ByNumber BankDocumentStore::Saving::askByNumber(const
     return a;
 }
 
+// A new document numbered by its series asks the rules with the series row, in one
+// statement before the take: they read nothing the claims that follow guard.
 void BankDocumentStore::Saving::takeNumber() {
+    const QString typed = m_doc.docno.trimmed();
+    const QString proposed = m_proposed.trimmed();
+    if (m_isNew && m_source.series && (typed.isEmpty() || typed == proposed)) {
+        m_found = bankLookups(m_conn, m_doc, m_doc.ledger.post && !m_typed, SeriesAsk{m_source, proposed});
+        m_source.automatic = m_found.automatic;
+        m_source.seriesRow = m_found.seriesRow;
+        if (!proposed.isEmpty()) m_source.known = std::pair{proposed, m_found.proposalHeld};
+        m_asked = true;
+    }
     m_taken = DocumentNumbering(m_conn).take(m_source, m_isNew, m_doc.docno.trimmed(), m_proposed, m_stored);
 }
 

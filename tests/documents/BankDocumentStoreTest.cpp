@@ -619,10 +619,10 @@ TEST_P(BankDocumentStoreTest, TwoWorkstationsSavingAtOnceTakeDistinctNumbers) {
 // delete send: the rules' look-ups each in one statement. More are a slower save on a
 // server (a round trip each).
 TEST_P(BankDocumentStoreTest, ATransferSendsFewStatements) {
-    // A new transfer reads its series row (whether it numbers, the proposal held) and takes
-    // the number before its checks; on a server it then claims its voucher number, in a
-    // statement of its own, a change too.
-    const StatementCaps c = isPg() ? StatementCaps{9, 9, 4} : StatementCaps{9, 12, 8};
+    // A new transfer reads its series row (whether it numbers, the proposal held) with its
+    // rules' look-ups and takes the number before the rest of its checks; on a server it then
+    // claims its voucher number, in a statement of its own, a change too.
+    const StatementCaps c = isPg() ? StatementCaps{8, 9, 4} : StatementCaps{8, 12, 8};
     SentStatements sent(conn);
     BankDocument d = document(BankKind::Transfer);
     d.accountFee = dec("20");

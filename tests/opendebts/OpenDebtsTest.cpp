@@ -222,6 +222,62 @@ TEST_P(OpenDebtsTest, APersonsDebtsAreFoundByIndex) {
         EXPECT_TRUE(plan.contains(QLatin1String(index))) << index << "\n" << plan.toStdString();
 }
 
+// The plan PostgreSQL keeps for the look-up a settlement's save sends, whatever the tables
+// held when it was made: by the debt's number through the lines' index, each line's settlement
+// by its key, never every settlement of the person for each debt (a plan made while the
+// tables were empty and kept as they fill). SQLite plans a statement from its indexes.
+TEST_P(OpenDebtsTest, TheSavesLookUpKeepsOnePlanAsTheCompanyFills) {
+    if (!isPg()) GTEST_SKIP() << "a plan kept for a prepared statement";
+    const QVector<DebtKey> keys{{DebtClass::Creation, QStringLiteral("AR"), QString(), QStringLiteral("P1")}};
+    QStringList sent;
+    conn.traceStatements(&sent);
+    OpenDebts(conn, Side::Sales).list({QStringLiteral("C1"), {}, {}, keys, true, true});
+    conn.traceStatements(nullptr);
+    QString sql;
+    for (const QString& s : std::as_const(sent))
+        if (s.contains(QLatin1String("v_ar_historyrec"))) sql = s;
+    ASSERT_FALSE(sql.isEmpty()) << sent.join(QLatin1Char('\n')).toStdString();
+    if (sql.startsWith(QLatin1String("prepare: "))) sql = sql.mid(9);
+    int n = 0;
+    for (int at = sql.indexOf(QLatin1Char('?')); at >= 0; at = sql.indexOf(QLatin1Char('?'), at))
+        sql.replace(at, 1, QStringLiteral("$%1").arg(++n));
+    const auto keptPlan = [&] {
+        conn.Execute(QStringLiteral("PREPARE kept_look_up AS ") + sql);
+        conn.Execute(QStringLiteral("SET plan_cache_mode = force_generic_plan"));
+        const QString plan =
+            rowsOf(QStringLiteral("EXPLAIN EXECUTE kept_look_up('C1', 'B', 'AR', '', 'P1')")).join(QLatin1Char('\n'));
+        conn.Execute(QStringLiteral("RESET plan_cache_mode"));
+        conn.Execute(QStringLiteral("DEALLOCATE kept_look_up"));
+        return plan;
+    };
+    const auto byTheDebt = [](const QString& plan) {
+        EXPECT_TRUE(plan.contains(QLatin1String("ix_ar_receipt_sub_docref"))) << plan.toStdString();
+        EXPECT_TRUE(plan.contains(QLatin1String("Index Cond: (docno = l.docno)"))) << plan.toStdString();
+        EXPECT_FALSE(plan.contains(QLatin1String("ix_ar_receipt_person"))) << plan.toStdString();
+    };
+    SCOPED_TRACE("an empty company");
+    byTheDebt(keptPlan());
+    // A thousand receipts of the person, each paying a debt of its own, the planner told.
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_ar_createar (apprecord, docno, docdate, personid, taxno, afterdiscount, "
+                       "amountvat, vattype, basevat) SELECT 'AR', 'P' || i, '2024-03-01', 'C1', 'T-P' || i, "
+                       "100, 0, 1, 100 FROM generate_series(1, 1000) i"));
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_ar_receipt (docno, docdate, personid) SELECT 'R' || i, '2024-06-01', "
+                       "'C1' FROM generate_series(1, 1000) i"));
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_ar_receipt_sub (docno, rowitem, doctype_ref, apprecord_ref, kind_ref, "
+                       "docno_ref, taxno_ref, payment) SELECT 'R' || i, 1, 'B', 'AR', '', 'P' || i, 'T-P' || i, "
+                       "40 FROM generate_series(1, 1000) i"));
+    for (const char* t : {"tb_ar_receipt", "tb_ar_receipt_sub", "tb_ar_createar"})
+        conn.Execute(QStringLiteral("ANALYZE ") + QLatin1String(t));
+    SCOPED_TRACE("a thousand receipts of the person");
+    byTheDebt(keptPlan());
+    const QVector<OpenDebt> open = OpenDebts(conn, Side::Sales).list({QStringLiteral("C1"), {}, {}, keys, true, true});
+    ASSERT_EQ(open.size(), 1);
+    EXPECT_EQ(open[0].open, dec("60"));
+}
+
 }  // namespace
 
 INSTANTIATE_DB_TEST(OpenDebtsTest);
