@@ -3,6 +3,7 @@
 #include "core/SharedFiles.h"
 #include "core/SvError.h"
 #include "db/Connection.h"
+#include "db/FileAccess.h"
 
 #include <QDir>
 #include <QFile>
@@ -145,18 +146,28 @@ QString sessionName(const QString& workstation) {
     return QString::fromUtf8(name);
 }
 
+// A lock file that cannot be opened or written: told naming its owner and what to do where
+// this account may not write it (one an earlier release left its owner's alone).
+[[noreturn]] void lockFileFailed(const QString& path) {
+    QString text = fileAccessRefusal(path, true, QStringLiteral("เข้าใช้ข้อมูลบริษัทนี้หนึ่งครั้ง (โปรแกรมจะให้สิทธิ์แก่กลุ่ม)"));
+    if (text.isEmpty()) text = QStringLiteral("เปิดแฟ้ม %1 ไม่ได้..").arg(QDir::toNativeSeparators(path));
+    throw SvError(SvError::BadFileName, text, kSource);
+}
+
 // The gate of the lock folder, locked; nullptr when another mark or hold keeps it. The
-// folder and the gate stay: those this account made without the group's rights get them,
-// so that another account of the group passes too.
+// folder and its files stay: those this account made without the group's rights (an
+// earlier release's gate and hold among them) get them, so that another account of the
+// group passes too.
 std::unique_ptr<LockFile> passGate(const QString& dbPath) {
     const QString folder = madeLockFolder(dbPath);
     const QString gatePath = folder + QStringLiteral("/gate");
-    shareOwned(folder);
-    shareOwned(gatePath);
+    shareOwnedFolder(folder);
     auto gate = std::make_unique<LockFile>(gatePath, kGateWaitMs);
-    if (!gate->isOpen())
-        throw SvError(SvError::BadFileName, QStringLiteral("เปิดแฟ้ม %1 ไม่ได้..").arg(gate->path()), kSource);
-    if (!gate->lock()) return nullptr;
+    if (!gate->isOpen()) lockFileFailed(gatePath);
+    if (!gate->lock()) {
+        if (!fileAccessRefusal(gatePath, true).isEmpty()) lockFileFailed(gatePath);
+        return nullptr;
+    }
     return gate;
 }
 
@@ -234,9 +245,11 @@ std::unique_ptr<UseMark> runLockSqlite(const QString& dbPath, const QString& nam
     }
     const QString folder = madeLockFolder(dbPath);
     auto file = std::make_unique<LockFile>(folder + QStringLiteral("/run_") + name, 0);
-    if (!file->isOpen())
-        throw SvError(SvError::BadFileName, QStringLiteral("เปิดแฟ้ม %1 ไม่ได้..").arg(file->path()), kSource);
-    if (!(mode == RunLockMode::Alone ? file->lockAlone() : file->lockShared())) return nullptr;
+    if (!file->isOpen()) lockFileFailed(file->path());
+    if (!(mode == RunLockMode::Alone ? file->lockAlone() : file->lockShared())) {
+        if (!fileAccessRefusal(file->path(), true).isEmpty()) lockFileFailed(file->path());
+        return nullptr;
+    }
     return std::make_unique<SqliteRunLock>(std::move(file));
 }
 
@@ -315,7 +328,7 @@ std::unique_ptr<UseMark> holdSqlite(const QString& dbPath, const UseMark* own, c
     if (!named->exec(QStringLiteral("CREATE TABLE IF NOT EXISTS mark (label TEXT)")) ||
         !named->exec(QStringLiteral("DELETE FROM mark")) ||
         !named->exec(QStringLiteral("INSERT INTO mark (label) VALUES (?)"), {workstation}) || !named->lock())
-        throw SvError(SvError::BadFileName, QStringLiteral("เปิดแฟ้ม %1 ไม่ได้..").arg(named->path()), kSource);
+        lockFileFailed(named->path());
     return std::make_unique<SqliteHold>(std::move(gate), std::move(named));
 }
 

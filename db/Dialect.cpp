@@ -40,6 +40,12 @@ std::unique_ptr<AttachedSource> Dialect::attachSource(Connection&, Connection&, 
 
 std::unique_ptr<UseMark> Dialect::trustChecks(QSqlDatabase&, const QHash<QString, QString>&) const { return nullptr; }
 
+QStringList Dialect::emptyTablesSql(QSqlDatabase&, const QStringList& tables) const {
+    QStringList sql;
+    for (const QString& t : tables) sql << truncateSql(t);
+    return sql;
+}
+
 Dialect::IndexRebuild Dialect::indexesBuiltAfterLoad(QSqlDatabase&, const QStringList&) const { return {}; }
 
 std::unique_ptr<UseMark> Dialect::runLock(QSqlDatabase&, const QString&, RunLockMode) const {

@@ -181,6 +181,11 @@ public:
     virtual QString largeWorkEndSql() const = 0;
     // Removes every row of a table as fast as the engine allows.
     virtual QString truncateSql(const QString& table) const = 0;
+    // The statements that remove every row of the tables, a key that a table outside them
+    // refers to kept in place (PostgreSQL refuses a TRUNCATE of such a table: its rows go by
+    // a DELETE, after the tables that refer to it). Throws SvError when the references
+    // cannot be read.
+    virtual QStringList emptyTablesSql(QSqlDatabase& db, const QStringList& tables) const;
     // Run right after the outermost BEGIN: every later read of the transaction sees one
     // snapshot of the data. Empty when the engine's BEGIN already gives one.
     virtual QString snapshotSql() const = 0;
@@ -205,6 +210,10 @@ public:
         QHash<QString, QString> values;
     };
     virtual std::optional<DuplicateKey> duplicateKey(const QString& errorCode, const QString& text) const = 0;
+    // The key that rows repeat, read from the engine's text of a failed statement, whatever
+    // it was (a row inserted or loaded, a key built over rows loaded): the table by its key's
+    // name where the engine names no table; nullopt when the text tells no repeated key.
+    virtual std::optional<DuplicateKey> repeatedKey(const QString& text) const = 0;
     // What follows a SELECT of rows that the transaction is about to change so that no
     // other connection changes them before it ends (PostgreSQL's FOR UPDATE). Empty on
     // SQLite, whose transactions begin by taking the write lock (BEGIN IMMEDIATE).

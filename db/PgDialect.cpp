@@ -11,11 +11,13 @@
 #include <QDateTime>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -430,6 +432,73 @@ public:
                 QStringLiteral("ALTER TABLE %1 ADD PRIMARY KEY (%2)").arg(table, key.join(QStringLiteral(", ")))};
     }
     QString truncateSql(const QString& table) const override { return QStringLiteral("TRUNCATE TABLE %1").arg(table); }
+    // One TRUNCATE over the tables, which may refer to each other; a table that one outside
+    // them refers to (in any schema), and every one of them that it refers to, is emptied by
+    // DELETE instead, the referring tables first.
+    QStringList emptyTablesSql(QSqlDatabase& db, const QStringList& tables) const override {
+        if (tables.isEmpty()) return {};
+        QStringList names;
+        for (const QString& t : tables)
+            names << QStringLiteral("'%1'").arg(t.toLower().replace(u'\'', QStringLiteral("''")));
+        // Every reference to a table of the list: the referring table's name, whether it is
+        // of the list, and the table referred to.
+        const QString sql =
+            QStringLiteral(
+                "WITH s AS (SELECT c.oid, c.relname FROM pg_class c WHERE c.relkind IN ('r', 'p') AND "
+                "c.relnamespace = to_regnamespace(current_schema()) AND c.relname IN (%1)) "
+                "SELECT DISTINCT r.relname, r.oid IN (SELECT oid FROM s), t.relname FROM pg_constraint f "
+                "JOIN s t ON t.oid = f.confrelid JOIN pg_class r ON r.oid = f.conrelid WHERE f.contype = 'f' "
+                "ORDER BY 1, 3")
+                .arg(names.join(QStringLiteral(", ")));
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        if (!q.exec(sql)) throw SvError(-2147217900, q.lastError().text(), name());
+        QSet<QString> deleted;
+        QList<std::pair<QString, QString>> inner;  // referring table, referred one: both of the list
+        while (q.next()) {
+            const QString from = q.value(0).toString(), to = q.value(2).toString();
+            if (!q.value(1).toBool())
+                deleted.insert(to);
+            else if (from != to)
+                inner.append({from, to});
+        }
+        // What a deleted table refers to cannot be truncated either.
+        for (bool grew = !deleted.isEmpty(); grew;) {
+            grew = false;
+            for (const auto& [from, to] : std::as_const(inner))
+                if (deleted.contains(from) && !deleted.contains(to)) {
+                    deleted.insert(to);
+                    grew = true;
+                }
+        }
+        QStringList truncated, order;
+        for (const QString& t : tables)
+            if (!deleted.contains(t.toLower())) truncated << t;
+        // The deleted ones, each after every deleted table that refers to it (a circle of
+        // references goes in the list's order).
+        QStringList left;
+        for (const QString& t : tables)
+            if (deleted.contains(t.toLower())) left << t;
+        while (!left.isEmpty()) {
+            qsizetype next = 0;
+            for (qsizetype i = 0; i < left.size(); ++i) {
+                const QString me = left[i].toLower();
+                const bool referred = std::any_of(inner.cbegin(), inner.cend(), [&](const auto& ref) {
+                    return ref.second == me && ref.first != me &&
+                           std::any_of(left.cbegin(), left.cend(),
+                                       [&](const QString& other) { return other.toLower() == ref.first; });
+                });
+                if (!referred) {
+                    next = i;
+                    break;
+                }
+            }
+            order << QStringLiteral("DELETE FROM %1").arg(left.takeAt(next));
+        }
+        QStringList out;
+        if (!truncated.isEmpty()) out << QStringLiteral("TRUNCATE TABLE ") + truncated.join(QStringLiteral(", "));
+        return out + order;
+    }
     IndexRebuild indexesBuiltAfterLoad(QSqlDatabase& db, const QStringList& tables) const override {
         IndexRebuild r;
         if (tables.isEmpty()) return r;
@@ -488,15 +557,23 @@ public:
     bool retryableConflict(const QString& errorCode) const override {
         return errorCode == QLatin1String("40001") || errorCode == QLatin1String("40P01");
     }
-    // 23505 with 'unique constraint "t_pkey"' and 'Key (a, b)=(x, y) already exists.' in
-    // the server's English. In any other wording the key is unknown: no table, no columns.
+    // 23505, its key read as repeatedKey() reads it. In any other wording the key is
+    // unknown: no table, no columns.
     std::optional<DuplicateKey> duplicateKey(const QString& errorCode, const QString& text) const override {
         if (errorCode != QLatin1String("23505")) return std::nullopt;
-        static const QRegularExpression constraint(QStringLiteral("unique constraint \"([^\"]+)\""));
-        static const QRegularExpression key(QStringLiteral("Key \\(([^)]*)\\)=\\((.*)\\) already exists"));
+        return repeatedKey(text).value_or(DuplicateKey{});
+    }
+    // A row's key met ('unique constraint "t_pkey"', 'Key (a, b)=(x, y) already exists.') or
+    // a key built over rows that repeat it ('could not create unique index "t_pkey"', 'Key
+    // (a, b)=(x, y) is duplicated.'), in the server's English.
+    std::optional<DuplicateKey> repeatedKey(const QString& text) const override {
+        static const QRegularExpression constraint(
+            QStringLiteral("(?:unique constraint|could not create unique index) \"([^\"]+)\""));
+        static const QRegularExpression key(
+            QStringLiteral("Key \\(([^)]*)\\)=\\((.*)\\) (?:already exists|is duplicated)"));
         const QRegularExpressionMatch named = constraint.match(text);
         const QRegularExpressionMatch k = key.match(text);
-        if (!named.hasMatch() || !k.hasMatch()) return DuplicateKey{};
+        if (!named.hasMatch() || !k.hasMatch()) return std::nullopt;
         DuplicateKey d;
         d.table = named.captured(1);
         if (d.table.endsWith(QLatin1String("_pkey"))) d.table.chop(5);

@@ -508,6 +508,10 @@ public:
         if (errorCode != QLatin1String("2067") && errorCode != QLatin1String("1555") &&
             errorCode != QLatin1String("19"))
             return std::nullopt;
+        return repeatedKey(text);
+    }
+    // "UNIQUE constraint failed: t.a, t.b": the table and the key's columns, no values.
+    std::optional<DuplicateKey> repeatedKey(const QString& text) const override {
         static const QLatin1String kFailed("UNIQUE constraint failed: ");
         const qsizetype at = text.indexOf(kFailed);
         if (at < 0) return std::nullopt;

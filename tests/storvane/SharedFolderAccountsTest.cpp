@@ -8,10 +8,13 @@
 
 #include <QDirIterator>
 #include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 
 #include <grp.h>
 #include <memory>
 #include <ostream>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -198,6 +201,13 @@ public:
         leave(p);
         return said;
     }
+    // The account holds the company alone as a restore does, and gives it up at once: what
+    // the hold printed ("HELD" when held).
+    QString hold(const QString& account, const QString& groupId) const {
+        QString out, err;
+        runAs(account, helper, {QStringLiteral("hold"), data, groupId, QStringLiteral("ADMIN")}, &out, &err);
+        return out.isEmpty() ? err : out;
+    }
     static bool leave(QProcess* p) {
         p->closeWriteChannel();
         return p->waitForFinished(30000) && p->exitCode() == 0;
@@ -294,6 +304,92 @@ TEST(SharedFolderAccounts, ASecondAccountOfTheGroupUsesTheFolderAfterTheFirst) {
     EXPECT_EQ(cCompanyDatabase(folder.data).groups().size(), 3);
     // A file the account copied itself keeps what its umask gave it.
     EXPECT_EQ(folder.notShared({QStringLiteral("FormPrint/B-OWN.") + forms[1]}).join(u'\n').toStdString(), "");
+}
+
+// Makes a lock file as the previous release left it: an SQLite file (`label` named in its
+// mark when given), the account's, with the mode its umask gave.
+bool oldLockFile(const QString& path, const QString& label, uid_t owner, gid_t group) {
+    QFile::remove(path);
+    {
+        const QString name = QStringLiteral("old_") + QString::number(qHash(path));
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            db.setDatabaseName(path);
+            if (!db.open()) return false;
+            if (!label.isEmpty()) {
+                QSqlQuery q(db);
+                if (!q.exec(QStringLiteral("CREATE TABLE mark (label TEXT)")) ||
+                    !q.exec(QStringLiteral("INSERT INTO mark (label) VALUES ('%1')").arg(label)))
+                    return false;
+            }
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+    }
+    if (!QFileInfo::exists(path)) {
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly)) return false;
+    }
+    const QByteArray p = QFile::encodeName(path);
+    return ::chown(p.constData(), owner, group) == 0 && ::chmod(p.constData(), 0644) == 0;
+}
+
+// The lock folder as the previous release left it for the first account, which had held
+// the company once (a restore or a deletion): the folder 2755, its gate and hold 0644, all
+// that account's. The second account's hold is refused naming the owner of the file it
+// cannot write and what to do, until the owner logs in with this program: then every file
+// of the lock folder is the group's, and the second account holds the company.
+TEST(SharedFolderAccounts, AnOldLockFileOfTheFirstAccountIsTheGroupsOnceItsOwnerLogsIn) {
+    NEED_ROOT();
+    SharedFolder folder;
+    const QString why = folder.make();
+    ASSERT_TRUE(why.isEmpty()) << why.toStdString();
+    const QString a = folder.accountA(), b = folder.accountB();
+    QString out, err;
+    ASSERT_EQ(folder.makeCompany(a, QStringLiteral("บริษัท ก จำกัด"), &out, &err), cMkCompany::Done) << err.toStdString();
+    ASSERT_EQ(out, QStringLiteral("SDB1"));
+    const struct passwd* pa = ::getpwnam(a.toLocal8Bit().constData());
+    ASSERT_NE(pa, nullptr);
+    const uid_t uidA = pa->pw_uid;
+
+    const QString lockFolder = QDir(folder.data).filePath(QStringLiteral("data/SDB1.db.inuse"));
+    const QString gate = lockFolder + QStringLiteral("/gate"), hold = lockFolder + QStringLiteral("/hold");
+    const auto asTheOldReleaseLeftIt = [&] {
+        ASSERT_TRUE(QFileInfo(lockFolder).isDir() || QDir().mkdir(lockFolder));
+        const QByteArray f = QFile::encodeName(lockFolder);
+        ASSERT_EQ(::chown(f.constData(), uidA, folder.gid), 0);
+        ASSERT_EQ(::chmod(f.constData(), 02755), 0);
+        ASSERT_TRUE(oldLockFile(gate, QString(), uidA, folder.gid));
+        ASSERT_TRUE(oldLockFile(hold, QStringLiteral("OLD-PC"), uidA, folder.gid));
+    };
+    asTheOldReleaseLeftIt();
+
+    // Refused, naming the owner of the hold and the way out; also once the folder and the
+    // gate are the group's, as an owner's log-in left them so far.
+    for (const bool gateShared : {false, true}) {
+        SCOPED_TRACE(gateShared ? "gate shared" : "as the old release left it");
+        if (gateShared) {
+            ASSERT_EQ(::chmod(QFile::encodeName(lockFolder).constData(), 02770), 0);
+            ASSERT_EQ(::chmod(QFile::encodeName(gate).constData(), 0660), 0);
+        }
+        const QString said = folder.hold(b, QStringLiteral("SDB1"));
+        EXPECT_TRUE(said.contains(QStringLiteral("ผู้ใช้ %1 เขียนแฟ้ม %2 ไม่ได้").arg(b, hold))) << said.toStdString();
+        EXPECT_TRUE(said.contains(QStringLiteral("แฟ้มเป็นของผู้ใช้ %1").arg(a))) << said.toStdString();
+        EXPECT_TRUE(said.contains(QStringLiteral("โปรดให้ผู้ใช้ %1 เข้าใช้ข้อมูลบริษัทนี้หนึ่งครั้ง").arg(a))) << said.toStdString();
+        EXPECT_TRUE(said.contains(QStringLiteral("chmod 0660"))) << said.toStdString();
+        EXPECT_EQ(statOf(hold).mode, mode_t(0644));
+    }
+
+    // The owner's log-in gives the lock folder's files to the group.
+    asTheOldReleaseLeftIt();
+    EXPECT_EQ(folder.logInAndLeave(a, QStringLiteral("SDB1")), QStringLiteral("IN"));
+    EXPECT_EQ(folder.notShared().join(u'\n').toStdString(), "");
+    EXPECT_EQ(folder.hold(b, QStringLiteral("SDB1")), QStringLiteral("HELD"));
+    EXPECT_EQ(folder.logInAndLeave(b, QStringLiteral("SDB1")), QStringLiteral("IN"));
+    // The owner's own holds keep them so.
+    EXPECT_EQ(folder.hold(a, QStringLiteral("SDB1")), QStringLiteral("HELD"));
+    EXPECT_EQ(folder.hold(b, QStringLiteral("SDB1")), QStringLiteral("HELD"));
+    EXPECT_EQ(folder.notShared().join(u'\n').toStdString(), "");
 }
 
 // A company creation by the second account that fails at the company list leaves the list

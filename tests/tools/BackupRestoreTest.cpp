@@ -622,6 +622,83 @@ TEST_P(BackupRestoreTest, RefusedArchivesLeaveTheDatabaseAsItWas) {
     EXPECT_EQ(snapshot(conn, reg), stateA);
 }
 
+// A table that a table outside the company refers to by a foreign key (on PostgreSQL from
+// another schema) is emptied and restored, its key kept for the reference. An archive that
+// repeats a key is refused naming the table and the key in Thai, not in the engine's words:
+// with the key kept during the load and with the key built after it.
+TEST_P(BackupRestoreTest, AReferredTableRestoresAndARepeatedKeyIsToldInThai) {
+    const QString outside = QStringLiteral("o_") + QUuid::createUuid().toString(QUuid::Id128).left(20);
+    const QString referring = isPg() ? outside + QStringLiteral(".tb_refers") : QStringLiteral("tb_refers");
+    if (isPg()) {
+        const QString own = conn.Scalar(QStringLiteral("SELECT current_schema()")).toString();
+        conn.Execute(QStringLiteral("CREATE SCHEMA %1").arg(outside));
+        conn.Execute(QStringLiteral("CREATE TABLE %1 (docno citext, rowitem INTEGER, FOREIGN KEY (docno, rowitem) "
+                                    "REFERENCES %2.tb_bk_lines (docno, rowitem))")
+                         .arg(referring, own));
+    } else {
+        conn.Execute(
+            QStringLiteral("CREATE TABLE tb_refers (docno VARCHAR(20), rowitem INTEGER, FOREIGN KEY (docno, "
+                           "rowitem) REFERENCES tb_bk_lines (docno, rowitem))"));
+    }
+    struct Dropped {
+        Connection& conn;
+        QString sql;
+        ~Dropped() {
+            try {
+                if (!sql.isEmpty()) conn.Execute(sql);
+            } catch (...) {}
+        }
+    } dropped{conn,
+              isPg() ? QStringLiteral("DROP SCHEMA %1 CASCADE").arg(outside) : QStringLiteral("DROP TABLE tb_refers")};
+
+    backupAThenB();
+    {
+        BackupRestore br(reg);
+        QString error;
+        ASSERT_TRUE(br.restoreDatabase(conn, zipPath, {}, &error)) << error.toStdString();
+        EXPECT_EQ(snapshot(conn, reg), stateA);
+    }
+    // The reference and the key it needs are in place.
+    conn.Execute(QStringLiteral("INSERT INTO %1 (docno, rowitem) VALUES ('JV0001', 1)").arg(referring));
+    EXPECT_THROW(
+        conn.Execute(QStringLiteral("INSERT INTO tb_bk_lines (docno, rowitem, amount) VALUES ('JV0001', 1, 0)")),
+        SvError);
+    if (isPg()) {
+        EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM pg_constraint WHERE contype = 'f' AND conrelid = "
+                                             "to_regclass('%1')")
+                                  .arg(referring))
+                      .toInt(),
+                  1);
+    }
+    conn.Execute(QStringLiteral("DELETE FROM %1").arg(referring));
+
+    const QByteArray good = readDump(zipPath);
+    ASSERT_FALSE(good.isEmpty());
+    const QString bad = tempPath() + QStringLiteral("/repeated.zip");
+    edit(inTable("tb_bk_lines", "JV0030,|7,|", "JV0030,|6,|"), true)(bad, good);
+    for (const bool referred : {true, false}) {
+        SCOPED_TRACE(referred ? "key kept for a reference" : "key built after the load");
+        if (!referred) {
+            conn.Execute(dropped.sql);
+            dropped.sql.clear();
+        }
+        BackupRestore br(reg);
+        QString error;
+        EXPECT_FALSE(br.restoreDatabase(conn, bad, {}, &error));
+        EXPECT_EQ(br.outcome(), BackupRestore::Outcome::Failed);
+        const QString& said = error;
+        EXPECT_TRUE(said.startsWith(QStringLiteral("เรียกคืนข้อมูลไม่สำเร็จ ข้อมูลในฐานข้อมูลยังคงเดิม\n"))) << said.toStdString();
+        EXPECT_TRUE(said.contains(QStringLiteral("ตาราง tb_bk_lines ที่คีย์ (docno, rowitem) ซ้ำกัน"))) << said.toStdString();
+        if (isPg()) {
+            EXPECT_TRUE(said.contains(QStringLiteral("คือ (JV0030, 6)"))) << said.toStdString();
+        }
+        for (const char* engineWords : {"ERROR", "UNIQUE", "QPSQL", "ALTER TABLE", "COPY"})
+            EXPECT_FALSE(said.contains(QLatin1String(engineWords))) << said.toStdString();
+        EXPECT_EQ(snapshot(conn, reg), stateA);
+        EXPECT_EQ(conn.TransactionLevel(), 0);
+    }
+}
+
 TEST_P(BackupRestoreTest, TablesAndFieldsMustBeKnownButOlderDumpsGetDefaults) {
     backupAThenB();
     QString why, error;

@@ -1,6 +1,7 @@
 #include "upkeep/backup/BackupRestore.h"
 
 #include "core/SvError.h"
+#include "core/frmErrDes.h"
 #include "db/CompanyUse.h"
 #include "schema/BankBookMonths.h"
 #include "upkeep/DumpCodec.h"
@@ -892,6 +893,21 @@ int compareVersions(const QString& a, const QString& b) {
     return 0;
 }
 
+// The table and key that the archive's rows repeat, in Thai, where the engine's text of
+// the failure tells a repeated key; else empty.
+QString repeatedKeyText(const Dialect& d, const QString& text) {
+    const std::optional<Dialect::DuplicateKey> key = d.repeatedKey(text);
+    if (!key || key->table.isEmpty()) return QString();
+    QString said = QStringLiteral("แฟ้มสำรองข้อมูลมีข้อมูลของตาราง %1 ที่คีย์ (%2) ซ้ำกัน")
+                       .arg(key->table, key->columns.join(QStringLiteral(", ")));
+    QStringList values;
+    for (const QString& c : key->columns)
+        if (key->values.contains(c)) values << key->values.value(c);
+    if (!values.isEmpty() && values.size() == key->columns.size())
+        said += QStringLiteral(" คือ (%1)").arg(values.join(QStringLiteral(", ")));
+    return said + QStringLiteral("..");
+}
+
 }  // namespace
 
 QString BackupRestore::newerStructureRefusal(const QString& structureVersion) {
@@ -958,12 +974,13 @@ bool BackupRestore::restoreDatabase(Connection& conn, const QString& zipPath, co
             QHash<QString, QString> made;
             for (const Table& t : m_registry.tables()) made.insert(t.name.toLower(), m_registry.createTableSql(t, d));
             const std::unique_ptr<UseMark> trusted = d.trustChecks(conn.database(), made);
-            for (const Table& t : m_registry.tables()) conn.Execute(d.truncateSql(t.name));
+            QStringList names;
+            for (const Table& t : m_registry.tables()) names << t.name;
+            // A key that a table outside the company refers to stays.
+            conn.ExecuteAll(d.emptyTablesSql(conn.database(), names));
             // Loaded as the engine's own restore loads: into tables without their keys and
             // indexes where that is the faster road, each built once after the rows, in the
             // same transaction (a row that breaks a key rolls every table back).
-            QStringList names;
-            for (const Table& t : m_registry.tables()) names << t.name;
             const Dialect::IndexRebuild rebuild = d.indexesBuiltAfterLoad(conn.database(), names);
             conn.ExecuteAll(rebuild.drop);
             // Checked while it is loaded: a refusal anywhere rolls every table back.
@@ -992,7 +1009,13 @@ bool BackupRestore::restoreDatabase(Connection& conn, const QString& zipPath, co
     } catch (const Stop& s) {
         return fail(s.outcome, unchanged + s.message, error);
     } catch (const SvError& e) {
-        return fail(Outcome::Failed, unchanged + e.description(), error);
+        const QString repeated = repeatedKeyText(conn.dialect(), e.description());
+        if (repeated.isEmpty()) return fail(Outcome::Failed, unchanged + e.description(), error);
+        // The engine's own words go to the error log.
+        try {
+            frmErrDes::appendToLog(QStringLiteral("restoreDatabase"), e.description());
+        } catch (...) {}
+        return fail(Outcome::Failed, unchanged + repeated, error);
     } catch (const std::exception& e) {
         return fail(Outcome::Failed, unchanged + QString::fromLocal8Bit(e.what()), error);
     }

@@ -1,0 +1,58 @@
+#include "db/FileAccess.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <grp.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QString userName(uid_t uid) {
+    const struct passwd* p = ::getpwuid(uid);
+    return p ? QString::fromLocal8Bit(p->pw_name) : QString::number(uid);
+}
+
+QString groupName(gid_t gid) {
+    const struct group* g = ::getgrgid(gid);
+    return g ? QString::fromLocal8Bit(g->gr_name) : QString::number(gid);
+}
+
+}  // namespace
+
+QString fileAccessRefusal(const QString& path, bool write, const QString& ownerFix) {
+    const QByteArray name = QFile::encodeName(path);
+    const QString shown = QDir::toNativeSeparators(path);
+    const QString me = userName(::geteuid());
+    const QString what = write ? QStringLiteral("เขียน") : QStringLiteral("อ่าน");
+    struct stat st {};
+    if (::stat(name.constData(), &st) != 0) {
+        if (errno == ENOENT) return QString();
+        return QStringLiteral("ผู้ใช้ %1 %2แฟ้ม %3 ไม่ได้: %4..")
+            .arg(me, what, shown, QString::fromLocal8Bit(std::strerror(errno)));
+    }
+    if (::access(name.constData(), write ? R_OK | W_OK : R_OK) == 0) return QString();
+    const int why = errno;
+    if (why != EACCES)
+        return QStringLiteral("ผู้ใช้ %1 %2แฟ้ม %3 ไม่ได้: %4..")
+            .arg(me, what, shown, QString::fromLocal8Bit(std::strerror(why)));
+    const QString owner = userName(st.st_uid);
+    // The group the data folder gives what is made in it.
+    struct stat folder {};
+    const QString folderGroup = ::stat(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), &folder) == 0
+                                    ? groupName(folder.st_gid)
+                                    : groupName(st.st_gid);
+    QString text = QStringLiteral("ผู้ใช้ %1 %2แฟ้ม %3 ไม่ได้: แฟ้มเป็นของผู้ใช้ %4 กลุ่ม %5 สิทธิ์ %6 ซึ่งไม่ให้ผู้ใช้ %1 %2\n")
+                       .arg(me, what, shown, owner, groupName(st.st_gid))
+                       .arg(uint(st.st_mode & 07777), 4, 8, QLatin1Char('0'));
+    text += QStringLiteral("โปรด");
+    if (!ownerFix.isEmpty()) text += QStringLiteral("ให้ผู้ใช้ %1 %2 หรือ").arg(owner, ownerFix);
+    text +=
+        QStringLiteral("ให้ผู้ดูแลระบบให้สิทธิ์อ่านและเขียนแฟ้มนี้แก่กลุ่ม %1 (chgrp %1 แฟ้ม แล้ว chmod 0660 แฟ้ม)..").arg(folderGroup);
+    return text;
+}

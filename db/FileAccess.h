@@ -1,0 +1,9 @@
+#pragma once
+// Why this account cannot read or write a file of a data folder that the workstations'
+// accounts share, in Thai: whose file it is, its group and rights, and what to do.
+#include <QString>
+
+// Empty where the account may read (and, with `write`, write) the file, or where the file
+// is missing; else the refusal, naming the file's owner. `ownerFix` is what the owner may
+// do to share the file ("...เข้าใช้ข้อมูลบริษัทนี้..."); the administrator's fix follows it.
+QString fileAccessRefusal(const QString& path, bool write, const QString& ownerFix = QString());
