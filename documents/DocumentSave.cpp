@@ -68,6 +68,11 @@ void DocumentDelete::run(Connection& conn, const char* what) const {
     remove();
 }
 
+void DocumentDelete::requireClaimed(Connection& conn, const QStringList& names, const QString& docno) {
+    for (const QString& name : names)
+        if (!conn.holdsClaim(name)) throw changedByAnother(docno.trimmed());
+}
+
 QString DocumentSave::writtenKey(const QString& column) const {
     if (column != QLatin1String("docno")) return QString();
     return m_taken.number.trimmed().isEmpty() ? m_stored : m_taken.number.trimmed();

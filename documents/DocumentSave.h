@@ -46,6 +46,10 @@ struct DocumentDelete {
     std::function<void()> remove;
 
     void run(Connection& conn, const char* what) const;
+    // Refuses, as changed by another user (DocumentFault), a delete whose stored rows, once
+    // locked, rely on a name its claim step did not claim: another workstation changed the
+    // document `docno` between the two.
+    static void requireClaimed(Connection& conn, const QStringList& names, const QString& docno);
 };
 
 class DocumentSave {

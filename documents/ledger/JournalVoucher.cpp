@@ -395,9 +395,9 @@ std::optional<DocumentFault> checkJournalVoucher(Connection& conn, const Journal
     if (std::optional<DocumentFault> f = unstorableVoucherValue(v)) return f;
     if (std::optional<DocumentFault> f = voucherHeaderFault(conn, v, storedNumber)) return f;
     if (std::optional<DocumentFault> f = ledgerLinesFault(conn, v)) return f;
+    if (!registers) return std::nullopt;
     if (const QString held = journalChequesHeld(conn, v, QStringLiteral("แก้ไข")); !held.isEmpty())
         return DocumentFault::header(held);
-    if (!registers) return std::nullopt;
     return heldElsewhereFault(conn, v, storedNumber);
 }
 
@@ -454,9 +454,8 @@ QString inoutOf(const ChequeRow& r) {
 // The names of the stored cheques, claimed by a save or a delete that may drop them: a
 // deposit, clearance or return of one waits on the claim.
 QStringList storedChequeClaims(Connection& conn, const QVariantList& key) {
-    QStringList names;
-    for (const ChequeRow& r : storedCheques(conn, key)) names << rules::chequeClaim(r.chqno, r.bankid, inoutOf(r));
-    return names;
+    if (key.isEmpty()) return {};
+    return rules::storedChequeClaims(conn, sourceOf(key.value(0).toString(), key.value(1).toString()));
 }
 
 // The voucher with the cheques stored under its key besides those on its lists: a cheque
@@ -466,8 +465,8 @@ QStringList storedChequeClaims(Connection& conn, const QVariantList& key) {
 JournalVoucher withStoredCheques(Connection& conn, const JournalVoucher& v, const QVariantList& key) {
     JournalVoucher w = v;
     for (const ChequeRow& r : storedCheques(conn, key)) {
-        if (!conn.holdsClaim(rules::chequeClaim(r.chqno, r.bankid, inoutOf(r))))
-            refuseChangedMeanwhile(key.value(1).toString());
+        DocumentDelete::requireClaimed(conn, {rules::chequeClaim(r.chqno, r.bankid, inoutOf(r))},
+                                       key.value(1).toString());
         const bool in = r.direction != ChequeDirection::Issued;
         const J::List list = in ? J::ChequesIn : J::ChequesOut;
         DocumentLine l = blankLine(J::descriptor(list));
@@ -721,12 +720,12 @@ void JournalVoucherStore::Saving::check() {
     // Values the tables cannot hold never reach the engine.
     if (std::optional<DocumentFault> f = unstorableVoucherValue(m_v)) throw DocumentFault::header(f->message);
     // Its cheques and tax invoices as the registers hold them now, under the claims.
-    if (std::optional<DocumentFault> f = heldElsewhereFault(m_conn, m_w, m_stored)) throw *f;
     // A cheque a later document holds stays on the voucher, kept on its list or not.
     if (const QString held =
             journalChequesHeld(m_conn, withStoredCheques(m_conn, m_w, m_storedKey), QStringLiteral("แก้ไข"));
         !held.isEmpty())
         throw DocumentFault::header(held);
+    if (std::optional<DocumentFault> f = heldElsewhereFault(m_conn, m_w, m_stored)) throw *f;
 }
 
 void JournalVoucherStore::Saving::takeNumber() {

@@ -4,6 +4,7 @@
 // nothing; a save with no transaction open is refused before anything is written. A kind
 // added to a table without a case here fails.
 #include "core/Utf8.h"
+#include "db/Dialect.h"
 #include "documents/bank/BankDocument.h"
 #include "documents/cheques/ChequeDeposit.h"
 #include "documents/cheques/ChequeRegister.h"
@@ -30,6 +31,8 @@
 #include "support/OpenPeriods.h"
 #include "support/PlainDocuments.h"
 
+#include <QRegularExpression>
+
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -54,6 +57,7 @@ struct StoreCase {
     std::function<Shown(Connection&)> show;                       // the stored document read
     std::function<QString(Connection&)> storedText;               // its text as stored
     std::function<void(Connection&, bool inTransaction)> remove;  // the stored document deleted
+    std::function<void(Connection&)> cancel;                      // cancelled in a transaction; none
 };
 
 // Runs `work` in a transaction of the connection that commits unless it throws.
@@ -442,6 +446,9 @@ QVector<StoreCase> EveryStoreTest::cases() {
             },
             [kind, no](Connection& c) { return OrderDocumentStore(c).load(kind, no); },
             [kind, no](Connection& c) { OrderDocumentStore(c).remove(kind, no); });
+        out.back().cancel = [kind, no](Connection& c) {
+            committed(c, [&] { OrderDocumentStore(c).cancel(kind, no); });
+        };
     }
 
     {
@@ -826,6 +833,37 @@ TEST_P(EveryStoreTest, EverySaveTakesItsSeriesClaimsAndRowsInOneOrder) {
         conn.traceStatements(nullptr);
         EXPECT_EQ(lockOrderFault(sent), QString()) << "change: " << sent.join(u8("\n")).toStdString();
         k.remove(conn, true);
+    });
+}
+
+// The order every delete and cancel keeps, the save's: every claim in one statement, then
+// the stored header locked by its key before any other row is locked or written, so that a
+// delete and a save of one document wait on the header, and a delete and another document's
+// save on the names both claim first.
+QString deleteOrderFault(const QStringList& sent, const QString& header, bool rowsLocked) {
+    if (QString fault = lockOrderFault(sent); !fault.isEmpty()) return fault;
+    if (!rowsLocked) return QString();  // the engine's writers take turns
+    const QRegularExpression named(u8("\\b") + header + u8("\\b"), QRegularExpression::CaseInsensitiveOption);
+    for (const QString& sql : sent)
+        if (locksRows(sql)) return named.match(sql).hasMatch() ? QString() : u8("a row before the header: ") + sql;
+    return QString();
+}
+
+TEST_P(EveryStoreTest, EveryDeleteAndCancelTakesItsClaimsThenItsStoredHeaderFirst) {
+    forEachCase(cases(), [&](const StoreCase& k) {
+        const bool lockingEngine = !conn.dialect().lockRowsClause().isEmpty();
+        const auto traced = [&](const char* what, const std::function<void()>& act) {
+            QStringList sent;
+            conn.traceStatements(&sent);
+            act();
+            conn.traceStatements(nullptr);
+            EXPECT_EQ(deleteOrderFault(sent, k.tables.first(), lockingEngine), QString())
+                << what << ": " << sent.join(u8("\n")).toStdString();
+        };
+        clear(k);
+        k.create(conn);
+        if (k.cancel) traced("cancel", [&] { k.cancel(conn); });
+        traced("delete", [&] { k.remove(conn, true); });
     });
 }
 
