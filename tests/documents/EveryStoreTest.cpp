@@ -1,10 +1,12 @@
 // Every store of the documents layer, one case per kind of every family's kind table: two
 // workstations show the same stored document. When B saved it first, A's save of what it was
 // shown is refused and B's change stays; when B deleted it, A's save is refused and writes
-// nothing; a save with no transaction open is refused before anything is written. A kind
-// added to a table without a case here fails.
+// nothing; a save with no transaction open is refused before anything is written; every save
+// and delete claims before it locks, a delete its stored header first. A kind added to a table
+// without a case here fails.
 #include "core/Utf8.h"
 #include "db/Dialect.h"
+#include "documents/DocumentSave.h"
 #include "documents/bank/BankDocument.h"
 #include "documents/cheques/ChequeDeposit.h"
 #include "documents/cheques/ChequeRegister.h"
@@ -865,6 +867,35 @@ TEST_P(EveryStoreTest, EveryDeleteAndCancelTakesItsClaimsThenItsStoredHeaderFirs
         if (k.cancel) traced("cancel", [&] { k.cancel(conn); });
         traced("delete", [&] { k.remove(conn, true); });
     });
+}
+
+// The delete's steps in their order, inside a transaction only: the claims, then with claims
+// closed the stored rows, the checks and the removal; nothing past the lock when none is stored.
+TEST_P(EveryStoreTest, TheDeleteSkeletonClaimsFirstAndClosesTheClaimsBeforeItsLocks) {
+    QStringList steps;
+    bool stored = true;
+    DocumentDelete d;
+    d.claims = [&] {
+        steps << u8("claims");
+        return QStringList{u8("a")};
+    };
+    d.lockStored = [&] {
+        steps << u8("lock");
+        EXPECT_NO_THROW(conn.claim({u8("a")}));
+        EXPECT_THROW(conn.claim({u8("b")}), std::logic_error);
+        return stored;
+    };
+    d.check = [&] { steps << u8("check"); };
+    d.remove = [&] { steps << u8("remove"); };
+    EXPECT_THROW(d.run(conn, "a test delete"), std::logic_error);
+    EXPECT_TRUE(steps.isEmpty());
+    for (const bool found : {true, false}) {
+        stored = found;
+        steps.clear();
+        committed(conn, [&] { d.run(conn, "a test delete"); });
+        EXPECT_EQ(steps, found ? (QStringList{u8("claims"), u8("lock"), u8("check"), u8("remove")})
+                               : (QStringList{u8("claims"), u8("lock")}));
+    }
 }
 
 TEST_P(EveryStoreTest, AClaimAfterTheSavesLocksIsRefused) {
