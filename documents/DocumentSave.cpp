@@ -60,6 +60,20 @@ TakenNumber DocumentSave::run() {
     return m_taken;
 }
 
+void DocumentDelete::run(Connection& conn, const char* what) const {
+    requireTransaction(conn, what);
+    if (claims) conn.claim(claims());
+    const ClaimsClosed closed(conn);
+    if (!lockStored()) return;
+    if (check) check();
+    remove();
+}
+
+void DocumentDelete::requireClaimed(Connection& conn, const QStringList& names, const QString& docno) {
+    for (const QString& name : names)
+        if (!conn.holdsClaim(name)) throw changedByAnother(docno.trimmed());
+}
+
 QString DocumentSave::writtenKey(const QString& column) const {
     if (column != QLatin1String("docno")) return QString();
     return m_taken.number.trimmed().isEmpty() ? m_stored : m_taken.number.trimmed();

@@ -14,6 +14,7 @@
 #include <QString>
 #include <QVariantList>
 
+#include <functional>
 #include <optional>
 
 class Connection;
@@ -33,6 +34,25 @@ void updateStoredHeader(Connection& conn, const QString& sql, const QVariantList
 // another user"), a save whose lock step held fewer of the rows it names than are stored:
 // another workstation changed the document `docno` meanwhile.
 [[noreturn]] void refuseChangedMeanwhile(const QString& docno);
+
+// A store's delete or cancel as named steps in the save's order, each step the store's own:
+// every name the delete relies on (the cheques it drops, a tax invoice's status), claimed at
+// once in one sorted statement; then, no claim after it, the stored rows locked by key (false:
+// none is stored, and nothing is removed); then the checks of what other documents rely on,
+// read from what is stored, never from a window; then the removal. It runs inside the
+// caller's transaction.
+struct DocumentDelete {
+    std::function<QStringList()> claims;
+    std::function<bool()> lockStored;
+    std::function<void()> check;
+    std::function<void()> remove;
+
+    void run(Connection& conn, const char* what) const;
+    // Refuses, as changed by another user (DocumentFault), a delete whose stored rows, once
+    // locked, rely on a name its claim step did not claim: another workstation changed the
+    // document `docno` between the two.
+    static void requireClaimed(Connection& conn, const QStringList& names, const QString& docno);
+};
 
 class DocumentSave {
 public:

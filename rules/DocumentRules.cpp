@@ -114,6 +114,15 @@ QString chequeClaim(const QString& chqno, const QString& bankid, const QString& 
 
 QString voucherNumberClaim(const QString& number) { return QStringLiteral("voucher/") + claimed(number); }
 
+QStringList storedChequeClaims(Connection& conn, const postings::PostingSource& source) {
+    QStringList names;
+    for (const postings::ChequeRow& r : postings::ChequeWriter(conn).find(source))
+        names << chequeClaim(
+            r.chqno, r.bankid,
+            r.direction == postings::ChequeDirection::Issued ? QStringLiteral("O") : QStringLiteral("I"));
+    return names;
+}
+
 QString unstorableCharacters(const QString& text, const QString& caption) {
     if (text.contains(QChar(0))) return QStringLiteral("%1 มีอักขระ NUL (รหัส 0) ซึ่งบันทึกไม่ได้ โปรดระบุใหม่ ").arg(caption);
     if (!text.isValidUtf16())

@@ -69,6 +69,8 @@ struct OwnRows {
 QStringList taxInvoiceClaims(const QVector<HeldNumber>& invoices, const QString& statustax);
 QString chequeClaim(const QString& chqno, const QString& bankid, const QString& inout);
 QString voucherNumberClaim(const QString& number);
+// The claims of the cheques the source stores, for a save or a delete that may drop them.
+QStringList storedChequeClaims(Connection& conn, const postings::PostingSource& source);
 
 // Why a text cannot be stored under `caption`: a NUL or half a UTF-16 pair; empty when it can.
 QString unstorableCharacters(const QString& text, const QString& caption);

@@ -480,17 +480,27 @@ TakenNumber BankDocumentStore::save(const BankDocument& doc, const QString& stor
 }
 
 void BankDocumentStore::remove(BankKind kind, const QString& docno) {
-    requireTransaction(m_conn, "a bank document is deleted");
     const BankKindRow& k = bankKind(kind);
     Frozen frozen;
-    const std::optional<BankDocument> stored = read(kind, docno, &frozen);
-    if (!stored) throw storedDocumentMissing(docno);
-    if (frozen.posted) throw DocumentFault::header(kBankPostedDelete);
-    if (frozen.inLockedPeriod) throw DocumentFault::header(kBankLockedPeriod);
+    std::optional<BankDocument> stored;
+    DocumentDelete steps;
+    // The row locked, read with its posted flag and its period's lock.
+    steps.lockStored = [&] {
+        stored = read(kind, docno, &frozen);
+        if (!stored) throw storedDocumentMissing(docno);
+        return true;
+    };
+    steps.check = [&] {
+        if (frozen.posted) throw DocumentFault::header(kBankPostedDelete);
+        if (frozen.inLockedPeriod) throw DocumentFault::header(kBankLockedPeriod);
+    };
     // The staged voucher and the row, in one statement where the engine allows.
-    postings::PostingKinds kinds;
-    kinds.stagedVoucher = true;
-    postings::removeDocumentPostings(
-        m_conn, stored->postingSource(), kinds,
-        {{QStringLiteral("d"), QStringLiteral("DELETE FROM %1 WHERE docno = ?").arg(k.table), {stored->docno}}});
+    steps.remove = [&] {
+        postings::PostingKinds kinds;
+        kinds.stagedVoucher = true;
+        postings::removeDocumentPostings(
+            m_conn, stored->postingSource(), kinds,
+            {{QStringLiteral("d"), QStringLiteral("DELETE FROM %1 WHERE docno = ?").arg(k.table), {stored->docno}}});
+    };
+    steps.run(m_conn, "a bank document is deleted");
 }

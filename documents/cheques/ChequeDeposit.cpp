@@ -342,12 +342,28 @@ TakenNumber ChequeDepositStore::save(const ChequeDeposit& doc, const QString& st
 }
 
 void ChequeDepositStore::remove(const QString& docno) {
-    requireTransaction(m_conn, "a cheque deposit is deleted");
-    const std::optional<ChequeDeposit> stored = read(docno, true);
-    if (!stored) throw storedDocumentMissing(docno);
-    refuseFrozen(*stored);
-    release(*stored);
-    m_conn.ExecuteReused(QStringLiteral("DELETE FROM tb_chq_depositchq WHERE docno = ?"), {stored->docno});
+    std::optional<ChequeDeposit> stored;
+    DocumentDelete steps;
+    // The cheques it gives back, as stored (read before their locks).
+    steps.claims = [&] {
+        const std::optional<ChequeDeposit> named = read(docno, false);
+        return named ? cheques::ChequeStates::claimsOf(chequeKeys(named->lines)) : QStringList();
+    };
+    steps.lockStored = [&] {
+        stored = read(docno, true);
+        if (!stored) throw storedDocumentMissing(docno);
+        return true;
+    };
+    steps.check = [&] {
+        DocumentDelete::requireClaimed(m_conn, cheques::ChequeStates::claimsOf(chequeKeys(stored->lines)),
+                                       stored->docno);
+        refuseFrozen(*stored);
+    };
+    steps.remove = [&] {
+        release(*stored);
+        m_conn.ExecuteReused(QStringLiteral("DELETE FROM tb_chq_depositchq WHERE docno = ?"), {stored->docno});
+    };
+    steps.run(m_conn, "a cheque deposit is deleted");
 }
 
 QVector<ChequeDepositLine> ChequeDepositStore::inHand(const InHandCriteria& c) {

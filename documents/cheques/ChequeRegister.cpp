@@ -289,15 +289,31 @@ TakenNumber ChequeRegisterStore::save(const ChequeRegisterEntry& entry, const QS
 }
 
 void ChequeRegisterStore::remove(const QString& docno) {
-    requireTransaction(m_conn, "a register entry is deleted");
-    const std::optional<ChequeRegisterEntry> stored = read(registerEntryKey(docno), true);
-    if (!stored || stored->direction != m_direction) throw storedDocumentMissing(docno);
-    refuseStored(*stored, true);
-    const QStringList later = takers(stored->chqno, stored->bankid);
-    if (!later.isEmpty())
-        throw DocumentFault::header(u8("เช็คนี้มีการอ้างอิงในเอกสาร ") + later.join(QStringLiteral(", ")) +
-                                    u8(" ไม่อนุญาติให้ลบข้อมูล .."));
-    postings::ChequeWriter(m_conn).remove(sourceOf(stored->docno));
+    const auto chequeClaim = [&](const ChequeRegisterEntry& e) {
+        return cheques::ChequeStates::claimsOf({{e.chqno, e.bankid, m_direction}});
+    };
+    std::optional<ChequeRegisterEntry> stored;
+    DocumentDelete steps;
+    // The entry's cheque, as stored (read before its lock).
+    steps.claims = [&] {
+        const std::optional<ChequeRegisterEntry> named = read(registerEntryKey(docno), false);
+        return named ? chequeClaim(*named) : QStringList();
+    };
+    steps.lockStored = [&] {
+        stored = read(registerEntryKey(docno), true);
+        if (!stored || stored->direction != m_direction) throw storedDocumentMissing(docno);
+        return true;
+    };
+    steps.check = [&] {
+        DocumentDelete::requireClaimed(m_conn, chequeClaim(*stored), stored->docno);
+        refuseStored(*stored, true);
+        const QStringList later = takers(stored->chqno, stored->bankid);
+        if (!later.isEmpty())
+            throw DocumentFault::header(u8("เช็คนี้มีการอ้างอิงในเอกสาร ") + later.join(QStringLiteral(", ")) +
+                                        u8(" ไม่อนุญาติให้ลบข้อมูล .."));
+    };
+    steps.remove = [&] { postings::ChequeWriter(m_conn).remove(sourceOf(stored->docno)); };
+    steps.run(m_conn, "a register entry is deleted");
 }
 
 QString registerRowFilter(const QString& inout) { return QStringLiteral("inout = '%1' AND status = 'N'").arg(inout); }

@@ -563,15 +563,35 @@ TakenNumber ChequeResultStore::save(const ChequeResultDocument& doc, const QStri
 }
 
 void ChequeResultStore::remove(ChequeResultDocKind kind, const QString& docno) {
-    requireTransaction(m_conn, "a cheque-result document is deleted");
-    const std::optional<ChequeResultDocument> stored = read(kind, docno, true);
-    if (!stored) throw storedDocumentMissing(docno);
-    if (sourceVoucherPosted(m_conn, stored->postingSource())) throw DocumentFault::header(kResultPostedDelete);
-    if (rules::inLockedPeriod(m_conn, stored->docdate)) throw DocumentFault::header(kResultLockedPeriod);
-    release(*stored);
-    postings::StagedVoucherWriter(m_conn).remove(stored->postingSource());
-    m_conn.ExecuteReused(QStringLiteral("DELETE FROM tb_chq_chequeresult WHERE docno = ? AND doctype = ?"),
-                         {stored->docno, stored->row().doctype});
+    const auto chequeClaims = [](const ChequeResultDocument& d) {
+        QVector<cheques::ChequeKey> keys;
+        for (const ChequeResultLine& l : d.lines) keys << cheques::ChequeKey{l.chqno, l.bankid, d.row().direction()};
+        return cheques::ChequeStates::claimsOf(keys);
+    };
+    std::optional<ChequeResultDocument> stored;
+    DocumentDelete steps;
+    // The cheques it gives back, as stored (read before their locks).
+    steps.claims = [&] {
+        const std::optional<ChequeResultDocument> named = read(kind, docno, false);
+        return named ? chequeClaims(*named) : QStringList();
+    };
+    steps.lockStored = [&] {
+        stored = read(kind, docno, true);
+        if (!stored) throw storedDocumentMissing(docno);
+        return true;
+    };
+    steps.check = [&] {
+        DocumentDelete::requireClaimed(m_conn, chequeClaims(*stored), stored->docno);
+        if (sourceVoucherPosted(m_conn, stored->postingSource())) throw DocumentFault::header(kResultPostedDelete);
+        if (rules::inLockedPeriod(m_conn, stored->docdate)) throw DocumentFault::header(kResultLockedPeriod);
+    };
+    steps.remove = [&] {
+        release(*stored);
+        postings::StagedVoucherWriter(m_conn).remove(stored->postingSource());
+        m_conn.ExecuteReused(QStringLiteral("DELETE FROM tb_chq_chequeresult WHERE docno = ? AND doctype = ?"),
+                             {stored->docno, stored->row().doctype});
+    };
+    steps.run(m_conn, "a cheque-result document is deleted");
 }
 
 QVector<ChequeResultLine> ChequeResultStore::inHand(ChequeResultDocKind kind, const InHandCriteria& c,

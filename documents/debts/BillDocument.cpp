@@ -446,10 +446,22 @@ TakenNumber BillStore::save(const BillDocument& bill, const QString& storedNumbe
 }
 
 void BillStore::remove(const QString& docno) {
-    requireTransaction(m_conn, "a bill is deleted");
     const BillKind& k = billKind(m_side);
     const QString number = docno.trimmed();
-    if (holders(number, true) > 0) throw headerFault(billHeldMessage(number), "docno");
-    deleteLines(m_conn, BillDocument::lineTable(m_side), {number});
-    m_conn.Execute(QStringLiteral("DELETE FROM %1 WHERE docno = ?").arg(k.table), {number});
+    int holding = 0;
+    DocumentDelete steps;
+    // The header locked (a settlement taking the bill locks it too), with the receipts or
+    // payments that hold the bill counted.
+    steps.lockStored = [&] {
+        holding = holders(number, true);
+        return true;
+    };
+    steps.check = [&] {
+        if (holding > 0) throw headerFault(billHeldMessage(number), "docno");
+    };
+    steps.remove = [&] {
+        deleteLines(m_conn, BillDocument::lineTable(m_side), {number});
+        m_conn.Execute(QStringLiteral("DELETE FROM %1 WHERE docno = ?").arg(k.table), {number});
+    };
+    steps.run(m_conn, "a bill is deleted");
 }

@@ -757,24 +757,33 @@ TakenNumber DebtDocumentStore::save(const DebtDocument& doc, const DebtDocumentK
 }
 
 void DebtDocumentStore::remove(DebtKind kind, const DebtDocumentKey& key) {
-    requireTransaction(m_conn, "a debt document is deleted");
     const DebtKindRow& k = debtKind(kind);
-    const std::optional<DebtDocument> stored = lockStored(kind, key);
-    if (!stored) throw storedDocumentMissing(key.docno);
-    if (stored->apprecord.compare(k.module, Qt::CaseInsensitive) != 0 ||
-        (!k.isCreation() && stored->doctype.compare(k.kindCode, Qt::CaseInsensitive) != 0))
-        throw DocumentFault::header(QStringLiteral("ไม่อนุญาติให้ลบเอกสารที่ปลายทาง \r\nถ้าต้องการลบให้ลบที่ ") +
-                                    stored->apprecord);
-    refuseFrozen(*stored, true);
-    DeclaredPostings p;
-    p.source = stored->postingSource();
-    p.taxRows.set({});
-    p.stagedVoucher.set(std::nullopt);
+    std::optional<DebtDocument> stored;
+    DocumentDelete steps;
+    steps.lockStored = [&] {
+        stored = lockStored(kind, key);
+        if (!stored) throw storedDocumentMissing(key.docno);
+        return true;
+    };
+    steps.check = [&] {
+        if (stored->apprecord.compare(k.module, Qt::CaseInsensitive) != 0 ||
+            (!k.isCreation() && stored->doctype.compare(k.kindCode, Qt::CaseInsensitive) != 0))
+            throw DocumentFault::header(QStringLiteral("ไม่อนุญาติให้ลบเอกสารที่ปลายทาง \r\nถ้าต้องการลบให้ลบที่ ") +
+                                        stored->apprecord);
+        refuseFrozen(*stored, true);
+    };
     // The postings and the header in one statement where the engine allows.
-    removeDeclaredPostings(
-        m_conn, p,
-        {{QStringLiteral("header"), QStringLiteral("DELETE FROM %1 WHERE %2").arg(k.table, keyCondition(k)),
-          keyValues(k, stored->key())}});
+    steps.remove = [&] {
+        DeclaredPostings p;
+        p.source = stored->postingSource();
+        p.taxRows.set({});
+        p.stagedVoucher.set(std::nullopt);
+        removeDeclaredPostings(
+            m_conn, p,
+            {{QStringLiteral("header"), QStringLiteral("DELETE FROM %1 WHERE %2").arg(k.table, keyCondition(k)),
+              keyValues(k, stored->key())}});
+    };
+    steps.run(m_conn, "a debt document is deleted");
 }
 
 QVector<DebtPattern> debtPatterns(Connection& conn, DebtKind kind) {

@@ -670,23 +670,34 @@ void SettlementStore::Saving::writePostings() {
 }
 
 void SettlementStore::remove(const QString& docno) {
-    requireTransaction(m_conn, "a settlement is deleted");
-    const SettlementKind& k = settlementKind(m_side);
     Frozen frozen;
-    const std::optional<Settlement> stored = read(docno, &frozen);
-    if (!stored) refuse(storedDocumentMissing(docno, QStringLiteral("docno")));
-    refuseFrozen(*stored, frozen, true);
+    std::optional<Settlement> stored;
+    DocumentDelete steps;
+    // No name: its stored cheques are locked by their rows as the check reads them, and a
+    // deposit or result of one locks the same rows.
+    steps.lockStored = [&] {
+        stored = read(docno, &frozen);
+        if (!stored) refuse(storedDocumentMissing(docno, QStringLiteral("docno")));
+        return true;
+    };
+    steps.check = [&] { refuseFrozen(*stored, frozen, true); };
+    steps.remove = [&] { removeStored(*stored); };
+    steps.run(m_conn, "a settlement is deleted");
+}
+
+void SettlementStore::removeStored(const Settlement& stored) {
+    const SettlementKind& k = settlementKind(m_side);
     DeclaredPostings p;
-    p.source = stored->postingSource();
+    p.source = stored.postingSource();
     p.transfers.set({});
     p.cheques.set({});
     p.taxRows.set({});
     p.stagedVoucher.set(std::nullopt);
     // The postings, the lines and the header in one statement where the engine allows.
-    const auto [lines, lineKey] = linesRemoval(Settlement::lineTable(m_side), {stored->docno});
+    const auto [lines, lineKey] = linesRemoval(Settlement::lineTable(m_side), {stored.docno});
     removeDeclaredPostings(
         m_conn, p,
         {{QStringLiteral("settled_lines"), lines, lineKey},
-         {QStringLiteral("header"), QStringLiteral("DELETE FROM %1 WHERE docno = ?").arg(k.table), {stored->docno}}});
-    flagBill(stored->holdbill);
+         {QStringLiteral("header"), QStringLiteral("DELETE FROM %1 WHERE docno = ?").arg(k.table), {stored.docno}}});
+    flagBill(stored.holdbill);
 }

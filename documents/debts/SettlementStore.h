@@ -53,6 +53,8 @@ private:
     std::optional<Settlement> read(const QString& docno, Frozen* frozen);
 
     void refuseFrozen(const Settlement& stored, const Frozen& frozen, bool deleting);
+    // The delete's removal step: the postings, the lines and the header, the bill flagged.
+    void removeStored(const Settlement& stored);
     void lockDebts(const QString& personid, QVector<DebtKey> keys);
     void flagBill(const QString& billno);
     DeclaredPostings postingsOf(const Settlement& s, const std::optional<postings::StagedVoucher>& voucher);

@@ -395,9 +395,9 @@ std::optional<DocumentFault> checkJournalVoucher(Connection& conn, const Journal
     if (std::optional<DocumentFault> f = unstorableVoucherValue(v)) return f;
     if (std::optional<DocumentFault> f = voucherHeaderFault(conn, v, storedNumber)) return f;
     if (std::optional<DocumentFault> f = ledgerLinesFault(conn, v)) return f;
+    if (!registers) return std::nullopt;
     if (const QString held = journalChequesHeld(conn, v, QStringLiteral("แก้ไข")); !held.isEmpty())
         return DocumentFault::header(held);
-    if (!registers) return std::nullopt;
     return heldElsewhereFault(conn, v, storedNumber);
 }
 
@@ -439,6 +439,42 @@ std::optional<StoredHeader> readHeader(Connection& conn, const QVariantList& key
     v.version = toInteger(q->value(9));
     h.frozen = toInteger(q->value(10)) != 0;
     return h;
+}
+
+// The cheques stored under a voucher's key; none for a new voucher.
+QVector<ChequeRow> storedCheques(Connection& conn, const QVariantList& key) {
+    if (key.isEmpty()) return {};
+    return ChequeWriter(conn).find(sourceOf(key.value(0).toString(), key.value(1).toString()));
+}
+
+QString inoutOf(const ChequeRow& r) {
+    return r.direction == ChequeDirection::Issued ? QStringLiteral("O") : QStringLiteral("I");
+}
+
+// The names of the stored cheques, claimed by a save or a delete that may drop them: a
+// deposit, clearance or return of one waits on the claim.
+QStringList storedChequeClaims(Connection& conn, const QVariantList& key) {
+    if (key.isEmpty()) return {};
+    return rules::storedChequeClaims(conn, sourceOf(key.value(0).toString(), key.value(1).toString()));
+}
+
+// The voucher with the cheques stored under its key besides those on its lists: a cheque
+// dropped from a list, or deposited by another workstation after the voucher was shown,
+// still counts. Read once the claims are taken; a cheque stored since they were named was
+// written by another workstation meanwhile.
+JournalVoucher withStoredCheques(Connection& conn, const JournalVoucher& v, const QVariantList& key) {
+    JournalVoucher w = v;
+    for (const ChequeRow& r : storedCheques(conn, key)) {
+        DocumentDelete::requireClaimed(conn, {rules::chequeClaim(r.chqno, r.bankid, inoutOf(r))},
+                                       key.value(1).toString());
+        const bool in = r.direction != ChequeDirection::Issued;
+        const J::List list = in ? J::ChequesIn : J::ChequesOut;
+        DocumentLine l = blankLine(J::descriptor(list));
+        l.setText(in ? J::ciChqno : J::coChqno, r.chqno);
+        l.setText(in ? J::ciBank : J::coBank, r.bankid);
+        w.lines(list) << l;
+    }
+    return w;
 }
 
 }  // namespace
@@ -659,7 +695,7 @@ public:
 
 private:
     void takeNumber() override;
-    QStringList claims() override { return journalClaims(m_w); }
+    QStringList claims() override { return journalClaims(m_w) + storedChequeClaims(m_conn, m_storedKey); }
     void lockStored() override;
     void check() override;
     void writeRow() override;
@@ -684,6 +720,11 @@ void JournalVoucherStore::Saving::check() {
     // Values the tables cannot hold never reach the engine.
     if (std::optional<DocumentFault> f = unstorableVoucherValue(m_v)) throw DocumentFault::header(f->message);
     // Its cheques and tax invoices as the registers hold them now, under the claims.
+    // A cheque a later document holds stays on the voucher, kept on its list or not.
+    if (const QString held =
+            journalChequesHeld(m_conn, withStoredCheques(m_conn, m_w, m_storedKey), QStringLiteral("แก้ไข"));
+        !held.isEmpty())
+        throw DocumentFault::header(held);
     if (std::optional<DocumentFault> f = heldElsewhereFault(m_conn, m_w, m_stored)) throw *f;
 }
 
@@ -754,18 +795,32 @@ QVector<postings::SqlPart> ownRemovals(const QVariantList& key) {
 }  // namespace
 
 void JournalVoucherStore::remove(const QVariantList& key) {
-    requireTransaction(m_conn, "a voucher is deleted");
+    std::optional<StoredHeader> stored;
+    DocumentDelete steps;
+    steps.claims = [&] { return storedChequeClaims(m_conn, key); };
     // The header locked and read once: its posted flag and what it declared.
-    const std::optional<StoredHeader> stored = readHeader(m_conn, key, true);
-    if (!stored) return;
-    if (stored->frozen) throw DocumentFault::header(kPostedDelete);
+    steps.lockStored = [&] {
+        stored = readHeader(m_conn, key, true);
+        return stored.has_value();
+    };
+    steps.check = [&] {
+        if (stored->frozen) throw DocumentFault::header(kPostedDelete);
+        // A module's voucher: its cheques are the module document's.
+        if (!stored->voucher.enteredInLedger()) return;
+        if (const QString held = journalChequesHeld(m_conn, withStoredCheques(m_conn, J(), key), QStringLiteral("ลบ"));
+            !held.isEmpty())
+            throw DocumentFault::header(held);
+    };
     // The lines and the header after the postings, in one statement where the engine allows.
-    const QVector<postings::SqlPart> own = ownRemovals(key);
-    if (stored->voucher.enteredInLedger()) {
-        removeDeclaredPostings(m_conn, stored->voucher.postings(), own);
-        return;
-    }
-    for (const postings::SqlPart& p : own) m_conn.ExecuteReused(p.sql, p.params);
+    steps.remove = [&] {
+        const QVector<postings::SqlPart> own = ownRemovals(key);
+        if (stored->voucher.enteredInLedger()) {
+            removeDeclaredPostings(m_conn, stored->voucher.postings(), own);
+            return;
+        }
+        for (const postings::SqlPart& p : own) m_conn.ExecuteReused(p.sql, p.params);
+    };
+    steps.run(m_conn, "a voucher is deleted");
 }
 
 bool JournalVoucherStore::removeAtOnce(const QVariantList& key, postings::ReadAlong* along) {
@@ -777,9 +832,16 @@ bool JournalVoucherStore::removeAtOnce(const QVariantList& key, postings::ReadAl
     v.docno = key.value(1).toString();
     const DeclaredPostings declared = v.postings();
     const FrozenHeader frozen = J::frozenHeader();
-    const LockedHeader header{
-        frozen.table,      frozen.keyColumns, key, frozen.frozenColumn, QStringLiteral("TRIM(apprecord) = ?"),
-        {J::kLedgerSource}};
+    // A voucher holding cheques is deleted in a transaction, under their claims, where the
+    // documents that hold them are asked.
+    QString fits = QStringLiteral("TRIM(apprecord) = ?");
+    QVariantList fitsParams{J::kLedgerSource};
+    for (const ChequeDirection direction : {ChequeDirection::Received, ChequeDirection::Issued}) {
+        const SqlPart cheques = ChequeWriter(m_conn).numbersPart(declared.source, direction);
+        fits += QStringLiteral(" AND NOT EXISTS (%1)").arg(cheques.sql);
+        fitsParams += cheques.params;
+    }
+    const LockedHeader header{frozen.table, frozen.keyColumns, key, frozen.frozenColumn, fits, fitsParams};
     switch (removeDocumentAtOnce(m_conn, header, declared.source, declared.kinds(), ownRemovals(key), along)) {
         case AtOnce::Removed:
             return true;

@@ -87,8 +87,9 @@ QString taxEffect(const QString& typed);
 // the cheques and tax invoices the registers already hold for another document. The
 // number's own rules belong to the numbering. `storedNumber`: the number stored before
 // (empty for a new voucher).
-// `registers` false: the cheques and tax invoices held elsewhere are left to the save, which
-// checks them under its claims.
+// `registers` false: the cheques a later document holds and the cheques and tax invoices held
+// elsewhere are left to the save, which checks them, its stored cheques with them, under its
+// claims.
 std::optional<DocumentFault> checkJournalVoucher(Connection& conn, const JournalVoucher& v, const QString& storedNumber,
                                                  bool registers = true);
 // What a save of the voucher claims before the checks read: the cheques and sales tax

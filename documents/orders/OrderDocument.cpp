@@ -337,23 +337,40 @@ TakenNumber OrderDocumentStore::save(const OrderDocument& doc, const QString& st
 }
 
 void OrderDocumentStore::cancel(OrderKind kind, const QString& docno) {
-    requireTransaction(m_conn, "an order document is cancelled");
-    const std::optional<OrderDocument> stored = readHeader(kind, docno, true);
-    if (!stored) throw gone(docno);
-    if (stored->cancelled) throw DocumentFault::header(kCancelled, QString(), true);
+    std::optional<OrderDocument> stored;
+    DocumentDelete steps;
     // A sale or purchase drawing on it locks the same row first.
-    if (orderDrawnOn(m_conn, kind, stored->docno))
-        throw DocumentFault::header(u8("เลขที่เอกสาร  ") + stored->docno +
-                                    u8("\r\nมีการดึงไปใช้งานแล้ว ไม่อนุญาติให้ทำการ ยกเลิก .. "));
-    m_conn.Execute(QStringLiteral("UPDATE %1 SET iscancel = 1 WHERE docno = ?").arg(orderKind(kind).table),
-                   {stored->docno});
+    steps.lockStored = [&] {
+        stored = readHeader(kind, docno, true);
+        if (!stored) throw gone(docno);
+        return true;
+    };
+    steps.check = [&] {
+        if (stored->cancelled) throw DocumentFault::header(kCancelled, QString(), true);
+        if (orderDrawnOn(m_conn, kind, stored->docno))
+            throw DocumentFault::header(u8("เลขที่เอกสาร  ") + stored->docno +
+                                        u8("\r\nมีการดึงไปใช้งานแล้ว ไม่อนุญาติให้ทำการ ยกเลิก .. "));
+    };
+    steps.remove = [&] {
+        m_conn.Execute(QStringLiteral("UPDATE %1 SET iscancel = 1 WHERE docno = ?").arg(orderKind(kind).table),
+                       {stored->docno});
+    };
+    steps.run(m_conn, "an order document is cancelled");
 }
 
 void OrderDocumentStore::remove(OrderKind kind, const QString& docno) {
-    requireTransaction(m_conn, "an order document is deleted");
-    const std::optional<OrderDocument> stored = readHeader(kind, docno, true);
-    if (!stored) return;
-    if (orderDrawnOn(m_conn, kind, stored->docno)) throw DocumentFault::header(orderDrawnOnMessage(stored->docno));
-    deleteLines(m_conn, OrderDocument::lineTable(kind), {stored->docno});
-    m_conn.Execute(QStringLiteral("DELETE FROM %1 WHERE docno = ?").arg(orderKind(kind).table), {stored->docno});
+    std::optional<OrderDocument> stored;
+    DocumentDelete steps;
+    steps.lockStored = [&] {
+        stored = readHeader(kind, docno, true);
+        return stored.has_value();
+    };
+    steps.check = [&] {
+        if (orderDrawnOn(m_conn, kind, stored->docno)) throw DocumentFault::header(orderDrawnOnMessage(stored->docno));
+    };
+    steps.remove = [&] {
+        deleteLines(m_conn, OrderDocument::lineTable(kind), {stored->docno});
+        m_conn.Execute(QStringLiteral("DELETE FROM %1 WHERE docno = ?").arg(orderKind(kind).table), {stored->docno});
+    };
+    steps.run(m_conn, "an order document is deleted");
 }

@@ -263,9 +263,16 @@ void SalesPriceListStore::save(const SalesPriceList& list, const QString& stored
 // The header first, as the save locks it: a save and a delete at once wait for each other
 // instead of each holding what the other needs.
 void SalesPriceListStore::remove(const QString& productId) {
-    requireTransaction(m_conn, "a price list is deleted");
-    const std::optional<SalesPriceList> stored = lockHeader(productId);
-    if (!stored) throw storedDocumentMissing(productId, kProductField);
-    m_conn.Execute(QStringLiteral("DELETE FROM tb_sal_pricelist_sub WHERE productid = ?"), {stored->productId});
-    m_conn.Execute(QStringLiteral("DELETE FROM tb_sal_pricelist WHERE productid = ?"), {stored->productId});
+    std::optional<SalesPriceList> stored;
+    DocumentDelete steps;
+    steps.lockStored = [&] {
+        stored = lockHeader(productId);
+        if (!stored) throw storedDocumentMissing(productId, kProductField);
+        return true;
+    };
+    steps.remove = [&] {
+        m_conn.Execute(QStringLiteral("DELETE FROM tb_sal_pricelist_sub WHERE productid = ?"), {stored->productId});
+        m_conn.Execute(QStringLiteral("DELETE FROM tb_sal_pricelist WHERE productid = ?"), {stored->productId});
+    };
+    steps.run(m_conn, "a price list is deleted");
 }

@@ -537,16 +537,20 @@ TakenNumber OtherIncomeExpenseStore::save(const OtherIncomeExpense& doc, const Q
 }
 
 void OtherIncomeExpenseStore::remove(OtherKind kind, const QString& docno) {
-    requireTransaction(m_conn, "a document is deleted");
     const OtherKindRow& k = otherKind(kind);
-    if (!lockStored(kind, docno, true)) return;
-    DeclaredPostings p;
-    p.source = {otherIncomeModule(), k.postingKind, docno.trimmed(), QString()};
-    p.taxRows.set({});
-    p.stagedVoucher.set(std::nullopt);
+    DocumentDelete steps;
+    // The row locked, its posted voucher and its period's lock refused as it is read.
+    steps.lockStored = [&] { return lockStored(kind, docno, true); };
     // The postings and the row, in one statement where the engine allows.
-    removeDeclaredPostings(m_conn, p,
-                           {{QStringLiteral("d"),
-                             QStringLiteral("DELETE FROM %1 WHERE apprecord = ? AND docno = ?").arg(k.table),
-                             {otherIncomeModule(), docno.trimmed()}}});
+    steps.remove = [&] {
+        DeclaredPostings p;
+        p.source = {otherIncomeModule(), k.postingKind, docno.trimmed(), QString()};
+        p.taxRows.set({});
+        p.stagedVoucher.set(std::nullopt);
+        removeDeclaredPostings(m_conn, p,
+                               {{QStringLiteral("d"),
+                                 QStringLiteral("DELETE FROM %1 WHERE apprecord = ? AND docno = ?").arg(k.table),
+                                 {otherIncomeModule(), docno.trimmed()}}});
+    };
+    steps.run(m_conn, "a document is deleted");
 }

@@ -228,11 +228,17 @@ TakenNumber CountDocumentStore::save(const CountDocument& doc, const QString& st
 }
 
 void CountDocumentStore::remove(CountKind kind, const QString& docno) {
-    requireTransaction(m_conn, "a stock count is deleted");
+    const QString table = countKind(kind).table;
+    DocumentDelete steps;
     // The header first, as a save locks it: a save and a delete of one count wait for each
-    // other instead of each holding what the other needs.
-    m_conn.Execute(QStringLiteral("DELETE FROM %1 WHERE docno = ?").arg(countKind(kind).table), {docno.trimmed()});
-    deleteLines(m_conn, CountDocument::lineTable(kind), {docno.trimmed()});
+    // other instead of each holding what the other needs. Nothing else is asked of it, so the
+    // header's delete is its lock.
+    steps.lockStored = [&] {
+        m_conn.Execute(QStringLiteral("DELETE FROM %1 WHERE docno = ?").arg(table), {docno.trimmed()});
+        return true;
+    };
+    steps.remove = [&] { deleteLines(m_conn, CountDocument::lineTable(kind), {docno.trimmed()}); };
+    steps.run(m_conn, "a stock count is deleted");
 }
 
 DocumentLines CountDocumentStore::resultLinesOfSheet(const QString& sheetDocno) {

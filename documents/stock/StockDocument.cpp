@@ -511,13 +511,19 @@ TakenNumber StockDocumentStore::save(const StockDocument& doc, const StockDocume
 }
 
 void StockDocumentStore::remove(StockKind kind, const StockDocumentKey& key) {
-    requireTransaction(m_conn, "a stock document is deleted");
     const StockDocumentKey exact = keyOf(kind, key.docno, key.sign);
     const KeyCondition c = headerCondition(stockKind(kind), exact, false);
+    const QString table = stockKind(kind).table;
+    DocumentDelete steps;
     // The header first, as a save locks it: a save and a delete of one document wait for
-    // each other instead of each holding what the other needs.
-    m_conn.ExecuteReused(QStringLiteral("DELETE FROM %1 WHERE %2").arg(stockKind(kind).table, c.sql), c.values);
-    deleteLines(m_conn, StockDocument::lineTable(kind), lineKey(kind, exact));
+    // each other instead of each holding what the other needs. Nothing else is asked of it,
+    // so the header's delete is its lock.
+    steps.lockStored = [&] {
+        m_conn.ExecuteReused(QStringLiteral("DELETE FROM %1 WHERE %2").arg(table, c.sql), c.values);
+        return true;
+    };
+    steps.remove = [&] { deleteLines(m_conn, StockDocument::lineTable(kind), lineKey(kind, exact)); };
+    steps.run(m_conn, "a stock document is deleted");
 }
 
 std::optional<StockReference> StockDocumentStore::reference(StockKind returnKind, const QString& refDocno) {

@@ -383,13 +383,24 @@ VatKey VatRegisterStore::save(const VatInvoice& invoice, const std::optional<Vat
 }
 
 void VatRegisterStore::remove(const VatInvoice& shown) {
-    requireTransaction(m_conn, "a tax row is deleted");
-    m_conn.claim({statusClaim(shown.statusTax())});
-    const std::optional<VatInvoice> locked = readLocked(shown.key());
-    if (!locked || !locked->sameStored(shown)) throw DocumentFault::header(vatChangedMessage(), QString(), true);
-    if (locked->apprecord.trimmed() != kVatSource)
-        throw DocumentFault::header(vatOwnerDeleteMessage(locked->apprecord.trimmed()), QString());
-    m_conn.ExecuteReused(QStringLiteral("DELETE FROM tb_vat_doctax WHERE %1").arg(kKeyWhere), keyValues(shown.key()));
+    std::optional<VatInvoice> locked;
+    DocumentDelete steps;
+    // The register's status, as every save of a row of it claims it.
+    steps.claims = [&] { return QStringList{statusClaim(shown.statusTax())}; };
+    steps.lockStored = [&] {
+        locked = readLocked(shown.key());
+        return true;
+    };
+    steps.check = [&] {
+        if (!locked || !locked->sameStored(shown)) throw DocumentFault::header(vatChangedMessage(), QString(), true);
+        if (locked->apprecord.trimmed() != kVatSource)
+            throw DocumentFault::header(vatOwnerDeleteMessage(locked->apprecord.trimmed()), QString());
+    };
+    steps.remove = [&] {
+        m_conn.ExecuteReused(QStringLiteral("DELETE FROM tb_vat_doctax WHERE %1").arg(kKeyWhere),
+                             keyValues(shown.key()));
+    };
+    steps.run(m_conn, "a tax row is deleted");
 }
 
 // ---- filing period ----------------------------------------------------------------------

@@ -200,6 +200,8 @@ public:
     void remove(TradingKind kind, const QVariantList& key);
 
 private:
+    // The delete's removal step: the stored document's lines, postings and header.
+    void removeStored(const TradingDocument& stored, bool ordersKept);
     std::optional<TradingDocument> readHeader(TradingKind kind, const QString& docno, bool lock);
     // A cash document's transfer and cheques.
     void loadPayment(TradingDocument& d);

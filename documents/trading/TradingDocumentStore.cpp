@@ -472,15 +472,30 @@ TakenNumber TradingDocumentStore::save(const TradingDocument& doc, const QVarian
 
 void TradingDocumentStore::remove(TradingKind kind, const QVariantList& key) {
     if (!tradingSaveOpen(kind)) throw DocumentFault::header(kTradingDeleteUnavailable);
-    requireTransaction(m_conn, "a trading document is deleted");
     const TradingKindRow& k = tradingKind(kind);
     const QString number = key.value(0).toString().trimmed();
     const bool ordersKept = k.hasColumn(QStringLiteral("docno_po")) && !k.isSale();
+    std::optional<TradingDocument> stored;
+    DocumentDelete steps;
+    // No name: a cash document's stored cheques are locked by their rows as its guards read
+    // them, and a deposit or result of one locks the same rows.
     // The header, locked, is enough: a cash sale's guards read its stored cheques themselves.
-    const std::optional<TradingDocument> stored = loadHeaderLocked(kind, number);
-    if (!stored) return;
-    if (const QString refusal = tradingDeleteRefusal(m_conn, *stored); !refusal.isEmpty())
-        throw DocumentFault::header(refusal);
+    steps.lockStored = [&] {
+        stored = loadHeaderLocked(kind, number);
+        return stored.has_value();
+    };
+    steps.check = [&] {
+        if (const QString refusal = tradingDeleteRefusal(m_conn, *stored); !refusal.isEmpty())
+            throw DocumentFault::header(refusal);
+    };
+    steps.remove = [&] { removeStored(*stored, ordersKept); };
+    steps.run(m_conn, "a trading document is deleted");
+}
+
+void TradingDocumentStore::removeStored(const TradingDocument& stored, bool ordersKept) {
+    const TradingKind kind = stored.kind;
+    const TradingKindRow& k = tradingKind(kind);
+    const QString number = stored.docno.trimmed();
     deleteLines(m_conn, TradingDocument::lineTable(kind), {number});
     postings::PostingKinds kinds;
     kinds.stockMovement = true;
@@ -493,7 +508,7 @@ void TradingDocumentStore::remove(TradingKind kind, const QVariantList& key) {
         kinds.debtRecord =
             k.terms == TradingTerms::Credit ? postings::DebtRecord::Creation : postings::DebtRecord::Adjustment;
     }
-    postings::removeDocumentPostings(m_conn, stored->postingSource(), kinds);
+    postings::removeDocumentPostings(m_conn, stored.postingSource(), kinds);
     m_conn.ExecuteReused(QStringLiteral("DELETE FROM %1 WHERE docno = ?").arg(k.table), {number});
-    if (ordersKept) purchaseref::markOrdersUsed(m_conn, {stored->docnoPo});
+    if (ordersKept) purchaseref::markOrdersUsed(m_conn, {stored.docnoPo});
 }

@@ -1,9 +1,12 @@
 // Every store of the documents layer, one case per kind of every family's kind table: two
 // workstations show the same stored document. When B saved it first, A's save of what it was
 // shown is refused and B's change stays; when B deleted it, A's save is refused and writes
-// nothing; a save with no transaction open is refused before anything is written. A kind
-// added to a table without a case here fails.
+// nothing; a save with no transaction open is refused before anything is written; every save
+// and delete claims before it locks, a delete its stored header first. A kind added to a table
+// without a case here fails.
 #include "core/Utf8.h"
+#include "db/Dialect.h"
+#include "documents/DocumentSave.h"
 #include "documents/bank/BankDocument.h"
 #include "documents/cheques/ChequeDeposit.h"
 #include "documents/cheques/ChequeRegister.h"
@@ -30,6 +33,8 @@
 #include "support/OpenPeriods.h"
 #include "support/PlainDocuments.h"
 
+#include <QRegularExpression>
+
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -54,6 +59,7 @@ struct StoreCase {
     std::function<Shown(Connection&)> show;                       // the stored document read
     std::function<QString(Connection&)> storedText;               // its text as stored
     std::function<void(Connection&, bool inTransaction)> remove;  // the stored document deleted
+    std::function<void(Connection&)> cancel;                      // cancelled in a transaction; none
 };
 
 // Runs `work` in a transaction of the connection that commits unless it throws.
@@ -449,6 +455,9 @@ QVector<StoreCase> EveryStoreTest::cases() {
             },
             [kind, no](Connection& c) { return OrderDocumentStore(c).load(kind, no); },
             [kind, no](Connection& c) { OrderDocumentStore(c).remove(kind, no); });
+        out.back().cancel = [kind, no](Connection& c) {
+            committed(c, [&] { OrderDocumentStore(c).cancel(kind, no); });
+        };
     }
 
     {
@@ -834,6 +843,66 @@ TEST_P(EveryStoreTest, EverySaveTakesItsSeriesClaimsAndRowsInOneOrder) {
         EXPECT_EQ(lockOrderFault(sent), QString()) << "change: " << sent.join(u8("\n")).toStdString();
         k.remove(conn, true);
     });
+}
+
+// The order every delete and cancel keeps, the save's: every claim in one statement, then
+// the stored header locked by its key before any other row is locked or written, so that a
+// delete and a save of one document wait on the header, and a delete and another document's
+// save on the names both claim first.
+QString deleteOrderFault(const QStringList& sent, const QString& header, bool rowsLocked) {
+    if (QString fault = lockOrderFault(sent); !fault.isEmpty()) return fault;
+    if (!rowsLocked) return QString();  // the engine's writers take turns
+    const QRegularExpression named(u8("\\b") + header + u8("\\b"), QRegularExpression::CaseInsensitiveOption);
+    for (const QString& sql : sent)
+        if (locksRows(sql)) return named.match(sql).hasMatch() ? QString() : u8("a row before the header: ") + sql;
+    return QString();
+}
+
+TEST_P(EveryStoreTest, EveryDeleteAndCancelTakesItsClaimsThenItsStoredHeaderFirst) {
+    forEachCase(cases(), [&](const StoreCase& k) {
+        const bool lockingEngine = !conn.dialect().lockRowsClause().isEmpty();
+        const auto traced = [&](const char* what, const std::function<void()>& act) {
+            QStringList sent;
+            conn.traceStatements(&sent);
+            act();
+            conn.traceStatements(nullptr);
+            EXPECT_EQ(deleteOrderFault(sent, k.tables.first(), lockingEngine), QString())
+                << what << ": " << sent.join(u8("\n")).toStdString();
+        };
+        clear(k);
+        k.create(conn);
+        if (k.cancel) traced("cancel", [&] { k.cancel(conn); });
+        traced("delete", [&] { k.remove(conn, true); });
+    });
+}
+
+// The delete's steps in their order, inside a transaction only: the claims, then with claims
+// closed the stored rows, the checks and the removal; nothing past the lock when none is stored.
+TEST_P(EveryStoreTest, TheDeleteSkeletonClaimsFirstAndClosesTheClaimsBeforeItsLocks) {
+    QStringList steps;
+    bool stored = true;
+    DocumentDelete d;
+    d.claims = [&] {
+        steps << u8("claims");
+        return QStringList{u8("a")};
+    };
+    d.lockStored = [&] {
+        steps << u8("lock");
+        EXPECT_NO_THROW(conn.claim({u8("a")}));
+        EXPECT_THROW(conn.claim({u8("b")}), std::logic_error);
+        return stored;
+    };
+    d.check = [&] { steps << u8("check"); };
+    d.remove = [&] { steps << u8("remove"); };
+    EXPECT_THROW(d.run(conn, "a test delete"), std::logic_error);
+    EXPECT_TRUE(steps.isEmpty());
+    for (const bool found : {true, false}) {
+        stored = found;
+        steps.clear();
+        committed(conn, [&] { d.run(conn, "a test delete"); });
+        EXPECT_EQ(steps, found ? (QStringList{u8("claims"), u8("lock"), u8("check"), u8("remove")})
+                               : (QStringList{u8("claims"), u8("lock")}));
+    }
 }
 
 TEST_P(EveryStoreTest, AClaimAfterTheSavesLocksIsRefused) {
@@ -1438,6 +1507,204 @@ TEST_P(EveryStoreTest, AChequeAnotherDocumentRegisteredIsRefusedAsNewOnASettleme
             EXPECT_FALSE(SettlementStore(conn, side).load(QStringLiteral("B-1")));
         }
     }
+}
+
+// A received cheque that a later document holds (deposited, or cleared by a cheque result)
+// stays on every document that registered it: saved again without the cheque, or deleted,
+// the document is refused and the register, the holder and the document stay as they were.
+// One after the other, and at once with the holder held uncommitted (the later waits).
+TEST_P(EveryStoreTest, AChequeAnotherDocumentHoldsIsNeitherDroppedNorDeletedByTheDocumentThatRegisteredIt) {
+    using Work = std::function<void(Connection&)>;  // inside the caller's transaction
+    struct Registering {
+        const char* name;
+        QString table;
+        Work save, drop, remove;  // drop: none where the document is the cheque itself
+    };
+    const QString docno = QStringLiteral("A-1");
+    auto chequeLine = [](const LineDescriptor& d, int bank, int chqno, int date, std::vector<int> amounts,
+                         const Decimal& amount) {
+        DocumentLine q = blankLine(d);
+        q.setText(bank, QStringLiteral("BBL"));
+        q.setText(chqno, QStringLiteral("DEP"));
+        q.setDate(date, QDate(2024, 3, 5));
+        for (const int a : amounts) q.setAmount(a, amount);
+        return q;
+    };
+    const QVariantList journalKey{QStringLiteral("JV"), docno};
+    const Registering registering[] = {
+        {"journal voucher", u8("tb_gl_trans"),
+         [&](Connection& c) {
+             J v = plainJournalVoucher();
+             DocumentLine q = chequeLine(J::descriptor(J::ChequesIn), J::ciBank, J::ciChqno, J::ciDate,
+                                         {J::ciAmount, J::ciPaid}, Decimal(107));
+             q.setText(J::ciKind, QStringLiteral("N"));
+             v.lines(J::ChequesIn) << q;
+             JournalVoucherStore(c).save(v, {});
+         },
+         [&](Connection& c) {
+             std::optional<J> v = JournalVoucherStore(c).load(journalKey);
+             v->lines(J::ChequesIn).clear();
+             JournalVoucherStore(c).save(*v, journalKey);
+         },
+         [&](Connection& c) { JournalVoucherStore(c).remove(journalKey); }},
+        {"cash sale", u8("tb_sal_salecash"),
+         [&](Connection& c) {
+             TradingDocument d = plainTradingDocument(TradingKind::CashSale);
+             d.docno = docno;
+             d.payCash = Decimal();
+             d.payCheque = Decimal(107);
+             const cashpayment::ChequeColumns col = cashpayment::chequeColumns(TradingKind::CashSale);
+             d.cheques << chequeLine(cashpayment::chequeDescriptor(TradingKind::CashSale), col.bank, col.chqno,
+                                     J::ciDate, {col.amount, col.remain, col.paid}, Decimal(107));
+             TradingDocumentStore(c).save(d, {});
+         },
+         [&](Connection& c) {
+             std::optional<TradingDocument> d = TradingDocumentStore(c).load(TradingKind::CashSale, docno);
+             d->cheques.clear();
+             d->payCheque = Decimal();
+             d->payCash = Decimal(107);
+             TradingDocumentStore(c).save(*d, d->key());
+         },
+         [&](Connection& c) { TradingDocumentStore(c).remove(TradingKind::CashSale, {docno}); }},
+        {"receipt", u8("tb_ar_receipt"),
+         [&](Connection& c) {
+             Settlement x;
+             x.side = Side::Sales;
+             x.productType = 1;
+             x.docno = docno;
+             x.docdate = QDate(2024, 3, 1);
+             x.personid = QStringLiteral("P01");
+             x.emprec = QStringLiteral("E1");
+             x.ledger.post = false;
+             for (const OpenDebt& d : OpenDebts(c, Side::Sales).list({QStringLiteral("P01"), {}, {}, {}}))
+                 x.lines << Settlement::lineOf(d);
+             x.cheques << chequeLine(Settlement::chequeDescriptor(Side::Sales), J::ciBank, J::ciChqno, J::ciDate,
+                                     {J::ciAmount, J::ciRemain, J::ciPaid}, Decimal(1000));
+             x.payCheque = Decimal(1000);
+             SettlementStore(c, Side::Sales).save(x, QString());
+         },
+         [&](Connection& c) {
+             std::optional<Settlement> x = SettlementStore(c, Side::Sales).load(docno);
+             x->cheques.clear();
+             x->payCheque = Decimal();
+             x->payCash = Decimal(1000);
+             SettlementStore(c, Side::Sales).save(*x, docno);
+         },
+         [&](Connection& c) { SettlementStore(c, Side::Sales).remove(docno); }},
+        {"cheque register",
+         u8("tb_chq_chequetrans"),
+         [&](Connection& c) {
+             ChequeRegisterEntry e;
+             e.direction = ChequeDirection::Received;
+             e.docno = docno;
+             e.docdate = QDate(2024, 3, 1);
+             e.personid = QStringLiteral("P01");
+             e.paydesc = QStringLiteral("payer");
+             e.bankid = QStringLiteral("BBL");
+             e.chqno = QStringLiteral("DEP");
+             e.chqdate = QDate(2024, 3, 5);
+             e.amount = Decimal(1000);
+             e.emprec = QStringLiteral("E1");
+             ChequeRegisterStore(c, ChequeDirection::Received).save(e, QString());
+         },
+         {},
+         [&](Connection& c) { ChequeRegisterStore(c, ChequeDirection::Received).remove(docno); }},
+    };
+    const ChequeResultDocKind cleared = [] {
+        for (const ChequeResultDocKind kind : chequeResultKinds())
+            if (chequeResultKind(kind).side == Side::Sales) return kind;
+        throw std::logic_error("no result of received cheques");
+    }();
+    const struct {
+        const char* name;
+        Work hold;
+    } holders[] = {
+        {"deposited",
+         [](Connection& c) {
+             ChequeDeposit d;
+             d.docno = QStringLiteral("H-1");
+             d.docdate = QDate(2024, 3, 25);
+             d.bookId = QStringLiteral("B1");
+             d.emprec = QStringLiteral("E1");
+             ChequeDepositLine l;
+             l.chqno = QStringLiteral("DEP");
+             l.bankid = QStringLiteral("BBL");
+             d.lines << l;
+             ChequeDepositStore(c).save(d, QString());
+         }},
+        {"cleared",
+         [cleared](Connection& c) {
+             ChequeResultDocument d;
+             d.kind = cleared;
+             d.docno = QStringLiteral("H-1");
+             d.docdate = QDate(2024, 3, 25);
+             d.bookId = QStringLiteral("B1");
+             d.emprec = QStringLiteral("E1");
+             d.ledger.post = false;
+             ChequeResultLine l;
+             l.chqno = QStringLiteral("DEP");
+             l.bankid = QStringLiteral("BBL");
+             d.lines << l;
+             ChequeResultStore(c).save(d, QString());
+         }},
+    };
+    const QString state = QStringLiteral(
+        "SELECT 'cheque:' || docno || '/' || chqno || '/' || COALESCE(depositchq, '') || '/' || chqstatus FROM "
+        "tb_chq_chequetrans UNION ALL SELECT 'deposit:' || docno FROM tb_chq_depositchq_sub UNION ALL SELECT "
+        "'result:' || docno FROM tb_chq_chequeresult_sub UNION ALL SELECT 'document:' || docno FROM %1 ORDER BY 1");
+    for (const Registering& r : registering)
+        for (const auto& h : holders)
+            for (const bool drop : {true, false})
+                for (const bool atOnce : {false, true}) {
+                    if (drop && !r.drop) continue;
+                    SCOPED_TRACE(std::string(r.name) + ", " + h.name + (drop ? ", dropped" : ", deleted") +
+                                 (atOnce ? ", at once" : ""));
+                    for (const char* t : {"tb_chq_chequetrans", "tb_chq_depositchq", "tb_chq_depositchq_sub",
+                                          "tb_chq_chequeresult", "tb_chq_chequeresult_sub", "tb_gl_trans",
+                                          "tb_gl_transsub", "tb_ar_receipt", "tb_ar_receipt_sub", "tb_sal_salecash",
+                                          "tb_sal_salecash_sub", "tb_ar_createar", "tb_vat_doctax"})
+                        conn.Execute(QStringLiteral("DELETE FROM %1").arg(QString::fromUtf8(t)));
+                    openDebt(Side::Sales);
+                    ASSERT_EQ(outcomeOf([&] { committed(conn, [&] { r.save(conn); }); }), QString());
+                    const Work& act = drop ? r.drop : r.remove;
+                    QString outcome;
+                    if (!atOnce) {
+                        ASSERT_EQ(outcomeOf([&] { committed(conn, [&] { h.hold(conn); }); }), QString());
+                        const QStringList before = rowsOf(state.arg(r.table));
+                        outcome = outcomeOf([&] { committed(conn, [&] { act(conn); }); });
+                        EXPECT_EQ(rowsOf(state.arg(r.table)), before);
+                    } else {
+                        std::atomic<bool> held{false};
+                        std::thread run;
+                        const Joined joined{run};
+                        QStringList before;
+                        {
+                            Transaction tx(conn);
+                            ASSERT_EQ(outcomeOf([&] { h.hold(conn); }), QString());
+                            run = std::thread([&] {
+                                Connection c;
+                                if (!c.Open(connectionText())) {
+                                    outcome = u8("failed: no connection");
+                                    held = true;
+                                    return;
+                                }
+                                held = true;
+                                outcome = outcomeOf([&] { committed(c, [&] { act(c); }); });
+                            });
+                            while (!held) std::this_thread::yield();
+                            std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the act waits meanwhile
+                            before = rowsOf(state.arg(r.table));
+                            tx.commit();
+                        }
+                        run.join();
+                        EXPECT_EQ(rowsOf(state.arg(r.table)), before);
+                    }
+                    EXPECT_TRUE(outcome.startsWith(u8("refused"))) << outcome.toStdString();
+                    if (QString(r.name) == u8("journal voucher") && QString(h.name) == u8("deposited")) {
+                        EXPECT_EQ(outcome, u8("refused: ได้มีการนำฝากเช็คแล้ว ไม่อนุญาติให้ทำการ") +
+                                               (drop ? u8("แก้ไข") : u8("ลบ")) + u8("ข้อมูล .."));
+                    }
+                }
 }
 
 }  // namespace

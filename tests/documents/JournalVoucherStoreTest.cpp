@@ -85,6 +85,11 @@ protected:
         return v;
     }
 
+    static J withoutCheques(J v) {
+        v.lines(J::ChequesIn).clear();
+        return v;
+    }
+
     TakenNumber save(const J& v, const QVariantList& storedKey = {}) {
         Transaction tx(conn);
         const TakenNumber n = JournalVoucherStore(conn).save(v, storedKey);
@@ -440,7 +445,13 @@ TEST_P(JournalVoucherStoreTest, DeleteActsOnWhatAnotherWorkstationCommitted) {
 // On PostgreSQL the delete is one statement; a statement that fails is told as a failure
 // and changes nothing, on either road.
 TEST_P(JournalVoucherStoreTest, DeleteInOneStatementOrNotAtAll) {
-    const J v = voucher(QStringLiteral("A-1"));
+    // A voucher holding cheques is deleted in a transaction, where the documents that hold
+    // them are asked under their claims: nothing changes on the road of one statement.
+    save(voucher(QStringLiteral("A-1")));
+    EXPECT_FALSE(JournalVoucherStore(conn).removeAtOnce({QStringLiteral("JV"), QStringLiteral("A-1")}));
+    EXPECT_EQ(rowsByNumber().size(), 6);
+    remove({QStringLiteral("JV"), QStringLiteral("A-1")});
+    const J v = withoutCheques(voucher(QStringLiteral("A-1")));
     save(v);
     const qint64 before = conn.statementCounts().executed;
     EXPECT_EQ(JournalVoucherStore(conn).removeAtOnce(v.key()), isPg());
@@ -449,20 +460,20 @@ TEST_P(JournalVoucherStoreTest, DeleteInOneStatementOrNotAtAll) {
         EXPECT_TRUE(rowsByNumber().isEmpty()) << rowsByNumber().join(' ').toStdString();
         save(v);
     }
-    EXPECT_EQ(rowsByNumber().size(), 6);
+    EXPECT_EQ(rowsByNumber().size(), 5);
     conn.Execute(QStringLiteral("ALTER TABLE tb_vat_doctax RENAME TO tb_vat_doctax_gone"));
     EXPECT_ANY_THROW({
         if (!JournalVoucherStore(conn).removeAtOnce(v.key())) remove(v.key());
     });
     EXPECT_EQ(rowsOf(QStringLiteral("SELECT COUNT(*) FROM tb_gl_trans UNION ALL SELECT COUNT(*) FROM tb_gl_transsub "
                                     "UNION ALL SELECT COUNT(*) FROM tb_chq_chequetrans")),
-              (QStringList{"1", "2", "1"}));
+              (QStringList{"1", "2", "0"}));
 }
 
 // A read sent with the delete in one statement is answered from its snapshot when the
 // voucher is deleted (found or not), and not at all when the delete is refused or not run.
 TEST_P(JournalVoucherStoreTest, DeleteAnswersTheReadSentWithIt) {
-    save(voucher(QStringLiteral("A-1")));
+    save(withoutCheques(voucher(QStringLiteral("A-1"))));
     J second = voucher(QStringLiteral("A-2"));
     for (J::List l : {J::TransfersIn, J::ChequesIn, J::TaxSales}) second.lines(l).clear();
     save(second);
