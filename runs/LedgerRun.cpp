@@ -29,6 +29,8 @@ QMutex& runsGoingLock() {
 }
 // Waits at most this long for a table another workstation holds (then "in use").
 constexpr int kWorkerLockWaitMs = 15000;
+// Thrown by holdBeforeSnapshot once it has taken its names: the body runs again.
+struct AgainOnNewSnapshot {};
 }  // namespace
 
 QString runCancelledText() { return QStringLiteral("ยกเลิกการทำงานแล้ว ข้อมูลไม่มีการเปลี่ยนแปลง.."); }
@@ -92,6 +94,18 @@ RunOutcome LedgerRun::run(const std::function<void()>& body, const Hooks& hooks)
             return m_outcome = RunOutcome::Busy;
         }
         const bool outer = m_conn.TransactionLevel() == 0;
+        // The names held for the body go once its last try has ended.
+        struct Release {
+            LedgerRun& run;
+            ~Release() {
+                try {
+                    run.m_conn.releaseForSession(run.m_held);
+                } catch (const std::exception&) {
+                    // The session gives them up when it closes.
+                }
+                run.m_held.clear();
+            }
+        } release{*this};
         // A run that meets another workstation's change on its snapshot is run again from
         // its start, a few times; only a whole transaction can be.
         for (int attempt = 1;; ++attempt) {
@@ -99,6 +113,11 @@ RunOutcome LedgerRun::run(const std::function<void()>& body, const Hooks& hooks)
                 m_conflict = false;
                 attemptRun(body, outer);
                 break;
+            } catch (const AgainOnNewSnapshot&) {
+                --attempt;
+                m_step = 0;
+                m_rowsTold = -1;
+                m_counts.clear();
             } catch (const SvError&) {
                 if (!m_conflict) throw;
                 if (attempt == kRunAttempts) {
@@ -172,6 +191,20 @@ void LedgerRun::attemptRun(const std::function<void()>& body, bool outer) {
         m_conflict = outer && m_conn.dialect().retryableConflict(m_conn.lastErrorCode());
         throw;
     }
+}
+
+void LedgerRun::holdBeforeSnapshot(const QStringList& names) {
+    if (!m_outer) {
+        m_conn.claim(names);
+        return;
+    }
+    QStringList missing;
+    for (const QString& name : names)
+        if (!m_held.contains(name)) missing << name;
+    if (missing.isEmpty() || m_conn.dialect().sessionLockSql(int(missing.size()), true).isEmpty()) return;
+    m_conn.holdForSession(missing);
+    m_held += missing;
+    throw AgainOnNewSnapshot();
 }
 
 void LedgerRun::checkCancel() const {
