@@ -580,17 +580,25 @@ QString claimable(const QString& name) {
 
 }  // namespace
 
-void Connection::claim(QStringList names) {
-    if (m_level <= 0 || names.isEmpty()) return;
+void Connection::claim(QStringList names, QStringList shared) {
+    if (m_level <= 0 || (names.isEmpty() && shared.isEmpty())) return;
+    names.sort();
+    names.removeDuplicates();
+    for (const QString& name : std::as_const(names)) shared.removeAll(name);  // alone holds it shared too
+    names += shared;
     names.sort();
     names.removeDuplicates();
     QVariantList unclaimed;
+    QVector<bool> modes;
     for (const QString& name : std::as_const(names))
-        if (!m_claimed.contains(name)) unclaimed << name;  // those held already are not asked again
+        if (!m_claimed.contains(name)) {  // those held already are not asked again
+            unclaimed << name;
+            modes << shared.contains(name);
+        }
     if (unclaimed.isEmpty()) return;
     if (m_claimsClosed > 0)
         throw std::logic_error("a claim after the save's locks: " + unclaimed.first().toString().toStdString());
-    const QString sql = dialect().transactionLockSql(int(unclaimed.size()));
+    const QString sql = dialect().transactionLockSql(modes);
     if (!sql.isEmpty()) {
         QVariantList sent;
         for (const QVariant& name : std::as_const(unclaimed)) sent << claimable(name.toString());
@@ -598,6 +606,26 @@ void Connection::claim(QStringList names) {
         q->next();
     }
     for (const QVariant& name : std::as_const(unclaimed)) m_claimed.insert(name.toString(), m_level);
+}
+
+void Connection::holdForSession(QStringList names) {
+    names.sort();
+    names.removeDuplicates();
+    const QString sql = dialect().sessionLockSql(int(names.size()), true);
+    if (names.isEmpty() || sql.isEmpty()) return;
+    QVariantList sent;
+    for (const QString& name : names) sent << claimable(name);
+    Scalar(sql, sent);
+}
+
+void Connection::releaseForSession(QStringList names) {
+    names.sort();
+    names.removeDuplicates();
+    const QString sql = dialect().sessionLockSql(int(names.size()), false);
+    if (names.isEmpty() || sql.isEmpty() || !IsOpen()) return;
+    QVariantList sent;
+    for (const QString& name : names) sent << claimable(name);
+    Scalar(sql, sent);
 }
 
 void Connection::claimsLeftAbove(int level) {

@@ -196,7 +196,16 @@ public:
     // transaction, nor on an engine whose writers take turns (SQLite). While claims are closed
     // (ClaimsClosed) a name not held already is refused with std::logic_error: a claim after
     // a later lock could wait on a save that waits on this one.
-    void claim(QStringList names);
+    // The names in `shared` are claimed in the same statement shared: other connections
+    // claiming one shared go on beside this one, one claiming it alone (or holding it for
+    // its session) waits for them and they for it.
+    void claim(QStringList names, QStringList shared = {});
+    // Holds the names alone for the session, across its transactions, until released: a
+    // transaction claiming one of them waits until then. Taken waiting, as a claim is, and
+    // before the transaction that relies on them reads anything. Nothing is sent on an
+    // engine whose writers take turns. Throws SvError (DbLockTimeout past the wait).
+    void holdForSession(QStringList names);
+    void releaseForSession(QStringList names);
     // Whether the open transaction holds the name (claimed on either engine).
     bool holdsClaim(const QString& name) const { return m_claimed.contains(name); }
     // ExecuteReused of an INSERT of rows ("INSERT INTO t (...) VALUES (?, ...), ...") on the

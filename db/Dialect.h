@@ -223,6 +223,14 @@ public:
     // (PostgreSQL's advisory transaction locks, per schema). Empty on SQLite, whose
     // transactions begin by taking the write lock.
     virtual QString transactionLockSql(int names) const = 0;
+    // The same where the names flagged in `shared` are taken shared: other shared takers of
+    // one go side by side, one taking it alone waits for them and they for it.
+    virtual QString transactionLockSql(const QVector<bool>& shared) const = 0;
+    // A statement that takes (`take`) or gives up the locks named by its `names` bound values
+    // for the session, across its transactions, alone: a transaction taking one of them in
+    // transactionLockSql waits until the session gives it up. Empty where the transactions
+    // take turns (SQLite).
+    virtual QString sessionLockSql(int names, bool take) const = 0;
     // Moves the numbering of an identity column past its largest value (never back);
     // empty when the engine numbers from the largest value by itself.
     virtual QString resetIdentitySql(const QString& table, const QString& column) const = 0;

@@ -351,6 +351,10 @@ private:
     QByteArray m_buf;
 };
 
+// The key of a claimed name's advisory lock, per schema: the claim's class and the name's
+// hash (its bound value).
+const QString kClaimKey = QStringLiteral("(1398164790, hashtext(current_schema() || '/' || ?))");
+
 class PgDialect final : public Dialect {
 public:
     DbEngine engine() const override { return DbEngine::PostgreSQL; }
@@ -584,9 +588,17 @@ public:
         return d;
     }
     QString lockRowsClause() const override { return QStringLiteral(" FOR UPDATE"); }
-    QString transactionLockSql(int names) const override {
+    QString transactionLockSql(int names) const override { return transactionLockSql(QVector<bool>(names, false)); }
+    QString transactionLockSql(const QVector<bool>& shared) const override {
+        QStringList locks;
+        for (const bool s : shared)
+            locks << (s ? QStringLiteral("pg_advisory_xact_lock_shared") : QStringLiteral("pg_advisory_xact_lock")) +
+                         kClaimKey;
+        return QStringLiteral("SELECT ") + locks.join(QStringLiteral(", "));
+    }
+    QString sessionLockSql(int names, bool take) const override {
         const QStringList locks(
-            names, QStringLiteral("pg_advisory_xact_lock(1398164790, hashtext(current_schema() || '/' || ?))"));
+            names, (take ? QStringLiteral("pg_advisory_lock") : QStringLiteral("pg_advisory_unlock")) + kClaimKey);
         return QStringLiteral("SELECT ") + locks.join(QStringLiteral(", "));
     }
     QString largeWorkSql() const override { return QStringLiteral("SET LOCAL work_mem = '256MB'"); }

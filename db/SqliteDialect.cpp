@@ -524,6 +524,8 @@ public:
     }
     QString lockRowsClause() const override { return QString(); }
     QString transactionLockSql(int) const override { return QString(); }
+    QString transactionLockSql(const QVector<bool>&) const override { return QString(); }
+    QString sessionLockSql(int, bool) const override { return QString(); }
     // Large sorts (GROUP BY, DISTINCT, index builds) spread over helper threads.
     QString largeWorkSql() const override { return QStringLiteral("PRAGMA threads = 4"); }
     QString largeWorkEndSql() const override { return QStringLiteral("PRAGMA threads = 0"); }

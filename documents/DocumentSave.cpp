@@ -5,6 +5,7 @@
 #include "db/Connection.h"
 #include "db/Dialect.h"
 #include "documents/DocumentVersion.h"
+#include "postings/StagedVoucherWriter.h"
 #include "rules/DocumentRules.h"
 
 #include <stdexcept>
@@ -40,7 +41,8 @@ TakenNumber DocumentSave::run() {
     try {
         lockSeries();
         takeNumber();
-        m_conn.claim(claims());
+        const QString staged = stagedModule();
+        m_conn.claim(claims(), staged.isEmpty() ? QStringList() : QStringList{postings::stagedVoucherClaim(staged)});
         const ClaimsClosed closed(m_conn);
         if (!m_isNew) lockStored();
         check();

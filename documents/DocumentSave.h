@@ -77,6 +77,10 @@ protected:
     // Every name the save's checks and postings rely on being free (rules::taxInvoiceClaims,
     // chequeClaim, voucherNumberClaim), for the number taken; claimed at once by run().
     virtual QStringList claims() { return {}; }
+    // The module whose staged voucher the save writes or removes (empty: none), its name
+    // (postings::stagedVoucherClaim) claimed shared with the claims, so that the journal
+    // transfer of the module and the save take turns.
+    virtual QString stagedModule() const { return QString(); }
     virtual void lockStored() = 0;
     virtual void check() = 0;
     virtual void stageVoucher() {}

@@ -7,6 +7,7 @@
 #include "ledger/LedgerRunRows.h"
 #include "ledger/LedgerRuns.h"
 #include "postings/JournalLock.h"
+#include "postings/StagedVoucherWriter.h"
 #include "schema/BankBookMonths.h"
 
 #include <QSqlQuery>
@@ -268,6 +269,12 @@ void copyStagedHeaders(LedgerRun& run, const TransferOptions& o, bool postedNote
                                    "AND s.docno = tb_gl_trans.docno AND ") +
                         staged.text + QStringLiteral(") "),
                     staged.values);
+        conn.Execute(QStringLiteral("INSERT INTO tb_gl_trans_gone (bookid, docno, docversion) SELECT "
+                                    "tb_gl_trans.bookid, tb_gl_trans.docno, COALESCE(tb_gl_trans.docversion, 0) FROM "
+                                    "tb_gl_trans") +
+                         whereOf(unstaged) +
+                         QStringLiteral(" ON CONFLICT (bookid, docno) DO UPDATE SET docversion = excluded.docversion"),
+                     unstaged.values);
         conn.Execute(QStringLiteral("DELETE FROM tb_gl_trans") + whereOf(unstaged), unstaged.values);
         const SqlCondition kept = journalOfModule(o, m, QStringLiteral("j"));
         // Each staged voucher looks its header up by the journal's key, one at a time: the
@@ -277,9 +284,11 @@ void copyStagedHeaders(LedgerRun& run, const TransferOptions& o, bool postedNote
         const QString oneByOne = conn.dialect().lookUpPerRow();
         const int added = conn.Execute(
             QStringLiteral("INSERT INTO tb_gl_trans (apprecord, bookid, docno, docdate, docno_ref, docdate_ref, "
-                           "patterngl, description, total, postgl, recdate, emprec) "
+                           "patterngl, description, total, postgl, recdate, emprec, docversion) "
                            "SELECT s.app_rec, s.bookid, s.docno, s.docdate, '', ?, '', s.description, "
-                           "COALESCE(s.totalbalance, 0), 0, ?, ? FROM tb_gl_trans2plm s") +
+                           "COALESCE(s.totalbalance, 0), 0, ?, ?, COALESCE((SELECT g.docversion + 1 FROM "
+                           "tb_gl_trans_gone g WHERE g.bookid = s.bookid AND g.docno = s.docno), 0) FROM "
+                           "tb_gl_trans2plm s") +
                 whereOf(andAlso(staged, QStringLiteral(" NOT EXISTS (SELECT 1 FROM tb_gl_trans j WHERE j.bookid = "
                                                        "s.bookid AND j.docno = s.docno AND ") +
                                             kept.text + oneByOne + QStringLiteral(") "))),
@@ -299,6 +308,10 @@ void copyStagedHeaders(LedgerRun& run, const TransferOptions& o, bool postedNote
 
 QMap<QString, int> transferJournal(LedgerRun& run, const TransferOptions& o, RunRows* conflicts) {
     Connection& conn = run.conn();
+    // The modules' staged vouchers as no save is changing them (postings::stagedVoucherClaim).
+    QStringList staged;
+    for (const QString& m : o.modules) staged << postings::stagedVoucherClaim(m);
+    run.holdBeforeSnapshot(staged);
     QMap<QString, int> counts;
     run.setSteps(3 + 2 * int(o.modules.size()));
     run.step(QStringLiteral("ตรวจสอบข้อมูล..."));
@@ -319,6 +332,10 @@ QMap<QString, int> transferJournal(LedgerRun& run, const TransferOptions& o, Run
         copyStagedLines(conn);
         copyStagedHeaders(run, o, postedNoted, today, counts);
     });
+    // A header made again carries its key's last version on; what was kept of it goes.
+    conn.Execute(
+        QStringLiteral("DELETE FROM tb_gl_trans_gone WHERE EXISTS (SELECT 1 FROM tb_gl_trans j WHERE "
+                       "j.bookid = tb_gl_trans_gone.bookid AND j.docno = tb_gl_trans_gone.docno)"));
     conn.Execute(QStringLiteral("DROP TABLE tmp_gl_staged_keys"));
     if (postedNoted) conn.Execute(QStringLiteral("DROP TABLE %1").arg(kStagedPosted));
     return counts;

@@ -57,6 +57,9 @@ std::pair<QString, QVariantList> withStatement(const QVector<SqlPart>& parts) {
 QString guarded(const QString& removal) {
     static const QString where = QStringLiteral(" WHERE ");
     static const QString returning = QStringLiteral(" RETURNING ");
+    // What keeps the rows a removal gave back reads them from that removal, guarded already.
+    if (removal.startsWith(QLatin1String("INSERT INTO ")) && removal.contains(QLatin1String(" SELECT ")))
+        return removal;
     const qsizetype from = removal.indexOf(where);
     if (!removal.startsWith(QLatin1String("DELETE FROM ")) || from < 0)
         throw std::logic_error("a removal in one statement is a DELETE with a WHERE");

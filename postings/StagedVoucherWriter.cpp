@@ -65,6 +65,16 @@ QString unpostedCopies(const PostingSource& source, const QString& alias, QVaria
 
 QString notNullText(const QString& s) { return s.isNull() ? QStringLiteral("") : s; }
 
+// Keeps the last version of each journal header that `from` (alias g) gives where `where`
+// holds, so that a header made again under its book and number takes a later one.
+QString keepGoneVersions(const QString& from, const QString& where) {
+    return QStringLiteral(
+               "INSERT INTO tb_gl_trans_gone (bookid, docno, docversion) SELECT g.bookid, g.docno, "
+               "COALESCE(g.docversion, 0) FROM %1 WHERE %2 ON CONFLICT (bookid, docno) DO UPDATE SET docversion = "
+               "excluded.docversion")
+        .arg(from, where);
+}
+
 // The read of a source's own staged vouchers (module, kind, number; and book when
 // `inBook`): the header's key leads with them and the lines' key with the header's, so
 // the engine walks both keys in order.
@@ -109,6 +119,8 @@ QVector<StagedVoucher> readVouchers(Connection& conn, const QString& sql, const 
 }
 
 }  // namespace
+
+QString stagedVoucherClaim(const QString& module) { return QStringLiteral("staged/") + module.trimmed().toUpper(); }
 
 void StagedVoucherWriter::write(const PostingSource& source, const StagedVoucher& voucher, Earlier earlier) {
     requireSource(source);
@@ -204,15 +216,16 @@ QVector<SqlPart> StagedVoucherWriter::removalParts(const PostingSource& source) 
         throw std::logic_error("a removal in parts is made where writes go in parts");
     QVariantList copyParams, params;
     const QString copies = unpostedCopies(source, QStringLiteral("j"), copyParams);
-    return {
-        {QStringLiteral("c"),
-         QStringLiteral("DELETE FROM tb_gl_trans j WHERE ") + copies + QStringLiteral(" RETURNING j.bookid, j.docno"),
-         copyParams},
-        {QStringLiteral("cs"),
-         QStringLiteral("DELETE FROM tb_gl_transsub WHERE (bookid, docno) IN (SELECT bookid, docno FROM c)"),
-         {}},
-        {QStringLiteral("h"), QStringLiteral("DELETE FROM tb_gl_trans2plm") + where(source, params), params},
-        {QStringLiteral("l"), QStringLiteral("DELETE FROM tb_gl_transsub2plm") + where(source, params), params}};
+    return {{QStringLiteral("c"),
+             QStringLiteral("DELETE FROM tb_gl_trans j WHERE ") + copies +
+                 QStringLiteral(" RETURNING j.bookid, j.docno, j.docversion"),
+             copyParams},
+            {QStringLiteral("cg"), keepGoneVersions(QStringLiteral("c g"), QStringLiteral("g.bookid IS NOT NULL")), {}},
+            {QStringLiteral("cs"),
+             QStringLiteral("DELETE FROM tb_gl_transsub WHERE (bookid, docno) IN (SELECT bookid, docno FROM c)"),
+             {}},
+            {QStringLiteral("h"), QStringLiteral("DELETE FROM tb_gl_trans2plm") + where(source, params), params},
+            {QStringLiteral("l"), QStringLiteral("DELETE FROM tb_gl_transsub2plm") + where(source, params), params}};
 }
 
 void StagedVoucherWriter::remove(const PostingSource& source) {
@@ -239,9 +252,24 @@ void StagedVoucherWriter::remove(const PostingSource& source) {
                                         "j.docno FROM tb_gl_trans j WHERE ") +
                              unpostedCopies(source, QStringLiteral("j"), copyParams) + QStringLiteral(")"),
                          copyParams);
-    m_conn.ExecuteReused(QStringLiteral("DELETE FROM tb_gl_trans WHERE ") +
-                             unpostedCopies(source, QStringLiteral("tb_gl_trans"), copyParams),
-                         copyParams);
+    // The copies' versions kept, where there were copies.
+    QVariantList gone;
+    QStringList rows;
+    {
+        ReusedQuery q = m_conn.QueryReused(QStringLiteral("DELETE FROM tb_gl_trans WHERE ") +
+                                               unpostedCopies(source, QStringLiteral("tb_gl_trans"), copyParams) +
+                                               QStringLiteral(" RETURNING bookid, docno, COALESCE(docversion, 0)"),
+                                           copyParams);
+        while (q->next()) {
+            gone << q->value(0) << q->value(1) << q->value(2);
+            rows << (rows.isEmpty() ? QStringLiteral("SELECT ? AS bookid, ? AS docno, ? AS docversion")
+                                    : QStringLiteral("SELECT ?, ?, ?"));
+        }
+    }
+    if (!rows.isEmpty())
+        m_conn.Execute(keepGoneVersions(u'(' + rows.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(") g"),
+                                        QStringLiteral("g.bookid IS NOT NULL")),
+                       gone);
     m_conn.ExecuteReused(QStringLiteral("DELETE FROM tb_gl_trans2plm") + where(source, params), params);
     m_conn.ExecuteReused(QStringLiteral("DELETE FROM tb_gl_transsub2plm") + where(source, params), params);
 }

@@ -24,6 +24,12 @@ struct StagedVoucher {
     friend bool operator==(const StagedVoucher&, const StagedVoucher&) = default;
 };
 
+// The name claimed (Connection::claim) shared by every save that writes or removes a staged
+// voucher of the module, before it does, and held alone by the journal transfer of the module
+// before it reads what is staged: the transfer never copies a voucher a save is replacing, and
+// a save finds, and removes, every copy a transfer made before it.
+QString stagedVoucherClaim(const QString& module);
+
 class StagedVoucherWriter {
 public:
     explicit StagedVoucherWriter(Connection& conn) : m_conn(conn) {}

@@ -31,6 +31,8 @@ QMutex& runsGoingLock() {
 }
 // Waits at most this long for a table another workstation holds (then "in use").
 constexpr int kWorkerLockWaitMs = 15000;
+// Thrown by holdBeforeSnapshot once it has taken its names: the body runs again.
+struct AgainOnNewSnapshot {};
 }  // namespace
 
 QString runCancelledText() { return QStringLiteral("ยกเลิกการทำงานแล้ว ข้อมูลไม่มีการเปลี่ยนแปลง.."); }
@@ -103,6 +105,18 @@ RunOutcome LedgerRun::run(const std::function<void()>& body, const Hooks& hooks)
             }
         } notice{m_conn, outer && bool(m_waitShown)};
         if (notice.set) m_conn.setLockWaitNotice(m_waitShown);
+        // The names held for the body go once its last try has ended.
+        struct Release {
+            LedgerRun& run;
+            ~Release() {
+                try {
+                    run.m_conn.releaseForSession(run.m_held);
+                } catch (const std::exception&) {
+                    // The session gives them up when it closes.
+                }
+                run.m_held.clear();
+            }
+        } release{*this};
         // A run that meets another workstation's change on its snapshot is run again from
         // its start, a few times; only a whole transaction can be. So is one that gave up at
         // the first moment's wait for a lock, once, with the rest of the wait.
@@ -114,6 +128,11 @@ RunOutcome LedgerRun::run(const std::function<void()>& body, const Hooks& hooks)
                 break;
             } catch (const DbLockTimeout& e) {
                 if (!e.moment() || std::exchange(waitedAMoment, true)) throw;
+                --attempt;
+                m_step = 0;
+                m_rowsTold = -1;
+                m_counts.clear();
+            } catch (const AgainOnNewSnapshot&) {
                 --attempt;
                 m_step = 0;
                 m_rowsTold = -1;
@@ -196,6 +215,20 @@ void LedgerRun::attemptRun(const std::function<void()>& body, bool outer) {
         m_conflict = outer && m_conn.dialect().retryableConflict(m_conn.lastErrorCode());
         throw;
     }
+}
+
+void LedgerRun::holdBeforeSnapshot(const QStringList& names) {
+    if (!m_outer) {
+        m_conn.claim(names);
+        return;
+    }
+    QStringList missing;
+    for (const QString& name : names)
+        if (!m_held.contains(name)) missing << name;
+    if (missing.isEmpty() || m_conn.dialect().sessionLockSql(int(missing.size()), true).isEmpty()) return;
+    m_conn.holdForSession(missing);
+    m_held += missing;
+    throw AgainOnNewSnapshot();
 }
 
 void LedgerRun::checkCancel() const {

@@ -99,6 +99,12 @@ public:
     // Runs the body under the run lock in one transaction; the lock is given up after
     // the commit or the rollback. The hooks are told as the body runs.
     RunOutcome run(const std::function<void()>& body, const Hooks& hooks = {});
+    // Holds the names alone (Connection::claim) until the run ends, taken before the
+    // snapshot the body reads: a body that must see the commit of every transaction that
+    // claimed one of them. A try that does not hold them yet takes them, waiting as a claim
+    // waits, and the body is run again from its start on a new snapshot. Inside a caller's
+    // transaction they are claimed in it.
+    void holdBeforeSnapshot(const QStringList& names);
     // Moves to the next step: reports it, tells the run's hooks, then looks at the cancel.
     void step(const QString& text);
     // More steps than announced (a run whose count is known only once it has begun).
@@ -158,6 +164,7 @@ private:
     bool m_outer = false;
     bool m_outsideCommitted = false;
     std::vector<std::function<void()>> m_atEnd;
+    QStringList m_held;  // holdBeforeSnapshot's names, held for the session
 };
 
 // A run on a worker thread. The body gets the run, whose conn() is the run's own connection,

@@ -21,6 +21,8 @@
 #include <QSet>
 #include <QSqlQuery>
 
+#include <algorithm>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -75,6 +77,8 @@ const char* const kVersionedHeaders[] = {
     "tb_chq_chequetrans",
 };
 const char* const kVersionColumn = "docversion";
+// Tables a later release adds, made as a new company has them.
+const char* const kAddedTables[] = {"tb_gl_trans_gone"};
 
 bool columnExists(Connection& conn, const QString& table, const QString& column) {
     return conn.Scalar(conn.dialect().columnExistsSql(), {table, column}).toLongLong() > 0;
@@ -390,6 +394,10 @@ bool uf_verify_db_v4(Connection& conn, const Registry& reg, const UpgradeProgres
         stepDone();
         // The stored documents of a header given its version start at 0.
         for (const char* t : kVersionedHeaders) addColumn(conn, reg, {t, kVersionColumn, 0, nullptr, "0", true});
+        for (const char* t : kAddedTables)
+            if (!conn.TableExists(QString::fromLatin1(t)))
+                for (const QString& sql : reg.createTableStatements(registryTable(reg, QString::fromLatin1(t)), d))
+                    conn.Execute(sql);
         stepDone();
         addPostingSourceKeys(conn, reg);
         stepDone();
@@ -452,6 +460,8 @@ bool structureIsCurrent(Connection& conn, const Registry& reg) {
         return state.missing.isEmpty() && state.reshaped.isEmpty();
     };
     return conn.Scalar(d.columnsPresentSql(columns.size()), columns).toLongLong() == columns.size() &&
+           std::all_of(std::begin(kAddedTables), std::end(kAddedTables),
+                       [&](const char* t) { return conn.TableExists(QString::fromLatin1(t)); }) &&
            indexesCurrent() && schema::staleViews(conn, reg).isEmpty() && schema::bookMonthsCurrent(conn) &&
            toolRightsPresent(conn);
 }

@@ -302,6 +302,7 @@ private:
         return m_doc.ledger.post ? QStringList{rules::voucherNumberClaim(m_taken.number)} : QStringList();
     }
     void lockStored() override;
+    QString stagedModule() const override { return m_doc.postingSource().module; }
     void check() override;
     void stageVoucher() override;
     void checkNumbered() override;

@@ -414,6 +414,7 @@ private:
     void takeNumber() override;
     QStringList claims() override;
     void lockStored() override;
+    QString stagedModule() const override { return m_doc.postingSource().module; }
     void check() override;
     void checkNumbered() override;
     void writeRow() override;

@@ -336,6 +336,7 @@ private:
     void takeNumber() override;
     // Its cheques and its sales tax invoice.
     QStringList claims() override;
+    QString stagedModule() const override { return m_s.postingSource().module; }
     // The stored row read and locked, refused when another workstation saved it since it
     // was shown or when it is frozen.
     void lockStored() override;

@@ -753,10 +753,12 @@ void JournalVoucherStore::Saving::writeRow() {
                               QDate::currentDate(),
                               m_w.emprec};
     if (m_isNew) {
-        m_conn.ExecuteReused(QStringLiteral("INSERT INTO tb_gl_trans (apprecord, bookid, docno, docdate, docno_ref, "
-                                            "docdate_ref, patterngl, description, total, postgl, recdate, emprec) "
-                                            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                             header);
+        m_conn.ExecuteReused(
+            QStringLiteral("INSERT INTO tb_gl_trans (apprecord, bookid, docno, docdate, docno_ref, "
+                           "docdate_ref, patterngl, description, total, postgl, recdate, emprec, "
+                           "docversion) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, COALESCE((SELECT "
+                           "docversion + 1 FROM tb_gl_trans_gone WHERE bookid = ? AND docno = ?), 0))"),
+            header + m_w.key());
     } else {
         updateStoredHeader(m_conn,
                            QStringLiteral("UPDATE tb_gl_trans SET apprecord = ?, bookid = ?, docno = ?, docdate = ?, "

@@ -325,6 +325,7 @@ private:
 
     void takeNumber() override;
     QStringList claims() override { return tradingClaims(m_w); }
+    QString stagedModule() const override { return m_doc.postingSource().module; }
     void lockStored() override;
     void check() override;
     void checkNumbered() override;

@@ -123,6 +123,21 @@ TEST_P(UpgradeTest, BringsAnOlderDatabaseToVersion4) {
     EXPECT_EQ(rowsOf(QStringLiteral("SELECT VersionID FROM tb_sys_version")), QStringList{QStringLiteral("4.0")});
 }
 
+// An older database lacks the table of the journal headers' removed versions: it is not
+// current, and the upgrade makes the table as a new company has it.
+TEST_P(UpgradeTest, AnOlderDatabaseGetsTheRemovedJournalVersions) {
+    conn.Execute(QStringLiteral("DROP TABLE tb_gl_trans_gone"));
+    EXPECT_FALSE(structureIsCurrent(conn, reg));
+    ASSERT_TRUE(uf_verify_db_v4(conn, reg));
+    EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
+    ASSERT_TRUE(conn.TableExists(QStringLiteral("tb_gl_trans_gone")));
+    conn.Execute(QStringLiteral("INSERT INTO tb_gl_trans_gone (bookid, docno, docversion) VALUES ('JV', 'A1', 3)"));
+    EXPECT_THROW(conn.Execute(QStringLiteral("INSERT INTO tb_gl_trans_gone (bookid, docno, docversion) VALUES "
+                                             "('jv', 'a1', 4)")),
+                 SvError);
+    EXPECT_TRUE(structureIsCurrent(conn, reg));
+}
+
 TEST_P(UpgradeTest, ASecondRunChangesNothing) {
     ASSERT_TRUE(uf_verify_db_v4(conn, reg));
     const QStringList before = snapshot();

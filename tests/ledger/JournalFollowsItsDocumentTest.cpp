@@ -1,0 +1,408 @@
+// The journal's unposted copy of a document's voucher follows the document, for every family
+// that stages one: a journal voucher read before its document was changed and transferred
+// again is not saved over the later copy, even where the document's save removed the copy
+// and the transfer made it again; and a transfer running while the document's change is
+// being saved copies the voucher that change stages, never the one it replaces.
+#include "core/Utf8.h"
+#include "db/DbValue.h"
+#include "documents/bank/BankDocument.h"
+#include "documents/cheques/ChequeResult.h"
+#include "documents/debts/DebtDocument.h"
+#include "documents/debts/Settlement.h"
+#include "documents/debts/SettlementStore.h"
+#include "documents/ledger/JournalVoucher.h"
+#include "documents/otherincome/OtherIncomeExpense.h"
+#include "documents/trading/TradingDocument.h"
+#include "ledger/LedgerRuns.h"
+#include "opendebts/OpenDebts.h"
+#include "runs/LedgerRun.h"
+#include "support/CompanyDbFixture.h"
+#include "support/LockWaits.h"
+#include "support/OpenPeriods.h"
+#include "support/PlainDocuments.h"
+
+#include <QSqlQuery>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <stdexcept>
+#include <thread>
+
+namespace {
+
+// The voucher typed on the document's ledger page: `amount` from 1100 to 2100 in book JV,
+// branch BR1.
+LedgerEntry typedEntry(const QString& docno, const Decimal& amount) {
+    LedgerEntry e;
+    e.post = true;
+    e.edit = true;
+    e.edited = true;
+    e.book = QStringLiteral("JV");
+    e.branch = QStringLiteral("BR1");
+    e.docno = docno;
+    e.description = QStringLiteral("voucher");
+    postings::VoucherLine dr;
+    dr.accno = QStringLiteral("1100");
+    dr.debit = amount;
+    postings::VoucherLine cr;
+    cr.accno = QStringLiteral("2100");
+    cr.credit = amount;
+    e.lines = {dr, cr};
+    return e;
+}
+
+// A family's document numbered `docno` that stages the typed voucher: saved new, or the
+// stored one read and saved with the voucher of another amount, inside the caller's
+// transaction.
+using SaveWithVoucher = std::function<void(Connection&, const Decimal& amount, bool isNew)>;
+
+struct StagingCase {
+    QString name;
+    QString docno;
+    SaveWithVoucher save;
+};
+
+// Saves `fresh` when new, else the stored document `load` reads, each with the voucher of
+// `amount`; `store(c, doc, isNew)` saves.
+template <class Doc, class Load, class Store>
+SaveWithVoucher savedWith(Doc fresh, Load load, Store store) {
+    return [=](Connection& c, const Decimal& amount, bool isNew) {
+        Doc d = fresh;
+        if (!isNew) {
+            const std::optional<Doc> stored = load(c);
+            if (!stored) throw std::runtime_error("the document was not read back");
+            d = *stored;
+        }
+        d.ledger = typedEntry(d.docno, amount);
+        store(c, d, isNew);
+    };
+}
+
+class JournalFollowsItsDocumentTest : public CompanyDbTest {
+protected:
+    void SetUp() override {
+        CompanyDbTest::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        buildCompany();
+        openPeriods(conn);
+        const char* masters[] = {
+            "INSERT INTO tb_ar_person (id, name) VALUES ('P01', 'customer')",
+            "INSERT INTO tb_ap_person (id, name) VALUES ('P01', 'supplier')",
+            "INSERT INTO tb_ic_unit (unitid, unitname) VALUES ('U1', 'unit')",
+            "INSERT INTO tb_ic_store (storeid, storename) VALUES ('S1', 'store')",
+            "INSERT INTO tb_ic_product (productid, productname, default_unit) VALUES ('G1', 'goods', 'U1')",
+            "INSERT INTO tb_gl_book (bookid, bookname) VALUES ('JV', 'general')",
+            "INSERT INTO tb_sys_branch (branchid, branchname) VALUES ('BR1', 'main')",
+            "INSERT INTO tb_gl_accchart (accno, accname, typeid, flag) VALUES ('1100', 'cash', 1, 0)",
+            "INSERT INTO tb_gl_accchart (accno, accname, typeid, flag) VALUES ('2100', 'payable', 1, 0)",
+            "INSERT INTO tb_sys_bank (BankID, BankName) VALUES ('BBL', 'bangkok')",
+            "INSERT INTO tb_sys_bankbook (acc_id, acc_type, acc_name, acc_no, bankid) VALUES ('B1', 'SAV', 'one', "
+            "'1100', 'BBL')",
+            "INSERT INTO tb_sys_bankbook (acc_id, acc_type, acc_name, acc_no, bankid) VALUES ('B2', 'CUR', 'two', "
+            "'1100', 'BBL')",
+            "INSERT INTO tb_gl_template (tempid, tempname, bookid) VALUES ('TI', 'income', 'JV')",
+            // A received cheque in the register, and a debt of 1,000 on each side.
+            "INSERT INTO tb_chq_chequetrans (apprecord, doctype, docno, bookid, rowitem, docdate, personid, acc_id, "
+            "bankid, chqno, chqdate, chqstatus, amount, inout, depositchq, status) VALUES ('CHQ', '', 'R1', '', 1, "
+            "'2024-03-01', 'P01', NULL, 'BBL', '101', '2024-03-01', 'W', 1000, 'I', 'N', 'N')",
+            "INSERT INTO tb_ar_createar (apprecord, docno, docdate, personid, taxno, afterdiscount, amountvat) "
+            "VALUES ('M', 'OD1', '2024-02-01', 'P01', 'T-OD1', 1000, 0)",
+            "INSERT INTO tb_ap_createap (apprecord, docno, docdate, personid, taxno, afterdiscount, amountvat) "
+            "VALUES ('M', 'OD1', '2024-02-01', 'P01', 'T-OD1', 1000, 0)",
+            // Numbers as typed.
+            "UPDATE tb_sys_docruning SET running_yn = 0",
+        };
+        for (const char* sql : masters) conn.Execute(QString::fromUtf8(sql));
+        ASSERT_TRUE(other.Open(connectionText())) << other.lastError().toStdString();
+    }
+
+    void TearDown() override {
+        other.Close();
+        CompanyDbTest::TearDown();
+    }
+
+    QVector<StagingCase> cases();
+
+    // The transfer of every module over the year, on `c`; its outcome, the message kept.
+    RunOutcome transfer(Connection& c, QString* message = nullptr) {
+        TransferOptions o;
+        for (const TransferModule& m : transferModules()) o.modules << m.code;
+        o.dateFrom = {2024, 1, 1};
+        o.dateTo = {2024, 12, 31};
+        o.employee = QStringLiteral("E01");
+        LedgerRun r(c, QStringLiteral("gl_transfer"), 1);
+        const RunOutcome outcome = r.run([&] { transferJournal(r, o, nullptr); });
+        if (message) *message = r.message();
+        return outcome;
+    }
+
+    // The journal's lines of voucher JV `docno` and its total, as "account debit credit"
+    // and "total".
+    QStringList journalOf(const QString& docno) {
+        QStringList out;
+        QSqlQuery q = conn.Query(QStringLiteral("SELECT accno, amountdr, amountcr FROM tb_gl_transsub WHERE bookid = "
+                                                "'JV' AND docno = ? ORDER BY rowitem"),
+                                 {docno});
+        while (q.next())
+            out << textFromDb(q.value(0)) + u' ' + decimalFromDb(q.value(1)).toString() + u' ' +
+                       decimalFromDb(q.value(2)).toString();
+        const QVariant total =
+            conn.Scalar(QStringLiteral("SELECT total FROM tb_gl_trans WHERE bookid = 'JV' AND docno = ?"), {docno});
+        if (!total.isNull()) out << decimalFromDb(total).toString();
+        return out;
+    }
+    static QStringList journalOf(int amount) {
+        const QString a = Decimal(amount).toString(), zero = Decimal(0).toString();
+        return {u8("1100 ") + a + u' ' + zero, u8("2100 ") + zero + u' ' + a, a};
+    }
+
+    Connection other;  // workstation B
+};
+
+QVector<StagingCase> JournalFollowsItsDocumentTest::cases() {
+    QVector<StagingCase> out;
+    int n = 0;
+    const auto next = [&] { return QStringLiteral("D-%1").arg(++n); };
+
+    {
+        BankDocument d;
+        d.kind = bankKinds().first();
+        d.docno = next();
+        d.docdate = QDate(2024, 3, 15);
+        d.bookId = QStringLiteral("B1");
+        if (bankKind(d.kind).twoBooks) d.otherBookId = QStringLiteral("B2");
+        d.amount = Decimal(1000);
+        d.description = QStringLiteral("bank");
+        d.emprec = QStringLiteral("E1");
+        const BankKind kind = d.kind;
+        const QString no = d.docno;
+        out << StagingCase{u8("bank ") + bankKind(kind).table, no,
+                           savedWith(
+                               d, [=](Connection& c) { return BankDocumentStore(c).load(kind, no); },
+                               [](Connection& c, const BankDocument& x, bool isNew) {
+                                   BankDocumentStore(c).save(x, isNew ? QString() : x.docno);
+                               })};
+    }
+    for (const Side side : {Side::Sales, Side::Purchase}) {
+        const TradingKindRow* row = nullptr;
+        for (const TradingKindRow& k : tradingKinds())
+            if (k.side == side && k.terms == TradingTerms::Credit) {
+                row = &k;
+                break;
+            }
+        if (!row) continue;
+        const TradingKind kind = row->kind;
+        TradingDocument d = plainTradingDocument(kind);
+        d.docno = next();
+        const QString no = d.docno;
+        out << StagingCase{u8("trading ") + row->table, no,
+                           savedWith(
+                               d, [=](Connection& c) { return TradingDocumentStore(c).load(kind, no); },
+                               [](Connection& c, const TradingDocument& x, bool isNew) {
+                                   TradingDocumentStore(c).save(x, isNew ? QVariantList() : x.key());
+                               })};
+    }
+    for (const ChequeResultDocKind kind : chequeResultKinds()) {
+        const ChequeResultKindRow& k = chequeResultKind(kind);
+        if (k.side == Side::Sales) {
+            ChequeResultDocument d;
+            d.kind = kind;
+            d.docno = next();
+            d.docdate = QDate(2024, 3, 15);
+            d.bookId = QStringLiteral("B1");
+            d.description = QStringLiteral("cheque result");
+            d.emprec = QStringLiteral("E1");
+            ChequeResultLine l;
+            l.chqno = QStringLiteral("101");
+            l.bankid = QStringLiteral("BBL");
+            d.lines << l;
+            const QString no = d.docno;
+            out << StagingCase{u8("cheque result ") + k.doctype, no,
+                               savedWith(
+                                   d, [=](Connection& c) { return ChequeResultStore(c).load(kind, no); },
+                                   [](Connection& c, const ChequeResultDocument& x, bool isNew) {
+                                       ChequeResultStore(c).save(x, isNew ? QString() : x.docno);
+                                   })};
+            break;  // the register's one received cheque
+        }
+    }
+    for (const Side side : {Side::Sales, Side::Purchase}) {
+        Settlement x;
+        x.side = side;
+        x.productType = 1;
+        x.docno = next();
+        x.docdate = QDate(2024, 3, 1);
+        x.taxno = QStringLiteral("TX-") + x.docno;
+        x.personid = QStringLiteral("P01");
+        x.description = QStringLiteral("settlement");
+        x.emprec = QStringLiteral("E1");
+        for (const OpenDebt& d : OpenDebts(conn, side).list({QStringLiteral("P01"), {}, {}, {}}))
+            x.lines << Settlement::lineOf(d);
+        x.payCash = Decimal(1000);
+        const QString no = x.docno;
+        out << StagingCase{u8("settlement ") + settlementKind(side).table, no,
+                           savedWith(
+                               x, [=](Connection& c) { return SettlementStore(c, side).load(no); },
+                               [side](Connection& c, const Settlement& y, bool isNew) {
+                                   SettlementStore(c, side).save(y, isNew ? QString() : y.docno);
+                               })};
+    }
+    {
+        const DebtKindRow& k = debtKinds().first();
+        DebtDocument d = DebtDocument::blank(k.kind);
+        d.docno = next();
+        d.docdate = QDate(2024, 3, 15);
+        d.sendno = d.docno;
+        d.taxno = QStringLiteral("T-") + d.docno;
+        d.taxdate = QDate(2024, 3, 15);
+        d.personid = QStringLiteral("P01");
+        d.description = QStringLiteral("debt");
+        d.total = Decimal(1000);
+        d.calvat = Decimal(1000);
+        d.vatRate = Decimal(7);
+        d.applyAmounts(debtAmounts(d.amountTerms()));
+        d.emprec = QStringLiteral("E1");
+        const DebtKind kind = k.kind;
+        const DebtDocumentKey key = d.key();
+        out << StagingCase{u8("debt ") + k.table, d.docno,
+                           savedWith(
+                               d, [=](Connection& c) { return DebtDocumentStore(c).load(kind, key); },
+                               [](Connection& c, const DebtDocument& x, bool isNew) {
+                                   DebtDocumentStore(c).save(x, isNew ? DebtDocumentKey() : x.key());
+                               })};
+    }
+    {
+        const OtherKindRow& k = otherKinds().first();
+        OtherIncomeExpense d;
+        d.kind = k.kind;
+        d.docno = next();
+        d.docdate = QDate(2024, 3, 15);
+        d.taxno = QStringLiteral("TX-") + d.docno;
+        d.taxdate = QDate(2024, 3, 15);
+        d.personid = QStringLiteral("P01");
+        d.description = QStringLiteral("other");
+        d.amounts.vat = VatMode::Exclusive;
+        d.amounts.vatRate = Decimal(7);
+        d.amounts.total = Decimal(1000);
+        d.amounts.calvat = Decimal(1000);
+        d.tempid = QStringLiteral("TI");
+        d.emprec = QStringLiteral("E1");
+        const OtherKind kind = k.kind;
+        const QString no = d.docno;
+        out << StagingCase{u8("other ") + k.table, no,
+                           savedWith(
+                               d, [=](Connection& c) { return OtherIncomeExpenseStore(c).load(kind, no); },
+                               [](Connection& c, const OtherIncomeExpense& x, bool isNew) {
+                                   OtherIncomeExpenseStore(c).save(x, isNew ? QString() : x.docno);
+                               })};
+    }
+    return out;
+}
+
+template <class Work>
+void committed(Connection& c, Work work) {
+    Transaction tx(c);
+    work();
+    tx.commit();
+}
+
+// Why the work failed; empty when it did not.
+std::string failureOf(const std::function<void()>& work) {
+    try {
+        work();
+    } catch (const DocumentFault& f) {
+        return "refused: " + f.message.toStdString();
+    } catch (const SvError& e) {
+        return "failed: " + e.description().toStdString();
+    } catch (const std::exception& e) {
+        return std::string("failed: ") + e.what();
+    }
+    return {};
+}
+
+// A document of 100 transferred; workstation B reads its voucher in the journal; the
+// document changed to 300 (its save removes the journal's copy) and transferred again (the
+// copy made anew). B's save of what it read is refused, the copy of 300 stays; read again,
+// it saves.
+TEST_P(JournalFollowsItsDocumentTest, AVoucherReadBeforeItsDocumentChangedAndWasTransferredAgainIsNotSavedOverIt) {
+    const QVector<StagingCase> all = cases();
+    // Bank, a sale and a purchase, a cheque result, a receipt and a payment, a debt, other income.
+    ASSERT_EQ(all.size(), 8);
+    for (const StagingCase& k : all) {
+        SCOPED_TRACE(k.name.toStdString());
+        ASSERT_EQ(failureOf([&] { committed(conn, [&] { k.save(conn, Decimal(100), true); }); }), "");
+        QString message;
+        ASSERT_EQ(transfer(conn, &message), RunOutcome::Done) << message.toStdString();
+        ASSERT_EQ(journalOf(k.docno), journalOf(100));
+        const QVariantList key{QStringLiteral("JV"), k.docno};
+        const std::optional<JournalVoucher> shown = JournalVoucherStore(other).load(key);
+        ASSERT_TRUE(shown);
+
+        ASSERT_EQ(failureOf([&] { committed(conn, [&] { k.save(conn, Decimal(300), false); }); }), "");
+        EXPECT_TRUE(journalOf(k.docno).isEmpty()) << "the document's save leaves the journal's copy";
+        ASSERT_EQ(transfer(conn, &message), RunOutcome::Done) << message.toStdString();
+        ASSERT_EQ(journalOf(k.docno), journalOf(300));
+
+        bool refused = false;
+        try {
+            committed(other, [&] { JournalVoucherStore(other).save(*shown, key); });
+        } catch (const DocumentFault&) {
+            refused = true;
+        } catch (const DbConflict&) {
+            refused = true;
+        }
+        EXPECT_TRUE(refused) << "the voucher read before the document changed was saved over its new copy";
+        EXPECT_EQ(journalOf(k.docno), journalOf(300));
+
+        const std::optional<JournalVoucher> again = JournalVoucherStore(other).load(key);
+        ASSERT_TRUE(again);
+        EXPECT_EQ(failureOf([&] { committed(other, [&] { JournalVoucherStore(other).save(*again, key); }); }), "");
+    }
+}
+
+// A document of 100 staged and not yet transferred; its change to 300 held uncommitted while
+// workstation B runs the transfer: the transfer waits for the save and copies 300, the
+// voucher the journal and the document agree on.
+TEST_P(JournalFollowsItsDocumentTest, ATransferWhileTheDocumentsChangeIsSavedCopiesTheChangedVoucher) {
+    Connection watch;
+    ASSERT_TRUE(watch.Open(connectionText()));
+    for (const StagingCase& k : cases()) {
+        SCOPED_TRACE(k.name.toStdString());
+        ASSERT_EQ(failureOf([&] { committed(conn, [&] { k.save(conn, Decimal(100), true); }); }), "");
+        std::atomic<qint64> backend{0};
+        std::atomic<bool> done{false};
+        RunOutcome outcome = RunOutcome::Failed;
+        QString message;
+        std::thread run;
+        {
+            Transaction tx(conn);
+            ASSERT_EQ(failureOf([&] { k.save(conn, Decimal(300), false); }), "");
+            run = std::thread([&] {
+                Connection c;
+                if (c.Open(connectionText())) {
+                    backend = isPg() ? c.Scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong() : -1;
+                    outcome = transfer(c, &message);
+                } else {
+                    backend = -1;
+                    message = c.lastError();
+                }
+                done = true;
+            });
+            if (isPg()) {
+                EXPECT_TRUE(waitedOnALock(watch, backend, done)) << "the transfer did not wait for the save";
+            } else {
+                while (backend == 0) std::this_thread::yield();
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the transfer waits meanwhile
+            }
+            tx.commit();
+        }
+        run.join();
+        ASSERT_EQ(outcome, RunOutcome::Done) << message.toStdString();
+        EXPECT_EQ(journalOf(k.docno), journalOf(300)) << "the journal holds the voucher the change replaced";
+    }
+}
+
+}  // namespace
+
+INSTANTIATE_DB_TEST(JournalFollowsItsDocumentTest);
