@@ -7,6 +7,7 @@
 #include "core/mForm.h"
 #include "core/mUtil.h"
 #include "db/CompanyUse.h"
+#include "db/FileAccess.h"
 #include "db/SqliteExact.h"
 
 #include <QAtomicInt>
@@ -201,6 +202,12 @@ bool Connection::Open(const QString& connectionText) {
         }
         const bool inMemory = t.dataSource == QLatin1String(":memory:");
         if (!inMemory && !QFileInfo::exists(t.dataSource)) {
+            // There, in a folder this account may not pass.
+            const QString refused = fileAccessRefusal(t.dataSource, false);
+            if (!refused.isEmpty()) {
+                m_lastError = refused;
+                return false;
+            }
             if (!CreateIfMissing) {
                 m_lastError = QStringLiteral("database file not found: %1").arg(t.dataSource);
                 return false;
@@ -1059,6 +1066,13 @@ bool createSqliteFile(const QString& path, QString* error) {
 
 bool uf_open_connection(Connection& conn, const QString& groupId) {
     try {
+        // A company list this account may not read would name no company's database.
+        const QString refused = fileAccessRefusal(gs_configpath, false);
+        if (!refused.isEmpty()) {
+            conn.Close();
+            conn.m_lastError = refused;
+            return false;
+        }
         const QString text = uf_getconstring(gs_configpath, groupId);
         conn.Close();
         conn.ConnectionTimeout = 60;

@@ -292,6 +292,7 @@ private:
     std::unique_ptr<QSqlQuery> runKept(const QString& sql, const QVariantList& params);
     bool run(QSqlQuery& q, const QVariantList& params);
     friend class ReusedQuery;
+    friend bool uf_open_connection(Connection& conn, const QString& groupId);
     void giveBack(const QString& sql, std::unique_ptr<QSqlQuery> query, quint64 generation);
     // Freeing a prepared statement sends a statement, which a transaction a failure ended
     // (PostgreSQL) refuses: a statement given up then is set aside until the transaction or

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringList>
 
 #include <cerrno>
 #include <cstring>
@@ -33,6 +34,25 @@ QString fileAccessRefusal(const QString& path, bool write, const QString& ownerF
     struct stat st {};
     if (::stat(name.constData(), &st) != 0) {
         if (errno == ENOENT) return QString();
+        // A folder on the way that this account may not pass.
+        if (errno == EACCES) {
+            QStringList folders;
+            for (QFileInfo f(QFileInfo(path).absolutePath());; f = QFileInfo(f.absolutePath())) {
+                folders.prepend(f.absoluteFilePath());
+                if (f.isRoot() || f.absolutePath() == f.absoluteFilePath()) break;
+            }
+            for (const QString& folder : std::as_const(folders)) {
+                const QByteArray f = QFile::encodeName(folder);
+                struct stat fs {};
+                if (::stat(f.constData(), &fs) != 0 || ::access(f.constData(), X_OK) == 0) continue;
+                const QString owner = userName(fs.st_uid);
+                return QStringLiteral(
+                           "ผู้ใช้ %1 %2แฟ้ม %3 ไม่ได้: โฟลเดอร์ %4 เป็นของผู้ใช้ %5 กลุ่ม %6 สิทธิ์ %7 ซึ่งไม่ให้ผู้ใช้ %1 "
+                           "เข้าถึง\nโปรดให้ผู้ดูแลระบบให้สิทธิ์แก่กลุ่มของโฟลเดอร์ (chmod 2770 โฟลเดอร์)..")
+                    .arg(me, what, shown, QDir::toNativeSeparators(folder), owner, groupName(fs.st_gid))
+                    .arg(uint(fs.st_mode & 07777), 4, 8, QLatin1Char('0'));
+            }
+        }
         return QStringLiteral("ผู้ใช้ %1 %2แฟ้ม %3 ไม่ได้: %4..")
             .arg(me, what, shown, QString::fromLocal8Bit(std::strerror(errno)));
     }

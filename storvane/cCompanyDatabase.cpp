@@ -8,6 +8,7 @@
 #include "core/clsIniFiles.h"
 #include "db/CompanyUse.h"
 #include "db/Connection.h"
+#include "db/FileAccess.h"
 #include "formprint/DefaultTemplates.h"
 #include "schema/CompanySchema.h"
 #include "schema/SchemaRegistry.h"
@@ -29,6 +30,12 @@ const QString kSource = QStringLiteral("cCompanyDatabase");
 [[noreturn]] void refuse(const QString& text) { throw SvError(cCompanyDatabase::kErrRefused, text, kSource); }
 
 [[noreturn]] void fail(const QString& text) { throw SvError(SvError::BadFileName, text, kSource); }
+
+// A company list this account may not read (another account's alone) would read as empty.
+void checkListReadable(const QString& path) {
+    const QString refused = fileAccessRefusal(path, false);
+    if (!refused.isEmpty()) fail(refused);
+}
 
 // A folder of the data folder: made as the workstations' group shares it.
 void makeFolder(const QString& folder) {
@@ -417,6 +424,7 @@ QString cCompanyDatabase::createCompany(const NewCompany& req, const Progress& p
         refuse(QStringLiteral("รหัสผู้ดูแลระบบต้องยาวไม่เกิน %1 ตัวอักษร..").arg(kAdminIdLength));
     if (req.adminPassword.isEmpty()) refuse(QStringLiteral("โปรดระบุรหัสผ่านของผู้ดูแลระบบ.."));
 
+    checkListReadable(ConfigPath());
     const QString groupId = nextGroupid();
     std::unique_ptr<Storage> storage = newStorage(m_dataFolder, req, groupId);
     storage->checkNew();
@@ -514,6 +522,7 @@ void cCompanyDatabase::writeGroup(const QString& groupId, const QList<QPair<QStr
 }
 
 void cCompanyDatabase::deleteCompany(const QString& groupId) {
+    checkListReadable(ConfigPath());
     CompanyGroup g;
     if (!group(groupId, g)) refuse(QStringLiteral("ไม่พบข้อมูลบริษัท %1..").arg(groupId));
     clsIniFiles ini;

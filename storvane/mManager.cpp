@@ -7,6 +7,8 @@
 #include "core/cKeelwork.h"
 #include "core/mGetLocaleInfo.h"
 #include "core/mUtil.h"
+#include "db/FileAccess.h"
+#include "storvane/cCompanyDatabase.h"
 #include "storvane/cManagerUsers.h"
 #include "storvane/frm_Mgr_Login.h"
 #include "storvane/frm_Mgr_UserEdit.h"
@@ -46,6 +48,9 @@ bool mgrStartup() {
                    MsgStyle::Critical, kAppTitle);
             return false;
         }
+        // A company list this account may not read shows no company: told why.
+        const QString unread = fileAccessRefusal(cCompanyDatabase(gs_apppath).ConfigPath(), false);
+        if (!unread.isEmpty()) MsgBox(unread, MsgStyle::Exclamation, kAppTitle);
         return true;
     } catch (const std::exception& e) {
         us_show_error(QStringLiteral("mgrStartup"), e);

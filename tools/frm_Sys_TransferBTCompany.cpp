@@ -422,10 +422,8 @@ void frm_Sys_TransferBTCompany::cmdStart_Click() {
             case transfer::Structure::Current:
                 break;
             case transfer::Structure::Older:
-                if (MsgBox(QStringLiteral("โครงสร้างข้อมูลปลายทาง (รุ่น %1) เก่ากว่าโปรแกรม (รุ่น %2)\n"
-                                          "ต้องการปรับปรุงโครงสร้างข้อมูลปลายทางก่อนโอน ใช่หรือไม่ ?")
-                               .arg(version, schema::kStructureVersion),
-                           MsgStyle::YesNo + MsgStyle::Question) != MsgAnswer::Yes)
+                if (MsgBox(transfer::olderStructureQuestion(version), MsgStyle::YesNo + MsgStyle::Question) !=
+                    MsgAnswer::Yes)
                     return;
                 if (!uf_verify_db_v4(*m_destination)) return;  // reported there
                 break;

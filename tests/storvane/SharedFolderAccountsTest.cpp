@@ -148,14 +148,17 @@ public:
         return env;
     }
 
-    // The program run as the account under the usual umask.
-    static QStringList asAccount(const QString& account, const QString& program, const QStringList& args) {
+    // The umask the accounts run under: the usual one unless a test sets another.
+    QString umask = QStringLiteral("022");
+
+    // The program run as the account under the umask.
+    QStringList asAccount(const QString& account, const QString& program, const QStringList& args) const {
         return QStringList{QStringLiteral("-u"),
                            account,
                            QStringLiteral("--"),
                            QStringLiteral("/bin/sh"),
                            QStringLiteral("-c"),
-                           QStringLiteral("umask 022 && exec \"$0\" \"$@\""),
+                           QStringLiteral("umask %1 && exec \"$0\" \"$@\"").arg(umask),
                            program} +
                args;
     }
@@ -390,6 +393,48 @@ TEST(SharedFolderAccounts, AnOldLockFileOfTheFirstAccountIsTheGroupsOnceItsOwner
     EXPECT_EQ(folder.hold(a, QStringLiteral("SDB1")), QStringLiteral("HELD"));
     EXPECT_EQ(folder.hold(b, QStringLiteral("SDB1")), QStringLiteral("HELD"));
     EXPECT_EQ(folder.notShared().join(u'\n').toStdString(), "");
+}
+
+// Under a umask that leaves the group nothing (077) the first account's company list is its
+// own alone, and the second account is shut out: its log-in and its company creation say
+// that it cannot read the list, naming the list and its owner, and make nothing.
+TEST(SharedFolderAccounts, ASecondAccountThatCannotReadTheCompanyListIsToldSo) {
+    NEED_ROOT();
+    SharedFolder folder;
+    const QString why = folder.make();
+    ASSERT_TRUE(why.isEmpty()) << why.toStdString();
+    folder.umask = QStringLiteral("077");
+    const QString a = folder.accountA(), b = folder.accountB();
+    QString out, err;
+    ASSERT_EQ(folder.makeCompany(a, QStringLiteral("บริษัท ก จำกัด"), &out, &err), cMkCompany::Done) << err.toStdString();
+    ASSERT_EQ(out, QStringLiteral("SDB1"));
+    const QString list = cCompanyDatabase(folder.data).ConfigPath();
+    const QString config = QFileInfo(list).absolutePath();
+    ASSERT_EQ(statOf(config).mode & 0777, mode_t(0700));
+    const QByteArray bytes = fileBytes(list);
+    const QStringList made = QDir(folder.data).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+
+    const QString refusal = QStringLiteral("ผู้ใช้ %1 อ่านแฟ้ม %2 ไม่ได้: โฟลเดอร์ %3 เป็นของผู้ใช้ %4").arg(b, list, config, a);
+    const QString said = folder.logInAndLeave(b, QStringLiteral("SDB1"));
+    EXPECT_TRUE(said.contains(refusal)) << said.toStdString();
+    EXPECT_FALSE(said.contains(QStringLiteral("not found"))) << said.toStdString();
+    EXPECT_EQ(folder.makeCompany(b, QStringLiteral("บริษัท ข จำกัด"), &out, &err), cMkCompany::Failed);
+    EXPECT_TRUE(err.contains(refusal)) << err.toStdString();
+    EXPECT_FALSE(err.contains(QStringLiteral("cannot create"))) << err.toStdString();
+
+    // Where only the list is the first account's alone, the list is named.
+    ASSERT_EQ(::chmod(QFile::encodeName(config).constData(), 02770), 0);
+    ASSERT_EQ(statOf(list).mode, mode_t(0600));
+    const QString listRefusal = QStringLiteral("ผู้ใช้ %1 อ่านแฟ้ม %2 ไม่ได้: แฟ้มเป็นของผู้ใช้ %3").arg(b, list, a);
+    EXPECT_TRUE(folder.logInAndLeave(b, QStringLiteral("SDB1")).contains(listRefusal));
+    EXPECT_EQ(folder.makeCompany(b, QStringLiteral("บริษัท ข จำกัด"), &out, &err), cMkCompany::Failed);
+    EXPECT_TRUE(err.contains(listRefusal)) << err.toStdString();
+
+    EXPECT_EQ(fileBytes(list), bytes);
+    EXPECT_EQ(QDir(folder.data).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), made);
+    EXPECT_EQ(
+        QDir(QDir(folder.data).filePath(QStringLiteral("data"))).entryList({QStringLiteral("SDB2*")}, QDir::AllEntries),
+        QStringList());
 }
 
 // A company creation by the second account that fails at the company list leaves the list

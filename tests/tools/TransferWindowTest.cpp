@@ -360,6 +360,7 @@ TEST_P(TransferWindowTest, TheDestinationsStructureAndUse) {
     EXPECT_FALSE(start(*w));
     ASSERT_EQ(prompts.size(), 2);
     EXPECT_TRUE(prompts[1].contains(QStringLiteral("เก่ากว่าโปรแกรม")));
+    EXPECT_TRUE(prompts[1].contains(QStringLiteral("(รุ่น 3.0) เก่ากว่าโปรแกรม (รุ่น 4.0)"))) << prompts[1].toStdString();
     EXPECT_EQ(transfer::structureOf(m_dest.conn), transfer::Structure::Older);
 
     // Open at another workstation: refused, naming it.
@@ -380,6 +381,18 @@ TEST_P(TransferWindowTest, TheDestinationsStructureAndUse) {
     EXPECT_TRUE(start(*w));
     EXPECT_EQ(transfer::structureOf(m_dest.conn), transfer::Structure::Current);
     EXPECT_EQ(w->outcomes()[0].status, transfer::ItemOutcome::Status::Copied);
+
+    // This program's version without what a later build's upgrade brings: said so, not
+    // as an older version than its own.
+    m_dest.conn.Execute("DROP INDEX ix_vat_doctax_docref");
+    prompts.clear();
+    answers = {MsgAnswer::Yes, MsgAnswer::No};
+    EXPECT_FALSE(start(*w));
+    ASSERT_EQ(prompts.size(), 2);
+    EXPECT_TRUE(prompts[1].startsWith(QStringLiteral("โครงสร้างข้อมูลปลายทางเป็นรุ่น 4.0 เท่ากับโปรแกรม แต่ยังปรับปรุงไม่ครบ")))
+        << prompts[1].toStdString();
+    EXPECT_FALSE(prompts[1].contains(QStringLiteral("เก่ากว่า"))) << prompts[1].toStdString();
+    EXPECT_EQ(transfer::structureOf(m_dest.conn), transfer::Structure::Older);
 }
 
 TEST_P(TransferWindowTest, ARunToItsEndAndARunCancelled) {

@@ -1029,4 +1029,12 @@ Structure structureOf(Connection& conn, QString* version) {
     }
 }
 
+QString olderStructureQuestion(const QString& version) {
+    const QString v = version.trimmed();
+    const QString ask = QStringLiteral("\nต้องการปรับปรุงโครงสร้างข้อมูลปลายทางก่อนโอน ใช่หรือไม่ ?");
+    if (QVersionNumber::fromString(v) == QVersionNumber::fromString(schema::kStructureVersion))
+        return QStringLiteral("โครงสร้างข้อมูลปลายทางเป็นรุ่น %1 เท่ากับโปรแกรม แต่ยังปรับปรุงไม่ครบ").arg(v) + ask;
+    return QStringLiteral("โครงสร้างข้อมูลปลายทาง (รุ่น %1) เก่ากว่าโปรแกรม (รุ่น %2)").arg(v, schema::kStructureVersion) + ask;
+}
+
 }  // namespace transfer

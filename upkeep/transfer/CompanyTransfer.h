@@ -146,5 +146,9 @@ enum class Structure { Current, Older, Newer, Unknown };
 // The destination's structure against this program's (tb_sys_version and what the
 // upgrade brings); Unknown when it cannot be read.
 Structure structureOf(Connection& conn, QString* version = nullptr);
+// The question before an Older destination's upgrade, `version` its tb_sys_version: the
+// two versions where they differ, else that the destination is of this program's version
+// but lacks what a later build's upgrade brings.
+QString olderStructureQuestion(const QString& version);
 
 }  // namespace transfer
