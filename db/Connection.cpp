@@ -853,7 +853,8 @@ void Connection::setLockWaitNotice(std::function<void()> noticed) {
 
 // The outermost BEGIN while a wait notice is set.
 void Connection::beginWaitingAMoment() {
-    const int rest = std::max(1, m_lockWaitMs - kLockWaitMomentMs);
+    const int moment = lockWaitMomentMs();
+    const int rest = std::max(1, m_lockWaitMs - moment);
     if (engine() == DbEngine::SQLite) {
         sqlite3* h = sqliteexact::handleOf(m_db);
         if (!h || m_waitNoticed) {
@@ -866,7 +867,7 @@ void Connection::beginWaitingAMoment() {
             int ms;
             ~WaitBack() { sqliteexact::setBusyWait(h, ms); }
         } back{h, m_lockWaitMs};
-        sqliteexact::setBusyWait(h, kLockWaitMomentMs);
+        sqliteexact::setBusyWait(h, moment);
         try {
             Execute(QStringLiteral("BEGIN IMMEDIATE"));
             return;
@@ -881,7 +882,7 @@ void Connection::beginWaitingAMoment() {
     Execute(QStringLiteral("BEGIN"));
     try {
         // Gone with the transaction, however it ends.
-        Execute(QStringLiteral("SET LOCAL lock_timeout = %1").arg(m_waitNoticed ? rest : kLockWaitMomentMs));
+        Execute(QStringLiteral("SET LOCAL lock_timeout = %1").arg(m_waitNoticed ? rest : moment));
     } catch (...) {
         Execute(QStringLiteral("ROLLBACK"));
         throw;

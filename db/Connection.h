@@ -265,7 +265,7 @@ public:
     // opened with (LockTimeout). Throws SvError on failure.
     void setLockTimeout(int ms);
     // While set, a transaction begun on this connection waits at first only a moment
-    // (kLockWaitMomentMs) for another connection's lock; when that runs out, `noticed` is
+    // (lockWaitMomentMs) for another connection's lock; when that runs out, `noticed` is
     // called once, on this thread (the window shows the wait), and the wait goes on to the
     // connection's limit: at the BEGIN itself on SQLite, where its writers take turns; on
     // PostgreSQL the statement fails as DbLockTimeout::moment() and the caller runs its
@@ -273,6 +273,10 @@ public:
     // SQLite, one setting per transaction on PostgreSQL. Empty: none.
     void setLockWaitNotice(std::function<void()> noticed);
     static constexpr int kLockWaitMomentMs = 100;
+    // PostgreSQL's moment is longer than the server's look for a deadlock (deadlock_timeout,
+    // a second unless set), so that a deadlock is found and told as such before the wait is.
+    static constexpr int kPgLockWaitMomentMs = 1100;
+    int lockWaitMomentMs() const { return engine() == DbEngine::PostgreSQL ? kPgLockWaitMomentMs : kLockWaitMomentMs; }
 
     // The statements sent so far (tests and benchmarks count what a piece of work sends).
     StatementCounts statementCounts() const { return m_counts; }

@@ -79,10 +79,14 @@ const QString kDeleting = QStringLiteral("กำลังลบข้อมู�
 // window (so that a question answered just before is gone from it). A save that does not
 // wait paints nothing. A transaction that gave up at the moment's wait is run once more
 // (run) with the rest of the wait.
+// Saves and deletes that reached the database, counted for WroteDrop.
+int writesBegun = 0;
+
 class SaveWait {
 public:
     SaveWait(Connection& conn, QWidget* form, QWidget* toolbar, const QString& text)
         : m_conn(conn), m_form(form), m_toolbar(toolbar), m_text(text) {
+        ++writesBegun;
         QApplication::setOverrideCursor(Qt::WaitCursor);
         m_conn.setLockWaitNotice([this] { show(); });
     }
@@ -129,6 +133,22 @@ private:
     QPointer<QStatusBar> m_bar;
     QString m_text;
     bool m_shown = false;
+};
+
+// A click that wrote drops, as it ends, the input that reached the window meanwhile (a
+// second press of the same button); one refused before writing leaves it be.
+class WroteDrop {
+public:
+    explicit WroteDrop(QWidget* form) : m_form(form), m_writes(writesBegun) {}
+    ~WroteDrop() {
+        if (writesBegun != m_writes) InputDrop::dropQueued(m_form, InputDrop::Paints::Later);
+    }
+    WroteDrop(const WroteDrop&) = delete;
+    WroteDrop& operator=(const WroteDrop&) = delete;
+
+private:
+    QPointer<QWidget> m_form;
+    int m_writes;
 };
 
 QString failureText(const std::exception& e) {
@@ -234,9 +254,16 @@ RecordForm::RecordForm(RecordFormDescriptor descriptor, QWidget* parent)
 
     connect(ssToolsBar, &RecordToolbar::refreshClicked, this, &RecordForm::cmdRefresh_Click);
     connect(ssToolsBar, &RecordToolbar::infoClicked, this, &RecordForm::cmdInfo_Click);
-    connect(ssToolsBar, &RecordToolbar::saveClicked, this, &RecordForm::cmdSave_Click);
+    // A second press of the button that came while the first was handled lands nowhere.
+    connect(ssToolsBar, &RecordToolbar::saveClicked, this, [this] {
+        WroteDrop pressed(this);
+        cmdSave_Click();
+    });
     connect(ssToolsBar, &RecordToolbar::addNewClicked, this, &RecordForm::cmdAddNew_Click);
-    connect(ssToolsBar, &RecordToolbar::deleteClicked, this, &RecordForm::cmdDelete_Click);
+    connect(ssToolsBar, &RecordToolbar::deleteClicked, this, [this] {
+        WroteDrop pressed(this);
+        cmdDelete_Click();
+    });
     connect(ssToolsBar, &RecordToolbar::findClicked, this, &RecordForm::cmdFind_click);
     connect(ssToolsBar, &RecordToolbar::firstClicked, this, &RecordForm::cmdFirst_Click);
     connect(ssToolsBar, &RecordToolbar::prevClicked, this, &RecordForm::cmdPrev_Click);
@@ -789,8 +816,6 @@ RecordChecks RecordForm::StoredValueChecks() {
 }
 
 bool RecordForm::cmdSave_Click() {
-    // A second press that came while this one was handled lands nowhere.
-    InputDrop pressed(this);
     if (!us_save()) return false;
     if (m_d.closesAfterSave) UnloadForm();
     return true;
@@ -1104,7 +1129,6 @@ void RecordForm::RecoverRecord(bool isNew, const QVariantList& oldKey) {
 
 void RecordForm::cmdDelete_Click() {
     if (!m_loaded || !m_rs) return;
-    InputDrop pressed(this);
     try {
         if (!cmdDelete->isEnabledTo(this)) return;  // no right, or not on this form
         if (m_d.singleRow) {

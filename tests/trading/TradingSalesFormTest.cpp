@@ -531,7 +531,8 @@ TEST_P(TradingSalesFormTest, TheSaveTakesTheNextNumberWhenTheProposalWasTaken) {
 }
 
 // A save behind another workstation's save of the same number, still going on, waits no
-// longer than the connection's limit, with the hourglass and the toolbar off meanwhile, and
+// longer than the connection's limit, with the hourglass and (once it has waited a moment)
+// the toolbar off meanwhile, and
 // is refused in Thai as that conflict: nothing written, the typed document kept on the
 // form, and what was clicked or typed on the window meanwhile dropped, never carried out
 // after it. Saved again once the other workstation gave up, it is stored as typed.
@@ -560,7 +561,7 @@ TEST_P(TradingSalesFormTest, ASaveBehindAnotherWorkstationWaitsInItsLimitAndKeep
     conn.BeginTrans();
     conn.Execute(QStringLiteral("INSERT INTO %1 (docno, docdate, personid) VALUES (?, ?, 'C1')").arg(k.table),
                  {proposed, QDate(2024, 3, 15)});
-    gobjConnection().setLockTimeout(1500);
+    gobjConnection().setLockTimeout(2500);
     const qint64 pid = isPg() ? gobjConnection().Scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong() : -1;
     // A click on the save button and a key typed into the description while it waits, queued
     // for the window as the window system hands them over.
@@ -583,7 +584,7 @@ TEST_P(TradingSalesFormTest, ASaveBehindAnotherWorkstationWaitsInItsLimitAndKeep
             if (watch.Open(text))
                 while (!done && !waitsOnALock(watch, pid)) std::this_thread::yield();
             // The wait is shown once it has lasted a moment.
-            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+            std::this_thread::sleep_for(std::chrono::milliseconds(Connection::kPgLockWaitMomentMs + 150));
         } else {
             std::this_thread::sleep_for(std::chrono::milliseconds(400));
         }
@@ -682,7 +683,8 @@ TEST_P(TradingSalesFormTest, ADeleteBehindAnotherWorkstationIsToldAsADeleteAndTh
     // The other workstation is in the middle of a save of the same sale.
     conn.BeginTrans();
     conn.Execute(QStringLiteral("UPDATE %1 SET description = 'other' WHERE docno = 'D-1'").arg(k.table));
-    gobjConnection().setLockTimeout(1500);
+    gobjConnection().setLockTimeout(2500);
+    const int moment = gobjConnection().lockWaitMomentMs();
     const qint64 pid = isPg() ? gobjConnection().Scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong() : -1;
     // What fills the middle of the window, where the question box stood.
     QWidget* middle = f->window()->childAt(f->window()->rect().center());
@@ -698,7 +700,8 @@ TEST_P(TradingSalesFormTest, ADeleteBehindAnotherWorkstationIsToldAsADeleteAndTh
             if (watch.Open(text))
                 while (!done && !waitsOnALock(watch, pid)) std::this_thread::yield();
         }
-        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        // Once the wait has lasted its moment.
+        std::this_thread::sleep_for(std::chrono::milliseconds(moment + 300));
         hourglass = QApplication::overrideCursor() != nullptr;
         toolbarOff = !f->cmdDelete->isEnabled();
         paintedMeanwhile = paints.painted.load();
