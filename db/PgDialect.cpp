@@ -39,6 +39,18 @@ PGconn* pgHandle(QSqlDatabase& db) {
     return *static_cast<PGconn* const*>(h.constData());
 }
 
+// The foreign keys that refer to the table of the oid `table` (from any schema): their oid
+// and the referring table's. Found through pg_depend's index on what is referred to, never by
+// a walk of pg_constraint, which has no index on the table referred to (a server whose
+// catalog carries many dropped schemas would read it whole).
+QString referringKeysSql(const QString& table) {
+    return QStringLiteral(
+               "SELECT f.oid, f.conrelid FROM pg_depend d JOIN pg_constraint f ON f.oid = d.objid "
+               "WHERE d.refclassid = 'pg_class'::regclass AND d.refobjid = %1 AND d.classid = "
+               "'pg_constraint'::regclass AND f.contype = 'f' AND f.confrelid = %1")
+        .arg(table);
+}
+
 int hexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -446,14 +458,12 @@ public:
             names << QStringLiteral("'%1'").arg(t.toLower().replace(u'\'', QStringLiteral("''")));
         // Every reference to a table of the list: the referring table's name, whether it is
         // of the list, and the table referred to.
-        const QString sql =
-            QStringLiteral(
-                "WITH s AS (SELECT c.oid, c.relname FROM pg_class c WHERE c.relkind IN ('r', 'p') AND "
-                "c.relnamespace = to_regnamespace(current_schema()) AND c.relname IN (%1)) "
-                "SELECT DISTINCT r.relname, r.oid IN (SELECT oid FROM s), t.relname FROM pg_constraint f "
-                "JOIN s t ON t.oid = f.confrelid JOIN pg_class r ON r.oid = f.conrelid WHERE f.contype = 'f' "
-                "ORDER BY 1, 3")
-                .arg(names.join(QStringLiteral(", ")));
+        const QString sql = QStringLiteral(
+                                "WITH s AS (SELECT c.oid, c.relname FROM pg_class c WHERE c.relkind IN ('r', 'p') AND "
+                                "c.relnamespace = to_regnamespace(current_schema()) AND c.relname IN (%1)) "
+                                "SELECT DISTINCT r.relname, r.oid IN (SELECT oid FROM s), t.relname FROM s t "
+                                "CROSS JOIN LATERAL (%2) f JOIN pg_class r ON r.oid = f.conrelid ORDER BY 1, 3")
+                                .arg(names.join(QStringLiteral(", ")), referringKeysSql(QStringLiteral("t.oid")));
         QSqlQuery q(db);
         q.setForwardOnly(true);
         if (!q.exec(sql)) throw SvError(-2147217900, q.lastError().text(), name());
@@ -511,13 +521,12 @@ public:
             names << QStringLiteral("'%1'").arg(t.toLower().replace(u'\'', QStringLiteral("''")));
         // The tables of the connection's schema by their names; a key another table refers to
         // stays, and so do the indexes of its table.
-        const QString tablesSql =
-            QStringLiteral(
-                "SELECT c.oid FROM pg_class c WHERE c.relkind = 'r' AND c.relnamespace = "
-                "to_regnamespace(current_schema()) AND c.relname IN (%1) AND NOT EXISTS (SELECT 1 FROM "
-                "pg_constraint f WHERE f.contype = 'f' AND f.confrelid = c.oid)")
-                .arg(names.join(QStringLiteral(", ")));
-        // Keys and unique constraints first dropped, last built; the other indexes as they are defined.
+        const QString tablesSql = QStringLiteral(
+                                      "SELECT c.oid FROM pg_class c WHERE c.relkind = 'r' AND c.relnamespace = "
+                                      "to_regnamespace(current_schema()) AND c.relname IN (%1) AND NOT EXISTS (%2)")
+                                      .arg(names.join(QStringLiteral(", ")), referringKeysSql(QStringLiteral("c.oid")));
+        // Keys and unique constraints first dropped, last built; the other indexes (those no
+        // constraint owns, asked of pg_depend by the index) as they are defined.
         const QString sql =
             QStringLiteral(
                 "SELECT 0 AS step, format('ALTER TABLE %%I.%%I DROP CONSTRAINT %%I', n.nspname, t.relname, k.conname), "
@@ -530,7 +539,8 @@ public:
                 "t.relname, i.relname "
                 "FROM pg_index x JOIN pg_class i ON i.oid = x.indexrelid JOIN pg_class t ON t.oid = x.indrelid "
                 "JOIN pg_namespace n ON n.oid = i.relnamespace WHERE x.indrelid IN (%1) AND NOT EXISTS (SELECT 1 "
-                "FROM pg_constraint k WHERE k.conindid = x.indexrelid AND k.conrelid = x.indrelid) "
+                "FROM pg_depend d WHERE d.classid = 'pg_class'::regclass AND d.objid = x.indexrelid AND "
+                "d.objsubid = 0 AND d.refclassid = 'pg_constraint'::regclass AND d.deptype = 'i') "
                 "ORDER BY 4, 1, 5")
                 .arg(tablesSql);
         QSqlQuery q(db);
