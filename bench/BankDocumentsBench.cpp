@@ -13,6 +13,7 @@
 #include "documents/bank/BankDocument.h"
 #include "documents/bank/BankKinds.h"
 #include "schema/CompanySchema.h"
+#include "schema/ViewsBank.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -355,7 +356,8 @@ Result run(BenchDatabase& db, Size size) {
                 conn.Scalar(QStringLiteral("SELECT SUM(amount) FROM v_chq_accremain WHERE acc_id = ?"), book));
         });
         // The same rows the view sums, each source by its book's index: deposits and
-        // withdrawals, transfers in and out, bank income and charges, cleared cheques.
+        // withdrawals, transfers in and out, bank income and charges, cleared cheques, and
+        // the transfers of receipts, payments, cash documents and vouchers.
         const double bareMs = fastestMsOf([&] {
             bareSum = decimalFromDb(conn.Scalar(
                 QStringLiteral(
@@ -368,15 +370,38 @@ Result run(BenchDatabase& db, Size size) {
                     "FROM tb_chq_chequeresult r JOIN tb_chq_chequeresult_sub s ON s.docno = r.docno AND s.doctype = "
                     "r.doctype JOIN tb_chq_chequetrans t ON t.chqno = s.chqno AND t.bankid = s.bankid AND t.status "
                     "= 'N' AND t.inout = CASE r.doctype WHEN 'IP' THEN 'I' ELSE 'O' END WHERE r.acc_id = ? AND "
-                    "r.doctype IN ('IP', 'OP')), 0)"),
-                book + book + book + book + book));
+                    "r.doctype IN ('IP', 'OP')), 0) + COALESCE((SELECT SUM(CASE flagstatus WHEN '+' THEN amount - "
+                    "f.fee ELSE -(amount + f.fee) END) FROM (SELECT flagstatus, amount, CASE feeeffact WHEN 'Y' THEN "
+                    "COALESCE(amount_Cenvention, 0) ELSE 0 END AS fee FROM tb_Sys_TransferMoney WHERE acc_bookid = ? "
+                    "AND flagstatus IN ('+', '-') AND amount <> 0) f), 0)"),
+                book + book + book + book + book + book));
         });
+        // The view's own sources, each giving its amount alone: what the view's other
+        // columns, carried through its union, add to the sum (see README).
+        QStringList arms;
+        QVariantList armBooks;
+        for (const QString& v : schema::bankStatementLineViews()) {
+            arms << QStringLiteral(
+                        "SELECT COALESCE(amountin, 0) - COALESCE(amountout, 0) AS amount FROM %1 WHERE "
+                        "acc_id = ?")
+                        .arg(v);
+            armBooks << book;
+        }
+        Decimal armsSum;
+        const double armsMs = fastestMsOf([&] {
+            armsSum = decimalFromDb(conn.Scalar(
+                QStringLiteral("SELECT SUM(amount) FROM (%1) x").arg(arms.join(QStringLiteral(" UNION ALL "))),
+                armBooks));
+        });
+        require(armsSum == bareSum,
+                QStringLiteral("the sources give %1, the rows %2").arg(armsSum.toString(2), bareSum.toString(2)));
         require(viewSum == bareSum,
                 QStringLiteral("the balance view gives %1, the rows %2").arg(viewSum.toString(2), bareSum.toString(2)));
 
         r.figures << Figure{QStringLiteral("one book's balance (%1 movements)").arg(count(n)),
                             view,
-                            {{QStringLiteral("bare indexed sum"), bareMs}}};
+                            {{QStringLiteral("bare indexed sum"), bareMs},
+                             {QStringLiteral("the view's sources, the amount alone"), armsMs}}};
     }
     return r;
 }

@@ -100,8 +100,10 @@ void fillMovements(Connection& conn, int books, qint64 from, qint64 to, int year
                                 "'OP' END, 'Q' || (x + %1), 'K1', (x % 800) + 0.75, 0.5, 1 FROM n")
                      .arg(f * 2));
     tx.commit();
+    // The kept months too: each fill after the first adds to their rows, and the row versions
+    // it leaves behind (a working server's vacuum takes them) would be read by every balance.
     settleTables(conn, {"tb_chq_depositdraw", "tb_chq_incomeexpense", "tb_chq_transfer", "tb_chq_chequetrans",
-                        "tb_chq_chequeresult", "tb_chq_chequeresult_sub", "tb_sys_bankbook"});
+                        "tb_chq_chequeresult", "tb_chq_chequeresult_sub", "tb_sys_bankbook", "tb_chq_bookmonth"});
 }
 
 const QDate kFrom(2024, 1, 1);

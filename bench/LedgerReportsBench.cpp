@@ -338,15 +338,29 @@ void measure(BenchDatabase& db, const QString& dir, qint64 lines, Result& r) {
         }
         require(lastValue(doc, item) == expected, QStringLiteral("%1 does not add up").arg(name));
     };
-    const double trialPdf = msOf([&] {
-        run(reports::makeTrialBalance(p), trial, rpt::ExportKind::Pdf, QStringLiteral("trial.pdf"), "txtGrandDr",
-            periodDebits);
-    });
-    const QVector<PageText> trialHeads = heads;
-    const double trialXlsx = msOf([&] {
-        run(reports::makeTrialBalance(p), trial, rpt::ExportKind::Xlsx, QStringLiteral("trial.xlsx"), "txtGrandDr",
-            periodDebits);
-    });
+    // The trial balance and its bare side read the same lines, a few pages from them: taken
+    // in turns once both are warm, so that neither is timed alone in a busy or a quiet spell.
+    QVector<PageText> trialHeads;
+    const auto [trialPdf, barePdfTrial] = fastestInTurns(
+        3,
+        [&] {
+            const double ms = msOf([&] {
+                run(reports::makeTrialBalance(p), trial, rpt::ExportKind::Pdf, QStringLiteral("trial.pdf"),
+                    "txtGrandDr", periodDebits);
+            });
+            trialHeads = heads;
+            return ms;
+        },
+        [&] { return barePdf(conn, bareTrial(), dir + QStringLiteral("bare-trial.pdf"), trialHeads); });
+    const auto [trialXlsx, bareXlsxTrial] = fastestInTurns(
+        3,
+        [&] {
+            return msOf([&] {
+                run(reports::makeTrialBalance(p), trial, rpt::ExportKind::Xlsx, QStringLiteral("trial.xlsx"),
+                    "txtGrandDr", periodDebits);
+            });
+        },
+        [&] { return bareXlsx(conn, bareTrial(), dir + QStringLiteral("bare-trial.xlsx")); });
     const Decimal grand = [&] {
         const rpt::ReportDocument doc =
             rpt::ReportEngine(*reports::makeGeneralLedger(p), std::make_unique<rpt::QueryRows>(conn, ledger)).run();
@@ -376,8 +390,6 @@ void measure(BenchDatabase& db, const QString& dir, qint64 lines, Result& r) {
             return ms;
         },
         [&] { return barePdf(conn, bareTwelve(), dir + QStringLiteral("bare-twelve.pdf"), twelveHeads); });
-    const double barePdfTrial = barePdf(conn, bareTrial(), dir + QStringLiteral("bare-trial.pdf"), trialHeads);
-    const double bareXlsxTrial = bareXlsx(conn, bareTrial(), dir + QStringLiteral("bare-trial.xlsx"));
     const double barePdfLedger = bareLedgerFile(conn, bareLedger(), ledgerPrint, ledgerHeads,
                                                 dir + QStringLiteral("bare-ledger.pdf"), rpt::ExportKind::Pdf);
     const double bareXlsxLedger = bareLedgerFile(conn, bareLedger(), ledgerPrint, ledgerHeads,
