@@ -7,6 +7,7 @@
 #include "documents/DocumentSave.h"
 #include "documents/DocumentVersion.h"
 #include "documents/ledger/LedgerLines.h"
+#include "postings/StagedVoucherWriter.h"
 #include "rules/DocumentRules.h"
 
 #include <QHash>
@@ -787,11 +788,24 @@ TakenNumber JournalVoucherStore::save(const JournalVoucher& v, const QVariantLis
 
 namespace {
 
-// The voucher's own removals: its lines, then its header.
-QVector<postings::SqlPart> ownRemovals(const QVariantList& key) {
+// The voucher's own removals: its lines, then its header, whose last version is kept so that
+// a voucher typed again under its key is never taken for it. `inParts`: as parts of one
+// statement, the version read from the header's removal; else read before it.
+QVector<postings::SqlPart> ownRemovals(const QVariantList& key, bool inParts) {
     const auto [lines, lineKey] = linesRemoval(ledgerTable(), key);
-    return {{QStringLiteral("lines"), lines, lineKey},
-            {QStringLiteral("header"), QStringLiteral("DELETE FROM tb_gl_trans WHERE bookid = ? AND docno = ?"), key}};
+    const QString header = QStringLiteral("DELETE FROM tb_gl_trans WHERE bookid = ? AND docno = ?");
+    if (inParts)
+        return {{QStringLiteral("lines"), lines, lineKey},
+                {QStringLiteral("header"), header + QStringLiteral(" RETURNING bookid, docno, docversion"), key},
+                {QStringLiteral("header_gone"),
+                 postings::keepGoneVersions(QStringLiteral("header g"), QStringLiteral("g.bookid IS NOT NULL")),
+                 {}}};
+    return {
+        {QStringLiteral("lines"), lines, lineKey},
+        {QStringLiteral("header_gone"),
+         postings::keepGoneVersions(QStringLiteral("tb_gl_trans g"), QStringLiteral("g.bookid = ? AND g.docno = ?")),
+         key},
+        {QStringLiteral("header"), header, key}};
 }
 
 }  // namespace
@@ -815,7 +829,8 @@ void JournalVoucherStore::remove(const QVariantList& key) {
     };
     // The lines and the header after the postings, in one statement where the engine allows.
     steps.remove = [&] {
-        const QVector<postings::SqlPart> own = ownRemovals(key);
+        // Read before the header's removal, so in order and in one statement alike.
+        const QVector<postings::SqlPart> own = ownRemovals(key, false);
         if (stored->voucher.enteredInLedger()) {
             removeDeclaredPostings(m_conn, stored->voucher.postings(), own);
             return;
@@ -844,7 +859,7 @@ bool JournalVoucherStore::removeAtOnce(const QVariantList& key, postings::ReadAl
         fitsParams += cheques.params;
     }
     const LockedHeader header{frozen.table, frozen.keyColumns, key, frozen.frozenColumn, fits, fitsParams};
-    switch (removeDocumentAtOnce(m_conn, header, declared.source, declared.kinds(), ownRemovals(key), along)) {
+    switch (removeDocumentAtOnce(m_conn, header, declared.source, declared.kinds(), ownRemovals(key, true), along)) {
         case AtOnce::Removed:
             return true;
         case AtOnce::Frozen:
