@@ -354,12 +354,11 @@ struct Held {
     J::List list;
     int number, other, kind;  // kind: -1 none
     QString code;
-    const char* message;
+    const char* message;  // a tax invoice's; a cheque's is rules::chequesHeldMessage
 };
 const Held kHeld[] = {
-    {J::ChequesOut, J::coChqno, J::coBank, J::coKind, QStringLiteral("O"),
-     "รายการเช็คจ่ายซ้ำ(เลขที่เช็ค/รหัสธนาคาร) ดังต่อไปนี้.."},
-    {J::ChequesIn, J::ciChqno, J::ciBank, J::ciKind, QStringLiteral("I"), "รายการเช็ครับซ้ำ(เลขที่เช็ค/รหัสธนาคาร) ดังต่อไปนี้.."},
+    {J::ChequesOut, J::coChqno, J::coBank, J::coKind, QStringLiteral("O"), nullptr},
+    {J::ChequesIn, J::ciChqno, J::ciBank, J::ciKind, QStringLiteral("I"), nullptr},
     {J::TaxPurchase, J::txNo, J::txPerson, -1, QStringLiteral("P"), "รายการภาษีซื้อซ้ำ(เลขที่ใบกำกับ/รหัสบุคคล) ดังต่อไปนี้.."},
     {J::TaxSales, J::txNo, J::txPerson, -1, QStringLiteral("S"), "รายการภาษีขายซ้ำ(เลขที่ใบกำกับ/รหัสบุคคล) ดังต่อไปนี้.."},
 };
@@ -378,8 +377,10 @@ std::optional<DocumentFault> heldElsewhereFault(Connection& conn, const JournalV
         const QStringList found = h.kind >= 0 ? rules::chequesHeld(conn, asked, h.code, own)
                                               : rules::taxInvoicesHeld(conn, asked, h.code, own);
         if (found.isEmpty()) continue;
-        DocumentFault f =
-            DocumentFault::header(QString::fromUtf8(h.message) + QLatin1Char('\n') + found.join(QLatin1Char(',')));
+        const QString lineBreak(QLatin1Char('\n'));
+        DocumentFault f = DocumentFault::header(h.kind >= 0 ? rules::chequesHeldMessage(h.code, found, lineBreak)
+                                                            : QString::fromUtf8(h.message) + lineBreak +
+                                                                  found.join(QLatin1Char(',')));
         f.page = J::page(h.list);
         return f;
     }
@@ -442,16 +443,6 @@ std::optional<StoredHeader> readHeader(Connection& conn, const QVariantList& key
     return h;
 }
 
-// The cheques stored under a voucher's key; none for a new voucher.
-QVector<ChequeRow> storedCheques(Connection& conn, const QVariantList& key) {
-    if (key.isEmpty()) return {};
-    return ChequeWriter(conn).find(sourceOf(key.value(0).toString(), key.value(1).toString()));
-}
-
-QString inoutOf(const ChequeRow& r) {
-    return r.direction == ChequeDirection::Issued ? QStringLiteral("O") : QStringLiteral("I");
-}
-
 // The names of the stored cheques, claimed by a save or a delete that may drop them: a
 // deposit, clearance or return of one waits on the claim.
 QStringList storedChequeClaims(Connection& conn, const QVariantList& key) {
@@ -459,22 +450,15 @@ QStringList storedChequeClaims(Connection& conn, const QVariantList& key) {
     return rules::storedChequeClaims(conn, sourceOf(key.value(0).toString(), key.value(1).toString()));
 }
 
-// The voucher with the cheques stored under its key besides those on its lists: a cheque
-// dropped from a list, or deposited by another workstation after the voucher was shown,
-// still counts. Read once the claims are taken; a cheque stored since they were named was
-// written by another workstation meanwhile.
+// The voucher with the cheques stored under its key besides those on its lists (read once
+// the claims are taken, storedChequeLines).
 JournalVoucher withStoredCheques(Connection& conn, const JournalVoucher& v, const QVariantList& key) {
     JournalVoucher w = v;
-    for (const ChequeRow& r : storedCheques(conn, key)) {
-        DocumentDelete::requireClaimed(conn, {rules::chequeClaim(r.chqno, r.bankid, inoutOf(r))},
-                                       key.value(1).toString());
-        const bool in = r.direction != ChequeDirection::Issued;
-        const J::List list = in ? J::ChequesIn : J::ChequesOut;
-        DocumentLine l = blankLine(J::descriptor(list));
-        l.setText(in ? J::ciChqno : J::coChqno, r.chqno);
-        l.setText(in ? J::ciBank : J::coBank, r.bankid);
-        w.lines(list) << l;
-    }
+    if (key.isEmpty()) return w;
+    const StoredChequeLines stored =
+        storedChequeLines(conn, sourceOf(key.value(0).toString(), key.value(1).toString()), key.value(1).toString());
+    w.lines(J::ChequesIn) += stored.received;
+    w.lines(J::ChequesOut) += stored.issued;
     return w;
 }
 
