@@ -745,6 +745,12 @@ void JournalVoucherStore::Saving::writeRow() {
                            "docversion + 1 FROM tb_gl_trans_gone WHERE bookid = ? AND docno = ?), 0))"),
             header + m_w.key());
     } else {
+        // A voucher moved to another book or number leaves its last version under the key it
+        // leaves, as a delete does.
+        if (m_storedKey != m_w.key())
+            m_conn.ExecuteReused(postings::keepGoneVersions(QStringLiteral("tb_gl_trans g"),
+                                                            QStringLiteral("g.bookid = ? AND g.docno = ?")),
+                                 m_storedKey);
         updateStoredHeader(m_conn,
                            QStringLiteral("UPDATE tb_gl_trans SET apprecord = ?, bookid = ?, docno = ?, docdate = ?, "
                                           "docno_ref = ?, docdate_ref = ?, patterngl = ?, description = ?, total = ?, "

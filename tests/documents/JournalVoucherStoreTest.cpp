@@ -197,13 +197,17 @@ TEST_P(JournalVoucherStoreTest, ASaveOverAVoucherGoneOrOutsideATransactionWrites
 }
 
 // Workstation B shows a voucher; A deletes it (in a transaction, or in one statement where
-// the engine allows) and types a new voucher under its number: B's save of what it showed is
-// refused as another user's change, and the new voucher stays as typed.
+// the engine allows) or moves it to another number, and types a new voucher under its
+// number: B's save of what it showed is refused as another user's change, and the new
+// voucher stays as typed.
 TEST_P(JournalVoucherStoreTest, AVoucherShownBeforeItsNumberWasDeletedAndTypedAgainIsNotSavedOverIt) {
+    enum class Gone { Deleted, DeletedAtOnce, Renumbered };
     const struct {
         const char* name;
-        bool atOnce;
-    } cases[] = {{"deleted in a transaction", false}, {"deleted in one statement", true}};
+        Gone gone;
+    } cases[] = {{"deleted in a transaction", Gone::Deleted},
+                 {"deleted in one statement", Gone::DeletedAtOnce},
+                 {"moved to another number", Gone::Renumbered}};
     Connection b;
     ASSERT_TRUE(b.Open(connectionText())) << b.lastError().toStdString();
     for (const auto& k : cases) {
@@ -212,10 +216,17 @@ TEST_P(JournalVoucherStoreTest, AVoucherShownBeforeItsNumberWasDeletedAndTypedAg
         save(v);
         const std::optional<J> shown = JournalVoucherStore(b).load(v.key());
         ASSERT_TRUE(shown);
-        if (!k.atOnce || !JournalVoucherStore(conn).removeAtOnce(v.key())) remove(v.key());
+        if (k.gone == Gone::Renumbered) {
+            J moved = asShown(v, v.key());
+            moved.docno = QStringLiteral("A-9");
+            save(moved, v.key());
+        } else if (k.gone == Gone::Deleted || !JournalVoucherStore(conn).removeAtOnce(v.key())) {
+            remove(v.key());
+        }
         ASSERT_FALSE(JournalVoucherStore(conn).loadHeader(v.key()));
         J typed = v;
         typed.description = QStringLiteral("typed again");
+        typed.lines(J::TaxSales).clear();  // the moved voucher holds its tax invoice
         save(typed);
 
         QString refusal;
@@ -229,8 +240,10 @@ TEST_P(JournalVoucherStoreTest, AVoucherShownBeforeItsNumberWasDeletedAndTypedAg
             refusal = e.description();
         }
         EXPECT_EQ(refusal, changedByAnother(QStringLiteral("A-1"), typed.emprec).message);
-        EXPECT_EQ(rowsOf(QStringLiteral("SELECT description FROM tb_gl_trans")), QStringList{"typed again"});
+        EXPECT_EQ(rowsOf(QStringLiteral("SELECT description FROM tb_gl_trans WHERE docno = 'A-1'")),
+                  QStringList{"typed again"});
         remove(v.key());
+        if (k.gone == Gone::Renumbered) remove({QStringLiteral("JV"), QStringLiteral("A-9")});
     }
 }
 
