@@ -367,6 +367,14 @@ private:
 // hash (its bound value).
 const QString kClaimKey = QStringLiteral("(1398164790, hashtext(current_schema() || '/' || ?))");
 
+// The tables' names as the catalog holds them (lower case), as SQL literals separated by commas.
+QString tableNameLiterals(const QStringList& tables) {
+    QStringList names;
+    for (const QString& t : tables)
+        names << QStringLiteral("'%1'").arg(t.toLower().replace(u'\'', QStringLiteral("''")));
+    return names.join(QStringLiteral(", "));
+}
+
 class PgDialect final : public Dialect {
 public:
     DbEngine engine() const override { return DbEngine::PostgreSQL; }
@@ -453,9 +461,7 @@ public:
     // DELETE instead, the referring tables first.
     QStringList emptyTablesSql(QSqlDatabase& db, const QStringList& tables) const override {
         if (tables.isEmpty()) return {};
-        QStringList names;
-        for (const QString& t : tables)
-            names << QStringLiteral("'%1'").arg(t.toLower().replace(u'\'', QStringLiteral("''")));
+        const QString names = tableNameLiterals(tables);
         // Every reference to a table of the list: the referring table's name, whether it is
         // of the list, and the table referred to.
         const QString sql = QStringLiteral(
@@ -463,7 +469,7 @@ public:
                                 "c.relnamespace = to_regnamespace(current_schema()) AND c.relname IN (%1)) "
                                 "SELECT DISTINCT r.relname, r.oid IN (SELECT oid FROM s), t.relname FROM s t "
                                 "CROSS JOIN LATERAL (%2) f JOIN pg_class r ON r.oid = f.conrelid ORDER BY 1, 3")
-                                .arg(names.join(QStringLiteral(", ")), referringKeysSql(QStringLiteral("t.oid")));
+                                .arg(names, referringKeysSql(QStringLiteral("t.oid")));
         QSqlQuery q(db);
         q.setForwardOnly(true);
         if (!q.exec(sql)) throw SvError(-2147217900, q.lastError().text(), name());
@@ -516,15 +522,13 @@ public:
     IndexRebuild indexesBuiltAfterLoad(QSqlDatabase& db, const QStringList& tables) const override {
         IndexRebuild r;
         if (tables.isEmpty()) return r;
-        QStringList names;
-        for (const QString& t : tables)
-            names << QStringLiteral("'%1'").arg(t.toLower().replace(u'\'', QStringLiteral("''")));
+        const QString names = tableNameLiterals(tables);
         // The tables of the connection's schema by their names; a key another table refers to
         // stays, and so do the indexes of its table.
         const QString tablesSql = QStringLiteral(
                                       "SELECT c.oid FROM pg_class c WHERE c.relkind = 'r' AND c.relnamespace = "
                                       "to_regnamespace(current_schema()) AND c.relname IN (%1) AND NOT EXISTS (%2)")
-                                      .arg(names.join(QStringLiteral(", ")), referringKeysSql(QStringLiteral("c.oid")));
+                                      .arg(names, referringKeysSql(QStringLiteral("c.oid")));
         // Keys and unique constraints first dropped, last built; the other indexes (those no
         // constraint owns, asked of pg_depend by the index) as they are defined.
         const QString sql =

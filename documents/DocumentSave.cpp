@@ -11,6 +11,15 @@
 #include <stdexcept>
 #include <string>
 
+namespace {
+
+// The staged-voucher name of `module`, claimed shared; none for no module.
+QStringList stagedClaims(const QString& module) {
+    return module.isEmpty() ? QStringList() : QStringList{postings::stagedVoucherClaim(module)};
+}
+
+}  // namespace
+
 void requireTransaction(Connection& conn, const char* what) {
     if (conn.TransactionLevel() == 0) throw std::logic_error(std::string(what) + " inside a transaction");
 }
@@ -41,8 +50,7 @@ TakenNumber DocumentSave::run() {
     try {
         lockSeries();
         takeNumber();
-        const QString staged = stagedModule();
-        m_conn.claim(claims(), staged.isEmpty() ? QStringList() : QStringList{postings::stagedVoucherClaim(staged)});
+        m_conn.claim(claims(), stagedClaims(stagedModule()));
         const ClaimsClosed closed(m_conn);
         if (!m_isNew) lockStored();
         check();
@@ -64,7 +72,7 @@ TakenNumber DocumentSave::run() {
 
 void DocumentDelete::run(Connection& conn, const char* what) const {
     requireTransaction(conn, what);
-    if (claims) conn.claim(claims());
+    conn.claim(claims ? claims() : QStringList(), stagedClaims(stagedModule));
     const ClaimsClosed closed(conn);
     if (!lockStored()) return;
     if (check) check();

@@ -43,6 +43,9 @@ void updateStoredHeader(Connection& conn, const QString& sql, const QVariantList
 // caller's transaction.
 struct DocumentDelete {
     std::function<QStringList()> claims;
+    // The module whose staged voucher the removal removes (empty: none), its name
+    // (postings::stagedVoucherClaim) claimed shared with the claims, as the save does.
+    QString stagedModule;
     std::function<bool()> lockStored;
     std::function<void()> check;
     std::function<void()> remove;

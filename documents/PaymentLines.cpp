@@ -4,6 +4,8 @@
 #include "core/SvError.h"
 #include "db/Connection.h"
 #include "db/DbValue.h"
+#include "documents/DocumentSave.h"
+#include "rules/DocumentRules.h"
 #include "schema/ChequeRemainder.h"
 
 #include <QSqlQuery>
@@ -252,6 +254,23 @@ DocumentLines chequeLines(const QVector<ChequeRow>& rows, ChequeDirection direct
 DocumentLines chequeLines(Connection& conn, const QVector<ChequeRow>& rows, ChequeDirection direction, bool withNames) {
     CodeNames names(conn);
     return chequeLines(rows, direction, withNames ? &names : nullptr);
+}
+
+StoredChequeLines storedChequeLines(Connection& conn, const PostingSource& source, const QString& claimedFor) {
+    StoredChequeLines out;
+    if (source.docno.trimmed().isEmpty()) return out;
+    const QVector<ChequeRow> rows = ChequeWriter(conn).find(source);
+    if (!claimedFor.trimmed().isEmpty())
+        for (const ChequeRow& r : rows)
+            DocumentDelete::requireClaimed(
+                conn,
+                {rules::chequeClaim(
+                    r.chqno, r.bankid,
+                    r.direction == ChequeDirection::Issued ? QStringLiteral("O") : QStringLiteral("I"))},
+                claimedFor);
+    out.received = chequeLines(rows, ChequeDirection::Received, nullptr);
+    out.issued = chequeLines(rows, ChequeDirection::Issued, nullptr);
+    return out;
 }
 
 void followChequeLine(Connection& conn, ChequeDirection direction, const LineDescriptor& d, DocumentLine& line,

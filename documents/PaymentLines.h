@@ -104,6 +104,22 @@ DocumentLines chequeLines(Connection& conn, const QVector<postings::ChequeRow>& 
 DocumentLines chequeLines(const QVector<postings::ChequeRow>& rows, postings::ChequeDirection direction,
                           CodeNames* names);
 
+// The cheques stored under a document's source, as lines of each direction with their codes
+// alone: the checks of what later documents did with the document's cheques count them beside
+// the lines on its form, so a cheque dropped from the form, or deposited by another
+// workstation after the form was shown, still counts. A source without a number (a new
+// document) has none. `claimedFor` (the document's number; empty: not asked): read once the
+// claims are taken, a stored cheque they did not name was written by another workstation
+// meanwhile, refused as such (DocumentDelete::requireClaimed).
+struct StoredChequeLines {
+    DocumentLines received, issued;
+    const DocumentLines& of(postings::ChequeDirection direction) const {
+        return direction == postings::ChequeDirection::Issued ? issued : received;
+    }
+};
+StoredChequeLines storedChequeLines(Connection& conn, const postings::PostingSource& source,
+                                    const QString& claimedFor = QString());
+
 // Earlier cheques: a cheque of the document's direction recorded by any document (the
 // document's own rows left out) is one per number and bank and branch (received) or
 // number, account type, bank book, bank and branch (issued); its remaining amount is its

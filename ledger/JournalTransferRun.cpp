@@ -269,11 +269,9 @@ void copyStagedHeaders(LedgerRun& run, const TransferOptions& o, bool postedNote
                                    "AND s.docno = tb_gl_trans.docno AND ") +
                         staged.text + QStringLiteral(") "),
                     staged.values);
-        conn.Execute(QStringLiteral("INSERT INTO tb_gl_trans_gone (bookid, docno, docversion) SELECT "
-                                    "tb_gl_trans.bookid, tb_gl_trans.docno, COALESCE(tb_gl_trans.docversion, 0) FROM "
-                                    "tb_gl_trans") +
-                         whereOf(unstaged) +
-                         QStringLiteral(" ON CONFLICT (bookid, docno) DO UPDATE SET docversion = excluded.docversion"),
+        conn.Execute(postings::keepGoneVersions(QStringLiteral("(SELECT bookid, docno, docversion FROM tb_gl_trans") +
+                                                    whereOf(unstaged) + QStringLiteral(") g"),
+                                                QStringLiteral("g.bookid IS NOT NULL")),
                      unstaged.values);
         conn.Execute(QStringLiteral("DELETE FROM tb_gl_trans") + whereOf(unstaged), unstaged.values);
         const SqlCondition kept = journalOfModule(o, m, QStringLiteral("j"));

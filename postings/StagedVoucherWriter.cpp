@@ -65,16 +65,6 @@ QString unpostedCopies(const PostingSource& source, const QString& alias, QVaria
 
 QString notNullText(const QString& s) { return s.isNull() ? QStringLiteral("") : s; }
 
-// Keeps the last version of each journal header that `from` (alias g) gives where `where`
-// holds, so that a header made again under its book and number takes a later one.
-QString keepGoneVersions(const QString& from, const QString& where) {
-    return QStringLiteral(
-               "INSERT INTO tb_gl_trans_gone (bookid, docno, docversion) SELECT g.bookid, g.docno, "
-               "COALESCE(g.docversion, 0) FROM %1 WHERE %2 ON CONFLICT (bookid, docno) DO UPDATE SET docversion = "
-               "excluded.docversion")
-        .arg(from, where);
-}
-
 // The read of a source's own staged vouchers (module, kind, number; and book when
 // `inBook`): the header's key leads with them and the lines' key with the header's, so
 // the engine walks both keys in order.
@@ -119,6 +109,14 @@ QVector<StagedVoucher> readVouchers(Connection& conn, const QString& sql, const 
 }
 
 }  // namespace
+
+QString keepGoneVersions(const QString& from, const QString& where) {
+    return QStringLiteral(
+               "INSERT INTO tb_gl_trans_gone (bookid, docno, docversion) SELECT g.bookid, g.docno, "
+               "COALESCE(g.docversion, 0) FROM %1 WHERE %2 ON CONFLICT (bookid, docno) DO UPDATE SET docversion = "
+               "excluded.docversion")
+        .arg(from, where);
+}
 
 QString stagedVoucherClaim(const QString& module) { return QStringLiteral("staged/") + module.trimmed().toUpper(); }
 

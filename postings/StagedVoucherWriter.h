@@ -30,6 +30,11 @@ struct StagedVoucher {
 // a save finds, and removes, every copy a transfer made before it.
 QString stagedVoucherClaim(const QString& module);
 
+// The statement that keeps the last version of each journal header (tb_gl_trans) that `from`
+// (alias g) gives where `where` holds, in tb_gl_trans_gone, so that a header made again under
+// its book and number takes a later one: every removal of a journal header runs it.
+QString keepGoneVersions(const QString& from, const QString& where);
+
 class StagedVoucherWriter {
 public:
     explicit StagedVoucherWriter(Connection& conn) : m_conn(conn) {}

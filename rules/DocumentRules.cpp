@@ -151,10 +151,10 @@ QStringList chequesHeld(Connection& conn, const QVector<HeldNumber>& cheques, co
     return rowsOf(conn, sql + QStringLiteral(" ORDER BY chqno, bankid"), params);
 }
 
-QString chequesHeldMessage(const QString& inout, const QStringList& held) {
+QString chequesHeldMessage(const QString& inout, const QStringList& held, const QString& lineBreak) {
     const bool received = inout.compare(QLatin1String("I"), Qt::CaseInsensitive) == 0;
     return (received ? QStringLiteral("รายการเช็ครับ") : QStringLiteral("รายการเช็คจ่าย")) +
-           QStringLiteral("ซ้ำ(เลขที่เช็ค/รหัสธนาคาร) ดังต่อไปนี้..\r\n") + held.join(QLatin1Char(','));
+           QStringLiteral("ซ้ำ(เลขที่เช็ค/รหัสธนาคาร) ดังต่อไปนี้..") + lineBreak + held.join(QLatin1Char(','));
 }
 
 namespace {

@@ -82,8 +82,10 @@ QString taxInvoiceHeldMessage(const QString& taxno);
 // The cheques the register already holds for the same bank and direction ("I" received,
 // "O" issued), rows that refer to a cheque ("R") left out, each as "number/bank".
 QStringList chequesHeld(Connection& conn, const QVector<HeldNumber>& cheques, const QString& inout, const OwnRows& own);
-// The refusal of the new cheques of the direction that chequesHeld found, the list as it gave it.
-QString chequesHeldMessage(const QString& inout, const QStringList& held);
+// The refusal of the new cheques of the direction that chequesHeld found, the list as it gave
+// it after `lineBreak`.
+QString chequesHeldMessage(const QString& inout, const QStringList& held,
+                           const QString& lineBreak = QStringLiteral("\r\n"));
 // The tax invoices the register already holds: a sales one ("S") by number, a purchase
 // one by number and supplier; each as "number/person".
 QStringList taxInvoicesHeld(Connection& conn, const QVector<HeldNumber>& invoices, const QString& statustax,

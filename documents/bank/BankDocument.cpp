@@ -485,6 +485,7 @@ void BankDocumentStore::remove(BankKind kind, const QString& docno) {
     Frozen frozen;
     std::optional<BankDocument> stored;
     DocumentDelete steps;
+    steps.stagedModule = postings::module::Cheque;
     // The row locked, read with its posted flag and its period's lock.
     steps.lockStored = [&] {
         stored = read(kind, docno, &frozen);

@@ -571,6 +571,7 @@ void ChequeResultStore::remove(ChequeResultDocKind kind, const QString& docno) {
     };
     std::optional<ChequeResultDocument> stored;
     DocumentDelete steps;
+    steps.stagedModule = postings::module::Cheque;
     // The cheques it gives back, as stored (read before their locks).
     steps.claims = [&] {
         const std::optional<ChequeResultDocument> named = read(kind, docno, false);

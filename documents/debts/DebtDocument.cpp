@@ -761,6 +761,7 @@ void DebtDocumentStore::remove(DebtKind kind, const DebtDocumentKey& key) {
     const DebtKindRow& k = debtKind(kind);
     std::optional<DebtDocument> stored;
     DocumentDelete steps;
+    steps.stagedModule = k.module;
     steps.lockStored = [&] {
         stored = lockStored(kind, key);
         if (!stored) throw storedDocumentMissing(key.docno);

@@ -674,6 +674,7 @@ void SettlementStore::remove(const QString& docno) {
     Frozen frozen;
     std::optional<Settlement> stored;
     DocumentDelete steps;
+    steps.stagedModule = settlementKind(m_side).module;
     // No name: its stored cheques are locked by their rows as the check reads them, and a
     // deposit or result of one locks the same rows.
     steps.lockStored = [&] {

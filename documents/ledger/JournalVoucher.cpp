@@ -7,6 +7,7 @@
 #include "documents/DocumentSave.h"
 #include "documents/DocumentVersion.h"
 #include "documents/ledger/LedgerLines.h"
+#include "postings/StagedVoucherWriter.h"
 #include "rules/DocumentRules.h"
 
 #include <QHash>
@@ -353,12 +354,11 @@ struct Held {
     J::List list;
     int number, other, kind;  // kind: -1 none
     QString code;
-    const char* message;
+    const char* message;  // a tax invoice's; a cheque's is rules::chequesHeldMessage
 };
 const Held kHeld[] = {
-    {J::ChequesOut, J::coChqno, J::coBank, J::coKind, QStringLiteral("O"),
-     "รายการเช็คจ่ายซ้ำ(เลขที่เช็ค/รหัสธนาคาร) ดังต่อไปนี้.."},
-    {J::ChequesIn, J::ciChqno, J::ciBank, J::ciKind, QStringLiteral("I"), "รายการเช็ครับซ้ำ(เลขที่เช็ค/รหัสธนาคาร) ดังต่อไปนี้.."},
+    {J::ChequesOut, J::coChqno, J::coBank, J::coKind, QStringLiteral("O"), nullptr},
+    {J::ChequesIn, J::ciChqno, J::ciBank, J::ciKind, QStringLiteral("I"), nullptr},
     {J::TaxPurchase, J::txNo, J::txPerson, -1, QStringLiteral("P"), "รายการภาษีซื้อซ้ำ(เลขที่ใบกำกับ/รหัสบุคคล) ดังต่อไปนี้.."},
     {J::TaxSales, J::txNo, J::txPerson, -1, QStringLiteral("S"), "รายการภาษีขายซ้ำ(เลขที่ใบกำกับ/รหัสบุคคล) ดังต่อไปนี้.."},
 };
@@ -377,8 +377,10 @@ std::optional<DocumentFault> heldElsewhereFault(Connection& conn, const JournalV
         const QStringList found = h.kind >= 0 ? rules::chequesHeld(conn, asked, h.code, own)
                                               : rules::taxInvoicesHeld(conn, asked, h.code, own);
         if (found.isEmpty()) continue;
-        DocumentFault f =
-            DocumentFault::header(QString::fromUtf8(h.message) + QLatin1Char('\n') + found.join(QLatin1Char(',')));
+        const QString lineBreak(QLatin1Char('\n'));
+        DocumentFault f = DocumentFault::header(h.kind >= 0 ? rules::chequesHeldMessage(h.code, found, lineBreak)
+                                                            : QString::fromUtf8(h.message) + lineBreak +
+                                                                  found.join(QLatin1Char(',')));
         f.page = J::page(h.list);
         return f;
     }
@@ -441,16 +443,6 @@ std::optional<StoredHeader> readHeader(Connection& conn, const QVariantList& key
     return h;
 }
 
-// The cheques stored under a voucher's key; none for a new voucher.
-QVector<ChequeRow> storedCheques(Connection& conn, const QVariantList& key) {
-    if (key.isEmpty()) return {};
-    return ChequeWriter(conn).find(sourceOf(key.value(0).toString(), key.value(1).toString()));
-}
-
-QString inoutOf(const ChequeRow& r) {
-    return r.direction == ChequeDirection::Issued ? QStringLiteral("O") : QStringLiteral("I");
-}
-
 // The names of the stored cheques, claimed by a save or a delete that may drop them: a
 // deposit, clearance or return of one waits on the claim.
 QStringList storedChequeClaims(Connection& conn, const QVariantList& key) {
@@ -458,22 +450,15 @@ QStringList storedChequeClaims(Connection& conn, const QVariantList& key) {
     return rules::storedChequeClaims(conn, sourceOf(key.value(0).toString(), key.value(1).toString()));
 }
 
-// The voucher with the cheques stored under its key besides those on its lists: a cheque
-// dropped from a list, or deposited by another workstation after the voucher was shown,
-// still counts. Read once the claims are taken; a cheque stored since they were named was
-// written by another workstation meanwhile.
+// The voucher with the cheques stored under its key besides those on its lists (read once
+// the claims are taken, storedChequeLines).
 JournalVoucher withStoredCheques(Connection& conn, const JournalVoucher& v, const QVariantList& key) {
     JournalVoucher w = v;
-    for (const ChequeRow& r : storedCheques(conn, key)) {
-        DocumentDelete::requireClaimed(conn, {rules::chequeClaim(r.chqno, r.bankid, inoutOf(r))},
-                                       key.value(1).toString());
-        const bool in = r.direction != ChequeDirection::Issued;
-        const J::List list = in ? J::ChequesIn : J::ChequesOut;
-        DocumentLine l = blankLine(J::descriptor(list));
-        l.setText(in ? J::ciChqno : J::coChqno, r.chqno);
-        l.setText(in ? J::ciBank : J::coBank, r.bankid);
-        w.lines(list) << l;
-    }
+    if (key.isEmpty()) return w;
+    const StoredChequeLines stored =
+        storedChequeLines(conn, sourceOf(key.value(0).toString(), key.value(1).toString()), key.value(1).toString());
+    w.lines(J::ChequesIn) += stored.received;
+    w.lines(J::ChequesOut) += stored.issued;
     return w;
 }
 
@@ -760,6 +745,12 @@ void JournalVoucherStore::Saving::writeRow() {
                            "docversion + 1 FROM tb_gl_trans_gone WHERE bookid = ? AND docno = ?), 0))"),
             header + m_w.key());
     } else {
+        // A voucher moved to another book or number leaves its last version under the key it
+        // leaves, as a delete does.
+        if (m_storedKey != m_w.key())
+            m_conn.ExecuteReused(postings::keepGoneVersions(QStringLiteral("tb_gl_trans g"),
+                                                            QStringLiteral("g.bookid = ? AND g.docno = ?")),
+                                 m_storedKey);
         updateStoredHeader(m_conn,
                            QStringLiteral("UPDATE tb_gl_trans SET apprecord = ?, bookid = ?, docno = ?, docdate = ?, "
                                           "docno_ref = ?, docdate_ref = ?, patterngl = ?, description = ?, total = ?, "
@@ -787,11 +778,24 @@ TakenNumber JournalVoucherStore::save(const JournalVoucher& v, const QVariantLis
 
 namespace {
 
-// The voucher's own removals: its lines, then its header.
-QVector<postings::SqlPart> ownRemovals(const QVariantList& key) {
+// The voucher's own removals: its lines, then its header, whose last version is kept so that
+// a voucher typed again under its key is never taken for it. `inParts`: as parts of one
+// statement, the version read from the header's removal; else read before it.
+QVector<postings::SqlPart> ownRemovals(const QVariantList& key, bool inParts) {
     const auto [lines, lineKey] = linesRemoval(ledgerTable(), key);
-    return {{QStringLiteral("lines"), lines, lineKey},
-            {QStringLiteral("header"), QStringLiteral("DELETE FROM tb_gl_trans WHERE bookid = ? AND docno = ?"), key}};
+    const QString header = QStringLiteral("DELETE FROM tb_gl_trans WHERE bookid = ? AND docno = ?");
+    if (inParts)
+        return {{QStringLiteral("lines"), lines, lineKey},
+                {QStringLiteral("header"), header + QStringLiteral(" RETURNING bookid, docno, docversion"), key},
+                {QStringLiteral("header_gone"),
+                 postings::keepGoneVersions(QStringLiteral("header g"), QStringLiteral("g.bookid IS NOT NULL")),
+                 {}}};
+    return {
+        {QStringLiteral("lines"), lines, lineKey},
+        {QStringLiteral("header_gone"),
+         postings::keepGoneVersions(QStringLiteral("tb_gl_trans g"), QStringLiteral("g.bookid = ? AND g.docno = ?")),
+         key},
+        {QStringLiteral("header"), header, key}};
 }
 
 }  // namespace
@@ -815,7 +819,8 @@ void JournalVoucherStore::remove(const QVariantList& key) {
     };
     // The lines and the header after the postings, in one statement where the engine allows.
     steps.remove = [&] {
-        const QVector<postings::SqlPart> own = ownRemovals(key);
+        // Read before the header's removal, so in order and in one statement alike.
+        const QVector<postings::SqlPart> own = ownRemovals(key, false);
         if (stored->voucher.enteredInLedger()) {
             removeDeclaredPostings(m_conn, stored->voucher.postings(), own);
             return;
@@ -844,7 +849,7 @@ bool JournalVoucherStore::removeAtOnce(const QVariantList& key, postings::ReadAl
         fitsParams += cheques.params;
     }
     const LockedHeader header{frozen.table, frozen.keyColumns, key, frozen.frozenColumn, fits, fitsParams};
-    switch (removeDocumentAtOnce(m_conn, header, declared.source, declared.kinds(), ownRemovals(key), along)) {
+    switch (removeDocumentAtOnce(m_conn, header, declared.source, declared.kinds(), ownRemovals(key, true), along)) {
         case AtOnce::Removed:
             return true;
         case AtOnce::Frozen:

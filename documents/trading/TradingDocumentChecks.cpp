@@ -97,11 +97,10 @@ QString drawnMessage(const QString& docno) {
 // a cheque another workstation deposited after the document was shown still counts.
 TradingDocument withStoredCheques(Connection& conn, const TradingDocument& doc, const QString& storedNumber) {
     TradingDocument d = doc;
-    if (!cashpayment::hasPaymentTab(doc.kind) || storedNumber.trimmed().isEmpty()) return d;
-    const postings::PostingSource stored = doc.postingSource().withDocno(storedNumber.trimmed());
-    d.cheques += chequeLines(conn, postings::ChequeWriter(conn).find(stored),
-                             cashpayment::receivesCheques(doc.kind) ? postings::ChequeDirection::Received
-                                                                    : postings::ChequeDirection::Issued);
+    if (!cashpayment::hasPaymentTab(doc.kind)) return d;
+    d.cheques += storedChequeLines(conn, doc.postingSource().withDocno(storedNumber.trimmed()))
+                     .of(cashpayment::receivesCheques(doc.kind) ? postings::ChequeDirection::Received
+                                                                : postings::ChequeDirection::Issued);
     return d;
 }
 

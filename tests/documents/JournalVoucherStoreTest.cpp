@@ -5,6 +5,7 @@
 #include "core/Utf8.h"
 #include "core/cKeelwork.h"
 #include "db/DbValue.h"
+#include "documents/DocumentVersion.h"
 #include "documents/ledger/JournalVoucher.h"
 #include "documents/ledger/LedgerLines.h"
 #include "support/CompanyDbFixture.h"
@@ -193,6 +194,57 @@ TEST_P(JournalVoucherStoreTest, ASaveOverAVoucherGoneOrOutsideATransactionWrites
     // A new voucher is refused as well, before its header and lines are written.
     EXPECT_THROW(JournalVoucherStore(conn).save(voucher(QStringLiteral("A-2")), {}), std::logic_error);
     EXPECT_TRUE(rowsByNumber().isEmpty()) << rowsByNumber().join(' ').toStdString();
+}
+
+// Workstation B shows a voucher; A deletes it (in a transaction, or in one statement where
+// the engine allows) or moves it to another number, and types a new voucher under its
+// number: B's save of what it showed is refused as another user's change, and the new
+// voucher stays as typed.
+TEST_P(JournalVoucherStoreTest, AVoucherShownBeforeItsNumberWasDeletedAndTypedAgainIsNotSavedOverIt) {
+    enum class Gone { Deleted, DeletedAtOnce, Renumbered };
+    const struct {
+        const char* name;
+        Gone gone;
+    } cases[] = {{"deleted in a transaction", Gone::Deleted},
+                 {"deleted in one statement", Gone::DeletedAtOnce},
+                 {"moved to another number", Gone::Renumbered}};
+    Connection b;
+    ASSERT_TRUE(b.Open(connectionText())) << b.lastError().toStdString();
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        const J v = withoutCheques(voucher(QStringLiteral("A-1")));
+        save(v);
+        const std::optional<J> shown = JournalVoucherStore(b).load(v.key());
+        ASSERT_TRUE(shown);
+        if (k.gone == Gone::Renumbered) {
+            J moved = asShown(v, v.key());
+            moved.docno = QStringLiteral("A-9");
+            save(moved, v.key());
+        } else if (k.gone == Gone::Deleted || !JournalVoucherStore(conn).removeAtOnce(v.key())) {
+            remove(v.key());
+        }
+        ASSERT_FALSE(JournalVoucherStore(conn).loadHeader(v.key()));
+        J typed = v;
+        typed.description = QStringLiteral("typed again");
+        typed.lines(J::TaxSales).clear();  // the moved voucher holds its tax invoice
+        save(typed);
+
+        QString refusal;
+        try {
+            Transaction tx(b);
+            JournalVoucherStore(b).save(*shown, v.key());
+            tx.commit();
+        } catch (const DocumentFault& f) {
+            refusal = f.message;
+        } catch (const DbConflict& e) {
+            refusal = e.description();
+        }
+        EXPECT_EQ(refusal, changedByAnother(QStringLiteral("A-1"), typed.emprec).message);
+        EXPECT_EQ(rowsOf(QStringLiteral("SELECT description FROM tb_gl_trans WHERE docno = 'A-1'")),
+                  QStringList{"typed again"});
+        remove(v.key());
+        if (k.gone == Gone::Renumbered) remove({QStringLiteral("JV"), QStringLiteral("A-9")});
+    }
 }
 
 // The journal's kept months follow a voucher saved, changed (redated, its lines, its number)

@@ -1,8 +1,9 @@
 // The journal's unposted copy of a document's voucher follows the document, for every family
 // that stages one: a journal voucher read before its document was changed and transferred
 // again is not saved over the later copy, even where the document's save removed the copy
-// and the transfer made it again; and a transfer running while the document's change is
-// being saved copies the voucher that change stages, never the one it replaces.
+// and the transfer made it again; a transfer running while the document's change is being
+// saved copies the voucher that change stages, never the one it replaces; and one running
+// while the document's delete is held copies nothing of it.
 #include "core/Utf8.h"
 #include "db/DbValue.h"
 #include "documents/bank/BankDocument.h"
@@ -61,6 +62,7 @@ struct StagingCase {
     QString name;
     QString docno;
     SaveWithVoucher save;
+    std::function<void(Connection&)> remove;  // the stored document deleted
 };
 
 // Saves `fresh` when new, else the stored document `load` reads, each with the voucher of
@@ -157,6 +159,11 @@ protected:
         return {u8("1100 ") + a + u' ' + zero, u8("2100 ") + zero + u' ' + a, a};
     }
 
+    // Runs `work` on conn in a transaction held uncommitted while workstation B runs the
+    // transfer, then commits it: the transfer waits for it (on a server, seen waiting on a
+    // lock through `watch`); the transfer's outcome, its message kept.
+    RunOutcome transferWhileHeld(Connection& watch, const std::function<void()>& work, QString* message);
+
     Connection other;  // workstation B
 };
 
@@ -182,7 +189,8 @@ QVector<StagingCase> JournalFollowsItsDocumentTest::cases() {
                                d, [=](Connection& c) { return BankDocumentStore(c).load(kind, no); },
                                [](Connection& c, const BankDocument& x, bool isNew) {
                                    BankDocumentStore(c).save(x, isNew ? QString() : x.docno);
-                               })};
+                               }),
+                           [=](Connection& c) { BankDocumentStore(c).remove(kind, no); }};
     }
     for (const Side side : {Side::Sales, Side::Purchase}) {
         const TradingKindRow* row = nullptr;
@@ -201,7 +209,8 @@ QVector<StagingCase> JournalFollowsItsDocumentTest::cases() {
                                d, [=](Connection& c) { return TradingDocumentStore(c).load(kind, no); },
                                [](Connection& c, const TradingDocument& x, bool isNew) {
                                    TradingDocumentStore(c).save(x, isNew ? QVariantList() : x.key());
-                               })};
+                               }),
+                           [=](Connection& c) { TradingDocumentStore(c).remove(kind, {no}); }};
     }
     for (const ChequeResultDocKind kind : chequeResultKinds()) {
         const ChequeResultKindRow& k = chequeResultKind(kind);
@@ -223,7 +232,8 @@ QVector<StagingCase> JournalFollowsItsDocumentTest::cases() {
                                    d, [=](Connection& c) { return ChequeResultStore(c).load(kind, no); },
                                    [](Connection& c, const ChequeResultDocument& x, bool isNew) {
                                        ChequeResultStore(c).save(x, isNew ? QString() : x.docno);
-                                   })};
+                                   }),
+                               [=](Connection& c) { ChequeResultStore(c).remove(kind, no); }};
             break;  // the register's one received cheque
         }
     }
@@ -246,7 +256,8 @@ QVector<StagingCase> JournalFollowsItsDocumentTest::cases() {
                                x, [=](Connection& c) { return SettlementStore(c, side).load(no); },
                                [side](Connection& c, const Settlement& y, bool isNew) {
                                    SettlementStore(c, side).save(y, isNew ? QString() : y.docno);
-                               })};
+                               }),
+                           [=](Connection& c) { SettlementStore(c, side).remove(no); }};
     }
     {
         const DebtKindRow& k = debtKinds().first();
@@ -270,7 +281,8 @@ QVector<StagingCase> JournalFollowsItsDocumentTest::cases() {
                                d, [=](Connection& c) { return DebtDocumentStore(c).load(kind, key); },
                                [](Connection& c, const DebtDocument& x, bool isNew) {
                                    DebtDocumentStore(c).save(x, isNew ? DebtDocumentKey() : x.key());
-                               })};
+                               }),
+                           [=](Connection& c) { DebtDocumentStore(c).remove(kind, key); }};
     }
     {
         const OtherKindRow& k = otherKinds().first();
@@ -295,7 +307,8 @@ QVector<StagingCase> JournalFollowsItsDocumentTest::cases() {
                                d, [=](Connection& c) { return OtherIncomeExpenseStore(c).load(kind, no); },
                                [](Connection& c, const OtherIncomeExpense& x, bool isNew) {
                                    OtherIncomeExpenseStore(c).save(x, isNew ? QString() : x.docno);
-                               })};
+                               }),
+                           [=](Connection& c) { OtherIncomeExpenseStore(c).remove(kind, no); }};
     }
     return out;
 }
@@ -361,6 +374,40 @@ TEST_P(JournalFollowsItsDocumentTest, AVoucherReadBeforeItsDocumentChangedAndWas
     }
 }
 
+RunOutcome JournalFollowsItsDocumentTest::transferWhileHeld(Connection& watch, const std::function<void()>& work,
+                                                            QString* message) {
+    std::atomic<qint64> backend{0};
+    std::atomic<bool> done{false};
+    RunOutcome outcome = RunOutcome::Failed;
+    std::thread run;
+    {
+        Transaction tx(conn);
+        const std::string failed = failureOf(work);
+        EXPECT_EQ(failed, "");
+        if (!failed.empty()) return RunOutcome::Failed;
+        run = std::thread([&] {
+            Connection c;
+            if (c.Open(connectionText())) {
+                backend = isPg() ? c.Scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong() : -1;
+                outcome = transfer(c, message);
+            } else {
+                backend = -1;
+                *message = c.lastError();
+            }
+            done = true;
+        });
+        if (isPg()) {
+            EXPECT_TRUE(waitedOnALock(watch, backend, done)) << "the transfer did not wait for the document";
+        } else {
+            while (backend == 0) std::this_thread::yield();
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the transfer waits meanwhile
+        }
+        tx.commit();
+    }
+    run.join();
+    return outcome;
+}
+
 // A document of 100 staged and not yet transferred; its change to 300 held uncommitted while
 // workstation B runs the transfer: the transfer waits for the save and copies 300, the
 // voucher the journal and the document agree on.
@@ -370,36 +417,28 @@ TEST_P(JournalFollowsItsDocumentTest, ATransferWhileTheDocumentsChangeIsSavedCop
     for (const StagingCase& k : cases()) {
         SCOPED_TRACE(k.name.toStdString());
         ASSERT_EQ(failureOf([&] { committed(conn, [&] { k.save(conn, Decimal(100), true); }); }), "");
-        std::atomic<qint64> backend{0};
-        std::atomic<bool> done{false};
-        RunOutcome outcome = RunOutcome::Failed;
         QString message;
-        std::thread run;
-        {
-            Transaction tx(conn);
-            ASSERT_EQ(failureOf([&] { k.save(conn, Decimal(300), false); }), "");
-            run = std::thread([&] {
-                Connection c;
-                if (c.Open(connectionText())) {
-                    backend = isPg() ? c.Scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong() : -1;
-                    outcome = transfer(c, &message);
-                } else {
-                    backend = -1;
-                    message = c.lastError();
-                }
-                done = true;
-            });
-            if (isPg()) {
-                EXPECT_TRUE(waitedOnALock(watch, backend, done)) << "the transfer did not wait for the save";
-            } else {
-                while (backend == 0) std::this_thread::yield();
-                std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the transfer waits meanwhile
-            }
-            tx.commit();
-        }
-        run.join();
+        const RunOutcome outcome = transferWhileHeld(
+            watch, [&] { k.save(conn, Decimal(300), false); }, &message);
         ASSERT_EQ(outcome, RunOutcome::Done) << message.toStdString();
         EXPECT_EQ(journalOf(k.docno), journalOf(300)) << "the journal holds the voucher the change replaced";
+    }
+}
+
+// A document of 100 staged and not yet transferred; its delete held uncommitted while
+// workstation B runs the transfer: the transfer waits for the delete and copies nothing, so
+// the journal keeps no voucher of a document that is gone.
+TEST_P(JournalFollowsItsDocumentTest, ATransferWhileTheDocumentIsDeletedCopiesNothingOfIt) {
+    Connection watch;
+    ASSERT_TRUE(watch.Open(connectionText()));
+    for (const StagingCase& k : cases()) {
+        SCOPED_TRACE(k.name.toStdString());
+        ASSERT_EQ(failureOf([&] { committed(conn, [&] { k.save(conn, Decimal(100), true); }); }), "");
+        QString message;
+        const RunOutcome outcome = transferWhileHeld(
+            watch, [&] { k.remove(conn); }, &message);
+        ASSERT_EQ(outcome, RunOutcome::Done) << message.toStdString();
+        EXPECT_EQ(journalOf(k.docno), QStringList()) << "the journal keeps the voucher of a deleted document";
     }
 }
 
