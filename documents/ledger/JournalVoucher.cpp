@@ -746,17 +746,27 @@ void JournalVoucherStore::Saving::writeRow() {
             header + m_w.key());
     } else {
         // A voucher moved to another book or number leaves its last version under the key it
-        // leaves, as a delete does.
-        if (m_storedKey != m_w.key())
+        // leaves, as a delete does, and takes one past both its own version and the one last
+        // left under the key it takes, as a new voucher does.
+        const bool moved = m_storedKey != m_w.key();
+        QVariantList params = header;
+        QString version = nextVersionAssignment();
+        if (moved) {
             m_conn.ExecuteReused(postings::keepGoneVersions(QStringLiteral("tb_gl_trans g"),
                                                             QStringLiteral("g.bookid = ? AND g.docno = ?")),
                                  m_storedKey);
+            version = QStringLiteral(
+                "docversion = (SELECT CASE WHEN MAX(g.docversion) > COALESCE(tb_gl_trans.docversion, 0) THEN "
+                "MAX(g.docversion) ELSE COALESCE(tb_gl_trans.docversion, 0) END FROM tb_gl_trans_gone g WHERE "
+                "g.bookid = ? AND g.docno = ?) + 1");
+            params += m_w.key();
+        }
         updateStoredHeader(m_conn,
                            QStringLiteral("UPDATE tb_gl_trans SET apprecord = ?, bookid = ?, docno = ?, docdate = ?, "
                                           "docno_ref = ?, docdate_ref = ?, patterngl = ?, description = ?, total = ?, "
                                           "postgl = ?, recdate = ?, emprec = ?, %1 WHERE bookid = ? AND docno = ?")
-                               .arg(nextVersionAssignment()),
-                           header + m_storedKey, m_stored);
+                               .arg(version),
+                           params + m_storedKey, m_stored);
     }
     saveLines(m_conn, J::descriptor(J::Ledger), ledgerTable(), m_storedKey, m_w.key(), m_w.lines(J::Ledger));
 }

@@ -198,36 +198,50 @@ TEST_P(JournalVoucherStoreTest, ASaveOverAVoucherGoneOrOutsideATransactionWrites
 
 // Workstation B shows a voucher; A deletes it (in a transaction, or in one statement where
 // the engine allows) or moves it to another number, and types a new voucher under its
-// number: B's save of what it showed is refused as another user's change, and the new
-// voucher stays as typed.
+// number or moves another voucher onto it: B's save of what it showed is refused as another
+// user's change, and the voucher now under the number stays as A saved it.
 TEST_P(JournalVoucherStoreTest, AVoucherShownBeforeItsNumberWasDeletedAndTypedAgainIsNotSavedOverIt) {
-    enum class Gone { Deleted, DeletedAtOnce, Renumbered };
+    enum class Gone { Deleted, DeletedAtOnce, Renumbered, AnotherMovedOnto };
     const struct {
         const char* name;
         Gone gone;
     } cases[] = {{"deleted in a transaction", Gone::Deleted},
                  {"deleted in one statement", Gone::DeletedAtOnce},
-                 {"moved to another number", Gone::Renumbered}};
+                 {"moved to another number", Gone::Renumbered},
+                 {"deleted, another voucher moved onto its number", Gone::AnotherMovedOnto}};
     Connection b;
     ASSERT_TRUE(b.Open(connectionText())) << b.lastError().toStdString();
     for (const auto& k : cases) {
         SCOPED_TRACE(k.name);
         const J v = withoutCheques(voucher(QStringLiteral("A-1")));
         save(v);
+        if (k.gone == Gone::AnotherMovedOnto) save(asShown(v, v.key()), v.key());  // shown past its first version
         const std::optional<J> shown = JournalVoucherStore(b).load(v.key());
         ASSERT_TRUE(shown);
         if (k.gone == Gone::Renumbered) {
             J moved = asShown(v, v.key());
             moved.docno = QStringLiteral("A-9");
             save(moved, v.key());
-        } else if (k.gone == Gone::Deleted || !JournalVoucherStore(conn).removeAtOnce(v.key())) {
+        } else if (k.gone != Gone::DeletedAtOnce || !JournalVoucherStore(conn).removeAtOnce(v.key())) {
             remove(v.key());
         }
         ASSERT_FALSE(JournalVoucherStore(conn).loadHeader(v.key()));
         J typed = v;
         typed.description = QStringLiteral("typed again");
         typed.lines(J::TaxSales).clear();  // the moved voucher holds its tax invoice
-        save(typed);
+        if (k.gone == Gone::AnotherMovedOnto) {
+            // Another voucher, saved until its own version is one short of the one shown.
+            const QVariantList other{QStringLiteral("JV"), QStringLiteral("A-5")};
+            typed.docno = QStringLiteral("A-5");
+            save(typed);
+            while (asShown(typed, other).version.value_or(0) + 1 < shown->version.value_or(0))
+                save(asShown(typed, other), other);
+            J moved = asShown(typed, other);
+            moved.docno = QStringLiteral("A-1");
+            save(moved, other);
+        } else {
+            save(typed);
+        }
 
         QString refusal;
         try {
