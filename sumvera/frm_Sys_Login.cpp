@@ -5,6 +5,7 @@
 #include "core/clsIniFiles.h"
 #include "core/mForm.h"
 #include "db/Connection.h"
+#include "db/FileAccess.h"
 #include "db/clsDatabase.h"
 #include "schema/SchemaRegistry.h"
 #include "session/cUser.h"
@@ -21,6 +22,8 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <utility>
 
 frm_Sys_Login::frm_Sys_Login(QWidget* parent, const QString& startGroup) : QDialog(parent) {
     setWindowTitle(QStringLiteral("เข้าสู่ระบบ"));
@@ -52,6 +55,8 @@ frm_Sys_Login::frm_Sys_Login(QWidget* parent, const QString& startGroup) : QDial
     box->addWidget(lblStatus);
     box->addLayout(buttons);
 
+    // A company list this account may not read lists no company: told why once the window shows.
+    m_listRefusal = fileAccessRefusal(gs_configpath, false);
     clsIniFiles ini;
     ini.setIniFile(gs_configpath);
     for (const QString& id : ini.ReadSectionNames()) {
@@ -74,10 +79,11 @@ frm_Sys_Login::frm_Sys_Login(QWidget* parent, const QString& startGroup) : QDial
 
 void frm_Sys_Login::paintEvent(QPaintEvent* event) {
     QDialog::paintEvent(event);
-    if (m_pendingIndex < 0 || m_openPosted) return;
+    if (m_openPosted || (m_pendingIndex < 0 && m_listRefusal.isEmpty())) return;
     // After the first paint, so that the window is on screen before the database is reached.
     m_openPosted = true;
     QTimer::singleShot(0, this, [this] {
+        if (!m_listRefusal.isEmpty()) MsgBox(std::exchange(m_listRefusal, QString()), MsgStyle::Exclamation);
         const int index = m_pendingIndex;
         m_pendingIndex = -1;
         if (index >= 0 && cboDataGroup->currentIndex() == index && !m_connected) openGroup(index);

@@ -3,8 +3,10 @@
 // and password. Choosing a group opens the shared connection on it (the group chosen at
 // the start is opened right after the window is first painted); OK accepts the
 // user, brings an older database to structure version "4.0" when the user agrees,
-// loads the company settings and opens the main window.
+// loads the company settings and opens the main window. A data-group file this account may
+// not read is told once the window is first painted: which file or folder, whose, and why.
 #include <QDialog>
+#include <QString>
 #include <QStringList>
 
 class QComboBox;
@@ -44,6 +46,7 @@ private:
     QStringList m_groups;
     int m_connectedIndex = -1;
     int m_pendingIndex = -1;  // chosen at the start, opened once painted
+    QString m_listRefusal;    // why the company list cannot be read, told once painted
     bool m_openPosted = false;
     bool m_connected = false;
 };

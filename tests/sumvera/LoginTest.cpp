@@ -15,10 +15,18 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+
+#include <cstdlib>
+#include <memory>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -56,6 +64,33 @@ public:
         if (event->type() == QEvent::Paint) ++paints;
         return false;
     }
+};
+
+QString accountName(uid_t uid) {
+    const struct passwd* p = ::getpwuid(uid);
+    return p ? QString::fromLocal8Bit(p->pw_name) : QString::number(uid);
+}
+
+// The test process as an account that is not root while it lives, for root reads every file:
+// its real and effective user become nobody's, and the saved one stays root to come back.
+class NotRoot {
+public:
+    NotRoot() {
+        if (::geteuid() != 0) return;
+        const struct passwd* p = ::getpwnam("nobody");
+        m_dropped = p && ::setresuid(p->pw_uid, p->pw_uid, 0) == 0;
+        m_failed = !m_dropped;
+    }
+    ~NotRoot() {
+        if (m_dropped && ::setresuid(0, 0, 0) != 0) std::abort();
+    }
+    NotRoot(const NotRoot&) = delete;
+    NotRoot& operator=(const NotRoot&) = delete;
+    bool failed() const { return m_failed; }
+
+private:
+    bool m_dropped = false;
+    bool m_failed = false;
 };
 
 // ---- the log-in window --------------------------------------------------------------------
@@ -296,6 +331,66 @@ TEST_P(LoginWindowTest, ReportsAGroupThatCannotBeOpened) {
     // A working group chosen afterwards is used.
     logIn(w, QStringLiteral("SDB1"), QStringLiteral("ADMIN"), kAdminPassword);
     EXPECT_TRUE(gobjUser);
+}
+
+// A data-group file the account may not read (another account's alone, or behind a folder
+// it may not pass) is told once the window shows, naming the file or folder and its owner;
+// the window lists no company and stays usable.
+TEST_P(LoginWindowTest, ADataGroupFileTheAccountCannotReadIsToldOnce) {
+    const QString owner = accountName(::geteuid());
+    const QString config = QFileInfo(gs_configpath).absolutePath();
+    const struct {
+        const char* what;
+        QString shut;  // made 0000 while the window loads the list
+        QString told;
+    } cases[] = {
+        {"the file", gs_configpath, QStringLiteral("แฟ้มเป็นของผู้ใช้ %1").arg(owner)},
+        {"its folder", config, QStringLiteral("โฟลเดอร์ %1 เป็นของผู้ใช้ %2").arg(QDir::toNativeSeparators(config), owner)},
+    };
+    // Every folder above the list may be passed by the account the window runs as.
+    for (const QString& folder : {tempPath(), config})
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0711), 0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        prompts.clear();
+        endCodes.clear();
+        const QByteArray shut = QFile::encodeName(c.shut);
+        struct stat was {};
+        ASSERT_EQ(::stat(shut.constData(), &was), 0);
+        ASSERT_EQ(::chmod(shut.constData(), 0), 0);
+        std::unique_ptr<frm_Sys_Login> made;
+        QString reader;
+        {
+            NotRoot notRoot;
+            ASSERT_FALSE(notRoot.failed()) << "cannot run as nobody";
+            reader = accountName(::geteuid());
+            made = std::make_unique<frm_Sys_Login>(nullptr, QStringLiteral("SDB1"));
+        }
+        ASSERT_EQ(::chmod(shut.constData(), was.st_mode & 07777), 0);
+        frm_Sys_Login& w = *made;
+        EXPECT_TRUE(w.groupIds().isEmpty());
+        EXPECT_EQ(w.cboDataGroup->count(), 0);
+        EXPECT_TRUE(prompts.isEmpty());
+        w.show();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !prompts.isEmpty(); }, 5000));
+        w.update();
+        QCoreApplication::processEvents();
+        ASSERT_EQ(prompts.size(), 1);
+        const QString refusal =
+            QStringLiteral("ผู้ใช้ %1 อ่านแฟ้ม %2 ไม่ได้: ").arg(reader, QDir::toNativeSeparators(gs_configpath));
+        EXPECT_TRUE(prompts[0].startsWith(refusal + c.told)) << prompts[0].toStdString();
+        EXPECT_TRUE(w.isVisible());
+        // OK asks for a company, Cancel ends the program.
+        w.txtUserID->setText(QStringLiteral("ADMIN"));
+        w.txtPassword->setText(kAdminPassword);
+        w.cmdOK->click();
+        ASSERT_EQ(prompts.size(), 2);
+        EXPECT_EQ(prompts[1], QStringLiteral("โปรดเลือกข้อมูลบริษัท.."));
+        EXPECT_FALSE(gobjUser);
+        EXPECT_TRUE(w.isVisible());
+        w.cmdCancel->click();
+        EXPECT_EQ(endCodes, QList<int>{0});
+    }
 }
 
 TEST_P(LoginWindowTest, AsksForAGroupFirst) {
