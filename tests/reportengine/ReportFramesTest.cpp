@@ -260,6 +260,51 @@ TEST_F(ReportViewerTest, APdfExportShowsItsPagesOnAMeterAndItsCancelLeavesNoFile
     }
 }
 
+// An export from a preview still being built builds the rest under its meter, the window's
+// events running between slices: cancelled then, it writes nothing; let run, every page.
+TEST_F(ReportViewerTest, AnExportFromAPreviewStillBuildingBuildsTheRestUnderItsMeter) {
+    ReportParams p;
+    CodeList r(p);
+    ReportRows data({QStringLiteral("code"), QStringLiteral("name")});
+    for (int i = 0; i < 3000; ++i) data.append({QStringLiteral("C%1").arg(i), u8("ชื่อ %1").arg(i)});
+    const int whole = pagesDocument(3000).pageCount();
+    for (const bool cancel : {true, false}) {
+        SCOPED_TRACE(cancel ? "cancelled" : "whole");
+        prompts.clear();
+        const QString file = dir.filePath(cancel ? QStringLiteral("c.pdf") : QStringLiteral("w.pdf"));
+        ReportRunner runner(QStringLiteral("Rep_Test_Codes"), dir.path());
+        runner.sliceRows = 50;
+        int pagesWhenCancelled = -1;
+        runner.showViewer = [&](ReportViewer& v) {
+            ASSERT_TRUE(v.building());
+            ScopedAnswers answering;
+            answering.saveFile([&](const SaveFileRequest&) { return SaveFileAnswer{true, file, 1}; });
+            QTimer timer;
+            QObject::connect(&timer, &QTimer::timeout, [&] {
+                auto* meter = v.findChild<QProgressDialog*>(QStringLiteral("exportMeter"));
+                if (!cancel || !meter || pagesWhenCancelled >= 0) return;
+                pagesWhenCancelled = v.pageBox->maximum();
+                if (auto* button = meter->findChild<QPushButton*>()) button->click();
+            });
+            timer.start(0);
+            v.actExportPdf->trigger();
+            timer.stop();
+        };
+        runner.preview(r, data, nullptr, QString());
+        if (cancel) {
+            EXPECT_GE(pagesWhenCancelled, 1);
+            EXPECT_LT(pagesWhenCancelled, whole);
+            EXPECT_FALSE(QFile::exists(file));
+            EXPECT_TRUE(prompts.isEmpty());
+        } else {
+            EXPECT_EQ(prompts, QStringList{u8("นำข้อมูลออก เสร็จเรียบร้อย..")});
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+            EXPECT_EQ(f.readAll().count("/Type /Page\n"), whole);
+        }
+    }
+}
+
 TEST_F(ReportViewerTest, ToolbarSettingIsReadAndStored) {
     SaveSetting(kAppTitle, QStringLiteral("Toolbar"), QStringLiteral("Show"), QStringLiteral("False"));
     {
