@@ -615,13 +615,12 @@ void gatherTexts(QPainter& p, const ReportDocument& doc, FontCache& fonts, Shape
     }
 }
 
-void writePdf(const ReportDocument& doc, const QString& path) {
-    {
-        QFile probe(path);
-        if (!probe.open(QIODevice::WriteOnly))
-            throw SvError(SvError::BadFileName, QStringLiteral("%1: %2").arg(path, probe.errorString()));
-    }
-    QPdfWriter w(path);
+bool writePdf(const ReportDocument& doc, const QString& path, const ExportProgress& progress) {
+    // Written beside the file and put in its place once whole.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw SvError(SvError::BadFileName, QStringLiteral("%1: %2").arg(path, file.errorString()));
+    QPdfWriter w(&file);
     w.setResolution(int(kTwipsPerInch));
     w.setTitle(doc.title.isEmpty() ? doc.name : doc.title);
     w.setCreator(QStringLiteral("Sumvera"));
@@ -634,11 +633,19 @@ void writePdf(const ReportDocument& doc, const QString& path) {
     ShapedText& shaping = keptShaping(Shaping::Pdf);
     FontCache fonts(doc, &shaping);
     gatherTexts(p, doc, fonts, shaping);
-    for (int i = 0; i < doc.pageCount(); ++i) {
+    const int pages = doc.pageCount();
+    for (int i = 0; i < pages; ++i) {
+        if (progress && !progress(i, pages)) {
+            p.end();
+            file.cancelWriting();
+            return false;
+        }
         if (i > 0) w.newPage();
         paintPage(p, doc, i, fonts, TextDrawing::Pdf);
     }
     p.end();
+    checkedCommit(file, path);
+    return true;
 }
 
 QString documentText(const ReportDocument& doc) {
@@ -938,11 +945,10 @@ void writeXlsx(const ReportDocument& doc, const QString& path) {
                           path, QString::fromUtf8(libxlsxwriter::lxw_strerror(err != LXW_NO_ERROR ? err : closed))));
 }
 
-void exportDocument(const ReportDocument& doc, ExportKind kind, const QString& path) {
+bool exportDocument(const ReportDocument& doc, ExportKind kind, const QString& path, const ExportProgress& progress) {
     switch (kind) {
         case ExportKind::Pdf:
-            writePdf(doc, path);
-            break;
+            return writePdf(doc, path, progress);
         case ExportKind::Rtf:
             writeRtf(doc, path);
             break;
@@ -953,6 +959,7 @@ void exportDocument(const ReportDocument& doc, ExportKind kind, const QString& p
             writeText(doc, path);
             break;
     }
+    return true;
 }
 
 }  // namespace rpt
