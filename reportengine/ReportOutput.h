@@ -54,12 +54,12 @@ void printDocument(const ReportDocument& doc, QPrinter& printer);
 // then leaves no file (and a file it was to replace as it was).
 using ExportProgress = std::function<bool(int page, int pages)>;
 
-// The PDF, its pages told to `progress`; false when stopped.
+// The files, their pages told to `progress`; false when stopped.
 bool writePdf(const ReportDocument& doc, const QString& path, const ExportProgress& progress = {});
-void writeXlsx(const ReportDocument& doc, const QString& path);
-void writeText(const ReportDocument& doc, const QString& path);
-void writeRtf(const ReportDocument& doc, const QString& path);
-// The file of a kind; false when `progress` stopped it (the PDF tells its pages).
+bool writeXlsx(const ReportDocument& doc, const QString& path, const ExportProgress& progress = {});
+bool writeText(const ReportDocument& doc, const QString& path, const ExportProgress& progress = {});
+bool writeRtf(const ReportDocument& doc, const QString& path, const ExportProgress& progress = {});
+// The file of a kind; false when `progress` stopped it.
 bool exportDocument(const ReportDocument& doc, ExportKind kind, const QString& path,
                     const ExportProgress& progress = {});
 

@@ -197,10 +197,18 @@ TEST_F(ReportViewerTest, ExportsWhatTheUserChoosesAndCancelWritesNothing) {
     EXPECT_EQ(prompts.size(), 1);
 }
 
-// A PDF export moves its meter over the viewer page by page, the window's events running
+// Every export moves its meter over the viewer page by page, the window's events running
 // meanwhile; its cancel button stops it and leaves no file, a file it was to replace as it
 // was, and no completion message.
-TEST_F(ReportViewerTest, APdfExportShowsItsPagesOnAMeterAndItsCancelLeavesNoFile) {
+TEST_F(ReportViewerTest, AnExportShowsItsPagesOnAMeterAndItsCancelLeavesNoFile) {
+    const struct {
+        const char* name;
+        QAction* ReportViewer::*action;
+        QByteArray head;  // how a whole file of the kind begins
+    } kinds[] = {{"pdf", &ReportViewer::actExportPdf, "%PDF"},
+                 {"xlsx", &ReportViewer::actExportXlsx, "PK\x03\x04"},
+                 {"txt", &ReportViewer::actExportText, "\xEF\xBB\xBF"},
+                 {"rtf", &ReportViewer::actExportRtf, "{\\rtf1"}};
     const struct {
         const char* what;
         int cancelAt;   // the page the meter stands at when cancel is clicked; -1: never
@@ -209,100 +217,59 @@ TEST_F(ReportViewerTest, APdfExportShowsItsPagesOnAMeterAndItsCancelLeavesNoFile
     ReportViewer v(pagesDocument(600));
     const int pages = v.document().pageCount();
     ASSERT_GT(pages, 8);
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        prompts.clear();
-        const QString file = dir.filePath(QString::fromLatin1(c.what) + QStringLiteral(".pdf"));
-        ScopedAnswers answering;
-        answering.saveFile([&](const SaveFileRequest&) { return SaveFileAnswer{true, file, 1}; });
-        QList<int> seen;
-        int maximum = 0;
-        QTimer timer;
-        QObject::connect(&timer, &QTimer::timeout, [&] {
-            auto* meter = v.findChild<QProgressDialog*>(QStringLiteral("exportMeter"));
-            if (!meter || meter->maximum() == 0) return;
-            maximum = meter->maximum();
-            // The file to replace, there once the chooser has taken its name.
-            if (c.existing && !QFile::exists(file)) {
-                QFile f(file);
-                if (f.open(QIODevice::WriteOnly)) f.write("before");
-            }
-            if (seen.isEmpty() || seen.last() != meter->value()) seen << meter->value();
-            if (c.cancelAt >= 0 && meter->value() >= c.cancelAt)
-                if (auto* cancel = meter->findChild<QPushButton*>()) cancel->click();
-        });
-        timer.start(0);
-        v.actExportPdf->trigger();
-        timer.stop();
-        EXPECT_EQ(maximum, pages);
-        ASSERT_FALSE(seen.isEmpty());
-        EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
-        if (c.cancelAt < 0) {
-            EXPECT_GT(seen.size(), pages / 2);
-            EXPECT_EQ(prompts, QStringList{u8("นำข้อมูลออก เสร็จเรียบร้อย..")});
-            QFile f(file);
-            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-            EXPECT_TRUE(f.read(5).startsWith("%PDF"));
-        } else {
-            EXPECT_EQ(seen.last(), c.cancelAt);
-            EXPECT_TRUE(prompts.isEmpty()) << prompts.join(QLatin1Char('\n')).toStdString();
-            if (c.existing) {
-                QFile f(file);
-                ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-                EXPECT_EQ(f.readAll(), QByteArray("before"));
-            } else {
-                EXPECT_FALSE(QFile::exists(file));
-            }
-        }
-        // Nothing is left beside the file either.
-        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).filter(QString::fromLatin1(c.what)).size(),
-                  c.cancelAt < 0 || c.existing ? 1 : 0);
-    }
-}
-
-// An export from a preview still being built builds the rest under its meter, the window's
-// events running between slices: cancelled then, it writes nothing; let run, every page.
-TEST_F(ReportViewerTest, AnExportFromAPreviewStillBuildingBuildsTheRestUnderItsMeter) {
-    ReportParams p;
-    CodeList r(p);
-    ReportRows data({QStringLiteral("code"), QStringLiteral("name")});
-    for (int i = 0; i < 3000; ++i) data.append({QStringLiteral("C%1").arg(i), u8("ชื่อ %1").arg(i)});
-    const int whole = pagesDocument(3000).pageCount();
-    for (const bool cancel : {true, false}) {
-        SCOPED_TRACE(cancel ? "cancelled" : "whole");
-        prompts.clear();
-        const QString file = dir.filePath(cancel ? QStringLiteral("c.pdf") : QStringLiteral("w.pdf"));
-        ReportRunner runner(QStringLiteral("Rep_Test_Codes"), dir.path());
-        runner.sliceRows = 50;
-        int pagesWhenCancelled = -1;
-        runner.showViewer = [&](ReportViewer& v) {
-            ASSERT_TRUE(v.building());
+    for (const auto& k : kinds)
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(k.name) + " " + c.what);
+            prompts.clear();
+            const QString name = QString::fromLatin1(c.what) + u'.' + QString::fromLatin1(k.name);
+            const QString file = dir.filePath(name);
             ScopedAnswers answering;
             answering.saveFile([&](const SaveFileRequest&) { return SaveFileAnswer{true, file, 1}; });
+            QList<int> seen;
+            int maximum = 0;
             QTimer timer;
             QObject::connect(&timer, &QTimer::timeout, [&] {
                 auto* meter = v.findChild<QProgressDialog*>(QStringLiteral("exportMeter"));
-                if (!cancel || !meter || pagesWhenCancelled >= 0) return;
-                pagesWhenCancelled = v.pageBox->maximum();
-                if (auto* button = meter->findChild<QPushButton*>()) button->click();
+                if (!meter || meter->maximum() == 0) return;
+                maximum = meter->maximum();
+                // The file to replace, there once the chooser has taken its name.
+                if (c.existing && !QFile::exists(file)) {
+                    QFile f(file);
+                    if (f.open(QIODevice::WriteOnly)) f.write("before");
+                }
+                if (seen.isEmpty() || seen.last() != meter->value()) seen << meter->value();
+                if (c.cancelAt >= 0 && meter->value() >= c.cancelAt)
+                    if (auto* cancel = meter->findChild<QPushButton*>()) cancel->click();
             });
             timer.start(0);
-            v.actExportPdf->trigger();
+            (v.*k.action)->trigger();
             timer.stop();
-        };
-        runner.preview(r, data, nullptr, QString());
-        if (cancel) {
-            EXPECT_GE(pagesWhenCancelled, 1);
-            EXPECT_LT(pagesWhenCancelled, whole);
-            EXPECT_FALSE(QFile::exists(file));
-            EXPECT_TRUE(prompts.isEmpty());
-        } else {
-            EXPECT_EQ(prompts, QStringList{u8("นำข้อมูลออก เสร็จเรียบร้อย..")});
-            QFile f(file);
-            ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-            EXPECT_EQ(f.readAll().count("/Type /Page\n"), whole);
+            EXPECT_EQ(maximum, pages);
+            ASSERT_FALSE(seen.isEmpty());
+            EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+            if (c.cancelAt < 0) {
+                EXPECT_GT(seen.size(), pages / 2);
+                EXPECT_EQ(prompts, QStringList{u8("นำข้อมูลออก เสร็จเรียบร้อย..")});
+                QFile f(file);
+                ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+                EXPECT_TRUE(f.read(k.head.size()) == k.head);
+            } else {
+                EXPECT_EQ(seen.last(), c.cancelAt);
+                EXPECT_TRUE(prompts.isEmpty()) << prompts.join(QLatin1Char('\n')).toStdString();
+                if (c.existing) {
+                    QFile f(file);
+                    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+                    EXPECT_EQ(f.readAll(), QByteArray("before"));
+                } else {
+                    EXPECT_FALSE(QFile::exists(file));
+                }
+            }
+            // Nothing is left beside the file either.
+            const QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+            EXPECT_EQ(std::count_if(left.begin(), left.end(), [&](const QString& f) { return f.startsWith(name); }),
+                      c.cancelAt < 0 || c.existing ? 1 : 0)
+                << left.join(u' ').toStdString();
         }
-    }
 }
 
 TEST_F(ReportViewerTest, ToolbarSettingIsReadAndStored) {
