@@ -253,6 +253,8 @@ TEST_F(ReportViewerTest, AnExportShowsItsPagesOnAMeterAndItsCancelLeavesNoFile) 
                 QFile f(file);
                 ASSERT_TRUE(f.open(QIODevice::ReadOnly));
                 EXPECT_TRUE(f.read(k.head.size()) == k.head);
+                // A new file has a new file's rights, not those of a private one beside it.
+                EXPECT_TRUE(QFile::permissions(file) & QFile::ReadOther);
             } else {
                 EXPECT_EQ(seen.last(), c.cancelAt);
                 EXPECT_TRUE(prompts.isEmpty()) << prompts.join(QLatin1Char('\n')).toStdString();
