@@ -20,6 +20,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <cstdio>
 #include <deque>
 #include <filesystem>
 #include <memory>
@@ -1000,6 +1001,13 @@ bool writeXlsx(const ReportDocument& doc, const QString& path, const ExportProgr
         return err == LXW_NO_ERROR;
     });
     if (!whole) {
+        // The library's free leaves each sheet's spool of rows open (and its disk held).
+        for (lxw_worksheet* sheet : sheets)
+            if (FILE* spool = sheet->optimize_tmpfile) {
+                if (sheet->file == spool) sheet->file = nullptr;
+                sheet->optimize_tmpfile = nullptr;
+                std::fclose(spool);
+            }
         libxlsxwriter::lxw_workbook_free(wb);
         return false;
     }

@@ -37,6 +37,7 @@
 #include <QToolBar>
 
 #include <algorithm>
+#include <unistd.h>
 
 using namespace rpt;
 
@@ -197,6 +198,22 @@ TEST_F(ReportViewerTest, ExportsWhatTheUserChoosesAndCancelWritesNothing) {
     EXPECT_EQ(prompts.size(), 1);
 }
 
+namespace {
+
+// The files removed from their folder that the program still holds open.
+int deletedFilesHeldOpen() {
+    int n = 0;
+    const QString fds = QStringLiteral("/proc/self/fd");
+    for (const QString& fd : QDir(fds).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        char target[4096];
+        const ssize_t size = readlink(QFile::encodeName(fds + u'/' + fd).constData(), target, sizeof target);
+        if (size > 0 && QByteArray(target, int(size)).endsWith(" (deleted)")) ++n;
+    }
+    return n;
+}
+
+}  // namespace
+
 // Every export moves its meter over the viewer page by page, the window's events running
 // meanwhile; its cancel button stops it and leaves no file, a file it was to replace as it
 // was, and no completion message.
@@ -241,9 +258,12 @@ TEST_F(ReportViewerTest, AnExportShowsItsPagesOnAMeterAndItsCancelLeavesNoFile) 
                 if (c.cancelAt >= 0 && meter->value() >= c.cancelAt)
                     if (auto* cancel = meter->findChild<QPushButton*>()) cancel->click();
             });
+            const int heldFiles = deletedFilesHeldOpen();
             timer.start(0);
             (v.*k.action)->trigger();
             timer.stop();
+            // Nor is a scratch file of the export held open, its disk kept.
+            EXPECT_EQ(deletedFilesHeldOpen(), heldFiles);
             EXPECT_EQ(maximum, pages);
             ASSERT_FALSE(seen.isEmpty());
             EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
