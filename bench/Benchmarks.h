@@ -8,6 +8,7 @@ namespace bench {
 Benchmark backupBenchmark();
 Benchmark searchBenchmark();
 Benchmark masterFormBenchmark();
+Benchmark personSearchBenchmark();
 Benchmark productFormBenchmark();
 Benchmark chartOfAccountsBenchmark();
 Benchmark reportBenchmark();

@@ -25,6 +25,7 @@ QVector<Benchmark> allBenchmarks() {
     all << backupBenchmark();
     all << searchBenchmark();
     all << masterFormBenchmark();
+    all << personSearchBenchmark();
     all << productFormBenchmark();
     all << chartOfAccountsBenchmark();
     all << reportBenchmark();

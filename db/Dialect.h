@@ -370,6 +370,10 @@ public:
     // range of it read the index alone (PostgreSQL reads an expression index alone only
     // when it also carries the columns the expression reads).
     virtual QString sortKeyIndexSuffix(const QStringList& columns) const = 0;
+    // An expression of a view's column as the engine reads it once the view is merged into
+    // the query that names the column, so that an index on it matches (SQLite gives such an
+    // expression the collation of the view's column).
+    virtual QString viewColumnExpression(const QString& expr) const { return expr; }
     // A count over a long range of such an index runs with the planner made to walk the index
     // in its order rather than read the table and work out every row's sort key (its estimate
     // takes no account of the collation's cost). The settings ride on statements sent anyway:

@@ -580,6 +580,9 @@ public:
         return QStringLiteral("(COALESCE(LOWER(CAST(%1 AS TEXT)), '') COLLATE THAI)").arg(expr);
     }
     QString sortKeyIndexSuffix(const QStringList&) const override { return QString(); }
+    QString viewColumnExpression(const QString& expr) const override {
+        return QStringLiteral("%1 COLLATE BINARY").arg(expr);
+    }
     QString indexRangePlanningOn(const QString& columns) const override { return QStringLiteral("SELECT ") + columns; }
     QStringList indexRangePlanningBack() const override { return {}; }
     QString keyProbePlanning(bool) const override { return QString(); }

@@ -14,15 +14,18 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
-#include <QSaveFile>
+#include <QTemporaryFile>
 #include <QTextBoundaryFinder>
 #include <QTextLayout>
 #include <QThread>
 
 #include <algorithm>
+#include <cstdio>
 #include <deque>
+#include <filesystem>
 #include <memory>
 #include <optional>
+#include <type_traits>
 
 namespace rpt {
 
@@ -457,8 +460,58 @@ int displayWidth(const QString& s) {
 
 constexpr double kTwipsPerChar = 100;
 
-void checkedCommit(QSaveFile& f, const QString& path) {
-    if (!f.commit()) throw SvError(SvError::BadFileName, QStringLiteral("%1: %2").arg(path, f.errorString()));
+// An export's file, written beside its place and put there once whole; dropped, with the
+// file it was to replace left as it was, unless committed.
+class ExportFile {
+public:
+    explicit ExportFile(const QString& path) : m_path(path), m_beside(path + QStringLiteral(".XXXXXX")) {
+        if (!m_beside.open()) fail(m_beside.errorString());
+    }
+    QIODevice& device() { return m_beside; }
+    // The file beside, closed, for a writer that opens it by its name.
+    QString besidePath() {
+        m_beside.close();
+        return m_beside.fileName();
+    }
+    void commit() {
+        if (m_beside.isOpen()) {
+            m_beside.flush();
+            if (m_beside.error() != QFileDevice::NoError) fail(m_beside.errorString());
+            m_beside.close();
+        }
+        // The rights of the file replaced, or a new file's usual ones.
+        m_beside.setPermissions(QFile::exists(m_path) ? QFile::permissions(m_path)
+                                                      : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser |
+                                                            QFile::WriteUser | QFile::ReadGroup | QFile::ReadOther);
+        std::error_code ec;
+        std::filesystem::rename(std::filesystem::path(m_beside.fileName().toStdU16String()),
+                                std::filesystem::path(m_path.toStdU16String()), ec);
+        if (ec) fail(QString::fromLocal8Bit(ec.message()));
+        m_beside.setAutoRemove(false);
+    }
+
+private:
+    [[noreturn]] void fail(const QString& why) const {
+        throw SvError(SvError::BadFileName, QStringLiteral("%1: %2").arg(m_path, why));
+    }
+    QString m_path;
+    QTemporaryFile m_beside;
+};
+
+// Writes each page in turn, telling `progress` before each; false when it stopped them. A
+// writer that returns false ends the pages early (its failure is its own to report).
+template <class WritePage>
+bool writePages(const ReportDocument& doc, const ExportProgress& progress, WritePage&& writePage) {
+    const int pages = doc.pageCount();
+    for (int page = 0; page < pages; ++page) {
+        if (progress && !progress(page, pages)) return false;
+        if constexpr (std::is_same_v<std::invoke_result_t<WritePage&, int>, bool>) {
+            if (!writePage(page)) break;
+        } else {
+            writePage(page);
+        }
+    }
+    return true;
 }
 
 QString rtfEscape(const QString& s) {
@@ -615,13 +668,9 @@ void gatherTexts(QPainter& p, const ReportDocument& doc, FontCache& fonts, Shape
     }
 }
 
-void writePdf(const ReportDocument& doc, const QString& path) {
-    {
-        QFile probe(path);
-        if (!probe.open(QIODevice::WriteOnly))
-            throw SvError(SvError::BadFileName, QStringLiteral("%1: %2").arg(path, probe.errorString()));
-    }
-    QPdfWriter w(path);
+bool writePdf(const ReportDocument& doc, const QString& path, const ExportProgress& progress) {
+    ExportFile file(path);
+    QPdfWriter w(&file.device());
     w.setResolution(int(kTwipsPerInch));
     w.setTitle(doc.title.isEmpty() ? doc.name : doc.title);
     w.setCreator(QStringLiteral("Sumvera"));
@@ -634,57 +683,70 @@ void writePdf(const ReportDocument& doc, const QString& path) {
     ShapedText& shaping = keptShaping(Shaping::Pdf);
     FontCache fonts(doc, &shaping);
     gatherTexts(p, doc, fonts, shaping);
-    for (int i = 0; i < doc.pageCount(); ++i) {
-        if (i > 0) w.newPage();
-        paintPage(p, doc, i, fonts, TextDrawing::Pdf);
-    }
+    const bool whole = writePages(doc, progress, [&](int page) {
+        if (page > 0) w.newPage();
+        paintPage(p, doc, page, fonts, TextDrawing::Pdf);
+    });
     p.end();
+    if (whole) file.commit();
+    return whole;
 }
 
-QString documentText(const ReportDocument& doc) {
+namespace {
+
+// One page of the text export, after the form feed that parts it from the one before.
+QString pageText(const ReportDocument& doc, int page) {
     QString out;
-    for (int page = 0; page < doc.pageCount(); ++page) {
-        if (page > 0) out += u'\f';
-        const PageRef held = doc.page(page);
-        for (const Line& l : linesOf(doc, page, *held, true)) {
-            if (l.ops.isEmpty()) {
-                if (l.rule)
-                    out += QString(int((doc.pageWidth - doc.margins.left - doc.margins.right) / kTwipsPerChar),
-                                   l.twin ? u'=' : u'-') +
-                           u'\n';
-                continue;
-            }
-            QString line;
-            int width = 0;
-            for (const Cell& cell : l.ops) {
-                const QString& t = cell.text;
-                const int w = displayWidth(t);
-                const double left = cell.rect.left() - doc.margins.left;
-                int col = int(left / kTwipsPerChar);
-                if (cell.align == Align::Right)
-                    col = int((left + cell.rect.width()) / kTwipsPerChar) - w;
-                else if (cell.align == Align::Center)
-                    col = int((left + cell.rect.width() / 2) / kTwipsPerChar) - w / 2;
-                col = qMax(col, width + (width > 0 ? 1 : 0));
-                line += QString(col - width, u' ') + t;
-                width = col + w;
-            }
-            out += line + u'\n';
+    if (page > 0) out += u'\f';
+    const PageRef held = doc.page(page);
+    for (const Line& l : linesOf(doc, page, *held, true)) {
+        if (l.ops.isEmpty()) {
+            if (l.rule)
+                out += QString(int((doc.pageWidth - doc.margins.left - doc.margins.right) / kTwipsPerChar),
+                               l.twin ? u'=' : u'-') +
+                       u'\n';
+            continue;
         }
+        QString line;
+        int width = 0;
+        for (const Cell& cell : l.ops) {
+            const QString& t = cell.text;
+            const int w = displayWidth(t);
+            const double left = cell.rect.left() - doc.margins.left;
+            int col = int(left / kTwipsPerChar);
+            if (cell.align == Align::Right)
+                col = int((left + cell.rect.width()) / kTwipsPerChar) - w;
+            else if (cell.align == Align::Center)
+                col = int((left + cell.rect.width() / 2) / kTwipsPerChar) - w / 2;
+            col = qMax(col, width + (width > 0 ? 1 : 0));
+            line += QString(col - width, u' ') + t;
+            width = col + w;
+        }
+        out += line + u'\n';
     }
     return out;
 }
 
-void writeText(const ReportDocument& doc, const QString& path) {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        throw SvError(SvError::BadFileName, QStringLiteral("%1: %2").arg(path, f.errorString()));
-    f.write("\xEF\xBB\xBF");
-    f.write(documentText(doc).toUtf8());
-    checkedCommit(f, path);
+}  // namespace
+
+QString documentText(const ReportDocument& doc) {
+    QString out;
+    for (int page = 0; page < doc.pageCount(); ++page) out += pageText(doc, page);
+    return out;
 }
 
-QByteArray documentRtf(const ReportDocument& doc) {
+bool writeText(const ReportDocument& doc, const QString& path, const ExportProgress& progress) {
+    ExportFile file(path);
+    file.device().write("\xEF\xBB\xBF");
+    const bool whole = writePages(doc, progress, [&](int page) { file.device().write(pageText(doc, page).toUtf8()); });
+    if (whole) file.commit();
+    return whole;
+}
+
+namespace {
+
+// The RTF's head: its font and paper.
+QByteArray rtfHead(const ReportDocument& doc) {
     QString r;
     r += QStringLiteral("{\\rtf1\\ansi\\ansicpg874\\deff0\\uc1{\\fonttbl{\\f0\\fnil\\fcharset222 %1;}}\n")
              .arg(doc.fontFamily);
@@ -697,50 +759,65 @@ QByteArray documentRtf(const ReportDocument& doc) {
              .arg(qRound(doc.margins.top))
              .arg(qRound(doc.margins.bottom))
              .arg(doc.landscape ? QStringLiteral("\\landscape") : QString());
-    for (int page = 0; page < doc.pageCount(); ++page) {
-        if (page > 0) r += QStringLiteral("\\page\n");
-        const PageRef held = doc.page(page);
-        for (const Line& l : linesOf(doc, page, *held, true)) {
-            if (l.ops.isEmpty()) {
-                if (l.rule)
-                    r += QStringLiteral("\\pard\\plain\\fs4\\brdrb%1\\brdrw15\\par\n")
-                             .arg(l.twin ? QStringLiteral("\\brdrdb") : QStringLiteral("\\brdrs"));
-                continue;
-            }
-            QString tabs, text;
-            for (const Cell& cell : l.ops) {
-                const DrawOp* op = cell.op;
-                const double left = cell.rect.left() - doc.margins.left;
-                double stop = left;
-                QString kind;
-                if (cell.align == Align::Right) {
-                    stop = left + cell.rect.width();
-                    kind = QStringLiteral("\\tqr");
-                } else if (cell.align == Align::Center) {
-                    stop = left + cell.rect.width() / 2;
-                    kind = QStringLiteral("\\tqc");
-                }
-                const bool tab = stop > 0 || !kind.isEmpty();
-                if (tab) tabs += kind + QStringLiteral("\\tx%1").arg(qMax(1, qRound(stop)));
-                text += (tab ? QStringLiteral("\\tab") : QString()) +
-                        QStringLiteral("{\\fs%1%2 %3}")
-                            .arg(qRound(op->font.pt * 2 * doc.fontScale))
-                            .arg(op->font.bold ? QStringLiteral("\\b") : QString())
-                            .arg(rtfEscape(cell.text));
-            }
-            r += QStringLiteral("\\pard\\plain\\f0%1 %2\\par\n").arg(tabs, text);
-        }
-    }
-    r += QStringLiteral("}\n");
     return r.toLatin1();
 }
 
-void writeRtf(const ReportDocument& doc, const QString& path) {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
-        throw SvError(SvError::BadFileName, QStringLiteral("%1: %2").arg(path, f.errorString()));
-    f.write(documentRtf(doc));
-    checkedCommit(f, path);
+// One page of the RTF, after the break that parts it from the one before.
+QByteArray rtfPage(const ReportDocument& doc, int page) {
+    QString r;
+    if (page > 0) r += QStringLiteral("\\page\n");
+    const PageRef held = doc.page(page);
+    for (const Line& l : linesOf(doc, page, *held, true)) {
+        if (l.ops.isEmpty()) {
+            if (l.rule)
+                r += QStringLiteral("\\pard\\plain\\fs4\\brdrb%1\\brdrw15\\par\n")
+                         .arg(l.twin ? QStringLiteral("\\brdrdb") : QStringLiteral("\\brdrs"));
+            continue;
+        }
+        QString tabs, text;
+        for (const Cell& cell : l.ops) {
+            const DrawOp* op = cell.op;
+            const double left = cell.rect.left() - doc.margins.left;
+            double stop = left;
+            QString kind;
+            if (cell.align == Align::Right) {
+                stop = left + cell.rect.width();
+                kind = QStringLiteral("\\tqr");
+            } else if (cell.align == Align::Center) {
+                stop = left + cell.rect.width() / 2;
+                kind = QStringLiteral("\\tqc");
+            }
+            const bool tab = stop > 0 || !kind.isEmpty();
+            if (tab) tabs += kind + QStringLiteral("\\tx%1").arg(qMax(1, qRound(stop)));
+            text += (tab ? QStringLiteral("\\tab") : QString()) +
+                    QStringLiteral("{\\fs%1%2 %3}")
+                        .arg(qRound(op->font.pt * 2 * doc.fontScale))
+                        .arg(op->font.bold ? QStringLiteral("\\b") : QString())
+                        .arg(rtfEscape(cell.text));
+        }
+        r += QStringLiteral("\\pard\\plain\\f0%1 %2\\par\n").arg(tabs, text);
+    }
+    return r.toLatin1();
+}
+
+constexpr char kRtfTail[] = "}\n";
+
+}  // namespace
+
+QByteArray documentRtf(const ReportDocument& doc) {
+    QByteArray r = rtfHead(doc);
+    for (int page = 0; page < doc.pageCount(); ++page) r += rtfPage(doc, page);
+    return r + kRtfTail;
+}
+
+bool writeRtf(const ReportDocument& doc, const QString& path, const ExportProgress& progress) {
+    ExportFile file(path);
+    file.device().write(rtfHead(doc));
+    const bool whole = writePages(doc, progress, [&](int page) { file.device().write(rtfPage(doc, page)); });
+    if (!whole) return false;
+    file.device().write(kRtfTail);
+    file.commit();
+    return true;
 }
 
 namespace {
@@ -844,7 +921,7 @@ private:
 
 }  // namespace
 
-void writeXlsx(const ReportDocument& doc, const QString& path) {
+bool writeXlsx(const ReportDocument& doc, const QString& path, const ExportProgress& progress) {
     // Columns: the left edges of every text in the report, near ones taken as one.
     QVector<double> lefts = doc.textLefts();
     std::sort(lefts.begin(), lefts.end());
@@ -857,10 +934,11 @@ void writeXlsx(const ReportDocument& doc, const QString& path) {
     };
 
     // Rows go out in order, so the workbook keeps only the row being written.
-    const QByteArray file = path.toLocal8Bit();
+    ExportFile file(path);
+    const QByteArray beside = QFile::encodeName(file.besidePath());
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
-    lxw_workbook* wb = libxlsxwriter::workbook_new_opt(file.constData(), &options);
+    lxw_workbook* wb = libxlsxwriter::workbook_new_opt(beside.constData(), &options);
     if (!wb) throw SvError(SvError::BadFileName, QStringLiteral("%1: cannot write the workbook").arg(path));
     lxw_worksheet* ws = libxlsxwriter::workbook_add_worksheet(wb, nullptr);
     QVector<lxw_worksheet*> sheets{ws};
@@ -874,7 +952,7 @@ void writeXlsx(const ReportDocument& doc, const QString& path) {
     lxw_error err = LXW_NO_ERROR;
     int row = 0;
     QByteArray utf8;
-    for (int page = 0; page < doc.pageCount() && err == LXW_NO_ERROR; ++page) {
+    const bool whole = writePages(doc, progress, [&](int page) {
         const PageRef held = doc.page(page);
         for (const Line& l : linesOf(doc, page, *held, page == 0)) {
             if (l.ops.isEmpty()) continue;
@@ -920,6 +998,18 @@ void writeXlsx(const ReportDocument& doc, const QString& path) {
             ++row;
             if (err != LXW_NO_ERROR) break;
         }
+        return err == LXW_NO_ERROR;
+    });
+    if (!whole) {
+        // The library's free leaves each sheet's spool of rows open (and its disk held).
+        for (lxw_worksheet* sheet : sheets)
+            if (FILE* spool = sheet->optimize_tmpfile) {
+                if (sheet->file == spool) sheet->file = nullptr;
+                sheet->optimize_tmpfile = nullptr;
+                std::fclose(spool);
+            }
+        libxlsxwriter::lxw_workbook_free(wb);
+        return false;
     }
     // A column is as wide as the room to the next one, and wider where a number or date
     // of it needs more.
@@ -936,23 +1026,22 @@ void writeXlsx(const ReportDocument& doc, const QString& path) {
         throw SvError(SvError::BadFileName,
                       QStringLiteral("%1: %2").arg(
                           path, QString::fromUtf8(libxlsxwriter::lxw_strerror(err != LXW_NO_ERROR ? err : closed))));
+    file.commit();
+    return true;
 }
 
-void exportDocument(const ReportDocument& doc, ExportKind kind, const QString& path) {
+bool exportDocument(const ReportDocument& doc, ExportKind kind, const QString& path, const ExportProgress& progress) {
     switch (kind) {
         case ExportKind::Pdf:
-            writePdf(doc, path);
-            break;
+            return writePdf(doc, path, progress);
         case ExportKind::Rtf:
-            writeRtf(doc, path);
-            break;
+            return writeRtf(doc, path, progress);
         case ExportKind::Xlsx:
-            writeXlsx(doc, path);
-            break;
+            return writeXlsx(doc, path, progress);
         case ExportKind::Text:
-            writeText(doc, path);
-            break;
+            return writeText(doc, path, progress);
     }
+    return true;
 }
 
 }  // namespace rpt

@@ -7,6 +7,7 @@
 
 #include <QImage>
 
+#include <functional>
 #include <memory>
 
 class QPainter;
@@ -49,11 +50,18 @@ private:
 // Every page on a printer set up by the caller (paper, orientation, device).
 void printDocument(const ReportDocument& doc, QPrinter& printer);
 
-void writePdf(const ReportDocument& doc, const QString& path);
-void writeXlsx(const ReportDocument& doc, const QString& path);
-void writeText(const ReportDocument& doc, const QString& path);
-void writeRtf(const ReportDocument& doc, const QString& path);
-void exportDocument(const ReportDocument& doc, ExportKind kind, const QString& path);
+// Told before each page an export writes (0-based, of `pages`); false stops the export, which
+// then leaves no file (and a file it was to replace as it was).
+using ExportProgress = std::function<bool(int page, int pages)>;
+
+// The files, their pages told to `progress`; false when stopped.
+bool writePdf(const ReportDocument& doc, const QString& path, const ExportProgress& progress = {});
+bool writeXlsx(const ReportDocument& doc, const QString& path, const ExportProgress& progress = {});
+bool writeText(const ReportDocument& doc, const QString& path, const ExportProgress& progress = {});
+bool writeRtf(const ReportDocument& doc, const QString& path, const ExportProgress& progress = {});
+// The file of a kind; false when `progress` stopped it.
+bool exportDocument(const ReportDocument& doc, ExportKind kind, const QString& path,
+                    const ExportProgress& progress = {});
 
 // The text export of the document as it is written (UTF-8, pages parted by form feeds).
 QString documentText(const ReportDocument& doc);

@@ -91,8 +91,15 @@ void ReportRunner::output(const ReportDocument& doc, const OutputChoice& choice,
             if (askPrinter(printer)) printDocument(doc, printer);
             break;
         }
-        case Output::File:
-            exportDocument(doc, choice.kind, exportPath(choice.fileName, doc.name, choice.kind));
+        case Output::File: {
+            QProgressDialog meter(kExportMeterText, QStringLiteral("ยกเลิก"), 0, 0, parent);
+            meter.setObjectName(QStringLiteral("exportMeter"));
+            meter.setWindowModality(Qt::WindowModal);
+            meter.setMinimumDuration(500);
+            if (!exportDocument(doc, choice.kind, exportPath(choice.fileName, doc.name, choice.kind),
+                                meterProgress(meter)))
+                break;
+        }
             MsgBox(QStringLiteral("นำข้อมูลออก เสร็จเรียบร้อย.."), MsgStyle::OkOnly + MsgStyle::Information);
             break;
     }

@@ -7,6 +7,7 @@
 #include "widgets/modCommonDlg.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGuiApplication>
@@ -15,6 +16,7 @@
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProgressDialog>
 #include <QScreen>
 #include <QScrollArea>
 #include <QSpinBox>
@@ -24,6 +26,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <utility>
 
 namespace rpt {
@@ -240,6 +243,16 @@ void ReportViewer::buildMore() {
     if (m_more) QTimer::singleShot(0, this, [this] { buildMore(); });
 }
 
+void ReportViewer::buildSlice() {
+    if (!m_more) return;
+    try {
+        if (m_more(m_doc)) m_more = nullptr;
+    } catch (...) {
+        m_more = nullptr;
+        throw;
+    }
+}
+
 void ReportViewer::completeDocument() {
     if (!m_more) return;
     try {
@@ -352,6 +365,20 @@ void ReportViewer::print() {
     }
 }
 
+const QString kExportMeterText = QStringLiteral("กำลังนำข้อมูลออก...");
+
+ExportProgress meterProgress(QProgressDialog& meter) {
+    return [&meter](int page, int pages) {
+        if (meter.maximum() != pages) meter.setRange(0, pages);
+        // The window is repainted and the cancel seen some two hundred times a file.
+        if (page % std::max(1, pages / 200) == 0) {
+            meter.setValue(page);
+            QApplication::processEvents();
+        }
+        return !meter.wasCanceled();
+    };
+}
+
 void ReportViewer::exportTo(ExportKind kind) {
     const ExportEntry* entry = nullptr;
     for (const ExportEntry& e : kExports)
@@ -362,8 +389,25 @@ void ReportViewer::exportTo(ExportKind kind) {
         if (!uf_show_savefile(fileName, fileTitle, true, filter, filterIndex, QString(),
                               QString::fromLatin1(entry->title), QString::fromLatin1(entry->ext), this, flags))
             return;
-        completeDocument();
-        if (m_doc.pageCount() > 0) exportDocument(m_doc, kind, fileName);
+        // A long export shows its meter over the window and may be cancelled: first the
+        // pages still to come, then the pages written.
+        QProgressDialog meter(kExportMeterText, QStringLiteral("ยกเลิก"), 0, 0, this);
+        meter.setObjectName(QStringLiteral("exportMeter"));
+        meter.setWindowModality(Qt::WindowModal);
+        meter.setMinimumDuration(500);
+        meter.setValue(0);
+        while (m_more) {
+            try {
+                buildSlice();
+            } catch (const std::exception& e) {
+                us_show_error(QStringLiteral("ShowReport"), e);
+            }
+            QApplication::processEvents();
+            if (meter.wasCanceled()) return;
+        }
+        refresh();
+        if (m_doc.pageCount() > 0 && !exportDocument(m_doc, kind, fileName, meterProgress(meter))) return;
+        meter.reset();
     } catch (const std::exception& e) {
         us_show_error(QString::fromLatin1(entry->handler), e);
         return;

@@ -17,12 +17,18 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPrinter;
+class QProgressDialog;
 class QScrollArea;
 class QSpinBox;
 class QToolBar;
 class QTreeWidget;
 
 namespace rpt {
+
+// The meter of an export ("กำลังนำข้อมูลออก..." with a cancel button) and the progress that
+// moves it over the pages written, stopping the export once it is cancelled.
+extern const QString kExportMeterText;
+ExportProgress meterProgress(QProgressDialog& meter);
 
 class ReportViewer : public QDialog {
     Q_OBJECT
@@ -95,6 +101,8 @@ private:
     void drawPage();
     void fillContents();
     void completeDocument();
+    // The next slice of a report still being built (its failure thrown, the building ended).
+    void buildSlice();
     void buildMore();
     void print();
     void storeToolbarSetting();

@@ -238,9 +238,17 @@ QString Registry::createViewSql(const View& v, const Dialect& d) const {
     return QStringLiteral("CREATE VIEW %1 AS\n%2").arg(v.name, v.select(d));
 }
 
+namespace {
+
+// An index's text column given as an expression (a view's column over it) rather than a name.
+bool isExpression(const QString& column) { return column.contains(QLatin1Char('(')); }
+
+}  // namespace
+
 QString Registry::createIndexSql(const SearchIndex& i, const Dialect& d) const {
     QStringList parts;
-    if (!i.column.isEmpty()) parts << d.textSortKey(i.column);
+    if (!i.column.isEmpty())
+        parts << d.textSortKey(isExpression(i.column) ? d.viewColumnExpression(i.column) : i.column);
     parts << i.keyColumns;
     return QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2%3 (%4)%5")
         .arg(i.name, i.table, i.hashed ? d.hashIndexMethod() : QString(), parts.join(QStringLiteral(", ")),
@@ -249,7 +257,9 @@ QString Registry::createIndexSql(const SearchIndex& i, const Dialect& d) const {
 
 QStringList Registry::carriedColumns(const SearchIndex& i, const Dialect& d) const {
     QStringList carried;
-    if (!i.column.isEmpty() && !i.keyColumns.contains(i.column, Qt::CaseInsensitive)) carried << i.column;
+    // An expression is not held beside the key; the columns it reads are carried by name.
+    if (!i.column.isEmpty() && !isExpression(i.column) && !i.keyColumns.contains(i.column, Qt::CaseInsensitive))
+        carried << i.column;
     carried << i.carried;
     // Held where the engine writes them beside the key.
     return d.sortKeyIndexSuffix(carried).isEmpty() ? QStringList() : carried;

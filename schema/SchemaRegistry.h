@@ -54,7 +54,7 @@ struct View {
 struct SearchIndex {
     QString name;
     QString table;
-    QString column;
+    QString column;  // sorted by its text order; a column or an expression over the row
     QStringList keyColumns;
     bool hashed = false;  // a hash index on PostgreSQL (a plain one on SQLite)
     // Columns held beside the key where the engine keeps them (Dialect::sortKeyIndexSuffix),

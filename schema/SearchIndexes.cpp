@@ -24,6 +24,12 @@ void defineSearchIndexes(Builder& b) {
         b.searchIndex(prefix + QStringLiteral("_codeorder"), table, key, {key});
         b.searchIndex(prefix + QStringLiteral("_nameorder"), table, QString::fromLatin1(m.name), {key}, m.carried);
     }
+    // The persons' tax numbers as their search view's column (an empty text for none), so
+    // that a sort or a find by tax number walks an index; it carries the rest of the view's row.
+    for (const char* table : {"tb_ar_person", "tb_ap_person"})
+        b.searchIndex(QStringLiteral("ix_%1_taxorder").arg(QLatin1String(table + 3)), QLatin1String(table),
+                      QStringLiteral("COALESCE(tax_no, '')"), {QStringLiteral("id")},
+                      {QStringLiteral("tax_no"), QStringLiteral("name"), QStringLiteral("prefixid")});
 
     // A document's tax rows by the number they refer to (their key leads with the tax number).
     b.index(QStringLiteral("ix_vat_doctax_docref"), QStringLiteral("tb_vat_doctax"),

@@ -9,9 +9,11 @@
 #include "session/MenuRegistry.h"
 #include "support/CompanyDbFixture.h"
 #include "support/ModalAnswers.h"
+#include "widgets/QuerySource.h"
 #include "widgets/SearchData.h"
 #include "widgets/frmSearch.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -293,6 +295,37 @@ TEST_P(LookupCatalogDbTest, LookupBoxWorksThroughTheCatalogue) {
     EXPECT_EQ(opened, 1);
     registerWindow(codeLookup(CodeKind::Bank).window, {});
     delete window.data();
+    EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
+}
+
+// The persons' finds open searching and sorted by the name, the column their caller names
+// counting from 0 (the prefix column before it is offered too).
+TEST_P(LookupCatalogDbTest, PersonFindsOpenOnTheNameColumn) {
+    ScopedAnswers answering;
+    conn.Execute(QStringLiteral("INSERT INTO tb_sys_prefix (prefixid, prefixname) VALUES ('A', 'aa'), ('Z', 'zz')"));
+    const struct {
+        CodeKind kind;
+        const char* table;
+        const char* heading;
+    } cases[] = {{CodeKind::Customer, "tb_ar_person", "ชื่อลูกหนี้"}, {CodeKind::Supplier, "tb_ap_person", "ชื่อเจ้าหนี้"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.table);
+        // Neither the code nor the prefix order puts the first name first.
+        conn.Execute(QStringLiteral("INSERT INTO %1 (id, prefixid, name) VALUES ('P1', 'A', 'charlie'), "
+                                    "('P2', 'Z', 'alpha'), ('P3', 'A', 'bravo')")
+                         .arg(QLatin1String(c.table)));
+        QString heading, first;
+        answering.searchWindow([&](frmSearch& w) {
+            heading = w.cbofind->currentText();
+            first = w.Adodc1->Value(QStringLiteral("id")).toString();
+            w.cmdCancel->click();
+        });
+        QWidget form;
+        auto* lookup = new LookupBox(&form, QStringLiteral("txtPersonid"), QStringLiteral("lblPersonname"), c.kind);
+        lookup->us_find();
+        EXPECT_EQ(heading, QString::fromUtf8(c.heading));
+        EXPECT_EQ(first, QStringLiteral("P2"));
+    }
     EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
 }
 

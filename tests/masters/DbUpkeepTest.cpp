@@ -696,25 +696,41 @@ protected:
     }
 };
 
+// Every column the persons' search windows sort and find by by its text order is read through
+// an index: a page in that order and the count of the rows before a match.
 TEST_P(SearchIndexTest, NewCompaniesHaveTheIndexesAndTheSearchQueriesUseThem) {
     for (const QString& name : searchIndexNames()) EXPECT_TRUE(indexExists(name)) << name.toStdString();
-    const QString key = conn.dialect().textSortKey(QStringLiteral("sv_sort.\"name\""));
-    const QString from = QStringLiteral("FROM (select id,prefixname,name,taxno from v_ar_sperson ) sv_sort ");
     const struct {
-        const char* what;
-        QString sql;
-    } queries[] = {
-        {"a page by key",
-         QStringLiteral("SELECT sv_sort.* %1WHERE %3 ORDER BY %2 ASC, sv_sort.\"id\" ASC LIMIT 200")
-             .arg(from, key,
-                  isPg()
-                      ? QStringLiteral("(%1, sv_sort.\"id\") > ('c', 'c')").arg(key)
-                      : QStringLiteral("%1 >= 'c' AND (%1 > 'c' OR (%1 = 'c' AND (sv_sort.\"id\" > 'c')))").arg(key))},
-        {"the rows before a match", QStringLiteral("SELECT 1 %1WHERE %2 < 'c'").arg(from, key)},
+        const char* view;
+        const char* column;
+        const char* index;
+    } searches[] = {
+        {"v_ar_sperson", "name", "ix_ar_person_nameorder"},
+        {"v_ar_sperson", "taxno", "ix_ar_person_taxorder"},
+        {"v_ap_sperson", "name", "ix_ap_person_nameorder"},
+        {"v_ap_sperson", "taxno", "ix_ap_person_taxorder"},
     };
-    for (const auto& q : queries) {
-        const QString plan = planOf(q.sql);
-        EXPECT_TRUE(plan.contains(QStringLiteral("ix_ar_person_nameorder"))) << q.what << "\n" << plan.toStdString();
+    for (const auto& s : searches) {
+        SCOPED_TRACE(std::string(s.view) + "." + s.column);
+        const QString key = conn.dialect().textSortKey(QStringLiteral("sv_sort.\"%1\"").arg(QLatin1String(s.column)));
+        const QString from =
+            QStringLiteral("FROM (select id,prefixname,name,taxno from %1 ) sv_sort ").arg(QLatin1String(s.view));
+        const struct {
+            const char* what;
+            QString sql;
+        } queries[] = {
+            {"a page in its order",
+             QStringLiteral("SELECT sv_sort.* %1WHERE %3 ORDER BY %2 ASC, sv_sort.\"id\" ASC LIMIT 200")
+                 .arg(from, key,
+                      isPg() ? QStringLiteral("(%1, sv_sort.\"id\") > ('c', 'c')").arg(key)
+                             : QStringLiteral("%1 >= 'c' AND (%1 > 'c' OR (%1 = 'c' AND (sv_sort.\"id\" > 'c')))")
+                                   .arg(key))},
+            {"the rows before a match", QStringLiteral("SELECT 1 %1WHERE %2 < 'c'").arg(from, key)},
+        };
+        for (const auto& q : queries) {
+            const QString plan = planOf(q.sql);
+            EXPECT_TRUE(plan.contains(QLatin1String(s.index))) << q.what << "\n" << plan.toStdString();
+        }
     }
 }
 

@@ -22,6 +22,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -34,6 +35,9 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QToolBar>
+
+#include <algorithm>
+#include <unistd.h>
 
 using namespace rpt;
 
@@ -192,6 +196,102 @@ TEST_F(ReportViewerTest, ExportsWhatTheUserChoosesAndCancelWritesNothing) {
     answering.saveFile([](const SaveFileRequest&) { return SaveFileAnswer{}; });
     v.actExportPdf->trigger();
     EXPECT_EQ(prompts.size(), 1);
+}
+
+namespace {
+
+// The files removed from their folder that the program still holds open.
+int deletedFilesHeldOpen() {
+    int n = 0;
+    const QString fds = QStringLiteral("/proc/self/fd");
+    for (const QString& fd : QDir(fds).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        char target[4096];
+        const ssize_t size = readlink(QFile::encodeName(fds + u'/' + fd).constData(), target, sizeof target);
+        if (size > 0 && QByteArray(target, int(size)).endsWith(" (deleted)")) ++n;
+    }
+    return n;
+}
+
+}  // namespace
+
+// Every export moves its meter over the viewer page by page, the window's events running
+// meanwhile; its cancel button stops it and leaves no file, a file it was to replace as it
+// was, and no completion message.
+TEST_F(ReportViewerTest, AnExportShowsItsPagesOnAMeterAndItsCancelLeavesNoFile) {
+    const struct {
+        const char* name;
+        QAction* ReportViewer::*action;
+        QByteArray head;  // how a whole file of the kind begins
+    } kinds[] = {{"pdf", &ReportViewer::actExportPdf, "%PDF"},
+                 {"xlsx", &ReportViewer::actExportXlsx, "PK\x03\x04"},
+                 {"txt", &ReportViewer::actExportText, "\xEF\xBB\xBF"},
+                 {"rtf", &ReportViewer::actExportRtf, "{\\rtf1"}};
+    const struct {
+        const char* what;
+        int cancelAt;   // the page the meter stands at when cancel is clicked; -1: never
+        bool existing;  // a file is there to be replaced
+    } cases[] = {{"whole", -1, false}, {"cancelled", 3, false}, {"cancelled over a file", 5, true}};
+    ReportViewer v(pagesDocument(600));
+    const int pages = v.document().pageCount();
+    ASSERT_GT(pages, 8);
+    for (const auto& k : kinds)
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(k.name) + " " + c.what);
+            prompts.clear();
+            const QString name = QString::fromLatin1(c.what) + u'.' + QString::fromLatin1(k.name);
+            const QString file = dir.filePath(name);
+            ScopedAnswers answering;
+            answering.saveFile([&](const SaveFileRequest&) { return SaveFileAnswer{true, file, 1}; });
+            QList<int> seen;
+            int maximum = 0;
+            QTimer timer;
+            QObject::connect(&timer, &QTimer::timeout, [&] {
+                auto* meter = v.findChild<QProgressDialog*>(QStringLiteral("exportMeter"));
+                if (!meter || meter->maximum() == 0) return;
+                maximum = meter->maximum();
+                // The file to replace, there once the chooser has taken its name.
+                if (c.existing && !QFile::exists(file)) {
+                    QFile f(file);
+                    if (f.open(QIODevice::WriteOnly)) f.write("before");
+                }
+                if (seen.isEmpty() || seen.last() != meter->value()) seen << meter->value();
+                if (c.cancelAt >= 0 && meter->value() >= c.cancelAt)
+                    if (auto* cancel = meter->findChild<QPushButton*>()) cancel->click();
+            });
+            const int heldFiles = deletedFilesHeldOpen();
+            timer.start(0);
+            (v.*k.action)->trigger();
+            timer.stop();
+            // Nor is a scratch file of the export held open, its disk kept.
+            EXPECT_EQ(deletedFilesHeldOpen(), heldFiles);
+            EXPECT_EQ(maximum, pages);
+            ASSERT_FALSE(seen.isEmpty());
+            EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+            if (c.cancelAt < 0) {
+                EXPECT_GT(seen.size(), pages / 2);
+                EXPECT_EQ(prompts, QStringList{u8("นำข้อมูลออก เสร็จเรียบร้อย..")});
+                QFile f(file);
+                ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+                EXPECT_TRUE(f.read(k.head.size()) == k.head);
+                // A new file has a new file's rights, not those of a private one beside it.
+                EXPECT_TRUE(QFile::permissions(file) & QFile::ReadOther);
+            } else {
+                EXPECT_EQ(seen.last(), c.cancelAt);
+                EXPECT_TRUE(prompts.isEmpty()) << prompts.join(QLatin1Char('\n')).toStdString();
+                if (c.existing) {
+                    QFile f(file);
+                    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+                    EXPECT_EQ(f.readAll(), QByteArray("before"));
+                } else {
+                    EXPECT_FALSE(QFile::exists(file));
+                }
+            }
+            // Nothing is left beside the file either.
+            const QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+            EXPECT_EQ(std::count_if(left.begin(), left.end(), [&](const QString& f) { return f.startsWith(name); }),
+                      c.cancelAt < 0 || c.existing ? 1 : 0)
+                << left.join(u' ').toStdString();
+        }
 }
 
 TEST_F(ReportViewerTest, ToolbarSettingIsReadAndStored) {

@@ -1,0 +1,132 @@
+// The customers' search window sorted and searched by each column it offers, at 1,000
+// customers and at 100,000 (small: 5,000): a column served by an index stays flat.
+#include "answers/ModalAnswers.h"
+#include "bench/Bench.h"
+#include "bench/Benchmarks.h"
+#include "bench/Fixtures.h"
+#include "catalog/LookupCatalog.h"
+#include "db/Connection.h"
+#include "schema/CompanySchema.h"
+#include "widgets/QuerySource.h"
+#include "widgets/SearchData.h"
+#include "widgets/frmSearch.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace bench {
+
+namespace {
+
+const char* const kPrefixes[][2] = {{"01", "บริษัท"}, {"02", "นาย"}, {"03", "นาง"}, {"04", "นางสาว"}, {"05", "ห้างหุ้นส่วน"}};
+constexpr int kSmall = 1000;
+constexpr int kPerInsert = 100;
+
+QString personId(int n) { return QStringLiteral("C%1").arg(n, 7, 10, QLatin1Char('0')); }
+QString personName(int n) { return QStringLiteral("ลูกค้า %1").arg(qint64(n) * 7919 % 1000003, 7, 10, QLatin1Char('0')); }
+QString taxNo(int n) { return QStringLiteral("%1").arg(qint64(n) * 104729 % 10000000000LL, 13, 10, QLatin1Char('0')); }
+
+void fillPersons(Connection& conn, int from, int to) {
+    Transaction tx(conn);
+    QStringList rows;
+    for (int i = 0; i < kPerInsert; ++i) rows << QStringLiteral("(?, ?, ?, ?)");
+    QSqlQuery q(conn.database());
+    require(q.prepare(QStringLiteral("INSERT INTO tb_ar_person (id, prefixid, name, tax_no) VALUES ") +
+                      rows.join(QStringLiteral(", "))),
+            [&] { return q.lastError().text(); });
+    for (int n = from; n < to; n += kPerInsert) {
+        for (int k = 0; k < kPerInsert; ++k) {
+            const int i = n + k;
+            q.bindValue(k * 4 + 0, personId(i));
+            q.bindValue(k * 4 + 1, QString::fromUtf8(kPrefixes[i % 5][0]));
+            q.bindValue(k * 4 + 2, personName(i));
+            q.bindValue(k * 4 + 3, taxNo(i));
+        }
+        require(q.exec(), [&] { return q.lastError().text(); });
+    }
+    tx.commit();
+    settleTables(conn, {"tb_ar_person"}, true);
+}
+
+struct Timed {
+    double sort = 0;
+    double find = 0;
+};
+
+// The window opened as the customers' find opens it, then sorted by the column's heading
+// and a text typed that a row three quarters down the order starts with.
+Timed timeColumn(int column, const QString& text) {
+    const CodeSearch& s = codeLookup(CodeKind::Customer).search;
+    Timed t;
+    QString found;
+    ScopedAnswers answers;
+    answers.searchWindow([&](frmSearch& w) {
+        Stopwatch watch;
+        w.DataGrid_HeadClick(column);
+        t.sort = watch.lap();
+        w.txtFind->setText(text);
+        t.find = watch.lap();
+        if (w.Adodc1->CurrentRow() >= 0) found = w.Adodc1->Value(QStringLiteral("id")).toString();
+        w.cmdCancel->click();
+    });
+    SearchData(s.sql, s.field, QString(), s.captions, s.title, s.column);
+    require(!found.isEmpty(), QStringLiteral("typing %1 found no row").arg(text));
+    return t;
+}
+
+Result run(BenchDatabase& db, Size size) {
+    const int rows = size == Size::Full ? 100000 : 5000;
+    Connection& conn = db.conn;
+    schema::createSchema(conn);
+    for (const auto& p : kPrefixes)
+        conn.Execute(QStringLiteral("INSERT INTO tb_sys_prefix (prefixid, prefixname) VALUES (?, ?)"),
+                     {QString::fromUtf8(p[0]), QString::fromUtf8(p[1])});
+    require(gobjConnection().Open(db.connectionText().toString()), [] { return gobjConnection().lastError(); });
+    const CodeSearch& s = codeLookup(CodeKind::Customer).search;
+    const QStringList headings = s.captions.section(QLatin1Char('|'), 0, 0).split(QLatin1Char(','));
+    // A text each column's rows start with, three quarters down the order.
+    auto textOf = [](int column, int n) {
+        switch (column) {
+            case 0:
+                return personId(n);
+            case 1:
+                return QString::fromUtf8(kPrefixes[4][1]);
+            case 2:
+                return personName(n);
+            default:
+                return taxNo(n);
+        }
+    };
+    QVector<Timed> small, large;
+    fillPersons(conn, 0, kSmall);
+    timeColumn(0, personId(1));  // the first window loads what every window shares
+    for (int c = 0; c < headings.size(); ++c) small << timeColumn(c, textOf(c, kSmall * 3 / 4));
+    fillPersons(conn, kSmall, rows);
+    for (int c = 0; c < headings.size(); ++c) large << timeColumn(c, textOf(c, rows * 3 / 4));
+    Result r;
+    r.notes << QStringLiteral("%1 customers under %2 title prefixes; the find opens on column %3 (%4)")
+                   .arg(count(rows))
+                   .arg(int(std::size(kPrefixes)))
+                   .arg(s.column)
+                   .arg(headings.value(s.column));
+    const QString flat = QStringLiteral("on %1 rows: flat test").arg(count(kSmall));
+    for (int c = 0; c < headings.size(); ++c) {
+        r.figures << Figure{QStringLiteral("sort by %1").arg(headings[c]), large[c].sort, {{flat, small[c].sort}}}
+                  << Figure{QStringLiteral("find by %1").arg(headings[c]), large[c].find, {{flat, small[c].find}}};
+    }
+    return r;
+}
+
+}  // namespace
+
+Benchmark personSearchBenchmark() {
+    return {QStringLiteral("person-search"),
+            QStringLiteral("the customers' search window sorted and searched by each of its columns, 1,000 against "
+                           "100,000 customers (small: 5,000)"),
+            run};
+}
+
+}  // namespace bench
