@@ -39,6 +39,18 @@ QFileDevice::Permissions sharedRights(bool folder) {
     return rights;
 }
 
+QFileDevice::Permissions usualFileRights() {
+    const mode_t mode = 0666 & ~currentUmask();
+    QFileDevice::Permissions rights;
+    if (mode & 0400) rights |= QFileDevice::ReadOwner | QFileDevice::ReadUser;
+    if (mode & 0200) rights |= QFileDevice::WriteOwner | QFileDevice::WriteUser;
+    if (mode & 0040) rights |= QFileDevice::ReadGroup;
+    if (mode & 0020) rights |= QFileDevice::WriteGroup;
+    if (mode & 0004) rights |= QFileDevice::ReadOther;
+    if (mode & 0002) rights |= QFileDevice::WriteOther;
+    return rights;
+}
+
 bool makeSharedFolder(const QString& path, QString* error) {
     const auto fail = [error](const QString& why) {
         if (error) *error = why;

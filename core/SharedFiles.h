@@ -9,6 +9,8 @@
 #include <QString>
 
 QFileDevice::Permissions sharedRights(bool folder = false);
+// The rights of a new file of the user's own (an export): 0666 less the umask.
+QFileDevice::Permissions usualFileRights();
 // Makes the folder and its missing parents, each new one with sharedRights(true); a
 // set-group-id bit it inherits from its parent is kept. An existing folder is left as it is.
 // False with the system's reason in *error.

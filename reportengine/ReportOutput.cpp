@@ -1,6 +1,7 @@
 #include "reportengine/ReportOutput.h"
 
 #include "core/ShapedText.h"
+#include "core/SharedFiles.h"
 #include "core/SvError.h"
 #include "reportengine/ReportFormat.h"
 #include "reportengine/XlsxLibrary.h"
@@ -479,10 +480,8 @@ public:
             if (m_beside.error() != QFileDevice::NoError) fail(m_beside.errorString());
             m_beside.close();
         }
-        // The rights of the file replaced, or a new file's usual ones.
-        m_beside.setPermissions(QFile::exists(m_path) ? QFile::permissions(m_path)
-                                                      : QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser |
-                                                            QFile::WriteUser | QFile::ReadGroup | QFile::ReadOther);
+        // The rights of the file replaced, or what the umask leaves a new file.
+        m_beside.setPermissions(QFile::exists(m_path) ? QFile::permissions(m_path) : usualFileRights());
         std::error_code ec;
         std::filesystem::rename(std::filesystem::path(m_beside.fileName().toStdU16String()),
                                 std::filesystem::path(m_path.toStdU16String()), ec);

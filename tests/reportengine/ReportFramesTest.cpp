@@ -37,6 +37,7 @@
 #include <QToolBar>
 
 #include <algorithm>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace rpt;
@@ -234,6 +235,10 @@ TEST_F(ReportViewerTest, AnExportShowsItsPagesOnAMeterAndItsCancelLeavesNoFile) 
     ReportViewer v(pagesDocument(600));
     const int pages = v.document().pageCount();
     ASSERT_GT(pages, 8);
+    struct Umask {
+        mode_t was = ::umask(027);
+        ~Umask() { ::umask(was); }
+    } umask027;
     for (const auto& k : kinds)
         for (const auto& c : cases) {
             SCOPED_TRACE(std::string(k.name) + " " + c.what);
@@ -273,8 +278,9 @@ TEST_F(ReportViewerTest, AnExportShowsItsPagesOnAMeterAndItsCancelLeavesNoFile) 
                 QFile f(file);
                 ASSERT_TRUE(f.open(QIODevice::ReadOnly));
                 EXPECT_TRUE(f.read(k.head.size()) == k.head);
-                // A new file has a new file's rights, not those of a private one beside it.
-                EXPECT_TRUE(QFile::permissions(file) & QFile::ReadOther);
+                // A new file has what the umask leaves a new file, not a private scratch file's rights.
+                EXPECT_EQ(QFile::permissions(file),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser | QFile::ReadGroup);
             } else {
                 EXPECT_EQ(seen.last(), c.cancelAt);
                 EXPECT_TRUE(prompts.isEmpty()) << prompts.join(QLatin1Char('\n')).toStdString();
