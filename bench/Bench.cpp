@@ -227,6 +227,26 @@ double userPauseUnpainted(const std::function<bool()>& done, double* paintMs) {
     return ms - paints.ms();
 }
 
+IdleTurns idleTurns(const std::function<bool()>& done) {
+    IdleTurns r;
+    PaintMeter paints;
+    QElapsedTimer limit;
+    limit.start();
+    Stopwatch t;
+    while (!done() && limit.elapsed() < 60000) {
+        const double paintedBefore = paints.ms();
+        t.lap();
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        const double turn = t.lap() - (paints.ms() - paintedBefore);
+        r.ms += turn;
+        r.longestMs = std::max(r.longestMs, turn);
+        ++r.turns;
+    }
+    require(done(), QStringLiteral("the idle-time work did not end within a minute"));
+    r.paintMs = paints.ms();
+    return r;
+}
+
 QString count(qint64 n) { return QLocale(QLocale::English).toString(n); }
 
 double userPause(const std::function<bool()>& done) {
