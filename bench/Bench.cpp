@@ -183,11 +183,11 @@ QString searchWindowFindNote() {
         "(on PostgreSQL the read of the typed text's sort key before it sets the planner's settings for "
         "them and the find gives them back, so a seek sends as many statements as a find among the rows "
         "held). The find at 1,000 rows is the floor of a seek: its ratio shows whether a seek grows with "
-        "the list. On PostgreSQL idle time counts the rows in one statement and lays no mark, and a sort of "
-        "rows counted before (the window's second sort) takes their count over on both engines and lays no "
-        "mark either, so past the first 1,000 rows the count reaches its bound: the row is shown at the "
-        "bound with a screenful after it (on PostgreSQL read by the find's own statement, on SQLite by two "
-        "statements more), and takes its place in idle time by one count");
+        "the list. Idle time lays the marks on both engines, a few a turn of the event loop, and a sort of "
+        "rows counted before (the window's second sort) takes their count over and lays no mark, so past "
+        "the first 1,000 rows the count reaches its bound: the row is shown at the bound with a screenful "
+        "after it (on PostgreSQL read by the find's own statement, on SQLite by two statements more), and "
+        "takes its place in idle time by one count");
 }
 
 QString searchWindowFloorNote() {
@@ -225,6 +225,26 @@ double userPauseUnpainted(const std::function<bool()>& done, double* paintMs) {
     const double ms = userPause(done);
     if (paintMs) *paintMs += paints.ms();
     return ms - paints.ms();
+}
+
+IdleTurns idleTurns(const std::function<bool()>& done) {
+    IdleTurns r;
+    PaintMeter paints;
+    QElapsedTimer limit;
+    limit.start();
+    Stopwatch t;
+    while (!done() && limit.elapsed() < 60000) {
+        const double paintedBefore = paints.ms();
+        t.lap();
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        const double turn = t.lap() - (paints.ms() - paintedBefore);
+        r.ms += turn;
+        r.longestMs = std::max(r.longestMs, turn);
+        ++r.turns;
+    }
+    require(done(), QStringLiteral("the idle-time work did not end within a minute"));
+    r.paintMs = paints.ms();
+    return r;
 }
 
 QString count(qint64 n) { return QLocale(QLocale::English).toString(n); }

@@ -155,6 +155,17 @@ private:
 // where given).
 double userPauseUnpainted(const std::function<bool()>& done, double* paintMs = nullptr);
 
+// The idle-time work in turns of the event loop, one pass at a time, until done() holds: the
+// whole less its paints, and the longest turn less its paints (what a key typed meanwhile
+// waits for at most); the turns taken.
+struct IdleTurns {
+    double ms = 0;
+    double longestMs = 0;
+    double paintMs = 0;
+    int turns = 0;
+};
+IdleTurns idleTurns(const std::function<bool()>& done);
+
 // The middle value of `values` at the fraction `at` of their order (0.5: the median).
 double percentile(QVector<double> values, double at);
 

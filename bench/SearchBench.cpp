@@ -13,6 +13,7 @@
 #include "db/Connection.h"
 #include "db/DbValue.h"
 #include "db/Dialect.h"
+#include "db/KeyedPager.h"
 #include "widgets/QuerySource.h"
 #include "widgets/RecordGrid.h"
 #include "widgets/SearchData.h"
@@ -209,6 +210,69 @@ EarlyFinds findRightAfterOpening(const QString& sql, const QString& key, const Q
     return timed;
 }
 
+// The window opened, sorted by name and its idle-time work done in turns of the event loop;
+// a first window warms up and the second is timed.
+IdleTurns idleAfterSort(const QString& sql) {
+    IdleTurns timed;
+    for (int run = 0; run < 2; ++run) {
+        ScopedAnswers answers;
+        answers.searchWindow([&](frmSearch& w) {
+            w.DataGrid_HeadClick(1);
+            timed = idleTurns([&] { return w.Adodc1->IsComplete(); });
+            w.DataGrid_HeadClick(0);  // the next window opens sorted by key again
+            w.cmdCancel->click();
+        });
+        SearchData(sql, QStringLiteral("id"), QString(), kCaptions, 10, QVariant());
+    }
+    return timed;
+}
+
+// The engine's bare keyset walk laying the marks the window lays sorted by name, a mark
+// every KeyedPager::kMarkRows rows from the first row: one statement prepared once, each
+// step from the last mark (the names are unique). The whole walk and its longest step, in
+// ms; the marks laid.
+struct BareWalk {
+    double ms = 0;
+    double longestMs = 0;
+    int marks = 0;
+};
+
+BareWalk bareMarkWalk(Connection& conn) {
+    const QString key = conn.dialect().textSortKey(QStringLiteral("name"));
+    BareWalk timed;
+    for (int run = 0; run < 2; ++run) {
+        BareWalk w;
+        Stopwatch t;
+        QSqlQuery q(conn.database());
+        q.setForwardOnly(true);
+        require(q.exec(QStringLiteral("SELECT %1 FROM tb_ar_person ORDER BY %1 LIMIT 1").arg(key)),
+                [&] { return q.lastError().text(); });
+        QVariant mark = q.next() ? q.value(0) : QVariant();
+        q.finish();
+        QSqlQuery step(conn.database());
+        step.setForwardOnly(true);
+        require(
+            step.prepare(QStringLiteral("SELECT %1, id FROM tb_ar_person WHERE %1 > ? ORDER BY %1 LIMIT 1 OFFSET %2")
+                             .arg(key)
+                             .arg(KeyedPager::kMarkRows - 1)),
+            [&] { return step.lastError().text(); });
+        w.ms += t.lap();
+        w.longestMs = w.ms;
+        while (mark.isValid()) {
+            step.bindValue(0, mark);
+            require(step.exec(), [&] { return step.lastError().text(); });
+            mark = step.next() ? step.value(0) : QVariant();
+            step.finish();
+            const double one = t.lap();
+            w.ms += one;
+            w.longestMs = std::max(w.longestMs, one);
+            if (mark.isValid()) ++w.marks;
+        }
+        timed = w;
+    }
+    return timed;
+}
+
 Result run(BenchDatabase& db, Size size) {
     const int rows = size == Size::Full ? 100000 : 2000;
     Connection& conn = db.conn;
@@ -229,7 +293,12 @@ Result run(BenchDatabase& db, Size size) {
     // A tenth of the rows (at least 1,000), far more than the window reads when it shows: the finds there
     // read the engine as the full table's do, so the two sizes show whether they stay flat.
     const int midRows = std::max(rows / 10, 1000);
-    double fill = msOf([&] { fillCustomers(conn, kSmallRows, midRows); });
+    constexpr int kIdleRows = 1000;
+    double fill = msOf([&] { fillCustomers(conn, kSmallRows, kIdleRows); });
+    const IdleTurns smallIdle = idleAfterSort(sql);
+    const BareWalk smallWalk = bareMarkWalk(conn);
+    const double smallCount = bareRead(conn, QStringLiteral("SELECT COUNT(*) FROM tb_ar_person"));
+    fill += msOf([&] { fillCustomers(conn, kIdleRows, midRows); });
     const EarlyFinds midEarly =
         findRightAfterOpening(sql, customerKey(midRows - 1), customerName(midRows * 3 / 4).left(15));
     fill += msOf([&] { fillCustomers(conn, midRows, rows); });
@@ -246,7 +315,7 @@ Result run(BenchDatabase& db, Size size) {
 
     double shown = 0, foundEarly = 0, foundNone = 0, foundHeld = 0, sorted = 0, foundName = 0, toLast = 0,
            foundPart = 0;
-    double idleShown = 0;  // the window's work in idle time while the user looks
+    IdleTurns idleShown;  // the window's work in idle time while the user looks
     int readWhenShown = 0;
     QSize windowSize;
     QStringList sentToLast;
@@ -281,7 +350,8 @@ Result run(BenchDatabase& db, Size size) {
         foundName = t.lap();
         atName = currentId(w);
         // Its work in idle time while the user looks, less its paints (printed apart).
-        idleShown = userPauseUnpainted([&] { return w.Adodc1->IsComplete(); }, &painted);
+        idleShown = idleTurns([&] { return w.Adodc1->IsComplete(); });
+        painted = idleShown.paintMs;
         countText = w.lblRecordCount->text();
         // The window has been painted while the user looked: the move paints its grid again.
         t.lap();
@@ -319,6 +389,7 @@ Result run(BenchDatabase& db, Size size) {
     // The engine alone, on the same rows.
     const QString byKey = sql + QStringLiteral(" ORDER BY id");
     const double bareCount = bareRead(conn, QStringLiteral("SELECT COUNT(*) FROM tb_ar_person"));
+    const BareWalk bareWalk = bareMarkWalk(conn);
     const double bareFirst = bareRead(conn, byKey + QStringLiteral(" LIMIT %1").arg(readWhenShown), {}, readWhenShown);
     const double bareAll = bareRead(conn, byKey);
     const QString nameKey = conn.dialect().textSortKey(QStringLiteral("name"));
@@ -364,6 +435,26 @@ Result run(BenchDatabase& db, Size size) {
                    .arg(kSmallRows)
                    .arg(readWhenShown)
                    .arg(count(midRows));
+    r.notes << QStringLiteral(
+                   "idle time sorted by name: %1 ms in %2 turns (longest %3 ms) at %4 rows, %5 ms in %6 turns "
+                   "(longest %7 ms) at %8; the bare walk %9 marks in %10 ms (longest step %11 ms) and %12 marks in "
+                   "%13 ms (%14 ms); a bare count %15 and %16 ms")
+                   .arg(idleShown.ms, 0, 'f', 2)
+                   .arg(idleShown.turns)
+                   .arg(idleShown.longestMs, 0, 'f', 2)
+                   .arg(count(rows))
+                   .arg(smallIdle.ms, 0, 'f', 2)
+                   .arg(smallIdle.turns)
+                   .arg(smallIdle.longestMs, 0, 'f', 2)
+                   .arg(count(kIdleRows))
+                   .arg(bareWalk.marks)
+                   .arg(bareWalk.ms, 0, 'f', 2)
+                   .arg(bareWalk.longestMs, 0, 'f', 2)
+                   .arg(smallWalk.marks)
+                   .arg(smallWalk.ms, 0, 'f', 2)
+                   .arg(smallWalk.longestMs, 0, 'f', 2)
+                   .arg(bareCount, 0, 'f', 2)
+                   .arg(smallCount, 0, 'f', 2);
     r.notes << QStringLiteral("move to the last row: %1 ms the move (%2 statements sent), %3 ms its grid painted again")
                    .arg(toLast - toLastPaint, 0, 'f', 2)
                    .arg(sentToLast.size())
@@ -391,8 +482,13 @@ Result run(BenchDatabase& db, Size size) {
                         painted,
                         {{QStringLiteral("a bare grid's window of its first rows painted"), bareFirstPainted}}}
               << Figure{QStringLiteral("  then in idle time: marks and count"),
-                        idleShown,
-                        {{QStringLiteral("count the rows"), bareCount}}}
+                        idleShown.ms,
+                        {{QStringLiteral("count the rows"), bareCount},
+                         {QStringLiteral("a bare keyset walk laying the same marks"), bareWalk.ms}}}
+              << Figure{QStringLiteral("  its longest turn of idle time"),
+                        idleShown.longestMs,
+                        {{QStringLiteral("the bare walk's longest step"), bareWalk.longestMs},
+                         {QStringLiteral("on %1 rows: flat test").arg(count(kIdleRows)), smallIdle.longestMs}}}
               << Figure{QStringLiteral("move to the last row"),
                         toLast,
                         {{QStringLiteral("read the last page by name"), bareLastPage},

@@ -117,8 +117,7 @@ KeyedPager::KeyedPager(Connection& conn, Order order, Listener& listener, int pa
       m_order(std::move(order)),
       m_listener(listener),
       m_batch(std::max(pageRows, 1)),
-      m_firstRead(firstRows > 0 ? std::min(firstRows, m_batch) : m_batch),
-      m_walksMarks(conn.dialect().engine() != DbEngine::PostgreSQL) {}
+      m_firstRead(firstRows > 0 ? std::min(firstRows, m_batch) : m_batch) {}
 
 KeyedPager::~KeyedPager() = default;
 
@@ -211,10 +210,10 @@ int KeyedPager::countKeys() const {
 }
 
 bool KeyedPager::walkStep() {
-    // SQLite skips a mark's rows on the index faster than it counts the query's rows (a
-    // view's rows are counted one by one): it lays every mark, whose finds count a mark's
-    // stretch at most. PostgreSQL fetches each row the walk skips, and counts them. A count
-    // taken over leaves the marks to be laid as they are needed, on both engines.
+    // Every mark is laid, one bounded skip on the index a step, so that each step ends soon
+    // however long the list (one count of the rows grows with it), and the finds count a
+    // mark's stretch at most. A count taken over leaves the marks to be laid as they are
+    // needed.
     if (m_walksMarks && !m_marksDone) return markStep();
     if (!m_walkDone && m_marks.isEmpty()) {
         countInstead();

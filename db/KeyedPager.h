@@ -5,10 +5,9 @@
 // sort key of the dialect, then the key fields, so an index on that key serves every page.
 //
 // A mark is every thousandth row of the order with its place. In idle time (walkStep) every
-// mark is laid on SQLite, the last one giving the count; on PostgreSQL the rows are counted
-// by one statement and the marks laid as far as a move, a page read or the view's asking for
-// more needs them (all of them by finishWalk). A sort of rows counted before in another order
-// takes their count over instead, on both engines, and counts again only when an action needs
+// mark is laid, one bounded skip on the index a step, the last one giving the count: no step
+// grows with the list, as one count of every row would. A sort of rows counted before in
+// another order takes their count over instead, and counts again only when an action needs
 // the end. A find places a row among the first rows read
 // where it is, and any other by one count on the index from the nearest mark before it within
 // the marks laid. Past them the count stops after a bounded number of rows: a row nearer than
@@ -111,8 +110,8 @@ public:
     bool ensureRow(int row);
 
     // ---- the walk and the count ----
-    // A step of idle time's work: a mark laid (SQLite), the rows counted (PostgreSQL), a row
-    // found past the marks placed; false once no work is left.
+    // A step of idle time's work: a mark laid, or a row found past the marks placed; false
+    // once no work is left.
     bool walkStep();
     // The rows placed become rows; the count is told once every row is placed.
     void publishPlaced();
@@ -124,7 +123,7 @@ public:
     void countRows();
     // The rows are counted in this order (not a count taken over).
     bool isCountKnown() const { return m_countAnnounced && !m_countTakenOver; }
-    // Work is left for idle time: the count, the marks (SQLite), or a row found to be placed.
+    // Work is left for idle time: the count, the marks, or a row found to be placed.
     bool hasIdleWork() const { return !m_countAnnounced || isFloating() || (m_walksMarks && !m_marksDone); }
     // The view asks for more rows: a floating part is read on, else the walk goes a step.
     void fetchMore();
@@ -321,7 +320,7 @@ private:
     bool m_marksDone = true;                     // the marks reach the end of the order
     int m_placed = 0;                            // rows placed by the marks
     std::unique_ptr<QSqlQuery> m_walkStatement;  // the step from one mark to the next
-    bool m_walksMarks = false;                   // idle time lays every mark (SQLite, a count made afresh)
+    bool m_walksMarks = true;                    // idle time lays every mark (not for a count taken over)
     bool m_countAnnounced = false;
     int m_announced = -1;           // the count told
     bool m_countTakenOver = false;  // the count is that of the rows in another order

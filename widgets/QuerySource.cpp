@@ -24,9 +24,12 @@
 
 namespace {
 
-// Rows read per step of the idle-time reading, and its time slice.
+// Rows read per step of the idle-time reading, and its time slice. A slice of a paged list
+// also stops after a few of its steps (marks laid, each a bounded skip on the index), so that
+// however long the list, a key typed meanwhile waits for one short slice at most.
 constexpr int kBackgroundRows = 250;
-constexpr int kBackgroundSliceMs = 8;
+constexpr int kBackgroundSliceMs = 4;
+constexpr int kPagedSliceSteps = 4;
 // Rows read per step while a find or a move looks further.
 constexpr int kSeekRows = 2000;
 // Times a held query is run again after another statement cut it off.
@@ -501,7 +504,8 @@ void QuerySource::backgroundStep() {
     QElapsedTimer t;
     t.start();
     if (m_pager) {
-        while (t.elapsed() < kBackgroundSliceMs && m_pager && m_pager->walkStep()) {}
+        for (int steps = 0;
+             steps < kPagedSliceSteps && t.elapsed() < kBackgroundSliceMs && m_pager && m_pager->walkStep(); ++steps) {}
         if (m_pager) m_pager->publishPlaced();
     } else
         while (hasMore() && t.elapsed() < kBackgroundSliceMs) fetchRows(kBackgroundRows);

@@ -1454,6 +1454,90 @@ TEST_P(PagedSearchTest, ScrollingPastTheFirstReadAfterAFindShowsEveryRowOnceInOr
     }
 }
 
+// Keys typed while the idle work is pending are answered in the next turn of the event loop,
+// before that work ends: each turn of it is a bounded slice, whatever the list's length.
+// Once it ends, the rows are counted and the row found stands at its place.
+TEST_P(PagedSearchTest, KeysTypedWhileTheIdleWorkIsPendingAreAnsweredBeforeItEnds) {
+    // Enough rows for the marks to take several slices.
+    {
+        Transaction t(conn);
+        for (int i = 0; i < 9000; ++i)
+            conn.Execute(QStringLiteral("INSERT INTO tb_ar_person (id, name) VALUES (?, ?)"),
+                         {QStringLiteral("Q%1").arg(i, 5, 10, QLatin1Char('0')), QStringLiteral("zz %1").arg(i)});
+        t.commit();
+        total += 9000;
+    }
+    const struct {
+        int col;
+        const char* typed;
+    } cases[] = {{0, "P0002"}, {0, "Q0850"}, {1, "a1b"}, {1, "ZZ 4"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const QString typed = QString::fromUtf8(c.typed);
+        QStringList ids, keys;
+        QSqlQuery q = conn.Query(
+            QStringLiteral("SELECT id, %1 FROM tb_ar_person ORDER BY %2, id")
+                .arg(c.col == 0 ? QStringLiteral("id") : QStringLiteral("name"),
+                     conn.dialect().textSortKey(c.col == 0 ? QStringLiteral("id") : QStringLiteral("name"))));
+        while (q.next()) {
+            ids << q.value(0).toString();
+            keys << q.value(1).toString();
+        }
+        q.finish();
+        int place = -1;
+        for (int i = 0; place < 0 && i < keys.size(); ++i)
+            if (keys[i].startsWith(typed, Qt::CaseInsensitive)) place = i;
+        ASSERT_GT(place, 0);
+        struct {
+            bool pendingBefore = false, pendingAfterKeys = false, countKnownAfterKeys = true;
+            QString text, id, idAfterWork;
+            int row = -1, viewRow = -1, rowAfterWork = -1, viewRowAfterWork = -1, count = -1;
+        } seen;
+        search(
+            [&](frmSearch& w) {
+                w.chkSection->setChecked(false);
+                w.DataGrid_HeadClick(c.col);
+                QuerySource& a = *w.Adodc1;
+                // A slice of the idle work, then the keys typed.
+                QCoreApplication::processEvents();
+                seen.pendingBefore = !a.IsComplete();
+                for (const QChar ch : typed)
+                    QCoreApplication::postEvent(w.txtFind, new QKeyEvent(QEvent::KeyPress, 0, Qt::NoModifier, ch));
+                QCoreApplication::processEvents();
+                seen.text = w.txtFind->text();
+                seen.pendingAfterKeys = !a.IsComplete();
+                seen.countKnownAfterKeys = a.IsCountKnown();
+                seen.row = a.CurrentRow();
+                seen.viewRow = w.DataGrid->view()->currentIndex().row();
+                seen.id = currentId(w);
+                QElapsedTimer limit;
+                limit.start();
+                while (!a.IsComplete() && limit.elapsed() < 60000) QCoreApplication::processEvents();
+                seen.count = a.IsCountKnown() ? a.rowCount() : -1;
+                seen.rowAfterWork = a.CurrentRow();
+                seen.viewRowAfterWork = w.DataGrid->view()->currentIndex().row();
+                seen.idAfterWork = currentId(w);
+                w.cmdCancel->click();
+            },
+            QStringLiteral("id"), 10, QVariant(), QStringLiteral("SELECT id, name FROM tb_ar_person"),
+            QStringLiteral("รหัสลูกค้า,ชื่อลูกค้า|id,name"));
+        EXPECT_TRUE(seen.pendingBefore);
+        EXPECT_EQ(seen.text, typed);
+        EXPECT_TRUE(seen.pendingAfterKeys);
+        EXPECT_FALSE(seen.countKnownAfterKeys);
+        EXPECT_EQ(seen.id, ids[place]);
+        EXPECT_GT(seen.row, 0);
+        EXPECT_LE(seen.row, place);
+        EXPECT_EQ(seen.viewRow, seen.row);
+        EXPECT_EQ(seen.count, total);
+        EXPECT_EQ(seen.rowAfterWork, place);
+        EXPECT_EQ(seen.viewRowAfterWork, place);
+        EXPECT_EQ(seen.idAfterWork, ids[place]);
+        EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(messages.empty());
+    }
+}
+
 TEST_P(SearchWindowTest, ABoundValueIsNeverPartOfTheText) {
     ScopedAnswers answering;
     QStringList ids;
