@@ -5,6 +5,7 @@
 #include "formprint/DefaultTemplates.h"
 #include "storvane/CompanyTestSupport.h"
 #include "storvane/cMkCompany.h"
+#include "support/FileRights.h"
 
 #include <QDirIterator>
 #include <QProcess>
@@ -16,7 +17,6 @@
 #include <ostream>
 #include <pwd.h>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
 #include <unistd.h>
 
 using namespace mgrtest;
@@ -53,25 +53,6 @@ struct Stat {
 
 void PrintTo(const Stat& s, std::ostream* os) {
     *os << "owner " << s.uid << ", group " << s.gid << ", mode " << std::oct << s.mode << std::dec;
-}
-
-// A folder for scratch files that every account can reach and run programs from: the
-// temporary folder when all above it may be passed by others and its file system runs
-// programs (a test run's own temporary folder is often its owner's alone), else /tmp.
-QString reachableTempFolder() {
-    const auto reachable = [](const QString& folder) {
-        struct statvfs fs {};
-        if (::statvfs(QFile::encodeName(folder).constData(), &fs) != 0 || (fs.f_flag & ST_NOEXEC)) return false;
-        for (QDir dir(folder);;) {
-            struct stat st {};
-            if (::stat(QFile::encodeName(dir.absolutePath()).constData(), &st) != 0 || !(st.st_mode & S_IXOTH))
-                return false;
-            if (dir.isRoot() || !dir.cdUp()) return true;
-        }
-    };
-    for (const QString& folder : {QDir::tempPath(), QStringLiteral("/tmp"), QStringLiteral("/var/tmp")})
-        if (reachable(folder)) return folder;
-    return QDir::tempPath();
 }
 
 Stat statOf(const QString& path) {

@@ -8,6 +8,7 @@
 #include "sumvera/frm_Sys_Login.h"
 #include "sumvera/mdiMain.h"
 #include "support/CompanyDbFixture.h"
+#include "support/FileRights.h"
 #include "support/ModalAnswers.h"
 #include "support/TestDataGroup.h"
 #include "upgrade/mDbUpkeep.h"
@@ -20,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <cstdlib>
@@ -338,7 +340,17 @@ TEST_P(LoginWindowTest, ReportsAGroupThatCannotBeOpened) {
 // the window lists no company and stays usable.
 TEST_P(LoginWindowTest, ADataGroupFileTheAccountCannotReadIsToldOnce) {
     const QString owner = accountName(::geteuid());
-    const QString config = QFileInfo(gs_configpath).absolutePath();
+    // The list in a folder every account may reach, whatever the run's own temporary folder.
+    QTemporaryDir reachable(reachableTempFolder() + QStringLiteral("/sumvera-login-XXXXXX"));
+    ASSERT_TRUE(reachable.isValid());
+    const QString config = reachable.path() + QStringLiteral("/config");
+    ASSERT_TRUE(QDir().mkpath(config));
+    ASSERT_TRUE(QFile::copy(gs_configpath, config + QStringLiteral("/configdb.ini")));
+    struct Kept {
+        QString was = gs_configpath;
+        ~Kept() { gs_configpath = was; }
+    } kept;
+    gs_configpath = config + QStringLiteral("/configdb.ini");
     const struct {
         const char* what;
         QString shut;  // made 0000 while the window loads the list
@@ -348,7 +360,7 @@ TEST_P(LoginWindowTest, ADataGroupFileTheAccountCannotReadIsToldOnce) {
         {"its folder", config, QStringLiteral("โฟลเดอร์ %1 เป็นของผู้ใช้ %2").arg(QDir::toNativeSeparators(config), owner)},
     };
     // Every folder above the list may be passed by the account the window runs as.
-    for (const QString& folder : {tempPath(), config})
+    for (const QString& folder : {reachable.path(), config})
         ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0711), 0);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

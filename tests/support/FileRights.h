@@ -1,13 +1,16 @@
 #pragma once
-// The rights of a SQLite company file and its companions, and a umask held for a test.
+// The rights of a SQLite company file and its companions, a umask held for a test, and a
+// scratch folder other accounts can reach.
 #include "db/Connection.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QString>
 #include <QStringList>
 
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 
 // Sets the process's umask for the scope.
 class UmaskScope {
@@ -20,6 +23,25 @@ public:
 private:
     mode_t m_old;
 };
+
+// A folder for scratch files that every account can reach and run programs from: the
+// temporary folder when all above it may be passed by others and its file system runs
+// programs (a test run's own temporary folder is often its owner's alone), else /tmp.
+inline QString reachableTempFolder() {
+    const auto reachable = [](const QString& folder) {
+        struct statvfs fs {};
+        if (::statvfs(QFile::encodeName(folder).constData(), &fs) != 0 || (fs.f_flag & ST_NOEXEC)) return false;
+        for (QDir dir(folder);;) {
+            struct stat st {};
+            if (::stat(QFile::encodeName(dir.absolutePath()).constData(), &st) != 0 || !(st.st_mode & S_IXOTH))
+                return false;
+            if (dir.isRoot() || !dir.cdUp()) return true;
+        }
+    };
+    for (const QString& folder : {QDir::tempPath(), QStringLiteral("/tmp"), QStringLiteral("/var/tmp")})
+        if (reachable(folder)) return folder;
+    return QDir::tempPath();
+}
 
 // The file's or folder's mode bits in octal with the set-id and sticky bits ("2770"),
 // "missing" when it is not there.
