@@ -283,6 +283,11 @@ public:
     // From now on each statement run is also written to *out, its text with a leading
     // "prepare: " when it is prepared; nullptr stops it.
     void traceStatements(QStringList* out) { m_trace = out; }
+    // A read on the engine's own handle, written to the trace (not counted: it is no
+    // statement of the driver's).
+    void traceRead(const QString& sql) {
+        if (m_trace) m_trace->append(QStringLiteral("read: ") + sql);
+    }
 
 private:
     void counted(const QString& sql, bool prepare);

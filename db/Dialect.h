@@ -218,6 +218,14 @@ public:
     // other connection changes them before it ends (PostgreSQL's FOR UPDATE). Empty on
     // SQLite, whose transactions begin by taking the write lock (BEGIN IMMEDIATE).
     virtual QString lockRowsClause() const = 0;
+    // A column in a term that only filters the rows the other terms look up, its comparison
+    // kept (case-blind for text): SQLite plans without statistics and would rather walk the
+    // column's index; PostgreSQL weighs its statistics and keeps the index to choose.
+    virtual QString filterOnly(const QString& column) const { return column; }
+    // A text expression compared case-blind, as the text columns compare: for a view's column
+    // whose first source is a constant (SQLite then compares it as bytes and its sources'
+    // indexes do not serve it).
+    virtual QString caseBlind(const QString& expr) const { return expr; }
     // A statement that takes the locks named by its `names` bound values, in order, until
     // the transaction ends, so that the transactions taking one run one after another
     // (PostgreSQL's advisory transaction locks, per schema). Empty on SQLite, whose

@@ -523,6 +523,9 @@ public:
         return d;
     }
     QString lockRowsClause() const override { return QString(); }
+    // A column under unary plus keeps its collation and is no index's term.
+    QString filterOnly(const QString& column) const override { return QLatin1Char('+') + column; }
+    QString caseBlind(const QString& expr) const override { return expr + QStringLiteral(" COLLATE NOCASE"); }
     QString transactionLockSql(int) const override { return QString(); }
     QString transactionLockSql(const QVector<bool>&) const override { return QString(); }
     QString sessionLockSql(int, bool) const override { return QString(); }
@@ -748,6 +751,7 @@ private:
 std::unique_ptr<BulkRead> boundRead(Connection& conn, const QString& select, const QVariantList& values,
                                     const QVector<BulkRead::Kind>& kinds) {
     if (conn.engine() != DbEngine::SQLite) return nullptr;
+    conn.traceRead(select);
     try {
         // Prepared once a text: a read that comes again binds its values on the kept statement.
         // Only boundRead keeps reads, each a SqliteStatementRead.

@@ -138,6 +138,32 @@ QString bound(const QString& text) {
     return t.isEmpty() ? QStringLiteral("") : t;
 }
 
+// The debts named by their keys, and the keys' numbers, modules and classes as lists too: each
+// source of the view is then read by its own key.
+void keyedTerms(const Dialect& d, const QVector<DebtKey>& keys, QString& where, QVariantList& params) {
+    QStringList any;
+    QVariantList numbers, modules, kinds, classes;
+    const auto once = [](QVariantList& list, const QString& value) {
+        if (!list.contains(value)) list << value;
+    };
+    for (const DebtKey& k : keys) {
+        any << QStringLiteral("(h.doctype = ? AND h.apprecord_ref = ? AND h.kind_ref = ? AND h.docno_ref = ?)");
+        params << k.classCode() << bound(k.module) << bound(k.kind) << bound(k.docno);
+        numbers << bound(k.docno);
+        once(modules, bound(k.module));
+        once(kinds, bound(k.kind));
+        once(classes, k.classCode());
+    }
+    const auto in = [](const QString& column, const QVariantList& v) {
+        return QStringLiteral(" AND %1 IN (%2)")
+            .arg(column, QStringList(int(v.size()), QStringLiteral("?")).join(QStringLiteral(", ")));
+    };
+    where += QStringLiteral(" AND (%1)").arg(any.join(QStringLiteral(" OR "))) +
+             in(QStringLiteral("h.docno_ref"), numbers) + in(d.caseBlind(QStringLiteral("h.apprecord_ref")), modules) +
+             in(d.caseBlind(QStringLiteral("h.kind_ref")), kinds) + in(QStringLiteral("h.doctype"), classes);
+    params << numbers << modules << kinds << classes;
+}
+
 // A range of one code: its bounds given and equal, case-blind.
 bool isOnePerson(const QString& personFrom, const QString& personTo) {
     return !personFrom.trimmed().isEmpty() &&
@@ -250,12 +276,16 @@ std::optional<OpenDebt> debtHead(Text&& text, Date&& date) {
 QString OpenDebts::historyView(Side side) { return historyViewOf(side); }
 
 QVector<OpenDebt> OpenDebts::read(const QString& personid, const QString& where, const QVariantList& params,
-                                  bool openOnly, bool lineColumnsOnly) {
+                                  bool openOnly, bool lineColumnsOnly, bool byKeys) {
     const QString person = personid.trimmed();
     if (person.isEmpty()) return {};
     QVariantList all{person};
     all << params;
-    return run(QStringLiteral(" AND h.personid = ?") + where, all, kOrder, openOnly, lineColumnsOnly);
+    // Debts named by their keys are read by the sources' keys, never by a walk of the
+    // person's debts, whatever the engine's statistics say of either.
+    const QString personTerm =
+        byKeys ? m_conn.dialect().filterOnly(QStringLiteral("h.personid")) : QStringLiteral("h.personid");
+    return run(QStringLiteral(" AND %1 = ?").arg(personTerm) + where, all, kOrder, openOnly, lineColumnsOnly);
 }
 
 QVector<OpenDebt> OpenDebts::run(const QString& where, const QVariantList& params, const QString& order, bool openOnly,
@@ -758,20 +788,17 @@ QVector<OpenDebt> OpenDebts::list(const OpenDebtFilter& filter) {
                 if (wanted.contains(keyText(d.key))) picked << std::move(d);
             return picked;
         }
-        QStringList any;
-        for (const DebtKey& k : *filter.keys) {
-            any << QStringLiteral("(h.doctype = ? AND h.apprecord_ref = ? AND h.kind_ref = ? AND h.docno_ref = ?)");
-            params << k.classCode() << bound(k.module) << bound(k.kind) << bound(k.docno);
-        }
-        where += QStringLiteral(" AND (") + any.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+        keyedTerms(m_conn.dialect(), *filter.keys, where, params);
+        return read(filter.personid, where, params, true, filter.lineColumnsOnly, true);
     }
     return read(filter.personid, where, params, true, filter.lineColumnsOnly);
 }
 
 std::optional<OpenDebt> OpenDebts::find(const QString& personid, const DebtKey& key) {
-    const QVector<OpenDebt> found = read(
-        personid, QStringLiteral(" AND h.doctype = ? AND h.apprecord_ref = ? AND h.kind_ref = ? AND h.docno_ref = ?"),
-        {key.classCode(), bound(key.module), bound(key.kind), bound(key.docno)}, false);
+    QString where;
+    QVariantList params;
+    keyedTerms(m_conn.dialect(), {key}, where, params);
+    const QVector<OpenDebt> found = read(personid, where, params, false, false, true);
     if (found.isEmpty()) return std::nullopt;
     return found.first();
 }

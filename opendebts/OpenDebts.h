@@ -168,8 +168,9 @@ public:
     static QString historyView(Side side);
 
 private:
+    // byKeys: the where names debts by their keys (keyedTerms).
     QVector<OpenDebt> read(const QString& personid, const QString& where, const QVariantList& params, bool openOnly,
-                           bool lineColumnsOnly = false);
+                           bool lineColumnsOnly = false, bool byKeys = false);
     QVector<OpenDebt> run(const QString& where, const QVariantList& params, const QString& order, bool openOnly,
                           bool lineColumnsOnly = false);
 

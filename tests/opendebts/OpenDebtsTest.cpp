@@ -4,6 +4,7 @@
 #include "opendebts/OpenDebts.h"
 #include "support/CompanyDbFixture.h"
 
+#include <QRegularExpression>
 #include <QSqlQuery>
 
 namespace {
@@ -222,6 +223,48 @@ TEST_P(OpenDebtsTest, APersonsDebtsAreFoundByIndex) {
         EXPECT_TRUE(plan.contains(QLatin1String(index))) << index << "\n" << plan.toStdString();
 }
 
+// Debts named by their keys are read by each source's key, not by a walk of the person's
+// debts, which grows with every debt the person ever had (SQLite plans without statistics;
+// PostgreSQL weighs its own, and is tested on a plan it keeps in
+// TheSavesLookUpKeepsOnePlanAsTheCompanyFills).
+TEST_P(OpenDebtsTest, DebtsNamedByTheirKeysAreReadByTheSourcesKeys) {
+    fill();
+    for (int i = 0; i < 300; ++i)
+        creation("AR", qPrintable(QStringLiteral("M%1").arg(i)), "C1", "10", "T-M", "2024-02-01");
+    const QVector<DebtKey> keys{
+        {DebtClass::Creation, QStringLiteral("AR"), QString(), QStringLiteral("P1")},
+        {DebtClass::Adjustment, QStringLiteral("SAL"), QStringLiteral("SR"), QStringLiteral("N1")},
+        {DebtClass::Opening, QStringLiteral("AR"), QString(), QStringLiteral("BF1")}};
+    QStringList sent;
+    conn.traceStatements(&sent);
+    const QVector<OpenDebt> open = OpenDebts(conn, Side::Sales).list({QStringLiteral("C1"), {}, {}, keys});
+    conn.traceStatements(nullptr);
+    QStringList found;
+    for (const OpenDebt& d : open) found << d.key.docno + QLatin1Char(' ') + d.open.toString(2);
+    found.sort();
+    EXPECT_EQ(found, (QStringList{"BF1 150.00", "N1 -150.00", "P1 600.00"}));
+    QString sql;
+    for (const QString& s : std::as_const(sent))
+        if (s.contains(QLatin1String("v_ar_historyrec"))) sql = s;
+    ASSERT_FALSE(sql.isEmpty()) << sent.join(QLatin1Char('\n')).toStdString();
+    sql.remove(QRegularExpression(QStringLiteral("^(prepare|read): ")));
+    // The person, each key's class, module, kind and number, then the keys' numbers, modules,
+    // kinds and classes.
+    const QStringList values{"C1",  "B",  "AR", "",    "P1", "C",   "SAL", "SR", "N1", "A", "AR", "",
+                             "BF1", "P1", "N1", "BF1", "AR", "SAL", "",    "SR", "B",  "C", "A"};
+    if (isPg()) return;
+    ASSERT_EQ(sql.count(QLatin1Char('?')), values.size()) << sql.toStdString();
+    QVariantList bound;
+    for (const QString& v : values) bound << v;
+    const QString plan = rowsOf(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, bound).join(QLatin1Char('\n'));
+    for (const char* person : {"ix_ar_beginterm_person", "ix_ar_createar_person", "ix_ar_adjustar_person"})
+        EXPECT_FALSE(plan.contains(QLatin1String(person))) << person << "\n" << plan.toStdString();
+    for (const char* key :
+         {"sqlite_autoindex_tb_ar_beginterm_1 (docno=?)", "sqlite_autoindex_tb_ar_createar_1 (apprecord=? AND docno=?)",
+          "sqlite_autoindex_tb_ar_adjustar_1 (apprecord=? AND doctype=? AND docno=?)"})
+        EXPECT_TRUE(plan.contains(QLatin1String(key))) << key << "\n" << plan.toStdString();
+}
+
 // The plan PostgreSQL keeps for the look-up a settlement's save sends, whatever the tables
 // held when it was made: by the debt's number through the lines' index, each line's settlement
 // by its key, never every settlement of the person for each debt (a plan made while the
@@ -245,7 +288,8 @@ TEST_P(OpenDebtsTest, TheSavesLookUpKeepsOnePlanAsTheCompanyFills) {
         conn.Execute(QStringLiteral("PREPARE kept_look_up AS ") + sql);
         conn.Execute(QStringLiteral("SET plan_cache_mode = force_generic_plan"));
         const QString plan =
-            rowsOf(QStringLiteral("EXPLAIN EXECUTE kept_look_up('C1', 'B', 'AR', '', 'P1')")).join(QLatin1Char('\n'));
+            rowsOf(QStringLiteral("EXPLAIN EXECUTE kept_look_up('C1', 'B', 'AR', '', 'P1', 'P1', 'AR', '', 'B')"))
+                .join(QLatin1Char('\n'));
         conn.Execute(QStringLiteral("RESET plan_cache_mode"));
         conn.Execute(QStringLiteral("DEALLOCATE kept_look_up"));
         return plan;
