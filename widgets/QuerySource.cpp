@@ -30,6 +30,8 @@ namespace {
 constexpr int kBackgroundRows = 250;
 constexpr int kBackgroundSliceMs = 4;
 constexpr int kPagedSliceSteps = 4;
+// How often the rows a walk places are shown while it goes on.
+constexpr int kPublishEveryMs = 100;
 // Rows read per step while a find or a move looks further.
 constexpr int kSeekRows = 2000;
 // Times a held query is run again after another statement cut it off.
@@ -504,9 +506,15 @@ void QuerySource::backgroundStep() {
     QElapsedTimer t;
     t.start();
     if (m_pager) {
-        for (int steps = 0;
-             steps < kPagedSliceSteps && t.elapsed() < kBackgroundSliceMs && m_pager && m_pager->walkStep(); ++steps) {}
-        if (m_pager) m_pager->publishPlaced();
+        bool more = true;
+        for (int steps = 0; more && steps < kPagedSliceSteps && t.elapsed() < kBackgroundSliceMs && m_pager; ++steps)
+            more = m_pager->walkStep();
+        // The rows placed become rows once the walk ends, and meanwhile a few times a second:
+        // each insert makes the grid's header place every row again, so a slice's marks wait.
+        if (m_pager && (!more || !m_sincePublished.isValid() || m_sincePublished.elapsed() >= kPublishEveryMs)) {
+            m_pager->publishPlaced();
+            m_sincePublished.start();
+        }
     } else
         while (hasMore() && t.elapsed() < kBackgroundSliceMs) fetchRows(kBackgroundRows);
     scheduleBackground();

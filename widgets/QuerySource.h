@@ -11,6 +11,7 @@
 #include "db/KeyedPager.h"
 
 #include <QAbstractTableModel>
+#include <QElapsedTimer>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QString>
@@ -258,6 +259,7 @@ private:
     int m_firstRows = 0;
     bool m_background = true;
     QTimer* m_timer = nullptr;
+    QElapsedTimer m_sincePublished;  // the idle work's last rows made rows
     QStringList m_keyFields;
     KeyedPager::Order m_order;                // the paged sort, kept for the next Refresh
     QString m_pagedSql;                       // the text of the paged sort
