@@ -204,7 +204,14 @@ public:
                                           "docno_ref = ?"),
                            QStringLiteral("DELETE FROM tb_gl_trans2plm WHERE app_rec = 'CHQ' AND doctype = 'BT' AND "
                                           "docno_ref = ?"),
-                           QStringLiteral("DELETE FROM tb_chq_transfer WHERE docno = ?")}) {
+                           QStringLiteral("DELETE FROM tb_chq_transfer WHERE docno = ?")}),
+          m_checkedDeletes(conn,
+                           journalCopyDeletes(QStringLiteral("CHQ"), QStringLiteral("BT")) +
+                               QStringList{QStringLiteral("DELETE FROM tb_gl_transsub2plm WHERE app_rec = 'CHQ' AND "
+                                                          "doctype = 'BT' AND docno_ref = ?"),
+                                           QStringLiteral("DELETE FROM tb_gl_trans2plm WHERE app_rec = 'CHQ' AND "
+                                                          "doctype = 'BT' AND docno_ref = ?"),
+                                           QStringLiteral("DELETE FROM tb_chq_transfer WHERE docno = ?")}) {
         prepare(m_series, "UPDATE tb_sys_docruning SET lastdocno = ? WHERE id = 'CHQ12'");
         prepare(m_row,
                 "INSERT INTO tb_chq_transfer (docno, docdate, description, acc_id_out, acc_id_in, amount, "
@@ -282,7 +289,7 @@ public:
                 require(toInteger(stored[1]) == 0 && toInteger(stored[2]) == 0,
                         QStringLiteral("the bare check finds the transfer frozen"));
             }
-            m_deletes.run({docno});
+            (checked ? m_checkedDeletes : m_deletes).run({docno});
             tx.commit();
         }
         s.remove = t.lap();
@@ -301,7 +308,7 @@ private:
     QSqlQuery m_series, m_row;
     BareStagedVoucher m_voucher;
     QSqlQuery m_readRow, m_readVoucher;
-    BareDeletes m_deletes;
+    BareDeletes m_deletes, m_checkedDeletes;
 };
 
 Result run(BenchDatabase& db, Size size) {
@@ -330,7 +337,7 @@ Result run(BenchDatabase& db, Size size) {
         const QString at = QStringLiteral(" (%1 transfers stored)").arg(count(company));
         const QString baseline = QStringLiteral("bare statements prepared once");
         QVector<Baseline> save{{baseline, engine.save}, {kWithSaveChecks, checked.save}}, show{{baseline, engine.show}},
-            remove{{baseline, engine.remove}, {kWithDeleteChecks, checked.remove}};
+            remove{{baseline, engine.remove}, {kWithDeleteChecksAndCopies, checked.remove}};
         if (company == companies[1]) {
             const QString small = QStringLiteral("the store at %1").arg(count(companies[0]));
             save << Baseline{small, first.save};

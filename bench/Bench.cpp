@@ -108,6 +108,18 @@ double fastestMsOf(const std::function<void()>& call, int runs) {
     return best;
 }
 
+QStringList journalCopyDeletes(const QString& module, const QString& kind) {
+    const QString staged = QStringLiteral(
+                               "SELECT s.bookid, s.docno FROM tb_gl_trans2plm s WHERE s.app_rec = '%1' AND s.doctype = "
+                               "'%2' AND s.docno_ref = ?")
+                               .arg(module, kind);
+    const QString unposted = QStringLiteral("apprecord = '%1' AND (postgl IS NULL OR postgl <> 1)").arg(module);
+    return {QStringLiteral("DELETE FROM tb_gl_transsub WHERE (bookid, docno) IN (SELECT bookid, docno FROM tb_gl_trans "
+                           "WHERE %1 AND (bookid, docno) IN (%2))")
+                .arg(unposted, staged),
+            QStringLiteral("DELETE FROM tb_gl_trans WHERE %1 AND (bookid, docno) IN (%2)").arg(unposted, staged)};
+}
+
 void spinUp() {
     QElapsedTimer clock;
     clock.start();

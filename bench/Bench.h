@@ -106,6 +106,12 @@ void spinUp();
 // they cannot do without, each sent once (see README, "A fair bare side").
 inline const QString kWithSaveChecks = QStringLiteral("bare, with the checks a save must send");
 inline const QString kWithDeleteChecks = QStringLiteral("bare, with the checks a delete must send");
+// The same for a document whose voucher the journal may hold unposted: its copies removed too.
+inline const QString kWithDeleteChecksAndCopies =
+    QStringLiteral("bare, with the checks and the journal's copies a delete must remove");
+// The two deletes of a staged voucher's unposted copies in the journal (its lines, then its
+// header), by the voucher's source; each binds the document's number.
+QStringList journalCopyDeletes(const QString& module, const QString& kind);
 
 // A stopwatch with fractions of a millisecond.
 class Stopwatch {

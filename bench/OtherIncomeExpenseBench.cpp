@@ -193,7 +193,17 @@ public:
                                           "docno_ref = ?"),
                            QStringLiteral("DELETE FROM tb_vat_doctax WHERE apprecord = 'SYS' AND doctype = 'OE' AND "
                                           "docno_ref = ?"),
-                           QStringLiteral("DELETE FROM tb_gl_expense WHERE apprecord = 'SYS' AND docno = ?")}) {
+                           QStringLiteral("DELETE FROM tb_gl_expense WHERE apprecord = 'SYS' AND docno = ?")}),
+          m_checkedDeletes(
+              conn,
+              journalCopyDeletes(QStringLiteral("SYS"), QStringLiteral("OE")) +
+                  QStringList{QStringLiteral("DELETE FROM tb_gl_transsub2plm WHERE app_rec = 'SYS' AND doctype = "
+                                             "'OE' AND docno_ref = ?"),
+                              QStringLiteral("DELETE FROM tb_gl_trans2plm WHERE app_rec = 'SYS' AND doctype = 'OE' "
+                                             "AND docno_ref = ?"),
+                              QStringLiteral("DELETE FROM tb_vat_doctax WHERE apprecord = 'SYS' AND doctype = 'OE' "
+                                             "AND docno_ref = ?"),
+                              QStringLiteral("DELETE FROM tb_gl_expense WHERE apprecord = 'SYS' AND docno = ?")}) {
         prepare(
             m_header,
             "INSERT INTO tb_gl_expense (apprecord, docno, docdate, taxno, taxdate, personid, total, calvat, vatrate, "
@@ -267,7 +277,7 @@ public:
                 require(toInteger(stored[1]) == 0 && toInteger(stored[2]) == 0,
                         QStringLiteral("the bare check finds the expense frozen"));
             }
-            m_deletes.run({d.docno});
+            (checked ? m_checkedDeletes : m_deletes).run({d.docno});
             tx.commit();
         }
         s.remove = t.lap();
@@ -287,7 +297,7 @@ private:
     QSqlQuery m_header, m_tax;
     BareStagedVoucher m_voucher;
     QSqlQuery m_readHeader, m_readLines;
-    BareDeletes m_deletes;
+    BareDeletes m_deletes, m_checkedDeletes;
 };
 
 // One keystroke: the amounts worked out and the template's proposal, fastest of ten.
@@ -353,7 +363,7 @@ Result run(BenchDatabase& db, Size size) {
                   << Figure{QStringLiteral("show") + at, store.show, {{baseline, engine.show}}}
                   << Figure{QStringLiteral("delete") + at,
                             store.remove,
-                            {{baseline, engine.remove}, {kWithDeleteChecks, checked.remove}}};
+                            {{baseline, engine.remove}, {kWithDeleteChecksAndCopies, checked.remove}}};
     }
     r.figures << Figure{QStringLiteral("one keystroke in the amount"),
                         keystroke(conn, d),
