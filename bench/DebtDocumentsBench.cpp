@@ -282,7 +282,8 @@ public:
                         .arg(c.doctype)),
           m_readHeader(conn.database()),
           m_readLines(conn.database()),
-          m_deletes(conn, deletes(c)) {
+          m_deletes(conn, deletes(c)),
+          m_checkedDeletes(conn, journalCopyDeletes(QStringLiteral("AR"), c.doctype) + deletes(c)) {
         const QString own = ownKind(c);
         prepare(m_numberHeld,
                 QStringLiteral("SELECT COUNT(*) FROM %1 WHERE apprecord = 'AR'%2 AND docno = ?").arg(c.table, own));
@@ -352,7 +353,7 @@ public:
                 require(m_used.next() && m_used.value(0).toLongLong() == 0,
                         QStringLiteral("the bare look-up found it used"));
             }
-            m_deletes.run({d.docno});
+            (checked ? m_checkedDeletes : m_deletes).run({d.docno});
             tx.commit();
         }
         s.remove = t.lap();
@@ -460,7 +461,7 @@ private:
     QSqlQuery m_numberHeld, m_taxHeld, m_reference, m_used, m_header, m_tax;
     BareStagedVoucher m_voucher;
     QSqlQuery m_readHeader, m_readLines;
-    BareDeletes m_deletes;
+    BareDeletes m_deletes, m_checkedDeletes;
 };
 
 // A new opening balance typed into its form and saved (the fastest of five, with the paints
@@ -527,7 +528,7 @@ Result runCase(BenchDatabase& db, Size size, const Case& c) {
             Figure show{QStringLiteral("show") + at, store.show, {{baseline, engine.show}}};
             Figure remove{QStringLiteral("delete") + at,
                           store.remove,
-                          {{baseline, engine.remove}, {kWithDeleteChecks, checked.remove}}};
+                          {{baseline, engine.remove}, {kWithDeleteChecksAndCopies, checked.remove}}};
             if (company == companies[0]) {
                 storeAtFirst = store;
             } else {
