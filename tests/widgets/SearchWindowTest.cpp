@@ -884,6 +884,50 @@ TEST_P(PagedSearchTest, AFindNearTheEndSelectsTheRowScrollsToItAndReadsOnlyItsPa
     EXPECT_EQ(result, targetId);
 }
 
+// Moved to the last row, the list reads what the grid shows there and a screenful more, as
+// at the top, not a whole page; the rows above are read by key from them as they are reached,
+// in the order of the names.
+TEST_P(PagedSearchTest, MovedToTheLastRowItReadsTheRowsShownThereAndTheRestAsReached) {
+    const QStringList byName = idsBySortKey(QStringLiteral("name"), true);
+    constexpr int kUp = 450;  // more than two pages above the last row
+    struct {
+        int rows = 0, current = -1, first = 0;
+        bool shownRead = false, aboveRead = true, visible = false;
+        QStringList ids;
+    } seen;
+    search(
+        [&](frmSearch& w) {
+            w.show();
+            QApplication::processEvents();
+            w.DataGrid_HeadClick(1);
+            QuerySource& a = *w.Adodc1;
+            QElapsedTimer limit;
+            limit.start();
+            while (!a.IsComplete() && limit.elapsed() < 30000) QApplication::processEvents();
+            a.MoveLast();
+            QApplication::processEvents();
+            QTableView* view = w.DataGrid->view();
+            seen.rows = a.rowCount();
+            seen.current = a.CurrentRow();
+            seen.first = std::min(a.FirstRows(), a.BatchSize());
+            seen.visible = view->viewport()->rect().intersects(view->visualRect(a.index(seen.current, 1)));
+            seen.shownRead = a.IsRowRead(seen.rows - seen.first) && a.IsRowRead(seen.rows - 1);
+            seen.aboveRead = a.IsRowRead(seen.rows - seen.first - 1);
+            for (int r = seen.rows - 1; r >= seen.rows - kUp; --r) seen.ids.prepend(textFromDb(a.ValueAt(r, 0)));
+            w.cmdCancel->click();
+        },
+        QStringLiteral("id"), 10, QVariant(), QStringLiteral("SELECT id, name FROM tb_ar_person"),
+        QStringLiteral("รหัสลูกค้า,ชื่อลูกค้า|id,name"));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(seen.rows, total);
+    EXPECT_EQ(seen.current, total - 1);
+    EXPECT_TRUE(seen.visible);
+    EXPECT_GT(seen.first, 0);
+    EXPECT_TRUE(seen.shownRead);
+    EXPECT_FALSE(seen.aboveRead);
+    EXPECT_EQ(seen.ids, byName.mid(total - kUp));
+}
+
 TEST_P(PagedSearchTest, MovingAndSortingTheOtherWayReadTheRowsTheyReach) {
     const QStringList byIdDown = idsBySortKey(QStringLiteral("id"), false);
     QStringList firstAndLast, found;
