@@ -1762,6 +1762,50 @@ TEST_P(DataGridTest, RowsAreReadInIdleTime) {
     EXPECT_EQ(a.rowCount(), 1000);
 }
 
+// Rows read after the last row in sight grow the scroll range without painting the rows in
+// sight again; rows read into sight are painted.
+TEST_P(DataGridTest, RowsReadPastTheSightGrowTheScrollRangeAndOnlyRowsInSightArePainted) {
+    createBig();
+    struct PaintCount : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Paint) ++paints;
+            return false;
+        }
+    };
+    const struct {
+        int height;  // of the grid: 20 rows fill it, or not
+        bool intoSight;
+    } cases[] = {{200, false}, {900, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.height);
+        QuerySource a;
+        a.setFetchInBackground(false);
+        a.setBatchSize(20);
+        a.setConnection(&conn);
+        a.setRecordSource(QStringLiteral("SELECT id, name FROM big ORDER BY id"));
+        a.Refresh();
+        RecordGrid g;
+        g.setDataSource(&a);
+        g.resize(300, c.height);
+        g.show();
+        QApplication::processEvents();
+        QTableView* view = g.view();
+        ASSERT_EQ(view->rowAt(view->viewport()->height() - 1) < 0, c.intoSight);
+        const int rangeBefore = view->verticalScrollBar()->maximum();
+        PaintCount counted;
+        view->viewport()->installEventFilter(&counted);
+        ASSERT_TRUE(a.EnsureRow(59));
+        for (int i = 0; i < 5; ++i) QApplication::processEvents();  // a layout put off, its paints
+        view->viewport()->removeEventFilter(&counted);
+        EXPECT_EQ(counted.paints > 0, c.intoSight);
+        EXPECT_GT(view->verticalScrollBar()->maximum(), rangeBefore);
+        // The range reaches the rows read.
+        view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
+        EXPECT_TRUE(view->viewport()->rect().intersects(view->visualRect(a.index(59, 0))));
+    }
+}
+
 TEST_P(DataGridTest, TheGridShowsTheCurrentRowCaptionsWidthsAndFormats) {
     QuerySource a;
     a.setConnection(&conn);
