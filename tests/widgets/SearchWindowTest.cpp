@@ -884,6 +884,46 @@ TEST_P(PagedSearchTest, AFindNearTheEndSelectsTheRowScrollsToItAndReadsOnlyItsPa
     EXPECT_EQ(result, targetId);
 }
 
+// A row found far down floats before the idle work places it: the rows before it are read
+// backwards from it as they are shown, what the grid shows and a screenful more, not a whole
+// page, and those further up as they are reached, in the order of the names.
+TEST_P(PagedSearchTest, TheRowsBeforeAFloatingFoundRowAreReadAScreenfulAtATime) {
+    const QStringList byName = idsBySortKey(QStringLiteral("name"), true);
+    const int target = total - 20;
+    const QString targetName =
+        conn.Scalar(QStringLiteral("SELECT name FROM tb_ar_person WHERE id = ?"), {byName[target]}).toString();
+    constexpr int kUp = 450;  // more than two pages above the row found
+    struct {
+        int row = -1, first = 0;
+        bool complete = true, nextRead = false, aboveRead = true;
+        QStringList ids;
+    } seen;
+    search(
+        [&](frmSearch& w) {
+            QuerySource& a = *w.Adodc1;
+            w.DataGrid_HeadClick(1);
+            w.txtFind->setText(targetName);
+            seen.complete = a.IsComplete();
+            seen.row = a.CurrentRow();
+            seen.first = std::min(a.FirstRows(), a.BatchSize());
+            a.ValueAt(seen.row - 1, 0);  // as the grid shows it
+            seen.nextRead = a.IsRowRead(seen.row - seen.first);
+            seen.aboveRead = a.IsRowRead(seen.row - seen.first - 1);
+            for (int r = seen.row; r > seen.row - kUp; --r) seen.ids.prepend(textFromDb(a.ValueAt(r, 0)));
+            w.cmdCancel->click();
+        },
+        QStringLiteral("id"), 10, QVariant(), QStringLiteral("SELECT id, name FROM tb_ar_person"),
+        QStringLiteral("รหัสลูกค้า,ชื่อลูกค้า|id,name"));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(seen.complete);  // still to be placed
+    EXPECT_LT(seen.row, target);  // at the least place it can have
+    ASSERT_GE(seen.row, kUp);
+    EXPECT_GT(seen.first, 0);
+    EXPECT_TRUE(seen.nextRead);
+    EXPECT_FALSE(seen.aboveRead);
+    EXPECT_EQ(seen.ids, byName.mid(target - kUp + 1, kUp));
+}
+
 // Moved to the last row, the list reads what the grid shows there and a screenful more, as
 // at the top, not a whole page; the rows above are read by key from them as they are reached,
 // in the order of the names.
