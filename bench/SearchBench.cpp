@@ -17,10 +17,14 @@
 #include "widgets/QuerySource.h"
 #include "widgets/RecordGrid.h"
 #include "widgets/SearchData.h"
+#include "widgets/StandardIcon.h"
 #include "widgets/frmSearch.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QHBoxLayout>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -62,7 +66,7 @@ double bareRead(Connection& conn, const QString& sql, const QVariantList& params
     return msOf(read);
 }
 
-// Rows of the bare grid: each value read as the engine gives it.
+// Rows of the bare grid: each value read as the engine gives it; the headings given, if any.
 class BareRowsModel : public QAbstractTableModel {
 public:
     explicit BareRowsModel(int columns) : m_columns(columns) {}
@@ -71,6 +75,12 @@ public:
     QVariant data(const QModelIndex& i, int role) const override {
         return role == Qt::DisplayRole ? m_rows[i.row()][i.column()] : QVariant();
     }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+        if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section < m_headings.size())
+            return m_headings[section];
+        return QAbstractTableModel::headerData(section, orientation, role);
+    }
+    void setHeadings(QStringList headings) { m_headings = std::move(headings); }
     void take(QVector<QVector<QVariant>> rows) {
         beginResetModel();
         m_rows = std::move(rows);
@@ -79,18 +89,108 @@ public:
 
 private:
     int m_columns;
+    QStringList m_headings;
     QVector<QVector<QVariant>> m_rows;
 };
 
+// The search window's own controls, added one at a time to the bare grid's window to tell
+// what each of them costs; each level holds the ones before it.
+enum BareLevel {
+    kBareGrid = 0,  // the grid alone
+    kHeadings,      // its headings as the window makes them
+    kGridAsSet,     // the grid set as the window sets it: whole rows selected, alternate colours, fixed rows
+    kFittedWidths,  // its columns as wide as their headings and the rows of the first screenful
+    kFindBoxes,     // the search text, the column to search by and the two sort buttons
+    kOptions,       // the two check boxes and the row count
+    kButtons,       // next, OK and cancel
+    kBareLevels
+};
+
+QString bareLevelName(int level) {
+    switch (level) {
+        case kHeadings:
+            return QStringLiteral("its headings");
+        case kGridAsSet:
+            return QStringLiteral("its grid set as the window sets it");
+        case kFittedWidths:
+            return QStringLiteral("its columns' widths from the rows");
+        case kFindBoxes:
+            return QStringLiteral("its find boxes and sort buttons");
+        case kOptions:
+            return QStringLiteral("its check boxes and count");
+        case kButtons:
+            return QStringLiteral("its buttons");
+        default:
+            return QStringLiteral("the bare grid");
+    }
+}
+
+QPushButton* bareButton(const QString& text, const QString& tip, QStyle::StandardPixmap icon) {
+    auto* b = new QPushButton(standardIcon(icon), text);
+    b->setToolTip(tip);
+    b->setAutoDefault(false);
+    return b;
+}
+
 // A bare window of one grid as large as the search window, the floor of a window shown with
-// rows and of a painted grid moved to other rows: a plain model of the rows read, a table view.
+// rows and of a painted grid moved to other rows: a plain model of the rows read, a table view;
+// up to `level`, the search window's own controls made as it makes them.
 class BareGridWindow {
 public:
-    BareGridWindow(QSize size, int columns) : m_model(columns) {
+    BareGridWindow(QSize size, int columns, int level = kBareGrid) : m_model(columns), m_level(level) {
         m_window.resize(size);
         auto* layout = new QVBoxLayout(&m_window);
+        const QStringList headings = kCaptions.section(QLatin1Char('|'), 0, 0).split(QLatin1Char(','));
+        if (level >= kHeadings) m_model.setHeadings(headings);
         m_view = new QTableView;
-        layout->addWidget(m_view);
+        if (level >= kGridAsSet) {
+            m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
+            m_view->setSelectionMode(QAbstractItemView::SingleSelection);
+            m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+            m_view->setWordWrap(false);
+            m_view->setAlternatingRowColors(true);
+            m_view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+            m_view->verticalHeader()->setDefaultSectionSize(m_view->fontMetrics().height() + 6);
+            m_view->verticalHeader()->setVisible(false);
+            m_view->horizontalHeader()->setHighlightSections(false);
+            m_view->horizontalHeader()->setSectionResizeMode(QHeaderView::Interactive);
+        }
+        if (level >= kFindBoxes) {
+            auto* top = new QHBoxLayout;
+            top->addWidget(new QLabel(QStringLiteral("ข้อมูลค้นหา")));
+            m_find = new QLineEdit;
+            top->addWidget(m_find, 1);
+            top->addWidget(new QLabel(QStringLiteral("ค้นหาตาม")));
+            auto* column = new QComboBox;
+            column->setMinimumContentsLength(14);
+            column->addItems(headings);
+            top->addWidget(column);
+            top->addWidget(bareButton(QString(), QStringLiteral("เรียงน้อยไปมาก"), QStyle::SP_ArrowUp));
+            top->addWidget(bareButton(QString(), QStringLiteral("เรียงมากไปน้อย"), QStyle::SP_ArrowDown));
+            layout->addLayout(top);
+        }
+        if (level >= kOptions) {
+            auto* options = new QHBoxLayout;
+            options->addWidget(new QCheckBox(QStringLiteral("ค้นหาบางส่วน")));
+            options->addWidget(new QCheckBox(QStringLiteral("จำค่าสุดท้าย")));
+            options->addStretch(1);
+            auto* count = new QLabel(QStringLiteral("ALL DATA : 000000"));
+            count->setToolTip(QStringLiteral("จำนวนข้อมูลทั้งหมด"));
+            options->addWidget(count);
+            layout->addLayout(options);
+        }
+        layout->addWidget(m_view, 1);
+        if (level >= kButtons) {
+            auto* bottom = new QHBoxLayout;
+            bottom->addWidget(bareButton(QStringLiteral("             F3 - ถัดไป"), QStringLiteral("รายการถัดไป"),
+                                         QStyle::SP_ArrowForward));
+            bottom->addStretch(1);
+            bottom->addWidget(
+                bareButton(QStringLiteral("        Enter - เลือก"), QStringLiteral("เลือก"), QStyle::SP_DialogOkButton));
+            bottom->addWidget(
+                bareButton(QStringLiteral("        Esc - ปิด"), QStringLiteral("ปิด"), QStyle::SP_DialogCancelButton));
+            layout->addLayout(bottom);
+        }
         m_view->setModel(&m_model);
     }
     // The rows given to the grid, the last one current and in sight.
@@ -100,13 +200,30 @@ public:
         m_view->setCurrentIndex(m_model.index(row, 0));
         m_view->scrollTo(m_model.index(row, 0));
     }
+    // Shown; the columns fitted as the window fits them once it is up, the search text focused.
+    void show() {
+        m_window.show();
+        if (m_level >= kFittedWidths) {
+            const int rowsOnView =
+                std::max(25, m_view->height() / std::max(1, m_view->verticalHeader()->defaultSectionSize()) + 1);
+            m_view->horizontalHeader()->setResizeContentsPrecision(rowsOnView);
+            const int widest = m_view->fontMetrics().averageCharWidth() * 60;
+            for (int c = 0; c < m_model.columnCount(); ++c) {
+                m_view->resizeColumnToContents(c);
+                if (m_view->columnWidth(c) > widest) m_view->setColumnWidth(c, widest);
+            }
+        }
+        if (m_find) m_find->setFocus();
+    }
     QWidget& window() { return m_window; }
     QTableView& view() { return *m_view; }
 
 private:
     QWidget m_window;
     QTableView* m_view = nullptr;
+    QLineEdit* m_find = nullptr;
     BareRowsModel m_model;
+    int m_level;
 };
 
 // Up to limit rows of the query, every value read.
@@ -126,32 +243,38 @@ QVector<QVector<QVariant>> bareRows(Connection& conn, const QString& sql, int li
 
 // The window shown with its first rows, bare: the grid's window made, the rows read into it
 // and shown, unpainted (as the search window is when the user's first key comes). Run once to
-// warm up and timed once.
-double bareWindowShown(Connection& conn, const QString& sql, int limit, QSize size, int columns) {
+// warm up and timed once; with a level, the fastest of a few runs (the breakdown below).
+double bareWindowShown(Connection& conn, const QString& sql, int limit, QSize size, int columns, int level = kBareGrid,
+                       int runs = 1) {
     const auto shown = [&] {
-        BareGridWindow w(size, columns);
+        BareGridWindow w(size, columns, level);
         w.take(bareRows(conn, sql, limit), false);
-        w.window().show();
+        w.show();
         w.window().hide();
     };
     shown();
-    return msOf(shown);
+    double fastest = msOf(shown);
+    for (int run = 1; run < runs; ++run) fastest = std::min(fastest, msOf(shown));
+    return fastest;
 }
 
 // The paints of a bare grid's window holding the first rows as it shows, timed as the search
 // window's are (PaintMeter): the floor of the search window's first paint. Warmed once and
-// timed once.
-double bareWindowPainted(Connection& conn, const QString& sql, int limit, QSize size, int columns) {
+// timed once; with a level, the fastest of a few runs.
+double bareWindowPainted(Connection& conn, const QString& sql, int limit, QSize size, int columns,
+                         int level = kBareGrid, int runs = 1) {
     const auto painted = [&] {
-        BareGridWindow w(size, columns);
+        BareGridWindow w(size, columns, level);
         w.take(bareRows(conn, sql, limit), false);
         PaintMeter paints;
-        w.window().show();
+        w.show();
         QCoreApplication::processEvents();
         return paints.ms();
     };
     painted();
-    return painted();
+    double fastest = painted();
+    for (int run = 1; run < runs; ++run) fastest = std::min(fastest, painted());
+    return fastest;
 }
 
 // The last page read by the engine into a shown, painted bare grid, its last row current and
@@ -160,7 +283,7 @@ double bareWindowPainted(Connection& conn, const QString& sql, int limit, QSize 
 double bareMoveToLast(Connection& conn, const QString& sql, int limit, QSize size, int columns) {
     BareGridWindow w(size, columns);
     w.take(bareRows(conn, sql, limit), false);
-    w.window().show();
+    w.show();
     QCoreApplication::processEvents();  // shown and painted, as the window is after idle time
     const auto move = [&] {
         QVector<QVector<QVariant>> rows = bareRows(conn, sql, limit);
@@ -209,6 +332,87 @@ EarlyFinds findRightAfterOpening(const QString& sql, const QString& key, const Q
     }
     return timed;
 }
+
+// The window's first paint alone, as the user looks after a find by name near the end: its
+// idle-time work held off meanwhile, and the statements its paints send (the rows before the
+// found row are read as they are shown). A first window warms up and the second is timed.
+struct FirstPaint {
+    double ms = 0;
+    int statements = 0;
+};
+
+FirstPaint firstPaintAfterFind(const QString& sql, const QString& name) {
+    FirstPaint timed;
+    for (int run = 0; run < 2; ++run) {
+        ScopedAnswers answers;
+        answers.searchWindow([&](frmSearch& w) {
+            w.chkSection->setChecked(false);
+            w.DataGrid_HeadClick(1);
+            w.txtFind->setText(name);
+            w.Adodc1->setFetchInBackground(false);
+            QStringList sent;
+            gobjConnection().traceStatements(&sent);
+            {
+                PaintMeter paints;
+                for (int turn = 0; turn < 3; ++turn) QCoreApplication::processEvents();
+                timed.ms = paints.ms();
+            }
+            gobjConnection().traceStatements(nullptr);
+            timed.statements = int(std::count_if(sent.cbegin(), sent.cend(), [](const QString& st) {
+                return !st.startsWith(QStringLiteral("prepare: "));
+            }));
+            w.Adodc1->setFetchInBackground(true);
+            w.DataGrid_HeadClick(0);  // the next window opens sorted by key again
+            w.cmdCancel->click();
+        });
+        SearchData(sql, QStringLiteral("id"), QString(), kCaptions, 10, QVariant());
+    }
+    return timed;
+}
+
+// The window's two reads as it opens, on a data control of their own: its first rows (the
+// query's fields and whether it has rows), then the first page of its sort by the first column
+// at activation. Warmed once and timed once.
+struct WindowReads {
+    double firstRows = 0;
+    double sorted = 0;
+};
+
+WindowReads windowReads(const QString& sql, int firstRows) {
+    WindowReads timed;
+    for (int run = 0; run < 2; ++run) {
+        QuerySource source;
+        source.setConnection(&gobjConnection());
+        source.setRecordSource(sql);
+        source.setKeyFields({QStringLiteral("id")});
+        source.setFirstRows(firstRows);
+        Stopwatch t;
+        source.RefreshFirstRows();
+        timed.firstRows = t.lap();
+        source.Sort(0, true);
+        timed.sorted = t.lap();
+        source.Close();
+    }
+    return timed;
+}
+
+// Counts the paints a widget is sent, handling none of them.
+class PaintCount : public QObject {
+public:
+    explicit PaintCount(QWidget* w) : m_widget(w) { w->installEventFilter(this); }
+    ~PaintCount() override { m_widget->removeEventFilter(this); }
+    PaintCount(const PaintCount&) = delete;
+    PaintCount& operator=(const PaintCount&) = delete;
+    int count() const { return m_count; }
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::Paint) ++m_count;
+        return false;
+    }
+
+private:
+    QWidget* m_widget;
+    int m_count = 0;
+};
 
 // The window opened, sorted by name and its idle-time work done in turns of the event loop;
 // a first window warms up and the second is timed.
@@ -320,6 +524,7 @@ Result run(BenchDatabase& db, Size size) {
     QSize windowSize;
     QStringList sentToLast;
     double toLastPaint = 0, painted = 0;
+    int gridPaints = 0;
     int gridColumns = 0;
     QString countText, atEarly, atNone, atHeld, atName, atPart;
     const QString lateName = customerName(rows - 2);
@@ -350,7 +555,11 @@ Result run(BenchDatabase& db, Size size) {
         foundName = t.lap();
         atName = currentId(w);
         // Its work in idle time while the user looks, less its paints (printed apart).
-        idleShown = idleTurns([&] { return w.Adodc1->IsComplete(); });
+        {
+            PaintCount grid(w.DataGrid->view()->viewport());
+            idleShown = idleTurns([&] { return w.Adodc1->IsComplete(); });
+            gridPaints = grid.count();
+        }
         painted = idleShown.paintMs;
         countText = w.lblRecordCount->text();
         // The window has been painted while the user looked: the move paints its grid again.
@@ -373,6 +582,9 @@ Result run(BenchDatabase& db, Size size) {
     });
     const QString picked = SearchData(sql, QStringLiteral("id"), QString(), kCaptions, 10, QVariant());
     answers.searchWindow(nullptr);
+    // Apart, after the window timed: its reads as it opens, and its first paint alone.
+    const WindowReads reads = windowReads(sql, readWhenShown);
+    const FirstPaint firstPaint = firstPaintAfterFind(sql, lateName);
     gobjConnection().Close();
 
     require(kSmallRows <= readWhenShown,
@@ -411,6 +623,16 @@ Result run(BenchDatabase& db, Size size) {
                                                       readWhenShown, windowSize, gridColumns);
     const double bareFirstShown = bareWindowShown(conn, byKey + QStringLiteral(" LIMIT %1").arg(readWhenShown),
                                                   readWhenShown, windowSize, gridColumns);
+    // The search window's own controls added to the bare grid's window one at a time, each level
+    // holding the ones before it: shown and painted, the fastest of a few runs each.
+    constexpr int kLevelRuns = 5;
+    QVector<double> levelShown, levelPainted;
+    for (int level = kBareGrid; level < kBareLevels; ++level) {
+        levelShown << bareWindowShown(conn, byKey + QStringLiteral(" LIMIT %1").arg(readWhenShown), readWhenShown,
+                                      windowSize, gridColumns, level, kLevelRuns);
+        levelPainted << bareWindowPainted(conn, byKey + QStringLiteral(" LIMIT %1").arg(readWhenShown), readWhenShown,
+                                          windowSize, gridColumns, level, kLevelRuns);
+    }
     const double bareSeekName = bareRead(
         conn,
         QStringLiteral("SELECT %1 FROM tb_ar_person WHERE %2 >= ? ORDER BY %2, id LIMIT 1").arg(kColumns, nameKey),
@@ -455,6 +677,19 @@ Result run(BenchDatabase& db, Size size) {
                    .arg(smallWalk.longestMs, 0, 'f', 2)
                    .arg(bareCount, 0, 'f', 2)
                    .arg(smallCount, 0, 'f', 2);
+    r.notes << QStringLiteral(
+                   "window shown: its reads on their own %1 ms its first %2 rows, %3 ms its sort's first page "
+                   "(the bare read of as many rows %4 ms)")
+                   .arg(reads.firstRows, 0, 'f', 2)
+                   .arg(readWhenShown)
+                   .arg(reads.sorted, 0, 'f', 2)
+                   .arg(bareFirst, 0, 'f', 2);
+    r.notes << QStringLiteral(
+                   "its paints while the user looks: the grid painted %1 times; the window's first paint alone "
+                   "%2 ms, reads sent in it: %3 (the rows before the row found, read as they are shown)")
+                   .arg(gridPaints)
+                   .arg(firstPaint.ms, 0, 'f', 2)
+                   .arg(firstPaint.statements);
     r.notes << QStringLiteral("move to the last row: %1 ms the move (%2 statements sent), %3 ms its grid painted again")
                    .arg(toLast - toLastPaint, 0, 'f', 2)
                    .arg(sentToLast.size())
@@ -506,6 +741,16 @@ Result run(BenchDatabase& db, Size size) {
                         {{QStringLiteral("find one row by name"), bareSeekName},
                          {QStringLiteral("on %1 rows: flat test").arg(count(midRows)), midEarly.byName},
                          {QStringLiteral("on %1 rows, in first read").arg(kSmallRows), smallEarly.byName}}};
+    for (int level = kBareGrid + 1; level < kBareLevels; ++level)
+        r.figures << Figure{
+            QStringLiteral("bare grid's window and %1, shown").arg(bareLevelName(level)),
+            levelShown[level],
+            {{QStringLiteral("the bare grid's window shown (fastest of %1)").arg(kLevelRuns), levelShown[kBareGrid]}}};
+    for (int level = kBareGrid + 1; level < kBareLevels; ++level)
+        r.figures << Figure{QStringLiteral("bare grid's window and %1, painted").arg(bareLevelName(level)),
+                            levelPainted[level],
+                            {{QStringLiteral("the bare grid's window painted (fastest of %1)").arg(kLevelRuns),
+                              levelPainted[kBareGrid]}}};
     return r;
 }
 

@@ -575,8 +575,13 @@ const KeyedPager::Mark* KeyedPager::markAtOrBefore(int row) const {
 }
 
 void KeyedPager::ensurePage(int row) {
-    const int from = row / m_batch * m_batch;
-    ensureRows(from, std::min<int>(from + m_batch, m_rows.size()));
+    int from = row / m_batch * m_batch;
+    const int to = std::min<int>(from + m_batch, m_rows.size());
+    // The rows just before a floating part are read backwards from it: those down to the row
+    // and as many as a first read, as at the top, not the whole page.
+    if (isFloating() && row < m_floatTop && to >= m_floatTop)
+        from = std::max(from, std::min(row, m_floatTop - m_firstRead));
+    ensureRows(from, to);
 }
 
 void KeyedPager::ensureRows(int from, int to) {

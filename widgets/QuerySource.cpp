@@ -609,7 +609,12 @@ void QuerySource::MoveLast() {
         countPaged();
     else
         FetchAll();
-    if (m_pager && m_pager->size() > 0) m_pager->ensurePage(m_pager->size() - 1);
+    if (m_pager && m_pager->size() > 0) {
+        // What the grid shows there and a screenful more, as at the top; the rows above are
+        // read by key from them as they are scrolled to.
+        const int n = m_firstRows > 0 ? std::min(m_firstRows, m_batch) : m_batch;
+        m_pager->ensureRows(m_pager->size() - n, m_pager->size());
+    }
     moveTo(rowTotal() - 1, false);
 }
 

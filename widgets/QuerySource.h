@@ -75,7 +75,8 @@ public:
     // Rows read per step: the first batch at Refresh, and each fetchMore.
     int BatchSize() const { return m_batch; }
     void setBatchSize(int rows) { m_batch = rows > 0 ? rows : 1; }
-    // Rows read first by RefreshFirstRows and by a paged sort, the rest as they are shown:
+    // Rows read first by RefreshFirstRows, by a paged sort and at a paged move to the last
+    // row, the rest as they are shown:
     // what a view shows and a margin (0: BatchSize).
     int FirstRows() const { return m_firstRows; }
     void setFirstRows(int rows) { m_firstRows = std::max(rows, 0); }

@@ -9,10 +9,21 @@
 
 #include <cmath>
 
+namespace {
+
+// The table view, whose geometry (the scroll range) can be laid out again on its own.
+class GridView : public QTableView {
+public:
+    using QTableView::QTableView;
+    void layOutGeometry() { updateGeometries(); }
+};
+
+}  // namespace
+
 RecordGrid::RecordGrid(QWidget* parent) : QWidget(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    m_view = new QTableView(this);
+    m_view = new GridView(this);
     layout->addWidget(m_view);
     m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_view->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -25,6 +36,20 @@ RecordGrid::RecordGrid(QWidget* parent) : QWidget(parent) {
     vh->setSectionResizeMode(QHeaderView::Fixed);
     vh->setDefaultSectionSize(m_view->fontMetrics().height() + 6);
     vh->setVisible(false);
+    // The view lays out and paints every row in sight again whenever the count of rows changes.
+    // Rows added after the last row in sight change only the scroll range: that alone is laid
+    // out again, and the rows in sight are not painted again.
+    disconnect(vh, &QHeaderView::sectionCountChanged, m_view, nullptr);
+    connect(vh, &QHeaderView::sectionCountChanged, this, [this](int oldCount, int newCount) {
+        const int lastInSight = m_view->rowAt(m_view->viewport()->height() - 1);
+        if (newCount > oldCount && m_insertedFrom > lastInSight && lastInSight >= 0) {
+            static_cast<GridView*>(m_view)->layOutGeometry();
+        } else if (!QMetaObject::invokeMethod(m_view, "rowCountChanged", Qt::DirectConnection, Q_ARG(int, oldCount),
+                                              Q_ARG(int, newCount))) {
+            m_view->doItemsLayout();
+        }
+        m_insertedFrom = -1;
+    });
     QHeaderView* hh = m_view->horizontalHeader();
     hh->setSectionsClickable(true);
     hh->setHighlightSections(false);
@@ -54,6 +79,8 @@ void RecordGrid::setDataSource(QuerySource* source) {
     connect(source, &QuerySource::ColumnsBuilt, this, &RecordGrid::InitColumnProps);
     connect(source, &QAbstractItemModel::modelAboutToBeReset, this, &RecordGrid::saveWidths);
     connect(source, &QAbstractItemModel::modelReset, this, &RecordGrid::restoreWidths);
+    connect(source, &QAbstractItemModel::rowsAboutToBeInserted, this,
+            [this](const QModelIndex& parent, int first) { m_insertedFrom = parent.isValid() ? -1 : first; });
     connect(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
                 if (m_syncing || !m_source || !current.isValid()) return;

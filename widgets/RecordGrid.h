@@ -70,6 +70,7 @@ private:
     QuerySource* m_source = nullptr;
     bool m_syncing = false;
     bool m_sortOnHeadClick = false;
+    int m_insertedFrom = -1;  // the first row being inserted (-1: none)
     QStringList m_savedFields;
     QVector<int> m_savedWidths;
 };

@@ -884,6 +884,90 @@ TEST_P(PagedSearchTest, AFindNearTheEndSelectsTheRowScrollsToItAndReadsOnlyItsPa
     EXPECT_EQ(result, targetId);
 }
 
+// A row found far down floats before the idle work places it: the rows before it are read
+// backwards from it as they are shown, what the grid shows and a screenful more, not a whole
+// page, and those further up as they are reached, in the order of the names.
+TEST_P(PagedSearchTest, TheRowsBeforeAFloatingFoundRowAreReadAScreenfulAtATime) {
+    const QStringList byName = idsBySortKey(QStringLiteral("name"), true);
+    const int target = total - 20;
+    const QString targetName =
+        conn.Scalar(QStringLiteral("SELECT name FROM tb_ar_person WHERE id = ?"), {byName[target]}).toString();
+    constexpr int kUp = 450;  // more than two pages above the row found
+    struct {
+        int row = -1, first = 0;
+        bool complete = true, nextRead = false, aboveRead = true;
+        QStringList ids;
+    } seen;
+    search(
+        [&](frmSearch& w) {
+            QuerySource& a = *w.Adodc1;
+            w.DataGrid_HeadClick(1);
+            w.txtFind->setText(targetName);
+            seen.complete = a.IsComplete();
+            seen.row = a.CurrentRow();
+            seen.first = std::min(a.FirstRows(), a.BatchSize());
+            a.ValueAt(seen.row - 1, 0);  // as the grid shows it
+            seen.nextRead = a.IsRowRead(seen.row - seen.first);
+            seen.aboveRead = a.IsRowRead(seen.row - seen.first - 1);
+            for (int r = seen.row; r > seen.row - kUp; --r) seen.ids.prepend(textFromDb(a.ValueAt(r, 0)));
+            w.cmdCancel->click();
+        },
+        QStringLiteral("id"), 10, QVariant(), QStringLiteral("SELECT id, name FROM tb_ar_person"),
+        QStringLiteral("รหัสลูกค้า,ชื่อลูกค้า|id,name"));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(seen.complete);  // still to be placed
+    EXPECT_LT(seen.row, target);  // at the least place it can have
+    ASSERT_GE(seen.row, kUp);
+    EXPECT_GT(seen.first, 0);
+    EXPECT_TRUE(seen.nextRead);
+    EXPECT_FALSE(seen.aboveRead);
+    EXPECT_EQ(seen.ids, byName.mid(target - kUp + 1, kUp));
+}
+
+// Moved to the last row, the list reads what the grid shows there and a screenful more, as
+// at the top, not a whole page; the rows above are read by key from them as they are reached,
+// in the order of the names.
+TEST_P(PagedSearchTest, MovedToTheLastRowItReadsTheRowsShownThereAndTheRestAsReached) {
+    const QStringList byName = idsBySortKey(QStringLiteral("name"), true);
+    constexpr int kUp = 450;  // more than two pages above the last row
+    struct {
+        int rows = 0, current = -1, first = 0;
+        bool shownRead = false, aboveRead = true, visible = false;
+        QStringList ids;
+    } seen;
+    search(
+        [&](frmSearch& w) {
+            w.show();
+            QApplication::processEvents();
+            w.DataGrid_HeadClick(1);
+            QuerySource& a = *w.Adodc1;
+            QElapsedTimer limit;
+            limit.start();
+            while (!a.IsComplete() && limit.elapsed() < 30000) QApplication::processEvents();
+            a.MoveLast();
+            QApplication::processEvents();
+            QTableView* view = w.DataGrid->view();
+            seen.rows = a.rowCount();
+            seen.current = a.CurrentRow();
+            seen.first = std::min(a.FirstRows(), a.BatchSize());
+            seen.visible = view->viewport()->rect().intersects(view->visualRect(a.index(seen.current, 1)));
+            seen.shownRead = a.IsRowRead(seen.rows - seen.first) && a.IsRowRead(seen.rows - 1);
+            seen.aboveRead = a.IsRowRead(seen.rows - seen.first - 1);
+            for (int r = seen.rows - 1; r >= seen.rows - kUp; --r) seen.ids.prepend(textFromDb(a.ValueAt(r, 0)));
+            w.cmdCancel->click();
+        },
+        QStringLiteral("id"), 10, QVariant(), QStringLiteral("SELECT id, name FROM tb_ar_person"),
+        QStringLiteral("รหัสลูกค้า,ชื่อลูกค้า|id,name"));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(seen.rows, total);
+    EXPECT_EQ(seen.current, total - 1);
+    EXPECT_TRUE(seen.visible);
+    EXPECT_GT(seen.first, 0);
+    EXPECT_TRUE(seen.shownRead);
+    EXPECT_FALSE(seen.aboveRead);
+    EXPECT_EQ(seen.ids, byName.mid(total - kUp));
+}
+
 TEST_P(PagedSearchTest, MovingAndSortingTheOtherWayReadTheRowsTheyReach) {
     const QStringList byIdDown = idsBySortKey(QStringLiteral("id"), false);
     QStringList firstAndLast, found;
@@ -1716,6 +1800,50 @@ TEST_P(DataGridTest, RowsAreReadInIdleTime) {
     while (!a.IsComplete() && t.elapsed() < 5000) QCoreApplication::processEvents();
     EXPECT_TRUE(a.IsComplete());
     EXPECT_EQ(a.rowCount(), 1000);
+}
+
+// Rows read after the last row in sight grow the scroll range without painting the rows in
+// sight again; rows read into sight are painted.
+TEST_P(DataGridTest, RowsReadPastTheSightGrowTheScrollRangeAndOnlyRowsInSightArePainted) {
+    createBig();
+    struct PaintCount : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Paint) ++paints;
+            return false;
+        }
+    };
+    const struct {
+        int height;  // of the grid: 20 rows fill it, or not
+        bool intoSight;
+    } cases[] = {{200, false}, {900, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.height);
+        QuerySource a;
+        a.setFetchInBackground(false);
+        a.setBatchSize(20);
+        a.setConnection(&conn);
+        a.setRecordSource(QStringLiteral("SELECT id, name FROM big ORDER BY id"));
+        a.Refresh();
+        RecordGrid g;
+        g.setDataSource(&a);
+        g.resize(300, c.height);
+        g.show();
+        QApplication::processEvents();
+        QTableView* view = g.view();
+        ASSERT_EQ(view->rowAt(view->viewport()->height() - 1) < 0, c.intoSight);
+        const int rangeBefore = view->verticalScrollBar()->maximum();
+        PaintCount counted;
+        view->viewport()->installEventFilter(&counted);
+        ASSERT_TRUE(a.EnsureRow(59));
+        for (int i = 0; i < 5; ++i) QApplication::processEvents();  // a layout put off, its paints
+        view->viewport()->removeEventFilter(&counted);
+        EXPECT_EQ(counted.paints > 0, c.intoSight);
+        EXPECT_GT(view->verticalScrollBar()->maximum(), rangeBefore);
+        // The range reaches the rows read.
+        view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum());
+        EXPECT_TRUE(view->viewport()->rect().intersects(view->visualRect(a.index(59, 0))));
+    }
 }
 
 TEST_P(DataGridTest, TheGridShowsTheCurrentRowCaptionsWidthsAndFormats) {
