@@ -158,6 +158,21 @@ public:
                                        "personid, description, taxmonth, taxyear, vatrate, amount, vat, totalamount, "
                                        "statustax, rowitem) VALUES ('GL', ?, ?, 'B-1', '+', ?, 'tax', 3, 2024, 7, "
                                        "1000, 70, 1070, ?, ?)")),
+          m_linesBound(conn, allBound("tb_gl_transsub",
+                                      "bookid, docno, apprecord, accno, amountdr, amountcr, depid, "
+                                      "projectid, desc_1, desc_2, desc_3, desc_4, desc_5, rowitem")),
+          m_transfersBound(conn, allBound("tb_Sys_TransferMoney",
+                                          "docno_ref, docdate_ref, acc_bookid, amount, "
+                                          "amount_Cenvention, flagstatus, feeeffact, rowitem, "
+                                          "apprecord, doctype, bookid")),
+          m_chequesBound(conn, allBound("tb_chq_chequetrans",
+                                        "apprecord, docno, doctype, bookid, rowitem, docdate, personid, acc_id, "
+                                        "acc_type, bankid, bankbranchid, chqno, chqdate, chqstatus, amount, chqremain, "
+                                        "chqpayment, description, paydesc, inout, depositchq, status, emprec")),
+          m_taxesBound(conn, allBound("tb_vat_doctax",
+                                      "apprecord, taxno, taxdate, docno_ref, effact_tax, personid, description, "
+                                      "product_type, vattype, taxmonth, taxyear, vatrate, amount, vat, totalamount, "
+                                      "statustax, iscancel, rowitem, emprec, doctype, bookid")),
           m_deletes(conn, [] {
               QStringList all;
               for (const char* d : kBareDeletes) all << QLatin1String(d);
@@ -319,7 +334,110 @@ public:
         tx.commit();
     }
 
+    // insertChecked() with every column of every row the program's save writes, each value
+    // bound, as the program writes them (the bare rows above leave columns out or take them
+    // as constants of the text).
+    void insertCheckedBound(const DocumentLines& lines, int tabRows) {
+        Transaction tx(m_conn);
+        m_claim->run();
+        const QVector<bool> found = m_checks->found();
+        require(found.value(0) && found.value(2) && found.value(3) && !found.value(1) &&
+                    std::none_of(found.begin() + 5, found.end(), [](bool f) { return f; }),
+                QStringLiteral("the bare checks found the voucher's rows held"));
+        const QDate date(2024, 3, 15);
+        const QString gl = QStringLiteral("GL"), jv = QStringLiteral("JV"), docno = QStringLiteral("B-1");
+        const auto money = [](int v) { return QVariant::fromValue(Decimal(v)); };
+        m_conn.ExecutePrepared(m_header, {date});
+        QVector<QVariantList> rows;
+        int row = 0;
+        for (const DocumentLine& l : lines)
+            rows << QVariantList{jv,
+                                 docno,
+                                 gl,
+                                 l.text(AccountGridLines::accno),
+                                 QVariant::fromValue(l.amount(AccountGridLines::amountdr)),
+                                 QVariant::fromValue(l.amount(AccountGridLines::amountcr)),
+                                 l.text(AccountGridLines::depid),
+                                 l.text(AccountGridLines::projectid),
+                                 l.text(AccountGridLines::desc_1),
+                                 l.text(AccountGridLines::desc_1 + 1),
+                                 l.text(AccountGridLines::desc_1 + 2),
+                                 l.text(AccountGridLines::desc_1 + 3),
+                                 l.text(AccountGridLines::desc_1 + 4),
+                                 ++row};
+        m_linesBound.write(rows);
+        QVector<QVariantList> transfers, cheques, taxes;
+        for (int i = 0; i < tabRows; ++i) {
+            const bool in = i % 2;
+            transfers << QVariantList{docno,
+                                      date,
+                                      QStringLiteral("SA1"),
+                                      money(1000),
+                                      money(15),
+                                      in ? QStringLiteral("+") : QStringLiteral("-"),
+                                      QStringLiteral("Y"),
+                                      i + 1,
+                                      gl,
+                                      jv,
+                                      jv};
+            cheques << QVariantList{gl,
+                                    docno,
+                                    jv,
+                                    jv,
+                                    i + 1,
+                                    date,
+                                    QStringLiteral("-"),
+                                    in ? QString() : QStringLiteral("SA1"),
+                                    in ? QString() : QStringLiteral("S"),
+                                    QStringLiteral("BBL"),
+                                    QStringLiteral("SL"),
+                                    QStringLiteral("B%1").arg(i),
+                                    QDate(2024, 3, 20),
+                                    QStringLiteral("W"),
+                                    money(500),
+                                    money(0),
+                                    money(500),
+                                    QStringLiteral("bare"),
+                                    QStringLiteral("-"),
+                                    in ? QStringLiteral("I") : QStringLiteral("O"),
+                                    QString(),
+                                    QStringLiteral("N"),
+                                    QString()};
+            taxes << QVariantList{gl,
+                                  QStringLiteral("TB%1").arg(i),
+                                  date,
+                                  docno,
+                                  QStringLiteral("+"),
+                                  in ? QStringLiteral("S01") : QStringLiteral("C01"),
+                                  QStringLiteral("tax"),
+                                  QString(),
+                                  QString(),
+                                  3,
+                                  2024,
+                                  money(7),
+                                  money(1000),
+                                  money(70),
+                                  money(1070),
+                                  in ? QStringLiteral("P") : QStringLiteral("S"),
+                                  0,
+                                  i + 1,
+                                  QString(),
+                                  jv,
+                                  jv};
+        }
+        m_transfersBound.write(transfers);
+        m_chequesBound.write(cheques);
+        m_taxesBound.write(taxes);
+        tx.commit();
+    }
+
 private:
+    static QString allBound(const char* table, const char* columns) {
+        const qsizetype count = QString::fromLatin1(columns).count(u',') + 1;
+        return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+            .arg(QLatin1String(table), QLatin1String(columns), QStringList(count, QStringLiteral("?")).join(u','));
+    }
+
     void insertRows(const DocumentLines& lines, int tabRows) {
         const QDate date(2024, 3, 15);
         m_conn.ExecutePrepared(m_header, {date});
@@ -396,6 +514,7 @@ private:
     QSqlQuery m_atOnce;  // PostgreSQL only
     bool m_oneStatement = false;
     BareRows m_lines, m_transfers, m_cheques, m_taxes;
+    BareRows m_linesBound, m_transfersBound, m_chequesBound, m_taxesBound;
     BareDeletes m_deletes;
     QVector<QSqlQuery> m_reads;
     std::optional<BareLookUp> m_checks;
@@ -593,7 +712,7 @@ Result run(BenchDatabase& db, Size size) {
     }
     BareWindow window(f->size(), tabGrids);
     double windowSave = 1e9, windowShow = 1e9, windowClear = 1e9, removeAsked = 1e9, questionBox = 1e9,
-           saveChecked = 1e9;
+           saveChecked = 1e9, saveBound = 1e9;
     // Both sides past their first plans and caches; each step its fastest run.
     const auto [form, engine] = steadyFastest<StoreSteps>(
         kRuns, [&] { return formCycle(*f, gobjConnection(), lines, tabRows); },
@@ -604,6 +723,8 @@ Result run(BenchDatabase& db, Size size) {
             s.remove = msOf([&] { bare.remove(); });
             saveChecked = std::min(saveChecked, msOf([&] { bare.insertChecked(lines, tabRows / 3); }));
             removeAsked = std::min(removeAsked, msOf([&] { bare.removeAsked(tabRows / 3); }));
+            saveBound = std::min(saveBound, msOf([&] { bare.insertCheckedBound(lines, tabRows / 3); }));
+            bare.remove();
             window.show(shown);
             windowSave = std::min(windowSave, msOf([&] { window.readAndClear(); }));
             windowShow = std::min(windowShow, msOf([&] { window.show(shown); }));
@@ -657,7 +778,9 @@ Result run(BenchDatabase& db, Size size) {
                     engine.save + windowSave},
                    {QStringLiteral("the same with the claim and checks a save asks (period and lock, book, accounts, "
                                    "closed year, cheques' later documents, number, cheques and tax invoices held)"),
-                    saveChecked + windowSave}}}
+                    saveChecked + windowSave},
+                   {QStringLiteral("the same with every column of every row bound, as the save writes them"),
+                    saveBound + windowSave}}}
         << Figure{QStringLiteral("show again"),
                   form.show,
                   {{QStringLiteral("bare reads of the rows and names"), engine.show},

@@ -96,6 +96,9 @@ QString lockFolder(const QString& dbPath) { return dbPath + QStringLiteral(".inu
 // The lock folder, made as the workstations' group shares it when missing.
 QString madeLockFolder(const QString& dbPath) {
     const QString folder = lockFolder(dbPath);
+    // There already, as at every lock but the first: nothing to make (making a folder reads
+    // the process's umask from /proc, at each of a save's locks).
+    if (QFileInfo(folder).isDir()) return folder;
     if (!makeSharedFolder(folder))
         throw SvError(SvError::BadFileName, QStringLiteral("สร้างโฟลเดอร์ %1 ไม่ได้..").arg(folder), kSource);
     return folder;

@@ -419,6 +419,22 @@ QString headerCaption(const QString& column) {
     return captions.value(column.toLower(), column);
 }
 
+}  // namespace
+
+const schema::Table* storedTable(const QString& name) {
+    // The registry is made once and never changes: its tables by their case-folded names,
+    // looked up by hash rather than walked name by name at every check.
+    static const QHash<QString, const schema::Table*> byName = [] {
+        QHash<QString, const schema::Table*> all;
+        for (const schema::Table& t : schema::Registry::instance().tables())
+            if (!all.contains(t.name.toCaseFolded())) all.insert(t.name.toCaseFolded(), &t);
+        return all;
+    }();
+    return name.isEmpty() ? nullptr : byName.value(name.toCaseFolded(), nullptr);
+}
+
+namespace {
+
 const schema::Column* storedColumn(const schema::Table* table, const QString& column) {
     return table && !column.isEmpty() ? table->column(column) : nullptr;
 }
@@ -531,14 +547,13 @@ QString unstorable(const schema::Column* c, const QVariant& v, const QString& ca
 }  // namespace
 
 QString unstorableText(const QString& table, const QString& column, const QVariant& value, const QString& caption) {
-    return unstorable(storedColumn(schema::Registry::instance().table(table), column), value, caption);
+    return unstorable(storedColumn(storedTable(table), column), value, caption);
 }
 
 std::optional<DocumentFault> unstorableValue(const QString& headerTable, const QHash<QString, QVariant>& header,
                                              const QString& lineTable, const LineDescriptor& d,
                                              const DocumentLines& lines, const QString& rowsName, DocumentPage page) {
-    const schema::Registry& registry = schema::Registry::instance();
-    const schema::Table* head = registry.table(headerTable);
+    const schema::Table* head = storedTable(headerTable);
     QStringList columns = header.keys();
     if (head) {
         // In the table's order, so the first one the user sees is named first.
@@ -556,7 +571,7 @@ std::optional<DocumentFault> unstorableValue(const QString& headerTable, const Q
         f.field = c;
         return f;
     }
-    const schema::Table* rows = registry.table(lineTable);
+    const schema::Table* rows = storedTable(lineTable);
     // Each column's declaration looked up once, not once a line.
     QVector<const schema::Column*> stored(d.columns.size(), nullptr);
     QVector<QString> captions(d.columns.size());

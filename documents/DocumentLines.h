@@ -22,6 +22,9 @@
 #include <utility>
 
 class Connection;
+namespace schema {
+struct Table;
+}
 
 enum class LineKind { Code, Text, Amount, Date };
 
@@ -125,6 +128,9 @@ void insertLines(Connection& conn, const LineDescriptor& d, const LineTable& t,
 void deleteLines(Connection& conn, const LineTable& t, const QVariantList& key);
 // The statement deleteLines() runs, with its parameters.
 std::pair<QString, QVariantList> linesRemoval(const LineTable& t, const QVariantList& key);
+
+// The schema's table of that name (case-blind), or none.
+const schema::Table* storedTable(const QString& name);
 
 // The first value its column in the schema's tables cannot hold: a text longer than the
 // column or with a NUL or half a UTF-16 pair, a date outside those a document may hold

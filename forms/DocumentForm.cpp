@@ -222,7 +222,7 @@ void DocumentForm::clearLines() {
 // The first text of a list that is longer than its column in the list's table.
 DocumentForm::OverlongText DocumentForm::overlongText(const DocumentLineSet& s, const DocumentLines& lines) const {
     const QString tableName = !s.lengthsFrom.isEmpty() ? s.lengthsFrom : s.table ? s.table->table : QString();
-    const schema::Table* table = schema::Registry::instance().table(tableName);
+    const schema::Table* table = storedTable(tableName);
     if (!table) return {};
     // The limit of each column looked up once, not once a line.
     QVector<std::pair<int, int>> limits;  // column of the list, length stored

@@ -397,6 +397,10 @@ void LineGrid::showLine(int row) {
 int LineGrid::invalidRow() const {
     // Cells not yet written are read as they would be written.
     const bool pending = grid->fillPending();
+    // Lines unchanged since commit() read them back share its scan's data.
+    if (pending && !m_scanned.isEmpty() && m_scanned.constData() == m_lines.constData() &&
+        m_scanned.size() == m_lines.size() && gridRows() == m_lines.size())
+        return m_scannedInvalid;
     for (int r = 1; r <= gridRows(); ++r)
         for (int c = 0; c < m_d.columns.size(); ++c) {
             if (!m_d.columns[c].editable) continue;
@@ -416,10 +420,21 @@ void LineGrid::commit() {
     // Cells not yet written hold no typing: each line is read back as its cells would
     // give it, without writing them.
     if (grid->fillPending()) {
-        for (DocumentLine& l : m_lines)
-            for (int c = 0; c < m_d.columns.size(); ++c)
-                if (const std::optional<QVariant> v = cellValue(m_d.columns[c], cellText(m_d.columns[c], l, c)))
+        m_scanned.clear();
+        m_scannedInvalid = 0;
+        for (qsizetype r = 0; r < m_lines.size(); ++r) {
+            DocumentLine& l = m_lines[r];
+            for (int c = 0; c < m_d.columns.size(); ++c) {
+                const std::optional<QVariant> v = cellValue(m_d.columns[c], cellText(m_d.columns[c], l, c));
+                if (v)
                     l.values[c] = *v;
+                else if (m_d.columns[c].editable && !m_scannedInvalid)
+                    m_scannedInvalid = int(r) + 1;
+            }
+        }
+        // A value read back gives a text that reads back as it: the scan stands for
+        // invalidRow() until the lines change.
+        m_scanned = m_lines;
         calcTotals();
         return;
     }

@@ -163,6 +163,10 @@ private:
 
     LineDescriptor m_d;
     DocumentLines m_lines;  // one per grid row, as committed
+    // What commit() found of unwritten cells: the lines it read back (sharing m_lines' data
+    // until either changes) and the first of them with an editable cell that gives no value.
+    DocumentLines m_scanned;
+    int m_scannedInvalid = 0;
     // The lines' changes since a reader's takeEditedLine(): none, one line's or more. A line
     // given with a cell still being typed counts as changed then and at the next count,
     // unless the line holds the value given by then (its cell committed).

@@ -275,12 +275,54 @@ std::optional<DocumentFault> unstorableVoucherValue(const JournalVoucher& v) {
     return std::nullopt;
 }
 
+// The header's and the lines' look-ups asked in one statement: the date's period span and
+// lock, the book on file and the detail accounts among the lines' codes (upper-cased).
+struct VoucherAnswers {
+    int span = -1, locked = -1, book = -1;  // parts of the look-up; -1: not asked
+    std::optional<QSet<QString>> detail;    // none: asked apart (too many codes for one read)
+    rules::LookUps ask;
+};
+
+constexpr int kAccountsARead = 100;
+
+// The lines' codes upper-cased, each once.
+QStringList accountCodes(const DocumentLines& lines) {
+    QStringList codes;
+    for (const DocumentLine& l : lines)
+        if (!l.text(ledgerline::accno).isEmpty()) codes << l.text(ledgerline::accno).toUpper();
+    codes.removeDuplicates();
+    return codes;
+}
+
+QString detailAccountsQuery(qsizetype codes) {
+    return QStringLiteral("SELECT accno FROM tb_gl_accchart WHERE flag = 0 AND UPPER(accno) IN (%1)")
+        .arg(QStringList(codes, QStringLiteral("?")).join(QLatin1Char(',')));
+}
+
+void askVoucher(Connection& conn, const JournalVoucher& v, VoucherAnswers& a) {
+    if (v.docdate.isValid()) {
+        a.span = a.ask.add(rules::periodSpanPart(v.docdate));
+        a.locked = a.ask.add(rules::lockedPeriodPart(v.docdate));
+    }
+    if (!v.book.trimmed().isEmpty()) a.book = a.ask.add(rules::codeOnFilePart(CodeKind::Book, v.book));
+    const QStringList codes = accountCodes(v.lines(J::Ledger));
+    if (codes.size() <= kAccountsARead) {
+        a.detail.emplace();
+        if (!codes.isEmpty())
+            a.ask.rows(detailAccountsQuery(codes.size()), QVariantList(codes.begin(), codes.end()),
+                       QStringLiteral("accno"));
+    }
+    a.ask.run(conn);
+    if (a.detail)
+        for (const QVector<QVariant>& row : a.ask.rowValues()) a.detail->insert(row.value(0).toString().toUpper());
+}
+
 // The date's period open, a number, and a book on file.
-std::optional<DocumentFault> voucherHeaderFault(Connection& conn, const JournalVoucher& v,
-                                                const QString& storedNumber) {
-    if (rules::outsideAccountingPeriods(conn, v.docdate))
+std::optional<DocumentFault> voucherHeaderFault(Connection& conn, const JournalVoucher& v, const QString& storedNumber,
+                                                const VoucherAnswers& a) {
+    if (!v.docdate.isValid() || a.ask.count(a.span) == 0)
         return DocumentFault::header(rules::outsidePeriodsMessage(v.docdate, u"\n"), QStringLiteral("docdate"), true);
-    if (rules::inLockedPeriod(conn, v.docdate))
+    if (a.ask.count(a.locked) > 0)
         return DocumentFault::header(
             QStringLiteral("ข้อมูลในงวดนี้ได้ทำการ LOCK แล้ว \nถ้าต้องการแก้ไขให้ทำการ ปลด LOCK ข้อมูลในงวดนี้ก่อน.."),
             QStringLiteral("docdate"), true);
@@ -290,27 +332,18 @@ std::optional<DocumentFault> voucherHeaderFault(Connection& conn, const JournalV
         return DocumentFault::header(QStringLiteral("ไม่มีการบันทึก เลขที่เอกสาร"), QStringLiteral("docno"));
     if (book.isEmpty())
         return DocumentFault::header(QStringLiteral("ไม่มีการบันทึก รหัสสมุดรายวัน"), QStringLiteral("bookid"));
-    const CodeLookup& books = codeLookup(CodeKind::Book);
-    if (ReusedQuery q = conn.QueryReused(
-            QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?").arg(books.table, books.keyColumn), {book});
-        !q->next() || toInteger(q->value(0)) == 0)
+    if (a.ask.count(a.book) == 0)
         return DocumentFault::header(QStringLiteral("ไม่พบ รหัสสมุดรายวัน [%1]").arg(book), QStringLiteral("bookid"));
     return std::nullopt;
 }
 
-// The detail accounts of the chart among the lines' codes, upper-cased.
+// The detail accounts of the chart among the lines' codes, upper-cased, a hundred codes a read.
 QSet<QString> detailAccountsOf(Connection& conn, const DocumentLines& lines) {
-    QStringList codes;
-    for (const DocumentLine& l : lines)
-        if (!l.text(ledgerline::accno).isEmpty()) codes << l.text(ledgerline::accno).toUpper();
-    codes.removeDuplicates();
+    const QStringList codes = accountCodes(lines);
     QSet<QString> detail;
-    for (int from = 0; from < codes.size(); from += 100) {
-        const QStringList part = codes.mid(from, 100);
-        ReusedQuery q =
-            conn.QueryReused(QStringLiteral("SELECT accno FROM tb_gl_accchart WHERE flag = 0 AND UPPER(accno) IN (%1)")
-                                 .arg(QStringList(part.size(), QStringLiteral("?")).join(QLatin1Char(','))),
-                             QVariantList(part.begin(), part.end()));
+    for (int from = 0; from < codes.size(); from += kAccountsARead) {
+        const QStringList part = codes.mid(from, kAccountsARead);
+        ReusedQuery q = conn.QueryReused(detailAccountsQuery(part.size()), QVariantList(part.begin(), part.end()));
         while (q->next()) detail.insert(q->value(0).toString().toUpper());
     }
     return detail;
@@ -318,10 +351,10 @@ QSet<QString> detailAccountsOf(Connection& conn, const DocumentLines& lines) {
 
 // Every line stored is a line counted: a line holding anything names a detail account;
 // an amount below 0 is no debit or credit (the other side takes it); the lines balance.
-std::optional<DocumentFault> ledgerLinesFault(Connection& conn, const JournalVoucher& v) {
+std::optional<DocumentFault> ledgerLinesFault(Connection& conn, const JournalVoucher& v, const VoucherAnswers& a) {
     const DocumentLines& lines = v.lines(J::Ledger);
     const LineDescriptor d = J::descriptor(J::Ledger);
-    const QSet<QString> detail = detailAccountsOf(conn, lines);
+    const QSet<QString> detail = a.detail ? *a.detail : detailAccountsOf(conn, lines);
     for (int r = 0; r < lines.size(); ++r) {
         if (lines[r].isBlank(d)) continue;
         const QString accno = lines[r].text(ledgerline::accno);
@@ -395,8 +428,10 @@ std::optional<DocumentFault> checkJournalVoucher(Connection& conn, const Journal
         return DocumentFault::header(QStringLiteral("ไม่อนุญาติให้แก้ไขเอกสารที่ปลายทาง \nถ้าต้องการแก้ไขให้แก้ไขที่ ") + v.source);
     // Values the tables cannot hold are refused before any rule reads them.
     if (std::optional<DocumentFault> f = unstorableVoucherValue(v)) return f;
-    if (std::optional<DocumentFault> f = voucherHeaderFault(conn, v, storedNumber)) return f;
-    if (std::optional<DocumentFault> f = ledgerLinesFault(conn, v)) return f;
+    VoucherAnswers answers;
+    askVoucher(conn, v, answers);
+    if (std::optional<DocumentFault> f = voucherHeaderFault(conn, v, storedNumber, answers)) return f;
+    if (std::optional<DocumentFault> f = ledgerLinesFault(conn, v, answers)) return f;
     if (!registers) return std::nullopt;
     if (const QString held = journalChequesHeld(conn, v, QStringLiteral("แก้ไข")); !held.isEmpty())
         return DocumentFault::header(held);

@@ -611,6 +611,17 @@ TEST_P(JournalVoucherStoreTest, RulesAnswerTheFirstBroken) {
          {},
          DocumentPage::Ledger,
          2},
+        {"unknown account among more codes than one read asks",
+         [](J& v) {
+             for (int i = 0; i < 120; ++i) {
+                 v.lines(J::Ledger) << ledgerLine("1100", "0", "0");
+                 v.lines(J::Ledger).last().setText(ledgerline::accno, QStringLiteral("X%1").arg(i));
+             }
+         },
+         u8("รายการบัญชี ลำดับที่ 3 ไม่พบ รหัสผังบัญชี [X0] โปรดระบุใหม่ "),
+         {},
+         DocumentPage::Ledger,
+         3},
         {"negative debit",  // -100 and 100 on one side balance nothing
          [](J& v) {
              v.lines(J::Ledger)[0].setAmount(ledgerline::amountdr, Decimal(-100));

@@ -450,6 +450,40 @@ TEST_F(LineGridTest, TheNameColumnTakesTheWidthLeftAndACutNameShowsWhole) {
     }
 }
 
+// Lines given and not yet written into cells: the commit's read-back stands for the check of
+// the cells until the lines change, and lines changed since are checked again.
+TEST_F(LineGridTest, UnwrittenCellsAreCheckedAsTheLinesStandNow) {
+    // A date that shows as a year no date cell reads back.
+    const QDate unreadable(-600, 1, 1);
+    ASSERT_FALSE(gobjKeelwork().Str2Date(gobjKeelwork().Date2Str(unreadable)).isValid());
+    const auto given = [](const QDate& second) {
+        DocumentLines ls;
+        for (const QDate& d : {QDate(2024, 1, 1), second}) {
+            DocumentLine l = blankLine(orderLines(15));
+            l.setText(cNote, QStringLiteral("n"));
+            l.setDate(cDate, d);
+            ls << l;
+        }
+        return ls;
+    };
+    grid->hide();  // a grid off screen writes its cells when shown or read
+    for (const bool committed : {false, true}) {
+        grid->setLines(given(unreadable));
+        ASSERT_TRUE(grid->grid->fillPending());
+        if (committed) grid->commit();
+        EXPECT_EQ(grid->invalidRow(), 2) << committed;
+        grid->setLines(given(QDate(2024, 2, 1)));
+        if (committed) grid->commit();
+        EXPECT_EQ(grid->invalidRow(), 0) << committed;
+        // Changed after the commit: checked as they are now.
+        grid->setLines(given(unreadable));
+        EXPECT_EQ(grid->invalidRow(), 2) << committed;
+        grid->commit();
+        grid->setValue(2, cDate, QDate(2024, 3, 1));
+        EXPECT_EQ(grid->invalidRow(), 0) << committed;
+    }
+}
+
 TEST_F(LineGridTest, DateCellsAreMaskedStrictAndOpenTheCalendar) {
     Matrixpad* g = grid->grid;
     const int px = table()->columnWidth(cDate);
