@@ -837,6 +837,11 @@ bool frm_Gl_Trans::removeVoucher(RecordWrite& write, postings::ReadAlong* near) 
 void frm_Gl_Trans::removeDocument(RecordWrite& write) { removeVoucher(write, nullptr); }
 
 bool frm_Gl_Trans::removeDocumentAtOnce(RecordWrite& write, postings::ReadAlong& near) {
+    // A voucher showing cheques of its own is deleted in a transaction, under their claims:
+    // the one statement would only find that it holds them.
+    if (source() == J::kLedgerSource)
+        for (J::List list : {J::ChequesIn, J::ChequesOut})
+            if (!lines(m_setOf[list]).isEmpty()) return false;
     return removeVoucher(write, &near);
 }
 

@@ -792,6 +792,39 @@ TEST_P(JournalVoucherTest, ChequesAClearanceNamesHoldTheVoucher) {
     }
 }
 
+// A voucher showing cheques of its own is deleted in a transaction under their claims,
+// without first trying the one statement that would only find it holds them; one without
+// cheques is still deleted by that statement where the engine has it.
+TEST_P(JournalVoucherTest, AVoucherShowingItsChequesIsDeletedWithoutTheOneStatementFirst) {
+    auto* f = open();
+    enter(f, {QStringLiteral("1100|100|"), QStringLiteral("2100||100")});
+    typeLine(f->Grd_ChqIn, 1, {{T::ciBank, "BBL"}, {T::ciChqno, "C-1"}, {T::ciAmount, "1"}});
+    f->cmdSave->click();
+    enter(f, {QStringLiteral("1100|200|"), QStringLiteral("2100||200")});
+    f->cmdSave->click();
+    ASSERT_TRUE(shown.empty()) << shownList();
+    ASSERT_EQ(vouchers().size(), 2);
+    for (const char* docno : {"JV0001", "JV0002"}) {
+        SCOPED_TRACE(docno);
+        const bool cheques = QLatin1String(docno) == QLatin1String("JV0001");
+        ASSERT_TRUE(f->showKey({QStringLiteral("JV"), QLatin1String(docno)}));
+        QStringList sent;
+        answers = {MsgAnswer::Yes};
+        gobjConnection().traceStatements(&sent);
+        f->cmdDelete->click();
+        gobjConnection().traceStatements(nullptr);
+        EXPECT_TRUE(shownTexts().size() == 1) << shownList();
+        shown.clear();
+        const int oneStatement =
+            sent.filter(QRegularExpression(QStringLiteral("^(?!prepare: ).*clear_to_delete"))).size();
+        EXPECT_EQ(oneStatement, cheques || !isPg() ? 0 : 1) << sent.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(rowsOf(QStringLiteral("SELECT docno FROM tb_gl_trans WHERE docno = ?"), {QLatin1String(docno)}),
+                  QStringList());
+    }
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT chqno FROM tb_chq_chequetrans")), QStringList());
+    EXPECT_TRUE(errorTexts.isEmpty()) << noErrors();
+}
+
 // A voucher a module moved into the journal is shown but not changed here; its delete
 // removes the journal's rows and leaves the module's postings under the number alone.
 TEST_P(JournalVoucherTest, ModuleVouchersAreShownNotChanged) {
