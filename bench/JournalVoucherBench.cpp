@@ -14,6 +14,7 @@
 #include "forms/AccountGridLines.h"
 #include "forms/LineGrid.h"
 #include "ledger/frm_Gl_Trans.h"
+#include "rules/DocumentRules.h"
 #include "schema/CompanySchema.h"
 #include "widgets/Matrixpad.h"
 #include "widgets/mFormUtil.h"
@@ -30,6 +31,7 @@
 
 #include <algorithm>
 #include <array>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -220,6 +222,14 @@ public:
         m_lockedHeader = conn.Prepare(
             QStringLiteral("SELECT apprecord, COALESCE(postgl, 0) FROM tb_gl_trans WHERE bookid = 'JV' AND docno = ?") +
             conn.dialect().lockRowsClause());
+        // A voucher holding cheques asks again, under their claims and with their rows locked,
+        // whether a later document holds one.
+        m_heldLocked = conn.Prepare(
+            QStringLiteral(
+                "WITH r AS (SELECT chqno, bankid, inout, depositchq, chqstatus FROM tb_chq_chequetrans WHERE "
+                "chqno IN (%1)%2) SELECT chqno, bankid, inout, depositchq, chqstatus, 0 FROM r UNION ALL "
+                "SELECT chqno, bankid, '', '', '', 1 FROM tb_chq_chequeresult_sub WHERE chqno IN (%1)")
+                .arg(in, conn.dialect().lockRowsClause()));
         const QString near = QStringLiteral(
             "SELECT %1 AS near_side, bookid, docno, docdate, docno_ref, docdate_ref, description, patterngl, "
             "apprecord, total, postgl, recdate, emprec, docversion FROM tb_gl_trans WHERE COALESCE(postgl, 0) = 0 AND "
@@ -482,11 +492,32 @@ public:
 
     // The delete with the reads it asks: the held cheques and the lock, the header locked and
     // checked with the deletes and the neighbour (on PostgreSQL one statement, elsewhere
-    // BEGIN, the locked header, the statements, COMMIT and the neighbour's read).
-    void removeAsked(int cheques) {
+    // BEGIN, the locked header, the statements, COMMIT and the neighbour's read). A voucher
+    // holding cheques (`claimed`) is deleted in a transaction on every engine: its cheques
+    // claimed, the header locked, the held cheques asked again on their locked rows.
+    void removeAsked(int cheques, bool claimed = false) {
         QVariantList held;
         for (int i = 0; i < 2 * kTabRows; ++i) held << QStringLiteral("B%1").arg(i % cheques);
         readAll(m_held, held + held + QVariantList{QDate(2024, 3, 15)});
+        if (claimed) {
+            auto& claim = m_claims[cheques];
+            if (!claim) {
+                QStringList names;
+                for (int i = 0; i < cheques; ++i)
+                    for (const char* inout : {"I", "O"})
+                        names << rules::chequeClaim(QStringLiteral("B%1").arg(i), QStringLiteral("BBL"),
+                                                    QLatin1String(inout));
+                claim = std::make_unique<BareClaim>(m_conn, names);
+            }
+            Transaction tx(m_conn);
+            claim->run();
+            readAll(m_lockedHeader, {QStringLiteral("B-1")});
+            readAll(m_heldLocked, held + held);
+            m_deletes.run({QStringLiteral("B-1")});
+            tx.commit();
+            readAll(m_neighbour, {QStringLiteral("B-1"), QStringLiteral("B-1")});
+            return;
+        }
         if (m_oneStatement) {
             QVariantList key;
             for (std::size_t i = 0; i < kBareDeletes.size() + 4; ++i) key << QStringLiteral("B-1");
@@ -510,8 +541,9 @@ private:
     }
 
     Connection& m_conn;
-    QSqlQuery m_header, m_held, m_lockedHeader, m_neighbour;
-    QSqlQuery m_atOnce;  // PostgreSQL only
+    QSqlQuery m_header, m_held, m_lockedHeader, m_heldLocked, m_neighbour;
+    std::map<int, std::unique_ptr<BareClaim>> m_claims;  // by the cheques claimed
+    QSqlQuery m_atOnce;                                  // PostgreSQL only
     bool m_oneStatement = false;
     BareRows m_lines, m_transfers, m_cheques, m_taxes;
     BareRows m_linesBound, m_transfersBound, m_chequesBound, m_taxesBound;
@@ -722,7 +754,7 @@ Result run(BenchDatabase& db, Size size) {
             s.show = msOf([&] { bare.read(); });
             s.remove = msOf([&] { bare.remove(); });
             saveChecked = std::min(saveChecked, msOf([&] { bare.insertChecked(lines, tabRows / 3); }));
-            removeAsked = std::min(removeAsked, msOf([&] { bare.removeAsked(tabRows / 3); }));
+            removeAsked = std::min(removeAsked, msOf([&] { bare.removeAsked(tabRows / 3, tabRows > 0); }));
             saveBound = std::min(saveBound, msOf([&] { bare.insertCheckedBound(lines, tabRows / 3); }));
             bare.remove();
             window.show(shown);
@@ -789,8 +821,8 @@ Result run(BenchDatabase& db, Size size) {
                   form.remove,
                   {{QStringLiteral("bare DELETEs of the same rows"), engine.remove},
                    {QStringLiteral("bare DELETEs and a bare window of its grids emptied"), engine.remove + windowClear},
-                   {QStringLiteral("the same with the reads a delete asks (held cheques and lock, header "
-                                   "locked and checked, neighbour)"),
+                   {QStringLiteral("the same with the reads a delete asks (held cheques and lock, its cheques "
+                                   "claimed, header locked and checked, neighbour)"),
                     removeAsked + windowClear},
                    {QStringLiteral("the same and a bare question box shown and answered Yes"),
                     removeAsked + windowClear + questionBox}}};
