@@ -21,6 +21,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <deque>
 #include <filesystem>
@@ -889,7 +890,7 @@ public:
         // Texts shorter than the longest of the column are narrower: they are not measured.
         if (text.size() < m_longest[column]) return;
         m_longest[column] = int(text.size());
-        const double twips = metrics(font).horizontalAdvance(text);
+        const double twips = advance(metrics(font), text);
         m_widths[column] = qMax(m_widths[column], (twips / kTwipsPerPixel + kPaddingPixels) / kPixelsPerUnit);
     }
     double width(int column) const { return column < m_widths.size() ? m_widths[column] : 0; }
@@ -899,23 +900,41 @@ private:
     static constexpr double kTwipsPerPixel = 15;
     static constexpr double kPixelsPerUnit = 7;
     static constexpr double kPaddingPixels = 12;  // the cell's margins and a digit to spare
-    const QFontMetricsF& metrics(const TextFont& f) {
+    struct Metrics {
+        TextFont font;
+        QFontMetricsF fm;
+        std::array<double, 128> ascii;  // each character's advance, measured once; < 0 not yet
+    };
+    // A number or a date is ASCII: the sum of its characters' advances, each measured once, is
+    // its width before kerning (which only narrows digits and separators), at no shaping a cell.
+    static double advance(Metrics& m, const QString& text) {
+        double sum = 0;
+        for (const QChar c : text) {
+            if (c.unicode() >= m.ascii.size()) return m.fm.horizontalAdvance(text);
+            double& a = m.ascii[c.unicode()];
+            if (a < 0) a = m.fm.horizontalAdvance(c);
+            sum += a;
+        }
+        return sum;
+    }
+    Metrics& metrics(const TextFont& f) {
         const QString& family = f.family.isEmpty() ? m_family : f.family;
-        for (const auto& [font, fm] : m_metrics)
-            if (font.pt == f.pt && font.bold == f.bold && font.family == family) return fm;
+        for (Metrics& m : m_metrics)
+            if (m.font.pt == f.pt && m.font.bold == f.bold && m.font.family == family) return m;
         QFont font(family);
         font.setPixelSize(qMax(1, qRound(f.pt * 20)));
         font.setBold(f.bold);
         font.setHintingPreference(QFont::PreferNoHinting);
         TextFont key = f;
         key.family = family;
-        m_metrics.emplace_back(key, QFontMetricsF(font));
-        return m_metrics.back().second;
+        Metrics& m = m_metrics.emplace_back(Metrics{key, QFontMetricsF(font), {}});
+        m.ascii.fill(-1);
+        return m;
     }
     QString m_family;
     QVector<double> m_widths;
     QVector<int> m_longest;
-    std::deque<std::pair<TextFont, QFontMetricsF>> m_metrics;
+    std::deque<Metrics> m_metrics;
 };
 
 }  // namespace
