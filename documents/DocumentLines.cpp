@@ -8,10 +8,12 @@
 #include "schema/SchemaRegistry.h"
 
 #include <QSqlQuery>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <limits>
 #include <stdexcept>
+#include <utility>
 
 int LineDescriptor::index(const QString& column) const {
     for (int i = 0; i < columns.size(); ++i)
@@ -530,6 +532,30 @@ QString unstorable(const schema::Column* c, const QVariant& v, const QString& ca
 
 }  // namespace
 
+namespace {
+
+// The table's declaration, and where a value's name stands among its columns (case-blind;
+// -1: none), found once on each thread: the registry is made once and never changes.
+const schema::Table* declaredTable(const QString& name) {
+    thread_local QHash<QString, const schema::Table*> found;
+    if (const auto it = found.constFind(name); it != found.constEnd()) return *it;
+    return *found.insert(name, schema::Registry::instance().table(name));
+}
+
+int declaredColumn(const schema::Table& table, const QString& name) {
+    thread_local QHash<const schema::Table*, QHash<QString, int>> found;
+    QHash<QString, int>& byName = found[&table];
+    if (const auto it = byName.constFind(name); it != byName.constEnd()) return *it;
+    return *byName.insert(name, table.columnIndex(name));
+}
+
+const schema::Column* declaredColumn(const schema::Table* table, const QString& name) {
+    const int i = table && !name.isEmpty() ? declaredColumn(*table, name) : -1;
+    return i < 0 ? nullptr : &table->columns[i];
+}
+
+}  // namespace
+
 QString unstorableText(const QString& table, const QString& column, const QVariant& value, const QString& caption) {
     return unstorable(storedColumn(schema::Registry::instance().table(table), column), value, caption);
 }
@@ -537,26 +563,25 @@ QString unstorableText(const QString& table, const QString& column, const QVaria
 std::optional<DocumentFault> unstorableValue(const QString& headerTable, const QHash<QString, QVariant>& header,
                                              const QString& lineTable, const LineDescriptor& d,
                                              const DocumentLines& lines, const QString& rowsName, DocumentPage page) {
-    const schema::Registry& registry = schema::Registry::instance();
-    const schema::Table* head = registry.table(headerTable);
-    QStringList columns = header.keys();
-    if (head) {
-        // In the table's order, so the first one the user sees is named first.
-        QStringList ordered;
-        for (const QString& c : head->columnNames())
-            for (const QString& k : columns)
-                if (k.compare(c, Qt::CaseInsensitive) == 0) ordered << k;
-        columns = ordered;
+    // The values of the table's columns, in the table's order, so that the first one the user
+    // sees is named first; a value of no column of the table is not asked.
+    if (const schema::Table* head = declaredTable(headerTable)) {
+        QVarLengthArray<std::pair<int, QHash<QString, QVariant>::const_iterator>, 32> held;
+        for (auto it = header.cbegin(); it != header.cend(); ++it)
+            if (const int i = declaredColumn(*head, it.key()); i >= 0) held.append({i, it});
+        std::stable_sort(held.begin(), held.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (const auto& [i, it] : held) {
+            const schema::Column* c = &head->columns[i];
+            if (!refuses(c, it.value())) continue;
+            const QString why = unstorable(c, it.value(), headerCaption(it.key()));
+            if (why.isEmpty()) continue;
+            DocumentFault f;
+            f.message = why;
+            f.field = it.key();
+            return f;
+        }
     }
-    for (const QString& c : columns) {
-        const QString why = unstorable(storedColumn(head, c), header.value(c), headerCaption(c));
-        if (why.isEmpty()) continue;
-        DocumentFault f;
-        f.message = why;
-        f.field = c;
-        return f;
-    }
-    const schema::Table* rows = registry.table(lineTable);
+    const schema::Table* rows = declaredTable(lineTable);
     // Each column's declaration looked up once, not once a line.
     QVector<const schema::Column*> stored(d.columns.size(), nullptr);
     QVector<QString> captions(d.columns.size());
@@ -565,7 +590,7 @@ std::optional<DocumentFault> unstorableValue(const QString& headerTable, const Q
         if (col.kind != LineKind::Amount && col.kind != LineKind::Date && col.kind != LineKind::Text &&
             col.kind != LineKind::Code)
             continue;
-        stored[c] = storedColumn(rows, col.column);
+        stored[c] = declaredColumn(rows, col.column);
         captions[c] =
             (!col.caption.isEmpty()                           ? col.caption
              : col.column.startsWith(QStringLiteral("desc_")) ? QStringLiteral("อธิบายรายการ ") + col.column.mid(5)

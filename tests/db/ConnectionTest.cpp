@@ -759,6 +759,26 @@ TEST_P(ConnectionDb, KeptStatementsReadWhatEachRunAsks) {
     EXPECT_THROW(conn.Scalar(byKey, {2}), SvError);
 }
 
+// A statement held while more texts than are kept run (the kept ones dropped for them) goes
+// back to be kept for its text, and runs again without a new prepare.
+TEST_P(ConnectionDb, AStatementHeldWhileTheKeptOnesAreDroppedIsKeptAgain) {
+    conn.Execute(QStringLiteral("CREATE TABLE tb_k (k INTEGER PRIMARY KEY, v VARCHAR(10))"));
+    conn.Execute(QStringLiteral("INSERT INTO tb_k VALUES (1, 'a')"));
+    const QString held = QStringLiteral("SELECT v FROM tb_k WHERE k = ?");
+    EXPECT_EQ(conn.Scalar(held, {1}).toString(), QStringLiteral("a"));  // kept for its text
+    {
+        ReusedQuery q = conn.QueryReused(held, {1});
+        ASSERT_TRUE(q->next());
+        for (int i = 0; i < 200; ++i)
+            EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT v FROM tb_k WHERE k = ? AND %1 = %1").arg(i), {1}).toString(),
+                      QStringLiteral("a"));
+        EXPECT_EQ(q->value(0).toString(), QStringLiteral("a"));
+    }
+    const StatementCounts before = conn.statementCounts();
+    EXPECT_EQ(conn.Scalar(held, {1}).toString(), QStringLiteral("a"));
+    EXPECT_EQ((conn.statementCounts() - before).prepared, 0);
+}
+
 // A bound read is kept prepared for its text: each read binds its own values and starts at
 // the first row, one read inside another of the same text has a statement of its own, a
 // view changed by another connection is read as it now is, and the connection reopened
