@@ -354,9 +354,37 @@ void Connection::prepareOn(QSqlQuery& q, const QString& sql) {
     }
 }
 
+namespace {
+// Whether the value bound is the one to bind: of the same type, null alike and equal. A kept
+// statement keeps its values between runs, and the driver's bind of each costs more than this.
+bool boundAlready(const QVariant& bound, const QVariant& value) {
+    if (!value.isValid() || bound.metaType() != value.metaType() || bound.isNull() != value.isNull()) return false;
+    switch (value.typeId()) {
+        case QMetaType::QString: {  // a null text is bound as NULL, an empty one is not
+            const QString& a = *static_cast<const QString*>(bound.constData());
+            const QString& b = *static_cast<const QString*>(value.constData());
+            return a.isNull() == b.isNull() && a == b;
+        }
+        case QMetaType::QByteArray: {
+            const QByteArray& a = *static_cast<const QByteArray*>(bound.constData());
+            const QByteArray& b = *static_cast<const QByteArray*>(value.constData());
+            return a.isNull() == b.isNull() && a == b;
+        }
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+            return bound == value;
+        default:
+            return false;  // a value of another type is bound again
+    }
+}
+}  // namespace
+
 void Connection::bind(QSqlQuery& q, const QVariantList& params) const {
     const Dialect& d = dialect();
-    for (int i = 0; i < params.size(); ++i) q.bindValue(i, d.toParam(params[i]));
+    for (int i = 0; i < params.size(); ++i) {
+        QVariant value = d.toParam(params[i]);
+        if (!boundAlready(q.boundValue(i), value)) q.bindValue(i, std::move(value));
+    }
 }
 
 namespace {
