@@ -623,6 +623,9 @@ QString claimable(const QString& name) {
 
 void Connection::claim(QStringList names, QStringList shared) {
     if (m_level <= 0 || (names.isEmpty() && shared.isEmpty())) return;
+    // Every name held already (a lock of one row of those claimed at once): nothing to ask.
+    const auto held = [this](const QString& name) { return m_claimed.contains(name); };
+    if (std::all_of(names.cbegin(), names.cend(), held) && std::all_of(shared.cbegin(), shared.cend(), held)) return;
     names.sort();
     names.removeDuplicates();
     for (const QString& name : std::as_const(names)) shared.removeAll(name);  // alone holds it shared too
