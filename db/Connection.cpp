@@ -299,6 +299,7 @@ void Connection::Close() {
     m_failedInTransaction = false;
     m_setAside.clear();
     m_reusable.clear();
+    ++m_keptDrops;
     m_viewsFound.clear();
     m_keptInserts.clear();  // before the handle closes
     m_keptReads.clear();
@@ -353,9 +354,37 @@ void Connection::prepareOn(QSqlQuery& q, const QString& sql) {
     }
 }
 
+namespace {
+// Whether the value bound is the one to bind: of the same type, null alike and equal. A kept
+// statement keeps its values between runs, and the driver's bind of each costs more than this.
+bool boundAlready(const QVariant& bound, const QVariant& value) {
+    if (!value.isValid() || bound.metaType() != value.metaType() || bound.isNull() != value.isNull()) return false;
+    switch (value.typeId()) {
+        case QMetaType::QString: {  // a null text is bound as NULL, an empty one is not
+            const QString& a = *static_cast<const QString*>(bound.constData());
+            const QString& b = *static_cast<const QString*>(value.constData());
+            return a.isNull() == b.isNull() && a == b;
+        }
+        case QMetaType::QByteArray: {
+            const QByteArray& a = *static_cast<const QByteArray*>(bound.constData());
+            const QByteArray& b = *static_cast<const QByteArray*>(value.constData());
+            return a.isNull() == b.isNull() && a == b;
+        }
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+            return bound == value;
+        default:
+            return false;  // a value of another type is bound again
+    }
+}
+}  // namespace
+
 void Connection::bind(QSqlQuery& q, const QVariantList& params) const {
     const Dialect& d = dialect();
-    for (int i = 0; i < params.size(); ++i) q.bindValue(i, d.toParam(params[i]));
+    for (int i = 0; i < params.size(); ++i) {
+        QVariant value = d.toParam(params[i]);
+        if (!boundAlready(q.boundValue(i), value)) q.bindValue(i, std::move(value));
+    }
 }
 
 namespace {
@@ -513,10 +542,12 @@ bool Connection::run(QSqlQuery& q, const QVariantList& params) {
 // fails outside a transaction may have gone stale (a view made again with other columns):
 // it is dropped and the text prepared afresh. Inside a transaction the failure has already
 // ended the transaction on PostgreSQL, so it is reported as the engine gave it.
-std::unique_ptr<QSqlQuery> Connection::runKept(const QString& sql, const QVariantList& params) {
+std::unique_ptr<QSqlQuery> Connection::runKept(const QString& sql, const QVariantList& params,
+                                               ReusedQuery::Slot& slot) {
     noteStructure(sql);
     std::unique_ptr<QSqlQuery> q;
     auto it = m_reusable.find(sql);
+    if (it != m_reusable.end()) slot = {&it->second, m_keptDrops};
     if (it != m_reusable.end() && !it->second.empty()) {
         q = std::move(it->second.back());
         it->second.pop_back();
@@ -544,13 +575,16 @@ std::unique_ptr<QSqlQuery> Connection::runKept(const QString& sql, const QVarian
 }
 
 ReusedQuery Connection::QueryReused(const QString& sql, const QVariantList& params) {
-    return ReusedQuery(this, sql, runKept(sql, params), m_generation);
+    ReusedQuery::Slot slot;
+    std::unique_ptr<QSqlQuery> q = runKept(sql, params, slot);
+    return ReusedQuery(this, sql, std::move(q), m_generation, slot);
 }
 
 int Connection::ExecuteReused(const QString& sql, const QVariantList& params) {
-    std::unique_ptr<QSqlQuery> q = runKept(sql, params);
+    ReusedQuery::Slot slot;
+    std::unique_ptr<QSqlQuery> q = runKept(sql, params, slot);
     const int rows = q->numRowsAffected();
-    giveBack(sql, std::move(q), m_generation);
+    giveBack(sql, std::move(q), m_generation, slot);
     return rows;
 }
 
@@ -589,6 +623,9 @@ QString claimable(const QString& name) {
 
 void Connection::claim(QStringList names, QStringList shared) {
     if (m_level <= 0 || (names.isEmpty() && shared.isEmpty())) return;
+    // Every name held already (a lock of one row of those claimed at once): nothing to ask.
+    const auto held = [this](const QString& name) { return m_claimed.contains(name); };
+    if (std::all_of(names.cbegin(), names.cend(), held) && std::all_of(shared.cbegin(), shared.cend(), held)) return;
     names.sort();
     names.removeDuplicates();
     for (const QString& name : std::as_const(names)) shared.removeAll(name);  // alone holds it shared too
@@ -695,15 +732,23 @@ void Connection::keepRead(const QString& sql, std::unique_ptr<BulkRead> read, qu
     m_keptReads[sql] = std::move(read);
 }
 
-void Connection::giveBack(const QString& sql, std::unique_ptr<QSqlQuery> query, quint64 generation) {
+void Connection::giveBack(const QString& sql, std::unique_ptr<QSqlQuery> query, quint64 generation,
+                          ReusedQuery::Slot slot) {
     if (generation != m_generation || !IsOpen()) {
         if (m_failedInTransaction) setAside(std::move(query));
         return;
     }
     query->finish();
-    if (!m_reusable.contains(sql) && m_reusable.size() >= size_t(kReusableTexts)) dropKept();
-    std::vector<std::unique_ptr<QSqlQuery>>& kept = m_reusable[sql];
-    if (kept.size() < kReusablePerText) kept.push_back(std::move(query));
+    std::vector<std::unique_ptr<QSqlQuery>>* kept = slot.drops == m_keptDrops ? slot.kept : nullptr;
+    if (!kept) {
+        auto it = m_reusable.find(sql);
+        if (it == m_reusable.end()) {
+            if (m_reusable.size() >= size_t(kReusableTexts)) dropKept();
+            it = m_reusable.try_emplace(sql).first;
+        }
+        kept = &it->second;
+    }
+    if (kept->size() < kReusablePerText) kept->push_back(std::move(query));
 }
 
 void Connection::setAside(std::unique_ptr<QSqlQuery> query) {
@@ -717,6 +762,7 @@ void Connection::dropKept() {
         for (auto& [sql, kept] : m_reusable)
             for (std::unique_ptr<QSqlQuery>& q : kept) setAside(std::move(q));
     m_reusable.clear();
+    ++m_keptDrops;
 }
 
 void Connection::freeSetAside() {
@@ -728,10 +774,11 @@ ReusedQuery::ReusedQuery(ReusedQuery&& other) noexcept
     : m_conn(std::exchange(other.m_conn, nullptr)),
       m_sql(std::move(other.m_sql)),
       m_query(std::move(other.m_query)),
-      m_generation(other.m_generation) {}
+      m_generation(other.m_generation),
+      m_slot(other.m_slot) {}
 
 ReusedQuery::~ReusedQuery() {
-    if (m_conn && m_query) m_conn->giveBack(m_sql, std::move(m_query), m_generation);
+    if (m_conn && m_query) m_conn->giveBack(m_sql, std::move(m_query), m_generation, m_slot);
 }
 
 bool Connection::TableExists(const QString& name) {

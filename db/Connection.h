@@ -43,12 +43,18 @@ public:
 
 private:
     friend class Connection;
-    ReusedQuery(Connection* conn, const QString& sql, std::unique_ptr<QSqlQuery> query, quint64 generation)
-        : m_conn(conn), m_sql(sql), m_query(std::move(query)), m_generation(generation) {}
+    // Where the text's statements are kept, found when it was taken (nullptr: not kept yet).
+    struct Slot {
+        std::vector<std::unique_ptr<QSqlQuery>>* kept = nullptr;
+        quint64 drops = 0;  // Connection::m_keptDrops then
+    };
+    ReusedQuery(Connection* conn, const QString& sql, std::unique_ptr<QSqlQuery> query, quint64 generation, Slot slot)
+        : m_conn(conn), m_sql(sql), m_query(std::move(query)), m_generation(generation), m_slot(slot) {}
     Connection* m_conn;
     QString m_sql;
     std::unique_ptr<QSqlQuery> m_query;
     quint64 m_generation;
+    Slot m_slot;
 };
 
 // The parts of a connection text "Provider=...;Data Source=...;Initial Catalog=...;
@@ -298,11 +304,13 @@ private:
     void bind(QSqlQuery& q, const QVariantList& params) const;
     [[noreturn]] void fail(const QString& what, const QString& detail, const QString& sql = QString());
     std::unique_ptr<QSqlQuery> newStatement(const QString& sql);
-    std::unique_ptr<QSqlQuery> runKept(const QString& sql, const QVariantList& params);
+    // `slot` takes where the text's statements are kept, for the give back.
+    std::unique_ptr<QSqlQuery> runKept(const QString& sql, const QVariantList& params, ReusedQuery::Slot& slot);
     bool run(QSqlQuery& q, const QVariantList& params);
     friend class ReusedQuery;
     friend bool uf_open_connection(Connection& conn, const QString& groupId);
-    void giveBack(const QString& sql, std::unique_ptr<QSqlQuery> query, quint64 generation);
+    void giveBack(const QString& sql, std::unique_ptr<QSqlQuery> query, quint64 generation,
+                  ReusedQuery::Slot slot = {});
     // Freeing a prepared statement sends a statement, which a transaction a failure ended
     // (PostgreSQL) refuses: a statement given up then is set aside until the transaction or
     // its savepoint is rolled back or ends, and freed there.
@@ -335,7 +343,10 @@ private:
     void claimsLeftAbove(int level);
     int m_longReads = 0;
     // Statements kept prepared, by text; a new generation drops those given out before.
+    // A text's entry stays where it is until they are all dropped (m_keptDrops counts the
+    // drops), so a statement given back goes to the entry it was taken from without a look-up.
     std::unordered_map<QString, std::vector<std::unique_ptr<QSqlQuery>>> m_reusable;
+    quint64 m_keptDrops = 0;
     std::vector<std::unique_ptr<QSqlQuery>> m_setAside;
     bool m_failedInTransaction = false;  // a statement failed since the transaction or savepoint began
     // INSERT texts kept on the engine's own handle (ExecuteInsertKept); none where the

@@ -8,10 +8,12 @@
 #include "schema/SchemaRegistry.h"
 
 #include <QSqlQuery>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <limits>
 #include <stdexcept>
+#include <utility>
 
 int LineDescriptor::index(const QString& column) const {
     for (int i = 0; i < columns.size(); ++i)
@@ -435,10 +437,6 @@ const schema::Table* storedTable(const QString& name) {
 
 namespace {
 
-const schema::Column* storedColumn(const schema::Table* table, const QString& column) {
-    return table && !column.isEmpty() ? table->column(column) : nullptr;
-}
-
 // The largest whole part a column of that declaration holds: NUMERIC(p,s) keeps p - s
 // digits before the point. 0: no limit below the amount type's own.
 std::int64_t wholeLimit(const schema::Column* c) {
@@ -546,30 +544,48 @@ QString unstorable(const schema::Column* c, const QVariant& v, const QString& ca
 
 }  // namespace
 
+namespace {
+
+// Where a value's name stands among a table's columns (case-blind; -1: none), found once on
+// each thread: the registry is made once and never changes.
+int declaredColumn(const schema::Table& table, const QString& name) {
+    thread_local QHash<const schema::Table*, QHash<QString, int>> found;
+    QHash<QString, int>& byName = found[&table];
+    if (const auto it = byName.constFind(name); it != byName.constEnd()) return *it;
+    return *byName.insert(name, table.columnIndex(name));
+}
+
+const schema::Column* declaredColumn(const schema::Table* table, const QString& name) {
+    const int i = table && !name.isEmpty() ? declaredColumn(*table, name) : -1;
+    return i < 0 ? nullptr : &table->columns[i];
+}
+
+}  // namespace
+
 QString unstorableText(const QString& table, const QString& column, const QVariant& value, const QString& caption) {
-    return unstorable(storedColumn(storedTable(table), column), value, caption);
+    return unstorable(declaredColumn(storedTable(table), column), value, caption);
 }
 
 std::optional<DocumentFault> unstorableValue(const QString& headerTable, const QHash<QString, QVariant>& header,
                                              const QString& lineTable, const LineDescriptor& d,
                                              const DocumentLines& lines, const QString& rowsName, DocumentPage page) {
-    const schema::Table* head = storedTable(headerTable);
-    QStringList columns = header.keys();
-    if (head) {
-        // In the table's order, so the first one the user sees is named first.
-        QStringList ordered;
-        for (const QString& c : head->columnNames())
-            for (const QString& k : columns)
-                if (k.compare(c, Qt::CaseInsensitive) == 0) ordered << k;
-        columns = ordered;
-    }
-    for (const QString& c : columns) {
-        const QString why = unstorable(storedColumn(head, c), header.value(c), headerCaption(c));
-        if (why.isEmpty()) continue;
-        DocumentFault f;
-        f.message = why;
-        f.field = c;
-        return f;
+    // The values of the table's columns, in the table's order, so that the first one the user
+    // sees is named first; a value of no column of the table is not asked.
+    if (const schema::Table* head = storedTable(headerTable)) {
+        QVarLengthArray<std::pair<int, QHash<QString, QVariant>::const_iterator>, 32> held;
+        for (auto it = header.cbegin(); it != header.cend(); ++it)
+            if (const int i = declaredColumn(*head, it.key()); i >= 0) held.append({i, it});
+        std::stable_sort(held.begin(), held.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (const auto& [i, it] : held) {
+            const schema::Column* c = &head->columns[i];
+            if (!refuses(c, it.value())) continue;
+            const QString why = unstorable(c, it.value(), headerCaption(it.key()));
+            if (why.isEmpty()) continue;
+            DocumentFault f;
+            f.message = why;
+            f.field = it.key();
+            return f;
+        }
     }
     const schema::Table* rows = storedTable(lineTable);
     // Each column's declaration looked up once, not once a line.
@@ -580,7 +596,7 @@ std::optional<DocumentFault> unstorableValue(const QString& headerTable, const Q
         if (col.kind != LineKind::Amount && col.kind != LineKind::Date && col.kind != LineKind::Text &&
             col.kind != LineKind::Code)
             continue;
-        stored[c] = storedColumn(rows, col.column);
+        stored[c] = declaredColumn(rows, col.column);
         captions[c] =
             (!col.caption.isEmpty()                           ? col.caption
              : col.column.startsWith(QStringLiteral("desc_")) ? QStringLiteral("อธิบายรายการ ") + col.column.mid(5)

@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QSqlQuery>
 
+#include <array>
 #include <map>
 #include <mutex>
 #include <stdexcept>
@@ -245,19 +246,35 @@ void StagedVoucherWriter::remove(const PostingSource& source) {
                              all + parts.last().params);
         return;
     }
-    QVariantList copyParams, params;
-    m_conn.ExecuteReused(QStringLiteral("DELETE FROM tb_gl_transsub WHERE (bookid, docno) IN (SELECT j.bookid, "
+    // The texts turn only on whether the source names its book: made once for each.
+    struct Texts {
+        QString copyLines, copies, staged, stagedLines;
+    };
+    static const std::array<Texts, 2> texts = [] {
+        const auto made = [](const PostingSource& shape) {
+            QVariantList unused;
+            return Texts{QStringLiteral("DELETE FROM tb_gl_transsub WHERE (bookid, docno) IN (SELECT j.bookid, "
                                         "j.docno FROM tb_gl_trans j WHERE ") +
-                             unpostedCopies(source, QStringLiteral("j"), copyParams) + QStringLiteral(")"),
-                         copyParams);
+                             unpostedCopies(shape, QStringLiteral("j"), unused) + QStringLiteral(")"),
+                         QStringLiteral("DELETE FROM tb_gl_trans WHERE ") +
+                             unpostedCopies(shape, QStringLiteral("tb_gl_trans"), unused) +
+                             QStringLiteral(" RETURNING bookid, docno, COALESCE(docversion, 0)"),
+                         QStringLiteral("DELETE FROM tb_gl_trans2plm") + where(shape, unused),
+                         QStringLiteral("DELETE FROM tb_gl_transsub2plm") + where(shape, unused)};
+        };
+        const QString m = QStringLiteral("m"), k = QStringLiteral("k"), d = QStringLiteral("d");
+        return std::array<Texts, 2>{made({m, k, d, QString()}), made({m, k, d, QStringLiteral("b")})};
+    }();
+    const Texts& t = texts[source.book.isEmpty() ? 0 : 1];
+    QVariantList params{source.module, source.kind, source.docno};
+    if (!source.book.isEmpty()) params << source.book;
+    const QVariantList copyParams = QVariantList{source.module} + params;
+    m_conn.ExecuteReused(t.copyLines, copyParams);
     // The copies' versions kept, where there were copies.
     QVariantList gone;
     QStringList rows;
     {
-        ReusedQuery q = m_conn.QueryReused(QStringLiteral("DELETE FROM tb_gl_trans WHERE ") +
-                                               unpostedCopies(source, QStringLiteral("tb_gl_trans"), copyParams) +
-                                               QStringLiteral(" RETURNING bookid, docno, COALESCE(docversion, 0)"),
-                                           copyParams);
+        ReusedQuery q = m_conn.QueryReused(t.copies, copyParams);
         while (q->next()) {
             gone << q->value(0) << q->value(1) << q->value(2);
             rows << (rows.isEmpty() ? QStringLiteral("SELECT ? AS bookid, ? AS docno, ? AS docversion")
@@ -268,8 +285,8 @@ void StagedVoucherWriter::remove(const PostingSource& source) {
         m_conn.Execute(keepGoneVersions(u'(' + rows.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(") g"),
                                         QStringLiteral("g.bookid IS NOT NULL")),
                        gone);
-    m_conn.ExecuteReused(QStringLiteral("DELETE FROM tb_gl_trans2plm") + where(source, params), params);
-    m_conn.ExecuteReused(QStringLiteral("DELETE FROM tb_gl_transsub2plm") + where(source, params), params);
+    m_conn.ExecuteReused(t.staged, params);
+    m_conn.ExecuteReused(t.stagedLines, params);
 }
 
 }  // namespace postings

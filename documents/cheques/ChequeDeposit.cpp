@@ -84,7 +84,10 @@ Decimal ChequeDeposit::fee() const {
 
 namespace depositline {
 
-LineDescriptor descriptor() { return chequelines::descriptor(false, 1605); }
+LineDescriptor descriptor() {
+    static const LineDescriptor d = chequelines::descriptor(false, 1605);  // made once: a line's value is made of it
+    return d;
+}
 
 DocumentLine of(const ChequeDepositLine& l) { return chequelines::of(descriptor(), l, l.net()); }
 

@@ -5,6 +5,7 @@
 #include "documents/DocumentSave.h"
 #include "rules/DocumentRules.h"
 
+#include <QHash>
 #include <QSqlQuery>
 
 #include <map>
@@ -23,6 +24,29 @@ QString key(const QString& code) {
 
 void needTransaction(Connection& conn) { requireTransaction(conn, "a cheque's state moves"); }
 
+// The texts of a cheque's lock, made once for each dialect and direction.
+const QString& lockedRowsSql(const Dialect& d) {
+    thread_local QHash<const Dialect*, QString> made;
+    auto it = made.constFind(&d);
+    if (it == made.constEnd())
+        it = made.insert(&d,
+                         QStringLiteral("SELECT status, chqstatus, depositchq, chqdate, amount, bankbranchid, acc_id, "
+                                        "personid FROM tb_chq_chequetrans WHERE chqno = ? AND bankid = ? AND inout = "
+                                        "? ORDER BY apprecord, doctype, docno, bookid, rowitem%1")
+                             .arg(d.lockRowsClause()));
+    return *it;
+}
+
+const QString& settledSql(postings::ChequeDirection direction) {
+    const auto made = [](postings::ChequeDirection to) {
+        return QStringLiteral("SELECT CASE WHEN %1 THEN 1 ELSE 0 END")
+            .arg(rules::chequeSettledSql(QStringLiteral("?"), QStringLiteral("?"), to));
+    };
+    static const QString received = made(postings::ChequeDirection::Received),
+                         issued = made(postings::ChequeDirection::Issued);
+    return direction == postings::ChequeDirection::Received ? received : issued;
+}
+
 }  // namespace
 
 QString inoutCode(postings::ChequeDirection direction) {
@@ -35,13 +59,8 @@ HeldCheque ChequeStates::lock(const ChequeKey& cheque) {
     // The cheque claimed by name too: a cheque no row holds yet is registered once.
     m_conn.claim(claimsOf({cheque}));
     {
-        ReusedQuery q = m_conn.QueryReused(
-            QStringLiteral(
-                "SELECT status, chqstatus, depositchq, chqdate, amount, bankbranchid, acc_id, personid FROM "
-                "tb_chq_chequetrans WHERE chqno = ? AND bankid = ? AND inout = ? ORDER BY apprecord, doctype, docno, "
-                "bookid, rowitem%1")
-                .arg(m_conn.dialect().lockRowsClause()),
-            {key(cheque.chqno), key(cheque.bankid), inoutCode(cheque.direction)});
+        ReusedQuery q = m_conn.QueryReused(lockedRowsSql(m_conn.dialect()),
+                                           {key(cheque.chqno), key(cheque.bankid), inoutCode(cheque.direction)});
         while (m_conn.fetch(*q)) {
             ++h.rows;
             const bool isNew = textFromDb(q->value(0)).trimmed() == QLatin1String("N");
@@ -58,10 +77,7 @@ HeldCheque ChequeStates::lock(const ChequeKey& cheque) {
         }
     }
     // Settled by a clearing or return of the cheque's own direction only.
-    ReusedQuery settled = m_conn.QueryReused(
-        QStringLiteral("SELECT CASE WHEN %1 THEN 1 ELSE 0 END")
-            .arg(rules::chequeSettledSql(QStringLiteral("?"), QStringLiteral("?"), cheque.direction)),
-        {key(cheque.chqno), key(cheque.bankid)});
+    ReusedQuery settled = m_conn.QueryReused(settledSql(cheque.direction), {key(cheque.chqno), key(cheque.bankid)});
     h.settled = settled->next() && toInteger(settled->value(0)) > 0;
     return h;
 }

@@ -13,6 +13,7 @@
 #include "numbering/cRuning.h"
 #include "rules/DocumentRules.h"
 
+#include <QHash>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -70,7 +71,13 @@ QVariantList keyValues(const DebtKindRow& k, const DebtDocumentKey& key) {
 
 DebtDocument fromRecord(DebtKind kind, const QSqlQuery& q) {
     const QSqlRecord r = q.record();
-    auto v = [&](const char* c) { return r.value(QLatin1String(c)); };
+    // Each column by its name, case-blind and the first of a name, as the record finds it:
+    // the names taken once, not walked for every column read.
+    QHash<QString, int> at;
+    at.reserve(r.count());
+    for (int i = 0; i < r.count(); ++i)
+        if (const QString name = r.fieldName(i).toLower(); !at.contains(name)) at.insert(name, i);
+    auto v = [&](const char* c) { return r.value(at.value(QString::fromLatin1(c), -1)); };
     auto text = [&](const char* c) { return textFromDb(v(c)); };
     auto whole = [&](const char* c) { return int(toInteger(v(c))); };
     auto amount = [&](const char* c) { return decimalFromDb(v(c)); };
@@ -112,7 +119,7 @@ DebtDocument fromRecord(DebtKind kind, const QSqlQuery& q) {
     d.ledger.post = whole("postgl") != 0;
     d.ledger.edit = whole("editgl") != 0;
     d.emprec = text("emprec");
-    d.version = toInteger(r.value(kVersionColumn));
+    d.version = toInteger(r.value(at.value(kVersionColumn.toLower(), -1)));
     // A stored VAT or withholding other than its terms give was typed: it stays so.
     try {
         const DebtAmounts computed = debtAmounts(d);

@@ -759,6 +759,54 @@ TEST_P(ConnectionDb, KeptStatementsReadWhatEachRunAsks) {
     EXPECT_THROW(conn.Scalar(byKey, {2}), SvError);
 }
 
+// A kept statement run again stores each run's own value, whether it equals the last one,
+// differs from it only by being empty or null, or by its type alone.
+TEST_P(ConnectionDb, AKeptChangeStoresEachRunsOwnValue) {
+    conn.Execute(QStringLiteral("CREATE TABLE tb_b (k INTEGER PRIMARY KEY, t VARCHAR(10), n INTEGER, v VARCHAR(10))"));
+    const QString insert = QStringLiteral("INSERT INTO tb_b (k, t, n, v) VALUES (?, ?, ?, ?)");
+    const QVariantList texts{QStringLiteral("a"), QStringLiteral("a"), QStringLiteral(""),
+                             QString(),           QStringLiteral(""),  QStringLiteral("a")};
+    const QVariantList numbers{1, 1, qlonglong(1), QVariant(), 0, true};
+    const QVariantList mixed{1, QStringLiteral("1"), QStringLiteral("1"), 2, qlonglong(2), QStringLiteral("x")};
+    for (int k = 0; k < texts.size(); ++k) conn.ExecuteReused(insert, {k, texts[k], numbers[k], mixed[k]});
+    QSqlQuery q =
+        conn.Query(QStringLiteral("SELECT t, CASE WHEN t IS NULL THEN 1 ELSE 0 END, n, CASE WHEN n IS NULL THEN 1 ELSE "
+                                  "0 END, v FROM tb_b ORDER BY k"));
+    const QStringList textsRead{"a", "a", "", "", "", "a"};
+    const QList<bool> textNull{false, false, false, true, false, false};
+    const QList<int> numbersRead{1, 1, 1, 0, 0, 1};
+    const QList<bool> numberNull{false, false, false, true, false, false};
+    const QStringList mixedRead{"1", "1", "1", "2", "2", "x"};
+    for (int k = 0; k < texts.size(); ++k) {
+        ASSERT_TRUE(q.next()) << k;
+        EXPECT_EQ(q.value(0).toString(), textsRead[k]) << k;
+        EXPECT_EQ(toInteger(q.value(1)) != 0, textNull[k]) << k;
+        EXPECT_EQ(q.value(2).toInt(), numbersRead[k]) << k;
+        EXPECT_EQ(toInteger(q.value(3)) != 0, numberNull[k]) << k;
+        EXPECT_EQ(q.value(4).toString(), mixedRead[k]) << k;
+    }
+}
+
+// A statement held while more texts than are kept run (the kept ones dropped for them) goes
+// back to be kept for its text, and runs again without a new prepare.
+TEST_P(ConnectionDb, AStatementHeldWhileTheKeptOnesAreDroppedIsKeptAgain) {
+    conn.Execute(QStringLiteral("CREATE TABLE tb_k (k INTEGER PRIMARY KEY, v VARCHAR(10))"));
+    conn.Execute(QStringLiteral("INSERT INTO tb_k VALUES (1, 'a')"));
+    const QString held = QStringLiteral("SELECT v FROM tb_k WHERE k = ?");
+    EXPECT_EQ(conn.Scalar(held, {1}).toString(), QStringLiteral("a"));  // kept for its text
+    {
+        ReusedQuery q = conn.QueryReused(held, {1});
+        ASSERT_TRUE(q->next());
+        for (int i = 0; i < 200; ++i)
+            EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT v FROM tb_k WHERE k = ? AND %1 = %1").arg(i), {1}).toString(),
+                      QStringLiteral("a"));
+        EXPECT_EQ(q->value(0).toString(), QStringLiteral("a"));
+    }
+    const StatementCounts before = conn.statementCounts();
+    EXPECT_EQ(conn.Scalar(held, {1}).toString(), QStringLiteral("a"));
+    EXPECT_EQ((conn.statementCounts() - before).prepared, 0);
+}
+
 // A bound read is kept prepared for its text: each read binds its own values and starts at
 // the first row, one read inside another of the same text has a statement of its own, a
 // view changed by another connection is read as it now is, and the connection reopened
