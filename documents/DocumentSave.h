@@ -7,7 +7,10 @@
 // named by key. No claim follows (the connection refuses one). Then the document's checks,
 // its voucher staged, what the number decides, the row written (values the tables cannot
 // hold refused first), its postings declared. The save runs inside the caller's
-// transaction; a store's delete asks the same.
+// transaction; a store's delete asks the same. The caller may roll that transaction back and
+// run the save again (a wait for a lock given up at its first moment): a save or a delete
+// reads its document and the stored rows afresh each time and keeps nothing of a run
+// rolled back.
 #include "documents/DocumentFault.h"
 #include "numbering/DocumentNumbering.h"
 

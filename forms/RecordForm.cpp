@@ -78,7 +78,8 @@ const QString kDeleting = QStringLiteral("กำลังลบข้อมู�
 // toolbar off and a word in the main window's status bar, painted at once with the whole
 // window (so that a question answered just before is gone from it). A save that does not
 // wait paints nothing. A transaction that gave up at the moment's wait is run once more
-// (run) with the rest of the wait.
+// (run) with the rest of the wait: a body starts each run from what the window and the
+// database hold and changes nothing outside its transaction before the commit.
 // Saves and deletes that reached the database, counted for WroteDrop.
 int writesBegun = 0;
 
@@ -933,15 +934,16 @@ bool RecordForm::WriteRecord(bool autoNumber) {
                     m_posKey = key;
                     return true;
                 }
-                std::unique_ptr<Recordset> added = isNew ? m_rows->empty(*m_conn) : nullptr;
-                Recordset& rs = isNew ? *added : *m_rs;
-                if (isNew) rs.AddNew();
-                MoveFM2DB(rs);
-                rs.Update();
-                RecordWrite write{*m_conn, isNew, oldKey, m_rows->keyOf(rs)};
+                // A copy of the shown row takes the write: the form's row stays as stored until
+                // the commit, so a run again after a rollback finds it by the stored key.
+                auto rs = isNew ? m_rows->empty(*m_conn) : std::make_unique<Recordset>(*m_rs);
+                if (isNew) rs->AddNew();
+                MoveFM2DB(*rs);
+                rs->Update();
+                RecordWrite write{*m_conn, isNew, oldKey, m_rows->keyOf(*rs)};
                 moveDetails2DB(write);
                 tx.commit();
-                if (added) m_rs = std::move(added);
+                m_rs = std::move(rs);
                 m_posKey = m_rows->keyOf(*m_rs);
                 return true;
             });

@@ -14,6 +14,11 @@
 // together or not at all. A save that fails keeps the typed record on the form. A
 // single-row descriptor (the company settings) shows and writes its table's one row.
 //
+// A save's or a delete's transaction may run twice: one that gave up at the first moment's
+// wait for another workstation's lock is rolled back and run again. The write hooks
+// (MoveFM2DB, moveDetails2DB, deleteDetails, writeDocument, removeDocument) therefore read
+// what the window and the database hold each time and keep nothing of a run until its commit.
+//
 // A form may also be put together without a class of its own:
 //     RecordForm f(descriptor);
 //     auto* id = new QLineEdit(f.Body());

@@ -731,11 +731,15 @@ void frm_Gl_Trans::onBookChanged() {
     m_proposed = proposal;
 }
 
-void frm_Gl_Trans::AfterSave() { m_journalHold.reset(); }
+void frm_Gl_Trans::AfterSave() {
+    m_journalHold.reset();
+    m_accepted.reset();
+}
 
 // The number the save took goes back with the rolled-back counter.
 void frm_Gl_Trans::AfterFailedSave() {
     m_journalHold.reset();
+    m_accepted.reset();
     if (!m_numberTakenBySave) return;
     const QSignalBlocker quiet(txtDocno);
     txtDocno->setText(m_numberBefore);
@@ -785,9 +789,8 @@ bool frm_Gl_Trans::AcceptDocument() {
 QVariantList frm_Gl_Trans::writeDocument(RecordWrite& write) {
     if (isReadOnly()) throw SaveRefused{};
     // The header as it is now (the number may have been taken since the check), the lists
-    // as the check read them.
-    const std::optional<JournalVoucher> accepted = std::exchange(m_accepted, std::nullopt);
-    const JournalVoucher v = voucher(accepted ? &*accepted : nullptr);
+    // as the check read them, on every run of the save until it ends.
+    const JournalVoucher v = voucher(m_accepted ? &*m_accepted : nullptr);
     m_numberBefore = txtDocno->text();
     m_numberTakenBySave = false;
     try {

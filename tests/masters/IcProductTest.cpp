@@ -9,6 +9,7 @@
 #include "session/MenuRegistry.h"
 #include "widgets/Matrixpad.h"
 #include "widgets/TallyField.h"
+#include "widgets/mFormUtil.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -21,6 +22,9 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
+
+#include <atomic>
+#include <thread>
 
 namespace {
 using P = frm_Ic_Product;
@@ -385,6 +389,92 @@ TEST_P(IcProductTest, CodeChangeDeleteAndTheInUseLock) {
     f->cmdSave->click();
     EXPECT_EQ(stored().value(0), QStringLiteral("P5|still||V|0|PCS|Y|N"));
     EXPECT_TRUE(errors.isEmpty()) << errorList().toStdString();
+}
+
+// Another workstation holds a row that the save or the delete reaches after its first write,
+// longer than the first moment's wait: the transaction is rolled back and run again from what
+// the window and the database hold, and is taken whole once the row is let go.
+TEST_P(IcProductTest, ASaveOrDeleteRunAgainBehindAnotherWorkstationsRowIsTakenWhole) {
+    grant(QStringLiteral("102_S1"), QStringLiteral("MIED"));
+    struct Case {
+        const char* name;
+        const char* heldSql;  // the other workstation's write, held open
+        std::function<void(frm_Ic_Product*)> press;
+        QStringList stored;  // products, then detail rows
+    };
+    const Case cases[] = {
+        {"code changed",
+         "UPDATE tb_ic_product_detail SET pur_unit = pur_unit WHERE productid = 'B00Y'",
+         [this](frm_Ic_Product* f) {
+             retype(f->txtProductID, QStringLiteral("B00Z"));
+             f->cmdSave->click();
+         },
+         {QStringLiteral("B00Z|name B00Y"), QStringLiteral("detail B00Z")}},
+        {"deleted",
+         "UPDATE tb_ic_product SET productname = productname WHERE productid = 'B00Y'",
+         [this](frm_Ic_Product* f) {
+             answers = {MsgAnswer::Yes};
+             f->cmdDelete->click();
+         },
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* table : {"tb_ic_product", "tb_ic_product_detail"})
+            conn.Execute(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
+        addProduct(QStringLiteral("B00Y"));
+        auto* f = open();
+        f->cmdFirst->click();
+        ASSERT_EQ(f->txtProductID->text(), QStringLiteral("B00Y"));
+        const qint64 pid =
+            isPg() ? gobjConnection().Scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong() : -1;
+        std::atomic<bool> held{false}, done{false}, ranAgain{false};
+        const QString text = connectionText();
+        const QString heldSql = QLatin1String(c.heldSql);
+        std::thread other([&] {
+            Connection holder;
+            Connection watch;
+            if (!holder.Open(text) || !watch.Open(text)) {
+                held = true;
+                return;
+            }
+            holder.BeginTrans();
+            holder.Execute(heldSql);
+            held = true;
+            if (pid > 0) {
+                // Let go once the save's second transaction waits on the row.
+                const auto waiting = [&] {
+                    watch.Scalar(QStringLiteral("SELECT pg_stat_clear_snapshot()"));
+                    return textFromDb(watch.Scalar(
+                        QStringLiteral("SELECT CASE WHEN wait_event_type = 'Lock' THEN CAST(xact_start AS TEXT) "
+                                       "ELSE '' END FROM pg_stat_activity WHERE pid = ?"),
+                        {pid}));
+                };
+                QString first;
+                while (!done && first.isEmpty()) first = waiting();
+                for (QString now; !done && !ranAgain; now = waiting()) ranAgain = !now.isEmpty() && now != first;
+            } else {
+                std::this_thread::sleep_for(std::chrono::milliseconds(400));  // the save waits meanwhile
+            }
+            holder.RollbackTrans();
+        });
+        while (!held) std::this_thread::yield();
+        shown.clear();
+        errors.clear();
+        errorTexts.clear();
+        c.press(f);
+        done = true;
+        other.join();
+        if (isPg()) {
+            EXPECT_TRUE(ranAgain);
+        }
+        QStringList rows = rowsOf(QStringLiteral("SELECT productid, productname FROM tb_ic_product"));
+        for (const QString& id : rowsOf(QStringLiteral("SELECT productid FROM tb_ic_product_detail")))
+            rows << QStringLiteral("detail ") + id;
+        EXPECT_EQ(rows, c.stored);
+        EXPECT_TRUE(errors.isEmpty()) << errorList().toStdString();
+        EXPECT_TRUE(shown.empty() || shownTexts() == QStringList{uf_get_msgtext(0)}) << shownList();
+    }
 }
 
 // The references are checked in order, each with its own message and box; the purchase
