@@ -31,6 +31,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFont>
 #include <QFormLayout>
 #include <QGridLayout>
@@ -45,6 +46,7 @@
 #include <QScrollArea>
 #include <QStackedWidget>
 #include <QStatusBar>
+#include <QStyleHints>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -136,19 +138,48 @@ private:
     bool m_shown = false;
 };
 
-// A click that wrote drops, as it ends, the input that reached the window meanwhile (a
-// second press of the same button); one refused before writing leaves it be.
+// The presses of a button dropped for the platform's double-click interval from arm():
+// the second half of a double click lands on nothing.
+class PressDrop : public QObject {
+public:
+    explicit PressDrop(QAbstractButton* button) : QObject(button) { button->installEventFilter(this); }
+    // The one of the button, made at its first use.
+    static PressDrop& of(QAbstractButton* button) {
+        auto* drop = button->findChild<PressDrop*>(QString(), Qt::FindDirectChildrenOnly);
+        return drop ? *drop : *new PressDrop(button);
+    }
+    void arm() { m_since.start(); }
+    bool eventFilter(QObject*, QEvent* event) override {
+        const QEvent::Type type = event->type();
+        if (!m_since.isValid() || (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonDblClick &&
+                                   type != QEvent::MouseButtonRelease))
+            return false;
+        if (m_since.elapsed() < QGuiApplication::styleHints()->mouseDoubleClickInterval()) return true;
+        m_since.invalidate();
+        return false;
+    }
+
+private:
+    QElapsedTimer m_since;
+};
+
+// A click that wrote drops, as it ends, the input that reached the window meanwhile, and a
+// press of the same button that follows within the double-click interval (the second press
+// of a double click); one refused before writing leaves them be.
 class WroteDrop {
 public:
-    explicit WroteDrop(QWidget* form) : m_form(form), m_writes(writesBegun) {}
+    WroteDrop(QWidget* form, QAbstractButton* button) : m_form(form), m_button(button), m_writes(writesBegun) {}
     ~WroteDrop() {
-        if (writesBegun != m_writes) InputDrop::dropQueued(m_form, InputDrop::Paints::Later);
+        if (writesBegun == m_writes) return;
+        InputDrop::dropQueued(m_form, InputDrop::Paints::Later);
+        if (m_button) PressDrop::of(m_button).arm();
     }
     WroteDrop(const WroteDrop&) = delete;
     WroteDrop& operator=(const WroteDrop&) = delete;
 
 private:
     QPointer<QWidget> m_form;
+    QPointer<QAbstractButton> m_button;
     int m_writes;
 };
 
@@ -255,14 +286,15 @@ RecordForm::RecordForm(RecordFormDescriptor descriptor, QWidget* parent)
 
     connect(ssToolsBar, &RecordToolbar::refreshClicked, this, &RecordForm::cmdRefresh_Click);
     connect(ssToolsBar, &RecordToolbar::infoClicked, this, &RecordForm::cmdInfo_Click);
-    // A second press of the button that came while the first was handled lands nowhere.
+    // A second press of the button that came while the first was handled, or right after it,
+    // lands nowhere.
     connect(ssToolsBar, &RecordToolbar::saveClicked, this, [this] {
-        WroteDrop pressed(this);
+        WroteDrop pressed(this, cmdSave);
         cmdSave_Click();
     });
     connect(ssToolsBar, &RecordToolbar::addNewClicked, this, &RecordForm::cmdAddNew_Click);
     connect(ssToolsBar, &RecordToolbar::deleteClicked, this, [this] {
-        WroteDrop pressed(this);
+        WroteDrop pressed(this, cmdDelete);
         cmdDelete_Click();
     });
     connect(ssToolsBar, &RecordToolbar::findClicked, this, &RecordForm::cmdFind_click);

@@ -30,6 +30,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPushButton>
+#include <QStyleHints>
 #include <QTabWidget>
 #include <QTest>
 #include <QToolButton>
@@ -773,6 +774,88 @@ TEST_P(TradingSalesFormTest, ASecondPressOfSaveWhileTheFirstIsHandledIsDropped) 
     EXPECT_EQ(rowsOf(QStringLiteral("SELECT docno, description FROM %1").arg(k.table)), QStringList{"T-1|typed"});
     EXPECT_TRUE(f->IsAddNew());
     EXPECT_EQ(paintsInClick, 0);
+}
+
+// A double click on a toolbar button: the first press saves the filled sale (or deletes the
+// stored one) and the form goes on; a second press of the same button within the platform's
+// double-click interval after it lands nowhere, one after the interval is a press of its own.
+TEST_P(TradingSalesFormTest, ASecondPressOfTheSameButtonRightAfterAClickThatWroteIsDropped) {
+    openPeriods(conn);
+    conn.Execute(QStringLiteral("INSERT INTO tb_ic_store (storeid, storename) VALUES ('S9', 'store')"));
+    const TradingKindRow& k = tradingKind(K::CreditSale);
+    conn.Execute(QStringLiteral("UPDATE tb_sys_docruning SET running_yn = 0 WHERE id = ?"), {seriesId(*k.series)});
+    const int interval = QGuiApplication::styleHints()->mouseDoubleClickInterval();
+    const QString deleteQuestion = uf_get_msgtext(0);
+    struct Case {
+        const char* name;
+        bool deletes;  // the delete button, on the sale stored
+        int pauseMs;   // from the end of the first click to the second press
+        QStringList secondShows;
+    };
+    const Case cases[] = {
+        {"save pressed again at once", false, 0, {}},
+        {"save pressed again after the interval", false, interval + 100, {u8("ไม่มีการบันทึก เลขที่เอกสาร")}},
+        {"delete pressed again at once", true, 0, {}},
+        {"delete pressed again after the interval", true, interval + 100, {deleteQuestion}},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        conn.Execute(QStringLiteral("DELETE FROM %1").arg(k.lineTable()));
+        conn.Execute(QStringLiteral("DELETE FROM %1").arg(k.table));
+        TradingDocumentForm* f = open(K::CreditSale);
+        ASSERT_TRUE(f);
+        const auto fill = [&](const QString& docno) {
+            type(f->txtDocno, docno);
+            type(f->txtPersonid, QStringLiteral("C2"));
+            type(f->txtTaxno, QStringLiteral("INV-") + docno);
+            typeCell(f, 1, ProductCode, QStringLiteral("P1"));
+            typeCell(f, 1, Store, QStringLiteral("S9"));
+            typeCell(f, 1, Quantity, QStringLiteral("2"));
+            f->chkPostGL->setChecked(false);
+        };
+        const QString docno = QStringLiteral("T-%1").arg(++n);
+        fill(docno);
+        QToolButton* button = f->cmdSave;
+        if (c.deletes) {
+            // Stored beside another: the delete goes on to that one.
+            f->cmdSave->click();
+            fill(docno + QStringLiteral("b"));
+            f->cmdSave->click();
+            ASSERT_TRUE(shown.empty()) << shownList();
+            ASSERT_TRUE(f->showKey({docno}));
+            button = f->cmdDelete;
+            answers = {MsgAnswer::Yes};
+        }
+        QApplication::processEvents();
+        // Presses as the window system hands them over, at the button's middle.
+        QWindow* const window = f->window()->windowHandle();
+        ASSERT_TRUE(window);
+        const QPointF at = button->mapTo(f->window(), button->rect().center());
+        const auto press = [&] {
+            for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+                QCoreApplication::postEvent(
+                    window,
+                    new QMouseEvent(type, at, window->mapToGlobal(at), Qt::LeftButton,
+                                    type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier));
+            QCoreApplication::processEvents();
+        };
+        shown.clear();
+        press();
+        const QStringList firstShows = shownTexts();
+        const bool blank = f->IsAddNew();
+        shown.clear();
+        answers = {MsgAnswer::No};
+        if (c.pauseMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(c.pauseMs));
+        press();
+        EXPECT_EQ(firstShows, c.deletes ? QStringList{deleteQuestion} : QStringList{});
+        EXPECT_EQ(blank, !c.deletes);
+        EXPECT_EQ(shownTexts(), c.secondShows) << shownList();
+        EXPECT_TRUE(errors.isEmpty()) << noErrors();
+        EXPECT_EQ(count(k.table), 1);
+        answers.clear();
+        shown.clear();
+    }
 }
 
 // Two windows show the same proposal of a new credit sale, its tax number following it; the
