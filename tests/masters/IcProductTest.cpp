@@ -7,6 +7,7 @@
 #include "masters/SysMasterFormFixture.h"
 #include "masters/frm_Ic_Product.h"
 #include "session/MenuRegistry.h"
+#include "support/LockWaits.h"
 #include "widgets/Matrixpad.h"
 #include "widgets/TallyField.h"
 #include "widgets/mFormUtil.h"
@@ -22,9 +23,6 @@
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTimer>
-
-#include <atomic>
-#include <thread>
 
 namespace {
 using P = frm_Ic_Product;
@@ -401,6 +399,7 @@ TEST_P(IcProductTest, ASaveOrDeleteRunAgainBehindAnotherWorkstationsRowIsTakenWh
         const char* heldSql;  // the other workstation's write, held open
         std::function<void(frm_Ic_Product*)> press;
         QStringList stored;  // products, then detail rows
+        bool asks;           // the delete's question
     };
     const Case cases[] = {
         {"code changed",
@@ -409,14 +408,16 @@ TEST_P(IcProductTest, ASaveOrDeleteRunAgainBehindAnotherWorkstationsRowIsTakenWh
              retype(f->txtProductID, QStringLiteral("B00Z"));
              f->cmdSave->click();
          },
-         {QStringLiteral("B00Z|name B00Y"), QStringLiteral("detail B00Z")}},
+         {QStringLiteral("B00Z|name B00Y"), QStringLiteral("detail B00Z")},
+         false},
         {"deleted",
          "UPDATE tb_ic_product SET productname = productname WHERE productid = 'B00Y'",
          [this](frm_Ic_Product* f) {
              answers = {MsgAnswer::Yes};
              f->cmdDelete->click();
          },
-         {}},
+         {},
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -428,52 +429,21 @@ TEST_P(IcProductTest, ASaveOrDeleteRunAgainBehindAnotherWorkstationsRowIsTakenWh
         ASSERT_EQ(f->txtProductID->text(), QStringLiteral("B00Y"));
         const qint64 pid =
             isPg() ? gobjConnection().Scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong() : -1;
-        std::atomic<bool> held{false}, done{false}, ranAgain{false};
-        const QString text = connectionText();
-        const QString heldSql = QLatin1String(c.heldSql);
-        std::thread other([&] {
-            Connection holder;
-            Connection watch;
-            if (!holder.Open(text) || !watch.Open(text)) {
-                held = true;
-                return;
-            }
-            holder.BeginTrans();
-            holder.Execute(heldSql);
-            held = true;
-            if (pid > 0) {
-                // Let go once the save's second transaction waits on the row.
-                const auto waiting = [&] {
-                    watch.Scalar(QStringLiteral("SELECT pg_stat_clear_snapshot()"));
-                    return textFromDb(watch.Scalar(
-                        QStringLiteral("SELECT CASE WHEN wait_event_type = 'Lock' THEN CAST(xact_start AS TEXT) "
-                                       "ELSE '' END FROM pg_stat_activity WHERE pid = ?"),
-                        {pid}));
-                };
-                QString first;
-                while (!done && first.isEmpty()) first = waiting();
-                for (QString now; !done && !ranAgain; now = waiting()) ranAgain = !now.isEmpty() && now != first;
-            } else {
-                std::this_thread::sleep_for(std::chrono::milliseconds(400));  // the save waits meanwhile
-            }
-            holder.RollbackTrans();
-        });
-        while (!held) std::this_thread::yield();
+        HeldUntilRunAgain other(connectionText(), QLatin1String(c.heldSql), pid);
         shown.clear();
         errors.clear();
         errorTexts.clear();
         c.press(f);
-        done = true;
-        other.join();
+        other.release();
         if (isPg()) {
-            EXPECT_TRUE(ranAgain);
+            EXPECT_TRUE(other.ranAgain());
         }
         QStringList rows = rowsOf(QStringLiteral("SELECT productid, productname FROM tb_ic_product"));
         for (const QString& id : rowsOf(QStringLiteral("SELECT productid FROM tb_ic_product_detail")))
             rows << QStringLiteral("detail ") + id;
         EXPECT_EQ(rows, c.stored);
         EXPECT_TRUE(errors.isEmpty()) << errorList().toStdString();
-        EXPECT_TRUE(shown.empty() || shownTexts() == QStringList{uf_get_msgtext(0)}) << shownList();
+        EXPECT_EQ(shownTexts(), c.asks ? QStringList{uf_get_msgtext(0)} : QStringList{});
     }
 }
 

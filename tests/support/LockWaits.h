@@ -4,6 +4,7 @@
 #include "db/DbValue.h"
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 // Whether the backend `pid` waits on a lock now, as `watch` sees it. The activity is read
@@ -22,3 +23,59 @@ inline bool waitedOnALock(Connection& watch, const std::atomic<qint64>& pid, con
     while (!done && pid > 0 && !waitsOnALock(watch, pid)) std::this_thread::yield();
     return !done && pid > 0;
 }
+
+// Another workstation's write held open on a connection and a thread of its own from the
+// constructor until the work of the backend `pid` waits on a lock in a second transaction
+// (PostgreSQL: the first gave up at its moment's wait and the work runs again), or until
+// release(). On SQLite (pid below 0) the work waits at its BEGIN: the write is let go after
+// a while.
+class HeldUntilRunAgain {
+public:
+    HeldUntilRunAgain(const QString& connectionText, const QString& sql, qint64 pid)
+        : m_thread([this, connectionText, sql, pid] { hold(connectionText, sql, pid); }) {
+        while (!m_held) std::this_thread::yield();
+    }
+    ~HeldUntilRunAgain() { release(); }
+    HeldUntilRunAgain(const HeldUntilRunAgain&) = delete;
+    HeldUntilRunAgain& operator=(const HeldUntilRunAgain&) = delete;
+
+    // The work has ended: the write is let go, and its thread ends.
+    void release() {
+        m_done = true;
+        if (m_thread.joinable()) m_thread.join();
+    }
+    // Whether the work waited again in a second transaction (at release()).
+    bool ranAgain() const { return m_ranAgain; }
+
+private:
+    void hold(const QString& text, const QString& sql, qint64 pid) {
+        Connection holder;
+        Connection watch;
+        if (!holder.Open(text) || !watch.Open(text)) {
+            m_held = true;
+            return;
+        }
+        holder.BeginTrans();
+        holder.Execute(sql);
+        m_held = true;
+        if (pid > 0) {
+            // The start of the transaction that waits on a lock; empty while none does.
+            const auto waiting = [&] {
+                watch.Scalar(QStringLiteral("SELECT pg_stat_clear_snapshot()"));
+                return textFromDb(watch.Scalar(QStringLiteral("SELECT CASE WHEN wait_event_type = 'Lock' "
+                                                              "THEN CAST(xact_start AS TEXT) ELSE '' END "
+                                                              "FROM pg_stat_activity WHERE pid = ?"),
+                                               {pid}));
+            };
+            QString first;
+            while (!m_done && first.isEmpty()) first = waiting();
+            for (QString now; !m_done && !m_ranAgain; now = waiting()) m_ranAgain = !now.isEmpty() && now != first;
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        }
+        holder.RollbackTrans();
+    }
+
+    std::atomic<bool> m_held{false}, m_done{false}, m_ranAgain{false};
+    std::thread m_thread;
+};
