@@ -727,6 +727,49 @@ TEST_P(TradingSalesFormTest, ADeleteBehindAnotherWorkstationIsToldAsADeleteAndTh
     EXPECT_EQ(count(k.table), 1);
 }
 
+// A stored sale changed while another workstation holds its receivable row, which the save
+// writes last: past the first moment's wait the save is rolled back and run again from the
+// window and the database, and is taken once, whole, when the row is let go.
+TEST_P(TradingSalesFormTest, ASaveRunAgainBehindAnotherWorkstationsRowIsTakenOnce) {
+    openPeriods(conn);
+    conn.Execute(QStringLiteral("INSERT INTO tb_ic_store (storeid, storename) VALUES ('S9', 'store')"));
+    const TradingKindRow& k = tradingKind(K::CreditSale);
+    conn.Execute(QStringLiteral("UPDATE tb_sys_docruning SET running_yn = 0 WHERE id = ?"), {seriesId(*k.series)});
+    TradingDocumentForm* f = open(K::CreditSale);
+    ASSERT_TRUE(f);
+    type(f->txtDocno, QStringLiteral("D-1"));
+    type(f->txtPersonid, QStringLiteral("C2"));
+    type(f->txtTaxno, QStringLiteral("INV-D"));
+    typeCell(f, 1, ProductCode, QStringLiteral("P1"));
+    typeCell(f, 1, Store, QStringLiteral("S9"));
+    typeCell(f, 1, Quantity, QStringLiteral("2"));
+    f->chkPostGL->setChecked(false);
+    f->cmdSave->click();
+    ASSERT_TRUE(shown.empty()) << shownList();
+    ASSERT_TRUE(f->showKey({QStringLiteral("D-1")}));
+    retype(f->txtDescription, QStringLiteral("changed"));
+    typeCell(f, 1, Quantity, QStringLiteral("3"));
+    const qint64 pid = isPg() ? gobjConnection().Scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong() : -1;
+    HeldUntilRunAgain other(connectionText(),
+                            QStringLiteral("UPDATE tb_ar_createar SET description = description WHERE docno = 'D-1'"),
+                            pid);
+    f->cmdSave->click();
+    other.release();
+    if (isPg()) {
+        EXPECT_TRUE(other.ranAgain());
+    }
+    EXPECT_TRUE(shown.empty()) << shownList();
+    EXPECT_TRUE(errors.isEmpty()) << noErrors();
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT docno, description, docversion FROM %1").arg(k.table)),
+              QStringList{QStringLiteral("D-1|changed|1")});
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT docno, productid FROM %1").arg(k.lineTable())),
+              QStringList{QStringLiteral("D-1|P1")});
+    EXPECT_EQ(decimalFromDb(conn.Scalar(QStringLiteral("SELECT quantity FROM %1").arg(k.lineTable()))), Decimal(3));
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT docno, description FROM tb_ar_createar")),
+              QStringList{QStringLiteral("D-1|changed")});
+    EXPECT_EQ(count(QStringLiteral("tb_vat_doctax")), 1);
+}
+
 // Save pressed a second time while the first press is still handled (the sale stored, the
 // form gone on to a blank one): the second press lands nowhere, and the first one's
 // handling painted nothing itself (the paints are left to the message loop).
