@@ -13,6 +13,7 @@
 #include "ledger/frm_Gl_Trans.h"
 #include "popups/frm_Sys_IsChqRef.h"
 #include "postings/JournalLock.h"
+#include "support/LockWaits.h"
 #include "support/OpenPeriods.h"
 #include "widgets/DateBox.h"
 #include "widgets/TallyField.h"
@@ -925,6 +926,39 @@ TEST_P(JournalVoucherTest, FindChangeCopyAndMove) {
     f->cmdLast->click();
     EXPECT_EQ(f->txtDocno->text(), QStringLiteral("JV0002"));
     EXPECT_TRUE(errorTexts.isEmpty()) << noErrors();
+}
+
+// A stored voucher changed while another workstation holds its transfer row, which the save
+// writes after the voucher's own: past the first moment's wait the save is rolled back and
+// run again with the lists as checked, and is taken once, whole, when the row is let go.
+TEST_P(JournalVoucherTest, ASaveRunAgainBehindAnotherWorkstationsRowIsTakenOnce) {
+    auto* f = open();
+    enter(f, {QStringLiteral("1100|100|"), QStringLiteral("2100||100")});
+    typeLine(f->Grd_TfIn, 1, {{T::tfBook, "SA1"}, {T::tfAmount, "100"}});
+    f->cmdSave->click();
+    ASSERT_TRUE(shown.empty()) << shownList();
+    f->cmdFirst->click();
+    ASSERT_EQ(f->txtDocno->text(), QStringLiteral("JV0001"));
+    f->txtDescription->setText(QStringLiteral("changed"));
+    typeCell(f->grd_Post2gl->grd_Post2gl, 1, G::colDebit, QStringLiteral("150"));
+    typeCell(f->grd_Post2gl->grd_Post2gl, 2, G::colCredit, QStringLiteral("150"));
+    const qint64 pid = isPg() ? gobjConnection().Scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong() : -1;
+    HeldUntilRunAgain other(
+        connectionText(), QStringLiteral("UPDATE tb_Sys_TransferMoney SET amount = amount WHERE docno_ref = 'JV0001'"),
+        pid);
+    f->cmdSave->click();
+    other.release();
+    if (isPg()) {
+        EXPECT_TRUE(other.ranAgain());
+    }
+    EXPECT_TRUE(shown.empty()) << shownList();
+    EXPECT_TRUE(errorTexts.isEmpty()) << noErrors();
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT docno, description FROM tb_gl_trans")),
+              QStringList{QStringLiteral("JV0001|changed")});
+    EXPECT_EQ(storedLines(), (QStringList{QStringLiteral("JV0001|1100|-|-|150.00|0.00|1|GL"),
+                                          QStringLiteral("JV0001|2100|-|-|0.00|150.00|2|GL")}));
+    EXPECT_EQ(count(QStringLiteral("tb_Sys_TransferMoney")), 1);
+    EXPECT_EQ(counter(), QStringLiteral("0002"));
 }
 
 // A book that numbers by itself fills the number box, which stays open: a new voucher, a
