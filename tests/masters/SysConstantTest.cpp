@@ -9,6 +9,7 @@
 #include "session/cIcConstant.h"
 #include "session/cPurConstant.h"
 #include "session/cSaleConstant.h"
+#include "support/LockWaits.h"
 #include "support/ModalAnswers.h"
 #include "widgets/RecordToolbar.h"
 #include "widgets/TallyField.h"
@@ -406,6 +407,26 @@ TEST_P(SysConstantTest, AChangeByAnotherWorkstationIsNotOverwritten) {
     EXPECT_FALSE(w->cmdSave_Click());
     EXPECT_EQ(errors, QStringList{QStringLiteral("Move_FM2DB")});
     EXPECT_EQ(companyName(), QStringLiteral("จากเครื่องอื่น"));
+}
+
+// The company row and the module options saved while another workstation holds the sales
+// options' row, which the save writes after the others: past the first moment's wait the save
+// is rolled back and run again, and is taken whole when the row is let go.
+TEST_P(SysConstantTest, ASaveRunAgainBehindAnotherWorkstationsRowIsTakenWhole) {
+    auto w = openWindow();
+    w->txtCompanyName->setText(QStringLiteral("ชื่อใหม่"));
+    w->chkOptionPur[1]->setChecked(true);
+    w->chkOptionSale[0]->setChecked(true);
+    const qint64 pid = isPg() ? gobjConnection().Scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong() : -1;
+    HeldUntilRunAgain other(connectionText(), QStringLiteral("UPDATE tb_sal_constant SET editprice = editprice"), pid);
+    w->ssToolsBar->cmdSave->click();
+    other.release();
+    if (isPg()) {
+        EXPECT_TRUE(other.ranAgain());
+    }
+    EXPECT_TRUE(errorTexts.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(companyName(), QStringLiteral("ชื่อใหม่"));
+    EXPECT_EQ(optionRows().mid(0, 2), (QStringList{QStringLiteral("0|1|0|0|"), QStringLiteral("1|0|0|0|0|")}));
 }
 
 // The close question: Yes closes only after a save that went through.
