@@ -2,6 +2,7 @@
 // signals, a cancel seen between rows, and nothing changed unless it commits.
 #include "db/Connection.h"
 #include "runs/LedgerRun.h"
+#include "support/LockWaits.h"
 #include "support/TestDb.h"
 
 #include <QThread>
@@ -97,6 +98,33 @@ TEST_P(LedgerRunWorkerTest, CancelAndFailureLeaveTheDataAsBefore) {
                                QStringLiteral("t_worker"), 1);
         EXPECT_EQ(worker.exec([](LedgerRun&) {}), RunOutcome::Failed);
     }
+}
+
+// A run whose later statement waits on another workstation's row past the first moment: the
+// body is run again from its start on a new transaction, and what the run tells (its counts)
+// is the last try's alone.
+TEST_P(LedgerRunWorkerTest, ARunAgainBehindAnotherWorkstationsRowTellsItsLastTryAlone) {
+    Connection runConn;
+    ASSERT_TRUE(runConn.Open(connectionText())) << runConn.lastError().toStdString();
+    const qint64 pid = isPg() ? runConn.Scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong() : -1;
+    bool waitShown = false;
+    LedgerRun run(runConn, QStringLiteral("t_again"), 2);
+    run.setWaitShown([&] { waitShown = true; });
+    HeldUntilRunAgain other(connectionText(), QStringLiteral("UPDATE t_run SET name = 'other' WHERE id = 1"), pid);
+    const RunOutcome outcome = run.run([&] {
+        writeRows(run, 10);
+        run.conn().Execute(QStringLiteral("UPDATE t_run SET name = 'run' WHERE id = 1"));
+    });
+    other.release();
+    if (isPg()) {
+        EXPECT_TRUE(other.ranAgain());
+        EXPECT_TRUE(waitShown);
+    }
+    ASSERT_EQ(outcome, RunOutcome::Done) << run.message().toStdString();
+    EXPECT_EQ(rows().size(), 11);
+    EXPECT_EQ(rows().value(0), QStringLiteral("1=run"));
+    ASSERT_EQ(run.counts().size(), 1);
+    EXPECT_EQ(run.counts()[0].rows, 10);
 }
 
 }  // namespace
