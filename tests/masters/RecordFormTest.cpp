@@ -20,9 +20,11 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
 #include <QToolButton>
+#include <QWindow>
 
 #include <deque>
 #include <memory>
@@ -1041,6 +1043,50 @@ TEST_P(RecordFormTest, TheKeyboardOfTheCore) {
     EXPECT_TRUE(f->IsLoaded());
     f->cmdLast->click();
     EXPECT_EQ(f->txtID->text(), QStringLiteral("K1"));
+}
+
+// Save pressed twice as a double click: a first press that saved makes the second, within the
+// platform's double-click interval, land nowhere; a first press refused before writing
+// leaves the second a press of its own.
+TEST_P(RecordFormTest, ASecondPressOfSaveRightAfterAPressThatSavedLandsNowhere) {
+    struct Case {
+        const char* name;
+        const char* typed;  // the key typed; empty: none, the save refused
+        QStringList firstShows, secondShows;
+    };
+    const Case cases[] = {
+        {"saved", "K1", {}, {}},
+        {"refused before writing", "", {kEmptyKey}, {kEmptyKey}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        conn.Execute(QStringLiteral("DELETE FROM tb_sys_prefix"));
+        auto* f = openForm();
+        if (*c.typed) type(f->txtID, QLatin1String(c.typed));
+        type(f->txtName, QStringLiteral("name"));
+        QApplication::processEvents();
+        QWindow* const window = f->window()->windowHandle();
+        ASSERT_TRUE(window);
+        const QPointF at = f->cmdSave->mapTo(f->window(), f->cmdSave->rect().center());
+        // A press and its release as the window system hands them over.
+        const auto press = [&] {
+            for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
+                QCoreApplication::postEvent(
+                    window,
+                    new QMouseEvent(type, at, window->mapToGlobal(at), Qt::LeftButton,
+                                    type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier));
+            QCoreApplication::processEvents();
+        };
+        shown.clear();
+        press();
+        const QStringList first = shownTexts();
+        shown.clear();
+        press();
+        EXPECT_EQ(first, c.firstShows);
+        EXPECT_EQ(shownTexts(), c.secondShows);
+        EXPECT_EQ(prefixes(), *c.typed ? QStringList{QLatin1String(c.typed) + QStringLiteral("|name")} : QStringList{});
+        EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
+    }
 }
 
 TEST_P(RecordFormTest, ClosingInsideTheMainWindowsArea) {
