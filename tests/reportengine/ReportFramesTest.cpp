@@ -31,6 +31,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -215,18 +216,20 @@ int deletedFilesHeldOpen() {
 
 }  // namespace
 
-// Every export moves its meter over the viewer page by page, the window's events running
-// meanwhile; its cancel button stops it and leaves no file, a file it was to replace as it
-// was, and no completion message.
+// Every export moves its meter over the viewer page by page (a PDF goes through its texts
+// first), the window's events running meanwhile, with nothing named beside the file while it
+// is written (an export killed then leaves nothing); its cancel button stops it and leaves no
+// file, a file it was to replace as it was, and no completion message.
 TEST_F(ReportViewerTest, AnExportShowsItsPagesOnAMeterAndItsCancelLeavesNoFile) {
     const struct {
         const char* name;
         QAction* ReportViewer::*action;
-        QByteArray head;  // how a whole file of the kind begins
-    } kinds[] = {{"pdf", &ReportViewer::actExportPdf, "%PDF"},
-                 {"xlsx", &ReportViewer::actExportXlsx, "PK\x03\x04"},
-                 {"txt", &ReportViewer::actExportText, "\xEF\xBB\xBF"},
-                 {"rtf", &ReportViewer::actExportRtf, "{\\rtf1"}};
+        QByteArray head;   // how a whole file of the kind begins
+        int stepsPerPage;  // the meter's steps for each page
+    } kinds[] = {{"pdf", &ReportViewer::actExportPdf, "%PDF", 2},
+                 {"xlsx", &ReportViewer::actExportXlsx, "PK\x03\x04", 1},
+                 {"txt", &ReportViewer::actExportText, "\xEF\xBB\xBF", 1},
+                 {"rtf", &ReportViewer::actExportRtf, "{\\rtf1", 1}};
     const struct {
         const char* what;
         int cancelAt;   // the page the meter stands at when cancel is clicked; -1: never
@@ -248,6 +251,7 @@ TEST_F(ReportViewerTest, AnExportShowsItsPagesOnAMeterAndItsCancelLeavesNoFile) 
             ScopedAnswers answering;
             answering.saveFile([&](const SaveFileRequest&) { return SaveFileAnswer{true, file, 1}; });
             QList<int> seen;
+            QSet<QString> besides;
             int maximum = 0;
             QTimer timer;
             QObject::connect(&timer, &QTimer::timeout, [&] {
@@ -260,6 +264,9 @@ TEST_F(ReportViewerTest, AnExportShowsItsPagesOnAMeterAndItsCancelLeavesNoFile) 
                     if (f.open(QIODevice::WriteOnly)) f.write("before");
                 }
                 if (seen.isEmpty() || seen.last() != meter->value()) seen << meter->value();
+                if (meter->value() >= 2)
+                    for (const QString& f : QDir(dir.path()).entryList(QDir::Files | QDir::Hidden))
+                        if (f.startsWith(name) && f != name) besides << f;
                 if (c.cancelAt >= 0 && meter->value() >= c.cancelAt)
                     if (auto* cancel = meter->findChild<QPushButton*>()) cancel->click();
             });
@@ -269,7 +276,8 @@ TEST_F(ReportViewerTest, AnExportShowsItsPagesOnAMeterAndItsCancelLeavesNoFile) 
             timer.stop();
             // Nor is a scratch file of the export held open, its disk kept.
             EXPECT_EQ(deletedFilesHeldOpen(), heldFiles);
-            EXPECT_EQ(maximum, pages);
+            EXPECT_EQ(maximum, pages * k.stepsPerPage);
+            EXPECT_TRUE(besides.isEmpty()) << QStringList(besides.begin(), besides.end()).join(u' ').toStdString();
             ASSERT_FALSE(seen.isEmpty());
             EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
             if (c.cancelAt < 0) {
