@@ -14,6 +14,7 @@
 #include "reportengine/ReportOutput.h"
 #include "reportengine/ReportRunner.h"
 #include "reportengine/ReportViewer.h"
+#include "support/FileRights.h"
 #include "support/ModalAnswers.h"
 #include "support/TestDb.h"
 #include "widgets/modCommonDlg.h"
@@ -527,6 +528,92 @@ TEST_P(ReportDialogTest, OptionsGoIntoTheParametersAndAreRemembered) {
     d->cmdP2Screen->click();
     CodeDialog again;
     EXPECT_TRUE(qobject_cast<QCheckBox*>(again.option(QStringLiteral("chkFlag")))->isChecked());
+}
+
+namespace {
+const ExportKind kEveryKind[] = {ExportKind::Pdf, ExportKind::Xlsx, ExportKind::Text, ExportKind::Rtf};
+}
+
+// A run to a file has one meter, titled as the program's boxes, from its first rows to the
+// file's end; its cancel, clicked once the rows are done, keeps the file it was to replace and
+// says nothing.
+TEST_P(ReportDialogTest, AFileRunHasOneMeterToItsEndAndItsCancelKeepsTheEarlierFile) {
+    QTemporaryDir folder;
+    d->runner().sliceRows = 1;
+    for (const ExportKind kind : kEveryKind)
+        for (const bool cancel : {false, true}) {
+            SCOPED_TRACE(extensionOf(kind).toStdString() + (cancel ? " cancelled" : " whole"));
+            const QString file = folder.filePath(QStringLiteral("codes") + extensionOf(kind));
+            {
+                QFile before(file);
+                ASSERT_TRUE(before.open(QIODevice::WriteOnly));
+                before.write("before");
+            }
+            prompts.clear();
+            QSet<QProgressDialog*> meters;
+            QStringList titles;
+            bool clicked = false;
+            QTimer timer;
+            QObject::connect(&timer, &QTimer::timeout, [&] {
+                for (QProgressDialog* meter : d->findChildren<QProgressDialog*>()) {
+                    meters << meter;
+                    if (!titles.contains(meter->windowTitle())) titles << meter->windowTitle();
+                    if (cancel && !clicked && meter->labelText() == kExportMeterText)
+                        if (auto* button = meter->findChild<QPushButton*>()) {
+                            button->click();
+                            clicked = true;
+                        }
+                }
+            });
+            timer.start(0);
+            bool done = !cancel;
+            ReportDialog::setExportFileChooser(
+                [&](QWidget*, const ReportDialog::ExportRun& run) { done = run(kind, file); });
+            d->cmdExportFile->click();
+            ReportDialog::setExportFileChooser(nullptr);
+            timer.stop();
+            EXPECT_EQ(meters.size(), 1);
+            EXPECT_EQ(titles, QStringList{kAppTitle});
+            EXPECT_EQ(clicked, cancel);
+            EXPECT_EQ(done, !cancel);
+            QFile after(file);
+            ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+            EXPECT_EQ(after.readAll() == "before", cancel);
+            EXPECT_EQ(prompts, cancel ? QStringList() : QStringList{u8("นำข้อมูลออก เสร็จเรียบร้อย..")});
+            EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+            QFile::remove(file);
+        }
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
+// A folder the account may not write in is told in Thai, naming the folder, for every kind of
+// file; nothing is written.
+TEST_P(ReportDialogTest, AFolderTheAccountCannotWriteInIsToldInThai) {
+    QTemporaryDir scratch;
+    // Others may reach the folder, not write in it.
+    QFile::setPermissions(scratch.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                              QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+    const QString folder = scratch.filePath(QStringLiteral("shut"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup |
+                                      QFile::ReadOther | QFile::ExeOther);
+    for (const ExportKind kind : kEveryKind) {
+        SCOPED_TRACE(extensionOf(kind).toStdString());
+        prompts.clear();
+        bool done = true;
+        ReportDialog::setExportFileChooser([&](QWidget*, const ReportDialog::ExportRun& run) {
+            const UnprivilegedFileChecks asOther;
+            done = run(kind, QDir(folder).filePath(QStringLiteral("codes")));
+        });
+        d->cmdExportFile->click();
+        ReportDialog::setExportFileChooser(nullptr);
+        EXPECT_FALSE(done);
+        ASSERT_EQ(prompts.size(), 1);
+        EXPECT_TRUE(prompts[0].contains(u8("ไม่สามารถบันทึกแฟ้มลงในโฟลเดอร์ %1 ได้").arg(folder)))
+            << prompts[0].toStdString();
+        EXPECT_FALSE(prompts[0].contains(QStringLiteral("Permission denied"))) << prompts[0].toStdString();
+        EXPECT_TRUE(QDir(folder).isEmpty());
+    }
 }
 
 INSTANTIATE_DB_TEST(ReportDialogTest);
