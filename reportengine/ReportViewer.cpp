@@ -377,7 +377,9 @@ ExportProgress meterProgress(QProgressDialog& meter) {
         // The meter moves some two hundred times a file, and the window is repainted and the
         // cancel seen then and whenever 50 ms have gone by.
         if (step % std::max(1, steps / 200) == 0 || pumped->elapsed() >= 50) {
-            meter.setValue(step);
+            // A meter not shown yet counts its wait from the run's start, and a value put back
+            // to its start would start the wait anew.
+            if (step > meter.minimum() || meter.isVisible()) meter.setValue(step);
             QApplication::processEvents();
             pumped->restart();
         }
