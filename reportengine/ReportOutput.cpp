@@ -9,7 +9,9 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QPaintEngine>
 #include <QPainter>
@@ -22,12 +24,17 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <deque>
+#include <fcntl.h>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <optional>
 #include <type_traits>
+#include <unistd.h>
 
 namespace rpt {
 
@@ -463,34 +470,54 @@ int displayWidth(const QString& s) {
 constexpr double kTwipsPerChar = 100;
 
 // An export's file, written beside its place and put there once whole; dropped, with the
-// file it was to replace left as it was, unless committed.
+// file it was to replace left as it was, unless committed. Where the system allows, the file
+// beside has no name until it is committed, so an export killed midway leaves nothing.
 class ExportFile {
 public:
     explicit ExportFile(const QString& path) : m_path(path), m_beside(path + QStringLiteral(".XXXXXX")) {
-        if (!m_beside.open()) fail(m_beside.errorString());
+        if (!m_beside.open()) {
+            const QString folder = QFileInfo(path).absolutePath();
+            if (!writableFolder(folder))
+                throw SvError(SvError::BadFileName, QStringLiteral("ไม่สามารถบันทึกแฟ้มลงในโฟลเดอร์ %1 ได้\n"
+                                                                   "ผู้ใช้นี้ไม่มีสิทธิ์เขียนแฟ้มในโฟลเดอร์นี้ โปรดเลือกโฟลเดอร์อื่น..")
+                                                        .arg(QDir::toNativeSeparators(folder)));
+            fail(m_beside.errorString());
+        }
     }
     QIODevice& device() { return m_beside; }
-    // The file beside, closed, for a writer that opens it by its name.
-    QString besidePath() {
+    // The file beside by a name a writer may open it by while it stays nameless in its folder.
+    QString writerPath() {
+        m_beside.flush();
+        const QString open = QStringLiteral("/proc/self/fd/%1").arg(m_beside.handle());
+        if (QFileInfo::exists(open)) return open;
         m_beside.close();
         return m_beside.fileName();
     }
     void commit() {
+        // The file gets its name while it is still open: a nameless one closed is gone.
+        const QString beside = m_beside.fileName();
         if (m_beside.isOpen()) {
             m_beside.flush();
             if (m_beside.error() != QFileDevice::NoError) fail(m_beside.errorString());
             m_beside.close();
         }
         // The rights of the file replaced, or what the umask leaves a new file.
-        m_beside.setPermissions(QFile::exists(m_path) ? QFile::permissions(m_path) : usualFileRights());
+        QFile::setPermissions(beside, QFile::exists(m_path) ? QFile::permissions(m_path) : usualFileRights());
         std::error_code ec;
-        std::filesystem::rename(std::filesystem::path(m_beside.fileName().toStdU16String()),
+        std::filesystem::rename(std::filesystem::path(beside.toStdU16String()),
                                 std::filesystem::path(m_path.toStdU16String()), ec);
         if (ec) fail(QString::fromLocal8Bit(ec.message()));
         m_beside.setAutoRemove(false);
     }
 
 private:
+    // Whether the account may make files in the folder (a folder that is not there is
+    // another failure).
+    static bool writableFolder(const QString& folder) {
+        const QByteArray name = QFile::encodeName(folder);
+        if (::faccessat(AT_FDCWD, name.constData(), W_OK | X_OK, AT_EACCESS) == 0) return true;
+        return errno != EACCES && errno != EROFS && errno != EPERM;
+    }
     [[noreturn]] void fail(const QString& why) const {
         throw SvError(SvError::BadFileName, QStringLiteral("%1: %2").arg(m_path, why));
     }
@@ -498,13 +525,16 @@ private:
     QTemporaryFile m_beside;
 };
 
-// Writes each page in turn, telling `progress` before each; false when it stopped them. A
-// writer that returns false ends the pages early (its failure is its own to report).
+// Writes each page in turn, telling `progress` before each as the step `before` + page of
+// `steps` (the pages when none are given); false when it stopped them. A writer that returns
+// false ends the pages early (its failure is its own to report).
 template <class WritePage>
-bool writePages(const ReportDocument& doc, const ExportProgress& progress, WritePage&& writePage) {
+bool writePages(const ReportDocument& doc, const ExportProgress& progress, WritePage&& writePage, int before = 0,
+                int steps = -1) {
     const int pages = doc.pageCount();
+    if (steps < 0) steps = pages;
     for (int page = 0; page < pages; ++page) {
-        if (progress && !progress(page, pages)) return false;
+        if (progress && !progress(before + page, steps)) return false;
         if constexpr (std::is_same_v<std::invoke_result_t<WritePage&, int>, bool>) {
             if (!writePage(page)) break;
         } else {
@@ -648,24 +678,29 @@ void printDocument(const ReportDocument& doc, QPrinter& printer) {
 // Every text of the document gone through before a page is drawn, so that the PDF draws
 // its words' moved glyphs from as few copies of their faces as can hold them: each copy is
 // a font the PDF embeds.
-void gatherTexts(QPainter& p, const ReportDocument& doc, FontCache& fonts, ShapedText& shaping) {
+// Each page gone through is a step of `steps` told to `progress`; false when it stopped them.
+bool gatherTexts(QPainter& p, const ReportDocument& doc, FontCache& fonts, ShapedText& shaping,
+                 const ExportProgress& progress, int steps) {
     struct Gathering {
         ShapedText& shaping;
         ~Gathering() { shaping.setGathering(false); }
     } gathering{shaping};
     shaping.setGathering(true);
-    for (int i = 0; i < doc.pageCount(); ++i) {
-        const PageRef held = doc.page(i);
-        for (const DrawOp& op : held->ops) {
-            if (op.kind != DrawOp::Kind::Text) continue;
-            // Texts of ASCII alone (amounts, dates, codes) are passed over: shaping seldom
-            // moves their glyphs, and where it does, their copies are found as they are drawn.
-            const QString text = doc.textOf(op, i);
-            if (std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; })) continue;
-            const Fitted fit = fitToItem(fonts, op, text, TextDrawing::Pdf);
-            drawPdfText(p, fonts, op, fit.font, fit.text);
-        }
-    }
+    return writePages(
+        doc, progress,
+        [&](int i) {
+            const PageRef held = doc.page(i);
+            for (const DrawOp& op : held->ops) {
+                if (op.kind != DrawOp::Kind::Text) continue;
+                // Texts of ASCII alone (amounts, dates, codes) are passed over: shaping seldom
+                // moves their glyphs, and where it does, their copies are found as they are drawn.
+                const QString text = doc.textOf(op, i);
+                if (std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; })) continue;
+                const Fitted fit = fitToItem(fonts, op, text, TextDrawing::Pdf);
+                drawPdfText(p, fonts, op, fit.font, fit.text);
+            }
+        },
+        0, steps);
 }
 
 bool writePdf(const ReportDocument& doc, const QString& path, const ExportProgress& progress) {
@@ -682,11 +717,14 @@ bool writePdf(const ReportDocument& doc, const QString& path, const ExportProgre
     if (!p.begin(&w)) throw SvError(SvError::BadFileName, QStringLiteral("%1: cannot write the PDF").arg(path));
     ShapedText& shaping = keptShaping(Shaping::Pdf);
     FontCache fonts(doc, &shaping);
-    gatherTexts(p, doc, fonts, shaping);
-    const bool whole = writePages(doc, progress, [&](int page) {
+    // The texts are gone through, then the pages drawn: twice the pages in steps.
+    const int pages = doc.pageCount();
+    const auto drawPage = [&](int page) {
         if (page > 0) w.newPage();
         paintPage(p, doc, page, fonts, TextDrawing::Pdf);
-    });
+    };
+    const bool whole = gatherTexts(p, doc, fonts, shaping, progress, 2 * pages) &&
+                       writePages(doc, progress, drawPage, pages, 2 * pages);
     p.end();
     if (whole) file.commit();
     return whole;
@@ -953,7 +991,7 @@ bool writeXlsx(const ReportDocument& doc, const QString& path, const ExportProgr
 
     // Rows go out in order, so the workbook keeps only the row being written.
     ExportFile file(path);
-    const QByteArray beside = QFile::encodeName(file.besidePath());
+    const QByteArray beside = QFile::encodeName(file.writerPath());
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
     lxw_workbook* wb = libxlsxwriter::workbook_new_opt(beside.constData(), &options);
@@ -1039,7 +1077,15 @@ bool writeXlsx(const ReportDocument& doc, const QString& path, const ExportProgr
         for (lxw_worksheet* sheet : sheets)
             libxlsxwriter::worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), width, nullptr);
     }
-    const lxw_error closed = libxlsxwriter::workbook_close(wb);
+    // Closing packs the workbook, a while for a long one: it is packed aside while the progress
+    // is told the pages are done; a stop meanwhile drops the workbook once packed.
+    std::future<lxw_error> packing = std::async(std::launch::async, [wb] { return libxlsxwriter::workbook_close(wb); });
+    bool stopped = false;
+    const int pages = doc.pageCount();
+    while (packing.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready)
+        if (progress && !stopped && !progress(pages, pages)) stopped = true;
+    const lxw_error closed = packing.get();
+    if (stopped) return false;
     if (err != LXW_NO_ERROR || closed != LXW_NO_ERROR)
         throw SvError(SvError::BadFileName,
                       QStringLiteral("%1: %2").arg(

@@ -50,9 +50,11 @@ private:
 // Every page on a printer set up by the caller (paper, orientation, device).
 void printDocument(const ReportDocument& doc, QPrinter& printer);
 
-// Told before each page an export writes (0-based, of `pages`); false stops the export, which
+// Told before each step of an export (0-based, of `steps`): a page written, and for a PDF
+// first each page's texts gone through, so twice its pages. While a workbook is packed after
+// its last page it is told `steps` of `steps` again and again. False stops the export, which
 // then leaves no file (and a file it was to replace as it was).
-using ExportProgress = std::function<bool(int page, int pages)>;
+using ExportProgress = std::function<bool(int step, int steps)>;
 
 // The files, their pages told to `progress`; false when stopped.
 bool writePdf(const ReportDocument& doc, const QString& path, const ExportProgress& progress = {});

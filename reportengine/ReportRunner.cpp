@@ -17,6 +17,10 @@ namespace rpt {
 
 const QString kNothingToPrint = QStringLiteral("ไม่พบข้อมูลตามที่ระบุ..");
 
+namespace {
+const QString kBuildMeterText = QStringLiteral("กำลังสร้างรายงาน...");
+}
+
 ReportRunner::ReportRunner(const QString& reportName, const QString& profileFolder)
     : m_profile(reportName, profileFolder) {
     showViewer = [](ReportViewer& v) { v.exec(); };
@@ -43,10 +47,11 @@ std::optional<ReportDocument> ReportRunner::build(Report& report, const ReportRo
 }
 
 std::optional<ReportDocument> ReportRunner::build(ReportEngine& engine, QWidget* parent) {
-    QProgressDialog meter(QStringLiteral("กำลังสร้างรายงาน..."), QStringLiteral("ยกเลิก"), 0, 0, parent);
-    meter.setWindowModality(Qt::WindowModal);
-    meter.setMinimumDuration(500);
-    meter.setValue(0);
+    const std::unique_ptr<QProgressDialog> meter = runMeter(kBuildMeterText, parent);
+    return build(engine, *meter);
+}
+
+std::optional<ReportDocument> ReportRunner::build(ReportEngine& engine, QProgressDialog& meter) {
     engine.start();
     while (!engine.step(sliceRows)) {
         meter.setValue(engine.rowsDone());
@@ -56,7 +61,6 @@ std::optional<ReportDocument> ReportRunner::build(ReportEngine& engine, QWidget*
             return std::nullopt;
         }
     }
-    meter.reset();
     return engine.takeDocument();
 }
 
@@ -91,18 +95,20 @@ void ReportRunner::output(const ReportDocument& doc, const OutputChoice& choice,
             if (askPrinter(printer)) printDocument(doc, printer);
             break;
         }
-        case Output::File: {
-            QProgressDialog meter(kExportMeterText, QStringLiteral("ยกเลิก"), 0, 0, parent);
-            meter.setObjectName(QStringLiteral("exportMeter"));
-            meter.setWindowModality(Qt::WindowModal);
-            meter.setMinimumDuration(500);
-            if (!exportDocument(doc, choice.kind, exportPath(choice.fileName, doc.name, choice.kind),
-                                meterProgress(meter)))
-                break;
-        }
-            MsgBox(QStringLiteral("นำข้อมูลออก เสร็จเรียบร้อย.."), MsgStyle::OkOnly + MsgStyle::Information);
+        case Output::File:
+            writeFile(doc, choice, *runMeter(kExportMeterText, parent));
             break;
     }
+}
+
+bool ReportRunner::writeFile(const ReportDocument& doc, const OutputChoice& choice, QProgressDialog& meter) {
+    meter.setLabelText(kExportMeterText);
+    if (meter.wasCanceled() ||
+        !exportDocument(doc, choice.kind, exportPath(choice.fileName, doc.name, choice.kind), meterProgress(meter)))
+        return false;
+    meter.reset();
+    MsgBox(QStringLiteral("นำข้อมูลออก เสร็จเรียบร้อย.."), MsgStyle::OkOnly + MsgStyle::Information);
+    return true;
 }
 
 void ReportRunner::preview(Report& report, const ReportRows& rows, QWidget* parent, const QString& caption) {
@@ -148,6 +154,9 @@ bool ReportRunner::showReport(Report& report, Connection& conn, const ReportQuer
         // A preview shows its first page while the rest is read: its rows are read for
         // the first ones.
         const bool screen = choice.output == Output::Screen;
+        // A file's run has one meter from before its query to its file's end.
+        std::unique_ptr<QProgressDialog> fileMeter;
+        if (choice.output == Output::File) fileMeter = runMeter(kBuildMeterText, parent);
         ReportEngine engine(report,
                             std::make_unique<QueryRows>(conn, query, screen ? ReadFor::FirstRows : ReadFor::AllRows,
                                                         screen ? rowsOnFirstPage(report.layout) : 0));
@@ -158,6 +167,10 @@ bool ReportRunner::showReport(Report& report, Connection& conn, const ReportQuer
         if (choice.output == Output::Screen) {
             preview(engine, parent, caption);
             return true;
+        }
+        if (fileMeter) {
+            const std::optional<ReportDocument> doc = build(engine, *fileMeter);
+            return doc && writeFile(*doc, choice, *fileMeter);
         }
         std::optional<ReportDocument> doc = build(engine, parent);
         if (!doc) return false;

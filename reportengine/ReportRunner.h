@@ -15,6 +15,7 @@
 
 class Connection;
 class QPrinter;
+class QProgressDialog;
 class QWidget;
 
 namespace rpt {
@@ -79,6 +80,10 @@ public:
     int sliceRows = 500;
 
 private:
+    std::optional<ReportDocument> build(ReportEngine& engine, QProgressDialog& meter);
+    // The export file under the run's meter, then the message that it is done; false when
+    // cancelled.
+    bool writeFile(const ReportDocument& doc, const OutputChoice& choice, QProgressDialog& meter);
     void show(std::unique_ptr<ReportViewer> viewer, const QString& caption);
 
     PrintProfile m_profile;

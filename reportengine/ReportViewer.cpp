@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,6 +28,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 namespace rpt {
@@ -368,15 +370,32 @@ void ReportViewer::print() {
 const QString kExportMeterText = QStringLiteral("กำลังนำข้อมูลออก...");
 
 ExportProgress meterProgress(QProgressDialog& meter) {
-    return [&meter](int page, int pages) {
-        if (meter.maximum() != pages) meter.setRange(0, pages);
-        // The window is repainted and the cancel seen some two hundred times a file.
-        if (page % std::max(1, pages / 200) == 0) {
-            meter.setValue(page);
+    auto pumped = std::make_shared<QElapsedTimer>();
+    pumped->start();
+    return [&meter, pumped](int step, int steps) {
+        if (meter.maximum() != steps) meter.setRange(0, steps);
+        // The meter moves some two hundred times a file, and the window is repainted and the
+        // cancel seen then and whenever 50 ms have gone by.
+        if (step % std::max(1, steps / 200) == 0 || pumped->elapsed() >= 50) {
+            // A meter not shown yet counts its wait from the run's start, and a value put back
+            // to its start would start the wait anew.
+            if (step > meter.minimum() || meter.isVisible()) meter.setValue(step);
             QApplication::processEvents();
+            pumped->restart();
         }
         return !meter.wasCanceled();
     };
+}
+
+std::unique_ptr<QProgressDialog> runMeter(const QString& text, QWidget* parent) {
+    auto meter = std::make_unique<QProgressDialog>(text, QStringLiteral("ยกเลิก"), 0, 0, parent);
+    meter->setObjectName(QStringLiteral("exportMeter"));
+    meter->setWindowTitle(kAppTitle);
+    meter->setWindowModality(Qt::WindowModal);
+    meter->setAutoReset(false);
+    meter->setMinimumDuration(500);
+    meter->setValue(0);
+    return meter;
 }
 
 void ReportViewer::exportTo(ExportKind kind) {
@@ -391,11 +410,8 @@ void ReportViewer::exportTo(ExportKind kind) {
             return;
         // A long export shows its meter over the window and may be cancelled: first the
         // pages still to come, then the pages written.
-        QProgressDialog meter(kExportMeterText, QStringLiteral("ยกเลิก"), 0, 0, this);
-        meter.setObjectName(QStringLiteral("exportMeter"));
-        meter.setWindowModality(Qt::WindowModal);
-        meter.setMinimumDuration(500);
-        meter.setValue(0);
+        const std::unique_ptr<QProgressDialog> shown = runMeter(kExportMeterText, this);
+        QProgressDialog& meter = *shown;
         while (m_more) {
             try {
                 buildSlice();

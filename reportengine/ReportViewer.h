@@ -26,9 +26,13 @@ class QTreeWidget;
 namespace rpt {
 
 // The meter of an export ("กำลังนำข้อมูลออก..." with a cancel button) and the progress that
-// moves it over the pages written, stopping the export once it is cancelled.
+// moves it over the steps of the file, stopping the export once it is cancelled; the window's
+// events run at least every 50 ms while the progress is told.
 extern const QString kExportMeterText;
 ExportProgress meterProgress(QProgressDialog& meter);
+// A run's meter over `parent` showing `text`: window-modal, titled as the program's boxes,
+// shown once the run has taken half a second, and kept up at its end until reset.
+std::unique_ptr<QProgressDialog> runMeter(const QString& text, QWidget* parent);
 
 class ReportViewer : public QDialog {
     Q_OBJECT

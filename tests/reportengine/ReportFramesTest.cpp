@@ -14,6 +14,7 @@
 #include "reportengine/ReportOutput.h"
 #include "reportengine/ReportRunner.h"
 #include "reportengine/ReportViewer.h"
+#include "support/FileRights.h"
 #include "support/ModalAnswers.h"
 #include "support/TestDb.h"
 #include "widgets/modCommonDlg.h"
@@ -31,6 +32,7 @@
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSet>
 #include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -215,18 +217,20 @@ int deletedFilesHeldOpen() {
 
 }  // namespace
 
-// Every export moves its meter over the viewer page by page, the window's events running
-// meanwhile; its cancel button stops it and leaves no file, a file it was to replace as it
-// was, and no completion message.
+// Every export moves its meter over the viewer page by page (a PDF goes through its texts
+// first), the window's events running meanwhile, with nothing named beside the file while it
+// is written (an export killed then leaves nothing); its cancel button stops it and leaves no
+// file, a file it was to replace as it was, and no completion message.
 TEST_F(ReportViewerTest, AnExportShowsItsPagesOnAMeterAndItsCancelLeavesNoFile) {
     const struct {
         const char* name;
         QAction* ReportViewer::*action;
-        QByteArray head;  // how a whole file of the kind begins
-    } kinds[] = {{"pdf", &ReportViewer::actExportPdf, "%PDF"},
-                 {"xlsx", &ReportViewer::actExportXlsx, "PK\x03\x04"},
-                 {"txt", &ReportViewer::actExportText, "\xEF\xBB\xBF"},
-                 {"rtf", &ReportViewer::actExportRtf, "{\\rtf1"}};
+        QByteArray head;   // how a whole file of the kind begins
+        int stepsPerPage;  // the meter's steps for each page
+    } kinds[] = {{"pdf", &ReportViewer::actExportPdf, "%PDF", 2},
+                 {"xlsx", &ReportViewer::actExportXlsx, "PK\x03\x04", 1},
+                 {"txt", &ReportViewer::actExportText, "\xEF\xBB\xBF", 1},
+                 {"rtf", &ReportViewer::actExportRtf, "{\\rtf1", 1}};
     const struct {
         const char* what;
         int cancelAt;   // the page the meter stands at when cancel is clicked; -1: never
@@ -248,6 +252,7 @@ TEST_F(ReportViewerTest, AnExportShowsItsPagesOnAMeterAndItsCancelLeavesNoFile) 
             ScopedAnswers answering;
             answering.saveFile([&](const SaveFileRequest&) { return SaveFileAnswer{true, file, 1}; });
             QList<int> seen;
+            QSet<QString> besides;
             int maximum = 0;
             QTimer timer;
             QObject::connect(&timer, &QTimer::timeout, [&] {
@@ -260,6 +265,9 @@ TEST_F(ReportViewerTest, AnExportShowsItsPagesOnAMeterAndItsCancelLeavesNoFile) 
                     if (f.open(QIODevice::WriteOnly)) f.write("before");
                 }
                 if (seen.isEmpty() || seen.last() != meter->value()) seen << meter->value();
+                if (meter->value() >= 2)
+                    for (const QString& f : QDir(dir.path()).entryList(QDir::Files | QDir::Hidden))
+                        if (f.startsWith(name) && f != name) besides << f;
                 if (c.cancelAt >= 0 && meter->value() >= c.cancelAt)
                     if (auto* cancel = meter->findChild<QPushButton*>()) cancel->click();
             });
@@ -269,7 +277,8 @@ TEST_F(ReportViewerTest, AnExportShowsItsPagesOnAMeterAndItsCancelLeavesNoFile) 
             timer.stop();
             // Nor is a scratch file of the export held open, its disk kept.
             EXPECT_EQ(deletedFilesHeldOpen(), heldFiles);
-            EXPECT_EQ(maximum, pages);
+            EXPECT_EQ(maximum, pages * k.stepsPerPage);
+            EXPECT_TRUE(besides.isEmpty()) << QStringList(besides.begin(), besides.end()).join(u' ').toStdString();
             ASSERT_FALSE(seen.isEmpty());
             EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
             if (c.cancelAt < 0) {
@@ -519,6 +528,92 @@ TEST_P(ReportDialogTest, OptionsGoIntoTheParametersAndAreRemembered) {
     d->cmdP2Screen->click();
     CodeDialog again;
     EXPECT_TRUE(qobject_cast<QCheckBox*>(again.option(QStringLiteral("chkFlag")))->isChecked());
+}
+
+namespace {
+const ExportKind kEveryKind[] = {ExportKind::Pdf, ExportKind::Xlsx, ExportKind::Text, ExportKind::Rtf};
+}
+
+// A run to a file has one meter, titled as the program's boxes, from its first rows to the
+// file's end; its cancel, clicked once the rows are done, keeps the file it was to replace and
+// says nothing.
+TEST_P(ReportDialogTest, AFileRunHasOneMeterToItsEndAndItsCancelKeepsTheEarlierFile) {
+    QTemporaryDir folder;
+    d->runner().sliceRows = 1;
+    for (const ExportKind kind : kEveryKind)
+        for (const bool cancel : {false, true}) {
+            SCOPED_TRACE(extensionOf(kind).toStdString() + (cancel ? " cancelled" : " whole"));
+            const QString file = folder.filePath(QStringLiteral("codes") + extensionOf(kind));
+            {
+                QFile before(file);
+                ASSERT_TRUE(before.open(QIODevice::WriteOnly));
+                before.write("before");
+            }
+            prompts.clear();
+            QSet<QProgressDialog*> meters;
+            QStringList titles;
+            bool clicked = false;
+            QTimer timer;
+            QObject::connect(&timer, &QTimer::timeout, [&] {
+                for (QProgressDialog* meter : d->findChildren<QProgressDialog*>()) {
+                    meters << meter;
+                    if (!titles.contains(meter->windowTitle())) titles << meter->windowTitle();
+                    if (cancel && !clicked && meter->labelText() == kExportMeterText)
+                        if (auto* button = meter->findChild<QPushButton*>()) {
+                            button->click();
+                            clicked = true;
+                        }
+                }
+            });
+            timer.start(0);
+            bool done = !cancel;
+            ReportDialog::setExportFileChooser(
+                [&](QWidget*, const ReportDialog::ExportRun& run) { done = run(kind, file); });
+            d->cmdExportFile->click();
+            ReportDialog::setExportFileChooser(nullptr);
+            timer.stop();
+            EXPECT_EQ(meters.size(), 1);
+            EXPECT_EQ(titles, QStringList{kAppTitle});
+            EXPECT_EQ(clicked, cancel);
+            EXPECT_EQ(done, !cancel);
+            QFile after(file);
+            ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+            EXPECT_EQ(after.readAll() == "before", cancel);
+            EXPECT_EQ(prompts, cancel ? QStringList() : QStringList{u8("นำข้อมูลออก เสร็จเรียบร้อย..")});
+            EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+            QFile::remove(file);
+        }
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
+// A folder the account may not write in is told in Thai, naming the folder, for every kind of
+// file; nothing is written.
+TEST_P(ReportDialogTest, AFolderTheAccountCannotWriteInIsToldInThai) {
+    QTemporaryDir scratch;
+    // Others may reach the folder, not write in it.
+    QFile::setPermissions(scratch.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                              QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+    const QString folder = scratch.filePath(QStringLiteral("shut"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup |
+                                      QFile::ReadOther | QFile::ExeOther);
+    for (const ExportKind kind : kEveryKind) {
+        SCOPED_TRACE(extensionOf(kind).toStdString());
+        prompts.clear();
+        bool done = true;
+        ReportDialog::setExportFileChooser([&](QWidget*, const ReportDialog::ExportRun& run) {
+            const UnprivilegedFileChecks asOther;
+            done = run(kind, QDir(folder).filePath(QStringLiteral("codes")));
+        });
+        d->cmdExportFile->click();
+        ReportDialog::setExportFileChooser(nullptr);
+        EXPECT_FALSE(done);
+        ASSERT_EQ(prompts.size(), 1);
+        EXPECT_TRUE(prompts[0].contains(u8("ไม่สามารถบันทึกแฟ้มลงในโฟลเดอร์ %1 ได้").arg(folder)))
+            << prompts[0].toStdString();
+        EXPECT_FALSE(prompts[0].contains(QStringLiteral("Permission denied"))) << prompts[0].toStdString();
+        EXPECT_TRUE(QDir(folder).isEmpty());
+    }
 }
 
 INSTANTIATE_DB_TEST(ReportDialogTest);

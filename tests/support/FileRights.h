@@ -1,6 +1,6 @@
 #pragma once
-// The rights of a SQLite company file and its companions, a umask held for a test, and a
-// scratch folder other accounts can reach.
+// The rights of a SQLite company file and its companions, a umask held for a test, a
+// scratch folder other accounts can reach, and file checks made as an account without rights.
 #include "db/Connection.h"
 
 #include <QDir>
@@ -9,8 +9,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <sys/fsuid.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <unistd.h>
 
 // Sets the process's umask for the scope.
 class UmaskScope {
@@ -78,3 +80,28 @@ inline QStringList sqliteFileRightsWhileWriting(const QString& file) {
     c.Execute(QStringLiteral("CREATE TABLE rights_probe (a INT)"));
     return sqliteFileRights(file);
 }
+
+// For the scope, the calling thread's file checks made as an account with no rights of its
+// own (uid and gid 65534) when the process runs as root, whose writes no rights stop;
+// otherwise they are the process's own.
+class UnprivilegedFileChecks {
+public:
+    UnprivilegedFileChecks() {
+        if (::geteuid() != 0) return;
+        m_uid = ::setfsuid(kNobody);
+        m_gid = ::setfsgid(kNobody);
+        m_dropped = true;
+    }
+    ~UnprivilegedFileChecks() {
+        if (!m_dropped) return;
+        ::setfsgid(m_gid);
+        ::setfsuid(m_uid);
+    }
+    UnprivilegedFileChecks(const UnprivilegedFileChecks&) = delete;
+    UnprivilegedFileChecks& operator=(const UnprivilegedFileChecks&) = delete;
+
+private:
+    static constexpr uid_t kNobody = 65534;
+    bool m_dropped = false;
+    int m_uid = 0, m_gid = 0;
+};
