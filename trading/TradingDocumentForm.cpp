@@ -307,7 +307,7 @@ void TradingDocumentForm::buildHeader() {
     };
     txtDocno_Po = new Inkfield(body);
     txtDocno_Po->setObjectName(QStringLiteral("txtDocno_Po"));
-    cmdRetrieve_po = button(body, "cmdRetrieve_po", QStringLiteral("แสดง"), QStringLiteral("แสดงรายการสินค้า"));
+    cmdRetrieve_po = button(body, "cmdRetrieve_po", QStringLiteral("แสดง"), QStringLiteral("แสดงรายการใบสั่งซื้อ"));
     // A purchase takes an order's lines over; a sale keeps its customer's order number as text.
     const bool takesOrders = !documentKind().isSale() && hasColumn("docno_po");
     reference(QStringLiteral("เลขที่ใบสั่งซื้อ"), txtDocno_Po, cmdRetrieve_po, "docno_po", takesOrders);
