@@ -136,17 +136,23 @@ QStringList outsideTheFrame(const PrintedPage& page, const QVector<const LaidTex
 using printtest::Item;
 using printtest::kItems;
 
-// A plain line of a long document: product P04 onwards, without description lines.
+constexpr int kLongest = 45;  // lines of the longest document printed
+
+// Line `index` of a long document: products P01 to P45, without description lines.
 Item plainItem(int index) {
-    static std::vector<std::string> codes, names;
-    if (codes.empty())
-        for (int i = 0; i < 64; ++i) {
-            codes.push_back(QStringLiteral("P%1").arg(i + 1, 2, 10, QLatin1Char('0')).toStdString());
-            names.push_back(QStringLiteral("สินค้าลำดับ %1").arg(i + 1).toStdString());
-        }
+    static const std::vector<std::string> codes = [] {
+        std::vector<std::string> c;
+        for (int i = 1; i <= kLongest; ++i)
+            c.push_back(QStringLiteral("P%1").arg(i, 2, 10, QLatin1Char('0')).toStdString());
+        return c;
+    }();
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> n;
+        for (int i = 1; i <= kLongest; ++i) n.push_back((u8("สินค้าลำดับ ") + QString::number(i)).toStdString());
+        return n;
+    }();
     return {codes.at(index).c_str(), names.at(index).c_str(), "1", "10", "0", "10", "", ""};
 }
-constexpr int kLongest = 45;  // lines of the longest document printed
 
 class ShippedTemplateLayoutTest : public printtest::PrintedCompanyTest {
 protected:
@@ -192,7 +198,7 @@ protected:
         for (int i = 1; i <= kLongest; ++i)
             conn.Execute(
                 QStringLiteral("INSERT INTO tb_gl_accchart (accno, accname, typeid, flag) VALUES (?, ?, 5, 0)"),
-                {QStringLiteral("5%1").arg(100 + i), QStringLiteral("ค่าใช้จ่ายหมวด %1").arg(i)});
+                {QStringLiteral("5%1").arg(100 + i), u8("ค่าใช้จ่ายหมวด ") + QString::number(i)});
         conn.Execute(QStringLiteral("INSERT INTO tb_sys_person (id, prefixid, name) VALUES ('E1', '02', ?)"),
                      {u8("สมชาย เบิกของ")});
         conn.Execute(QStringLiteral("INSERT INTO tb_gl_book (bookid, bookname, formname) VALUES ('JV', ?, "
@@ -556,8 +562,10 @@ TEST_P(ShippedTemplateLayoutTest, EachLineStandsOnItsOwnRowInsideTheFrameAndNoTe
             SCOPED_TRACE((name + QStringLiteral(", ") + QLatin1String(c.what)).toStdString());
             auto [source, lines] = documentFor(code, c.lines);
             ASSERT_TRUE(source) << "no document for the template";
-            if (detail) {
-                EXPECT_EQ(source->rowCount(), c.lines > 0 ? c.lines : std::max<int>(2, source->rowCount()));
+            if (detail && c.lines > 0) {
+                EXPECT_EQ(source->rowCount(), c.lines);
+            } else if (detail) {
+                EXPECT_GE(source->rowCount(), 2);
             }
             FormPrintJob job(name, source.get());
             QVector<PrintDiagnostic> failed;
