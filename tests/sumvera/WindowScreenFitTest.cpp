@@ -88,6 +88,7 @@ TEST_P(WindowScreenFitTest, EveryWindowFitsA1366By768Screen) {
     }
     EXPECT_GT(placed, 150);
     EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
 }
 
 INSTANTIATE_DB_TEST(WindowScreenFitTest);
