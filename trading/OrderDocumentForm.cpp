@@ -237,6 +237,8 @@ void OrderDocumentForm::buildPages() {
     SSTab1->addTab(new QWidget(SSTab1), u8("รายการสินค้า"));
     auto* remarks = new QWidget(SSTab1);
     auto* r = new QVBoxLayout(remarks);
+    r->setSpacing(2);
+    compactVertically(r);
     txtRemark_1 = namedTextBox(remarks, "txtRemark_1");
     txtRemark_2 = namedTextBox(remarks, "txtRemark_2");
     txtRemark_3 = namedTextBox(remarks, "txtRemark_3");

@@ -75,8 +75,10 @@ QPushButton* button(QWidget* parent, const char* name, const QString& caption, c
 // The kinds whose later billing notes and receipts are listed in the trail and marked.
 bool hasTrail(TradingKind kind) { return tradingKind(kind).terms != TradingTerms::Cash; }
 
-// A box with its button beside it, as one row of a page.
+// A box with its button beside it, as one row of a page: the button no taller than the
+// box, so that its caption's marks do not make the row taller than the others.
 QWidget* withButton(QWidget* page, QWidget* box, QWidget* button) {
+    button->setMaximumHeight(box->sizeHint().height());
     auto* row = new QWidget(page);
     auto* h = new QHBoxLayout(row);
     h->setContentsMargins(0, 0, 0, 0);
@@ -111,6 +113,7 @@ class PageRows {
 public:
     explicit PageRows(QWidget* page, int rows = 4) : m_layout(new QGridLayout(page)), m_rows(rows) {
         m_layout->setVerticalSpacing(2);
+        compactVertically(m_layout);
         m_layout->setColumnStretch(5, 1);
         // The rows keep their own height at the top of a page the lines make tall.
         m_layout->setRowStretch(m_rows, 1);
@@ -304,7 +307,7 @@ void TradingDocumentForm::buildHeader() {
     };
     txtDocno_Po = new Inkfield(body);
     txtDocno_Po->setObjectName(QStringLiteral("txtDocno_Po"));
-    cmdRetrieve_po = button(body, "cmdRetrieve_po", QStringLiteral("แสดง"), QStringLiteral("แสดงรายการสินค้า"));
+    cmdRetrieve_po = button(body, "cmdRetrieve_po", QStringLiteral("แสดง"), QStringLiteral("แสดงรายการใบสั่งซื้อ"));
     // A purchase takes an order's lines over; a sale keeps its customer's order number as text.
     const bool takesOrders = !documentKind().isSale() && hasColumn("docno_po");
     reference(QStringLiteral("เลขที่ใบสั่งซื้อ"), txtDocno_Po, cmdRetrieve_po, "docno_po", takesOrders);
@@ -536,6 +539,7 @@ void TradingDocumentForm::buildPages() {
             case InnerPage::Transport: {
                 if (totalsPanel) {
                     auto* v = new QVBoxLayout(page);
+                    v->setContentsMargins(0, 0, 0, 0);  // the panel keeps margins of its own
                     v->addWidget(totalsPanel->transport);
                     totalsPanel->transport->show();
                     break;

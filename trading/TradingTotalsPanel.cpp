@@ -38,6 +38,12 @@ TallyField* numberBox(QWidget* parent, const char* name, bool typed) {
 
 }  // namespace
 
+void compactVertically(QLayout* layout) {
+    constexpr int kMargin = 3;
+    const QMargins m = layout->contentsMargins();
+    layout->setContentsMargins(m.left(), kMargin, m.right(), kMargin);
+}
+
 SalesTransportPanel::SalesTransportPanel(QWidget* parent) : QWidget(parent) {
     txtTransportID =
         new LookupBox(this, QStringLiteral("txtTransportID"), QStringLiteral("lblTransportName"), CodeKind::Transport);
@@ -49,9 +55,11 @@ SalesTransportPanel::SalesTransportPanel(QWidget* parent) : QWidget(parent) {
     txtTransport_Value = numberBox(this, "txtTransport_Value", false);
     cmdCalPack = new QPushButton(QStringLiteral("คำนวนจำนวนหน่วยบรรจุ"), this);
     cmdCalPack->setObjectName(QStringLiteral("cmdCalPack"));
+    cmdCalPack->setMaximumHeight(txtTransport_Qty->sizeHint().height());  // a row as high as a box
     // Three rows: the carrier and its unit, then the rate, quantity and charge.
     auto* grid = new QGridLayout(this);
     grid->setVerticalSpacing(2);
+    compactVertically(grid);
     grid->setColumnMinimumWidth(2, 12);
     grid->setColumnStretch(5, 1);
     auto place = [&](int row, int group, const QString& caption, QWidget* w) {
@@ -87,6 +95,7 @@ TradingTotalsPanel::TradingTotalsPanel(QWidget* parent) : QWidget(parent) {
     // Two groups side by side, so that the panel takes four rows of the window's height.
     auto* grid = new QGridLayout(this);
     grid->setVerticalSpacing(2);
+    compactVertically(grid);
     grid->setColumnMinimumWidth(3, 12);
     int rows[2] = {0, 0};
     auto line = [&](int group, const QString& caption, QWidget* a, QWidget* b = nullptr) {

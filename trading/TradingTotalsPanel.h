@@ -16,10 +16,15 @@
 
 class LookupBox;
 class QComboBox;
+class QLayout;
 class QLabel;
 class QPushButton;
 class TradingLineGrid;
 class TallyField;
+
+// Keeps a panel's side margins and trims its top and bottom ones: the panels under the
+// lines share the window's height with them.
+void compactVertically(QLayout* layout);
 
 // The boxes of the transport page; the totals panel that owns them keeps them in step.
 class SalesTransportPanel : public QWidget {

@@ -11,11 +11,13 @@
 
 namespace {
 
-// The table view, whose geometry (the scroll range) can be laid out again on its own.
+// The table view, whose geometry (the scroll range) can be laid out again on its own, and
+// whose own answer to a new count of rows can be given from the grid.
 class GridView : public QTableView {
 public:
     using QTableView::QTableView;
     void layOutGeometry() { updateGeometries(); }
+    void countRows(int oldCount, int newCount) { rowCountChanged(oldCount, newCount); }
 };
 
 }  // namespace
@@ -41,13 +43,12 @@ RecordGrid::RecordGrid(QWidget* parent) : QWidget(parent) {
     // out again, and the rows in sight are not painted again.
     disconnect(vh, &QHeaderView::sectionCountChanged, m_view, nullptr);
     connect(vh, &QHeaderView::sectionCountChanged, this, [this](int oldCount, int newCount) {
-        const int lastInSight = m_view->rowAt(m_view->viewport()->height() - 1);
-        if (newCount > oldCount && m_insertedFrom > lastInSight && lastInSight >= 0) {
-            static_cast<GridView*>(m_view)->layOutGeometry();
-        } else if (!QMetaObject::invokeMethod(m_view, "rowCountChanged", Qt::DirectConnection, Q_ARG(int, oldCount),
-                                              Q_ARG(int, newCount))) {
-            m_view->doItemsLayout();
-        }
+        auto* view = static_cast<GridView*>(m_view);
+        const int lastInSight = view->rowAt(view->viewport()->height() - 1);
+        if (newCount > oldCount && m_insertedFrom > lastInSight && lastInSight >= 0)
+            view->layOutGeometry();
+        else
+            view->countRows(oldCount, newCount);
         m_insertedFrom = -1;
     });
     QHeaderView* hh = m_view->horizontalHeader();

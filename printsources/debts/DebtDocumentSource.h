@@ -4,7 +4,8 @@
 // company and person blocks, the number, the tax invoice (an adjustment's referenced one
 // with its date), the dates, term and description; no rows; the footer with the amounts
 // and the grand total in words (an adjustment also the referenced invoice's value, the
-// corrected value and the difference). Everything is read ahead.
+// corrected value, the difference, its discount and the difference after it). Everything
+// is read ahead.
 #include "documents/debts/DebtDocument.h"
 #include "formprint/PrintSource.h"
 

@@ -9,6 +9,7 @@
 #include "documents/debts/DebtDocument.h"
 #include "formprint/AmountWords.h"
 #include "formprint/DocumentPrint.h"
+#include "formprint/FormPrintJob.h"
 #include "printsources/debts/DebtDocumentSource.h"
 #include "support/OpenPeriods.h"
 #include "support/PdfText.h"
@@ -119,6 +120,28 @@ TEST_P(DebtDocumentPrintTest, EachPrintCodePrintsItsStoredDocument) {
         if (!k.isCreation()) expected << QStringLiteral("INV-9") << u8("5,000.00");
         for (const QString& e : expected)
             EXPECT_TRUE(text.contains(e)) << e.toStdString() << "\n" << text.toStdString();
+    }
+    EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
+}
+
+// Every figure the document holds is printed on its form: the amount, the discount, what
+// is left after it, the VAT and the grand total, each once.
+TEST_P(DebtDocumentPrintTest, EveryFigureOfTheDocumentIsPrinted) {
+    for (const DebtKindRow& k : debtKinds()) {
+        SCOPED_TRACE(k.printCode.toStdString());
+        DebtDocumentSource src(conn, store(k.kind));
+        const QString form =
+            conn.Scalar(QStringLiteral("SELECT filename FROM tb_sys_printform WHERE formid = ?"), {k.printCode})
+                .toString();
+        FormPrintJob job(form, &src);
+        PageList pages;
+        ASSERT_TRUE(job.run(pages));
+        ASSERT_EQ(pages.pages.size(), 1);
+        QStringList texts;
+        for (const PageOp& op : pages.pages[0].ops)
+            if (op.kind == PageOp::Kind::Text) texts << op.text.trimmed();
+        for (const char* figure : {"1,000.00", "100.00", "900.00", "63.00", "963.00"})
+            EXPECT_EQ(texts.count(QLatin1String(figure)), 1) << figure << "\n" << texts.join(u'|').toStdString();
     }
     EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
 }

@@ -6,10 +6,13 @@
 #include "documents/ledger/JournalVoucher.h"
 #include "formprint/AmountWords.h"
 #include "formprint/DocumentPrint.h"
+#include "formprint/FieldFormat.h"
+#include "formprint/FormPrintJob.h"
 #include "printsources/debts/SettlementSource.h"
 #include "support/PdfText.h"
 #include "support/PrintedCompany.h"
 
+#include <QFontMetricsF>
 #include <QStandardPaths>
 
 using namespace formprint;
@@ -139,6 +142,51 @@ TEST_P(SettlementPrintTest, AReceiptPrintsEachLineOnItsRowAndEveryMeansOfPayment
         }
     }
     EXPECT_FALSE(all.contains(u8("((")));
+    EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
+}
+
+// Under "รับสุทธิ" the net received in words keeps clear of the figure above it: a long
+// amount's words reach under the figure.
+TEST_P(SettlementPrintTest, TheNetReceivedInWordsKeepsClearOfItsFigure) {
+    constexpr double kClear = 30;  // twips of paper between the two inks, about half a millimetre
+    const char* const nets[] = {"7832.50", "1196"};
+    for (const char* net : nets) {
+        SCOPED_TRACE(net);
+        conn.Execute(QStringLiteral("DELETE FROM tb_ar_createar WHERE docno = 'IV-8'"));
+        conn.Execute(
+            QStringLiteral("INSERT INTO tb_ar_createar (apprecord, docno, docdate, personid, taxno, "
+                           "afterdiscount, amountvat) VALUES ('AR', 'IV-8', '2024-02-07', 'C01', 'TX-8', ?, 0)"),
+            {QVariant::fromValue(dec(net))});
+        Settlement s;
+        s.side = Side::Sales;
+        s.docno = QStringLiteral("RC-8");
+        s.docdate = QDate(2024, 3, 15);
+        s.personid = QStringLiteral("C01");
+        for (const OpenDebt& d : OpenDebts(conn, Side::Sales).list({QStringLiteral("C01"), {}, {}, {}}))
+            if (d.key.docno == QLatin1String("IV-8")) s.lines << Settlement::lineOf(d);
+        ASSERT_EQ(s.lines.size(), 1);
+        s.payCash = dec(net);
+        SettlementSource src(conn, s);
+        FormPrintJob job(QStringLiteral("RECEIPT.AR5"), &src);
+        PageList pages;
+        ASSERT_TRUE(job.run(pages));
+        ASSERT_EQ(pages.pages.size(), 1);
+        const QString figure = formatNumber(dec(net), QStringLiteral("#,##0.00"));
+        const QString words = amountInThaiWords(dec(net)).mid(1, 12);
+        QRectF above, under;
+        for (const PageOp& op : pages.pages[0].ops) {
+            if (op.kind != PageOp::Kind::Text) continue;
+            const QFontMetricsF fm(fontInTwips(op.font));
+            const QRectF ink = fm.tightBoundingRect(op.text).translated(op.from + QPointF(0, fm.ascent()));
+            if (op.text.trimmed() == figure && ink.top() > above.top()) above = ink;
+            if (op.text.contains(words)) under = ink;
+        }
+        ASSERT_FALSE(above.isNull());
+        ASSERT_FALSE(under.isNull());
+        const bool sideBySide = under.right() < above.left() || under.left() > above.right();
+        EXPECT_TRUE(sideBySide || under.top() - above.bottom() >= kClear)
+            << "the words' ink at " << under.top() << " under the figure's ending at " << above.bottom();
+    }
     EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
 }
 

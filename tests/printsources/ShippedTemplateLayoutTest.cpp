@@ -1,7 +1,8 @@
 // Every template a new company starts with, printed from a stored document of several
-// lines on both engines and read from the page's laid-out texts: each line's values on a
-// row of their own below the one before, every text inside the paper, no text over
-// another and no rule of the form through a text.
+// lines, of as many lines as a page of the template holds and of one more, on both
+// engines and read from the pages' laid-out texts: each line's values on a row of their
+// own below the one before and inside the form's frame, every text inside the paper, no
+// text over another and no rule of the form through a text.
 #include "core/Utf8.h"
 #include "documents/debts/BillDocument.h"
 #include "documents/debts/DebtDocument.h"
@@ -100,15 +101,58 @@ QStringList layoutFaults(const PrintedPage& page) {
     return faults;
 }
 
-// The top of the first text of the page that holds the value, -1 when none does.
-double rowOf(const QVector<LaidText>& texts, const QString& value) {
+// The first text of the page that holds the value, null when none does.
+const LaidText* rowOf(const QVector<LaidText>& texts, const QString& value) {
     for (const LaidText& t : texts)
-        if (t.text.contains(value)) return t.ink.top();
-    return -1;
+        if (t.text.contains(value)) return &t;
+    return nullptr;
+}
+
+// The lines of one page that stand outside the form's frame: the cell between the rules
+// just above and just below the page's first line holds every line of the page.
+QStringList outsideTheFrame(const PrintedPage& page, const QVector<const LaidText*>& rows) {
+    constexpr double kHair = 12;
+    if (rows.isEmpty()) return {};
+    const QRectF first = rows.first()->ink;
+    double top = -1, bottom = -1;
+    for (const PageOp& op : page.ops) {
+        if (op.kind != PageOp::Kind::Line || std::abs(op.from.y() - op.to.y()) >= 1) continue;
+        const double y = op.from.y();
+        if (std::min(op.from.x(), op.to.x()) > first.left() || std::max(op.from.x(), op.to.x()) < first.right())
+            continue;
+        if (y <= first.center().y() && (top < 0 || y > top)) top = y;
+        if (y > first.center().y() && (bottom < 0 || y < bottom)) bottom = y;
+    }
+    QStringList faults;
+    for (const LaidText* row : rows) {
+        if (bottom >= 0 && row->ink.bottom() > bottom + kHair)
+            faults << QStringLiteral("below the frame's rule at %1: ").arg(bottom, 0, 'f', 0) + where(*row);
+        if (top >= 0 && row->ink.top() < top - kHair)
+            faults << QStringLiteral("above the frame's rule at %1: ").arg(top, 0, 'f', 0) + where(*row);
+    }
+    return faults;
 }
 
 using printtest::Item;
 using printtest::kItems;
+
+constexpr int kLongest = 45;  // lines of the longest document printed
+
+// Line `index` of a long document: products P01 to P45, without description lines.
+Item plainItem(int index) {
+    static const std::vector<std::string> codes = [] {
+        std::vector<std::string> c;
+        for (int i = 1; i <= kLongest; ++i)
+            c.push_back(QStringLiteral("P%1").arg(i, 2, 10, QLatin1Char('0')).toStdString());
+        return c;
+    }();
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> n;
+        for (int i = 1; i <= kLongest; ++i) n.push_back((u8("สินค้าลำดับ ") + QString::number(i)).toStdString());
+        return n;
+    }();
+    return {codes.at(index).c_str(), names.at(index).c_str(), "1", "10", "0", "10", "", ""};
+}
 
 class ShippedTemplateLayoutTest : public printtest::PrintedCompanyTest {
 protected:
@@ -132,6 +176,29 @@ protected:
                                         "personid, statustax, amount) VALUES ('X', 'X', 'ORIG', 'INV-9', '2024-02-01', "
                                         "'C01', ?, 5000)"),
                          {QLatin1String(status)});
+        // A second person on each side with a long list of open debts, BV-01 to BV-45.
+        for (const char* t : {"tb_ar_person", "tb_ap_person"})
+            conn.Execute(
+                QStringLiteral("INSERT INTO %1 (id, prefixid, name) VALUES ('C02', '01', ?)").arg(QLatin1String(t)),
+                {u8("ลูกค้าประจำ")});
+        for (int i = 1; i <= kLongest; ++i)
+            for (const char* t : {"tb_ar_createar", "tb_ap_createap"})
+                conn.Execute(
+                    QStringLiteral("INSERT INTO %1 (apprecord, docno, docdate, personid, taxno, afterdiscount, "
+                                   "amountvat) VALUES ('AR', ?, '2024-02-10', 'C02', ?, 100, 0)")
+                        .arg(QLatin1String(t)),
+                    {QStringLiteral("BV-%1").arg(i, 2, 10, QLatin1Char('0')),
+                     QStringLiteral("TB-%1").arg(i, 2, 10, QLatin1Char('0'))});
+        for (int i = int(std::size(kItems)); i < kLongest; ++i) {
+            const Item it = plainItem(i);
+            conn.Execute(QStringLiteral("INSERT INTO tb_ic_product (productid, productname, default_unit) "
+                                        "VALUES (?, ?, 'U1')"),
+                         {u8(it.code), u8(it.name)});
+        }
+        for (int i = 1; i <= kLongest; ++i)
+            conn.Execute(
+                QStringLiteral("INSERT INTO tb_gl_accchart (accno, accname, typeid, flag) VALUES (?, ?, 5, 0)"),
+                {QStringLiteral("5%1").arg(100 + i), u8("ค่าใช้จ่ายหมวด ") + QString::number(i)});
         conn.Execute(QStringLiteral("INSERT INTO tb_sys_person (id, prefixid, name) VALUES ('E1', '02', ?)"),
                      {u8("สมชาย เบิกของ")});
         conn.Execute(QStringLiteral("INSERT INTO tb_gl_book (bookid, bookname, formname) VALUES ('JV', ?, "
@@ -159,7 +226,7 @@ protected:
 
     QString docno;  // of the document being printed
 
-    std::unique_ptr<PrintSource> trading(const TradingKindRow& k) {
+    std::unique_ptr<PrintSource> trading(const TradingKindRow& k, const QVector<Item>& items) {
         QStringList columns;
         QVariantList values;
         const auto add = [&](const char* column, const QVariant& value) {
@@ -194,7 +261,7 @@ protected:
                          .arg(k.table, columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
                      values);
         int row = 0;
-        for (const Item& it : kItems)
+        for (const Item& it : items)
             conn.Execute(QStringLiteral("INSERT INTO %1 (docno, productid, productname, storeid, quantity, "
                                         "priceperunit, discount, total, unit, desc_1, desc_3, rowitem) "
                                         "VALUES (?, ?, ?, 'S1', ?, ?, ?, ?, 'U1', ?, ?, ?)")
@@ -206,7 +273,7 @@ protected:
         return std::make_unique<TradingDocumentSource>(conn, d.value_or(TradingDocument()), true);
     }
 
-    std::unique_ptr<PrintSource> order(OrderKind kind) {
+    std::unique_ptr<PrintSource> order(OrderKind kind, const QVector<Item>& items) {
         OrderDocument d;
         d.kind = kind;
         d.docno = docno;
@@ -222,7 +289,7 @@ protected:
         d.vatrate = dec("7");
         d.description = u8("สั่งประจำเดือนมีนาคม");
         Decimal total;
-        for (const Item& it : kItems) {
+        for (const Item& it : items) {
             DocumentLine line = blankLine(OrderDocument::lineDescriptor(kind));
             line.setText(salesline::ProductCode, u8(it.code));
             line.setText(salesline::Name, u8(it.name));
@@ -247,7 +314,7 @@ protected:
         return std::make_unique<OrderDocumentSource>(conn, stored.value_or(d), true);
     }
 
-    std::unique_ptr<PrintSource> stock(StockKind kind) {
+    std::unique_ptr<PrintSource> stock(StockKind kind, const QVector<Item>& items) {
         StockDocument d;
         d.kind = kind;
         d.docno = docno;
@@ -255,7 +322,7 @@ protected:
         d.docdate = QDate(2024, 3, 15);
         d.description = u8("เบิกใช้ในโรงงาน");
         if (d.row().hasEmployee) d.empid = QStringLiteral("E1");
-        for (const Item& it : kItems) {
+        for (const Item& it : items) {
             DocumentLine line = blankLine(StockDocument::lineDescriptor(kind));
             line.setText(stockline::ProductCode, u8(it.code));
             line.setText(stockline::Name, u8(it.name));
@@ -274,13 +341,13 @@ protected:
         return std::make_unique<StockDocumentSource>(conn, stored.value_or(d));
     }
 
-    std::unique_ptr<PrintSource> countSheet() {
+    std::unique_ptr<PrintSource> countSheet(const QVector<Item>& items) {
         CountDocument d;
         d.kind = CountKind::Sheet;
         d.docno = docno;
         d.docdate = QDate(2024, 3, 15);
         d.description = u8("ตรวจนับสิ้นเดือน");
-        for (const Item& it : kItems) {
+        for (const Item& it : items) {
             DocumentLine line = blankLine(CountDocument::lineDescriptor(CountKind::Sheet));
             line.setText(countline::ProductCode, u8(it.code));
             line.setText(countline::Name, u8(it.name));
@@ -322,44 +389,81 @@ protected:
         return std::make_unique<DebtDocumentSource>(conn, stored.value_or(d));
     }
 
-    std::unique_ptr<PrintSource> bill(Side side) {
+    // The two debts of C01, or the first `lines` of C02's.
+    QVector<OpenDebt> debtsOf(Side side, int lines) {
+        const QVector<OpenDebt> all =
+            OpenDebts(conn, side).list({lines > 0 ? QStringLiteral("C02") : QStringLiteral("C01"), {}, {}, {}});
+        return lines > 0 ? all.mid(0, lines) : all;
+    }
+
+    std::unique_ptr<PrintSource> bill(Side side, int lines) {
         BillDocument b;
         b.side = side;
         b.docno = docno;
         b.docdate = QDate(2024, 3, 15);
         b.duedate = QDate(2024, 3, 31);
-        b.personid = QStringLiteral("C01");
+        b.personid = lines > 0 ? QStringLiteral("C02") : QStringLiteral("C01");
         b.description = u8("วางบิลประจำเดือน");
-        for (const OpenDebt& d : OpenDebts(conn, side).list({QStringLiteral("C01"), {}, {}, {}}))
-            b.lines << BillDocument::lineOf(side, d);
+        for (const OpenDebt& d : debtsOf(side, lines)) b.lines << BillDocument::lineOf(side, d);
         return std::make_unique<BillSource>(conn, b);
     }
 
-    std::unique_ptr<PrintSource> settlement(Side side, bool likeDeliveryNote) {
+    // Settles the debts of debtsOf(); as a delivery note, the credit sale IV-1 of C01 with
+    // its two items, or with `lines` items.
+    bool saleStored = false;
+    std::unique_ptr<PrintSource> settlement(Side side, bool likeDeliveryNote, int lines) {
         Settlement s;
         s.side = side;
         s.docno = docno;
         s.docdate = QDate(2024, 3, 15);
-        s.personid = QStringLiteral("C01");
         s.remark1 = u8("ชำระตามใบวางบิล");
-        for (const OpenDebt& d : OpenDebts(conn, side).list({QStringLiteral("C01"), {}, {}, {}}))
-            if (!likeDeliveryNote || d.key.module == QLatin1String("SAL")) s.lines << Settlement::lineOf(d);
-        s.payCash = dec("1270");
+        const QVector<OpenDebt> debts = debtsOf(side, likeDeliveryNote ? 0 : lines);
+        s.personid = debts.value(0).personid;
+        for (const OpenDebt& d : debts)
+            if (!likeDeliveryNote || d.key.module == QLatin1String("SAL")) {
+                s.lines << Settlement::lineOf(d);
+                s.payCash += d.open;
+            }
+        if (lines == 0) s.payCash = dec("1270");
         if (likeDeliveryNote) {
-            // The credit sale IV-1 the receipt delivers, with its items.
-            conn.Execute(
-                QStringLiteral("INSERT INTO tb_sal_saledebit (docno, docdate, duedate, credit_term, saleid, "
-                               "personid, afterdiscount, discount, discount_percent, vatrate, amountvat) "
-                               "VALUES ('IV-1', '2024-02-01', '2024-03-02', 30, 'S01', 'C01', 1000, 0, 0, 7, "
-                               "70)"));
-            for (const auto& [row, code, qty] : {std::tuple{1, "P01", 2}, std::tuple{2, "P02", 8}})
+            if (!saleStored)
+                conn.Execute(
+                    QStringLiteral("INSERT INTO tb_sal_saledebit (docno, docdate, duedate, credit_term, saleid, "
+                                   "personid, afterdiscount, discount, discount_percent, vatrate, amountvat) "
+                                   "VALUES ('IV-1', '2024-02-01', '2024-03-02', 30, 'S01', 'C01', 1000, 0, 0, 7, "
+                                   "70)"));
+            saleStored = true;
+            conn.Execute(QStringLiteral("DELETE FROM tb_sal_saledebit_sub WHERE docno = 'IV-1'"));
+            const int items = lines > 0 ? lines : 2;
+            for (int row = 1; row <= items; ++row) {
+                const int qty = lines > 0 ? 1 : row == 1 ? 2 : 8;
                 conn.Execute(QStringLiteral("INSERT INTO tb_sal_saledebit_sub (docno, productid, productname, unit, "
                                             "quantity, priceperunit, discount, total, rowitem) SELECT 'IV-1', "
                                             "productid, productname, 'U1', ?, 125, 0, ?, ? FROM tb_ic_product WHERE "
                                             "productid = ?"),
-                             {qty, qty * 125, row, QLatin1String(code)});
+                             {qty, qty * 125, row, QStringLiteral("P%1").arg(row, 2, 10, QLatin1Char('0'))});
+            }
         }
         return std::make_unique<SettlementSource>(conn, s, likeDeliveryNote);
+    }
+
+    // A posted journal voucher: JV-1 of three lines, or one of `lines` lines on the
+    // accounts 5101 onwards.
+    std::unique_ptr<PrintSource> voucher(int lines) {
+        if (lines == 0)
+            return std::make_unique<JournalVoucherSource>(conn, QStringLiteral("JV"), QStringLiteral("JV-1"));
+        const QString no = QStringLiteral("JV-%1").arg(lines);
+        conn.Execute(QStringLiteral("INSERT INTO tb_gl_trans (apprecord, bookid, docno, docdate, description, total, "
+                                    "postgl) VALUES ('GL', 'JV', ?, ?, ?, ?, 1)"),
+                     {no, QDate(2024, 3, 15), u8("ค่าใช้จ่ายประจำเดือน"), lines * 100});
+        for (int row = 1; row <= lines; ++row) {
+            const bool debit = row < lines;
+            conn.Execute(
+                QStringLiteral("INSERT INTO tb_gl_transsub (apprecord, bookid, docno, accno, depid, projectid, "
+                               "amountdr, amountcr, rowitem) VALUES ('GL', 'JV', ?, ?, '-', '-', ?, ?, ?)"),
+                {no, QStringLiteral("5%1").arg(100 + row), debit ? 100 : 0, debit ? 0 : (lines - 1) * 100, row});
+        }
+        return std::make_unique<JournalVoucherSource>(conn, QStringLiteral("JV"), no);
     }
 
     std::unique_ptr<PrintSource> otherIncome(OtherKind kind) {
@@ -383,36 +487,53 @@ protected:
     }
 
     // The source of a shipped template and the values that stand first on each of its
-    // detail lines, in order.
+    // detail lines, in order: the sample document (`lines` 0), or a document of that many
+    // lines without description lines.
     struct Printed {
         std::unique_ptr<PrintSource> source;
         QStringList lines;
     };
-    Printed documentFor(const QString& code) {
-        docno = QStringLiteral("DOC-") + code;
-        const QStringList items = {QStringLiteral("P01"), QStringLiteral("P02"), QStringLiteral("P03")};
-        const QStringList debts = {QStringLiteral("IV-1"), QStringLiteral("IV-2")};
+    Printed documentFor(const QString& code, int lines) {
+        docno = QStringLiteral("DOC-%1-%2").arg(code).arg(lines);
+        QVector<Item> items(std::begin(kItems), std::end(kItems));
+        QStringList codes = {QStringLiteral("P01"), QStringLiteral("P02"), QStringLiteral("P03")};
+        QStringList debts = {QStringLiteral("IV-1"), QStringLiteral("IV-2")};
+        if (lines > 0) {
+            items.clear();
+            codes.clear();
+            debts.clear();
+            for (int i = 0; i < lines; ++i) {
+                items << plainItem(i);
+                codes << QString::fromUtf8(items.last().code);
+                debts << QStringLiteral("BV-%1").arg(i + 1, 2, 10, QLatin1Char('0'));
+            }
+        }
         for (const TradingKindRow& k : tradingKinds())
-            if (k.printCode == code) return {trading(k), items};
-        if (code == QLatin1String("P1")) return {order(OrderKind::PurchaseOrder), items};
-        if (code == QLatin1String("S1")) return {order(OrderKind::Quotation), items};
+            if (k.printCode == code) return {trading(k, items), codes};
+        if (code == QLatin1String("P1")) return {order(OrderKind::PurchaseOrder, items), codes};
+        if (code == QLatin1String("S1")) return {order(OrderKind::Quotation, items), codes};
         for (const StockKind kind : {StockKind::OpeningStock, StockKind::GoodsIssue, StockKind::IssueReturn,
                                      StockKind::FinishedReceipt, StockKind::FinishedReturn, StockKind::Adjustment})
-            if (stockKind(kind).printCode == code) return {stock(kind), items};
-        if (code == QLatin1String("W6")) return {countSheet(), items};
+            if (stockKind(kind).printCode == code) return {stock(kind, items), codes};
+        if (code == QLatin1String("W6")) return {countSheet(items), codes};
         for (const DebtKindRow& k : debtKinds())
             if (k.printCode == code) return {debt(k.kind), {}};
-        if (code == QLatin1String("AR4")) return {bill(Side::Sales), debts};
-        if (code == QLatin1String("AP4")) return {bill(Side::Purchase), debts};
-        if (code == QLatin1String("AR5")) return {settlement(Side::Sales, false), debts};
+        if (code == QLatin1String("AR4")) return {bill(Side::Sales, lines), debts};
+        if (code == QLatin1String("AP4")) return {bill(Side::Purchase, lines), debts};
+        if (code == QLatin1String("AR5")) return {settlement(Side::Sales, false, lines), debts};
         if (code == QLatin1String("AR5S"))
-            return {settlement(Side::Sales, true), {QStringLiteral("P01"), QStringLiteral("P02")}};
-        if (code == QLatin1String("AP5")) return {settlement(Side::Purchase, false), debts};
+            return {settlement(Side::Sales, true, lines), lines > 0 ? codes : codes.mid(0, 2)};
+        if (code == QLatin1String("AP5")) return {settlement(Side::Purchase, false, lines), debts};
         if (code == QLatin1String("E1")) return {otherIncome(OtherKind::Income), {}};
         if (code == QLatin1String("E2")) return {otherIncome(OtherKind::Expense), {}};
-        if (code == QLatin1String("VOU"))
-            return {std::make_unique<JournalVoucherSource>(conn, QStringLiteral("JV"), QStringLiteral("JV-1")),
-                    {QStringLiteral("1110"), QStringLiteral("4100"), QStringLiteral("2150")}};
+        if (code == QLatin1String("VOU")) {
+            QStringList accounts = {QStringLiteral("1110"), QStringLiteral("4100"), QStringLiteral("2150")};
+            if (lines > 0) {
+                accounts.clear();
+                for (int i = 1; i <= lines; ++i) accounts << QStringLiteral("5%1").arg(100 + i);
+            }
+            return {voucher(lines), accounts};
+        }
         if (code == QLatin1String("LT"))
             return {std::make_unique<LetterSource>(conn, Side::Sales, QStringLiteral("C01"), u8("ขอแจ้งย้ายสำนักงาน")),
                     {}};
@@ -420,35 +541,70 @@ protected:
     }
 };
 
-TEST_P(ShippedTemplateLayoutTest, EachLineStandsOnItsOwnRowAndNoTextCoversAnother) {
+// Each template with detail lines prints the sample document, a full page and a page and
+// one line; the others the sample only.
+TEST_P(ShippedTemplateLayoutTest, EachLineStandsOnItsOwnRowInsideTheFrameAndNoTextCoversAnother) {
     const QStringList names = defaultTemplateNames();
     ASSERT_GE(names.size(), 30);
     for (const QString& name : names) {
-        SCOPED_TRACE(name.toStdString());
-        auto [source, lines] = documentFor(printCodeOf(name));
-        ASSERT_TRUE(source) << "no document for the template";
-        if (sectionsOfCode(printCodeOf(name)).detail) {
-            EXPECT_GE(source->rowCount(), 2);
-        }
-        FormPrintJob job(name, source.get());
-        QVector<PrintDiagnostic> failed;
-        job.setDiagnosticHandler([&](const PrintDiagnostic& d) { failed << d; });
-        PageList pages;
-        ASSERT_TRUE(job.run(pages));
-        EXPECT_TRUE(failed.isEmpty()) << failed.value(0).text().toStdString();
-        ASSERT_EQ(pages.pages.size(), 1);
+        const QString code = printCodeOf(name);
+        const int perPage = FormPrintJob::rowsPerPageOf(name);
+        ASSERT_GT(perPage, 0) << name.toStdString();
+        ASSERT_LT(perPage, kLongest) << name.toStdString();
+        const bool detail = sectionsOfCode(code).detail;
+        const struct {
+            const char* what;
+            int lines;
+            int pages;
+        } cases[] = {{"the sample", 0, 1}, {"a full page", perPage, 1}, {"a page and a line", perPage + 1, 2}};
+        for (const auto& c : cases) {
+            if (!detail && c.lines > 0) continue;
+            SCOPED_TRACE((name + QStringLiteral(", ") + QLatin1String(c.what)).toStdString());
+            auto [source, lines] = documentFor(code, c.lines);
+            ASSERT_TRUE(source) << "no document for the template";
+            if (detail && c.lines > 0) {
+                EXPECT_EQ(source->rowCount(), c.lines);
+            } else if (detail) {
+                EXPECT_GE(source->rowCount(), 2);
+            }
+            FormPrintJob job(name, source.get());
+            QVector<PrintDiagnostic> failed;
+            job.setDiagnosticHandler([&](const PrintDiagnostic& d) { failed << d; });
+            PageList pages;
+            ASSERT_TRUE(job.run(pages));
+            EXPECT_TRUE(failed.isEmpty()) << failed.value(0).text().toStdString();
+            ASSERT_EQ(pages.pages.size(), c.pages);
 
-        const PrintedPage& page = pages.pages[0];
-        const QStringList faults = layoutFaults(page);
-        EXPECT_TRUE(faults.isEmpty()) << name.toStdString() << ":\n" << faults.join(QLatin1Char('\n')).toStdString();
-        const QVector<LaidText> texts = laidTexts(page);
-        // The amount in words carries its own brackets.
-        for (const LaidText& t : texts) EXPECT_FALSE(t.text.contains(QStringLiteral("(("))) << where(t).toStdString();
-        double above = -1;
-        for (const QString& line : lines) {
-            const double row = rowOf(texts, line);
-            EXPECT_GT(row, above) << line.toStdString() << " not below the line before it";
-            above = row;
+            QStringList faults;
+            QVector<QVector<LaidText>> laid;
+            for (const PrintedPage& page : pages.pages) {
+                faults << layoutFaults(page);
+                laid << laidTexts(page);
+                // The amount in words carries its own brackets.
+                for (const LaidText& t : laid.last())
+                    EXPECT_FALSE(t.text.contains(QStringLiteral("(("))) << where(t).toStdString();
+                QVector<const LaidText*> rows;
+                for (const QString& line : lines)
+                    if (const LaidText* row = rowOf(laid.last(), line)) rows << row;
+                faults << outsideTheFrame(page, rows);
+            }
+            // Every line, in order: below the one before on its page, or on a later page.
+            qsizetype page = 0;
+            double above = -1;
+            for (const QString& line : lines) {
+                const LaidText* row = nullptr;
+                qsizetype p = page;
+                while (p < laid.size() && !(row = rowOf(laid[p], line))) ++p;
+                if (!row) {
+                    faults << QStringLiteral("not printed after the line before it: ") + line;
+                    continue;
+                }
+                if (p == page && row->ink.top() <= above)
+                    faults << QStringLiteral("not below the line before it: ") + where(*row);
+                page = p;
+                above = row->ink.top();
+            }
+            EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
         }
     }
     EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();

@@ -367,8 +367,9 @@ TEST_P(TradingPurchaseFormTest, EachPurchaseKindSavesChangesAndDeletesThroughThe
     }
 }
 
-// An order gives every line still open, however many, with its supplier and terms; a blank
-// or unknown order is told. A note takes the supplier's tax invoice's lines and value.
+// An order gives every line still open, however many, with its supplier and terms (its
+// button tells it shows the order's lines); a blank or unknown order is told. A note takes
+// the supplier's tax invoice's lines and value.
 TEST_P(TradingPurchaseFormTest, RetrievalTakesEveryOpenOrderLineAndTheInvoicesLines) {
     conn.Execute(
         QStringLiteral("INSERT INTO tb_pur_purchase_sheet (docno, personid, credit_term, product_type, vattype, "
@@ -390,6 +391,7 @@ TEST_P(TradingPurchaseFormTest, RetrievalTakesEveryOpenOrderLineAndTheInvoicesLi
 
     TradingDocumentForm* f = open(K::CreditPurchase);
     ASSERT_NE(f->lineGrid, nullptr);
+    EXPECT_EQ(f->cmdRetrieve_po->toolTip(), QString::fromUtf8("แสดงรายการใบสั่งซื้อ"));
     for (const auto& [typed, message] : {std::pair{"", "โปรดระบุเลขที่ใบสั่งซื้อ.."}, {"PO9", "ไม่พบ ใบสั่งซื้อ [PO9]"}}) {
         f->txtDocno_Po->setText(QString::fromUtf8(typed));
         shown.clear();

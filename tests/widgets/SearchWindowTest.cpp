@@ -1846,6 +1846,30 @@ TEST_P(DataGridTest, RowsReadPastTheSightGrowTheScrollRangeAndOnlyRowsInSightAre
     }
 }
 
+// Rows read into sight are answered as the table view itself answers a new count of rows:
+// laid out once, after the events in hand, not at once on every count.
+TEST_P(DataGridTest, RowsReadIntoSightAreLaidOutOnceTheEventsInHandAreHandled) {
+    createBig();
+    QuerySource a;
+    a.setFetchInBackground(false);
+    a.setBatchSize(8);
+    a.setConnection(&conn);
+    a.setRecordSource(QStringLiteral("SELECT id, name FROM big ORDER BY id"));
+    a.Refresh();
+    RecordGrid g;
+    g.resize(300, 300);
+    g.setDataSource(&a);
+    g.show();
+    QTableView* view = g.view();
+    ASSERT_LT(view->rowAt(view->viewport()->height() - 1), 0);  // eight rows leave room under them
+    const int rangeBefore = view->verticalScrollBar()->maximum();
+    ASSERT_TRUE(a.EnsureRow(15));
+    ASSERT_GE(view->rowAt(view->viewport()->height() - 1), 0);  // sixteen go past the sight
+    EXPECT_EQ(view->verticalScrollBar()->maximum(), rangeBefore);
+    QApplication::processEvents();
+    EXPECT_GT(view->verticalScrollBar()->maximum(), rangeBefore);
+}
+
 TEST_P(DataGridTest, TheGridShowsTheCurrentRowCaptionsWidthsAndFormats) {
     QuerySource a;
     a.setConnection(&conn);

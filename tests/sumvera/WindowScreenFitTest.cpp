@@ -1,0 +1,94 @@
+// Every registered window on a 1366x768 screen, placed as the main window places it: a
+// child fitted to the main window's client area or at its own size inside it, a modal
+// window on the screen. Each fits whole with its toolbar: its frame within the room and
+// its body shown without a scroll bar.
+#include "session/MenuRegistry.h"
+#include "sumvera/AppWindows.h"
+#include "support/CompanyDbFixture.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QScrollArea>
+#include <QScrollBar>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+
+// The screen, and the main window's client area on it, maximized under a window manager:
+// the screen less the title bar, the menu bar and the status bar.
+const QSize kScreen(1366, 768);
+const QSize kRoom(1366, 768 - 24 - 25 - 26);
+
+bool opensModal(const QString& window) {
+    for (const MenuItem& m : allMenuItems())
+        if (m.how == MenuHow::Modal && m.window.compare(window, Qt::CaseInsensitive) == 0) return true;
+    return false;
+}
+
+}  // namespace
+
+class WindowScreenFitTest : public CompanyDbTest {
+protected:
+    void SetUp() override {
+        CompanyDbTest::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        registerAppWindows();
+        openCompany();
+    }
+};
+
+TEST_P(WindowScreenFitTest, EveryWindowFitsA1366By768Screen) {
+    int placed = 0;
+    QStringList faults;
+    for (const QString& name : registeredWindows()) {
+        const WindowFactory factory = windowFactory(name);
+        std::unique_ptr<QWidget> w(factory ? factory() : nullptr);
+        if (!w) continue;
+        ++placed;
+        const auto fault = [&](const QString& what, const QSize& size, const QSize& room) {
+            faults << QStringLiteral("%1: %2 %3x%4 in %5x%6")
+                          .arg(name, what)
+                          .arg(size.width())
+                          .arg(size.height())
+                          .arg(room.width())
+                          .arg(room.height());
+        };
+        QMdiArea area;
+        QMdiSubWindow* sub = nullptr;
+        if (qobject_cast<QDialog*>(w.get()) || opensModal(name)) {
+            w->show();
+            QApplication::processEvents();
+            const QSize size = w->frameGeometry().size();
+            if (size.width() > kScreen.width() || size.height() > kScreen.height())
+                fault(QStringLiteral("window"), size, kScreen);
+        } else {
+            area.resize(kRoom);
+            area.show();
+            sub = area.addSubWindow(w.get());
+            sub->show();
+            if (w->property("mdiPlacement").toString() == QLatin1String("fit")) sub->resize(area.viewport()->size());
+            QApplication::processEvents();
+            const QSize room = area.viewport()->size();
+            if (sub->width() > room.width() || sub->height() > room.height())
+                fault(QStringLiteral("frame"), sub->size(), room);
+        }
+        for (QScrollArea* scroll : w->findChildren<QScrollArea*>(QStringLiteral("fraBodyScroll")))
+            if (scroll->verticalScrollBar()->isVisible() || scroll->horizontalScrollBar()->isVisible())
+                fault(QStringLiteral("body scrolls"), scroll->widget()->minimumSizeHint(), scroll->viewport()->size());
+        if (sub) {
+            sub->setWidget(nullptr);
+            delete sub;
+        }
+        w->hide();
+    }
+    EXPECT_GT(placed, 150);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
+}
+
+INSTANTIATE_DB_TEST(WindowScreenFitTest);
