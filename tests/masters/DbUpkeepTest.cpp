@@ -120,7 +120,7 @@ TEST_P(UpgradeTest, BringsAnOlderDatabaseToVersion4) {
               (QStringList{QStringLiteral("S1|Y|"), QStringLiteral("S2|Y|")}));
     EXPECT_EQ(rowsOf(QStringLiteral("SELECT id, IsHeadOffice FROM v_test_address_reader ORDER BY id")),
               (QStringList{QStringLiteral("C1|Y"), QStringLiteral("C2|N")}));
-    EXPECT_EQ(rowsOf(QStringLiteral("SELECT VersionID FROM tb_sys_version")), QStringList{QStringLiteral("4.0")});
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT VersionID FROM tb_sys_version")), QStringList{schema::kStructureVersion});
 }
 
 // An older database lacks the table of the journal headers' removed versions: it is not
@@ -171,7 +171,8 @@ TEST_P(UpgradeTest, AFailingStepLeavesTheDatabaseAsItWas) {
          [&] {
              conn.Execute(QStringLiteral("DROP TABLE tb_sys_version"));
              conn.Execute(
-                 QStringLiteral("CREATE TABLE tb_sys_version (VersionID varchar(50) CHECK (VersionID <> '4.0'))"));
+                 QStringLiteral("CREATE TABLE tb_sys_version (VersionID varchar(50) CHECK (VersionID <> '%1'))")
+                     .arg(schema::kStructureVersion));
              conn.Execute(QStringLiteral("INSERT INTO tb_sys_version (VersionID) VALUES ('3.0')"));
          },
          [&] {

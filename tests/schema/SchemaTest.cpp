@@ -6,6 +6,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <functional>
+
 using namespace schema;
 
 namespace {
@@ -146,6 +148,56 @@ TEST(SchemaRegistry, HoldsEveryTableOfACompany) {
         if (!r.table(QString::fromLatin1(name))) missing << QString::fromLatin1(name);
     EXPECT_TRUE(missing.isEmpty()) << missing.join(QStringLiteral(", ")).toStdString();
     EXPECT_EQ(r.tables().size(), int(std::size(kAllTables)));
+}
+
+// Every change of the structure is a new version: the registry is the one the program's
+// version names, and no two versions name the same one.
+TEST(SchemaRegistry, TheStructureVersionNamesThisRegistry) {
+    const QVector<StructureVersion>& versions = structureVersions();
+    ASSERT_FALSE(versions.isEmpty());
+    EXPECT_EQ(versions.last().version, kStructureVersion);
+    EXPECT_EQ(Registry::instance().fingerprint(), versions.last().fingerprint)
+        << "the registry changed: give it a new structure version, with the upgrade step to it";
+    for (qsizetype i = 1; i < versions.size(); ++i) {
+        EXPECT_LT(compareStructureVersions(versions[i - 1].version, versions[i].version), 0);
+        EXPECT_NE(versions[i - 1].fingerprint, versions[i].fingerprint);
+    }
+}
+
+TEST(SchemaRegistry, TheFingerprintSeesEveryPartOfTheStructure) {
+    const auto made = [](const std::function<void(Builder&, Builder::TableBuilder&)>& change) {
+        Builder b;
+        Builder::TableBuilder t = b.table(QStringLiteral("tb_x_one"));
+        t.varchar(QStringLiteral("code"), 20).money(QStringLiteral("amount")).def(QStringLiteral("0"));
+        t.key({QStringLiteral("code")});
+        if (change) change(b, t);
+        return Registry(std::move(b)).fingerprint();
+    };
+    const QString base = made({});
+    EXPECT_EQ(made({}), base);
+    using B = Builder;
+    using T = Builder::TableBuilder;
+    const struct {
+        const char* what;
+        std::function<void(B&, T&)> change;
+    } cases[] = {
+        {"a column", [](B&, T& t) { t.integer(QStringLiteral("docversion")); }},
+        {"a table", [](B& b, T&) { b.table(QStringLiteral("tb_x_two")).integer(QStringLiteral("id")); }},
+        {"a key",
+         [](B&, T& t) {
+             t.key({QStringLiteral("code"), QStringLiteral("amount")});
+         }},
+        {"not null", [](B&, T& t) { t.notNull(); }},
+        {"a default", [](B&, T& t) { t.def(QStringLiteral("1")); }},
+        {"an index",
+         [](B& b, T&) {
+             b.index(QStringLiteral("ix_x_amount"), QStringLiteral("tb_x_one"), {QStringLiteral("amount")});
+         }},
+        {"a view", [](B& b, T&) { b.view(QStringLiteral("v_x_one"), QStringLiteral("SELECT code FROM tb_x_one")); }},
+    };
+    for (const auto& c : cases) EXPECT_NE(made(c.change), base) << c.what;
+    EXPECT_GT(compareStructureVersions(QStringLiteral("4.10"), QStringLiteral("4.9")), 0);
+    EXPECT_EQ(compareStructureVersions(QStringLiteral("4.0"), QStringLiteral("4")), 0);
 }
 
 class SchemaDb : public DbTest {};
