@@ -519,6 +519,25 @@ public:
         if (!truncated.isEmpty()) out << QStringLiteral("TRUNCATE TABLE ") + truncated.join(QStringLiteral(", "));
         return out + order;
     }
+    QVector<OutsideReference> referencesFromOutside(QSqlDatabase& db, const QStringList& tables) const override {
+        if (tables.isEmpty()) return {};
+        const QString sql =
+            QStringLiteral(
+                "WITH s AS (SELECT c.oid, c.relname FROM pg_class c WHERE c.relkind IN ('r', 'p') AND "
+                "c.relnamespace = to_regnamespace(current_schema()) AND c.relname IN (%1)) "
+                "SELECT DISTINCT CASE WHEN r.relnamespace = to_regnamespace(current_schema()) THEN r.relname::text "
+                "ELSE r.relnamespace::regnamespace::text || '.' || r.relname END, t.relname FROM s t "
+                "CROSS JOIN LATERAL (%2) f JOIN pg_class r ON r.oid = f.conrelid WHERE r.oid NOT IN (SELECT oid "
+                "FROM s) ORDER BY 1, 2")
+                .arg(tableNameLiterals(tables), referringKeysSql(QStringLiteral("t.oid")));
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        if (!q.exec(sql)) throw SvError(-2147217900, q.lastError().text(), name());
+        QVector<OutsideReference> out;
+        while (q.next()) out.push_back({q.value(0).toString(), q.value(1).toString()});
+        return out;
+    }
+    bool isReferredRowRemoved(const QString& code) const override { return code == QLatin1String("23503"); }
     IndexRebuild indexesBuiltAfterLoad(QSqlDatabase& db, const QStringList& tables) const override {
         IndexRebuild r;
         if (tables.isEmpty()) return r;

@@ -671,6 +671,19 @@ TEST_P(BackupRestoreTest, AReferredTableRestoresAndARepeatedKeyIsToldInThai) {
                                   .arg(referring))
                       .toInt(),
                   1);
+        // While it refers to a row, the restore keeps the company as it is, told naming the
+        // outside table (SQLite keeps no foreign keys: nothing refers there).
+        BackupRestore br(reg);
+        QString error;
+        EXPECT_FALSE(br.restoreDatabase(conn, zipPath, {}, &error));
+        EXPECT_EQ(br.outcome(), BackupRestore::Outcome::Failed);
+        EXPECT_TRUE(error.contains(
+            QStringLiteral("ตาราง %1 นอกข้อมูลบริษัทอ้างถึงข้อมูลของตาราง tb_bk_lines\nจึงลบข้อมูลเดิมไม่ได้").arg(referring)))
+            << error.toStdString();
+        for (const char* engineWords : {"ERROR", "23503", "QPSQL", "foreign key"})
+            EXPECT_FALSE(error.contains(QLatin1String(engineWords))) << error.toStdString();
+        EXPECT_EQ(snapshot(conn, reg), stateA);
+        EXPECT_EQ(conn.TransactionLevel(), 0);
     }
     conn.Execute(QStringLiteral("DELETE FROM %1").arg(referring));
 

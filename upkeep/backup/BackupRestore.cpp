@@ -932,6 +932,23 @@ QString repeatedKeyText(const Dialect& d, const QString& text) {
 
 namespace {
 
+// A row of the company that a table outside it refers to cannot go: told naming the tables
+// (after the rollback), the engine's own words to the error log.
+Stop referredFromOutside(Connection& conn, const QStringList& tables, const SvError& e) {
+    try {
+        frmErrDes::appendToLog(QStringLiteral("restoreDatabase"), e.description());
+    } catch (...) {}
+    QStringList said;
+    try {
+        for (const Dialect::OutsideReference& r : conn.dialect().referencesFromOutside(conn.database(), tables))
+            said << QStringLiteral("ตาราง %1 นอกข้อมูลบริษัทอ้างถึงข้อมูลของตาราง %2").arg(r.from, r.to);
+    } catch (const SvError&) {}
+    if (said.isEmpty()) said << QStringLiteral("ตารางนอกข้อมูลบริษัทอ้างถึงข้อมูลของบริษัท");
+    return Stop{
+        BackupOutcome::Failed,
+        said.join(QLatin1Char('\n')) + QStringLiteral("\nจึงลบข้อมูลเดิมไม่ได้ โปรดลบข้อมูลที่อ้างถึงในตารางนั้นก่อนเรียกคืนข้อมูล..")};
+}
+
 // Whether the archive lacks the table, or its column (its rows take what the upgrade gives
 // rows stored before the column).
 bool lacks(const Plan& plan, const QString& table, const QString& column) {
@@ -1009,6 +1026,8 @@ bool BackupRestore::restoreDatabase(Connection& conn, const QString& zipPath, co
             }
         } usualWait{conn};
         std::unique_ptr<Transaction> tx;
+        QStringList names;
+        for (const Table& t : m_registry.tables()) names << t.name;
         try {
             tx = std::make_unique<Transaction>(conn);
             const Dialect& d = conn.dialect();
@@ -1017,8 +1036,6 @@ bool BackupRestore::restoreDatabase(Connection& conn, const QString& zipPath, co
             QHash<QString, QString> made;
             for (const Table& t : m_registry.tables()) made.insert(t.name.toLower(), m_registry.createTableSql(t, d));
             const std::unique_ptr<UseMark> trusted = d.trustChecks(conn.database(), made);
-            QStringList names;
-            for (const Table& t : m_registry.tables()) names << t.name;
             // A key that a table outside the company refers to stays.
             conn.ExecuteAll(d.emptyTablesSql(conn.database(), names));
             // Loaded as the engine's own restore loads: into tables without their keys and
@@ -1049,9 +1066,13 @@ bool BackupRestore::restoreDatabase(Connection& conn, const QString& zipPath, co
                         if (!sql.isEmpty()) conn.Execute(sql);
                     }
             tx->commit();
-        } catch (const SvError&) {
+        } catch (const SvError& e) {
             // Told before the rollback runs another statement.
             if (conn.dialect().isLockTimeout(conn.lastErrorCode())) throw lockTimeout(m_lockTimeoutMs);
+            if (conn.dialect().isReferredRowRemoved(conn.lastErrorCode())) {
+                tx.reset();
+                throw referredFromOutside(conn, names, e);
+            }
             throw;
         }
     } catch (const Stop& s) {
