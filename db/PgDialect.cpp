@@ -796,13 +796,16 @@ public:
         return QString();
     }
     // standard_conforming_strings comes with the connect options (see Connection);
-    // a connection without it is refused.
+    // a connection without it is refused. The server's notices (an object there already,
+    // skipped) are not sent: no one reads them, and the client library would print them.
     void prepareConnection(QSqlDatabase& db) const override {
         QSqlQuery q(db);
         if (!q.exec(QStringLiteral("SHOW standard_conforming_strings")) || !q.next() ||
             q.value(0).toString() != QLatin1String("on"))
             throw SvError(-2147217900, QStringLiteral("the server does not keep standard_conforming_strings on"),
                           name());
+        if (!q.exec(QStringLiteral("SET client_min_messages = warning")))
+            throw SvError(-2147217900, q.lastError().text(), name());
     }
     QString resetIdentitySql(const QString& table, const QString& column) const override {
         // setval is not undone by a rollback, so the number only ever moves forward.

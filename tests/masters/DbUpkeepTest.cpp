@@ -2,13 +2,19 @@
 #include "schema/MenuIds.h"
 #include "schema/StructureUpkeep.h"
 #include "support/CompanyDbFixture.h"
+#include "support/OtherDb.h"
 #include "upgrade/mDbUpkeep.h"
 
+#include <QDir>
+#include <QFile>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTemporaryFile>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
+#include <unistd.h>
 
 namespace {
 
@@ -136,6 +142,40 @@ TEST_P(UpgradeTest, AnOlderDatabaseGetsTheRemovedJournalVersions) {
                                              "('jv', 'a1', 4)")),
                  SvError);
     EXPECT_TRUE(structureIsCurrent(conn, reg));
+}
+
+// What the program writes on standard error while `run` runs.
+QByteArray standardErrorOf(const std::function<void()>& run) {
+    QTemporaryFile file;
+    if (!file.open()) return "no file";
+    std::fflush(stderr);
+    const int saved = ::dup(2);
+    ::dup2(file.handle(), 2);
+    run();
+    std::fflush(stderr);
+    ::dup2(saved, 2);
+    ::close(saved);
+    QFile read(file.fileName());
+    return read.open(QIODevice::ReadOnly) ? read.readAll() : QByteArray("unread");
+}
+
+// Neither a new company's schema nor the upgrade prints the server's notices (of objects
+// there already, skipped) on standard error.
+TEST_P(UpgradeTest, NoServerNoticeIsPrinted) {
+    QByteArray printed = standardErrorOf([&] { EXPECT_TRUE(uf_verify_db_v4(conn, reg)); });
+    EXPECT_FALSE(printed.contains("NOTICE")) << printed.constData();
+    const QString folder = tempPath() + QStringLiteral("/made");
+    QDir().mkpath(folder);
+    OtherDb made;
+    QString why;
+    ASSERT_TRUE(made.open(engine(), folder, &why)) << why.toStdString();
+    printed = standardErrorOf([&] {
+        schema::createSchema(made.conn);
+        schema::InitialAdmin admin;
+        admin.passwordHash = adminHash();
+        schema::insertInitialValues(made.conn, admin);
+    });
+    EXPECT_FALSE(printed.contains("NOTICE")) << printed.constData();
 }
 
 TEST_P(UpgradeTest, ASecondRunChangesNothing) {
