@@ -113,18 +113,6 @@ void addColumn(Connection& conn, const Registry& reg, const NewColumn& n) {
 
 NewColumn versionColumn(const char* table) { return {table, kVersionColumn, 0, nullptr, "0", true}; }
 
-// The structure version this program writes, as the only row of tb_sys_version.
-void stampVersion(Connection& conn) {
-    const QString version = schema::kStructureVersion;
-    const qint64 rows = toInteger(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_sys_version")));
-    const qint64 current =
-        toInteger(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_sys_version WHERE VersionID = ?"), {version}));
-    if (rows != 1 || current != 1) {
-        conn.Execute(QStringLiteral("DELETE FROM tb_sys_version"));
-        conn.Execute(QStringLiteral("INSERT INTO tb_sys_version (VersionID) VALUES (?)"), {version});
-    }
-}
-
 // ---- copying rows of a table between databases --------------------------------------
 
 QVariant columnValue(const schema::Column& c, const QVariant& v) {
@@ -163,6 +151,26 @@ const schema::Table& registryTable(const Registry& reg, const QString& name) {
     const schema::Table* t = reg.table(name);
     if (!t) throw SvError(SvError::InvalidCall, QStringLiteral("ไม่พบโครงสร้างตาราง %1").arg(name));
     return *t;
+}
+
+// The structure version this program writes, as the only row of tb_sys_version; the table
+// made as the registry declares it where it lacks the needed version (it holds the version
+// alone).
+void stampVersion(Connection& conn, const Registry& reg) {
+    const QString version = schema::kStructureVersion;
+    if (!columnExists(conn, QStringLiteral("tb_sys_version"), QStringLiteral("neededversion"))) {
+        conn.Execute(QStringLiteral("DROP TABLE tb_sys_version"));
+        conn.Execute(reg.createTableSql(registryTable(reg, QStringLiteral("tb_sys_version")), conn.dialect()));
+    }
+    const qint64 rows = toInteger(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_sys_version")));
+    const qint64 current = toInteger(
+        conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_sys_version WHERE VersionID = ? AND neededversion = ?"),
+                    {version, version}));
+    if (rows != 1 || current != 1) {
+        conn.Execute(QStringLiteral("DELETE FROM tb_sys_version"));
+        conn.Execute(QStringLiteral("INSERT INTO tb_sys_version (VersionID, neededversion) VALUES (?, ?)"),
+                     {version, version});
+    }
 }
 
 // The in-use views that later releases widened: made again from the registry.
@@ -453,7 +461,7 @@ bool uf_verify_db_v4(Connection& conn, const Registry& reg, const UpgradeProgres
         addToolRights(conn);
         stepDone();
 
-        stampVersion(conn);
+        stampVersion(conn, reg);
         tx.commit();
         stepDone();
         if (!unresolved.isEmpty())
@@ -481,6 +489,7 @@ bool structureIsCurrent(Connection& conn, const Registry& reg) {
     for (const QString& c : debtSourceColumns()) columns << c;
     for (const char* t : kVersionedHeaders)
         columns << QString::fromLatin1(t).toLower() + QLatin1Char('.') + QLatin1String(kVersionColumn);
+    columns << QStringLiteral("tb_sys_version.neededversion");
     const Dialect& d = conn.dialect();
     auto indexesCurrent = [&] {
         const SearchIndexState state = searchIndexState(conn, reg);
@@ -504,6 +513,8 @@ std::optional<QString> valueBeforeColumn(const QString& table, const QString& co
         return table.compare(QLatin1String(t), Qt::CaseInsensitive) == 0 &&
                column.compare(QLatin1String(c), Qt::CaseInsensitive) == 0;
     };
+    // The version a restored archive's rows end at.
+    if (is("tb_sys_version", "neededversion")) return schema::kStructureVersion;
     for (const NewColumn& n : kV4Columns)
         if (n.nullValue && is(n.table, n.column)) return QString::fromLatin1(n.nullValue).remove(QLatin1Char('\''));
     for (const char* t : kVersionedHeaders)
@@ -525,7 +536,7 @@ QStringList upgradeRows(Connection& conn, const Registry& reg, const LackedPart&
     const QStringList unresolved = addDebtSourceColumns(conn, reg);
     schema::insertMissingSystemPatterns(conn);
     addToolRights(conn);
-    stampVersion(conn);
+    stampVersion(conn, reg);
     return unresolved;
 }
 

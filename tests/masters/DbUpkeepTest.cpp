@@ -195,6 +195,33 @@ TEST_P(UpgradeTest, CurrentDatabaseIsLeftAlone) {
     EXPECT_EQ(snapshot(), before);
 }
 
+// The version a program older than this structure stamps (its version alone, in place of the
+// row) is refused once the company is upgraded: such a program's own upgrade fails whole, and
+// it does not log in.
+TEST_P(UpgradeTest, AnOlderProgramCannotStampItsVersionOverThisOne) {
+    const auto olderStamp = [](Connection& c) {
+        Transaction tx(c);
+        c.Execute(QStringLiteral("DELETE FROM tb_sys_version"));
+        c.Execute(QStringLiteral("INSERT INTO tb_sys_version (VersionID) VALUES ('4.0')"));
+        tx.commit();
+    };
+    conn.Execute(QStringLiteral("DROP TABLE tb_sys_version"));
+    conn.Execute(QStringLiteral("CREATE TABLE tb_sys_version (VersionID varchar(50))"));
+    EXPECT_NO_THROW(olderStamp(conn));
+    ASSERT_TRUE(uf_verify_db_v4(conn, reg));
+    EXPECT_THROW(olderStamp(conn), SvError);
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT VersionID FROM tb_sys_version")), QStringList{schema::kStructureVersion});
+    // A new company likewise.
+    const QString folder = tempPath() + QStringLiteral("/made");
+    QDir().mkpath(folder);
+    OtherDb made;
+    QString why;
+    ASSERT_TRUE(made.open(engine(), folder, &why)) << why.toStdString();
+    schema::createSchema(made.conn);
+    EXPECT_THROW(olderStamp(made.conn), SvError);
+    EXPECT_EQ(uf_get_dbversion(made.conn), schema::kStructureVersion);
+}
+
 TEST_P(UpgradeTest, AFailingStepLeavesTheDatabaseAsItWas) {
     const schema::Registry brokenView = registryWith(
         {{QStringLiteral("v_test_address_reader"), QStringLiteral("SELECT id, IsHeadOffice FROM v_sal_aaddress_ar")},
@@ -210,15 +237,18 @@ TEST_P(UpgradeTest, AFailingStepLeavesTheDatabaseAsItWas) {
         {"the version cannot be written", &reg,
          [&] {
              conn.Execute(QStringLiteral("DROP TABLE tb_sys_version"));
+             conn.Execute(QStringLiteral("CREATE TABLE tb_sys_version (VersionID varchar(50) CHECK (VersionID <> "
+                                         "'%1'), neededversion varchar(50))")
+                              .arg(schema::kStructureVersion));
              conn.Execute(
-                 QStringLiteral("CREATE TABLE tb_sys_version (VersionID varchar(50) CHECK (VersionID <> '%1'))")
-                     .arg(schema::kStructureVersion));
-             conn.Execute(QStringLiteral("INSERT INTO tb_sys_version (VersionID) VALUES ('3.0')"));
+                 QStringLiteral("INSERT INTO tb_sys_version (VersionID, neededversion) VALUES ('3.0', '3.0')"));
          },
          [&] {
              conn.Execute(QStringLiteral("DROP TABLE tb_sys_version"));
-             conn.Execute(QStringLiteral("CREATE TABLE tb_sys_version (VersionID varchar(50))"));
-             conn.Execute(QStringLiteral("INSERT INTO tb_sys_version (VersionID) VALUES ('3.0')"));
+             conn.Execute(
+                 QStringLiteral("CREATE TABLE tb_sys_version (VersionID varchar(50), neededversion varchar(50))"));
+             conn.Execute(
+                 QStringLiteral("INSERT INTO tb_sys_version (VersionID, neededversion) VALUES ('3.0', '3.0')"));
          }},
         {"an address view cannot be made", &brokenView, [] {}, [] {}},
         {"a person table is missing", &reg,

@@ -232,10 +232,9 @@ TEST_P(SchemaDb, TextsAreLengthCheckedAndCaseBlind) {
     createSchema(conn);
     const Table* version = Registry::instance().table(QStringLiteral("tb_sys_version"));
     ASSERT_NE(version, nullptr);
-    EXPECT_THROW(conn.Execute(QStringLiteral("INSERT INTO tb_sys_version (VersionID) VALUES (?)"),
-                              {QString(51, QLatin1Char('x'))}),
-                 SvError);
-    conn.Execute(QStringLiteral("INSERT INTO tb_sys_version (VersionID) VALUES (?)"), {QStringLiteral("abc")});
+    const QString insert = QStringLiteral("INSERT INTO tb_sys_version (VersionID, neededversion) VALUES (?, '4.1')");
+    EXPECT_THROW(conn.Execute(insert, {QString(51, QLatin1Char('x'))}), SvError);
+    conn.Execute(insert, {QStringLiteral("abc")});
     EXPECT_EQ(
         conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_sys_version WHERE VersionID = ?"), {QStringLiteral("ABC")})
             .toInt(),
@@ -245,8 +244,7 @@ TEST_P(SchemaDb, TextsAreLengthCheckedAndCaseBlind) {
                   .toInt(),
               1);
     // Thai text counts characters, not bytes.
-    EXPECT_NO_THROW(conn.Execute(QStringLiteral("INSERT INTO tb_sys_version (VersionID) VALUES (?)"),
-                                 {QString(50, QChar(0x0E01))}));
+    EXPECT_NO_THROW(conn.Execute(insert, {QString(50, QChar(0x0E01))}));
 }
 
 TEST_P(SchemaDb, AFailedCreateLeavesNothing) {
