@@ -27,8 +27,9 @@ class Connection;
 // a column already there are left alone, but for IsHeadOffice's NULL. The database is held alone throughout
 // (Connection::holdAlone): while other workstations are in it nothing is changed and the user is told at once who is
 // in; a table another connection keeps longer than the connection's lock wait ends it likewise, told in Thai. True
-// after the commit; a failure leaves the database as it was and is reported under "uf_verify_db_v4". `progress`
-// hears the steps done of the steps there are as they go.
+// after the commit; a failure leaves the database as it was and is reported under "uf_verify_db_v4". A company of a
+// later structure is refused, told in Thai (newerStructureRefusal), and left as it is. `progress` hears the steps done
+// of the steps there are as they go.
 using UpgradeProgress = std::function<void(int done, int steps)>;
 // Why this program may neither open nor upgrade the company: its structure version is newer
 // than the program's (a later release changed it), told in Thai with the version the

@@ -1500,6 +1500,15 @@ TEST_P(BackupWindowTest, AnArchiveOfAnEarlierStructureRestoresAsTheUpgradeMakesI
         QStringLiteral("INSERT INTO tb_chq_chequetrans (apprecord, doctype, docno, bookid, rowitem, bankid, "
                        "chqno, inout) VALUES ('GL', '', 'JV1', '01', 1, '01', 'C1', 'I')"));
     conn.Execute(QStringLiteral("INSERT INTO tb_gl_trans_gone (bookid, docno, docversion) VALUES ('01', 'JV9', 4)"));
+    // A bill's line naming its debt.
+    conn.Execute(QStringLiteral("INSERT INTO tb_ar_person (id, name) VALUES ('C1', 'C1')"));
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_ar_createar (apprecord, docno, docdate, personid, taxno, afterdiscount) "
+                       "VALUES ('AR', 'P1', '2024-03-01', 'C1', 'T-P1', 100)"));
+    conn.Execute(QStringLiteral("INSERT INTO tb_ar_bill (docno, personid) VALUES ('BL1', 'C1')"));
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_ar_bill_sub (docno, rowitem, docno_ref, doctype_ref, apprecord_ref, "
+                       "taxno_ref) VALUES ('BL1', 1, 'P1', 'B', 'AR', 'T-P1')"));
     // Rows a later release delivers: a system pattern and a tool's rights row.
     const QString tool = QString::fromLatin1(menuid::kCompanyTransfer);
     conn.Execute(QStringLiteral("DELETE FROM tb_gl_pattern_voucher_sub WHERE patternid = '$CQ04'"));
@@ -1520,6 +1529,7 @@ TEST_P(BackupWindowTest, AnArchiveOfAnEarlierStructureRestoresAsTheUpgradeMakesI
         {"tb_gl_trans", "docversion", "SELECT docversion FROM tb_gl_trans WHERE docno = 'JV1'", "0"},
         {"tb_chq_chequetrans", "bookid", "SELECT bookid FROM tb_chq_chequetrans WHERE docno = 'JV1'", "01"},
         {"tb_chq_chequetrans", "doctype", "SELECT '[' || doctype || ']' FROM tb_chq_chequetrans", "[]"},
+        {"tb_ar_bill_sub", "doctype_ref", "SELECT doctype_ref FROM tb_ar_bill_sub WHERE docno = 'BL1'", "B"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.table) + "." + c.column);
