@@ -1530,6 +1530,7 @@ TEST_P(BackupWindowTest, AnArchiveOfAnEarlierStructureRestoresAsTheUpgradeMakesI
         {"tb_chq_chequetrans", "bookid", "SELECT bookid FROM tb_chq_chequetrans WHERE docno = 'JV1'", "01"},
         {"tb_chq_chequetrans", "doctype", "SELECT '[' || doctype || ']' FROM tb_chq_chequetrans", "[]"},
         {"tb_ar_bill_sub", "doctype_ref", "SELECT doctype_ref FROM tb_ar_bill_sub WHERE docno = 'BL1'", "B"},
+        {"tb_ar_person", "IsHeadOffice", "SELECT IsHeadOffice FROM tb_ar_person WHERE id = 'C1'", "Y"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.table) + "." + c.column);
