@@ -40,6 +40,12 @@ std::unique_ptr<AttachedSource> Dialect::attachSource(Connection&, Connection&, 
 
 std::unique_ptr<UseMark> Dialect::trustChecks(QSqlDatabase&, const QHash<QString, QString>&) const { return nullptr; }
 
+QVector<Dialect::OutsideReference> Dialect::referencesFromOutside(QSqlDatabase&, const QStringList&) const {
+    return {};
+}
+
+bool Dialect::isReferredRowRemoved(const QString&) const { return false; }
+
 QStringList Dialect::emptyTablesSql(QSqlDatabase&, const QStringList& tables) const {
     QStringList sql;
     for (const QString& t : tables) sql << truncateSql(t);

@@ -186,6 +186,17 @@ public:
     // a DELETE, after the tables that refer to it). Throws SvError when the references
     // cannot be read.
     virtual QStringList emptyTablesSql(QSqlDatabase& db, const QStringList& tables) const;
+    // A table outside a list whose foreign key refers to a table of it.
+    struct OutsideReference {
+        QString from;  // as the engine names it where the list's tables are (schema.table elsewhere)
+        QString to;    // the table of the list
+    };
+    // The tables outside `tables` whose foreign keys refer to one of them (none on an engine
+    // that keeps no foreign keys). Throws SvError when the references cannot be read.
+    virtual QVector<OutsideReference> referencesFromOutside(QSqlDatabase& db, const QStringList& tables) const;
+    // Whether a failure's engine code says a row was removed that another table's foreign key
+    // still refers to.
+    virtual bool isReferredRowRemoved(const QString& nativeCode) const;
     // Run right after the outermost BEGIN: every later read of the transaction sees one
     // snapshot of the data. Empty when the engine's BEGIN already gives one.
     virtual QString snapshotSql() const = 0;

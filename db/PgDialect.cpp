@@ -519,6 +519,25 @@ public:
         if (!truncated.isEmpty()) out << QStringLiteral("TRUNCATE TABLE ") + truncated.join(QStringLiteral(", "));
         return out + order;
     }
+    QVector<OutsideReference> referencesFromOutside(QSqlDatabase& db, const QStringList& tables) const override {
+        if (tables.isEmpty()) return {};
+        const QString sql =
+            QStringLiteral(
+                "WITH s AS (SELECT c.oid, c.relname FROM pg_class c WHERE c.relkind IN ('r', 'p') AND "
+                "c.relnamespace = to_regnamespace(current_schema()) AND c.relname IN (%1)) "
+                "SELECT DISTINCT CASE WHEN r.relnamespace = to_regnamespace(current_schema()) THEN r.relname::text "
+                "ELSE r.relnamespace::regnamespace::text || '.' || r.relname END, t.relname FROM s t "
+                "CROSS JOIN LATERAL (%2) f JOIN pg_class r ON r.oid = f.conrelid WHERE r.oid NOT IN (SELECT oid "
+                "FROM s) ORDER BY 1, 2")
+                .arg(tableNameLiterals(tables), referringKeysSql(QStringLiteral("t.oid")));
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        if (!q.exec(sql)) throw SvError(-2147217900, q.lastError().text(), name());
+        QVector<OutsideReference> out;
+        while (q.next()) out.push_back({q.value(0).toString(), q.value(1).toString()});
+        return out;
+    }
+    bool isReferredRowRemoved(const QString& code) const override { return code == QLatin1String("23503"); }
     IndexRebuild indexesBuiltAfterLoad(QSqlDatabase& db, const QStringList& tables) const override {
         IndexRebuild r;
         if (tables.isEmpty()) return r;
@@ -777,13 +796,16 @@ public:
         return QString();
     }
     // standard_conforming_strings comes with the connect options (see Connection);
-    // a connection without it is refused.
+    // a connection without it is refused. The server's notices (an object there already,
+    // skipped) are not sent: no one reads them, and the client library would print them.
     void prepareConnection(QSqlDatabase& db) const override {
         QSqlQuery q(db);
         if (!q.exec(QStringLiteral("SHOW standard_conforming_strings")) || !q.next() ||
             q.value(0).toString() != QLatin1String("on"))
             throw SvError(-2147217900, QStringLiteral("the server does not keep standard_conforming_strings on"),
                           name());
+        if (!q.exec(QStringLiteral("SET client_min_messages = warning")))
+            throw SvError(-2147217900, q.lastError().text(), name());
     }
     QString resetIdentitySql(const QString& table, const QString& column) const override {
         // setval is not undone by a rollback, so the number only ever moves forward.

@@ -250,11 +250,26 @@ bool current(Connection& conn, const Kept& k) {
     return conn.TableExists(k.table) && bookMonthsDialect(conn.dialect()).triggersCurrent(conn, k);
 }
 
-void rebuild(Connection& conn, const Kept& k) {
+// The rows summed again from the lines. With `keepRows` every row there stays, a month the
+// lines no longer hold at zero: only what the lines change is changed.
+void rebuild(Connection& conn, const Kept& k, bool keepRows = false) {
     const Dialect& d = conn.dialect();
     bookMonthsDialect(d).clearWaiting(conn, k);
+    const QString keys = keyNames(k).join(QStringLiteral(", "));
+    const QString held = QStringLiteral("tmp_kept_month_keys");
+    if (keepRows) {
+        conn.Execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(held));
+        conn.Execute(QStringLiteral("CREATE TEMP TABLE %1 AS SELECT %2 FROM %3").arg(held, keys, k.table));
+    }
     conn.Execute(QStringLiteral("DELETE FROM %1").arg(k.table));
     conn.Execute(addLines(d, k, k.table, shaped(d, k, QStringLiteral("SELECT * FROM ") + k.rebuildFrom, false)));
+    if (!keepRows) return;
+    QStringList same;
+    for (const QString& n : keyNames(k)) same << QStringLiteral("t.%1 = h.%1").arg(n);
+    conn.Execute(
+        QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3 h WHERE NOT EXISTS (SELECT 1 FROM %1 t WHERE %4)")
+            .arg(k.table, keys, held, same.join(QStringLiteral(" AND "))));
+    conn.Execute(QStringLiteral("DROP TABLE %1").arg(held));
 }
 
 }  // namespace
@@ -290,7 +305,7 @@ void installBookMonths(Connection& conn) {
             part.dropStaleTriggers(conn, k);
             conn.ExecuteAll(statements(d, k, false) + part.markSql(d, k));
         }
-        rebuild(conn, k);
+        rebuild(conn, k, true);
     }
 }
 

@@ -40,7 +40,9 @@ QStringList bookMonthMark(const Dialect& d);
 bool bookMonthsCurrent(Connection& conn);
 
 // Makes the tables and triggers where they are missing or stale (a current database's schema
-// is left as it is) and rebuilds the rows from the lines, inside the caller's transaction.
+// is left as it is) and rebuilds the rows from the lines, inside the caller's transaction:
+// every row there stays (a month the lines no longer hold at zero), only its amounts change
+// where the lines differ.
 void installBookMonths(Connection& conn);
 
 // Runs `write`, a bulk change of the vouchers whose keys (bookid, docno) the select `keys`

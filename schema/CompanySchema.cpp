@@ -35,7 +35,8 @@ void createSchema(Connection& conn, const std::function<void(int)>& progress) {
     conn.ExecuteAll(pending);
     for (; pendingItems > 0; --pendingItems) step();
     conn.Execute(QStringLiteral("DELETE FROM tb_sys_version"));
-    conn.Execute(QStringLiteral("INSERT INTO tb_sys_version (VersionID) VALUES (?)"), {kStructureVersion});
+    conn.Execute(QStringLiteral("INSERT INTO tb_sys_version (VersionID, neededversion) VALUES (?, ?)"),
+                 {kStructureVersion, kStructureVersion});
     tx.commit();
 }
 

@@ -1,7 +1,9 @@
 #include "schema/SchemaRegistry.h"
 
+#include <QCryptographicHash>
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace schema {
@@ -266,6 +268,51 @@ QStringList Registry::carriedColumns(const SearchIndex& i, const Dialect& d) con
 }
 
 QStringList Registry::prepareStatements(const Dialect& d) const { return d.columnTypeSetupSql(); }
+
+QString Registry::fingerprint() const {
+    QStringList lines;
+    const auto yes = [](bool b) { return b ? QStringLiteral("1") : QStringLiteral("0"); };
+    for (const Table& t : m_tables) {
+        lines << QStringLiteral("table %1 key %2").arg(t.name, t.key.join(QLatin1Char(',')));
+        for (const Column& c : t.columns)
+            lines << QStringLiteral(" %1 %2 %3 %4 %5 [%6] %7 %8")
+                         .arg(c.name)
+                         .arg(int(c.type))
+                         .arg(c.length)
+                         .arg(c.scale)
+                         .arg(yes(c.notNull), c.defaultValue, yes(c.defaultNow), yes(c.identity));
+    }
+    for (const SearchIndex& i : m_searchIndexes)
+        lines << QStringLiteral("index %1 %2 [%3] %4 %5 %6")
+                     .arg(i.name, i.table, i.column, i.keyColumns.join(QLatin1Char(',')), yes(i.hashed),
+                          i.carried.join(QLatin1Char(',')));
+    for (const View& v : m_views) lines << QStringLiteral("view ") + v.name;
+    const QByteArray digest =
+        QCryptographicHash::hash(lines.join(QLatin1Char('\n')).toLower().toUtf8(), QCryptographicHash::Sha256);
+    return QString::fromLatin1(digest.toHex().left(16));
+}
+
+const QVector<StructureVersion>& structureVersions() {
+    // A row is never changed once released: a changed registry is a new row.
+    static const QVector<StructureVersion> versions = {
+        {QStringLiteral("4.1"), QStringLiteral("d947756e3fa31e14")},
+    };
+    return versions;
+}
+
+int compareStructureVersions(const QString& a, const QString& b) {
+    const QStringList pa = a.trimmed().split(QLatin1Char('.'));
+    const QStringList pb = b.trimmed().split(QLatin1Char('.'));
+    for (qsizetype i = 0; i < std::max(pa.size(), pb.size()); ++i) {
+        const QString x = i < pa.size() ? pa[i].trimmed() : QStringLiteral("0");
+        const QString y = i < pb.size() ? pb[i].trimmed() : QStringLiteral("0");
+        bool okX = false, okY = false;
+        const qlonglong nx = x.toLongLong(&okX), ny = y.toLongLong(&okY);
+        const int c = okX && okY ? (nx < ny ? -1 : nx > ny ? 1 : 0) : x.compare(y);
+        if (c != 0) return c < 0 ? -1 : 1;
+    }
+    return 0;
+}
 
 QStringList Registry::createStatements(const Dialect& d) const {
     QStringList out = prepareStatements(d);

@@ -12,7 +12,22 @@
 
 namespace schema {
 
-inline const QString kStructureVersion = QStringLiteral("4.0");
+// The company structure's version. Every change of the registry's tables, columns, keys or
+// indexes is a new version (a row of structureVersions()), with an upgrade step that brings
+// a company of the version before to it.
+inline const QString kStructureVersion = QStringLiteral("4.1");
+
+// A structure version and the fingerprint of its registry (Registry::fingerprint).
+struct StructureVersion {
+    QString version;
+    QString fingerprint;
+};
+// Every structure version that has a fingerprint, oldest first; the last is kStructureVersion.
+const QVector<StructureVersion>& structureVersions();
+
+// Versions compare part by part as numbers ("4.10" after "4.9"); a part that is no number
+// compares as text. Negative, zero or positive as a is before, the same as or after b.
+int compareStructureVersions(const QString& a, const QString& b);
 
 // Column kinds are the dialect's, which gives each its engine type.
 using Type = ColumnType;
@@ -140,6 +155,9 @@ public:
     QStringList carriedColumns(const SearchIndex& i, const Dialect& d) const;
     // Statements run once per database before the tables (extensions and the like).
     QStringList prepareStatements(const Dialect& d) const;
+    // A digest of the tables (their columns in order with every declared property, their
+    // keys), the indexes and the views' names: what a structure version names.
+    QString fingerprint() const;
 
     explicit Registry(Builder&& b);
 

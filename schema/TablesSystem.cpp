@@ -22,7 +22,10 @@ Builder::TableBuilder& personAddressColumns(Builder::TableBuilder& t) {
 }
 
 void defineSystemTables(Builder& b) {
-    b.table("tb_sys_version").varchar("VersionID", 50);
+    // The structure's version, and again as the version a program needs to open the company:
+    // a program older than that column writes VersionID alone, which the company refuses, so
+    // it cannot stamp its own version over a later one.
+    b.table("tb_sys_version").varchar("VersionID", 50).varchar("neededversion", 50).notNull();
 
     // ---- System masters -------------------------------------------------------------
 

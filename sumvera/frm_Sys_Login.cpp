@@ -114,7 +114,20 @@ void frm_Sys_Login::cboDataGroup_Click() {
     openGroup(i);
 }
 
+namespace {
+
+// A company whose structure a later release made is refused, told which version it needs.
+bool refusedAsNewer() {
+    const QString why = newerStructureRefusal(gobjConnection());
+    if (why.isEmpty()) return false;
+    MsgBox(why, MsgStyle::Exclamation);
+    return true;
+}
+
+}  // namespace
+
 bool frm_Sys_Login::acceptDbversion() {
+    if (refusedAsNewer()) return false;
     bool current = false;
     try {
         current = structureIsCurrent(gobjConnection());

@@ -51,7 +51,7 @@ bool sameKey(const QStringList& a, const QStringList& b) {
 
 }  // namespace
 
-void addPostingSourceKeys(Connection& conn, const schema::Registry& reg) {
+void addPostingSourceKeys(Connection& conn, const schema::Registry& reg, const LackedPart& lacked) {
     const Dialect& d = conn.dialect();
     for (const SourceColumns& s : kSourceColumns) {
         const QString name = QString::fromLatin1(s.table);
@@ -61,8 +61,9 @@ void addPostingSourceKeys(Connection& conn, const schema::Registry& reg) {
             if (!column) continue;
             const schema::Column* c = t->column(QString::fromLatin1(column));
             if (!c) throw SvError(SvError::InvalidCall, QStringLiteral("ไม่พบคอลัมน์ %1.%2").arg(name, column));
-            if (conn.Scalar(d.columnExistsSql(), {t->name, c->name}).toLongLong() == 0) {
-                conn.Execute(reg.addColumnSql(t->name, *c, d));
+            const bool there = conn.Scalar(d.columnExistsSql(), {t->name, c->name}).toLongLong() > 0;
+            if (!there) conn.Execute(reg.addColumnSql(t->name, *c, d));
+            if (!there || (lacked && lacked(t->name, c->name))) {
                 for (const BookedRows& b : kBookedRows)
                     if (c->name == QLatin1String("bookid") && name == QLatin1String(b.table))
                         giveJournalRowsTheirBook(conn, t->name, QString::fromLatin1(b.numberColumn));

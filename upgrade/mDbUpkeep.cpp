@@ -84,6 +84,14 @@ bool columnExists(Connection& conn, const QString& table, const QString& column)
     return conn.Scalar(conn.dialect().columnExistsSql(), {table, column}).toLongLong() > 0;
 }
 
+// The rows of a column that they lacked (added just now, or a restored archive's without
+// it) take the value of rows stored before it; IsHeadOffice's NULL is 'Y' in every row.
+void fillColumn(Connection& conn, const NewColumn& n, bool lacked) {
+    if (n.nullValue && (lacked || !n.onlyWhenAdded))
+        conn.Execute(QStringLiteral("UPDATE %1 SET %2 = %3 WHERE %2 IS NULL")
+                         .arg(QLatin1String(n.table), QLatin1String(n.column), QLatin1String(n.nullValue)));
+}
+
 // The column as the registry declares it (a fresh company's), added where missing.
 void addColumn(Connection& conn, const Registry& reg, const NewColumn& n) {
     const QString table = QString::fromLatin1(n.table);
@@ -100,10 +108,10 @@ void addColumn(Connection& conn, const Registry& reg, const NewColumn& n) {
     c.notNull = false;
     const bool added = !columnExists(conn, table, name);
     if (added) conn.Execute(reg.addColumnSql(table, c, conn.dialect()));
-    if (n.nullValue && (added || !n.onlyWhenAdded))
-        conn.Execute(
-            QStringLiteral("UPDATE %1 SET %2 = %3 WHERE %2 IS NULL").arg(table, name, QLatin1String(n.nullValue)));
+    fillColumn(conn, n, added);
 }
+
+NewColumn versionColumn(const char* table) { return {table, kVersionColumn, 0, nullptr, "0", true}; }
 
 // ---- copying rows of a table between databases --------------------------------------
 
@@ -143,6 +151,26 @@ const schema::Table& registryTable(const Registry& reg, const QString& name) {
     const schema::Table* t = reg.table(name);
     if (!t) throw SvError(SvError::InvalidCall, QStringLiteral("ไม่พบโครงสร้างตาราง %1").arg(name));
     return *t;
+}
+
+// The structure version this program writes, as the only row of tb_sys_version; the table
+// made as the registry declares it where it lacks the needed version (it holds the version
+// alone).
+void stampVersion(Connection& conn, const Registry& reg) {
+    const QString version = schema::kStructureVersion;
+    if (!columnExists(conn, QStringLiteral("tb_sys_version"), QStringLiteral("neededversion"))) {
+        conn.Execute(QStringLiteral("DROP TABLE tb_sys_version"));
+        conn.Execute(reg.createTableSql(registryTable(reg, QStringLiteral("tb_sys_version")), conn.dialect()));
+    }
+    const qint64 rows = toInteger(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_sys_version")));
+    const qint64 current = toInteger(
+        conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_sys_version WHERE VersionID = ? AND neededversion = ?"),
+                    {version, version}));
+    if (rows != 1 || current != 1) {
+        conn.Execute(QStringLiteral("DELETE FROM tb_sys_version"));
+        conn.Execute(QStringLiteral("INSERT INTO tb_sys_version (VersionID, neededversion) VALUES (?, ?)"),
+                     {version, version});
+    }
 }
 
 // The in-use views that later releases widened: made again from the registry.
@@ -370,6 +398,15 @@ QString upgradeWaitedText() {
         "โปรดให้ทุกเครื่องออกจากโปรแกรมแล้วลองใหม่อีกครั้ง..");
 }
 
+QString newerStructureRefusal(Connection& conn) {
+    const QString version = uf_get_dbversion(conn).trimmed();
+    if (version.isEmpty() || schema::compareStructureVersions(version, schema::kStructureVersion) <= 0) return {};
+    return QStringLiteral(
+               "ข้อมูลบริษัทมีโครงสร้างฐานข้อมูลรุ่น %1 ใหม่กว่ารุ่น %2 ของโปรแกรมนี้\n"
+               "โปรดใช้โปรแกรมรุ่นที่รองรับโครงสร้างฐานข้อมูลรุ่น %1 ขึ้นไป..")
+        .arg(version, schema::kStructureVersion);
+}
+
 bool uf_verify_db_v4(Connection& conn, const Registry& reg, const UpgradeProgress& progress) {
     constexpr int kSteps = 10;
     int done = 0;
@@ -385,6 +422,11 @@ bool uf_verify_db_v4(Connection& conn, const Registry& reg, const UpgradeProgres
             MsgBox(upgradeInUseText(users), MsgStyle::Exclamation);
             return false;
         }
+        // A later release's structure is never stamped back to this one.
+        if (const QString newer = newerStructureRefusal(conn); !newer.isEmpty()) {
+            MsgBox(newer, MsgStyle::Exclamation);
+            return false;
+        }
         if (progress) progress(0, kSteps);
         const Dialect& d = conn.dialect();
         Transaction tx(conn);
@@ -393,7 +435,7 @@ bool uf_verify_db_v4(Connection& conn, const Registry& reg, const UpgradeProgres
         for (const NewColumn& n : kV4Columns) addColumn(conn, reg, n);
         stepDone();
         // The stored documents of a header given its version start at 0.
-        for (const char* t : kVersionedHeaders) addColumn(conn, reg, {t, kVersionColumn, 0, nullptr, "0", true});
+        for (const char* t : kVersionedHeaders) addColumn(conn, reg, versionColumn(t));
         for (const char* t : kAddedTables)
             if (!conn.TableExists(QString::fromLatin1(t)))
                 for (const QString& sql : reg.createTableStatements(registryTable(reg, QString::fromLatin1(t)), d))
@@ -419,14 +461,7 @@ bool uf_verify_db_v4(Connection& conn, const Registry& reg, const UpgradeProgres
         addToolRights(conn);
         stepDone();
 
-        const QString version = schema::kStructureVersion;
-        const qint64 rows = toInteger(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_sys_version")));
-        const qint64 current = toInteger(
-            conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_sys_version WHERE VersionID = ?"), {version}));
-        if (rows != 1 || current != 1) {
-            conn.Execute(QStringLiteral("DELETE FROM tb_sys_version"));
-            conn.Execute(QStringLiteral("INSERT INTO tb_sys_version (VersionID) VALUES (?)"), {version});
-        }
+        stampVersion(conn, reg);
         tx.commit();
         stepDone();
         if (!unresolved.isEmpty())
@@ -454,6 +489,7 @@ bool structureIsCurrent(Connection& conn, const Registry& reg) {
     for (const QString& c : debtSourceColumns()) columns << c;
     for (const char* t : kVersionedHeaders)
         columns << QString::fromLatin1(t).toLower() + QLatin1Char('.') + QLatin1String(kVersionColumn);
+    columns << QStringLiteral("tb_sys_version.neededversion");
     const Dialect& d = conn.dialect();
     auto indexesCurrent = [&] {
         const SearchIndexState state = searchIndexState(conn, reg);
@@ -464,6 +500,44 @@ bool structureIsCurrent(Connection& conn, const Registry& reg) {
                        [&](const char* t) { return conn.TableExists(QString::fromLatin1(t)); }) &&
            indexesCurrent() && schema::staleViews(conn, reg).isEmpty() && schema::bookMonthsCurrent(conn) &&
            toolRightsPresent(conn);
+}
+
+QStringList tablesTheUpgradeAdds() {
+    QStringList out;
+    for (const char* t : kAddedTables) out << QString::fromLatin1(t);
+    return out;
+}
+
+std::optional<QString> valueBeforeColumn(const QString& table, const QString& column) {
+    const auto is = [&](const char* t, const char* c) {
+        return table.compare(QLatin1String(t), Qt::CaseInsensitive) == 0 &&
+               column.compare(QLatin1String(c), Qt::CaseInsensitive) == 0;
+    };
+    // The version a restored archive's rows end at.
+    if (is("tb_sys_version", "neededversion")) return schema::kStructureVersion;
+    for (const NewColumn& n : kV4Columns)
+        if (n.nullValue && is(n.table, n.column)) return QString::fromLatin1(n.nullValue).remove(QLatin1Char('\''));
+    for (const char* t : kVersionedHeaders)
+        if (is(t, kVersionColumn)) return QString::fromLatin1(versionColumn(t).nullValue);
+    // The source columns of rows stored before them hold ''.
+    const QString name = table.toLower() + QLatin1Char('.') + column.toLower();
+    if (postingSourceColumns().contains(name)) return QString();
+    for (const QString& c : debtSourceColumns())
+        if (c.compare(name, Qt::CaseInsensitive) == 0 && !name.endsWith(QLatin1String(".taxno_ref"))) return QString();
+    return std::nullopt;
+}
+
+QStringList upgradeRows(Connection& conn, const Registry& reg, const LackedPart& lacked) {
+    for (const NewColumn& n : kV4Columns)
+        fillColumn(conn, n, lacked(QString::fromLatin1(n.table), QString::fromLatin1(n.column)));
+    for (const char* t : kVersionedHeaders)
+        fillColumn(conn, versionColumn(t), lacked(QString::fromLatin1(t), QString::fromLatin1(kVersionColumn)));
+    addPostingSourceKeys(conn, reg, lacked);
+    const QStringList unresolved = addDebtSourceColumns(conn, reg);
+    schema::insertMissingSystemPatterns(conn);
+    addToolRights(conn);
+    stampVersion(conn, reg);
+    return unresolved;
 }
 
 bool updateSearchIndexes(Connection& conn, const Registry& reg) {

@@ -1,8 +1,9 @@
 #pragma once
-// Upkeep of a company database: the structure check and upgrade to version "4.0" and
-// the data patches of the update window.
+// Upkeep of a company database: the structure check and upgrade to the program's version
+// (schema::kStructureVersion) and the data patches of the update window.
 #include "catalog/CompanyViews.h"
 #include "schema/SchemaRegistry.h"
+#include "upgrade/PostingSourceKeys.h"
 
 #include <QString>
 
@@ -13,7 +14,7 @@ class Connection;
 
 // ---- structure upgrade --------------------------------------------------------------------
 
-// Brings the database to structure version "4.0" in one transaction: the columns
+// Brings the database to the program's structure version in one transaction: the columns
 // IsHeadOffice (default 'Y', NULL set to 'Y') and BranchID of tb_sys_constant,
 // tb_ap_person and tb_ar_person, the first and last day of a closed year (bdate and
 // ndate of tb_gl_accum_year), the source columns and keys of the posting tables
@@ -21,21 +22,42 @@ class Connection;
 // every registry view the database lacks or holds in another text than this release's
 // (schema::refreshViews), the missing system voucher patterns, the rights rows of the tools (each granted, with the
 // holder's own letters, to every group and user holding the maintenance right: menu, edit and
-// delete of the settings window; a company without menu rows gets none), then VersionID "4.0". Every step looks before
-// it changes, so a second run changes nothing. An added column is declared as a new company has it; the rows of a
-// column already there are left alone, but for IsHeadOffice's NULL. The database is held alone throughout
+// delete of the settings window; a company without menu rows gets none), then the program's VersionID. Every step looks
+// before it changes, so a second run changes nothing. An added column is declared as a new company has it; the rows of
+// a column already there are left alone, but for IsHeadOffice's NULL. The database is held alone throughout
 // (Connection::holdAlone): while other workstations are in it nothing is changed and the user is told at once who is
 // in; a table another connection keeps longer than the connection's lock wait ends it likewise, told in Thai. True
-// after the commit; a failure leaves the database as it was and is reported under "uf_verify_db_v4". `progress`
-// hears the steps done of the steps there are as they go.
+// after the commit; a failure leaves the database as it was and is reported under "uf_verify_db_v4". A company of a
+// later structure is refused, told in Thai (newerStructureRefusal), and left as it is. `progress` hears the steps done
+// of the steps there are as they go.
 using UpgradeProgress = std::function<void(int done, int steps)>;
+// Why this program may neither open nor upgrade the company: its structure version is newer
+// than the program's (a later release changed it), told in Thai with the version the
+// program must know; empty otherwise, and where the version cannot be read.
+QString newerStructureRefusal(Connection& conn);
 bool uf_verify_db_v4();
-// True when the database is at structure version "4.0" and already has everything the
+// True when the database is at the program's structure version and already has everything the
 // upgrade brings (its registry views included), so a database of an earlier build of
 // this version is still upgraded.
 bool structureIsCurrent(Connection& conn, const schema::Registry& reg = schema::Registry::instance());
 bool uf_verify_db_v4(Connection& conn, const schema::Registry& reg = schema::Registry::instance(),
                      const UpgradeProgress& progress = {});
+
+// ---- rows of an earlier structure ----------------------------------------------------------
+
+// The tables the upgrade makes, empty, where a company lacks them.
+QStringList tablesTheUpgradeAdds();
+// The value, as a backup dump writes it, that the upgrade gives the rows stored before it
+// added `column` of `table`; nullopt where it leaves them NULL or adds no such column.
+std::optional<QString> valueBeforeColumn(const QString& table, const QString& column);
+// Inside the caller's transaction, on a company of this structure holding rows of an earlier
+// one (an archive's, restored): the upgrade's steps over the rows, as the upgrade runs them
+// when it adds what they lacked: the columns `lacked` names take the value of rows stored
+// before them (the posting rows of a journal voucher its book), the debt lines their debts,
+// the system patterns and the tools' rights rows of later releases are added, and the
+// version becomes this program's. Answers the debt lines left unresolved
+// (addDebtSourceColumns). Throws on failure.
+QStringList upgradeRows(Connection& conn, const schema::Registry& reg, const LackedPart& lacked);
 
 // The rights row a user or group holds under a tool once the upgrade has added the tool's
 // rights row: its own row of the tool where it holds one already (the upgrade keeps it,

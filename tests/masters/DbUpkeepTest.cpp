@@ -2,13 +2,19 @@
 #include "schema/MenuIds.h"
 #include "schema/StructureUpkeep.h"
 #include "support/CompanyDbFixture.h"
+#include "support/OtherDb.h"
 #include "upgrade/mDbUpkeep.h"
 
+#include <QDir>
+#include <QFile>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTemporaryFile>
 
 #include <algorithm>
+#include <cstdio>
 #include <functional>
+#include <unistd.h>
 
 namespace {
 
@@ -120,7 +126,7 @@ TEST_P(UpgradeTest, BringsAnOlderDatabaseToVersion4) {
               (QStringList{QStringLiteral("S1|Y|"), QStringLiteral("S2|Y|")}));
     EXPECT_EQ(rowsOf(QStringLiteral("SELECT id, IsHeadOffice FROM v_test_address_reader ORDER BY id")),
               (QStringList{QStringLiteral("C1|Y"), QStringLiteral("C2|N")}));
-    EXPECT_EQ(rowsOf(QStringLiteral("SELECT VersionID FROM tb_sys_version")), QStringList{QStringLiteral("4.0")});
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT VersionID FROM tb_sys_version")), QStringList{schema::kStructureVersion});
 }
 
 // An older database lacks the table of the journal headers' removed versions: it is not
@@ -136,6 +142,40 @@ TEST_P(UpgradeTest, AnOlderDatabaseGetsTheRemovedJournalVersions) {
                                              "('jv', 'a1', 4)")),
                  SvError);
     EXPECT_TRUE(structureIsCurrent(conn, reg));
+}
+
+// What the program writes on standard error while `run` runs.
+QByteArray standardErrorOf(const std::function<void()>& run) {
+    QTemporaryFile file;
+    if (!file.open()) return "no file";
+    std::fflush(stderr);
+    const int saved = ::dup(2);
+    ::dup2(file.handle(), 2);
+    run();
+    std::fflush(stderr);
+    ::dup2(saved, 2);
+    ::close(saved);
+    QFile read(file.fileName());
+    return read.open(QIODevice::ReadOnly) ? read.readAll() : QByteArray("unread");
+}
+
+// Neither a new company's schema nor the upgrade prints the server's notices (of objects
+// there already, skipped) on standard error.
+TEST_P(UpgradeTest, NoServerNoticeIsPrinted) {
+    QByteArray printed = standardErrorOf([&] { EXPECT_TRUE(uf_verify_db_v4(conn, reg)); });
+    EXPECT_FALSE(printed.contains("NOTICE")) << printed.constData();
+    const QString folder = tempPath() + QStringLiteral("/made");
+    QDir().mkpath(folder);
+    OtherDb made;
+    QString why;
+    ASSERT_TRUE(made.open(engine(), folder, &why)) << why.toStdString();
+    printed = standardErrorOf([&] {
+        schema::createSchema(made.conn);
+        schema::InitialAdmin admin;
+        admin.passwordHash = adminHash();
+        schema::insertInitialValues(made.conn, admin);
+    });
+    EXPECT_FALSE(printed.contains("NOTICE")) << printed.constData();
 }
 
 TEST_P(UpgradeTest, ASecondRunChangesNothing) {
@@ -155,6 +195,33 @@ TEST_P(UpgradeTest, CurrentDatabaseIsLeftAlone) {
     EXPECT_EQ(snapshot(), before);
 }
 
+// The version a program older than this structure stamps (its version alone, in place of the
+// row) is refused once the company is upgraded: such a program's own upgrade fails whole, and
+// it does not log in.
+TEST_P(UpgradeTest, AnOlderProgramCannotStampItsVersionOverThisOne) {
+    const auto olderStamp = [](Connection& c) {
+        Transaction tx(c);
+        c.Execute(QStringLiteral("DELETE FROM tb_sys_version"));
+        c.Execute(QStringLiteral("INSERT INTO tb_sys_version (VersionID) VALUES ('4.0')"));
+        tx.commit();
+    };
+    conn.Execute(QStringLiteral("DROP TABLE tb_sys_version"));
+    conn.Execute(QStringLiteral("CREATE TABLE tb_sys_version (VersionID varchar(50))"));
+    EXPECT_NO_THROW(olderStamp(conn));
+    ASSERT_TRUE(uf_verify_db_v4(conn, reg));
+    EXPECT_THROW(olderStamp(conn), SvError);
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT VersionID FROM tb_sys_version")), QStringList{schema::kStructureVersion});
+    // A new company likewise.
+    const QString folder = tempPath() + QStringLiteral("/made");
+    QDir().mkpath(folder);
+    OtherDb made;
+    QString why;
+    ASSERT_TRUE(made.open(engine(), folder, &why)) << why.toStdString();
+    schema::createSchema(made.conn);
+    EXPECT_THROW(olderStamp(made.conn), SvError);
+    EXPECT_EQ(uf_get_dbversion(made.conn), schema::kStructureVersion);
+}
+
 TEST_P(UpgradeTest, AFailingStepLeavesTheDatabaseAsItWas) {
     const schema::Registry brokenView = registryWith(
         {{QStringLiteral("v_test_address_reader"), QStringLiteral("SELECT id, IsHeadOffice FROM v_sal_aaddress_ar")},
@@ -170,14 +237,18 @@ TEST_P(UpgradeTest, AFailingStepLeavesTheDatabaseAsItWas) {
         {"the version cannot be written", &reg,
          [&] {
              conn.Execute(QStringLiteral("DROP TABLE tb_sys_version"));
+             conn.Execute(QStringLiteral("CREATE TABLE tb_sys_version (VersionID varchar(50) CHECK (VersionID <> "
+                                         "'%1'), neededversion varchar(50))")
+                              .arg(schema::kStructureVersion));
              conn.Execute(
-                 QStringLiteral("CREATE TABLE tb_sys_version (VersionID varchar(50) CHECK (VersionID <> '4.0'))"));
-             conn.Execute(QStringLiteral("INSERT INTO tb_sys_version (VersionID) VALUES ('3.0')"));
+                 QStringLiteral("INSERT INTO tb_sys_version (VersionID, neededversion) VALUES ('3.0', '3.0')"));
          },
          [&] {
              conn.Execute(QStringLiteral("DROP TABLE tb_sys_version"));
-             conn.Execute(QStringLiteral("CREATE TABLE tb_sys_version (VersionID varchar(50))"));
-             conn.Execute(QStringLiteral("INSERT INTO tb_sys_version (VersionID) VALUES ('3.0')"));
+             conn.Execute(
+                 QStringLiteral("CREATE TABLE tb_sys_version (VersionID varchar(50), neededversion varchar(50))"));
+             conn.Execute(
+                 QStringLiteral("INSERT INTO tb_sys_version (VersionID, neededversion) VALUES ('3.0', '3.0')"));
          }},
         {"an address view cannot be made", &brokenView, [] {}, [] {}},
         {"a person table is missing", &reg,

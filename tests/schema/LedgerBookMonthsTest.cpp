@@ -183,6 +183,38 @@ TEST_P(LedgerBookMonthsTest, RollbackRebuildAndInstallAgree) {
     EXPECT_EQ(kept(conn), fromLines(conn));
 }
 
+// The upgrade's install changes only what the lines change: a month row the lines no longer
+// hold stays at zero, a wrong one is summed again.
+TEST_P(LedgerBookMonthsTest, TheInstallKeepsTheRowsItNeedNotChange) {
+    conn.Execute(QStringLiteral("INSERT INTO tb_gl_trans (apprecord, bookid, docno, docdate, postgl) VALUES "
+                                "('GL', 'JV', 'V1', ?, 0)"),
+                 {day(2024, 1, 15)});
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_gl_transsub (apprecord, bookid, docno, accno, amountdr, amountcr, "
+                       "rowitem) VALUES ('GL', 'JV', 'V1', '1110', ?, 0, 1), ('GL', 'JV', 'V1', '4100', 0, ?, 2)"),
+        {amt("100.5"), amt("100.5")});
+    const Months right = kept(conn);
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_gl_bookmonth (accno, bookid, postgl, monthno, amountdr, amountcr) "
+                       "VALUES ('9999', 'JV', 0, 202312, 0, 0)"));
+    conn.Execute(QStringLiteral("UPDATE tb_gl_bookmonth SET amountdr = 7 WHERE accno = '1110'"));
+    const auto rows = [&] {
+        QStringList out;
+        for (QSqlQuery q = conn.Query(QStringLiteral("SELECT accno, monthno FROM tb_gl_bookmonth ORDER BY 1, 2"));
+             q.next();)
+            out << q.value(0).toString() + QLatin1Char(' ') + q.value(1).toString();
+        return out;
+    };
+    const QStringList before = rows();
+    {
+        Transaction tx(conn);
+        installBookMonths(conn);
+        tx.commit();
+    }
+    EXPECT_EQ(rows(), before);
+    EXPECT_EQ(kept(conn), right) << shown(kept(conn));
+}
+
 // Two workstations each saving vouchers of two accounts in opposite orders both commit: no
 // month row is locked before a commit, so neither waits on the other.
 TEST_P(LedgerBookMonthsTest, TwoWorkstationsWritingAccountsInOppositeOrdersBothCommit) {

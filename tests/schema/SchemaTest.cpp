@@ -6,6 +6,8 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <functional>
+
 using namespace schema;
 
 namespace {
@@ -148,6 +150,56 @@ TEST(SchemaRegistry, HoldsEveryTableOfACompany) {
     EXPECT_EQ(r.tables().size(), int(std::size(kAllTables)));
 }
 
+// Every change of the structure is a new version: the registry is the one the program's
+// version names, and no two versions name the same one.
+TEST(SchemaRegistry, TheStructureVersionNamesThisRegistry) {
+    const QVector<StructureVersion>& versions = structureVersions();
+    ASSERT_FALSE(versions.isEmpty());
+    EXPECT_EQ(versions.last().version, kStructureVersion);
+    EXPECT_EQ(Registry::instance().fingerprint(), versions.last().fingerprint)
+        << "the registry changed: give it a new structure version, with the upgrade step to it";
+    for (qsizetype i = 1; i < versions.size(); ++i) {
+        EXPECT_LT(compareStructureVersions(versions[i - 1].version, versions[i].version), 0);
+        EXPECT_NE(versions[i - 1].fingerprint, versions[i].fingerprint);
+    }
+}
+
+TEST(SchemaRegistry, TheFingerprintSeesEveryPartOfTheStructure) {
+    const auto made = [](const std::function<void(Builder&, Builder::TableBuilder&)>& change) {
+        Builder b;
+        Builder::TableBuilder t = b.table(QStringLiteral("tb_x_one"));
+        t.varchar(QStringLiteral("code"), 20).money(QStringLiteral("amount")).def(QStringLiteral("0"));
+        t.key({QStringLiteral("code")});
+        if (change) change(b, t);
+        return Registry(std::move(b)).fingerprint();
+    };
+    const QString base = made({});
+    EXPECT_EQ(made({}), base);
+    using B = Builder;
+    using T = Builder::TableBuilder;
+    const struct {
+        const char* what;
+        std::function<void(B&, T&)> change;
+    } cases[] = {
+        {"a column", [](B&, T& t) { t.integer(QStringLiteral("docversion")); }},
+        {"a table", [](B& b, T&) { b.table(QStringLiteral("tb_x_two")).integer(QStringLiteral("id")); }},
+        {"a key",
+         [](B&, T& t) {
+             t.key({QStringLiteral("code"), QStringLiteral("amount")});
+         }},
+        {"not null", [](B&, T& t) { t.notNull(); }},
+        {"a default", [](B&, T& t) { t.def(QStringLiteral("1")); }},
+        {"an index",
+         [](B& b, T&) {
+             b.index(QStringLiteral("ix_x_amount"), QStringLiteral("tb_x_one"), {QStringLiteral("amount")});
+         }},
+        {"a view", [](B& b, T&) { b.view(QStringLiteral("v_x_one"), QStringLiteral("SELECT code FROM tb_x_one")); }},
+    };
+    for (const auto& c : cases) EXPECT_NE(made(c.change), base) << c.what;
+    EXPECT_GT(compareStructureVersions(QStringLiteral("4.10"), QStringLiteral("4.9")), 0);
+    EXPECT_EQ(compareStructureVersions(QStringLiteral("4.0"), QStringLiteral("4")), 0);
+}
+
 class SchemaDb : public DbTest {};
 
 TEST_P(SchemaDb, CreatedTablesMatchTheRegistry) {
@@ -180,10 +232,9 @@ TEST_P(SchemaDb, TextsAreLengthCheckedAndCaseBlind) {
     createSchema(conn);
     const Table* version = Registry::instance().table(QStringLiteral("tb_sys_version"));
     ASSERT_NE(version, nullptr);
-    EXPECT_THROW(conn.Execute(QStringLiteral("INSERT INTO tb_sys_version (VersionID) VALUES (?)"),
-                              {QString(51, QLatin1Char('x'))}),
-                 SvError);
-    conn.Execute(QStringLiteral("INSERT INTO tb_sys_version (VersionID) VALUES (?)"), {QStringLiteral("abc")});
+    const QString insert = QStringLiteral("INSERT INTO tb_sys_version (VersionID, neededversion) VALUES (?, '4.1')");
+    EXPECT_THROW(conn.Execute(insert, {QString(51, QLatin1Char('x'))}), SvError);
+    conn.Execute(insert, {QStringLiteral("abc")});
     EXPECT_EQ(
         conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_sys_version WHERE VersionID = ?"), {QStringLiteral("ABC")})
             .toInt(),
@@ -193,8 +244,7 @@ TEST_P(SchemaDb, TextsAreLengthCheckedAndCaseBlind) {
                   .toInt(),
               1);
     // Thai text counts characters, not bytes.
-    EXPECT_NO_THROW(conn.Execute(QStringLiteral("INSERT INTO tb_sys_version (VersionID) VALUES (?)"),
-                                 {QString(50, QChar(0x0E01))}));
+    EXPECT_NO_THROW(conn.Execute(insert, {QString(50, QChar(0x0E01))}));
 }
 
 TEST_P(SchemaDb, AFailedCreateLeavesNothing) {

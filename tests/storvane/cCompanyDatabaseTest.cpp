@@ -5,6 +5,7 @@
 #include "core/frmErrDes.h"
 #include "db/CompanyUse.h"
 #include "formprint/DefaultTemplates.h"
+#include "schema/SchemaRegistry.h"
 #include "storvane/CompanyTestSupport.h"
 #include "storvane/cManagerUsers.h"
 #include "support/FileRights.h"
@@ -79,7 +80,7 @@ TEST_P(CompanyDatabaseTest, CreateBuildsSchemaAndRegistersOwnerOnlyGroup) {
     EXPECT_EQ(readKey(id, QStringLiteral("DBTYPE")), isPg() ? QStringLiteral("PGSQL") : QStringLiteral("SQLITE"));
     EXPECT_EQ(readKey(id, QStringLiteral("DBNAME")), isPg() ? req.dbName.toLower() : QStringLiteral("data/SDB1.db"));
     EXPECT_EQ(readKey(id, QStringLiteral("SERVERNAME")), isPg() ? pgServer() : QString());
-    EXPECT_EQ(readKey(id, QStringLiteral("DBVER")), QStringLiteral("4.0"));
+    EXPECT_EQ(readKey(id, QStringLiteral("DBVER")), schema::kStructureVersion);
     EXPECT_EQ(readKey(id, QStringLiteral("USERID")), isPg() ? pgUser() : QString());
     EXPECT_EQ(readKey(id, QStringLiteral("PASSWORD")), isPg() ? pgPassword() : QString());
     EXPECT_EQ(readKey(id, QStringLiteral("CREATE")), QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
@@ -89,7 +90,7 @@ TEST_P(CompanyDatabaseTest, CreateBuildsSchemaAndRegistersOwnerOnlyGroup) {
 
     Connection company;
     ASSERT_TRUE(openGroup(company, data, id)) << company.lastError().toStdString();
-    EXPECT_EQ(uf_get_dbversion(company), QStringLiteral("4.0"));
+    EXPECT_EQ(uf_get_dbversion(company), schema::kStructureVersion);
     // The log-in shows the company under the name it was created with.
     EXPECT_EQ(company.Scalar(QStringLiteral("SELECT companyname FROM tb_sys_constant")).toString(), kThaiCompany);
     const QString hash = userHash(company, QStringLiteral("ADMIN"));
@@ -131,7 +132,7 @@ TEST_P(CompanyDatabaseTest, DeleteDropsOnlyItsOwnDatabaseAndSection) {
     ASSERT_TRUE(databaseExists(data, g2));
     Connection kept;
     ASSERT_TRUE(openGroup(kept, data, second)) << kept.lastError().toStdString();
-    EXPECT_EQ(uf_get_dbversion(kept), QStringLiteral("4.0"));
+    EXPECT_EQ(uf_get_dbversion(kept), schema::kStructureVersion);
     kept.Close();
 
     // A number once used is not given again.
@@ -189,7 +190,7 @@ TEST_P(CompanyDatabaseTest, DeleteRefusesACompanyAWorkstationHasOpen) {
         EXPECT_EQ(fileBytes(configPath()), before);
         EXPECT_TRUE(databaseExists(data, g));
         // The workstation goes on working in its company.
-        EXPECT_EQ(uf_get_dbversion(station), QStringLiteral("4.0"));
+        EXPECT_EQ(uf_get_dbversion(station), schema::kStructureVersion);
     }
     // Once it logged out the company goes, with the marks beside its file.
     svc.deleteCompany(id);

@@ -442,7 +442,7 @@ TEST_P(LoginWindowTest, OlderStructureIsUpgradedOnlyWhenTheUserAgrees) {
     msgAnswer = MsgAnswer::Yes;
     logIn(w, QStringLiteral("SDB1"), QStringLiteral("ADMIN"), kAdminPassword);
     EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(uf_get_dbversion(conn), QStringLiteral("4.0"));
+    EXPECT_EQ(uf_get_dbversion(conn), schema::kStructureVersion);
     EXPECT_EQ(rowsOf(QStringLiteral("SELECT IsHeadOffice, BranchID FROM tb_sys_constant")),
               QStringList{QStringLiteral("Y|<null>")});
     EXPECT_TRUE(conn.ViewExists(QStringLiteral("v_sal_aaddress_ar")));
@@ -486,7 +486,7 @@ TEST_P(LoginWindowTest, TheUpgradeShowsItsStepsAndIsRefusedWhileAnotherWorkstati
     logIn(w, QStringLiteral("SDB1"), QStringLiteral("ADMIN"), kAdminPassword);
     w.lblStatus->removeEventFilter(&drawn);
     EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(uf_get_dbversion(conn), QStringLiteral("4.0"));
+    EXPECT_EQ(uf_get_dbversion(conn), schema::kStructureVersion);
     ASSERT_TRUE(gobjUser);
     QStringList steps;
     for (const QString& t : drawn.texts)
@@ -506,7 +506,8 @@ TEST_P(LoginWindowTest, CurrentVersionMissingAnUpgradeStepIsUpgraded) {
     logIn(w, QStringLiteral("SDB1"), QStringLiteral("ADMIN"), kAdminPassword);
     ASSERT_FALSE(prompts.isEmpty());
     EXPECT_TRUE(prompts[0].contains(QStringLiteral("สำรองข้อมูล"))) << prompts[0].toStdString();
-    EXPECT_TRUE(prompts[0].startsWith(QStringLiteral("โครงสร้างฐานข้อมูลรุ่น 4.0 ยังปรับปรุงไม่ครบ")))
+    EXPECT_TRUE(prompts[0].startsWith(QStringLiteral("โครงสร้างฐานข้อมูลรุ่น ") + schema::kStructureVersion +
+                                      QStringLiteral(" ยังปรับปรุงไม่ครบ")))
         << prompts[0].toStdString();
     EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
     EXPECT_GT(conn.Scalar(conn.dialect().indexExistsSql(), {QStringLiteral("ix_ar_person_nameorder")}).toLongLong(), 0);
@@ -521,6 +522,30 @@ TEST_P(LoginWindowTest, CurrentVersionMissingAnUpgradeStepIsUpgraded) {
     logIn(again, QStringLiteral("SDB1"), QStringLiteral("ADMIN"), kAdminPassword);
     EXPECT_TRUE(prompts.isEmpty()) << prompts.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(gobjUser);
+}
+
+// A company a later release's structure is refused before any upgrade is offered, told which
+// version the program must know; the upgrade itself refuses it too. Nothing changes.
+TEST_P(LoginWindowTest, ACompanyOfALaterStructureIsRefused) {
+    conn.Execute(QStringLiteral("UPDATE tb_sys_version SET VersionID = '4.10'"));
+    conn.Execute(QStringLiteral("DROP INDEX ix_ar_person_nameorder"));
+    const QString refusal = QStringLiteral(
+                                "ข้อมูลบริษัทมีโครงสร้างฐานข้อมูลรุ่น 4.10 ใหม่กว่ารุ่น %1 ของโปรแกรมนี้\n"
+                                "โปรดใช้โปรแกรมรุ่นที่รองรับโครงสร้างฐานข้อมูลรุ่น 4.10 ขึ้นไป..")
+                                .arg(schema::kStructureVersion);
+    frm_Sys_Login w;
+    w.show();
+    msgAnswer = MsgAnswer::Yes;
+    logIn(w, QStringLiteral("SDB1"), QStringLiteral("ADMIN"), kAdminPassword);
+    EXPECT_EQ(prompts, QStringList{refusal});
+    EXPECT_FALSE(gobjUser);
+    EXPECT_TRUE(w.isVisible());
+    prompts.clear();
+    EXPECT_FALSE(uf_verify_db_v4(gobjConnection()));
+    EXPECT_EQ(prompts, QStringList{refusal});
+    EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(uf_get_dbversion(conn), QStringLiteral("4.10"));
+    EXPECT_EQ(conn.Scalar(conn.dialect().indexExistsSql(), {QStringLiteral("ix_ar_person_nameorder")}).toLongLong(), 0);
 }
 
 TEST_P(LoginWindowTest, CancelEndsTheProgram) {

@@ -6,6 +6,7 @@
 #include "db/DbValue.h"
 #include "db/clsDatabase.h"
 #include "forms/Shell.h"
+#include "schema/MenuIds.h"
 #include "support/CompanyDbFixture.h"
 #include "support/FileRights.h"
 #include "support/KeptBankMonths.h"
@@ -14,6 +15,7 @@
 #include "support/TestDataGroup.h"
 #include "tools/frm_Sys_BackUp.h"
 #include "tools/frm_Sys_Restore.h"
+#include "upgrade/mDbUpkeep.h"
 #include "upkeep/backup/BackupRestore.h"
 
 #include <QComboBox>
@@ -531,7 +533,7 @@ const BadArchive kBadArchives[] = {
              l[0] = line;
          },
          true),
-     BackupRestore::Outcome::Refused, "รุ่น 99.0 ใหม่กว่ารุ่น 4.0"},
+     BackupRestore::Outcome::Refused, "รุ่น 99.0 ใหม่กว่ารุ่น 4.1"},
     {"NotABackup",
      [](const QString& path, const QByteArray&) {
          writeZip(path, {{"a.txt", "hello\n"}});
@@ -669,6 +671,19 @@ TEST_P(BackupRestoreTest, AReferredTableRestoresAndARepeatedKeyIsToldInThai) {
                                   .arg(referring))
                       .toInt(),
                   1);
+        // While it refers to a row, the restore keeps the company as it is, told naming the
+        // outside table (SQLite keeps no foreign keys: nothing refers there).
+        BackupRestore br(reg);
+        QString error;
+        EXPECT_FALSE(br.restoreDatabase(conn, zipPath, {}, &error));
+        EXPECT_EQ(br.outcome(), BackupRestore::Outcome::Failed);
+        EXPECT_TRUE(error.contains(
+            QStringLiteral("ตาราง %1 นอกข้อมูลบริษัทอ้างถึงข้อมูลของตาราง tb_bk_lines\nจึงลบข้อมูลเดิมไม่ได้").arg(referring)))
+            << error.toStdString();
+        for (const char* engineWords : {"ERROR", "23503", "QPSQL", "foreign key"})
+            EXPECT_FALSE(error.contains(QLatin1String(engineWords))) << error.toStdString();
+        EXPECT_EQ(snapshot(conn, reg), stateA);
+        EXPECT_EQ(conn.TransactionLevel(), 0);
     }
     conn.Execute(QStringLiteral("DELETE FROM %1").arg(referring));
 
@@ -1408,12 +1423,154 @@ TEST_P(BackupWindowTest, ANewerStructureIsRefusedAndAnOlderOneRestores) {
     EXPECT_FALSE(BackupRestore().restoreDatabase(conn, zipPath, {}, &error));
     EXPECT_EQ(companyName(), QStringLiteral("kept"));
 
-    // An older one: restored as it is, for the log-in to upgrade.
+    // An older one: restored and brought to this structure.
     conn.Execute(QStringLiteral("UPDATE tb_sys_version SET VersionID = '3.9'"));
     ASSERT_TRUE(BackupRestore().backupDatabase(conn, zipPath, {}, &error)) << error.toStdString();
     conn.Execute(QStringLiteral("UPDATE tb_sys_version SET VersionID = ?"), {schema::kStructureVersion});
     ASSERT_TRUE(BackupRestore().restoreDatabase(conn, zipPath, {}, &error)) << error.toStdString();
-    EXPECT_EQ(uf_get_dbversion(conn), QStringLiteral("3.9"));
+    EXPECT_EQ(uf_get_dbversion(conn), schema::kStructureVersion);
+}
+
+namespace {
+
+// The archive `from` as an earlier structure wrote it, at `to`: of version 4.0, without the
+// table (column empty) or without that column of the table.
+void writeEarlier(const QString& from, const QString& to, const QByteArray& table, const QByteArray& column) {
+    QList<QByteArray> l = linesOf(readDump(from));
+    const auto setField = [&](int n, const QByteArray& value) {
+        QList<QByteArray> f = l[0].split('|');
+        // "#!SUMVERA-BACKUP,|1,|<engine>,|<structure>,|<created>,|<tables>,|<rows>"
+        f[n] = value + (n + 1 < f.size() ? QByteArray(",") : QByteArray());
+        l[0] = f.join('|');
+    };
+    const auto fieldOf = [&](int n) {
+        QByteArray v = l[0].split('|')[n];
+        if (v.endsWith(',')) v.chop(1);
+        return v;
+    };
+    setField(3, "4.0");
+    const qsizetype h = headerLine(l, table);
+    ASSERT_GE(h, 0) << table.constData();
+    const QList<QByteArray> header = l[h].split('|');
+    QByteArray count = header[1];
+    count.chop(1);
+    const qint64 rows = count.toLongLong();
+    if (column.isEmpty()) {
+        l.remove(h, rows + 1);
+        setField(5, QByteArray::number(fieldOf(5).toLongLong() - 1));
+        setField(6, QByteArray::number(fieldOf(6).toLongLong() - rows));
+    } else {
+        QList<QByteArray> names = l[h].split(',');
+        // ["#!table", "|rows", "|field", ...]: the field's place among the values
+        const qsizetype at = names.indexOf("|" + column);
+        ASSERT_GE(at, 2) << column.constData();
+        names.remove(at);
+        l[h] = names.join(',');
+        for (qsizetype r = h + 1; r <= h + rows; ++r) {
+            QList<QByteArray> values = l[r].split('|');
+            QList<QByteArray> cells;
+            // Values are joined by ",|"; a bar inside a value is escaped ("\|").
+            QByteArray cell;
+            for (qsizetype i = 0; i < values.size(); ++i) {
+                cell += values[i];
+                if (cell.endsWith('\\')) {
+                    cell += '|';
+                    continue;
+                }
+                if (i + 1 < values.size()) cell.chop(1);
+                cells << cell;
+                cell.clear();
+            }
+            cells.remove(at - 2);
+            l[r] = cells.join(",|");
+        }
+    }
+    writeZip(to, {{"SDB1_20240131.txt", reseal(joinLines(l))}});
+}
+
+}  // namespace
+
+// An archive of an earlier structure restores as that company would upgrade: what a later
+// step added is made as the upgrade makes it, and the company ends at this structure.
+TEST_P(BackupWindowTest, AnArchiveOfAnEarlierStructureRestoresAsTheUpgradeMakesIt) {
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_gl_trans (apprecord, bookid, docno, docdate, docversion) "
+                       "VALUES ('GL', '01', 'JV1', '2026-12-01', 5)"));
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_chq_chequetrans (apprecord, doctype, docno, bookid, rowitem, bankid, "
+                       "chqno, inout) VALUES ('GL', '', 'JV1', '01', 1, '01', 'C1', 'I')"));
+    conn.Execute(QStringLiteral("INSERT INTO tb_gl_trans_gone (bookid, docno, docversion) VALUES ('01', 'JV9', 4)"));
+    // A bill's line naming its debt.
+    conn.Execute(QStringLiteral("INSERT INTO tb_ar_person (id, name) VALUES ('C1', 'C1')"));
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_ar_createar (apprecord, docno, docdate, personid, taxno, afterdiscount) "
+                       "VALUES ('AR', 'P1', '2024-03-01', 'C1', 'T-P1', 100)"));
+    conn.Execute(QStringLiteral("INSERT INTO tb_ar_bill (docno, personid) VALUES ('BL1', 'C1')"));
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_ar_bill_sub (docno, rowitem, docno_ref, doctype_ref, apprecord_ref, "
+                       "taxno_ref) VALUES ('BL1', 1, 'P1', 'B', 'AR', 'T-P1')"));
+    // Rows a later release delivers: a system pattern and a tool's rights row.
+    const QString tool = QString::fromLatin1(menuid::kCompanyTransfer);
+    conn.Execute(QStringLiteral("DELETE FROM tb_gl_pattern_voucher_sub WHERE patternid = '$CQ04'"));
+    conn.Execute(QStringLiteral("DELETE FROM tb_gl_pattern_voucher WHERE patternid = '$CQ04'"));
+    conn.Execute(QStringLiteral("DELETE FROM tb_sys_grouppermission WHERE menuid = ?"), {tool});
+    conn.Execute(QStringLiteral("DELETE FROM tb_sys_menu WHERE menuid = ?"), {tool});
+    QString error;
+    ASSERT_TRUE(BackupRestore().backupDatabase(conn, zipPath, {}, &error)) << error.toStdString();
+    const auto value = [&](const char* sql) { return conn.Scalar(QString::fromLatin1(sql)).toString(); };
+
+    const struct {
+        const char* table;
+        const char* column;  // empty: the whole table
+        const char* sql;
+        const char* expected;
+    } cases[] = {
+        {"tb_gl_trans_gone", "", "SELECT COUNT(*) FROM tb_gl_trans_gone", "0"},
+        {"tb_gl_trans", "docversion", "SELECT docversion FROM tb_gl_trans WHERE docno = 'JV1'", "0"},
+        {"tb_chq_chequetrans", "bookid", "SELECT bookid FROM tb_chq_chequetrans WHERE docno = 'JV1'", "01"},
+        {"tb_chq_chequetrans", "doctype", "SELECT '[' || doctype || ']' FROM tb_chq_chequetrans", "[]"},
+        {"tb_ar_bill_sub", "doctype_ref", "SELECT doctype_ref FROM tb_ar_bill_sub WHERE docno = 'BL1'", "B"},
+        {"tb_ar_person", "IsHeadOffice", "SELECT IsHeadOffice FROM tb_ar_person WHERE id = 'C1'", "Y"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.table) + "." + c.column);
+        const QString earlier = tempPath() + QStringLiteral("/earlier.zip");
+        writeEarlier(zipPath, earlier, c.table, c.column);
+        conn.Execute(QStringLiteral("UPDATE tb_sys_version SET VersionID = '9.9'"));
+        ASSERT_TRUE(BackupRestore().restoreDatabase(conn, earlier, {}, &error)) << error.toStdString();
+        EXPECT_EQ(value(c.sql), QString::fromLatin1(c.expected));
+        EXPECT_EQ(uf_get_dbversion(conn), schema::kStructureVersion);
+        EXPECT_TRUE(structureIsCurrent(conn));
+        EXPECT_GT(value("SELECT COUNT(*) FROM tb_gl_pattern_voucher_sub WHERE patternid = '$CQ04'").toInt(), 0);
+        EXPECT_GT(value("SELECT COUNT(*) FROM tb_gl_pattern_voucher WHERE patternid = '$CQ04'").toInt(), 0);
+        EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT permission FROM tb_sys_grouppermission WHERE menuid = ?"), {tool})
+                      .toString(),
+                  conn.Scalar(QStringLiteral("SELECT permission FROM tb_sys_grouppermission WHERE menuid = ?"),
+                              {QString::fromLatin1(menuid::kSettings)})
+                      .toString());
+    }
+    // A table no upgrade step makes is still required, and so is every table of this structure.
+    const QString without = tempPath() + QStringLiteral("/without.zip");
+    writeEarlier(zipPath, without, "tb_sys_user", "");
+    EXPECT_FALSE(BackupRestore().restoreDatabase(conn, without, {}, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("แฟ้มสำรองข้อมูลไม่มีตาราง tb_sys_user"))) << error.toStdString();
+}
+
+// A company made and backed up by the previous release (its archive kept beside the tests)
+// restores here and ends at this structure.
+TEST_P(BackupWindowTest, ThePreviousReleasesArchiveRestores) {
+    const QString archive = QStringLiteral(SUMVERA_SOURCE_DIR "/tests/tools/fixtures/company-4.0.zip");
+    ASSERT_TRUE(QFileInfo::exists(archive)) << archive.toStdString();
+    QString error;
+    BackupRestore::Info info;
+    ASSERT_TRUE(BackupRestore().readInfo(archive, &info, &error)) << error.toStdString();
+    EXPECT_EQ(info.structureVersion, QStringLiteral("4.0"));
+    ASSERT_TRUE(BackupRestore().restoreDatabase(conn, archive, {}, &error)) << error.toStdString();
+    EXPECT_EQ(companyName(), QStringLiteral("บริษัท รุ่นก่อน จำกัด"));
+    EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT docversion FROM tb_gl_trans WHERE docno = 'JV0001'")).toInt(), 3);
+    EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_gl_trans_gone")).toInt(), 0);
+    EXPECT_EQ(uf_get_dbversion(conn), schema::kStructureVersion);
+    EXPECT_TRUE(structureIsCurrent(conn));
 }
 
 INSTANTIATE_DB_TEST(BackupWindowTest);

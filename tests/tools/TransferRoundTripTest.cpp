@@ -326,6 +326,9 @@ TEST_F(TransferRoundTripTest, SQLiteIntoPostgreSQLAndBack) {
         const SettlementKind& receipt = settlementKind(Side::Sales);
         ownedRows(source, receipt.module, receipt.postingKind,
                   valueOf(*reg().table(receipt.table)->column(QStringLiteral("docno")), 1).toString(), ++n, true);
+        // A removed voucher's last version goes with the journal.
+        put(source, "tb_gl_trans_gone", {{"bookid", "GX"}, {"docno", "JVGONE"}, {"docversion", 7}});
+        expected.last() = QString::number(expected.last().toLongLong() + 1);
         tx.commit();
     }
     const QStringList before = everyRow(source);

@@ -360,11 +360,12 @@ TEST_P(TransferWindowTest, TheDestinationsStructureAndUse) {
     EXPECT_FALSE(start(*w));
     ASSERT_EQ(prompts.size(), 2);
     EXPECT_TRUE(prompts[1].contains(QStringLiteral("เก่ากว่าโปรแกรม")));
-    EXPECT_TRUE(prompts[1].contains(QStringLiteral("(รุ่น 3.0) เก่ากว่าโปรแกรม (รุ่น 4.0)"))) << prompts[1].toStdString();
+    EXPECT_TRUE(prompts[1].contains(QStringLiteral("(รุ่น 3.0) เก่ากว่าโปรแกรม (รุ่น %1)").arg(schema::kStructureVersion)))
+        << prompts[1].toStdString();
     EXPECT_EQ(transfer::structureOf(m_dest.conn), transfer::Structure::Older);
 
     // Open at another workstation: refused, naming it.
-    m_dest.conn.Execute("UPDATE tb_sys_version SET VersionID = '4.0'");
+    m_dest.conn.Execute(QStringLiteral("UPDATE tb_sys_version SET VersionID = ?"), {schema::kStructureVersion});
     Connection other;
     ASSERT_TRUE(other.Open(m_dest.conn.reopenText()));
     ASSERT_TRUE(other.markInUse("WS-OTHER")) << other.lastError().toStdString();
@@ -389,7 +390,8 @@ TEST_P(TransferWindowTest, TheDestinationsStructureAndUse) {
     answers = {MsgAnswer::Yes, MsgAnswer::No};
     EXPECT_FALSE(start(*w));
     ASSERT_EQ(prompts.size(), 2);
-    EXPECT_TRUE(prompts[1].startsWith(QStringLiteral("โครงสร้างข้อมูลปลายทางเป็นรุ่น 4.0 เท่ากับโปรแกรม แต่ยังปรับปรุงไม่ครบ")))
+    EXPECT_TRUE(prompts[1].startsWith(
+        QStringLiteral("โครงสร้างข้อมูลปลายทางเป็นรุ่น %1 เท่ากับโปรแกรม แต่ยังปรับปรุงไม่ครบ").arg(schema::kStructureVersion)))
         << prompts[1].toStdString();
     EXPECT_FALSE(prompts[1].contains(QStringLiteral("เก่ากว่า"))) << prompts[1].toStdString();
     EXPECT_EQ(transfer::structureOf(m_dest.conn), transfer::Structure::Older);

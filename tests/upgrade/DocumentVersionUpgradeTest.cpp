@@ -118,7 +118,7 @@ TEST_P(DocumentVersionUpgradeTest, TheUpgradeIsRefusedAtOnceWhileAnotherWorkstat
     prompts.clear();
     EXPECT_TRUE(uf_verify_db_v4(conn));
     EXPECT_TRUE(prompts.isEmpty());
-    EXPECT_EQ(version(), QStringLiteral("4.0"));
+    EXPECT_EQ(version(), schema::kStructureVersion);
 }
 
 // A connection not in the company (a tool's) holding a table the upgrade changes keeps it

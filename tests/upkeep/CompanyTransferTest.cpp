@@ -681,7 +681,7 @@ TEST_P(TransferChecksTest, StructureOfTheDestination) {
     EXPECT_EQ(structureOf(conn), Structure::Current);
     conn.Execute("UPDATE tb_sys_version SET VersionID = '3.5'");
     EXPECT_EQ(structureOf(conn), Structure::Older);
-    conn.Execute("UPDATE tb_sys_version SET VersionID = '4.1'");
+    conn.Execute("UPDATE tb_sys_version SET VersionID = '99.0'");
     EXPECT_EQ(structureOf(conn), Structure::Newer);
     conn.Execute("DROP TABLE tb_sys_version");
     EXPECT_EQ(structureOf(conn), Structure::Unknown);

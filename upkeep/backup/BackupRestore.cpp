@@ -4,6 +4,7 @@
 #include "core/frmErrDes.h"
 #include "db/CompanyUse.h"
 #include "schema/BankBookMonths.h"
+#include "upgrade/mDbUpkeep.h"
 #include "upkeep/DumpCodec.h"
 #include "upkeep/backup/BackupArchive.h"
 #include "upkeep/backup/DumpHash.h"
@@ -344,14 +345,31 @@ bool BackupRestore::backupDatabase(Connection& conn, const QString& zipPath, con
 
 namespace {
 
+// A company's archive, which the structure upgrade knows (not a registry of other tables).
+bool isCompany(const schema::Registry& registry) { return &registry == &schema::Registry::instance(); }
+
 // What an archive holds, as far as it was read.
 struct Plan {
     BackupRestore::Info info;
     struct Part {
         const Table* table = nullptr;
-        QVector<int> columns;  // registry index of each field of the header
+        // Registry index of each field of the header, then of each column the archive lacks
+        // that the upgrade fills in rows stored before it.
+        QVector<int> columns;
+        qsizetype fields = 0;        // the header's fields
+        QVector<QByteArray> filled;  // the dump text of each column after them
         qint64 rows = 0;
     };
+    // The archive's structure is older than the program's.
+    bool older() const {
+        return !info.structureVersion.trimmed().isEmpty() &&
+               schema::compareStructureVersions(info.structureVersion, schema::kStructureVersion) < 0;
+    }
+    const Part* part(const QString& table) const {
+        for (const Part& p : parts)
+            if (p.table->name.compare(table, Qt::CaseInsensitive) == 0) return &p;
+        return nullptr;
+    }
     QVector<Part> parts;
     QByteArray checksum;
 };
@@ -449,9 +467,19 @@ Plan::Part& readTableHeader(ArchiveLines& in, const schema::Registry& registry, 
             refuseBackup(QStringLiteral("ฟิลด์ %1 ของตาราง %2 ซ้ำกันในแฟ้มสำรองข้อมูล").arg(field, t->name));
         p.columns << c;
     }
+    p.fields = p.columns.size();
     for (int c = 0; c < t->columns.size(); ++c) {
         const Column& col = t->columns[c];
-        if (!p.columns.contains(c) && col.notNull && !col.identity && col.defaultValue.isEmpty() && !col.defaultNow)
+        if (p.columns.mid(0, p.fields).contains(c)) continue;
+        // A column a later upgrade step added: the rows take what the upgrade gives rows
+        // stored before it.
+        if (const std::optional<QString> before =
+                isCompany(registry) ? valueBeforeColumn(t->name, col.name) : std::nullopt) {
+            p.columns << c;
+            p.filled << before->toUtf8();
+            continue;
+        }
+        if (col.notNull && !col.identity && col.defaultValue.isEmpty() && !col.defaultNow)
             refuseBackup(QStringLiteral("แฟ้มสำรองข้อมูลไม่มีฟิลด์ %1 ของตาราง %2 ซึ่งต้องมีค่า").arg(col.name, t->name));
     }
     plan->parts << p;
@@ -470,11 +498,17 @@ struct RowValues {
 void readRowValues(ArchiveLines& in, const Plan::Part& part, qint64 r, RowValues& row) {
     const Table& t = *part.table;
     const int cols = part.columns.size();
-    const QVector<Field>& fields = in.fields;
+    QVector<Field>& fields = in.fields;
     if (!splitLine(in.line, in.fields, &in.nf))
         in.damaged(QStringLiteral("แถวที่ %1 ของตาราง %2 มีรหัสหลีก (\\) ที่ไม่รู้จัก").arg(r).arg(t.name));
-    if (in.nf != cols)
-        in.damaged(QStringLiteral("แถวที่ %1 ของตาราง %2 มี %3 ค่า แต่ต้องมี %4 ค่า").arg(r).arg(t.name).arg(in.nf).arg(cols));
+    if (in.nf != part.fields)
+        in.damaged(
+            QStringLiteral("แถวที่ %1 ของตาราง %2 มี %3 ค่า แต่ต้องมี %4 ค่า").arg(r).arg(t.name).arg(in.nf).arg(part.fields));
+    if (fields.size() < cols) fields.resize(cols);
+    for (qsizetype i = part.fields; i < cols; ++i) {
+        fields[i].v = part.filled[i - part.fields];
+        fields[i].null = false;
+    }
     for (int i = 0; i < cols; ++i) {
         const Column& c = t.columns[part.columns[i]];
         QString why;
@@ -541,9 +575,11 @@ void readArchive(const schema::Registry& registry, const QString& zipPath, Plan*
     }
     if (plan->parts.size() != plan->info.tables || done != plan->info.rows)
         in.damaged(QStringLiteral("จำนวนตารางหรือจำนวนแถวไม่ตรงกับบรรทัดแรก"));
-    // A table left out would be emptied: the dump must hold every one.
+    // A table left out would be emptied: the dump must hold every one but those a later
+    // upgrade step makes (empty) when the archive's structure is older.
+    const QStringList added = isCompany(registry) && plan->older() ? tablesTheUpgradeAdds() : QStringList();
     for (const Table& t : registry.tables()) {
-        if (std::none_of(plan->parts.begin(), plan->parts.end(), [&](const Plan::Part& p) { return p.table == &t; }))
+        if (!plan->part(t.name) && !added.contains(t.name, Qt::CaseInsensitive))
             refuseBackup(QStringLiteral("แฟ้มสำรองข้อมูลไม่มีตาราง %1 ของโครงสร้างฐานข้อมูล").arg(t.name));
     }
     plan->checksum = in.hash.result();
@@ -877,22 +913,6 @@ bool BackupRestore::checkBackup(const QString& zipPath, QString* error) {
 
 namespace {
 
-// Structure versions compare part by part as numbers ("4.10" after "4.9"); a part that is
-// no number compares as text.
-int compareVersions(const QString& a, const QString& b) {
-    const QStringList pa = a.trimmed().split(QLatin1Char('.'));
-    const QStringList pb = b.trimmed().split(QLatin1Char('.'));
-    for (qsizetype i = 0; i < std::max(pa.size(), pb.size()); ++i) {
-        const QString x = i < pa.size() ? pa[i].trimmed() : QStringLiteral("0");
-        const QString y = i < pb.size() ? pb[i].trimmed() : QStringLiteral("0");
-        bool okX = false, okY = false;
-        const qlonglong nx = x.toLongLong(&okX), ny = y.toLongLong(&okY);
-        const int c = okX && okY ? (nx < ny ? -1 : nx > ny ? 1 : 0) : x.compare(y);
-        if (c != 0) return c < 0 ? -1 : 1;
-    }
-    return 0;
-}
-
 // The table and key that the archive's rows repeat, in Thai, where the engine's text of
 // the failure tells a repeated key; else empty.
 QString repeatedKeyText(const Dialect& d, const QString& text) {
@@ -910,8 +930,48 @@ QString repeatedKeyText(const Dialect& d, const QString& text) {
 
 }  // namespace
 
+namespace {
+
+// A row of the company that a table outside it refers to cannot go: told naming the tables
+// (after the rollback), the engine's own words to the error log.
+Stop referredFromOutside(Connection& conn, const QStringList& tables, const SvError& e) {
+    try {
+        frmErrDes::appendToLog(QStringLiteral("restoreDatabase"), e.description());
+    } catch (...) {}
+    QStringList said;
+    try {
+        for (const Dialect::OutsideReference& r : conn.dialect().referencesFromOutside(conn.database(), tables))
+            said << QStringLiteral("ตาราง %1 นอกข้อมูลบริษัทอ้างถึงข้อมูลของตาราง %2").arg(r.from, r.to);
+    } catch (const SvError&) {}
+    if (said.isEmpty()) said << QStringLiteral("ตารางนอกข้อมูลบริษัทอ้างถึงข้อมูลของบริษัท");
+    return Stop{
+        BackupOutcome::Failed,
+        said.join(QLatin1Char('\n')) + QStringLiteral("\nจึงลบข้อมูลเดิมไม่ได้ โปรดลบข้อมูลที่อ้างถึงในตารางนั้นก่อนเรียกคืนข้อมูล..")};
+}
+
+// Whether the archive lacks the table, or its column (its rows take what the upgrade gives
+// rows stored before the column).
+bool lacks(const Plan& plan, const QString& table, const QString& column) {
+    const Plan::Part* p = plan.part(table);
+    if (!p) return true;
+    const int c = p->table->columnIndex(column);
+    return c < 0 || !p->columns.mid(0, p->fields).contains(c);
+}
+
+// The archive is of an earlier structure, or lacks a column of this one.
+bool lacksLaterSteps(const Plan& plan, const schema::Registry& registry) {
+    if (plan.older()) return true;
+    for (const Table& t : registry.tables())
+        for (const Column& c : t.columns)
+            if (lacks(plan, t.name, c.name)) return true;
+    return false;
+}
+
+}  // namespace
+
 QString BackupRestore::newerStructureRefusal(const QString& structureVersion) {
-    if (structureVersion.trimmed().isEmpty() || compareVersions(structureVersion, schema::kStructureVersion) <= 0)
+    if (structureVersion.trimmed().isEmpty() ||
+        schema::compareStructureVersions(structureVersion, schema::kStructureVersion) <= 0)
         return QString();
     return QStringLiteral(
                "แฟ้มสำรองข้อมูลมีโครงสร้างฐานข้อมูลรุ่น %1 ใหม่กว่ารุ่น %2 ของโปรแกรมนี้\n"
@@ -966,6 +1026,8 @@ bool BackupRestore::restoreDatabase(Connection& conn, const QString& zipPath, co
             }
         } usualWait{conn};
         std::unique_ptr<Transaction> tx;
+        QStringList names;
+        for (const Table& t : m_registry.tables()) names << t.name;
         try {
             tx = std::make_unique<Transaction>(conn);
             const Dialect& d = conn.dialect();
@@ -974,8 +1036,6 @@ bool BackupRestore::restoreDatabase(Connection& conn, const QString& zipPath, co
             QHash<QString, QString> made;
             for (const Table& t : m_registry.tables()) made.insert(t.name.toLower(), m_registry.createTableSql(t, d));
             const std::unique_ptr<UseMark> trusted = d.trustChecks(conn.database(), made);
-            QStringList names;
-            for (const Table& t : m_registry.tables()) names << t.name;
             // A key that a table outside the company refers to stays.
             conn.ExecuteAll(d.emptyTablesSql(conn.database(), names));
             // Loaded as the engine's own restore loads: into tables without their keys and
@@ -991,6 +1051,11 @@ bool BackupRestore::restoreDatabase(Connection& conn, const QString& zipPath, co
                 readArchive(m_registry, zipPath, &plan, &sink, progress, 0, 99);
             }
             conn.ExecuteAll(rebuild.build);
+            // The rows of an earlier structure become this one's as the upgrade makes them.
+            if (isCompany(m_registry) && lacksLaterSteps(plan, m_registry))
+                upgradeRows(conn, m_registry, [&plan](const QString& table, const QString& column) {
+                    return lacks(plan, table, column);
+                });
             // The bank books' kept months follow the restored movements.
             if (conn.TableExists(schema::kBookMonthTable)) schema::rebuildBookMonths(conn);
             // Numbering goes on after the largest restored number.
@@ -1001,9 +1066,13 @@ bool BackupRestore::restoreDatabase(Connection& conn, const QString& zipPath, co
                         if (!sql.isEmpty()) conn.Execute(sql);
                     }
             tx->commit();
-        } catch (const SvError&) {
+        } catch (const SvError& e) {
             // Told before the rollback runs another statement.
             if (conn.dialect().isLockTimeout(conn.lastErrorCode())) throw lockTimeout(m_lockTimeoutMs);
+            if (conn.dialect().isReferredRowRemoved(conn.lastErrorCode())) {
+                tx.reset();
+                throw referredFromOutside(conn, names, e);
+            }
             throw;
         }
     } catch (const Stop& s) {

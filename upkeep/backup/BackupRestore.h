@@ -5,7 +5,11 @@
 // as the dump text of DumpCodec.h inside the archive of BackupArchive.h. The checksum of
 // the dump finds a truncated or altered dump. Restore checks the archive while it loads
 // it, in one pass inside its one transaction, and rolls every table back unless every
-// check passes; a dump must hold every table of the registry. Rows travel by the engine's bulk path where the dialect
+// check passes; a dump must hold every table of the registry. A company's archive of an
+// earlier structure restores as its company would upgrade: a table a later upgrade step
+// makes may be absent (it stays empty), the columns a step added take what the upgrade gives
+// rows stored before them, then the upgrade's steps over the rows run (upgradeRows) and the
+// company ends at this program's structure. Rows travel by the engine's bulk path where the dialect
 // has one (PostgreSQL's COPY, SQLite's own statements), else by a forward query and prepared many-row INSERT
 // statements. Where the load takes values as the engine keeps them (SQLite), a second thread reads, checks and
 // decodes the archive while the connection's thread inserts; the engine does not check those rows
@@ -69,7 +73,7 @@ public:
     // Why an archive of that structure version cannot be restored by this program: a
     // newer one than schema::kStructureVersion is refused (its data may use what this
     // program does not know, and the log-in's upgrade would stamp the older version over
-    // it); empty for the same or an older one (restored, then upgraded at log-in) and for
+    // it); empty for the same or an older one (restored, then brought to this structure) and for
     // an archive without a version.
     static QString newerStructureRefusal(const QString& structureVersion);
 

@@ -398,7 +398,9 @@ QVector<TransferStep> buildLedgerSteps() {
             << ownedRows("tb_vat_doctax", {QStringLiteral("bookid"), QStringLiteral("docno_ref")}, gl, false);
     s.rules << rule("postgl", ColumnRule::NullAsZero);
     s.counter = CounterRule::VoucherBooks;
-    return {s};
+    // The last versions of removed vouchers, so that one made again there still takes a later
+    // version than any read of the one removed.
+    return {s, step("uf_transfer_tb_gl_trans_gone", "รายวันทั่วไป", "tb_gl_trans_gone")};
 }
 
 // A NULL of the column written as `value`.
