@@ -1390,6 +1390,71 @@ TEST_P(PagedSearchTest, AFarFindRightAfterOpeningShowsItsNeighboursAndTakesItsPl
     EXPECT_EQ(result, byName[target - 2]);
 }
 
+// The rows the idle work puts in above a floating row found move the rows in sight down: the
+// grid follows them, the same rows in the same places, and does not paint them again.
+TEST_P(PagedSearchTest, AFloatingRowPlacedInIdleTimeKeepsItsSightUnpainted) {
+    const QStringList byName = idsBySortKey(QStringLiteral("name"), true);
+    const int target = total - 40;
+    const QString targetName =
+        conn.Scalar(QStringLiteral("SELECT name FROM tb_ar_person WHERE id = ?"), {byName[target]}).toString();
+    struct PaintCount : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Paint) ++paints;
+            return false;
+        }
+    };
+    struct {
+        bool floating = false;
+        int moved = 0, paints = -1, topBefore = -1, topAfter = -2;
+        QStringList before, after;
+    } seen;
+    search(
+        [&](frmSearch& w) {
+            w.show();
+            w.DataGrid_HeadClick(1);
+            w.txtFind->setText(targetName);
+            QuerySource& a = *w.Adodc1;
+            QTableView* view = w.DataGrid->view();
+            // The ids in sight, row by row from the top.
+            const auto sight = [&] {
+                QStringList ids;
+                for (int y = 0; y < view->viewport()->height(); y += view->rowHeight(0))
+                    if (const int r = view->rowAt(y); r >= 0) ids << textFromDb(a.ValueAt(r, 0));
+                return ids;
+            };
+            // Shown and painted as found, the idle work held till then.
+            a.setFetchInBackground(false);
+            for (int i = 0; i < 5; ++i) QApplication::processEvents();
+            seen.floating = !a.IsComplete();
+            const int row = a.CurrentRow();
+            seen.before = sight();
+            seen.topBefore = view->visualRect(a.index(row, 1)).top();
+            PaintCount counted;
+            view->viewport()->installEventFilter(&counted);
+            a.setFetchInBackground(true);
+            QElapsedTimer limit;
+            limit.start();
+            while (!a.IsComplete() && limit.elapsed() < 30000) QApplication::processEvents();
+            for (int i = 0; i < 5; ++i) QApplication::processEvents();  // a layout put off, its paints
+            view->viewport()->removeEventFilter(&counted);
+            seen.paints = counted.paints;
+            seen.moved = a.CurrentRow() - row;
+            seen.after = sight();
+            seen.topAfter = view->visualRect(a.index(a.CurrentRow(), 1)).top();
+            w.cmdOk->click();
+        },
+        QStringLiteral("id"), 10, QVariant(), QStringLiteral("SELECT id, name FROM tb_ar_person"),
+        QStringLiteral("รหัสลูกค้า,ชื่อลูกค้า|id,name"));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(seen.floating);
+    EXPECT_GT(seen.moved, 0);
+    EXPECT_FALSE(seen.before.isEmpty());
+    EXPECT_EQ(seen.after, seen.before);
+    EXPECT_EQ(seen.topAfter, seen.topBefore);
+    EXPECT_EQ(seen.paints, 0);
+}
+
 // A sort column whose value many rows share: a find of that value far down gives the first
 // of them in the order, before the idle work and at its place after it.
 TEST_P(PagedSearchTest, AFindOfAValueManyRowsShareLandsOnTheFirstOfThem) {
