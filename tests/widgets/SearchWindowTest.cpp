@@ -30,6 +30,7 @@
 #include <QScrollBar>
 #include <QSettings>
 #include <QSqlQuery>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTimer>
 
@@ -578,6 +579,58 @@ TEST_P(SearchWindowTest, ColumnsFitTheirCaptionsAndContents) {
     ASSERT_EQ(widths.size(), 5);
     for (int i = 0; i < widths.size(); ++i) EXPECT_GE(widths[i], captionWidths[i]) << "column " << i;
     EXPECT_GE(widths[1], nameWidth);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+}
+
+// The widths the user left last time win over widths fitted to the rows: with one stored for
+// every column no row is measured; a column without one has its columns fitted first.
+TEST_P(SearchWindowTest, RowsAreMeasuredForWidthsOnlyWhenAColumnHasNoneStored) {
+    struct Measured : QStyledItemDelegate {
+        mutable int hints = 0;
+        QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+            ++hints;
+            return QStyledItemDelegate::sizeHint(option, index);
+        }
+    };
+    const struct {
+        bool everyColumn;
+        bool measured;
+    } cases[] = {{true, false}, {false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.everyColumn);
+        QString title;
+        QList<int> left;
+        // A window closed with its columns' widths changed stores them all.
+        search([&](frmSearch& w) {
+            title = w.SettingsSection();
+            for (int i = 0; i < w.DataGrid->Cols(); ++i) {
+                w.DataGrid->view()->setColumnWidth(i, 40 + 10 * i);
+                left << w.DataGrid->ColumnWidth(i);
+            }
+            w.cmdCancel->click();
+        });
+        if (!c.everyColumn) DeleteSetting(kAppTitle, title, QStringLiteral("Width1"));
+        int hints = -1;
+        QList<int> widths;
+        search([&](frmSearch& w) {
+            QTableView* view = w.DataGrid->view();
+            QAbstractItemDelegate* was = view->itemDelegate();
+            Measured measured;
+            view->setItemDelegate(&measured);
+            w.Form_Activate();
+            hints = measured.hints;
+            view->setItemDelegate(was);
+            for (int i = 0; i < w.DataGrid->Cols(); ++i) widths << w.DataGrid->ColumnWidth(i);
+            w.cmdCancel->click();
+        });
+        EXPECT_EQ(hints > 0, c.measured);
+        ASSERT_EQ(widths.size(), left.size());
+        for (int i = 0; i < widths.size(); ++i) {
+            if (c.everyColumn || i != 1) {
+                EXPECT_EQ(widths[i], left[i]) << "column " << i;
+            }
+        }
+    }
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 }
 
