@@ -231,8 +231,6 @@ Result run(BenchDatabase& db, Size size) {
     // PostgreSQL: the load with the key built after the rows, the engine's own restore road.
     Figure restore{QStringLiteral("restore"), ourLoad, {}};
     if (db.isPg()) {
-        restore.baselines.append(
-            {QStringLiteral("inflate, and psql \\copy in with the key built after"), inflate + keyAfterLoad});
         restore.baselines.append({QStringLiteral("psql \\copy in with the key built after"), keyAfterLoad});
     } else {
         restore.baselines.append({QStringLiteral("inflate and sqlite3 .restore over a company"), inflate + onlineOver});
@@ -242,6 +240,8 @@ Result run(BenchDatabase& db, Size size) {
     Figure both{QStringLiteral("backup and restore"),
                 ourDump + ourLoad,
                 {{QStringLiteral("dump and load"), ownDump + ownLoad}}};
+    // What of the restore is reading the archive, beside the restore's floor.
+    Baseline restoreFloor = restore.baselines.first();
     if (!db.isPg()) {
         backup.baselines.append({QStringLiteral("sqlite3 .backup (online) and deflate"), onlineBackup + deflate});
         restore.baselines.append({QStringLiteral("inflate and sqlite3 .restore (online)"), inflate + onlineRestore});
@@ -253,19 +253,21 @@ Result run(BenchDatabase& db, Size size) {
         both.baselines.append({QStringLiteral("online, restored over a company"), onlineBackup + onlineOver});
         both.baselines.prepend({QStringLiteral("online and deflated, and back over a company"),
                                 onlineBackup + deflate + inflate + onlineOver});
-    }
-    if (db.isPg()) {
+    } else {
+        // The archive's two loads, the lighter last: with the key built after the rows
+        // (pg_restore's road) or into the table with its key in place.
         backup.baselines.append({dumpName + QStringLiteral(" and deflate"), ownDump + deflate});
-        restore.baselines.append(
-            {QStringLiteral("inflate and ") + loadName + QStringLiteral(" (key in place)"), inflate + ownLoad});
-        both.baselines.prepend({QStringLiteral("dump deflated, inflated and loaded with the key built after"),
-                                ownDump + deflate + inflate + keyAfterLoad});
-        both.baselines.append({QStringLiteral("dump deflated, inflated and loaded (key in place)"),
-                               ownDump + deflate + inflate + ownLoad});
+        restoreFloor = {QStringLiteral("inflate, and psql \\copy in with the key built after"), inflate + keyAfterLoad};
+        restore.baselines += lightestLast(
+            {{QStringLiteral("inflate and ") + loadName + QStringLiteral(" (key in place)"), inflate + ownLoad},
+             restoreFloor});
+        both.baselines += lightestLast({{QStringLiteral("dump deflated, inflated and loaded (key in place)"),
+                                         ownDump + deflate + inflate + ownLoad},
+                                        {QStringLiteral("dump deflated, inflated and loaded with the key built after"),
+                                         ownDump + deflate + inflate + keyAfterLoad}});
     }
-    // The archive check beside the restore's floor: what of the restore is reading the archive.
-    r.figures << backup << restore
-              << Figure{QStringLiteral("  of which the archive check"), ourCheck, {restore.baselines.first()}} << both;
+    r.figures << backup << restore << Figure{QStringLiteral("  of which the archive check"), ourCheck, {restoreFloor}}
+              << both;
     return r;
 }
 

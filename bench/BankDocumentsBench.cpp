@@ -405,10 +405,9 @@ Result run(BenchDatabase& db, Size size) {
         require(viewSum == bareSum,
                 QStringLiteral("the balance view gives %1, the rows %2").arg(viewSum.toString(2), bareSum.toString(2)));
 
-        r.figures << Figure{QStringLiteral("one book's balance (%1 movements)").arg(count(n)),
-                            view,
-                            {{QStringLiteral("bare indexed sum"), bareMs},
-                             {QStringLiteral("the view's sources, the amount alone"), armsMs}}};
+        r.figures << Figure{QStringLiteral("one book's balance (%1 movements)").arg(count(n)), view,
+                            lightestLast({{QStringLiteral("bare indexed sum"), bareMs},
+                                          {QStringLiteral("the view's sources, the amount alone"), armsMs}})};
     }
     return r;
 }

@@ -3,6 +3,7 @@
 #include "db/KeyedPager.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEvent>
 #include <QLocale>
@@ -51,7 +52,18 @@ bool BenchDatabase::available(DbEngine engine) {
     return engine == DbEngine::SQLite || !qEnvironmentVariableIsEmpty("SUMVERA_TEST_PGHOST");
 }
 
-BenchDatabase::BenchDatabase(DbEngine engine) {
+namespace {
+QString& scratchFolder() {
+    static QString folder;
+    return folder;
+}
+}  // namespace
+
+void BenchDatabase::setFolder(const QString& folder) { scratchFolder() = folder; }
+
+QString BenchDatabase::folder() { return scratchFolder().isEmpty() ? QDir::tempPath() : scratchFolder(); }
+
+BenchDatabase::BenchDatabase(DbEngine engine) : m_dir(folder() + QStringLiteral("/sumvera-bench-XXXXXX")) {
     require(m_dir.isValid(), QStringLiteral("no scratch folder"));
     if (engine == DbEngine::SQLite) {
         m_text.engine = DbEngine::SQLite;
@@ -94,6 +106,11 @@ BenchDatabase::~BenchDatabase() {
     } catch (const std::exception&) {
         // A schema left behind goes with the throw-away server.
     }
+}
+
+QVector<Baseline> lightestLast(QVector<Baseline> sides) {
+    std::stable_sort(sides.begin(), sides.end(), [](const Baseline& a, const Baseline& b) { return a.ms > b.ms; });
+    return sides;
 }
 
 double msOf(const std::function<void()>& call) {

@@ -48,6 +48,10 @@ struct Figure {
     QVector<Baseline> baselines;
 };
 
+// Honest bare sides of the same result, the lightest of this run last: a figure is judged
+// against its last side.
+QVector<Baseline> lightestLast(QVector<Baseline> sides);
+
 struct Result {
     QStringList notes;  // set-up figures and counts, printed before the figures
     QVector<Figure> figures;
@@ -71,6 +75,10 @@ public:
 
     // True when the engine's server is named by the environment (SQLite always is).
     static bool available(DbEngine engine);
+    // The folder in which each database's scratch folder is made (a SQLite company's file with
+    // it): the system's temporary folder unless set, e.g. to a memory file system.
+    static void setFolder(const QString& folder);
+    static QString folder();
 
     DbEngine engine() const { return m_text.engine; }
     bool isPg() const { return m_text.engine == DbEngine::PostgreSQL; }

@@ -10,6 +10,7 @@
 #include "bench/Fixtures.h"
 #include "db/DbValue.h"
 #include "documents/debts/BillGeneration.h"
+#include "opendebts/OpenDebts.h"
 #include "schema/CompanySchema.h"
 
 #include <QSqlError>
@@ -151,17 +152,30 @@ double storeGeneration(Connection& conn, int customers) {
 
 // The debts by one query, the series moved past the notes' numbers, then the headers and
 // their lines by multi-row INSERTs prepared once, the same columns as the program writes.
-double bareGeneration(Connection& conn, int customers) {
+// The debts from the creations table alone, or `everySource`: through the debt history
+// view, every kind of debt a customer may owe (openings, creations, adjustments, returned
+// cheques), each with what its settlement lines paid, as the program reads them.
+double bareGeneration(Connection& conn, int customers, bool everySource = false) {
     clearNotes(conn);
     QSqlQuery debts(conn.database());
     debts.setForwardOnly(true);
-    require(debts.prepare(QStringLiteral(
-                "SELECT c.personid, c.docno, c.docdate, c.duedate, COALESCE(c.afterdiscount, 0) + "
-                "COALESCE(c.amountvat, 0), COALESCE(c.afterdiscount, 0) + COALESCE(c.amountvat, 0) - COALESCE((SELECT "
-                "SUM(l.payment) FROM tb_ar_receipt_sub l INNER JOIN tb_ar_receipt r ON r.docno = l.docno WHERE "
-                "l.docno_ref = c.docno AND r.personid = c.personid), 0), c.taxno FROM tb_ar_createar c "
-                "WHERE c.personid <= ? AND c.docdate >= ? AND c.docdate <= ? ORDER BY c.personid, c.docdate, c.docno")),
-            [&] { return debts.lastError().text(); });
+    const QString creations = QStringLiteral(
+        "SELECT c.personid, c.docno, c.docdate, c.duedate, COALESCE(c.afterdiscount, 0) + "
+        "COALESCE(c.amountvat, 0), COALESCE(c.afterdiscount, 0) + COALESCE(c.amountvat, 0) - COALESCE((SELECT "
+        "SUM(l.payment) FROM tb_ar_receipt_sub l INNER JOIN tb_ar_receipt r ON r.docno = l.docno WHERE "
+        "l.docno_ref = c.docno AND r.personid = c.personid), 0), c.taxno FROM tb_ar_createar c "
+        "WHERE c.personid <= ? AND c.docdate >= ? AND c.docdate <= ? ORDER BY c.personid, c.docdate, c.docno");
+    const QString sources =
+        QStringLiteral(
+            "SELECT h.personid, h.docno_ref, h.docdate_ref, h.duedate_ref, h.amount, h.amount - COALESCE((SELECT "
+            "SUM(COALESCE(l.payment, 0)) FROM tb_ar_receipt_sub l WHERE l.docno_ref = h.docno_ref AND "
+            "((l.doctype_ref = h.doctype AND l.apprecord_ref = h.apprecord_ref AND l.kind_ref = h.kind_ref) OR "
+            "(l.doctype_ref = '' AND COALESCE(l.taxno_ref, '') = COALESCE(h.taxno_ref, ''))) AND (SELECT r.personid "
+            "FROM tb_ar_receipt r WHERE r.docno = l.docno) = h.personid), 0), h.taxno_ref FROM %1 h WHERE "
+            "h.personid <= ? AND h.docdate_ref >= ? AND h.docdate_ref <= ? ORDER BY UPPER(h.personid), "
+            "h.docdate_ref, h.doctype, h.docno_ref, h.apprecord_ref, h.kind_ref")
+            .arg(OpenDebts::historyView(Side::Sales));
+    require(debts.prepare(everySource ? sources : creations), [&] { return debts.lastError().text(); });
     QSqlQuery series = conn.Prepare(QStringLiteral("UPDATE tb_sys_docruning SET lastdocno = ? WHERE id = 'AR007'"));
     static const QString kHeader = QStringLiteral(
         "INSERT INTO tb_ar_bill (docno, docdate, duedate, personid, description, amount, use_yn, emprec) "
@@ -268,16 +282,19 @@ Result run(BenchDatabase& db, Size size) {
         firstBare = engine;
         if (company != companies[0]) continue;
         // Best of two, so that both write with statements already prepared.
-        double notes = std::numeric_limits<double>::max(), bare = std::numeric_limits<double>::max();
+        double notes = std::numeric_limits<double>::max(), bare = notes, bareSources = notes;
         for (int i = 0; i < 2; ++i) {
             notes = std::min(notes, storeGeneration(conn, generated));
+            bareSources = std::min(bareSources, bareGeneration(conn, generated, true));
             bare = std::min(bare, bareGeneration(conn, generated));
         }
-        r.figures << Figure{QStringLiteral("billing notes generated for %1 customers of %2 debts")
-                                .arg(count(generated))
-                                .arg(kDebtsPerCustomer),
-                            notes,
-                            {{QStringLiteral("bare query and inserts in one transaction"), bare}}};
+        r.figures << Figure{
+            QStringLiteral("billing notes generated for %1 customers of %2 debts")
+                .arg(count(generated))
+                .arg(kDebtsPerCustomer),
+            notes,
+            lightestLast({{QStringLiteral("the same from every source of the debts (the history view)"), bareSources},
+                          {QStringLiteral("bare query and inserts in one transaction"), bare}})};
         clearNotes(conn);
     }
     // The flat figure again, timed in turns on a company of the smaller size of its own and on

@@ -134,6 +134,20 @@ constexpr std::array<const char*, 5> kBareDeletes{"DELETE FROM tb_gl_transsub WH
                                                   "DELETE FROM tb_vat_doctax WHERE apprecord = 'GL' AND docno_ref = ?",
                                                   "DELETE FROM tb_gl_trans WHERE bookid = 'JV' AND docno = ?"};
 
+// Every column the journal voucher's save writes, table by table.
+constexpr const char* kLineColumns =
+    "bookid, docno, apprecord, accno, amountdr, amountcr, depid, projectid, desc_1, desc_2, desc_3, desc_4, desc_5, "
+    "rowitem";
+constexpr const char* kTransferColumns =
+    "docno_ref, docdate_ref, acc_bookid, amount, amount_Cenvention, flagstatus, feeeffact, rowitem, apprecord, "
+    "doctype, bookid";
+constexpr const char* kChequeColumns =
+    "apprecord, docno, doctype, bookid, rowitem, docdate, personid, acc_id, acc_type, bankid, bankbranchid, chqno, "
+    "chqdate, chqstatus, amount, chqremain, chqpayment, description, paydesc, inout, depositchq, status, emprec";
+constexpr const char* kTaxColumns =
+    "apprecord, taxno, taxdate, docno_ref, effact_tax, personid, description, product_type, vattype, taxmonth, "
+    "taxyear, vatrate, amount, vat, totalamount, statustax, iscancel, rowitem, emprec, doctype, bookid";
+
 // The same rows as the engine alone writes, reads and deletes them, each in one
 // transaction: the header, the lines, and tabRows transfers, cheques and tax rows; every
 // statement prepared once and kept, each table's rows sent as the program sends them
@@ -160,21 +174,20 @@ public:
                                        "personid, description, taxmonth, taxyear, vatrate, amount, vat, totalamount, "
                                        "statustax, rowitem) VALUES ('GL', ?, ?, 'B-1', '+', ?, 'tax', 3, 2024, 7, "
                                        "1000, 70, 1070, ?, ?)")),
-          m_linesBound(conn, allBound("tb_gl_transsub",
-                                      "bookid, docno, apprecord, accno, amountdr, amountcr, depid, "
-                                      "projectid, desc_1, desc_2, desc_3, desc_4, desc_5, rowitem")),
-          m_transfersBound(conn, allBound("tb_Sys_TransferMoney",
-                                          "docno_ref, docdate_ref, acc_bookid, amount, "
-                                          "amount_Cenvention, flagstatus, feeeffact, rowitem, "
-                                          "apprecord, doctype, bookid")),
-          m_chequesBound(conn, allBound("tb_chq_chequetrans",
-                                        "apprecord, docno, doctype, bookid, rowitem, docdate, personid, acc_id, "
-                                        "acc_type, bankid, bankbranchid, chqno, chqdate, chqstatus, amount, chqremain, "
-                                        "chqpayment, description, paydesc, inout, depositchq, status, emprec")),
-          m_taxesBound(conn, allBound("tb_vat_doctax",
-                                      "apprecord, taxno, taxdate, docno_ref, effact_tax, personid, description, "
-                                      "product_type, vattype, taxmonth, taxyear, vatrate, amount, vat, totalamount, "
-                                      "statustax, iscancel, rowitem, emprec, doctype, bookid")),
+          m_linesBound(conn, allBound("tb_gl_transsub", kLineColumns)),
+          m_transfersBound(conn, allBound("tb_Sys_TransferMoney", kTransferColumns)),
+          m_chequesBound(conn, allBound("tb_chq_chequetrans", kChequeColumns)),
+          m_taxesBound(conn, allBound("tb_vat_doctax", kTaxColumns)),
+          m_linesInText(
+              conn, inText("tb_gl_transsub", kLineColumns, "'JV', 'B-1', 'GL', ?, ?, ?, ?, ?, ?, '', '', '', '', ?")),
+          m_transfersInText(
+              conn, inText("tb_Sys_TransferMoney", kTransferColumns, "'B-1', ?, ?, ?, ?, ?, ?, ?, 'GL', 'JV', 'JV'")),
+          m_chequesInText(conn, inText("tb_chq_chequetrans", kChequeColumns,
+                                       "'GL', 'B-1', 'JV', 'JV', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                                       "NULL, ?, NULL")),
+          m_taxesInText(conn, inText("tb_vat_doctax", kTaxColumns,
+                                     "'GL', ?, ?, 'B-1', ?, ?, ?, NULL, NULL, ?, ?, ?, ?, ?, ?, ?, ?, ?, NULL, "
+                                     "'JV', 'JV'")),
           m_deletes(conn, [] {
               QStringList all;
               for (const char* d : kBareDeletes) all << QLatin1String(d);
@@ -344,10 +357,11 @@ public:
         tx.commit();
     }
 
-    // insertChecked() with every column of every row the program's save writes, each value
-    // bound, as the program writes them (the bare rows above leave columns out or take them
-    // as constants of the text).
-    void insertCheckedBound(const DocumentLines& lines, int tabRows) {
+    // insertChecked() with every column of every row the program's save writes. Bound: each
+    // value bound, as the program writes them (the bare rows above leave columns out or take
+    // them as constants of the text). Otherwise the voucher's constants (book, number, module,
+    // kind) and its empty columns are carried in the statements' text, the same rows stored.
+    void insertCheckedWhole(const DocumentLines& lines, int tabRows, bool bound) {
         Transaction tx(m_conn);
         m_claim->run();
         const QVector<bool> found = m_checks->found();
@@ -357,88 +371,92 @@ public:
         const QDate date(2024, 3, 15);
         const QString gl = QStringLiteral("GL"), jv = QStringLiteral("JV"), docno = QStringLiteral("B-1");
         const auto money = [](int v) { return QVariant::fromValue(Decimal(v)); };
+        // A value of the text side's statement text, bound only on the bound side.
+        const auto constant = [bound](QVariantList& row, const QVariant& v) {
+            if (bound) row << v;
+        };
         m_conn.ExecutePrepared(m_header, {date});
         QVector<QVariantList> rows;
         int row = 0;
-        for (const DocumentLine& l : lines)
-            rows << QVariantList{jv,
-                                 docno,
-                                 gl,
-                                 l.text(AccountGridLines::accno),
-                                 QVariant::fromValue(l.amount(AccountGridLines::amountdr)),
-                                 QVariant::fromValue(l.amount(AccountGridLines::amountcr)),
-                                 l.text(AccountGridLines::depid),
-                                 l.text(AccountGridLines::projectid),
-                                 l.text(AccountGridLines::desc_1),
-                                 l.text(AccountGridLines::desc_1 + 1),
-                                 l.text(AccountGridLines::desc_1 + 2),
-                                 l.text(AccountGridLines::desc_1 + 3),
-                                 l.text(AccountGridLines::desc_1 + 4),
-                                 ++row};
-        m_linesBound.write(rows);
+        for (const DocumentLine& l : lines) {
+            QVariantList r;
+            constant(r, jv);
+            constant(r, docno);
+            constant(r, gl);
+            r << l.text(AccountGridLines::accno) << QVariant::fromValue(l.amount(AccountGridLines::amountdr))
+              << QVariant::fromValue(l.amount(AccountGridLines::amountcr)) << l.text(AccountGridLines::depid)
+              << l.text(AccountGridLines::projectid) << l.text(AccountGridLines::desc_1);
+            for (int d = 1; d < 5; ++d) constant(r, l.text(AccountGridLines::desc_1 + d));
+            r << ++row;
+            rows << r;
+        }
+        (bound ? m_linesBound : m_linesInText).write(rows);
         QVector<QVariantList> transfers, cheques, taxes;
         for (int i = 0; i < tabRows; ++i) {
             const bool in = i % 2;
-            transfers << QVariantList{docno,
-                                      date,
-                                      QStringLiteral("SA1"),
-                                      money(1000),
-                                      money(15),
-                                      in ? QStringLiteral("+") : QStringLiteral("-"),
-                                      QStringLiteral("Y"),
-                                      i + 1,
-                                      gl,
-                                      jv,
-                                      jv};
-            cheques << QVariantList{gl,
-                                    docno,
-                                    jv,
-                                    jv,
-                                    i + 1,
-                                    date,
-                                    QStringLiteral("-"),
-                                    in ? QString() : QStringLiteral("SA1"),
-                                    in ? QString() : QStringLiteral("S"),
-                                    QStringLiteral("BBL"),
-                                    QStringLiteral("SL"),
-                                    QStringLiteral("B%1").arg(i),
-                                    QDate(2024, 3, 20),
-                                    QStringLiteral("W"),
-                                    money(500),
-                                    money(0),
-                                    money(500),
-                                    QStringLiteral("bare"),
-                                    QStringLiteral("-"),
-                                    in ? QStringLiteral("I") : QStringLiteral("O"),
-                                    QString(),
-                                    QStringLiteral("N"),
-                                    QString()};
-            taxes << QVariantList{gl,
-                                  QStringLiteral("TB%1").arg(i),
-                                  date,
-                                  docno,
-                                  QStringLiteral("+"),
-                                  in ? QStringLiteral("S01") : QStringLiteral("C01"),
-                                  QStringLiteral("tax"),
-                                  QString(),
-                                  QString(),
-                                  3,
-                                  2024,
-                                  money(7),
-                                  money(1000),
-                                  money(70),
-                                  money(1070),
-                                  in ? QStringLiteral("P") : QStringLiteral("S"),
-                                  0,
-                                  i + 1,
-                                  QString(),
-                                  jv,
-                                  jv};
+            QVariantList t;
+            constant(t, docno);
+            t << date << QStringLiteral("SA1") << money(1000) << money(15)
+              << (in ? QStringLiteral("+") : QStringLiteral("-")) << QStringLiteral("Y") << i + 1;
+            constant(t, gl);
+            constant(t, jv);
+            constant(t, jv);
+            transfers << t;
+            QVariantList c;
+            constant(c, gl);
+            constant(c, docno);
+            constant(c, jv);
+            constant(c, jv);
+            c << i + 1 << date << QStringLiteral("-") << (in ? QString() : QStringLiteral("SA1"))
+              << (in ? QString() : QStringLiteral("S")) << QStringLiteral("BBL") << QStringLiteral("SL")
+              << QStringLiteral("B%1").arg(i) << QDate(2024, 3, 20) << QStringLiteral("W") << money(500) << money(0)
+              << money(500) << QStringLiteral("bare") << QStringLiteral("-")
+              << (in ? QStringLiteral("I") : QStringLiteral("O"));
+            constant(c, QString());
+            c << QStringLiteral("N");
+            constant(c, QString());
+            cheques << c;
+            QVariantList x;
+            constant(x, gl);
+            x << QStringLiteral("TB%1").arg(i) << date;
+            constant(x, docno);
+            x << QStringLiteral("+") << (in ? QStringLiteral("S01") : QStringLiteral("C01")) << QStringLiteral("tax");
+            constant(x, QString());
+            constant(x, QString());
+            x << 3 << 2024 << money(7) << money(1000) << money(70) << money(1070)
+              << (in ? QStringLiteral("P") : QStringLiteral("S")) << 0 << i + 1;
+            constant(x, QString());
+            constant(x, jv);
+            constant(x, jv);
+            taxes << x;
         }
-        m_transfersBound.write(transfers);
-        m_chequesBound.write(cheques);
-        m_taxesBound.write(taxes);
+        (bound ? m_transfersBound : m_transfersInText).write(transfers);
+        (bound ? m_chequesBound : m_chequesInText).write(cheques);
+        (bound ? m_taxesBound : m_taxesInText).write(taxes);
         tx.commit();
+    }
+
+    // Every stored column of the voucher's rows, as text, in the rows' order: the two whole
+    // sides must store the same.
+    QStringList storedRows() {
+        QStringList all;
+        for (const char* sql : {"SELECT * FROM tb_gl_transsub WHERE bookid = 'JV' AND docno = 'B-1' ORDER BY rowitem",
+                                "SELECT * FROM tb_Sys_TransferMoney WHERE docno_ref = 'B-1' ORDER BY rowitem",
+                                "SELECT * FROM tb_chq_chequetrans WHERE apprecord = 'GL' AND docno = 'B-1' ORDER BY "
+                                "rowitem",
+                                "SELECT * FROM tb_vat_doctax WHERE apprecord = 'GL' AND docno_ref = 'B-1' ORDER BY "
+                                "rowitem"}) {
+            QSqlQuery q = m_conn.Query(QLatin1String(sql));
+            const QSqlRecord rec = q.record();
+            while (q.next()) {
+                QStringList values;
+                for (int c = 0; c < rec.count(); ++c)
+                    values << rec.fieldName(c) + u'=' +
+                                  (q.isNull(c) ? QStringLiteral("NULL") : u'\'' + q.value(c).toString() + u'\'');
+                all << values.join(u' ');
+            }
+        }
+        return all;
     }
 
 private:
@@ -446,6 +464,11 @@ private:
         const qsizetype count = QString::fromLatin1(columns).count(u',') + 1;
         return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
             .arg(QLatin1String(table), QLatin1String(columns), QStringList(count, QStringLiteral("?")).join(u','));
+    }
+    // The same columns with the given values in the text ("'JV', 'B-1', ?, NULL"), the others bound.
+    static QString inText(const char* table, const char* columns, const char* values) {
+        return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+            .arg(QLatin1String(table), QLatin1String(columns), QLatin1String(values));
     }
 
     void insertRows(const DocumentLines& lines, int tabRows) {
@@ -547,6 +570,7 @@ private:
     bool m_oneStatement = false;
     BareRows m_lines, m_transfers, m_cheques, m_taxes;
     BareRows m_linesBound, m_transfersBound, m_chequesBound, m_taxesBound;
+    BareRows m_linesInText, m_transfersInText, m_chequesInText, m_taxesInText;
     BareDeletes m_deletes;
     QVector<QSqlQuery> m_reads;
     std::optional<BareLookUp> m_checks;
@@ -744,7 +768,19 @@ Result run(BenchDatabase& db, Size size) {
     }
     BareWindow window(f->size(), tabGrids);
     double windowSave = 1e9, windowShow = 1e9, windowClear = 1e9, removeAsked = 1e9, questionBox = 1e9,
-           saveChecked = 1e9, saveBound = 1e9;
+           saveChecked = 1e9, saveBound = 1e9, saveInText = 1e9;
+    // The two whole sides store the same rows.
+    bare.insertCheckedWhole(lines, tabRows / 3, true);
+    const QStringList boundRows = bare.storedRows();
+    bare.remove();
+    bare.insertCheckedWhole(lines, tabRows / 3, false);
+    const QStringList textRows = bare.storedRows();
+    bare.remove();
+    require(boundRows == textRows && boundRows.size() == lines.size() + tabRows / 3 * 3, [&] {
+        qsizetype i = 0;
+        while (i < boundRows.size() && boundRows[i] == textRows.value(i)) ++i;
+        return QStringLiteral("the whole rows' sides differ: %1 against %2").arg(boundRows.value(i), textRows.value(i));
+    });
     // Both sides past their first plans and caches; each step its fastest run.
     const auto [form, engine] = steadyFastest<StoreSteps>(
         kRuns, [&] { return formCycle(*f, gobjConnection(), lines, tabRows); },
@@ -755,7 +791,9 @@ Result run(BenchDatabase& db, Size size) {
             s.remove = msOf([&] { bare.remove(); });
             saveChecked = std::min(saveChecked, msOf([&] { bare.insertChecked(lines, tabRows / 3); }));
             removeAsked = std::min(removeAsked, msOf([&] { bare.removeAsked(tabRows / 3, tabRows > 0); }));
-            saveBound = std::min(saveBound, msOf([&] { bare.insertCheckedBound(lines, tabRows / 3); }));
+            saveBound = std::min(saveBound, msOf([&] { bare.insertCheckedWhole(lines, tabRows / 3, true); }));
+            bare.remove();
+            saveInText = std::min(saveInText, msOf([&] { bare.insertCheckedWhole(lines, tabRows / 3, false); }));
             bare.remove();
             window.show(shown);
             windowSave = std::min(windowSave, msOf([&] { window.readAndClear(); }));
@@ -812,7 +850,9 @@ Result run(BenchDatabase& db, Size size) {
                                    "closed year, cheques' later documents, number, cheques and tax invoices held)"),
                     saveChecked + windowSave},
                    {QStringLiteral("the same with every column of every row bound, as the save writes them"),
-                    saveBound + windowSave}}}
+                    saveBound + windowSave},
+                   {QStringLiteral("the same rows with the voucher's constants and empty columns in the text"),
+                    saveInText + windowSave}}}
         << Figure{QStringLiteral("show again"),
                   form.show,
                   {{QStringLiteral("bare reads of the rows and names"), engine.show},

@@ -10,7 +10,9 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QFileInfo>
 #include <QSettings>
+#include <QStorageInfo>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -135,7 +137,12 @@ int main(int argc, char** argv) {
         QStringLiteral("Only these benchmarks, comma-separated: %1.").arg(names.join(QStringLiteral(", "))),
         QStringLiteral("names"));
     const QCommandLineOption listOption(QStringLiteral("list"), QStringLiteral("Lists the benchmarks."));
-    parser.addOptions({sizeOption, engineOption, onlyOption, listOption});
+    const QCommandLineOption folderOption(
+        QStringLiteral("company-folder"),
+        QStringLiteral("The folder of the SQLite companies and scratch files (default: the system's temporary "
+                       "folder); /dev/shm puts them on a memory file system."),
+        QStringLiteral("folder"));
+    parser.addOptions({sizeOption, engineOption, onlyOption, listOption, folderOption});
     parser.process(app);
 
     if (parser.isSet(listOption)) {
@@ -154,6 +161,14 @@ int main(int argc, char** argv) {
         return 2;
     }
     const Size size = sizeText == QStringLiteral("small") ? Size::Small : Size::Full;
+    if (parser.isSet(folderOption)) {
+        const QString folder = parser.value(folderOption);
+        if (!QFileInfo(folder).isDir() || !QFileInfo(folder).isWritable()) {
+            std::fprintf(stderr, "sumvera-bench: %s is not a folder it can write in\n", qPrintable(folder));
+            return 2;
+        }
+        BenchDatabase::setFolder(folder);
+    }
 
     // What the run did not measure, and why, told again at its end.
     QStringList notMeasured;
@@ -191,6 +206,13 @@ int main(int argc, char** argv) {
         .unansweredAfter(0);
 
     out(QStringLiteral("sumvera-bench: %1 size, %2 build").arg(sizeText, QStringLiteral(SUMVERA_BENCH_BUILD)));
+    {
+        // Where a SQLite company's commits go: a disk's or a memory file system's.
+        const QStorageInfo storage(BenchDatabase::folder());
+        out(QStringLiteral("SQLite companies in %1 (%2 on %3)")
+                .arg(BenchDatabase::folder(), QString::fromLatin1(storage.fileSystemType()),
+                     QString::fromLatin1(storage.device())));
+    }
     int failures = 0;
     int runs = 0;
     for (const Benchmark& b : benchmarks) {

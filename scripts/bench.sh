@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the benchmark program optimised (build-release/), starts
 # a throw-away PostgreSQL and runs every benchmark at full size on SQLite and PostgreSQL.
-# Arguments go to the program: --only search, --engine sqlite, --size small, --list.
+# Arguments go to the program: --only search, --engine sqlite, --size small, --list,
+# --company-folder /dev/shm (the SQLite companies on a memory file system).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"

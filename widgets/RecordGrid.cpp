@@ -4,10 +4,12 @@
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QScrollBar>
 #include <QTableView>
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -45,7 +47,7 @@ RecordGrid::RecordGrid(QWidget* parent) : QWidget(parent) {
     connect(vh, &QHeaderView::sectionCountChanged, this, [this](int oldCount, int newCount) {
         auto* view = static_cast<GridView*>(m_view);
         const int lastInSight = view->rowAt(view->viewport()->height() - 1);
-        if (newCount > oldCount && m_insertedFrom > lastInSight && lastInSight >= 0)
+        if (newCount > oldCount && (m_sightShift > 0 || (m_insertedFrom > lastInSight && lastInSight >= 0)))
             view->layOutGeometry();
         else
             view->countRows(oldCount, newCount);
@@ -81,7 +83,15 @@ void RecordGrid::setDataSource(QuerySource* source) {
     connect(source, &QAbstractItemModel::modelAboutToBeReset, this, &RecordGrid::saveWidths);
     connect(source, &QAbstractItemModel::modelReset, this, &RecordGrid::restoreWidths);
     connect(source, &QAbstractItemModel::rowsAboutToBeInserted, this,
-            [this](const QModelIndex& parent, int first) { m_insertedFrom = parent.isValid() ? -1 : first; });
+            [this](const QModelIndex& parent, int first, int last) {
+                m_insertedFrom = parent.isValid() ? -1 : first;
+                // Rows put in at or above the first row in sight move the rows in sight down
+                // by as many: the sight follows them and paints nothing again.
+                const int top = m_view->rowAt(0);
+                m_sightShift = m_insertedFrom >= 0 && top >= 0 && first <= top ? last - first + 1 : 0;
+                m_sightShiftFrom = first;
+            });
+    connect(source, &QAbstractItemModel::rowsInserted, this, &RecordGrid::followSight);
     connect(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
                 if (m_syncing || !m_source || !current.isValid()) return;
@@ -103,11 +113,33 @@ void RecordGrid::onCurrentRowChanged(int row) {
         const int col = std::max(0, m_view->currentIndex().column());
         const QModelIndex index = m_source->index(row, std::min(col, std::max(0, m_source->FieldCount() - 1)));
         sel->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-        // Rows just added (before the row, too) count in the scroll range it is scrolled in.
-        m_view->doItemsLayout();
-        m_view->scrollTo(index);
+        // Rows just added (before the row, too) count in the scroll range it is scrolled in; the
+        // rows in sight are painted again by the view's own layout where they changed.
+        static_cast<GridView*>(m_view)->layOutGeometry();
+        // A row in sight already is not scrolled to: the view would paint it again.
+        if (!m_view->viewport()->rect().contains(m_view->visualRect(index))) m_view->scrollTo(index);
     }
     m_syncing = false;
+}
+
+// The rows in sight moved down by rows put in above them: the scroll bar and the rows' offset
+// follow them, and the viewport, which shows the same rows at the same places, is not
+// scrolled or painted again.
+void RecordGrid::followSight() {
+    const int by = std::exchange(m_sightShift, 0);
+    if (by <= 0) return;
+    QScrollBar* bar = m_view->verticalScrollBar();
+    QHeaderView* vh = m_view->verticalHeader();
+    const bool perItem = m_view->verticalScrollMode() == QAbstractItemView::ScrollPerItem;
+    const int moved = perItem ? by : vh->sectionPosition(m_sightShiftFrom + by) - vh->sectionPosition(m_sightShiftFrom);
+    {
+        const QSignalBlocker quiet(bar);
+        bar->setValue(bar->value() + moved);
+    }
+    if (perItem)
+        vh->setOffsetToSectionPosition(bar->value());
+    else
+        vh->setOffset(bar->value());
 }
 
 // A query run again with the same fields keeps the widths the user gave the columns.

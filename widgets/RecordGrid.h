@@ -63,6 +63,7 @@ signals:
 
 private:
     void onCurrentRowChanged(int row);
+    void followSight();
     void saveWidths();
     void restoreWidths();
 
@@ -71,6 +72,8 @@ private:
     bool m_syncing = false;
     bool m_sortOnHeadClick = false;
     int m_insertedFrom = -1;  // the first row being inserted (-1: none)
+    int m_sightShift = 0;     // rows being inserted above the sight, which follows them
+    int m_sightShiftFrom = 0;
     QStringList m_savedFields;
     QVector<int> m_savedWidths;
 };

@@ -28,6 +28,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -197,16 +198,23 @@ void frmSearch::Form_Activate() {
     Adodc1->setFirstRows(2 * rowsOnView());
     attempt([&] { ChangeCaptionOnGrid(); });
     m_sortDeferred = false;
-    attempt([&] { fitColumns(); });
+    // The widths the user left last time win over the fitted ones: the rows are measured only
+    // when a column has none.
+    QVector<std::optional<int>> stored(DataGrid->Cols());
     for (int i = 0; i < DataGrid->Cols(); ++i) {
         attempt([&] {
-            const QString stored = GetSetting(kAppTitle, section, QStringLiteral("Width%1").arg(i),
-                                              QString::number(DataGrid->ColumnWidth(i)));
             bool ok = false;
-            const double twips = stored.trimmed().toDouble(&ok);
-            if (ok) DataGrid->setColumnWidth(i, static_cast<int>(std::lround(twips)));
+            const double twips =
+                GetSetting(kAppTitle, section, QStringLiteral("Width%1").arg(i)).trimmed().toDouble(&ok);
+            if (ok) stored[i] = static_cast<int>(std::lround(twips));
         });
     }
+    if (std::any_of(stored.cbegin(), stored.cend(), [](const std::optional<int>& w) { return !w; }))
+        attempt([&] { fitColumns(); });
+    else
+        DataGrid->view()->horizontalHeader()->setResizeContentsPrecision(fitPrecision());
+    for (int i = 0; i < stored.size(); ++i)
+        if (stored[i]) attempt([&] { DataGrid->setColumnWidth(i, *stored[i]); });
     if (intDefaultColumn > 0) attempt([&] { DataGrid_HeadClick(intDefaultColumn); });
     if (chkRemember->checkState() == Qt::Checked) {
         attempt([&] {
@@ -230,11 +238,14 @@ int frmSearch::rowsOnView() const {
     return std::max(kFitRowsAtLeast, view->height() / rowHeight + 1);
 }
 
+// The rows a column's width is measured on: the first screenful.
+int frmSearch::fitPrecision() const { return std::min(Adodc1->BatchSize(), rowsOnView()); }
+
 void frmSearch::fitColumns() {
     // Each column as wide as its caption and the rows of the first screenful, within
     // reason; the widths the user left last time (read next) win over these.
     QTableView* view = DataGrid->view();
-    view->horizontalHeader()->setResizeContentsPrecision(std::min(Adodc1->BatchSize(), rowsOnView()));
+    view->horizontalHeader()->setResizeContentsPrecision(fitPrecision());
     const int widest = view->fontMetrics().averageCharWidth() * kWidestColumnChars;
     for (int i = 0; i < DataGrid->Cols(); ++i) {
         view->resizeColumnToContents(i);

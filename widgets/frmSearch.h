@@ -85,6 +85,7 @@ private:
     // The rows the grid shows at once, at least those a fitted column measures.
     int rowsOnView() const;
     void fitColumns();
+    int fitPrecision() const;
     void showRecordCount(int count);
     void cbofind_Click();
     void txtFind_Change();

@@ -30,6 +30,7 @@
 #include <QScrollBar>
 #include <QSettings>
 #include <QSqlQuery>
+#include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTimer>
 
@@ -578,6 +579,58 @@ TEST_P(SearchWindowTest, ColumnsFitTheirCaptionsAndContents) {
     ASSERT_EQ(widths.size(), 5);
     for (int i = 0; i < widths.size(); ++i) EXPECT_GE(widths[i], captionWidths[i]) << "column " << i;
     EXPECT_GE(widths[1], nameWidth);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+}
+
+// The widths the user left last time win over widths fitted to the rows: with one stored for
+// every column no row is measured; a column without one has its columns fitted first.
+TEST_P(SearchWindowTest, RowsAreMeasuredForWidthsOnlyWhenAColumnHasNoneStored) {
+    struct Measured : QStyledItemDelegate {
+        mutable int hints = 0;
+        QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+            ++hints;
+            return QStyledItemDelegate::sizeHint(option, index);
+        }
+    };
+    const struct {
+        bool everyColumn;
+        bool measured;
+    } cases[] = {{true, false}, {false, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.everyColumn);
+        QString title;
+        QList<int> left;
+        // A window closed with its columns' widths changed stores them all.
+        search([&](frmSearch& w) {
+            title = w.SettingsSection();
+            for (int i = 0; i < w.DataGrid->Cols(); ++i) {
+                w.DataGrid->view()->setColumnWidth(i, 40 + 10 * i);
+                left << w.DataGrid->ColumnWidth(i);
+            }
+            w.cmdCancel->click();
+        });
+        if (!c.everyColumn) DeleteSetting(kAppTitle, title, QStringLiteral("Width1"));
+        int hints = -1;
+        QList<int> widths;
+        search([&](frmSearch& w) {
+            QTableView* view = w.DataGrid->view();
+            QAbstractItemDelegate* was = view->itemDelegate();
+            Measured measured;
+            view->setItemDelegate(&measured);
+            w.Form_Activate();
+            hints = measured.hints;
+            view->setItemDelegate(was);
+            for (int i = 0; i < w.DataGrid->Cols(); ++i) widths << w.DataGrid->ColumnWidth(i);
+            w.cmdCancel->click();
+        });
+        EXPECT_EQ(hints > 0, c.measured);
+        ASSERT_EQ(widths.size(), left.size());
+        for (int i = 0; i < widths.size(); ++i) {
+            if (c.everyColumn || i != 1) {
+                EXPECT_EQ(widths[i], left[i]) << "column " << i;
+            }
+        }
+    }
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 }
 
@@ -1388,6 +1441,71 @@ TEST_P(PagedSearchTest, AFarFindRightAfterOpeningShowsItsNeighboursAndTakesItsPl
     EXPECT_TRUE(seen.visibleAfterIdle);
     EXPECT_EQ(seen.aroundAfterIdle, byName.mid(target - 3, 3));
     EXPECT_EQ(result, byName[target - 2]);
+}
+
+// The rows the idle work puts in above a floating row found move the rows in sight down: the
+// grid follows them, the same rows in the same places, and does not paint them again.
+TEST_P(PagedSearchTest, AFloatingRowPlacedInIdleTimeKeepsItsSightUnpainted) {
+    const QStringList byName = idsBySortKey(QStringLiteral("name"), true);
+    const int target = total - 40;
+    const QString targetName =
+        conn.Scalar(QStringLiteral("SELECT name FROM tb_ar_person WHERE id = ?"), {byName[target]}).toString();
+    struct PaintCount : QObject {
+        int paints = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Paint) ++paints;
+            return false;
+        }
+    };
+    struct {
+        bool floating = false;
+        int moved = 0, paints = -1, topBefore = -1, topAfter = -2;
+        QStringList before, after;
+    } seen;
+    search(
+        [&](frmSearch& w) {
+            w.show();
+            w.DataGrid_HeadClick(1);
+            w.txtFind->setText(targetName);
+            QuerySource& a = *w.Adodc1;
+            QTableView* view = w.DataGrid->view();
+            // The ids in sight, row by row from the top.
+            const auto sight = [&] {
+                QStringList ids;
+                for (int y = 0; y < view->viewport()->height(); y += view->rowHeight(0))
+                    if (const int r = view->rowAt(y); r >= 0) ids << textFromDb(a.ValueAt(r, 0));
+                return ids;
+            };
+            // Shown and painted as found, the idle work held till then.
+            a.setFetchInBackground(false);
+            for (int i = 0; i < 5; ++i) QApplication::processEvents();
+            seen.floating = !a.IsComplete();
+            const int row = a.CurrentRow();
+            seen.before = sight();
+            seen.topBefore = view->visualRect(a.index(row, 1)).top();
+            PaintCount counted;
+            view->viewport()->installEventFilter(&counted);
+            a.setFetchInBackground(true);
+            QElapsedTimer limit;
+            limit.start();
+            while (!a.IsComplete() && limit.elapsed() < 30000) QApplication::processEvents();
+            for (int i = 0; i < 5; ++i) QApplication::processEvents();  // a layout put off, its paints
+            view->viewport()->removeEventFilter(&counted);
+            seen.paints = counted.paints;
+            seen.moved = a.CurrentRow() - row;
+            seen.after = sight();
+            seen.topAfter = view->visualRect(a.index(a.CurrentRow(), 1)).top();
+            w.cmdOk->click();
+        },
+        QStringLiteral("id"), 10, QVariant(), QStringLiteral("SELECT id, name FROM tb_ar_person"),
+        QStringLiteral("รหัสลูกค้า,ชื่อลูกค้า|id,name"));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(seen.floating);
+    EXPECT_GT(seen.moved, 0);
+    EXPECT_FALSE(seen.before.isEmpty());
+    EXPECT_EQ(seen.after, seen.before);
+    EXPECT_EQ(seen.topAfter, seen.topBefore);
+    EXPECT_EQ(seen.paints, 0);
 }
 
 // A sort column whose value many rows share: a find of that value far down gives the first
