@@ -13,12 +13,15 @@
 #include "ledger/frm_Gl_Trans.h"
 #include "popups/frm_Sys_IsChqRef.h"
 #include "postings/JournalLock.h"
+#include "support/LockWaits.h"
 #include "support/OpenPeriods.h"
 #include "widgets/DateBox.h"
 #include "widgets/TallyField.h"
+#include "widgets/mFormUtil.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -34,6 +37,21 @@
 namespace {
 using T = frm_Gl_Trans;
 using G = AccountAmountGrid;
+
+// Records whether the control was painted while `armed`.
+class PaintsOf : public QObject {
+public:
+    explicit PaintsOf(QWidget* w) : m_w(w) { qApp->installEventFilter(this); }
+    ~PaintsOf() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (armed && o == m_w && e->type() == QEvent::Paint) painted = true;
+        return false;
+    }
+    std::atomic<bool> armed{false}, painted{false};
+
+private:
+    QWidget* m_w;
+};
 }  // namespace
 
 class JournalVoucherTest : public PatternFormTest {
@@ -1109,6 +1127,76 @@ TEST_P(JournalVoucherTest, EscapeInAGridHandsTheNextKeyToTheForm) {
     QApplication::processEvents();
     press(Qt::Key_S, Qt::ControlModifier);
     EXPECT_TRUE(shown.empty()) << shownList();
+    EXPECT_EQ(vouchers(), QStringList{QStringLiteral("JV|JV0001|GL|100.00|0")});
+}
+
+// A voucher deleted while another workstation holds its row waits once, no longer than the
+// connection's limit, and is told as a delete, nothing deleted; once the wait has lasted its
+// moment the toolbar is off, the hourglass up and the window painted again where the
+// answered question stood. The voucher before it was deleted the same way, so that the
+// delete's statements are kept.
+TEST_P(JournalVoucherTest, ADeleteBehindAnotherWorkstationWaitsOnceAndShowsTheWait) {
+    auto* f = open();
+    for (const char* amount : {"100", "200"}) {
+        enter(f, {QStringLiteral("1100|%1|").arg(QLatin1String(amount)),
+                  QStringLiteral("2100||%1").arg(QLatin1String(amount))});
+        f->cmdSave->click();
+    }
+    ASSERT_TRUE(shown.empty()) << shownList();
+    ASSERT_TRUE(f->showKey({QStringLiteral("JV"), QStringLiteral("JV0002")}));
+    answers = {MsgAnswer::Yes};
+    f->cmdDelete->click();
+    ASSERT_EQ(vouchers(), QStringList{QStringLiteral("JV|JV0001|GL|100.00|0")});
+    ASSERT_EQ(f->LoadedKeyValues().value(1), QStringLiteral("JV0001"));
+    QApplication::processEvents();
+
+    // The other workstation is in the middle of a save of the voucher.
+    conn.BeginTrans();
+    conn.Execute(QStringLiteral("UPDATE tb_gl_trans SET description = 'other' WHERE docno = 'JV0001'"));
+    const int limit = 3000;
+    gobjConnection().setLockTimeout(limit);
+    const int moment = gobjConnection().lockWaitMomentMs();
+    const qint64 pid = isPg() ? gobjConnection().Scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong() : -1;
+    QWidget* middle = f->window()->childAt(f->window()->rect().center());
+    while (middle && middle->parentWidget() != f->window()) middle = middle->parentWidget();
+    ASSERT_TRUE(middle);
+    ASSERT_FALSE(middle->inherits("RecordToolbar"));
+    PaintsOf paints(middle);
+    std::atomic<bool> done{false}, hourglass{false}, toolbarOff{false}, paintedMeanwhile{false};
+    const QString text = connectionText();
+    std::thread watcher([&] {
+        if (pid > 0) {
+            Connection watch;
+            if (watch.Open(text))
+                while (!done && !waitsOnALock(watch, pid)) std::this_thread::yield();
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(moment + 300));
+        hourglass = QApplication::overrideCursor() != nullptr;
+        toolbarOff = !f->cmdDelete->isEnabled();
+        paintedMeanwhile = paints.painted.load();
+    });
+    shown.clear();
+    answers = {MsgAnswer::Yes};
+    paints.armed = true;
+    QElapsedTimer clock;
+    clock.start();
+    f->cmdDelete->click();
+    const qint64 waited = clock.elapsed();
+    done = true;
+    watcher.join();
+    paints.armed = false;
+    conn.RollbackTrans();
+    gobjConnection().setLockTimeout(0);
+    EXPECT_EQ(shownTexts(), (QStringList{uf_get_msgtext(0), DbLockTimeout::deleteText()}));
+    EXPECT_TRUE(errorTexts.isEmpty()) << noErrors();
+    EXPECT_TRUE(hourglass);
+    EXPECT_TRUE(toolbarOff);
+    EXPECT_TRUE(paintedMeanwhile);
+    // One wait, not one after another (twice the limit).
+    EXPECT_GE(waited, limit - 200);
+    EXPECT_LT(waited, 2 * limit - 800);
+    EXPECT_TRUE(f->cmdDelete->isEnabled());
+    EXPECT_EQ(f->LoadedKeyValues().value(1), QStringLiteral("JV0001"));
     EXPECT_EQ(vouchers(), QStringList{QStringLiteral("JV|JV0001|GL|100.00|0")});
 }
 
