@@ -37,21 +37,6 @@
 namespace {
 using T = frm_Gl_Trans;
 using G = AccountAmountGrid;
-
-// Records whether the control was painted while `armed`.
-class PaintsOf : public QObject {
-public:
-    explicit PaintsOf(QWidget* w) : m_w(w) { qApp->installEventFilter(this); }
-    ~PaintsOf() override { qApp->removeEventFilter(this); }
-    bool eventFilter(QObject* o, QEvent* e) override {
-        if (armed && o == m_w && e->type() == QEvent::Paint) painted = true;
-        return false;
-    }
-    std::atomic<bool> armed{false}, painted{false};
-
-private:
-    QWidget* m_w;
-};
 }  // namespace
 
 class JournalVoucherTest : public PatternFormTest {
@@ -1157,41 +1142,22 @@ TEST_P(JournalVoucherTest, ADeleteBehindAnotherWorkstationWaitsOnceAndShowsTheWa
     gobjConnection().setLockTimeout(limit);
     const int moment = gobjConnection().lockWaitMomentMs();
     const qint64 pid = isPg() ? gobjConnection().Scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong() : -1;
-    QWidget* middle = f->window()->childAt(f->window()->rect().center());
-    while (middle && middle->parentWidget() != f->window()) middle = middle->parentWidget();
-    ASSERT_TRUE(middle);
-    ASSERT_FALSE(middle->inherits("RecordToolbar"));
-    PaintsOf paints(middle);
-    std::atomic<bool> done{false}, hourglass{false}, toolbarOff{false}, paintedMeanwhile{false};
-    const QString text = connectionText();
-    std::thread watcher([&] {
-        if (pid > 0) {
-            Connection watch;
-            if (watch.Open(text))
-                while (!done && !waitsOnALock(watch, pid)) std::this_thread::yield();
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(moment + 300));
-        hourglass = QApplication::overrideCursor() != nullptr;
-        toolbarOff = !f->cmdDelete->isEnabled();
-        paintedMeanwhile = paints.painted.load();
-    });
     shown.clear();
     answers = {MsgAnswer::Yes};
-    paints.armed = true;
     QElapsedTimer clock;
     clock.start();
+    ShownWhileWaiting meanwhile(f->window(), f->cmdDelete, connectionText(), pid, moment);
+    ASSERT_TRUE(meanwhile.middle() && !meanwhile.middle()->inherits("RecordToolbar"));
     f->cmdDelete->click();
     const qint64 waited = clock.elapsed();
-    done = true;
-    watcher.join();
-    paints.armed = false;
+    meanwhile.done();
     conn.RollbackTrans();
     gobjConnection().setLockTimeout(0);
     EXPECT_EQ(shownTexts(), (QStringList{uf_get_msgtext(0), DbLockTimeout::deleteText()}));
     EXPECT_TRUE(errorTexts.isEmpty()) << noErrors();
-    EXPECT_TRUE(hourglass);
-    EXPECT_TRUE(toolbarOff);
-    EXPECT_TRUE(paintedMeanwhile);
+    EXPECT_TRUE(meanwhile.hourglass);
+    EXPECT_TRUE(meanwhile.buttonOff);
+    EXPECT_TRUE(meanwhile.painted);
     // One wait, not one after another (twice the limit).
     EXPECT_GE(waited, limit - 200);
     EXPECT_LT(waited, 2 * limit - 800);
