@@ -536,6 +536,29 @@ TEST_P(JournalVoucherStoreTest, DeleteInOneStatementOrNotAtAll) {
               (QStringList{"1", "2", "0"}));
 }
 
+// A voucher whose period another workstation locked after the window checked it is refused
+// by the delete itself, on its locked row, nothing removed, on either road; once the period
+// is open again it is deleted.
+TEST_P(JournalVoucherStoreTest, AVoucherInAPeriodLockedMeanwhileIsNotDeleted) {
+    const J v = withoutCheques(voucher(QStringLiteral("A-1")));
+    save(v);
+    const QStringList stored = rowsByNumber();
+    ASSERT_EQ(stored.size(), 5);
+    conn.Execute(QStringLiteral("UPDATE tb_gl_periodsub SET gllock = 1 WHERE glperiod = 1"));
+    EXPECT_FALSE(JournalVoucherStore(conn).removeAtOnce(v.key()));
+    QString refusal;
+    try {
+        remove(v.key());
+    } catch (const DocumentFault& f) {
+        refusal = f.message;
+    }
+    EXPECT_EQ(refusal, u8("ข้อมูลในงวดนี้ได้ทำการ LOCK แล้ว \nถ้าต้องการแก้ไขให้ทำการ ปลด LOCK ข้อมูลในงวดนี้ก่อน.."));
+    EXPECT_EQ(rowsByNumber(), stored);
+    conn.Execute(QStringLiteral("UPDATE tb_gl_periodsub SET gllock = 0 WHERE glperiod = 1"));
+    if (!JournalVoucherStore(conn).removeAtOnce(v.key())) remove(v.key());
+    EXPECT_TRUE(rowsByNumber().isEmpty()) << rowsByNumber().join(' ').toStdString();
+}
+
 // A read sent with the delete in one statement is answered from its snapshot when the
 // voucher is deleted (found or not), and not at all when the delete is refused or not run.
 TEST_P(JournalVoucherStoreTest, DeleteAnswersTheReadSentWithIt) {
