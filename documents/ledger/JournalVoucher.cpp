@@ -851,6 +851,7 @@ QVector<postings::SqlPart> ownRemovals(const QVariantList& key, bool inParts) {
 void JournalVoucherStore::remove(const QVariantList& key) {
     std::optional<StoredHeader> stored;
     DocumentDelete steps;
+    steps.number = key.value(1).toString();
     steps.claims = [&] { return storedChequeClaims(m_conn, key); };
     // The header locked and read once: its posted flag and what it declared.
     steps.lockStored = [&] {
