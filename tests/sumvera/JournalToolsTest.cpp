@@ -1,6 +1,7 @@
 #include "postings/JournalLock.h"
 #include "session/MenuRegistry.h"
 #include "sumvera/HousekeepingWindows.h"
+#include "support/LockWaits.h"
 #include "tools/HousekeepingFixture.h"
 #include "tools/frmChangeAccnoTrans.h"
 #include "tools/frmChangeBookID.h"
@@ -470,6 +471,38 @@ TEST_P(JournalToolsTest, PendingDocumentDeletionByNumber) {
         EXPECT_EQ(prompts.size(), 4);
         EXPECT_EQ(everything(), after);
     }
+}
+
+// A deletion behind another workstation's save of a tax row it deletes waits no longer than
+// the connection's limit and is told in Thai as a delete, nothing deleted; once the wait has
+// lasted its moment the window is off, the hourglass up and the window painted again where
+// the answered question stood.
+TEST_P(JournalToolsTest, APendingDocumentDeletionBehindAnotherWorkstationShowsTheWait) {
+    tax("T1", "S", "IV01");
+    frmDelDocno w;
+    w.show();
+    w.txtDocno->setText(QStringLiteral("IV01"));
+    w.chkOption[1]->setChecked(true);
+    QApplication::processEvents();
+    conn.BeginTrans();
+    conn.Execute(QStringLiteral("UPDATE tb_vat_doctax SET description = 'other' WHERE taxno = 'T1'"));
+    gobjConnection().setLockTimeout(2500);
+    const qint64 pid = isPg() ? gobjConnection().Scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong() : -1;
+    msgAnswer = MsgAnswer::Yes;
+    prompts.clear();
+    ShownWhileWaiting meanwhile(&w, w.cmdOk, connectionText(), pid, gobjConnection().lockWaitMomentMs());
+    ASSERT_TRUE(meanwhile.middle());
+    w.cmdOk->click();
+    meanwhile.done();
+    conn.RollbackTrans();
+    gobjConnection().setLockTimeout(0);
+    EXPECT_EQ(prompts.value(1), DbLockTimeout::deleteText());
+    EXPECT_TRUE(errors.isEmpty());
+    EXPECT_TRUE(meanwhile.hourglass);
+    EXPECT_TRUE(meanwhile.buttonOff);
+    EXPECT_TRUE(meanwhile.painted);
+    EXPECT_TRUE(w.cmdOk->isEnabled());
+    EXPECT_EQ(rowsOf("SELECT taxno FROM tb_vat_doctax"), QStringList{QStringLiteral("T1")});
 }
 
 TEST_P(JournalToolsTest, PendingDocumentDeletionRefusals) {
