@@ -32,7 +32,7 @@ inline bool waitedOnALock(Connection& watch, const std::atomic<qint64>& pid, con
 // What a window shows while a click on it waits for another workstation's lock, seen from a
 // second thread once the wait has lasted its moment (and 300 ms more): the hourglass, the
 // button clicked off, and whether the middle of the window (where the answered question
-// stood) was painted again meanwhile. Made before the click, told `done` after it.
+// stood: the child there, else the window) was painted again meanwhile. Made before the click, told `done` after it.
 class ShownWhileWaiting : public QObject {
 public:
     // `pid` the waiting backend (below 0 on SQLite, where the wait is timed from the start).
@@ -40,6 +40,7 @@ public:
         : m_button(button) {
         m_middle = window->childAt(window->rect().center());
         while (m_middle && m_middle->parentWidget() != window) m_middle = m_middle->parentWidget();
+        if (!m_middle) m_middle = window;  // nothing there but the window's own background
         qApp->installEventFilter(this);
         m_watcher = std::thread([this, connectionText, pid, momentMs] {
             if (pid > 0) {
