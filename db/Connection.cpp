@@ -553,10 +553,16 @@ std::unique_ptr<QSqlQuery> Connection::runKept(const QString& sql, const QVarian
         it->second.pop_back();
         m_lastErrorCode.clear();
         if (!run(*q, params)) {
-            if (m_level > 0) {
-                m_lastErrorCode = q->lastError().nativeErrorCode();
+            const QString code = q->lastError().nativeErrorCode();
+            // A lock waited for or a conflict met is no stale statement: sent again, it
+            // would wait once more.
+            if (m_level > 0 || dialect().isLockTimeout(code) || dialect().retryableConflict(code)) {
+                m_lastErrorCode = code;
                 const QString detail = q->lastError().text();
-                setAside(std::move(q));
+                if (m_level > 0)
+                    setAside(std::move(q));
+                else
+                    giveBack(sql, std::move(q), m_generation, slot);
                 fail(QString(), detail, sql);
             }
             q.reset();
@@ -896,6 +902,17 @@ void Connection::setLockTimeout(int ms) {
 void Connection::setLockWaitNotice(std::function<void()> noticed) {
     m_waitNotice = std::move(noticed);
     m_waitNoticed = false;
+}
+
+Connection::OwnWait::OwnWait(Connection& conn) : m_conn(conn) {
+    if (!conn.m_waitNotice || conn.m_level > 0) return;
+    const int moment = conn.lockWaitMomentMs();
+    m_ms = conn.m_waitNoticed ? std::max(1, conn.m_lockWaitMs - moment) : moment;
+    conn.m_momentInForce = !conn.m_waitNoticed;
+}
+
+Connection::OwnWait::~OwnWait() {
+    if (m_ms > 0 && m_conn.m_level == 0) m_conn.m_momentInForce = false;
 }
 
 // The outermost BEGIN while a wait notice is set.

@@ -278,6 +278,24 @@ public:
     // transaction again (the rest of the wait in force for it). Nothing is sent for it on
     // SQLite, one setting per transaction on PostgreSQL. Empty: none.
     void setLockWaitNotice(std::function<void()> noticed);
+    // The wait a statement sent outside any transaction, as its own, sets itself
+    // (Dialect::statementLockWaitSql) while a wait notice is set, for as long as it lives: the
+    // moment until the wait was noticed, then the rest of the connection's limit, so that such
+    // a statement waits as a transaction begun here does; ms() 0 without a notice or inside a
+    // transaction (the wait in force holds). A lock not had in the moment is told as the
+    // moment's (DbLockTimeout::moment()), and the caller sends the statement again.
+    class OwnWait {
+    public:
+        explicit OwnWait(Connection& conn);
+        ~OwnWait();
+        OwnWait(const OwnWait&) = delete;
+        OwnWait& operator=(const OwnWait&) = delete;
+        int ms() const { return m_ms; }
+
+    private:
+        Connection& m_conn;
+        int m_ms = 0;
+    };
     static constexpr int kLockWaitMomentMs = 100;
     // PostgreSQL's moment is longer than the server's look for a deadlock (deadlock_timeout,
     // a second unless set), so that a deadlock is found and told as such before the wait is.

@@ -354,6 +354,10 @@ public:
     // Makes the connection wait at most ms for a lock another connection holds; ms 0 brings
     // back the wait it was opened with (openedSeconds, Connection::LockTimeout).
     virtual QString lockTimeoutSql(int ms, int openedSeconds) const = 0;
+    // A query of one row that sets, for the rest of the statement it is a part of, sent as
+    // its own transaction, the wait for a lock to its one parameter (milliseconds); empty
+    // where writes are not sent in parts (writesInParts).
+    virtual QString statementLockWaitSql() const { return QString(); }
     // The native error code of a failure says a lock was not had in time.
     virtual bool isLockTimeout(const QString& nativeCode) const = 0;
     // The engine's type of a column (length: characters of a VarChar, or the precision

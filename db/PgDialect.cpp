@@ -879,6 +879,10 @@ public:
         return ms > 0 ? QStringLiteral("SET lock_timeout = %1").arg(ms) : QStringLiteral("RESET lock_timeout");
     }
     bool isLockTimeout(const QString& code) const override { return code == QLatin1String("55P03"); }
+    // Local to the statement's own transaction: the connection's wait is back after it.
+    QString statementLockWaitSql() const override {
+        return QStringLiteral("SELECT set_config('lock_timeout', ?, true) AS lock_wait");
+    }
 };
 
 }  // namespace

@@ -74,7 +74,7 @@ void DocumentDelete::run(Connection& conn, const char* what) const {
     requireTransaction(conn, what);
     conn.claim(claims ? claims() : QStringList(), stagedClaims(stagedModule));
     const ClaimsClosed closed(conn);
-    if (!lockStored()) return;
+    if (!lockStored()) throw storedDocumentMissing(number);
     if (check) check();
     remove();
 }

@@ -41,10 +41,12 @@ void updateStoredHeader(Connection& conn, const QString& sql, const QVariantList
 // A store's delete or cancel as named steps in the save's order, each step the store's own:
 // every name the delete relies on (the cheques it drops, a tax invoice's status), claimed at
 // once in one sorted statement; then, no claim after it, the stored rows locked by key (false:
-// none is stored, and nothing is removed); then the checks of what other documents rely on,
-// read from what is stored, never from a window; then the removal. It runs inside the
-// caller's transaction.
+// none is stored, another workstation deleted it meanwhile: refused as storedDocumentMissing
+// of `number`, nothing removed); then the checks of what other documents rely on, read from
+// what is stored, never from a window; then the removal. It runs inside the caller's
+// transaction.
 struct DocumentDelete {
+    QString number;  // the document's, named when it is gone
     std::function<QStringList()> claims;
     // The module whose staged voucher the removal removes (empty: none), its name
     // (postings::stagedVoucherClaim) claimed shared with the claims, as the save does.

@@ -1242,6 +1242,11 @@ void RecordForm::cmdDelete_Click() {
     }
 }
 
+void RecordForm::runShowingWait(const QString& text, const std::function<void()>& work) {
+    SaveWait wait(*m_conn, this, ssToolsBar, text);
+    work();
+}
+
 // Empties a single-row form's table and its details; the form's refusal comes first.
 void RecordForm::DeleteSingleRow() {
     if (!AcceptDelete()) return;

@@ -37,6 +37,7 @@
 #include <QVector>
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class Connection;
@@ -300,6 +301,12 @@ protected:
 
     // The save behind cmdSave_Click; true when the record was stored and committed.
     bool us_save();
+    // A write of the form's own behind its question (a cancel, a run) waits as the delete
+    // does: the hourglass at once, and once it has waited a moment for another
+    // workstation's lock the toolbar off, `text` in the main window's status bar and the
+    // window painted again, the answered question gone from it. `work` runs its own
+    // transaction and its own second try after the moment (a LedgerRun does both).
+    void runShowingWait(const QString& text, const std::function<void()>& work);
 
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;

@@ -10,10 +10,10 @@
 #include "ledger/LedgerRuns.h"
 #include "ledger/frm_Gl_DescCancel.h"
 #include "session/cUser.h"
+#include "widgets/LedgerRunWindow.h"
 #include "widgets/RecordToolbar.h"
 #include "widgets/mFormUtil.h"
 
-#include <QApplication>
 #include <QLineEdit>
 #include <QToolButton>
 
@@ -56,12 +56,12 @@ void frm_Gl_Trans_P::cmdDelete_Click() {
         const std::optional<QString> reason = askReason ? askReason(this) : std::optional<QString>(QString());
         if (!reason) return;
         LedgerRun run(conn(), QStringLiteral("gl_cancelpost"), 5);
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        run.run([&] {
-            cancelPostedVoucher(run, key.value(0).toString(), key.value(1).toString(), *reason,
-                                gobjUser ? gobjUser->EmpID() : QString());
+        runShowingWait(runWaitText(), [&] {
+            run.run([&] {
+                cancelPostedVoucher(run, key.value(0).toString(), key.value(1).toString(), *reason,
+                                    gobjUser ? gobjUser->EmpID() : QString());
+            });
         });
-        QApplication::restoreOverrideCursor();
         switch (run.outcome()) {
             case RunOutcome::Done:
                 break;

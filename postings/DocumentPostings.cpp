@@ -97,21 +97,30 @@ AtOnce removeDocumentAtOnce(Connection& conn, const LockedHeader& header, const 
     for (const QString& k : header.keyColumns) where << k + QStringLiteral(" = ?");
     const QString keyed =
         QStringLiteral(" FROM ") + header.table + QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+    // A window's delete waits a moment first, as its transaction would: the wait is set
+    // before the header is locked, and every other lock is waited for after that.
+    const Connection::OwnWait wait(conn);
+    QVector<SqlPart> parts;
+    QString waited;
+    if (wait.ms() > 0) {
+        parts << SqlPart{
+            QStringLiteral("lock_wait"), conn.dialect().statementLockWaitSql(), {QString::number(wait.ms())}};
+        waited = QStringLiteral(" AND EXISTS (SELECT 1 FROM lock_wait)");
+    }
     // The row as the statement's snapshot holds it, and the row locked: when another
     // transaction changed it and committed after the snapshot was taken, the lock gives its
     // new version (another ctid), and the snapshot would miss what that transaction wrote
     // beside it. Only the very row seen, not frozen, is clear to delete.
-    QVector<SqlPart> parts{
-        {QStringLiteral("seen_row"), QStringLiteral("SELECT ctid AS row_id") + keyed, header.key},
-        {QStringLiteral("locked_row"),
-         QStringLiteral("SELECT ctid AS row_id, COALESCE(%1, 0) <> 0 AS frozen, %2 AS fits")
-                 .arg(header.frozenColumn, header.fits.isEmpty() ? QStringLiteral("TRUE") : header.fits) +
-             keyed + conn.dialect().lockRowsClause(),
-         header.fitsParams + header.key},
-        {QStringLiteral("clear_to_delete"),
-         QStringLiteral("SELECT 1 FROM locked_row l JOIN seen_row s ON s.row_id = l.row_id WHERE NOT l.frozen AND "
-                        "l.fits"),
-         {}}};
+    parts << SqlPart{QStringLiteral("seen_row"), QStringLiteral("SELECT ctid AS row_id") + keyed, header.key}
+          << SqlPart{QStringLiteral("locked_row"),
+                     QStringLiteral("SELECT ctid AS row_id, COALESCE(%1, 0) <> 0 AS frozen, %2 AS fits")
+                             .arg(header.frozenColumn, header.fits.isEmpty() ? QStringLiteral("TRUE") : header.fits) +
+                         keyed + waited + conn.dialect().lockRowsClause(),
+                     header.fitsParams + header.key};
+    parts << SqlPart{QStringLiteral("clear_to_delete"),
+                     QStringLiteral("SELECT 1 FROM locked_row l JOIN seen_row s ON s.row_id = l.row_id WHERE NOT "
+                                    "l.frozen AND l.fits"),
+                     {}};
     for (SqlPart p : removalParts(conn, source, kinds, own)) {
         p.sql = guarded(p.sql);
         parts << p;

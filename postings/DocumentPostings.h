@@ -72,6 +72,8 @@ struct ReadAlong {
 // changed by a transaction that committed after the statement began (the delete in a
 // transaction then reads what that one wrote). Sound as long as every writer of the rows
 // a document owns changes its header row in the same transaction, as the saves do.
+// While a wait notice is set it waits for a lock as a transaction begun then would
+// (Connection::OwnWait): a moment first, failing as the moment's DbLockTimeout, then the rest.
 // `along`, when given, is answered with Removed.
 AtOnce removeDocumentAtOnce(Connection& conn, const LockedHeader& header, const PostingSource& source,
                             const PostingKinds& kinds, const QVector<SqlPart>& own, ReadAlong* along = nullptr);

@@ -8,7 +8,9 @@
 #include "forms/mLookup.h"
 #include "forms/mMasterForm.h"
 #include "session/MenuRegistry.h"
+#include "widgets/LedgerRunWindow.h"
 #include "widgets/Matrixpad.h"
+#include "widgets/WindowWriteWait.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -141,11 +143,17 @@ void frm_Ic_ChangeProductID::cmdStart_Click() {
             pairs.push_back({g.TextMatrix(r, colOldID), g.TextMatrix(r, colNewID)});
     try {
         Connection& conn = gobjConnection();
-        Transaction tx(conn);
-        changeProductCodes(conn, pairs);
-        tx.commit();
+        WindowWriteWait wait(conn, this, runWaitText());
+        wait.run([&] {
+            Transaction tx(conn);
+            changeProductCodes(conn, pairs);
+            tx.commit();
+        });
     } catch (const ProductCodeRefusal& r) {
         MsgBox(r.message(), MsgStyle::Exclamation);
+        return;
+    } catch (const DbLockTimeout&) {
+        MsgBox(DbLockTimeout::text(), MsgStyle::Exclamation);
         return;
     } catch (const std::exception& e) {
         us_show_error(QStringLiteral("cmdStart_Click"), e);

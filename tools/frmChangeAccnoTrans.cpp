@@ -6,9 +6,10 @@
 #include "db/Connection.h"
 #include "forms/mLookup.h"
 #include "upkeep/clearing/mHousekeeping.h"
+#include "widgets/LedgerRunWindow.h"
 #include "widgets/SearchData.h"
+#include "widgets/WindowWriteWait.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -143,15 +144,16 @@ void frmChangeAccnoTrans::cmdOk_Click() {
     }
     const bool glOnly = chkGlOnly->checkState() == Qt::Checked;
     int count = 0;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
-        count = replaceAccno(conn, txtAccno[0]->text(), txtAccno[1]->text(), glOnly, getAppcode(cboAppName), m_hooks);
+        WindowWriteWait wait(conn, this, runWaitText());
+        count = wait.run([&] {
+            return replaceAccno(conn, txtAccno[0]->text(), txtAccno[1]->text(), glOnly, getAppcode(cboAppName),
+                                m_hooks);
+        });
     } catch (const std::exception& e) {
-        QApplication::restoreOverrideCursor();
         us_show_error(QStringLiteral("cmdOk_Click"), QVariant(failedRunText(e)));
         return;
     }
-    QApplication::restoreOverrideCursor();
     lblResult->setText(QStringLiteral("จำนวน  %1  รายการ").arg(count));
     MsgBox(QStringLiteral("สิ้นสุดการดำเนินการ.."), MsgStyle::Information);
 }

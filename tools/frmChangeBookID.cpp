@@ -6,6 +6,8 @@
 #include "db/Connection.h"
 #include "forms/mLookup.h"
 #include "upkeep/clearing/mHousekeeping.h"
+#include "widgets/LedgerRunWindow.h"
+#include "widgets/WindowWriteWait.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -130,14 +132,13 @@ void frmChangeBookID::cmdOk_Click() {
         return;
     }
     int staged = 0;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
-        staged = changeBookid(conn, bookSourceKinds()[kind], docnos, typed.trimmed(), m_hooks);
+        WindowWriteWait wait(conn, this, runWaitText());
+        staged =
+            wait.run([&] { return changeBookid(conn, bookSourceKinds()[kind], docnos, typed.trimmed(), m_hooks); });
     } catch (const std::exception& e) {
-        QApplication::restoreOverrideCursor();
         us_show_error(QStringLiteral("cmdOk_Click"), QVariant(failedRunText(e)));
         return;
     }
-    QApplication::restoreOverrideCursor();
     MsgBox(QStringLiteral("สิ้นสุดการดำเนินการ (%1 รายการ)..").arg(staged), MsgStyle::Information);
 }

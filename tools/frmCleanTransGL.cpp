@@ -5,8 +5,9 @@
 #include "core/mUtil.h"
 #include "db/Connection.h"
 #include "upkeep/clearing/mHousekeeping.h"
+#include "widgets/LedgerRunWindow.h"
+#include "widgets/WindowWriteWait.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -58,15 +59,13 @@ void frmCleanTransGL::cmdOk_Click() {
     if (MsgBox(QStringLiteral("คุณต้องการล้างข้อมูล  ใช่หรือไม่?"), MsgStyle::YesNo + MsgStyle::Exclamation, kAppTitle) !=
         MsgAnswer::Yes)
         return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
-        cleanTransGl(conn, getAppcode(cboAppName), m_hooks);
+        WindowWriteWait wait(conn, this, runWaitText());
+        wait.run([&] { cleanTransGl(conn, getAppcode(cboAppName), m_hooks); });
     } catch (const std::exception& e) {
-        QApplication::restoreOverrideCursor();
         us_show_error(QStringLiteral("cmdOk_Click"), QVariant(failedRunText(e)));
         return;
     }
-    QApplication::restoreOverrideCursor();
     us_showduplicate();
     MsgBox(QStringLiteral("สิ้นสุดการดำเนินการ.."), MsgStyle::Information);
 }

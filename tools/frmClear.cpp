@@ -6,8 +6,8 @@
 #include "db/Connection.h"
 #include "upkeep/clearing/mHousekeeping.h"
 #include "widgets/LedgerRunWindow.h"
+#include "widgets/WindowWriteWait.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -43,15 +43,14 @@ void frmClear::cmdStart_Click() {
     const bool pattern = chkDelPatternGL->checkState() == Qt::Checked;
 
     QString failure;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
-        clearData(conn, master, pattern, m_hooks);
+        WindowWriteWait wait(conn, this, runWaitText());
+        wait.run([&] { clearData(conn, master, pattern, m_hooks); });
     } catch (const SvError& e) {
         failure = e.description();
     } catch (const std::exception& e) {
         failure = QString::fromLocal8Bit(e.what());
     }
-    QApplication::restoreOverrideCursor();
     if (!failure.isEmpty()) {
         MsgBox(QStringLiteral("ล้างข้อมูลไม่สำเร็จ ข้อมูลในฐานข้อมูลยังคงเดิม\r\n") + failure,
                MsgStyle::OkOnly + MsgStyle::Critical);

@@ -5,8 +5,9 @@
 #include "core/mUtil.h"
 #include "db/Connection.h"
 #include "upkeep/clearing/mHousekeeping.h"
+#include "widgets/LedgerRunWindow.h"
+#include "widgets/WindowWriteWait.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -73,16 +74,19 @@ void frmDelDocno::cmdOk_Click() {
         txtDocno->setFocus();
         return;
     }
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     try {
+        WindowWriteWait wait(conn, this, runWaitText());
         // The number exactly as typed: blanks and quotes belong to it.
-        deletePendingDoc(conn, typed, chkOption[0]->checkState() == Qt::Checked,
-                         chkOption[1]->checkState() == Qt::Checked, m_hooks);
+        wait.run([&] {
+            deletePendingDoc(conn, typed, chkOption[0]->checkState() == Qt::Checked,
+                             chkOption[1]->checkState() == Qt::Checked, m_hooks);
+        });
+    } catch (const DbLockTimeout&) {
+        MsgBox(DbLockTimeout::deleteText(), MsgStyle::Exclamation);
+        return;
     } catch (const std::exception& e) {
-        QApplication::restoreOverrideCursor();
         us_show_error(QStringLiteral("cmdOk_Click"), QVariant(failedRunText(e)));
         return;
     }
-    QApplication::restoreOverrideCursor();
     MsgBox(QStringLiteral("สิ้นสุดการลบข้อมูล.."), MsgStyle::Information);
 }

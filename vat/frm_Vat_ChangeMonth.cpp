@@ -11,7 +11,9 @@
 #include "forms/mPeriod.h"
 #include "session/MenuRegistry.h"
 #include "widgets/DateBox.h"
+#include "widgets/LedgerRunWindow.h"
 #include "widgets/SearchData.h"
+#include "widgets/WindowWriteWait.h"
 #include "widgets/mFormUtil.h"
 
 #include <QApplication>
@@ -334,10 +336,13 @@ void frm_Vat_ChangeMonth::cmdOk_Click(int index) {
             }
             const VatPeriodCriteria c = criteria();
             if (!confirmLeaving(previewPeriodChange(conn, c, to), to)) return;
-            WaitCursor wait;
-            Transaction tx(conn);
-            done = changeFilingPeriod(conn, c, to);
-            tx.commit();
+            WindowWriteWait wait(conn, this, runWaitText());
+            done = wait.run([&] {
+                Transaction tx(conn);
+                const VatPeriodChange changed = changeFilingPeriod(conn, c, to);
+                tx.commit();
+                return changed;
+            });
         } else {
             QVector<VatKey> keys;
             for (int i = 0; i < m_rows.size(); ++i)
@@ -348,10 +353,13 @@ void frm_Vat_ChangeMonth::cmdOk_Click(int index) {
                 return;
             }
             if (!confirmLeaving(previewPeriodChange(conn, keys, to), to)) return;
-            WaitCursor wait;
-            Transaction tx(conn);
-            done = changeFilingPeriod(conn, keys, to);
-            tx.commit();
+            WindowWriteWait wait(conn, this, runWaitText());
+            done = wait.run([&] {
+                Transaction tx(conn);
+                const VatPeriodChange changed = changeFilingPeriod(conn, keys, to);
+                tx.commit();
+                return changed;
+            });
         }
         QString text = countText(done.changed);
         if (!done.gone.isEmpty()) {
@@ -363,6 +371,8 @@ void frm_Vat_ChangeMonth::cmdOk_Click(int index) {
             lblDisplay->setText(u8("ได้ทำการเปลี่ยนเดือนนำส่งภาษี   ") + QString::number(done.changed) + u8("   ใบ"));
         MsgBox(lblDisplay ? lblDisplay->text() + text.mid(countText(done.changed).size()) : text, MsgStyle::Information,
                kAppTitle);
+    } catch (const DbLockTimeout&) {
+        MsgBox(DbLockTimeout::text(), MsgStyle::Exclamation, kAppTitle);
     } catch (const DocumentFault& refused) {
         MsgBox(refused.message, MsgStyle::Information, kAppTitle);
         (refused.field == QLatin1String("taxyear") ? static_cast<QWidget*>(cboTaxYear) : cboTaxmonth)->setFocus();

@@ -485,12 +485,12 @@ void BankDocumentStore::remove(BankKind kind, const QString& docno) {
     Frozen frozen;
     std::optional<BankDocument> stored;
     DocumentDelete steps;
+    steps.number = docno;
     steps.stagedModule = postings::module::Cheque;
     // The row locked, read with its posted flag and its period's lock.
     steps.lockStored = [&] {
         stored = read(kind, docno, &frozen);
-        if (!stored) throw storedDocumentMissing(docno);
-        return true;
+        return stored.has_value();
     };
     steps.check = [&] {
         if (frozen.posted) throw DocumentFault::header(kBankPostedDelete);

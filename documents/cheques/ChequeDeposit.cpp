@@ -347,6 +347,7 @@ TakenNumber ChequeDepositStore::save(const ChequeDeposit& doc, const QString& st
 void ChequeDepositStore::remove(const QString& docno) {
     std::optional<ChequeDeposit> stored;
     DocumentDelete steps;
+    steps.number = docno;
     // The cheques it gives back, as stored (read before their locks).
     steps.claims = [&] {
         const std::optional<ChequeDeposit> named = read(docno, false);
@@ -354,8 +355,7 @@ void ChequeDepositStore::remove(const QString& docno) {
     };
     steps.lockStored = [&] {
         stored = read(docno, true);
-        if (!stored) throw storedDocumentMissing(docno);
-        return true;
+        return stored.has_value();
     };
     steps.check = [&] {
         DocumentDelete::requireClaimed(m_conn, cheques::ChequeStates::claimsOf(chequeKeys(stored->lines)),

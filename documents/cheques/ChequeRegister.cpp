@@ -294,6 +294,7 @@ void ChequeRegisterStore::remove(const QString& docno) {
     };
     std::optional<ChequeRegisterEntry> stored;
     DocumentDelete steps;
+    steps.number = docno;
     // The entry's cheque, as stored (read before its lock).
     steps.claims = [&] {
         const std::optional<ChequeRegisterEntry> named = read(registerEntryKey(docno), false);
@@ -301,8 +302,7 @@ void ChequeRegisterStore::remove(const QString& docno) {
     };
     steps.lockStored = [&] {
         stored = read(registerEntryKey(docno), true);
-        if (!stored || stored->direction != m_direction) throw storedDocumentMissing(docno);
-        return true;
+        return stored && stored->direction == m_direction;
     };
     steps.check = [&] {
         DocumentDelete::requireClaimed(m_conn, chequeClaim(*stored), stored->docno);

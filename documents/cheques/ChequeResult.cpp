@@ -571,6 +571,7 @@ void ChequeResultStore::remove(ChequeResultDocKind kind, const QString& docno) {
     };
     std::optional<ChequeResultDocument> stored;
     DocumentDelete steps;
+    steps.number = docno;
     steps.stagedModule = postings::module::Cheque;
     // The cheques it gives back, as stored (read before their locks).
     steps.claims = [&] {
@@ -579,8 +580,7 @@ void ChequeResultStore::remove(ChequeResultDocKind kind, const QString& docno) {
     };
     steps.lockStored = [&] {
         stored = read(kind, docno, true);
-        if (!stored) throw storedDocumentMissing(docno);
-        return true;
+        return stored.has_value();
     };
     steps.check = [&] {
         DocumentDelete::requireClaimed(m_conn, chequeClaims(*stored), stored->docno);

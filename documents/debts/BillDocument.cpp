@@ -257,14 +257,17 @@ NumberSource BillStore::numberSource() const {
     return NumberSource::inSeries(k.series, k.table);
 }
 
-int BillStore::holders(const QString& docno, bool lock) {
+int BillStore::holders(const QString& docno, bool lock, bool* found) {
     const BillKind& k = billKind(m_side);
     const QString number = docno.trimmed();
+    if (found) *found = false;
     if (number.isEmpty()) return 0;
-    if (lock)
-        m_conn.Scalar(
+    if (lock) {
+        const QVariant locked = m_conn.Scalar(
             QStringLiteral("SELECT docno FROM %1 WHERE docno = ?%2").arg(k.table, m_conn.dialect().lockRowsClause()),
             {number});
+        if (found) *found = !locked.isNull();
+    }
     return int(toInteger(m_conn.Scalar(
         QStringLiteral("SELECT COUNT(holdbill) FROM %1 WHERE holdbill = ?").arg(k.holderTable), {number})));
 }
@@ -450,11 +453,13 @@ void BillStore::remove(const QString& docno) {
     const QString number = docno.trimmed();
     int holding = 0;
     DocumentDelete steps;
+    steps.number = number;
     // The header locked (a settlement taking the bill locks it too), with the receipts or
     // payments that hold the bill counted.
     steps.lockStored = [&] {
-        holding = holders(number, true);
-        return true;
+        bool found = false;
+        holding = holders(number, true, &found);
+        return found;
     };
     steps.check = [&] {
         if (holding > 0) throw headerFault(billHeldMessage(number), "docno");

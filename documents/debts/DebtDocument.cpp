@@ -768,11 +768,11 @@ void DebtDocumentStore::remove(DebtKind kind, const DebtDocumentKey& key) {
     const DebtKindRow& k = debtKind(kind);
     std::optional<DebtDocument> stored;
     DocumentDelete steps;
+    steps.number = key.docno;
     steps.stagedModule = k.module;
     steps.lockStored = [&] {
         stored = lockStored(kind, key);
-        if (!stored) throw storedDocumentMissing(key.docno);
-        return true;
+        return stored.has_value();
     };
     steps.check = [&] {
         if (stored->apprecord.compare(k.module, Qt::CaseInsensitive) != 0 ||

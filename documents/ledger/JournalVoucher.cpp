@@ -27,6 +27,8 @@ namespace {
 const QString kVoucherKind = QStringLiteral("JV");
 const QString kPostedEdit = QStringLiteral("เอกสารนี้ผ่านรายการไปแล้ว ไม่อนุญาติให้ทำการแก้ไขข้อมูล ..");
 const QString kPostedDelete = QStringLiteral("เอกสารนี้ผ่านรายการไปแล้ว ไม่อนุญาติให้ทำการลบข้อมูล ..");
+const QString kLockedPeriod =
+    QStringLiteral("ข้อมูลในงวดนี้ได้ทำการ LOCK แล้ว \nถ้าต้องการแก้ไขให้ทำการ ปลด LOCK ข้อมูลในงวดนี้ก่อน..");
 
 // ---- the lists' columns ---------------------------------------------------------------------
 
@@ -322,10 +324,7 @@ std::optional<DocumentFault> voucherHeaderFault(Connection& conn, const JournalV
                                                 const VoucherAnswers& a) {
     if (!v.docdate.isValid() || a.ask.count(a.span) == 0)
         return DocumentFault::header(rules::outsidePeriodsMessage(v.docdate, u"\n"), QStringLiteral("docdate"), true);
-    if (a.ask.count(a.locked) > 0)
-        return DocumentFault::header(
-            QStringLiteral("ข้อมูลในงวดนี้ได้ทำการ LOCK แล้ว \nถ้าต้องการแก้ไขให้ทำการ ปลด LOCK ข้อมูลในงวดนี้ก่อน.."),
-            QStringLiteral("docdate"), true);
+    if (a.ask.count(a.locked) > 0) return DocumentFault::header(kLockedPeriod, QStringLiteral("docdate"), true);
     const QString book = v.book.trimmed();
     const bool isNew = storedNumber.isEmpty();
     if (v.docno.trimmed().isEmpty() && !(isNew && !DocumentNumbering(conn).proposal(v.numberSource()).isEmpty()))
@@ -458,16 +457,19 @@ namespace {
 struct StoredHeader {
     JournalVoucher voucher;
     bool frozen = false;
+    bool inLockedPeriod = false;  // read with `period`
 };
 
-// The header of the key with its posted flag; `lock` locks the row as it is read.
-std::optional<StoredHeader> readHeader(Connection& conn, const QVariantList& key, bool lock) {
-    ReusedQuery q =
-        conn.QueryReused(QStringLiteral("SELECT apprecord, bookid, docno, docdate, docno_ref, docdate_ref, "
-                                        "patterngl, description, emprec, docversion, COALESCE(postgl, 0) FROM "
-                                        "tb_gl_trans WHERE bookid = ? AND docno = ?%1")
-                             .arg(lock ? conn.dialect().lockRowsClause() : QString()),
-                         key);
+// The header of the key with its posted flag; `lock` locks the row as it is read, `period`
+// reads whether its date lies in a locked period with it.
+std::optional<StoredHeader> readHeader(Connection& conn, const QVariantList& key, bool lock, bool period = false) {
+    ReusedQuery q = conn.QueryReused(
+        QStringLiteral("SELECT apprecord, bookid, docno, docdate, docno_ref, docdate_ref, "
+                       "patterngl, description, emprec, docversion, COALESCE(postgl, 0)%1 FROM "
+                       "tb_gl_trans WHERE bookid = ? AND docno = ?%2")
+            .arg(period ? QStringLiteral(", ") + rules::lockedPeriodCount(QStringLiteral("docdate")) : QString(),
+                 lock ? conn.dialect().lockRowsClause() : QString()),
+        key);
     if (!q->next()) return std::nullopt;
     StoredHeader h;
     JournalVoucher& v = h.voucher;
@@ -475,6 +477,7 @@ std::optional<StoredHeader> readHeader(Connection& conn, const QVariantList& key
     v.emprec = textFromDb(q->value(8));
     v.version = toInteger(q->value(9));
     h.frozen = toInteger(q->value(10)) != 0;
+    h.inLockedPeriod = period && toInteger(q->value(11)) > 0;
     return h;
 }
 
@@ -848,14 +851,16 @@ QVector<postings::SqlPart> ownRemovals(const QVariantList& key, bool inParts) {
 void JournalVoucherStore::remove(const QVariantList& key) {
     std::optional<StoredHeader> stored;
     DocumentDelete steps;
+    steps.number = key.value(1).toString();
     steps.claims = [&] { return storedChequeClaims(m_conn, key); };
     // The header locked and read once: its posted flag and what it declared.
     steps.lockStored = [&] {
-        stored = readHeader(m_conn, key, true);
+        stored = readHeader(m_conn, key, true, true);
         return stored.has_value();
     };
     steps.check = [&] {
         if (stored->frozen) throw DocumentFault::header(kPostedDelete);
+        if (stored->inLockedPeriod) throw DocumentFault::header(kLockedPeriod);
         // A module's voucher: its cheques are the module document's.
         if (!stored->voucher.enteredInLedger()) return;
         if (const QString held = journalChequesHeld(m_conn, withStoredCheques(m_conn, J(), key), QStringLiteral("ลบ"));
@@ -885,8 +890,9 @@ bool JournalVoucherStore::removeAtOnce(const QVariantList& key, postings::ReadAl
     const DeclaredPostings declared = v.postings();
     const FrozenHeader frozen = J::frozenHeader();
     // A voucher holding cheques is deleted in a transaction, under their claims, where the
-    // documents that hold them are asked.
-    QString fits = QStringLiteral("TRIM(apprecord) = ?");
+    // documents that hold them are asked; one dated in a locked period is refused there.
+    QString fits = QStringLiteral("TRIM(apprecord) = ? AND ") + rules::lockedPeriodCount(QStringLiteral("docdate")) +
+                   QStringLiteral(" = 0");
     QVariantList fitsParams{J::kLedgerSource};
     for (const ChequeDirection direction : {ChequeDirection::Received, ChequeDirection::Issued}) {
         const SqlPart cheques = ChequeWriter(m_conn).numbersPart(declared.source, direction);

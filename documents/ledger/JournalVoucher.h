@@ -152,15 +152,17 @@ public:
     // (removing those stored under the old number). `storedKey` is empty for a new
     // voucher; `proposed` the number the book proposed to it. Answers the number taken.
     TakenNumber save(const JournalVoucher& v, const QVariantList& storedKey, const QString& proposed = QString());
-    // Inside the caller's transaction: refuses a posted voucher (DocumentFault), then
+    // Inside the caller's transaction: refuses a posted voucher or one dated in a locked
+    // period, on its locked row (DocumentFault), then
     // removes its lines, the postings of its tabs when it was entered in the ledger (those
     // of a module's voucher belong to the module's document) and its header.
     void remove(const QVariantList& key);
     // The same delete as one statement, its own transaction, where the engine allows it
     // (PostgreSQL, no transaction open): true when the voucher is deleted; DocumentFault
     // when it is posted, found on its locked row. False, nothing changed: delete it by
-    // remove inside a transaction (another engine, a module's voucher, a voucher gone or
-    // changed by another workstation meanwhile). Throws SvError on failure, nothing changed.
+    // remove inside a transaction (another engine, a module's voucher, one dated in a locked
+    // period, a voucher gone or changed by another workstation meanwhile). Throws SvError
+    // on failure, nothing changed.
     // `along`, a read sent with the delete, is answered when it is deleted.
     bool removeAtOnce(const QVariantList& key, postings::ReadAlong* along = nullptr);
 

@@ -361,6 +361,7 @@ void OrderDocumentStore::cancel(OrderKind kind, const QString& docno) {
 void OrderDocumentStore::remove(OrderKind kind, const QString& docno) {
     std::optional<OrderDocument> stored;
     DocumentDelete steps;
+    steps.number = docno;
     steps.lockStored = [&] {
         stored = readHeader(kind, docno, true);
         return stored.has_value();

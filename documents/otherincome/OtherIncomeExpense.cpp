@@ -540,6 +540,7 @@ TakenNumber OtherIncomeExpenseStore::save(const OtherIncomeExpense& doc, const Q
 void OtherIncomeExpenseStore::remove(OtherKind kind, const QString& docno) {
     const OtherKindRow& k = otherKind(kind);
     DocumentDelete steps;
+    steps.number = docno;
     steps.stagedModule = otherIncomeModule();
     // The row locked, its posted voucher and its period's lock refused as it is read.
     steps.lockStored = [&] { return lockStored(kind, docno, true); };

@@ -230,12 +230,12 @@ TakenNumber CountDocumentStore::save(const CountDocument& doc, const QString& st
 void CountDocumentStore::remove(CountKind kind, const QString& docno) {
     const QString table = countKind(kind).table;
     DocumentDelete steps;
+    steps.number = docno;
     // The header first, as a save locks it: a save and a delete of one count wait for each
     // other instead of each holding what the other needs. Nothing else is asked of it, so the
     // header's delete is its lock.
     steps.lockStored = [&] {
-        m_conn.Execute(QStringLiteral("DELETE FROM %1 WHERE docno = ?").arg(table), {docno.trimmed()});
-        return true;
+        return m_conn.Execute(QStringLiteral("DELETE FROM %1 WHERE docno = ?").arg(table), {docno.trimmed()}) > 0;
     };
     steps.remove = [&] { deleteLines(m_conn, CountDocument::lineTable(kind), {docno.trimmed()}); };
     steps.run(m_conn, "a stock count is deleted");

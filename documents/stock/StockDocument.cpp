@@ -515,12 +515,12 @@ void StockDocumentStore::remove(StockKind kind, const StockDocumentKey& key) {
     const KeyCondition c = headerCondition(stockKind(kind), exact, false);
     const QString table = stockKind(kind).table;
     DocumentDelete steps;
+    steps.number = key.docno;
     // The header first, as a save locks it: a save and a delete of one document wait for
     // each other instead of each holding what the other needs. Nothing else is asked of it,
     // so the header's delete is its lock.
     steps.lockStored = [&] {
-        m_conn.ExecuteReused(QStringLiteral("DELETE FROM %1 WHERE %2").arg(table, c.sql), c.values);
-        return true;
+        return m_conn.ExecuteReused(QStringLiteral("DELETE FROM %1 WHERE %2").arg(table, c.sql), c.values) > 0;
     };
     steps.remove = [&] { deleteLines(m_conn, StockDocument::lineTable(kind), lineKey(kind, exact)); };
     steps.run(m_conn, "a stock document is deleted");

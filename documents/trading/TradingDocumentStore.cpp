@@ -478,6 +478,7 @@ void TradingDocumentStore::remove(TradingKind kind, const QVariantList& key) {
     const bool ordersKept = k.hasColumn(QStringLiteral("docno_po")) && !k.isSale();
     std::optional<TradingDocument> stored;
     DocumentDelete steps;
+    steps.number = number;
     steps.stagedModule = k.isSale() ? postings::module::Sales : postings::module::Purchase;
     // No name: a cash document's stored cheques are locked by their rows as its guards read
     // them, and a deposit or result of one locks the same rows.

@@ -503,9 +503,10 @@ QVector<StoreCase> EveryStoreTest::cases() {
                 if (r) r->emprec = r->description;
                 return r;
             },
-            [key](Connection& c) {
-                std::optional<VatInvoice> r = VatRegisterStore(c).read(key);
-                if (r) VatRegisterStore(c).remove(*r);
+            [key, v](Connection& c) {
+                // Gone meanwhile: the row as it was saved first, as a window still shows it.
+                const std::optional<VatInvoice> r = VatRegisterStore(c).read(key);
+                VatRegisterStore(c).remove(r ? *r : v);
             });
     }
 
@@ -608,6 +609,25 @@ TEST_P(EveryStoreTest, ASaveOrDeleteWithNoTransactionOpenWritesNothing) {
         EXPECT_EQ(rowsOfTables(k), before);
         EXPECT_EQ(k.storedText(other), k.name.startsWith(u8("sales price")) ? u8("U1") : u8("first"));
         k.remove(conn, true);
+    });
+}
+
+// A delete of a document another workstation deleted meanwhile is refused as gone, in one
+// answer for every store (the tax register's row as changed), and writes nothing.
+TEST_P(EveryStoreTest, ADeleteOfADocumentDeletedMeanwhileIsRefusedAsGone) {
+    forEachCase(cases(), [&](const StoreCase& k) {
+        clear(k);
+        k.create(conn);
+        k.remove(other, true);
+        const QStringList before = rowsOfTables(k);
+        const QString refusal = refusalOf([&] { k.remove(conn, true); });
+        if (k.name.startsWith(u8("tax register")))
+            EXPECT_EQ(refusal, vatChangedMessage());
+        else
+            EXPECT_TRUE(refusal.startsWith(u8("ไม่พบเอกสารเลขที่ ")) && !refusal.endsWith(u8(" ")))
+                << refusal.toStdString();
+        EXPECT_EQ(conn.TransactionLevel(), 0);
+        EXPECT_EQ(rowsOfTables(k), before);
     });
 }
 
@@ -899,7 +919,9 @@ TEST_P(EveryStoreTest, TheDeleteSkeletonClaimsFirstAndClosesTheClaimsBeforeItsLo
     for (const bool found : {true, false}) {
         stored = found;
         steps.clear();
-        committed(conn, [&] { d.run(conn, "a test delete"); });
+        d.number = u8("D-1");
+        EXPECT_EQ(refusalOf([&] { committed(conn, [&] { d.run(conn, "a test delete"); }); }),
+                  found ? QString() : u8("ไม่พบเอกสารเลขที่ D-1"));
         EXPECT_EQ(steps, found ? (QStringList{u8("claims"), u8("lock"), u8("check"), u8("remove")})
                                : (QStringList{u8("claims"), u8("lock")}));
     }

@@ -448,24 +448,24 @@ TEST_P(JournalVoucherStoreTest, DeleteActsOnWhatAnotherWorkstationCommitted) {
         Change before;  // committed before the delete
         Change other;   // held open while the delete runs
         bool commit;
-        bool refused;
+        QString refusal;   // empty: deleted
         QStringList left;  // rows left by the delete
     };
     const QStringList all{"cheque:A-1", "lines:A-1", "lines:A-1", "tax:A-1", "trans:A-1", "transfer:A-1"};
     const QString posted = u8("เอกสารนี้ผ่านรายการไปแล้ว ไม่อนุญาติให้ทำการลบข้อมูล ..");
     const Case cases[] = {
-        {"posted before", post, {}, true, true, all},
-        {"posted meanwhile", {}, post, true, true, all},
-        {"posted meanwhile, rolled back", {}, post, false, false, {}},
+        {"posted before", post, {}, true, posted, all},
+        {"posted meanwhile", {}, post, true, posted, all},
+        {"posted meanwhile, rolled back", {}, post, false, {}, {}},
         // The lines written meanwhile are not in the delete's first snapshot; none stays.
-        {"lines added meanwhile", {}, addLine, true, false, {}},
-        {"deleted meanwhile", {}, drop, true, false, {}},
+        {"lines added meanwhile", {}, addLine, true, {}, {}},
+        {"deleted meanwhile", {}, drop, true, u8("ไม่พบเอกสารเลขที่ A-1"), {}},
         // A module's voucher: its postings are the module document's.
         {"a module's voucher",
          [](Connection& c) { c.Execute(QStringLiteral("UPDATE tb_gl_trans SET apprecord = 'AR'")); },
          {},
          true,
-         false,
+         {},
          {"cheque:A-1", "tax:A-1", "transfer:A-1"}},
     };
     for (const Case& k : cases) {
@@ -503,7 +503,7 @@ TEST_P(JournalVoucherStoreTest, DeleteActsOnWhatAnotherWorkstationCommitted) {
         }
         if (run.joinable()) run.join();
         ASSERT_FALSE(failed);
-        EXPECT_EQ(refusal, k.refused ? posted : QString());
+        EXPECT_EQ(refusal, k.refusal);
         EXPECT_EQ(rowsByNumber(), k.left) << rowsByNumber().join(' ').toStdString();
     }
 }
@@ -534,6 +534,29 @@ TEST_P(JournalVoucherStoreTest, DeleteInOneStatementOrNotAtAll) {
     EXPECT_EQ(rowsOf(QStringLiteral("SELECT COUNT(*) FROM tb_gl_trans UNION ALL SELECT COUNT(*) FROM tb_gl_transsub "
                                     "UNION ALL SELECT COUNT(*) FROM tb_chq_chequetrans")),
               (QStringList{"1", "2", "0"}));
+}
+
+// A voucher whose period another workstation locked after the window checked it is refused
+// by the delete itself, on its locked row, nothing removed, on either road; once the period
+// is open again it is deleted.
+TEST_P(JournalVoucherStoreTest, AVoucherInAPeriodLockedMeanwhileIsNotDeleted) {
+    const J v = withoutCheques(voucher(QStringLiteral("A-1")));
+    save(v);
+    const QStringList stored = rowsByNumber();
+    ASSERT_EQ(stored.size(), 5);
+    conn.Execute(QStringLiteral("UPDATE tb_gl_periodsub SET gllock = 1 WHERE glperiod = 1"));
+    EXPECT_FALSE(JournalVoucherStore(conn).removeAtOnce(v.key()));
+    QString refusal;
+    try {
+        remove(v.key());
+    } catch (const DocumentFault& f) {
+        refusal = f.message;
+    }
+    EXPECT_EQ(refusal, u8("ข้อมูลในงวดนี้ได้ทำการ LOCK แล้ว \nถ้าต้องการแก้ไขให้ทำการ ปลด LOCK ข้อมูลในงวดนี้ก่อน.."));
+    EXPECT_EQ(rowsByNumber(), stored);
+    conn.Execute(QStringLiteral("UPDATE tb_gl_periodsub SET gllock = 0 WHERE glperiod = 1"));
+    if (!JournalVoucherStore(conn).removeAtOnce(v.key())) remove(v.key());
+    EXPECT_TRUE(rowsByNumber().isEmpty()) << rowsByNumber().join(' ').toStdString();
 }
 
 // A read sent with the delete in one statement is answered from its snapshot when the

@@ -828,7 +828,7 @@ TEST_P(TradingDocumentSaveTest, ADocumentAndItsSettlementAtOnceLeaveNoLineWithou
             SettlementStore(conn, side).remove(QStringLiteral("R-1"));
             tx.commit();
         }
-        remove(c.kind, QStringLiteral("F-1"));
+        if (TradingDocumentStore(conn).load(c.kind, QStringLiteral("F-1"))) remove(c.kind, QStringLiteral("F-1"));
     }
 }
 

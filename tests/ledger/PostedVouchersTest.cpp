@@ -21,6 +21,7 @@
 #include "postings/TaxRowWriter.h"
 #include "postings/TransferWriter.h"
 #include "session/MenuRegistry.h"
+#include "support/LockWaits.h"
 #include "support/OpenPeriods.h"
 #include "widgets/DateBox.h"
 #include "widgets/TallyField.h"
@@ -788,6 +789,36 @@ TEST_P(PostedVouchersTest, TheReasonDialogTakesFiveHundredCharactersAndEnterIsOk
     d.show();
     d.cmdCancel->click();
     EXPECT_EQ(d.reason(), QString());
+}
+
+// A cancel of the voucher shown while another workstation holds its row waits no longer than
+// the connection's limit and is told as busy, nothing changed; once the wait has lasted its
+// moment the toolbar is off, the hourglass up and the window painted again where the
+// answered question stood.
+TEST_P(PostedVouchersTest, ACancelBehindAnotherWorkstationShowsTheWait) {
+    posted(QStringLiteral("JV"), QStringLiteral("A1"), {2024, 3, 1}, {{"1100", "5", "0"}, {"4100", "0", "5"}});
+    auto* f = open<frm_Gl_Trans_P>();
+    ASSERT_EQ(f->LoadedKeyValues().value(1), QStringLiteral("A1"));
+    QApplication::processEvents();
+    conn.BeginTrans();
+    conn.Execute(QStringLiteral("UPDATE tb_gl_trans SET description = 'other' WHERE docno = 'A1'"));
+    gobjConnection().setLockTimeout(2500);
+    const qint64 pid = isPg() ? gobjConnection().Scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong() : -1;
+    answers = {MsgAnswer::Yes};
+    ShownWhileWaiting meanwhile(f->window(), f->cmdDelete, connectionText(), pid, gobjConnection().lockWaitMomentMs());
+    ASSERT_TRUE(meanwhile.middle() && !meanwhile.middle()->inherits("RecordToolbar"));
+    f->cmdDelete->click();
+    meanwhile.done();
+    conn.RollbackTrans();
+    gobjConnection().setLockTimeout(0);
+    EXPECT_EQ(shownTexts().value(1), DbLockTimeout::runText()) << shownList();
+    EXPECT_TRUE(meanwhile.hourglass);
+    EXPECT_TRUE(meanwhile.buttonOff);
+    EXPECT_TRUE(meanwhile.painted);
+    EXPECT_TRUE(f->cmdDelete->isEnabled());
+    EXPECT_EQ(postgl(QStringLiteral("JV"), QStringLiteral("A1")), 1);
+    EXPECT_TRUE(rowsOf(QStringLiteral("SELECT docno FROM tb_gl_cancel")).isEmpty());
+    EXPECT_TRUE(errorTexts.isEmpty()) << noErrors();
 }
 
 INSTANTIATE_DB_TEST(PostedVouchersTest);

@@ -17,9 +17,11 @@
 #include "support/OpenPeriods.h"
 #include "widgets/DateBox.h"
 #include "widgets/TallyField.h"
+#include "widgets/mFormUtil.h"
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -1143,6 +1145,57 @@ TEST_P(JournalVoucherTest, EscapeInAGridHandsTheNextKeyToTheForm) {
     QApplication::processEvents();
     press(Qt::Key_S, Qt::ControlModifier);
     EXPECT_TRUE(shown.empty()) << shownList();
+    EXPECT_EQ(vouchers(), QStringList{QStringLiteral("JV|JV0001|GL|100.00|0")});
+}
+
+// A voucher deleted while another workstation holds its row waits once, no longer than the
+// connection's limit, and is told as a delete, nothing deleted; once the wait has lasted its
+// moment the toolbar is off, the hourglass up and the window painted again where the
+// answered question stood. The voucher before it was deleted the same way, so that the
+// delete's statements are kept.
+TEST_P(JournalVoucherTest, ADeleteBehindAnotherWorkstationWaitsOnceAndShowsTheWait) {
+    auto* f = open();
+    for (const char* amount : {"100", "200"}) {
+        enter(f, {QStringLiteral("1100|%1|").arg(QLatin1String(amount)),
+                  QStringLiteral("2100||%1").arg(QLatin1String(amount))});
+        f->cmdSave->click();
+    }
+    ASSERT_TRUE(shown.empty()) << shownList();
+    ASSERT_TRUE(f->showKey({QStringLiteral("JV"), QStringLiteral("JV0002")}));
+    answers = {MsgAnswer::Yes};
+    f->cmdDelete->click();
+    ASSERT_EQ(vouchers(), QStringList{QStringLiteral("JV|JV0001|GL|100.00|0")});
+    ASSERT_EQ(f->LoadedKeyValues().value(1), QStringLiteral("JV0001"));
+    QApplication::processEvents();
+
+    // The other workstation is in the middle of a save of the voucher.
+    conn.BeginTrans();
+    conn.Execute(QStringLiteral("UPDATE tb_gl_trans SET description = 'other' WHERE docno = 'JV0001'"));
+    const int limit = 3000;
+    gobjConnection().setLockTimeout(limit);
+    const int moment = gobjConnection().lockWaitMomentMs();
+    const qint64 pid = isPg() ? gobjConnection().Scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong() : -1;
+    shown.clear();
+    answers = {MsgAnswer::Yes};
+    QElapsedTimer clock;
+    clock.start();
+    ShownWhileWaiting meanwhile(f->window(), f->cmdDelete, connectionText(), pid, moment);
+    ASSERT_TRUE(meanwhile.middle() && !meanwhile.middle()->inherits("RecordToolbar"));
+    f->cmdDelete->click();
+    const qint64 waited = clock.elapsed();
+    meanwhile.done();
+    conn.RollbackTrans();
+    gobjConnection().setLockTimeout(0);
+    EXPECT_EQ(shownTexts(), (QStringList{uf_get_msgtext(0), DbLockTimeout::deleteText()}));
+    EXPECT_TRUE(errorTexts.isEmpty()) << noErrors();
+    EXPECT_TRUE(meanwhile.hourglass);
+    EXPECT_TRUE(meanwhile.buttonOff);
+    EXPECT_TRUE(meanwhile.painted);
+    // One wait, not one after another (twice the limit).
+    EXPECT_GE(waited, limit - 200);
+    EXPECT_LT(waited, 2 * limit - 800);
+    EXPECT_TRUE(f->cmdDelete->isEnabled());
+    EXPECT_EQ(f->LoadedKeyValues().value(1), QStringLiteral("JV0001"));
     EXPECT_EQ(vouchers(), QStringList{QStringLiteral("JV|JV0001|GL|100.00|0")});
 }
 

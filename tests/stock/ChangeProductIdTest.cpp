@@ -3,8 +3,10 @@
 // and leaves every row as it was.
 #include "stock/frm_Ic_ChangeProductID.h"
 #include "support/CompanyDbFixture.h"
+#include "support/LockWaits.h"
 #include "widgets/Matrixpad.h"
 
+#include <QApplication>
 #include <QPushButton>
 
 namespace {
@@ -64,6 +66,37 @@ TEST_P(ChangeProductIdTest, ConfirmedRowsChangeEverywhereAndARefusedCodeChangesN
     w.cmdStart->click();
     EXPECT_EQ(prompts.last(), QStringLiteral("สิ้นสุดการเปลี่ยนรหัสสินค้า.."));
     EXPECT_EQ(codes(), (QStringList{"A2", "A2", "B2"}));
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+// A change behind another workstation's save of the product waits no longer than the
+// connection's limit and is told in Thai, nothing changed; once the wait has lasted its
+// moment the window is off, the hourglass up and the window painted again where the
+// answered question stood.
+TEST_P(ChangeProductIdTest, AChangeBehindAnotherWorkstationShowsTheWait) {
+    frm_Ic_ChangeProductID w;
+    w.resize(600, 400);
+    w.show();
+    row(w, 1, "A", "A2");
+    QApplication::processEvents();
+    conn.BeginTrans();
+    conn.Execute(QStringLiteral("UPDATE tb_ic_product SET productname = 'other' WHERE productid = 'A'"));
+    gobjConnection().setLockTimeout(2500);
+    const qint64 pid = isPg() ? gobjConnection().Scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong() : -1;
+    msgAnswer = MsgAnswer::Yes;
+    prompts.clear();
+    ShownWhileWaiting meanwhile(&w, w.cmdStart, connectionText(), pid, gobjConnection().lockWaitMomentMs());
+    ASSERT_TRUE(meanwhile.middle());
+    w.cmdStart->click();
+    meanwhile.done();
+    conn.RollbackTrans();
+    gobjConnection().setLockTimeout(0);
+    EXPECT_EQ(prompts.value(1), DbLockTimeout::text());
+    EXPECT_TRUE(meanwhile.hourglass);
+    EXPECT_TRUE(meanwhile.buttonOff);
+    EXPECT_TRUE(meanwhile.painted);
+    EXPECT_TRUE(w.cmdStart->isEnabled());
+    EXPECT_EQ(codes(), (QStringList{"A", "A", "B"}));
     EXPECT_TRUE(errors.isEmpty());
 }
 

@@ -1,12 +1,14 @@
 #include "postings/JournalLock.h"
 #include "session/MenuRegistry.h"
 #include "sumvera/HousekeepingWindows.h"
+#include "support/LockWaits.h"
 #include "tools/HousekeepingFixture.h"
 #include "tools/frmChangeAccnoTrans.h"
 #include "tools/frmChangeBookID.h"
 #include "tools/frmCleanTransGL.h"
 #include "tools/frmDelDocno.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -15,6 +17,7 @@
 #include <QTreeWidget>
 
 #include <functional>
+#include <memory>
 
 class JournalToolsTest : public HousekeepingDbTest {
 protected:
@@ -584,6 +587,96 @@ TEST_P(ToolFailureTest, AFailurePartWayLeavesEverythingAsItWas) {
         EXPECT_EQ(prompts.size(), 1);  // the question only: no success message
         EXPECT_EQ(everything(), before);
         EXPECT_EQ(gobjConnection().TransactionLevel(), 0);
+    }
+}
+
+// Behind another workstation's lock on what it writes, every tool waits no longer than the
+// connection's limit and is told in Thai, nothing changed; once the wait has lasted its
+// moment the window is off, the hourglass up and the window painted again where the
+// answered question stood.
+TEST_P(ToolFailureTest, EveryToolBehindAnotherWorkstationShowsTheWait) {
+    struct Shown {
+        std::unique_ptr<QWidget> window;
+        QPushButton* start;
+        std::function<void()> click;
+    };
+    struct Tool {
+        const char* name;
+        const char* held;  // a table it writes
+        std::function<Shown()> open;
+        QString told;  // the error window's text; empty: a message box's
+    };
+    const QString failed = QStringLiteral("ดำเนินการไม่สำเร็จ ข้อมูลยังคงเดิม\r\n") + DbLockTimeout::text();
+    const Tool tools[] = {
+        {"replace_account", "tb_gl_transsub2plm",
+         [] {
+             auto w = std::make_unique<frmChangeAccnoTrans>();
+             w->txtAccno[0]->setText("A100");
+             w->txtAccno[1]->setText("A200");
+             auto* f = w.get();
+             return Shown{std::move(w), f->cmdOk, [f] { f->cmdOk_Click(); }};
+         },
+         failed},
+        {"clean_up", "tb_gl_transsub",
+         [] {
+             auto w = std::make_unique<frmCleanTransGL>();
+             auto* f = w.get();
+             return Shown{std::move(w), f->cmdOk, [f] { f->cmdOk_Click(); }};
+         },
+         failed},
+        {"change_book", "tb_gl_trans",
+         [] {
+             auto w = std::make_unique<frmChangeBookID>();
+             w->cmdShow_Click();
+             w->txtBookID->setText("NB");
+             auto* f = w.get();
+             return Shown{std::move(w), f->cmdOk, [f] { f->cmdOk_Click(); }};
+         },
+         failed},
+        {"delete_pending", "tb_vat_doctax",
+         [] {
+             auto w = std::make_unique<frmDelDocno>();
+             w->txtDocno->setText("PC1");
+             w->chkOption[1]->setChecked(true);
+             auto* f = w.get();
+             return Shown{std::move(w), f->cmdOk, [f] { f->cmdOk_Click(); }};
+         },
+         QString()},
+    };
+    for (const Tool& t : tools) {
+        SCOPED_TRACE(t.name);
+        const QStringList before = everything();
+        Shown w = t.open();
+        w.window->show();
+        QApplication::processEvents();
+        conn.BeginTrans();
+        if (isPg())
+            conn.Execute(QStringLiteral("LOCK TABLE %1 IN SHARE MODE").arg(QLatin1String(t.held)));
+        else
+            conn.Execute(QStringLiteral("UPDATE tb_gl_book SET bookname = bookname"));
+        gobjConnection().setLockTimeout(2500);
+        const qint64 pid =
+            isPg() ? gobjConnection().Scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong() : -1;
+        msgAnswer = MsgAnswer::Yes;
+        prompts.clear();
+        errorTexts.clear();
+        {
+            ShownWhileWaiting meanwhile(w.window.get(), w.start, connectionText(), pid,
+                                        gobjConnection().lockWaitMomentMs());
+            w.click();
+            meanwhile.done();
+            EXPECT_TRUE(meanwhile.hourglass);
+            EXPECT_TRUE(meanwhile.buttonOff);
+            EXPECT_TRUE(meanwhile.painted);
+        }
+        conn.RollbackTrans();
+        gobjConnection().setLockTimeout(0);
+        if (t.told.isEmpty())
+            EXPECT_EQ(prompts.value(1), DbLockTimeout::deleteText());
+        else
+            EXPECT_EQ(errorTexts, QStringList{t.told});
+        EXPECT_TRUE(w.start->isEnabled());
+        EXPECT_EQ(everything(), before);
     }
 }
 

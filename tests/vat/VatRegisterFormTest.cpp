@@ -7,6 +7,7 @@
 #include "db/DbValue.h"
 #include "forms/LookupBox.h"
 #include "forms/mMasterForm.h"
+#include "support/LockWaits.h"
 #include "support/MasterFormFixture.h"
 #include "support/OpenPeriods.h"
 #include "vat/frm_Vat_ChangeMonth.h"
@@ -401,6 +402,40 @@ TEST_P(VatChangeMonthTest, ByCriteria) {
     answers.push_back(MsgAnswer::Yes);
     f->cmdOk[0]->click();
     EXPECT_EQ(shownTexts().last(), u8("ไม่มีการระบุ ปีภาษี.."));
+}
+
+// A move behind another workstation's save of a row it moves waits no longer than the
+// connection's limit and is told in Thai, nothing moved; once the wait has lasted its moment
+// the window is off, the hourglass up and the window painted again where the answered
+// questions stood.
+TEST_P(VatChangeMonthTest, AMoveBehindAnotherWorkstationShowsTheWait) {
+    row(QStringLiteral("PUR"), QStringLiteral("A1"), QStringLiteral("S1"), QStringLiteral("P"), 3,
+        QStringLiteral("2024-03-01"));
+    grantOpen(QStringLiteral("frm_Vat_ChangeMonth"));
+    auto* f = openForm<frm_Vat_ChangeMonth>([] { return new frm_Vat_ChangeMonth(true); });
+    f->txtTaxno[0]->setText(QStringLiteral("A1"));
+    f->txtTaxno[1]->setText(QStringLiteral("A9"));
+    f->cboTaxmonth->setCurrentIndex(6);
+    f->cboTaxYear->setEditText(QStringLiteral("2567"));
+    QApplication::processEvents();
+    conn.BeginTrans();
+    conn.Execute(QStringLiteral("UPDATE tb_vat_doctax SET description = 'other' WHERE taxno = 'A1'"));
+    gobjConnection().setLockTimeout(2500);
+    const qint64 pid = isPg() ? gobjConnection().Scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong() : -1;
+    answers.insert(answers.end(), {MsgAnswer::Yes, MsgAnswer::Yes});
+    ShownWhileWaiting meanwhile(f->window(), f->cmdOk[0], connectionText(), pid, gobjConnection().lockWaitMomentMs());
+    ASSERT_TRUE(meanwhile.middle());
+    f->cmdOk[0]->click();
+    meanwhile.done();
+    conn.RollbackTrans();
+    gobjConnection().setLockTimeout(0);
+    EXPECT_EQ(shownTexts().value(2), DbLockTimeout::text());
+    EXPECT_TRUE(errors.isEmpty()) << noErrors();
+    EXPECT_TRUE(meanwhile.hourglass);
+    EXPECT_TRUE(meanwhile.buttonOff);
+    EXPECT_TRUE(meanwhile.painted);
+    EXPECT_TRUE(f->cmdOk[0]->isEnabled());
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT taxno, taxmonth FROM tb_vat_doctax")), QStringList{QStringLiteral("A1|3")});
 }
 
 }  // namespace

@@ -1,0 +1,38 @@
+#include "widgets/WindowWriteWait.h"
+
+#include "widgets/InputDrop.h"
+
+#include <QApplication>
+#include <QMainWindow>
+#include <QStatusBar>
+#include <QWidget>
+
+WindowWriteWait::WindowWriteWait(Connection& conn, QWidget* window, QString text)
+    : m_conn(conn), m_window(window), m_text(std::move(text)) {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    m_conn.setLockWaitNotice([this] { show(); });
+}
+
+WindowWriteWait::~WindowWriteWait() {
+    m_conn.setLockWaitNotice({});
+    if (m_shown) {
+        InputDrop::dropQueued(m_window);
+        if (m_bar) m_bar->clearMessage();
+        if (m_window && m_disabled) m_window->setEnabled(true);
+    }
+    QApplication::restoreOverrideCursor();
+}
+
+void WindowWriteWait::show() {
+    m_shown = true;
+    if (!m_window) return;
+    if (m_window->isEnabled()) {
+        m_window->setEnabled(false);
+        m_disabled = true;
+    }
+    if (auto* main = qobject_cast<QMainWindow*>(m_window->window())) {
+        m_bar = main->statusBar();
+        m_bar->showMessage(m_text);
+    }
+    m_window->window()->repaint();
+}
