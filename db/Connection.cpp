@@ -378,6 +378,12 @@ QString DbConnectionLost::text() {
         "โปรแกรมจะเชื่อมต่อใหม่เมื่อทำงานครั้งต่อไป โปรดลองใหม่อีกครั้ง..");
 }
 
+QString DbConnectionLost::deleteText() {
+    return QStringLiteral(
+        "การเชื่อมต่อกับเครื่องแม่ข่ายฐานข้อมูลขาดไป ข้อมูลยังไม่ได้ลบ "
+        "โปรแกรมจะเชื่อมต่อใหม่เมื่อทำงานครั้งต่อไป โปรดลองใหม่อีกครั้ง..");
+}
+
 QString DbConnectionLost::readText() {
     return QStringLiteral(
         "การเชื่อมต่อกับเครื่องแม่ข่ายฐานข้อมูลขาดไป โปรแกรมจะเชื่อมต่อใหม่เมื่อทำงานครั้งต่อไป "
@@ -396,7 +402,7 @@ void Connection::fail(const QString& what, const QString& detail, const QString&
     // The session ended under the statement, or before it on a statement prepared then.
     const bool lostNow = m_live && (!m_db.isOpen() || dialect().sessionLost(m_db, m_lastErrorCode));
     if (lostNow || m_lost) {
-        const bool inFlight = m_level > 0;
+        const bool inFlight = m_level > 0 || m_beginning;
         if (lostNow) lose();
         throw DbConnectionLost(kDbErrorNumber, inFlight ? DbConnectionLost::text() : DbConnectionLost::readText(),
                                dialect().name());
@@ -639,10 +645,12 @@ std::unique_ptr<QSqlQuery> Connection::runKept(const QString& sql, const QVarian
         it->second.pop_back();
         m_lastErrorCode.clear();
         if (!run(*q, params)) {
-            if (m_level > 0) {
-                m_lastErrorCode = q->lastError().nativeErrorCode();
+            const QString code = q->lastError().nativeErrorCode();
+            // A session that ended is told, not hidden behind a statement prepared afresh.
+            if (m_level > 0 || !m_db.isOpen() || dialect().sessionLost(m_db, code)) {
+                m_lastErrorCode = code;
                 const QString detail = q->lastError().text();
-                setAside(std::move(q));
+                if (m_level > 0) setAside(std::move(q));
                 fail(QString(), detail, sql);
             }
             q.reset();
@@ -1031,6 +1039,10 @@ void Connection::beginWaitingAMoment() {
 }
 
 void Connection::BeginTrans() {
+    const struct Beginning {
+        bool& flag;
+        ~Beginning() { flag = false; }
+    } beginning{m_beginning = m_level == 0};
     if (m_level == 0 && m_waitNotice)
         beginWaitingAMoment();
     else if (m_level == 0)

@@ -109,9 +109,10 @@ private:
 class DbConnectionLost : public SvError {
 public:
     using SvError::SvError;
-    // The texts told: a transaction was in flight (nothing of it saved), none was, or the
-    // server could not be reached again.
+    // The texts told: a transaction was in flight (nothing of it saved; deleteText() where
+    // it deleted), none was, or the server could not be reached again.
     static QString text();
+    static QString deleteText();
     static QString readText();
     static QString unreachableText();
 };
@@ -330,6 +331,7 @@ private:
     // until they are rolled back.
     void lose();
     bool live() const { return m_live && m_db.isOpen(); }
+    bool m_beginning = false;  // the outermost BEGIN is sent: a loss there loses the transaction
     std::unique_ptr<QSqlQuery> newStatement(const QString& sql);
     // `slot` takes where the text's statements are kept, for the give back.
     std::unique_ptr<QSqlQuery> runKept(const QString& sql, const QVariantList& params, ReusedQuery::Slot& slot);

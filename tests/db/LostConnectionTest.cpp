@@ -10,18 +10,21 @@
 
 namespace {
 
-// Where the session is ended: between two statements outside a transaction, between two
-// statements of one, or while a statement of one waits on another connection's lock.
+// Where the session is ended: between two statements outside a transaction (the next one
+// new, or kept prepared from before), between two statements of one, or while a statement
+// of one waits on another connection's lock.
 struct Ending {
     const char* name;
     bool inTransaction;
     bool midStatement;
+    bool kept;
 };
 
 const Ending kEndings[] = {
-    {"BetweenStatements", false, false},
-    {"InsideATransaction", true, false},
-    {"DuringAStatement", true, true},
+    {"BetweenStatements", false, false, false},
+    {"BeforeAKeptStatement", false, false, true},
+    {"InsideATransaction", true, false, false},
+    {"DuringAStatement", true, true, false},
 };
 
 }  // namespace
@@ -69,8 +72,15 @@ TEST_P(LostConnection, IsToldOnceInThaiAndOpenedAgainAtTheNextStatement) {
         SCOPED_TRACE(c.name);
         const qint64 pid = pidOf(conn);
         if (!c.inTransaction) {
+            const QString keptRead = QStringLiteral("SELECT COUNT(*) FROM tb_kept WHERE id > ?");
+            if (c.kept) conn.Scalar(keptRead, {0});
             end(pid);
-            EXPECT_EQ(lostText([&] { conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_kept")); }),
+            EXPECT_EQ(lostText([&] {
+                          if (c.kept)
+                              conn.Scalar(keptRead, {0});
+                          else
+                              conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_kept"));
+                      }),
                       DbConnectionLost::readText());
         } else {
             Transaction tx(conn);
