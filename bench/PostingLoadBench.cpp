@@ -19,8 +19,10 @@ namespace bench {
 
 namespace {
 
-// A workstation's pause between two saves: the typing of the next one, cut short.
-constexpr int kThinkMs = 5;
+// A workstation's pause between two saves (the typing of the next one, cut short), and the
+// posting workstation's between two posts.
+constexpr int kThinkMs = 12;
+constexpr int kPostPauseMs = 100;
 
 struct Load {
     int workstations;
@@ -98,7 +100,7 @@ Result run(BenchDatabase& db, Size size) {
         r.skipped << QStringLiteral("the office under load: SQLite's writers take turns, no run meets a change");
         return r;
     }
-    const Load load = size == Size::Full ? Load{8, 600} : Load{6, 200};
+    const Load load = size == Size::Full ? Load{8, 500} : Load{6, 150};
     schema::createSchema(db.conn);
     fillMasters(db.conn);
     const QString text = db.connectionText().toString();
@@ -115,6 +117,7 @@ Result run(BenchDatabase& db, Size size) {
         Connection conn;
         if (!conn.Open(text)) return;
         while (going > 0) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(kPostPauseMs));
             LedgerRun run(conn, QStringLiteral("gl_post"), 2);
             const RunOutcome o = run.run([&] {
                 ++t.tries;

@@ -39,8 +39,8 @@ struct AgainOnNewSnapshot {};
 // The pause before a try after a conflict: doubled at each conflict up to the longest, each
 // one drawn between its half and itself, so that the runs and saves of workstations that
 // met take turns rather than meet again.
-constexpr int kFirstBackOffMs = 20;
-constexpr int kLongestBackOffMs = 640;
+constexpr int kFirstBackOffMs = 50;
+constexpr int kLongestBackOffMs = 200;
 }  // namespace
 
 QString runCancelledText() { return QStringLiteral("ยกเลิกการทำงานแล้ว ข้อมูลไม่มีการเปลี่ยนแปลง.."); }
