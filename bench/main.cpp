@@ -74,6 +74,7 @@ QVector<Benchmark> allBenchmarks() {
     all << varnokImportBenchmark();
     all << glLinkBenchmark();
     all << companyTransferBenchmark();
+    all << postingLoadBenchmark();
     return all;
 }
 

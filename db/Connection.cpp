@@ -280,6 +280,8 @@ bool Connection::Open(const QString& connectionText) {
     m_lockWaitMs = lockWait * 1000;
     m_momentInForce = false;
     m_level = 0;
+    m_live = true;
+    m_lost = false;
     return true;
 }
 
@@ -307,15 +309,104 @@ void Connection::Close() {
     if (m_db.isValid() && m_db.isOpen()) m_db.close();
     m_level = 0;
     m_claimed.clear();
+    m_live = false;
+    m_lost = false;
+    m_markedAs.clear();
 }
 
-bool Connection::IsOpen() const { return m_db.isValid() && m_db.isOpen(); }
+void Connection::lose() {
+    {
+        const QMutexLocker hold(&liveConnectionsLock());
+        const auto it = liveConnections().find(m_name);
+        if (it != liveConnections().end()) ++*it;
+    }
+    m_live = false;
+    m_lost = true;
+    // Nothing more is sent on it: what the session held went with it.
+    if (m_db.isValid() && m_db.isOpen()) m_db.close();
+    m_mark.reset();
+    m_failedInTransaction = false;
+    m_setAside.clear();
+    m_reusable.clear();
+    ++m_keptDrops;
+    m_viewsFound.clear();
+    m_keptInserts.clear();
+    m_keptReads.clear();
+    ++m_generation;
+    m_claimed.clear();
+    m_momentInForce = false;
+}
+
+void Connection::ready(const QString& sql) {
+    if (m_live && (!m_db.isOpen() || dialect().sessionLost(m_db, QString()))) lose();  // nothing of it is lost yet
+    if (m_live) return;
+    m_lastErrorCode.clear();
+    if (!m_lost) fail(QString(), QStringLiteral("the connection is closed"), sql);
+    if (m_level > 0) throw DbConnectionLost(kDbErrorNumber, DbConnectionLost::text(), dialect().name());
+    const QString marked = m_markedAs;
+    const auto stillLost = [&](const QString& why) {
+        m_lost = true;
+        m_markedAs = marked;
+        m_lastError = why;
+    };
+    if (!Open(m_openText)) {
+        stillLost(m_lastError);
+        throw DbConnectionLost(kDbErrorNumber, DbConnectionLost::unreachableText(), dialect().name());
+    }
+    if (!marked.isEmpty() && !markInUse(marked)) {
+        const QString why = m_lastError;
+        Close();
+        stillLost(why);
+        throw DbConnectionLost(kDbErrorNumber, why, dialect().name());
+    }
+}
+
+QSqlDatabase& Connection::database() {
+    if (m_lost && m_level == 0) {
+        try {
+            ready();
+        } catch (const std::exception&) {
+            // Met by what runs on it.
+        }
+    }
+    return m_db;
+}
+
+QString DbConnectionLost::text() {
+    return QStringLiteral(
+        "การเชื่อมต่อกับเครื่องแม่ข่ายฐานข้อมูลขาดไป ข้อมูลยังไม่ได้บันทึก "
+        "โปรแกรมจะเชื่อมต่อใหม่เมื่อทำงานครั้งต่อไป โปรดลองใหม่อีกครั้ง..");
+}
+
+QString DbConnectionLost::deleteText() {
+    return QStringLiteral(
+        "การเชื่อมต่อกับเครื่องแม่ข่ายฐานข้อมูลขาดไป ข้อมูลยังไม่ได้ลบ "
+        "โปรแกรมจะเชื่อมต่อใหม่เมื่อทำงานครั้งต่อไป โปรดลองใหม่อีกครั้ง..");
+}
+
+QString DbConnectionLost::readText() {
+    return QStringLiteral(
+        "การเชื่อมต่อกับเครื่องแม่ข่ายฐานข้อมูลขาดไป โปรแกรมจะเชื่อมต่อใหม่เมื่อทำงานครั้งต่อไป "
+        "โปรดลองใหม่อีกครั้ง..");
+}
+
+QString DbConnectionLost::unreachableText() {
+    return QStringLiteral("ยังเชื่อมต่อกับเครื่องแม่ข่ายฐานข้อมูลไม่ได้ โปรดตรวจสอบเครื่องแม่ข่ายแล้วลองใหม่อีกครั้ง..");
+}
 
 void Connection::fail(const QString& what, const QString& detail, const QString& sql) {
     m_lastError = detail;
     if (m_level > 0) m_failedInTransaction = true;
     QString text = what.isEmpty() ? detail : what + QStringLiteral(": ") + detail;
     if (!sql.isEmpty()) text += QStringLiteral("\n") + sql;
+    // The session ended under the statement, or before it on a statement prepared then.
+    const bool lostNow = m_live && (!m_db.isOpen() || dialect().sessionLost(m_db, m_lastErrorCode));
+    if (lostNow || m_lost) {
+        const bool inFlight = m_level > 0 || m_beginning;
+        if (lostNow) lose();
+        throw DbConnectionLost(kDbErrorNumber, inFlight ? DbConnectionLost::text() : DbConnectionLost::readText(),
+                               dialect().name());
+    }
     if (!m_lastErrorCode.isEmpty() && dialect().retryableConflict(m_lastErrorCode))
         throw DbConflict(kDbErrorNumber, text, dialect().name());
     if (!m_lastErrorCode.isEmpty() && dialect().isLockTimeout(m_lastErrorCode)) {
@@ -330,8 +421,8 @@ void Connection::fail(const QString& what, const QString& detail, const QString&
 }
 
 QSqlQuery Connection::prepare(const QString& sql, const QVariantList& params) {
+    ready(sql);
     m_lastErrorCode.clear();
-    if (!IsOpen()) fail(QString(), QStringLiteral("the connection is closed"), sql);
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
     q.setNumericalPrecisionPolicy(QSql::HighPrecision);
@@ -484,8 +575,8 @@ void Connection::ExecuteAll(const QStringList& statements) {
 }
 
 QSqlQuery Connection::Prepare(const QString& sql) {
+    ready(sql);
     m_lastErrorCode.clear();
-    if (!IsOpen()) fail(QString(), QStringLiteral("the connection is closed"), sql);
     QSqlQuery q(m_db);
     q.setForwardOnly(true);
     q.setNumericalPrecisionPolicy(QSql::HighPrecision);
@@ -544,6 +635,7 @@ bool Connection::run(QSqlQuery& q, const QVariantList& params) {
 // ended the transaction on PostgreSQL, so it is reported as the engine gave it.
 std::unique_ptr<QSqlQuery> Connection::runKept(const QString& sql, const QVariantList& params,
                                                ReusedQuery::Slot& slot) {
+    ready(sql);
     noteStructure(sql);
     std::unique_ptr<QSqlQuery> q;
     auto it = m_reusable.find(sql);
@@ -554,14 +646,16 @@ std::unique_ptr<QSqlQuery> Connection::runKept(const QString& sql, const QVarian
         m_lastErrorCode.clear();
         if (!run(*q, params)) {
             const QString code = q->lastError().nativeErrorCode();
-            // A lock waited for or a conflict met is no stale statement: sent again, it
-            // would wait once more.
-            if (m_level > 0 || dialect().isLockTimeout(code) || dialect().retryableConflict(code)) {
+            const bool waited = dialect().isLockTimeout(code) || dialect().retryableConflict(code);
+            // A lock waited for or a conflict met is no stale statement: sent again, it would
+            // wait once more. A session that ended is told, not hidden behind a statement
+            // prepared afresh.
+            if (m_level > 0 || waited || !m_db.isOpen() || dialect().sessionLost(m_db, code)) {
                 m_lastErrorCode = code;
                 const QString detail = q->lastError().text();
                 if (m_level > 0)
                     setAside(std::move(q));
-                else
+                else if (waited)
                     giveBack(sql, std::move(q), m_generation, slot);
                 fail(QString(), detail, sql);
             }
@@ -698,8 +792,8 @@ bool Connection::ExecuteOnOneRow(const QString& sql, const QVariantList& params)
 void Connection::ExecuteInsertKept(const QString& sql, const QVariantList& params) {
     auto it = m_keptInserts.find(sql);
     if (it == m_keptInserts.end()) {
+        ready(sql);
         m_lastErrorCode.clear();
-        if (!IsOpen()) fail(QString(), QStringLiteral("the connection is closed"), sql);
         if (m_keptInserts.size() >= size_t(kReusableTexts)) m_keptInserts.clear();
         std::unique_ptr<BulkLoad> kept;
         try {
@@ -733,14 +827,14 @@ std::unique_ptr<BulkRead> Connection::takeKeptRead(const QString& sql) {
 }
 
 void Connection::keepRead(const QString& sql, std::unique_ptr<BulkRead> read, quint64 generation) {
-    if (generation != m_generation || !IsOpen()) return;
+    if (generation != m_generation || !live()) return;
     if (!m_keptReads.contains(sql) && m_keptReads.size() >= size_t(kReusableTexts)) m_keptReads.clear();
     m_keptReads[sql] = std::move(read);
 }
 
 void Connection::giveBack(const QString& sql, std::unique_ptr<QSqlQuery> query, quint64 generation,
                           ReusedQuery::Slot slot) {
-    if (generation != m_generation || !IsOpen()) {
+    if (generation != m_generation || !live()) {
         if (m_failedInTransaction) setAside(std::move(query));
         return;
     }
@@ -817,14 +911,21 @@ bool Connection::markInUse(const QString& workstation) {
         m_lastError = QStringLiteral("the connection is closed");
         return false;
     }
+    try {
+        ready();
+    } catch (const SvError& e) {
+        m_lastError = e.description();
+        return false;
+    }
     QString error;
     m_mark = dialect().markInUse(m_db, workstation, &error);
     if (!m_mark) m_lastError = error;
+    if (m_mark) m_markedAs = workstation;
     return m_mark != nullptr;
 }
 
 std::unique_ptr<UseMark> Connection::holdAlone(QStringList* users, const QString& workstation) {
-    if (!IsOpen()) fail(QString(), QStringLiteral("the connection is closed"));
+    ready();
     return dialect().holdAlone(m_db, m_mark.get(), workstation.isEmpty() ? uf_get_computername() : workstation, users);
 }
 
@@ -866,7 +967,7 @@ private:
 };
 
 std::unique_ptr<UseMark> Connection::runLock(const QString& name, RunLockMode mode) {
-    if (!IsOpen()) fail(QString(), QStringLiteral("the connection is closed"));
+    ready();
     const int held = m_runLocks->value(name, 0);
     if (held < 0 || (held > 0 && mode == RunLockMode::Alone)) return nullptr;
     std::unique_ptr<UseMark> lock;
@@ -955,6 +1056,10 @@ void Connection::beginWaitingAMoment() {
 }
 
 void Connection::BeginTrans() {
+    const struct Beginning {
+        bool& flag;
+        ~Beginning() { flag = false; }
+    } beginning{m_beginning = m_level == 0};
     if (m_level == 0 && m_waitNotice)
         beginWaitingAMoment();
     else if (m_level == 0)
@@ -991,6 +1096,7 @@ void Connection::RollbackTrans() {
     --m_level;                 // the level is left even when the statement fails
     ++structureGeneration();   // views made inside it are gone
     claimsLeftAbove(m_level);  // a claim ends with the savepoint or transaction it was made in
+    if (m_lost) return;        // gone with its session
     if (level == 1) {
         m_momentInForce = false;
         Execute(QStringLiteral("ROLLBACK"));
@@ -1002,7 +1108,7 @@ void Connection::RollbackTrans() {
 }
 
 std::unique_ptr<ReadSnapshot> Connection::readSnapshot() {
-    if (!IsOpen()) fail(QString(), QStringLiteral("the connection is closed"));
+    ready();
     std::unique_ptr<ReadSnapshot> s(new ReadSnapshot(*this));
     if (m_level > 0) return s;
     const QString begin = dialect().readSnapshotSql();

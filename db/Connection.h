@@ -102,6 +102,21 @@ private:
     bool m_moment = false;
 };
 
+// A statement's failure because the connection's session on the server ended (a server
+// restart, a session ended by an administrator, a broken link): whatever the transaction in
+// flight did is gone, and the connection is opened again at its next statement. Its
+// description is the Thai text told to the user.
+class DbConnectionLost : public SvError {
+public:
+    using SvError::SvError;
+    // The texts told: a transaction was in flight (nothing of it saved; deleteText() where
+    // it deleted), none was, or the server could not be reached again.
+    static QString text();
+    static QString deleteText();
+    static QString readText();
+    static QString unreachableText();
+};
+
 // A statement's failure because a row with the same key is stored: a unique key of
 // `table()` over `columns()`, with the key's values where the engine tells them
 // (PostgreSQL; SQLite names the columns only). Both empty where the engine's text was not
@@ -142,9 +157,13 @@ public:
 
     // Opens on a connection text; closes first when open. False on failure, with the
     // reason in lastError() (never containing the password).
+    // A session the server ends is found by the statement that meets it, which throws
+    // DbConnectionLost (the transaction in flight lost whole: every statement of it throws
+    // the same until it is rolled back); the next statement opens it again on the same text,
+    // the company marked in use again as it was. It stays open meanwhile (IsOpen).
     bool Open(const QString& connectionText);
     void Close();
-    bool IsOpen() const;
+    bool IsOpen() const { return m_live || m_lost; }
     int State() const { return IsOpen() ? adStateOpen : adStateClosed; }
 
     DbEngine engine() const { return m_text.engine; }
@@ -156,7 +175,9 @@ public:
     QString lastError() const { return m_lastError; }
     // The engine's own code of the last failed statement ("" when none failed).
     QString lastErrorCode() const { return m_lastErrorCode; }
-    QSqlDatabase& database() { return m_db; }
+    // The handle, opened again first when its session was found lost (nothing thrown: a
+    // failure is met by what runs on it).
+    QSqlDatabase& database();
 
     // Runs a statement with positional '?' parameters; returns the rows affected.
     // Throws SvError on failure.
@@ -321,6 +342,14 @@ private:
     void prepareOn(QSqlQuery& q, const QString& sql);
     void bind(QSqlQuery& q, const QVariantList& params) const;
     [[noreturn]] void fail(const QString& what, const QString& detail, const QString& sql = QString());
+    // Before a statement is sent: refused when closed; a session found lost opened again,
+    // unless a transaction of it is still open (DbConnectionLost).
+    void ready(const QString& sql = QString());
+    // The session ended without Close: what lived in it is dropped, the levels open stay
+    // until they are rolled back.
+    void lose();
+    bool live() const { return m_live && m_db.isOpen(); }
+    bool m_beginning = false;  // the outermost BEGIN is sent: a loss there loses the transaction
     std::unique_ptr<QSqlQuery> newStatement(const QString& sql);
     // `slot` takes where the text's statements are kept, for the give back.
     std::unique_ptr<QSqlQuery> runKept(const QString& sql, const QVariantList& params, ReusedQuery::Slot& slot);
@@ -343,6 +372,9 @@ private:
     QString m_openText;
     QString m_lastError;
     QString m_lastErrorCode;
+    bool m_live = false;  // opened, and not closed nor found lost since
+    bool m_lost = false;  // its session ended without Close: opened again at the next statement
+    QString m_markedAs;   // the workstation markInUse marked it for
     int m_openedLockTimeout = kDefaultLockTimeout;
     int m_lockWaitMs = kDefaultLockTimeout * 1000;  // the wait in force
     std::function<void()> m_waitNotice;

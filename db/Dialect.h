@@ -360,6 +360,10 @@ public:
     virtual QString statementLockWaitSql() const { return QString(); }
     // The native error code of a failure says a lock was not had in time.
     virtual bool isLockTimeout(const QString& nativeCode) const = 0;
+    // Whether a failure (its native code) ended the connection's session on the server: the
+    // server stopped or ended it (a restart, an administrator), or the link to it broke.
+    // Never on an engine without a server.
+    virtual bool sessionLost(QSqlDatabase& /*db*/, const QString& /*nativeCode*/) const { return false; }
     // The engine's type of a column (length: characters of a VarChar, or the precision
     // of a Numeric, whose places are `scale`). Exact numbers keep every value of their
     // precision exactly: numeric on PostgreSQL; on SQLite a numeric column holding

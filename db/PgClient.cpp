@@ -35,7 +35,9 @@ void clear(PGresult* result){PQ_FORWARD(PQclear, result)} PGresult* getResult(PG
 int getCopyData(PGconn* conn, char** buffer, int async) { PQ_FORWARD(PQgetCopyData, conn, buffer, async) }
 int putCopyData(PGconn* conn, const char* buffer, int bytes) { PQ_FORWARD(PQputCopyData, conn, buffer, bytes) }
 int putCopyEnd(PGconn* conn, const char* errorMessage) { PQ_FORWARD(PQputCopyEnd, conn, errorMessage) }
-char* errorMessage(const PGconn* conn) { PQ_FORWARD(PQerrorMessage, conn) }
+char* errorMessage(const PGconn* conn){PQ_FORWARD(PQerrorMessage, conn)} ConnStatusType status(const PGconn* conn) {
+    PQ_FORWARD(PQstatus, conn)
+}
 void freemem(void* p){PQ_FORWARD(PQfreemem, p)} PGcancel* getCancel(PGconn* conn) { PQ_FORWARD(PQgetCancel, conn) }
 int cancel(PGcancel* cancel, char* errorBuffer, int size) { PQ_FORWARD(PQcancel, cancel, errorBuffer, size) }
 void freeCancel(PGcancel* cancel) { PQ_FORWARD(PQfreeCancel, cancel) }

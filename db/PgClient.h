@@ -14,6 +14,7 @@ int getCopyData(PGconn* conn, char** buffer, int async);
 int putCopyData(PGconn* conn, const char* buffer, int bytes);
 int putCopyEnd(PGconn* conn, const char* errorMessage);
 char* errorMessage(const PGconn* conn);
+ConnStatusType status(const PGconn* conn);
 void freemem(void* p);
 PGcancel* getCancel(PGconn* conn);
 int cancel(PGcancel* cancel, char* errorBuffer, int size);

@@ -883,6 +883,17 @@ public:
     QString statementLockWaitSql() const override {
         return QStringLiteral("SELECT set_config('lock_timeout', ?, true) AS lock_wait");
     }
+    // Ended by the server (57P01-57P03), the link broken (class 08), or libpq's handle
+    // found bad, whatever the text.
+    bool sessionLost(QSqlDatabase& db, const QString& code) const override {
+        if (code.startsWith(QLatin1String("57P0")) || code.startsWith(QLatin1String("08"))) return true;
+        if (!db.isOpen()) return false;
+        const QVariant h = db.driver() ? db.driver()->handle() : QVariant();
+        if (!h.isValid() || (qstrcmp(h.typeName(), "pg_conn*") != 0 && qstrcmp(h.typeName(), "PGconn*") != 0))
+            return false;
+        PGconn* pg = *static_cast<PGconn* const*>(h.constData());
+        return pg && pq::status(pg) == CONNECTION_BAD;
+    }
 };
 
 }  // namespace

@@ -183,6 +183,11 @@ private:
     int m_writes;
 };
 
+// A delete whose transaction went with the server's session is told as not deleted.
+QString lostDeleteText(const DbConnectionLost& e) {
+    return e.description() == DbConnectionLost::text() ? DbConnectionLost::deleteText() : e.description();
+}
+
 QString failureText(const std::exception& e) {
     if (const auto* sv = dynamic_cast<const SvError*>(&e)) return sv->description();
     return QString::fromLocal8Bit(e.what());
@@ -987,6 +992,8 @@ bool RecordForm::WriteRecord(bool autoNumber) {
             refusal = refused;
         } catch (const DbLockTimeout& e) {
             refusal = SaveRefused{e.description(), true};  // another workstation holds what it saves
+        } catch (const DbConnectionLost& e) {
+            refusal = SaveRefused{e.description(), true};
         } catch (const DbConflict&) {
             // Met another workstation's change at the same moment: told as such, not in the engine's words.
             const DocumentFault f = isNew ? savedMeanwhileByAnother() : changedByAnother(textFromDb(oldKey.value(0)));
@@ -1063,6 +1070,8 @@ bool RecordForm::WriteSingleRow() {
                 return true;
             });
         } catch (const DbLockTimeout& e) {
+            refusal = e.description();
+        } catch (const DbConnectionLost& e) {
             refusal = e.description();
         } catch (const std::exception& e) {
             failure = failureText(e);
@@ -1213,6 +1222,8 @@ void RecordForm::cmdDelete_Click() {
                 refusal = refused;
             } catch (const DbLockTimeout&) {
                 refusal = SaveRefused{DbLockTimeout::deleteText(), true};
+            } catch (const DbConnectionLost& e) {
+                refusal = SaveRefused{lostDeleteText(e), true};
             } catch (const DbConflict&) {
                 const DocumentFault f = changedByAnother(textFromDb(key.value(0)));
                 refusal = SaveRefused{f.message, f.warning};
@@ -1264,6 +1275,9 @@ void RecordForm::DeleteSingleRow() {
             });
         } catch (const DbLockTimeout&) {
             MsgBox(DbLockTimeout::deleteText(), MsgStyle::Exclamation, kAppTitle);
+            return;
+        } catch (const DbConnectionLost& e) {
+            MsgBox(lostDeleteText(e), MsgStyle::Exclamation, kAppTitle);
             return;
         } catch (const std::exception& e) {
             failure = failureText(e);

@@ -5,11 +5,14 @@
 #include "db/Connection.h"
 #include "postings/JournalLock.h"
 
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QMutex>
+#include <QRandomGenerator>
 #include <QSet>
 #include <QThread>
 
+#include <algorithm>
 #include <utility>
 
 QString failedRunText(const std::exception& failure) {
@@ -33,6 +36,11 @@ QMutex& runsGoingLock() {
 constexpr int kWorkerLockWaitMs = 15000;
 // Thrown by holdBeforeSnapshot once it has taken its names: the body runs again.
 struct AgainOnNewSnapshot {};
+// The pause before a try after a conflict: doubled at each conflict up to the longest, each
+// one drawn between its half and itself, so that the runs and saves of workstations that
+// met take turns rather than meet again.
+constexpr int kFirstBackOffMs = 50;
+constexpr int kLongestBackOffMs = 200;
 }  // namespace
 
 QString runCancelledText() { return QStringLiteral("ยกเลิกการทำงานแล้ว ข้อมูลไม่มีการเปลี่ยนแปลง.."); }
@@ -118,9 +126,15 @@ RunOutcome LedgerRun::run(const std::function<void()>& body, const Hooks& hooks)
             }
         } release{*this};
         // A run that meets another workstation's change on its snapshot is run again from
-        // its start, a few times; only a whole transaction can be. So is one that gave up at
-        // the first moment's wait for a lock, once, with the rest of the wait.
+        // its start (only a whole transaction can be), after a pause, until it is taken or
+        // the connection's lock wait has passed since it began. So is one that gave up at the
+        // first moment's wait for a lock, once, with the rest of the wait.
         bool waitedAMoment = false;
+        QElapsedTimer since;
+        since.start();
+        const qint64 limitMs =
+            qint64(m_conn.LockTimeout > 0 ? m_conn.LockTimeout : Connection::kDefaultLockTimeout) * 1000;
+        int backOffMs = kFirstBackOffMs;
         for (int attempt = 1;; ++attempt) {
             try {
                 m_conflict = false;
@@ -139,11 +153,14 @@ RunOutcome LedgerRun::run(const std::function<void()>& body, const Hooks& hooks)
                 m_counts.clear();
             } catch (const SvError&) {
                 if (!m_conflict) throw;
-                if (attempt == kRunAttempts) {
+                const qint64 leftMs = limitMs - since.elapsed();
+                if (leftMs <= 0) {
                     m_counts.clear();
-                    m_message = conflictRetriedText(kRunAttempts);
+                    m_message = conflictRetriedText(attempt);
                     return m_outcome = RunOutcome::Failed;
                 }
+                pause(std::min<qint64>(leftMs, backOffMs / 2 + QRandomGenerator::global()->bounded(backOffMs / 2 + 1)));
+                backOffMs = std::min(2 * backOffMs, kLongestBackOffMs);
                 m_step = 0;
                 m_rowsTold = -1;
                 m_counts.clear();
@@ -229,6 +246,15 @@ void LedgerRun::holdBeforeSnapshot(const QStringList& names) {
     m_conn.holdForSession(missing);
     m_held += missing;
     throw AgainOnNewSnapshot();
+}
+
+void LedgerRun::pause(qint64 ms) const {
+    QElapsedTimer paused;
+    paused.start();
+    for (qint64 left = ms; left > 0; left = ms - paused.elapsed()) {
+        checkCancel();
+        QThread::msleep(ulong(std::min<qint64>(left, 10)));
+    }
 }
 
 void LedgerRun::checkCancel() const {

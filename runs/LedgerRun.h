@@ -8,8 +8,9 @@
 // alone for the year-end close, which none of them may meet. Under the locks the body runs
 // in one transaction that reads one snapshot: it commits whole, or it is rolled back and
 // the books are as they were. A run that meets another workstation's change on its
-// snapshot (PostgreSQL) is run again from its start, up to kRunAttempts times, then told
-// in Thai; a body therefore sets its results rather than adding to them. Between its steps
+// snapshot (PostgreSQL) is run again from its start after a growing pause, until it is
+// taken or the connection's lock wait (Connection::LockTimeout) has passed since it began,
+// then told in Thai; a body therefore sets its results rather than adding to them. Between its steps
 // the run reports its progress, and the window moves its meter and lets its message loop run.
 //
 // The worker road (LedgerRunWorker) runs the same frame on a thread of its own, on a
@@ -70,9 +71,8 @@ private:
     QString m_message;
 };
 
-// Times a run is tried when it meets another transaction's change (Dialect::retryableConflict).
-inline constexpr int kRunAttempts = 3;
-// What the user reads when every try met such a change.
+// What the user reads when every try met another transaction's change
+// (Dialect::retryableConflict) until the run's time was up.
 QString conflictRetriedText(int attempts);
 
 class LedgerRun {
@@ -145,6 +145,8 @@ public:
 private:
     // One try of the body in its own transaction (on its own snapshot when outermost).
     void attemptRun(const std::function<void()>& body, bool outer);
+    // Waits ms before the next try, looking at the cancel meanwhile (throws RunCancel).
+    void pause(qint64 ms) const;
 
     Connection& m_conn;
     QString m_name;

@@ -1458,36 +1458,50 @@ TEST_P(LedgerRunsTest, CloseWindowNamesItsMenusAndABuddhistBackupName) {
 }
 
 // A run whose row another workstation changed after the run's snapshot was taken is run
-// again from its start (PostgreSQL's serialization failure); when every try meets such a
-// change the user reads Thai and the books are as the other workstation left them.
+// again from its start (PostgreSQL's serialization failure) until it is taken; when every
+// try meets such a change until the connection's lock wait has passed, the user reads Thai
+// and the books are as the other workstation left them.
 TEST_P(LedgerRunsTest, ARunMeetingAnotherWorkstationsChangeIsRunAgainThenToldInThai) {
     Connection other;
     ASSERT_TRUE(other.Open(connectionText())) << other.lastError().toStdString();
     conn.Execute(QStringLiteral("INSERT INTO tb_gl_accchart (accno, accname, flag) VALUES ('9990', 'start', 0)"));
-    for (const int meddles : {1, 5}) {
-        SCOPED_TRACE(meddles);
+    const struct {
+        int meddles;  // tries met by another workstation's change; -1: every one
+        int lockTimeout;
+    } cases[] = {{1, Connection::kDefaultLockTimeout}, {5, Connection::kDefaultLockTimeout}, {-1, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.meddles);
+        Connection runs;
+        runs.LockTimeout = c.lockTimeout;
+        ASSERT_TRUE(runs.Open(connectionText())) << runs.lastError().toStdString();
         int tries = 0;
-        const RunOutcome o = runOn(conn, "gl_accumulate", [&](LedgerRun&) {
+        QElapsedTimer took;
+        took.start();
+        const RunOutcome o = runOn(runs, "gl_accumulate", [&](LedgerRun&) {
             ++tries;
-            conn.Scalar(QStringLiteral("SELECT accname FROM tb_gl_accchart WHERE accno = '9990'"));
+            runs.Scalar(QStringLiteral("SELECT accname FROM tb_gl_accchart WHERE accno = '9990'"));
             // Another workstation's change after the snapshot (SQLite's writers take turns).
-            if (isPg() && tries <= meddles)
+            if (isPg() && (c.meddles < 0 || tries <= c.meddles))
                 other.Execute(QStringLiteral("UPDATE tb_gl_accchart SET accname = ? WHERE accno = '9990'"),
                               {QStringLiteral("other %1").arg(tries)});
-            conn.Execute(QStringLiteral("UPDATE tb_gl_accchart SET accname = 'run' WHERE accno = '9990'"));
+            runs.Execute(QStringLiteral("UPDATE tb_gl_accchart SET accname = 'run' WHERE accno = '9990'"));
         });
+        const qint64 ms = took.elapsed();
         const QString name =
             textFromDb(conn.Scalar(QStringLiteral("SELECT accname FROM tb_gl_accchart WHERE accno = '9990'")));
-        if (!isPg() || meddles < kRunAttempts) {
+        if (!isPg() || c.meddles >= 0) {
             EXPECT_EQ(o, RunOutcome::Done) << lastMessage.toStdString();
-            EXPECT_EQ(tries, isPg() ? meddles + 1 : 1);
+            EXPECT_EQ(tries, isPg() ? c.meddles + 1 : 1);
             EXPECT_EQ(name, QStringLiteral("run"));
         } else {
+            // Refused only once the wait has passed, after more tries than a few.
             EXPECT_EQ(o, RunOutcome::Failed);
-            EXPECT_EQ(tries, kRunAttempts);
-            EXPECT_EQ(lastMessage, conflictRetriedText(kRunAttempts));
-            EXPECT_EQ(name, QStringLiteral("other %1").arg(kRunAttempts));
+            EXPECT_GE(ms, c.lockTimeout * 1000);
+            EXPECT_GT(tries, 3);
+            EXPECT_EQ(lastMessage, conflictRetriedText(tries));
+            EXPECT_EQ(name, QStringLiteral("other %1").arg(tries));
         }
+        conn.Execute(QStringLiteral("UPDATE tb_gl_accchart SET accname = 'start' WHERE accno = '9990'"));
     }
 }
 

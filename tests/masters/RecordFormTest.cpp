@@ -7,6 +7,7 @@
 #include "masters/frm_Sys_Prefix.h"
 #include "session/MenuRegistry.h"
 #include "session/cUser.h"
+#include "support/LockWaits.h"
 #include "support/MasterFormFixture.h"
 #include "support/ModalAnswers.h"
 #include "widgets/RecordToolbar.h"
@@ -26,8 +27,10 @@
 #include <QToolButton>
 #include <QWindow>
 
+#include <atomic>
 #include <deque>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -917,6 +920,72 @@ TEST_P(RecordFormTest, AnEditTheDatabaseRefusesKeepsTheTypedValuesAndTheStoredRo
     f->cmdPrev->click();
     EXPECT_EQ(f->txtName->text(), QStringLiteral("a"));
     EXPECT_EQ(prefixes(), (QStringList{QStringLiteral("A1|a"), QStringLiteral("B1|b")}));
+}
+
+// The server ends the program's session (a restart): the save or delete that meets it is
+// told once, in Thai, as not done; the next one opens the connection again and is taken.
+TEST_P(RecordFormTest, ALostServerSessionIsToldOnceAndTheNextSaveIsTaken) {
+    if (!isPg()) GTEST_SKIP() << "only a server's session can be ended under the program";
+    addPrefix(QStringLiteral("A1"), QStringLiteral("a"));
+    struct Case {
+        const char* what;
+        bool deleting;
+        bool whileWaiting;  // ended while the statement waits on another workstation's lock
+        QString told;
+    };
+    const Case cases[] = {
+        {"between two saves", false, false, DbConnectionLost::text()},
+        {"during a save", false, true, DbConnectionLost::text()},
+        {"during a delete", true, true, DbConnectionLost::deleteText()},
+    };
+    auto* f = openForm();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        f->cmdFirst->click();
+        ASSERT_EQ(f->txtID->text(), QStringLiteral("A1"));
+        shown.clear();
+        errors.clear();
+        const QString name = QString::fromLatin1(c.what);
+        if (!c.deleting) retype(f->txtName, name);
+        const qint64 pid = gobjConnection().Scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong();
+        std::unique_ptr<Transaction> held;
+        std::thread watcher;
+        std::atomic<bool> clicked{false}, ended{false};
+        const std::atomic<qint64> waiting{pid};
+        if (!c.whileWaiting) {
+            conn.Execute(QStringLiteral("SELECT pg_terminate_backend(?)"), {pid});
+        } else {
+            held = std::make_unique<Transaction>(conn);
+            conn.lockRows(QStringLiteral("SELECT prefixid FROM tb_sys_prefix WHERE prefixid = 'A1' FOR UPDATE"));
+            watcher = std::thread([&] {
+                Connection watch;
+                if (!watch.Open(connectionText()) || !waitedOnALock(watch, waiting, clicked)) return;
+                watch.Execute(QStringLiteral("SELECT pg_terminate_backend(?)"), {pid});
+                ended = true;
+            });
+        }
+        if (c.deleting) answers = {MsgAnswer::Yes};
+        (c.deleting ? f->cmdDelete : f->cmdSave)->click();
+        clicked = true;
+        if (watcher.joinable()) watcher.join();
+        held.reset();
+        EXPECT_EQ(ended, c.whileWaiting);
+        ASSERT_FALSE(shown.empty());
+        EXPECT_EQ(shown.back().text, c.told);
+        EXPECT_EQ(shown.back().buttons, MsgStyle::Exclamation);
+        EXPECT_EQ(shown.size(), c.deleting ? 2u : 1u);
+        EXPECT_TRUE(errors.isEmpty()) << noErrors();
+        EXPECT_EQ(prefixes().size(), 1);
+        EXPECT_NE(prefixes().value(0), QStringLiteral("A1|") + name);
+        EXPECT_EQ(f->txtID->text(), QStringLiteral("A1"));
+        // The user carries on: the same click again is taken.
+        shown.clear();
+        if (c.deleting) answers = {MsgAnswer::Yes};
+        (c.deleting ? f->cmdDelete : f->cmdSave)->click();
+        EXPECT_EQ(shown.size(), c.deleting ? 1u : 0u) << shownList();
+        EXPECT_TRUE(errors.isEmpty()) << noErrors();
+        EXPECT_EQ(prefixes(), c.deleting ? QStringList() : QStringList{QStringLiteral("A1|") + name});
+    }
 }
 
 TEST_P(RecordFormTest, TheRecordAndItsLinesCommitTogether) {
