@@ -307,6 +307,7 @@ void Connection::Close() {
     if (m_db.isValid() && m_db.isOpen()) m_db.close();
     m_level = 0;
     m_claimed.clear();
+    m_heldForSession.clear();  // the session gave them up
 }
 
 bool Connection::IsOpen() const { return m_db.isValid() && m_db.isOpen(); }
@@ -655,21 +656,27 @@ void Connection::claim(QStringList names, QStringList shared) {
 void Connection::holdForSession(QStringList names) {
     names.sort();
     names.removeDuplicates();
-    const QString sql = dialect().sessionLockSql(int(names.size()), true);
-    if (names.isEmpty() || sql.isEmpty()) return;
-    QVariantList sent;
-    for (const QString& name : names) sent << claimable(name);
-    Scalar(sql, sent);
+    const QString sql = dialect().sessionLockSql(1, true);
+    if (sql.isEmpty()) return;
+    // One name a statement, each noted as soon as it is had: a wait that runs out leaves the
+    // names before it noted for the release, and a name had already is not taken a second time.
+    for (const QString& name : std::as_const(names)) {
+        if (m_heldForSession.contains(name)) continue;
+        Scalar(sql, {claimable(name)});
+        m_heldForSession.insert(name);
+    }
 }
 
 void Connection::releaseForSession(QStringList names) {
     names.sort();
     names.removeDuplicates();
+    names.removeIf([this](const QString& name) { return !m_heldForSession.contains(name); });
     const QString sql = dialect().sessionLockSql(int(names.size()), false);
     if (names.isEmpty() || sql.isEmpty() || !IsOpen()) return;
     QVariantList sent;
     for (const QString& name : names) sent << claimable(name);
     Scalar(sql, sent);
+    for (const QString& name : std::as_const(names)) m_heldForSession.remove(name);
 }
 
 void Connection::claimsLeftAbove(int level) {

@@ -224,10 +224,13 @@ void LedgerRun::holdBeforeSnapshot(const QStringList& names) {
     }
     QStringList missing;
     for (const QString& name : names)
-        if (!m_held.contains(name)) missing << name;
+        if (!m_conn.holdsForSession(name)) missing << name;
     if (missing.isEmpty() || m_conn.dialect().sessionLockSql(int(missing.size()), true).isEmpty()) return;
+    // Noted before they are taken: a take that fails part-way leaves the names it had, and
+    // the run's end gives up every one of them.
+    for (const QString& name : std::as_const(missing))
+        if (!m_held.contains(name)) m_held << name;
     m_conn.holdForSession(missing);
-    m_held += missing;
     throw AgainOnNewSnapshot();
 }
 

@@ -16,6 +16,7 @@
 #include "ledger/frm_Gl_Post.h"
 #include "ledger/frm_Gl_Transfer2Trans.h"
 #include "postings/JournalLock.h"
+#include "postings/StagedVoucherWriter.h"
 #include "support/CompanyDbFixture.h"
 #include "support/KeptLedgerMonths.h"
 #include "support/LockWaits.h"
@@ -1572,6 +1573,77 @@ TEST_P(LedgerRunsTest, TransferDialogCountsItsModulesAndListsClashes) {
 // moment the window is painted again with the wait's word on its strip (the question answered
 // before is gone), and when the connection's limit runs out the transfer is told in Thai as
 // not run, never as a system error; nothing changed.
+// A transfer of every module holds each module's staged name while it runs; however the
+// run ends, its session keeps none of them: with another workstation holding one in the
+// middle of the list past the wait, with a later run on the same connection done, refused,
+// cancelled or failed. A third connection reads the server's locks.
+TEST_P(LedgerRunsTest, ATransferLeavesNoNameHeldHoweverItEnds) {
+    if (!isPg()) GTEST_SKIP() << "SQLite's writers take turns; nothing is held for a session";
+    TransferOptions all;
+    for (const TransferModule& m : transferModules()) all.modules << m.code;
+    all.dateFrom = {2024, 1, 1};
+    all.dateTo = {2024, 12, 31};
+    Connection run, holder;
+    ASSERT_TRUE(run.Open(connectionText())) << run.lastError().toStdString();
+    ASSERT_TRUE(holder.Open(connectionText())) << holder.lastError().toStdString();
+    run.setLockTimeout(1500);
+    const qint64 pid = run.Scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong();
+    // The names of the claims' class (db/PgDialect.cpp) the run's session holds.
+    const auto heldNames = [&] {
+        return conn
+            .Scalar(QStringLiteral("SELECT COUNT(*) FROM pg_locks WHERE locktype = 'advisory' AND pid = ? AND "
+                                   "classid = 1398164790"),
+                    {pid})
+            .toInt();
+    };
+    std::atomic_bool cancel{false};
+    const struct Case {
+        const char* name;
+        RunOutcome outcome;
+        std::function<void()> before, after;
+        std::function<void(const QString&, int)> stepped;
+    } cases[] = {
+        // Sorted, SAL comes after AP, AR, CHQ and PUR: those are had before the wait runs out.
+        {"timed out",
+         RunOutcome::Busy,
+         [&] {
+             holder.BeginTrans();
+             holder.claim({}, {postings::stagedVoucherClaim(QStringLiteral("SAL"))});
+         },
+         [&] { holder.RollbackTrans(); },
+         {}},
+        {"done", RunOutcome::Done, {}, {}, {}},
+        {"refused",
+         RunOutcome::Refused,
+         [&] {
+             staged("PUR", "JV001", {2024, 5, 1}, {{1, "5100", "1"}, {2, "1110", "1"}}, QStringLiteral("JV"));
+         },
+         [&] { conn.Execute(QStringLiteral("DELETE FROM tb_gl_trans2plm WHERE app_rec = 'PUR'")); },
+         {}},
+        {"cancelled", RunOutcome::Cancelled, {}, {}, [&](const QString&, int step) { cancel = step == 3; }},
+        {"failed",
+         RunOutcome::Failed,
+         {},
+         {},
+         [](const QString&, int step) {
+             if (step == 3) throw SvError(-1, QStringLiteral("injected"), QStringLiteral("test"));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        cancel = false;
+        if (c.before) c.before();
+        LedgerRun r(run, QStringLiteral("gl_transfer"), 1);
+        r.setCancelFlag(&cancel);
+        LedgerRun::Hooks hooks;
+        hooks.stepped = c.stepped;
+        const RunOutcome outcome = r.run([&] { transferJournal(r, all, nullptr); }, hooks);
+        if (c.after) c.after();
+        EXPECT_EQ(outcome, c.outcome) << r.message().toStdString();
+        EXPECT_EQ(heldNames(), 0);
+    }
+}
+
 TEST_P(LedgerRunsTest, ATransferBehindAnotherWorkstationsLockShowsItsWaitAndIsToldAsNotRun) {
     msgAnswer = MsgAnswer::Yes;
     frm_Gl_Transfer2Trans dlg;
