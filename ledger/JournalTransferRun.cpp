@@ -284,9 +284,8 @@ void copyStagedHeaders(LedgerRun& run, const TransferOptions& o, bool postedNote
             QStringLiteral("INSERT INTO tb_gl_trans (apprecord, bookid, docno, docdate, docno_ref, docdate_ref, "
                            "patterngl, description, total, postgl, recdate, emprec, docversion) "
                            "SELECT s.app_rec, s.bookid, s.docno, s.docdate, '', ?, '', s.description, "
-                           "COALESCE(s.totalbalance, 0), 0, ?, ?, COALESCE((SELECT g.docversion + 1 FROM "
-                           "tb_gl_trans_gone g WHERE g.bookid = s.bookid AND g.docno = s.docno), 0) FROM "
-                           "tb_gl_trans2plm s") +
+                           "COALESCE(s.totalbalance, 0), 0, ?, ?, %1 FROM tb_gl_trans2plm s")
+                    .arg(postings::madeAgainVersion(QStringLiteral("s.bookid"), QStringLiteral("s.docno"))) +
                 whereOf(andAlso(staged, QStringLiteral(" NOT EXISTS (SELECT 1 FROM tb_gl_trans j WHERE j.bookid = "
                                                        "s.bookid AND j.docno = s.docno AND ") +
                                             kept.text + oneByOne + QStringLiteral(") "))),

@@ -34,6 +34,11 @@ QString stagedVoucherClaim(const QString& module);
 // (alias g) gives where `where` holds, in tb_gl_trans_gone, so that a header made again under
 // its book and number takes a later one: every removal of a journal header runs it.
 QString keepGoneVersions(const QString& from, const QString& where);
+// The version a journal header takes under the book and number that the SQL expressions
+// `book` and `docno` give: one past the later of the last version removed under that key
+// (keepGoneVersions) and `earlier` (an expression of the header's own version; empty for a
+// header made new), or 0 where there is neither.
+QString madeAgainVersion(const QString& book, const QString& docno, const QString& earlier = QString());
 
 class StagedVoucherWriter {
 public:
