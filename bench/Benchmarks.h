@@ -55,5 +55,6 @@ Benchmark varnokImportBenchmark();
 Benchmark glLinkBenchmark();
 Benchmark repairToolsBenchmark();
 Benchmark companyTransferBenchmark();
+Benchmark officeLoadBenchmark();
 
 }  // namespace bench

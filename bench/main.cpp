@@ -72,6 +72,7 @@ QVector<Benchmark> allBenchmarks() {
     all << varnokImportBenchmark();
     all << glLinkBenchmark();
     all << companyTransferBenchmark();
+    all << officeLoadBenchmark();
     return all;
 }
 
