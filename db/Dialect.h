@@ -239,6 +239,10 @@ public:
     // transactionLockSql waits until the session gives it up. Empty where the transactions
     // take turns (SQLite).
     virtual QString sessionLockSql(int names, bool take) const = 0;
+    // Milliseconds a run going in parts leaves the write lock free between two of them, so
+    // that a writer waiting for it takes it first: SQLite's busy wait polls for the lock at
+    // most every 100 ms; 0 where a waiter is woken in its turn (PostgreSQL's lock queue).
+    virtual int writersTurnMs() const = 0;
     // Moves the numbering of an identity column past its largest value (never back);
     // empty when the engine numbers from the largest value by itself.
     virtual QString resetIdentitySql(const QString& table, const QString& column) const = 0;

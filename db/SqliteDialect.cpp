@@ -482,6 +482,7 @@ public:
     QString truncateSql(const QString& table) const override { return QStringLiteral("DELETE FROM %1").arg(table); }
     // BEGIN IMMEDIATE holds off every other writer until the end.
     QString snapshotSql() const override { return QString(); }
+    int writersTurnMs() const override { return 120; }
     // A read transaction would keep every writer of the file out until it ends.
     QString readSnapshotSql() const override { return QString(); }
     // The engine's online backup in one step: a short read of the whole file.

@@ -37,6 +37,13 @@ struct AgainOnNewSnapshot {};
 
 QString runCancelledText() { return QStringLiteral("ยกเลิกการทำงานแล้ว ข้อมูลไม่มีการเปลี่ยนแปลง.."); }
 
+QString runPartDoneText() { return QStringLiteral("งานนี้ประมวลผลเป็นช่วง ช่วงที่เสร็จก่อนงานหยุดได้บันทึกไว้แล้ว สำหรับส่วนที่เหลือ:"); }
+
+QString LedgerRun::message() const {
+    if (!m_partCommitted || m_outcome == RunOutcome::Done) return m_message;
+    return runPartDoneText() + QStringLiteral("\r\n") + m_message;
+}
+
 QString runBusyText() { return QStringLiteral("งานนี้กำลังประมวลผลอยู่ที่หน้าต่างหรือเครื่องอื่น โปรดรอให้เสร็จแล้วลองใหม่อีกครั้ง.."); }
 
 QString conflictRetriedText(int attempts) {
@@ -65,6 +72,7 @@ RunOutcome LedgerRun::run(const std::function<void()>& body, const Hooks& hooks)
     m_rowsTold = -1;
     m_counts.clear();
     m_message.clear();
+    m_partCommitted = false;
     // One run at a time in this program: a run lets the message loop run between its steps,
     // and a second one on the shared connection would run inside the first one's transaction.
     {
@@ -189,10 +197,7 @@ void LedgerRun::attemptRun(const std::function<void()>& body, bool outer) {
         }
     } endActions{*this};
     Transaction tx(m_conn);
-    const QString snapshot = m_conn.dialect().snapshotSql();
-    if (outer && !snapshot.isEmpty()) m_conn.Execute(snapshot);
-    const QString largeWork = m_conn.dialect().largeWorkSql();
-    if (!largeWork.isEmpty()) m_conn.Execute(largeWork);
+    openSnapshot(outer);
     // The setting goes back when the run ends, however it ends.
     struct EndLargeWork {
         Connection& conn;
@@ -215,6 +220,39 @@ void LedgerRun::attemptRun(const std::function<void()>& body, bool outer) {
         m_conflict = outer && m_conn.dialect().retryableConflict(m_conn.lastErrorCode());
         throw;
     }
+}
+
+void LedgerRun::openSnapshot(bool outer) {
+    const QString snapshot = m_conn.dialect().snapshotSql();
+    if (outer && !snapshot.isEmpty()) m_conn.Execute(snapshot);
+    const QString largeWork = m_conn.dialect().largeWorkSql();
+    if (!largeWork.isEmpty()) m_conn.Execute(largeWork);
+}
+
+void LedgerRun::commitPart(const QStringList& next) {
+    if (!m_outer) {
+        m_conn.claim(next);
+        return;
+    }
+    checkCancel();
+    m_conn.CommitTrans();  // the try's own transaction, begun again below
+    m_partCommitted = true;
+    try {
+        m_conn.releaseForSession(m_held);
+        m_held.clear();
+        // Where the writers take turns, the write lock is left free long enough for a writer
+        // polling for it to take it first.
+        const int turn = m_conn.dialect().writersTurnMs();
+        if (turn > 0) QThread::msleep(turn);
+        for (const QString& name : next)
+            if (!m_held.contains(name)) m_held << name;
+        m_conn.holdForSession(next);
+    } catch (...) {
+        m_conn.BeginTrans();  // for the try's transaction to roll back
+        throw;
+    }
+    m_conn.BeginTrans();
+    openSnapshot(true);
 }
 
 void LedgerRun::holdBeforeSnapshot(const QStringList& names) {

@@ -105,6 +105,13 @@ public:
     // waits, and the body is run again from its start on a new snapshot. Inside a caller's
     // transaction they are claimed in it.
     void holdBeforeSnapshot(const QStringList& names);
+    // Commits what the body has written so far and goes on in a new transaction on a new
+    // snapshot, in bounded parts: the names held (holdBeforeSnapshot) are given up between
+    // the two, so that the saves waiting on them go first, and `next` is held alone before
+    // the new snapshot is taken. A run that stops after a part was committed keeps what the
+    // parts committed, and says so (message). Inside a caller's transaction nothing is
+    // committed: `next` is claimed in it.
+    void commitPart(const QStringList& next);
     // Moves to the next step: reports it, tells the run's hooks, then looks at the cancel.
     void step(const QString& text);
     // More steps than announced (a run whose count is known only once it has begun).
@@ -139,12 +146,15 @@ public:
     void atTransactionEnd(std::function<void()> action) { m_atEnd.push_back(std::move(action)); }
 
     RunOutcome outcome() const { return m_outcome; }
-    // What the user is told when the run did not commit (empty after Done).
-    QString message() const { return m_message; }
+    // What the user is told when the run did not commit (empty after Done); after a part was
+    // committed (commitPart), led by what that part left done.
+    QString message() const;
 
 private:
     // One try of the body in its own transaction (on its own snapshot when outermost).
     void attemptRun(const std::function<void()>& body, bool outer);
+    // The statements that open the run's snapshot in a transaction just begun.
+    void openSnapshot(bool outer);
 
     Connection& m_conn;
     QString m_name;
@@ -164,8 +174,12 @@ private:
     bool m_outer = false;
     bool m_outsideCommitted = false;
     std::vector<std::function<void()>> m_atEnd;
-    QStringList m_held;  // holdBeforeSnapshot's names, held for the session
+    QStringList m_held;            // holdBeforeSnapshot's names, held for the session
+    bool m_partCommitted = false;  // commitPart has committed since the run began
 };
+
+// What a run that stopped after a part was committed tells before the rest of its message.
+QString runPartDoneText();
 
 // A run on a worker thread. The body gets the run, whose conn() is the run's own connection,
 // opened on the worker thread from the connection text (Connection::reopenText of the
