@@ -597,6 +597,11 @@ QString DbLockTimeout::deleteText() {
     return QStringLiteral("เครื่องอื่นกำลังบันทึกข้อมูลเดียวกันนี้อยู่ ข้อมูลยังไม่ได้ลบ โปรดลองลบใหม่อีกครั้ง..");
 }
 
+QString DbLockTimeout::behindRunText() {
+    return QStringLiteral(
+        "งานประมวลผลที่หน้าต่างหรือเครื่องอื่นกำลังใช้ข้อมูลนี้อยู่ ข้อมูลยังไม่ได้บันทึก โปรดรอให้งานนั้นเสร็จแล้วลองบันทึกใหม่อีกครั้ง..");
+}
+
 QString DbLockTimeout::runText() {
     return QStringLiteral("เครื่องอื่นกำลังบันทึกข้อมูลที่งานนี้ใช้อยู่ งานนี้ยังไม่ได้ประมวลผล ข้อมูลยังคงเดิม โปรดลองใหม่อีกครั้ง..");
 }
@@ -643,12 +648,28 @@ void Connection::claim(QStringList names, QStringList shared) {
     if (unclaimed.isEmpty()) return;
     if (m_claimsClosed > 0)
         throw std::logic_error("a claim after the save's locks: " + unclaimed.first().toString().toStdString());
-    const QString sql = dialect().transactionLockSql(modes);
+    const QString sql = dialect().transactionLockSql(modes, true);
     if (!sql.isEmpty()) {
         QVariantList sent;
         for (const QVariant& name : std::as_const(unclaimed)) sent << claimable(name.toString());
-        ReusedQuery q = QueryReused(sql, sent);
-        q->next();
+        QVariantList missed;  // shared names held alone, or waited for so, by another connection
+        {
+            ReusedQuery q = QueryReused(sql, sent);
+            const bool row = fetch(*q);
+            for (qsizetype i = 0; i < sent.size(); ++i)
+                if (modes[i] && !(row && q->value(int(i)).toBool())) missed << sent[i];
+        }
+        if (!missed.isEmpty()) {
+            // Only a run holds a name alone that saves claim shared: waited for on their own, after
+            // the names had, and a wait past the limit there is told as the run's.
+            try {
+                ReusedQuery q =
+                    QueryReused(dialect().transactionLockSql(QVector<bool>(missed.size(), true), false), missed);
+                fetch(*q);
+            } catch (const DbLockTimeout& e) {
+                throw DbLockTimeout(e.number(), DbLockTimeout::behindRunText(), e.source(), e.moment());
+            }
+        }
     }
     for (const QVariant& name : std::as_const(unclaimed)) m_claimed.insert(name.toString(), m_level);
 }
@@ -665,6 +686,19 @@ void Connection::holdForSession(QStringList names) {
         Scalar(sql, {claimable(name)});
         m_heldForSession.insert(name);
     }
+}
+
+bool Connection::tryHoldForSession(QStringList names) {
+    names.sort();
+    names.removeDuplicates();
+    const QString sql = dialect().sessionTryLockSql();
+    if (sql.isEmpty()) return true;
+    for (const QString& name : std::as_const(names)) {
+        if (m_heldForSession.contains(name)) continue;
+        if (!Scalar(sql, {claimable(name)}).toBool()) return false;
+        m_heldForSession.insert(name);
+    }
+    return true;
 }
 
 void Connection::releaseForSession(QStringList names) {

@@ -5,6 +5,7 @@
 #include "db/Connection.h"
 #include "postings/JournalLock.h"
 
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QMutex>
 #include <QSet>
@@ -240,19 +241,28 @@ void LedgerRun::commitPart(const QStringList& next) {
     try {
         m_conn.releaseForSession(m_held);
         m_held.clear();
-        // Where the writers take turns, the write lock is left free long enough for a writer
-        // polling for it to take it first.
-        const int turn = m_conn.dialect().writersTurnMs();
-        if (turn > 0) QThread::msleep(turn);
-        for (const QString& name : next)
-            if (!m_held.contains(name)) m_held << name;
-        m_conn.holdForSession(next);
+        // Where the writers take turns at the write lock instead, it is left free for their turn.
+        if (m_conn.dialect().sessionTryLockSql().isEmpty()) QThread::msleep(m_conn.dialect().writersTurnMs());
+        holdAfterTheWriters(next);
     } catch (...) {
         m_conn.BeginTrans();  // for the try's transaction to roll back
         throw;
     }
     m_conn.BeginTrans();
     openSnapshot(true);
+}
+
+void LedgerRun::holdAfterTheWriters(const QStringList& names) {
+    // Noted before they are taken: a take that fails part-way leaves the names it had, and
+    // the run's end gives up every one of them.
+    for (const QString& name : names)
+        if (!m_held.contains(name)) m_held << name;
+    // The writers waiting for one of the names have a turn (Dialect::writersTurnMs): the
+    // names are tried until it has passed, then waited for.
+    QElapsedTimer since;
+    since.start();
+    while (!m_conn.tryHoldForSession(names) && since.elapsed() < m_conn.dialect().writersTurnMs()) QThread::msleep(2);
+    m_conn.holdForSession(names);
 }
 
 void LedgerRun::holdBeforeSnapshot(const QStringList& names) {
@@ -264,11 +274,7 @@ void LedgerRun::holdBeforeSnapshot(const QStringList& names) {
     for (const QString& name : names)
         if (!m_conn.holdsForSession(name)) missing << name;
     if (missing.isEmpty() || m_conn.dialect().sessionLockSql(int(missing.size()), true).isEmpty()) return;
-    // Noted before they are taken: a take that fails part-way leaves the names it had, and
-    // the run's end gives up every one of them.
-    for (const QString& name : std::as_const(missing))
-        if (!m_held.contains(name)) m_held << name;
-    m_conn.holdForSession(missing);
+    holdAfterTheWriters(missing);
     throw AgainOnNewSnapshot();
 }
 

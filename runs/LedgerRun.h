@@ -101,8 +101,9 @@ public:
     RunOutcome run(const std::function<void()>& body, const Hooks& hooks = {});
     // Holds the names alone (Connection::claim) until the run ends, taken before the
     // snapshot the body reads: a body that must see the commit of every transaction that
-    // claimed one of them. A try that does not hold them yet takes them, waiting as a claim
-    // waits, and the body is run again from its start on a new snapshot. Inside a caller's
+    // claimed one of them. A try that does not hold them yet takes them, after a turn for the
+    // writers waiting on them (Dialect::writersTurnMs), waiting as a claim waits, and the
+    // body is run again from its start on a new snapshot. Inside a caller's
     // transaction they are claimed in it.
     void holdBeforeSnapshot(const QStringList& names);
     // Commits what the body has written so far and goes on in a new transaction on a new
@@ -155,6 +156,8 @@ private:
     void attemptRun(const std::function<void()>& body, bool outer);
     // The statements that open the run's snapshot in a transaction just begun.
     void openSnapshot(bool outer);
+    // Holds the names for the session, noted first (m_held) for the run's end to give up.
+    void holdAfterTheWriters(const QStringList& names);
 
     Connection& m_conn;
     QString m_name;

@@ -507,6 +507,52 @@ TEST_P(JournalFollowsItsDocumentTest, ASaveBesideALargeTransferGoesBetweenItsPar
     EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_gl_trans WHERE bookid = 'BK'")).toInt(), 2500);
 }
 
+// A transfer's part held up by another workstation's lock on a voucher it replaces keeps the
+// module's saves waiting: one that waits past its limit is told that a run holds what it
+// saves, not that another workstation is saving it.
+TEST_P(JournalFollowsItsDocumentTest, ASaveWaitingPastItsLimitBehindATransferIsToldARunHoldsIt) {
+    if (!isPg()) GTEST_SKIP() << "SQLite's saves wait at the write lock, a part of the transfer at most";
+    const StagingCase bank = cases().first();
+    ASSERT_EQ(failureOf([&] { committed(conn, [&] { bank.save(conn, Decimal(100), true); }); }), "");
+    ASSERT_EQ(transfer(conn), RunOutcome::Done);
+    Connection holder, watch;
+    ASSERT_TRUE(holder.Open(connectionText()));
+    ASSERT_TRUE(watch.Open(connectionText()));
+    auto holding = std::make_unique<Transaction>(holder);
+    ASSERT_EQ(holder.lockRows(QStringLiteral("SELECT docno FROM tb_gl_trans WHERE bookid = 'JV' AND docno = ?") +
+                                  holder.dialect().lockRowsClause(),
+                              {bank.docno}),
+              1);
+    std::atomic<qint64> pid{0};
+    std::atomic<bool> done{false};
+    RunOutcome outcome = RunOutcome::Failed;
+    std::thread run([&] {
+        Connection c;
+        if (c.Open(connectionText())) {
+            pid = c.Scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong();
+            outcome = transfer(c);
+        } else {
+            pid = -1;
+        }
+        done = true;
+    });
+    EXPECT_TRUE(waitedOnALock(watch, pid, done)) << "the transfer did not wait for the voucher";
+    other.setLockTimeout(1500);
+    QString told;
+    try {
+        committed(other, [&] { bank.save(other, Decimal(300), false); });
+    } catch (const DbLockTimeout& e) {
+        told = e.description();
+    } catch (const std::exception& e) {
+        told = QString::fromLocal8Bit(e.what());
+    }
+    other.setLockTimeout(0);
+    holding->commit();
+    run.join();
+    EXPECT_EQ(told, DbLockTimeout::behindRunText());
+    EXPECT_EQ(outcome, RunOutcome::Done);
+}
+
 }  // namespace
 
 INSTANTIATE_DB_TEST(JournalFollowsItsDocumentTest);
