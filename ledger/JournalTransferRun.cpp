@@ -269,28 +269,34 @@ void copyStagedHeaders(LedgerRun& run, const Span& o, bool postedNoted, const QD
         run.step(transferCaption(m));
         const SqlCondition header = journalOfModule(o, m, QStringLiteral("tb_gl_trans"));
         const SqlCondition staged = stagedOfModule(o, m, postedNoted);
+        // A staged voucher or a header found by the key of one in the part is in the part too:
+        // the part's keys are not asked again of it, so the engine looks it up by that key
+        // (on both sides a range of keys is counted as a row or two, and two ranges joined were
+        // read one against the other).
+        const Span keyed(static_cast<const TransferOptions&>(o));
+        const SqlCondition stagedByKey = stagedOfModule(keyed, m, postedNoted);
         const int changed = conn.Execute(
             QStringLiteral("UPDATE tb_gl_trans SET apprecord = s.app_rec, docdate = s.docdate, docno_ref = '', "
                            "docdate_ref = ?, patterngl = '', description = s.description, total = "
                            "COALESCE(s.totalbalance, 0), postgl = 0, recdate = ?, emprec = ?, %1 FROM "
                            "tb_gl_trans2plm s WHERE s.bookid = tb_gl_trans.bookid AND s.docno = tb_gl_trans.docno AND ")
                     .arg(nextVersionAssignment()) +
-                header.text + QStringLiteral(" AND ") + staged.text,
-            written + header.values + staged.values);
+                header.text + QStringLiteral(" AND ") + stagedByKey.text,
+            written + header.values + stagedByKey.values);
         // The changed headers are of the module and its ranges still, so the ranges find
         // them beside the headers no staged voucher replaced.
         const SqlCondition unstaged =
             andAlso(header,
                     QStringLiteral(" NOT EXISTS (SELECT 1 FROM tb_gl_trans2plm s WHERE s.bookid = tb_gl_trans.bookid "
                                    "AND s.docno = tb_gl_trans.docno AND ") +
-                        staged.text + QStringLiteral(") "),
-                    staged.values);
+                        stagedByKey.text + QStringLiteral(") "),
+                    stagedByKey.values);
         conn.Execute(postings::keepGoneVersions(QStringLiteral("(SELECT bookid, docno, docversion FROM tb_gl_trans") +
                                                     whereOf(unstaged) + QStringLiteral(") g"),
                                                 QStringLiteral("g.bookid IS NOT NULL")),
                      unstaged.values);
         conn.Execute(QStringLiteral("DELETE FROM tb_gl_trans") + whereOf(unstaged), unstaged.values);
-        const SqlCondition kept = journalOfModule(o, m, QStringLiteral("j"));
+        const SqlCondition kept = journalOfModule(keyed, m, QStringLiteral("j"));
         // Each staged voucher looks its header up by the journal's key, one at a time: the
         // planner's count of the module's unposted headers lags behind a cancel or a load, and
         // a join planned for none read the headers again for every staged voucher (2.1 s a
@@ -335,9 +341,23 @@ QVector<QVariantList> partStarts(Connection& conn, const TransferOptions& o) {
     return starts;
 }
 
+// The journal's statistics gathered again where they count far fewer rows than it holds (a
+// part or a transfer just before filled it): planned for an empty journal, a part's change of
+// its headers reads every header again for each staged voucher of the part.
+void freshenJournalStatistics(Connection& conn) {
+    const QString stale = conn.dialect().staleStatisticsSql();
+    if (stale.isEmpty()) return;
+    const QStringList key{QStringLiteral("bookid"), QStringLiteral("docno")};
+    for (const QString& table : {QStringLiteral("tb_gl_trans"), QStringLiteral("tb_gl_transsub")}) {
+        QSqlQuery q = conn.Query(stale, {table});
+        if (conn.fetch(q)) conn.Execute(conn.dialect().gatherStatisticsSql(table, key));
+    }
+}
+
 // One part of the transfer: the journal's vouchers of its keys replaced by the staged ones.
 void transferPart(LedgerRun& run, const Span& part, bool first, QMap<QString, int>& counts) {
     Connection& conn = run.conn();
+    freshenJournalStatistics(conn);
     lockJournalOfRanges(conn, part);
     run.step(QStringLiteral("ตรวจสอบข้อมูล..."));
     if (first) dropStagedWithoutLines(conn);
