@@ -1,9 +1,9 @@
 // An office under load on PostgreSQL: eight workstations, each on a connection and a thread
 // of its own, save bank transfers (each staging its 4-line voucher in the bank module) while
-// a ninth transfers the module's staged vouchers into the journal again and again, over a
-// company of 20,000 stored transfers (small: 2,000). Timed against the same saves with no
-// transfer running; the saves a second and the longest single save are noted. After the
-// load, a last transfer brings every staged voucher into the journal.
+// a ninth transfers the module's staged vouchers into the journal three times over, in a
+// company of 20,000 stored transfers (small: 2,000). A save's time beside the transfers is
+// timed against its time with no transfer running; the saves a second and the longest single
+// save are noted. After the load, a last transfer brings every staged voucher into the journal.
 #include "bench/Bench.h"
 #include "bench/Benchmarks.h"
 #include "bench/Fixtures.h"
@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -26,6 +27,7 @@ namespace bench {
 namespace {
 
 constexpr int kWorkstations = 8;
+constexpr int kTransfers = 3;
 constexpr int kBooks = 10;
 
 void fillMasters(Connection& conn) {
@@ -105,22 +107,30 @@ struct Load {
     double ms = 0;
 };
 
-// Each workstation saves `each` new transfers numbered by `round`, one transaction a save.
-Load saveAtWorkstations(const QString& text, int each, const QString& round) {
+// Each workstation saves new transfers numbered by `round`, one transaction a save: `each`
+// of them, or while `going` holds when it is given.
+Load saveAtWorkstations(const QString& text, int each, const QString& round, const std::atomic<bool>* going = nullptr) {
     Load load;
     std::mutex guard;
     std::vector<std::thread> workstations;
-    std::atomic<int> failed{0};
-    Stopwatch wall;
+    std::atomic<int> failed{0}, ready{0};
+    std::unique_ptr<Stopwatch> wall;
     for (int w = 0; w < kWorkstations; ++w)
         workstations.emplace_back([&, w] {
             Connection c;
-            if (!c.Open(text)) {
+            const bool open = c.Open(text);
+            // Timed from the moment every workstation is logged in.
+            if (++ready == kWorkstations) {
+                const std::lock_guard<std::mutex> hold(guard);
+                wall = std::make_unique<Stopwatch>();
+            }
+            while (ready < kWorkstations) std::this_thread::yield();
+            if (!open) {
                 ++failed;
                 return;
             }
             BankDocumentStore store(c);
-            for (int i = 0; i < each; ++i) {
+            for (int i = 0; going ? bool(*going) : i < each; ++i) {
                 const BankDocument d = transferNumbered(QStringLiteral("%1-%2-%3").arg(round).arg(w).arg(i), i + w);
                 Stopwatch t;
                 bool refused = false;
@@ -142,7 +152,7 @@ Load saveAtWorkstations(const QString& text, int each, const QString& round) {
             }
         });
     for (std::thread& t : workstations) t.join();
-    load.ms = wall.lap();
+    load.ms = wall->lap();
     require(failed == 0, QStringLiteral("%1 saves failed").arg(int(failed)));
     return load;
 }
@@ -173,7 +183,7 @@ Result run(BenchDatabase& db, Size size) {
         return r;
     }
     const int stored = size == Size::Small ? 2000 : 20000;
-    const int each = size == Size::Small ? 10 : 30;
+    const int each = size == Size::Small ? 50 : 250;  // saves each with no transfer
     Connection& conn = db.conn;
     schema::createSchema(conn);
     schema::InitialAdmin admin;
@@ -188,28 +198,25 @@ Result run(BenchDatabase& db, Size size) {
     const double transferMs = one.lap();
 
     const Load quiet = saveAtWorkstations(text, each, QStringLiteral("Q"));
-    std::atomic<bool> saving{true};
-    std::atomic<int> transfers{0};
+    std::atomic<bool> transferring{true};
     QString runFailure;
+    Stopwatch runs;
     std::thread runner([&] {
         Connection c;
-        if (!c.Open(text)) {
-            runFailure = c.lastError();
-            return;
-        }
-        c.setLockTimeout(60000);
-        do {
-            QString m;
-            if (transferOnce(c, &m) != RunOutcome::Done) {
-                runFailure = m;
-                return;
+        if (c.Open(text)) {
+            c.setLockTimeout(60000);
+            for (int n = 0; n < kTransfers && runFailure.isEmpty(); ++n) {
+                QString m;
+                if (transferOnce(c, &m) != RunOutcome::Done) runFailure = m;
             }
-            ++transfers;
-        } while (saving);
+        } else {
+            runFailure = c.lastError();
+        }
+        transferring = false;
     });
-    const Load busy = saveAtWorkstations(text, each, QStringLiteral("L"));
-    saving = false;
+    const Load busy = saveAtWorkstations(text, each, QStringLiteral("L"), &transferring);
     runner.join();
+    const double runsMs = runs.lap();
     require(runFailure.isEmpty(), QStringLiteral("a transfer failed: ") + runFailure);
     // The journal follows every document once the last transfer has run.
     require(transferOnce(conn, &message) == RunOutcome::Done, [&] { return message; });
@@ -219,25 +226,29 @@ Result run(BenchDatabase& db, Size size) {
         conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_gl_trans WHERE apprecord = 'CHQ'")).toLongLong();
     require(staged == copied, QStringLiteral("%1 staged vouchers, %2 in the journal").arg(staged).arg(copied));
 
-    const int saves = kWorkstations * each;
-    r.notes << QStringLiteral("%1 stored transfers; one journal transfer of them %2 ms")
-                   .arg(count(stored))
-                   .arg(transferMs, 0, 'f', 0);
+    const qsizetype saves = qsizetype(busy.saves.size());
+    require(saves > 0, QStringLiteral("no save was made beside the transfers"));
     r.notes << QStringLiteral(
-                   "%1 workstations x %2 saves: %3 saves a second alone, %4 with %5 transfers running; "
-                   "%6 refused")
+                   "%1 stored transfers; one journal transfer of them %2 ms alone, %3 transfers %4 ms "
+                   "beside the saves")
+                   .arg(count(stored))
+                   .arg(transferMs, 0, 'f', 0)
+                   .arg(kTransfers)
+                   .arg(runsMs, 0, 'f', 0);
+    r.notes << QStringLiteral(
+                   "%1 workstations: %2 saves a second alone, %3 (%4 saves, %5 refused) beside the "
+                   "transfers")
                    .arg(kWorkstations)
-                   .arg(each)
-                   .arg(saves * 1000.0 / quiet.ms, 0, 'f', 1)
-                   .arg(saves * 1000.0 / busy.ms, 0, 'f', 1)
-                   .arg(int(transfers))
+                   .arg(double(quiet.saves.size()) * 1000.0 / quiet.ms, 0, 'f', 1)
+                   .arg(double(saves) * 1000.0 / busy.ms, 0, 'f', 1)
+                   .arg(saves)
                    .arg(busy.refused);
     r.notes << QStringLiteral("longest save: %1 ms alone, %2 ms beside the transfers")
                    .arg(longest(quiet), 0, 'f', 0)
                    .arg(longest(busy), 0, 'f', 0);
-    r.figures << Figure{QStringLiteral("%1 saves beside transfers").arg(saves),
-                        busy.ms,
-                        {{QStringLiteral("the same saves, no transfer"), quiet.ms}}};
+    r.figures << Figure{QStringLiteral("a save beside transfers, %1 workstations").arg(kWorkstations),
+                        busy.ms / double(saves),
+                        {{QStringLiteral("a save, no transfer"), quiet.ms / double(quiet.saves.size())}}};
     return r;
 }
 
