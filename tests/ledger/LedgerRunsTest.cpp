@@ -1573,6 +1573,47 @@ TEST_P(LedgerRunsTest, TransferDialogCountsItsModulesAndListsClashes) {
 // moment the window is painted again with the wait's word on its strip (the question answered
 // before is gone), and when the connection's limit runs out the transfer is told in Thai as
 // not run, never as a system error; nothing changed.
+// A transfer of more vouchers than a part takes commits them a part at a time: stopped in
+// its second part, by a cancel or a failure, it keeps the first part's vouchers and says so;
+// run again, it brings the rest.
+TEST_P(LedgerRunsTest, ATransferStoppedAfterAPartKeepsThatPartAndSaysSo) {
+    conn.Execute(QStringLiteral("WITH RECURSIVE n(x) AS (SELECT 0 UNION ALL SELECT x + 1 FROM n WHERE x < 1499) "
+                                "INSERT INTO tb_gl_trans2plm (app_rec, bookid, docno, docno_ref, docdate, "
+                                "description) SELECT 'SAL', 'SB', 'W' || x, 'W' || x, ?, 'bulk' FROM n"),
+                 {QDate(2024, 1, 20)});
+    conn.Execute(
+        QStringLiteral("WITH RECURSIVE n(x) AS (SELECT 0 UNION ALL SELECT x + 1 FROM n WHERE x < 2999) "
+                       "INSERT INTO tb_gl_transsub2plm (bookid, docno, docno_ref, accno, amount, drcr, "
+                       "rowitem) SELECT 'SB', 'W' || (x / 2), 'W' || (x / 2), CASE WHEN x % 2 = 0 THEN "
+                       "'1110' ELSE '4100' END, 1, 1 + x % 2, 1 + x % 2 FROM n"));
+    const auto transfer = [](LedgerRun& r) { transferJournal(r, januarySales(), nullptr); };
+    const QString copied = QStringLiteral("SELECT COUNT(*) FROM tb_gl_trans WHERE apprecord = 'SAL'");
+    // One step to check, then a part of sales: its check, its lines, the copy, its headers.
+    const int secondPart = 1 + 4 + 1;
+    const struct {
+        const char* name;
+        RunOutcome outcome;
+        std::function<void()> stop;
+    } cases[] = {
+        {"cancelled", RunOutcome::Cancelled, [] { throw RunCancel(); }},
+        {"failed", RunOutcome::Failed, [] { throw SvError(-1, QStringLiteral("injected"), QStringLiteral("test")); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        conn.Execute(QStringLiteral("DELETE FROM tb_gl_transsub WHERE apprecord = 'SAL'"));
+        conn.Execute(QStringLiteral("DELETE FROM tb_gl_trans WHERE apprecord = 'SAL'"));
+        runHooks.stepped = [&](const QString&, int step) {
+            if (step == secondPart) c.stop();
+        };
+        EXPECT_EQ(runOn(conn, "gl_transfer", transfer), c.outcome);
+        EXPECT_TRUE(lastMessage.startsWith(runPartDoneText())) << lastMessage.toStdString();
+        EXPECT_EQ(conn.Scalar(copied).toInt(), 1000);
+        runHooks.stepped = nullptr;
+        EXPECT_EQ(runOn(conn, "gl_transfer", transfer), RunOutcome::Done) << lastMessage.toStdString();
+        EXPECT_EQ(conn.Scalar(copied).toInt(), 1501);
+    }
+}
+
 // A transfer of every module holds each module's staged name while it runs; however the
 // run ends, its session keeps none of them: with another workstation holding one in the
 // middle of the list past the wait, with a later run on the same connection done, refused,
