@@ -26,8 +26,8 @@ struct StagedVoucher {
 
 // The name claimed (Connection::claim) shared by every save that writes or removes a staged
 // voucher of the module, before it does, and held alone by the journal transfer of the module
-// before it reads what is staged: the transfer never copies a voucher a save is replacing, and
-// a save finds, and removes, every copy a transfer made before it.
+// before it reads what is staged, a part at a time: the transfer never copies a voucher a save
+// is replacing, and a save finds, and removes, every copy a transfer made before it.
 QString stagedVoucherClaim(const QString& module);
 
 // The statement that keeps the last version of each journal header (tb_gl_trans) that `from`

@@ -7,7 +7,8 @@
 // (postings/JournalLock.h): shared, so that runs and voucher saves go side by side, or
 // alone for the year-end close, which none of them may meet. Under the locks the body runs
 // in one transaction that reads one snapshot: it commits whole, or it is rolled back and
-// the books are as they were. A run that meets another workstation's change on its
+// the books are as they were; a body that goes in bounded parts (commitPart) commits each
+// part so, and one stopped keeps the parts before. A run that meets another workstation's change on its
 // snapshot (PostgreSQL) is run again from its start, up to kRunAttempts times, then told
 // in Thai; a body therefore sets its results rather than adding to them. Between its steps
 // the run reports its progress, and the window moves its meter and lets its message loop run.
