@@ -1669,6 +1669,16 @@ TEST_P(LedgerRunsTest, ATransferLeavesNoNameHeldHoweverItEnds) {
          [](const QString&, int step) {
              if (step == 3) throw SvError(-1, QStringLiteral("injected"), QStringLiteral("test"));
          }},
+        // Another transaction's change met at every try.
+        {"conflict",
+         RunOutcome::Failed,
+         {},
+         {},
+         [&](const QString&, int step) {
+             if (step == 3)
+                 run.Execute(
+                     QStringLiteral("DO $$ BEGIN RAISE EXCEPTION 'changed meanwhile' USING ERRCODE = '40001'; END $$"));
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
