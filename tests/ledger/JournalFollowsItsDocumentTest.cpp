@@ -442,19 +442,19 @@ TEST_P(JournalFollowsItsDocumentTest, ATransferWhileTheDocumentIsDeletedCopiesNo
     }
 }
 
-// A transfer of more vouchers than it takes at once; workstation B saves a new bank
-// document while the transfer's first part holds the module: the save is taken before the
-// transfer's last part (its voucher is seen there), not behind the whole run, and the journal
+// A transfer of more vouchers than it takes at once (five parts); workstation B saves a new
+// bank document while the transfer's first part holds the module: the save is taken between
+// two parts (its voucher is seen in a later one), not behind the whole run, and the journal
 // ends with the voucher the document stages.
 TEST_P(JournalFollowsItsDocumentTest, ASaveBesideALargeTransferGoesBetweenItsParts) {
     const StagingCase bank = cases().first();
-    conn.Execute(QStringLiteral("WITH RECURSIVE n(x) AS (SELECT 0 UNION ALL SELECT x + 1 FROM n WHERE x < 2499) "
+    conn.Execute(QStringLiteral("WITH RECURSIVE n(x) AS (SELECT 0 UNION ALL SELECT x + 1 FROM n WHERE x < 4499) "
                                 "INSERT INTO tb_gl_trans2plm (app_rec, doctype, bookid, docno, docno_ref, docdate, "
                                 "description, branchid) SELECT 'CHQ', 'BT', 'BK', 'V' || x, 'V' || x, ?, 'bulk', "
                                 "'BR1' FROM n"),
                  {QDate(2024, 3, 1)});
     conn.Execute(
-        QStringLiteral("WITH RECURSIVE n(x) AS (SELECT 0 UNION ALL SELECT x + 1 FROM n WHERE x < 4999) "
+        QStringLiteral("WITH RECURSIVE n(x) AS (SELECT 0 UNION ALL SELECT x + 1 FROM n WHERE x < 8999) "
                        "INSERT INTO tb_gl_transsub2plm (app_rec, doctype, bookid, docno, docno_ref, accno, "
                        "amount, drcr, rowitem) SELECT 'CHQ', 'BT', 'BK', 'V' || (x / 2), 'V' || (x / 2), "
                        "CASE WHEN x % 2 = 0 THEN '1100' ELSE '2100' END, 1, 1 + x % 2, 1 + x % 2 FROM n"));
@@ -504,7 +504,7 @@ TEST_P(JournalFollowsItsDocumentTest, ASaveBesideALargeTransferGoesBetweenItsPar
     EXPECT_EQ(saveFailure, "");
     EXPECT_TRUE(seenInAPart) << "the save waited for the whole transfer";
     EXPECT_EQ(journalOf(bank.docno), journalOf(100));
-    EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_gl_trans WHERE bookid = 'BK'")).toInt(), 2500);
+    EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_gl_trans WHERE bookid = 'BK'")).toInt(), 4500);
 }
 
 // A transfer's part held up by another workstation's lock on a voucher it replaces keeps the
