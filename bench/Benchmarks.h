@@ -56,5 +56,6 @@ Benchmark glLinkBenchmark();
 Benchmark repairToolsBenchmark();
 Benchmark companyTransferBenchmark();
 Benchmark postingLoadBenchmark();
+Benchmark officeLoadBenchmark();
 
 }  // namespace bench

@@ -75,6 +75,7 @@ QVector<Benchmark> allBenchmarks() {
     all << glLinkBenchmark();
     all << companyTransferBenchmark();
     all << postingLoadBenchmark();
+    all << officeLoadBenchmark();
     return all;
 }
 

@@ -312,6 +312,7 @@ void Connection::Close() {
     m_live = false;
     m_lost = false;
     m_markedAs.clear();
+    m_heldForSession.clear();  // the session gave them up
 }
 
 void Connection::lose() {
@@ -334,6 +335,7 @@ void Connection::lose() {
     m_keptReads.clear();
     ++m_generation;
     m_claimed.clear();
+    m_heldForSession.clear();  // the session gave them up
     m_momentInForce = false;
 }
 
@@ -696,6 +698,11 @@ QString DbLockTimeout::deleteText() {
     return QStringLiteral("เครื่องอื่นกำลังบันทึกข้อมูลเดียวกันนี้อยู่ ข้อมูลยังไม่ได้ลบ โปรดลองลบใหม่อีกครั้ง..");
 }
 
+QString DbLockTimeout::behindRunText() {
+    return QStringLiteral(
+        "งานประมวลผลที่หน้าต่างหรือเครื่องอื่นกำลังใช้ข้อมูลนี้อยู่ ข้อมูลยังไม่ได้บันทึก โปรดรอให้งานนั้นเสร็จแล้วลองบันทึกใหม่อีกครั้ง..");
+}
+
 QString DbLockTimeout::runText() {
     return QStringLiteral("เครื่องอื่นกำลังบันทึกข้อมูลที่งานนี้ใช้อยู่ งานนี้ยังไม่ได้ประมวลผล ข้อมูลยังคงเดิม โปรดลองใหม่อีกครั้ง..");
 }
@@ -742,12 +749,28 @@ void Connection::claim(QStringList names, QStringList shared) {
     if (unclaimed.isEmpty()) return;
     if (m_claimsClosed > 0)
         throw std::logic_error("a claim after the save's locks: " + unclaimed.first().toString().toStdString());
-    const QString sql = dialect().transactionLockSql(modes);
+    const QString sql = dialect().transactionLockSql(modes, true);
     if (!sql.isEmpty()) {
         QVariantList sent;
         for (const QVariant& name : std::as_const(unclaimed)) sent << claimable(name.toString());
-        ReusedQuery q = QueryReused(sql, sent);
-        q->next();
+        QVariantList missed;  // shared names held alone, or waited for so, by another connection
+        {
+            ReusedQuery q = QueryReused(sql, sent);
+            const bool row = fetch(*q);
+            for (qsizetype i = 0; i < sent.size(); ++i)
+                if (modes[i] && !(row && q->value(int(i)).toBool())) missed << sent[i];
+        }
+        if (!missed.isEmpty()) {
+            // Only a run holds a name alone that saves claim shared: waited for on their own, after
+            // the names had, and a wait past the limit there is told as the run's.
+            try {
+                ReusedQuery q =
+                    QueryReused(dialect().transactionLockSql(QVector<bool>(missed.size(), true), false), missed);
+                fetch(*q);
+            } catch (const DbLockTimeout& e) {
+                throw DbLockTimeout(e.number(), DbLockTimeout::behindRunText(), e.source(), e.moment());
+            }
+        }
     }
     for (const QVariant& name : std::as_const(unclaimed)) m_claimed.insert(name.toString(), m_level);
 }
@@ -755,21 +778,40 @@ void Connection::claim(QStringList names, QStringList shared) {
 void Connection::holdForSession(QStringList names) {
     names.sort();
     names.removeDuplicates();
-    const QString sql = dialect().sessionLockSql(int(names.size()), true);
-    if (names.isEmpty() || sql.isEmpty()) return;
-    QVariantList sent;
-    for (const QString& name : names) sent << claimable(name);
-    Scalar(sql, sent);
+    const QString sql = dialect().sessionLockSql(1, true);
+    if (sql.isEmpty()) return;
+    // One name a statement, each noted as soon as it is had: a wait that runs out leaves the
+    // names before it noted for the release, and a name had already is not taken a second time.
+    for (const QString& name : std::as_const(names)) {
+        if (m_heldForSession.contains(name)) continue;
+        Scalar(sql, {claimable(name)});
+        m_heldForSession.insert(name);
+    }
+}
+
+bool Connection::tryHoldForSession(QStringList names) {
+    names.sort();
+    names.removeDuplicates();
+    const QString sql = dialect().sessionTryLockSql();
+    if (sql.isEmpty()) return true;
+    for (const QString& name : std::as_const(names)) {
+        if (m_heldForSession.contains(name)) continue;
+        if (!Scalar(sql, {claimable(name)}).toBool()) return false;
+        m_heldForSession.insert(name);
+    }
+    return true;
 }
 
 void Connection::releaseForSession(QStringList names) {
     names.sort();
     names.removeDuplicates();
+    names.removeIf([this](const QString& name) { return !m_heldForSession.contains(name); });
     const QString sql = dialect().sessionLockSql(int(names.size()), false);
     if (names.isEmpty() || sql.isEmpty() || !IsOpen()) return;
     QVariantList sent;
     for (const QString& name : names) sent << claimable(name);
     Scalar(sql, sent);
+    for (const QString& name : std::as_const(names)) m_heldForSession.remove(name);
 }
 
 void Connection::claimsLeftAbove(int level) {

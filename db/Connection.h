@@ -97,6 +97,8 @@ public:
     static QString text();
     static QString deleteText();
     static QString runText();
+    // A save's, where a run at another window or workstation holds what it saves.
+    static QString behindRunText();
 
 private:
     bool m_moment = false;
@@ -225,14 +227,23 @@ public:
     // a later lock could wait on a save that waits on this one.
     // The names in `shared` are claimed in the same statement shared: other connections
     // claiming one shared go on beside this one, one claiming it alone (or holding it for
-    // its session) waits for them and they for it.
+    // its session) waits for them and they for it. Such a name is held alone only by a run
+    // (LedgerRun), so one held or asked for so is waited for in a statement of its own after
+    // the others, and a wait past the limit there is told as behind a run (behindRunText).
     void claim(QStringList names, QStringList shared = {});
     // Holds the names alone for the session, across its transactions, until released: a
     // transaction claiming one of them waits until then. Taken waiting, as a claim is, and
-    // before the transaction that relies on them reads anything. Nothing is sent on an
-    // engine whose writers take turns. Throws SvError (DbLockTimeout past the wait).
+    // before the transaction that relies on them reads anything; a name held already is not
+    // taken again. Nothing is sent on an engine whose writers take turns. Throws SvError
+    // (DbLockTimeout past the wait), the names had before the failure still held: the
+    // holder releases every name it asked for, however its work ends.
     void holdForSession(QStringList names);
+    // holdForSession without waiting: false when another connection holds one of the names
+    // (those had before it stay held).
+    bool tryHoldForSession(QStringList names);
+    // Gives up those of the names the session holds; the others are left be.
     void releaseForSession(QStringList names);
+    bool holdsForSession(const QString& name) const { return m_heldForSession.contains(name); }
     // Whether the open transaction holds the name (claimed on either engine).
     bool holdsClaim(const QString& name) const { return m_claimed.contains(name); }
     // ExecuteReused of an INSERT of rows ("INSERT INTO t (...) VALUES (?, ...), ...") on the
@@ -388,7 +399,8 @@ private:
     int m_level = 0;
     // The names claimed in the open transaction, with the level each was claimed at.
     QHash<QString, int> m_claimed;
-    int m_claimsClosed = 0;  // ClaimsClosed guards open
+    QSet<QString> m_heldForSession;  // holdForSession's names
+    int m_claimsClosed = 0;          // ClaimsClosed guards open
     friend class ClaimsClosed;
     void claimsLeftAbove(int level);
     int m_longReads = 0;

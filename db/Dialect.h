@@ -243,13 +243,23 @@ public:
     // transactions begin by taking the write lock.
     virtual QString transactionLockSql(int names) const = 0;
     // The same where the names flagged in `shared` are taken shared: other shared takers of
-    // one go side by side, one taking it alone waits for them and they for it.
-    virtual QString transactionLockSql(const QVector<bool>& shared) const = 0;
+    // one go side by side, one taking it alone waits for them and they for it. With
+    // `tryShared` those are tried without waiting, and the row's column of each tells whether
+    // it was had (not while another connection holds it alone or waits to).
+    virtual QString transactionLockSql(const QVector<bool>& shared, bool tryShared = false) const = 0;
     // A statement that takes (`take`) or gives up the locks named by its `names` bound values
     // for the session, across its transactions, alone: a transaction taking one of them in
     // transactionLockSql waits until the session gives it up. Empty where the transactions
     // take turns (SQLite).
     virtual QString sessionLockSql(int names, bool take) const = 0;
+    // The same for one name, tried without waiting: true when had.
+    virtual QString sessionTryLockSql() const = 0;
+    // Milliseconds a run going in parts leaves what it holds to the writers waiting for it
+    // between two parts: SQLite leaves the write lock free that long (its busy wait polls for
+    // it at most every 100 ms); PostgreSQL tries the run's names that long without queueing
+    // for them (a run queued for a name keeps every later claim of it waiting behind it, and
+    // saves that wait on a series row meanwhile would come through one a part).
+    virtual int writersTurnMs() const = 0;
     // Moves the numbering of an identity column past its largest value (never back);
     // empty when the engine numbers from the largest value by itself.
     virtual QString resetIdentitySql(const QString& table, const QString& column) const = 0;

@@ -585,6 +585,7 @@ public:
         return r;
     }
     QString snapshotSql() const override { return QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ"); }
+    int writersTurnMs() const override { return 100; }
     QString readSnapshotSql() const override {
         return QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
     }
@@ -621,14 +622,19 @@ public:
         return d;
     }
     QString lockRowsClause() const override { return QStringLiteral(" FOR UPDATE"); }
-    QString transactionLockSql(int names) const override { return transactionLockSql(QVector<bool>(names, false)); }
-    QString transactionLockSql(const QVector<bool>& shared) const override {
+    QString transactionLockSql(int names) const override {
+        return transactionLockSql(QVector<bool>(names, false), false);
+    }
+    QString transactionLockSql(const QVector<bool>& shared, bool tryShared) const override {
         QStringList locks;
         for (const bool s : shared)
-            locks << (s ? QStringLiteral("pg_advisory_xact_lock_shared") : QStringLiteral("pg_advisory_xact_lock")) +
+            locks << (!s          ? QStringLiteral("pg_advisory_xact_lock")
+                      : tryShared ? QStringLiteral("pg_try_advisory_xact_lock_shared")
+                                  : QStringLiteral("pg_advisory_xact_lock_shared")) +
                          kClaimKey;
         return QStringLiteral("SELECT ") + locks.join(QStringLiteral(", "));
     }
+    QString sessionTryLockSql() const override { return QStringLiteral("SELECT pg_try_advisory_lock") + kClaimKey; }
     QString sessionLockSql(int names, bool take) const override {
         const QStringList locks(
             names, (take ? QStringLiteral("pg_advisory_lock") : QStringLiteral("pg_advisory_unlock")) + kClaimKey);

@@ -482,6 +482,8 @@ public:
     QString truncateSql(const QString& table) const override { return QStringLiteral("DELETE FROM %1").arg(table); }
     // BEGIN IMMEDIATE holds off every other writer until the end.
     QString snapshotSql() const override { return QString(); }
+    int writersTurnMs() const override { return 120; }
+    QString sessionTryLockSql() const override { return QString(); }
     // A read transaction would keep every writer of the file out until it ends.
     QString readSnapshotSql() const override { return QString(); }
     // The engine's online backup in one step: a short read of the whole file.
@@ -527,7 +529,7 @@ public:
     QString filterOnly(const QString& column) const override { return QLatin1Char('+') + column; }
     QString caseBlind(const QString& expr) const override { return expr + QStringLiteral(" COLLATE NOCASE"); }
     QString transactionLockSql(int) const override { return QString(); }
-    QString transactionLockSql(const QVector<bool>&) const override { return QString(); }
+    QString transactionLockSql(const QVector<bool>&, bool) const override { return QString(); }
     QString sessionLockSql(int, bool) const override { return QString(); }
     // Large sorts (GROUP BY, DISTINCT, index builds) spread over helper threads.
     QString largeWorkSql() const override { return QStringLiteral("PRAGMA threads = 4"); }

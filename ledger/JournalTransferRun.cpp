@@ -31,15 +31,30 @@ const QVector<TransferModule>& transferModules() {
 
 namespace {
 
-// The date and number ranges of the transfer on a table's columns.
-SqlCondition transferRanges(const TransferOptions& o, const QString& alias, SqlCondition c) {
+// Vouchers (replaced or copied) a part of the run takes at most, so that a save of a module
+// waits behind the run no longer than one part.
+constexpr int kVouchersPerPart = 1000;
+
+// The transfer's ranges over one part of the journal's keys: the vouchers whose book and
+// number come from `from` on and before `to` (empty: open).
+struct Span : TransferOptions {
+    explicit Span(const TransferOptions& o, QVariantList fromKey = {}, QVariantList toKey = {})
+        : TransferOptions(o), from(std::move(fromKey)), to(std::move(toKey)) {}
+    QVariantList from, to;  // book, number
+};
+
+// The date and number ranges of the transfer, and its part's keys, on a table's columns.
+SqlCondition transferRanges(const Span& o, const QString& alias, SqlCondition c) {
     c = kw().GetfindDate(alias + QStringLiteral(".docdate"), kw().Date2Str(o.dateFrom), kw().Date2Str(o.dateTo), c);
-    return kw().GetfindText(alias + QStringLiteral(".docno"), o.docFrom, o.docTo, c);
+    c = kw().GetfindText(alias + QStringLiteral(".docno"), o.docFrom, o.docTo, c);
+    if (!o.from.isEmpty()) c = andAlso(c, QStringLiteral(" (%1.bookid, %1.docno) >= (?, ?) ").arg(alias), o.from);
+    if (!o.to.isEmpty()) c = andAlso(c, QStringLiteral(" (%1.bookid, %1.docno) < (?, ?) ").arg(alias), o.to);
+    return c;
 }
 
 // Journal vouchers (alias j) of a module within the ranges; posted ones left out when
 // they are skipped.
-SqlCondition journalOfModule(const TransferOptions& o, const QString& module, const QString& j) {
+SqlCondition journalOfModule(const Span& o, const QString& module, const QString& j) {
     SqlCondition c{QStringLiteral(" %1.apprecord = ? ").arg(j), {module}};
     if (o.skipPosted) c = andAlso(c, QStringLiteral(" (%1.postgl IS NULL OR %1.postgl <> 1) ").arg(j));
     return transferRanges(o, j, c);
@@ -49,7 +64,7 @@ const QString kStagedPosted = QStringLiteral("tmp_gl_staged_posted");
 
 // Staged vouchers (alias s) of a module within the ranges; those whose book and number a
 // posted journal voucher carries, noted in kStagedPosted when there are any, left out.
-SqlCondition stagedOfModule(const TransferOptions& o, const QString& module, bool postedNoted) {
+SqlCondition stagedOfModule(const Span& o, const QString& module, bool postedNoted) {
     SqlCondition c{QStringLiteral(" s.app_rec = ? "), {module}};
     if (postedNoted)
         c = andAlso(c, QStringLiteral(" NOT EXISTS (SELECT 1 FROM %1 p WHERE p.bookid = s.bookid AND "
@@ -61,7 +76,7 @@ SqlCondition stagedOfModule(const TransferOptions& o, const QString& module, boo
 // With posted vouchers skipped, notes the staged vouchers of the modules and ranges that a
 // posted journal voucher carries the book and number of, once for the run: the run changes
 // no posted voucher then. False when there are none, as is usual.
-bool noteStagedPosted(Connection& conn, const TransferOptions& o) {
+bool noteStagedPosted(Connection& conn, const Span& o) {
     if (!o.skipPosted || o.modules.isEmpty()) return false;
     const Dialect& d = conn.dialect();
     QVariantList modules;
@@ -102,7 +117,8 @@ int postedToReplace(Connection& conn, const TransferOptions& o) {
     if (o.skipPosted) return 0;
     int n = 0;
     for (const QString& m : o.modules) {
-        const SqlCondition c = andAlso(journalOfModule(o, m, QStringLiteral("j")), QStringLiteral(" j.postgl = 1 "));
+        const SqlCondition c =
+            andAlso(journalOfModule(Span(o), m, QStringLiteral("j")), QStringLiteral(" j.postgl = 1 "));
         n += int(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_gl_trans j") + whereOf(c), c.values).toLongLong());
     }
     return n;
@@ -131,7 +147,7 @@ void checkTransferAllowed(Connection& conn, const TransferOptions& o, RunRows* c
 // in the order of their key over every module at once, as a document's change or delete
 // locks its voucher's copies before it removes their lines and as the posting run locks the
 // vouchers it marks: they wait on each other, never in a ring.
-void lockJournalOfRanges(Connection& conn, const TransferOptions& o) {
+void lockJournalOfRanges(Connection& conn, const Span& o) {
     const QString lock = conn.dialect().lockRowsClause();
     if (lock.isEmpty() || o.modules.isEmpty()) return;
     QVariantList modules;
@@ -179,7 +195,7 @@ struct VoucherKeys {
 };
 
 // Every voucher the run replaces or copies, for the journal's kept months.
-VoucherKeys movedVouchers(const TransferOptions& o, bool postedNoted) {
+VoucherKeys movedVouchers(const Span& o, bool postedNoted) {
     QStringList moved;
     QVariantList movedValues;
     for (const QString& m : o.modules) {
@@ -196,7 +212,7 @@ VoucherKeys movedVouchers(const TransferOptions& o, bool postedNoted) {
 
 // Per module, its journal lines of the ranges go and its staged vouchers of the ranges
 // are noted by book and number.
-void clearLinesAndNoteStaged(LedgerRun& run, const TransferOptions& o, bool postedNoted) {
+void clearLinesAndNoteStaged(LedgerRun& run, const Span& o, bool postedNoted) {
     Connection& conn = run.conn();
     for (const QString& m : o.modules) {
         run.step(transferCaption(m));
@@ -245,7 +261,7 @@ void copyStagedLines(Connection& conn) {
 // nothing; it takes the next version, as a save's change does, so a save of what was shown
 // before is refused. Only the headers left without a staged voucher go, and only the staged
 // vouchers without a header are inserted.
-void copyStagedHeaders(LedgerRun& run, const TransferOptions& o, bool postedNoted, const QDate& today,
+void copyStagedHeaders(LedgerRun& run, const Span& o, bool postedNoted, const QDate& today,
                        QMap<QString, int>& counts) {
     Connection& conn = run.conn();
     const QVariantList written{cKeelwork::EmptyDate(), today, o.employee};
@@ -253,28 +269,34 @@ void copyStagedHeaders(LedgerRun& run, const TransferOptions& o, bool postedNote
         run.step(transferCaption(m));
         const SqlCondition header = journalOfModule(o, m, QStringLiteral("tb_gl_trans"));
         const SqlCondition staged = stagedOfModule(o, m, postedNoted);
+        // A staged voucher or a header found by the key of one in the part is in the part too:
+        // the part's keys are not asked again of it, so the engine looks it up by that key
+        // (on both sides a range of keys is counted as a row or two, and two ranges joined were
+        // read one against the other).
+        const Span keyed(static_cast<const TransferOptions&>(o));
+        const SqlCondition stagedByKey = stagedOfModule(keyed, m, postedNoted);
         const int changed = conn.Execute(
             QStringLiteral("UPDATE tb_gl_trans SET apprecord = s.app_rec, docdate = s.docdate, docno_ref = '', "
                            "docdate_ref = ?, patterngl = '', description = s.description, total = "
                            "COALESCE(s.totalbalance, 0), postgl = 0, recdate = ?, emprec = ?, %1 FROM "
                            "tb_gl_trans2plm s WHERE s.bookid = tb_gl_trans.bookid AND s.docno = tb_gl_trans.docno AND ")
                     .arg(nextVersionAssignment()) +
-                header.text + QStringLiteral(" AND ") + staged.text,
-            written + header.values + staged.values);
+                header.text + QStringLiteral(" AND ") + stagedByKey.text,
+            written + header.values + stagedByKey.values);
         // The changed headers are of the module and its ranges still, so the ranges find
         // them beside the headers no staged voucher replaced.
         const SqlCondition unstaged =
             andAlso(header,
                     QStringLiteral(" NOT EXISTS (SELECT 1 FROM tb_gl_trans2plm s WHERE s.bookid = tb_gl_trans.bookid "
                                    "AND s.docno = tb_gl_trans.docno AND ") +
-                        staged.text + QStringLiteral(") "),
-                    staged.values);
+                        stagedByKey.text + QStringLiteral(") "),
+                    stagedByKey.values);
         conn.Execute(postings::keepGoneVersions(QStringLiteral("(SELECT bookid, docno, docversion FROM tb_gl_trans") +
                                                     whereOf(unstaged) + QStringLiteral(") g"),
                                                 QStringLiteral("g.bookid IS NOT NULL")),
                      unstaged.values);
         conn.Execute(QStringLiteral("DELETE FROM tb_gl_trans") + whereOf(unstaged), unstaged.values);
-        const SqlCondition kept = journalOfModule(o, m, QStringLiteral("j"));
+        const SqlCondition kept = journalOfModule(keyed, m, QStringLiteral("j"));
         // Each staged voucher looks its header up by the journal's key, one at a time: the
         // planner's count of the module's unposted headers lags behind a cancel or a load, and
         // a join planned for none read the headers again for every staged voucher (2.1 s a
@@ -284,9 +306,8 @@ void copyStagedHeaders(LedgerRun& run, const TransferOptions& o, bool postedNote
             QStringLiteral("INSERT INTO tb_gl_trans (apprecord, bookid, docno, docdate, docno_ref, docdate_ref, "
                            "patterngl, description, total, postgl, recdate, emprec, docversion) "
                            "SELECT s.app_rec, s.bookid, s.docno, s.docdate, '', ?, '', s.description, "
-                           "COALESCE(s.totalbalance, 0), 0, ?, ?, COALESCE((SELECT g.docversion + 1 FROM "
-                           "tb_gl_trans_gone g WHERE g.bookid = s.bookid AND g.docno = s.docno), 0) FROM "
-                           "tb_gl_trans2plm s") +
+                           "COALESCE(s.totalbalance, 0), 0, ?, ?, %1 FROM tb_gl_trans2plm s")
+                    .arg(postings::madeAgainVersion(QStringLiteral("s.bookid"), QStringLiteral("s.docno"))) +
                 whereOf(andAlso(staged, QStringLiteral(" NOT EXISTS (SELECT 1 FROM tb_gl_trans j WHERE j.bookid = "
                                                        "s.bookid AND j.docno = s.docno AND ") +
                                             kept.text + oneByOne + QStringLiteral(") "))),
@@ -298,15 +319,70 @@ void copyStagedHeaders(LedgerRun& run, const TransferOptions& o, bool postedNote
                     .toLongLong());
         if (changed + added != stagedRows)
             throw SvError(SvError::InvalidCall, QStringLiteral("รายวันที่รอโอน (%1) มีสมุดรายวันและเลขที่เอกสารซ้ำกัน").arg(m));
-        counts[m] = stagedRows;
+        counts[m] += stagedRows;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The keys (book, number) that begin each part after the first: every kVouchersPerPart-th
+// of the vouchers the run replaces or copies, in the journal's key order.
+QVector<QVariantList> partStarts(Connection& conn, const TransferOptions& o) {
+    const VoucherKeys moved = movedVouchers(Span(o), false);
+    QVector<QVariantList> starts;
+    ReusedQuery q = conn.QueryReused(
+        QStringLiteral("SELECT p.bookid, p.docno FROM (SELECT k.bookid, k.docno, ROW_NUMBER() OVER (ORDER BY "
+                       "k.bookid, k.docno) AS r FROM (") +
+            moved.sql + QStringLiteral(") k) p WHERE p.r % ? = 1 AND p.r > 1 ORDER BY p.r"),
+        moved.values + QVariantList{kVouchersPerPart});
+    while (conn.fetch(*q)) starts << QVariantList{q->value(0), q->value(1)};
+    return starts;
+}
+
+// The journal's statistics gathered again where they count far fewer rows than it holds (a
+// part or a transfer just before filled it): planned for an empty journal, a part's change of
+// its headers reads every header again for each staged voucher of the part.
+void freshenJournalStatistics(Connection& conn) {
+    const QString stale = conn.dialect().staleStatisticsSql();
+    if (stale.isEmpty()) return;
+    const QStringList key{QStringLiteral("bookid"), QStringLiteral("docno")};
+    for (const QString& table : {QStringLiteral("tb_gl_trans"), QStringLiteral("tb_gl_transsub")}) {
+        QSqlQuery q = conn.Query(stale, {table});
+        if (conn.fetch(q)) conn.Execute(conn.dialect().gatherStatisticsSql(table, key));
+    }
+}
+
+// One part of the transfer: the journal's vouchers of its keys replaced by the staged ones.
+void transferPart(LedgerRun& run, const Span& part, bool first, QMap<QString, int>& counts) {
+    Connection& conn = run.conn();
+    freshenJournalStatistics(conn);
+    lockJournalOfRanges(conn, part);
+    run.step(QStringLiteral("ตรวจสอบข้อมูล..."));
+    if (first) dropStagedWithoutLines(conn);
+    createStagedKeys(conn);
+
+    const QDate today = QDate::currentDate();
+    const bool postedNoted = noteStagedPosted(conn, part);
+    const VoucherKeys moved = movedVouchers(part, postedNoted);
+    schema::writeJournalInBulk(conn, moved.sql, moved.values, [&] {
+        clearLinesAndNoteStaged(run, part, postedNoted);
+        dropHeaderlessLines(conn);
+        run.step(QStringLiteral("โอนรายการ..."));
+        copyStagedLines(conn);
+        copyStagedHeaders(run, part, postedNoted, today, counts);
+    });
+    conn.Execute(QStringLiteral("DROP TABLE tmp_gl_staged_keys"));
+    if (postedNoted) conn.Execute(QStringLiteral("DROP TABLE %1").arg(kStagedPosted));
 }
 
 }  // namespace
 
 QMap<QString, int> transferJournal(LedgerRun& run, const TransferOptions& o, RunRows* conflicts) {
     Connection& conn = run.conn();
-    // The modules' staged vouchers as no save is changing them (postings::stagedVoucherClaim).
+    // The modules' staged vouchers as no save is changing them (postings::stagedVoucherClaim),
+    // a part at a time: the saves waiting go between two parts.
     QStringList staged;
     for (const QString& m : o.modules) staged << postings::stagedVoucherClaim(m);
     run.holdBeforeSnapshot(staged);
@@ -314,27 +390,17 @@ QMap<QString, int> transferJournal(LedgerRun& run, const TransferOptions& o, Run
     run.setSteps(3 + 2 * int(o.modules.size()));
     run.step(QStringLiteral("ตรวจสอบข้อมูล..."));
     checkTransferAllowed(conn, o, conflicts);
-    lockJournalOfRanges(conn, o);
-
-    run.step(QStringLiteral("ตรวจสอบข้อมูล..."));
-    dropStagedWithoutLines(conn);
-    createStagedKeys(conn);
-
-    const QDate today = QDate::currentDate();
-    const bool postedNoted = noteStagedPosted(conn, o);
-    const VoucherKeys moved = movedVouchers(o, postedNoted);
-    schema::writeJournalInBulk(conn, moved.sql, moved.values, [&] {
-        clearLinesAndNoteStaged(run, o, postedNoted);
-        dropHeaderlessLines(conn);
-        run.step(QStringLiteral("โอนรายการ..."));
-        copyStagedLines(conn);
-        copyStagedHeaders(run, o, postedNoted, today, counts);
-    });
+    const QVector<QVariantList> starts = partStarts(conn, o);
+    run.setSteps(1 + int(starts.size() + 1) * (2 + 2 * int(o.modules.size())));
+    for (qsizetype p = 0; p <= starts.size(); ++p) {
+        if (p > 0) run.commitPart(staged);
+        transferPart(run,
+                     Span(o, p > 0 ? starts[p - 1] : QVariantList(), p < starts.size() ? starts[p] : QVariantList()),
+                     p == 0, counts);
+    }
     // A header made again carries its key's last version on; what was kept of it goes.
     conn.Execute(
         QStringLiteral("DELETE FROM tb_gl_trans_gone WHERE EXISTS (SELECT 1 FROM tb_gl_trans j WHERE "
                        "j.bookid = tb_gl_trans_gone.bookid AND j.docno = tb_gl_trans_gone.docno)"));
-    conn.Execute(QStringLiteral("DROP TABLE tmp_gl_staged_keys"));
-    if (postedNoted) conn.Execute(QStringLiteral("DROP TABLE %1").arg(kStagedPosted));
     return counts;
 }

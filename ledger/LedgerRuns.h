@@ -61,8 +61,9 @@ RunRows transferConflicts(Connection& conn, int limit, bool* more = nullptr);
 // (always 0 with skip-posted on).
 int postedToReplace(Connection& conn, const TransferOptions& o);
 // The transfer inside `run`: refused when a staged voucher clashes with a manual voucher
-// (the list in *conflicts) or when it would replace more posted vouchers than agreed.
-// Returns the journal headers written per module code.
+// (the list in *conflicts) or when it would replace more posted vouchers than agreed. It goes
+// in parts of the journal's keys, each committed (LedgerRun::commitPart), so that a save of
+// its modules waits one part at most. Returns the journal headers written per module code.
 QMap<QString, int> transferJournal(LedgerRun& run, const TransferOptions& o, RunRows* conflicts);
 
 // ---- verification -------------------------------------------------------------------

@@ -119,6 +119,13 @@ QString keepGoneVersions(const QString& from, const QString& where) {
         .arg(from, where);
 }
 
+QString madeAgainVersion(const QString& book, const QString& docno, const QString& earlier) {
+    const QString key = QStringLiteral("FROM tb_gl_trans_gone g WHERE g.bookid = %1 AND g.docno = %2").arg(book, docno);
+    if (earlier.isEmpty()) return QStringLiteral("COALESCE((SELECT g.docversion + 1 %1), 0)").arg(key);
+    return QStringLiteral("((SELECT CASE WHEN MAX(g.docversion) > %1 THEN MAX(g.docversion) ELSE %1 END %2) + 1)")
+        .arg(earlier, key);
+}
+
 QString stagedVoucherClaim(const QString& module) { return QStringLiteral("staged/") + module.trimmed().toUpper(); }
 
 void StagedVoucherWriter::write(const PostingSource& source, const StagedVoucher& voucher, Earlier earlier) {

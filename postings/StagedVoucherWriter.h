@@ -26,14 +26,19 @@ struct StagedVoucher {
 
 // The name claimed (Connection::claim) shared by every save that writes or removes a staged
 // voucher of the module, before it does, and held alone by the journal transfer of the module
-// before it reads what is staged: the transfer never copies a voucher a save is replacing, and
-// a save finds, and removes, every copy a transfer made before it.
+// before it reads what is staged, a part at a time: the transfer never copies a voucher a save
+// is replacing, and a save finds, and removes, every copy a transfer made before it.
 QString stagedVoucherClaim(const QString& module);
 
 // The statement that keeps the last version of each journal header (tb_gl_trans) that `from`
 // (alias g) gives where `where` holds, in tb_gl_trans_gone, so that a header made again under
 // its book and number takes a later one: every removal of a journal header runs it.
 QString keepGoneVersions(const QString& from, const QString& where);
+// The version a journal header takes under the book and number that the SQL expressions
+// `book` and `docno` give: one past the later of the last version removed under that key
+// (keepGoneVersions) and `earlier` (an expression of the header's own version; empty for a
+// header made new), or 0 where there is neither.
+QString madeAgainVersion(const QString& book, const QString& docno, const QString& earlier = QString());
 
 class StagedVoucherWriter {
 public:

@@ -45,6 +45,13 @@ constexpr int kLongestBackOffMs = 200;
 
 QString runCancelledText() { return QStringLiteral("ยกเลิกการทำงานแล้ว ข้อมูลไม่มีการเปลี่ยนแปลง.."); }
 
+QString runPartDoneText() { return QStringLiteral("งานนี้ประมวลผลเป็นช่วง ช่วงที่เสร็จก่อนงานหยุดได้บันทึกไว้แล้ว สำหรับส่วนที่เหลือ:"); }
+
+QString LedgerRun::message() const {
+    if (!m_partCommitted || m_outcome == RunOutcome::Done) return m_message;
+    return runPartDoneText() + QStringLiteral("\r\n") + m_message;
+}
+
 QString runBusyText() { return QStringLiteral("งานนี้กำลังประมวลผลอยู่ที่หน้าต่างหรือเครื่องอื่น โปรดรอให้เสร็จแล้วลองใหม่อีกครั้ง.."); }
 
 QString conflictRetriedText(int attempts) {
@@ -73,6 +80,7 @@ RunOutcome LedgerRun::run(const std::function<void()>& body, const Hooks& hooks)
     m_rowsTold = -1;
     m_counts.clear();
     m_message.clear();
+    m_partCommitted = false;
     // One run at a time in this program: a run lets the message loop run between its steps,
     // and a second one on the shared connection would run inside the first one's transaction.
     {
@@ -206,10 +214,7 @@ void LedgerRun::attemptRun(const std::function<void()>& body, bool outer) {
         }
     } endActions{*this};
     Transaction tx(m_conn);
-    const QString snapshot = m_conn.dialect().snapshotSql();
-    if (outer && !snapshot.isEmpty()) m_conn.Execute(snapshot);
-    const QString largeWork = m_conn.dialect().largeWorkSql();
-    if (!largeWork.isEmpty()) m_conn.Execute(largeWork);
+    openSnapshot(outer);
     // The setting goes back when the run ends, however it ends.
     struct EndLargeWork {
         Connection& conn;
@@ -234,6 +239,48 @@ void LedgerRun::attemptRun(const std::function<void()>& body, bool outer) {
     }
 }
 
+void LedgerRun::openSnapshot(bool outer) {
+    const QString snapshot = m_conn.dialect().snapshotSql();
+    if (outer && !snapshot.isEmpty()) m_conn.Execute(snapshot);
+    const QString largeWork = m_conn.dialect().largeWorkSql();
+    if (!largeWork.isEmpty()) m_conn.Execute(largeWork);
+}
+
+void LedgerRun::commitPart(const QStringList& next) {
+    if (!m_outer) {
+        m_conn.claim(next);
+        return;
+    }
+    checkCancel();
+    m_conn.CommitTrans();  // the try's own transaction, begun again below
+    m_partCommitted = true;
+    try {
+        m_conn.releaseForSession(m_held);
+        m_held.clear();
+        // Where the writers take turns at the write lock instead, it is left free for their turn.
+        if (m_conn.dialect().sessionTryLockSql().isEmpty()) QThread::msleep(m_conn.dialect().writersTurnMs());
+        holdAfterTheWriters(next);
+    } catch (...) {
+        m_conn.BeginTrans();  // for the try's transaction to roll back
+        throw;
+    }
+    m_conn.BeginTrans();
+    openSnapshot(true);
+}
+
+void LedgerRun::holdAfterTheWriters(const QStringList& names) {
+    // Noted before they are taken: a take that fails part-way leaves the names it had, and
+    // the run's end gives up every one of them.
+    for (const QString& name : names)
+        if (!m_held.contains(name)) m_held << name;
+    // The writers waiting for one of the names have a turn (Dialect::writersTurnMs): the
+    // names are tried until it has passed, then waited for.
+    QElapsedTimer since;
+    since.start();
+    while (!m_conn.tryHoldForSession(names) && since.elapsed() < m_conn.dialect().writersTurnMs()) QThread::msleep(2);
+    m_conn.holdForSession(names);
+}
+
 void LedgerRun::holdBeforeSnapshot(const QStringList& names) {
     if (!m_outer) {
         m_conn.claim(names);
@@ -241,10 +288,9 @@ void LedgerRun::holdBeforeSnapshot(const QStringList& names) {
     }
     QStringList missing;
     for (const QString& name : names)
-        if (!m_held.contains(name)) missing << name;
+        if (!m_conn.holdsForSession(name)) missing << name;
     if (missing.isEmpty() || m_conn.dialect().sessionLockSql(int(missing.size()), true).isEmpty()) return;
-    m_conn.holdForSession(missing);
-    m_held += missing;
+    holdAfterTheWriters(missing);
     throw AgainOnNewSnapshot();
 }
 

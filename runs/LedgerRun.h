@@ -7,11 +7,13 @@
 // (postings/JournalLock.h): shared, so that runs and voucher saves go side by side, or
 // alone for the year-end close, which none of them may meet. Under the locks the body runs
 // in one transaction that reads one snapshot: it commits whole, or it is rolled back and
-// the books are as they were. A run that meets another workstation's change on its
-// snapshot (PostgreSQL) is run again from its start after a growing pause, until it is
-// taken or the connection's lock wait (Connection::LockTimeout) has passed since it began,
-// then told in Thai; a body therefore sets its results rather than adding to them. Between its steps
-// the run reports its progress, and the window moves its meter and lets its message loop run.
+// the books are as they were; a body that goes in bounded parts (commitPart) commits each
+// part so, and one stopped keeps the parts before. A run that meets another workstation's
+// change on its snapshot (PostgreSQL) is run again from its start after a growing pause,
+// until it is taken or the connection's lock wait (Connection::LockTimeout) has passed since
+// it began, then told in Thai; a body therefore sets its results rather than adding to them.
+// Between its steps the run reports its progress, and the window moves its meter and lets its
+// message loop run.
 //
 // The worker road (LedgerRunWorker) runs the same frame on a thread of its own, on a
 // connection of its own opened there from the company's connection text: the window's
@@ -101,10 +103,18 @@ public:
     RunOutcome run(const std::function<void()>& body, const Hooks& hooks = {});
     // Holds the names alone (Connection::claim) until the run ends, taken before the
     // snapshot the body reads: a body that must see the commit of every transaction that
-    // claimed one of them. A try that does not hold them yet takes them, waiting as a claim
-    // waits, and the body is run again from its start on a new snapshot. Inside a caller's
+    // claimed one of them. A try that does not hold them yet takes them, after a turn for the
+    // writers waiting on them (Dialect::writersTurnMs), waiting as a claim waits, and the
+    // body is run again from its start on a new snapshot. Inside a caller's
     // transaction they are claimed in it.
     void holdBeforeSnapshot(const QStringList& names);
+    // Commits what the body has written so far and goes on in a new transaction on a new
+    // snapshot, in bounded parts: the names held (holdBeforeSnapshot) are given up between
+    // the two, so that the saves waiting on them go first, and `next` is held alone before
+    // the new snapshot is taken. A run that stops after a part was committed keeps what the
+    // parts committed, and says so (message). Inside a caller's transaction nothing is
+    // committed: `next` is claimed in it.
+    void commitPart(const QStringList& next);
     // Moves to the next step: reports it, tells the run's hooks, then looks at the cancel.
     void step(const QString& text);
     // More steps than announced (a run whose count is known only once it has begun).
@@ -139,14 +149,19 @@ public:
     void atTransactionEnd(std::function<void()> action) { m_atEnd.push_back(std::move(action)); }
 
     RunOutcome outcome() const { return m_outcome; }
-    // What the user is told when the run did not commit (empty after Done).
-    QString message() const { return m_message; }
+    // What the user is told when the run did not commit (empty after Done); after a part was
+    // committed (commitPart), led by what that part left done.
+    QString message() const;
 
 private:
     // One try of the body in its own transaction (on its own snapshot when outermost).
     void attemptRun(const std::function<void()>& body, bool outer);
     // Waits ms before the next try, looking at the cancel meanwhile (throws RunCancel).
     void pause(qint64 ms) const;
+    // The statements that open the run's snapshot in a transaction just begun.
+    void openSnapshot(bool outer);
+    // Holds the names for the session, noted first (m_held) for the run's end to give up.
+    void holdAfterTheWriters(const QStringList& names);
 
     Connection& m_conn;
     QString m_name;
@@ -166,8 +181,12 @@ private:
     bool m_outer = false;
     bool m_outsideCommitted = false;
     std::vector<std::function<void()>> m_atEnd;
-    QStringList m_held;  // holdBeforeSnapshot's names, held for the session
+    QStringList m_held;            // holdBeforeSnapshot's names, held for the session
+    bool m_partCommitted = false;  // commitPart has committed since the run began
 };
+
+// What a run that stopped after a part was committed tells before the rest of its message.
+QString runPartDoneText();
 
 // A run on a worker thread. The body gets the run, whose conn() is the run's own connection,
 // opened on the worker thread from the connection text (Connection::reopenText of the

@@ -776,12 +776,11 @@ void JournalVoucherStore::Saving::writeRow() {
                               QDate::currentDate(),
                               m_w.emprec};
     if (m_isNew) {
-        m_conn.ExecuteReused(
-            QStringLiteral("INSERT INTO tb_gl_trans (apprecord, bookid, docno, docdate, docno_ref, "
-                           "docdate_ref, patterngl, description, total, postgl, recdate, emprec, "
-                           "docversion) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, COALESCE((SELECT "
-                           "docversion + 1 FROM tb_gl_trans_gone WHERE bookid = ? AND docno = ?), 0))"),
-            header + m_w.key());
+        m_conn.ExecuteReused(QStringLiteral("INSERT INTO tb_gl_trans (apprecord, bookid, docno, docdate, docno_ref, "
+                                            "docdate_ref, patterngl, description, total, postgl, recdate, emprec, "
+                                            "docversion) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, %1)")
+                                 .arg(postings::madeAgainVersion(QStringLiteral("?"), QStringLiteral("?"))),
+                             header + m_w.key());
     } else {
         // A voucher moved to another book or number leaves its last version under the key it
         // leaves, as a delete does, and takes one past both its own version and the one last
@@ -793,10 +792,9 @@ void JournalVoucherStore::Saving::writeRow() {
             m_conn.ExecuteReused(postings::keepGoneVersions(QStringLiteral("tb_gl_trans g"),
                                                             QStringLiteral("g.bookid = ? AND g.docno = ?")),
                                  m_storedKey);
-            version = QStringLiteral(
-                "docversion = (SELECT CASE WHEN MAX(g.docversion) > COALESCE(tb_gl_trans.docversion, 0) THEN "
-                "MAX(g.docversion) ELSE COALESCE(tb_gl_trans.docversion, 0) END FROM tb_gl_trans_gone g WHERE "
-                "g.bookid = ? AND g.docno = ?) + 1");
+            version = QStringLiteral("docversion = ") +
+                      postings::madeAgainVersion(QStringLiteral("?"), QStringLiteral("?"),
+                                                 QStringLiteral("COALESCE(tb_gl_trans.docversion, 0)"));
             params += m_w.key();
         }
         updateStoredHeader(m_conn,

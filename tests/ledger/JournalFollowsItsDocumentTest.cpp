@@ -442,6 +442,117 @@ TEST_P(JournalFollowsItsDocumentTest, ATransferWhileTheDocumentIsDeletedCopiesNo
     }
 }
 
+// A transfer of more vouchers than it takes at once (five parts); workstation B saves a new
+// bank document while the transfer's first part holds the module: the save is taken between
+// two parts (its voucher is seen in a later one), not behind the whole run, and the journal
+// ends with the voucher the document stages.
+TEST_P(JournalFollowsItsDocumentTest, ASaveBesideALargeTransferGoesBetweenItsParts) {
+    const StagingCase bank = cases().first();
+    conn.Execute(QStringLiteral("WITH RECURSIVE n(x) AS (SELECT 0 UNION ALL SELECT x + 1 FROM n WHERE x < 4499) "
+                                "INSERT INTO tb_gl_trans2plm (app_rec, doctype, bookid, docno, docno_ref, docdate, "
+                                "description, branchid) SELECT 'CHQ', 'BT', 'BK', 'V' || x, 'V' || x, ?, 'bulk', "
+                                "'BR1' FROM n"),
+                 {QDate(2024, 3, 1)});
+    conn.Execute(
+        QStringLiteral("WITH RECURSIVE n(x) AS (SELECT 0 UNION ALL SELECT x + 1 FROM n WHERE x < 8999) "
+                       "INSERT INTO tb_gl_transsub2plm (app_rec, doctype, bookid, docno, docno_ref, accno, "
+                       "amount, drcr, rowitem) SELECT 'CHQ', 'BT', 'BK', 'V' || (x / 2), 'V' || (x / 2), "
+                       "CASE WHEN x % 2 = 0 THEN '1100' ELSE '2100' END, 1, 1 + x % 2, 1 + x % 2 FROM n"));
+    const QString stagedOfSave =
+        QStringLiteral("SELECT COUNT(*) FROM tb_gl_trans2plm WHERE bookid = 'JV' AND docno_ref = ?");
+    Connection run, watch;
+    ASSERT_TRUE(run.Open(connectionText()));
+    ASSERT_TRUE(watch.Open(connectionText()));
+    std::atomic<qint64> savePid{0};
+    std::atomic<bool> saveDone{false};
+    std::string saveFailure;
+    std::thread save;
+    bool seenInAPart = false;
+    LedgerRun::Hooks hooks;
+    hooks.stepped = [&](const QString&, int step) {
+        if (step == 2 && !save.joinable()) {
+            save = std::thread([&] {
+                Connection c;
+                c.LockTimeout = 60;
+                if (c.Open(connectionText())) {
+                    savePid = isPg() ? c.Scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong() : -1;
+                    saveFailure = failureOf([&] { committed(c, [&] { bank.save(c, Decimal(100), true); }); });
+                } else {
+                    savePid = -1;
+                    saveFailure = c.lastError().toStdString();
+                }
+                saveDone = true;
+            });
+            if (isPg()) {
+                EXPECT_TRUE(waitedOnALock(watch, savePid, saveDone)) << "the save did not wait for the part";
+            } else {
+                while (savePid == 0) std::this_thread::yield();
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the save waits meanwhile
+            }
+        } else if (step > 2 && !seenInAPart) {
+            seenInAPart = run.Scalar(stagedOfSave, {bank.docno}).toInt() == 1;
+        }
+    };
+    TransferOptions o;
+    for (const TransferModule& m : transferModules()) o.modules << m.code;
+    o.dateFrom = {2024, 1, 1};
+    o.dateTo = {2024, 12, 31};
+    LedgerRun r(run, QStringLiteral("gl_transfer"), 1);
+    const RunOutcome outcome = r.run([&] { transferJournal(r, o, nullptr); }, hooks);
+    if (save.joinable()) save.join();
+    EXPECT_EQ(outcome, RunOutcome::Done) << r.message().toStdString();
+    EXPECT_EQ(saveFailure, "");
+    EXPECT_TRUE(seenInAPart) << "the save waited for the whole transfer";
+    EXPECT_EQ(journalOf(bank.docno), journalOf(100));
+    EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_gl_trans WHERE bookid = 'BK'")).toInt(), 4500);
+}
+
+// A transfer's part held up by another workstation's lock on a voucher it replaces keeps the
+// module's saves waiting: one that waits past its limit is told that a run holds what it
+// saves, not that another workstation is saving it.
+TEST_P(JournalFollowsItsDocumentTest, ASaveWaitingPastItsLimitBehindATransferIsToldARunHoldsIt) {
+    if (!isPg()) GTEST_SKIP() << "SQLite's saves wait at the write lock, a part of the transfer at most";
+    const StagingCase bank = cases().first();
+    ASSERT_EQ(failureOf([&] { committed(conn, [&] { bank.save(conn, Decimal(100), true); }); }), "");
+    ASSERT_EQ(transfer(conn), RunOutcome::Done);
+    Connection holder, watch;
+    ASSERT_TRUE(holder.Open(connectionText()));
+    ASSERT_TRUE(watch.Open(connectionText()));
+    auto holding = std::make_unique<Transaction>(holder);
+    ASSERT_EQ(holder.lockRows(QStringLiteral("SELECT docno FROM tb_gl_trans WHERE bookid = 'JV' AND docno = ?") +
+                                  holder.dialect().lockRowsClause(),
+                              {bank.docno}),
+              1);
+    std::atomic<qint64> pid{0};
+    std::atomic<bool> done{false};
+    RunOutcome outcome = RunOutcome::Failed;
+    std::thread run([&] {
+        Connection c;
+        if (c.Open(connectionText())) {
+            pid = c.Scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong();
+            outcome = transfer(c);
+        } else {
+            pid = -1;
+        }
+        done = true;
+    });
+    EXPECT_TRUE(waitedOnALock(watch, pid, done)) << "the transfer did not wait for the voucher";
+    other.setLockTimeout(1500);
+    QString told;
+    try {
+        committed(other, [&] { bank.save(other, Decimal(300), false); });
+    } catch (const DbLockTimeout& e) {
+        told = e.description();
+    } catch (const std::exception& e) {
+        told = QString::fromLocal8Bit(e.what());
+    }
+    other.setLockTimeout(0);
+    holding->commit();
+    run.join();
+    EXPECT_EQ(told, DbLockTimeout::behindRunText());
+    EXPECT_EQ(outcome, RunOutcome::Done);
+}
+
 }  // namespace
 
 INSTANTIATE_DB_TEST(JournalFollowsItsDocumentTest);

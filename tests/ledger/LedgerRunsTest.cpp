@@ -16,6 +16,7 @@
 #include "ledger/frm_Gl_Post.h"
 #include "ledger/frm_Gl_Transfer2Trans.h"
 #include "postings/JournalLock.h"
+#include "postings/StagedVoucherWriter.h"
 #include "support/CompanyDbFixture.h"
 #include "support/KeptLedgerMonths.h"
 #include "support/LockWaits.h"
@@ -1586,6 +1587,128 @@ TEST_P(LedgerRunsTest, TransferDialogCountsItsModulesAndListsClashes) {
 // moment the window is painted again with the wait's word on its strip (the question answered
 // before is gone), and when the connection's limit runs out the transfer is told in Thai as
 // not run, never as a system error; nothing changed.
+// A transfer of more vouchers than a part takes commits them a part at a time: stopped in
+// its second part, by a cancel or a failure, it keeps the first part's vouchers and says so;
+// run again, it brings the rest.
+TEST_P(LedgerRunsTest, ATransferStoppedAfterAPartKeepsThatPartAndSaysSo) {
+    conn.Execute(QStringLiteral("WITH RECURSIVE n(x) AS (SELECT 0 UNION ALL SELECT x + 1 FROM n WHERE x < 1499) "
+                                "INSERT INTO tb_gl_trans2plm (app_rec, bookid, docno, docno_ref, docdate, "
+                                "description) SELECT 'SAL', 'SB', 'W' || x, 'W' || x, ?, 'bulk' FROM n"),
+                 {QDate(2024, 1, 20)});
+    conn.Execute(
+        QStringLiteral("WITH RECURSIVE n(x) AS (SELECT 0 UNION ALL SELECT x + 1 FROM n WHERE x < 2999) "
+                       "INSERT INTO tb_gl_transsub2plm (bookid, docno, docno_ref, accno, amount, drcr, "
+                       "rowitem) SELECT 'SB', 'W' || (x / 2), 'W' || (x / 2), CASE WHEN x % 2 = 0 THEN "
+                       "'1110' ELSE '4100' END, 1, 1 + x % 2, 1 + x % 2 FROM n"));
+    const auto transfer = [](LedgerRun& r) { transferJournal(r, januarySales(), nullptr); };
+    const QString copied = QStringLiteral("SELECT COUNT(*) FROM tb_gl_trans WHERE apprecord = 'SAL'");
+    // One step to check, then a part of sales: its check, its lines, the copy, its headers.
+    const int secondPart = 1 + 4 + 1;
+    const struct {
+        const char* name;
+        RunOutcome outcome;
+        std::function<void()> stop;
+    } cases[] = {
+        {"cancelled", RunOutcome::Cancelled, [] { throw RunCancel(); }},
+        {"failed", RunOutcome::Failed, [] { throw SvError(-1, QStringLiteral("injected"), QStringLiteral("test")); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        conn.Execute(QStringLiteral("DELETE FROM tb_gl_transsub WHERE apprecord = 'SAL'"));
+        conn.Execute(QStringLiteral("DELETE FROM tb_gl_trans WHERE apprecord = 'SAL'"));
+        runHooks.stepped = [&](const QString&, int step) {
+            if (step == secondPart) c.stop();
+        };
+        EXPECT_EQ(runOn(conn, "gl_transfer", transfer), c.outcome);
+        EXPECT_TRUE(lastMessage.startsWith(runPartDoneText())) << lastMessage.toStdString();
+        EXPECT_EQ(conn.Scalar(copied).toInt(), 1000);
+        runHooks.stepped = nullptr;
+        EXPECT_EQ(runOn(conn, "gl_transfer", transfer), RunOutcome::Done) << lastMessage.toStdString();
+        EXPECT_EQ(conn.Scalar(copied).toInt(), 1501);
+    }
+}
+
+// A transfer of every module holds each module's staged name while it runs; however the
+// run ends, its session keeps none of them: with another workstation holding one in the
+// middle of the list past the wait, with a later run on the same connection done, refused,
+// cancelled or failed. A third connection reads the server's locks.
+TEST_P(LedgerRunsTest, ATransferLeavesNoNameHeldHoweverItEnds) {
+    if (!isPg()) GTEST_SKIP() << "SQLite's writers take turns; nothing is held for a session";
+    TransferOptions all;
+    for (const TransferModule& m : transferModules()) all.modules << m.code;
+    all.dateFrom = {2024, 1, 1};
+    all.dateTo = {2024, 12, 31};
+    Connection run, holder;
+    ASSERT_TRUE(run.Open(connectionText())) << run.lastError().toStdString();
+    ASSERT_TRUE(holder.Open(connectionText())) << holder.lastError().toStdString();
+    run.setLockTimeout(1500);
+    const qint64 pid = run.Scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong();
+    // The names of the claims' class (db/PgDialect.cpp) the run's session holds.
+    const auto heldNames = [&] {
+        return conn
+            .Scalar(QStringLiteral("SELECT COUNT(*) FROM pg_locks WHERE locktype = 'advisory' AND pid = ? AND "
+                                   "classid = 1398164790"),
+                    {pid})
+            .toInt();
+    };
+    std::atomic_bool cancel{false};
+    const struct Case {
+        const char* name;
+        RunOutcome outcome;
+        std::function<void()> before, after;
+        std::function<void(const QString&, int)> stepped;
+    } cases[] = {
+        // Sorted, SAL comes after AP, AR, CHQ and PUR: those are had before the wait runs out.
+        {"timed out",
+         RunOutcome::Busy,
+         [&] {
+             holder.BeginTrans();
+             holder.claim({}, {postings::stagedVoucherClaim(QStringLiteral("SAL"))});
+         },
+         [&] { holder.RollbackTrans(); },
+         {}},
+        {"done", RunOutcome::Done, {}, {}, {}},
+        {"refused",
+         RunOutcome::Refused,
+         [&] {
+             staged("PUR", "JV001", {2024, 5, 1}, {{1, "5100", "1"}, {2, "1110", "1"}}, QStringLiteral("JV"));
+         },
+         [&] { conn.Execute(QStringLiteral("DELETE FROM tb_gl_trans2plm WHERE app_rec = 'PUR'")); },
+         {}},
+        {"cancelled", RunOutcome::Cancelled, {}, {}, [&](const QString&, int step) { cancel = step == 3; }},
+        {"failed",
+         RunOutcome::Failed,
+         {},
+         {},
+         [](const QString&, int step) {
+             if (step == 3) throw SvError(-1, QStringLiteral("injected"), QStringLiteral("test"));
+         }},
+        // Another transaction's change met at every try.
+        {"conflict",
+         RunOutcome::Failed,
+         {},
+         {},
+         [&](const QString&, int step) {
+             if (step == 3)
+                 run.Execute(
+                     QStringLiteral("DO $$ BEGIN RAISE EXCEPTION 'changed meanwhile' USING ERRCODE = '40001'; END $$"));
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        cancel = false;
+        if (c.before) c.before();
+        LedgerRun r(run, QStringLiteral("gl_transfer"), 1);
+        r.setCancelFlag(&cancel);
+        LedgerRun::Hooks hooks;
+        hooks.stepped = c.stepped;
+        const RunOutcome outcome = r.run([&] { transferJournal(r, all, nullptr); }, hooks);
+        if (c.after) c.after();
+        EXPECT_EQ(outcome, c.outcome) << r.message().toStdString();
+        EXPECT_EQ(heldNames(), 0);
+    }
+}
+
 TEST_P(LedgerRunsTest, ATransferBehindAnotherWorkstationsLockShowsItsWaitAndIsToldAsNotRun) {
     msgAnswer = MsgAnswer::Yes;
     frm_Gl_Transfer2Trans dlg;

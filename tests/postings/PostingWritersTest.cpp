@@ -601,6 +601,32 @@ TEST_P(PostingWritersTest, StagedVoucherRemovalFindsJournalCopiesByKey) {
     EXPECT_EQ(journalReads, isPg() ? 1 : 2) << sent.join(u'\n').toStdString();
 }
 
+// A journal header made under a book and number takes one past the later of the version last
+// removed under that key and its own, or 0 where neither is known.
+TEST_P(PostingWritersTest, AJournalHeaderMadeAgainTakesOnePastTheLastVersionOfItsKey) {
+    const struct {
+        const char* name;
+        int gone;  // -1: nothing removed under the key
+        const char* earlier;
+        int version;
+    } cases[] = {
+        {"new, never removed", -1, "", 0},    {"new, removed at 3", 3, "", 4},
+        {"moved, own 5 past 3", 3, "5", 6},   {"moved, removed 7 past own 2", 7, "2", 8},
+        {"moved, never removed", -1, "2", 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        conn.Execute(QStringLiteral("DELETE FROM tb_gl_trans_gone"));
+        if (c.gone >= 0)
+            conn.Execute(
+                QStringLiteral("INSERT INTO tb_gl_trans_gone (bookid, docno, docversion) VALUES ('JV', 'N1', ?)"),
+                {c.gone});
+        const QString rule = madeAgainVersion(QStringLiteral("?"), QStringLiteral("?"), QString::fromLatin1(c.earlier));
+        EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT ") + rule, {QStringLiteral("jv"), QStringLiteral("N1")}).toInt(),
+                  c.version);
+    }
+}
+
 INSTANTIATE_DB_TEST(PostingWritersTest);
 
 }  // namespace

@@ -1,0 +1,262 @@
+// An office under load on PostgreSQL: eight workstations, each on a connection and a thread
+// of its own, save bank transfers (each staging its 4-line voucher in the bank module) while
+// a ninth transfers the module's staged vouchers into the journal three times over, in a
+// company of 20,000 stored transfers (small: 2,000). A save's time beside the transfers is
+// timed against its time with no transfer running; the saves a second and the longest single
+// save are noted. After the load, a last transfer brings every staged voucher into the journal.
+#include "bench/Bench.h"
+#include "bench/Benchmarks.h"
+#include "bench/Fixtures.h"
+#include "documents/DocumentFault.h"
+#include "documents/bank/BankDocument.h"
+#include "ledger/LedgerRuns.h"
+#include "runs/LedgerRun.h"
+#include "schema/CompanySchema.h"
+
+#include <QDate>
+
+#include <algorithm>
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace bench {
+
+namespace {
+
+constexpr int kWorkstations = 8;
+constexpr int kTransfers = 3;
+constexpr int kBooks = 10;
+
+void fillMasters(Connection& conn) {
+    Transaction tx(conn);
+    conn.Execute(QStringLiteral("INSERT INTO tb_gl_period (glyear, glmonth, glday) VALUES (2024, 1, 1)"));
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_gl_periodsub (glyear, glperiod, bdate, ndate, gllock) "
+                       "VALUES (2024, 1, '2024-01-01', '2024-12-31', 0)"));
+    for (const char* a : {"1010", "1110", "1120", "5100"})
+        conn.Execute(QStringLiteral("INSERT INTO tb_gl_accchart (accno, accname, flag) VALUES (?, ?, 0)"),
+                     {QLatin1String(a), QLatin1String(a)});
+    conn.Execute(QStringLiteral("INSERT INTO tb_sys_bankbook (acc_id, acc_type, acc_name, acc_no) ") +
+                 numbersFrom(0, kBooks) +
+                 QStringLiteral("SELECT 'B' || CAST(i AS TEXT), 'SAV', 'book', CASE WHEN i % 2 = 0 THEN '1110' ELSE "
+                                "'1120' END FROM n"));
+    conn.Execute(QStringLiteral("INSERT INTO tb_gl_book (bookid, bookname) VALUES ('BK', 'bank')"));
+    conn.Execute(QStringLiteral("INSERT INTO tb_sys_branch (branchid, branchname) VALUES ('00000', 'head')"));
+    conn.Execute(
+        QStringLiteral("UPDATE tb_gl_pattern_voucher SET bookid = 'BK', branchid = '00000' "
+                       "WHERE patternid = '$CQ07'"));
+    conn.Execute(
+        QStringLiteral("UPDATE tb_gl_pattern_voucher_sub SET accno = '5100' WHERE patternid = '$CQ07' AND "
+                       "rowitem = 2"));
+    conn.Execute(
+        QStringLiteral("UPDATE tb_gl_pattern_voucher_sub SET accno = '1010' WHERE patternid = '$CQ07' AND "
+                       "rowitem = 3"));
+    conn.Execute(QStringLiteral("UPDATE tb_sys_docruning SET running_yn = 0"));  // numbers as typed
+    tx.commit();
+}
+
+// Stored transfers [0, n), each with its 4-line staged voucher.
+void fillTransfers(Connection& conn, int n) {
+    Transaction tx(conn);
+    conn.Execute(QStringLiteral("INSERT INTO tb_chq_transfer (docno, docdate, description, acc_id_out, acc_id_in, "
+                                "amount, fee_account, fee_cash, chqno, postgl, editgl, emprec) ") +
+                     numbersFrom(0, n) +
+                     QStringLiteral("SELECT 'T' || CAST(i AS TEXT), ?, 'filled', 'B' || CAST(i % %1 AS TEXT), "
+                                    "'B' || CAST((i + 1) % %1 AS TEXT), 100, 2, 1, '', 1, 0, '' FROM n")
+                         .arg(kBooks),
+                 {QDate(2024, 2, 1)});
+    conn.Execute(QStringLiteral("INSERT INTO tb_gl_trans2plm (branchid, docdate, bookid, docno, description, "
+                                "totalbalance, post_yn, commitpost, docno_ref, app_rec, doctype) ") +
+                     numbersFrom(0, n) +
+                     QStringLiteral("SELECT '00000', ?, 'BK', 'T' || CAST(i AS TEXT), 'filled', 103, 0, 0, "
+                                    "'T' || CAST(i AS TEXT), 'CHQ', 'BT' FROM n"),
+                 {QDate(2024, 2, 1)});
+    conn.Execute(QStringLiteral("INSERT INTO tb_gl_transsub2plm (branchid, bookid, docno, accno, amount, docdate, "
+                                "drcr, rowitem, docno_ref, app_rec, doctype) ") +
+                     numbersFrom(0, qint64(n) * 4) +
+                     QStringLiteral("SELECT '00000', 'BK', 'T' || CAST(i / 4 AS TEXT), '1110', 1, ?, "
+                                    "CASE WHEN i % 4 < 2 THEN 1 ELSE 2 END, i % 4 + 1, 'T' || CAST(i / 4 AS TEXT), "
+                                    "'CHQ', 'BT' FROM n"),
+                 {QDate(2024, 2, 1)});
+    tx.commit();
+    settleTables(conn, {"tb_chq_transfer", "tb_gl_trans2plm", "tb_gl_transsub2plm"});
+}
+
+BankDocument transferNumbered(const QString& docno, int i) {
+    BankDocument d;
+    d.kind = BankKind::Transfer;
+    d.docno = docno;
+    d.docdate = QDate(2024, 3, 1 + i % 28);
+    d.bookId = QStringLiteral("B%1").arg(i % kBooks);
+    d.otherBookId = QStringLiteral("B%1").arg((i + 1) % kBooks);
+    d.amount = Decimal(1000 + i);
+    d.accountFee = Decimal(20);
+    d.cashFee = Decimal(15);
+    d.description = QStringLiteral("office");
+    d.emprec = QStringLiteral("E1");
+    return d;
+}
+
+// What the workstations did: every save's milliseconds, and the saves refused.
+struct Load {
+    std::vector<double> saves;
+    int refused = 0;
+    double ms = 0;
+};
+
+// Each workstation saves new transfers numbered by `round`, one transaction a save: `each`
+// of them, or while `going` holds when it is given.
+Load saveAtWorkstations(const QString& text, int each, const QString& round, const std::atomic<bool>* going = nullptr) {
+    Load load;
+    std::mutex guard;
+    std::vector<std::thread> workstations;
+    std::atomic<int> failed{0}, ready{0};
+    std::unique_ptr<Stopwatch> wall;
+    for (int w = 0; w < kWorkstations; ++w)
+        workstations.emplace_back([&, w] {
+            Connection c;
+            const bool open = c.Open(text);
+            // Timed from the moment every workstation is logged in.
+            if (++ready == kWorkstations) {
+                const std::lock_guard<std::mutex> hold(guard);
+                wall = std::make_unique<Stopwatch>();
+            }
+            while (ready < kWorkstations) std::this_thread::yield();
+            if (!open) {
+                ++failed;
+                return;
+            }
+            BankDocumentStore store(c);
+            for (int i = 0; going ? bool(*going) : i < each; ++i) {
+                const BankDocument d = transferNumbered(QStringLiteral("%1-%2-%3").arg(round).arg(w).arg(i), i + w);
+                Stopwatch t;
+                bool refused = false;
+                try {
+                    Transaction tx(c);
+                    store.save(d, QString());
+                    tx.commit();
+                } catch (const DbLockTimeout&) {
+                    refused = true;
+                } catch (const DocumentFault&) {
+                    ++failed;
+                } catch (const std::exception&) {
+                    ++failed;
+                }
+                const double ms = t.lap();
+                const std::lock_guard<std::mutex> hold(guard);
+                load.saves.push_back(ms);
+                if (refused) ++load.refused;
+            }
+        });
+    for (std::thread& t : workstations) t.join();
+    load.ms = wall->lap();
+    require(failed == 0, QStringLiteral("%1 saves failed").arg(int(failed)));
+    return load;
+}
+
+TransferOptions bankModule() {
+    TransferOptions o;
+    o.modules = {QStringLiteral("CHQ")};
+    o.dateFrom = {2024, 1, 1};
+    o.dateTo = {2024, 12, 31};
+    o.employee = QStringLiteral("E1");
+    return o;
+}
+
+// One journal transfer of the bank module on `c`.
+RunOutcome transferOnce(Connection& c, QString* message) {
+    LedgerRun run(c, QStringLiteral("gl_transfer"), 1);
+    const RunOutcome o = run.run([&] { transferJournal(run, bankModule(), nullptr); });
+    *message = run.message();
+    return o;
+}
+
+double longest(const Load& l) { return l.saves.empty() ? 0 : *std::max_element(l.saves.begin(), l.saves.end()); }
+
+Result run(BenchDatabase& db, Size size) {
+    Result r;
+    if (!db.isPg()) {
+        r.skipped << QStringLiteral("on SQLite: an office of workstations is measured on the server");
+        return r;
+    }
+    const int stored = size == Size::Small ? 2000 : 20000;
+    const int each = size == Size::Small ? 50 : 250;  // saves each with no transfer
+    Connection& conn = db.conn;
+    schema::createSchema(conn);
+    schema::InitialAdmin admin;
+    admin.passwordHash = QStringLiteral("-");  // nobody logs in
+    schema::insertInitialValues(conn, admin);
+    fillMasters(conn);
+    fillTransfers(conn, stored);
+    const QString text = db.connectionText().toString();
+    QString message;
+    Stopwatch one;
+    require(transferOnce(conn, &message) == RunOutcome::Done, [&] { return message; });
+    const double transferMs = one.lap();
+
+    const Load quiet = saveAtWorkstations(text, each, QStringLiteral("Q"));
+    std::atomic<bool> transferring{true};
+    QString runFailure;
+    Stopwatch runs;
+    std::thread runner([&] {
+        Connection c;
+        if (c.Open(text)) {
+            c.setLockTimeout(60000);
+            for (int n = 0; n < kTransfers && runFailure.isEmpty(); ++n) {
+                QString m;
+                if (transferOnce(c, &m) != RunOutcome::Done) runFailure = m;
+            }
+        } else {
+            runFailure = c.lastError();
+        }
+        transferring = false;
+    });
+    const Load busy = saveAtWorkstations(text, each, QStringLiteral("L"), &transferring);
+    runner.join();
+    const double runsMs = runs.lap();
+    require(runFailure.isEmpty(), QStringLiteral("a transfer failed: ") + runFailure);
+    // The journal follows every document once the last transfer has run.
+    require(transferOnce(conn, &message) == RunOutcome::Done, [&] { return message; });
+    const qint64 staged =
+        conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_gl_trans2plm WHERE app_rec = 'CHQ'")).toLongLong();
+    const qint64 copied =
+        conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_gl_trans WHERE apprecord = 'CHQ'")).toLongLong();
+    require(staged == copied, QStringLiteral("%1 staged vouchers, %2 in the journal").arg(staged).arg(copied));
+
+    const qsizetype saves = qsizetype(busy.saves.size());
+    require(saves > 0, QStringLiteral("no save was made beside the transfers"));
+    r.notes << QStringLiteral(
+                   "%1 stored transfers; one journal transfer of them %2 ms alone, %3 transfers %4 ms "
+                   "beside the saves")
+                   .arg(count(stored))
+                   .arg(transferMs, 0, 'f', 0)
+                   .arg(kTransfers)
+                   .arg(runsMs, 0, 'f', 0);
+    r.notes << QStringLiteral(
+                   "%1 workstations: %2 saves a second alone, %3 (%4 saves, %5 refused) beside the "
+                   "transfers")
+                   .arg(kWorkstations)
+                   .arg(double(quiet.saves.size()) * 1000.0 / quiet.ms, 0, 'f', 1)
+                   .arg(double(saves) * 1000.0 / busy.ms, 0, 'f', 1)
+                   .arg(saves)
+                   .arg(busy.refused);
+    r.notes << QStringLiteral("longest save: %1 ms alone, %2 ms beside the transfers")
+                   .arg(longest(quiet), 0, 'f', 0)
+                   .arg(longest(busy), 0, 'f', 0);
+    r.figures << Figure{QStringLiteral("a save beside transfers, %1 workstations").arg(kWorkstations),
+                        busy.ms / double(saves),
+                        {{QStringLiteral("a save, no transfer"), quiet.ms / double(quiet.saves.size())}}};
+    return r;
+}
+
+}  // namespace
+
+Benchmark officeLoadBenchmark() {
+    return {QStringLiteral("office-load"),
+            QStringLiteral("workstations saving bank transfers while journal transfers run"), run};
+}
+
+}  // namespace bench
