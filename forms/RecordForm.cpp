@@ -26,6 +26,7 @@
 #include "widgets/Matrixpad.h"
 #include "widgets/RecordToolbar.h"
 #include "widgets/SearchData.h"
+#include "widgets/WindowWriteWait.h"
 #include "widgets/mFormUtil.h"
 
 #include <QApplication>
@@ -75,67 +76,17 @@ public:
 const QString kSaving = QStringLiteral("กำลังบันทึกข้อมูล โปรดรอสักครู่..");
 const QString kDeleting = QStringLiteral("กำลังลบข้อมูล โปรดรอสักครู่..");
 
-// While a save or a delete runs, which may wait on another workstation's lock: the
-// hourglass at once; once the wait has lasted a moment (Connection::setLockWaitNotice) the
-// toolbar off and a word in the main window's status bar, painted at once with the whole
-// window (so that a question answered just before is gone from it). A save that does not
-// wait paints nothing. A transaction that gave up at the moment's wait is run once more
-// (run) with the rest of the wait: a body starts each run from what the window and the
-// database hold and changes nothing outside its transaction before the commit.
 // Saves and deletes that reached the database, counted for WroteDrop.
 int writesBegun = 0;
 
-class SaveWait {
+// While a save or a delete runs: its wait shown on the form, the toolbar off (see
+// WindowWriteWait), and the write counted.
+class SaveWait : public WindowWriteWait {
 public:
     SaveWait(Connection& conn, QWidget* form, QWidget* toolbar, const QString& text)
-        : m_conn(conn), m_form(form), m_toolbar(toolbar), m_text(text) {
+        : WindowWriteWait(conn, form, text, toolbar) {
         ++writesBegun;
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        m_conn.setLockWaitNotice([this] { show(); });
     }
-    ~SaveWait() {
-        m_conn.setLockWaitNotice({});
-        if (m_shown) {
-            // What was clicked or typed meanwhile goes before the message that follows.
-            InputDrop::dropQueued(m_form);
-            if (m_bar) m_bar->clearMessage();
-            if (m_toolbar) m_toolbar->setEnabled(true);
-        }
-        QApplication::restoreOverrideCursor();
-    }
-    SaveWait(const SaveWait&) = delete;
-    SaveWait& operator=(const SaveWait&) = delete;
-
-    template <class Work>
-    auto run(Work&& work) {
-        try {
-            return work();
-        } catch (const DbLockTimeout& e) {
-            if (!e.moment()) throw;
-        }
-        return work();
-    }
-
-private:
-    void show() {
-        m_shown = true;
-        if (m_toolbar && m_toolbar->isEnabled())
-            m_toolbar->setEnabled(false);
-        else
-            m_toolbar = nullptr;
-        if (auto* main = m_form ? qobject_cast<QMainWindow*>(m_form->window()) : nullptr) {
-            m_bar = main->statusBar();
-            m_bar->showMessage(m_text);
-        }
-        if (m_form) m_form->window()->repaint();
-    }
-
-    Connection& m_conn;
-    QPointer<QWidget> m_form;
-    QPointer<QWidget> m_toolbar;
-    QPointer<QStatusBar> m_bar;
-    QString m_text;
-    bool m_shown = false;
 };
 
 // The presses of a button dropped for the platform's double-click interval from arm():

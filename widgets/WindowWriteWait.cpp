@@ -7,8 +7,8 @@
 #include <QStatusBar>
 #include <QWidget>
 
-WindowWriteWait::WindowWriteWait(Connection& conn, QWidget* window, QString text)
-    : m_conn(conn), m_window(window), m_text(std::move(text)) {
+WindowWriteWait::WindowWriteWait(Connection& conn, QWidget* window, QString text, QWidget* off)
+    : m_conn(conn), m_window(window), m_off(off ? off : window), m_text(std::move(text)) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     m_conn.setLockWaitNotice([this] { show(); });
 }
@@ -18,7 +18,7 @@ WindowWriteWait::~WindowWriteWait() {
     if (m_shown) {
         InputDrop::dropQueued(m_window);
         if (m_bar) m_bar->clearMessage();
-        if (m_window && m_disabled) m_window->setEnabled(true);
+        if (m_off && m_disabled) m_off->setEnabled(true);
     }
     QApplication::restoreOverrideCursor();
 }
@@ -26,8 +26,8 @@ WindowWriteWait::~WindowWriteWait() {
 void WindowWriteWait::show() {
     m_shown = true;
     if (!m_window) return;
-    if (m_window->isEnabled()) {
-        m_window->setEnabled(false);
+    if (m_off && m_off->isEnabled()) {
+        m_off->setEnabled(false);
         m_disabled = true;
     }
     if (auto* main = qobject_cast<QMainWindow*>(m_window->window())) {

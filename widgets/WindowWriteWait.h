@@ -1,11 +1,13 @@
 #pragma once
-// A window's write behind its question (a change of codes, of tax months, a run of bills),
-// waiting as a record form's save does: the hourglass at once; once the write has waited a
-// moment for another workstation's lock (Connection::setLockWaitNotice) the window off, the
-// word in the main window's status bar and the window painted again at once, so that the
-// question answered just before is gone from it. A transaction that gave up at the moment
-// is run once more (run) with the rest of the wait; what was clicked or typed on the window
-// meanwhile is dropped.
+// A window's write behind its question (a save, a delete, a change of codes or of tax
+// months, a run of bills), which may wait on another workstation's lock: the hourglass at
+// once; once the write has waited a moment (Connection::setLockWaitNotice) the window (or
+// the part of it named `off`, a form's toolbar) off, the word in the main window's status
+// bar and the whole window painted again at once, so that the question answered just before
+// is gone from it. A write that does not wait paints nothing. A transaction that gave up at
+// the moment is run once more (run) with the rest of the wait: a body starts each run from
+// what the window and the database hold and changes nothing outside its transaction before
+// the commit. What was clicked or typed on the window meanwhile is dropped.
 #include "db/Connection.h"
 
 #include <QPointer>
@@ -16,7 +18,7 @@ class QWidget;
 
 class WindowWriteWait {
 public:
-    WindowWriteWait(Connection& conn, QWidget* window, QString text);
+    WindowWriteWait(Connection& conn, QWidget* window, QString text, QWidget* off = nullptr);
     ~WindowWriteWait();
     WindowWriteWait(const WindowWriteWait&) = delete;
     WindowWriteWait& operator=(const WindowWriteWait&) = delete;
@@ -37,6 +39,7 @@ private:
 
     Connection& m_conn;
     QPointer<QWidget> m_window;
+    QPointer<QWidget> m_off;
     QPointer<QStatusBar> m_bar;
     QString m_text;
     bool m_disabled = false;
