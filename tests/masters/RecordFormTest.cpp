@@ -10,6 +10,7 @@
 #include "support/LockWaits.h"
 #include "support/MasterFormFixture.h"
 #include "support/ModalAnswers.h"
+#include "support/WindowPresses.h"
 #include "widgets/RecordToolbar.h"
 #include "widgets/frmSearch.h"
 #include "widgets/mFormUtil.h"
@@ -1134,18 +1135,7 @@ TEST_P(RecordFormTest, ASecondPressOfSaveRightAfterAPressThatSavedLandsNowhere) 
         if (*c.typed) type(f->txtID, QLatin1String(c.typed));
         type(f->txtName, QStringLiteral("name"));
         QApplication::processEvents();
-        QWindow* const window = f->window()->windowHandle();
-        ASSERT_TRUE(window);
-        const QPointF at = f->cmdSave->mapTo(f->window(), f->cmdSave->rect().center());
-        // A press and its release as the window system hands them over.
-        const auto press = [&] {
-            for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
-                QCoreApplication::postEvent(
-                    window,
-                    new QMouseEvent(type, at, window->mapToGlobal(at), Qt::LeftButton,
-                                    type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier));
-            QCoreApplication::processEvents();
-        };
+        const auto press = [&] { ASSERT_TRUE(pressAsTheWindowSystemDoes(f->cmdSave)); };
         shown.clear();
         press();
         const QStringList first = shownTexts();

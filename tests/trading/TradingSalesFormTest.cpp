@@ -14,6 +14,7 @@
 #include "session/MenuRegistry.h"
 #include "support/LockWaits.h"
 #include "support/OpenPeriods.h"
+#include "support/WindowPresses.h"
 #include "trading/TradingDocumentForm.h"
 #include "trading/TradingFixture.h"
 #include "trading/TradingLineGrid.h"
@@ -108,6 +109,27 @@ protected:
 
     int count(const QString& table) {
         return int(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)).toLongLong());
+    }
+
+    // A credit sale D-1 of two P1 from store S9 to C2, typed and saved on its window, unposted;
+    // nullptr (with the failure) when it was not saved.
+    TradingDocumentForm* storedCreditSale() {
+        openPeriods(conn);
+        conn.Execute(QStringLiteral("INSERT INTO tb_ic_store (storeid, storename) VALUES ('S9', 'store')"));
+        const TradingKindRow& k = tradingKind(K::CreditSale);
+        conn.Execute(QStringLiteral("UPDATE tb_sys_docruning SET running_yn = 0 WHERE id = ?"), {seriesId(*k.series)});
+        TradingDocumentForm* f = open(K::CreditSale);
+        if (!f) return nullptr;
+        type(f->txtDocno, QStringLiteral("D-1"));
+        type(f->txtPersonid, QStringLiteral("C2"));
+        type(f->txtTaxno, QStringLiteral("INV-D"));
+        typeCell(f, 1, ProductCode, QStringLiteral("P1"));
+        typeCell(f, 1, Store, QStringLiteral("S9"));
+        typeCell(f, 1, Quantity, QStringLiteral("2"));
+        f->chkPostGL->setChecked(false);
+        f->cmdSave->click();
+        EXPECT_TRUE(shown.empty()) << shownList();
+        return shown.empty() ? f : nullptr;
     }
 };
 
@@ -662,21 +684,9 @@ public:
 // has passed, the window is painted again where the answered question stood, with the
 // hourglass and the toolbar off.
 TEST_P(TradingSalesFormTest, ADeleteBehindAnotherWorkstationIsToldAsADeleteAndTheAnsweredQuestionIsGone) {
-    openPeriods(conn);
-    conn.Execute(QStringLiteral("INSERT INTO tb_ic_store (storeid, storename) VALUES ('S9', 'store')"));
     const TradingKindRow& k = tradingKind(K::CreditSale);
-    conn.Execute(QStringLiteral("UPDATE tb_sys_docruning SET running_yn = 0 WHERE id = ?"), {seriesId(*k.series)});
-    TradingDocumentForm* f = open(K::CreditSale);
+    TradingDocumentForm* f = storedCreditSale();
     ASSERT_TRUE(f);
-    type(f->txtDocno, QStringLiteral("D-1"));
-    type(f->txtPersonid, QStringLiteral("C2"));
-    type(f->txtTaxno, QStringLiteral("INV-D"));
-    typeCell(f, 1, ProductCode, QStringLiteral("P1"));
-    typeCell(f, 1, Store, QStringLiteral("S9"));
-    typeCell(f, 1, Quantity, QStringLiteral("2"));
-    f->chkPostGL->setChecked(false);
-    f->cmdSave->click();
-    ASSERT_TRUE(shown.empty()) << shownList();
     ASSERT_EQ(count(k.table), 1);
     ASSERT_TRUE(f->showKey({QStringLiteral("D-1")}));
     QApplication::processEvents();
@@ -731,21 +741,9 @@ TEST_P(TradingSalesFormTest, ADeleteBehindAnotherWorkstationIsToldAsADeleteAndTh
 // writes last: past the first moment's wait the save is rolled back and run again from the
 // window and the database, and is taken once, whole, when the row is let go.
 TEST_P(TradingSalesFormTest, ASaveRunAgainBehindAnotherWorkstationsRowIsTakenOnce) {
-    openPeriods(conn);
-    conn.Execute(QStringLiteral("INSERT INTO tb_ic_store (storeid, storename) VALUES ('S9', 'store')"));
     const TradingKindRow& k = tradingKind(K::CreditSale);
-    conn.Execute(QStringLiteral("UPDATE tb_sys_docruning SET running_yn = 0 WHERE id = ?"), {seriesId(*k.series)});
-    TradingDocumentForm* f = open(K::CreditSale);
+    TradingDocumentForm* f = storedCreditSale();
     ASSERT_TRUE(f);
-    type(f->txtDocno, QStringLiteral("D-1"));
-    type(f->txtPersonid, QStringLiteral("C2"));
-    type(f->txtTaxno, QStringLiteral("INV-D"));
-    typeCell(f, 1, ProductCode, QStringLiteral("P1"));
-    typeCell(f, 1, Store, QStringLiteral("S9"));
-    typeCell(f, 1, Quantity, QStringLiteral("2"));
-    f->chkPostGL->setChecked(false);
-    f->cmdSave->click();
-    ASSERT_TRUE(shown.empty()) << shownList();
     ASSERT_TRUE(f->showKey({QStringLiteral("D-1")}));
     retype(f->txtDescription, QStringLiteral("changed"));
     typeCell(f, 1, Quantity, QStringLiteral("3"));
@@ -871,18 +869,7 @@ TEST_P(TradingSalesFormTest, ASecondPressOfTheSameButtonRightAfterAClickThatWrot
             answers = {MsgAnswer::Yes};
         }
         QApplication::processEvents();
-        // Presses as the window system hands them over, at the button's middle.
-        QWindow* const window = f->window()->windowHandle();
-        ASSERT_TRUE(window);
-        const QPointF at = button->mapTo(f->window(), button->rect().center());
-        const auto press = [&] {
-            for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
-                QCoreApplication::postEvent(
-                    window,
-                    new QMouseEvent(type, at, window->mapToGlobal(at), Qt::LeftButton,
-                                    type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier));
-            QCoreApplication::processEvents();
-        };
+        const auto press = [&] { ASSERT_TRUE(pressAsTheWindowSystemDoes(button)); };
         shown.clear();
         press();
         const QStringList firstShows = shownTexts();
