@@ -7,6 +7,7 @@ namespace bench {
 
 Benchmark backupBenchmark();
 Benchmark searchBenchmark();
+Benchmark searchIdleBenchmark();
 Benchmark masterFormBenchmark();
 Benchmark personSearchBenchmark();
 Benchmark productFormBenchmark();

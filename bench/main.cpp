@@ -24,6 +24,7 @@ QVector<Benchmark> allBenchmarks() {
     QVector<Benchmark> all;
     all << backupBenchmark();
     all << searchBenchmark();
+    all << searchIdleBenchmark();
     all << masterFormBenchmark();
     all << personSearchBenchmark();
     all << productFormBenchmark();
