@@ -8,6 +8,7 @@ namespace bench {
 Benchmark backupBenchmark();
 Benchmark searchBenchmark();
 Benchmark searchIdleBenchmark();
+Benchmark sqliteDriverBenchmark();
 Benchmark masterFormBenchmark();
 Benchmark personSearchBenchmark();
 Benchmark productFormBenchmark();

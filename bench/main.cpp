@@ -25,6 +25,7 @@ QVector<Benchmark> allBenchmarks() {
     all << backupBenchmark();
     all << searchBenchmark();
     all << searchIdleBenchmark();
+    all << sqliteDriverBenchmark();
     all << masterFormBenchmark();
     all << personSearchBenchmark();
     all << productFormBenchmark();
