@@ -274,8 +274,9 @@ bool KeyedPager::markStep() {
             ties = countWhere({c});
         }
         const int skip = kMarkRows - 2 - ties;
-        // A chain of places keeps its skips in its text, so that the engine plans it once.
-        if (skip == kMarkRows - 2 && m_conn.dialect().lateralJoins()) {
+        // A chain of places keeps its skips in its text, so that the engine plans it once; a
+        // short list lays its marks one a statement, a chain's planning costing more there.
+        if (skip == kMarkRows - 2 && m_marks.size() > kMarksBeforeChains && m_conn.dialect().lateralJoins()) {
             int laid = 0;
             for (const QVector<Row>& rows : chainedMarkRows(last)) {
                 const MarkRead read = layMark(rows, last.pos + (laid + 1) * kMarkRows);

@@ -44,6 +44,9 @@ public:
     // Marks a step lays in one statement where the engine joins laterally: each statement
     // costs a round trip and its start on the server, where the index walked costs less.
     static constexpr int kMarksPerStep = 4;
+    // Marks laid one a statement before the steps go by chains (a list of fewer rows than
+    // these marks place never plans a chain).
+    static constexpr int kMarksBeforeChains = 16;
 
     // What the owner hears of the rows: each insert or remove comes as a pair around the
     // change, as a model announces it.

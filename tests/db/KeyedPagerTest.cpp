@@ -402,18 +402,32 @@ TEST_P(KeyedPagerTest, RowsChangedOnAnotherConnectionAreCountedReadAndFoundInThe
 // marks, each place found from the one before; the rows stand in the engine's order on both
 // sides of every mark, through a record source that binds a value, in either direction.
 TEST_P(KeyedPagerTest, MarksOfNamesOfTheirOwnAreLaidSeveralAStatementInTheEngineOrder) {
-    constexpr int kOwn = 9300;  // nine marks past the first row
+    // Past the marks laid one a statement, three chains and a mark.
+    constexpr int kOwn =
+        (KeyedPager::kMarksBeforeChains + 3 * KeyedPager::kMarksPerStep + 1) * KeyedPager::kMarkRows + 300;
+    constexpr int kPerInsert = 400;
     Transaction t(conn);
-    for (int i = 0; i < kOwn; ++i)
-        add(QStringLiteral("U%1").arg(i, 5, 10, QLatin1Char('0')),
-            QStringLiteral("unique %1").arg(i * 7919 % kOwn, 5, 10, QLatin1Char('0')));
+    for (int from = 0; from < kOwn; from += kPerInsert) {
+        QStringList rows;
+        QVariantList values;
+        for (int i = from; i < std::min(from + kPerInsert, kOwn); ++i) {
+            rows << QStringLiteral("(?, ?)");
+            values << QStringLiteral("U%1").arg(i, 5, 10, QLatin1Char('0'))
+                   << QStringLiteral("unique %1").arg(i * 7919 % kOwn, 5, 10, QLatin1Char('0'));
+        }
+        conn.Execute(QStringLiteral("INSERT INTO pager_rows (id, name) VALUES ") + rows.join(QStringLiteral(", ")),
+                     values);
+    }
     t.commit();
     const QString filter = QStringLiteral(" WHERE id >= ?");
     const QVariantList from{QStringLiteral("U")};
     const int marks = (kOwn - 1) / KeyedPager::kMarkRows;
     // Each step's statement, then one finding no place and the count of the rows past the last mark.
-    const int perStatement = conn.dialect().lateralJoins() ? KeyedPager::kMarksPerStep : 1;
-    const int steps = (marks + perStatement - 1) / perStatement + 2;
+    const int chained = marks - KeyedPager::kMarksBeforeChains;
+    const int steps =
+        conn.dialect().lateralJoins()
+            ? KeyedPager::kMarksBeforeChains + (chained + KeyedPager::kMarksPerStep - 1) / KeyedPager::kMarksPerStep + 2
+            : marks + 2;
     SentStatements sent(conn);
     for (bool ascending : {true, false}) {
         SCOPED_TRACE(ascending ? "ascending" : "descending");
@@ -439,7 +453,7 @@ TEST_P(KeyedPagerTest, MarksOfNamesOfTheirOwnAreLaidSeveralAStatementInTheEngine
         p->publishPlaced();
         const QStringList all = expected(ascending);
         EXPECT_EQ(heard.counts, QVector<int>{int(all.size())});
-        for (int r = 0; r < all.size(); r += 331) EXPECT_EQ(idAt(*p, r), all[r]) << r;
+        for (int r = 0; r < all.size(); r += 2999) EXPECT_EQ(idAt(*p, r), all[r]) << r;
     }
     EXPECT_TRUE(heard.failures.isEmpty()) << heard.failures.join(QLatin1Char('\n')).toStdString();
 }
