@@ -7,6 +7,8 @@ namespace bench {
 
 Benchmark backupBenchmark();
 Benchmark searchBenchmark();
+Benchmark searchIdleBenchmark();
+Benchmark sqliteDriverBenchmark();
 Benchmark masterFormBenchmark();
 Benchmark personSearchBenchmark();
 Benchmark productFormBenchmark();

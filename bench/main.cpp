@@ -26,6 +26,8 @@ QVector<Benchmark> allBenchmarks() {
     QVector<Benchmark> all;
     all << backupBenchmark();
     all << searchBenchmark();
+    all << searchIdleBenchmark();
+    all << sqliteDriverBenchmark();
     all << masterFormBenchmark();
     all << personSearchBenchmark();
     all << productFormBenchmark();

@@ -273,51 +273,45 @@ bool KeyedPager::markStep() {
             c.text = tiesBeyond(true, c.values, last.sortKey, last.keys);
             ties = countWhere({c});
         }
-        QVariantList values;
-        int skip = kMarkRows - 2 - ties;
-        QSqlQuery* step = nullptr;
-        QSqlQuery chained;
-        if (skip >= 0) {
-            // The same statement every step: prepared once for the order.
-            if (!m_walkStatement) {
-                QVariantList none;
-                m_walkStatement = std::make_unique<QSqlQuery>(
-                    m_conn.Prepare(walkSelect() + QStringLiteral(" WHERE ") + keyBeyond(true, none, QVariant()) +
-                                   pagedOrder(true) + QStringLiteral(" LIMIT 3 OFFSET ?")));
+        const int skip = kMarkRows - 2 - ties;
+        // A chain of places keeps its skips in its text, so that the engine plans it once; a
+        // short list lays its marks one a statement, a chain's planning costing more there.
+        if (skip == kMarkRows - 2 && m_marks.size() > kMarksBeforeChains && m_conn.dialect().lateralJoins()) {
+            int laid = 0;
+            for (const QVector<Row>& rows : chainedMarkRows(last)) {
+                const MarkRead read = layMark(rows, last.pos + (laid + 1) * kMarkRows);
+                if (read == MarkRead::Unfit) return false;
+                if (read == MarkRead::End) break;
+                ++laid;
             }
-            m_conn.ExecutePrepared(*m_walkStatement, withBase({last.sortKey, skip}));
-            step = m_walkStatement.get();
+            // The next step goes on from the last mark laid, and finds the end from there.
+            if (laid > 0) return true;
         } else {
-            QVariantList values;
-            const QString where = beyond(true, values, last.sortKey, last.keys);
-            chained = m_conn.Query(walkSelect() + QStringLiteral(" WHERE ") + where + pagedOrder(true) +
-                                       QStringLiteral(" LIMIT 3 OFFSET %1").arg(kMarkRows - 2),
-                                   withBase(values));
-            step = &chained;
-        }
-        const QVector<Row> rows = readPage(*step, 3);
-        step->finish();
-        auto alike = [](const Row& a, const Row& b) {
-            for (int c = 0; c < a.size(); ++c) {
-                if (a[c].isNull() || b[c].isNull()) return a[c].isNull() == b[c].isNull();
-                if (textFromDb(a[c]).compare(textFromDb(b[c]), c == 0 ? Qt::CaseSensitive : Qt::CaseInsensitive))
-                    return false;
+            QSqlQuery* step = nullptr;
+            QSqlQuery chained;
+            if (skip >= 0) {
+                // The same statement every step: prepared once for the order.
+                if (!m_walkStatement) {
+                    QVariantList none;
+                    m_walkStatement = std::make_unique<QSqlQuery>(
+                        m_conn.Prepare(walkSelect() + QStringLiteral(" WHERE ") + keyBeyond(true, none, QVariant()) +
+                                       pagedOrder(true) + QStringLiteral(" LIMIT 3 OFFSET ?")));
+                }
+                m_conn.ExecutePrepared(*m_walkStatement, withBase({last.sortKey, skip}));
+                step = m_walkStatement.get();
+            } else {
+                QVariantList values;
+                const QString where = beyond(true, values, last.sortKey, last.keys);
+                chained = m_conn.Query(walkSelect() + QStringLiteral(" WHERE ") + where + pagedOrder(true) +
+                                           QStringLiteral(" LIMIT 3 OFFSET %1").arg(kMarkRows - 2),
+                                       withBase(values));
+                step = &chained;
             }
-            return true;
-        };
-        if (rows.size() >= 2) {
-            const Row& mark = rows[1];
-            const bool hasNull = std::any_of(mark.cbegin(), mark.cend(), [](const QVariant& v) { return v.isNull(); });
-            if (hasNull || alike(rows[0], mark) || (rows.size() == 3 && alike(mark, rows[2]))) {
-                if (!hasNull) keysRepeat();
-                countInstead();
-                return false;
-            }
-            const bool lastOfKey = rows.size() == 3 && textFromDb(rows[2][0]) != textFromDb(mark[0]);
-            m_marks << Mark{last.pos + kMarkRows, mark[0], mark.mid(1), lastOfKey};
-            floatPastMark(m_marks.last());
-            m_placed = std::max(m_placed, last.pos + kMarkRows + 1);
-            return true;
+            const QVector<Row> rows = readPage(*step, 3);
+            step->finish();
+            const MarkRead read = layMark(rows, last.pos + kMarkRows);
+            if (read == MarkRead::Unfit) return false;
+            if (read == MarkRead::Laid) return true;
         }
         // The last rows: fewer than a mark's step.
         SqlCondition c;
@@ -334,6 +328,76 @@ bool KeyedPager::markStep() {
     m_walkDone = true;
     m_marksDone = true;
     return false;
+}
+
+KeyedPager::MarkRead KeyedPager::layMark(const QVector<Row>& rows, int pos) {
+    auto alike = [](const Row& a, const Row& b) {
+        for (int c = 0; c < a.size(); ++c) {
+            if (a[c].isNull() || b[c].isNull()) return a[c].isNull() == b[c].isNull();
+            if (textFromDb(a[c]).compare(textFromDb(b[c]), c == 0 ? Qt::CaseSensitive : Qt::CaseInsensitive))
+                return false;
+        }
+        return true;
+    };
+    auto hasNull = [](const Row& r) {
+        return std::any_of(r.cbegin(), r.cend(), [](const QVariant& v) { return v.isNull(); });
+    };
+    if (rows.size() < 2) {
+        // A row before the place whose keys hold a null ends a chain of places early.
+        if (!rows.isEmpty() && hasNull(rows[0])) {
+            countInstead();
+            return MarkRead::Unfit;
+        }
+        return MarkRead::End;
+    }
+    const Row& mark = rows[1];
+    const bool nulls = hasNull(mark);
+    if (nulls || alike(rows[0], mark) || (rows.size() == 3 && alike(mark, rows[2]))) {
+        if (!nulls) keysRepeat();
+        countInstead();
+        return MarkRead::Unfit;
+    }
+    const bool lastOfKey = rows.size() == 3 && textFromDb(rows[2][0]) != textFromDb(mark[0]);
+    m_marks << Mark{pos, mark[0], mark.mid(1), lastOfKey};
+    floatPastMark(m_marks.last());
+    m_placed = std::max(m_placed, pos + 1);
+    return MarkRead::Laid;
+}
+
+QVector<QVector<KeyedPager::Row>> KeyedPager::chainedMarkRows(const Mark& last) {
+    if (!m_chainStatement)
+        m_chainStatement = std::make_unique<QSqlQuery>(m_conn.Prepare(chainedWalkSelect(kMarksPerStep)));
+    // Each of the statement's subqueries holds the record source.
+    QVariantList values;
+    for (int i = 0; i < 3 * kMarksPerStep; ++i) {
+        values << m_order.values;
+        if (i == 0) values << last.sortKey;
+    }
+    m_conn.ExecutePrepared(*m_chainStatement, values);
+    QSqlQuery& q = *m_chainStatement;
+    QVector<QVector<Row>> places;
+    if (!q.next()) {
+        const QString error = q.lastError().isValid() ? q.lastError().text() : QStringLiteral("no row");
+        q.finish();
+        throw SvError(-1, error, QStringLiteral("QuerySource"));
+    }
+    const int width = int(m_order.keys.size()) + 1;
+    for (int place = 0; place < kMarksPerStep; ++place) {
+        QVector<Row> rows;
+        for (int r = 0; r < 3; ++r) {
+            const int from = (place * 3 + r) * width;
+            // The sort key is never null: a null one is a row past the end.
+            if (q.value(from).isNull()) break;
+            Row row(width);
+            for (int c = 0; c < width; ++c) row[c] = q.value(from + c);
+            rows << std::move(row);
+        }
+        const bool ends = rows.size() < 3;
+        places << std::move(rows);
+        if (ends) break;
+    }
+    q.finish();
+    return places;
 }
 
 bool KeyedPager::endNearer(const Mark& mark, int from, int to) const {
@@ -418,6 +482,7 @@ void KeyedPager::keysRepeat() {
     m_floatTop = -1;
     m_marks.clear();
     m_walkStatement.reset();
+    m_chainStatement.reset();
     for (int i = 0; i < m_rows.size(); ++i) {
         m_rows[i] = Row();
         m_sortKeys[i] = QVariant();

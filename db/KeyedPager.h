@@ -5,8 +5,9 @@
 // sort key of the dialect, then the key fields, so an index on that key serves every page.
 //
 // A mark is every thousandth row of the order with its place. In idle time (walkStep) every
-// mark is laid, one bounded skip on the index a step, the last one giving the count: no step
-// grows with the list, as one count of every row would. A sort of rows counted before in
+// mark is laid, one bounded skip on the index a mark (a few marks a statement where the engine
+// joins laterally), the last one giving the count: no step grows with the list, as one count
+// of every row would. A sort of rows counted before in
 // another order takes their count over instead, and counts again only when an action needs
 // the end. A find places a row among the first rows read
 // where it is, and any other by one count on the index from the nearest mark before it within
@@ -40,6 +41,12 @@ public:
 
     // Rows from one mark of a sorted list to the next.
     static constexpr int kMarkRows = 1000;
+    // Marks a step lays in one statement where the engine joins laterally: each statement
+    // costs a round trip and its start on the server, where the index walked costs less.
+    static constexpr int kMarksPerStep = 4;
+    // Marks laid one a statement before the steps go by chains (a list of fewer rows than
+    // these marks place never plans a chain).
+    static constexpr int kMarksBeforeChains = 16;
 
     // What the owner hears of the rows: each insert or remove comes as a pair around the
     // change, as a model announces it.
@@ -94,7 +101,10 @@ public:
     void start(int knownCount = -1);
     void checkFirstPage();
     // The statement kept for the walk is let go (before the pager is dropped later).
-    void releaseStatements() { m_walkStatement.reset(); }
+    void releaseStatements() {
+        m_walkStatement.reset();
+        m_chainStatement.reset();
+    }
 
     // ---- the rows ----
     int size() const { return int(m_rows.size()); }
@@ -175,6 +185,9 @@ private:
     QString pagedSelect() const;
     QString pagedOrder(bool forward, bool scan = false) const;
     QString walkSelect() const;
+    // The statement of chainedMarkRows: the rows around each place, three rows of the sort key
+    // and the key fields, in one row.
+    QString chainedWalkSelect(int marks) const;
     // Rows of a greater sort key in the present order (forward), or of a lesser one.
     QString keyBeyond(bool forward, QVariantList& values, const QVariant& sortKey) const;
     // Rows of the same sort key past the keys (forward), or before them.
@@ -248,9 +261,20 @@ private:
                              QVariantList& read) const;
     void givePlanningBack(const QVariantList& was) const;
 
-    // Lays the next mark, or counts the last rows past the last one; false once the marks
-    // reach the end of the order.
+    // Lays the next mark (where the engine joins laterally, the next kMarksPerStep marks in one
+    // statement), or counts the last rows past the last one; false once the marks reach the
+    // end of the order.
     bool markStep();
+    // What the rows on both sides of a mark's place tell: the mark laid, the end of the order
+    // reached, or keys that cannot place rows (the rows are then counted instead).
+    enum class MarkRead { Laid, End, Unfit };
+    // The mark at `pos` from the row before its place, its own and the row after it (those
+    // that exist).
+    MarkRead layMark(const QVector<Row>& rows, int pos);
+    // The rows around the places of the next kMarksPerStep marks past the last one, which no
+    // other row's sort key ties: one statement, each place from the one before by an index
+    // range; a place past the end of the order gives no rows.
+    QVector<QVector<Row>> chainedMarkRows(const Mark& last);
     // Marks laid up to the rows [from, to) while the last one is nearer them than the end.
     void marksFor(int from, int to);
     // The rows [from, to) are nearer the known end of the order than the mark.
@@ -314,13 +338,14 @@ private:
     RowBlocks<Row> m_rows;
     RowBlocks<QVariant> m_sortKeys;  // each read row's sort key
     bool m_pageFailed = false;
-    bool m_keysUnique = true;                    // no two rows were seen with the same keys
-    QVector<Mark> m_marks;                       // every kMarkRows-th row of the order, from the first
-    bool m_walkDone = true;                      // every row is placed: the rows are counted
-    bool m_marksDone = true;                     // the marks reach the end of the order
-    int m_placed = 0;                            // rows placed by the marks
-    std::unique_ptr<QSqlQuery> m_walkStatement;  // the step from one mark to the next
-    bool m_walksMarks = true;                    // idle time lays every mark (not for a count taken over)
+    bool m_keysUnique = true;                     // no two rows were seen with the same keys
+    QVector<Mark> m_marks;                        // every kMarkRows-th row of the order, from the first
+    bool m_walkDone = true;                       // every row is placed: the rows are counted
+    bool m_marksDone = true;                      // the marks reach the end of the order
+    int m_placed = 0;                             // rows placed by the marks
+    std::unique_ptr<QSqlQuery> m_walkStatement;   // the step from one mark to the next
+    std::unique_ptr<QSqlQuery> m_chainStatement;  // the steps past the next kMarksPerStep marks
+    bool m_walksMarks = true;                     // idle time lays every mark (not for a count taken over)
     bool m_countAnnounced = false;
     int m_announced = -1;           // the count told
     bool m_countTakenOver = false;  // the count is that of the rows in another order

@@ -288,6 +288,42 @@ QString KeyedPager::walkSelect() const {
         .arg(m_order.sortKey, m_order.keys.join(QStringLiteral(", ")), m_order.base);
 }
 
+QString KeyedPager::chainedWalkSelect(int marks) const {
+    QStringList columns{m_order.sortKey + QStringLiteral(" AS sv_k")};
+    for (qsizetype i = 0; i < m_order.keys.size(); ++i)
+        columns << m_order.keys[i] + QStringLiteral(" AS sv_k%1").arg(i);
+    const QString select =
+        QStringLiteral("SELECT %1 FROM (\n%2\n) sv_sort WHERE ").arg(columns.join(QStringLiteral(", ")), m_order.base);
+    const QString order = pagedOrder(true);
+    QStringList exprs{m_order.sortKey};
+    exprs << m_order.keys;
+    const QString op = m_order.ascending ? QStringLiteral(" > ") : QStringLiteral(" < ");
+    // The rows past another subquery's row: one range of the index from it.
+    auto past = [&](const QString& alias) {
+        QStringList refs{alias + QStringLiteral(".sv_k")};
+        for (qsizetype i = 0; i < m_order.keys.size(); ++i) refs << alias + QStringLiteral(".sv_k%1").arg(i);
+        return QStringLiteral("(%1)%2(%3)").arg(exprs.join(QStringLiteral(", ")), op, refs.join(QStringLiteral(", ")));
+    };
+    QStringList from{QStringLiteral("(SELECT 1 AS sv_one) sv_start")};
+    QStringList out;
+    QString mark;
+    for (int j = 1; j <= marks; ++j) {
+        const QString before = QStringLiteral("sv_p%1").arg(j);
+        const QString at = QStringLiteral("sv_m%1").arg(j);
+        const QString after = QStringLiteral("sv_n%1").arg(j);
+        // The row before the place: the rows up to it skipped, past the last mark's sort key
+        // (no other row holds it) for the first, past the place before for each later one.
+        const QString first = (j == 1 ? m_order.sortKey + op + QStringLiteral("?") : past(mark)) + order +
+                              QStringLiteral(" LIMIT 1 OFFSET %1").arg(kMarkRows - 2);
+        from << QStringLiteral("LEFT JOIN LATERAL (%1%2) %3 ON TRUE").arg(select, first, before);
+        from << QStringLiteral("LEFT JOIN LATERAL (%1%2%3 LIMIT 1) %4 ON TRUE").arg(select, past(before), order, at);
+        from << QStringLiteral("LEFT JOIN LATERAL (%1%2%3 LIMIT 1) %4 ON TRUE").arg(select, past(at), order, after);
+        out << before + QStringLiteral(".*") << at + QStringLiteral(".*") << after + QStringLiteral(".*");
+        mark = at;
+    }
+    return QStringLiteral("SELECT %1 FROM %2").arg(out.join(QStringLiteral(", ")), from.join(QLatin1Char('\n')));
+}
+
 QString KeyedPager::keyBeyond(bool forward, QVariantList& values, const QVariant& sortKey) const {
     values << sortKey;
     return m_order.sortKey + (forward == m_order.ascending ? QStringLiteral(" > ?") : QStringLiteral(" < ?"));

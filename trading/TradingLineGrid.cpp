@@ -307,18 +307,17 @@ void TradingLineGrid::showStock() {
 }
 
 void TradingLineGrid::showRow(int row) {
-    txtProductName->clear();
-    txtunit->box()->setText(QString());
-    txtLine_Description->clear();
-    txtStoreName->clear();
-    if (row < 1) return;
-    // The row's line alone, not every line.
+    // The row's line alone, not every line; a box showing its text already is left as it is
+    // (each text set is laid out again).
     const DocumentLine l =
-        row <= Matrixpad1->lineCount() ? Matrixpad1->line(row - 1) : blankLine(Matrixpad1->descriptor());
-    txtProductName->setText(l.text(Name));
-    txtunit->box()->setText(l.text(Unit));
-    txtStoreName->setText(storeName(l.text(Store)));
-    txtLine_Description->setText(l.text(Desc1));
+        row < 1 || row > Matrixpad1->lineCount() ? blankLine(Matrixpad1->descriptor()) : Matrixpad1->line(row - 1);
+    const auto show = [](QLineEdit* box, const QString& text) {
+        if (box->text() != text) box->setText(text);
+    };
+    show(txtProductName, l.text(Name));
+    if (txtunit->box()->Text() != l.text(Unit)) txtunit->box()->setText(l.text(Unit));
+    show(txtStoreName, storeName(l.text(Store)));
+    show(txtLine_Description, l.text(Desc1));
 }
 
 // A line's store by name: none for no store, the one last named without reading it again.

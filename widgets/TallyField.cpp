@@ -74,8 +74,8 @@ void TallyField::setValue(const Decimal& value) {
     m_value = value;
     m_editStart = value;
     const QString shown = hasFocus() && !isReadOnly() ? plainText(m_value, m_places) : m_value.format(m_places);
-    // A total shown again unchanged is left as it is.
-    if (!isReadOnly() || shown != text()) setText(shown);
+    // A figure shown again unchanged is left as it is, but in the box being typed in.
+    if (shown != text() || (hasFocus() && !isReadOnly())) setText(shown);
     if (changed) emit Change();
 }
 

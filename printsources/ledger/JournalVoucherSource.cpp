@@ -11,6 +11,7 @@
 #include "printsources/HeaderBlocks.h"
 
 #include <QHash>
+#include <QSet>
 #include <QSqlQuery>
 
 #include <algorithm>
@@ -169,13 +170,25 @@ QVector<VoucherPrintData> readVouchers(Connection& conn, const QVector<VoucherKe
     const QHash<QString, PayTo> payTo = readPayTo(conn, docNos);
     const QHash<QString, TaxInvoices> taxes = readTaxInvoices(conn, docNos);
     const QHash<QString, VoucherPayment> payments = voucherPayments(conn, docNos);
-    // The payments of the cash documents among them, by kind of document.
+    // The payments of the cash documents among them, by kind of document: each number once
+    // (the list is padded with the last), its document's kind looked up once.
+    QVector<std::pair<QString, std::optional<CashDocument>>> cashOf;
+    {
+        QSet<QString> seen;
+        for (qsizetype i = 0; i < keys.size(); ++i) {
+            const QString& n = docNos[i];
+            if (seen.contains(n)) continue;
+            seen.insert(n);
+            if (const auto it = payTo.constFind(docKey(n)); it != payTo.cend() && it->cash)
+                cashOf.append({n, it->cash});
+        }
+    }
     QHash<QString, DocumentPayment> cashPayments;
     for (const CashDocument kind :
          {CashDocument::PurchaseCash, CashDocument::SaleCash, CashDocument::Receipt, CashDocument::Payment}) {
         QStringList ofKind;
-        for (const QString& n : std::as_const(docNos))
-            if (payTo.value(docKey(n)).cash == kind && !ofKind.contains(n)) ofKind << n;
+        for (const auto& [n, cash] : std::as_const(cashOf))
+            if (cash == kind) ofKind << n;
         if (ofKind.isEmpty()) continue;
         for (qsizetype i = ofKind.size(), padded = listSizeFor(ofKind.size()); i < padded; ++i) ofKind << ofKind.last();
         const QHash<QString, DocumentPayment> read = documentPayments(conn, kind, ofKind);

@@ -398,6 +398,66 @@ TEST_P(KeyedPagerTest, RowsChangedOnAnotherConnectionAreCountedReadAndFoundInThe
     EXPECT_TRUE(heard.failures.isEmpty()) << heard.failures.join(QLatin1Char('\n')).toStdString();
 }
 
+// Names no other row shares: where the engine joins laterally, one statement lays several
+// marks, each place found from the one before; the rows stand in the engine's order on both
+// sides of every mark, through a record source that binds a value, in either direction.
+TEST_P(KeyedPagerTest, MarksOfNamesOfTheirOwnAreLaidSeveralAStatementInTheEngineOrder) {
+    // Past the marks laid one a statement, three chains and a mark.
+    constexpr int kOwn =
+        (KeyedPager::kMarksBeforeChains + 3 * KeyedPager::kMarksPerStep + 1) * KeyedPager::kMarkRows + 300;
+    constexpr int kPerInsert = 400;
+    Transaction t(conn);
+    for (int from = 0; from < kOwn; from += kPerInsert) {
+        QStringList rows;
+        QVariantList values;
+        for (int i = from; i < std::min(from + kPerInsert, kOwn); ++i) {
+            rows << QStringLiteral("(?, ?)");
+            values << QStringLiteral("U%1").arg(i, 5, 10, QLatin1Char('0'))
+                   << QStringLiteral("unique %1").arg(i * 7919 % kOwn, 5, 10, QLatin1Char('0'));
+        }
+        conn.Execute(QStringLiteral("INSERT INTO pager_rows (id, name) VALUES ") + rows.join(QStringLiteral(", ")),
+                     values);
+    }
+    t.commit();
+    const QString filter = QStringLiteral(" WHERE id >= ?");
+    const QVariantList from{QStringLiteral("U")};
+    const int marks = (kOwn - 1) / KeyedPager::kMarkRows;
+    // Each step's statement, then one finding no place and the count of the rows past the last mark.
+    const int chained = marks - KeyedPager::kMarksBeforeChains;
+    const int steps =
+        conn.dialect().lateralJoins()
+            ? KeyedPager::kMarksBeforeChains + (chained + KeyedPager::kMarksPerStep - 1) / KeyedPager::kMarksPerStep + 2
+            : marks + 2;
+    SentStatements sent(conn);
+    for (bool ascending : {true, false}) {
+        SCOPED_TRACE(ascending ? "ascending" : "descending");
+        const QStringList ids = expected(ascending, filter, from);
+        ASSERT_EQ(ids.size(), kOwn);
+        heard.counts.clear();
+        std::unique_ptr<KeyedPager> p = open(ascending, filter, from);
+        EXPECT_EQ(sent.count([&] {
+            while (p->walkStep()) {}
+        }),
+                  steps)
+            << sent.told();
+        p->publishPlaced();
+        EXPECT_EQ(heard.counts, QVector<int>{kOwn});
+        for (int m = 1; m <= marks; ++m)
+            for (int r : {m * KeyedPager::kMarkRows - 1, m * KeyedPager::kMarkRows, m * KeyedPager::kMarkRows + 1})
+                EXPECT_EQ(idAt(*p, r), ids[r]) << r;
+        EXPECT_EQ(idAt(*p, kOwn - 1), ids.last());
+        // The whole walk over rows whose sort keys tie before them, on the table as it is.
+        heard.counts.clear();
+        p = open(ascending);
+        while (p->walkStep()) {}
+        p->publishPlaced();
+        const QStringList all = expected(ascending);
+        EXPECT_EQ(heard.counts, QVector<int>{int(all.size())});
+        for (int r = 0; r < all.size(); r += 2999) EXPECT_EQ(idAt(*p, r), all[r]) << r;
+    }
+    EXPECT_TRUE(heard.failures.isEmpty()) << heard.failures.join(QLatin1Char('\n')).toStdString();
+}
+
 TEST_P(KeyedPagerTest, AnEmptySetHasNoRowsAndFindsNone) {
     std::unique_ptr<KeyedPager> p = open(true, QStringLiteral(" WHERE id = ?"), {QStringLiteral("none")});
     EXPECT_EQ(p->size(), 0);

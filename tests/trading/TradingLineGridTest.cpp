@@ -173,6 +173,31 @@ TEST_P(TradingLineGridTest, TypedQuantitiesPriceTheLineAndTheTotalsFollow) {
     }
 }
 
+// An edit or a move within a line writes no box that shows its text already: the line's detail
+// boxes are not emptied and filled again, and a total the edit leaves as it was keeps its box
+// (its cursor where it stood), each text written being laid out again.
+TEST_P(TradingLineGridTest, AnEditWithinALineWritesOnlyTheBoxesItChanges) {
+    make(QStringLiteral("frm_Sal_Salecash"));
+    grid->setLines({productLine("P1", "สินค้า หนึ่ง", "V", "1", "95.5"), productLine("P2", "สินค้า สอง", "N", "2", "50")});
+    grid->Matrixpad1->goToRow(2, Quantity);
+    int written = 0;
+    for (QLineEdit* box : {grid->txtProductName, grid->txtStoreName, grid->txtLine_Description})
+        QObject::connect(box, &QLineEdit::textChanged, [&] { ++written; });
+    ASSERT_FALSE(totals->txtvatrate->isReadOnly());
+    totals->txtvatrate->setCursorPosition(0);
+    type(2, Price, QStringLiteral("40"));
+    grid->Matrixpad1->goToRow(2, Discount);
+    EXPECT_EQ(line(2).amount(Amount), Decimal(80));
+    EXPECT_EQ(totals->txttotal->Value(), dec("175.5"));
+    EXPECT_EQ(grid->txtProductName->text(), QStringLiteral("สินค้า สอง"));
+    EXPECT_EQ(written, 0);
+    EXPECT_EQ(totals->txtvatrate->cursorPosition(), 0);
+    // Another line's texts are written.
+    grid->Matrixpad1->goToRow(1, Quantity);
+    EXPECT_EQ(grid->txtProductName->text(), QStringLiteral("สินค้า หนึ่ง"));
+    EXPECT_EQ(written, 1);
+}
+
 // A product code typed (any case) or picked with F7 fills the line from the product with
 // the customer's level price (0 on a return); a code no product has keeps the code alone.
 TEST_P(TradingLineGridTest, ProductCodesTypedOrPickedFillTheLine) {
