@@ -117,14 +117,26 @@ KeyedPager::KeyedPager(Connection& conn, Order order, Listener& listener, int pa
       m_order(std::move(order)),
       m_listener(listener),
       m_batch(std::max(pageRows, 1)),
-      m_firstRead(firstRows > 0 ? std::min(firstRows, m_batch) : m_batch) {}
+      m_firstRead(firstRows > 0 ? std::min(firstRows, m_batch) : m_batch) {
+    m_baseValues = m_order.values;
+    if (m_order.groups.isEmpty()) return;
+    // Counts and finds read every group, the groups together standing for the base.
+    QStringList parts;
+    QVariantList values;
+    for (const Group& g : m_order.groups) {
+        parts << QStringLiteral("SELECT * FROM (\n%1\n) sv_group").arg(g.base);
+        values << m_baseValues;
+    }
+    m_order.base = parts.join(QStringLiteral("\nUNION ALL\n"));
+    m_order.values = values;
+}
 
 KeyedPager::~KeyedPager() = default;
 
 KeyedPager::FirstPage KeyedPager::readFirstPage(const QStringList& keyFields) {
     // One row past the first page tells whether there are more.
-    QSqlQuery q = m_conn.Query(pagedSelect() + pagedOrder(true) + QStringLiteral(" LIMIT %1").arg(m_firstRead + 1),
-                               m_order.values);
+    const SqlCondition first = rowsSelect(false, QString(), {}, true, m_firstRead + 1);
+    QSqlQuery q = m_conn.Query(first.text, first.values);
     FirstPage page;
     page.record = q.record();
     for (int i = 0; i + 1 < page.record.count(); ++i) page.fields << page.record.fieldName(i);
@@ -277,7 +289,12 @@ bool KeyedPager::markStep() {
         int skip = kMarkRows - 2 - ties;
         QSqlQuery* step = nullptr;
         QSqlQuery chained;
-        if (skip >= 0) {
+        if (skip >= 0 && !m_order.groups.isEmpty()) {
+            QVariantList values;
+            const SqlCondition next = rowsSelect(true, keyBeyond(true, values, last.sortKey), values, true, 3, skip);
+            chained = m_conn.Query(next.text, next.values);
+            step = &chained;
+        } else if (skip >= 0) {
             // The same statement every step: prepared once for the order.
             if (!m_walkStatement) {
                 QVariantList none;
@@ -290,9 +307,8 @@ bool KeyedPager::markStep() {
         } else {
             QVariantList values;
             const QString where = beyond(true, values, last.sortKey, last.keys);
-            chained = m_conn.Query(walkSelect() + QStringLiteral(" WHERE ") + where + pagedOrder(true) +
-                                       QStringLiteral(" LIMIT 3 OFFSET %1").arg(kMarkRows - 2),
-                                   withBase(values));
+            const SqlCondition next = rowsSelect(true, where, values, true, 3, kMarkRows - 2);
+            chained = m_conn.Query(next.text, next.values);
             step = &chained;
         }
         const QVector<Row> rows = readPage(*step, 3);
@@ -529,9 +545,8 @@ void KeyedPager::dropFloating() {
 QVector<KeyedPager::Row> KeyedPager::rowsAfter(const QVariant& sortKey, const QVariantList& keys, int n) {
     QVariantList values;
     const QString past = beyond(true, values, sortKey, keys);
-    QSqlQuery q = m_conn.Query(
-        pagedSelect() + QStringLiteral(" WHERE ") + past + pagedOrder(true) + QStringLiteral(" LIMIT %1").arg(n),
-        withBase(values));
+    const SqlCondition after = rowsSelect(false, past, values, true, n);
+    QSqlQuery q = m_conn.Query(after.text, after.values);
     QVector<Row> rows = readPage(q, n);
     q.finish();
     return rows;
@@ -610,9 +625,9 @@ void KeyedPager::readGap(int from, int to) {
     bool backward = false;
     bool extendsFloat = false;  // the rows read lead up to the floating part
     QString error;
-    auto read = [&](const QString& sql, const QVariantList& values, int limit) {
+    auto read = [&](const SqlCondition& statement, int limit) {
         rows.clear();
-        QSqlQuery q = m_conn.Query(sql, withBase(values));
+        QSqlQuery q = m_conn.Query(statement.text, statement.values);
         bool ended = false;
         readInto(q, rows, limit, ended, error);
         q.finish();
@@ -631,10 +646,8 @@ void KeyedPager::readGap(int from, int to) {
         if (anchor >= 0) {
             backward = anchor == to;
             QVariantList values;
-            read(pagedSelect() + QStringLiteral(" WHERE ") +
-                     beyond(!backward, values, m_sortKeys[anchor], rowKeys(anchor), true) + pagedOrder(!backward) +
-                     QStringLiteral(" LIMIT %1").arg(n + 2),
-                 values, n + 2);
+            const QString where = beyond(!backward, values, m_sortKeys[anchor], rowKeys(anchor), true);
+            read(rowsSelect(false, where, values, !backward, n + 2), n + 2);
             int lead = 0;
             while (lead < rows.size() && sameKeys(rows[lead], anchor)) ++lead;
             if (lead > 1 || repeatsWithin(rows)) {
@@ -656,9 +669,8 @@ void KeyedPager::readGap(int from, int to) {
             if (m && m_keysUnique && !endNearer(*m, from, to)) {
                 backward = false;
                 QVariantList values;
-                read(pagedSelect() + QStringLiteral(" WHERE ") + beyond(true, values, m->sortKey, m->keys, true) +
-                         pagedOrder(true) + QStringLiteral(" LIMIT %1 OFFSET %2").arg(n).arg(from - m->pos),
-                     values, n);
+                const QString where = beyond(true, values, m->sortKey, m->keys, true);
+                read(rowsSelect(false, where, values, true, n, from - m->pos), n);
                 if (repeatsWithin(rows)) {
                     rows.clear();
                     keysRepeat();
@@ -671,9 +683,7 @@ void KeyedPager::readGap(int from, int to) {
             // From whichever end is nearer, once the end is known.
             const int fromEnd = int(m_rows.size()) - to;
             backward = m_countAnnounced && !m_countTakenOver && fromEnd < from;
-            read(pagedSelect() + pagedOrder(!backward) +
-                     QStringLiteral(" LIMIT %1 OFFSET %2").arg(n).arg(backward ? fromEnd : from),
-                 {}, n);
+            read(rowsSelect(false, QString(), {}, !backward, n, backward ? fromEnd : from), n);
         }
     } catch (const SvError& e) {
         error = e.description();
@@ -753,8 +763,10 @@ KeyedPager::FindStatement KeyedPager::findStatement(const QString& text, bool an
     // order than by the index, whose each entry costs a fetch of its row; on SQLite the walk
     // of the index is the faster.
     const bool scan = anywhere && d.engine() == DbEngine::PostgreSQL;
-    s.sql = pagedSelect() + QStringLiteral(" WHERE ") + where + pagedOrder(true, scan) + QStringLiteral(" LIMIT 1");
-    s.values = withBase(values);
+    s.markKey = values.value(m_order.ascending ? 0 : 1);
+    const SqlCondition found = rowsSelect(false, where, values, true, 1, -1, scan);
+    s.sql = found.text;
+    s.values = found.values;
     if (counts) countFound(s);
     return s;
 }
@@ -765,7 +777,7 @@ void KeyedPager::countFound(FindStatement& s) const {
     // any length of the list (a count that reaches its bound is made again by placeOfFound).
     // The row lies within [from, to) of the sort key: the mark before the range's first end
     // in the present order is before it.
-    const Mark* mark = markBefore(s.values[m_order.values.size() + (m_order.ascending ? 0 : 1)]);
+    const Mark* mark = markBefore(s.markKey);
     // Past the marks laid the count may reach its bound: the row is then shown with the rows
     // after it, and a row counted exactly keeps them.
     const bool pastMarks = !m_marksDone && (!mark || mark == &m_marks.last());

@@ -60,8 +60,18 @@ public:
         virtual void walkPending() = 0;
     };
 
+    // The rows of the base in groups, each group a query of the base's columns. A group of
+    // one text in the sorted column (oneText) is read in the order of the key fields alone.
+    struct Group {
+        QString base;
+        bool oneText = true;
+    };
+
     // The sorted query: the text without its order and the values of its marks, the sort
     // column's case-blind key and the key fields (expressions on sv_sort), the direction.
+    // With groups (each with the marks of the base's values) every page is read a group at a
+    // time, each group up to the rows it needs, so that no statement sorts a whole group of
+    // one text; the other statements read the groups together.
     struct Order {
         QString base;
         QVariantList values;
@@ -69,6 +79,7 @@ public:
         QString sortKey;   // the column's sort key, on sv_sort
         QStringList keys;  // the key fields, on sv_sort
         bool ascending = true;
+        QVector<Group> groups;
     };
 
     // The first page read: the fields and their rows, the record that typed them.
@@ -173,6 +184,12 @@ private:
     // The count told to the listener, once and whenever it changes since.
     void announceCount();
     QString pagedSelect() const;
+    // Up to `limit` rows past `offset` (none: -1) of the rows that meet the condition, in the present
+    // order (forward) or against it: the rows with their sort key last (pagedSelect), or
+    // (walk) the sort key and the key fields. By groups, one arm a group read in its own
+    // order up to the rows needed, the arms merged.
+    SqlCondition rowsSelect(bool walk, const QString& where, const QVariantList& values, bool forward, int limit,
+                            int offset = -1, bool scan = false) const;
     QString pagedOrder(bool forward, bool scan = false) const;
     QString walkSelect() const;
     // Rows of a greater sort key in the present order (forward), or of a lesser one.
@@ -210,6 +227,7 @@ private:
         QVariantList values;
         QVariantList planning;  // the planner's settings as they were, to be given back
         QString lowered;        // the text's sort key
+        QVariant markKey;       // the sort key whose mark the counts start from
         int counted = 0;        // count columns after the row's
         int countedFrom = 0;    // the place they count from
         int after = 0;          // rows after the row read with it, past the marks (PostgreSQL)
@@ -303,7 +321,8 @@ private:
     QVariantList withBase(const QVariantList& values = {}) const { return m_order.values + values; }
 
     Connection& m_conn;
-    Order m_order;
+    Order m_order;              // by groups: its base the groups together, its values theirs
+    QVariantList m_baseValues;  // the values of the base's marks (of each group's)
     Listener& m_listener;
     int m_batch = 200;
     int m_firstRead = 200;  // the rows of the first read

@@ -5,6 +5,8 @@
 #include "db/Dialect.h"
 #include "db/KeyedPager.h"
 
+#include <algorithm>
+
 namespace {
 
 // e1 op ? OR (e1 = ? AND (e2 op ? OR ...)), the last one compared by lastOp; the values
@@ -80,6 +82,48 @@ QStringList orderParts(const KeyedPager::Order& order, bool forward, bool scan) 
 QString KeyedPager::sortedSelect(const Order& order) {
     return QStringLiteral("SELECT * FROM (\n%1\n) sv_sort ORDER BY %2")
         .arg(order.base, orderParts(order, true, false).join(QStringLiteral(", ")));
+}
+
+SqlCondition KeyedPager::rowsSelect(bool walk, const QString& where, const QVariantList& values, bool forward,
+                                    int limit, int offset, bool scan) const {
+    const QString condition = where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where;
+    auto limited = [](int rows, int past) {
+        return past >= 0 ? QStringLiteral(" LIMIT %1 OFFSET %2").arg(rows).arg(past)
+                         : QStringLiteral(" LIMIT %1").arg(rows);
+    };
+    auto columns = [&](const QString& base) {
+        return walk ? QStringLiteral("SELECT %1 AS sv_sortkey, %2 FROM (\n%3\n) sv_sort")
+                          .arg(m_order.sortKey, m_order.keys.join(QStringLiteral(", ")), base)
+                    : QStringLiteral("SELECT sv_sort.*, %1 AS sv_sortkey FROM (\n%2\n) sv_sort")
+                          .arg(m_order.sortKey, base);
+    };
+    if (m_order.groups.isEmpty())
+        return {columns(m_order.base) + condition + pagedOrder(forward, scan) + limited(limit, offset),
+                withBase(values)};
+    // A group of one text is in the order of its key fields (then of its columns, when the
+    // keys repeat): its index serves it without a sort.
+    const QString dir = forward == m_order.ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC");
+    QStringList withinText = m_order.keys;
+    if (!m_keysUnique)
+        for (const QString& f : m_fields) withinText << QStringLiteral("sv_sort.") + quotedName(f);
+    for (QString& part : withinText) part += dir;
+    QStringList arms;
+    SqlCondition out;
+    for (const Group& g : m_order.groups) {
+        const QString order = g.oneText ? QStringLiteral(" ORDER BY ") + withinText.join(QStringLiteral(", "))
+                                        : pagedOrder(forward, scan);
+        arms << QStringLiteral("SELECT * FROM (%1%2%3 LIMIT %4) sv_arm")
+                    .arg(columns(g.base), condition, order)
+                    .arg(limit + std::max(offset, 0));
+        out.values << m_baseValues << values;
+    }
+    // The arms merged in the present order, by the columns they read.
+    QString merged = pagedOrder(forward, false);
+    merged.replace(m_order.sortKey, QStringLiteral("sv_rows.sv_sortkey"));
+    merged.replace(QStringLiteral("sv_sort."), QStringLiteral("sv_rows."));
+    out.text = QStringLiteral("SELECT * FROM (\n%1\n) sv_rows%2%3")
+                   .arg(arms.join(QStringLiteral("\nUNION ALL\n")), merged, limited(limit, offset));
+    return out;
 }
 
 QString KeyedPager::pagedOrder(bool forward, bool scan) const {
@@ -326,12 +370,12 @@ void KeyedPager::readAfterFound(FindStatement& s, int n) const {
     SqlCondition past;
     past.text = beyond(true, past.values, standIn(0), anchor);
     past = correlated(past, exprs);
-    s.sql = QStringLiteral(
-                "SELECT sv_head.*, sv_after.* FROM (\n%1\nOFFSET 0) sv_head LEFT JOIN LATERAL (\n%2 WHERE "
-                "%3%4 LIMIT %5\n) sv_after ON TRUE")
-                .arg(s.sql, pagedSelect(), past.text, pagedOrder(true))
-                .arg(n);
-    s.values << withBase(past.values);
+    const SqlCondition after = rowsSelect(false, past.text, past.values, true, n);
+    s.sql =
+        QStringLiteral(
+            "SELECT sv_head.*, sv_after.* FROM (\n%1\nOFFSET 0) sv_head LEFT JOIN LATERAL (\n%2\n) sv_after ON TRUE")
+            .arg(s.sql, after.text);
+    s.values << after.values;
     s.after = n;
 }
 
