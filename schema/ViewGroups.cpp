@@ -34,7 +34,8 @@ QVector<KeyedPager::Group> viewGroups(Connection& conn, const QString& query, co
         if (column.compare(QLatin1String(g.column), Qt::CaseInsensitive) != 0) continue;
         const QRegularExpression word(QStringLiteral("\\b%1\\b").arg(name), QRegularExpression::CaseInsensitiveOption);
         const qsizetype at = query.indexOf(word);
-        if (at < 0 || query.indexOf(word, at + 1) >= 0) return {};
+        if (at < 0) continue;
+        if (query.indexOf(word, at + 1) >= 0) return {};
         const View* view = Registry::instance().view(name);
         if (!view) return {};
         const QString select = view->select(conn.dialect());
