@@ -135,7 +135,7 @@ KeyedPager::~KeyedPager() = default;
 
 KeyedPager::FirstPage KeyedPager::readFirstPage(const QStringList& keyFields) {
     // One row past the first page tells whether there are more.
-    const SqlCondition first = rowsSelect(false, QString(), {}, true, m_firstRead + 1);
+    const SqlCondition first = rowsSelect(false, nullptr, true, m_firstRead + 1);
     QSqlQuery q = m_conn.Query(first.text, first.values);
     FirstPage page;
     page.record = q.record();
@@ -262,6 +262,20 @@ void KeyedPager::countAgain() {
 }
 
 void KeyedPager::countRows() {
+    if (!m_order.groups.isEmpty() && !m_walkDone) {
+        // By groups every group is counted on its index at once; the walk lays the marks on
+        // in idle time.
+        try {
+            m_placed = static_cast<int>(toInteger(m_conn.Scalar(countOf(m_order.base), m_order.values)));
+            m_walkDone = true;
+            m_countTakenOver = false;
+            settleFloating();
+            publishPlaced();
+            return;
+        } catch (const SvError& e) {
+            reportPageFailure(e.description());
+        }
+    }
     while (walkStep()) {}
     countAgain();
     publishPlaced();
@@ -281,17 +295,15 @@ bool KeyedPager::markStep() {
         // they cannot be told apart.
         int ties = 0;
         if (!last.lastOfKey) {
-            SqlCondition c;
-            c.text = tiesBeyond(true, c.values, last.sortKey, last.keys);
-            ties = countWhere({c});
+            ties = countWhere({[&](QVariantList& v) { return tiesBeyond(true, v, last.sortKey, last.keys); }});
         }
         QVariantList values;
         int skip = kMarkRows - 2 - ties;
         QSqlQuery* step = nullptr;
         QSqlQuery chained;
         if (skip >= 0 && !m_order.groups.isEmpty()) {
-            QVariantList values;
-            const SqlCondition next = rowsSelect(true, keyBeyond(true, values, last.sortKey), values, true, 3, skip);
+            const SqlCondition next = rowsSelect(
+                true, [&](QVariantList& v) { return keyBeyond(true, v, last.sortKey); }, true, 3, skip);
             chained = m_conn.Query(next.text, next.values);
             step = &chained;
         } else if (skip >= 0) {
@@ -305,9 +317,9 @@ bool KeyedPager::markStep() {
             m_conn.ExecutePrepared(*m_walkStatement, withBase({last.sortKey, skip}));
             step = m_walkStatement.get();
         } else {
-            QVariantList values;
-            const QString where = beyond(true, values, last.sortKey, last.keys);
-            const SqlCondition next = rowsSelect(true, where, values, true, 3, kMarkRows - 2);
+            const SqlCondition next = rowsSelect(
+                true, [&](QVariantList& v) { return beyond(true, v, last.sortKey, last.keys); }, true, 3,
+                kMarkRows - 2);
             chained = m_conn.Query(next.text, next.values);
             step = &chained;
         }
@@ -336,9 +348,7 @@ bool KeyedPager::markStep() {
             return true;
         }
         // The last rows: fewer than a mark's step.
-        SqlCondition c;
-        c.text = keyBeyond(true, c.values, last.sortKey);
-        const int rest = countWhere({c});
+        const int rest = countWhere({[&](QVariantList& v) { return keyBeyond(true, v, last.sortKey); }});
         m_placed = last.pos + 1 + ties + rest;
         m_walkDone = true;
         m_marksDone = true;
@@ -543,9 +553,8 @@ void KeyedPager::dropFloating() {
 }
 
 QVector<KeyedPager::Row> KeyedPager::rowsAfter(const QVariant& sortKey, const QVariantList& keys, int n) {
-    QVariantList values;
-    const QString past = beyond(true, values, sortKey, keys);
-    const SqlCondition after = rowsSelect(false, past, values, true, n);
+    const SqlCondition after = rowsSelect(
+        false, [&](QVariantList& v) { return beyond(true, v, sortKey, keys); }, true, n);
     QSqlQuery q = m_conn.Query(after.text, after.values);
     QVector<Row> rows = readPage(q, n);
     q.finish();
@@ -645,9 +654,11 @@ void KeyedPager::readGap(int from, int to) {
             anchor = to;
         if (anchor >= 0) {
             backward = anchor == to;
-            QVariantList values;
-            const QString where = beyond(!backward, values, m_sortKeys[anchor], rowKeys(anchor), true);
-            read(rowsSelect(false, where, values, !backward, n + 2), n + 2);
+            const QVariant key = m_sortKeys[anchor];
+            const QVariantList keys = rowKeys(anchor);
+            read(rowsSelect(
+                     false, [&](QVariantList& v) { return beyond(!backward, v, key, keys, true); }, !backward, n + 2),
+                 n + 2);
             int lead = 0;
             while (lead < rows.size() && sameKeys(rows[lead], anchor)) ++lead;
             if (lead > 1 || repeatsWithin(rows)) {
@@ -668,9 +679,10 @@ void KeyedPager::readGap(int from, int to) {
             const Mark* m = markAtOrBefore(from);
             if (m && m_keysUnique && !endNearer(*m, from, to)) {
                 backward = false;
-                QVariantList values;
-                const QString where = beyond(true, values, m->sortKey, m->keys, true);
-                read(rowsSelect(false, where, values, true, n, from - m->pos), n);
+                read(rowsSelect(
+                         false, [&](QVariantList& v) { return beyond(true, v, m->sortKey, m->keys, true); }, true, n,
+                         from - m->pos),
+                     n);
                 if (repeatsWithin(rows)) {
                     rows.clear();
                     keysRepeat();
@@ -683,7 +695,7 @@ void KeyedPager::readGap(int from, int to) {
             // From whichever end is nearer, once the end is known.
             const int fromEnd = int(m_rows.size()) - to;
             backward = m_countAnnounced && !m_countTakenOver && fromEnd < from;
-            read(rowsSelect(false, QString(), {}, !backward, n, backward ? fromEnd : from), n);
+            read(rowsSelect(false, nullptr, !backward, n, backward ? fromEnd : from), n);
         }
     } catch (const SvError& e) {
         error = e.description();
@@ -753,7 +765,8 @@ KeyedPager::FindStatement KeyedPager::findStatement(const QString& text, bool an
     // PostgreSQL plans such a count's range by its first column and may sort the whole range
     // instead of reading the index in its order: the statement that reads the text's sort key
     // makes the planner walk the index, and the find's own statement gives the settings back.
-    const bool counts = !anywhere && m_keysUnique && !m_marks.isEmpty();
+    // By groups the row found is placed in idle time: a count before it reads every group.
+    const bool counts = !anywhere && m_keysUnique && !m_marks.isEmpty() && m_order.groups.isEmpty();
     QVariantList read;
     s.planning = planOnIndex(d.textSortKey(QStringLiteral("?")), {text}, counts, read);
     s.lowered = textFromDb(read.value(0));
@@ -764,7 +777,13 @@ KeyedPager::FindStatement KeyedPager::findStatement(const QString& text, bool an
     // of the index is the faster.
     const bool scan = anywhere && d.engine() == DbEngine::PostgreSQL;
     s.markKey = values.value(m_order.ascending ? 0 : 1);
-    const SqlCondition found = rowsSelect(false, where, values, true, 1, -1, scan);
+    const SqlCondition found = rowsSelect(
+        false,
+        [&](QVariantList& v) {
+            v << values;
+            return where;
+        },
+        true, 1, -1, scan);
     s.sql = found.text;
     s.values = found.values;
     if (counts) countFound(s);
@@ -844,11 +863,8 @@ int KeyedPager::placeOfFound(const FindStatement& s, const BoundedCount& before,
     publishPlaced();
     if (!m_keysUnique || m_marks.isEmpty()) finishWalk();
     if (!m_keysUnique || m_marks.isEmpty()) {
-        SqlCondition less;
-        less.text = keyBeyond(false, less.values, sortKey);
-        SqlCondition ties;
-        ties.text = tiesBeyond(false, ties.values, sortKey, keys);
-        return countWhere({less, ties});
+        return countWhere({[&](QVariantList& v) { return keyBeyond(false, v, sortKey); },
+                           [&](QVariantList& v) { return tiesBeyond(false, v, sortKey, keys); }});
     }
     // From the first row no lower bound is needed.
     const Mark* m = markBefore(sortKey);

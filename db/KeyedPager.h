@@ -188,8 +188,16 @@ private:
     // order (forward) or against it: the rows with their sort key last (pagedSelect), or
     // (walk) the sort key and the key fields. By groups, one arm a group read in its own
     // order up to the rows needed, the arms merged.
-    SqlCondition rowsSelect(bool walk, const QString& where, const QVariantList& values, bool forward, int limit,
-                            int offset = -1, bool scan = false) const;
+    // A condition's text, its values added to the list; by groups made once for each group.
+    using Where = std::function<QString(QVariantList& values)>;
+    SqlCondition rowsSelect(bool walk, const Where& where, bool forward, int limit, int offset = -1,
+                            bool scan = false) const;
+    // The sort key of each group of one text (read once); null for an empty group.
+    const QVector<QVariant>& groupKeys() const;
+    // The relation of the group whose condition is being made to the sort key `key` in the
+    // present order (forward): 1 its rows are all past it, 0 they are of that key, -1 none
+    // is; 2 when no group's condition is being made or its key is not known.
+    int groupBeyond(bool forward, const QVariant& key) const;
     QString pagedOrder(bool forward, bool scan = false) const;
     QString walkSelect() const;
     // Rows of a greater sort key in the present order (forward), or of a lesser one.
@@ -206,7 +214,10 @@ private:
     QString keyRange(bool forward, QVariantList& values, const QVariant& sortKey, const QVariantList& keys,
                      bool inclusive = false) const;
     // The rows meeting each condition, added up.
-    int countWhere(const QVector<SqlCondition>& parts) const;
+    int countWhere(const QVector<Where>& parts) const;
+    // By groups: the rows from the mark (from the first row without one) up to the row of the
+    // sort key and keys.
+    Where fromMarkTo(const Mark* mark, const QVariant& sortKey, const QVariantList& keys) const;
     // The rows from the mark (from the first row without one) up to the row of the sort key
     // and keys, counted on the index in one statement.
     int countBefore(const Mark* mark, const QVariant& sortKey, const QVariantList& keys) const;
@@ -323,6 +334,9 @@ private:
     Connection& m_conn;
     Order m_order;              // by groups: its base the groups together, its values theirs
     QVariantList m_baseValues;  // the values of the base's marks (of each group's)
+    mutable QVector<QVariant> m_groupKeys;
+    mutable bool m_groupKeysRead = false;
+    mutable QVariant m_armKey;  // the sort key of the group whose condition is being made
     Listener& m_listener;
     int m_batch = 200;
     int m_firstRead = 200;  // the rows of the first read

@@ -2,7 +2,6 @@
 
 #include "db/Connection.h"
 #include "db/DbValue.h"
-#include "schema/SchemaRegistry.h"
 
 #include <QRegularExpression>
 #include <QSqlQuery>
@@ -11,15 +10,23 @@ namespace schema {
 
 namespace {
 
+// The view's columns of the table's persons; the prefix's text from its table, or as given.
+QString personColumns(const QString& table, const QString& prefixText) {
+    return QStringLiteral("SELECT p.id, %2 AS prefixname, p.name, COALESCE(p.tax_no, '') AS taxno\nFROM %1 p")
+        .arg(table, prefixText);
+}
+
+const QString kJoined = QStringLiteral("COALESCE(x.prefixname, '')");
+const QString kJoin = QStringLiteral(" LEFT OUTER JOIN tb_sys_prefix x ON p.prefixid = x.prefixid");
+
 struct GroupedView {
     const char* view;
-    const char* column;  // the view's column, the joined table's text
-    const char* key;     // the view's reference to the joined table's row, in its text
+    const char* table;
 };
 
 const GroupedView kGroupedViews[] = {
-    {"v_ar_sperson", "prefixname", "p.prefixid"},
-    {"v_ap_sperson", "prefixname", "p.prefixid"},
+    {"v_ar_sperson", "tb_ar_person"},
+    {"v_ap_sperson", "tb_ap_person"},
 };
 
 QString literal(QString text) {
@@ -28,40 +35,48 @@ QString literal(QString text) {
 
 }  // namespace
 
+QString personSearchSelect(const QString& table) { return personColumns(table, kJoined) + kJoin; }
+
 QVector<KeyedPager::Group> viewGroups(Connection& conn, const QString& query, const QString& column) {
+    if (column.compare(QLatin1String("prefixname"), Qt::CaseInsensitive) != 0) return {};
     for (const GroupedView& g : kGroupedViews) {
         const QString name = QString::fromLatin1(g.view);
-        if (column.compare(QLatin1String(g.column), Qt::CaseInsensitive) != 0) continue;
+        const QString table = QString::fromLatin1(g.table);
         const QRegularExpression word(QStringLiteral("\\b%1\\b").arg(name), QRegularExpression::CaseInsensitiveOption);
         const qsizetype at = query.indexOf(word);
         if (at < 0) continue;
         if (query.indexOf(word, at + 1) >= 0) return {};
-        const View* view = Registry::instance().view(name);
-        if (!view) return {};
-        const QString select = view->select(conn.dialect());
-        const QString key = QString::fromLatin1(g.key);
         // The prefixes in the order of their codes, as the index holds them.
-        QStringList codes;
-        QSqlQuery q = conn.Query(
-            QStringLiteral("SELECT prefixid FROM tb_sys_prefix WHERE prefixid IS NOT NULL ORDER BY prefixid"));
-        while (q.next()) codes << textFromDb(q.value(0));
+        QStringList codes, texts;
+        QSqlQuery q =
+            conn.Query(QStringLiteral("SELECT prefixid, COALESCE(prefixname, '') FROM tb_sys_prefix WHERE prefixid IS "
+                                      "NOT NULL ORDER BY prefixid"));
+        while (q.next()) {
+            codes << textFromDb(q.value(0));
+            texts << textFromDb(q.value(1));
+        }
         q.finish();
-        auto inPlace = [&](const QString& where) {
+        auto inPlace = [&](const QString& rows) {
             QString out = query;
-            out.replace(at, name.size(), QStringLiteral("(\n%1\nWHERE %2\n) %3").arg(select, where, name));
+            out.replace(at, name.size(), QStringLiteral("(\n%1\n) %2").arg(rows, name));
             return out;
         };
+        const QString key = QStringLiteral("p.prefixid");
         QVector<KeyedPager::Group> groups;
-        // The rest: no prefix, or a code between the listed ones; each range of the index.
+        // The rest, a group each: no prefix, and each stretch of codes before, between and
+        // after the listed ones, so that each is one range of the index.
         QStringList rest{QStringLiteral("%1 IS NULL").arg(key)};
         for (qsizetype i = 0; i < codes.size(); ++i) {
             const QString code = literal(codes[i]);
-            groups << KeyedPager::Group{inPlace(QStringLiteral("%1 = %2").arg(key, code)), true};
+            groups << KeyedPager::Group{
+                inPlace(personColumns(table, literal(texts[i])) + QStringLiteral(" WHERE %1 = %2").arg(key, code)),
+                true};
             rest << (i == 0 ? QStringLiteral("%1 < %2").arg(key, code)
-                            : QStringLiteral("(%1 > %2 AND %1 < %3)").arg(key, literal(codes[i - 1]), code));
+                            : QStringLiteral("%1 > %2 AND %1 < %3").arg(key, literal(codes[i - 1]), code));
         }
         if (!codes.isEmpty()) rest << QStringLiteral("%1 > %2").arg(key, literal(codes.last()));
-        groups << KeyedPager::Group{inPlace(rest.join(QStringLiteral(" OR "))), false};
+        for (const QString& where : rest)
+            groups << KeyedPager::Group{inPlace(personSearchSelect(table) + QStringLiteral(" WHERE ") + where), false};
         return groups;
     }
     return {};

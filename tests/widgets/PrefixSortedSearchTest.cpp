@@ -78,7 +78,8 @@ protected:
 // The groups of the view hold every person once, each under the prefix the view gives it.
 TEST_P(PrefixSortedSearchTest, TheViewsGroupsHoldEveryPersonOnce) {
     const QVector<KeyedPager::Group> groups = schema::viewGroups(conn, kSelect, QStringLiteral("prefixname"));
-    ASSERT_EQ(groups.size(), 6);  // a group a prefix, and the persons of none
+    // A group a prefix; no prefix, and the codes before, between and after theirs.
+    ASSERT_EQ(groups.size(), 5 + 7);
     QStringList held;
     for (const KeyedPager::Group& g : groups) {
         QSqlQuery q = conn.Query(QStringLiteral("SELECT id, prefixname FROM (%1) sv_group").arg(g.base));
