@@ -214,7 +214,23 @@ void KeyedPager::checkFirstPage() {
     if (!m_walkDone) m_listener.walkPending();
 }
 
+int KeyedPager::countAll() const {
+    if (m_order.groups.isEmpty())
+        return static_cast<int>(toInteger(m_conn.Scalar(countOf(m_order.base), m_order.values)));
+    // One count a group, each on its index (a group of one text reads no other table).
+    QStringList counts;
+    QVariantList values;
+    for (const Group& g : m_order.groups) {
+        counts << QStringLiteral("(%1)").arg(
+            g.oneText ? QStringLiteral("SELECT COUNT(*) FROM (%1) sv_counted").arg(g.base) : countOf(g.base));
+        values << m_baseValues;
+    }
+    return static_cast<int>(
+        toInteger(m_conn.Scalar(QStringLiteral("SELECT ") + counts.join(QStringLiteral(" + ")), values)));
+}
+
 int KeyedPager::countKeys() const {
+    if (!m_order.groups.isEmpty()) return countAll();
     // The key fields alone are counted, which an index holds.
     const QString keys =
         QStringLiteral("SELECT %1 FROM (\n%2\n) sv_sort").arg(m_order.keys.join(QStringLiteral(", ")), m_order.base);
@@ -266,7 +282,7 @@ void KeyedPager::countRows() {
         // By groups every group is counted on its index at once; the walk lays the marks on
         // in idle time.
         try {
-            m_placed = static_cast<int>(toInteger(m_conn.Scalar(countOf(m_order.base), m_order.values)));
+            m_placed = countAll();
             m_walkDone = true;
             m_countTakenOver = false;
             settleFloating();
@@ -456,7 +472,7 @@ void KeyedPager::countInstead() {
     m_marks.clear();
     int count = m_rows.size();
     try {
-        count = static_cast<int>(toInteger(m_conn.Scalar(countOf(m_order.base), m_order.values)));
+        count = countAll();
     } catch (const SvError& e) {
         reportPageFailure(e.description());
     }

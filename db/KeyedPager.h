@@ -177,6 +177,8 @@ private:
     };
 
     QString countOf(const QString& select) const;
+    // Every row of the base (by groups, each group counted apart).
+    int countAll() const;
     // The rows of the order, counted by their key fields.
     int countKeys() const;
     // A count taken over counted again, the rows made as many.

@@ -475,8 +475,12 @@ int KeyedPager::countWhere(const QVector<Where>& parts) const {
             const QString where = w(v);
             m_armKey = QVariant();
             if (where == kNone) continue;
-            counts << QStringLiteral("(%1)").arg(
-                countOf(QStringLiteral("SELECT 1 FROM (\n%1\n) sv_sort WHERE %2").arg(m_order.groups[i].base, where)));
+            // A group of one text reads no other table: its count is one of its index.
+            const QString rows =
+                QStringLiteral("SELECT 1 FROM (\n%1\n) sv_sort WHERE %2").arg(m_order.groups[i].base, where);
+            counts << QStringLiteral("(%1)").arg(m_order.groups[i].oneText
+                                                     ? QStringLiteral("SELECT COUNT(*) FROM (%1) sv_counted").arg(rows)
+                                                     : countOf(rows));
             values << m_baseValues << v;
         }
     }
