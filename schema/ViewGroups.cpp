@@ -46,6 +46,10 @@ QVector<KeyedPager::Group> viewGroups(Connection& conn, const QString& query, co
         const qsizetype at = query.indexOf(word);
         if (at < 0) continue;
         if (query.indexOf(word, at + 1) >= 0) return {};
+        // The view as the whole source, perhaps filtered: no alias, no join.
+        static const QRegularExpression after(QStringLiteral("^\\s*(where\\b|$)"),
+                                              QRegularExpression::CaseInsensitiveOption);
+        if (!after.match(query.mid(at + name.size())).hasMatch()) return {};
         // The prefixes in the order of their codes, as the index holds them.
         QStringList codes, texts;
         QSqlQuery q =

@@ -90,7 +90,15 @@ TEST_P(PrefixSortedSearchTest, TheViewsGroupsHoldEveryPersonOnce) {
     held.sort();
     all.sort();
     EXPECT_EQ(held, all);
-    EXPECT_TRUE(schema::viewGroups(conn, kSelect, QStringLiteral("name")).isEmpty());
+    EXPECT_EQ(schema::viewGroups(conn, kSelect + QStringLiteral("WHERE id > 'C'"), QStringLiteral("prefixname")).size(),
+              groups.size());
+    // Another column, or the view under another name or joined: the list sorts as a whole.
+    for (const auto& [query, column] :
+         {std::pair{kSelect, QStringLiteral("name")},
+          std::pair{QStringLiteral("select s.id, s.prefixname from v_ar_sperson s"), QStringLiteral("prefixname")},
+          std::pair{QStringLiteral("select id, prefixname from v_ar_sperson join tb_sys_prefix x on 1 = 1"),
+                    QStringLiteral("prefixname")}})
+        EXPECT_TRUE(schema::viewGroups(conn, query, column).isEmpty()) << query.toStdString();
 }
 
 // Sorted by the prefix: the rows as the window pages down, the move to the last row, a prefix typed, and every
