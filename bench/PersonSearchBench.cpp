@@ -77,6 +77,56 @@ Timed timeColumn(int column, const QString& text) {
     return t;
 }
 
+// The window as it opens again on the column a user sorted by last: opened (its first rows
+// shown), a text typed as it opens, and the move to its last row (Ctrl+End); the fastest of
+// a few openings each.
+struct Reopened {
+    double open = 1e9;
+    double typed = 1e9;
+    double last = 1e9;
+};
+
+Reopened timeReopened(int column, const QString& text, int rows, const QString& firstShown) {
+    const CodeSearch& s = codeLookup(CodeKind::Customer).search;
+    {
+        // Sorted by the column once: the window stores it and opens on it from then on.
+        ScopedAnswers answers;
+        answers.searchWindow([&](frmSearch& w) {
+            w.DataGrid_HeadClick(column);
+            w.cmdCancel->click();
+        });
+        SearchData(s.sql, s.field, QString(), s.captions, s.title, s.column);
+    }
+    Reopened best;
+    for (int run = 0; run < 5; ++run) {
+        Reopened t;
+        QString found, first;
+        int last = -1;
+        ScopedAnswers answers;
+        Stopwatch watch;
+        answers.searchWindow([&](frmSearch& w) {
+            t.open = watch.lap();
+            first = w.Adodc1->ValueAt(0, column).toString();
+            w.txtFind->setText(text);
+            t.typed = watch.lap();
+            if (w.Adodc1->CurrentRow() >= 0) found = w.Adodc1->Value(QStringLiteral("id")).toString();
+            watch.lap();
+            w.Adodc1->MoveLast();
+            t.last = watch.lap();
+            last = w.Adodc1->CurrentRow();
+            w.cmdCancel->click();
+        });
+        SearchData(s.sql, s.field, QString(), s.captions, s.title, s.column);
+        require(!found.isEmpty(), QStringLiteral("typing %1 found no row").arg(text));
+        require(last == rows - 1, QStringLiteral("the last row is not the last"));
+        require(first == firstShown, QStringLiteral("the window opened on another order"));
+        best.open = std::min(best.open, t.open);
+        best.typed = std::min(best.typed, t.typed);
+        best.last = std::min(best.last, t.last);
+    }
+    return best;
+}
+
 Result run(BenchDatabase& db, Size size) {
     const int rows = size == Size::Full ? 100000 : 5000;
     Connection& conn = db.conn;
@@ -104,8 +154,20 @@ Result run(BenchDatabase& db, Size size) {
     fillPersons(conn, 0, kSmall);
     timeColumn(0, personId(1));  // the first window loads what every window shares
     for (int c = 0; c < headings.size(); ++c) small << timeColumn(c, textOf(c, kSmall * 3 / 4));
+    // The least prefix (นาง) first; by name the least name.
+    const QString leastPrefix = QString::fromUtf8(kPrefixes[2][1]);
+    auto leastName = [&] {
+        return conn
+            .Scalar(QStringLiteral("SELECT name FROM tb_ar_person ORDER BY %1, id LIMIT 1")
+                        .arg(conn.dialect().textSortKey(QStringLiteral("name"))))
+            .toString();
+    };
+    const Reopened smallPrefix = timeReopened(1, textOf(1, 0), kSmall, leastPrefix);
     fillPersons(conn, kSmall, rows);
     for (int c = 0; c < headings.size(); ++c) large << timeColumn(c, textOf(c, rows * 3 / 4));
+    const Reopened largePrefix = timeReopened(1, textOf(1, 0), rows, leastPrefix);
+    // The same moves in the order of names, which an index of the persons' own serves.
+    const Reopened largeName = timeReopened(2, textOf(2, rows * 3 / 4), rows, leastName());
     Result r;
     r.notes << QStringLiteral("%1 customers under %2 title prefixes; the find opens on column %3 (%4)")
                    .arg(count(rows))
@@ -117,6 +179,21 @@ Result run(BenchDatabase& db, Size size) {
         r.figures << Figure{QStringLiteral("sort by %1").arg(headings[c]), large[c].sort, {{flat, small[c].sort}}}
                   << Figure{QStringLiteral("find by %1").arg(headings[c]), large[c].find, {{flat, small[c].find}}};
     }
+    const QString prefix = headings.value(1);
+    r.figures << Figure{QStringLiteral("opened again by %1").arg(prefix), largePrefix.open, {{flat, smallPrefix.open}}}
+              << Figure{QStringLiteral("opened again by %1: a text typed as it opens").arg(prefix),
+                        largePrefix.typed,
+                        {{flat, smallPrefix.typed}}}
+              << Figure{QStringLiteral("opened again by %1: the move to the last row").arg(prefix),
+                        largePrefix.last,
+                        {{flat, smallPrefix.last},
+                         {QStringLiteral("the same move by %1").arg(headings.value(2)), largeName.last}}};
+    r.notes << QStringLiteral(
+                   "opened again by %1 at %2 rows: %3 ms, a text typed %4 ms, the move to the last row %5 ms")
+                   .arg(headings.value(2), count(rows))
+                   .arg(largeName.open, 0, 'f', 2)
+                   .arg(largeName.typed, 0, 'f', 2)
+                   .arg(largeName.last, 0, 'f', 2);
     return r;
 }
 

@@ -117,14 +117,26 @@ KeyedPager::KeyedPager(Connection& conn, Order order, Listener& listener, int pa
       m_order(std::move(order)),
       m_listener(listener),
       m_batch(std::max(pageRows, 1)),
-      m_firstRead(firstRows > 0 ? std::min(firstRows, m_batch) : m_batch) {}
+      m_firstRead(firstRows > 0 ? std::min(firstRows, m_batch) : m_batch) {
+    m_baseValues = m_order.values;
+    if (m_order.groups.isEmpty()) return;
+    // Counts and finds read every group, the groups together standing for the base.
+    QStringList parts;
+    QVariantList values;
+    for (const Group& g : m_order.groups) {
+        parts << QStringLiteral("SELECT * FROM (\n%1\n) sv_group").arg(g.base);
+        values << m_baseValues;
+    }
+    m_order.base = parts.join(QStringLiteral("\nUNION ALL\n"));
+    m_order.values = values;
+}
 
 KeyedPager::~KeyedPager() = default;
 
 KeyedPager::FirstPage KeyedPager::readFirstPage(const QStringList& keyFields) {
     // One row past the first page tells whether there are more.
-    QSqlQuery q = m_conn.Query(pagedSelect() + pagedOrder(true) + QStringLiteral(" LIMIT %1").arg(m_firstRead + 1),
-                               m_order.values);
+    const SqlCondition first = rowsSelect(false, nullptr, true, m_firstRead + 1);
+    QSqlQuery q = m_conn.Query(first.text, first.values);
     FirstPage page;
     page.record = q.record();
     for (int i = 0; i + 1 < page.record.count(); ++i) page.fields << page.record.fieldName(i);
@@ -202,7 +214,23 @@ void KeyedPager::checkFirstPage() {
     if (!m_walkDone) m_listener.walkPending();
 }
 
+int KeyedPager::countAll() const {
+    if (m_order.groups.isEmpty())
+        return static_cast<int>(toInteger(m_conn.Scalar(countOf(m_order.base), m_order.values)));
+    // One count a group, each on its index (a group of one text reads no other table).
+    QStringList counts;
+    QVariantList values;
+    for (const Group& g : m_order.groups) {
+        counts << QStringLiteral("(%1)").arg(
+            g.oneText ? QStringLiteral("SELECT COUNT(*) FROM (%1) sv_counted").arg(g.base) : countOf(g.base));
+        values << m_baseValues;
+    }
+    return static_cast<int>(
+        toInteger(m_conn.Scalar(QStringLiteral("SELECT ") + counts.join(QStringLiteral(" + ")), values)));
+}
+
 int KeyedPager::countKeys() const {
+    if (!m_order.groups.isEmpty()) return countAll();
     // The key fields alone are counted, which an index holds.
     const QString keys =
         QStringLiteral("SELECT %1 FROM (\n%2\n) sv_sort").arg(m_order.keys.join(QStringLiteral(", ")), m_order.base);
@@ -250,6 +278,20 @@ void KeyedPager::countAgain() {
 }
 
 void KeyedPager::countRows() {
+    if (!m_order.groups.isEmpty() && !m_walkDone) {
+        // By groups every group is counted on its index at once; the walk lays the marks on
+        // in idle time.
+        try {
+            m_placed = countAll();
+            m_walkDone = true;
+            m_countTakenOver = false;
+            settleFloating();
+            publishPlaced();
+            return;
+        } catch (const SvError& e) {
+            reportPageFailure(e.description());
+        }
+    }
     while (walkStep()) {}
     countAgain();
     publishPlaced();
@@ -269,14 +311,13 @@ bool KeyedPager::markStep() {
         // they cannot be told apart.
         int ties = 0;
         if (!last.lastOfKey) {
-            SqlCondition c;
-            c.text = tiesBeyond(true, c.values, last.sortKey, last.keys);
-            ties = countWhere({c});
+            ties = countWhere({[&](QVariantList& v) { return tiesBeyond(true, v, last.sortKey, last.keys); }});
         }
         const int skip = kMarkRows - 2 - ties;
         // A chain of places keeps its skips in its text, so that the engine plans it once; a
         // short list lays its marks one a statement, a chain's planning costing more there.
-        if (skip == kMarkRows - 2 && m_marks.size() > kMarksBeforeChains && m_conn.dialect().lateralJoins()) {
+        if (skip == kMarkRows - 2 && m_order.groups.isEmpty() && m_marks.size() > kMarksBeforeChains &&
+            m_conn.dialect().lateralJoins()) {
             int laid = 0;
             for (const QVector<Row>& rows : chainedMarkRows(last)) {
                 const MarkRead read = layMark(rows, last.pos + (laid + 1) * kMarkRows);
@@ -289,7 +330,12 @@ bool KeyedPager::markStep() {
         } else {
             QSqlQuery* step = nullptr;
             QSqlQuery chained;
-            if (skip >= 0) {
+            if (skip >= 0 && !m_order.groups.isEmpty()) {
+                const SqlCondition next = rowsSelect(
+                    true, [&](QVariantList& v) { return keyBeyond(true, v, last.sortKey); }, true, 3, skip);
+                chained = m_conn.Query(next.text, next.values);
+                step = &chained;
+            } else if (skip >= 0) {
                 // The same statement every step: prepared once for the order.
                 if (!m_walkStatement) {
                     QVariantList none;
@@ -300,11 +346,10 @@ bool KeyedPager::markStep() {
                 m_conn.ExecutePrepared(*m_walkStatement, withBase({last.sortKey, skip}));
                 step = m_walkStatement.get();
             } else {
-                QVariantList values;
-                const QString where = beyond(true, values, last.sortKey, last.keys);
-                chained = m_conn.Query(walkSelect() + QStringLiteral(" WHERE ") + where + pagedOrder(true) +
-                                           QStringLiteral(" LIMIT 3 OFFSET %1").arg(kMarkRows - 2),
-                                       withBase(values));
+                const SqlCondition next = rowsSelect(
+                    true, [&](QVariantList& v) { return beyond(true, v, last.sortKey, last.keys); }, true, 3,
+                    kMarkRows - 2);
+                chained = m_conn.Query(next.text, next.values);
                 step = &chained;
             }
             const QVector<Row> rows = readPage(*step, 3);
@@ -314,9 +359,7 @@ bool KeyedPager::markStep() {
             if (read == MarkRead::Laid) return true;
         }
         // The last rows: fewer than a mark's step.
-        SqlCondition c;
-        c.text = keyBeyond(true, c.values, last.sortKey);
-        const int rest = countWhere({c});
+        const int rest = countWhere({[&](QVariantList& v) { return keyBeyond(true, v, last.sortKey); }});
         m_placed = last.pos + 1 + ties + rest;
         m_walkDone = true;
         m_marksDone = true;
@@ -495,7 +538,7 @@ void KeyedPager::countInstead() {
     m_marks.clear();
     int count = m_rows.size();
     try {
-        count = static_cast<int>(toInteger(m_conn.Scalar(countOf(m_order.base), m_order.values)));
+        count = countAll();
     } catch (const SvError& e) {
         reportPageFailure(e.description());
     }
@@ -592,11 +635,9 @@ void KeyedPager::dropFloating() {
 }
 
 QVector<KeyedPager::Row> KeyedPager::rowsAfter(const QVariant& sortKey, const QVariantList& keys, int n) {
-    QVariantList values;
-    const QString past = beyond(true, values, sortKey, keys);
-    QSqlQuery q = m_conn.Query(
-        pagedSelect() + QStringLiteral(" WHERE ") + past + pagedOrder(true) + QStringLiteral(" LIMIT %1").arg(n),
-        withBase(values));
+    const SqlCondition after = rowsSelect(
+        false, [&](QVariantList& v) { return beyond(true, v, sortKey, keys); }, true, n);
+    QSqlQuery q = m_conn.Query(after.text, after.values);
     QVector<Row> rows = readPage(q, n);
     q.finish();
     return rows;
@@ -675,9 +716,9 @@ void KeyedPager::readGap(int from, int to) {
     bool backward = false;
     bool extendsFloat = false;  // the rows read lead up to the floating part
     QString error;
-    auto read = [&](const QString& sql, const QVariantList& values, int limit) {
+    auto read = [&](const SqlCondition& statement, int limit) {
         rows.clear();
-        QSqlQuery q = m_conn.Query(sql, withBase(values));
+        QSqlQuery q = m_conn.Query(statement.text, statement.values);
         bool ended = false;
         readInto(q, rows, limit, ended, error);
         q.finish();
@@ -695,11 +736,11 @@ void KeyedPager::readGap(int from, int to) {
             anchor = to;
         if (anchor >= 0) {
             backward = anchor == to;
-            QVariantList values;
-            read(pagedSelect() + QStringLiteral(" WHERE ") +
-                     beyond(!backward, values, m_sortKeys[anchor], rowKeys(anchor), true) + pagedOrder(!backward) +
-                     QStringLiteral(" LIMIT %1").arg(n + 2),
-                 values, n + 2);
+            const QVariant key = m_sortKeys[anchor];
+            const QVariantList keys = rowKeys(anchor);
+            read(rowsSelect(
+                     false, [&](QVariantList& v) { return beyond(!backward, v, key, keys, true); }, !backward, n + 2),
+                 n + 2);
             int lead = 0;
             while (lead < rows.size() && sameKeys(rows[lead], anchor)) ++lead;
             if (lead > 1 || repeatsWithin(rows)) {
@@ -720,10 +761,10 @@ void KeyedPager::readGap(int from, int to) {
             const Mark* m = markAtOrBefore(from);
             if (m && m_keysUnique && !endNearer(*m, from, to)) {
                 backward = false;
-                QVariantList values;
-                read(pagedSelect() + QStringLiteral(" WHERE ") + beyond(true, values, m->sortKey, m->keys, true) +
-                         pagedOrder(true) + QStringLiteral(" LIMIT %1 OFFSET %2").arg(n).arg(from - m->pos),
-                     values, n);
+                read(rowsSelect(
+                         false, [&](QVariantList& v) { return beyond(true, v, m->sortKey, m->keys, true); }, true, n,
+                         from - m->pos),
+                     n);
                 if (repeatsWithin(rows)) {
                     rows.clear();
                     keysRepeat();
@@ -736,9 +777,7 @@ void KeyedPager::readGap(int from, int to) {
             // From whichever end is nearer, once the end is known.
             const int fromEnd = int(m_rows.size()) - to;
             backward = m_countAnnounced && !m_countTakenOver && fromEnd < from;
-            read(pagedSelect() + pagedOrder(!backward) +
-                     QStringLiteral(" LIMIT %1 OFFSET %2").arg(n).arg(backward ? fromEnd : from),
-                 {}, n);
+            read(rowsSelect(false, nullptr, !backward, n, backward ? fromEnd : from), n);
         }
     } catch (const SvError& e) {
         error = e.description();
@@ -808,7 +847,8 @@ KeyedPager::FindStatement KeyedPager::findStatement(const QString& text, bool an
     // PostgreSQL plans such a count's range by its first column and may sort the whole range
     // instead of reading the index in its order: the statement that reads the text's sort key
     // makes the planner walk the index, and the find's own statement gives the settings back.
-    const bool counts = !anywhere && m_keysUnique && !m_marks.isEmpty();
+    // By groups the row found is placed in idle time: a count before it reads every group.
+    const bool counts = !anywhere && m_keysUnique && !m_marks.isEmpty() && m_order.groups.isEmpty();
     QVariantList read;
     s.planning = planOnIndex(d.textSortKey(QStringLiteral("?")), {text}, counts, read);
     s.lowered = textFromDb(read.value(0));
@@ -818,8 +858,16 @@ KeyedPager::FindStatement KeyedPager::findStatement(const QString& text, bool an
     // order than by the index, whose each entry costs a fetch of its row; on SQLite the walk
     // of the index is the faster.
     const bool scan = anywhere && d.engine() == DbEngine::PostgreSQL;
-    s.sql = pagedSelect() + QStringLiteral(" WHERE ") + where + pagedOrder(true, scan) + QStringLiteral(" LIMIT 1");
-    s.values = withBase(values);
+    s.markKey = values.value(m_order.ascending ? 0 : 1);
+    const SqlCondition found = rowsSelect(
+        false,
+        [&](QVariantList& v) {
+            v << values;
+            return where;
+        },
+        true, 1, -1, scan);
+    s.sql = found.text;
+    s.values = found.values;
     if (counts) countFound(s);
     return s;
 }
@@ -830,7 +878,7 @@ void KeyedPager::countFound(FindStatement& s) const {
     // any length of the list (a count that reaches its bound is made again by placeOfFound).
     // The row lies within [from, to) of the sort key: the mark before the range's first end
     // in the present order is before it.
-    const Mark* mark = markBefore(s.values[m_order.values.size() + (m_order.ascending ? 0 : 1)]);
+    const Mark* mark = markBefore(s.markKey);
     // Past the marks laid the count may reach its bound: the row is then shown with the rows
     // after it, and a row counted exactly keeps them.
     const bool pastMarks = !m_marksDone && (!mark || mark == &m_marks.last());
@@ -897,11 +945,8 @@ int KeyedPager::placeOfFound(const FindStatement& s, const BoundedCount& before,
     publishPlaced();
     if (!m_keysUnique || m_marks.isEmpty()) finishWalk();
     if (!m_keysUnique || m_marks.isEmpty()) {
-        SqlCondition less;
-        less.text = keyBeyond(false, less.values, sortKey);
-        SqlCondition ties;
-        ties.text = tiesBeyond(false, ties.values, sortKey, keys);
-        return countWhere({less, ties});
+        return countWhere({[&](QVariantList& v) { return keyBeyond(false, v, sortKey); },
+                           [&](QVariantList& v) { return tiesBeyond(false, v, sortKey, keys); }});
     }
     // From the first row no lower bound is needed.
     const Mark* m = markBefore(sortKey);

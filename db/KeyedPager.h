@@ -67,8 +67,18 @@ public:
         virtual void walkPending() = 0;
     };
 
+    // The rows of the base in groups, each group a query of the base's columns. A group of
+    // one text in the sorted column (oneText) is read in the order of the key fields alone.
+    struct Group {
+        QString base;
+        bool oneText = true;
+    };
+
     // The sorted query: the text without its order and the values of its marks, the sort
     // column's case-blind key and the key fields (expressions on sv_sort), the direction.
+    // With groups (each with the marks of the base's values) every page is read a group at a
+    // time, each group up to the rows it needs, so that no statement sorts a whole group of
+    // one text; the other statements read the groups together.
     struct Order {
         QString base;
         QVariantList values;
@@ -76,6 +86,7 @@ public:
         QString sortKey;   // the column's sort key, on sv_sort
         QStringList keys;  // the key fields, on sv_sort
         bool ascending = true;
+        QVector<Group> groups;
     };
 
     // The first page read: the fields and their rows, the record that typed them.
@@ -176,6 +187,8 @@ private:
     };
 
     QString countOf(const QString& select) const;
+    // Every row of the base (by groups, each group counted apart).
+    int countAll() const;
     // The rows of the order, counted by their key fields.
     int countKeys() const;
     // A count taken over counted again, the rows made as many.
@@ -183,6 +196,20 @@ private:
     // The count told to the listener, once and whenever it changes since.
     void announceCount();
     QString pagedSelect() const;
+    // Up to `limit` rows past `offset` (none: -1) of the rows that meet the condition, in the present
+    // order (forward) or against it: the rows with their sort key last (pagedSelect), or
+    // (walk) the sort key and the key fields. By groups, one arm a group read in its own
+    // order up to the rows needed, the arms merged.
+    // A condition's text, its values added to the list; by groups made once for each group.
+    using Where = std::function<QString(QVariantList& values)>;
+    SqlCondition rowsSelect(bool walk, const Where& where, bool forward, int limit, int offset = -1,
+                            bool scan = false) const;
+    // The sort key of each group of one text (read once); null for an empty group.
+    const QVector<QVariant>& groupKeys() const;
+    // The relation of the group whose condition is being made to the sort key `key` in the
+    // present order (forward): 1 its rows are all past it, 0 they are of that key, -1 none
+    // is; 2 when no group's condition is being made or its key is not known.
+    int groupBeyond(bool forward, const QVariant& key) const;
     QString pagedOrder(bool forward, bool scan = false) const;
     QString walkSelect() const;
     // The statement of chainedMarkRows: the rows around each place, three rows of the sort key
@@ -202,7 +229,10 @@ private:
     QString keyRange(bool forward, QVariantList& values, const QVariant& sortKey, const QVariantList& keys,
                      bool inclusive = false) const;
     // The rows meeting each condition, added up.
-    int countWhere(const QVector<SqlCondition>& parts) const;
+    int countWhere(const QVector<Where>& parts) const;
+    // By groups: the rows from the mark (from the first row without one) up to the row of the
+    // sort key and keys.
+    Where fromMarkTo(const Mark* mark, const QVariant& sortKey, const QVariantList& keys) const;
     // The rows from the mark (from the first row without one) up to the row of the sort key
     // and keys, counted on the index in one statement.
     int countBefore(const Mark* mark, const QVariant& sortKey, const QVariantList& keys) const;
@@ -223,6 +253,7 @@ private:
         QVariantList values;
         QVariantList planning;  // the planner's settings as they were, to be given back
         QString lowered;        // the text's sort key
+        QVariant markKey;       // the sort key whose mark the counts start from
         int counted = 0;        // count columns after the row's
         int countedFrom = 0;    // the place they count from
         int after = 0;          // rows after the row read with it, past the marks (PostgreSQL)
@@ -327,7 +358,11 @@ private:
     QVariantList withBase(const QVariantList& values = {}) const { return m_order.values + values; }
 
     Connection& m_conn;
-    Order m_order;
+    Order m_order;              // by groups: its base the groups together, its values theirs
+    QVariantList m_baseValues;  // the values of the base's marks (of each group's)
+    mutable QVector<QVariant> m_groupKeys;
+    mutable bool m_groupKeysRead = false;
+    mutable QVariant m_armKey;  // the sort key of the group whose condition is being made
     Listener& m_listener;
     int m_batch = 200;
     int m_firstRead = 200;  // the rows of the first read

@@ -1,9 +1,14 @@
 // The SQL of the keyed pager's order: its ranges of the index and the counts over them.
 #include "core/SvError.h"
+#include "core/TextOrder.h"
 #include "db/Connection.h"
 #include "db/DbValue.h"
 #include "db/Dialect.h"
 #include "db/KeyedPager.h"
+
+#include <QSqlQuery>
+
+#include <algorithm>
 
 namespace {
 
@@ -26,6 +31,10 @@ QString keyChain(const QStringList& exprs, const QVariantList& anchor, const QSt
 // Values that stand for the columns of the row found in a statement that counts the rows
 // before it: each becomes the expression of its number.
 const QString kStandIn = QStringLiteral("\x01sv_found ");
+
+// The condition of a group none of whose rows meets it.
+const QString kNone = QStringLiteral("1 = 0");
+const QString kEvery = QStringLiteral("1 = 1");
 
 QVariant standIn(int i) { return kStandIn + QString::number(i); }
 
@@ -82,6 +91,93 @@ QString KeyedPager::sortedSelect(const Order& order) {
         .arg(order.base, orderParts(order, true, false).join(QStringLiteral(", ")));
 }
 
+SqlCondition KeyedPager::rowsSelect(bool walk, const Where& where, bool forward, int limit, int offset,
+                                    bool scan) const {
+    auto condition = [&](QVariantList& values) {
+        return where ? QStringLiteral(" WHERE ") + where(values) : QString();
+    };
+    auto limited = [](int rows, int past) {
+        return past >= 0 ? QStringLiteral(" LIMIT %1 OFFSET %2").arg(rows).arg(past)
+                         : QStringLiteral(" LIMIT %1").arg(rows);
+    };
+    auto columns = [&](const QString& base) {
+        return walk ? QStringLiteral("SELECT %1 AS sv_sortkey, %2 FROM (\n%3\n) sv_sort")
+                          .arg(m_order.sortKey, m_order.keys.join(QStringLiteral(", ")), base)
+                    : QStringLiteral("SELECT sv_sort.*, %1 AS sv_sortkey FROM (\n%2\n) sv_sort")
+                          .arg(m_order.sortKey, base);
+    };
+    if (m_order.groups.isEmpty()) {
+        QVariantList values;
+        const QString text = columns(m_order.base) + condition(values) + pagedOrder(forward, scan);
+        return {text + limited(limit, offset), withBase(values)};
+    }
+    // A group of one text is in the order of its key fields (then of its columns, when the
+    // keys repeat): its index serves it without a sort.
+    const QString dir = forward == m_order.ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC");
+    QStringList withinText = m_order.keys;
+    if (!m_keysUnique)
+        for (const QString& f : m_fields) withinText << QStringLiteral("sv_sort.") + quotedName(f);
+    for (QString& part : withinText) part += dir;
+    QStringList arms;
+    SqlCondition out;
+    const QVector<QVariant>& keys = groupKeys();
+    for (qsizetype i = 0; i < m_order.groups.size(); ++i) {
+        const Group& g = m_order.groups[i];
+        const QString order = g.oneText ? QStringLiteral(" ORDER BY ") + withinText.join(QStringLiteral(", "))
+                                        : pagedOrder(forward, scan);
+        QVariantList values;
+        m_armKey = keys.value(i);
+        const QString where = condition(values);
+        m_armKey = QVariant();
+        if (where.endsWith(kNone)) continue;
+        arms << QStringLiteral("SELECT * FROM (%1%2%3 LIMIT %4) sv_arm")
+                    .arg(columns(g.base), where, order)
+                    .arg(limit + std::max(offset, 0));
+        out.values << m_baseValues << values;
+    }
+    if (arms.isEmpty()) {
+        // No group holds such rows: the first group's statement, which reads none.
+        m_armKey = QVariant();
+        QVariantList values;
+        arms << QStringLiteral("SELECT * FROM (%1 WHERE 1 = 0 LIMIT 1) sv_arm")
+                    .arg(columns(m_order.groups.first().base));
+        out.values << m_baseValues;
+    }
+    // The arms merged in the present order, by the columns they read.
+    QString merged = pagedOrder(forward, false);
+    merged.replace(m_order.sortKey, QStringLiteral("sv_rows.sv_sortkey"));
+    merged.replace(QStringLiteral("sv_sort."), QStringLiteral("sv_rows."));
+    out.text = QStringLiteral("SELECT * FROM (\n%1\n) sv_rows%2%3")
+                   .arg(arms.join(QStringLiteral("\nUNION ALL\n")), merged, limited(limit, offset));
+    return out;
+}
+
+const QVector<QVariant>& KeyedPager::groupKeys() const {
+    if (m_groupKeysRead || m_order.groups.isEmpty()) return m_groupKeys;
+    m_groupKeysRead = true;
+    QStringList reads;
+    QVariantList values;
+    for (const Group& g : m_order.groups) {
+        reads << (g.oneText ? QStringLiteral("(SELECT %1 FROM (\n%2\n) sv_sort LIMIT 1)").arg(m_order.sortKey, g.base)
+                            : QStringLiteral("NULL"));
+        if (g.oneText) values << m_baseValues;
+    }
+    m_groupKeys = QVector<QVariant>(m_order.groups.size());
+    QSqlQuery q = m_conn.Query(QStringLiteral("SELECT ") + reads.join(QStringLiteral(", ")), values);
+    if (q.next())
+        for (int i = 0; i < m_groupKeys.size(); ++i) m_groupKeys[i] = q.value(i);
+    q.finish();
+    return m_groupKeys;
+}
+
+int KeyedPager::groupBeyond(bool forward, const QVariant& key) const {
+    if (!m_armKey.isValid() || m_armKey.isNull() || !key.isValid() || key.isNull()) return 2;
+    if (key.typeId() == QMetaType::QString && key.toString().startsWith(kStandIn)) return 2;
+    const int c = compareText(textFromDb(m_armKey), textFromDb(key));
+    if (c == 0) return 0;
+    return (c > 0) == (forward == m_order.ascending) ? 1 : -1;
+}
+
 QString KeyedPager::pagedOrder(bool forward, bool scan) const {
     const QString dir = forward == m_order.ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC");
     QStringList parts = orderParts(m_order, forward, scan);
@@ -95,6 +191,20 @@ QString KeyedPager::pagedOrder(bool forward, bool scan) const {
 QString KeyedPager::beyond(bool forward, QVariantList& values, const QVariant& sortKey, const QVariantList& keys,
                            bool inclusive) const {
     const bool greater = forward == m_order.ascending;
+    // A group of one text: all of its rows, none, or those past the keys.
+    switch (groupBeyond(forward, sortKey)) {
+        case 1:
+            return kEvery;
+        case -1:
+            return kNone;
+        case 0: {
+            const QString op = greater ? QStringLiteral(" > ?") : QStringLiteral(" < ?");
+            return QStringLiteral("(%1)").arg(
+                keyChain(m_order.keys, keys, op, inclusive ? op.left(2) + QStringLiteral("= ?") : op, values));
+        }
+        default:
+            break;
+    }
     QStringList exprs{m_order.sortKey};
     exprs << m_order.keys;
     QVariantList anchor{sortKey};
@@ -126,7 +236,21 @@ QString KeyedPager::keyRange(bool forward, QVariantList& values, const QVariant&
              inclusive ? QStringLiteral("=") : QString(), marks.join(QStringLiteral(", ")));
 }
 
+KeyedPager::Where KeyedPager::fromMarkTo(const Mark* mark, const QVariant& sortKey, const QVariantList& keys) const {
+    return [this, mark, sortKey, keys](QVariantList& v) {
+        QString from;
+        if (mark) {
+            from = beyond(true, v, mark->sortKey, mark->keys, true);
+            if (from == kNone) return from;
+        }
+        const QString to = beyond(false, v, sortKey, keys);
+        return from.isEmpty() || to == kNone ? to : from + QStringLiteral(" AND ") + to;
+    };
+}
+
 int KeyedPager::countBefore(const Mark* mark, const QVariant& sortKey, const QVariantList& keys) const {
+    // By groups: each group counted apart, those wholly before the row by their index alone.
+    if (!m_order.groups.isEmpty()) return countWhere({fromMarkTo(mark, sortKey, keys)});
     const Dialect& d = m_conn.dialect();
     if (d.engine() == DbEngine::PostgreSQL) {
         // One range of the index, (key, k1, ...) from the mark to the row, read in its order.
@@ -145,10 +269,9 @@ int KeyedPager::countBefore(const Mark* mark, const QVariant& sortKey, const QVa
     SqlCondition ties;
     if (!mark || (mark == &m_marks.last() && !m_marksDone)) {
         if (!m_order.ascending) {
-            SqlCondition greater;
-            greater.text = keyBeyond(false, greater.values, sortKey);
-            ties.text = tiesBeyond(false, ties.values, sortKey, keys);
-            return countWhere({greater, ties}) - (mark ? mark->pos : 0);
+            return countWhere({[&](QVariantList& v) { return keyBeyond(false, v, sortKey); },
+                               [&](QVariantList& v) { return tiesBeyond(false, v, sortKey, keys); }}) -
+                   (mark ? mark->pos : 0);
         }
         // Every row less those after it, in one statement; every row is a count of the table
         // itself when the query is one, which SQLite takes from its pages without the rows.
@@ -166,14 +289,15 @@ int KeyedPager::countBefore(const Mark* mark, const QVariant& sortKey, const QVa
     }
     // Within the rows walked: from the mark, the rows of a sort key between, then those of the
     // mark's sort key from it on and of the row's before it.
-    SqlCondition markTies;
-    markTies.text = tiesBeyond(true, markTies.values, mark->sortKey, mark->keys, true);
-    SqlCondition between;
-    // The values follow the text: each half is made in turn.
-    between.text = keyBeyond(true, between.values, mark->sortKey) + QStringLiteral(" AND ");
-    between.text += keyBeyond(false, between.values, sortKey);
-    ties.text = tiesBeyond(false, ties.values, sortKey, keys);
-    return countWhere({markTies, between, ties});
+    return countWhere({[&](QVariantList& v) { return tiesBeyond(true, v, mark->sortKey, mark->keys, true); },
+                       [&](QVariantList& v) {
+                           // The values follow the text: each half is made in turn.
+                           const QString from = keyBeyond(true, v, mark->sortKey);
+                           if (from == kNone) return from;
+                           const QString to = keyBeyond(false, v, sortKey);
+                           return to == kNone ? to : from + QStringLiteral(" AND ") + to;
+                       },
+                       [&](QVariantList& v) { return tiesBeyond(false, v, sortKey, keys); }});
 }
 
 QVariant KeyedPager::scalarKept(const QString& sql, const QVariantList& values) const {
@@ -274,6 +398,31 @@ KeyedPager::BoundedCount KeyedPager::boundedCount(const QSqlQuery& q, int from, 
 
 KeyedPager::BoundedCount KeyedPager::countBeforeUpTo(const Mark* mark, const QVariant& sortKey,
                                                      const QVariantList& keys, int cap) const {
+    if (!m_order.groups.isEmpty()) {
+        // Each group's count stops after `cap` rows.
+        const QVector<QVariant>& groupKey = groupKeys();
+        const Where w = fromMarkTo(mark, sortKey, keys);
+        QStringList counts;
+        QVariantList values;
+        for (qsizetype i = 0; i < m_order.groups.size(); ++i) {
+            QVariantList v;
+            m_armKey = groupKey.value(i);
+            const QString where = w(v);
+            m_armKey = QVariant();
+            if (where == kNone) continue;
+            counts << QStringLiteral(
+                          "(SELECT COUNT(*) FROM (SELECT 1 FROM (\n%1\n) sv_sort WHERE %2 LIMIT %3) sv_counted)")
+                          .arg(m_order.groups[i].base, where)
+                          .arg(cap);
+            values << m_baseValues << v;
+        }
+        if (counts.isEmpty()) return {};
+        ReusedQuery q = m_conn.QueryReused(QStringLiteral("SELECT ") + counts.join(QStringLiteral(", ")), values);
+        if (!q->next()) throw SvError(-1, QStringLiteral("no count"), QStringLiteral("QuerySource"));
+        const BoundedCount out = boundedCount(*q, 0, int(counts.size()), cap);
+        q->finish();
+        return out;
+    }
     QVariantList values;
     const QStringList counts = boundedCounts(rangesBefore(mark, sortKey, keys), cap, values);
     ReusedQuery q = m_conn.QueryReused(QStringLiteral("SELECT ") + counts.join(QStringLiteral(", ")), values);
@@ -325,6 +474,7 @@ QString KeyedPager::chainedWalkSelect(int marks) const {
 }
 
 QString KeyedPager::keyBeyond(bool forward, QVariantList& values, const QVariant& sortKey) const {
+    if (const int b = groupBeyond(forward, sortKey); b != 2) return b == 1 ? kEvery : kNone;
     values << sortKey;
     return m_order.sortKey + (forward == m_order.ascending ? QStringLiteral(" > ?") : QStringLiteral(" < ?"));
 }
@@ -333,19 +483,44 @@ QString KeyedPager::tiesBeyond(bool forward, QVariantList& values, const QVarian
                                bool inclusive) const {
     const bool greater = forward == m_order.ascending;
     const QString op = greater ? QStringLiteral(" > ?") : QStringLiteral(" < ?");
+    const QString lastOp = inclusive ? op.left(2) + QStringLiteral("= ?") : op;
+    if (const int b = groupBeyond(forward, sortKey); b != 2)
+        return b == 0 ? QStringLiteral("(%1)").arg(keyChain(m_order.keys, keys, op, lastOp, values)) : kNone;
     values << sortKey;
-    const QString chain = keyChain(m_order.keys, keys, op, inclusive ? op.left(2) + QStringLiteral("= ?") : op, values);
+    const QString chain = keyChain(m_order.keys, keys, op, lastOp, values);
     return QStringLiteral("%1 = ? AND (%2)").arg(m_order.sortKey, chain);
 }
 
-int KeyedPager::countWhere(const QVector<SqlCondition>& parts) const {
+int KeyedPager::countWhere(const QVector<Where>& parts) const {
     QStringList counts;
     QVariantList values;
-    for (const SqlCondition& w : parts) {
-        counts << QStringLiteral("(%1)").arg(
-            countOf(QStringLiteral("SELECT 1 FROM (\n%1\n) sv_sort WHERE %2").arg(m_order.base, w.text)));
-        values << m_order.values << w.values;
+    // By groups each group counted apart, by its own condition.
+    const QVector<QVariant>& keys = groupKeys();
+    for (const Where& w : parts) {
+        if (m_order.groups.isEmpty()) {
+            QVariantList v;
+            const QString where = w(v);
+            counts << QStringLiteral("(%1)").arg(
+                countOf(QStringLiteral("SELECT 1 FROM (\n%1\n) sv_sort WHERE %2").arg(m_order.base, where)));
+            values << m_order.values << v;
+            continue;
+        }
+        for (qsizetype i = 0; i < m_order.groups.size(); ++i) {
+            QVariantList v;
+            m_armKey = keys.value(i);
+            const QString where = w(v);
+            m_armKey = QVariant();
+            if (where == kNone) continue;
+            // A group of one text reads no other table: its count is one of its index.
+            const QString rows =
+                QStringLiteral("SELECT 1 FROM (\n%1\n) sv_sort WHERE %2").arg(m_order.groups[i].base, where);
+            counts << QStringLiteral("(%1)").arg(m_order.groups[i].oneText
+                                                     ? QStringLiteral("SELECT COUNT(*) FROM (%1) sv_counted").arg(rows)
+                                                     : countOf(rows));
+            values << m_baseValues << v;
+        }
     }
+    if (counts.isEmpty()) return 0;
     return static_cast<int>(
         toInteger(scalarKept(QStringLiteral("SELECT ") + counts.join(QStringLiteral(" + ")), values)));
 }
@@ -362,12 +537,18 @@ void KeyedPager::readAfterFound(FindStatement& s, int n) const {
     SqlCondition past;
     past.text = beyond(true, past.values, standIn(0), anchor);
     past = correlated(past, exprs);
-    s.sql = QStringLiteral(
-                "SELECT sv_head.*, sv_after.* FROM (\n%1\nOFFSET 0) sv_head LEFT JOIN LATERAL (\n%2 WHERE "
-                "%3%4 LIMIT %5\n) sv_after ON TRUE")
-                .arg(s.sql, pagedSelect(), past.text, pagedOrder(true))
-                .arg(n);
-    s.values << withBase(past.values);
+    const SqlCondition after = rowsSelect(
+        false,
+        [&](QVariantList& v) {
+            v << past.values;
+            return past.text;
+        },
+        true, n);
+    s.sql =
+        QStringLiteral(
+            "SELECT sv_head.*, sv_after.* FROM (\n%1\nOFFSET 0) sv_head LEFT JOIN LATERAL (\n%2\n) sv_after ON TRUE")
+            .arg(s.sql, after.text);
+    s.values << after.values;
     s.after = n;
 }
 

@@ -296,6 +296,7 @@ const QVector<StructureVersion>& structureVersions() {
     // A row is never changed once released: a changed registry is a new row.
     static const QVector<StructureVersion> versions = {
         {QStringLiteral("4.1"), QStringLiteral("d947756e3fa31e14")},
+        {QStringLiteral("4.2"), QStringLiteral("7d04c6543a6f8a5f")},
     };
     return versions;
 }

@@ -15,7 +15,7 @@ namespace schema {
 // The company structure's version. Every change of the registry's tables, columns, keys or
 // indexes is a new version (a row of structureVersions()), with an upgrade step that brings
 // a company of the version before to it.
-inline const QString kStructureVersion = QStringLiteral("4.1");
+inline const QString kStructureVersion = QStringLiteral("4.2");
 
 // A structure version and the fingerprint of its registry (Registry::fingerprint).
 struct StructureVersion {

@@ -31,6 +31,12 @@ void defineSearchIndexes(Builder& b) {
                       QStringLiteral("COALESCE(tax_no, '')"), {QStringLiteral("id")},
                       {QStringLiteral("tax_no"), QStringLiteral("name"), QStringLiteral("prefixid")});
 
+    // The persons of one title prefix by code: the search windows sorted by the prefix read
+    // them a prefix at a time in this order.
+    for (const char* table : {"tb_ar_person", "tb_ap_person"})
+        b.index(QStringLiteral("ix_%1_prefixorder").arg(QLatin1String(table + 3)), QLatin1String(table),
+                {QStringLiteral("prefixid"), QStringLiteral("id")});
+
     // A document's tax rows by the number they refer to (their key leads with the tax number).
     b.index(QStringLiteral("ix_vat_doctax_docref"), QStringLiteral("tb_vat_doctax"),
             {QStringLiteral("docno_ref"), QStringLiteral("apprecord")});

@@ -1,5 +1,6 @@
 #include "core/Utf8.h"
 #include "schema/SchemaRegistry.h"
+#include "schema/ViewGroups.h"
 
 #include <tuple>
 
@@ -164,12 +165,7 @@ QString companyPersonView() {
 }
 
 // Search list of customers or suppliers.
-QString personSearchView(const QString& table) {
-    return QStringLiteral(
-               "SELECT p.id, COALESCE(x.prefixname, '') AS prefixname, p.name, COALESCE(p.tax_no, '') AS taxno\n"
-               "FROM %1 p LEFT OUTER JOIN tb_sys_prefix x ON p.prefixid = x.prefixid")
-        .arg(table);
-}
+QString personSearchView(const QString& table) { return personSearchSelect(table); }
 
 // Debts a document may refer to: opening balances ("brought forward") and creation
 // documents, with the opening balance's module code.

@@ -9,6 +9,7 @@
 #include "db/DbValue.h"
 #include "db/Dialect.h"
 #include "schema/SchemaRegistry.h"
+#include "schema/ViewGroups.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -703,6 +704,13 @@ void QuerySource::Sort(int col, bool ascending) {
             m_conn->dialect().textSortKey(QStringLiteral("sv_sort.") + KeyedPager::quotedName(m_fields[col]));
         for (const QString& k : m_keyFields)
             order.keys << QStringLiteral("sv_sort.") + KeyedPager::quotedName(m_fields[FieldIndex(k)]);
+        // A joined table's text is read a row of that table at a time; its rows unread, the
+        // column sorts as a whole.
+        try {
+            order.groups = schema::viewGroups(*m_conn, base, m_fields[col]);
+        } catch (const SvError&) {
+            order.groups.clear();
+        }
         m_order = order;
         m_pagedSql = KeyedPager::sortedSelect(order);
         m_sortBase = base;

@@ -476,4 +476,120 @@ TEST_P(KeyedPagerTest, AnEmptySetHasNoRowsAndFindsNone) {
 
 }  // namespace
 
+// Rows sorted by a joined table's text, read a group of that table's rows at a time: every
+// road (pages down, back from the end once counted, the marks, finds) gives the rows of the
+// order sorted whole, across groups of texts alike but for their case, of no text, and the
+// rows of no group or of one not listed.
+TEST_P(KeyedPagerTest, RowsReadByGroupsOfAJoinedTextGiveTheOrderSortedWhole) {
+    conn.Execute(QStringLiteral("CREATE TABLE pager_titles (code VARCHAR(5) NOT NULL PRIMARY KEY, title VARCHAR(20))"));
+    conn.Execute(QStringLiteral("CREATE TABLE pager_persons (id VARCHAR(10) NOT NULL PRIMARY KEY, code VARCHAR(5))"));
+    conn.Execute(QStringLiteral("CREATE INDEX ix_pager_persons_code ON pager_persons (code, id)"));
+    {
+        Transaction t(conn);
+        for (const auto& [code, title] : {std::pair{"A", QStringLiteral("Mr")}, std::pair{"B", QStringLiteral("mR")},
+                                          std::pair{"C", QStringLiteral("Ms")}, std::pair{"D", QString()}})
+            conn.Execute(QStringLiteral("INSERT INTO pager_titles (code, title) VALUES (?, ?)"),
+                         {QString::fromLatin1(code), title.isNull() ? QVariant() : QVariant(title)});
+        // Unevenly: most persons under one title, as most customers are companies.
+        const QVariant codes[] = {QStringLiteral("A"), QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"),
+                                  QStringLiteral("D"), QVariant(),          QStringLiteral("Z"), QStringLiteral("A")};
+        for (int i = 0; i < 2600; ++i)
+            conn.Execute(QStringLiteral("INSERT INTO pager_persons (id, code) VALUES (?, ?)"),
+                         {QStringLiteral("P%1").arg(i * 7919 % 2600, 5, 10, QLatin1Char('0')), codes[i % 8]});
+        t.commit();
+    }
+    const QString view = QStringLiteral(
+        "SELECT p.id, COALESCE(x.title, '') AS title FROM pager_persons p LEFT JOIN pager_titles x ON p.code = x.code");
+    const QString sortKey = conn.dialect().textSortKey(QStringLiteral("sv_sort.\"title\""));
+    struct Case {
+        const char* name;
+        bool ascending;
+        QString filter;  // on the persons, with a mark
+    };
+    const Case cases[] = {
+        {"ascending", true, QString()},
+        {"descending", false, QString()},
+        {"ascending, filtered", true, QStringLiteral(" p.id >= ?")},
+        {"descending, filtered", false, QStringLiteral(" p.id >= ?")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QVariantList values = c.filter.isEmpty() ? QVariantList() : QVariantList{QStringLiteral("P00400")};
+        auto filtered = [&](const QString& where) {
+            const QString both = c.filter.isEmpty() ? where : QStringLiteral("(%1) AND %2").arg(where, c.filter);
+            return view + QStringLiteral(" WHERE ") + both;
+        };
+        const QString dir = c.ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC");
+        QSqlQuery q = conn.Query(QStringLiteral("SELECT id, title FROM (%1) sv_sort ORDER BY %2%3, id%3")
+                                     .arg(filtered(QStringLiteral("1 = 1")), sortKey, dir),
+                                 values);
+        QStringList ids, titles;
+        while (q.next()) {
+            ids << textFromDb(q.value(0));
+            titles << textFromDb(q.value(1));
+        }
+        q.finish();
+        ASSERT_GT(ids.size(), 2 * KeyedPager::kMarkRows);
+        auto open = [&] {
+            KeyedPager::Order order;
+            order.base = filtered(QStringLiteral("1 = 1"));
+            order.values = values;
+            order.column = 1;
+            order.sortKey = sortKey;
+            order.keys = {QStringLiteral("sv_sort.\"id\"")};
+            order.ascending = c.ascending;
+            for (const char* code : {"A", "B", "C", "D"})
+                order.groups << KeyedPager::Group{filtered(QStringLiteral("p.code = '%1'").arg(QLatin1String(code))),
+                                                  true};
+            order.groups << KeyedPager::Group{
+                filtered(QStringLiteral("p.code IS NULL OR p.code NOT IN ('A', 'B', 'C', 'D')")), false};
+            auto pager = std::make_unique<KeyedPager>(conn, order, heard, kPage);
+            pager->readFirstPage({QStringLiteral("id")});
+            pager->start();
+            heard.rows = pager->size();
+            pager->checkFirstPage();
+            return pager;
+        };
+        // Pages down, each row reached before the walk has laid the marks past it.
+        std::unique_ptr<KeyedPager> p = open();
+        QStringList down;
+        for (int r = 0; p->ensureRow(r); ++r) down << idAt(*p, r);
+        EXPECT_EQ(down, ids);
+        // The marks laid in idle time and the count, then the rows from the end back.
+        heard.counts.clear();
+        p = open();
+        while (p->walkStep()) {}
+        p->publishPlaced();
+        EXPECT_EQ(heard.counts, QVector<int>{int(ids.size())});
+        QStringList back;
+        for (int r = p->size() - 1; r >= 0; --r) back.prepend(idAt(*p, r));
+        EXPECT_EQ(back, ids);
+        // The last rows at once once counted (Ctrl+End), then rows far from them by the marks.
+        p = open();
+        p->countRows();
+        const int last = int(ids.size()) - 1;
+        EXPECT_EQ(idAt(*p, last), ids[last]);
+        EXPECT_EQ(idAt(*p, last / 2), ids[last / 2]);
+        // A title typed, before the walk and once it is done: the first row of its text.
+        for (const QString& text : {QStringLiteral("m"), QStringLiteral("MS"), QStringLiteral("mr"), QString()}) {
+            SCOPED_TRACE(text.toStdString());
+            int want = -1;
+            for (int r = 0; r < titles.size() && want < 0; ++r)
+                if (titles[r].startsWith(text, Qt::CaseInsensitive)) want = r;
+            for (bool walked : {false, true}) {
+                p = open();
+                if (walked) p->finishWalk();
+                const int at = p->findText(text, false, [&](const QVariant& v) {
+                    return textFromDb(v).startsWith(text, Qt::CaseInsensitive);
+                });
+                ASSERT_GE(at, 0);
+                EXPECT_EQ(idAt(*p, at), ids[want]);
+                p->finishWalk();
+                EXPECT_EQ(idAt(*p, want), ids[want]);
+            }
+        }
+    }
+    EXPECT_TRUE(heard.failures.isEmpty()) << heard.failures.join(QLatin1Char('\n')).toStdString();
+}
+
 INSTANTIATE_DB_TEST(KeyedPagerTest);

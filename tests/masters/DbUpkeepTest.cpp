@@ -1,6 +1,7 @@
 #include "masters/frm_sys_updateprogram.h"
 #include "schema/MenuIds.h"
 #include "schema/StructureUpkeep.h"
+#include "schema/ViewGroups.h"
 #include "support/CompanyDbFixture.h"
 #include "support/OtherDb.h"
 #include "upgrade/mDbUpkeep.h"
@@ -802,6 +803,28 @@ TEST_P(SearchIndexTest, NewCompaniesHaveTheIndexesAndTheSearchQueriesUseThem) {
             const QString plan = planOf(q.sql);
             EXPECT_TRUE(plan.contains(QLatin1String(s.index))) << q.what << "\n" << plan.toStdString();
         }
+    }
+}
+
+// Sorted by the title prefix, the persons' search windows read each prefix's page of persons
+// through the prefix index in its order, sorting none of them.
+TEST_P(SearchIndexTest, APrefixsPersonsAreReadInTheirOrderByThePrefixIndex) {
+    conn.Execute(QStringLiteral("DELETE FROM tb_sys_prefix"));
+    conn.Execute(QStringLiteral("INSERT INTO tb_sys_prefix (prefixid, prefixname) VALUES ('01', 'x')"));
+    for (const char* side : {"ar", "ap"}) {
+        SCOPED_TRACE(side);
+        const QString select =
+            QStringLiteral("select id,prefixname,name,taxno from v_%1_sperson ").arg(QLatin1String(side));
+        const QVector<KeyedPager::Group> groups = schema::viewGroups(conn, select, QStringLiteral("prefixname"));
+        ASSERT_EQ(groups.size(), 4);
+        const QString plan = planOf(
+            QStringLiteral(
+                "SELECT sv_sort.* FROM (\n%1\n) sv_sort WHERE sv_sort.\"id\" > 'c' ORDER BY sv_sort.\"id\" LIMIT 51")
+                .arg(groups.first().base));
+        EXPECT_TRUE(plan.contains(QStringLiteral("ix_%1_person_prefixorder").arg(QLatin1String(side))))
+            << plan.toStdString();
+        EXPECT_FALSE(plan.contains(QLatin1String("TEMP B-TREE")) || plan.contains(QLatin1String("Sort")))
+            << plan.toStdString();
     }
 }
 
