@@ -139,8 +139,11 @@ CopyRows CopyEngine::copySome(const CopyMapping& m, CopySource& source, qsizetyp
     // The batch behind a savepoint, as write() loads it.
     conn.BeginTrans();
     std::unique_ptr<BulkLoad> load;
+    // A refusal of the load's names its row; the source's own failures go on as they are.
+    bool loading = true;
     try {
         load = dialect.bulkLoad(conn.database(), table->name, columns);
+        loading = false;
         readRows(
             m, source, most, row, false, out,
             [&](CopyRows& rows) {
@@ -152,13 +155,16 @@ CopyRows CopyEngine::copySome(const CopyMapping& m, CopySource& source, qsizetyp
                 }
                 const QVariantList& r = rows.rows[at];
                 for (int i = 0; i < width; ++i) params[i] = dialect.toParam(r[i]);
+                loading = true;
                 load->addRow(params.constData(), width);
+                loading = false;
             },
             false);
         if (out.rows.isEmpty()) {
             load.reset();
             conn.RollbackTrans();
         } else {
+            loading = true;
             load->finish();
             load.reset();
             conn.CommitTrans();
@@ -170,6 +176,7 @@ CopyRows CopyEngine::copySome(const CopyMapping& m, CopySource& source, qsizetyp
     } catch (const SvError& batch) {
         load.reset();
         conn.RollbackTrans();
+        if (!loading) throw;
         blameRow(m, out, 0, out.rows.size(), batch);
     } catch (...) {
         load.reset();
