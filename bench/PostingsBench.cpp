@@ -5,6 +5,7 @@
 #include "bench/Benchmarks.h"
 #include "db/Connection.h"
 #include "db/DbValue.h"
+#include "postings/DocumentPostings.h"
 #include "postings/StagedVoucherWriter.h"
 #include "postings/StockMovementWriter.h"
 #include "postings/TaxRowWriter.h"
@@ -88,11 +89,12 @@ void writeWithWriters(Connection& conn, const Document& d, Earlier earlier) {
     tx.commit();
 }
 
+// As a trading document's delete removes them: the kinds it posts named at once.
 void removeWithWriters(Connection& conn, const Document& d) {
     Transaction tx(conn);
-    StockMovementWriter(conn).remove(d.source);
-    StagedVoucherWriter(conn).remove(d.source);
-    TaxRowWriter(conn).remove(d.source);
+    PostingKinds kinds;
+    kinds.stockMovement = kinds.stagedVoucher = kinds.taxRows = true;
+    removeDocumentPostings(conn, d.source, kinds);
     tx.commit();
 }
 

@@ -300,6 +300,9 @@ public:
                                                          const QString& schema) const;
     // Whether its bulk loads take stored values (BulkLoad::takesStoredValues), told before one begins.
     virtual bool bulkLoadTakesStoredValues() const { return false; }
+    // Whether a bulk load's rows are loaded by another process as they are sent, so that
+    // the next rows are made meanwhile (a server's); else it loads them in this one.
+    virtual bool bulkLoadRunsAside() const { return false; }
     // Whether one text without parameters may hold several statements, run in one round trip.
     virtual bool runsStatementLists() const { return false; }
     // Whether one statement may hold several writes as the parts of a WITH, reading one

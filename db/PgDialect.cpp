@@ -271,7 +271,8 @@ public:
     }
 
 private:
-    static constexpr qsizetype kChunk = 1 << 20;
+    // Sent on in pieces, so that the server loads the first rows while the next are added.
+    static constexpr qsizetype kChunk = 64 << 10;
 
     [[noreturn]] static void fail(const QString& text) { pgFail(text); }
 
@@ -721,6 +722,7 @@ public:
     bool runsStatementLists() const override { return true; }
     bool writesInParts() const override { return true; }
     bool readsHoldConnection() const override { return true; }
+    bool bulkLoadRunsAside() const override { return true; }
     QString hashIndexMethod() const override { return QStringLiteral(" USING hash"); }
     QString viewTextSql() const override { return QStringLiteral("SELECT pg_get_viewdef(CAST(lower(?) AS regclass))"); }
     QString indexOrderTiebreak(const QString&) const override { return QString(); }

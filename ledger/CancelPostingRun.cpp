@@ -21,33 +21,47 @@ QString noPostedVouchersText() { return QStringLiteral("ไม่พบข้อ
 
 namespace {
 
+// A statement with the values of its marks.
+struct Statement {
+    QString sql;
+    QVariantList values;
+};
+
 // The archive's copy of the posted vouchers (alias j) of a condition: every line as stored,
 // then the header with the stored total, today's date, the reason and, when given, the
 // canceller (else the voucher's own emprec).
+Statement archivedLines(const SqlCondition& posted) {
+    return {QStringLiteral("INSERT INTO tb_gl_cancelsub (apprecord, bookid, docno, accno, depid, projectid, amountdr, "
+                           "amountcr, desc_1, desc_2, desc_3, desc_4, desc_5, rowitem) "
+                           "SELECT j.apprecord, j.bookid, j.docno, l.accno, l.depid, l.projectid, l.amountdr, "
+                           "l.amountcr, l.desc_1, l.desc_2, l.desc_3, l.desc_4, l.desc_5, l.rowitem "
+                           "FROM tb_gl_trans j CROSS JOIN tb_gl_transsub l WHERE l.bookid = j.bookid AND "
+                           "l.docno = j.docno AND ") +
+                posted.text,
+            posted.values};
+}
+
 void archiveLines(Connection& conn, const SqlCondition& posted) {
-    conn.ExecuteReused(
-        QStringLiteral("INSERT INTO tb_gl_cancelsub (apprecord, bookid, docno, accno, depid, projectid, amountdr, "
-                       "amountcr, desc_1, desc_2, desc_3, desc_4, desc_5, rowitem) "
-                       "SELECT j.apprecord, j.bookid, j.docno, l.accno, l.depid, l.projectid, l.amountdr, "
-                       "l.amountcr, l.desc_1, l.desc_2, l.desc_3, l.desc_4, l.desc_5, l.rowitem "
-                       "FROM tb_gl_trans j CROSS JOIN tb_gl_transsub l WHERE l.bookid = j.bookid AND "
-                       "l.docno = j.docno AND ") +
-            posted.text,
-        posted.values);
+    const Statement insert = archivedLines(posted);
+    conn.ExecuteReused(insert.sql, insert.values);
+}
+
+Statement archivedHeaders(const SqlCondition& posted, const QString& reason, const std::optional<QString>& canceller) {
+    QVariantList values{QDate::currentDate(), QString(reason.trimmed()).append(QLatin1String(""))};
+    if (canceller) values << *canceller;
+    return {QStringLiteral("INSERT INTO tb_gl_cancel (apprecord, bookid, docno, docdate, docno_ref, docdate_ref, "
+                           "patterngl, description, total, recdate, desccancel, emprec) "
+                           "SELECT j.apprecord, j.bookid, j.docno, j.docdate, j.docno_ref, j.docdate_ref, "
+                           "j.patterngl, j.description, j.total, ?, ?, %1 FROM tb_gl_trans j")
+                    .arg(canceller ? QStringLiteral("?") : QStringLiteral("j.emprec")) +
+                whereOf(posted),
+            values + posted.values};
 }
 
 void archiveHeaders(Connection& conn, const SqlCondition& posted, const QString& reason,
                     const std::optional<QString>& canceller) {
-    QVariantList values{QDate::currentDate(), QString(reason.trimmed()).append(QLatin1String(""))};
-    if (canceller) values << *canceller;
-    conn.ExecuteReused(
-        QStringLiteral("INSERT INTO tb_gl_cancel (apprecord, bookid, docno, docdate, docno_ref, docdate_ref, "
-                       "patterngl, description, total, recdate, desccancel, emprec) "
-                       "SELECT j.apprecord, j.bookid, j.docno, j.docdate, j.docno_ref, j.docdate_ref, "
-                       "j.patterngl, j.description, j.total, ?, ?, %1 FROM tb_gl_trans j")
-                .arg(canceller ? QStringLiteral("?") : QStringLiteral("j.emprec")) +
-            whereOf(posted),
-        values + posted.values);
+    const Statement insert = archivedHeaders(posted, reason, canceller);
+    conn.ExecuteReused(insert.sql, insert.values);
 }
 
 // Refuses the posted vouchers of a condition (alias j) when one lies in a locked period,
@@ -179,16 +193,35 @@ void cancelPostedVoucher(LedgerRun& run, const QString& book, const QString& doc
     // cancel or a posting run elsewhere waits for this one.
     checkLockedForCancel(conn, book, docno);
     const SqlCondition posted{QStringLiteral("j.bookid = ? AND j.docno = ? AND j.postgl = 1"), key};
+    static const QString dropLines = QStringLiteral("DELETE FROM tb_gl_cancelsub WHERE bookid = ? AND docno = ?");
+    static const QString dropHeader = QStringLiteral("DELETE FROM tb_gl_cancel WHERE bookid = ? AND docno = ?");
+    static const QString unpost =
+        QStringLiteral("UPDATE tb_gl_trans SET postgl = 0 WHERE bookid = ? AND docno = ? AND postgl = 1");
     run.step(QStringLiteral("ยกเลิกรายการ..."));
-    conn.ExecuteReused(QStringLiteral("DELETE FROM tb_gl_cancelsub WHERE bookid = ? AND docno = ?"), key);
-    conn.ExecuteReused(QStringLiteral("DELETE FROM tb_gl_cancel WHERE bookid = ? AND docno = ?"), key);
+    if (conn.dialect().writesInParts()) {
+        // On the server in two round trips: the earlier copy's rows, then the copies and the
+        // unpost, each part of a statement changing a table of its own, the copies read from
+        // the statement's snapshot, where the voucher is still posted.
+        static const QString dropBoth =
+            QStringLiteral("WITH old_lines AS (") + dropLines + QStringLiteral(") ") + dropHeader;
+        conn.ExecuteReused(dropBoth, key + key);
+        run.step(QStringLiteral("ยกเลิกรายการ..."));
+        const Statement headers = archivedHeaders(posted, reason, canceller);
+        run.step(QStringLiteral("ยกเลิกรายการ..."));
+        const Statement lines = archivedLines(posted);
+        run.step(QStringLiteral("ยกเลิกรายการ..."));
+        if (conn.ExecuteReused(QStringLiteral("WITH copied AS (") + headers.sql +
+                                   QStringLiteral("), copied_lines AS (") + lines.sql + QStringLiteral(") ") + unpost,
+                               headers.values + lines.values + key) != 1)
+            throw RunRefusal(noLongerPostedText(book, docno));
+        return;
+    }
+    conn.ExecuteReused(dropLines, key);
+    conn.ExecuteReused(dropHeader, key);
     run.step(QStringLiteral("ยกเลิกรายการ..."));
     archiveHeaders(conn, posted, reason, canceller);
     run.step(QStringLiteral("ยกเลิกรายการ..."));
     archiveLines(conn, posted);
     run.step(QStringLiteral("ยกเลิกรายการ..."));
-    if (conn.ExecuteReused(
-            QStringLiteral("UPDATE tb_gl_trans SET postgl = 0 WHERE bookid = ? AND docno = ? AND postgl = 1"), key) !=
-        1)
-        throw RunRefusal(noLongerPostedText(book, docno));
+    if (conn.ExecuteReused(unpost, key) != 1) throw RunRefusal(noLongerPostedText(book, docno));
 }

@@ -11,16 +11,16 @@
 
 namespace postings {
 
-void removeDocumentPostings(Connection& conn, const PostingSource& source, const PostingKinds& kinds) {
-    if (kinds.debtParty) DebtRowWriter(conn).remove(source, *kinds.debtParty, kinds.debtRecord);
+namespace {
+
+// Each writer's removal on its own, in the order of the parts.
+void removeOneByOne(Connection& conn, const PostingSource& source, const PostingKinds& kinds) {
     if (kinds.cheques) ChequeWriter(conn).remove(source);
     if (kinds.stagedVoucher) StagedVoucherWriter(conn).remove(source);
     if (kinds.transfers) TransferWriter(conn).remove(source);
     if (kinds.taxRows) TaxRowWriter(conn).remove(source);
     if (kinds.stockMovement) StockMovementWriter(conn).remove(source);
 }
-
-namespace {
 
 // Whether the kinds' removals and a document's own can run as parts of one statement.
 bool oneStatement(const Connection& conn, const PostingKinds& kinds) {
@@ -36,6 +36,13 @@ QVector<SqlPart> removalParts(Connection& conn, const PostingSource& source, con
     if (kinds.transfers) parts += TransferWriter(conn).removalParts(source);
     if (kinds.taxRows) parts += TaxRowWriter(conn).removalParts(source);
     return parts + then;
+}
+
+// The same with the stock movement's, for a removal inside the document's transaction.
+QVector<SqlPart> removalPartsWithStock(Connection& conn, const PostingSource& source, const PostingKinds& kinds,
+                                       const QVector<SqlPart>& then) {
+    return removalParts(conn, source, kinds,
+                        kinds.stockMovement ? StockMovementWriter(conn).removalParts(source) + then : then);
 }
 
 // The parts but the last as WITH queries of the last.
@@ -72,18 +79,25 @@ QString guarded(const QString& removal) {
 
 }  // namespace
 
+void removeDocumentPostings(Connection& conn, const PostingSource& source, const PostingKinds& kinds) {
+    removeDocumentPostings(conn, source, kinds, {});
+}
+
 void removeDocumentPostings(Connection& conn, const PostingSource& source, const PostingKinds& kinds,
                             const QVector<SqlPart>& then) {
-    if (then.isEmpty()) return removeDocumentPostings(conn, source, kinds);
-    if (!oneStatement(conn, kinds)) {
-        removeDocumentPostings(conn, source, kinds);
+    if (kinds.debtParty) DebtRowWriter(conn).remove(source, *kinds.debtParty, kinds.debtRecord);
+    if (!conn.dialect().writesInParts()) {
+        removeOneByOne(conn, source, kinds);
         for (const SqlPart& p : then) conn.ExecuteReused(p.sql, p.params);
         return;
     }
     requireSource(source);
     if (conn.TransactionLevel() == 0) throw std::logic_error("postings are removed inside the document's transaction");
-    // Every part reads the snapshot the statement began with, and no two change one table.
-    const auto [sql, params] = withStatement(removalParts(conn, source, kinds, then));
+    const QVector<SqlPart> parts = removalPartsWithStock(conn, source, kinds, then);
+    if (parts.isEmpty()) return;
+    // One round trip: every part reads the snapshot the statement began with, and no two
+    // change one table.
+    const auto [sql, params] = withStatement(parts);
     conn.ExecuteReused(sql, params);
 }
 

@@ -69,19 +69,39 @@ std::optional<StockMovement> StockMovementWriter::find(const PostingSource& sour
     return m;
 }
 
+namespace {
+
+const QString& headerRemoval() {
+    static const QString sql = QStringLiteral("DELETE FROM tb_ic_warehouse WHERE docno = ? AND doctype = ?");
+    return sql;
+}
+
+const QString& linesRemoval() {
+    static const QString sql = QStringLiteral("DELETE FROM tb_ic_warehouse_sub WHERE docno = ? AND doctype = ?");
+    return sql;
+}
+
+}  // namespace
+
 void StockMovementWriter::remove(const PostingSource& source) {
     requireSource(source);
     requireTransaction(m_conn);
-    const QString header = QStringLiteral("DELETE FROM tb_ic_warehouse WHERE docno = ? AND doctype = ?");
-    const QString lines = QStringLiteral("DELETE FROM tb_ic_warehouse_sub WHERE docno = ? AND doctype = ?");
     // On the server both in one round trip: the two deletes touch different tables.
     if (m_conn.dialect().writesInParts()) {
-        m_conn.ExecuteReused(QStringLiteral("WITH h AS (") + header + QStringLiteral(") ") + lines,
-                             {source.docno, source.kind, source.docno, source.kind});
+        static const QString both =
+            QStringLiteral("WITH h AS (") + headerRemoval() + QStringLiteral(") ") + linesRemoval();
+        m_conn.ExecuteReused(both, {source.docno, source.kind, source.docno, source.kind});
         return;
     }
-    m_conn.ExecuteReused(header, {source.docno, source.kind});
-    m_conn.ExecuteReused(lines, {source.docno, source.kind});
+    m_conn.ExecuteReused(headerRemoval(), {source.docno, source.kind});
+    m_conn.ExecuteReused(linesRemoval(), {source.docno, source.kind});
+}
+
+QVector<SqlPart> StockMovementWriter::removalParts(const PostingSource& source) const {
+    requireSource(source);
+    const QVariantList key{source.docno, source.kind};
+    return {{QStringLiteral("stock_header"), headerRemoval(), key},
+            {QStringLiteral("stock_lines"), linesRemoval(), key}};
 }
 
 }  // namespace postings

@@ -45,6 +45,8 @@ public:
     void write(const PostingSource& source, const StockMovement& movement, Earlier earlier = Earlier::Replace);
     std::optional<StockMovement> find(const PostingSource& source);
     void remove(const PostingSource& source);
+    // The same as parts of one statement, where writes go in parts (removeDocumentPostings).
+    QVector<SqlPart> removalParts(const PostingSource& source) const;
 
 private:
     Connection& m_conn;

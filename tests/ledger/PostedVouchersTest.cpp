@@ -31,6 +31,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTabWidget>
@@ -819,6 +820,26 @@ TEST_P(PostedVouchersTest, ACancelBehindAnotherWorkstationShowsTheWait) {
     EXPECT_EQ(postgl(QStringLiteral("JV"), QStringLiteral("A1")), 1);
     EXPECT_TRUE(rowsOf(QStringLiteral("SELECT docno FROM tb_gl_cancel")).isEmpty());
     EXPECT_TRUE(errorTexts.isEmpty()) << noErrors();
+}
+
+// A cancel's writes, over an earlier archive copy, go in two statements on the server:
+// the earlier copy's rows, then the copies and the unpost.
+TEST_P(PostedVouchersTest, ACancelsWritesAreFewStatementsOnTheServer) {
+    posted(QStringLiteral("JV"), QStringLiteral("A1"), {2024, 3, 1}, {{"1100", "5", "0"}, {"4100", "0", "5"}});
+    ASSERT_EQ(cancel(QStringLiteral("JV"), QStringLiteral("A1"), QStringLiteral("first")), RunOutcome::Done);
+    conn.Execute(QStringLiteral("UPDATE tb_gl_trans SET postgl = 1, description = 'again'"));
+    QStringList sent;
+    conn.traceStatements(&sent);
+    ASSERT_EQ(cancel(QStringLiteral("JV"), QStringLiteral("A1"), QStringLiteral("second")), RunOutcome::Done);
+    conn.traceStatements(nullptr);
+    const QStringList writes =
+        sent.filter(QRegularExpression(QStringLiteral("^(prepare: )?(WITH|INSERT|UPDATE|DELETE)")));
+    EXPECT_EQ(writes.size(), isPg() ? 2 : 5) << sent.join(u'\n').toStdString();
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT description, desccancel FROM tb_gl_cancel")),
+              QStringList{QStringLiteral("again|second")});
+    EXPECT_EQ(linesOf(QStringLiteral("tb_gl_cancelsub"), QStringLiteral("JV"), QStringLiteral("A1")),
+              linesOf(QStringLiteral("tb_gl_transsub"), QStringLiteral("JV"), QStringLiteral("A1")));
+    EXPECT_EQ(postgl(QStringLiteral("JV"), QStringLiteral("A1")), 0);
 }
 
 INSTANTIATE_DB_TEST(PostedVouchersTest);

@@ -6,6 +6,7 @@
 #include "postings/TaxRowWriter.h"
 #include "postings/TransferWriter.h"
 #include "support/CompanyDbFixture.h"
+#include "support/SentStatements.h"
 
 #include <QRegularExpression>
 
@@ -624,6 +625,42 @@ TEST_P(PostingWritersTest, AJournalHeaderMadeAgainTakesOnePastTheLastVersionOfIt
         const QString rule = madeAgainVersion(QStringLiteral("?"), QStringLiteral("?"), QString::fromLatin1(c.earlier));
         EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT ") + rule, {QStringLiteral("jv"), QStringLiteral("N1")}).toInt(),
                   c.version);
+    }
+}
+
+// A document's postings go in one statement on the server, whichever kinds it posts, the
+// stock movement's among them; elsewhere writer by writer. Either way another document's
+// rows of the same number stay.
+TEST_P(PostingWritersTest, ADocumentsPostingsAreRemovedInOneStatementOnTheServer) {
+    const PostingSource sale{module::Sales, QStringLiteral("SC"), QStringLiteral("0001"), QStringLiteral("JV")};
+    const PostingSource other{module::Sales, QStringLiteral("SD"), QStringLiteral("0001"), QStringLiteral("JV")};
+    const struct {
+        const char* what;
+        PostingKinds kinds;
+    } cases[] = {
+        {"stock alone", {true, false, false, false, false, std::nullopt, DebtRecord::Creation}},
+        {"a sale's", {true, true, true, false, false, std::nullopt, DebtRecord::Creation}},
+        {"every kind but the debt", {true, true, true, true, true, std::nullopt, DebtRecord::Creation}},
+    };
+    SentStatements sent(conn);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Transaction tx(conn);
+        save(sale, samplePostings(sale, 1, false));
+        save(other, samplePostings(other, 1, false));
+        const int statements = sent.count([&] { removeDocumentPostings(conn, sale, c.kinds); });
+        if (isPg()) {
+            EXPECT_EQ(statements, 1) << sent.told();
+        }
+        const Postings left = stored(sale, samplePostings(sale, 1, false));
+        EXPECT_TRUE(left.stock == StockMovement{});
+        EXPECT_EQ(left.voucher.lines.isEmpty(), c.kinds.stagedVoucher);
+        EXPECT_EQ(left.tax.isEmpty(), c.kinds.taxRows);
+        EXPECT_EQ(left.cheques.isEmpty(), c.kinds.cheques);
+        EXPECT_TRUE(stored(other, samplePostings(other, 1, false)) == samplePostings(other, 1, false));
+        removeDocumentPostings(conn, sale, {true, true, true, true, true, std::nullopt, DebtRecord::Creation});
+        removeDocumentPostings(conn, other, {true, true, true, true, true, std::nullopt, DebtRecord::Creation});
+        tx.commit();
     }
 }
 

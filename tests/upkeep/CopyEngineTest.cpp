@@ -6,7 +6,9 @@
 #include "support/OtherDb.h"
 #include "upkeep/copying/CopyEngine.h"
 
+#include <QRegularExpression>
 #include <QSqlQuery>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -176,5 +178,89 @@ TEST_P(CopyEngineTest, ANullsValueTheColumnRefusesFailsTheRow) {
 }
 
 }  // namespace
+
+// A batch's rows go to the server while the rest of the batch is still read, so that the
+// server loads them meanwhile; elsewhere the batch is loaded whole. Either way the rows the
+// filter leaves out are not written, and a row the engine refuses is named by its own row.
+TEST_P(CopyEngineTest, ABatchIsLoadedWhileItIsRead) {
+    conn.Execute(QStringLiteral("INSERT INTO tb_ic_product (productid, productname) VALUES ('KEEP', 'เดิม')"));
+    constexpr int kRows = 4000;
+    QVector<QVariantList> rows;
+    for (int i = 0; i < kRows; ++i)
+        rows << QVariantList{QStringLiteral("P%1").arg(i, 5, 10, QLatin1Char('0')), QString(40, QChar(u'ก')),
+                             QStringLiteral("G"), qint64(1)};
+    // At its last row the source asks another connection what the copy has loaded so far.
+    class Watched : public RowsSource {
+    public:
+        using RowsSource::RowsSource;
+        std::function<void()> atLast;
+        bool next() override {
+            const bool more = RowsSource::next();
+            if (more && ++m_read == kRows && atLast) atLast();
+            return more;
+        }
+
+    private:
+        int m_read = 0;
+    };
+    Connection watcher;
+    ASSERT_TRUE(watcher.Open(conn.reopenText())) << watcher.lastError().toStdString();
+    const auto odd = [](const CopyRows& batch, qsizetype at) { return batch.rows[at][0].toString().back() != u'1'; };
+    struct Case {
+        const char* what;
+        QVector<QVariantList> rows;
+        const char* said;  // the failure, or none
+    };
+    QVector<QVariantList> refused = rows;
+    refused[kRows - 2][0] = QStringLiteral("keep");
+    const Case cases[] = {{"loaded", rows, nullptr}, {"refused", refused, "สินค้า แถวที่ 3999:"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        conn.Execute(QStringLiteral("DELETE FROM tb_ic_product WHERE productid <> 'KEEP'"));
+        Watched source(c.rows);
+        const QString pid = isPg() ? conn.Scalar(QStringLiteral("SELECT pg_backend_pid()")).toString() : QString();
+        qint64 loaded = -1;
+        source.atLast = [&] {
+            if (!isPg()) return;
+            // Looked at until the server has loaded some, or for a while.
+            for (int i = 0; i < 400 && loaded <= 0; ++i) {
+                if (i) QThread::msleep(10);
+                loaded = watcher
+                             .Scalar(QStringLiteral("SELECT COALESCE(MAX(tuples_processed), 0) FROM "
+                                                    "pg_stat_progress_copy WHERE pid = ?"),
+                                     {pid.toInt()})
+                             .toLongLong();
+            }
+        };
+        CopyRows written;
+        QString message;
+        LedgerRun run(conn, QStringLiteral("copy_test"), 1);
+        const RunOutcome o = run.run([&] {
+            qint64 row = 0;
+            try {
+                written =
+                    CopyEngine(run, schema::Registry::instance()).copySome(::products(), source, kRows, &row, odd);
+            } catch (const CopyFailure& e) {
+                message = e.description();
+                throw;
+            }
+            EXPECT_EQ(row, kRows);
+        });
+        if (isPg()) {
+            EXPECT_GT(loaded, 0);
+        }
+        if (c.said) {
+            EXPECT_EQ(o, RunOutcome::Failed);
+            EXPECT_TRUE(message.contains(QString::fromUtf8(c.said))) << message.toStdString();
+            EXPECT_EQ(products().size(), 1);
+            continue;
+        }
+        ASSERT_EQ(o, RunOutcome::Done) << run.message().toStdString();
+        EXPECT_EQ(written.rows.size(), kRows - kRows / 10);
+        const QStringList stored = products();
+        EXPECT_EQ(stored.size(), 1 + kRows - kRows / 10);
+        EXPECT_EQ(stored.filter(QRegularExpression(QStringLiteral("^P\\d{4}1\\|"))).size(), 0);
+    }
+}
 
 INSTANTIATE_DB_TEST(CopyEngineTest);

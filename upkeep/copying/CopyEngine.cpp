@@ -86,16 +86,129 @@ CopyEngine::CopyEngine(LedgerRun& run, const schema::Registry& registry) : m_run
 
 CopyRows CopyEngine::read(const CopyMapping& m, CopySource& source) {
     qint64 row = 0;
-    return readRows(m, source, -1, &row, true);
+    CopyRows out;
+    readRows(m, source, -1, &row, true, out);
+    return out;
 }
 
 CopyRows CopyEngine::readSome(const CopyMapping& m, CopySource& source, qsizetype most, qint64* row) {
-    return readRows(m, source, most, row, false);
+    CopyRows out;
+    readRows(m, source, most, row, false, out);
+    return out;
 }
 
-CopyRows CopyEngine::readRows(const CopyMapping& m, CopySource& source, qsizetype most, qint64* rowNo,
-                              bool compareKeys) {
+namespace {
+
+// The rows `keep` takes, in order.
+CopyRows picked(const CopyRows& rows, const std::function<bool(const CopyRows&, qsizetype)>& keep) {
+    if (!keep) return rows;
+    CopyRows out = rows;
+    out.rows.clear();
+    out.sourceRows.clear();
+    for (qsizetype i = 0; i < rows.rows.size(); ++i)
+        if (keep(rows, i)) {
+            out.rows << rows.rows[i];
+            out.sourceRows << rows.sourceRows[i];
+        }
+    return out;
+}
+
+}  // namespace
+
+CopyRows CopyEngine::copySome(const CopyMapping& m, CopySource& source, qsizetype most, qint64* row,
+                              const std::function<bool(const CopyRows&, qsizetype)>& keep) {
+    Connection& conn = m_run.conn();
+    const Dialect& dialect = conn.dialect();
+    const schema::Table* table = m_registry.table(m.destination);
+    QStringList columns;
+    for (const CopyColumn& c : m.columns)
+        if (const schema::Column* col = table ? table->column(c.destination) : nullptr) columns << col->name;
+    // A server loads a batch while it is read; SQLite, in this process, loads it whole in
+    // groups of rows (and a mapping the read refuses is refused there).
+    if (!dialect.bulkLoadRunsAside() || !table || columns.size() != m.columns.size()) {
+        const CopyRows read = readSome(m, source, most, row);
+        if (read.rows.isEmpty()) return read;
+        CopyRows batch = picked(read, keep);
+        write(m, batch);
+        return batch;
+    }
+    const qint64 first = *row;
+    const int width = int(columns.size());
     CopyRows out;
+    QVector<QVariant> params(width);
+    // The batch behind a savepoint, as write() loads it.
+    conn.BeginTrans();
+    std::unique_ptr<BulkLoad> load;
+    // A refusal of the load's names its row; the source's own failures go on as they are.
+    bool loading = true;
+    try {
+        load = dialect.bulkLoad(conn.database(), table->name, columns);
+        loading = false;
+        readRows(
+            m, source, most, row, false, out,
+            [&](CopyRows& rows) {
+                const qsizetype at = rows.rows.size() - 1;
+                if (keep && !keep(rows, at)) {
+                    rows.rows.removeLast();
+                    rows.sourceRows.removeLast();
+                    return;
+                }
+                const QVariantList& r = rows.rows[at];
+                for (int i = 0; i < width; ++i) params[i] = dialect.toParam(r[i]);
+                loading = true;
+                load->addRow(params.constData(), width);
+                loading = false;
+            },
+            false);
+        if (out.rows.isEmpty()) {
+            load.reset();
+            conn.RollbackTrans();
+        } else {
+            loading = true;
+            load->finish();
+            load.reset();
+            conn.CommitTrans();
+        }
+    } catch (const CopyFailure&) {
+        load.reset();
+        conn.RollbackTrans();
+        throw;
+    } catch (const SvError& batch) {
+        load.reset();
+        conn.RollbackTrans();
+        if (!loading) throw;
+        blameRow(m, out, 0, out.rows.size(), batch);
+    } catch (...) {
+        load.reset();
+        conn.RollbackTrans();
+        throw;
+    }
+    if (*row == first) return out;
+    m_run.rows(*row, source.rowCount());
+    m_run.addRows(m.destination, out.rows.size());
+    return out;
+}
+
+void CopyEngine::blameRow(const CopyMapping& m, const CopyRows& rows, qsizetype from, qsizetype count,
+                          const SvError& batch) {
+    QStringList marks;
+    for (qsizetype i = 0; i < rows.columns.size(); ++i) marks << QStringLiteral("?");
+    const QString insert =
+        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+            .arg(rows.table->name, rows.columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+    Connection& conn = m_run.conn();
+    for (qsizetype r = from; r < from + count; ++r) {
+        try {
+            conn.ExecuteReused(insert, rows.rows[r]);
+        } catch (const SvError& e) {
+            throw CopyFailure(m.caption, rows.sourceRows[r], QString(), e.description());
+        }
+    }
+    throw CopyFailure(m.caption, count > 0 ? rows.sourceRows[from] : 0, QString(), batch.description());
+}
+
+void CopyEngine::readRows(const CopyMapping& m, CopySource& source, qsizetype most, qint64* rowNo, bool compareKeys,
+                          CopyRows& out, const std::function<void(CopyRows&)>& each, bool tellRows) {
     out.table = m_registry.table(m.destination);
     if (!out.table)
         throw CopyFailure(m.caption, 0, QString(), QStringLiteral("ไม่มีตาราง %1 ในฐานข้อมูล").arg(m.destination));
@@ -123,7 +236,8 @@ CopyRows CopyEngine::readRows(const CopyMapping& m, CopySource& source, qsizetyp
     }
     QHash<QString, qint64> keys;
     qint64& row = *rowNo;
-    while ((most < 0 || out.rows.size() < most) && source.next()) {
+    // `most` counts the rows read, those `each` leaves out among them.
+    for (qsizetype read = 0; (most < 0 || read < most) && source.next(); ++read) {
         ++row;
         if (const qint64 numbered = source.sourceRow()) row = numbered;
         QVariantList values;
@@ -172,9 +286,9 @@ CopyRows CopyEngine::readRows(const CopyMapping& m, CopySource& source, qsizetyp
                     QStringLiteral("รหัส %1 ซ้ำกับแถวที่ %2").arg(values[out.keyColumns[0]].toString()).arg(*seen));
             keys.insert(key, row);
         }
-        m_run.rows(row, total);
+        if (each) each(out);
+        if (tellRows) m_run.rows(row, total);
     }
-    return out;
 }
 
 qint64 CopyEngine::write(const CopyMapping& m, const CopyRows& rows) {
@@ -212,14 +326,7 @@ qint64 CopyEngine::write(const CopyMapping& m, const CopyRows& rows) {
             conn.CommitTrans();
         } catch (const SvError& batch) {
             conn.RollbackTrans();
-            for (qsizetype r = from; r < from + count; ++r) {
-                try {
-                    conn.ExecuteReused(insert, rows.rows[r]);
-                } catch (const SvError& e) {
-                    throw CopyFailure(m.caption, rows.sourceRows[r], QString(), e.description());
-                }
-            }
-            throw CopyFailure(m.caption, rows.sourceRows[from], QString(), batch.description());
+            blameRow(m, rows, from, count, batch);
         }
         m_run.rows(from + count, total);
     }

@@ -144,9 +144,22 @@ public:
     // for the key, which the destination's own key refuses when it repeats across batches;
     // numbered on from *row, which moves on. No rows at the end of the source.
     CopyRows readSome(const CopyMapping& mapping, CopySource& source, qsizetype most, qint64* row);
+    // readSome() then write() of the rows `keep` takes (all where none is given), but each
+    // row goes to the engine's bulk load as soon as it is read and checked, so that the
+    // destination loads the batch while the rest of it is read. Returns the rows written;
+    // *row stays where no row was left to read.
+    CopyRows copySome(const CopyMapping& mapping, CopySource& source, qsizetype most, qint64* row,
+                      const std::function<bool(const CopyRows& rows, qsizetype at)>& keep = {});
 
 private:
-    CopyRows readRows(const CopyMapping& mapping, CopySource& source, qsizetype most, qint64* row, bool compareKeys);
+    // `each`, when given, is told of each row as it is added; `tellRows`: the run is told
+    // of the rows read as they come.
+    void readRows(const CopyMapping& mapping, CopySource& source, qsizetype most, qint64* row, bool compareKeys,
+                  CopyRows& out, const std::function<void(CopyRows&)>& each = {}, bool tellRows = true);
+    // A batch the engine refused, rolled back: written again row by row, so that the failure
+    // names the row to blame.
+    [[noreturn]] void blameRow(const CopyMapping& mapping, const CopyRows& rows, qsizetype from, qsizetype count,
+                               const SvError& batch);
 
     LedgerRun& m_run;
     const schema::Registry& m_registry;

@@ -236,20 +236,6 @@ QVector<int> columnsAt(const CopyRows& rows, const QStringList& names) {
     return out;
 }
 
-// The rows of `all` at the indexes, in that order.
-CopyRows pick(const CopyRows& all, const QVector<qsizetype>& at) {
-    CopyRows out;
-    out.table = all.table;
-    out.columns = all.columns;
-    out.keyColumns = all.keyColumns;
-    out.rows.reserve(at.size());
-    for (qsizetype i : at) {
-        out.rows << all.rows[i];
-        out.sourceRows << all.sourceRows[i];
-    }
-    return out;
-}
-
 // The date range of a document step, bound.
 SqlCondition dateCondition(const QString& column, const std::optional<QDate>& from, const std::optional<QDate>& to) {
     SqlCondition c;
@@ -750,17 +736,17 @@ void CompanyTransfer::StepCopy::copyRows() {
         m_cond.values);
     rows.setRowCount(count);
     qint64 rowNo = 0;
+    // The keys S keeps are not written.
+    std::function<bool(const CopyRows&, qsizetype)> unheld;
+    if (!m_held.isEmpty())
+        unheld = [this, at = QVector<int>()](const CopyRows& batch, qsizetype i) mutable {
+            if (at.isEmpty()) at = columnsAt(batch, m_key);
+            return !m_held.contains(foldKey(batch.rows[i], at));
+        };
     for (;;) {
-        CopyRows batch = m_engine.readSome(mapping, rows, batchRows(count), &rowNo);
-        if (batch.rows.isEmpty()) break;
-        if (!m_held.isEmpty()) {
-            const QVector<int> at = columnsAt(batch, m_key);
-            QVector<qsizetype> keep;
-            for (qsizetype i = 0; i < batch.rows.size(); ++i)
-                if (!m_held.contains(foldKey(batch.rows[i], at))) keep << i;
-            batch = pick(batch, keep);
-        }
-        m_engine.write(mapping, batch);
+        const qint64 before = rowNo;
+        const CopyRows batch = m_engine.copySome(mapping, rows, batchRows(count), &rowNo, unheld);
+        if (rowNo == before) break;
         m_result.written += batch.rows.size();
         if (m_step.counter == CounterRule::BookCounter) {
             QVector<QVariant> written;
@@ -828,19 +814,18 @@ void CompanyTransfer::StepCopy::copyLinked(const LinkedRows& l) {
         SourceRows rows(*m_t.m_read, lt, columnsOf(lt, names),
                         QStringLiteral("SELECT ") + qualified(QStringLiteral("c"), names) + fromOf(nullptr), values);
         qint64 rowNo = 0;
+        // The rows of the keys S keeps are not written.
+        std::function<bool(const CopyRows&, qsizetype)> unheld;
+        if (!m_held.isEmpty())
+            unheld = [&, at = QVector<int>()](const CopyRows& batch, qsizetype i) mutable {
+                if (at.isEmpty()) at = columnsAt(batch, l.via.isEmpty() ? on : l.on);
+                const QString k = foldKey(batch.rows[i], at);
+                return !m_held.contains(l.via.isEmpty() ? k : parentOf.value(k));
+            };
         for (;;) {
-            CopyRows batch = m_engine.readSome(lm, rows, CopyEngine::kBatchRows, &rowNo);
-            if (batch.rows.isEmpty()) break;
-            if (!m_held.isEmpty()) {
-                const QVector<int> at = columnsAt(batch, l.via.isEmpty() ? on : l.on);
-                QVector<qsizetype> keep;
-                for (qsizetype i = 0; i < batch.rows.size(); ++i) {
-                    const QString k = foldKey(batch.rows[i], at);
-                    if (!m_held.contains(l.via.isEmpty() ? k : parentOf.value(k))) keep << i;
-                }
-                batch = pick(batch, keep);
-            }
-            m_engine.write(lm, batch);
+            const qint64 before = rowNo;
+            const CopyRows batch = m_engine.copySome(lm, rows, CopyEngine::kBatchRows, &rowNo, unheld);
+            if (rowNo == before) break;
             if (booksAsked) collectBooks(batch, books);
             m_t.m_run.checkCancel();
         }
