@@ -32,33 +32,6 @@ void analyze(Connection& conn, std::initializer_list<const char*> tables) {
     for (const char* t : tables) conn.Execute(QStringLiteral("ANALYZE ") + QLatin1String(t));
 }
 
-void fillMasters(Connection& conn) {
-    Transaction tx(conn);
-    conn.Execute(QStringLiteral("INSERT INTO tb_gl_period (glyear, glmonth, glday) VALUES (2024, 1, 1)"));
-    conn.Execute(
-        QStringLiteral("INSERT INTO tb_gl_periodsub (glyear, glperiod, bdate, ndate, gllock) "
-                       "VALUES (2024, 1, '2024-01-01', '2024-12-31', 0)"));
-    for (const char* a : {"1010", "1110", "1120", "5100"})
-        conn.Execute(QStringLiteral("INSERT INTO tb_gl_accchart (accno, accname, flag) VALUES (?, ?, 0)"),
-                     {QLatin1String(a), QLatin1String(a)});
-    conn.Execute(QStringLiteral("INSERT INTO tb_sys_bankbook (acc_id, acc_type, acc_name, acc_no) ") +
-                 numbersFrom(0, kBooks) +
-                 QStringLiteral("SELECT 'B' || CAST(i AS TEXT), 'SAV', 'book', CASE WHEN i % 2 = 0 THEN '1110' ELSE "
-                                "'1120' END FROM n"));
-    conn.Execute(QStringLiteral("INSERT INTO tb_gl_book (bookid, bookname) VALUES ('BK', 'bank')"));
-    conn.Execute(QStringLiteral("INSERT INTO tb_sys_branch (branchid, branchname) VALUES ('00000', 'head')"));
-    conn.Execute(
-        QStringLiteral("UPDATE tb_gl_pattern_voucher SET bookid = 'BK', branchid = '00000' "
-                       "WHERE patternid = '$CQ07'"));
-    conn.Execute(
-        QStringLiteral("UPDATE tb_gl_pattern_voucher_sub SET accno = '5100' WHERE patternid = '$CQ07' AND "
-                       "rowitem = 2"));
-    conn.Execute(
-        QStringLiteral("UPDATE tb_gl_pattern_voucher_sub SET accno = '1010' WHERE patternid = '$CQ07' AND "
-                       "rowitem = 3"));
-    tx.commit();
-}
-
 // Stored transfers [from, to), each with its 4-line staged voucher.
 void fillTransfers(Connection& conn, int from, int to) {
     Transaction tx(conn);
@@ -319,7 +292,7 @@ Result run(BenchDatabase& db, Size size) {
     schema::InitialAdmin admin;
     admin.passwordHash = QStringLiteral("-");  // nobody logs in
     schema::insertInitialValues(conn, admin);
-    fillMasters(conn);
+    fillBankTransferMasters(conn, kBooks);
     const BankDocument d = transfer();
     Result r;
     r.notes << QStringLiteral("a transfer with a fee from the book and one in cash: a 4-line voucher");

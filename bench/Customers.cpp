@@ -5,6 +5,7 @@
 #include "core/Decimal.h"
 #include "db/Connection.h"
 #include "db/Dialect.h"
+#include "db/KeyedPager.h"
 #include "schema/SchemaRegistry.h"
 
 #include <QSqlError>
@@ -77,6 +78,42 @@ void fillCustomers(Connection& conn, int from, int to) {
     }
     tx.commit();
     settleTables(conn, {"tb_ar_person"}, true);
+}
+
+BareWalk bareMarkWalk(Connection& conn) {
+    const QString key = conn.dialect().textSortKey(QStringLiteral("name"));
+    BareWalk timed;
+    for (int run = 0; run < 2; ++run) {
+        BareWalk w;
+        Stopwatch t;
+        QSqlQuery q(conn.database());
+        q.setForwardOnly(true);
+        require(q.exec(QStringLiteral("SELECT %1 FROM tb_ar_person ORDER BY %1 LIMIT 1").arg(key)),
+                [&] { return q.lastError().text(); });
+        QVariant mark = q.next() ? q.value(0) : QVariant();
+        q.finish();
+        QSqlQuery step(conn.database());
+        step.setForwardOnly(true);
+        require(
+            step.prepare(QStringLiteral("SELECT %1, id FROM tb_ar_person WHERE %1 > ? ORDER BY %1 LIMIT 1 OFFSET %2")
+                             .arg(key)
+                             .arg(KeyedPager::kMarkRows - 1)),
+            [&] { return step.lastError().text(); });
+        w.ms += t.lap();
+        w.longestMs = w.ms;
+        while (mark.isValid()) {
+            step.bindValue(0, mark);
+            require(step.exec(), [&] { return step.lastError().text(); });
+            mark = step.next() ? step.value(0) : QVariant();
+            step.finish();
+            const double one = t.lap();
+            w.ms += one;
+            w.longestMs = std::max(w.longestMs, one);
+            if (mark.isValid()) ++w.marks;
+        }
+        timed = w;
+    }
+    return timed;
 }
 
 }  // namespace bench

@@ -42,6 +42,33 @@ void settleTables(Connection& conn, std::initializer_list<const char*> tables, b
         for (const QString& t : names) conn.Execute(QStringLiteral("ANALYZE ") + t);
 }
 
+void fillBankTransferMasters(Connection& conn, int books) {
+    Transaction tx(conn);
+    conn.Execute(QStringLiteral("INSERT INTO tb_gl_period (glyear, glmonth, glday) VALUES (2024, 1, 1)"));
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_gl_periodsub (glyear, glperiod, bdate, ndate, gllock) "
+                       "VALUES (2024, 1, '2024-01-01', '2024-12-31', 0)"));
+    for (const char* a : {"1010", "1110", "1120", "5100"})
+        conn.Execute(QStringLiteral("INSERT INTO tb_gl_accchart (accno, accname, flag) VALUES (?, ?, 0)"),
+                     {QLatin1String(a), QLatin1String(a)});
+    conn.Execute(QStringLiteral("INSERT INTO tb_sys_bankbook (acc_id, acc_type, acc_name, acc_no) ") +
+                 numbersFrom(0, books) +
+                 QStringLiteral("SELECT 'B' || CAST(i AS TEXT), 'SAV', 'book', CASE WHEN i % 2 = 0 THEN '1110' ELSE "
+                                "'1120' END FROM n"));
+    conn.Execute(QStringLiteral("INSERT INTO tb_gl_book (bookid, bookname) VALUES ('BK', 'bank')"));
+    conn.Execute(QStringLiteral("INSERT INTO tb_sys_branch (branchid, branchname) VALUES ('00000', 'head')"));
+    conn.Execute(
+        QStringLiteral("UPDATE tb_gl_pattern_voucher SET bookid = 'BK', branchid = '00000' "
+                       "WHERE patternid = '$CQ07'"));
+    conn.Execute(
+        QStringLiteral("UPDATE tb_gl_pattern_voucher_sub SET accno = '5100' WHERE patternid = '$CQ07' AND "
+                       "rowitem = 2"));
+    conn.Execute(
+        QStringLiteral("UPDATE tb_gl_pattern_voucher_sub SET accno = '1010' WHERE patternid = '$CQ07' AND "
+                       "rowitem = 3"));
+    tx.commit();
+}
+
 void fillDays(Connection& conn) {
     Transaction tx(conn);
     conn.Execute(QStringLiteral("CREATE TABLE bench_days (n INTEGER, d %1)")

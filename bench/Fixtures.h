@@ -15,6 +15,10 @@ QString numbersBelow(qint64 n);
 QString numbersFrom(qint64 from, qint64 to);
 // The table bench_days (n, d): the days of 2024 numbered from 0.
 void fillDays(Connection& conn);
+// A year's open period, the accounts 1010, 1110, 1120 and 5100, `books` bank books B0... (on
+// 1110 and 1120 in turn), the book BK, the head office and the bank transfer's voucher
+// pattern ($CQ07) on them: what a bank transfer needs to be saved and posted.
+void fillBankTransferMasters(Connection& conn, int books);
 // The tables as a database in use keeps them after a fill: the planner's statistics and, on
 // PostgreSQL, the visibility map and hint bits autovacuum sets after inserts, so that no
 // timing reads the new rows' state before a vacuum and another the state after it. On SQLite

@@ -67,49 +67,6 @@ double bareRun(Connection& conn, const QString& sql) {
     return msOf(read);
 }
 
-// The bare keyset walk: a mark every KeyedPager::kMarkRows rows, one statement prepared once
-// from each mark to the next (the names are unique). Warmed once, timed once.
-struct BareWalk {
-    double ms = 0;
-    double longestMs = 0;
-    int marks = 0;
-};
-
-BareWalk bareMarkWalk(Connection& conn) {
-    const QString key = conn.dialect().textSortKey(QStringLiteral("name"));
-    BareWalk timed;
-    for (int run = 0; run < 2; ++run) {
-        BareWalk w;
-        Stopwatch t;
-        QSqlQuery q(conn.database());
-        q.setForwardOnly(true);
-        require(q.exec(QStringLiteral("SELECT %1 FROM tb_ar_person ORDER BY %1 LIMIT 1").arg(key)),
-                [&] { return q.lastError().text(); });
-        QVariant mark = q.next() ? q.value(0) : QVariant();
-        q.finish();
-        QSqlQuery step(conn.database());
-        step.setForwardOnly(true);
-        require(
-            step.prepare(QStringLiteral("SELECT %1, id FROM tb_ar_person WHERE %1 > ? ORDER BY %1 LIMIT 1 OFFSET %2")
-                             .arg(key)
-                             .arg(KeyedPager::kMarkRows - 1)),
-            [&] { return step.lastError().text(); });
-        w.ms += t.lap();
-        while (mark.isValid()) {
-            step.bindValue(0, mark);
-            require(step.exec(), [&] { return step.lastError().text(); });
-            mark = step.next() ? step.value(0) : QVariant();
-            step.finish();
-            const double one = t.lap();
-            w.ms += one;
-            w.longestMs = std::max(w.longestMs, one);
-            if (mark.isValid()) ++w.marks;
-        }
-        timed = w;
-    }
-    return timed;
-}
-
 Result run(BenchDatabase& db, Size size) {
     const bool full = size == Size::Full;
     const int sizes[] = {full ? 100000 : 2000, full ? 1000000 : 20000};
