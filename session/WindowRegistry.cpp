@@ -118,16 +118,19 @@ bool holdsWindowRight(const QString& name, WindowRight right) {
     const Placement place = placementOf(governing);
     if (place.menuId.isEmpty() && keptByEveryUser(governing)) return true;
     bool held = false;
+    bool reported = false;
     if (!place.menuId.isEmpty()) {
-        const UserRights r = gobjUser->getRights(place.menuId, gobjConnection());
+        const UserRights r = gobjUser->getRights(place.menuId, gobjConnection(), &reported);
         held = right == WindowRight::Open     ? r.menu
                : right == WindowRight::Insert ? r.insert
                : right == WindowRight::Edit   ? r.edit
                                               : r.del;
     }
     if (held) return true;
-    // The right is missing, or the rights cannot place the window: it opens for nobody.
+    // The right is missing, or the rights cannot place the window: it opens for nobody. A
+    // read that failed was told already (a lost connection): no refusal on top of it.
     defaultPointer();
+    if (reported) return false;
     MsgBox(noRightText(right, place.menuId.isEmpty() ? governing : place.caption), MsgStyle::Exclamation);
     return false;
 }

@@ -74,7 +74,8 @@ QString cUser::fGetNextPincode() {
     return QString::number(next);
 }
 
-QString cUser::fGetUserPermision(const QString& menuId, Connection& conn) const {
+QString cUser::fGetUserPermision(const QString& menuId, Connection& conn, bool* reported) const {
+    if (reported) *reported = false;
     try {
         QSqlQuery q = conn.Query(QStringLiteral("SELECT Permission FROM v_sys_adetailuser "
                                                 "WHERE GroupID = ? AND UserID = ? AND MenuID = ?"),
@@ -84,17 +85,19 @@ QString cUser::fGetUserPermision(const QString& menuId, Connection& conn) const 
         if (value.isNull()) {
             us_show_error(QStringLiteral("fGetUserPermision"),
                           QVariant(QStringLiteral("Invalid use of Null (menu id %1)").arg(menuId)));
+            if (reported) *reported = true;
             return QString();
         }
         return textFromDb(value);
     } catch (const std::exception& e) {
         us_show_error(QStringLiteral("fGetUserPermision"), e);
+        if (reported) *reported = true;
     }
     return QString();
 }
 
-UserRights cUser::getRights(const QString& menuId, Connection& conn) const {
-    return UserRights::fromPermission(fGetUserPermision(menuId, conn));
+UserRights cUser::getRights(const QString& menuId, Connection& conn, bool* reported) const {
+    return UserRights::fromPermission(fGetUserPermision(menuId, conn, reported));
 }
 
 QString cUser::fGetMenuType(const QString& menuId) {

@@ -93,10 +93,10 @@ public:
     // The rights string of this user for one menu id, read from v_sys_adetailuser by
     // group, user and menu id. Empty when there is no such row. A failed query or a
     // NULL rights string is reported under "fGetUserPermision" and gives empty text,
-    // so a failure grants nothing.
-    QString fGetUserPermision(const QString& menuId, Connection& conn) const;
+    // so a failure grants nothing; `reported`, when given, is set to whether it was reported.
+    QString fGetUserPermision(const QString& menuId, Connection& conn, bool* reported = nullptr) const;
     // The same, as rights.
-    UserRights getRights(const QString& menuId, Connection& conn) const;
+    UserRights getRights(const QString& menuId, Connection& conn, bool* reported = nullptr) const;
 
     // The type of a menu id: the text after its first underscore, trimmed ("M", "S1",
     // "S1M", "S2"); empty when the id has no underscore.

@@ -862,6 +862,7 @@ TradingCheckContext TradingDocumentForm::checkContext() const {
         c.storedPersonid = m_shown.personid;
     }
     c.storeRequired = documentKind().isSale() ? cSaleConstant(conn()).setstore() : cPurConstant(conn()).setstore();
+    c.numberFromSeries = IsAddNew() && TakesOwnNumber();
     return c;
 }
 

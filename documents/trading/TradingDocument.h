@@ -113,10 +113,11 @@ bool tradingSaveOpen(TradingKind kind);
 
 // What the checks need besides the value.
 struct TradingCheckContext {
-    QString storedNumber;        // the number the document is stored under; empty for a new one
-    QString storedTaxno;         // its tax-invoice number as stored
-    QString storedPersonid;      // its customer or supplier as stored
-    bool storeRequired = false;  // every line needs a store (the sales or purchase option)
+    QString storedNumber;           // the number the document is stored under; empty for a new one
+    QString storedTaxno;            // its tax-invoice number as stored
+    QString storedPersonid;         // its customer or supplier as stored
+    bool storeRequired = false;     // every line needs a store (the sales or purchase option)
+    bool numberFromSeries = false;  // a new document takes its number from its series at the save
     // A save's own look-ups, asked in the check's one statement: the check adds its parts
     // to them and runs them, and the save reads its parts after. The check's own when none.
     rules::LookUps* ask = nullptr;

@@ -281,7 +281,7 @@ std::optional<DocumentFault> headerFault(const TradingChecks& c) {
         return DocumentFault::header(rules::outsidePeriodsMessage(doc.docdate), QStringLiteral("docdate"), true);
     if (c.dated && c.ask.count(c.lockedPart) > 0)
         return DocumentFault::header(kLockedPeriod, QStringLiteral("docdate"), true);
-    if (c.docno.isEmpty())
+    if (c.docno.isEmpty() && !(c.isNew && c.context.numberFromSeries))
         return DocumentFault::header(QStringLiteral("ไม่มีการบันทึก เลขที่เอกสาร"), QStringLiteral("docno"));
     if (doc.taxno.trimmed().isEmpty() && doc.vatType != 2 && (c.cash || doc.productType == 0))
         return DocumentFault::header(QStringLiteral("ไม่มีการบันทึก เลขที่ใบกำกับ"), QStringLiteral("taxno"));

@@ -126,6 +126,20 @@ TEST_P(WindowRightsTest, EveryWindowRefusesWithoutItsOpenRightAndOpensReadOnlyWi
     EXPECT_GT(checked, 150);
 }
 
+// A rights read that fails (a lost connection) is told once, as its failure: the window
+// stays shut and no refusal of a right the user holds follows it.
+TEST_P(WindowRightsTest, ARightsReadThatFailsIsToldOnceWithoutARefusal) {
+    const QString name = QStringLiteral("frm_Gl_Trans");
+    const QString key = windowRightsKey(name);
+    ASSERT_FALSE(key.isEmpty());
+    grant(key, QStringLiteral("MIED"));
+    dropView(QStringLiteral("v_sys_adetailuser"));
+    prompts.clear();
+    EXPECT_EQ(windowFactory(name)(), nullptr);
+    EXPECT_EQ(errors, QStringList{QStringLiteral("fGetUserPermision")});
+    EXPECT_TRUE(prompts.isEmpty()) << s(prompts.join(QLatin1Char('\n')));
+}
+
 // The rights place every window: a window without a rights key is one every user keeps, and
 // a window the rights cannot place opens for nobody while a user is logged in.
 TEST_P(WindowRightsTest, AWindowTheRightsCannotPlaceOpensForNobody) {

@@ -929,6 +929,33 @@ TEST_P(TradingSalesFormTest, ANewSaleWhoseProposalAnotherWindowSavedTakesTheNext
               (QStringList{u8("N-0001/N-0001"), u8("N-0002/N-0002")}));
 }
 
+// A new sale whose number box is empty while its series numbers by itself (as when reading
+// the proposal failed: a lost server connection) takes the series' number at the save,
+// never refused for the empty box.
+TEST_P(TradingSalesFormTest, ANewSaleWithoutItsProposalTakesTheSeriesNumberAtTheSave) {
+    openPeriods(conn);
+    conn.Execute(QStringLiteral("INSERT INTO tb_ic_store (storeid, storename) VALUES ('S9', 'store')"));
+    const TradingKindRow& k = tradingKind(K::CreditSale);
+    conn.Execute(QStringLiteral("UPDATE tb_sys_docruning SET lastdocno = 'N-0001', pattern = NULL, running_yn = 1 "
+                                "WHERE id = ?"),
+                 {seriesId(*k.series)});
+    TradingDocumentForm* f = open(K::CreditSale);
+    ASSERT_TRUE(f);
+    EXPECT_FALSE(f->txtDocno->isEnabled());
+    f->txtDocno->setText(QString());
+    type(f->txtPersonid, QStringLiteral("C2"));
+    type(f->txtTaxno, QStringLiteral("INV-E"));
+    typeCell(f, 1, ProductCode, QStringLiteral("P1"));
+    typeCell(f, 1, Store, QStringLiteral("S9"));
+    typeCell(f, 1, Quantity, QStringLiteral("2"));
+    f->chkPostGL->setChecked(false);
+    shown.clear();
+    f->cmdSave->click();
+    EXPECT_TRUE(shown.empty()) << shownList();
+    EXPECT_TRUE(errors.isEmpty()) << noErrors();
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT docno, taxno FROM %1").arg(k.table)), QStringList{u8("N-0001|INV-E")});
+}
+
 // With the tax-invoice number following the number, each sales kind proposes its number in
 // both boxes; a tax number typed over the proposal is the one saved, in the header and the
 // tax register, the number itself the proposal; one left as proposed follows it.
