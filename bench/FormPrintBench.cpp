@@ -340,6 +340,7 @@ void drawPagesBare(const QVector<formprint::PrintedPage>& pages, const QString& 
 // Credit-sale tax invoices of 20 lines each, to one PDF on the shipped credit-sale
 // template, against the same pages drawn bare.
 constexpr int kLinesPerInvoice = 20;
+constexpr int kReadRuns = 10;
 
 QString invoiceNo(int v) { return QStringLiteral("IV6901-%1").arg(v + 1, 4, 10, QLatin1Char('0')); }
 
@@ -425,17 +426,21 @@ void benchInvoices(BenchDatabase& db, Size size, Result& r) {
     std::vector<printsources::TradingDocumentSource> sources;
     QStringList numbers;
     for (int v = 0; v < invoices; ++v) numbers << invoiceNo(v);
-    // Read as bulk printing reads them: a batch's headers and lines a statement each.
-    const double reading = fastestMsOf([&] {
-        sources.clear();
-        printsources::TradingDocumentBatch batch(conn, TradingKind::CreditSale, numbers);
-        sources.reserve(batch.size());
-        for (qsizetype v = 0; v < batch.size(); ++v) {
-            std::optional<printsources::TradingDocumentSource> s = batch.source(v, false);
-            require(s && s->rowCount() == kLinesPerInvoice, QStringLiteral("invoice %1 was read wrong").arg(v));
-            sources.push_back(std::move(*s));
-        }
-    });
+    // Read as bulk printing reads them: a batch's headers and lines a statement each. The
+    // reads are the fastest of kReadRuns, as their bare sides are: a run is some 50 ms, which
+    // three runs on a shared machine do not settle.
+    const double reading = fastestMsOf(
+        [&] {
+            sources.clear();
+            printsources::TradingDocumentBatch batch(conn, TradingKind::CreditSale, numbers);
+            sources.reserve(batch.size());
+            for (qsizetype v = 0; v < batch.size(); ++v) {
+                std::optional<printsources::TradingDocumentSource> s = batch.source(v, false);
+                require(s && s->rowCount() == kLinesPerInvoice, QStringLiteral("invoice %1 was read wrong").arg(v));
+                sources.push_back(std::move(*s));
+            }
+        },
+        kReadRuns);
     const auto printAll = [&](formprint::PageSink& out) {
         BatchSink batch(out);
         for (printsources::TradingDocumentSource& s : sources) {
@@ -462,31 +467,35 @@ void benchInvoices(BenchDatabase& db, Size size, Result& r) {
     const QString barePdf = db.tempPath() + QStringLiteral("/invoices-bare.pdf");
     const double bare = fastestMsOf([&] { drawPagesBare(recorded.pages, barePdf); });
     int bareRows = 0, listRows = 0;
-    const double bareByList = fastestMsOf([&] { listRows = readInvoicesBareByList(conn, numbers); });
-    const double bareReading = fastestMsOf([&] { bareRows = readInvoicesBare(conn, invoices); });
+    const double bareByList = fastestMsOf([&] { listRows = readInvoicesBareByList(conn, numbers); }, kReadRuns);
+    const double bareReading = fastestMsOf([&] { bareRows = readInvoicesBare(conn, invoices); }, kReadRuns);
     require(bareRows == invoices * kLinesPerInvoice && listRows == bareRows,
             QStringLiteral("the bare reading found %1 lines, by the lists %2").arg(bareRows).arg(listRows));
     // The program's read in its parts: the headers alone, the lines alone (each chunk's
     // statement as the batch sends it), and the sources made of them.
     QStringList padded;
-    const double headersOnly = fastestMsOf([&] {
-        for (qsizetype first = 0; first < numbers.size(); first += kBareBatch) {
-            padded = numbers.mid(first, kBareBatch);
-            while (padded.size() < kBareBatch) padded << padded.last();
-            TradingDocumentStore(conn).loadManyHeaders(TradingKind::CreditSale, padded,
-                                                       printsources::tradingPrintedHeaderColumns());
-        }
-    });
-    const double linesOnly = fastestMsOf([&] {
-        printsources::CodeNames stores(conn, QStringLiteral("SELECT storename FROM tb_ic_store WHERE storeid = ?"));
-        printsources::CodeNames units(conn, QStringLiteral("SELECT unitname FROM tb_ic_unit WHERE unitid = ?"));
-        for (qsizetype first = 0; first < numbers.size(); first += kBareBatch) {
-            padded = numbers.mid(first, kBareBatch);
-            while (padded.size() < kBareBatch) padded << padded.last();
-            printsources::readPrintedItemsOf(conn, stores, units, QStringLiteral("tb_sal_saledebit_sub"), padded, true,
-                                             false);
-        }
-    });
+    const double headersOnly = fastestMsOf(
+        [&] {
+            for (qsizetype first = 0; first < numbers.size(); first += kBareBatch) {
+                padded = numbers.mid(first, kBareBatch);
+                while (padded.size() < kBareBatch) padded << padded.last();
+                TradingDocumentStore(conn).loadManyHeaders(TradingKind::CreditSale, padded,
+                                                           printsources::tradingPrintedHeaderColumns());
+            }
+        },
+        kReadRuns);
+    const double linesOnly = fastestMsOf(
+        [&] {
+            printsources::CodeNames stores(conn, QStringLiteral("SELECT storename FROM tb_ic_store WHERE storeid = ?"));
+            printsources::CodeNames units(conn, QStringLiteral("SELECT unitname FROM tb_ic_unit WHERE unitid = ?"));
+            for (qsizetype first = 0; first < numbers.size(); first += kBareBatch) {
+                padded = numbers.mid(first, kBareBatch);
+                while (padded.size() < kBareBatch) padded << padded.last();
+                printsources::readPrintedItemsOf(conn, stores, units, QStringLiteral("tb_sal_saledebit_sub"), padded,
+                                                 true, false);
+            }
+        },
+        kReadRuns);
     if (qEnvironmentVariableIsSet("BENCH_TRACE") && db.isPg()) {
         // The plans of the first batch's lines, by its list and by its range.
         QStringList quoted;
