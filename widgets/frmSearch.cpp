@@ -199,8 +199,6 @@ void frmSearch::Form_Activate() {
     Adodc1->setFirstRows(2 * rowsOnView());
     attempt([&] { ChangeCaptionOnGrid(); });
     m_sortDeferred = false;
-    // The widths the user left last time win over the fitted ones: the rows are measured only
-    // when a column has none.
     // The stored widths and search text, read in one look at the settings.
     QStringList settings;
     attempt([&] {
@@ -209,6 +207,8 @@ void frmSearch::Form_Activate() {
         keys << SettingValue{section, QStringLiteral("DefValue"), {}};
         settings = GetSettings(kAppTitle, keys);
     });
+    // The widths the user left last time win over the fitted ones: the rows are measured only
+    // when a column has none.
     QVector<std::optional<int>> stored(DataGrid->Cols());
     for (int i = 0; i < DataGrid->Cols() && i < settings.size(); ++i) {
         attempt([&] {
