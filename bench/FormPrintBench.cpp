@@ -6,12 +6,15 @@
 #include "bench/BareReports.h"
 #include "bench/Bench.h"
 #include "bench/Benchmarks.h"
+#include "bench/Fixtures.h"
 #include "core/Maincode.h"
 #include "db/Connection.h"
 #include "documents/trading/TradingDocument.h"
 #include "formprint/FormPrintJob.h"
 #include "formprint/PrintSource.h"
 #include "formprint/PrintedPage.h"
+#include "printsources/HeaderBlocks.h"
+#include "printsources/PrintedItems.h"
 #include "printsources/ledger/JournalVoucherSource.h"
 #include "printsources/ledger/VoucherPrint.h"
 #include "printsources/trading/TradingDocumentBatch.h"
@@ -337,6 +340,7 @@ void drawPagesBare(const QVector<formprint::PrintedPage>& pages, const QString& 
 // Credit-sale tax invoices of 20 lines each, to one PDF on the shipped credit-sale
 // template, against the same pages drawn bare.
 constexpr int kLinesPerInvoice = 20;
+constexpr int kReadRuns = 10;
 
 QString invoiceNo(int v) { return QStringLiteral("IV6901-%1").arg(v + 1, 4, 10, QLatin1Char('0')); }
 
@@ -362,6 +366,32 @@ int readInvoicesBare(Connection& conn, int invoices) {
     return rows;
 }
 
+// The same, each batch's rows by its list of numbers as the program asks them (the batch's
+// numbers bound one by one, the list padded to its size with the last number), not by their
+// range: the floor of a read given numbers that need not follow one another. Gives the lines.
+int readInvoicesBareByList(Connection& conn, const QStringList& numbers) {
+    const QString list = QStringList(kBareBatch, QStringLiteral("?")).join(QLatin1Char(','));
+    const QString headers = QStringLiteral(
+                                "SELECT docno, docdate, duedate, credit_term, taxno, docno_po, personid, saleid, "
+                                "description, vatrate, discount, discount_percent, afterdiscount, amountvat, "
+                                "transportid, transport_unitid, transport_rate, transport_qty, transport_value, "
+                                "remark_1, remark_2, remark_3 FROM tb_sal_saledebit WHERE docno IN (%1)")
+                                .arg(list);
+    const QString lines = QStringLiteral(
+                              "SELECT productid, productname, storeid, unit, quantity, priceperunit, discount, total, "
+                              "desc_1, docno FROM tb_sal_saledebit_sub WHERE docno IN (%1) ORDER BY rowitem")
+                              .arg(list);
+    int rows = 0;
+    for (qsizetype first = 0; first < numbers.size(); first += kBareBatch) {
+        QVariantList asked;
+        for (const QString& n : numbers.mid(first, kBareBatch)) asked << n;
+        while (asked.size() < kBareBatch) asked << asked.last();
+        readAll(conn, headers, asked);
+        rows += readAll(conn, lines, asked);
+    }
+    return rows;
+}
+
 void seedInvoices(Connection& conn, int invoices) {
     conn.Execute(QStringLiteral("INSERT INTO tb_ic_unit (unitid, unitname) VALUES ('U1', 'ชิ้น')"));
     conn.Execute(QStringLiteral("INSERT INTO tb_ic_store (storeid, storename) VALUES ('S1', 'คลังสินค้าหลัก')"));
@@ -383,6 +413,7 @@ void seedInvoices(Connection& conn, int invoices) {
                           (l + 1 + v % 3) * 100, l + 1});
     }
     conn.CommitTrans();
+    settleTables(conn, {"tb_sal_saledebit", "tb_sal_saledebit_sub", "tb_ic_unit", "tb_ic_store"});
 }
 
 void benchInvoices(BenchDatabase& db, Size size, Result& r) {
@@ -395,17 +426,21 @@ void benchInvoices(BenchDatabase& db, Size size, Result& r) {
     std::vector<printsources::TradingDocumentSource> sources;
     QStringList numbers;
     for (int v = 0; v < invoices; ++v) numbers << invoiceNo(v);
-    // Read as bulk printing reads them: a batch's headers and lines a statement each.
-    const double reading = fastestMsOf([&] {
-        sources.clear();
-        printsources::TradingDocumentBatch batch(conn, TradingKind::CreditSale, numbers);
-        sources.reserve(batch.size());
-        for (qsizetype v = 0; v < batch.size(); ++v) {
-            std::optional<printsources::TradingDocumentSource> s = batch.source(v, false);
-            require(s && s->rowCount() == kLinesPerInvoice, QStringLiteral("invoice %1 was read wrong").arg(v));
-            sources.push_back(std::move(*s));
-        }
-    });
+    // Read as bulk printing reads them: a batch's headers and lines a statement each. The
+    // reads are the fastest of kReadRuns, as their bare sides are: a run is some 50 ms, which
+    // three runs on a shared machine do not settle.
+    const double reading = fastestMsOf(
+        [&] {
+            sources.clear();
+            printsources::TradingDocumentBatch batch(conn, TradingKind::CreditSale, numbers);
+            sources.reserve(batch.size());
+            for (qsizetype v = 0; v < batch.size(); ++v) {
+                std::optional<printsources::TradingDocumentSource> s = batch.source(v, false);
+                require(s && s->rowCount() == kLinesPerInvoice, QStringLiteral("invoice %1 was read wrong").arg(v));
+                sources.push_back(std::move(*s));
+            }
+        },
+        kReadRuns);
     const auto printAll = [&](formprint::PageSink& out) {
         BatchSink batch(out);
         for (printsources::TradingDocumentSource& s : sources) {
@@ -431,9 +466,59 @@ void benchInvoices(BenchDatabase& db, Size size, Result& r) {
     require(pages == invoices && QFileInfo(pdf).size() > 0, QStringLiteral("the invoice PDF was not written"));
     const QString barePdf = db.tempPath() + QStringLiteral("/invoices-bare.pdf");
     const double bare = fastestMsOf([&] { drawPagesBare(recorded.pages, barePdf); });
-    int bareRows = 0;
-    const double bareReading = fastestMsOf([&] { bareRows = readInvoicesBare(conn, invoices); });
-    require(bareRows == invoices * kLinesPerInvoice, QStringLiteral("the bare reading found %1 lines").arg(bareRows));
+    int bareRows = 0, listRows = 0;
+    const double bareByList = fastestMsOf([&] { listRows = readInvoicesBareByList(conn, numbers); }, kReadRuns);
+    const double bareReading = fastestMsOf([&] { bareRows = readInvoicesBare(conn, invoices); }, kReadRuns);
+    require(bareRows == invoices * kLinesPerInvoice && listRows == bareRows,
+            QStringLiteral("the bare reading found %1 lines, by the lists %2").arg(bareRows).arg(listRows));
+    // The program's read in its parts: the headers alone, the lines alone (each chunk's
+    // statement as the batch sends it), and the sources made of them.
+    QStringList padded;
+    const double headersOnly = fastestMsOf(
+        [&] {
+            for (qsizetype first = 0; first < numbers.size(); first += kBareBatch) {
+                padded = numbers.mid(first, kBareBatch);
+                while (padded.size() < kBareBatch) padded << padded.last();
+                TradingDocumentStore(conn).loadManyHeaders(TradingKind::CreditSale, padded,
+                                                           printsources::tradingPrintedHeaderColumns());
+            }
+        },
+        kReadRuns);
+    const double linesOnly = fastestMsOf(
+        [&] {
+            printsources::CodeNames stores(conn, QStringLiteral("SELECT storename FROM tb_ic_store WHERE storeid = ?"));
+            printsources::CodeNames units(conn, QStringLiteral("SELECT unitname FROM tb_ic_unit WHERE unitid = ?"));
+            for (qsizetype first = 0; first < numbers.size(); first += kBareBatch) {
+                padded = numbers.mid(first, kBareBatch);
+                while (padded.size() < kBareBatch) padded << padded.last();
+                printsources::readPrintedItemsOf(conn, stores, units, QStringLiteral("tb_sal_saledebit_sub"), padded,
+                                                 true, false);
+            }
+        },
+        kReadRuns);
+    if (qEnvironmentVariableIsSet("BENCH_TRACE") && db.isPg()) {
+        // The plans of the first batch's lines, by its list and by its range.
+        QStringList quoted;
+        for (const QString& n : numbers.mid(0, kBareBatch)) quoted << QLatin1Char('\'') + n + QLatin1Char('\'');
+        for (const QString& where : {QStringLiteral("docno IN (%1)").arg(quoted.join(QLatin1Char(','))),
+                                     QStringLiteral("docno BETWEEN %1 AND %2").arg(quoted.first(), quoted.last())}) {
+            QSqlQuery q(conn.database());
+            q.exec(QStringLiteral("EXPLAIN (ANALYZE, BUFFERS) SELECT productid, productname, storeid, unit, quantity, "
+                                  "priceperunit, discount, total, desc_1, docno FROM tb_sal_saledebit_sub WHERE %1 "
+                                  "ORDER BY rowitem")
+                       .arg(where));
+            while (q.next()) r.notes << QStringLiteral("  plan: ") + q.value(0).toString().left(200);
+        }
+    }
+    r.notes << QStringLiteral(
+                   "credit-sale tax invoices read: the headers alone %1 ms, the lines alone %2 ms, the rest (the "
+                   "print sources made, the masters read) %3 ms; bare by the batches' lists of numbers %4 ms, by "
+                   "their ranges %5 ms")
+                   .arg(headersOnly, 0, 'f', 2)
+                   .arg(linesOnly, 0, 'f', 2)
+                   .arg(reading - headersOnly - linesOnly, 0, 'f', 2)
+                   .arg(bareByList, 0, 'f', 2)
+                   .arg(bareReading, 0, 'f', 2);
     int strings = 0;
     for (const auto& p : recorded.pages)
         for (const auto& op : p.ops) strings += op.kind == formprint::PageOp::Kind::Text;
@@ -448,7 +533,8 @@ void benchInvoices(BenchDatabase& db, Size size, Result& r) {
                       {{QStringLiteral("shaped runs, lines and pictures bare to PDF"), bare}}});
     r.figures.append({QStringLiteral("credit-sale tax invoices read for printing"),
                       reading,
-                      {{QStringLiteral("the same rows read bare"), bareReading}}});
+                      {{QStringLiteral("the same rows read bare by each batch's numbers"), bareByList},
+                       {QStringLiteral("the same rows read bare"), bareReading}}});
     r.figures.append({QStringLiteral("credit-sale tax invoices read and printed to PDF"),
                       reading + printing,
                       {{QStringLiteral("the same rows read bare, drawn bare to PDF"), bareReading + bare}}});

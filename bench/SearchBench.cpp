@@ -655,7 +655,9 @@ Result run(BenchDatabase& db, Size size) {
     r.figures << Figure{QStringLiteral("window shown (query, first %1 rows)").arg(readWhenShown),
                         shown,
                         {{QStringLiteral("read as many rows"), bareFirst},
-                         {QStringLiteral("read into a bare grid's window, shown unpainted"), bareFirstShown}}}
+                         {QStringLiteral("read into a bare grid's window, shown unpainted"), bareFirstShown},
+                         {QStringLiteral("the same, with the window's controls (fastest of %1)").arg(kLevelRuns),
+                          levelShown[kButtons]}}}
               << Figure{QStringLiteral("find typed at once: match in the first rows"), foundEarly, {{seek, bareSeek}}}
               << Figure{QStringLiteral("find typed at once: no match"),
                         foundNone,

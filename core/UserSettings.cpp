@@ -34,14 +34,37 @@ std::atomic<int> g_writes{0};
 
 int settingWrites() { return g_writes.load(); }
 
-QString GetSetting(const QString& appName, const QString& section, const QString& key, const QString& def) {
-    waitForWrites();
-    QSettings s(kFormat, QSettings::UserScope, kOrganization, appName);
+namespace {
+
+std::atomic<int> g_reads{0};
+
+QString storedText(const QSettings& s, const QString& section, const QString& key, const QString& def) {
     const QVariant v = s.value(keyPath(section, key));
     if (!v.isValid()) return def;
     // A hand-edited value with commas reads back as a list.
     if (v.metaType().id() == QMetaType::QStringList) return v.toStringList().join(QLatin1Char(','));
     return v.toString();
+}
+
+}  // namespace
+
+int settingReads() { return g_reads.load(); }
+
+QString GetSetting(const QString& appName, const QString& section, const QString& key, const QString& def) {
+    waitForWrites();
+    ++g_reads;
+    QSettings s(kFormat, QSettings::UserScope, kOrganization, appName);
+    return storedText(s, section, key, def);
+}
+
+QStringList GetSettings(const QString& appName, const QList<SettingValue>& keys) {
+    waitForWrites();
+    ++g_reads;
+    QSettings s(kFormat, QSettings::UserScope, kOrganization, appName);
+    QStringList values;
+    values.reserve(keys.size());
+    for (const SettingValue& k : keys) values << storedText(s, k.section, k.key, k.value);
+    return values;
 }
 
 void SaveSetting(const QString& appName, const QString& section, const QString& key, const QString& value) {

@@ -3,6 +3,7 @@
 // the user's config folder (organization "Sumvera", one file per application name).
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 // The stored value, or def when the key (or its section) is missing.
 QString GetSetting(const QString& appName, const QString& section, const QString& key, const QString& def = QString());
@@ -17,6 +18,13 @@ struct SettingValue {
 // Several values of one application at once: the settings file is written once, and not
 // at all when every value is stored already.
 void SaveSettings(const QString& appName, const QList<SettingValue>& values);
+// Several values read at once from one look at the settings file, in the order asked: each as
+// GetSetting gives it, the value given with its key the default.
+QStringList GetSettings(const QString& appName, const QList<SettingValue>& keys);
+
+// How many looks at the settings files this program has made to read them (each GetSetting
+// and GetSettings one).
+int settingReads();
 
 // How many writes of the settings files this program has made so far: a value read
 // before stands while the count is unchanged (tests count them around what should write

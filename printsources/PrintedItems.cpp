@@ -2,11 +2,13 @@
 
 #include "db/Connection.h"
 #include "db/DbValue.h"
+#include "db/Dialect.h"
 #include "documents/trading/PurchaseLines.h"
 #include "documents/trading/SalesLines.h"
 #include "formprint/FieldFormat.h"
 #include "printsources/HeaderBlocks.h"
 
+#include <QSet>
 #include <QSqlQuery>
 
 #include <vector>
@@ -102,12 +104,24 @@ QHash<QString, PrintedItems> readPrintedItemsOf(Connection& conn, CodeNames& sto
     std::vector<Gathered> gathered;
     QHash<QString, qsizetype> byKey;     // by the number trimmed and lowered
     QHash<QString, qsizetype> byStored;  // by the number as stored, trimmed and lowered once
+    // The numbers go as one parameter, each once: a list of values in the statement's text
+    // costs PostgreSQL's planner a look at the column's statistics for every value.
+    QStringList asked;
     {
-        ReusedQuery q =
-            conn.QueryReused(QStringLiteral("SELECT %1, t.docno FROM %2 t WHERE t.docno IN (%3) ORDER BY t.rowitem")
-                                 .arg(descriptions ? withDescriptions : firstDescription, lineTable,
-                                      QStringList(numbers.size(), QStringLiteral("?")).join(QLatin1Char(','))),
-                             QVariantList(numbers.begin(), numbers.end()));
+        QSet<QString> keys;
+        for (const QString& n : numbers)
+            if (const QString t = n.trimmed(); !keys.contains(t.toLower())) {
+                keys.insert(t.toLower());
+                asked << t;
+            }
+    }
+    {
+        const Dialect& dialect = conn.dialect();
+        ReusedQuery q = conn.QueryReused(
+            QStringLiteral("SELECT %1, t.docno FROM %3 JOIN %2 t ON t.docno = k.value ORDER BY t.rowitem")
+                .arg(descriptions ? withDescriptions : firstDescription, lineTable,
+                     dialect.textListTable(QStringLiteral("k"))),
+            {dialect.textListParam(asked)});
         while (q->next()) {
             const QString stored = textFromDb(q->value(numberField));
             auto at = byStored.constFind(stored);

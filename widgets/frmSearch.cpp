@@ -174,10 +174,11 @@ void frmSearch::Form_Load() {
     DataGrid->setDataSource(Adodc1);
     // Its first rows, and a sort's, are what the grid shows and a screenful more.
     Adodc1->setFirstRows(2 * rowsOnView());
-    chkSection->setCheckState(
-        checkStateOf(GetSetting(kAppTitle, kSearchSection, QStringLiteral("Section"), QStringLiteral("0"))));
-    chkRemember->setCheckState(
-        checkStateOf(GetSetting(kAppTitle, kSearchSection, QStringLiteral("Remember"), QStringLiteral("0"))));
+    const QStringList checks =
+        GetSettings(kAppTitle, {{kSearchSection, QStringLiteral("Section"), QStringLiteral("0")},
+                                {kSearchSection, QStringLiteral("Remember"), QStringLiteral("0")}});
+    chkSection->setCheckState(checkStateOf(checks[0]));
+    chkRemember->setCheckState(checkStateOf(checks[1]));
 }
 
 void frmSearch::Form_Activate() {
@@ -198,14 +199,21 @@ void frmSearch::Form_Activate() {
     Adodc1->setFirstRows(2 * rowsOnView());
     attempt([&] { ChangeCaptionOnGrid(); });
     m_sortDeferred = false;
+    // The stored widths and search text, read in one look at the settings.
+    QStringList settings;
+    attempt([&] {
+        QList<SettingValue> keys;
+        for (int i = 0; i < DataGrid->Cols(); ++i) keys << SettingValue{section, QStringLiteral("Width%1").arg(i), {}};
+        keys << SettingValue{section, QStringLiteral("DefValue"), {}};
+        settings = GetSettings(kAppTitle, keys);
+    });
     // The widths the user left last time win over the fitted ones: the rows are measured only
     // when a column has none.
     QVector<std::optional<int>> stored(DataGrid->Cols());
-    for (int i = 0; i < DataGrid->Cols(); ++i) {
+    for (int i = 0; i < DataGrid->Cols() && i < settings.size(); ++i) {
         attempt([&] {
             bool ok = false;
-            const double twips =
-                GetSetting(kAppTitle, section, QStringLiteral("Width%1").arg(i)).trimmed().toDouble(&ok);
+            const double twips = settings[i].trimmed().toDouble(&ok);
             if (ok) stored[i] = static_cast<int>(std::lround(twips));
         });
     }
@@ -218,7 +226,7 @@ void frmSearch::Form_Activate() {
     if (intDefaultColumn > 0) attempt([&] { DataGrid_HeadClick(intDefaultColumn); });
     if (chkRemember->checkState() == Qt::Checked) {
         attempt([&] {
-            txtFind->setText(GetSetting(kAppTitle, section, QStringLiteral("DefValue"), QString()));
+            txtFind->setText(settings.value(DataGrid->Cols()));
             txtFind->selectAll();
         });
     }

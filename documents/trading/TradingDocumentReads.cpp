@@ -1,5 +1,6 @@
 #include "db/Connection.h"
 #include "db/DbValue.h"
+#include "db/Dialect.h"
 #include "documents/DocumentVersion.h"
 #include "documents/PaymentLines.h"
 #include "documents/trading/TradingDocument.h"
@@ -7,6 +8,7 @@
 #include "postings/DebtRowWriter.h"
 #include "postings/TransferWriter.h"
 
+#include <QSet>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -204,8 +206,17 @@ QVector<TradingDocument> TradingDocumentStore::loadManyHeaders(TradingKind kind,
     QVector<TradingDocument> found;
     if (docnos.isEmpty()) return found;
     const TradingKindRow& k = tradingKind(kind);
+    // Each number once, as one parameter: a list of values in the statement's text costs
+    // PostgreSQL's planner a look at the column's statistics for every value.
     QStringList numbers;
-    for (const QString& n : docnos) numbers << n.trimmed();
+    {
+        QSet<QString> keys;
+        for (const QString& n : docnos)
+            if (const QString t = n.trimmed(); !keys.contains(t.toLower())) {
+                keys.insert(t.toLower());
+                numbers << t;
+            }
+    }
     QStringList read;
     if (columns.isEmpty()) {
         read = k.headerColumns;
@@ -215,11 +226,13 @@ QVector<TradingDocument> TradingDocumentStore::loadManyHeaders(TradingKind kind,
             if (columns.contains(c, Qt::CaseInsensitive)) read << c;
     }
     {
-        ReusedQuery q =
-            m_conn.QueryReused(QStringLiteral("SELECT %1 FROM %2 WHERE docno IN (%3)")
-                                   .arg(read.join(QLatin1Char(',')), k.table,
-                                        QStringList(numbers.size(), QStringLiteral("?")).join(QLatin1Char(','))),
-                               QVariantList(numbers.begin(), numbers.end()));
+        QStringList columns;
+        for (const QString& c : read) columns << QStringLiteral("t.") + c;
+        const Dialect& dialect = m_conn.dialect();
+        ReusedQuery q = m_conn.QueryReused(
+            QStringLiteral("SELECT %1 FROM %3 JOIN %2 t ON t.docno = k.value")
+                .arg(columns.join(QLatin1Char(',')), k.table, dialect.textListTable(QStringLiteral("k"))),
+            {dialect.textListParam(numbers)});
         std::optional<HeaderFields> fields;
         while (q->next()) {
             if (!fields) fields.emplace(q->record());

@@ -2,22 +2,12 @@
 
 #include <QHash>
 
-#include <algorithm>
-#include <iterator>
-
 namespace printsources {
 
 namespace {
 
-// Statements come in a few list sizes, so a handful are kept whatever the batch.
-constexpr qsizetype kListSizes[] = {1, 16, 256};
-
-qsizetype listSizeFor(qsizetype numbers) {
-    for (qsizetype n : kListSizes)
-        if (numbers <= n) return n;
-    return kListSizes[std::size(kListSizes) - 1];
-}
-constexpr qsizetype kChunk = kListSizes[std::size(kListSizes) - 1];
+// Documents read at a time; their numbers go as one value, so one statement serves any chunk.
+constexpr qsizetype kChunk = 256;
 
 QString numberKey(const QString& docno) { return docno.trimmed().toLower(); }
 
@@ -41,12 +31,7 @@ std::optional<TradingDocumentSource> TradingDocumentBatch::source(qsizetype inde
     return TradingDocumentSource(m_reads, p->header, p->items, descriptions);
 }
 
-QStringList TradingDocumentBatch::chunkNumbers(qsizetype first) const {
-    QStringList asked = m_docnos.mid(first, kChunk);
-    for (qsizetype i = asked.size(), padded = listSizeFor(asked.size()); i < padded; ++i)
-        asked << asked.last();  // padded with the last number
-    return asked;
-}
+QStringList TradingDocumentBatch::chunkNumbers(qsizetype first) const { return m_docnos.mid(first, kChunk); }
 
 void TradingDocumentBatch::readChunk(qsizetype first) {
     const QStringList numbers = m_docnos.mid(first, kChunk);

@@ -32,7 +32,7 @@ private:
         TradingDocument header;
         PrintedItems items;
     };
-    // The padded numbers of the chunk from `first`.
+    // The numbers of the chunk from `first`.
     QStringList chunkNumbers(qsizetype first) const;
     void readChunk(qsizetype first);
     void readPrintChunk(qsizetype first, bool descriptions);

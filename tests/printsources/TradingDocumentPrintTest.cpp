@@ -382,6 +382,39 @@ TEST_P(TradingDocumentPrintTest, ABatchReadsWhatEachDocumentReads) {
     EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
 }
 
+// A batch's print read sends the same statements however many numbers it is given, each
+// statement's numbers bound as one value: the statements are kept for their texts, and the
+// server plans none of them anew for the values in its text.
+TEST_P(TradingDocumentPrintTest, ABatchSendsTheSameStatementsForAnyCountOfNumbers) {
+    const TradingKindRow& k = tradingKind(TradingKind::CreditSale);
+    insertDocument(k, QStringLiteral("B-1"), kItems, 2);
+    QStringList firstSent;
+    for (int count : {3, 200}) {
+        SCOPED_TRACE(count);
+        QStringList numbers = {QStringLiteral("B-1")};
+        for (int i = 1; i < count; ++i) numbers << QStringLiteral("N-%1").arg(i);
+        printsources::TradingDocumentBatch batch(conn, k.kind, numbers);
+        QStringList sent;
+        conn.traceStatements(&sent);
+        const std::optional<TradingDocumentSource> s = batch.source(0, false);
+        conn.traceStatements(nullptr);
+        ASSERT_TRUE(s.has_value());
+        EXPECT_EQ(s->rowCount(), 2);
+        QStringList reads;
+        for (const QString& st : sent)
+            if (!st.startsWith(QStringLiteral("prepare: ")) &&
+                (st.contains(k.table + QLatin1Char(' ')) || st.contains(k.lineTable() + QLatin1Char(' '))))
+                reads << st;
+        ASSERT_EQ(reads.size(), 2) << sent.join(QLatin1Char('\n')).toStdString();
+        for (const QString& st : reads) EXPECT_EQ(st.count(QLatin1Char('?')), 1) << st.toStdString();
+        if (firstSent.isEmpty())
+            firstSent = reads;
+        else
+            EXPECT_EQ(reads, firstSent);
+    }
+    EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
+}
+
 // A batch reads of the header and lines only what the print shows, and prints them as each
 // document's own header and lines print: every printed header column holding a value, lines
 // stored under the number in another case, codes with blanks, a line without a text ending

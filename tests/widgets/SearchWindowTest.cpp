@@ -761,6 +761,27 @@ TEST_P(SearchWindowTest, TheSearchTextIsStoredAtEveryCloseAndBroughtBackWhenReme
     EXPECT_EQ(text, QStringLiteral("XAB"));
 }
 
+// A window opened reads its settings in a few looks at the file however many columns it
+// has: its check boxes, the title's search column, and its widths with its search text.
+TEST_P(SearchWindowTest, TheWindowReadsItsSettingsInAFewLooksAtTheFile) {
+    search([](frmSearch& w) {
+        w.chkRemember->setChecked(true);
+        w.txtFind->setText(QStringLiteral("C00"));
+        w.cmdCancel->click();
+    });
+    const int before = settingReads();
+    int reads = -1;
+    QString remembered;
+    search([&](frmSearch& w) {
+        reads = settingReads() - before;
+        remembered = w.txtFind->text();
+        w.cmdCancel->click();
+    });
+    EXPECT_LE(reads, 3);
+    EXPECT_EQ(remembered, QStringLiteral("C00"));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+}
+
 TEST_P(SearchWindowTest, AStoredCheckValueThatIsNoNumberIsReportedBySearchData) {
     SaveSetting(kAppTitle, QStringLiteral("Search"), QStringLiteral("Section"), QStringLiteral("x"));
     EXPECT_EQ(search([](frmSearch&) {}), QString());
