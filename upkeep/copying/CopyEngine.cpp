@@ -189,13 +189,21 @@ CopyRows CopyEngine::copySome(const CopyMapping& m, CopySource& source, qsizetyp
     return out;
 }
 
-void CopyEngine::blameRow(const CopyMapping& m, const CopyRows& rows, qsizetype from, qsizetype count,
-                          const SvError& batch) {
+namespace {
+
+// The INSERT of one row of the rows' columns, its values bound.
+QString oneRowInsert(const CopyRows& rows) {
     QStringList marks;
     for (qsizetype i = 0; i < rows.columns.size(); ++i) marks << QStringLiteral("?");
-    const QString insert =
-        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-            .arg(rows.table->name, rows.columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+        .arg(rows.table->name, rows.columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+}
+
+}  // namespace
+
+void CopyEngine::blameRow(const CopyMapping& m, const CopyRows& rows, qsizetype from, qsizetype count,
+                          const SvError& batch) {
+    const QString insert = oneRowInsert(rows);
     Connection& conn = m_run.conn();
     for (qsizetype r = from; r < from + count; ++r) {
         try {
@@ -296,11 +304,7 @@ qint64 CopyEngine::write(const CopyMapping& m, const CopyRows& rows) {
         m_run.addRows(m.destination, 0);
         return 0;
     }
-    QStringList marks;
-    for (qsizetype i = 0; i < rows.columns.size(); ++i) marks << QStringLiteral("?");
-    const QString insert =
-        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-            .arg(rows.table->name, rows.columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
+    const QString insert = oneRowInsert(rows);
     Connection& conn = m_run.conn();
     const Dialect& dialect = conn.dialect();
     const qsizetype total = rows.rows.size();
