@@ -3,9 +3,11 @@
 #include "widgets/InputDrop.h"
 
 #include <QApplication>
+#include <QBackingStore>
 #include <QMainWindow>
 #include <QStatusBar>
 #include <QWidget>
+#include <QWindow>
 
 WindowWriteWait::WindowWriteWait(Connection& conn, QWidget* window, QString text, QWidget* off)
     : m_conn(conn), m_window(window), m_off(off ? off : window), m_text(std::move(text)) {
@@ -34,5 +36,10 @@ void WindowWriteWait::show() {
         m_bar = main->statusBar();
         m_bar->showMessage(m_text);
     }
-    m_window->window()->repaint();
+    QWidget* top = m_window->window();
+    top->repaint();
+    // The repaint puts on screen only what it drew; what a window closed just before had
+    // covered waits for the window system's expose, which no event loop takes meanwhile.
+    if (QBackingStore* store = top->backingStore(); store && top->windowHandle())
+        store->flush(QRegion(top->rect()), top->windowHandle());
 }
