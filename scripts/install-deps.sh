@@ -7,6 +7,7 @@ packages=(
   qt6-l10n-tools  # lrelease, which builds the Thai translation of Qt's texts
   libsodium-dev libzip-dev libpq-dev libsqlite3-dev libxlsxwriter-dev fonts-thai-tlwg
   poppler-utils  # pdftotext, to read exported reports back in the tests
+  xvfb  # an X display for the tests that paint through the window system
   libgtest-dev libgmock-dev
   postgresql python3 clang-format
   sqlite3  # the engine's own dump and load, the backup benchmark's baseline

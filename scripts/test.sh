@@ -19,7 +19,20 @@ shm_free=$(df --output=avail -k /dev/shm 2>/dev/null | tail -1 | tr -d ' ' || tr
 if [[ "$shm_free" =~ ^[0-9]+$ ]] && ((shm_free > 4 * 1024 * 1024)); then
   scratch=$(mktemp -d /dev/shm/sumvera-tests.XXXXXX)
 fi
+# An X display of its own for the tests that look at what reaches a real window system (the
+# rest run offscreen).
+xvfb_pid=
+if command -v Xvfb >/dev/null; then
+  for n in $(seq 90 99); do
+    if [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ]; then continue; fi
+    Xvfb ":$n" -screen 0 1366x768x24 -nolisten tcp >/dev/null 2>&1 &
+    xvfb_pid=$!
+    export DISPLAY=":$n"
+    break
+  done
+fi
 cleanup() {
+  if [ -n "$xvfb_pid" ]; then kill "$xvfb_pid" 2>/dev/null || true; fi
   "$root/scripts/pg-test-server.sh" stop "$pgdir"
   if [ -n "$scratch" ]; then rm -rf "$scratch"; fi
 }
