@@ -344,7 +344,7 @@ void Connection::ready(const QString& sql) {
     if (m_live) return;
     m_lastErrorCode.clear();
     if (!m_lost) fail(QString(), QStringLiteral("the connection is closed"), sql);
-    if (m_level > 0) throw DbConnectionLost(kDbErrorNumber, DbConnectionLost::text(), dialect().name());
+    if (m_level > 0) throw DbConnectionLost(kDbErrorNumber, DbConnectionLost::text(), dialect().name(), true);
     const QString marked = m_markedAs;
     const auto stillLost = [&](const QString& why) {
         m_lost = true;
@@ -407,7 +407,7 @@ void Connection::fail(const QString& what, const QString& detail, const QString&
         const bool inFlight = m_level > 0 || m_beginning;
         if (lostNow) lose();
         throw DbConnectionLost(kDbErrorNumber, inFlight ? DbConnectionLost::text() : DbConnectionLost::readText(),
-                               dialect().name());
+                               dialect().name(), inFlight);
     }
     if (!m_lastErrorCode.isEmpty() && dialect().retryableConflict(m_lastErrorCode))
         throw DbConflict(kDbErrorNumber, text, dialect().name());

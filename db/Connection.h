@@ -110,13 +110,19 @@ private:
 // description is the Thai text told to the user.
 class DbConnectionLost : public SvError {
 public:
-    using SvError::SvError;
+    // `inFlight`: a transaction went with the session (its text is text()).
+    DbConnectionLost(int number, const QString& description, const QString& source, bool inFlight = false)
+        : SvError(number, description, source), m_inFlight(inFlight) {}
+    bool inFlight() const { return m_inFlight; }
     // The texts told: a transaction was in flight (nothing of it saved; deleteText() where
     // it deleted), none was, or the server could not be reached again.
     static QString text();
     static QString deleteText();
     static QString readText();
     static QString unreachableText();
+
+private:
+    bool m_inFlight;
 };
 
 // A statement's failure because a row with the same key is stored: a unique key of

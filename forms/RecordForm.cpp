@@ -136,7 +136,7 @@ private:
 
 // A delete whose transaction went with the server's session is told as not deleted.
 QString lostDeleteText(const DbConnectionLost& e) {
-    return e.description() == DbConnectionLost::text() ? DbConnectionLost::deleteText() : e.description();
+    return e.inFlight() ? DbConnectionLost::deleteText() : e.description();
 }
 
 QString failureText(const std::exception& e) {
