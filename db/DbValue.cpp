@@ -3,6 +3,8 @@
 #include "core/SvError.h"
 #include "core/cKeelwork.h"
 
+#include <QSet>
+
 #include <cmath>
 #include <optional>
 
@@ -132,3 +134,14 @@ QDate storedDate(const QDate& d) { return d.isValid() ? d : cKeelwork::EmptyDate
 QDate shownDate(const QDate& d) { return d == cKeelwork::EmptyDate() ? QDate() : d; }
 
 QDate shownDate(const QVariant& value) { return shownDate(dateFromDb(value)); }
+
+QStringList distinctCodes(const QStringList& codes) {
+    QStringList out;
+    QSet<QString> keys;
+    for (const QString& c : codes)
+        if (const QString t = c.trimmed(); !keys.contains(t.toLower())) {
+            keys.insert(t.toLower());
+            out << t;
+        }
+    return out;
+}

@@ -6,6 +6,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 // Null gives 0. A value that is not a number throws SvError 13; a number the type
@@ -21,6 +22,8 @@ QDate dateFromStoredText(QByteArrayView text);
 QDateTime toDatetime(const QVariant& value);
 // Null gives the empty text.
 QString textFromDb(const QVariant& value);
+// The codes trimmed, each once as codes compare (case-blind), in the order first met.
+QStringList distinctCodes(const QStringList& codes);
 // Null gives 0; a decimal text is cut to its whole part.
 qint64 toInteger(const QVariant& value);
 

@@ -8,7 +8,6 @@
 #include "formprint/FieldFormat.h"
 #include "printsources/HeaderBlocks.h"
 
-#include <QSet>
 #include <QSqlQuery>
 
 #include <vector>
@@ -106,15 +105,7 @@ QHash<QString, PrintedItems> readPrintedItemsOf(Connection& conn, CodeNames& sto
     QHash<QString, qsizetype> byStored;  // by the number as stored, trimmed and lowered once
     // The numbers go as one parameter, each once: a list of values in the statement's text
     // costs PostgreSQL's planner a look at the column's statistics for every value.
-    QStringList asked;
-    {
-        QSet<QString> keys;
-        for (const QString& n : numbers)
-            if (const QString t = n.trimmed(); !keys.contains(t.toLower())) {
-                keys.insert(t.toLower());
-                asked << t;
-            }
-    }
+    const QStringList asked = distinctCodes(numbers);
     {
         const Dialect& dialect = conn.dialect();
         ReusedQuery q = conn.QueryReused(

@@ -161,6 +161,7 @@ bool ReportRunner::showReport(Report& report, Connection& conn, const ReportQuer
                             std::make_unique<QueryRows>(conn, query, screen ? ReadFor::FirstRows : ReadFor::AllRows,
                                                         screen ? rowsOnFirstPage(report.layout) : 0));
         if (!engine.hasRows() && !choice.emptyReport) {
+            fileMeter.reset();  // not left beside the message
             MsgBox(kNothingToPrint, MsgStyle::OkOnly + MsgStyle::Information);
             return false;
         }

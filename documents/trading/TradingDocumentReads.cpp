@@ -8,7 +8,6 @@
 #include "postings/DebtRowWriter.h"
 #include "postings/TransferWriter.h"
 
-#include <QSet>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -208,15 +207,7 @@ QVector<TradingDocument> TradingDocumentStore::loadManyHeaders(TradingKind kind,
     const TradingKindRow& k = tradingKind(kind);
     // Each number once, as one parameter: a list of values in the statement's text costs
     // PostgreSQL's planner a look at the column's statistics for every value.
-    QStringList numbers;
-    {
-        QSet<QString> keys;
-        for (const QString& n : docnos)
-            if (const QString t = n.trimmed(); !keys.contains(t.toLower())) {
-                keys.insert(t.toLower());
-                numbers << t;
-            }
-    }
+    const QStringList numbers = distinctCodes(docnos);
     QStringList read;
     if (columns.isEmpty()) {
         read = k.headerColumns;

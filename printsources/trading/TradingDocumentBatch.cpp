@@ -31,12 +31,10 @@ std::optional<TradingDocumentSource> TradingDocumentBatch::source(qsizetype inde
     return TradingDocumentSource(m_reads, p->header, p->items, descriptions);
 }
 
-QStringList TradingDocumentBatch::chunkNumbers(qsizetype first) const { return m_docnos.mid(first, kChunk); }
-
 void TradingDocumentBatch::readChunk(qsizetype first) {
     const QStringList numbers = m_docnos.mid(first, kChunk);
     QHash<QString, TradingDocument> found;
-    for (TradingDocument& d : TradingDocumentStore(m_conn).loadMany(m_kind, chunkNumbers(first))) {
+    for (TradingDocument& d : TradingDocumentStore(m_conn).loadMany(m_kind, numbers)) {
         const QString key = numberKey(d.docno);
         found.insert(key, std::move(d));
     }
@@ -51,7 +49,7 @@ void TradingDocumentBatch::readChunk(qsizetype first) {
 
 void TradingDocumentBatch::readPrintChunk(qsizetype first, bool descriptions) {
     const QStringList numbers = m_docnos.mid(first, kChunk);
-    QStringList asked = chunkNumbers(first);
+    QStringList asked = numbers;
     QHash<QString, TradingDocument> headers;
     for (TradingDocument& d :
          TradingDocumentStore(m_conn).loadManyHeaders(m_kind, asked, tradingPrintedHeaderColumns())) {

@@ -32,8 +32,6 @@ private:
         TradingDocument header;
         PrintedItems items;
     };
-    // The numbers of the chunk from `first`.
-    QStringList chunkNumbers(qsizetype first) const;
     void readChunk(qsizetype first);
     void readPrintChunk(qsizetype first, bool descriptions);
 
