@@ -464,9 +464,7 @@ bool uf_verify_db_v4(Connection& conn, const Registry& reg, const UpgradeProgres
         stampVersion(conn, reg);
         tx.commit();
         stepDone();
-        if (!unresolved.isEmpty())
-            MsgBox(QStringLiteral("รายการที่ไม่พบเอกสารหนี้ที่อ้างถึงแน่ชัด:\n") + unresolved.join(QLatin1Char('\n')),
-                   MsgStyle::Information);
+        if (!unresolved.isEmpty()) MsgBox(unresolvedDebtLinesText(unresolved), MsgStyle::Information);
         return true;
     } catch (const DbLockTimeout&) {
         // A connection not marked in the company (a tool's) held a table longer than the wait.
@@ -643,4 +641,8 @@ bool updateSp12(Connection& conn) {
         us_show_error(QStringLiteral("SP12"), e);
     }
     return false;
+}
+
+QString unresolvedDebtLinesText(const QStringList& lines) {
+    return QStringLiteral("รายการที่ไม่พบเอกสารหนี้ที่อ้างถึงแน่ชัด:\n") + lines.join(QLatin1Char('\n'));
 }

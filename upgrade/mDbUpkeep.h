@@ -58,6 +58,8 @@ std::optional<QString> valueBeforeColumn(const QString& table, const QString& co
 // version becomes this program's. Answers the debt lines left unresolved
 // (addDebtSourceColumns). Throws on failure.
 QStringList upgradeRows(Connection& conn, const schema::Registry& reg, const LackedPart& lacked);
+// The debt lines upgradeRows could not tie to one debt, as the user is told them.
+QString unresolvedDebtLinesText(const QStringList& lines);
 
 // The rights row a user or group holds under a tool once the upgrade has added the tool's
 // rights row: its own row of the tool where it holds one already (the upgrade keeps it,

@@ -1007,6 +1007,7 @@ bool BackupRestore::restoreDatabase(Connection& conn, const QString& zipPath, co
     m_outcome = Outcome::Done;
     const QString unchanged = QStringLiteral("เรียกคืนข้อมูลไม่สำเร็จ ข้อมูลในฐานข้อมูลยังคงเดิม\n");
     Plan plan;
+    QStringList unresolved;  // debt lines an earlier structure's rows left untied
     try {
         if (progress) progress(0);
         // No other workstation may have the company open, nor log in meanwhile.
@@ -1053,7 +1054,7 @@ bool BackupRestore::restoreDatabase(Connection& conn, const QString& zipPath, co
             conn.ExecuteAll(rebuild.build);
             // The rows of an earlier structure become this one's as the upgrade makes them.
             if (isCompany(m_registry) && lacksLaterSteps(plan, m_registry))
-                upgradeRows(conn, m_registry, [&plan](const QString& table, const QString& column) {
+                unresolved = upgradeRows(conn, m_registry, [&plan](const QString& table, const QString& column) {
                     return lacks(plan, table, column);
                 });
             // The bank books' kept months follow the restored movements.
@@ -1087,6 +1088,13 @@ bool BackupRestore::restoreDatabase(Connection& conn, const QString& zipPath, co
         return fail(Outcome::Failed, unchanged + repeated, error);
     } catch (const std::exception& e) {
         return fail(Outcome::Failed, unchanged + QString::fromLocal8Bit(e.what()), error);
+    }
+    // The debt lines the upgrade of an earlier structure could not tie to one debt, as the
+    // upgrade tells them; noted where the restore's window does not show them.
+    if (!unresolved.isEmpty()) {
+        try {
+            frmErrDes::appendToLog(QStringLiteral("restoreDatabase"), unresolvedDebtLinesText(unresolved));
+        } catch (...) {}
     }
     if (progress) progress(100);
     return true;
