@@ -29,9 +29,7 @@ const GroupedView kGroupedViews[] = {
     {"v_ap_sperson", "tb_ap_person"},
 };
 
-QString literal(QString text) {
-    return QLatin1Char('\'') + text.replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
-}
+QString literal(const QString& text) { return QLatin1Char('\'') + uf_get_sqltext(text) + QLatin1Char('\''); }
 
 }  // namespace
 
