@@ -315,6 +315,14 @@ int compareStructureVersions(const QString& a, const QString& b) {
     return 0;
 }
 
+bool isLaterStructure(const QString& version) {
+    return !version.trimmed().isEmpty() && compareStructureVersions(version, kStructureVersion) > 0;
+}
+
+bool isEarlierStructure(const QString& version) {
+    return !version.trimmed().isEmpty() && compareStructureVersions(version, kStructureVersion) < 0;
+}
+
 QStringList Registry::createStatements(const Dialect& d) const {
     QStringList out = prepareStatements(d);
     for (const Table& t : m_tables) out << createTableStatements(t, d);

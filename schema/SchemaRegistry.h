@@ -28,6 +28,10 @@ const QVector<StructureVersion>& structureVersions();
 // Versions compare part by part as numbers ("4.10" after "4.9"); a part that is no number
 // compares as text. Negative, zero or positive as a is before, the same as or after b.
 int compareStructureVersions(const QString& a, const QString& b);
+// Whether a company or an archive of that structure version is of a later structure than
+// this program's (kStructureVersion), or of an earlier one; neither where the version is empty.
+bool isLaterStructure(const QString& version);
+bool isEarlierStructure(const QString& version);
 
 // Column kinds are the dialect's, which gives each its engine type.
 using Type = ColumnType;

@@ -400,7 +400,7 @@ QString upgradeWaitedText() {
 
 QString newerStructureRefusal(Connection& conn) {
     const QString version = uf_get_dbversion(conn).trimmed();
-    if (version.isEmpty() || schema::compareStructureVersions(version, schema::kStructureVersion) <= 0) return {};
+    if (!schema::isLaterStructure(version)) return {};
     return QStringLiteral(
                "ข้อมูลบริษัทมีโครงสร้างฐานข้อมูลรุ่น %1 ใหม่กว่ารุ่น %2 ของโปรแกรมนี้\n"
                "โปรดใช้โปรแกรมรุ่นที่รองรับโครงสร้างฐานข้อมูลรุ่น %1 ขึ้นไป..")

@@ -164,6 +164,29 @@ TEST(SchemaRegistry, TheStructureVersionNamesThisRegistry) {
     }
 }
 
+// A version beside this program's is later, earlier or neither; an empty one is neither,
+// so a company or an archive that names none is neither refused nor upgraded for it.
+TEST(SchemaRegistry, AVersionIsLaterOrEarlierThanThisStructure) {
+    const struct {
+        QString version;
+        bool later, earlier;
+    } cases[] = {
+        {QString(), false, false},
+        {QStringLiteral("  "), false, false},
+        {kStructureVersion, false, false},
+        {QStringLiteral(" ") + kStructureVersion + QStringLiteral(".0 "), false, false},
+        {QStringLiteral("9.1"), true, false},
+        {QStringLiteral(" 9.1 "), true, false},
+        {QStringLiteral("4.10"), true, false},
+        {QStringLiteral("3.9"), false, true},
+        {QStringLiteral("4"), false, true},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(isLaterStructure(c.version), c.later) << c.version.toStdString();
+        EXPECT_EQ(isEarlierStructure(c.version), c.earlier) << c.version.toStdString();
+    }
+}
+
 TEST(SchemaRegistry, TheFingerprintSeesEveryPartOfTheStructure) {
     const auto made = [](const std::function<void(Builder&, Builder::TableBuilder&)>& change) {
         Builder b;

@@ -361,10 +361,7 @@ struct Plan {
         qint64 rows = 0;
     };
     // The archive's structure is older than the program's.
-    bool older() const {
-        return !info.structureVersion.trimmed().isEmpty() &&
-               schema::compareStructureVersions(info.structureVersion, schema::kStructureVersion) < 0;
-    }
+    bool older() const { return schema::isEarlierStructure(info.structureVersion); }
     const Part* part(const QString& table) const {
         for (const Part& p : parts)
             if (p.table->name.compare(table, Qt::CaseInsensitive) == 0) return &p;
@@ -970,9 +967,7 @@ bool lacksLaterSteps(const Plan& plan, const schema::Registry& registry) {
 }  // namespace
 
 QString BackupRestore::newerStructureRefusal(const QString& structureVersion) {
-    if (structureVersion.trimmed().isEmpty() ||
-        schema::compareStructureVersions(structureVersion, schema::kStructureVersion) <= 0)
-        return QString();
+    if (!schema::isLaterStructure(structureVersion)) return QString();
     return QStringLiteral(
                "แฟ้มสำรองข้อมูลมีโครงสร้างฐานข้อมูลรุ่น %1 ใหม่กว่ารุ่น %2 ของโปรแกรมนี้\n"
                "เรียกคืนข้อมูลไม่ได้ โปรดปรับปรุงโปรแกรมเป็นรุ่นที่ใหม่กว่าก่อน..")
