@@ -84,31 +84,44 @@ bool columnExists(Connection& conn, const QString& table, const QString& column)
     return conn.Scalar(conn.dialect().columnExistsSql(), {table, column}).toLongLong() > 0;
 }
 
-// The rows of a column that they lacked (added just now, or a restored archive's without
-// it) take the value of rows stored before it; IsHeadOffice's NULL is 'Y' in every row.
-void fillColumn(Connection& conn, const NewColumn& n, bool lacked) {
-    if (n.nullValue && (lacked || !n.onlyWhenAdded))
-        conn.Execute(QStringLiteral("UPDATE %1 SET %2 = %3 WHERE %2 IS NULL")
-                         .arg(QLatin1String(n.table), QLatin1String(n.column), QLatin1String(n.nullValue)));
-}
+// What an upgrade step is run on: the company being upgraded, which gets what it lacks, or,
+// with `lacked`, the rows of an earlier structure loaded into tables already of this one (a
+// restored archive's), which the row steps alone bring.
+struct StepRun {
+    Connection& conn;
+    const Registry& reg;
+    bool overRows;
+    LackedPart lacked;
+    QStringList unresolved;  // the debt lines left untied
+};
 
-// The column as the registry declares it (a fresh company's), added where missing.
-void addColumn(Connection& conn, const Registry& reg, const NewColumn& n) {
+// The column as the registry declares it (a fresh company's), added where missing. The rows
+// of a column added just now take the value of rows stored before it (over an archive's
+// rows, a column they lacked took it as they were loaded); IsHeadOffice's NULL is 'Y' in
+// every row besides.
+void addColumn(StepRun& r, const NewColumn& n) {
     const QString table = QString::fromLatin1(n.table);
     const QString name = QString::fromLatin1(n.column);
-    schema::Column c;
-    if (const schema::Table* t = reg.table(table); t && t->column(name)) {
-        c = *t->column(name);
-    } else {
-        c.name = name;
-        c.type = schema::Type::VarChar;
-        c.length = n.length;
-        if (n.defaultValue) c.defaultValue = QString::fromLatin1(n.defaultValue);
+    bool added = false;
+    if (!r.overRows) {
+        schema::Column c;
+        if (const schema::Table* t = r.reg.table(table); t && t->column(name)) {
+            c = *t->column(name);
+        } else {
+            c.name = name;
+            c.type = schema::Type::VarChar;
+            c.length = n.length;
+            if (n.defaultValue) c.defaultValue = QString::fromLatin1(n.defaultValue);
+        }
+        c.notNull = false;
+        added = !columnExists(r.conn, table, name);
+        if (added) r.conn.Execute(r.reg.addColumnSql(table, c, r.conn.dialect()));
     }
-    c.notNull = false;
-    const bool added = !columnExists(conn, table, name);
-    if (added) conn.Execute(reg.addColumnSql(table, c, conn.dialect()));
-    fillColumn(conn, n, added);
+    // A column an archive's rows lacked took the value as they were loaded (valueBeforeColumn).
+    const bool filledOnLoad = r.overRows && r.lacked && r.lacked(table, name);
+    if (n.nullValue && (added || (!n.onlyWhenAdded && !filledOnLoad)))
+        r.conn.Execute(QStringLiteral("UPDATE %1 SET %2 = %3 WHERE %2 IS NULL")
+                           .arg(QLatin1String(n.table), QLatin1String(n.column), QLatin1String(n.nullValue)));
 }
 
 NewColumn versionColumn(const char* table) { return {table, kVersionColumn, 0, nullptr, "0", true}; }
@@ -353,6 +366,50 @@ bool toolRightsPresent(Connection& conn) {
     return q.next() && (toInteger(q.value(0)) == ids.size() || toInteger(q.value(1)) == 0);
 }
 
+// ---- the upgrade's steps, in order ----------------------------------------------------
+
+void addNewColumns(StepRun& r) {
+    for (const NewColumn& n : kV4Columns) addColumn(r, n);
+}
+
+// The stored documents of a header given its version start at 0; the tables a later release
+// adds are made as a new company has them.
+void addDocumentVersions(StepRun& r) {
+    for (const char* t : kVersionedHeaders) addColumn(r, versionColumn(t));
+    for (const char* t : kAddedTables)
+        if (!r.conn.TableExists(QString::fromLatin1(t)))
+            for (const QString& sql :
+                 r.reg.createTableStatements(registryTable(r.reg, QString::fromLatin1(t)), r.conn.dialect()))
+                r.conn.Execute(sql);
+}
+
+void addSourceKeys(StepRun& r) { addPostingSourceKeys(r.conn, r.reg, r.lacked); }
+void addDebtSources(StepRun& r) { r.unresolved = addDebtSourceColumns(r.conn, r.reg); }
+void addIndexes(StepRun& r) { addSearchIndexes(r.conn, r.reg); }
+// Every registry view whose text is not this release's, with the views that read it.
+void remakeViews(StepRun& r) { schema::refreshViews(r.conn, r.reg); }
+// The bank books' kept months, their triggers made from this release's views.
+void keepBookMonths(StepRun& r) { schema::installBookMonths(r.conn); }
+// System patterns a later release delivers; the company's own are left alone.
+void addSystemPatterns(StepRun& r) { schema::insertMissingSystemPatterns(r.conn); }
+// The tools' rights rows, granted to the holders of the maintenance right.
+void addRights(StepRun& r) { addToolRights(r.conn); }
+void stamp(StepRun& r) { stampVersion(r.conn, r.reg); }
+
+// Each step is one unit of the upgrade's progress. The row steps run, in the same order, over
+// an archive's rows of an earlier structure too; the others change the structure alone, and a
+// restore loads its rows into tables made whole already.
+struct Step {
+    void (*run)(StepRun&);
+    bool overRows;
+};
+const Step kUpgradeSteps[] = {
+    {addNewColumns, true},   {addDocumentVersions, false}, {addSourceKeys, true},
+    {addDebtSources, true},  {addIndexes, false},          {remakeViews, false},
+    {keepBookMonths, false}, {addSystemPatterns, true},    {addRights, true},
+    {stamp, true},
+};
+
 }  // namespace
 
 // ---- structure upgrade -----------------------------------------------------------------------
@@ -408,7 +465,7 @@ QString newerStructureRefusal(Connection& conn) {
 }
 
 bool uf_verify_db_v4(Connection& conn, const Registry& reg, const UpgradeProgress& progress) {
-    constexpr int kSteps = 10;
+    constexpr int kSteps = int(std::size(kUpgradeSteps));
     int done = 0;
     const auto stepDone = [&] {
         if (progress) progress(++done, kSteps);
@@ -428,43 +485,17 @@ bool uf_verify_db_v4(Connection& conn, const Registry& reg, const UpgradeProgres
             return false;
         }
         if (progress) progress(0, kSteps);
-        const Dialect& d = conn.dialect();
         Transaction tx(conn);
-        for (const QString& sql : reg.prepareStatements(d)) conn.Execute(sql);
-
-        for (const NewColumn& n : kV4Columns) addColumn(conn, reg, n);
-        stepDone();
-        // The stored documents of a header given its version start at 0.
-        for (const char* t : kVersionedHeaders) addColumn(conn, reg, versionColumn(t));
-        for (const char* t : kAddedTables)
-            if (!conn.TableExists(QString::fromLatin1(t)))
-                for (const QString& sql : reg.createTableStatements(registryTable(reg, QString::fromLatin1(t)), d))
-                    conn.Execute(sql);
-        stepDone();
-        addPostingSourceKeys(conn, reg);
-        stepDone();
-        const QStringList unresolved = addDebtSourceColumns(conn, reg);
-        stepDone();
-
-        addSearchIndexes(conn, reg);
-        stepDone();
-        // Every registry view whose text is not this release's, with the views that read it.
-        schema::refreshViews(conn, reg);
-        stepDone();
-        // The bank books' kept months, their triggers made from this release's views.
-        schema::installBookMonths(conn);
-        stepDone();
-        // System patterns a later release delivers; the company's own are left alone.
-        schema::insertMissingSystemPatterns(conn);
-        stepDone();
-        // The tools' rights rows, granted to the holders of the maintenance right.
-        addToolRights(conn);
-        stepDone();
-
-        stampVersion(conn, reg);
+        for (const QString& sql : reg.prepareStatements(conn.dialect())) conn.Execute(sql);
+        StepRun run{conn, reg, false, {}, {}};
+        // The last step is done with the commit.
+        for (int i = 0; i < kSteps; ++i) {
+            kUpgradeSteps[i].run(run);
+            if (i + 1 < kSteps) stepDone();
+        }
         tx.commit();
         stepDone();
-        if (!unresolved.isEmpty()) MsgBox(unresolvedDebtLinesText(unresolved), MsgStyle::Information);
+        if (!run.unresolved.isEmpty()) MsgBox(unresolvedDebtLinesText(run.unresolved), MsgStyle::Information);
         return true;
     } catch (const DbLockTimeout&) {
         // A connection not marked in the company (a tool's) held a table longer than the wait.
@@ -526,16 +557,10 @@ std::optional<QString> valueBeforeColumn(const QString& table, const QString& co
 }
 
 QStringList upgradeRows(Connection& conn, const Registry& reg, const LackedPart& lacked) {
-    for (const NewColumn& n : kV4Columns)
-        fillColumn(conn, n, lacked(QString::fromLatin1(n.table), QString::fromLatin1(n.column)));
-    for (const char* t : kVersionedHeaders)
-        fillColumn(conn, versionColumn(t), lacked(QString::fromLatin1(t), QString::fromLatin1(kVersionColumn)));
-    addPostingSourceKeys(conn, reg, lacked);
-    const QStringList unresolved = addDebtSourceColumns(conn, reg);
-    schema::insertMissingSystemPatterns(conn);
-    addToolRights(conn);
-    stampVersion(conn, reg);
-    return unresolved;
+    StepRun run{conn, reg, true, lacked, {}};
+    for (const Step& s : kUpgradeSteps)
+        if (s.overRows) s.run(run);
+    return run.unresolved;
 }
 
 bool updateSearchIndexes(Connection& conn, const Registry& reg) {

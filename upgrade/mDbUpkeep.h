@@ -51,12 +51,12 @@ QStringList tablesTheUpgradeAdds();
 // added `column` of `table`; nullopt where it leaves them NULL or adds no such column.
 std::optional<QString> valueBeforeColumn(const QString& table, const QString& column);
 // Inside the caller's transaction, on a company of this structure holding rows of an earlier
-// one (an archive's, restored): the upgrade's steps over the rows, as the upgrade runs them
-// when it adds what they lacked: the columns `lacked` names take the value of rows stored
-// before them (the posting rows of a journal voucher its book), the debt lines their debts,
-// the system patterns and the tools' rights rows of later releases are added, and the
-// version becomes this program's. Answers the debt lines left unresolved
-// (addDebtSourceColumns). Throws on failure.
+// one (an archive's, restored, each column `lacked` names given valueBeforeColumn as the rows
+// were loaded): the upgrade's steps over the rows, in its order, as it runs them when it adds
+// what they lacked: IsHeadOffice's NULL becomes 'Y' where the rows had the column, the posting
+// rows of a journal voucher take its book, the debt lines their debts, the system patterns and
+// the tools' rights rows of later releases are added, and the version becomes this program's.
+// Answers the debt lines left unresolved (addDebtSourceColumns). Throws on failure.
 QStringList upgradeRows(Connection& conn, const schema::Registry& reg, const LackedPart& lacked);
 // The debt lines upgradeRows could not tie to one debt, as the user is told them.
 QString unresolvedDebtLinesText(const QStringList& lines);

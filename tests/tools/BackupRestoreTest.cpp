@@ -28,6 +28,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSet>
 #include <QSqlQuery>
 #include <QUuid>
@@ -1554,6 +1555,44 @@ TEST_P(BackupWindowTest, AnArchiveOfAnEarlierStructureRestoresAsTheUpgradeMakesI
     writeEarlier(zipPath, without, "tb_sys_user", "");
     EXPECT_FALSE(BackupRestore().restoreDatabase(conn, without, {}, &error));
     EXPECT_TRUE(error.contains(QStringLiteral("แฟ้มสำรองข้อมูลไม่มีตาราง tb_sys_user"))) << error.toStdString();
+}
+
+// A column an earlier archive's rows lacked takes its value as they are loaded and is not
+// filled again; the NULLs of rows that had the column are filled as the upgrade fills them.
+TEST_P(BackupWindowTest, AnEarlierArchivesLackedColumnIsFilledOnceAndItsNullsAsTheUpgradeFillsThem) {
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_gl_trans (apprecord, bookid, docno, docdate, docversion) "
+                       "VALUES ('GL', '01', 'JV1', '2026-12-01', 5)"));
+    conn.Execute(QStringLiteral("INSERT INTO tb_ar_person (id, name, IsHeadOffice) VALUES ('C1', 'C1', NULL)"));
+    conn.Execute(QStringLiteral("INSERT INTO tb_ap_person (id, name, IsHeadOffice) VALUES ('S1', 'S1', NULL)"));
+    QString error;
+    ASSERT_TRUE(BackupRestore().backupDatabase(conn, zipPath, {}, &error)) << error.toStdString();
+    const auto value = [&](const char* sql) { return conn.Scalar(QString::fromLatin1(sql)).toString(); };
+    const struct {
+        const char* table;
+        const char* column;
+        const char* sql;
+        const char* expected;
+    } cases[] = {
+        {"tb_gl_trans", "docversion", "SELECT docversion FROM tb_gl_trans WHERE docno = 'JV1'", "0"},
+        {"tb_ar_person", "IsHeadOffice", "SELECT IsHeadOffice FROM tb_ar_person WHERE id = 'C1'", "Y"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.table) + "." + c.column);
+        const QString earlier = tempPath() + QStringLiteral("/earlier.zip");
+        writeEarlier(zipPath, earlier, c.table, c.column);
+        QStringList sent;
+        conn.traceStatements(&sent);
+        const bool restored = BackupRestore().restoreDatabase(conn, earlier, {}, &error);
+        conn.traceStatements(nullptr);
+        ASSERT_TRUE(restored) << error.toStdString();
+        EXPECT_EQ(value(c.sql), QString::fromLatin1(c.expected));
+        EXPECT_EQ(value("SELECT IsHeadOffice FROM tb_ap_person WHERE id = 'S1'"), QStringLiteral("Y"));
+        const QRegularExpression again(
+            QStringLiteral("UPDATE\\s+%1\\s+SET\\s+%2\\b").arg(QLatin1String(c.table), QLatin1String(c.column)),
+            QRegularExpression::CaseInsensitiveOption);
+        EXPECT_TRUE(sent.filter(again).isEmpty()) << sent.filter(again).join(QLatin1Char('\n')).toStdString();
+    }
 }
 
 // A company made and backed up by the previous release (its archive kept beside the tests)
