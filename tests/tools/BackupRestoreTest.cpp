@@ -1492,7 +1492,9 @@ void writeEarlier(const QString& from, const QString& to, const QByteArray& tabl
 }  // namespace
 
 // An archive of an earlier structure restores as that company would upgrade: what a later
-// step added is made as the upgrade makes it, and the company ends at this structure.
+// step added is made as the upgrade makes it, and the company ends at this structure. A
+// column the rows lacked that takes one value in every row gets it as they are loaded, and
+// is not written again; the NULLs of rows that had the column are filled as the upgrade fills them.
 TEST_P(BackupWindowTest, AnArchiveOfAnEarlierStructureRestoresAsTheUpgradeMakesIt) {
     conn.Execute(
         QStringLiteral("INSERT INTO tb_gl_trans (apprecord, bookid, docno, docdate, docversion) "
@@ -1503,6 +1505,7 @@ TEST_P(BackupWindowTest, AnArchiveOfAnEarlierStructureRestoresAsTheUpgradeMakesI
     conn.Execute(QStringLiteral("INSERT INTO tb_gl_trans_gone (bookid, docno, docversion) VALUES ('01', 'JV9', 4)"));
     // A bill's line naming its debt.
     conn.Execute(QStringLiteral("INSERT INTO tb_ar_person (id, name) VALUES ('C1', 'C1')"));
+    conn.Execute(QStringLiteral("INSERT INTO tb_ap_person (id, name, IsHeadOffice) VALUES ('S1', 'S1', NULL)"));
     conn.Execute(
         QStringLiteral("INSERT INTO tb_ar_createar (apprecord, docno, docdate, personid, taxno, afterdiscount) "
                        "VALUES ('AR', 'P1', '2024-03-01', 'C1', 'T-P1', 100)"));
@@ -1525,21 +1528,33 @@ TEST_P(BackupWindowTest, AnArchiveOfAnEarlierStructureRestoresAsTheUpgradeMakesI
         const char* column;  // empty: the whole table
         const char* sql;
         const char* expected;
+        bool onLoadAlone = false;  // no statement after the load writes the column
     } cases[] = {
         {"tb_gl_trans_gone", "", "SELECT COUNT(*) FROM tb_gl_trans_gone", "0"},
-        {"tb_gl_trans", "docversion", "SELECT docversion FROM tb_gl_trans WHERE docno = 'JV1'", "0"},
+        {"tb_gl_trans", "docversion", "SELECT docversion FROM tb_gl_trans WHERE docno = 'JV1'", "0", true},
         {"tb_chq_chequetrans", "bookid", "SELECT bookid FROM tb_chq_chequetrans WHERE docno = 'JV1'", "01"},
         {"tb_chq_chequetrans", "doctype", "SELECT '[' || doctype || ']' FROM tb_chq_chequetrans", "[]"},
         {"tb_ar_bill_sub", "doctype_ref", "SELECT doctype_ref FROM tb_ar_bill_sub WHERE docno = 'BL1'", "B"},
-        {"tb_ar_person", "IsHeadOffice", "SELECT IsHeadOffice FROM tb_ar_person WHERE id = 'C1'", "Y"},
+        {"tb_ar_person", "IsHeadOffice", "SELECT IsHeadOffice FROM tb_ar_person WHERE id = 'C1'", "Y", true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.table) + "." + c.column);
         const QString earlier = tempPath() + QStringLiteral("/earlier.zip");
         writeEarlier(zipPath, earlier, c.table, c.column);
         conn.Execute(QStringLiteral("UPDATE tb_sys_version SET VersionID = '9.9'"));
-        ASSERT_TRUE(BackupRestore().restoreDatabase(conn, earlier, {}, &error)) << error.toStdString();
+        QStringList sent;
+        conn.traceStatements(&sent);
+        const bool restored = BackupRestore().restoreDatabase(conn, earlier, {}, &error);
+        conn.traceStatements(nullptr);
+        ASSERT_TRUE(restored) << error.toStdString();
         EXPECT_EQ(value(c.sql), QString::fromLatin1(c.expected));
+        EXPECT_EQ(value("SELECT IsHeadOffice FROM tb_ap_person WHERE id = 'S1'"), QStringLiteral("Y"));
+        const QRegularExpression writes(
+            QStringLiteral("UPDATE\\s+%1\\s+SET\\s+%2\\b").arg(QLatin1String(c.table), QLatin1String(c.column)),
+            QRegularExpression::CaseInsensitiveOption);
+        if (c.onLoadAlone) {
+            EXPECT_TRUE(sent.filter(writes).isEmpty()) << sent.filter(writes).join(QLatin1Char('\n')).toStdString();
+        }
         EXPECT_EQ(uf_get_dbversion(conn), schema::kStructureVersion);
         EXPECT_TRUE(structureIsCurrent(conn));
         EXPECT_GT(value("SELECT COUNT(*) FROM tb_gl_pattern_voucher_sub WHERE patternid = '$CQ04'").toInt(), 0);
@@ -1555,44 +1570,6 @@ TEST_P(BackupWindowTest, AnArchiveOfAnEarlierStructureRestoresAsTheUpgradeMakesI
     writeEarlier(zipPath, without, "tb_sys_user", "");
     EXPECT_FALSE(BackupRestore().restoreDatabase(conn, without, {}, &error));
     EXPECT_TRUE(error.contains(QStringLiteral("แฟ้มสำรองข้อมูลไม่มีตาราง tb_sys_user"))) << error.toStdString();
-}
-
-// A column an earlier archive's rows lacked takes its value as they are loaded and is not
-// filled again; the NULLs of rows that had the column are filled as the upgrade fills them.
-TEST_P(BackupWindowTest, AnEarlierArchivesLackedColumnIsFilledOnceAndItsNullsAsTheUpgradeFillsThem) {
-    conn.Execute(
-        QStringLiteral("INSERT INTO tb_gl_trans (apprecord, bookid, docno, docdate, docversion) "
-                       "VALUES ('GL', '01', 'JV1', '2026-12-01', 5)"));
-    conn.Execute(QStringLiteral("INSERT INTO tb_ar_person (id, name, IsHeadOffice) VALUES ('C1', 'C1', NULL)"));
-    conn.Execute(QStringLiteral("INSERT INTO tb_ap_person (id, name, IsHeadOffice) VALUES ('S1', 'S1', NULL)"));
-    QString error;
-    ASSERT_TRUE(BackupRestore().backupDatabase(conn, zipPath, {}, &error)) << error.toStdString();
-    const auto value = [&](const char* sql) { return conn.Scalar(QString::fromLatin1(sql)).toString(); };
-    const struct {
-        const char* table;
-        const char* column;
-        const char* sql;
-        const char* expected;
-    } cases[] = {
-        {"tb_gl_trans", "docversion", "SELECT docversion FROM tb_gl_trans WHERE docno = 'JV1'", "0"},
-        {"tb_ar_person", "IsHeadOffice", "SELECT IsHeadOffice FROM tb_ar_person WHERE id = 'C1'", "Y"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.table) + "." + c.column);
-        const QString earlier = tempPath() + QStringLiteral("/earlier.zip");
-        writeEarlier(zipPath, earlier, c.table, c.column);
-        QStringList sent;
-        conn.traceStatements(&sent);
-        const bool restored = BackupRestore().restoreDatabase(conn, earlier, {}, &error);
-        conn.traceStatements(nullptr);
-        ASSERT_TRUE(restored) << error.toStdString();
-        EXPECT_EQ(value(c.sql), QString::fromLatin1(c.expected));
-        EXPECT_EQ(value("SELECT IsHeadOffice FROM tb_ap_person WHERE id = 'S1'"), QStringLiteral("Y"));
-        const QRegularExpression again(
-            QStringLiteral("UPDATE\\s+%1\\s+SET\\s+%2\\b").arg(QLatin1String(c.table), QLatin1String(c.column)),
-            QRegularExpression::CaseInsensitiveOption);
-        EXPECT_TRUE(sent.filter(again).isEmpty()) << sent.filter(again).join(QLatin1Char('\n')).toStdString();
-    }
 }
 
 // A company made and backed up by the previous release (its archive kept beside the tests)
