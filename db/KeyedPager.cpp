@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -278,6 +279,11 @@ void KeyedPager::countAgain() {
 }
 
 void KeyedPager::countRows() {
+    // Counted already: nothing is left to count (the marks are laid on in idle time).
+    if (m_walkDone && !m_countTakenOver && !isFloating()) {
+        publishPlaced();
+        return;
+    }
     if (!m_order.groups.isEmpty() && !m_walkDone) {
         // By groups every group is counted on its index at once; the walk lays the marks on
         // in idle time.
@@ -512,6 +518,94 @@ int KeyedPager::findRow(int col, const std::function<bool(const QVariant&)>& tes
     return -1;
 }
 
+bool KeyedPager::readEnd(int rows) {
+    rows = std::max(rows, 1);
+    // A floating part that reaches the end shows the last rows already.
+    if (isFloating() && m_floatAtEnd) return true;
+    // A count taken over is made again at the end: rows may have come or gone since.
+    if (m_countTakenOver) return false;
+    if (m_walkDone) {
+        // Counted: a row found that floats is left for the end, which the count places.
+        dropFloating();
+        publishPlaced();
+        ensureRows(size() - rows, size());
+        return true;
+    }
+    if (!m_keysUnique || m_marks.isEmpty() || size() == 0) return false;
+    // The last row placed, whose keys tell whether the last rows of the order lie past it.
+    const int lastPlaced = size() - 1;
+    QVariant anchorKey;
+    QVariantList anchorKeys;
+    if (isRead(lastPlaced) && m_sortKeys[lastPlaced].isValid()) {
+        anchorKey = m_sortKeys[lastPlaced];
+        anchorKeys = rowKeys(lastPlaced);
+    } else if (m_marks.last().pos == lastPlaced) {
+        anchorKey = m_marks.last().sortKey;
+        anchorKeys = m_marks.last().keys;
+    } else {
+        return false;
+    }
+    QVector<Row> end;
+    try {
+        end = readEndRows(rows);
+    } catch (const SvError& e) {
+        reportPageFailure(e.description());
+        return false;
+    }
+    // Fewer rows than asked, or the last row placed among them: the end is near, counted.
+    if (end.size() < rows) return false;
+    for (const Row& r : end) {
+        bool same = textFromDb(r.value(m_fields.size())) == textFromDb(anchorKey);
+        for (qsizetype k = 0; same && k < m_keyCols.size(); ++k) {
+            const QVariant a = r.value(m_keyCols[k]);
+            const QVariant& b = anchorKeys[k];
+            same = a.isNull() == b.isNull() &&
+                   (a.isNull() || textFromDb(a).compare(textFromDb(b), Qt::CaseInsensitive) == 0);
+        }
+        if (same) return false;
+    }
+    const QVariant sortKey = end.first().value(m_fields.size());
+    QVariantList keys;
+    for (int c : m_keyCols) keys << end.first().value(c);
+    try {
+        // The rows before the first of them, from the last mark, up to a bound.
+        const Mark* m = markBefore(sortKey);
+        const bool pastWalk = !m_marksDone && (!m || m == &m_marks.last());
+        if (m && m->pos == 0) m = nullptr;
+        const BoundedCount c = pastWalk ? countBeforeUpTo(m, sortKey, keys, kCountAtMost)
+                                        : BoundedCount{countBefore(m, sortKey, keys), true};
+        const int at = (m ? m->pos : 0) + c.rows;
+        dropFloating();
+        if (c.exact) {
+            // Every row is placed: the count.
+            m_placed = at + int(end.size());
+            m_walkDone = true;
+            publishPlaced();
+            for (int i = 0; i < end.size() && at + i < size(); ++i) storeRead(at + i, std::move(end[i]));
+            return true;
+        }
+        // At least past the rows placed, and as far down as the count reached.
+        const int least = std::max({at, size(), m_placed - int(end.size())});
+        Row first = end.takeFirst();
+        floatFound(least, std::move(first), sortKey, keys, std::move(end), true);
+        m_floatAtEnd = true;
+        m_listener.walkPending();
+    } catch (const SvError& e) {
+        reportPageFailure(e.description());
+        return false;
+    }
+    return true;
+}
+
+QVector<KeyedPager::Row> KeyedPager::readEndRows(int rows) {
+    const SqlCondition last = rowsSelect(false, nullptr, false, rows);
+    QSqlQuery q = m_conn.Query(last.text, last.values);
+    QVector<Row> end = readPage(q, rows);
+    q.finish();
+    std::reverse(end.begin(), end.end());
+    return end;
+}
+
 void KeyedPager::finishWalk() {
     while (markStep()) {}
     countAgain();
@@ -601,8 +695,13 @@ void KeyedPager::placeFloating() {
     const int exact = (m ? m->pos : 0) + countBefore(m, sortKey, rowKeys(top));
     shiftFloating(exact - top);
     m_floatTop = -1;
-    m_floatAtEnd = false;
     m_placed = std::max<int>(m_placed, int(m_rows.size()));
+    if (std::exchange(m_floatAtEnd, false)) {
+        // The part reaches the end: its place counts the rows.
+        m_placed = int(m_rows.size());
+        m_walkDone = true;
+        m_countTakenOver = false;
+    }
 }
 
 void KeyedPager::settleFloating() {

@@ -140,6 +140,12 @@ public:
     bool walkTo(int row);
     // Every mark laid and the rows counted.
     void finishWalk();
+    // The last `rows` rows of the order read for a move to the end without waiting for the
+    // count: read from the end, and placed exactly when a bounded count from the last mark
+    // reaches them; else shown as a floating part past the rows placed, the least place they
+    // can have, which the idle work moves to its exact place. false when the rows placed may
+    // reach the end or marks cannot place rows: the rows are counted then.
+    bool readEnd(int rows);
     // The rows counted: the walk's count, or a count taken over made again.
     void countRows();
     // The rows are counted in this order (not a count taken over).
@@ -272,6 +278,8 @@ private:
     bool readFound(const FindStatement& s, Row& row, BoundedCount& before, QVector<Row>& after);
     // The row's place among the first rows read or a floating part; -1 when it is not there.
     int foundAmongRead(const Row& row) const;
+    // The last rows of the order, in the order, each with its sort key last.
+    QVector<Row> readEndRows(int rows);
     // The place of a row found elsewhere: counted, or (floats) the least it can have.
     int placeOfFound(const FindStatement& s, const BoundedCount& before, const QVariant& sortKey,
                      const QVariantList& keys, bool& floats);
