@@ -589,6 +589,7 @@ bool KeyedPager::readEnd(int rows) {
         Row first = end.takeFirst();
         floatFound(least, std::move(first), sortKey, keys, std::move(end), true);
         m_floatAtEnd = true;
+        m_endFloats = true;
         m_listener.walkPending();
     } catch (const SvError& e) {
         reportPageFailure(e.description());
@@ -696,7 +697,7 @@ void KeyedPager::placeFloating() {
     shiftFloating(exact - top);
     m_floatTop = -1;
     m_placed = std::max<int>(m_placed, int(m_rows.size()));
-    if (std::exchange(m_floatAtEnd, false)) {
+    if (std::exchange(m_floatAtEnd, false) && !m_pageFailed) {
         // The part reaches the end: its place counts the rows.
         m_placed = int(m_rows.size());
         m_walkDone = true;
@@ -1077,6 +1078,7 @@ int KeyedPager::floatFound(int at, Row row, const QVariant& sortKey, const QVari
     for (int i = 0; i < after.size(); ++i) storeRead(at + 1 + i, std::move(after[i]));
     m_floatTop = at;
     m_floatAtEnd = after.size() < shown;
+    m_endFloats = false;
     // Counted already: idle time places it.
     if (m_walkDone) m_listener.walkPending();
     return at;
@@ -1095,7 +1097,13 @@ int KeyedPager::findText(const QString& text, bool anywhere, const std::function
 
     // A row among the first rows read, or among those of a floating part, is found there,
     // counting nothing.
-    if (const int held = foundAmongRead(row); held >= 0) return held;
+    if (const int held = foundAmongRead(row); held >= 0) {
+        // Among the last rows shown before the count, the row takes its place first.
+        if (!isFloating() || !m_endFloats || held < m_floatTop) return held;
+        const int was = size();
+        settleFloating();
+        return isFloating() || !isRead(held + size() - was) ? findRow(m_order.column, test, 0) : held + size() - was;
+    }
     dropFloating();
     bool floats = false;
     const int at = placeOfFound(s, before, sortKey, keys, floats);

@@ -152,6 +152,9 @@ public:
     bool isCountKnown() const { return m_countAnnounced && !m_countTakenOver; }
     // Work is left for idle time: the count, the marks, or a row found to be placed.
     bool hasIdleWork() const { return !m_countAnnounced || isFloating() || (m_walksMarks && !m_marksDone); }
+    // Rows past the last one may come: a floating part short of the end, or rows not placed.
+    // A view at the bottom of its rows asks for more only then (the rest is idle work).
+    bool canShowMore() const { return isFloating() ? !m_floatAtEnd : !m_walkDone || m_placed > size(); }
     // The view asks for more rows: a floating part is read on, else the walk goes a step.
     void fetchMore();
 
@@ -394,4 +397,5 @@ private:
     bool m_countTakenOver = false;  // the count is that of the rows in another order
     int m_floatTop = -1;            // the first row of the floating part; -1: none
     bool m_floatAtEnd = false;      // the floating part reaches the last row of the order
+    bool m_endFloats = false;       // the floating part is the last rows, read from the end
 };

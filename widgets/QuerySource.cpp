@@ -967,7 +967,10 @@ QVariant QuerySource::headerData(int section, Qt::Orientation orientation, int r
     return section + 1;
 }
 
-bool QuerySource::canFetchMore(const QModelIndex& parent) const { return !parent.isValid() && hasMore(); }
+bool QuerySource::canFetchMore(const QModelIndex& parent) const {
+    // A paged list's count and marks are left to idle time once no row can be added.
+    return !parent.isValid() && (m_pager ? m_pager->canShowMore() : hasMore());
+}
 
 void QuerySource::fetchMore(const QModelIndex& parent) {
     if (parent.isValid()) return;

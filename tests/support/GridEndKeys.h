@@ -22,6 +22,7 @@ namespace grid_end {
 
 struct Seen {
     bool countKnownAtEnd = true;  // the move waited for the count
+    bool asksMoreAtEnd = true;    // the grid at the end of its rows would have more read
     QString atEnd;                // the row current after Ctrl+End
     bool endIsLastShown = false;  // it is the last row the grid has, selected and in sight
     QStringList aboveEnd;         // the two rows above it
@@ -52,6 +53,7 @@ inline Seen pressEnd(frmSearch& w, int keyColumn) {
     QTableView* view = w.DataGrid->view();
     press(view, Qt::Key_End, Qt::ControlModifier);
     seen.countKnownAtEnd = a.IsCountKnown();
+    seen.asksMoreAtEnd = a.canFetchMore(QModelIndex());
     seen.atEnd = current(a, keyColumn);
     const int end = a.CurrentRow();
     seen.endIsLastShown = end == a.rowCount() - 1 && view->selectionModel()->currentIndex().row() == end &&
@@ -84,6 +86,7 @@ inline QString countText(int rows) { return QStringLiteral("ALL DATA : ") + Deci
 inline void expectEnd(const Seen& seen, const QStringList& order) {
     const int total = int(order.size());
     EXPECT_FALSE(seen.countKnownAtEnd);
+    EXPECT_FALSE(seen.asksMoreAtEnd);
     EXPECT_EQ(seen.atEnd, order.last());
     EXPECT_TRUE(seen.endIsLastShown);
     EXPECT_EQ(seen.aboveEnd, order.mid(total - 3, 2));
