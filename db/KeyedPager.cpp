@@ -552,9 +552,10 @@ bool KeyedPager::readEnd(int rows) {
         reportPageFailure(e.description());
         return false;
     }
-    // Fewer rows than asked, or the last row placed among them: the end is near, counted.
+    // Fewer rows than asked: the end is near, counted.
     if (end.size() < rows) return false;
-    for (const Row& r : end) {
+    for (int i = 0; i < rows; ++i) {
+        const Row& r = end[i];
         bool same = textFromDb(r.value(m_fields.size())) == textFromDb(anchorKey);
         for (qsizetype k = 0; same && k < m_keyCols.size(); ++k) {
             const QVariant a = r.value(m_keyCols[k]);
@@ -562,7 +563,14 @@ bool KeyedPager::readEnd(int rows) {
             same = a.isNull() == b.isNull() &&
                    (a.isNull() || textFromDb(a).compare(textFromDb(b), Qt::CaseInsensitive) == 0);
         }
-        if (same) return false;
+        if (!same) continue;
+        // The last row placed is among them: at its place, it counts the rows.
+        if (isFloating()) return false;
+        m_placed = lastPlaced + rows - i;
+        m_walkDone = true;
+        publishPlaced();
+        for (int k = i + 1; k < rows && lastPlaced + k - i < size(); ++k) storeRead(lastPlaced + k - i, end[k]);
+        return true;
     }
     const QVariant sortKey = end.first().value(m_fields.size());
     QVariantList keys;
@@ -596,15 +604,6 @@ bool KeyedPager::readEnd(int rows) {
         return false;
     }
     return true;
-}
-
-QVector<KeyedPager::Row> KeyedPager::readEndRows(int rows) {
-    const SqlCondition last = rowsSelect(false, nullptr, false, rows);
-    QSqlQuery q = m_conn.Query(last.text, last.values);
-    QVector<Row> end = readPage(q, rows);
-    q.finish();
-    std::reverse(end.begin(), end.end());
-    return end;
 }
 
 void KeyedPager::finishWalk() {

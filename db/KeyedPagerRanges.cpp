@@ -152,6 +152,32 @@ SqlCondition KeyedPager::rowsSelect(bool walk, const Where& where, bool forward,
     return out;
 }
 
+QVector<KeyedPager::Row> KeyedPager::readEndRows(int rows) {
+    auto read = [&](const Where& where) {
+        const SqlCondition last = rowsSelect(false, where, false, rows);
+        QSqlQuery q = m_conn.Query(last.text, last.values);
+        QVector<Row> end = readPage(q, rows);
+        q.finish();
+        std::reverse(end.begin(), end.end());
+        return end;
+    };
+    if (!m_order.groups.isEmpty() && m_order.ascending) {
+        // The groups of the greatest text hold the last rows, unless they are fewer: those
+        // groups alone are read (the persons of no listed prefix sort first).
+        QString top;
+        for (const QVariant& key : groupKeys())
+            if (!key.isNull() && (top.isEmpty() || compareText(textFromDb(key), top) > 0)) top = textFromDb(key);
+        if (!top.isEmpty()) {
+            QVector<Row> end = read([&](QVariantList&) {
+                return !m_armKey.isNull() && compareText(textFromDb(m_armKey), top) == 0 ? QStringLiteral("1 = 1")
+                                                                                         : kNone;
+            });
+            if (end.size() == rows) return end;
+        }
+    }
+    return read(nullptr);
+}
+
 const QVector<QVariant>& KeyedPager::groupKeys() const {
     if (m_groupKeysRead || m_order.groups.isEmpty()) return m_groupKeys;
     m_groupKeysRead = true;
