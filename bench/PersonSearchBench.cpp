@@ -91,7 +91,8 @@ struct Reopened {
     double open = 1e9;
     double typed = 1e9;
     double last = 1e9;
-    double counted = 1e9;  // from the move until its row's number and the count are shown
+    double counted = 1e9;     // from the move until its row's number and the count are shown
+    double lastAtOnce = 1e9;  // the move as the window opens, nothing typed
 };
 
 Reopened timeReopened(int column, const QString& text, int rows, const QString& firstShown, const QString& lastId) {
@@ -144,6 +145,19 @@ Reopened timeReopened(int column, const QString& text, int rows, const QString& 
         best.typed = std::min(best.typed, t.typed);
         best.last = std::min(best.last, t.last);
         best.counted = std::min(best.counted, t.counted);
+        // Opened again and Ctrl+End at once, nothing typed: no row read near the end.
+        QString atOnce;
+        answers.searchWindow([&](frmSearch& w) {
+            QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
+            watch.lap();
+            QCoreApplication::sendEvent(w.DataGrid->view(), &end);
+            t.lastAtOnce = watch.lap();
+            atOnce = w.Adodc1->ValueAt(w.Adodc1->CurrentRow(), 0).toString();
+            w.cmdCancel->click();
+        });
+        SearchData(s.sql, s.field, QString(), s.captions, s.title, s.column);
+        require(atOnce == lastId, QStringLiteral("the row shown last at once is not the last"));
+        best.lastAtOnce = std::min(best.lastAtOnce, t.lastAtOnce);
     }
     return best;
 }
@@ -239,6 +253,16 @@ Result run(BenchDatabase& db, Size size) {
                    .arg(headings.value(2))
                    .arg(largeName.counted, 0, 'f', 2)
                    .arg(smallName.counted, 0, 'f', 2);
+    r.notes << QStringLiteral(
+                   "the move to the last row as the window opens, nothing typed, by %1: %2 ms (%3 at %4 "
+                   "rows); by %5: %6 ms (%7)")
+                   .arg(prefix)
+                   .arg(largePrefix.lastAtOnce, 0, 'f', 2)
+                   .arg(smallPrefix.lastAtOnce, 0, 'f', 2)
+                   .arg(count(kSmall))
+                   .arg(headings.value(2))
+                   .arg(largeName.lastAtOnce, 0, 'f', 2)
+                   .arg(smallName.lastAtOnce, 0, 'f', 2);
     return r;
 }
 

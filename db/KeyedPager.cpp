@@ -580,7 +580,7 @@ bool KeyedPager::readEnd(int rows) {
         const Mark* m = markBefore(sortKey);
         const bool pastWalk = !m_marksDone && (!m || m == &m_marks.last());
         if (m && m->pos == 0) m = nullptr;
-        const BoundedCount c = pastWalk ? countBeforeUpTo(m, sortKey, keys, kCountAtMost)
+        const BoundedCount c = pastWalk ? countBeforeUpTo(m, sortKey, keys, kCountAtMost, true)
                                         : BoundedCount{countBefore(m, sortKey, keys), true};
         const int at = (m ? m->pos : 0) + c.rows;
         dropFloating();

@@ -245,7 +245,9 @@ private:
     // The rows from the mark (from the first row without one) up to the row of the sort key
     // and keys, counted on the index in one statement.
     int countBefore(const Mark* mark, const QVariant& sortKey, const QVariantList& keys) const;
-    BoundedCount countBeforeUpTo(const Mark* mark, const QVariant& sortKey, const QVariantList& keys, int cap) const;
+    // inAll: by groups the count stops after `cap` rows of them all, not of each.
+    BoundedCount countBeforeUpTo(const Mark* mark, const QVariant& sortKey, const QVariantList& keys, int cap,
+                                 bool inAll = false) const;
     // The ranges of the index that hold the rows from the mark (from the first row without
     // one) up to the row of the sort key and keys.
     QVector<SqlCondition> rangesBefore(const Mark* mark, const QVariant& sortKey, const QVariantList& keys) const;
