@@ -145,19 +145,23 @@ Reopened timeReopened(int column, const QString& text, int rows, const QString& 
         best.typed = std::min(best.typed, t.typed);
         best.last = std::min(best.last, t.last);
         best.counted = std::min(best.counted, t.counted);
-        // Opened again and Ctrl+End at once, nothing typed: no row read near the end.
+    }
+    // Opened again and Ctrl+End at once, nothing typed: no row read near the end.
+    for (int run = 0; run < 5; ++run) {
         QString atOnce;
+        ScopedAnswers answers;
+        Stopwatch watch;
         answers.searchWindow([&](frmSearch& w) {
+            w.txtFind->clear();
             QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
             watch.lap();
             QCoreApplication::sendEvent(w.DataGrid->view(), &end);
-            t.lastAtOnce = watch.lap();
+            best.lastAtOnce = std::min(best.lastAtOnce, watch.lap());
             atOnce = w.Adodc1->ValueAt(w.Adodc1->CurrentRow(), 0).toString();
             w.cmdCancel->click();
         });
         SearchData(s.sql, s.field, QString(), s.captions, s.title, s.column);
         require(atOnce == lastId, QStringLiteral("the row shown last at once is not the last"));
-        best.lastAtOnce = std::min(best.lastAtOnce, t.lastAtOnce);
     }
     return best;
 }
