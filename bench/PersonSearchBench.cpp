@@ -5,17 +5,24 @@
 #include "bench/Benchmarks.h"
 #include "bench/Fixtures.h"
 #include "catalog/LookupCatalog.h"
+#include "core/Decimal.h"
 #include "db/Connection.h"
 #include "schema/CompanySchema.h"
 #include "widgets/QuerySource.h"
+#include "widgets/RecordGrid.h"
 #include "widgets/SearchData.h"
 #include "widgets/frmSearch.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTableView>
 
 namespace bench {
 
@@ -84,9 +91,11 @@ struct Reopened {
     double open = 1e9;
     double typed = 1e9;
     double last = 1e9;
+    double counted = 1e9;     // from the move until its row's number and the count are shown
+    double lastAtOnce = 1e9;  // the move as the window opens, nothing typed
 };
 
-Reopened timeReopened(int column, const QString& text, int rows, const QString& firstShown) {
+Reopened timeReopened(int column, const QString& text, int rows, const QString& firstShown, const QString& lastId) {
     const CodeSearch& s = codeLookup(CodeKind::Customer).search;
     {
         // Sorted by the column once: the window stores it and opens on it from then on.
@@ -100,7 +109,7 @@ Reopened timeReopened(int column, const QString& text, int rows, const QString& 
     Reopened best;
     for (int run = 0; run < 5; ++run) {
         Reopened t;
-        QString found, first;
+        QString found, first, lastShown, countShown;
         int last = -1;
         ScopedAnswers answers;
         Stopwatch watch;
@@ -111,18 +120,48 @@ Reopened timeReopened(int column, const QString& text, int rows, const QString& 
             t.typed = watch.lap();
             if (w.Adodc1->CurrentRow() >= 0) found = w.Adodc1->Value(QStringLiteral("id")).toString();
             watch.lap();
-            w.Adodc1->MoveLast();
+            // Ctrl+End pressed on the grid: the last row selected and shown.
+            QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
+            QCoreApplication::sendEvent(w.DataGrid->view(), &end);
             t.last = watch.lap();
+            lastShown = w.Adodc1->ValueAt(w.Adodc1->CurrentRow(), 0).toString();
+            // Its number and the count come with the idle work.
+            QElapsedTimer limit;
+            limit.start();
+            while (!w.Adodc1->IsComplete() && limit.elapsed() < 60000) QApplication::processEvents();
+            t.counted = watch.lap();
             last = w.Adodc1->CurrentRow();
+            countShown = w.lblRecordCount->text();
             w.cmdCancel->click();
         });
         SearchData(s.sql, s.field, QString(), s.captions, s.title, s.column);
         require(!found.isEmpty(), QStringLiteral("typing %1 found no row").arg(text));
         require(last == rows - 1, QStringLiteral("the last row is not the last"));
+        require(lastShown == lastId, QStringLiteral("the row shown last is not the last"));
+        require(countShown == QStringLiteral("ALL DATA : ") + Decimal(rows).format(0),
+                QStringLiteral("the count shown is %1").arg(countShown));
         require(first == firstShown, QStringLiteral("the window opened on another order"));
         best.open = std::min(best.open, t.open);
         best.typed = std::min(best.typed, t.typed);
         best.last = std::min(best.last, t.last);
+        best.counted = std::min(best.counted, t.counted);
+    }
+    // Opened again and Ctrl+End at once, nothing typed: no row read near the end.
+    for (int run = 0; run < 5; ++run) {
+        QString atOnce;
+        ScopedAnswers answers;
+        Stopwatch watch;
+        answers.searchWindow([&](frmSearch& w) {
+            w.txtFind->clear();
+            QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
+            watch.lap();
+            QCoreApplication::sendEvent(w.DataGrid->view(), &end);
+            best.lastAtOnce = std::min(best.lastAtOnce, watch.lap());
+            atOnce = w.Adodc1->ValueAt(w.Adodc1->CurrentRow(), 0).toString();
+            w.cmdCancel->click();
+        });
+        SearchData(s.sql, s.field, QString(), s.captions, s.title, s.column);
+        require(atOnce == lastId, QStringLiteral("the row shown last at once is not the last"));
     }
     return best;
 }
@@ -162,12 +201,22 @@ Result run(BenchDatabase& db, Size size) {
                         .arg(conn.dialect().textSortKey(QStringLiteral("name"))))
             .toString();
     };
-    const Reopened smallPrefix = timeReopened(1, textOf(1, 0), kSmall, leastPrefix);
+    // The last row of an order: its id.
+    auto lastOf = [&](const QString& from, const QString& column) {
+        return conn
+            .Scalar(QStringLiteral("SELECT id FROM %1 ORDER BY %2 DESC, id DESC LIMIT 1")
+                        .arg(from, conn.dialect().textSortKey(column)))
+            .toString();
+    };
+    auto lastPrefixed = [&] { return lastOf(QStringLiteral("v_ar_sperson"), QStringLiteral("prefixname")); };
+    auto lastNamed = [&] { return lastOf(QStringLiteral("tb_ar_person"), QStringLiteral("name")); };
+    const Reopened smallPrefix = timeReopened(1, textOf(1, 0), kSmall, leastPrefix, lastPrefixed());
+    const Reopened smallName = timeReopened(2, textOf(2, kSmall * 3 / 4), kSmall, leastName(), lastNamed());
     fillPersons(conn, kSmall, rows);
     for (int c = 0; c < headings.size(); ++c) large << timeColumn(c, textOf(c, rows * 3 / 4));
-    const Reopened largePrefix = timeReopened(1, textOf(1, 0), rows, leastPrefix);
+    const Reopened largePrefix = timeReopened(1, textOf(1, 0), rows, leastPrefix, lastPrefixed());
     // The same moves in the order of names, which an index of the persons' own serves.
-    const Reopened largeName = timeReopened(2, textOf(2, rows * 3 / 4), rows, leastName());
+    const Reopened largeName = timeReopened(2, textOf(2, rows * 3 / 4), rows, leastName(), lastNamed());
     Result r;
     r.notes << QStringLiteral("%1 customers under %2 title prefixes; the find opens on column %3 (%4)")
                    .arg(count(rows))
@@ -187,13 +236,37 @@ Result run(BenchDatabase& db, Size size) {
               << Figure{QStringLiteral("opened again by %1: the move to the last row").arg(prefix),
                         largePrefix.last,
                         {{flat, smallPrefix.last},
-                         {QStringLiteral("the same move by %1").arg(headings.value(2)), largeName.last}}};
+                         {QStringLiteral("the same move by %1").arg(headings.value(2)), largeName.last}}}
+              << Figure{QStringLiteral("opened again by %1: the move to the last row").arg(headings.value(2)),
+                        largeName.last,
+                        {{flat, smallName.last}}};
     r.notes << QStringLiteral(
                    "opened again by %1 at %2 rows: %3 ms, a text typed %4 ms, the move to the last row %5 ms")
                    .arg(headings.value(2), count(rows))
                    .arg(largeName.open, 0, 'f', 2)
                    .arg(largeName.typed, 0, 'f', 2)
                    .arg(largeName.last, 0, 'f', 2);
+    // The last row's number and the count shown, from the key on (its idle work included).
+    r.notes << QStringLiteral(
+                   "the move to the last row until its number and the count are shown, by %1: %2 ms (%3 at "
+                   "%4 rows); by %5: %6 ms (%7)")
+                   .arg(prefix)
+                   .arg(largePrefix.counted, 0, 'f', 2)
+                   .arg(smallPrefix.counted, 0, 'f', 2)
+                   .arg(count(kSmall))
+                   .arg(headings.value(2))
+                   .arg(largeName.counted, 0, 'f', 2)
+                   .arg(smallName.counted, 0, 'f', 2);
+    r.notes << QStringLiteral(
+                   "the move to the last row as the window opens, nothing typed, by %1: %2 ms (%3 at %4 "
+                   "rows); by %5: %6 ms (%7)")
+                   .arg(prefix)
+                   .arg(largePrefix.lastAtOnce, 0, 'f', 2)
+                   .arg(smallPrefix.lastAtOnce, 0, 'f', 2)
+                   .arg(count(kSmall))
+                   .arg(headings.value(2))
+                   .arg(largeName.lastAtOnce, 0, 'f', 2)
+                   .arg(smallName.lastAtOnce, 0, 'f', 2);
     return r;
 }
 

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -278,6 +279,11 @@ void KeyedPager::countAgain() {
 }
 
 void KeyedPager::countRows() {
+    // Counted already: nothing is left to count (the marks are laid on in idle time).
+    if (m_walkDone && !m_countTakenOver && !isFloating()) {
+        publishPlaced();
+        return;
+    }
     if (!m_order.groups.isEmpty() && !m_walkDone) {
         // By groups every group is counted on its index at once; the walk lays the marks on
         // in idle time.
@@ -512,6 +518,94 @@ int KeyedPager::findRow(int col, const std::function<bool(const QVariant&)>& tes
     return -1;
 }
 
+bool KeyedPager::readEnd(int rows) {
+    rows = std::max(rows, 1);
+    // A floating part that reaches the end shows the last rows already.
+    if (isFloating() && m_floatAtEnd) return true;
+    // A count taken over is made again at the end: rows may have come or gone since.
+    if (m_countTakenOver) return false;
+    if (m_walkDone) {
+        // Counted: a row found that floats is left for the end, which the count places.
+        dropFloating();
+        publishPlaced();
+        ensureRows(size() - rows, size());
+        return true;
+    }
+    if (!m_keysUnique || m_marks.isEmpty() || size() == 0) return false;
+    // The last row placed, whose keys tell whether the last rows of the order lie past it.
+    const int lastPlaced = size() - 1;
+    QVariant anchorKey;
+    QVariantList anchorKeys;
+    if (isRead(lastPlaced) && m_sortKeys[lastPlaced].isValid()) {
+        anchorKey = m_sortKeys[lastPlaced];
+        anchorKeys = rowKeys(lastPlaced);
+    } else if (m_marks.last().pos == lastPlaced) {
+        anchorKey = m_marks.last().sortKey;
+        anchorKeys = m_marks.last().keys;
+    } else {
+        return false;
+    }
+    QVector<Row> end;
+    try {
+        end = readEndRows(rows);
+    } catch (const SvError& e) {
+        reportPageFailure(e.description());
+        return false;
+    }
+    // Fewer rows than asked: the end is near, counted.
+    if (end.size() < rows) return false;
+    for (int i = 0; i < rows; ++i) {
+        const Row& r = end[i];
+        bool same = textFromDb(r.value(m_fields.size())) == textFromDb(anchorKey);
+        for (qsizetype k = 0; same && k < m_keyCols.size(); ++k) {
+            const QVariant a = r.value(m_keyCols[k]);
+            const QVariant& b = anchorKeys[k];
+            same = a.isNull() == b.isNull() &&
+                   (a.isNull() || textFromDb(a).compare(textFromDb(b), Qt::CaseInsensitive) == 0);
+        }
+        if (!same) continue;
+        // The last row placed is among them: at its place, it counts the rows.
+        if (isFloating()) return false;
+        m_placed = lastPlaced + rows - i;
+        m_walkDone = true;
+        publishPlaced();
+        for (int k = i + 1; k < rows && lastPlaced + k - i < size(); ++k) storeRead(lastPlaced + k - i, end[k]);
+        return true;
+    }
+    const QVariant sortKey = end.first().value(m_fields.size());
+    QVariantList keys;
+    for (int c : m_keyCols) keys << end.first().value(c);
+    try {
+        // The rows before the first of them, from the last mark, up to a bound.
+        const Mark* m = markBefore(sortKey);
+        const bool pastWalk = !m_marksDone && (!m || m == &m_marks.last());
+        if (m && m->pos == 0) m = nullptr;
+        const BoundedCount c = pastWalk ? countBeforeUpTo(m, sortKey, keys, kCountAtMost, true)
+                                        : BoundedCount{countBefore(m, sortKey, keys), true};
+        const int at = (m ? m->pos : 0) + c.rows;
+        dropFloating();
+        if (c.exact) {
+            // Every row is placed: the count.
+            m_placed = at + int(end.size());
+            m_walkDone = true;
+            publishPlaced();
+            for (int i = 0; i < end.size() && at + i < size(); ++i) storeRead(at + i, std::move(end[i]));
+            return true;
+        }
+        // At least past the rows placed, and as far down as the count reached.
+        const int least = std::max({at, size(), m_placed - int(end.size())});
+        Row first = end.takeFirst();
+        floatFound(least, std::move(first), sortKey, keys, std::move(end), true);
+        m_floatAtEnd = true;
+        m_endFloats = true;
+        m_listener.walkPending();
+    } catch (const SvError& e) {
+        reportPageFailure(e.description());
+        return false;
+    }
+    return true;
+}
+
 void KeyedPager::finishWalk() {
     while (markStep()) {}
     countAgain();
@@ -601,8 +695,13 @@ void KeyedPager::placeFloating() {
     const int exact = (m ? m->pos : 0) + countBefore(m, sortKey, rowKeys(top));
     shiftFloating(exact - top);
     m_floatTop = -1;
-    m_floatAtEnd = false;
     m_placed = std::max<int>(m_placed, int(m_rows.size()));
+    if (std::exchange(m_floatAtEnd, false) && !m_pageFailed) {
+        // The part reaches the end: its place counts the rows.
+        m_placed = int(m_rows.size());
+        m_walkDone = true;
+        m_countTakenOver = false;
+    }
 }
 
 void KeyedPager::settleFloating() {
@@ -978,6 +1077,7 @@ int KeyedPager::floatFound(int at, Row row, const QVariant& sortKey, const QVari
     for (int i = 0; i < after.size(); ++i) storeRead(at + 1 + i, std::move(after[i]));
     m_floatTop = at;
     m_floatAtEnd = after.size() < shown;
+    m_endFloats = false;
     // Counted already: idle time places it.
     if (m_walkDone) m_listener.walkPending();
     return at;
@@ -996,7 +1096,13 @@ int KeyedPager::findText(const QString& text, bool anywhere, const std::function
 
     // A row among the first rows read, or among those of a floating part, is found there,
     // counting nothing.
-    if (const int held = foundAmongRead(row); held >= 0) return held;
+    if (const int held = foundAmongRead(row); held >= 0) {
+        // Among the last rows shown before the count, the row takes its place first.
+        if (!isFloating() || !m_endFloats || held < m_floatTop) return held;
+        const int was = size();
+        settleFloating();
+        return isFloating() || !isRead(held + size() - was) ? findRow(m_order.column, test, 0) : held + size() - was;
+    }
     dropFloating();
     bool floats = false;
     const int at = placeOfFound(s, before, sortKey, keys, floats);

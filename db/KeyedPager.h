@@ -140,12 +140,21 @@ public:
     bool walkTo(int row);
     // Every mark laid and the rows counted.
     void finishWalk();
+    // The last `rows` rows of the order read for a move to the end without waiting for the
+    // count: read from the end, and placed exactly when a bounded count from the last mark
+    // reaches them; else shown as a floating part past the rows placed, the least place they
+    // can have, which the idle work moves to its exact place. false when the rows placed may
+    // reach the end or marks cannot place rows: the rows are counted then.
+    bool readEnd(int rows);
     // The rows counted: the walk's count, or a count taken over made again.
     void countRows();
     // The rows are counted in this order (not a count taken over).
     bool isCountKnown() const { return m_countAnnounced && !m_countTakenOver; }
     // Work is left for idle time: the count, the marks, or a row found to be placed.
     bool hasIdleWork() const { return !m_countAnnounced || isFloating() || (m_walksMarks && !m_marksDone); }
+    // Rows past the last one may come: a floating part short of the end, or rows not placed.
+    // A view at the bottom of its rows asks for more only then (the rest is idle work).
+    bool canShowMore() const { return isFloating() ? !m_floatAtEnd : !m_walkDone || m_placed > size(); }
     // The view asks for more rows: a floating part is read on, else the walk goes a step.
     void fetchMore();
 
@@ -236,7 +245,9 @@ private:
     // The rows from the mark (from the first row without one) up to the row of the sort key
     // and keys, counted on the index in one statement.
     int countBefore(const Mark* mark, const QVariant& sortKey, const QVariantList& keys) const;
-    BoundedCount countBeforeUpTo(const Mark* mark, const QVariant& sortKey, const QVariantList& keys, int cap) const;
+    // inAll: by groups the count stops after `cap` rows of them all, not of each.
+    BoundedCount countBeforeUpTo(const Mark* mark, const QVariant& sortKey, const QVariantList& keys, int cap,
+                                 bool inAll = false) const;
     // The ranges of the index that hold the rows from the mark (from the first row without
     // one) up to the row of the sort key and keys.
     QVector<SqlCondition> rangesBefore(const Mark* mark, const QVariant& sortKey, const QVariantList& keys) const;
@@ -272,6 +283,8 @@ private:
     bool readFound(const FindStatement& s, Row& row, BoundedCount& before, QVector<Row>& after);
     // The row's place among the first rows read or a floating part; -1 when it is not there.
     int foundAmongRead(const Row& row) const;
+    // The last rows of the order, in the order, each with its sort key last.
+    QVector<Row> readEndRows(int rows);
     // The place of a row found elsewhere: counted, or (floats) the least it can have.
     int placeOfFound(const FindStatement& s, const BoundedCount& before, const QVariant& sortKey,
                      const QVariantList& keys, bool& floats);
@@ -386,4 +399,5 @@ private:
     bool m_countTakenOver = false;  // the count is that of the rows in another order
     int m_floatTop = -1;            // the first row of the floating part; -1: none
     bool m_floatAtEnd = false;      // the floating part reaches the last row of the order
+    bool m_endFloats = false;       // the floating part is the last rows, read from the end
 };

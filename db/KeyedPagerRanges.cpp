@@ -152,6 +152,32 @@ SqlCondition KeyedPager::rowsSelect(bool walk, const Where& where, bool forward,
     return out;
 }
 
+QVector<KeyedPager::Row> KeyedPager::readEndRows(int rows) {
+    auto read = [&](const Where& where) {
+        const SqlCondition last = rowsSelect(false, where, false, rows);
+        QSqlQuery q = m_conn.Query(last.text, last.values);
+        QVector<Row> end = readPage(q, rows);
+        q.finish();
+        std::reverse(end.begin(), end.end());
+        return end;
+    };
+    if (!m_order.groups.isEmpty() && m_order.ascending) {
+        // The groups of the greatest text hold the last rows, unless they are fewer: those
+        // groups alone are read (the persons of no listed prefix sort first).
+        QString top;
+        for (const QVariant& key : groupKeys())
+            if (!key.isNull() && (top.isEmpty() || compareText(textFromDb(key), top) > 0)) top = textFromDb(key);
+        if (!top.isEmpty()) {
+            QVector<Row> end = read([&](QVariantList&) {
+                return !m_armKey.isNull() && compareText(textFromDb(m_armKey), top) == 0 ? QStringLiteral("1 = 1")
+                                                                                         : kNone;
+            });
+            if (end.size() == rows) return end;
+        }
+    }
+    return read(nullptr);
+}
+
 const QVector<QVariant>& KeyedPager::groupKeys() const {
     if (m_groupKeysRead || m_order.groups.isEmpty()) return m_groupKeys;
     m_groupKeysRead = true;
@@ -397,7 +423,31 @@ KeyedPager::BoundedCount KeyedPager::boundedCount(const QSqlQuery& q, int from, 
 }
 
 KeyedPager::BoundedCount KeyedPager::countBeforeUpTo(const Mark* mark, const QVariant& sortKey,
-                                                     const QVariantList& keys, int cap) const {
+                                                     const QVariantList& keys, int cap, bool inAll) const {
+    if (!m_order.groups.isEmpty() && inAll) {
+        // The groups' rows one after another, the count stopping after `cap` of them in all.
+        const QVector<QVariant>& groupKey = groupKeys();
+        const Where w = fromMarkTo(mark, sortKey, keys);
+        QStringList arms;
+        QVariantList values;
+        for (qsizetype i = 0; i < m_order.groups.size(); ++i) {
+            QVariantList v;
+            m_armKey = groupKey.value(i);
+            const QString where = w(v);
+            m_armKey = QVariant();
+            if (where == kNone) continue;
+            arms << QStringLiteral("SELECT 1 AS sv_one FROM (\n%1\n) sv_sort WHERE %2")
+                        .arg(m_order.groups[i].base, where);
+            values << m_baseValues << v;
+        }
+        if (arms.isEmpty()) return {};
+        const QString sql =
+            QStringLiteral("SELECT COUNT(*) FROM (SELECT sv_one FROM (\n%1\n) sv_arms LIMIT %2) sv_counted")
+                .arg(arms.join(QStringLiteral("\nUNION ALL\n")))
+                .arg(cap);
+        const int n = static_cast<int>(toInteger(scalarKept(sql, values)));
+        return {n, n < cap};
+    }
     if (!m_order.groups.isEmpty()) {
         // Each group's count stops after `cap` rows.
         const QVector<QVariant>& groupKey = groupKeys();

@@ -605,16 +605,18 @@ void QuerySource::MoveFirst() {
 void QuerySource::MovePastLast() { moveTo(-1, rowTotal() > 0); }
 
 void QuerySource::MoveLast() {
-    // A paged list needs its count alone: the last page is read from the end.
-    if (m_pager)
-        countPaged();
-    else
-        FetchAll();
-    if (m_pager && m_pager->size() > 0) {
-        // What the grid shows there and a screenful more, as at the top; the rows above are
-        // read by key from them as they are scrolled to.
+    if (m_pager) {
+        // What the grid shows there and a screenful more, as at the top, read from the end;
+        // the rows above are read by key from them as they are scrolled to. Before the count
+        // the rows float past the rows placed until idle time places them; else (the end may
+        // be among the rows placed) the rows are counted first.
         const int n = m_firstRows > 0 ? std::min(m_firstRows, m_batch) : m_batch;
-        m_pager->ensureRows(m_pager->size() - n, m_pager->size());
+        if (!m_pager->readEnd(n)) {
+            countPaged();
+            if (m_pager->size() > 0) m_pager->ensureRows(m_pager->size() - n, m_pager->size());
+        }
+    } else {
+        FetchAll();
     }
     moveTo(rowTotal() - 1, false);
 }
@@ -965,7 +967,10 @@ QVariant QuerySource::headerData(int section, Qt::Orientation orientation, int r
     return section + 1;
 }
 
-bool QuerySource::canFetchMore(const QModelIndex& parent) const { return !parent.isValid() && hasMore(); }
+bool QuerySource::canFetchMore(const QModelIndex& parent) const {
+    // A paged list's count and marks are left to idle time once no row can be added.
+    return !parent.isValid() && (m_pager ? m_pager->canShowMore() : hasMore());
+}
 
 void QuerySource::fetchMore(const QModelIndex& parent) {
     if (parent.isValid()) return;

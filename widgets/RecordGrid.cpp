@@ -4,6 +4,7 @@
 
 #include <QHeaderView>
 #include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QScrollBar>
 #include <QTableView>
 #include <QVBoxLayout>
@@ -20,6 +21,20 @@ public:
     using QTableView::QTableView;
     void layOutGeometry() { updateGeometries(); }
     void countRows(int oldCount, int newCount) { rowCountChanged(oldCount, newCount); }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        // Ctrl+End goes to the data control's last row, not the last of the rows read so far.
+        auto* source = qobject_cast<QuerySource*>(model());
+        if (source && event->key() == Qt::Key_End && (event->modifiers() & Qt::ControlModifier)) {
+            try {
+                source->MoveLast();
+            } catch (...) {}
+            event->accept();
+            return;
+        }
+        QTableView::keyPressEvent(event);
+    }
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "core/UserSettings.h"
 #include "schema/ViewGroups.h"
 #include "support/CompanyDbFixture.h"
+#include "support/GridEndKeys.h"
 #include "widgets/QuerySource.h"
 #include "widgets/RecordGrid.h"
 #include "widgets/SearchData.h"
@@ -145,6 +146,43 @@ TEST_P(PrefixSortedSearchTest, EveryRoadGivesTheRowsOfTheWholeListSorted) {
         w.cmdCancel->click();
     });
     EXPECT_EQ(seen.typedAgain, firstWith(QStringLiteral("นา")));
+}
+
+// Sorted by the prefix, Ctrl+End pressed on the grid as the window opens or after a prefix typed
+// far down shows the last row before the count, and the keys after it land on the rows of the order.
+TEST_P(PrefixSortedSearchTest, CtrlEndShowsTheLastRowBeforeTheCountAndTheKeysAfterItLandRight) {
+    // One prefix with more persons than a bounded count takes: the end's place is not counted at once.
+    {
+        Transaction t(conn);
+        for (int i = 0; i < 1500; ++i)
+            conn.Execute(QStringLiteral("INSERT INTO tb_ar_person (id, prefixid, name) VALUES (?, '04', ?)"),
+                         {QStringLiteral("D%1").arg(i, 5, 10, QLatin1Char('0')), QStringLiteral("ลูกค้า %1").arg(i)});
+        t.commit();
+    }
+    ids.clear();
+    prefixes.clear();
+    QSqlQuery q = conn.Query(QStringLiteral("SELECT id, prefixname FROM v_ar_sperson ORDER BY %1, id")
+                                 .arg(conn.dialect().textSortKey(QStringLiteral("prefixname"))));
+    while (q.next()) {
+        ids << textFromDb(q.value(0));
+        prefixes << textFromDb(q.value(1));
+    }
+    const QString far = prefixes.value(int(ids.size()) * 3 / 4);
+    ASSERT_FALSE(far.isEmpty());
+    ASSERT_GT(ids.indexOf(firstWith(far)), 1000);
+    for (const bool findFirst : {false, true}) {
+        SCOPED_TRACE(findFirst ? "after a prefix typed far down" : "right after opening");
+        grid_end::Seen seen;
+        search([&](frmSearch& w) {
+            w.show();
+            w.DataGrid_HeadClick(1);
+            if (findFirst) w.txtFind->setText(far);
+            seen = grid_end::pressEnd(w, 0);
+            w.cmdCancel->click();
+        });
+        grid_end::expectEnd(seen, ids);
+    }
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 }
 
 INSTANTIATE_DB_TEST(PrefixSortedSearchTest);

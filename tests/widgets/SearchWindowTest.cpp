@@ -10,6 +10,7 @@
 #include "core/mUtil.h"
 #include "db/Connection.h"
 #include "db/DbValue.h"
+#include "support/GridEndKeys.h"
 #include "support/ModalAnswers.h"
 #include "support/TestDb.h"
 #include "widgets/QuerySource.h"
@@ -1773,6 +1774,32 @@ TEST_P(SearchWindowTest, ABoundValueIsNeverPartOfTheText) {
         {QStringLiteral("name = ? OR name = ?"), {QStringLiteral("O'Neil Trading"), QStringLiteral("x' OR '1'='1")}},
         QStringLiteral("id"), kDefault, kCaptions, 10);
     EXPECT_EQ(ids, QStringList{QStringLiteral("C002")});
+}
+
+// Ctrl+End pressed on the grid, right after the window opens or after a find far down, shows
+// the last row selected before the rows are counted; Page Up reads the rows above it, and once
+// the idle work is done they stand at their places, counted; Ctrl+Home and Ctrl+End land right.
+TEST_P(PagedSearchTest, CtrlEndShowsTheLastRowBeforeTheCountAndTheKeysAfterItLandRight) {
+    const QStringList byName = idsBySortKey(QStringLiteral("name"), true);
+    ASSERT_EQ(byName.size(), total);
+    const QString farName =
+        conn.Scalar(QStringLiteral("SELECT name FROM tb_ar_person WHERE id = ?"), {byName[total * 3 / 4]}).toString();
+    for (const bool findFirst : {false, true}) {
+        SCOPED_TRACE(findFirst ? "after a find far down" : "right after opening");
+        grid_end::Seen seen;
+        search(
+            [&](frmSearch& w) {
+                w.show();
+                w.DataGrid_HeadClick(1);
+                if (findFirst) w.txtFind->setText(farName);
+                seen = grid_end::pressEnd(w, 0);
+                w.cmdCancel->click();
+            },
+            QStringLiteral("id"), 10, QVariant(), QStringLiteral("SELECT id, name FROM tb_ar_person"),
+            QStringLiteral("รหัสลูกค้า,ชื่อลูกค้า|id,name"));
+        grid_end::expectEnd(seen, byName);
+    }
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 }
 
 INSTANTIATE_DB_TEST(PagedSearchTest);
