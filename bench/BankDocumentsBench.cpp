@@ -331,14 +331,17 @@ Result run(BenchDatabase& db, Size size) {
         filled = n;
         r.notes << QStringLiteral("%1 deposits and withdrawals (filled in %2 ms)").arg(count(n)).arg(fillMs, 0, 'f', 0);
         Decimal viewSum, bareSum;
-        const double view = fastestMsOf([&] {
+        const auto view = [&] {
+            Stopwatch t;
             viewSum = decimalFromDb(
                 conn.Scalar(QStringLiteral("SELECT SUM(amount) FROM v_chq_accremain WHERE acc_id = ?"), book));
-        });
+            return Fastest{t.lap()};
+        };
         // The same rows the view sums, each source by its book's index: deposits and
         // withdrawals, transfers in and out, bank income and charges, cleared cheques, and
         // the transfers of receipts, payments, cash documents and vouchers.
-        const double bareMs = fastestMsOf([&] {
+        const auto bare = [&] {
+            Stopwatch t;
             bareSum = decimalFromDb(conn.Scalar(
                 QStringLiteral(
                     "SELECT COALESCE((SELECT SUM(CASE flagstatus WHEN '-' THEN -amount ELSE amount END) FROM "
@@ -355,7 +358,8 @@ Result run(BenchDatabase& db, Size size) {
                     "COALESCE(amount_Cenvention, 0) ELSE 0 END AS fee FROM tb_Sys_TransferMoney WHERE acc_bookid = ? "
                     "AND flagstatus IN ('+', '-') AND amount <> 0) f), 0)"),
                 book + book + book + book + book + book));
-        });
+            return Fastest{t.lap()};
+        };
         // The view's own sources, each giving its amount alone: what the view's other
         // columns, carried through its union, add to the sum (see README).
         QStringList arms;
@@ -368,17 +372,22 @@ Result run(BenchDatabase& db, Size size) {
             armBooks << book;
         }
         Decimal armsSum;
-        const double armsMs = fastestMsOf([&] {
+        const auto sources = [&] {
+            Stopwatch t;
             armsSum = decimalFromDb(conn.Scalar(
                 QStringLiteral("SELECT SUM(amount) FROM (%1) x").arg(arms.join(QStringLiteral(" UNION ALL "))),
                 armBooks));
-        });
+            return Fastest{t.lap()};
+        };
+        // In turns, warm, the fastest of many: a sum of a few milliseconds on a shared machine.
+        const auto [viewRun, bareRun, armsRun] = steadyFastest<Fastest>(15, view, bare, sources);
+        const double viewMs = viewRun.ms, bareMs = bareRun.ms, armsMs = armsRun.ms;
         require(armsSum == bareSum,
                 QStringLiteral("the sources give %1, the rows %2").arg(armsSum.toString(2), bareSum.toString(2)));
         require(viewSum == bareSum,
                 QStringLiteral("the balance view gives %1, the rows %2").arg(viewSum.toString(2), bareSum.toString(2)));
 
-        r.figures << Figure{QStringLiteral("one book's balance (%1 movements)").arg(count(n)), view,
+        r.figures << Figure{QStringLiteral("one book's balance (%1 movements)").arg(count(n)), viewMs,
                             lightestLast({{QStringLiteral("bare indexed sum"), bareMs},
                                           {QStringLiteral("the view's sources, the amount alone"), armsMs}})};
     }

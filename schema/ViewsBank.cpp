@@ -71,6 +71,48 @@ QString captionByFlag(const QString& table) {
     return text + QStringLiteral(" ELSE '' END");
 }
 
+// The fee of a document's bank transfer where it is charged to the book.
+QString transferMoneyFee() {
+    return QStringLiteral("CASE feeeffact WHEN 'Y' THEN COALESCE(amount_Cenvention, 0) ELSE 0 END");
+}
+
+// "<condition> THEN <amount>" of a document's bank transfer into (or out of) the book: money
+// in less the fee, or money out plus the fee (negated when `negated`).
+QString transferMoneyLine(bool in, bool negated = false) {
+    const QString amount = QStringLiteral("COALESCE(amount, 0) %1 %2")
+                               .arg(in ? QStringLiteral("-") : QStringLiteral("+"), transferMoneyFee());
+    return QStringLiteral("flagstatus IN (%1) AND COALESCE(amount, 0) <> 0 THEN %2")
+        .arg(flagsOf(QStringLiteral("tb_Sys_TransferMoney"), in),
+             negated ? QStringLiteral("-(%1)").arg(amount) : amount);
+}
+
+// Each statement line view's rows (bankStatementLineViews(), in its order) as the book's
+// signed movements: the line's money in, or its money out negated, worked from the line's
+// own table in one expression. A union of the line views' money in less money out gives
+// the same rows, but SQLite then works both of every row's amounts and the difference
+// (three exact functions a row) for a book's sum.
+QStringList signedStatementLines() {
+    const QString depositDraw = QStringLiteral("tb_chq_depositdraw");
+    const QString incomeExpense = QStringLiteral("tb_chq_incomeexpense");
+    const QString amount = QStringLiteral("COALESCE(amount, 0)");
+    const QString line = QStringLiteral("SELECT docno, docdate, %1, %2 AS amount FROM %3");
+    return {line.arg(QStringLiteral("acc_id"), byFlag(depositDraw, amount, QStringLiteral("-") + amount), depositDraw),
+            line.arg(QStringLiteral("acc_id_out AS acc_id"),
+                     QStringLiteral("-(COALESCE(amount, 0) + COALESCE(fee_account, 0))"),
+                     QStringLiteral("tb_chq_transfer")),
+            line.arg(QStringLiteral("acc_id_in AS acc_id"), amount, QStringLiteral("tb_chq_transfer")),
+            line.arg(QStringLiteral("acc_id"),
+                     byFlag(incomeExpense, QStringLiteral("COALESCE(amount, 0) - COALESCE(amountpsd, 0)"),
+                            QStringLiteral("COALESCE(amountpsd, 0) - COALESCE(amount, 0)")),
+                     incomeExpense),
+            // The cleared cheques' line is a join of its own (ViewsCheques).
+            line.arg(QStringLiteral("acc_id"), QStringLiteral("COALESCE(amountin, 0) - COALESCE(amountout, 0)"),
+                     QStringLiteral("v_chq_listchequeresult")),
+            QStringLiteral("SELECT docno_ref AS docno, docdate_ref AS docdate, acc_bookid AS acc_id,\n"
+                           "  CASE WHEN %1 WHEN %2 ELSE 0 END AS amount\nFROM tb_Sys_TransferMoney")
+                .arg(transferMoneyLine(true), transferMoneyLine(false, true))};
+}
+
 }  // namespace
 
 void defineBankViews(Builder& b) {
@@ -114,7 +156,7 @@ void defineBankViews(Builder& b) {
     // A document's bank transfer (a receipt, a payment, a cash document, a voucher): money
     // in less the fee, or money out plus the fee, where the fee is charged to the book.
     const QString transferMoney = QStringLiteral("tb_Sys_TransferMoney");
-    const QString fee = QStringLiteral("CASE feeeffact WHEN 'Y' THEN COALESCE(amount_Cenvention, 0) ELSE 0 END");
+    const QString fee = transferMoneyFee();
     b.view(QStringLiteral("v_chq_transfermoney"),
            QStringLiteral("SELECT docno_ref AS docno, docdate_ref AS docdate, acc_bookid AS acc_id,\n"
                           "  %1 AS amount,\n"
@@ -124,13 +166,11 @@ void defineBankViews(Builder& b) {
     b.view(QStringLiteral("v_chq_listtransfermoney"),
            QStringLiteral("SELECT docno_ref AS docno, docdate_ref AS docdate, CAST('' AS varchar(20)) AS chqno,\n"
                           "  CAST(%1 AS varchar(200)) AS description, acc_bookid AS acc_id,\n"
-                          "  CASE WHEN flagstatus IN (%2) AND COALESCE(amount, 0) <> 0 THEN COALESCE(amount, 0) - "
-                          "%4 ELSE 0 END AS amountin,\n"
-                          "  CASE WHEN flagstatus IN (%3) AND COALESCE(amount, 0) <> 0 THEN COALESCE(amount, 0) + "
-                          "%4 ELSE 0 END AS amountout,\n"
+                          "  CASE WHEN %2 ELSE 0 END AS amountin,\n"
+                          "  CASE WHEN %3 ELSE 0 END AS amountout,\n"
                           "  %4 AS feeamount, flagstatus\n"
                           "FROM tb_Sys_TransferMoney")
-               .arg(captionByFlag(transferMoney), flagsOf(transferMoney, true), flagsOf(transferMoney, false), fee));
+               .arg(captionByFlag(transferMoney), transferMoneyLine(true), transferMoneyLine(false), fee));
     // Income and charges move the book by the amount less the tax withheld.
     const QString incomeExpense = QStringLiteral("tb_chq_incomeexpense");
     const QString net = QStringLiteral("COALESCE(amount, 0) - COALESCE(amountpsd, 0)");
@@ -163,15 +203,9 @@ void defineBankReportViews(Builder& b) {
     for (const QString& v : bankStatementLineViews())
         lines << QStringLiteral("SELECT docno, docdate, chqno, description, acc_id, amountin, amountout FROM ") + v;
     b.view(QStringLiteral("v_chq_bankstatement"), lines.join(QStringLiteral("\nUNION ALL ")));
-    // The signed movements: the statement lines themselves, each line's money in less its
-    // money out, so that a book's balance and its statement cannot differ.
-    QStringList signedLines;
-    for (const QString& v : bankStatementLineViews())
-        signedLines << QStringLiteral(
-                           "SELECT docno, docdate, acc_id, COALESCE(amountin, 0) - COALESCE(amountout, 0) AS amount "
-                           "FROM ") +
-                           v;
-    b.view(QStringLiteral("v_chq_accremain"), signedLines.join(QStringLiteral("\nUNION ALL ")));
+    // The signed movements: the statement's lines, each line's money in less its money out,
+    // so that a book's balance and its statement cannot differ.
+    b.view(QStringLiteral("v_chq_accremain"), signedStatementLines().join(QStringLiteral("\nUNION ALL ")));
 
     // The bank documents as their listings read them; a document keeps its row when its
     // book is not on file.
