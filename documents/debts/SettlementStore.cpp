@@ -376,7 +376,8 @@ private:
     QString m_person;
     QString m_bill;
     rules::LookUps m_ask;
-    int m_sourceRows = -1;  // whether a new settlement's source holds rows
+    int m_sourceRows = -1;   // whether a new settlement's source holds rows
+    int m_taxRecorded = -1;  // whether a supplier's tax invoice is recorded elsewhere
 };
 
 TakenNumber SettlementStore::save(const Settlement& given, const QString& storedNumber, const QString& proposed) {
@@ -403,6 +404,16 @@ void SettlementStore::Saving::checkRules() {
     rules::LookUps& ask = m_ask;
     const SettlementCheckParts parts = askSettlementChecks(ask, m_s);
     m_sourceRows = m_isNew && !m_s.docno.isEmpty() ? ask.add(postingRowsPart(m_s.postingSource())) : -1;
+    // Refused once the lines are settled (checkNumbered), asked here with the rest.
+    if (!m_s.receives() && m_s.recordsTaxInvoice()) {
+        const SettlementKind& k = settlementKind(m_store.m_side);
+        m_taxRecorded =
+            ask.add({QStringLiteral(
+                         "(SELECT COUNT(*) FROM tb_vat_doctax WHERE statustax = 'P' AND taxno = ? AND "
+                         "UPPER(personid) = UPPER(?) AND NOT (apprecord = ? AND doctype = ? AND docno_ref IN (?, ?)))"),
+                     {m_s.taxno.trimmed(), m_s.personid.trimmed(), k.module, k.postingKind, m_s.docno,
+                      rules::ownNumber(m_stored)}});
+    }
     ask.run(m_conn);
     if (std::optional<DocumentFault> f = settlementFault(m_s, m_isNew && m_taken.fromSource, ask, parts)) refuse(*f);
     m_person = m_s.personid.trimmed();
@@ -477,16 +488,10 @@ QStringList SettlementStore::Saving::claims() {
 }
 
 void SettlementStore::Saving::checkNumbered() {
-    const SettlementKind& k = settlementKind(m_store.m_side);
     const Settlement& s = m_s;
     // A supplier's tax invoice is recorded once.
     if (!s.receives() && s.recordsTaxInvoice()) {
-        const qint64 recorded = toInteger(m_conn.Scalar(
-            QStringLiteral(
-                "SELECT COUNT(*) FROM tb_vat_doctax WHERE statustax = 'P' AND taxno = ? AND "
-                "UPPER(personid) = UPPER(?) AND NOT (apprecord = ? AND doctype = ? AND docno_ref IN (?, ?))"),
-            {s.taxno.trimmed(), m_person, k.module, k.postingKind, s.docno, rules::ownNumber(m_stored)}));
-        if (recorded > 0)
+        if (m_ask.count(m_taxRecorded) > 0)
             refuse(headerFault(u8("เลขที่ใบกำกับภาษี [") + s.taxno.trimmed() + u8("] ของเจ้าหนี้รายนี้ มีการบันทึกแล้ว"), "taxno"));
     }
 }

@@ -790,13 +790,13 @@ TEST_P(SettlementStoreTest, ASaveAndADeleteSendFewStatements) {
     struct Sent {
         int save, change, remove;  // statements run, begin and commit included
     };
-    // A payment also asks whether the supplier's tax invoice is recorded; SQLite has no
-    // statement of several changes.
+    // A payment asks whether the supplier's tax invoice is recorded with the other checks, so
+    // that both sides send as many; SQLite has no statement of several changes.
     // The number is taken before the checks, whether the typed one is held asked on its own;
     // on a server the cheque is claimed first, in a statement of its own, and a delete claims
     // its module's staged voucher first.
-    const Sent server{16, 22, 6};
-    const Sent embedded{15, 25, 13};
+    const Sent server{15, 22, 6};
+    const Sent embedded{13, 25, 13};
     const Sent& c = isPg() ? server : embedded;
     for (const Side side : kSides) {
         SCOPED_TRACE(settlementKind(side).windowName.toStdString());
