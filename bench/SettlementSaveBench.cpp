@@ -256,8 +256,9 @@ public:
                 "SUM(COALESCE(l.payment, 0)) FROM %L l WHERE l.docno_ref = h.docno_ref AND ((l.doctype_ref = "
                 "h.doctype AND l.apprecord_ref = h.apprecord_ref AND l.kind_ref = h.kind_ref) OR (l.doctype_ref = '' "
                 "AND COALESCE(l.taxno_ref, '') = COALESCE(h.taxno_ref, ''))) AND (SELECT r.personid FROM %H r WHERE "
-                "r.docno = l.docno) = h.personid), 0), h.basevat, h.amountvat, h.apprecord_ref, CASE WHEN h.vattype "
-                "= 2 THEN 'N' ELSE 'V' END FROM ") +
+                "r.docno = l.docno) = h.personid), 0), h.basevat, h.amountvat, h.apprecord_ref, CASE WHEN "
+                "CAST(h.vattype "
+                "AS VARCHAR(10)) = '2' THEN 'N' ELSE 'V' END FROM ") +
               (t.side == Side::Sales ? QStringLiteral("v_ar_historyrec") : QStringLiteral("v_ap_historypay")) +
               QStringLiteral(" h WHERE h.personid = ? ORDER BY h.docdate_ref, h.doctype, h.docno_ref, "
                              "h.apprecord_ref, h.kind_ref"))),
