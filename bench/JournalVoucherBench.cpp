@@ -10,6 +10,7 @@
 #include "core/MsgBox.h"
 #include "core/mUtil.h"
 #include "db/DbValue.h"
+#include "documents/ledger/JournalVoucher.h"
 #include "forms/AccountAmountGrid.h"
 #include "forms/AccountGridLines.h"
 #include "forms/LineGrid.h"
@@ -31,6 +32,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -664,9 +666,10 @@ Stopwatch* deleteClock = nullptr;
 using StepStatements = std::array<qint64, 3>;
 
 // One voucher typed in, saved, shown again and deleted through the form, each step timed;
-// `sent` takes the statements of each step.
+// `sent` takes the statements of each step, `shown` is handed the number once it is shown.
 StoreSteps formCycle(T& f, Connection& conn, const DocumentLines& lines, int tabRows, StepStatements* sent = nullptr,
-                     double* askedAt = nullptr, double* paintedMs = nullptr, double* savePaintMs = nullptr) {
+                     double* askedAt = nullptr, double* paintedMs = nullptr, double* savePaintMs = nullptr,
+                     const std::function<void(const QString&)>& shown = {}) {
     if (!f.IsAddNew()) f.cmdAddNew->click();
     f.txtBookID->setText(QStringLiteral("JV"));
     f.txtDescription->setText(QStringLiteral("benchmark"));
@@ -716,6 +719,7 @@ StoreSteps formCycle(T& f, Connection& conn, const DocumentLines& lines, int tab
     steps.show = t.lap();
     if (sent) (*sent)[1] = statements() - before;
     require(f.lines(0).size() == lines.size(), QStringLiteral("the voucher showed %1 lines").arg(f.lines(0).size()));
+    if (shown) shown(docno);
     before = statements();
     Stopwatch removing;
     deleteClock = &removing;
@@ -807,10 +811,22 @@ Result run(BenchDatabase& db, Size size) {
     StepStatements sent{};
     formCycle(*f, gobjConnection(), lines, tabRows, &sent);
     // The delete split at its question's answer: the fastest of a few runs each way.
-    double toAnswer = 1e9, afterAnswer = 1e9, painting = 1e9, savePainting = 1e9;
+    // With it, the show's reads as the form asks the store for them (the header, the ledger
+    // lines, every tab's rows and their codes' names), on their own.
+    double toAnswer = 1e9, afterAnswer = 1e9, painting = 1e9, savePainting = 1e9, storeReads = 1e9;
+    const auto readAlone = [&](const QString& docno) {
+        storeReads = std::min(storeReads, msOf([&] {
+                                  JournalVoucherStore store(gobjConnection());
+                                  std::optional<JournalVoucher> v = store.loadHeader({QStringLiteral("JV"), docno});
+                                  require(v.has_value(), QStringLiteral("the store did not read the voucher"));
+                                  store.loadList(*v, JournalVoucher::Ledger);
+                                  store.loadTabs(*v);
+                              }));
+    };
     for (int i = 0; i < 5; ++i) {
         double asked = -1, painted = 0, savePainted = 0;
-        const StoreSteps s = formCycle(*f, gobjConnection(), lines, tabRows, nullptr, &asked, &painted, &savePainted);
+        const StoreSteps s =
+            formCycle(*f, gobjConnection(), lines, tabRows, nullptr, &asked, &painted, &savePainted, readAlone);
         toAnswer = std::min(toAnswer, asked);
         painting = std::min(painting, painted);
         savePainting = std::min(savePainting, savePainted);
@@ -856,7 +872,9 @@ Result run(BenchDatabase& db, Size size) {
         << Figure{QStringLiteral("show again"),
                   form.show,
                   {{QStringLiteral("bare reads of the rows and names"), engine.show},
-                   {QStringLiteral("bare reads and a bare window of its grids filled"), engine.show + windowShow}}}
+                   {QStringLiteral("bare reads and a bare window of its grids filled"), engine.show + windowShow},
+                   {QStringLiteral("the store's reads of the show alone (fastest of five) and the bare window filled"),
+                    storeReads + windowShow}}}
         << Figure{QStringLiteral("delete"),
                   form.remove,
                   {{QStringLiteral("bare DELETEs of the same rows"), engine.remove},

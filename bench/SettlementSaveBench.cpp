@@ -251,6 +251,17 @@ public:
                 "AND l.docno_ref = c.docno AND r.personid = c.personid), 0), c.basevat, c.amountvat, c.apprecord, "
                 "CASE WHEN c.vattype = 2 THEN 'N' ELSE 'V' END FROM %C c WHERE c.personid = ? ORDER BY c.docdate, "
                 "c.docno"))),
+          m_openAsStored(conn.Prepare(
+              t("SELECT h.docno_ref, h.docdate_ref, h.taxno_ref, h.amount, h.amount - COALESCE((SELECT "
+                "SUM(COALESCE(l.payment, 0)) FROM %L l WHERE l.docno_ref = h.docno_ref AND ((l.doctype_ref = "
+                "h.doctype AND l.apprecord_ref = h.apprecord_ref AND l.kind_ref = h.kind_ref) OR (l.doctype_ref = '' "
+                "AND COALESCE(l.taxno_ref, '') = COALESCE(h.taxno_ref, ''))) AND (SELECT r.personid FROM %H r WHERE "
+                "r.docno = l.docno) = h.personid), 0), h.basevat, h.amountvat, h.apprecord_ref, CASE WHEN "
+                "CAST(h.vattype "
+                "AS VARCHAR(10)) = '2' THEN 'N' ELSE 'V' END FROM ") +
+              (t.side == Side::Sales ? QStringLiteral("v_ar_historyrec") : QStringLiteral("v_ap_historypay")) +
+              QStringLiteral(" h WHERE h.personid = ? ORDER BY h.docdate_ref, h.doctype, h.docno_ref, "
+                             "h.apprecord_ref, h.kind_ref"))),
           m_chequeUse(conn.Prepare(
               QStringLiteral(
                   "SELECT chqno, bankid, chqpayment FROM tb_chq_chequetrans WHERE inout = ? AND chqno IN (%1)")
@@ -293,7 +304,9 @@ public:
               t("SELECT * FROM tb_Sys_TransferMoney WHERE apprecord = '%M' AND doctype = '%K' AND docno_ref = ?"))),
           m_deletes(conn, deletesOf(t)) {}
 
-    Steps run(const Settlement& s, bool checked = false) {
+    // `asStored`: the open debts read as the store reads them, through the view of every
+    // source of debts, each line's settled sum matched as the store matches it.
+    Steps run(const Settlement& s, bool checked = false, bool asStored = false) {
         Steps steps;
         Stopwatch w;
         auto m = [](const Decimal& x) { return QVariant::fromValue(x); };
@@ -308,22 +321,24 @@ public:
                 m_conn.ExecutePrepared(m_lock, {person});
                 while (m_lock.next()) {}
             }
-            m_conn.ExecutePrepared(m_open, {person});
+            QSqlQuery& open = asStored ? m_openAsStored : m_open;
+            m_conn.ExecutePrepared(open, {person});
             QVector<QVariantList> lines;
             Decimal total, base, vat;
             Decimal left(kSettled * 107);  // the payment's spread; a receipt pays all that is open
-            while (m_open.next()) {
-                const Decimal open = decimalFromDb(m_open.value(4));
-                const Decimal pay = std::min(open, left);
+            while (open.next()) {
+                const Decimal unpaid = decimalFromDb(open.value(4));
+                const Decimal pay = std::min(unpaid, left);
                 left -= pay;
                 total += pay;
-                base += decimalFromDb(m_open.value(5));
-                vat += decimalFromDb(m_open.value(6));
-                lines << QVariantList{docno,           m_open.value(0), m_open.value(8),
-                                      m_open.value(1), m_open.value(2), m(decimalFromDb(m_open.value(3))),
-                                      m(open),         m(pay),          m_open.value(5),
-                                      m_open.value(6), m_open.value(7), int(lines.size() + 1)};
+                base += decimalFromDb(open.value(5));
+                vat += decimalFromDb(open.value(6));
+                lines << QVariantList{docno,         open.value(0), open.value(8),
+                                      open.value(1), open.value(2), m(decimalFromDb(open.value(3))),
+                                      m(unpaid),     m(pay),        open.value(5),
+                                      open.value(6), open.value(7), int(lines.size() + 1)};
             }
+            open.finish();
             require(lines.size() == kSettled, QStringLiteral("the bare read found %1 debts").arg(lines.size()));
             // The cheques' earlier uses in one statement, summed per cheque.
             QVariantList numbers{m_t.side == Side::Sales ? QStringLiteral("I") : QStringLiteral("O")};
@@ -456,7 +471,7 @@ private:
     QVector<bool> m_found;  // what the save's checks find for a sound settlement
     BareLookUp m_checks, m_lockedStored;
     QSqlQuery m_heldCheques;
-    QSqlQuery m_lock, m_open, m_chequeUse, m_header;
+    QSqlQuery m_lock, m_open, m_openAsStored, m_chequeUse, m_header;
     BareRows m_lines, m_cheques;
     QSqlQuery m_transfer, m_tax, m_voucher;
     BareRows m_voucherLines;
@@ -489,14 +504,27 @@ Result run(Side side, BenchDatabase& db, Size size) {
                        .arg(fillMs, 0, 'f', 0);
         const Settlement typed = settlement(conn, side, stage);
         BareStatements bare(conn, t, typed);
+        // With the checked side, past its warm-up runs, its save with the open debts read as
+        // the store reads them.
+        double asStored = 1e9;
+        int checkedRuns = 0;
         const auto [store, engine, checked] = steadyFastest<Steps>(
             5, [&] { return storeSteps(conn, t, typed); }, [&] { return bare.run(typed); },
-            [&] { return bare.run(typed, true); });
+            [&] {
+                const Steps c = bare.run(typed, true);
+                const double save = bare.run(typed, true, true).save;
+                if (++checkedRuns > 6) asStored = std::min(asStored, save);
+                return c;
+            });
         const QString at = QStringLiteral(" (%1 open documents)").arg(count(company));
         const QString baseline = QStringLiteral("bare statements prepared once, lines multi-row");
         r.figures << Figure{QStringLiteral("save") + at,
                             store.save,
-                            {{baseline, engine.save}, {kWithSaveChecks, checked.save}}}
+                            {{baseline, engine.save},
+                             {kWithSaveChecks, checked.save},
+                             {QStringLiteral("the same with the open documents read as the store reads them (every "
+                                             "source of debts, the settled sum matched as the store matches it)"),
+                              asStored}}}
                   << Figure{QStringLiteral("show") + at, store.show, {{baseline, engine.show}}}
                   << Figure{QStringLiteral("delete") + at,
                             store.remove,

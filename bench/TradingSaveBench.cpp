@@ -11,14 +11,19 @@
 #include "bench/Benchmarks.h"
 #include "db/DbValue.h"
 #include "documents/DocumentVersion.h"
+#include "documents/trading/PurchaseReferences.h"
 #include "documents/trading/SalesLines.h"
+#include "documents/trading/SalesReferences.h"
 #include "documents/trading/TradingDocument.h"
 #include "postings/PostingSource.h"
+#include "postings/StagedVoucherWriter.h"
+#include "rules/DocumentRules.h"
 #include "schema/CompanySchema.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <optional>
 #include <vector>
 
@@ -340,6 +345,92 @@ private:
     std::vector<QSqlQuery> m_deletes;
 };
 
+// The same rows' delete with what the store's delete asks before it removes them, in its
+// transaction: the staged voucher's module claimed, the header read locked (on PostgreSQL
+// with its receivable or payable row), the checks in one statement (the record drawn into a
+// settlement, the locked period, the staged voucher posted, the notes on its tax invoice),
+// then the rows removed as the program removes them (one statement on PostgreSQL).
+class BareCheckedDelete {
+public:
+    BareCheckedDelete(Connection& conn, TradingKind kind)
+        : m_conn(conn),
+          m_claim(conn, {postings::stagedVoucherClaim(KindText(kind).module)}),
+          m_locked(conn, lockedRead(conn, kind), lockedParams(conn, kind)),
+          m_checks(conn, checks(kind)),
+          m_deletes(conn, deletes(kind)) {}
+
+    void remove() {
+        Transaction tx(m_conn);
+        m_claim.run();
+        m_locked.run();
+        const QVector<bool> found = m_checks.found();
+        require(std::none_of(found.begin(), found.end(), [](bool f) { return f; }),
+                QStringLiteral("the bare checks refused the delete"));
+        m_deletes.run({QStringLiteral("B-1")});
+        tx.commit();
+    }
+
+private:
+    static QString lockedRead(Connection& conn, TradingKind kind) {
+        const KindText t(kind);
+        const QString lock = conn.dialect().lockRowsClause();
+        const QString header =
+            QStringLiteral("SELECT %1 FROM %2 WHERE docno = ?%3")
+                .arg((t.k.headerColumns + QStringList{kVersionColumn}).join(QLatin1Char(',')), t.k.table, lock);
+        if (lock.isEmpty()) return header;
+        return QStringLiteral(
+                   "WITH stored_row AS (%1), debt_row AS (SELECT docno FROM %2 WHERE apprecord = ? AND docno = ?%3) "
+                   "SELECT stored_row.*, (SELECT COUNT(*) FROM debt_row) AS debt_rows FROM stored_row")
+            .arg(header, t.k.debtTable, lock);
+    }
+    static QVariantList lockedParams(Connection& conn, TradingKind kind) {
+        QVariantList params{QStringLiteral("B-1")};
+        if (!conn.dialect().lockRowsClause().isEmpty()) params << KindText(kind).module << QStringLiteral("B-1");
+        return params;
+    }
+    static QVector<rules::LookUps::Part> checks(TradingKind kind) {
+        const KindText t(kind);
+        const QString docno = QStringLiteral("B-1"), person = QStringLiteral("C01");
+        QVector<rules::LookUps::Part> parts{
+            t.k.isSale()
+                ? salesref::debtReferencedByReceivablesPart(QStringLiteral("B"), t.module, QString(), docno, person)
+                : purchaseref::debtReferencedByPayablesPart(QStringLiteral("B"), t.module, QString(), docno, person),
+            rules::lockedPeriodPart(QDate(2024, 3, 15)),
+            {QStringLiteral("(SELECT COUNT(*) FROM tb_gl_trans j WHERE j.apprecord = ? AND COALESCE(j.postgl, 0) <> 0 "
+                            "AND (j.bookid, j.docno) IN (SELECT s.bookid, s.docno FROM tb_gl_trans2plm s WHERE "
+                            "s.app_rec IN (?, '') AND s.doctype IN (?, '') AND s.docno_ref = ?))"),
+             {t.module, t.module, t.k.stockType, docno}}};
+        QStringList notes;
+        QVariantList params;
+        for (const TradingKindRow& n : tradingKinds()) {
+            if (n.terms != TradingTerms::Adjustment || n.side != t.k.side) continue;
+            notes << QStringLiteral("SELECT docno FROM %1 WHERE taxno_ref = ?%2")
+                         .arg(n.table, t.k.isSale() ? QString() : QStringLiteral(" AND personid = ?"));
+            params << QStringLiteral("TB-1");
+            if (!t.k.isSale()) params << person;
+        }
+        parts << rules::LookUps::Part{
+            QStringLiteral("(SELECT COUNT(*) FROM (%1) n)").arg(notes.join(QStringLiteral(" UNION "))), params};
+        return parts;
+    }
+    static QStringList deletes(TradingKind kind) {
+        const KindText t(kind);
+        QStringList all;
+        for (const char* sql :
+             {"DELETE FROM %L WHERE docno = ?", "DELETE FROM tb_ic_warehouse_sub WHERE docno = ?",
+              "DELETE FROM tb_ic_warehouse WHERE docno = ?", "DELETE FROM tb_vat_doctax WHERE docno_ref = ?",
+              "DELETE FROM %D WHERE docno = ?", "DELETE FROM tb_gl_transsub2plm WHERE docno_ref = ?",
+              "DELETE FROM tb_gl_trans2plm WHERE docno_ref = ?", "DELETE FROM %H WHERE docno = ?"})
+            all << t(sql);
+        return all;
+    }
+
+    Connection& m_conn;
+    BareClaim m_claim;
+    BareLookUp m_locked, m_checks;
+    BareDeletes m_deletes;
+};
+
 // Stored documents of the kind of 10 lines each, with their stock lines and tax rows, as a
 // company that has traded for years holds them.
 void fillCompany(Connection& conn, TradingKind kind, int documents) {
@@ -374,6 +465,7 @@ void fillCompany(Connection& conn, TradingKind kind, int documents) {
 // parameter (PostgreSQL).
 struct SaveSteps : StoreSteps {
     double oneParamSave = 0;
+    double checkedRemove = 0;  // the bare delete with the claim, locked read and checks
 };
 
 // The store's three steps on one new document of the number.
@@ -406,13 +498,16 @@ SaveSteps storeSteps(Connection& conn, TradingKind kind, const QString& number) 
 
 // The same three steps as bare statements on the same document's rows; then the save with
 // each table's rows in one parameter, where there is one.
-SaveSteps bareSteps(BareSave& bare, BareSave* oneParam, BareShowDelete& rows, const TradingDocument& sample) {
+SaveSteps bareSteps(BareSave& bare, BareSave* oneParam, BareShowDelete& rows, BareCheckedDelete& checked,
+                    const TradingDocument& sample) {
     SaveSteps s;
     s.save = msOf([&] { bare.insert(sample); });
     int lines = 0;
     s.show = msOf([&] { lines = rows.read(); });
     require(lines == kLines, QStringLiteral("the bare reads found %1 lines").arg(lines));
     s.remove = msOf([&] { rows.remove(); });
+    bare.insert(sample);
+    s.checkedRemove = msOf([&] { checked.remove(); });
     if (oneParam) {
         s.oneParamSave = msOf([&] { oneParam->insert(sample); });
         rows.remove();
@@ -423,7 +518,7 @@ SaveSteps bareSteps(BareSave& bare, BareSave* oneParam, BareShowDelete& rows, co
 // A company of its own: its bare statements prepared on it, its documents numbered apart.
 struct Company {
     Company(Connection& c, TradingKind kind, const QString& prefix)
-        : conn(c), prefix(prefix), bare(c, kind), rows(c, kind) {
+        : conn(c), prefix(prefix), bare(c, kind), rows(c, kind), checked(c, kind) {
         if (c.engine() == DbEngine::PostgreSQL) oneParam.emplace(c, kind, true);
     }
     Connection& conn;
@@ -431,6 +526,7 @@ struct Company {
     BareSave bare;
     std::optional<BareSave> oneParam;
     BareShowDelete rows;
+    BareCheckedDelete checked;
     int documentNo = 0;
 };
 
@@ -449,7 +545,7 @@ Result run(TradingKind kind, BenchDatabase& db, Size size) {
     auto runs = [&](Company& c, int n, QVector<SaveSteps>* store, QVector<SaveSteps>* bare) {
         for (int i = 0; i < n; ++i) {
             const SaveSteps s = storeSteps(c.conn, kind, c.prefix + QString::number(++c.documentNo));
-            const SaveSteps b = bareSteps(c.bare, c.oneParam ? &*c.oneParam : nullptr, c.rows, sample);
+            const SaveSteps b = bareSteps(c.bare, c.oneParam ? &*c.oneParam : nullptr, c.rows, c.checked, sample);
             if (store) *store << s;
             if (bare) *bare << b;
         }
@@ -495,8 +591,13 @@ Result run(TradingKind kind, BenchDatabase& db, Size size) {
                QStringLiteral("bare INSERTs of the rows, kept prepared, lines multi-row"), save);
     addInTurns(r, QStringLiteral("show"), sizes, QStringLiteral("bare reads of the store's columns, each value taken"),
                times(&SaveSteps::show));
-    addInTurns(r, QStringLiteral("delete"), sizes, QStringLiteral("bare DELETEs of the rows, kept prepared"),
-               times(&SaveSteps::remove));
+    TurnTimes remove = times(&SaveSteps::remove);
+    remove.otherName = QStringLiteral(
+        "the same with the claim, the locked read and the checks a delete asks, the rows removed as the store "
+        "removes them");
+    for (int at = 0; at < 2; ++at)
+        for (const SaveSteps& b : bare[at]) remove.other[at] << b.checkedRemove;
+    addInTurns(r, QStringLiteral("delete"), sizes, QStringLiteral("bare DELETEs of the rows, kept prepared"), remove);
     return r;
 }
 

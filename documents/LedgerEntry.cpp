@@ -148,7 +148,8 @@ postings::StagedVoucher checkedVoucher(Connection& conn, const postings::StagedV
     const int book = known.book ? -1 : ask(CodeKind::Book, v.book);
     const int branch = judgedWithRows && !known.branch ? ask(CodeKind::Branch, v.branchid) : -1;
     const int accounts = int(codes.size());
-    if (check.accounts)
+    const bool accountsKnown = known.accounts && known.accounts->size() == v.lines.size();
+    if (check.accounts && !accountsKnown)
         for (const postings::VoucherLine& l : v.lines) {
             const QString acc = l.accno.trimmed();
             ask(CodeKind::Account, unknownMark(acc) ? QString() : acc);
@@ -170,7 +171,8 @@ postings::StagedVoucher checkedVoucher(Connection& conn, const postings::StagedV
     QVector<bool> accountsOnFile;
     if (check.accounts)
         for (int i = 0; i < v.lines.size(); ++i)
-            accountsOnFile << (!unknownMark(v.lines[i].accno.trimmed()) && onFile[accounts + i]);
+            accountsOnFile << (!unknownMark(v.lines[i].accno.trimmed()) &&
+                               (accountsKnown ? known.accounts->at(i) : onFile[accounts + i]));
     std::optional<LedgerEntryCodes> judged;
     if (judgedWithRows) judged = LedgerEntryCodes{voucher.book, bookOnFile, voucher.branchid, branchOnFile};
     if (std::optional<DocumentFault> f = ledgerEntryFault(v.lines, check.rules, accountsOnFile, judged)) {

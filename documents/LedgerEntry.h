@@ -138,6 +138,8 @@ struct VoucherCheck {
 struct VoucherCodesKnown {
     std::optional<bool> book;
     std::optional<bool> branch;
+    // Each row's account (trimmed) on the chart, in the voucher's order.
+    std::optional<QVector<bool>> accounts = std::nullopt;
 };
 
 // The voucher to stage, checked as the family says: its book, its rows by ledgerEntryFault()

@@ -124,11 +124,16 @@ std::optional<DebtRow> DebtRowWriter::find(const PostingSource& source, Side par
 }
 
 void DebtRowWriter::remove(const PostingSource& source, Side party, DebtRecord record) {
-    requireSource(source);
     requireTransaction(m_conn);
+    const SqlPart p = removalPart(source, party, record);
+    m_conn.ExecuteReused(p.sql, p.params);
+}
+
+SqlPart DebtRowWriter::removalPart(const PostingSource& source, Side party, DebtRecord record) const {
+    requireSource(source);
     QVariantList params;
     const QString where = whereSource(record, source, params);
-    m_conn.ExecuteReused(QStringLiteral("DELETE FROM %1").arg(tableOf(party, record)) + where, params);
+    return {QStringLiteral("debt_rows"), QStringLiteral("DELETE FROM %1").arg(tableOf(party, record)) + where, params};
 }
 
 SqlPart DebtRowWriter::lockPart(const PostingSource& source, Side party, DebtRecord record) {

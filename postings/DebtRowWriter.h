@@ -62,6 +62,8 @@ public:
     void write(const PostingSource& source, const DebtRow& row, Earlier earlier = Earlier::Replace);
     std::optional<DebtRow> find(const PostingSource& source, Side party, DebtRecord record);
     void remove(const PostingSource& source, Side party, DebtRecord record);
+    // The same as a part of one statement (removeDocumentPostings).
+    SqlPart removalPart(const PostingSource& source, Side party, DebtRecord record) const;
     // The read that locks the source's record until the transaction ends, as a settlement
     // of it does before it reads what is open, named "debt_row" for a WITH query; no SQL
     // where the transaction holds every other writer off.

@@ -85,15 +85,17 @@ void removeDocumentPostings(Connection& conn, const PostingSource& source, const
 
 void removeDocumentPostings(Connection& conn, const PostingSource& source, const PostingKinds& kinds,
                             const QVector<SqlPart>& then) {
-    if (kinds.debtParty) DebtRowWriter(conn).remove(source, *kinds.debtParty, kinds.debtRecord);
     if (!conn.dialect().writesInParts()) {
+        if (kinds.debtParty) DebtRowWriter(conn).remove(source, *kinds.debtParty, kinds.debtRecord);
         removeOneByOne(conn, source, kinds);
         for (const SqlPart& p : then) conn.ExecuteReused(p.sql, p.params);
         return;
     }
     requireSource(source);
     if (conn.TransactionLevel() == 0) throw std::logic_error("postings are removed inside the document's transaction");
-    const QVector<SqlPart> parts = removalPartsWithStock(conn, source, kinds, then);
+    QVector<SqlPart> parts;
+    if (kinds.debtParty) parts << DebtRowWriter(conn).removalPart(source, *kinds.debtParty, kinds.debtRecord);
+    parts += removalPartsWithStock(conn, source, kinds, then);
     if (parts.isEmpty()) return;
     // One round trip: every part reads the snapshot the statement began with, and no two
     // change one table.

@@ -29,8 +29,8 @@ struct PostingKinds {
 
 void removeDocumentPostings(Connection& conn, const PostingSource& source, const PostingKinds& kinds);
 // The same followed by the document's own removals `then` (the last one the main statement,
-// the others its WITH queries): on PostgreSQL in one statement when the kinds are staged
-// vouchers, tax rows, cheques and transfers only, else one after the other.
+// the others its WITH queries): on PostgreSQL in one statement, the debt record's removal
+// among them, else one after the other.
 void removeDocumentPostings(Connection& conn, const PostingSource& source, const PostingKinds& kinds,
                             const QVector<SqlPart>& then);
 

@@ -240,8 +240,8 @@ void SettlementStore::flagBill(const QString& billno) {
                          {holders > 0 ? u8("Y") : u8("N"), number});
 }
 
-DeclaredPostings SettlementStore::postingsOf(const Settlement& s,
-                                             const std::optional<postings::StagedVoucher>& voucher) {
+DeclaredPostings SettlementStore::postingsOf(const Settlement& s, const std::optional<postings::StagedVoucher>& voucher,
+                                             const VoucherCodesKnown& known) {
     const SettlementKind& k = s.kind();
     const bool in = s.receives();
     DeclaredPostings p;
@@ -285,7 +285,7 @@ DeclaredPostings SettlementStore::postingsOf(const Settlement& s,
         check.book = VoucherBookRefusal{u8("ไม่พบ สมุดรายวัน []"), u8("ไม่พบ สมุดรายวัน [%1]"), QStringLiteral("bookid"),
                                         DocumentPage::Ledger, false};
         check.accounts = true;
-        postings::StagedVoucher v = checkedVoucher(m_conn, *voucher, check, false);
+        postings::StagedVoucher v = checkedVoucher(m_conn, *voucher, check, false, known);
         v.docno = s.docno.trimmed();
         v.docdate = storedDate(s.docdate);
         if (v.description.trimmed().isEmpty()) v.description = s.description.trimmed();
@@ -376,7 +376,12 @@ private:
     QString m_person;
     QString m_bill;
     rules::LookUps m_ask;
-    int m_sourceRows = -1;  // whether a new settlement's source holds rows
+    int m_sourceRows = -1;   // whether a new settlement's source holds rows
+    int m_taxRecorded = -1;  // whether a supplier's tax invoice is recorded elsewhere
+    // The typed voucher's book and accounts, asked with the rules; used when it is the one staged.
+    std::optional<rules::CodeChecks> m_voucherCodes;
+    QString m_codesBook;
+    QSet<QString> m_codesAccounts;
 };
 
 TakenNumber SettlementStore::save(const Settlement& given, const QString& storedNumber, const QString& proposed) {
@@ -403,7 +408,30 @@ void SettlementStore::Saving::checkRules() {
     rules::LookUps& ask = m_ask;
     const SettlementCheckParts parts = askSettlementChecks(ask, m_s);
     m_sourceRows = m_isNew && !m_s.docno.isEmpty() ? ask.add(postingRowsPart(m_s.postingSource())) : -1;
+    // Refused once the lines are settled (checkNumbered), asked here with the rest.
+    if (!m_s.receives() && m_s.recordsTaxInvoice()) {
+        const SettlementKind& k = settlementKind(m_store.m_side);
+        m_taxRecorded =
+            ask.add({QStringLiteral(
+                         "(SELECT COUNT(*) FROM tb_vat_doctax WHERE statustax = 'P' AND taxno = ? AND "
+                         "UPPER(personid) = UPPER(?) AND NOT (apprecord = ? AND doctype = ? AND docno_ref IN (?, ?)))"),
+                     {m_s.taxno.trimmed(), m_s.personid.trimmed(), k.module, k.postingKind, m_s.docno,
+                      rules::ownNumber(m_stored)}});
+    }
+    // The typed voucher's book and accounts too, judged when it is staged.
+    if (const std::optional<postings::StagedVoucher> typed =
+            m_s.ledger.post ? typedVoucher(m_s.ledger) : std::nullopt) {
+        m_voucherCodes.emplace();
+        m_codesBook = typed->book.trimmed();
+        m_voucherCodes->need(CodeKind::Book, m_codesBook);
+        for (const postings::VoucherLine& l : typed->lines) {
+            m_codesAccounts.insert(l.accno.trimmed());
+            m_voucherCodes->need(CodeKind::Account, l.accno.trimmed());
+        }
+        m_voucherCodes->addTo(ask, m_conn.dialect());
+    }
     ask.run(m_conn);
+    if (m_voucherCodes) m_voucherCodes->readFrom(ask);
     if (std::optional<DocumentFault> f = settlementFault(m_s, m_isNew && m_taken.fromSource, ask, parts)) refuse(*f);
     m_person = m_s.personid.trimmed();
 }
@@ -477,16 +505,10 @@ QStringList SettlementStore::Saving::claims() {
 }
 
 void SettlementStore::Saving::checkNumbered() {
-    const SettlementKind& k = settlementKind(m_store.m_side);
     const Settlement& s = m_s;
     // A supplier's tax invoice is recorded once.
     if (!s.receives() && s.recordsTaxInvoice()) {
-        const qint64 recorded = toInteger(m_conn.Scalar(
-            QStringLiteral(
-                "SELECT COUNT(*) FROM tb_vat_doctax WHERE statustax = 'P' AND taxno = ? AND "
-                "UPPER(personid) = UPPER(?) AND NOT (apprecord = ? AND doctype = ? AND docno_ref IN (?, ?))"),
-            {s.taxno.trimmed(), m_person, k.module, k.postingKind, s.docno, rules::ownNumber(m_stored)}));
-        if (recorded > 0)
+        if (m_ask.count(m_taxRecorded) > 0)
             refuse(headerFault(u8("เลขที่ใบกำกับภาษี [") + s.taxno.trimmed() + u8("] ของเจ้าหนี้รายนี้ มีการบันทึกแล้ว"), "taxno"));
     }
 }
@@ -662,7 +684,16 @@ void SettlementStore::Saving::checkCheques() {
 
 void SettlementStore::Saving::writePostings() {
     checkCheques();
-    DeclaredPostings p = m_store.postingsOf(m_s, m_voucher);
+    VoucherCodesKnown known;
+    const auto asked = [this](const postings::VoucherLine& l) { return m_codesAccounts.contains(l.accno.trimmed()); };
+    if (m_voucherCodes && m_voucher && m_voucher->book.trimmed() == m_codesBook &&
+        std::all_of(m_voucher->lines.begin(), m_voucher->lines.end(), asked)) {
+        known.book = m_voucherCodes->onFile(CodeKind::Book, m_codesBook);
+        known.accounts.emplace();
+        for (const postings::VoucherLine& l : m_voucher->lines)
+            *known.accounts << m_voucherCodes->onFile(CodeKind::Account, l.accno.trimmed());
+    }
+    DeclaredPostings p = m_store.postingsOf(m_s, m_voucher, known);
     // A new settlement whose source holds no rows has none to replace.
     if (m_ask.asked(m_sourceRows) && m_ask.count(m_sourceRows) == 0) p.earlier = postings::Earlier::None;
     std::optional<postings::PostingSource> before;

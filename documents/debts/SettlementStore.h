@@ -8,6 +8,7 @@
 // (DocumentNumbering), writes the header with totals from the lines, the lines, the bills'
 // flags from their holder counts and the postings under its source (module "AR" or "AP",
 // the kind's code, the number).
+#include "documents/LedgerEntry.h"
 #include "documents/debts/Settlement.h"
 #include "numbering/DocumentNumbering.h"
 #include "postings/StagedVoucherWriter.h"
@@ -57,7 +58,8 @@ private:
     void removeStored(const Settlement& stored);
     void lockDebts(const QString& personid, QVector<DebtKey> keys);
     void flagBill(const QString& billno);
-    DeclaredPostings postingsOf(const Settlement& s, const std::optional<postings::StagedVoucher>& voucher);
+    DeclaredPostings postingsOf(const Settlement& s, const std::optional<postings::StagedVoucher>& voucher,
+                                const VoucherCodesKnown& known = {});
 
     Connection& m_conn;
     Side m_side;

@@ -499,7 +499,6 @@ void TradingDocumentStore::removeStored(const TradingDocument& stored, bool orde
     const TradingKind kind = stored.kind;
     const TradingKindRow& k = tradingKind(kind);
     const QString number = stored.docno.trimmed();
-    deleteLines(m_conn, TradingDocument::lineTable(kind), {number});
     postings::PostingKinds kinds;
     kinds.stockMovement = true;
     kinds.stagedVoucher = true;
@@ -511,7 +510,11 @@ void TradingDocumentStore::removeStored(const TradingDocument& stored, bool orde
         kinds.debtRecord =
             k.terms == TradingTerms::Credit ? postings::DebtRecord::Creation : postings::DebtRecord::Adjustment;
     }
-    postings::removeDocumentPostings(m_conn, stored.postingSource(), kinds);
-    m_conn.ExecuteReused(QStringLiteral("DELETE FROM %1 WHERE docno = ?").arg(k.table), {number});
+    // The postings, the lines and the header in one statement where the engine allows.
+    const auto [lines, lineKey] = linesRemoval(TradingDocument::lineTable(kind), {number});
+    postings::removeDocumentPostings(
+        m_conn, stored.postingSource(), kinds,
+        {{QStringLiteral("document_lines"), lines, lineKey},
+         {QStringLiteral("header"), QStringLiteral("DELETE FROM %1 WHERE docno = ?").arg(k.table), {number}}});
     if (ordersKept) purchaseref::markOrdersUsed(m_conn, {stored.docnoPo});
 }

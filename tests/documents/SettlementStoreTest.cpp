@@ -353,6 +353,9 @@ TEST_P(SettlementStoreTest, WhatIsNotOpenOrDoesNotAddUpIsRefusedAndNothingIsStor
          "บรรทัดที่ 1 จำนวนเงินติดลบ"},
         {"an account not on file", [](Settlement&, V& v) { v.lines[1].accno = QStringLiteral("-"); },
          "ไม่พบ รหัสบัญชี [-]"},
+        {"an account off the chart", [](Settlement&, V& v) { v.lines[1].accno = QStringLiteral("9999"); },
+         "ไม่พบ รหัสบัญชี [9999]"},
+        {"a book not on file", [](Settlement&, V& v) { v.book = QStringLiteral("ZZ"); }, "ไม่พบ สมุดรายวัน [ZZ]"},
         {"another person's cheque", [this](Settlement& s, V&) { earlierCheque(s, "P2", "0"); },
          "เช็คเลขที่ C-R-1 เป็นเช็คของ P2"},
         {"a cheque used beyond its face", [this](Settlement& s, V&) { earlierCheque(s, "P1", "100"); },
@@ -790,13 +793,14 @@ TEST_P(SettlementStoreTest, ASaveAndADeleteSendFewStatements) {
     struct Sent {
         int save, change, remove;  // statements run, begin and commit included
     };
-    // A payment also asks whether the supplier's tax invoice is recorded; SQLite has no
-    // statement of several changes.
+    // A payment asks whether the supplier's tax invoice is recorded with the other checks, so
+    // that both sides send as many, and the typed voucher's codes are asked with them too;
+    // SQLite has no statement of several changes.
     // The number is taken before the checks, whether the typed one is held asked on its own;
     // on a server the cheque is claimed first, in a statement of its own, and a delete claims
     // its module's staged voucher first.
-    const Sent server{16, 22, 6};
-    const Sent embedded{15, 25, 13};
+    const Sent server{14, 20, 6};
+    const Sent embedded{12, 22, 13};
     const Sent& c = isPg() ? server : embedded;
     for (const Side side : kSides) {
         SCOPED_TRACE(settlementKind(side).windowName.toStdString());

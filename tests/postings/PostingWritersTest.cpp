@@ -629,7 +629,7 @@ TEST_P(PostingWritersTest, AJournalHeaderMadeAgainTakesOnePastTheLastVersionOfIt
 }
 
 // A document's postings go in one statement on the server, whichever kinds it posts, the
-// stock movement's among them; elsewhere writer by writer. Either way another document's
+// stock movement's and the debt record's among them; elsewhere writer by writer. Either way another document's
 // rows of the same number stay.
 TEST_P(PostingWritersTest, ADocumentsPostingsAreRemovedInOneStatementOnTheServer) {
     const PostingSource sale{module::Sales, QStringLiteral("SC"), QStringLiteral("0001"), QStringLiteral("JV")};
@@ -641,18 +641,22 @@ TEST_P(PostingWritersTest, ADocumentsPostingsAreRemovedInOneStatementOnTheServer
         {"stock alone", {true, false, false, false, false, std::nullopt, DebtRecord::Creation}},
         {"a sale's", {true, true, true, false, false, std::nullopt, DebtRecord::Creation}},
         {"every kind but the debt", {true, true, true, true, true, std::nullopt, DebtRecord::Creation}},
+        {"a credit sale's, its receivable among them",
+         {true, true, true, false, false, Side::Sales, DebtRecord::Creation}},
     };
     SentStatements sent(conn);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        const bool debt = c.kinds.debtParty.has_value();
         Transaction tx(conn);
-        save(sale, samplePostings(sale, 1, false));
+        save(sale, samplePostings(sale, 1, debt));
         save(other, samplePostings(other, 1, false));
         const int statements = sent.count([&] { removeDocumentPostings(conn, sale, c.kinds); });
         if (isPg()) {
             EXPECT_EQ(statements, 1) << sent.told();
         }
-        const Postings left = stored(sale, samplePostings(sale, 1, false));
+        const Postings left = stored(sale, samplePostings(sale, 1, debt));
+        EXPECT_FALSE(left.debt.has_value());
         EXPECT_TRUE(left.stock == StockMovement{});
         EXPECT_EQ(left.voucher.lines.isEmpty(), c.kinds.stagedVoucher);
         EXPECT_EQ(left.tax.isEmpty(), c.kinds.taxRows);
