@@ -187,22 +187,6 @@ ReportRows bandRows() {
     return rows;
 }
 
-// The parts of a workbook that make what a user sees, as text: every sheet (columns and their
-// widths, cells, their values and styles) and the styles; the print date and time made neutral.
-QString workbookParts(const QString& path) {
-    const char* script = R"py(
-import sys, zipfile, re
-z = zipfile.ZipFile(sys.argv[1])
-out = []
-for name in sorted(n for n in z.namelist() if n.startswith('xl/worksheets/') or n == 'xl/styles.xml' or n == 'xl/sharedStrings.xml'):
-    text = z.read(name).decode('utf-8').replace(sys.argv[2], '<today>')
-    out.append(name + '\n' + re.sub(r'>[0-9][0-9]:[0-9][0-9]<', '><time><', text))
-sys.stdout.write('\n'.join(out))
-)py";
-    return toolOutput(QStringLiteral("python3"), {QStringLiteral("-c"), QString::fromLatin1(script), path,
-                                                  gobjKeelwork().Date2Str(QDate::currentDate())});
-}
-
 QString rtfPlainText(const QByteArray& rtf) {
     QString s = QString::fromLatin1(rtf);
     QString out;
@@ -413,7 +397,7 @@ TEST_F(ReportOutputTest, WorkbooksKeepTheirCellsFormatsAndWidths) {
     for (const auto& c : cases) {
         ASSERT_GT(c.doc.pageCount(), 1) << c.name;
         writeXlsx(c.doc, path("w.xlsx"));
-        const QString parts = workbookParts(path("w.xlsx"));
+        const QString parts = xlsxParts(path("w.xlsx"), gobjKeelwork().Date2Str(QDate::currentDate()));
         ASSERT_TRUE(parts.contains(QStringLiteral("<cols>"))) << c.name;
         const QByteArray digest = QCryptographicHash::hash(parts.toUtf8(), QCryptographicHash::Sha256).toHex();
         EXPECT_EQ(digest.toStdString(), c.digest) << c.name << "\n" << parts.toStdString();
