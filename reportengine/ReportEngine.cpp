@@ -102,6 +102,20 @@ ReportEngine::ReportEngine(Report& report, std::unique_ptr<RowSource> rows)
     m_pageFooter = plan(l.pageFooter, -1);
     m_reportFooter = plan(l.reportFooter, -1);
 
+    // A column summed at several levels is read once a row.
+    for (const Accumulator& a : std::as_const(m_acc)) {
+        int k = -1;
+        if (a.column >= 0) {
+            k = int(m_summed.indexOf(a.column));
+            if (k < 0) {
+                k = int(m_summed.size());
+                m_summed << a.column;
+            }
+        }
+        m_accSummed << k;
+    }
+    m_rowSums.resize(m_summed.size());
+
     m_doc.name = l.name;
     m_doc.title = l.title;
     m_doc.pageWidth = l.pageWidth();
@@ -376,8 +390,10 @@ bool ReportEngine::step(int maxRows) {
             resetLevel(l);
             printSection(*m_groupHeaders[l], &m_row, true);
         }
-        for (Accumulator& a : m_acc)
-            if (a.column >= 0) a.value += decimalOf(m_row.value(a.column)).value_or(Decimal());
+        for (qsizetype k = 0; k < m_summed.size(); ++k)
+            m_rowSums[k] = decimalOf(m_row.value(m_summed[k])).value_or(Decimal());
+        for (qsizetype i = 0; i < m_acc.size(); ++i)
+            if (m_accSummed[i] >= 0) m_acc[i].value += m_rowSums[m_accSummed[i]];
         printSection(*m_detail, &m_row, true);
         ++m_done;
     }
