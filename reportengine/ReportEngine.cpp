@@ -47,7 +47,7 @@ int SectionRun::indexOf(const QString& item) const {
     // A name of another length is no match: only the same length is compared case-blind.
     for (int i = 0; i < m_section->items.size(); ++i) {
         const QString& name = m_section->items[i].name;
-        if (name.size() == item.size() && name.compare(item, Qt::CaseInsensitive) == 0) return i;
+        if (name.size() == item.size() && (name == item || name.compare(item, Qt::CaseInsensitive) == 0)) return i;
     }
     throw SvError(SvError::InvalidCall, QStringLiteral("no item %1 in section %2").arg(item, m_section->name));
 }
