@@ -349,6 +349,12 @@ QString simpleText(const QString& s) {
     if (s.isEmpty()) return s;
     bool blank = true;  // at the start, and after a blank
     for (QChar c : s) {
+        // Printable ASCII is no blank: most texts are digits and Latin or Thai letters.
+        const char16_t u = c.unicode();
+        if ((u > 0x20 && u < 0x7F) || (u >= 0x0E00 && u <= 0x0E7F)) {
+            blank = false;
+            continue;
+        }
         const bool space = c.isSpace();
         if (space && (blank || c != u' ')) return s.simplified();
         blank = space;
@@ -451,8 +457,9 @@ QVector<Line> linesOf(const ReportDocument& doc, int page, const Page& held, boo
     QVector<Line> out;
     out.reserve(byY.size());
     for (auto& [k, l] : byY) {
-        std::stable_sort(l.ops.begin(), l.ops.end(),
-                         [](const Cell& a, const Cell& b) { return a.rect.left() < b.rect.left(); });
+        // Most lines come in the order of their items already.
+        const auto leftOf = [](const Cell& a, const Cell& b) { return a.rect.left() < b.rect.left(); };
+        if (!std::is_sorted(l.ops.begin(), l.ops.end(), leftOf)) std::stable_sort(l.ops.begin(), l.ops.end(), leftOf);
         out << std::move(l);
     }
     return out;
