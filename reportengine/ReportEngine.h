@@ -64,6 +64,7 @@ private:
     };
 
     void planSection(Plan& plan, const Section& s, int level);
+    void hashNames(Plan& plan);
     using Row = QVector<QVariant>;
     void printSection(Plan& plan, const Row* row, bool more);
     void newPage(const Row* row);
