@@ -320,7 +320,7 @@ Page PageSpool::decode(const QByteArray& bytes) const {
         const double height = (flags & kHeight) ? in.get<double>() : s.height;
         if (flags & kNextBand) ++band;
         if (flags & kBand) band = int(in.count());
-        DrawOp op;
+        DrawOp& op = page.ops.emplace_back();
         op.kind = DrawOp::Kind(s.kind);
         op.rect = QRectF(s.left, top, s.width, height);
         if (flags & kText) op.text = in.string();
@@ -368,7 +368,6 @@ Page PageSpool::decode(const QByteArray& bytes) const {
         op.sectionName = s.sectionName;
         op.itemName = s.itemName;
         op.band = band;
-        page.ops.append(std::move(op));
     }
     return page;
 }

@@ -11,6 +11,8 @@
 
 #include <QVariant>
 
+#include <vector>
+
 namespace rpt {
 
 class ReportEngine;
@@ -56,6 +58,8 @@ private:
 
     const Section* m_section = nullptr;
     const ReportEngine* m_engine = nullptr;
+    // Per item, its name's case-blind hash; null when a name is not ASCII.
+    const std::vector<quint32>* m_nameHashes = nullptr;
     int m_level = -1;
     const QVector<QVariant>* m_row = nullptr;  // current row, none before the first or past the last
     bool m_more = false;                       // rows follow (group footers)

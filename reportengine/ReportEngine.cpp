@@ -19,7 +19,26 @@ struct ReportEngine::Plan {
     QVector<ItemState> items;
     QVector<QString> texts;
     QVector<double> heights;
+    std::vector<quint32> nameHashes;  // see SectionRun::m_nameHashes
+    bool asciiNames = false;
 };
+
+namespace {
+
+constexpr quint32 kNameHashSeed = 2166136261u;
+// The hash of an ASCII name as the same name in lower case hashes; false for another name.
+bool asciiNameHash(const QString& name, quint32& hash) {
+    hash = kNameHashSeed;
+    for (const QChar c : name) {
+        char16_t u = c.unicode();
+        if (u >= 0x80) return false;
+        if (u >= u'A' && u <= u'Z') u = char16_t(u + (u'a' - u'A'));
+        hash = (hash ^ u) * 16777619u;
+    }
+    return true;
+}
+
+}  // namespace
 
 // ---- SectionRun -------------------------------------------------------------------
 
@@ -44,10 +63,22 @@ QString SectionRun::text(const QString& column) const {
 bool SectionRun::isNull(const QString& column) const { return value(column).isNull(); }
 
 int SectionRun::indexOf(const QString& item) const {
+    // An ASCII name among ASCII names: only those of its hash are compared.
+    quint32 hash = 0;
+    if (m_nameHashes && asciiNameHash(item, hash)) {
+        const std::vector<quint32>& hashes = *m_nameHashes;
+        for (size_t i = 0; i < hashes.size(); ++i) {
+            if (hashes[i] != hash) continue;
+            const QString& name = m_section->items[qsizetype(i)].name;
+            if (name.size() == item.size() && (name == item || name.compare(item, Qt::CaseInsensitive) == 0))
+                return int(i);
+        }
+        throw SvError(SvError::InvalidCall, QStringLiteral("no item %1 in section %2").arg(item, m_section->name));
+    }
     // A name of another length is no match: only the same length is compared case-blind.
     for (int i = 0; i < m_section->items.size(); ++i) {
         const QString& name = m_section->items[i].name;
-        if (name.size() == item.size() && name.compare(item, Qt::CaseInsensitive) == 0) return i;
+        if (name.size() == item.size() && (name == item || name.compare(item, Qt::CaseInsensitive) == 0)) return i;
     }
     throw SvError(SvError::InvalidCall, QStringLiteral("no item %1 in section %2").arg(item, m_section->name));
 }
@@ -102,6 +133,20 @@ ReportEngine::ReportEngine(Report& report, std::unique_ptr<RowSource> rows)
     m_pageFooter = plan(l.pageFooter, -1);
     m_reportFooter = plan(l.reportFooter, -1);
 
+    // A column summed at several levels is read once a row.
+    for (const Accumulator& a : std::as_const(m_acc)) {
+        int k = -1;
+        if (a.column >= 0) {
+            k = int(m_summed.indexOf(a.column));
+            if (k < 0) {
+                k = int(m_summed.size());
+                m_summed << a.column;
+            }
+        }
+        m_accSummed << k;
+    }
+    m_rowSums.resize(m_summed.size());
+
     m_doc.name = l.name;
     m_doc.title = l.title;
     m_doc.pageWidth = l.pageWidth();
@@ -145,6 +190,20 @@ void ReportEngine::planSection(Plan& p, const Section& s, int level) {
     }
 }
 
+void ReportEngine::hashNames(Plan& p) {
+    p.nameHashes.clear();
+    p.asciiNames = true;
+    for (const Item& it : p.section->items) {
+        quint32 hash = 0;
+        if (!asciiNameHash(it.name, hash)) {
+            p.asciiNames = false;
+            p.nameHashes.clear();
+            return;
+        }
+        p.nameHashes.push_back(hash);
+    }
+}
+
 const QFontMetricsF& ReportEngine::metrics(const TextFont& f) {
     const QString family = f.family.isEmpty() ? m_doc.fontFamily : f.family;
     const QString k =
@@ -173,6 +232,7 @@ void ReportEngine::printSection(Plan& p, const Row* row, bool more) {
     SectionRun run;
     run.m_section = &s;
     run.m_engine = this;
+    if (p.asciiNames && p.nameHashes.size() == size_t(s.items.size())) run.m_nameHashes = &p.nameHashes;
     run.m_level = p.level;
     run.m_row = row;
     run.m_more = more;
@@ -335,6 +395,11 @@ void ReportEngine::start() {
                 throw SvError(SvError::InvalidCall, QStringLiteral("%1: the rows have no group column %2")
                                                         .arg(m_report.layout.name, m_report.layout.groups[g].key));
     m_report.reportStart();
+    // Items are found by their names from here on.
+    for (Plan* p : {m_reportHeader.get(), m_pageHeader.get(), m_detail.get(), m_pageFooter.get(), m_reportFooter.get()})
+        hashNames(*p);
+    for (auto& p : m_groupHeaders) hashNames(*p);
+    for (auto& p : m_groupFooters) hashNames(*p);
     // Margins may have been changed by report start.
     m_doc.margins = m_report.layout.margins;
     const Row* first = m_first ? &m_row : nullptr;
@@ -376,8 +441,10 @@ bool ReportEngine::step(int maxRows) {
             resetLevel(l);
             printSection(*m_groupHeaders[l], &m_row, true);
         }
-        for (Accumulator& a : m_acc)
-            if (a.column >= 0) a.value += decimalOf(m_row.value(a.column)).value_or(Decimal());
+        for (qsizetype k = 0; k < m_summed.size(); ++k)
+            m_rowSums[k] = decimalOf(m_row.value(m_summed[k])).value_or(Decimal());
+        for (qsizetype i = 0; i < m_acc.size(); ++i)
+            if (m_accSummed[i] >= 0) m_acc[i].value += m_rowSums[m_accSummed[i]];
         printSection(*m_detail, &m_row, true);
         ++m_done;
     }

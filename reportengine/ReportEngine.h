@@ -64,6 +64,7 @@ private:
     };
 
     void planSection(Plan& plan, const Section& s, int level);
+    void hashNames(Plan& plan);
     using Row = QVector<QVariant>;
     void printSection(Plan& plan, const Row* row, bool more);
     void newPage(const Row* row);
@@ -83,6 +84,9 @@ private:
     std::vector<std::unique_ptr<Plan>> m_groupHeaders, m_groupFooters;
     QVector<int> m_keyColumns;
     QVector<Accumulator> m_acc;
+    QVector<int> m_summed;       // the columns summed, each once
+    QVector<int> m_accSummed;    // per accumulator: its column among them, -1 for none
+    QVector<Decimal> m_rowSums;  // the row's amount of each of them
     QHash<QString, QFontMetricsF*> m_metrics;
     double m_y = 0;           // twips below the top margin
     double m_bodyBottom = 0;  // where the page footer starts

@@ -162,7 +162,12 @@ std::optional<Decimal> decimalOf(const QVariant& value) {
         case QMetaType::Double:
         case QMetaType::Float:
             return Decimal::fromDouble(value.toDouble());
-        case QMetaType::QString:
+        case QMetaType::QString: {
+            // Read in place: a driver's decimal comes as text, read for every sum and field.
+            const QStringView t = QStringView(*static_cast<const QString*>(value.constData())).trimmed();
+            if (t.isEmpty()) return std::nullopt;
+            return Decimal::parse(t);
+        }
         case QMetaType::QByteArray: {
             const QString t = value.toString().trimmed();
             if (t.isEmpty()) return std::nullopt;

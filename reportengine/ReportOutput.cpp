@@ -349,6 +349,12 @@ QString simpleText(const QString& s) {
     if (s.isEmpty()) return s;
     bool blank = true;  // at the start, and after a blank
     for (QChar c : s) {
+        // Printable ASCII is no blank: most texts are digits and Latin or Thai letters.
+        const char16_t u = c.unicode();
+        if ((u > 0x20 && u < 0x7F) || (u >= 0x0E00 && u <= 0x0E7F)) {
+            blank = false;
+            continue;
+        }
         const bool space = c.isSpace();
         if (space && (blank || c != u' ')) return s.simplified();
         blank = space;
@@ -451,8 +457,9 @@ QVector<Line> linesOf(const ReportDocument& doc, int page, const Page& held, boo
     QVector<Line> out;
     out.reserve(byY.size());
     for (auto& [k, l] : byY) {
-        std::stable_sort(l.ops.begin(), l.ops.end(),
-                         [](const Cell& a, const Cell& b) { return a.rect.left() < b.rect.left(); });
+        // Most lines come in the order of their items already.
+        const auto leftOf = [](const Cell& a, const Cell& b) { return a.rect.left() < b.rect.left(); };
+        if (!std::is_sorted(l.ops.begin(), l.ops.end(), leftOf)) std::stable_sort(l.ops.begin(), l.ops.end(), leftOf);
         out << std::move(l);
     }
     return out;
@@ -866,8 +873,11 @@ class XlsxFormats {
 public:
     XlsxFormats(lxw_workbook* wb, const QString& family) : m_wb(wb), m_family(family.toUtf8()) {}
     lxw_format* of(const DrawOp& op, const QString& numFormat) {
+        // A line's cells take turns among few formats: the last few are tried first.
         for (const Entry& e : m_entries)
-            if (e.pt == op.font.pt && e.bold == op.font.bold && e.align == op.align && e.numFormat == numFormat)
+            if (e.pt == op.font.pt && e.bold == op.font.bold && e.align == op.align &&
+                e.numFormat.size() == numFormat.size() &&
+                (e.numFormat.constData() == numFormat.constData() || e.numFormat == numFormat))
                 return e.format;
         lxw_format* f = libxlsxwriter::workbook_add_format(m_wb);
         if (!numFormat.isEmpty()) libxlsxwriter::format_set_num_format(f, numFormat.toUtf8().constData());
@@ -975,6 +985,66 @@ private:
     std::deque<Metrics> m_metrics;
 };
 
+// A text as UTF-8 in a buffer kept from one cell to the next, ended by a nought.
+class Utf8Buffer {
+public:
+    const char* of(const QString& text) {
+        m_bytes.resize(size_t(text.size()) * 3 + 1);
+        char* out = m_bytes.data();
+        for (const QChar qc : text) {
+            const char16_t c = qc.unicode();
+            if (c < 0x80) {
+                *out++ = char(c);
+            } else if (c < 0x800) {
+                *out++ = char(0xC0 | (c >> 6));
+                *out++ = char(0x80 | (c & 0x3F));
+            } else if (QChar::isSurrogate(c)) {
+                // Pairs and strays as Qt writes them.
+                m_whole = text.toUtf8();
+                return m_whole.constData();
+            } else {
+                *out++ = char(0xE0 | (c >> 12));
+                *out++ = char(0x80 | ((c >> 6) & 0x3F));
+                *out++ = char(0x80 | (c & 0x3F));
+            }
+        }
+        *out = 0;
+        return m_bytes.data();
+    }
+
+private:
+    std::vector<char> m_bytes;
+    QByteArray m_whole;
+};
+
+// A date cell's value and the text its column must fit, the last one kept: a listing's
+// lines in date order show the same day again and again.
+class SheetDates {
+public:
+    struct Date {
+        lxw_datetime cell{};
+        QString shown;
+    };
+    Date& of(const QVariant& v) {
+        const bool dateOnly = v.typeId() == QMetaType::QDate;
+        if (dateOnly && m_has && m_lastDateOnly && v.toDate() == m_lastDay) return m_last;
+        const QDateTime dt = dateOnly ? QDateTime(v.toDate(), QTime(0, 0)) : v.toDateTime();
+        m_last.cell = {dt.date().year(), dt.date().month(),  dt.date().day(),
+                       dt.time().hour(), dt.time().minute(), double(dt.time().second())};
+        m_last.shown = dt.date().toString(QStringLiteral("dd/MM/yyyy"));
+        m_has = true;
+        m_lastDateOnly = dateOnly;
+        if (dateOnly) m_lastDay = v.toDate();
+        return m_last;
+    }
+
+private:
+    Date m_last;
+    QDate m_lastDay;
+    bool m_has = false;
+    bool m_lastDateOnly = false;
+};
+
 }  // namespace
 
 bool writeXlsx(const ReportDocument& doc, const QString& path, const ExportProgress& progress) {
@@ -1007,7 +1077,8 @@ bool writeXlsx(const ReportDocument& doc, const QString& path, const ExportProgr
 
     lxw_error err = LXW_NO_ERROR;
     int row = 0;
-    QByteArray utf8;
+    Utf8Buffer utf8;
+    SheetDates dates;
     const bool whole = writePages(doc, progress, [&](int page) {
         const PageRef held = doc.page(page);
         for (const Line& l : linesOf(doc, page, *held, page == 0)) {
@@ -1031,12 +1102,10 @@ bool writeXlsx(const ReportDocument& doc, const QString& path, const ExportProgr
                 const QVariant& v = cell.joined ? none : op->value;
                 const int type = v.typeId();
                 if (type == QMetaType::QDate || type == QMetaType::QDateTime) {
-                    const QDateTime dt = type == QMetaType::QDate ? QDateTime(v.toDate(), QTime(0, 0)) : v.toDateTime();
-                    lxw_datetime d{dt.date().year(), dt.date().month(),  dt.date().day(),
-                                   dt.time().hour(), dt.time().minute(), double(dt.time().second())};
-                    err = libxlsxwriter::worksheet_write_datetime(ws, lxw_row_t(row), lxw_col_t(col), &d,
+                    SheetDates::Date& d = dates.of(v);
+                    err = libxlsxwriter::worksheet_write_datetime(ws, lxw_row_t(row), lxw_col_t(col), &d.cell,
                                                                   formats.of(*op, dateFormat));
-                    widths.fit(col, op->font, dt.date().toString(QStringLiteral("dd/MM/yyyy")));
+                    widths.fit(col, op->font, d.shown);
                     continue;
                 }
                 if (const auto number = numberOf(*op, v)) {
@@ -1045,8 +1114,10 @@ bool writeXlsx(const ReportDocument& doc, const QString& path, const ExportProgr
                         ws, lxw_row_t(row), lxw_col_t(col), *number,
                         formats.of(*op, isNumberPattern(op->format) ? op->format : noFormat));
                 } else {
-                    utf8 = (cell.joined ? cell.text : doc.textOf(*op, page)).toUtf8();
-                    err = libxlsxwriter::worksheet_write_string(ws, lxw_row_t(row), lxw_col_t(col), utf8.constData(),
+                    const char* text = cell.joined || op->page == PageSummary::None
+                                           ? utf8.of(cell.joined ? cell.text : op->text)
+                                           : utf8.of(doc.textOf(*op, page));
+                    err = libxlsxwriter::worksheet_write_string(ws, lxw_row_t(row), lxw_col_t(col), text,
                                                                 formats.of(*op, noFormat));
                 }
                 if (err != LXW_NO_ERROR) break;

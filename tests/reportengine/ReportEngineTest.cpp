@@ -154,6 +154,39 @@ TEST_F(ReportEngineTest, GroupBreaksRaiseEventsInOrderAndKeepExactSums) {
     EXPECT_EQ(textsOf(doc, "amount"), (QStringList{"0.10", "0.20", "", "(1,000.35)"}));
 }
 
+// A report finds a band's items by their names case-blind, the first of two names alike, a
+// Thai name among them too, and is told of a name the band does not have.
+TEST_F(ReportEngineTest, ItemsAreFoundByTheirNamesCaseBlind) {
+    class Named : public Report {
+    public:
+        Named(bool thai) {
+            layout.name = QStringLiteral("Named");
+            layout.detail.height = 300;
+            layout.detail.label(QStringLiteral("txtAmount"), {0, 0, 1000, 300}, QStringLiteral("a"));
+            layout.detail.label(QStringLiteral("TXTAMOUNT"), {1000, 0, 1000, 300}, QStringLiteral("b"));
+            layout.detail.label(thai ? u8("ช่อง") : QStringLiteral("other"), {2000, 0, 1000, 300}, QStringLiteral("c"));
+        }
+        QStringList seen;
+        void format(SectionRun& s) override {
+            if (s.kind() != SectionKind::Detail) return;
+            s.setText(QStringLiteral("txtamount"), QStringLiteral("first"));
+            seen << s.itemText(QStringLiteral("TxtAmount")) << s.itemText(QStringLiteral("TXTAMOUNT"));
+            try {
+                s.setVisible(QStringLiteral("txtAmounts"), false);
+                seen << QStringLiteral("found");
+            } catch (const SvError&) {
+                seen << QStringLiteral("none");
+            }
+        }
+    };
+    for (const bool thai : {false, true}) {
+        Named r(thai);
+        const ReportDocument doc = ReportEngine(r, makeRows({QStringLiteral("x")}, {{1}})).run();
+        EXPECT_EQ(r.seen, (QStringList{"first", "first", "none"})) << thai;
+        EXPECT_EQ(doc.texts(0).mid(0, 2), (QStringList{"first", "b"})) << thai;
+    }
+}
+
 TEST_F(ReportEngineTest, CancelledSectionsAreFormattedButNotPrinted) {
     GroupReport r;
     r.hideName = QStringLiteral("b");

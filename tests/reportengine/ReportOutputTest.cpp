@@ -10,6 +10,7 @@
 #include "support/PdfText.h"
 #include "support/TestDb.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFontDatabase>
 #include <QImage>
@@ -167,6 +168,24 @@ protected:
         if (s.kind() == SectionKind::GroupFooter && s.groupLevel() == 0) s.setNewPageAfter(s.hasRow());
     }
 };
+
+// The rows of the two-level listing: Thai texts, dates (one missing), amounts negative,
+// nought and of three places, zero quantities hidden by the report.
+ReportRows bandRows() {
+    const auto money = [](const char* v) { return QVariant::fromValue(*Decimal::parse(QString::fromLatin1(v))); };
+    ReportRows rows({QStringLiteral("region"), QStringLiteral("city"), QStringLiteral("code"), QStringLiteral("name"),
+                     QStringLiteral("docdate"), QStringLiteral("amount"), QStringLiteral("discount"),
+                     QStringLiteral("qty")});
+    const QStringList regions = {u8("เหนือ"), u8("ใต้"), u8("กลาง")};
+    const QStringList cities = {u8("เชียงใหม่"), u8("ลำปาง"), u8("ภูเก็ต")};
+    const char* amounts[] = {"1234.5", "-20.25", "0", "99999.995", "-0.004", "7.125"};
+    for (int i = 0; i < 90; ++i)
+        rows.append({regions[i / 30], cities[(i / 10) % 3], QStringLiteral("A%1").arg(i, 2, 10, QLatin1Char('0')),
+                     u8("สินค้า %1").arg(i),
+                     i % 17 == 0 ? QVariant(QDate()) : QVariant(QDate(2024, 1 + i % 12, 1 + i % 28)),
+                     money(amounts[i % 6]), money(amounts[(i + 2) % 6]), i % 4});
+    return rows;
+}
 
 QString rtfPlainText(const QByteArray& rtf) {
     QString s = QString::fromLatin1(rtf);
@@ -357,6 +376,32 @@ TEST_F(ReportOutputTest, AListingsWorkbookHoldsEveryCellOfItsBands) {
                                   u8("K17 s รายการ | 0 b"),
                                   u8("L17 n 13.5 | #,##0.00;-#,##0.00; b")};
     EXPECT_EQ(cells, expected) << cells.join(u'\n').toStdString();
+}
+
+// Each kind of report's workbook is written byte for byte as it was: a report of a row a line
+// over many pages, a listing of two group levels with its heads, feet and sums, and a listing
+// whose page number joins its caption and count.
+TEST_F(ReportOutputTest, WorkbooksKeepTheirCellsFormatsAndWidths) {
+    ReportParams p;
+    BandListing bands(p);
+    const ReportRows rows = bandRows();
+    const struct {
+        const char* name;
+        ReportDocument doc;
+        const char* digest;
+    } cases[] = {
+        {"rows", thaiDocument(120), "7c3270f1d1b203957aff8eff42308e40c1d80fd48a9697305908e5da3cff2298"},
+        {"bands", ReportEngine(bands, rows).run(), "24c297e44a1aa4c87833dfa2413e2a499c204c754c1296348986793626809a5d"},
+        {"pages", listingDocument(150), "915b6ccd4f5aa22df006e36d30d7a61d7403d6f34992364553c5af5b9ec7aab6"},
+    };
+    for (const auto& c : cases) {
+        ASSERT_GT(c.doc.pageCount(), 1) << c.name;
+        writeXlsx(c.doc, path("w.xlsx"));
+        const QString parts = xlsxParts(path("w.xlsx"), gobjKeelwork().Date2Str(QDate::currentDate()));
+        ASSERT_TRUE(parts.contains(QStringLiteral("<cols>"))) << c.name;
+        const QByteArray digest = QCryptographicHash::hash(parts.toUtf8(), QCryptographicHash::Sha256).toHex();
+        EXPECT_EQ(digest.toStdString(), c.digest) << c.name << "\n" << parts.toStdString();
+    }
 }
 
 TEST_F(ReportOutputTest, ManyPagesRenderAndExportWithTheirPageNumbers) {

@@ -8,6 +8,8 @@
 #include "core/cKeelwork.h"
 #include "db/Dialect.h"
 #include "db/clsDatabase.h"
+#include "reportengine/ReportEngine.h"
+#include "reportengine/ReportOutput.h"
 #include "reportengine/ReportViewer.h"
 #include "reports/ReportWindows.h"
 #include "reports/trading/SalesAnalyses.h"
@@ -26,6 +28,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QLabel>
 #include <QProcess>
@@ -1319,6 +1322,31 @@ TEST_P(SalesReportsTest, TheNetLinesQueriesAreWrittenInTheDialectTheyAreGiven) {
     }
     openShared();
     EXPECT_EQ(elsewhere, onCompany);
+}
+
+// Net sales by line, its days and products headed and footed around their lines, is written to
+// its workbook byte for byte as it was, the same on each engine; and so is its summary by product.
+TEST_P(SalesReportsTest, NetSalesByLineWorkbookKeepsItsCellsFormatsAndWidths) {
+    const ReportParams none;
+    for (const bool summary : {false, true}) {
+        SCOPED_TRACE(summary);
+        const std::unique_ptr<Report> rep =
+            reports::makeNetSalesReport(reports::NetSalesKey::DocDate, summary, none, Side::Sales);
+        const ReportDocument doc =
+            ReportEngine(*rep, std::make_unique<QueryRows>(
+                                   conn, reports::netSalesQuery(conn.dialect(), reports::NetSalesKey::DocDate, summary,
+                                                                none, Side::Sales)))
+                .run();
+        const QString path = QDir(tempPath()).filePath(QStringLiteral("lines.xlsx"));
+        writeXlsx(doc, path);
+        const QString parts = xlsxParts(path, gobjKeelwork().Date2Str(QDate::currentDate()));
+        ASSERT_TRUE(parts.contains(QStringLiteral("P1"))) << parts.toStdString();
+        const QByteArray digest = QCryptographicHash::hash(parts.toUtf8(), QCryptographicHash::Sha256).toHex();
+        // The same workbook on either engine.
+        EXPECT_EQ(digest.toStdString(), summary ? "ca7e72b5f851693e61e571fb6d915ada9a9e6789aba1662953c8ad9880a69c26"
+                                                : "227f87ed5f3c0899211c22c491b2d61bc665c69abd2caad48422801a18e9aa0d")
+            << parts.toStdString();
+    }
 }
 
 INSTANTIATE_DB_TEST(SalesReportsTest);

@@ -60,6 +60,22 @@ inline QStringList xlsxValues(const QString& xlsx) {
     return out;
 }
 
+// The parts of a workbook that make what a user sees, as text: every sheet (its columns and
+// their widths, its cells, their values and styles) and the styles; the print date (`today`
+// as the report writes it) and any time of day made neutral.
+inline QString xlsxParts(const QString& xlsx, const QString& today) {
+    static const char* script = R"py(
+import sys, zipfile, re
+z = zipfile.ZipFile(sys.argv[1])
+out = []
+for name in sorted(n for n in z.namelist() if n.startswith('xl/worksheets/') or n in ('xl/styles.xml', 'xl/sharedStrings.xml')):
+    text = z.read(name).decode('utf-8').replace(sys.argv[2], '<today>')
+    out.append(name + '\n' + re.sub(r'>[0-9][0-9]:[0-9][0-9]<', '><time><', text))
+sys.stdout.write('\n'.join(out))
+)py";
+    return toolOutput(QStringLiteral("python3"), {QStringLiteral("-c"), QString::fromLatin1(script), xlsx, today});
+}
+
 // The number and date cells of a workbook's first sheet too wide for their column, which a
 // spreadsheet shows as "####": each as its cell, its text as the cell's format shows it and
 // the column's width. A column's width counts the digits of the sheet's default font, 7
