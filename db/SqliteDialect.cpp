@@ -393,17 +393,19 @@ public:
         if (!cols.rules.isEmpty())
             rules.emplace(dest.database(), [&cols](int n, const QByteArray* stored) { return cols.rules[n](stored); });
         const QString rowid = alias + QStringLiteral(".rowid");
-        const QString endOf = QStringLiteral("SELECT rowid FROM %1 WHERE rowid > ? ORDER BY rowid LIMIT 1 OFFSET %2")
-                                  .arg(sourceTable(scanned))
-                                  .arg(batch - 1);
+        // A run is the next `batch` rowids from the first one left: found by the rowid's own
+        // index, where counting its rows off would step through them once more.
+        const QString nextOf = QStringLiteral("SELECT min(rowid) FROM %1 WHERE rowid > ?").arg(sourceTable(scanned));
         const QString insert = QStringLiteral("INSERT INTO %1 (%2) SELECT %3%4 AND %5 > ? AND %5 <= ? ORDER BY %5")
                                    .arg(ownTable(table), cols.names.join(QStringLiteral(", ")),
                                         cols.exprs.join(QStringLiteral(", ")), from, rowid);
+        constexpr qint64 kLast = std::numeric_limits<qint64>::max();
         qint64 last = std::numeric_limits<qint64>::min(), written = 0;
-        for (bool more = true; more;) {
-            const QVariant end = dest.Scalar(endOf, {last});
-            more = !end.isNull();
-            const qint64 upTo = more ? end.toLongLong() : std::numeric_limits<qint64>::max();
+        while (last < kLast) {
+            const QVariant first = dest.Scalar(nextOf, {last});
+            if (first.isNull()) break;
+            const qint64 start = first.toLongLong();
+            const qint64 upTo = start > kLast - (batch - 1) ? kLast : start + (batch - 1);
             written += dest.ExecuteReused(insert, cols.values + values + QVariantList{last, upTo});
             last = upTo;
             if (afterBatch) afterBatch(written);
@@ -496,6 +498,9 @@ public:
             sqlite3_close(to);
             sqliteFail(nullptr, why);
         }
+        // A copy nobody else opens and that goes if it fails half way needs neither a journal
+        // nor a wait for the disk.
+        sqlite3_exec(to, "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
         sqlite3_backup* b = sqlite3_backup_init(to, "main", from, "main");
         const int rc = b ? sqlite3_backup_step(b, -1) : sqlite3_errcode(to);
         if (b) sqlite3_backup_finish(b);
