@@ -488,9 +488,32 @@ public:
     QString sessionTryLockSql() const override { return QString(); }
     // A read transaction would keep every writer of the file out until it ends.
     QString readSnapshotSql() const override { return QString(); }
-    // The engine's online backup in one step: a short read of the whole file.
+    // The file itself, copied by the system while one read of it holds off every writer (a
+    // rollback journal's shared lock: no writer changes the file before it ends); where the
+    // file alone is not the data (a write-ahead log) or a transaction is open, the engine's
+    // online backup in one step. Either is a short read of the whole file.
     void copyDatabase(QSqlDatabase& db, const QString& file) const override {
         sqlite3* from = sqliteHandle(db);
+        const QString source = mainFile(db);
+        if (!source.isEmpty() && sqlite3_get_autocommit(from)) {
+            QSqlQuery mode(db);
+            if (mode.exec(QStringLiteral("PRAGMA journal_mode")) && mode.next() &&
+                mode.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0) {
+                mode.finish();
+                if (sqlite3_exec(from, "BEGIN; SELECT COUNT(*) FROM sqlite_master", nullptr, nullptr, nullptr) !=
+                    SQLITE_OK) {
+                    const QString why = QString::fromUtf8(sqlite3_errmsg(from));
+                    if (!sqlite3_get_autocommit(from)) sqlite3_exec(from, "ROLLBACK", nullptr, nullptr, nullptr);
+                    sqliteFail(nullptr, why);
+                }
+                std::error_code ec;
+                std::filesystem::copy_file(std::filesystem::path(source.toStdString()),
+                                           std::filesystem::path(file.toStdString()), ec);
+                sqlite3_exec(from, "ROLLBACK", nullptr, nullptr, nullptr);
+                if (ec) sqliteFail(nullptr, QString::fromStdString(ec.message()));
+                return;
+            }
+        }
         sqlite3* to = nullptr;
         if (sqlite3_open_v2(file.toUtf8().constData(), &to, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
             SQLITE_OK) {
