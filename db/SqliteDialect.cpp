@@ -503,13 +503,14 @@ public:
                 if (sqlite3_exec(from, "BEGIN; SELECT COUNT(*) FROM sqlite_master", nullptr, nullptr, nullptr) !=
                     SQLITE_OK) {
                     const QString why = QString::fromUtf8(sqlite3_errmsg(from));
-                    if (!sqlite3_get_autocommit(from)) sqlite3_exec(from, "ROLLBACK", nullptr, nullptr, nullptr);
+                    if (!sqlite3_get_autocommit(from)) sqlite3_exec(from, "COMMIT", nullptr, nullptr, nullptr);
                     sqliteFail(nullptr, why);
                 }
                 std::error_code ec;
                 std::filesystem::copy_file(std::filesystem::path(source.toStdString()),
                                            std::filesystem::path(file.toStdString()), ec);
-                sqlite3_exec(from, "ROLLBACK", nullptr, nullptr, nullptr);
+                // Ended as a read ends, leaving any other statement of the connection reading.
+                sqlite3_exec(from, "COMMIT", nullptr, nullptr, nullptr);
                 if (ec) sqliteFail(nullptr, QString::fromStdString(ec.message()));
                 return;
             }

@@ -809,8 +809,13 @@ void CompanyTransfer::StepCopy::copyLinked(const LinkedRows& l) {
             // Most steps own none of a shared table's rows: one look, by the table's key where
             // its condition leads it, spares a scan of the table in batches.
             const QString from = fromOf(m_attached);
-            const bool owns =
-                m_dest.Query(QStringLiteral("SELECT 1") + from + QStringLiteral(" LIMIT 1"), values).next();
+            bool owns = true;
+            try {
+                owns = m_dest.Query(QStringLiteral("SELECT 1") + from + QStringLiteral(" LIMIT 1"), values).next();
+            } catch (const SvError&) {
+                // Refused as the copy would be: the copy's own road names it.
+                if (!m_attached->refusalLeavesTransaction(m_dest.lastErrorCode())) throw;
+            }
             copied = !owns || bySql(lt.name, *cols, QStringLiteral("c"), from, values, -1, nullptr, booksAsked, {});
         }
     if (!copied) {
