@@ -118,7 +118,8 @@ public:
     virtual QString ruled(int n, const QString& expr) const = 0;
     // Copies into the connection's `table` the rows `from` names (" FROM ... WHERE ...",
     // each row of the source's `scanned` under `alias`, its values bound after the
-    // columns'), in the source's row order, a run of `batch` scanned rows at a time;
+    // columns'; the condition one term, as the run's bounds are added to it with AND), in
+    // the source's row order, a run of at most `batch` scanned rows at a time;
     // `afterBatch` is told the rows written so far after each run (and may throw to stop).
     // Returns the rows written. Throws SvError where the engine refuses a run.
     virtual qint64 copy(Connection& dest, const QString& table, const SqlCopyColumns& cols, const QString& scanned,

@@ -393,17 +393,19 @@ public:
         if (!cols.rules.isEmpty())
             rules.emplace(dest.database(), [&cols](int n, const QByteArray* stored) { return cols.rules[n](stored); });
         const QString rowid = alias + QStringLiteral(".rowid");
-        const QString endOf = QStringLiteral("SELECT rowid FROM %1 WHERE rowid > ? ORDER BY rowid LIMIT 1 OFFSET %2")
-                                  .arg(sourceTable(scanned))
-                                  .arg(batch - 1);
+        // A run is the next `batch` rowids from the first one left: found by the rowid's own
+        // index, where counting its rows off would step through them once more.
+        const QString nextOf = QStringLiteral("SELECT min(rowid) FROM %1 WHERE rowid > ?").arg(sourceTable(scanned));
         const QString insert = QStringLiteral("INSERT INTO %1 (%2) SELECT %3%4 AND %5 > ? AND %5 <= ? ORDER BY %5")
                                    .arg(ownTable(table), cols.names.join(QStringLiteral(", ")),
                                         cols.exprs.join(QStringLiteral(", ")), from, rowid);
+        constexpr qint64 kLast = std::numeric_limits<qint64>::max();
         qint64 last = std::numeric_limits<qint64>::min(), written = 0;
-        for (bool more = true; more;) {
-            const QVariant end = dest.Scalar(endOf, {last});
-            more = !end.isNull();
-            const qint64 upTo = more ? end.toLongLong() : std::numeric_limits<qint64>::max();
+        while (last < kLast) {
+            const QVariant first = dest.Scalar(nextOf, {last});
+            if (first.isNull()) break;
+            const qint64 start = first.toLongLong();
+            const qint64 upTo = start > kLast - (batch - 1) ? kLast : start + (batch - 1);
             written += dest.ExecuteReused(insert, cols.values + values + QVariantList{last, upTo});
             last = upTo;
             if (afterBatch) afterBatch(written);
@@ -486,9 +488,33 @@ public:
     QString sessionTryLockSql() const override { return QString(); }
     // A read transaction would keep every writer of the file out until it ends.
     QString readSnapshotSql() const override { return QString(); }
-    // The engine's online backup in one step: a short read of the whole file.
+    // The file itself, copied by the system while one read of it holds off every writer (a
+    // rollback journal's shared lock: no writer changes the file before it ends); where the
+    // file alone is not the data (a write-ahead log) or a transaction is open, the engine's
+    // online backup in one step. Either is a short read of the whole file.
     void copyDatabase(QSqlDatabase& db, const QString& file) const override {
         sqlite3* from = sqliteHandle(db);
+        const QString source = mainFile(db);
+        if (!source.isEmpty() && sqlite3_get_autocommit(from)) {
+            QSqlQuery mode(db);
+            if (mode.exec(QStringLiteral("PRAGMA journal_mode")) && mode.next() &&
+                mode.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0) {
+                mode.finish();
+                if (sqlite3_exec(from, "BEGIN; SELECT COUNT(*) FROM sqlite_master", nullptr, nullptr, nullptr) !=
+                    SQLITE_OK) {
+                    const QString why = QString::fromUtf8(sqlite3_errmsg(from));
+                    if (!sqlite3_get_autocommit(from)) sqlite3_exec(from, "COMMIT", nullptr, nullptr, nullptr);
+                    sqliteFail(nullptr, why);
+                }
+                std::error_code ec;
+                std::filesystem::copy_file(std::filesystem::path(source.toStdString()),
+                                           std::filesystem::path(file.toStdString()), ec);
+                // Ended as a read ends, leaving any other statement of the connection reading.
+                sqlite3_exec(from, "COMMIT", nullptr, nullptr, nullptr);
+                if (ec) sqliteFail(nullptr, QString::fromStdString(ec.message()));
+                return;
+            }
+        }
         sqlite3* to = nullptr;
         if (sqlite3_open_v2(file.toUtf8().constData(), &to, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) !=
             SQLITE_OK) {
@@ -496,6 +522,9 @@ public:
             sqlite3_close(to);
             sqliteFail(nullptr, why);
         }
+        // A copy nobody else opens and that goes if it fails half way needs neither a journal
+        // nor a wait for the disk.
+        sqlite3_exec(to, "PRAGMA journal_mode = OFF; PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
         sqlite3_backup* b = sqlite3_backup_init(to, "main", from, "main");
         const int rc = b ? sqlite3_backup_step(b, -1) : sqlite3_errcode(to);
         if (b) sqlite3_backup_finish(b);

@@ -1068,6 +1068,24 @@ TEST_P(ConnectionDb, OpensOnADataGroup) {
     EXPECT_FALSE(c.IsOpen());
 }
 
+// A read snapshot taken while another workstation's write is under way holds the committed
+// rows only, and keeps that writer going to its commit.
+TEST_P(ConnectionDb, ASnapshotHoldsTheCommittedRowsAndKeepsNoWriterOut) {
+    makeMoneyTable();
+    for (int id = 1; id <= 3; ++id) conn.Execute(QStringLiteral("INSERT INTO tb_money (id) VALUES (?)"), {id});
+    Connection writer;
+    ASSERT_TRUE(writer.Open(connectionText())) << writer.lastError().toStdString();
+    writer.BeginTrans();
+    writer.Execute(QStringLiteral("INSERT INTO tb_money (id) VALUES (4)"));
+    {
+        const std::unique_ptr<ReadSnapshot> snapshot = conn.readSnapshot();
+        EXPECT_EQ(snapshot->conn().Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_money")).toInt(), 3);
+        writer.CommitTrans();
+        EXPECT_EQ(snapshot->conn().Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_money")).toInt(), 3);
+    }
+    EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_money")).toInt(), 4);
+}
+
 INSTANTIATE_DB_TEST(ConnectionDb);
 
 // A stored date's text read back as a date; a text that is no calendar date gives none.

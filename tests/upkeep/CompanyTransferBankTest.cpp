@@ -165,4 +165,31 @@ TEST_P(CompanyTransferBankTest, APaymentsChequesArriveOnce) {
     }
 }
 
+// The register's rows of no item's module, more than one batch of them, brought beside its
+// own entries (links on, so that the other items' rows are left to them): each batch takes
+// its own rows only, so that no batch is refused and written again row by row.
+TEST_P(CompanyTransferBankTest, ARegisterOfManyBatchesGoesByBatchesOnce) {
+    empty({"tb_chq_chequetrans"});
+    for (int r = 1; r <= 100; ++r)
+        putRow(src(), "tb_chq_chequetrans",
+               {{"apprecord", r % 2 ? "" : "CHQ"},
+                {"doctype", r % 2 ? "" : "CQ"},
+                {"docno", QStringLiteral("R%1").arg(r, 3, 10, QLatin1Char('0'))},
+                {"bookid", ""},
+                {"rowitem", 1},
+                {"chqno", QStringLiteral("Q%1").arg(r)},
+                {"docdate", at("2024-03-10")}});
+    QStringList sent;
+    dst().traceStatements(&sent);
+    const QVector<ItemOutcome> out = runItems({"D7"}, "N", true);
+    dst().traceStatements(nullptr);
+    ASSERT_EQ(out[6].status, ItemOutcome::Status::Copied) << out[6].text().toStdString();
+    EXPECT_EQ(out[6].count, 100);
+    EXPECT_EQ(dst().Scalar("SELECT COUNT(DISTINCT docno) FROM tb_chq_chequetrans").toInt(), 100);
+    // No write of the register's rows was taken back.
+    for (qsizetype i = 1; i < sent.size(); ++i)
+        EXPECT_FALSE(sent[i].startsWith("ROLLBACK") && sent[i - 1].contains("INSERT INTO main.tb_chq_chequetrans"))
+            << sent[i - 1].toStdString();
+}
+
 INSTANTIATE_TRANSFER_PAIRS(CompanyTransferBankTest);

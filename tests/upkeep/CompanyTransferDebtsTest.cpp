@@ -16,6 +16,7 @@
 #include <QSqlRecord>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <tuple>
 
 using namespace transfer;
@@ -274,6 +275,28 @@ TEST_P(CompanyTransferDebtsTest, AFailureInAnOwnedTableTakesBackItsItemOnly) {
         after.removeIf([](const QString& r) { return r.contains("|AR|") || r.contains("J7"); });
         EXPECT_EQ(after, before);
         EXPECT_EQ(dst().Scalar("SELECT COUNT(*) FROM tb_ar_receipt").toInt(), 1);
+    }
+}
+
+// Every step of the item owns staged vouchers of its own kind; only the step whose documents
+// the source holds writes any: the others' copies of those tables are not sent at all.
+TEST_P(CompanyTransferDebtsTest, OnlyAStepOwningStagedVouchersCopiesThem) {
+    empty({"tb_ap_payment", "tb_ap_payment_sub", "tb_ar_receipt", "tb_ar_receipt_sub", "tb_gl_trans2plm",
+           "tb_gl_transsub2plm"});
+    settlement(src(), kPayable, "X1", "2024-03-10", "src", {1, 2}, false, "J1");
+    settlement(src(), kReceivable, "R1", "2024-03-10", "src", {1}, false, "J7");
+    QStringList sent;
+    dst().traceStatements(&sent);
+    const QVector<ItemOutcome> out = runItems({"D5"}, "N", false);
+    dst().traceStatements(nullptr);
+    ASSERT_EQ(out[4].status, ItemOutcome::Status::Copied) << out[4].text().toStdString();
+    EXPECT_EQ(destRows("S", "SELECT app_rec, doctype, docno_ref, docno FROM tb_gl_trans2plm"),
+              QStringList{"S|AP|PY|X1|J1"});
+    EXPECT_EQ(destRows("SL", "SELECT app_rec, docno_ref, rowitem FROM tb_gl_transsub2plm"), QStringList{"SL|AP|X1|1"});
+    for (const char* table : {"tb_gl_trans2plm", "tb_gl_transsub2plm"}) {
+        const QString copy = QStringLiteral("INSERT INTO main.%1 ").arg(QLatin1String(table));
+        EXPECT_LE(std::count_if(sent.cbegin(), sent.cend(), [&](const QString& s) { return s.startsWith(copy); }), 1)
+            << table;
     }
 }
 

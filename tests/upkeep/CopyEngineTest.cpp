@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <limits>
+
 namespace {
 
 class RowsSource : public CopySource {
@@ -166,6 +169,46 @@ TEST_P(CopyEngineTest, ADeclarationArrivesAlikeByEitherRoad) {
     if (attached) {
         EXPECT_EQ(products(), expected);
     }
+}
+
+// A copy inside the engine goes a run of rowids at a time: rows whose rowids leave gaps
+// wider than a run, and rowids below zero, are each copied once, in the source's order,
+// the rows written told after each run.
+TEST_P(CopyEngineTest, AnAttachedCopyTakesEveryRowOnceAcrossGapsInItsRowids) {
+    OtherDb source;
+    QString why;
+    ASSERT_TRUE(source.open(engine(), tempPath(), &why)) << why.toStdString();
+    source.conn.Execute(QStringLiteral("CREATE TABLE tb_ic_product (productid VARCHAR(20), productname VARCHAR(100))"));
+    const QList<qint64> rowids{-7, 1, 2, 3, 9, 10, 1000, 1001, 1000000000000, std::numeric_limits<qint64>::max()};
+    if (engine() == DbEngine::SQLite)
+        for (qint64 r : rowids)
+            source.conn.Execute(
+                QStringLiteral("INSERT INTO tb_ic_product (rowid, productid, productname) VALUES (?, ?, 'x')"),
+                {r, QStringLiteral("P%1").arg(r)});
+    QList<qint64> told;
+    LedgerRunWorker worker(conn.reopenText(), QStringLiteral("copy_test"), 1);
+    worker.exec([&](LedgerRun& run) {
+        Connection& dest = run.conn();
+        std::shared_ptr<AttachedSource> a = dest.dialect().attachSource(dest, source.conn, QStringLiteral("tt_src"));
+        if (!a) return;
+        run.atTransactionEnd([&dest, a] { a->detach(dest); });
+        SqlCopyColumns cols;
+        cols.names = QStringList{QStringLiteral("productid"), QStringLiteral("productname")};
+        cols.exprs = QStringList{QStringLiteral("s.productid"), QStringLiteral("s.productname")};
+        a->copy(dest, QStringLiteral("tb_ic_product"), cols, QStringLiteral("tb_ic_product"), QStringLiteral("s"),
+                QStringLiteral(" FROM %1 s WHERE 1 = 1").arg(a->sourceTable(QStringLiteral("tb_ic_product"))), {}, 2,
+                [&](qint64 written) { told << written; });
+    });
+    ASSERT_EQ(worker.outcome(), RunOutcome::Done) << worker.message().toStdString();
+    if (engine() != DbEngine::SQLite) return;
+    QStringList expected, copied;
+    for (qint64 r : rowids) expected << QStringLiteral("P%1").arg(r);
+    QSqlQuery q = conn.Query(QStringLiteral("SELECT productid FROM tb_ic_product ORDER BY rowid"));
+    while (q.next()) copied << q.value(0).toString();
+    EXPECT_EQ(copied, expected);
+    ASSERT_FALSE(told.isEmpty());
+    EXPECT_EQ(told.last(), rowids.size());
+    EXPECT_TRUE(std::is_sorted(told.cbegin(), told.cend()));
 }
 
 // A NULL's declared value is checked as the column binds it: one the column refuses fails

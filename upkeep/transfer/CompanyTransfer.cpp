@@ -725,7 +725,8 @@ void CompanyTransfer::StepCopy::copyRows() {
             if (bySql(m_table.name, *cols, QStringLiteral("p"),
                       QStringLiteral(" FROM %1 p WHERE %2")
                           .arg(m_attached->sourceTable(m_table.name),
-                               m_cond.isEmpty() ? QStringLiteral("1 = 1") : m_cond.text),
+                               m_cond.isEmpty() ? QStringLiteral("1 = 1")
+                                                : QLatin1Char('(') + m_cond.text + QLatin1Char(')')),
                       m_cond.values, count, &m_result.written, books, [&](qint64 done) { m_t.rowsRead(done, count); }))
                 return;
     const QStringList names = mapping.sourceColumns();
@@ -804,9 +805,19 @@ void CompanyTransfer::StepCopy::copyLinked(const LinkedRows& l) {
     const CopyMapping lm = mappingOf(m_step.caption, lt, l.rules);
     if (m_attached && m_held.isEmpty())
         if (const std::optional<SqlCopyColumns> cols =
-                sqlColumnsOf(lm, m_t.m_registry, *m_attached, m_dest.dialect(), QStringLiteral("c")))
-            copied =
-                bySql(lt.name, *cols, QStringLiteral("c"), fromOf(m_attached), values, -1, nullptr, booksAsked, {});
+                sqlColumnsOf(lm, m_t.m_registry, *m_attached, m_dest.dialect(), QStringLiteral("c"))) {
+            // Most steps own none of a shared table's rows: one look, by the table's key where
+            // its condition leads it, spares a scan of the table in batches.
+            const QString from = fromOf(m_attached);
+            bool owns = true;
+            try {
+                owns = m_dest.Query(QStringLiteral("SELECT 1") + from + QStringLiteral(" LIMIT 1"), values).next();
+            } catch (const SvError&) {
+                // Refused as the copy would be: the copy's own road names it.
+                if (!m_attached->refusalLeavesTransaction(m_dest.lastErrorCode())) throw;
+            }
+            copied = !owns || bySql(lt.name, *cols, QStringLiteral("c"), from, values, -1, nullptr, booksAsked, {});
+        }
     if (!copied) {
         const QHash<QString, QString> parentOf =
             !l.via.isEmpty() && !m_held.isEmpty() ? parentsOf(l) : QHash<QString, QString>();
