@@ -3,6 +3,7 @@
 #include "bench/Bench.h"
 #include "bench/Benchmarks.h"
 #include "bench/ShownWindows.h"
+#include "core/LocalTimeZone.h"
 #include "core/Maincode.h"
 #include "core/MsgBox.h"
 #include "core/frmErrDes.h"
@@ -120,6 +121,7 @@ QString engineName(DbEngine e) {
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    nameLocalTimeZone();  // as the programs do
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("sumvera-bench"));
 

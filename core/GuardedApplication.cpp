@@ -1,12 +1,13 @@
 #include "core/GuardedApplication.h"
 
+#include "core/LocalTimeZone.h"
 #include "core/mUtil.h"
 
 #include <QWidget>
 
 #include <exception>
 
-GuardedApplication::GuardedApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+GuardedApplication::GuardedApplication(int& argc, char** argv) : QApplication(argc, argv) { nameLocalTimeZone(); }
 
 bool GuardedApplication::notify(QObject* receiver, QEvent* event) {
     try {

@@ -1,4 +1,5 @@
 #include "core/GuardedApplication.h"
+#include "core/LocalTimeZone.h"
 #include "core/SvError.h"
 #include "core/frmErrDes.h"
 #include "core/mUtil.h"
@@ -16,6 +17,8 @@
 
 #include <functional>
 #include <stdexcept>
+#include <time.h>
+#include <vector>
 
 namespace {
 
@@ -132,3 +135,39 @@ INSTANTIATE_TEST_SUITE_P(Handlers, GuardedApplicationTest, ::testing::ValuesIn(k
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
+
+namespace {
+
+// The local offsets of a few instants across a year, as the C library converts them now.
+std::vector<long> localOffsets() {
+    tzset();
+    std::vector<long> offsets;
+    for (time_t t = 1735689600; t < 1735689600 + 366 * 86400; t += 30 * 86400) {
+        tm local{};
+        localtime_r(&t, &local);
+        offsets.push_back(local.tm_gmtoff);
+    }
+    return offsets;
+}
+
+}  // namespace
+
+TEST(LocalTimeZone, TheZoneIsNamedOnceAsItWasReadAndASetOneIsKept) {
+    const QByteArray before = qgetenv("TZ");
+    const bool wasSet = qEnvironmentVariableIsSet("TZ");
+    qunsetenv("TZ");
+    const std::vector<long> unnamed = localOffsets();
+    nameLocalTimeZone();
+    EXPECT_TRUE(qEnvironmentVariableIsSet("TZ"));
+    EXPECT_EQ(localOffsets(), unnamed);
+
+    qputenv("TZ", QByteArrayLiteral("Asia/Bangkok"));
+    nameLocalTimeZone();
+    EXPECT_EQ(qgetenv("TZ"), QByteArray("Asia/Bangkok"));
+
+    if (wasSet)
+        qputenv("TZ", before);
+    else
+        qunsetenv("TZ");
+    tzset();
+}
