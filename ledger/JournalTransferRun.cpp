@@ -35,21 +35,47 @@ namespace {
 // waits behind the run no longer than one part.
 constexpr int kVouchersPerPart = 1000;
 
+// The keys (book, number) of the journal's and the staged vouchers within a part's range,
+// noted at the part's start (notePartKeys).
+const QString kPartKeys = QStringLiteral("tmp_gl_part_keys");
+
 // The transfer's ranges over one part of the journal's keys: the vouchers whose book and
 // number come from `from` on and before `to` (empty: open).
 struct Span : TransferOptions {
     explicit Span(const TransferOptions& o, QVariantList fromKey = {}, QVariantList toKey = {})
         : TransferOptions(o), from(std::move(fromKey)), to(std::move(toKey)) {}
     QVariantList from, to;  // book, number
+    // The part's keys are noted in kPartKeys: its statements find the vouchers through them.
+    bool keysNoted = false;
 };
 
+// The part's range on a table's key columns (alias empty: unqualified).
+SqlCondition keyRange(const Span& o, const QString& alias, SqlCondition c) {
+    const QString a = alias.isEmpty() ? QString() : alias + QLatin1Char('.');
+    if (!o.from.isEmpty()) c = andAlso(c, QStringLiteral(" (%1bookid, %1docno) >= (?, ?) ").arg(a), o.from);
+    if (!o.to.isEmpty()) c = andAlso(c, QStringLiteral(" (%1bookid, %1docno) < (?, ?) ").arg(a), o.to);
+    return c;
+}
+
 // The date and number ranges of the transfer, and its part's keys, on a table's columns.
-SqlCondition transferRanges(const Span& o, const QString& alias, SqlCondition c) {
+// With the part's keys noted, a table joined to them (alias pk: joinedToKeys) is matched to
+// them by its key, any other one's key is looked for among them: the engine reads the part
+// through the journal's key alone, where a range beside the module's code or the dates
+// (SQLite plans without counts) read every voucher of the module or of the dates each part.
+SqlCondition transferRanges(const Span& o, const QString& alias, SqlCondition c, bool joinedToKeys = false) {
     c = kw().GetfindDate(alias + QStringLiteral(".docdate"), kw().Date2Str(o.dateFrom), kw().Date2Str(o.dateTo), c);
     c = kw().GetfindText(alias + QStringLiteral(".docno"), o.docFrom, o.docTo, c);
-    if (!o.from.isEmpty()) c = andAlso(c, QStringLiteral(" (%1.bookid, %1.docno) >= (?, ?) ").arg(alias), o.from);
-    if (!o.to.isEmpty()) c = andAlso(c, QStringLiteral(" (%1.bookid, %1.docno) < (?, ?) ").arg(alias), o.to);
-    return c;
+    if (!o.keysNoted) return keyRange(o, alias, c);
+    if (joinedToKeys) return andAlso(c, QStringLiteral(" %1.bookid = pk.bookid AND %1.docno = pk.docno ").arg(alias));
+    return andAlso(c,
+                   QStringLiteral(" (%1.bookid, %1.docno) IN (SELECT bookid, docno FROM %2) ").arg(alias, kPartKeys));
+}
+
+// The staged headers (alias s) a statement reads: a part's through its noted keys, in their
+// order (the staged headers' own key leads with the module, which would read all of its vouchers).
+QString stagedFrom(const Span& o) {
+    return o.keysNoted ? QStringLiteral(" %1 pk CROSS JOIN tb_gl_trans2plm s").arg(kPartKeys)
+                       : QStringLiteral(" tb_gl_trans2plm s");
 }
 
 // Journal vouchers (alias j) of a module within the ranges; posted ones left out when
@@ -70,7 +96,7 @@ SqlCondition stagedOfModule(const Span& o, const QString& module, bool postedNot
         c = andAlso(c, QStringLiteral(" NOT EXISTS (SELECT 1 FROM %1 p WHERE p.bookid = s.bookid AND "
                                       "p.docno = s.docno) ")
                            .arg(kStagedPosted));
-    return transferRanges(o, QStringLiteral("s"), c);
+    return transferRanges(o, QStringLiteral("s"), c, true);
 }
 
 // With posted vouchers skipped, notes the staged vouchers of the modules and ranges that a
@@ -84,17 +110,16 @@ bool noteStagedPosted(Connection& conn, const Span& o) {
     SqlCondition c{QStringLiteral(" s.app_rec IN (%1) ")
                        .arg(QStringList(o.modules.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
                    modules};
-    c = transferRanges(o, QStringLiteral("s"), c);
+    c = transferRanges(o, QStringLiteral("s"), c, true);
     c = andAlso(c, QStringLiteral(" EXISTS (SELECT 1 FROM tb_gl_trans p WHERE p.bookid = s.bookid AND "
                                   "p.docno = s.docno AND p.postgl = 1) "));
     conn.Execute(QStringLiteral("CREATE TEMPORARY TABLE %1 (bookid %2 NOT NULL, docno %3 NOT NULL, "
                                 "PRIMARY KEY (bookid, docno))")
                      .arg(kStagedPosted, d.columnType(ColumnType::VarChar, 5), d.columnType(ColumnType::VarChar, 20)));
-    if (conn.Execute(QStringLiteral("INSERT INTO %1 (bookid, docno) SELECT DISTINCT s.bookid, s.docno FROM "
-                                    "tb_gl_trans2plm s")
-                             .arg(kStagedPosted) +
-                         whereOf(c),
-                     c.values) > 0)
+    if (conn.Execute(
+            QStringLiteral("INSERT INTO %1 (bookid, docno) SELECT DISTINCT s.bookid, s.docno FROM").arg(kStagedPosted) +
+                stagedFrom(o) + whereOf(c),
+            c.values) > 0)
         return true;
     conn.Execute(QStringLiteral("DROP TABLE %1").arg(kStagedPosted));
     return false;
@@ -203,7 +228,7 @@ VoucherKeys movedVouchers(const Span& o, bool postedNoted) {
         moved << QStringLiteral("SELECT j.bookid, j.docno FROM tb_gl_trans j WHERE ") + journal.text;
         movedValues << journal.values;
         const SqlCondition staged = stagedOfModule(o, m, postedNoted);
-        moved << QStringLiteral("SELECT s.bookid, s.docno FROM tb_gl_trans2plm s") +
+        moved << QStringLiteral("SELECT s.bookid, s.docno FROM") + stagedFrom(o) +
                      whereOf(andAlso(staged, QStringLiteral(" s.bookid IS NOT NULL ")));
         movedValues << staged.values;
     }
@@ -224,26 +249,30 @@ void clearLinesAndNoteStaged(LedgerRun& run, const Span& o, bool postedNoted) {
                      journal.values);
         const SqlCondition staged = stagedOfModule(o, m, postedNoted);
         conn.Execute(QStringLiteral("INSERT INTO tmp_gl_staged_keys (bookid, docno, apprecord) SELECT DISTINCT "
-                                    "s.bookid, s.docno, ? FROM tb_gl_trans2plm s") +
-                         whereOf(andAlso(staged, QStringLiteral(" s.bookid IS NOT NULL "))),
+                                    "s.bookid, s.docno, ? FROM") +
+                         stagedFrom(o) + whereOf(andAlso(staged, QStringLiteral(" s.bookid IS NOT NULL "))),
                      QVariantList{m} + staged.values);
     }
 }
 
-// Journal lines without a header, looked for only among the vouchers about to be copied.
-void dropHeaderlessLines(Connection& conn) {
+// Journal lines without a header, looked for only among the vouchers about to be copied, and
+// within the part's range: the keys of new vouchers are all headerless, and a planner counting
+// them read every line of the journal against them.
+void dropHeaderlessLines(Connection& conn, const Span& o) {
+    const SqlCondition range = o.keysNoted ? SqlCondition() : keyRange(o, QString(), {});
     conn.Execute(
         QStringLiteral("DELETE FROM tb_gl_transsub WHERE (bookid, docno) IN (SELECT k.bookid, k.docno FROM "
                        "tmp_gl_staged_keys k WHERE NOT EXISTS (SELECT 1 FROM tb_gl_trans j WHERE j.bookid = k.bookid "
-                       "AND j.docno = k.docno))"));
+                       "AND j.docno = k.docno))") +
+            (range.isEmpty() ? QString() : QStringLiteral(" AND") + range.text),
+        range.values);
 }
 
-// The noted vouchers' lines copied at once. Statistics of the scratch table, so the engine
-// joins it by hashing or by its key; the CROSS JOIN keeps SQLite reading the keys in order
-// and finding each voucher's lines by their index, so the lines reach the journal in the
-// order of its key.
+// The noted vouchers' lines copied at once (the scratch table's statistics gathered once it is
+// filled, so the engine joins it by hashing or by its key); the CROSS JOIN keeps SQLite
+// reading the keys in order and finding each voucher's lines by their index, so the lines
+// reach the journal in the order of its key.
 void copyStagedLines(Connection& conn) {
-    conn.Execute(QStringLiteral("ANALYZE tmp_gl_staged_keys"));
     conn.Execute(
         QStringLiteral("INSERT INTO tb_gl_transsub (apprecord, bookid, docno, accno, depid, projectid, "
                        "amountdr, amountcr, desc_1, desc_2, desc_3, desc_4, desc_5, rowitem) "
@@ -275,14 +304,20 @@ void copyStagedHeaders(LedgerRun& run, const Span& o, bool postedNoted, const QD
         // read one against the other).
         const Span keyed(static_cast<const TransferOptions&>(o));
         const SqlCondition stagedByKey = stagedOfModule(keyed, m, postedNoted);
+        // A part's staged vouchers are read through its keys all the same, as the header's key
+        // is looked for among them (SQLite would read the module's staged vouchers first).
+        const SqlCondition stagedOfPart =
+            o.keysNoted ? andAlso(stagedByKey, QStringLiteral(" s.bookid = pk.bookid AND s.docno = pk.docno "))
+                        : stagedByKey;
         const int changed = conn.Execute(
             QStringLiteral("UPDATE tb_gl_trans SET apprecord = s.app_rec, docdate = s.docdate, docno_ref = '', "
                            "docdate_ref = ?, patterngl = '', description = s.description, total = "
-                           "COALESCE(s.totalbalance, 0), postgl = 0, recdate = ?, emprec = ?, %1 FROM "
-                           "tb_gl_trans2plm s WHERE s.bookid = tb_gl_trans.bookid AND s.docno = tb_gl_trans.docno AND ")
+                           "COALESCE(s.totalbalance, 0), postgl = 0, recdate = ?, emprec = ?, %1 FROM")
                     .arg(nextVersionAssignment()) +
-                header.text + QStringLiteral(" AND ") + stagedByKey.text,
-            written + header.values + stagedByKey.values);
+                stagedFrom(o) +
+                QStringLiteral(" WHERE s.bookid = tb_gl_trans.bookid AND s.docno = tb_gl_trans.docno AND ") +
+                header.text + QStringLiteral(" AND ") + stagedOfPart.text,
+            written + header.values + stagedOfPart.values);
         // The changed headers are of the module and its ranges still, so the ranges find
         // them beside the headers no staged voucher replaced.
         const SqlCondition unstaged =
@@ -306,8 +341,9 @@ void copyStagedHeaders(LedgerRun& run, const Span& o, bool postedNoted, const QD
             QStringLiteral("INSERT INTO tb_gl_trans (apprecord, bookid, docno, docdate, docno_ref, docdate_ref, "
                            "patterngl, description, total, postgl, recdate, emprec, docversion) "
                            "SELECT s.app_rec, s.bookid, s.docno, s.docdate, '', ?, '', s.description, "
-                           "COALESCE(s.totalbalance, 0), 0, ?, ?, %1 FROM tb_gl_trans2plm s")
+                           "COALESCE(s.totalbalance, 0), 0, ?, ?, %1 FROM")
                     .arg(postings::madeAgainVersion(QStringLiteral("s.bookid"), QStringLiteral("s.docno"))) +
+                stagedFrom(o) +
                 whereOf(andAlso(staged, QStringLiteral(" NOT EXISTS (SELECT 1 FROM tb_gl_trans j WHERE j.bookid = "
                                                        "s.bookid AND j.docno = s.docno AND ") +
                                             kept.text + oneByOne + QStringLiteral(") "))),
@@ -315,7 +351,7 @@ void copyStagedHeaders(LedgerRun& run, const Span& o, bool postedNoted, const QD
         // A book and number staged twice would have replaced one header with two: refused,
         // as the journal's key refuses a second insert.
         const int stagedRows =
-            int(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_gl_trans2plm s") + whereOf(staged), staged.values)
+            int(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM") + stagedFrom(o) + whereOf(staged), staged.values)
                     .toLongLong());
         if (changed + added != stagedRows)
             throw SvError(SvError::InvalidCall, QStringLiteral("รายวันที่รอโอน (%1) มีสมุดรายวันและเลขที่เอกสารซ้ำกัน").arg(m));
@@ -354,10 +390,38 @@ void freshenJournalStatistics(Connection& conn) {
     }
 }
 
+// Where the engine plans without the counts the run gathers (SQLite), notes the keys of the
+// modules' journal vouchers and of every staged voucher within the part's range, each read by
+// its key's range alone (the staged headers' index on book and number); a part with no bound
+// is the whole run and notes none. A planner with counts reads the ranges as they are.
+Span notePartKeys(Connection& conn, Span part) {
+    const Dialect& d = conn.dialect();
+    const QStringList key{QStringLiteral("bookid"), QStringLiteral("docno")};
+    if ((part.from.isEmpty() && part.to.isEmpty()) || !d.gatherStatisticsSql(kPartKeys, key).isEmpty()) return part;
+    conn.Execute(QStringLiteral("CREATE TEMPORARY TABLE %1 (bookid %2 NOT NULL, docno %3 NOT NULL, "
+                                "PRIMARY KEY (bookid, docno))")
+                     .arg(kPartKeys, d.columnType(ColumnType::VarChar, 5), d.columnType(ColumnType::VarChar, 20)));
+    QVariantList modules;
+    for (const QString& m : part.modules) modules << m;
+    const SqlCondition journal =
+        keyRange(part, QString(),
+                 {QStringLiteral(" apprecord IN (%1) ")
+                      .arg(QStringList(part.modules.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
+                  modules});
+    const SqlCondition staged = keyRange(part, QString(), {QStringLiteral(" bookid IS NOT NULL "), {}});
+    conn.Execute(QStringLiteral("INSERT INTO %1 (bookid, docno) SELECT bookid, docno FROM tb_gl_trans").arg(kPartKeys) +
+                     whereOf(journal) + QStringLiteral(" UNION SELECT bookid, docno FROM tb_gl_trans2plm") +
+                     whereOf(staged),
+                 journal.values + staged.values);
+    part.keysNoted = true;
+    return part;
+}
+
 // One part of the transfer: the journal's vouchers of its keys replaced by the staged ones.
-void transferPart(LedgerRun& run, const Span& part, bool first, QMap<QString, int>& counts) {
+void transferPart(LedgerRun& run, const Span& range, bool first, QMap<QString, int>& counts) {
     Connection& conn = run.conn();
     freshenJournalStatistics(conn);
+    const Span part = notePartKeys(conn, range);
     lockJournalOfRanges(conn, part);
     run.step(QStringLiteral("ตรวจสอบข้อมูล..."));
     if (first) dropStagedWithoutLines(conn);
@@ -368,13 +432,17 @@ void transferPart(LedgerRun& run, const Span& part, bool first, QMap<QString, in
     const VoucherKeys moved = movedVouchers(part, postedNoted);
     schema::writeJournalInBulk(conn, moved.sql, moved.values, [&] {
         clearLinesAndNoteStaged(run, part, postedNoted);
-        dropHeaderlessLines(conn);
+        // Before the keys are joined: counted as a large table, they were hashed against
+        // every line of the journal.
+        conn.Execute(QStringLiteral("ANALYZE tmp_gl_staged_keys"));
+        dropHeaderlessLines(conn, part);
         run.step(QStringLiteral("โอนรายการ..."));
         copyStagedLines(conn);
         copyStagedHeaders(run, part, postedNoted, today, counts);
     });
     conn.Execute(QStringLiteral("DROP TABLE tmp_gl_staged_keys"));
     if (postedNoted) conn.Execute(QStringLiteral("DROP TABLE %1").arg(kStagedPosted));
+    if (part.keysNoted) conn.Execute(QStringLiteral("DROP TABLE %1").arg(kPartKeys));
 }
 
 }  // namespace
@@ -391,12 +459,20 @@ QMap<QString, int> transferJournal(LedgerRun& run, const TransferOptions& o, Run
     run.step(QStringLiteral("ตรวจสอบข้อมูล..."));
     checkTransferAllowed(conn, o, conflicts);
     const QVector<QVariantList> starts = partStarts(conn, o);
-    run.setSteps(1 + int(starts.size() + 1) * (2 + 2 * int(o.modules.size())));
-    for (qsizetype p = 0; p <= starts.size(); ++p) {
-        if (p > 0) run.commitPart(staged);
-        transferPart(run,
-                     Span(o, p > 0 ? starts[p - 1] : QVariantList(), p < starts.size() ? starts[p] : QVariantList()),
-                     p == 0, counts);
+    const int partSteps = 2 + 2 * int(o.modules.size());
+    run.setSteps(1 + int(starts.size() + 1) * partSteps);
+    // Each part takes one or more of the spans between two starts, as many as the run asks.
+    for (qsizetype p = 0, take = 1, parts = 0; p <= starts.size(); p += take, ++parts) {
+        if (p > 0) {
+            take = run.nextPartPieces(int(take));
+            run.commitPart(staged);
+            const qsizetype left = (starts.size() + 1 - p + take - 1) / take;
+            run.setSteps(1 + int(parts + left) * partSteps);
+        }
+        const qsizetype end = p + take - 1;
+        transferPart(
+            run, Span(o, p > 0 ? starts[p - 1] : QVariantList(), end < starts.size() ? starts[end] : QVariantList()),
+            p == 0, counts);
     }
     // A header made again carries its key's last version on; what was kept of it goes.
     conn.Execute(

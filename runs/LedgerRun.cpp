@@ -41,6 +41,8 @@ struct AgainOnNewSnapshot {};
 // met take turns rather than meet again.
 constexpr int kFirstBackOffMs = 50;
 constexpr int kLongestBackOffMs = 200;
+// The time a part is sized to take where the writers poll for the write lock (nextPartPieces).
+constexpr qint64 kPartMs = 750;
 }  // namespace
 
 QString runCancelledText() { return QStringLiteral("ยกเลิกการทำงานแล้ว ข้อมูลไม่มีการเปลี่ยนแปลง.."); }
@@ -214,6 +216,7 @@ void LedgerRun::attemptRun(const std::function<void()>& body, bool outer) {
         }
     } endActions{*this};
     Transaction tx(m_conn);
+    m_partBegun.start();
     openSnapshot(outer);
     // The setting goes back when the run ends, however it ends.
     struct EndLargeWork {
@@ -265,7 +268,14 @@ void LedgerRun::commitPart(const QStringList& next) {
         throw;
     }
     m_conn.BeginTrans();
+    m_partBegun.start();
     openSnapshot(true);
+}
+
+int LedgerRun::nextPartPieces(int taken) const {
+    if (!m_outer || !m_conn.dialect().sessionTryLockSql().isEmpty()) return 1;
+    const qint64 pieces = qint64(std::max(taken, 1)) * kPartMs / std::max<qint64>(m_partBegun.elapsed(), 1);
+    return int(std::clamp<qint64>(pieces, 1, 1 << 20));
 }
 
 void LedgerRun::holdAfterTheWriters(const QStringList& names) {

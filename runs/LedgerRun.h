@@ -22,6 +22,7 @@
 // run back. Success is told only after the commit, with the rows written per table.
 #include "db/CompanyUse.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -115,6 +116,14 @@ public:
     // parts committed, and says so (message). Inside a caller's transaction nothing is
     // committed: `next` is claimed in it.
     void commitPart(const QStringList& next);
+    // How many of a body's bounded pieces the next part takes, the part going having taken
+    // `taken` of them; called before commitPart. One where a waiting writer is let in at once
+    // (a name tried free, PostgreSQL). Where the writers poll for the write lock instead
+    // (SQLite), each gap between two parts is left free for their turn
+    // (Dialect::writersTurnMs) whether or not one waits, so the next part takes as many as
+    // the part going did in kPartMs: the gaps cost a bounded share of the run, and a save
+    // beside it waits about a part.
+    int nextPartPieces(int taken) const;
     // Moves to the next step: reports it, tells the run's hooks, then looks at the cancel.
     void step(const QString& text);
     // More steps than announced (a run whose count is known only once it has begun).
@@ -183,6 +192,7 @@ private:
     std::vector<std::function<void()>> m_atEnd;
     QStringList m_held;            // holdBeforeSnapshot's names, held for the session
     bool m_partCommitted = false;  // commitPart has committed since the run began
+    QElapsedTimer m_partBegun;     // the part going, since its transaction began
 };
 
 // What a run that stopped after a part was committed tells before the rest of its message.
