@@ -45,8 +45,10 @@ struct Span : TransferOptions {
     explicit Span(const TransferOptions& o, QVariantList fromKey = {}, QVariantList toKey = {})
         : TransferOptions(o), from(std::move(fromKey)), to(std::move(toKey)) {}
     QVariantList from, to;  // book, number
-    // The part's keys are noted in kPartKeys: its statements find the vouchers through them.
+    // The part's keys are noted in kPartKeys (notePartKeys): its statements find the staged
+    // vouchers through them, and the journal's too where it is said so.
     bool keysNoted = false;
+    bool journalKeysNoted = false;
 };
 
 // The part's range on a table's key columns (alias empty: unqualified).
@@ -58,15 +60,16 @@ SqlCondition keyRange(const Span& o, const QString& alias, SqlCondition c) {
 }
 
 // The date and number ranges of the transfer, and its part's keys, on a table's columns.
-// With the part's keys noted, a table joined to them (alias pk: joinedToKeys) is matched to
-// them by its key, any other one's key is looked for among them: the engine reads the part
-// through the journal's key alone, where a range beside the module's code or the dates
-// (SQLite plans without counts) read every voucher of the module or of the dates each part.
-SqlCondition transferRanges(const Span& o, const QString& alias, SqlCondition c, bool joinedToKeys = false) {
+// With the part's keys noted, the staged headers joined to them (alias pk: staged) are matched
+// to them by their key, and the journal's key is looked for among them where its keys are
+// noted too: the engine reads the part through the key alone, where a range beside the
+// module's code or the dates read every voucher of the module or of the dates each part.
+SqlCondition transferRanges(const Span& o, const QString& alias, SqlCondition c, bool staged = false) {
     c = kw().GetfindDate(alias + QStringLiteral(".docdate"), kw().Date2Str(o.dateFrom), kw().Date2Str(o.dateTo), c);
     c = kw().GetfindText(alias + QStringLiteral(".docno"), o.docFrom, o.docTo, c);
-    if (!o.keysNoted) return keyRange(o, alias, c);
-    if (joinedToKeys) return andAlso(c, QStringLiteral(" %1.bookid = pk.bookid AND %1.docno = pk.docno ").arg(alias));
+    if (staged && o.keysNoted)
+        return andAlso(c, QStringLiteral(" %1.bookid = pk.bookid AND %1.docno = pk.docno ").arg(alias));
+    if (staged || !o.journalKeysNoted) return keyRange(o, alias, c);
     return andAlso(c,
                    QStringLiteral(" (%1.bookid, %1.docno) IN (SELECT bookid, docno FROM %2) ").arg(alias, kPartKeys));
 }
@@ -242,11 +245,15 @@ void clearLinesAndNoteStaged(LedgerRun& run, const Span& o, bool postedNoted) {
     for (const QString& m : o.modules) {
         run.step(transferCaption(m));
         const SqlCondition journal = journalOfModule(o, m, QStringLiteral("j"));
-        // Found through their vouchers, so the run reads the vouchers of the ranges, not the whole journal.
-        conn.Execute(QStringLiteral("DELETE FROM tb_gl_transsub WHERE (bookid, docno) IN (SELECT j.bookid, j.docno "
-                                    "FROM tb_gl_trans j WHERE ") +
+        // Found through their vouchers, so the run reads the vouchers of the ranges, not the whole
+        // journal; and within the part's range of the lines' own key, where the vouchers are read
+        // by theirs (a planner counting that range as a row or two read every line against them).
+        const SqlCondition lines = o.journalKeysNoted ? SqlCondition() : keyRange(o, QString(), {});
+        conn.Execute(QStringLiteral("DELETE FROM tb_gl_transsub WHERE ") +
+                         (lines.isEmpty() ? QString() : lines.text + QStringLiteral(" AND ")) +
+                         QStringLiteral("(bookid, docno) IN (SELECT j.bookid, j.docno FROM tb_gl_trans j WHERE ") +
                          journal.text + QStringLiteral(")"),
-                     journal.values);
+                     lines.values + journal.values);
         const SqlCondition staged = stagedOfModule(o, m, postedNoted);
         conn.Execute(QStringLiteral("INSERT INTO tmp_gl_staged_keys (bookid, docno, apprecord) SELECT DISTINCT "
                                     "s.bookid, s.docno, ? FROM") +
@@ -259,7 +266,7 @@ void clearLinesAndNoteStaged(LedgerRun& run, const Span& o, bool postedNoted) {
 // within the part's range: the keys of new vouchers are all headerless, and a planner counting
 // them read every line of the journal against them.
 void dropHeaderlessLines(Connection& conn, const Span& o) {
-    const SqlCondition range = o.keysNoted ? SqlCondition() : keyRange(o, QString(), {});
+    const SqlCondition range = o.journalKeysNoted ? SqlCondition() : keyRange(o, QString(), {});
     conn.Execute(
         QStringLiteral("DELETE FROM tb_gl_transsub WHERE (bookid, docno) IN (SELECT k.bookid, k.docno FROM "
                        "tmp_gl_staged_keys k WHERE NOT EXISTS (SELECT 1 FROM tb_gl_trans j WHERE j.bookid = k.bookid "
@@ -304,17 +311,19 @@ void copyStagedHeaders(LedgerRun& run, const Span& o, bool postedNoted, const QD
         // read one against the other).
         const Span keyed(static_cast<const TransferOptions&>(o));
         const SqlCondition stagedByKey = stagedOfModule(keyed, m, postedNoted);
-        // A part's staged vouchers are read through its keys all the same, as the header's key
-        // is looked for among them (SQLite would read the module's staged vouchers first).
+        // Where the header's key is looked for among the part's keys, the staged vouchers are
+        // read through them all the same (SQLite would read the module's staged vouchers first).
+        Span headersPart = o;
+        headersPart.keysNoted = o.journalKeysNoted;
         const SqlCondition stagedOfPart =
-            o.keysNoted ? andAlso(stagedByKey, QStringLiteral(" s.bookid = pk.bookid AND s.docno = pk.docno "))
-                        : stagedByKey;
+            o.journalKeysNoted ? andAlso(stagedByKey, QStringLiteral(" s.bookid = pk.bookid AND s.docno = pk.docno "))
+                               : stagedByKey;
         const int changed = conn.Execute(
             QStringLiteral("UPDATE tb_gl_trans SET apprecord = s.app_rec, docdate = s.docdate, docno_ref = '', "
                            "docdate_ref = ?, patterngl = '', description = s.description, total = "
                            "COALESCE(s.totalbalance, 0), postgl = 0, recdate = ?, emprec = ?, %1 FROM")
                     .arg(nextVersionAssignment()) +
-                stagedFrom(o) +
+                stagedFrom(headersPart) +
                 QStringLiteral(" WHERE s.bookid = tb_gl_trans.bookid AND s.docno = tb_gl_trans.docno AND ") +
                 header.text + QStringLiteral(" AND ") + stagedOfPart.text,
             written + header.values + stagedOfPart.values);
@@ -390,14 +399,15 @@ void freshenJournalStatistics(Connection& conn) {
     }
 }
 
-// Where the engine plans without the counts the run gathers (SQLite), notes the keys of the
-// modules' journal vouchers and of every staged voucher within the part's range, each read by
-// its key's range alone (the staged headers' index on book and number); a part with no bound
-// is the whole run and notes none. A planner with counts reads the ranges as they are.
+// Notes the keys of every staged voucher within the part's range, read by its key's range
+// alone (the staged headers' index on book and number; their own key leads with the module);
+// where the engine plans without the counts the run gathers (SQLite), of the modules' journal
+// vouchers too, whose range beside the dates is read by the dates. A part with no bound is
+// the whole run and notes none.
 Span notePartKeys(Connection& conn, Span part) {
+    if (part.from.isEmpty() && part.to.isEmpty()) return part;
     const Dialect& d = conn.dialect();
-    const QStringList key{QStringLiteral("bookid"), QStringLiteral("docno")};
-    if ((part.from.isEmpty() && part.to.isEmpty()) || !d.gatherStatisticsSql(kPartKeys, key).isEmpty()) return part;
+    const QString statistics = d.gatherStatisticsSql(kPartKeys, {QStringLiteral("bookid"), QStringLiteral("docno")});
     conn.Execute(QStringLiteral("CREATE TEMPORARY TABLE %1 (bookid %2 NOT NULL, docno %3 NOT NULL, "
                                 "PRIMARY KEY (bookid, docno))")
                      .arg(kPartKeys, d.columnType(ColumnType::VarChar, 5), d.columnType(ColumnType::VarChar, 20)));
@@ -409,11 +419,18 @@ Span notePartKeys(Connection& conn, Span part) {
                       .arg(QStringList(part.modules.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
                   modules});
     const SqlCondition staged = keyRange(part, QString(), {QStringLiteral(" bookid IS NOT NULL "), {}});
-    conn.Execute(QStringLiteral("INSERT INTO %1 (bookid, docno) SELECT bookid, docno FROM tb_gl_trans").arg(kPartKeys) +
-                     whereOf(journal) + QStringLiteral(" UNION SELECT bookid, docno FROM tb_gl_trans2plm") +
-                     whereOf(staged),
-                 journal.values + staged.values);
     part.keysNoted = true;
+    part.journalKeysNoted = statistics.isEmpty();
+    QString sql = QStringLiteral("INSERT INTO %1 (bookid, docno) SELECT DISTINCT bookid, docno FROM tb_gl_trans2plm")
+                      .arg(kPartKeys) +
+                  whereOf(staged);
+    QVariantList values = staged.values;
+    if (part.journalKeysNoted) {
+        sql += QStringLiteral(" UNION SELECT bookid, docno FROM tb_gl_trans") + whereOf(journal);
+        values += journal.values;
+    }
+    conn.Execute(sql, values);
+    if (!statistics.isEmpty()) conn.Execute(statistics);
     return part;
 }
 
@@ -426,6 +443,23 @@ void transferPart(LedgerRun& run, const Span& range, bool first, QMap<QString, i
     run.step(QStringLiteral("ตรวจสอบข้อมูล..."));
     if (first) dropStagedWithoutLines(conn);
     createStagedKeys(conn);
+    // A part's statements reach the journal's and the staged rows by their keys from the part's
+    // few: probed key by key, not read whole into a hash (the planner counts a range of keys as
+    // a row or two, and a table grown by the parts before as it was).
+    struct Probes {
+        Connection& conn;
+        const QString off;
+        Probes(Connection& c, bool on) : conn(c), off(on ? c.dialect().keyProbePlanning(false) : QString()) {
+            if (!off.isEmpty()) conn.Execute(conn.dialect().keyProbePlanning(true));
+        }
+        ~Probes() {
+            try {
+                if (!off.isEmpty()) conn.Execute(off);
+            } catch (const std::exception&) {
+                // A transaction that failed takes the setting back with its rollback.
+            }
+        }
+    } probes{conn, part.keysNoted};
 
     const QDate today = QDate::currentDate();
     const bool postedNoted = noteStagedPosted(conn, part);
@@ -461,10 +495,13 @@ QMap<QString, int> transferJournal(LedgerRun& run, const TransferOptions& o, Run
     const QVector<QVariantList> starts = partStarts(conn, o);
     const int partSteps = 2 + 2 * int(o.modules.size());
     run.setSteps(1 + int(starts.size() + 1) * partSteps);
-    // Each part takes one or more of the spans between two starts, as many as the run asks.
+    // Each part takes one or more of the spans between two starts, as many as the run asks; two
+    // at most where the planner counts rows (PostgreSQL): the kept months' move of more vouchers
+    // than that reads every line of the journal by hashing.
+    const qsizetype mostSpans = conn.dialect().staleStatisticsSql().isEmpty() ? starts.size() + 1 : 2;
     for (qsizetype p = 0, take = 1, parts = 0; p <= starts.size(); p += take, ++parts) {
         if (p > 0) {
-            take = run.nextPartPieces(int(take));
+            take = std::min<qsizetype>(run.nextPartPieces(int(take)), mostSpans);
             run.commitPart(staged);
             const qsizetype left = (starts.size() + 1 - p + take - 1) / take;
             run.setSteps(1 + int(parts + left) * partSteps);

@@ -83,6 +83,7 @@ RunOutcome LedgerRun::run(const std::function<void()>& body, const Hooks& hooks)
     m_counts.clear();
     m_message.clear();
     m_partCommitted = false;
+    m_writersWaited = false;
     // One run at a time in this program: a run lets the message loop run between its steps,
     // and a second one on the shared connection would run inside the first one's transaction.
     {
@@ -273,7 +274,7 @@ void LedgerRun::commitPart(const QStringList& next) {
 }
 
 int LedgerRun::nextPartPieces(int taken) const {
-    if (!m_outer || !m_conn.dialect().sessionTryLockSql().isEmpty()) return 1;
+    if (!m_outer || m_writersWaited) return 1;
     const qint64 pieces = qint64(std::max(taken, 1)) * kPartMs / std::max<qint64>(m_partBegun.elapsed(), 1);
     return int(std::clamp<qint64>(pieces, 1, 1 << 20));
 }
@@ -287,7 +288,10 @@ void LedgerRun::holdAfterTheWriters(const QStringList& names) {
     // names are tried until it has passed, then waited for.
     QElapsedTimer since;
     since.start();
-    while (!m_conn.tryHoldForSession(names) && since.elapsed() < m_conn.dialect().writersTurnMs()) QThread::msleep(2);
+    m_writersWaited = !m_conn.tryHoldForSession(names);
+    if (m_writersWaited)
+        while (!m_conn.tryHoldForSession(names) && since.elapsed() < m_conn.dialect().writersTurnMs())
+            QThread::msleep(2);
     m_conn.holdForSession(names);
 }
 

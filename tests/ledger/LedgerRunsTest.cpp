@@ -1642,11 +1642,12 @@ static void stageSales(Connection& conn, int vouchers) {
                  {2 * vouchers - 1});
 }
 
-// A transfer of 4,500 vouchers with nobody waiting beside it: on PostgreSQL a part takes 1,000
-// vouchers (a waiting save goes in as soon as one ends); on SQLite, whose gaps between two parts
-// are waited out whether or not a writer waits, the first part takes 1,000 and the next ones as
-// many as the first took in a good part of a second, so fewer parts than thousands of vouchers.
-TEST_P(LedgerRunsTest, ATransferWithNobodyBesideItGoesInPartsOfItsEnginesSize) {
+// A transfer of 4,500 vouchers with nobody waiting beside it: its first part takes 1,000
+// vouchers (a save that came as it began waits least), the next ones as many as the first took
+// in a good part of a second (on PostgreSQL 2,000 at most), so that what each part costs (its
+// commit; on SQLite the gap left for the writers, waited out whether or not one waits) is a
+// bounded share of the run: fewer parts than thousands of vouchers.
+TEST_P(LedgerRunsTest, ATransferWithNobodyBesideItTakesLargerPartsAfterItsFirst) {
     stageSales(conn, 4500);
     int checks = 0;
     LedgerRun run(conn, QStringLiteral("gl_transfer"), 1, [&](int, int, const QString& text) {
@@ -1655,12 +1656,8 @@ TEST_P(LedgerRunsTest, ATransferWithNobodyBesideItGoesInPartsOfItsEnginesSize) {
     ASSERT_EQ(run.run([&] { transferJournal(run, januarySales(), nullptr); }), RunOutcome::Done)
         << run.message().toStdString();
     const int parts = checks - 1;  // the run's own check, then one a part
-    if (isPg()) {
-        EXPECT_EQ(parts, 5);
-    } else {
-        EXPECT_GE(parts, 2) << "a save beside the transfer's first part waits for the whole run";
-        EXPECT_LT(parts, 5) << "a gap left for the writers after every 1,000 vouchers";
-    }
+    EXPECT_GE(parts, isPg() ? 3 : 2) << "a save beside the transfer's first part waits for the whole run";
+    EXPECT_LT(parts, 5) << "a part after every 1,000 vouchers";
     EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_gl_trans WHERE apprecord = 'SAL'")).toInt(), 4501);
     EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_gl_transsub WHERE apprecord = 'SAL'")).toInt(), 9002);
 }
