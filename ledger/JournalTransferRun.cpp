@@ -31,9 +31,13 @@ const QVector<TransferModule>& transferModules() {
 
 namespace {
 
-// Vouchers (replaced or copied) a part of the run takes at most, so that a save of a module
-// waits behind the run no longer than one part.
+// Vouchers (replaced or copied) a span of the run takes, a part one or more spans, so that a
+// save of a module waits behind the run no longer than one part.
 constexpr int kVouchersPerPart = 1000;
+// The keys a part notes at most for its rows to be probed key by key: the kept months' move of
+// more vouchers is planned to hash them (schema::writeJournalInBulk), as the saves staged
+// meanwhile can add to a part's range.
+constexpr qint64 kProbedKeys = 2 * kVouchersPerPart;
 
 // The keys (book, number) of the journal's and the staged vouchers within a part's range,
 // noted at the part's start (notePartKeys).
@@ -49,6 +53,8 @@ struct Span : TransferOptions {
     // vouchers through them, and the journal's too where it is said so.
     bool keysNoted = false;
     bool journalKeysNoted = false;
+    qint64 keys = 0;      // noted
+    bool probed = false;  // its rows probed key by key (Dialect::keyProbePlanning)
 };
 
 // The part's range on a table's key columns (alias empty: unqualified).
@@ -246,14 +252,14 @@ void clearLinesAndNoteStaged(LedgerRun& run, const Span& o, bool postedNoted) {
         run.step(transferCaption(m));
         const SqlCondition journal = journalOfModule(o, m, QStringLiteral("j"));
         // Found through their vouchers, so the run reads the vouchers of the ranges, not the whole
-        // journal; and within the part's range of the lines' own key, where the vouchers are read
-        // by theirs (a planner counting that range as a row or two read every line against them).
-        const SqlCondition lines = o.journalKeysNoted ? SqlCondition() : keyRange(o, QString(), {});
-        conn.Execute(QStringLiteral("DELETE FROM tb_gl_transsub WHERE ") +
-                         (lines.isEmpty() ? QString() : lines.text + QStringLiteral(" AND ")) +
-                         QStringLiteral("(bookid, docno) IN (SELECT j.bookid, j.docno FROM tb_gl_trans j WHERE ") +
+        // journal; planned freely (probed key by key, the lines were read whole against them).
+        const Dialect& d = conn.dialect();
+        if (o.probed) conn.Execute(d.keyProbePlanning(false));
+        conn.Execute(QStringLiteral("DELETE FROM tb_gl_transsub WHERE (bookid, docno) IN (SELECT j.bookid, j.docno "
+                                    "FROM tb_gl_trans j WHERE ") +
                          journal.text + QStringLiteral(")"),
-                     lines.values + journal.values);
+                     journal.values);
+        if (o.probed) conn.Execute(d.keyProbePlanning(true));
         const SqlCondition staged = stagedOfModule(o, m, postedNoted);
         conn.Execute(QStringLiteral("INSERT INTO tmp_gl_staged_keys (bookid, docno, apprecord) SELECT DISTINCT "
                                     "s.bookid, s.docno, ? FROM") +
@@ -429,7 +435,7 @@ Span notePartKeys(Connection& conn, Span part) {
         sql += QStringLiteral(" UNION SELECT bookid, docno FROM tb_gl_trans") + whereOf(journal);
         values += journal.values;
     }
-    conn.Execute(sql, values);
+    part.keys = conn.Execute(sql, values);
     if (!statistics.isEmpty()) conn.Execute(statistics);
     return part;
 }
@@ -438,7 +444,7 @@ Span notePartKeys(Connection& conn, Span part) {
 void transferPart(LedgerRun& run, const Span& range, bool first, QMap<QString, int>& counts) {
     Connection& conn = run.conn();
     freshenJournalStatistics(conn);
-    const Span part = notePartKeys(conn, range);
+    Span part = notePartKeys(conn, range);
     lockJournalOfRanges(conn, part);
     run.step(QStringLiteral("ตรวจสอบข้อมูล..."));
     if (first) dropStagedWithoutLines(conn);
@@ -459,7 +465,8 @@ void transferPart(LedgerRun& run, const Span& range, bool first, QMap<QString, i
                 // A transaction that failed takes the setting back with its rollback.
             }
         }
-    } probes{conn, part.keysNoted};
+    } probes{conn, part.keysNoted && part.keys <= kProbedKeys};
+    part.probed = !probes.off.isEmpty();
 
     const QDate today = QDate::currentDate();
     const bool postedNoted = noteStagedPosted(conn, part);
