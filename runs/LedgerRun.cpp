@@ -41,7 +41,7 @@ struct AgainOnNewSnapshot {};
 // met take turns rather than meet again.
 constexpr int kFirstBackOffMs = 50;
 constexpr int kLongestBackOffMs = 200;
-// The time a part is sized to take where the writers poll for the write lock (nextPartPieces).
+// The time a part is sized to take while no writer waits (nextPartPieces).
 constexpr qint64 kPartMs = 750;
 }  // namespace
 

@@ -119,7 +119,7 @@ public:
     // How many of a body's bounded pieces the next part takes, the part going having taken
     // `taken` of them; called before commitPart. One while the writers were found waiting for
     // the names at the last take (a name tried and not had, PostgreSQL): each part lets them in
-    // as soon as it ends. Otherwise as many as the part going did in kPartMs, so that what each
+    // as soon as it ends. Otherwise as many as the part going did in 750 ms, so that what each
     // part costs (its commit, and where the writers poll for the write lock, SQLite, the gap
     // left for their turn whether or not one waits: Dialect::writersTurnMs) is a bounded share
     // of the run, and a save that comes meanwhile waits about a part.
