@@ -31,9 +31,17 @@ const QVector<TransferModule>& transferModules() {
 
 namespace {
 
-// Vouchers (replaced or copied) a part of the run takes at most, so that a save of a module
-// waits behind the run no longer than one part.
+// Vouchers (replaced or copied) a span of the run takes, a part one or more spans, so that a
+// save of a module waits behind the run no longer than one part.
 constexpr int kVouchersPerPart = 1000;
+// The keys a part notes at most for its rows to be probed key by key: the kept months' move of
+// more vouchers is planned to hash them (schema::writeJournalInBulk), as the saves staged
+// meanwhile can add to a part's range.
+constexpr qint64 kProbedKeys = 2 * kVouchersPerPart;
+
+// The keys (book, number) of the journal's and the staged vouchers within a part's range,
+// noted at the part's start (notePartKeys).
+const QString kPartKeys = QStringLiteral("tmp_gl_part_keys");
 
 // The transfer's ranges over one part of the journal's keys: the vouchers whose book and
 // number come from `from` on and before `to` (empty: open).
@@ -41,15 +49,42 @@ struct Span : TransferOptions {
     explicit Span(const TransferOptions& o, QVariantList fromKey = {}, QVariantList toKey = {})
         : TransferOptions(o), from(std::move(fromKey)), to(std::move(toKey)) {}
     QVariantList from, to;  // book, number
+    // The part's keys are noted in kPartKeys (notePartKeys): its statements find the staged
+    // vouchers through them, and the journal's too where it is said so.
+    bool keysNoted = false;
+    bool journalKeysNoted = false;
+    qint64 keys = 0;      // noted
+    bool probed = false;  // its rows probed key by key (Dialect::keyProbePlanning)
 };
 
+// The part's range on a table's key columns (alias empty: unqualified).
+SqlCondition keyRange(const Span& o, const QString& alias, SqlCondition c) {
+    const QString a = alias.isEmpty() ? QString() : alias + QLatin1Char('.');
+    if (!o.from.isEmpty()) c = andAlso(c, QStringLiteral(" (%1bookid, %1docno) >= (?, ?) ").arg(a), o.from);
+    if (!o.to.isEmpty()) c = andAlso(c, QStringLiteral(" (%1bookid, %1docno) < (?, ?) ").arg(a), o.to);
+    return c;
+}
+
 // The date and number ranges of the transfer, and its part's keys, on a table's columns.
-SqlCondition transferRanges(const Span& o, const QString& alias, SqlCondition c) {
+// With the part's keys noted, the staged headers joined to them (alias pk: staged) are matched
+// to them by their key, and the journal's key is looked for among them where its keys are
+// noted too: the engine reads the part through the key alone, where a range beside the
+// module's code or the dates read every voucher of the module or of the dates each part.
+SqlCondition transferRanges(const Span& o, const QString& alias, SqlCondition c, bool staged = false) {
     c = kw().GetfindDate(alias + QStringLiteral(".docdate"), kw().Date2Str(o.dateFrom), kw().Date2Str(o.dateTo), c);
     c = kw().GetfindText(alias + QStringLiteral(".docno"), o.docFrom, o.docTo, c);
-    if (!o.from.isEmpty()) c = andAlso(c, QStringLiteral(" (%1.bookid, %1.docno) >= (?, ?) ").arg(alias), o.from);
-    if (!o.to.isEmpty()) c = andAlso(c, QStringLiteral(" (%1.bookid, %1.docno) < (?, ?) ").arg(alias), o.to);
-    return c;
+    if (staged && o.keysNoted)
+        return andAlso(c, QStringLiteral(" %1.bookid = pk.bookid AND %1.docno = pk.docno ").arg(alias));
+    if (staged || !o.journalKeysNoted) return keyRange(o, alias, c);
+    return andAlso(c,
+                   QStringLiteral(" (%1.bookid, %1.docno) IN (SELECT bookid, docno FROM %2) ").arg(alias, kPartKeys));
+}
+
+// The staged headers (alias s) a statement reads: a part's through its noted keys, in their
+// order (the staged headers' own key leads with the module, which would read all of its vouchers).
+QString stagedFrom(const Span& o) {
+    return o.keysNoted ? QStringLiteral(" %1 pk CROSS JOIN tb_gl_trans2plm s").arg(kPartKeys)
+                       : QStringLiteral(" tb_gl_trans2plm s");
 }
 
 // Journal vouchers (alias j) of a module within the ranges; posted ones left out when
@@ -70,7 +105,7 @@ SqlCondition stagedOfModule(const Span& o, const QString& module, bool postedNot
         c = andAlso(c, QStringLiteral(" NOT EXISTS (SELECT 1 FROM %1 p WHERE p.bookid = s.bookid AND "
                                       "p.docno = s.docno) ")
                            .arg(kStagedPosted));
-    return transferRanges(o, QStringLiteral("s"), c);
+    return transferRanges(o, QStringLiteral("s"), c, true);
 }
 
 // With posted vouchers skipped, notes the staged vouchers of the modules and ranges that a
@@ -84,17 +119,16 @@ bool noteStagedPosted(Connection& conn, const Span& o) {
     SqlCondition c{QStringLiteral(" s.app_rec IN (%1) ")
                        .arg(QStringList(o.modules.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
                    modules};
-    c = transferRanges(o, QStringLiteral("s"), c);
+    c = transferRanges(o, QStringLiteral("s"), c, true);
     c = andAlso(c, QStringLiteral(" EXISTS (SELECT 1 FROM tb_gl_trans p WHERE p.bookid = s.bookid AND "
                                   "p.docno = s.docno AND p.postgl = 1) "));
     conn.Execute(QStringLiteral("CREATE TEMPORARY TABLE %1 (bookid %2 NOT NULL, docno %3 NOT NULL, "
                                 "PRIMARY KEY (bookid, docno))")
                      .arg(kStagedPosted, d.columnType(ColumnType::VarChar, 5), d.columnType(ColumnType::VarChar, 20)));
-    if (conn.Execute(QStringLiteral("INSERT INTO %1 (bookid, docno) SELECT DISTINCT s.bookid, s.docno FROM "
-                                    "tb_gl_trans2plm s")
-                             .arg(kStagedPosted) +
-                         whereOf(c),
-                     c.values) > 0)
+    if (conn.Execute(
+            QStringLiteral("INSERT INTO %1 (bookid, docno) SELECT DISTINCT s.bookid, s.docno FROM").arg(kStagedPosted) +
+                stagedFrom(o) + whereOf(c),
+            c.values) > 0)
         return true;
     conn.Execute(QStringLiteral("DROP TABLE %1").arg(kStagedPosted));
     return false;
@@ -203,7 +237,7 @@ VoucherKeys movedVouchers(const Span& o, bool postedNoted) {
         moved << QStringLiteral("SELECT j.bookid, j.docno FROM tb_gl_trans j WHERE ") + journal.text;
         movedValues << journal.values;
         const SqlCondition staged = stagedOfModule(o, m, postedNoted);
-        moved << QStringLiteral("SELECT s.bookid, s.docno FROM tb_gl_trans2plm s") +
+        moved << QStringLiteral("SELECT s.bookid, s.docno FROM") + stagedFrom(o) +
                      whereOf(andAlso(staged, QStringLiteral(" s.bookid IS NOT NULL ")));
         movedValues << staged.values;
     }
@@ -217,33 +251,41 @@ void clearLinesAndNoteStaged(LedgerRun& run, const Span& o, bool postedNoted) {
     for (const QString& m : o.modules) {
         run.step(transferCaption(m));
         const SqlCondition journal = journalOfModule(o, m, QStringLiteral("j"));
-        // Found through their vouchers, so the run reads the vouchers of the ranges, not the whole journal.
+        // Found through their vouchers, so the run reads the vouchers of the ranges, not the whole
+        // journal; planned freely (probed key by key, the lines were read whole against them).
+        const Dialect& d = conn.dialect();
+        if (o.probed) conn.Execute(d.keyProbePlanning(false));
         conn.Execute(QStringLiteral("DELETE FROM tb_gl_transsub WHERE (bookid, docno) IN (SELECT j.bookid, j.docno "
                                     "FROM tb_gl_trans j WHERE ") +
                          journal.text + QStringLiteral(")"),
                      journal.values);
+        if (o.probed) conn.Execute(d.keyProbePlanning(true));
         const SqlCondition staged = stagedOfModule(o, m, postedNoted);
         conn.Execute(QStringLiteral("INSERT INTO tmp_gl_staged_keys (bookid, docno, apprecord) SELECT DISTINCT "
-                                    "s.bookid, s.docno, ? FROM tb_gl_trans2plm s") +
-                         whereOf(andAlso(staged, QStringLiteral(" s.bookid IS NOT NULL "))),
+                                    "s.bookid, s.docno, ? FROM") +
+                         stagedFrom(o) + whereOf(andAlso(staged, QStringLiteral(" s.bookid IS NOT NULL "))),
                      QVariantList{m} + staged.values);
     }
 }
 
-// Journal lines without a header, looked for only among the vouchers about to be copied.
-void dropHeaderlessLines(Connection& conn) {
+// Journal lines without a header, looked for only among the vouchers about to be copied, and
+// within the part's range: the keys of new vouchers are all headerless, and a planner counting
+// them read every line of the journal against them.
+void dropHeaderlessLines(Connection& conn, const Span& o) {
+    const SqlCondition range = o.journalKeysNoted ? SqlCondition() : keyRange(o, QString(), {});
     conn.Execute(
         QStringLiteral("DELETE FROM tb_gl_transsub WHERE (bookid, docno) IN (SELECT k.bookid, k.docno FROM "
                        "tmp_gl_staged_keys k WHERE NOT EXISTS (SELECT 1 FROM tb_gl_trans j WHERE j.bookid = k.bookid "
-                       "AND j.docno = k.docno))"));
+                       "AND j.docno = k.docno))") +
+            (range.isEmpty() ? QString() : QStringLiteral(" AND") + range.text),
+        range.values);
 }
 
-// The noted vouchers' lines copied at once. Statistics of the scratch table, so the engine
-// joins it by hashing or by its key; the CROSS JOIN keeps SQLite reading the keys in order
-// and finding each voucher's lines by their index, so the lines reach the journal in the
-// order of its key.
+// The noted vouchers' lines copied at once (the scratch table's statistics gathered once it is
+// filled, so the engine joins it by hashing or by its key); the CROSS JOIN keeps SQLite
+// reading the keys in order and finding each voucher's lines by their index, so the lines
+// reach the journal in the order of its key.
 void copyStagedLines(Connection& conn) {
-    conn.Execute(QStringLiteral("ANALYZE tmp_gl_staged_keys"));
     conn.Execute(
         QStringLiteral("INSERT INTO tb_gl_transsub (apprecord, bookid, docno, accno, depid, projectid, "
                        "amountdr, amountcr, desc_1, desc_2, desc_3, desc_4, desc_5, rowitem) "
@@ -275,14 +317,22 @@ void copyStagedHeaders(LedgerRun& run, const Span& o, bool postedNoted, const QD
         // read one against the other).
         const Span keyed(static_cast<const TransferOptions&>(o));
         const SqlCondition stagedByKey = stagedOfModule(keyed, m, postedNoted);
+        // Where the header's key is looked for among the part's keys, the staged vouchers are
+        // read through them all the same (SQLite would read the module's staged vouchers first).
+        Span headersPart = o;
+        headersPart.keysNoted = o.journalKeysNoted;
+        const SqlCondition stagedOfPart =
+            o.journalKeysNoted ? andAlso(stagedByKey, QStringLiteral(" s.bookid = pk.bookid AND s.docno = pk.docno "))
+                               : stagedByKey;
         const int changed = conn.Execute(
             QStringLiteral("UPDATE tb_gl_trans SET apprecord = s.app_rec, docdate = s.docdate, docno_ref = '', "
                            "docdate_ref = ?, patterngl = '', description = s.description, total = "
-                           "COALESCE(s.totalbalance, 0), postgl = 0, recdate = ?, emprec = ?, %1 FROM "
-                           "tb_gl_trans2plm s WHERE s.bookid = tb_gl_trans.bookid AND s.docno = tb_gl_trans.docno AND ")
+                           "COALESCE(s.totalbalance, 0), postgl = 0, recdate = ?, emprec = ?, %1 FROM")
                     .arg(nextVersionAssignment()) +
-                header.text + QStringLiteral(" AND ") + stagedByKey.text,
-            written + header.values + stagedByKey.values);
+                stagedFrom(headersPart) +
+                QStringLiteral(" WHERE s.bookid = tb_gl_trans.bookid AND s.docno = tb_gl_trans.docno AND ") +
+                header.text + QStringLiteral(" AND ") + stagedOfPart.text,
+            written + header.values + stagedOfPart.values);
         // The changed headers are of the module and its ranges still, so the ranges find
         // them beside the headers no staged voucher replaced.
         const SqlCondition unstaged =
@@ -306,8 +356,9 @@ void copyStagedHeaders(LedgerRun& run, const Span& o, bool postedNoted, const QD
             QStringLiteral("INSERT INTO tb_gl_trans (apprecord, bookid, docno, docdate, docno_ref, docdate_ref, "
                            "patterngl, description, total, postgl, recdate, emprec, docversion) "
                            "SELECT s.app_rec, s.bookid, s.docno, s.docdate, '', ?, '', s.description, "
-                           "COALESCE(s.totalbalance, 0), 0, ?, ?, %1 FROM tb_gl_trans2plm s")
+                           "COALESCE(s.totalbalance, 0), 0, ?, ?, %1 FROM")
                     .arg(postings::madeAgainVersion(QStringLiteral("s.bookid"), QStringLiteral("s.docno"))) +
+                stagedFrom(o) +
                 whereOf(andAlso(staged, QStringLiteral(" NOT EXISTS (SELECT 1 FROM tb_gl_trans j WHERE j.bookid = "
                                                        "s.bookid AND j.docno = s.docno AND ") +
                                             kept.text + oneByOne + QStringLiteral(") "))),
@@ -315,7 +366,7 @@ void copyStagedHeaders(LedgerRun& run, const Span& o, bool postedNoted, const QD
         // A book and number staged twice would have replaced one header with two: refused,
         // as the journal's key refuses a second insert.
         const int stagedRows =
-            int(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_gl_trans2plm s") + whereOf(staged), staged.values)
+            int(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM") + stagedFrom(o) + whereOf(staged), staged.values)
                     .toLongLong());
         if (changed + added != stagedRows)
             throw SvError(SvError::InvalidCall, QStringLiteral("รายวันที่รอโอน (%1) มีสมุดรายวันและเลขที่เอกสารซ้ำกัน").arg(m));
@@ -354,27 +405,85 @@ void freshenJournalStatistics(Connection& conn) {
     }
 }
 
+// Notes the keys of every staged voucher within the part's range, read by its key's range
+// alone (the staged headers' index on book and number; their own key leads with the module);
+// where the engine plans without the counts the run gathers (SQLite), of the modules' journal
+// vouchers too, whose range beside the dates is read by the dates. A part with no bound is
+// the whole run and notes none.
+Span notePartKeys(Connection& conn, Span part) {
+    if (part.from.isEmpty() && part.to.isEmpty()) return part;
+    const Dialect& d = conn.dialect();
+    const QString statistics = d.gatherStatisticsSql(kPartKeys, {QStringLiteral("bookid"), QStringLiteral("docno")});
+    conn.Execute(QStringLiteral("CREATE TEMPORARY TABLE %1 (bookid %2 NOT NULL, docno %3 NOT NULL, "
+                                "PRIMARY KEY (bookid, docno))")
+                     .arg(kPartKeys, d.columnType(ColumnType::VarChar, 5), d.columnType(ColumnType::VarChar, 20)));
+    QVariantList modules;
+    for (const QString& m : part.modules) modules << m;
+    const SqlCondition journal =
+        keyRange(part, QString(),
+                 {QStringLiteral(" apprecord IN (%1) ")
+                      .arg(QStringList(part.modules.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
+                  modules});
+    const SqlCondition staged = keyRange(part, QString(), {QStringLiteral(" bookid IS NOT NULL "), {}});
+    part.keysNoted = true;
+    part.journalKeysNoted = statistics.isEmpty();
+    QString sql = QStringLiteral("INSERT INTO %1 (bookid, docno) SELECT DISTINCT bookid, docno FROM tb_gl_trans2plm")
+                      .arg(kPartKeys) +
+                  whereOf(staged);
+    QVariantList values = staged.values;
+    if (part.journalKeysNoted) {
+        sql += QStringLiteral(" UNION SELECT bookid, docno FROM tb_gl_trans") + whereOf(journal);
+        values += journal.values;
+    }
+    part.keys = conn.Execute(sql, values);
+    if (!statistics.isEmpty()) conn.Execute(statistics);
+    return part;
+}
+
 // One part of the transfer: the journal's vouchers of its keys replaced by the staged ones.
-void transferPart(LedgerRun& run, const Span& part, bool first, QMap<QString, int>& counts) {
+void transferPart(LedgerRun& run, const Span& range, bool first, QMap<QString, int>& counts) {
     Connection& conn = run.conn();
     freshenJournalStatistics(conn);
+    Span part = notePartKeys(conn, range);
     lockJournalOfRanges(conn, part);
     run.step(QStringLiteral("ตรวจสอบข้อมูล..."));
     if (first) dropStagedWithoutLines(conn);
     createStagedKeys(conn);
+    // A part's statements reach the journal's and the staged rows by their keys from the part's
+    // few: probed key by key, not read whole into a hash (the planner counts a range of keys as
+    // a row or two, and a table grown by the parts before as it was).
+    struct Probes {
+        Connection& conn;
+        const QString off;
+        Probes(Connection& c, bool on) : conn(c), off(on ? c.dialect().keyProbePlanning(false) : QString()) {
+            if (!off.isEmpty()) conn.Execute(conn.dialect().keyProbePlanning(true));
+        }
+        ~Probes() {
+            try {
+                if (!off.isEmpty()) conn.Execute(off);
+            } catch (const std::exception&) {
+                // A transaction that failed takes the setting back with its rollback.
+            }
+        }
+    } probes{conn, part.keysNoted && part.keys <= kProbedKeys};
+    part.probed = !probes.off.isEmpty();
 
     const QDate today = QDate::currentDate();
     const bool postedNoted = noteStagedPosted(conn, part);
     const VoucherKeys moved = movedVouchers(part, postedNoted);
     schema::writeJournalInBulk(conn, moved.sql, moved.values, [&] {
         clearLinesAndNoteStaged(run, part, postedNoted);
-        dropHeaderlessLines(conn);
+        // Before the keys are joined: counted as a large table, they were hashed against
+        // every line of the journal.
+        conn.Execute(QStringLiteral("ANALYZE tmp_gl_staged_keys"));
+        dropHeaderlessLines(conn, part);
         run.step(QStringLiteral("โอนรายการ..."));
         copyStagedLines(conn);
         copyStagedHeaders(run, part, postedNoted, today, counts);
     });
     conn.Execute(QStringLiteral("DROP TABLE tmp_gl_staged_keys"));
     if (postedNoted) conn.Execute(QStringLiteral("DROP TABLE %1").arg(kStagedPosted));
+    if (part.keysNoted) conn.Execute(QStringLiteral("DROP TABLE %1").arg(kPartKeys));
 }
 
 }  // namespace
@@ -391,12 +500,23 @@ QMap<QString, int> transferJournal(LedgerRun& run, const TransferOptions& o, Run
     run.step(QStringLiteral("ตรวจสอบข้อมูล..."));
     checkTransferAllowed(conn, o, conflicts);
     const QVector<QVariantList> starts = partStarts(conn, o);
-    run.setSteps(1 + int(starts.size() + 1) * (2 + 2 * int(o.modules.size())));
-    for (qsizetype p = 0; p <= starts.size(); ++p) {
-        if (p > 0) run.commitPart(staged);
-        transferPart(run,
-                     Span(o, p > 0 ? starts[p - 1] : QVariantList(), p < starts.size() ? starts[p] : QVariantList()),
-                     p == 0, counts);
+    const int partSteps = 2 + 2 * int(o.modules.size());
+    run.setSteps(1 + int(starts.size() + 1) * partSteps);
+    // Each part takes one or more of the spans between two starts, as many as the run asks; two
+    // at most where the planner counts rows (PostgreSQL): the kept months' move of more vouchers
+    // than that reads every line of the journal by hashing.
+    const qsizetype mostSpans = conn.dialect().staleStatisticsSql().isEmpty() ? starts.size() + 1 : 2;
+    for (qsizetype p = 0, take = 1, parts = 0; p <= starts.size(); p += take, ++parts) {
+        if (p > 0) {
+            take = std::min<qsizetype>(run.nextPartPieces(int(take)), mostSpans);
+            run.commitPart(staged);
+            const qsizetype left = (starts.size() + 1 - p + take - 1) / take;
+            run.setSteps(1 + int(parts + left) * partSteps);
+        }
+        const qsizetype end = p + take - 1;
+        transferPart(
+            run, Span(o, p > 0 ? starts[p - 1] : QVariantList(), end < starts.size() ? starts[end] : QVariantList()),
+            p == 0, counts);
     }
     // A header made again carries its key's last version on; what was kept of it goes.
     conn.Execute(

@@ -41,6 +41,8 @@ struct AgainOnNewSnapshot {};
 // met take turns rather than meet again.
 constexpr int kFirstBackOffMs = 50;
 constexpr int kLongestBackOffMs = 200;
+// The time a part is sized to take while no writer waits (nextPartPieces).
+constexpr qint64 kPartMs = 750;
 }  // namespace
 
 QString runCancelledText() { return QStringLiteral("ยกเลิกการทำงานแล้ว ข้อมูลไม่มีการเปลี่ยนแปลง.."); }
@@ -81,6 +83,7 @@ RunOutcome LedgerRun::run(const std::function<void()>& body, const Hooks& hooks)
     m_counts.clear();
     m_message.clear();
     m_partCommitted = false;
+    m_writersWaited = false;
     // One run at a time in this program: a run lets the message loop run between its steps,
     // and a second one on the shared connection would run inside the first one's transaction.
     {
@@ -214,6 +217,7 @@ void LedgerRun::attemptRun(const std::function<void()>& body, bool outer) {
         }
     } endActions{*this};
     Transaction tx(m_conn);
+    m_partBegun.start();
     openSnapshot(outer);
     // The setting goes back when the run ends, however it ends.
     struct EndLargeWork {
@@ -265,7 +269,14 @@ void LedgerRun::commitPart(const QStringList& next) {
         throw;
     }
     m_conn.BeginTrans();
+    m_partBegun.start();
     openSnapshot(true);
+}
+
+int LedgerRun::nextPartPieces(int taken) const {
+    if (!m_outer || m_writersWaited) return 1;
+    const qint64 pieces = qint64(std::max(taken, 1)) * kPartMs / std::max<qint64>(m_partBegun.elapsed(), 1);
+    return int(std::clamp<qint64>(pieces, 1, 1 << 20));
 }
 
 void LedgerRun::holdAfterTheWriters(const QStringList& names) {
@@ -277,7 +288,10 @@ void LedgerRun::holdAfterTheWriters(const QStringList& names) {
     // names are tried until it has passed, then waited for.
     QElapsedTimer since;
     since.start();
-    while (!m_conn.tryHoldForSession(names) && since.elapsed() < m_conn.dialect().writersTurnMs()) QThread::msleep(2);
+    m_writersWaited = !m_conn.tryHoldForSession(names);
+    if (m_writersWaited)
+        while (!m_conn.tryHoldForSession(names) && since.elapsed() < m_conn.dialect().writersTurnMs())
+            QThread::msleep(2);
     m_conn.holdForSession(names);
 }
 

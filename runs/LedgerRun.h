@@ -22,6 +22,7 @@
 // run back. Success is told only after the commit, with the rows written per table.
 #include "db/CompanyUse.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -115,6 +116,14 @@ public:
     // parts committed, and says so (message). Inside a caller's transaction nothing is
     // committed: `next` is claimed in it.
     void commitPart(const QStringList& next);
+    // How many of a body's bounded pieces the next part takes, the part going having taken
+    // `taken` of them; called before commitPart. One while the writers were found waiting for
+    // the names at the last take (a name tried and not had, PostgreSQL): each part lets them in
+    // as soon as it ends. Otherwise as many as the part going did in 750 ms, so that what each
+    // part costs (its commit, and where the writers poll for the write lock, SQLite, the gap
+    // left for their turn whether or not one waits: Dialect::writersTurnMs) is a bounded share
+    // of the run, and a save that comes meanwhile waits about a part.
+    int nextPartPieces(int taken) const;
     // Moves to the next step: reports it, tells the run's hooks, then looks at the cancel.
     void step(const QString& text);
     // More steps than announced (a run whose count is known only once it has begun).
@@ -183,6 +192,8 @@ private:
     std::vector<std::function<void()>> m_atEnd;
     QStringList m_held;            // holdBeforeSnapshot's names, held for the session
     bool m_partCommitted = false;  // commitPart has committed since the run began
+    QElapsedTimer m_partBegun;     // the part going, since its transaction began
+    bool m_writersWaited = false;  // the names were not free at the last take
 };
 
 // What a run that stopped after a part was committed tells before the rest of its message.

@@ -33,6 +33,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <QTreeWidget>
 
@@ -1626,6 +1627,80 @@ TEST_P(LedgerRunsTest, ATransferStoppedAfterAPartKeepsThatPartAndSaysSo) {
         EXPECT_EQ(runOn(conn, "gl_transfer", transfer), RunOutcome::Done) << lastMessage.toStdString();
         EXPECT_EQ(conn.Scalar(copied).toInt(), 1501);
     }
+}
+
+// Sales vouchers of January 2024 staged in bulk, two lines each, numbered W0 on.
+static void stageSales(Connection& conn, int vouchers) {
+    conn.Execute(QStringLiteral("WITH RECURSIVE n(x) AS (SELECT 0 UNION ALL SELECT x + 1 FROM n WHERE x < ?) "
+                                "INSERT INTO tb_gl_trans2plm (app_rec, bookid, docno, docno_ref, docdate, "
+                                "description) SELECT 'SAL', 'SB', 'W' || x, 'W' || x, ?, 'bulk' FROM n"),
+                 {vouchers - 1, QDate(2024, 1, 20)});
+    conn.Execute(QStringLiteral("WITH RECURSIVE n(x) AS (SELECT 0 UNION ALL SELECT x + 1 FROM n WHERE x < ?) "
+                                "INSERT INTO tb_gl_transsub2plm (bookid, docno, docno_ref, accno, amount, drcr, "
+                                "rowitem) SELECT 'SB', 'W' || (x / 2), 'W' || (x / 2), CASE WHEN x % 2 = 0 THEN "
+                                "'1110' ELSE '4100' END, 1, 1 + x % 2, 1 + x % 2 FROM n"),
+                 {2 * vouchers - 1});
+}
+
+// A transfer of 4,500 vouchers with nobody waiting beside it: its first part takes 1,000
+// vouchers (a save that came as it began waits least), the next ones as many as the first took
+// in a good part of a second (on PostgreSQL 2,000 at most), so that what each part costs (its
+// commit; on SQLite the gap left for the writers, waited out whether or not one waits) is a
+// bounded share of the run: fewer parts than thousands of vouchers.
+TEST_P(LedgerRunsTest, ATransferWithNobodyBesideItTakesLargerPartsAfterItsFirst) {
+    stageSales(conn, 4500);
+    int checks = 0;
+    LedgerRun run(conn, QStringLiteral("gl_transfer"), 1, [&](int, int, const QString& text) {
+        if (text == QStringLiteral("ตรวจสอบข้อมูล...")) ++checks;
+    });
+    ASSERT_EQ(run.run([&] { transferJournal(run, januarySales(), nullptr); }), RunOutcome::Done)
+        << run.message().toStdString();
+    const int parts = checks - 1;  // the run's own check, then one a part
+    EXPECT_GE(parts, isPg() ? 3 : 2) << "a save beside the transfer's first part waits for the whole run";
+    EXPECT_LT(parts, 5) << "a part after every 1,000 vouchers";
+    EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_gl_trans WHERE apprecord = 'SAL'")).toInt(), 4501);
+    EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_gl_transsub WHERE apprecord = 'SAL'")).toInt(), 9002);
+}
+
+// Every statement of a transfer's later parts reads the journal and the staged vouchers
+// through their keys within the part: none reads a whole table, nor all of a module's staged
+// vouchers by the module's code, nor all the journal's vouchers of the dates (SQLite plans
+// without counts of the rows).
+TEST_P(LedgerRunsTest, ATransferPartReadsItsOwnVouchersAlone) {
+    if (isPg()) GTEST_SKIP() << "the server plans by the counts the run gathers";
+    stageSales(conn, 2500);
+    QStringList sent;
+    conn.traceStatements(&sent);
+    EXPECT_EQ(runOn(conn, "gl_transfer", [](LedgerRun& r) { transferJournal(r, januarySales(), nullptr); }),
+              RunOutcome::Done)
+        << lastMessage.toStdString();
+    conn.traceStatements(nullptr);
+    const qsizetype firstCommit = sent.indexOf(QStringLiteral("COMMIT"));
+    ASSERT_GE(firstCommit, 0);
+    ASSERT_LT(firstCommit, sent.lastIndexOf(QStringLiteral("COMMIT"))) << "the transfer went in one part";
+    // A table read whole, a module's staged vouchers by its code, the journal's by the dates.
+    const QRegularExpression whole(
+        QStringLiteral("SCAN (tb_gl_trans(sub)?(2plm)?|j|s|l)$|\\(app_rec=\\?\\)|ix_gl_trans_docdate"));
+    const QRegularExpression written(QStringLiteral("^\\s*(SELECT|INSERT|UPDATE|DELETE|WITH)\\b"),
+                                     QRegularExpression::CaseInsensitiveOption);
+    int read = 0;
+    for (qsizetype i = firstCommit + 1; i < sent.lastIndexOf(QStringLiteral("COMMIT")); ++i) {
+        QString sql = sent[i];
+        if (sql.startsWith(QStringLiteral("prepare: "))) sql = sql.mid(9);
+        // The run's scratch tables made and dropped again as it did, for the plans that read them.
+        if (sql.startsWith(QStringLiteral("CREATE TEMP")) || sql.startsWith(QStringLiteral("DROP TABLE"))) {
+            conn.Execute(sql);
+            continue;
+        }
+        if (!sql.contains(QStringLiteral("tb_gl_trans")) || !written.match(sql).hasMatch()) continue;
+        QSqlQuery plan = conn.Query(QStringLiteral("EXPLAIN QUERY PLAN ") + sql, QVariantList(sql.count(u'?')));
+        ++read;
+        while (plan.next()) {
+            const QString step = plan.value(3).toString();
+            EXPECT_FALSE(whole.match(step).hasMatch()) << step.toStdString() << "\n in " << sql.toStdString();
+        }
+    }
+    EXPECT_GT(read, 10);
 }
 
 // A transfer of every module holds each module's staged name while it runs; however the
