@@ -41,8 +41,6 @@ struct AgainOnNewSnapshot {};
 // met take turns rather than meet again.
 constexpr int kFirstBackOffMs = 50;
 constexpr int kLongestBackOffMs = 200;
-// The time a part is sized to take while no writer waits (nextPartPieces).
-constexpr qint64 kPartMs = 750;
 }  // namespace
 
 QString runCancelledText() { return QStringLiteral("ยกเลิกการทำงานแล้ว ข้อมูลไม่มีการเปลี่ยนแปลง.."); }
@@ -275,7 +273,7 @@ void LedgerRun::commitPart(const QStringList& next) {
 
 int LedgerRun::nextPartPieces(int taken) const {
     if (!m_outer || m_writersWaited) return 1;
-    const qint64 pieces = qint64(std::max(taken, 1)) * kPartMs / std::max<qint64>(m_partBegun.elapsed(), 1);
+    const qint64 pieces = qint64(std::max(taken, 1)) * m_partMs / std::max<qint64>(m_partBegun.elapsed(), 1);
     return int(std::clamp<qint64>(pieces, 1, 1 << 20));
 }
 

@@ -124,6 +124,8 @@ public:
     // left for their turn whether or not one waits: Dialect::writersTurnMs) is a bounded share
     // of the run, and a save that comes meanwhile waits about a part.
     int nextPartPieces(int taken) const;
+    // The time a part is sized to take while no writer waits (750 ms unless set).
+    void setPartMs(qint64 ms) { m_partMs = ms; }
     // Moves to the next step: reports it, tells the run's hooks, then looks at the cancel.
     void step(const QString& text);
     // More steps than announced (a run whose count is known only once it has begun).
@@ -193,6 +195,7 @@ private:
     QStringList m_held;            // holdBeforeSnapshot's names, held for the session
     bool m_partCommitted = false;  // commitPart has committed since the run began
     QElapsedTimer m_partBegun;     // the part going, since its transaction began
+    qint64 m_partMs = 750;         // nextPartPieces
     bool m_writersWaited = false;  // the names were not free at the last take
 };
 

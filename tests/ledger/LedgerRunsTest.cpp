@@ -1653,6 +1653,7 @@ TEST_P(LedgerRunsTest, ATransferWithNobodyBesideItTakesLargerPartsAfterItsFirst)
     LedgerRun run(conn, QStringLiteral("gl_transfer"), 1, [&](int, int, const QString& text) {
         if (text == QStringLiteral("ตรวจสอบข้อมูล...")) ++checks;
     });
+    run.setPartMs(60000);  // parts as large as they may be, whatever the machine's pace
     ASSERT_EQ(run.run([&] { transferJournal(run, januarySales(), nullptr); }), RunOutcome::Done)
         << run.message().toStdString();
     const int parts = checks - 1;  // the run's own check, then one a part
