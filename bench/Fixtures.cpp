@@ -90,4 +90,30 @@ std::unique_ptr<TradingDocumentForm> newCreditSaleForm() {
     return f;
 }
 
+void fillBankTransfers(Connection& conn, int from, int to, int books) {
+    Transaction tx(conn);
+    const QString n = numbersFrom(from, to);
+    conn.Execute(QStringLiteral("INSERT INTO tb_chq_transfer (docno, docdate, description, acc_id_out, acc_id_in, "
+                                "amount, fee_account, fee_cash, chqno, postgl, editgl, emprec) ") +
+                     n +
+                     QStringLiteral("SELECT 'T' || CAST(i AS TEXT), ?, 'filled', 'B' || CAST(i % %1 AS TEXT), "
+                                    "'B' || CAST((i + 1) % %1 AS TEXT), 100, 2, 1, '', 1, 0, '' FROM n")
+                         .arg(books),
+                 {QDate(2024, 2, 1)});
+    conn.Execute(QStringLiteral("INSERT INTO tb_gl_trans2plm (branchid, docdate, bookid, docno, description, "
+                                "totalbalance, post_yn, commitpost, docno_ref, app_rec, doctype) ") +
+                     n +
+                     QStringLiteral("SELECT '00000', ?, 'BK', 'T' || CAST(i AS TEXT), 'filled', 103, 0, 0, "
+                                    "'T' || CAST(i AS TEXT), 'CHQ', 'BT' FROM n"),
+                 {QDate(2024, 2, 1)});
+    conn.Execute(QStringLiteral("INSERT INTO tb_gl_transsub2plm (branchid, bookid, docno, accno, amount, docdate, "
+                                "drcr, rowitem, docno_ref, app_rec, doctype) ") +
+                     numbersFrom(from * 4, to * 4) +
+                     QStringLiteral("SELECT '00000', 'BK', 'T' || CAST(i / 4 AS TEXT), '1110', 1, ?, "
+                                    "CASE WHEN i % 4 < 2 THEN 1 ELSE 2 END, i % 4 + 1, 'T' || CAST(i / 4 AS TEXT), "
+                                    "'CHQ', 'BT' FROM n"),
+                 {QDate(2024, 2, 1)});
+    tx.commit();
+}
+
 }  // namespace bench

@@ -19,6 +19,9 @@ void fillDays(Connection& conn);
 // 1110 and 1120 in turn), the book BK, the head office and the bank transfer's voucher
 // pattern ($CQ07) on them: what a bank transfer needs to be saved and posted.
 void fillBankTransferMasters(Connection& conn, int books);
+// Stored transfers [from, to) between the books B0... of `books`, each with its 4-line staged
+// voucher, committed.
+void fillBankTransfers(Connection& conn, int from, int to, int books);
 // The tables as a database in use keeps them after a fill: the planner's statistics and, on
 // PostgreSQL, the visibility map and hint bits autovacuum sets after inserts, so that no
 // timing reads the new rows' state before a vacuum and another the state after it. On SQLite

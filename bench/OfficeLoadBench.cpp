@@ -32,28 +32,7 @@ constexpr int kBooks = 10;
 
 // Stored transfers [0, n), each with its 4-line staged voucher.
 void fillTransfers(Connection& conn, int n) {
-    Transaction tx(conn);
-    conn.Execute(QStringLiteral("INSERT INTO tb_chq_transfer (docno, docdate, description, acc_id_out, acc_id_in, "
-                                "amount, fee_account, fee_cash, chqno, postgl, editgl, emprec) ") +
-                     numbersFrom(0, n) +
-                     QStringLiteral("SELECT 'T' || CAST(i AS TEXT), ?, 'filled', 'B' || CAST(i % %1 AS TEXT), "
-                                    "'B' || CAST((i + 1) % %1 AS TEXT), 100, 2, 1, '', 1, 0, '' FROM n")
-                         .arg(kBooks),
-                 {QDate(2024, 2, 1)});
-    conn.Execute(QStringLiteral("INSERT INTO tb_gl_trans2plm (branchid, docdate, bookid, docno, description, "
-                                "totalbalance, post_yn, commitpost, docno_ref, app_rec, doctype) ") +
-                     numbersFrom(0, n) +
-                     QStringLiteral("SELECT '00000', ?, 'BK', 'T' || CAST(i AS TEXT), 'filled', 103, 0, 0, "
-                                    "'T' || CAST(i AS TEXT), 'CHQ', 'BT' FROM n"),
-                 {QDate(2024, 2, 1)});
-    conn.Execute(QStringLiteral("INSERT INTO tb_gl_transsub2plm (branchid, bookid, docno, accno, amount, docdate, "
-                                "drcr, rowitem, docno_ref, app_rec, doctype) ") +
-                     numbersFrom(0, qint64(n) * 4) +
-                     QStringLiteral("SELECT '00000', 'BK', 'T' || CAST(i / 4 AS TEXT), '1110', 1, ?, "
-                                    "CASE WHEN i % 4 < 2 THEN 1 ELSE 2 END, i % 4 + 1, 'T' || CAST(i / 4 AS TEXT), "
-                                    "'CHQ', 'BT' FROM n"),
-                 {QDate(2024, 2, 1)});
-    tx.commit();
+    fillBankTransfers(conn, 0, n, kBooks);
     settleTables(conn, {"tb_chq_transfer", "tb_gl_trans2plm", "tb_gl_transsub2plm"});
 }
 

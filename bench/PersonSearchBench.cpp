@@ -246,27 +246,22 @@ Result run(BenchDatabase& db, Size size) {
                    .arg(largeName.open, 0, 'f', 2)
                    .arg(largeName.typed, 0, 'f', 2)
                    .arg(largeName.last, 0, 'f', 2);
+    // A move's time by prefix and by name, each beside the same at the small size.
+    const auto byBoth = [&](const QString& what, double Reopened::*time) {
+        return QStringLiteral("%1, by %2: %3 ms (%4 at %5 rows); by %6: %7 ms (%8)")
+            .arg(what, prefix)
+            .arg(largePrefix.*time, 0, 'f', 2)
+            .arg(smallPrefix.*time, 0, 'f', 2)
+            .arg(count(kSmall))
+            .arg(headings.value(2))
+            .arg(largeName.*time, 0, 'f', 2)
+            .arg(smallName.*time, 0, 'f', 2);
+    };
     // The last row's number and the count shown, from the key on (its idle work included).
-    r.notes << QStringLiteral(
-                   "the move to the last row until its number and the count are shown, by %1: %2 ms (%3 at "
-                   "%4 rows); by %5: %6 ms (%7)")
-                   .arg(prefix)
-                   .arg(largePrefix.counted, 0, 'f', 2)
-                   .arg(smallPrefix.counted, 0, 'f', 2)
-                   .arg(count(kSmall))
-                   .arg(headings.value(2))
-                   .arg(largeName.counted, 0, 'f', 2)
-                   .arg(smallName.counted, 0, 'f', 2);
-    r.notes << QStringLiteral(
-                   "the move to the last row as the window opens, nothing typed, by %1: %2 ms (%3 at %4 "
-                   "rows); by %5: %6 ms (%7)")
-                   .arg(prefix)
-                   .arg(largePrefix.lastAtOnce, 0, 'f', 2)
-                   .arg(smallPrefix.lastAtOnce, 0, 'f', 2)
-                   .arg(count(kSmall))
-                   .arg(headings.value(2))
-                   .arg(largeName.lastAtOnce, 0, 'f', 2)
-                   .arg(smallName.lastAtOnce, 0, 'f', 2);
+    r.notes << byBoth(QStringLiteral("the move to the last row until its number and the count are shown"),
+                      &Reopened::counted);
+    r.notes << byBoth(QStringLiteral("the move to the last row as the window opens, nothing typed"),
+                      &Reopened::lastAtOnce);
     return r;
 }
 

@@ -424,57 +424,39 @@ KeyedPager::BoundedCount KeyedPager::boundedCount(const QSqlQuery& q, int from, 
 
 KeyedPager::BoundedCount KeyedPager::countBeforeUpTo(const Mark* mark, const QVariant& sortKey,
                                                      const QVariantList& keys, int cap, bool inAll) const {
-    if (!m_order.groups.isEmpty() && inAll) {
-        // The groups' rows one after another, the count stopping after `cap` of them in all.
-        const QVector<QVariant>& groupKey = groupKeys();
-        const Where w = fromMarkTo(mark, sortKey, keys);
-        QStringList arms;
-        QVariantList values;
-        for (qsizetype i = 0; i < m_order.groups.size(); ++i) {
-            QVariantList v;
-            m_armKey = groupKey.value(i);
-            const QString where = w(v);
-            m_armKey = QVariant();
-            if (where == kNone) continue;
-            arms << QStringLiteral("SELECT 1 AS sv_one FROM (\n%1\n) sv_sort WHERE %2")
-                        .arg(m_order.groups[i].base, where);
-            values << m_baseValues << v;
-        }
-        if (arms.isEmpty()) return {};
-        const QString sql =
-            QStringLiteral("SELECT COUNT(*) FROM (SELECT sv_one FROM (\n%1\n) sv_arms LIMIT %2) sv_counted")
-                .arg(arms.join(QStringLiteral("\nUNION ALL\n")))
-                .arg(cap);
-        const int n = static_cast<int>(toInteger(scalarKept(sql, values)));
-        return {n, n < cap};
-    }
+    QStringList counts;
+    QVariantList values;
     if (!m_order.groups.isEmpty()) {
-        // Each group's count stops after `cap` rows.
+        // Each group's rows before the mark: counted one group after another, stopping after
+        // `cap` of them in all, or each group's count stopping after `cap` rows.
         const QVector<QVariant>& groupKey = groupKeys();
         const Where w = fromMarkTo(mark, sortKey, keys);
-        QStringList counts;
-        QVariantList values;
         for (qsizetype i = 0; i < m_order.groups.size(); ++i) {
             QVariantList v;
             m_armKey = groupKey.value(i);
             const QString where = w(v);
             m_armKey = QVariant();
             if (where == kNone) continue;
-            counts << QStringLiteral(
-                          "(SELECT COUNT(*) FROM (SELECT 1 FROM (\n%1\n) sv_sort WHERE %2 LIMIT %3) sv_counted)")
-                          .arg(m_order.groups[i].base, where)
-                          .arg(cap);
+            counts << (inAll ? QStringLiteral("SELECT 1 AS sv_one FROM (\n%1\n) sv_sort WHERE %2")
+                                   .arg(m_order.groups[i].base, where)
+                             : QStringLiteral("(SELECT COUNT(*) FROM (SELECT 1 FROM (\n%1\n) sv_sort WHERE %2 LIMIT "
+                                              "%3) sv_counted)")
+                                   .arg(m_order.groups[i].base, where)
+                                   .arg(cap));
             values << m_baseValues << v;
         }
         if (counts.isEmpty()) return {};
-        ReusedQuery q = m_conn.QueryReused(QStringLiteral("SELECT ") + counts.join(QStringLiteral(", ")), values);
-        if (!q->next()) throw SvError(-1, QStringLiteral("no count"), QStringLiteral("QuerySource"));
-        const BoundedCount out = boundedCount(*q, 0, int(counts.size()), cap);
-        q->finish();
-        return out;
+        if (inAll) {
+            const QString sql =
+                QStringLiteral("SELECT COUNT(*) FROM (SELECT sv_one FROM (\n%1\n) sv_arms LIMIT %2) sv_counted")
+                    .arg(counts.join(QStringLiteral("\nUNION ALL\n")))
+                    .arg(cap);
+            const int n = static_cast<int>(toInteger(scalarKept(sql, values)));
+            return {n, n < cap};
+        }
+    } else {
+        counts = boundedCounts(rangesBefore(mark, sortKey, keys), cap, values);
     }
-    QVariantList values;
-    const QStringList counts = boundedCounts(rangesBefore(mark, sortKey, keys), cap, values);
     ReusedQuery q = m_conn.QueryReused(QStringLiteral("SELECT ") + counts.join(QStringLiteral(", ")), values);
     if (!q->next()) throw SvError(-1, QStringLiteral("no count"), QStringLiteral("QuerySource"));
     const BoundedCount out = boundedCount(*q, 0, int(counts.size()), cap);
