@@ -872,6 +872,7 @@ bool RecordForm::us_save() {
     m_changed = false;
     setCopyMode(false);
     try {
+        AfterCommit();
         AfterSave();
     } catch (const std::exception& e) {
         us_show_error(QStringLiteral("CmdSave_Click"), e);
