@@ -927,6 +927,8 @@ TEST_P(TradingSalesFormTest, ANewSaleWhoseProposalAnotherWindowSavedTakesTheNext
     a->cmdSave->click();
     EXPECT_EQ(shownTexts(), QStringList{numberChangedMessage(QStringLiteral("N-0001"), QStringLiteral("N-0002"))})
         << shownList();
+    // The blank document after the save proposes a number still free.
+    EXPECT_EQ(a->txtDocno->text(), QStringLiteral("N-0003"));
     EXPECT_TRUE(errors.isEmpty()) << noErrors();
     EXPECT_EQ(rowsOf(QStringLiteral("SELECT docno || '/' || taxno FROM %1 ORDER BY docno").arg(k.table)),
               (QStringList{u8("N-0001/N-0001"), u8("N-0002/N-0002")}));
