@@ -15,6 +15,7 @@
 #include "documents/trading/TradingDocument.h"
 #include "formprint/DefaultTemplates.h"
 #include "formprint/FormPrintJob.h"
+#include "formprint/FormPrintOutput.h"
 #include "printsources/LetterSource.h"
 #include "printsources/debts/BillSource.h"
 #include "printsources/debts/DebtDocumentSource.h"
@@ -25,6 +26,7 @@
 #include "printsources/stock/CountSheetSource.h"
 #include "printsources/stock/StockDocumentSource.h"
 #include "printsources/trading/TradingDocumentSource.h"
+#include "support/PdfText.h"
 #include "support/PrintedCompany.h"
 
 #include <QFontMetricsF>
@@ -812,6 +814,23 @@ TEST_P(ShippedTemplateLayoutTest, EveryAmountStaysInsideItsRoomAndTheFiguresAddU
                 for (const LaidText& t : texts) total = total || t.text.contains(u8("บาท"));
             }
             EXPECT_TRUE(total) << "no amount in words printed";
+            // The PDF's words, as a reader finds them, end inside the form's frame too.
+            double frame = 0;
+            for (const PageOp& op : pages.pages.value(0).ops)
+                if (op.kind == PageOp::Kind::Line) frame = std::max({frame, op.from.x(), op.to.x()});
+            const QString pdf = tempPath() + QStringLiteral("/amount.pdf");
+            ASSERT_TRUE(printToPdf(job, pdf));
+            static const QRegularExpression word(
+                QStringLiteral("<word xMin=\"[\\d.]+\" yMin=\"[\\d.]+\" "
+                               "xMax=\"([\\d.]+)\" yMax=\"[\\d.]+\">([^<]*)</word>"));
+            const QString boxes =
+                toolOutput(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+            for (const QRegularExpressionMatch& m : word.globalMatch(boxes))
+                if (m.captured(1).toDouble() * 20 > frame + 12)
+                    faults << QStringLiteral("a PDF word past the frame's rule at %1: \"%2\" to %3")
+                                  .arg(frame)
+                                  .arg(m.captured(2))
+                                  .arg(m.captured(1).toDouble() * 20, 0, 'f', 0);
             EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
         }
     }
