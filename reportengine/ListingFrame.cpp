@@ -89,10 +89,13 @@ void ListingFrame::setColumns(const QVector<Column>& columns, Section* headings,
         headings->height = top + 340;
     } else if (top + 320 > kHeadingsRule) {
         // Headings placed lower than the frame's row take its closing rule and the page
-        // header's end down with them, so the first band starts below them.
+        // header's end down with them, so the first band starts below them; a layout that
+        // placed the rule itself keeps its own.
         for (Item& it : head.items)
-            if (it.kind == ItemKind::Line && it.rect.top() == kHeadingsRule) it.rect.moveTop(top + 320);
-        head.height = std::max(head.height, top + 350);
+            if (it.kind == ItemKind::Line && it.rect.top() == kHeadingsRule) {
+                it.rect.moveTop(top + 320);
+                head.height = std::max(head.height, top + 350);
+            }
     }
     sumColumns(columns);
 }
