@@ -753,6 +753,8 @@ TEST_P(ShippedTemplateLayoutTest, EachLineStandsOnItsOwnRowInsideTheFrameAndNoTe
             for (const PrintedPage& page : pages.pages) {
                 faults << layoutFaults(page);
                 laid << laidTexts(page);
+                // The sample's stored figures are its lines' (the longer documents keep the sample's).
+                if (c.lines == 0) faults << figuresThatDoNotAddUp(laid.last());
                 // The amount in words carries its own brackets.
                 for (const LaidText& t : laid.last())
                     EXPECT_FALSE(t.text.contains(QStringLiteral("(("))) << where(t).toStdString();
