@@ -69,8 +69,29 @@ void keepTextsInTheirRooms(PrintedPage& page) {
         frameLeft = left->first;
         frameRight = right->first;
     }
+    // A first look by the text's advance and line, with the metrics of the page's few fonts:
+    // most texts stand well inside their rooms and are not measured further.
+    QVector<std::pair<FontStyle, QFontMetricsF>> metrics;
+    const auto metricsOf = [&](const FontStyle& style) -> const QFontMetricsF& {
+        for (const auto& m : metrics)
+            if (m.first == style) return m.second;
+        metrics.append({style, QFontMetricsF(fontInTwips(style))});
+        return metrics.last().second;
+    };
+    const auto clear = [&](const PageOp& op) {
+        const QFontMetricsF& fm = metricsOf(op.font);
+        const double slack = fm.height() / 4;  // ink may reach past the advance by a little
+        const double left = op.from.x() - slack, right = op.from.x() + fm.horizontalAdvance(op.text) + slack;
+        const double top = op.from.y(), bottom = op.from.y() + fm.height();
+        if (left < 0 || right > paperWidth) return false;
+        const bool inFrame = left > frameLeft && left < frameRight;
+        if (inFrame != (right > frameLeft && right < frameRight)) return false;
+        return std::none_of(rules.cbegin(), rules.cend(), [&](const auto& r) {
+            return r.first > left && r.first < right && r.second.x() < bottom && r.second.y() > top;
+        });
+    };
     for (PageOp& op : page.ops) {
-        if (op.kind != PageOp::Kind::Text || op.text.trimmed().isEmpty()) continue;
+        if (op.kind != PageOp::Kind::Text || op.text.trimmed().isEmpty() || clear(op)) continue;
         const Extent at = extentOf(op, op.font);
         const double anchor = op.align == Qt::AlignRight     ? op.from.x() + at.advance
                               : op.align == Qt::AlignHCenter ? op.from.x() + at.advance / 2
