@@ -567,7 +567,7 @@ std::optional<DocumentFault> DebtDocumentForm::checkDocument() {
 QVariantList DebtDocumentForm::writeDocument(RecordWrite& write) {
     const DebtDocument d = document();
     const TakenNumber taken = DebtDocumentStore(write.conn).save(d, debtKey(write.oldKey), m_number->proposed());
-    m_number->showTaken(taken);
+    m_number->showTaken(write, taken);
     DebtDocumentKey key = write.oldKey.isEmpty() ? DebtDocument::blank(m_kind).key() : debtKey(write.oldKey);
     key.docno = taken.number.trimmed();
     return formKey(key);

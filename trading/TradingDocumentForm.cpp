@@ -912,7 +912,7 @@ std::optional<DocumentFault> TradingDocumentForm::checkDocument() {
 QVariantList TradingDocumentForm::writeDocument(RecordWrite& write) {
     const TakenNumber taken =
         TradingDocumentStore(write.conn).save(document(), write.oldKey, m_number->proposed(), checkContext());
-    m_number->showTaken(taken);
+    m_number->showTaken(write, taken);
     return {taken.number};
 }
 

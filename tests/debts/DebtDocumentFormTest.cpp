@@ -13,6 +13,7 @@
 #include "forms/AccountAmountGrid.h"
 #include "opendebts/OpenDebts.h"
 #include "pages/LedgerTab.h"
+#include "support/FailsOnceAtCommit.h"
 #include "support/LockWaits.h"
 #include "support/MasterFormFixture.h"
 #include "support/OpenPeriods.h"
@@ -622,6 +623,40 @@ TEST_P(DebtDocumentFormTest, ACreationChosenAsADecreaseIsStoredShownAndKeptWithI
         shown.clear();
     }
     gbGlRealTime = false;
+}
+
+// The number a save took shows in its box once the save is committed: a save rolled back at
+// its commit and run again takes its number afresh from what the window showed, its tax
+// number with it, and the series goes on after it.
+TEST_P(DebtDocumentFormTest, ASaveRunAgainAfterItsCommitFailedTakesItsNumberAfresh) {
+    if (!isPg()) GTEST_SKIP() << "SQLite's writers take turns at the BEGIN: no commit there is run again";
+    const KindCase& c = kKinds[0];
+    const DebtKindRow& k = debtKind(c.kind);
+    conn.Execute(QStringLiteral("UPDATE tb_sys_docruning SET lastdocno = 'N-0001', pattern = NULL, running_yn = 1 "
+                                "WHERE id = ?"),
+                 {QLatin1String(c.series)});
+    auto* a = open(c.kind);
+    ASSERT_EQ(a->txtDocno->text(), QStringLiteral("N-0001"));
+    type(a->txtPersonid, QStringLiteral("P01"));
+    a->txtDoc_Total->setFocus();
+    a->txtDoc_Total->setValue(Decimal(1000));
+    {
+        auto b = std::make_unique<DebtDocumentForm>(c.kind);
+        b->show();
+        QApplication::processEvents();
+        type(b->txtPersonid, QStringLiteral("P01"));
+        b->txtDoc_Total->setFocus();
+        b->txtDoc_Total->setValue(Decimal(1000));
+        ASSERT_TRUE(b->cmdSave_Click()) << shownList() << noErrors();
+    }
+    FailsOnceAtCommit once(conn, k.table, QStringLiteral("INSERT"));
+    EXPECT_TRUE(a->cmdSave_Click()) << shownList() << noErrors();
+    EXPECT_EQ(once.commits(), 2);
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT docno || '/' || taxno FROM %1 ORDER BY docno").arg(k.table)),
+              (QStringList{u8("N-0001/N-0001"), u8("N-0002/N-0002")}));
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT lastdocno FROM tb_sys_docruning WHERE id = ?"), {QLatin1String(c.series)}),
+              QStringList{QStringLiteral("N-0003")});
+    EXPECT_EQ(a->txtDocno->text(), QStringLiteral("N-0003"));  // the next new document's
 }
 
 }  // namespace
