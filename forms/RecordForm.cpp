@@ -83,8 +83,8 @@ int writesBegun = 0;
 // WindowWriteWait), and the write counted.
 class SaveWait : public WindowWriteWait {
 public:
-    SaveWait(Connection& conn, QWidget* form, QWidget* toolbar, const QString& text)
-        : WindowWriteWait(conn, form, text, toolbar) {
+    SaveWait(Connection& conn, QWidget* form, QWidget* toolbar, const QString& text, bool answered)
+        : WindowWriteWait(conn, form, text, toolbar, answered) {
         ++writesBegun;
     }
 };
@@ -872,6 +872,7 @@ bool RecordForm::us_save() {
     m_changed = false;
     setCopyMode(false);
     try {
+        AfterCommit();
         AfterSave();
     } catch (const std::exception& e) {
         us_show_error(QStringLiteral("CmdSave_Click"), e);
@@ -904,7 +905,7 @@ bool RecordForm::WriteRecord(bool autoNumber) {
         failureStep = failureStepOf(e, failureStep);
     };
     {
-        SaveWait wait(*m_conn, this, ssToolsBar, kSaving);
+        SaveWait wait(*m_conn, this, ssToolsBar, kSaving, false);
         try {
             return wait.run([&] {
                 Transaction tx(*m_conn);
@@ -1002,7 +1003,7 @@ bool RecordForm::WriteSingleRow() {
     QString refusal;
     QString failureStep = QStringLiteral("MoveFM2DB");
     {
-        SaveWait wait(*m_conn, this, ssToolsBar, kSaving);
+        SaveWait wait(*m_conn, this, ssToolsBar, kSaving, false);
         try {
             return wait.run([&] {
                 Transaction tx(*m_conn);
@@ -1163,7 +1164,7 @@ void RecordForm::cmdDelete_Click() {
             neighbour = m_rows->held(row, firstColumn, *m_conn, near.sql, near.params);
         };
         {
-            SaveWait wait(*m_conn, this, ssToolsBar, kDeleting);
+            SaveWait wait(*m_conn, this, ssToolsBar, kDeleting, true);
             try {
                 wait.run([&] {
                     // A run again after a rollback starts from the window as it was: the row is
@@ -1224,7 +1225,7 @@ void RecordForm::cmdDelete_Click() {
 }
 
 void RecordForm::runShowingWait(const QString& text, const std::function<void()>& work) {
-    SaveWait wait(*m_conn, this, ssToolsBar, text);
+    SaveWait wait(*m_conn, this, ssToolsBar, text, true);
     work();
 }
 
@@ -1234,7 +1235,7 @@ void RecordForm::DeleteSingleRow() {
     if (MsgBox(uf_get_msgtext(0), MsgStyle::YesNo + MsgStyle::Question, kAppTitle) != MsgAnswer::Yes) return;
     QString failure;
     {
-        SaveWait wait(*m_conn, this, ssToolsBar, kDeleting);
+        SaveWait wait(*m_conn, this, ssToolsBar, kDeleting, true);
         try {
             wait.run([&] {
                 Transaction tx(*m_conn);

@@ -1,5 +1,6 @@
 #include "forms/SeriesNumber.h"
 
+#include "core/MsgBox.h"
 #include "core/mUtil.h"
 #include "forms/RecordForm.h"
 
@@ -43,6 +44,13 @@ void SeriesNumber::showTaken(RecordWrite& write, const TakenNumber& taken) {
         const QSignalBlocker quiet(m_box);
         m_box->setText(number);
     });
+}
+
+void SeriesNumber::tellTaken() {
+    const bool lost = m_taken && !m_proposed.isEmpty() && m_before == m_proposed;
+    const QString taken = m_box->text();
+    m_taken = false;
+    if (lost) MsgBox(numberChangedMessage(m_proposed, taken), MsgStyle::Information, kAppTitle);
 }
 
 void SeriesNumber::restore() {

@@ -35,6 +35,9 @@ public:
     // failed save puts back what the box held.
     void showTaken(RecordWrite& write, const TakenNumber& taken);
     void restore();
+    // After the commit: a new document that took another number than the one proposed
+    // and shown (another workstation took that one meanwhile) says so.
+    void tellTaken();
 
 private:
     QLineEdit* m_box;
