@@ -184,6 +184,7 @@ void stampVersion(Connection& conn, const Registry& reg) {
         conn.Execute(QStringLiteral("INSERT INTO tb_sys_version (VersionID, neededversion) VALUES (?, ?)"),
                      {version, version});
     }
+    if (!schema::versionGuardPresent(conn)) conn.ExecuteAll(schema::versionGuardStatements(conn.dialect()));
 }
 
 // The in-use views that later releases widened: made again from the registry.
@@ -457,11 +458,34 @@ QString upgradeWaitedText() {
 
 QString newerStructureRefusal(Connection& conn) {
     const QString version = uf_get_dbversion(conn).trimmed();
-    if (!schema::isLaterStructure(version)) return {};
-    return QStringLiteral(
-               "ข้อมูลบริษัทมีโครงสร้างฐานข้อมูลรุ่น %1 ใหม่กว่ารุ่น %2 ของโปรแกรมนี้\n"
-               "โปรดใช้โปรแกรมรุ่นที่รองรับโครงสร้างฐานข้อมูลรุ่น %1 ขึ้นไป..")
-        .arg(version, schema::kStructureVersion);
+    if (schema::isLaterStructure(version))
+        return QStringLiteral(
+                   "ข้อมูลบริษัทมีโครงสร้างฐานข้อมูลรุ่น %1 ใหม่กว่ารุ่น %2 ของโปรแกรมนี้\n"
+                   "โปรดใช้โปรแกรมรุ่นที่รองรับโครงสร้างฐานข้อมูลรุ่น %1 ขึ้นไป..")
+            .arg(version, schema::kStructureVersion);
+    const QString needed = neededVersion(conn);
+    if (schema::isLaterStructure(needed))
+        return QStringLiteral(
+                   "ข้อมูลบริษัทต้องใช้โปรแกรมที่รองรับโครงสร้างฐานข้อมูลรุ่น %1 ขึ้นไป "
+                   "โปรแกรมนี้รองรับรุ่น %2\n"
+                   "โปรดใช้โปรแกรมรุ่นที่รองรับโครงสร้างฐานข้อมูลรุ่น %1 ขึ้นไป..")
+            .arg(needed, schema::kStructureVersion);
+    return {};
+}
+
+QString neededVersion(Connection& conn) {
+    try {
+        // An earlier structure keeps no needed version.
+        if (!columnExists(conn, QStringLiteral("tb_sys_version"), QStringLiteral("neededversion"))) return {};
+        QString largest;
+        for (QSqlQuery q = conn.Query(QStringLiteral("SELECT neededversion FROM tb_sys_version")); q.next();) {
+            const QString v = textFromDb(q.value(0)).trimmed();
+            if (largest.isEmpty() || schema::compareStructureVersions(v, largest) > 0) largest = v;
+        }
+        return largest;
+    } catch (const std::exception&) {
+        return {};
+    }
 }
 
 bool uf_verify_db_v4(Connection& conn, const Registry& reg, const UpgradeProgress& progress) {
@@ -528,7 +552,15 @@ bool structureIsCurrent(Connection& conn, const Registry& reg) {
            std::all_of(std::begin(kAddedTables), std::end(kAddedTables),
                        [&](const char* t) { return conn.TableExists(QString::fromLatin1(t)); }) &&
            indexesCurrent() && schema::staleViews(conn, reg).isEmpty() && schema::bookMonthsCurrent(conn) &&
-           toolRightsPresent(conn);
+           toolRightsPresent(conn) && schema::versionGuardPresent(conn);
+}
+
+bool upgradeWithin(Connection& conn, const Registry& reg) {
+    if (schema::isLaterStructure(uf_get_dbversion(conn).trimmed()) || structureIsCurrent(conn, reg)) return false;
+    for (const QString& sql : reg.prepareStatements(conn.dialect())) conn.Execute(sql);
+    StepRun run{conn, reg, false, {}, {}};
+    for (const Step& s : kUpgradeSteps) s.run(run);
+    return true;
 }
 
 QStringList tablesTheUpgradeAdds() {

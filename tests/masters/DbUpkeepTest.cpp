@@ -223,6 +223,74 @@ TEST_P(UpgradeTest, AnOlderProgramCannotStampItsVersionOverThisOne) {
     EXPECT_EQ(uf_get_dbversion(made.conn), schema::kStructureVersion);
 }
 
+// An older program writing its version row without the needed version (its upgrade's stamp,
+// or its restore of its own archive through the engine's bulk load) is told in Thai, by the
+// company's structure, on a new company and on one this program upgraded.
+TEST_P(UpgradeTest, AnOlderProgramIsToldInThaiWhyItCannotWriteItsVersion) {
+    const QString told = QStringLiteral("ต้องใช้โปรแกรมที่รองรับโครงสร้างฐานข้อมูลรุ่น %1 ขึ้นไป").arg(schema::kStructureVersion);
+    const auto refusedWith = [&](const std::function<void()>& write) {
+        try {
+            Transaction tx(conn);
+            conn.Execute(QStringLiteral("DELETE FROM tb_sys_version"));
+            write();
+            tx.commit();
+        } catch (const SvError& e) {
+            return e.description();
+        }
+        return QStringLiteral("written");
+    };
+    const struct {
+        const char* what;
+        std::function<void()> write;
+    } writers[] = {
+        {"its stamp", [&] { conn.Execute(QStringLiteral("INSERT INTO tb_sys_version (VersionID) VALUES ('4.0')")); }},
+        {"its restore's load",
+         [&] {
+             std::unique_ptr<BulkLoad> load = conn.dialect().bulkLoad(conn.database(), QStringLiteral("tb_sys_version"),
+                                                                      {QStringLiteral("VersionID")});
+             if (!load) {
+                 conn.Execute(QStringLiteral("INSERT INTO tb_sys_version (VersionID) VALUES (?)"),
+                              {QStringLiteral("4.0")});
+                 return;
+             }
+             const QVariant v = QStringLiteral("4.0");
+             load->addRow(&v, 1);
+             load->finish();
+         }},
+        {"its update",
+         [&] {
+             conn.Execute(
+                 QStringLiteral("INSERT INTO tb_sys_version (VersionID, neededversion) VALUES ('4.0', '4.0')"));
+             conn.Execute(QStringLiteral("UPDATE tb_sys_version SET neededversion = NULL"));
+         }},
+    };
+    for (const char* company : {"new", "upgraded"}) {
+        SCOPED_TRACE(company);
+        if (QByteArray(company) == "upgraded") {
+            conn.Execute(QStringLiteral("DROP TABLE tb_sys_version"));
+            conn.Execute(QStringLiteral("CREATE TABLE tb_sys_version (VersionID varchar(50))"));
+            conn.Execute(QStringLiteral("INSERT INTO tb_sys_version (VersionID) VALUES ('4.0')"));
+            EXPECT_FALSE(structureIsCurrent(conn));
+            ASSERT_TRUE(uf_verify_db_v4(conn, reg));
+            EXPECT_TRUE(structureIsCurrent(conn));
+        }
+        const QStringList kept = rowsOf(QStringLiteral("SELECT VersionID, neededversion FROM tb_sys_version"));
+        for (const auto& w : writers) {
+            SCOPED_TRACE(w.what);
+            const QString said = refusedWith(w.write);
+            EXPECT_TRUE(said.contains(told)) << said.toStdString();
+            EXPECT_FALSE(said.contains(QStringLiteral("NOT NULL"), Qt::CaseInsensitive)) << said.toStdString();
+            EXPECT_EQ(rowsOf(QStringLiteral("SELECT VersionID, neededversion FROM tb_sys_version")), kept);
+        }
+    }
+    // A company without the guard is not current: the upgrade gives it.
+    conn.ExecuteAll({isPg() ? QStringLiteral("DROP TRIGGER tg_sys_version_needed ON tb_sys_version")
+                            : QStringLiteral("DROP TRIGGER tg_sys_version_needed")});
+    EXPECT_FALSE(structureIsCurrent(conn));
+    ASSERT_TRUE(uf_verify_db_v4(conn, reg));
+    EXPECT_TRUE(structureIsCurrent(conn));
+}
+
 TEST_P(UpgradeTest, AFailingStepLeavesTheDatabaseAsItWas) {
     const schema::Registry brokenView = registryWith(
         {{QStringLiteral("v_test_address_reader"), QStringLiteral("SELECT id, IsHeadOffice FROM v_sal_aaddress_ar")},

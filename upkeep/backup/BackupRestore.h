@@ -76,6 +76,9 @@ public:
     // it); empty for the same or an older one (restored, then brought to this structure) and for
     // an archive without a version.
     static QString newerStructureRefusal(const QString& structureVersion);
+    // Why an archive whose rows say they need a program of that structure version cannot be
+    // restored by this one; empty for this program's version or an earlier one.
+    static QString neededVersionRefusal(const QString& neededVersion);
 
     // The archive name a backup of a data group gets on a day: "SDB1_20240131.zip".
     static QString backupFilename(const QString& groupId, const QDate& date);
