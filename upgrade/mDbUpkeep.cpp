@@ -166,14 +166,16 @@ const schema::Table& registryTable(const Registry& reg, const QString& name) {
     return *t;
 }
 
-// The structure version this program writes, as the only row of tb_sys_version; the table
-// made as the registry declares it where it lacks the needed version (it holds the version
-// alone).
+// The structure version this program writes, as the only row of tb_sys_version; the needed
+// version added where the table lacks it, as the upgrade adds a column (the table stays: what
+// reads it outside the company keeps reading it), its NULL refused by the version guard.
 void stampVersion(Connection& conn, const Registry& reg) {
     const QString version = schema::kStructureVersion;
     if (!columnExists(conn, QStringLiteral("tb_sys_version"), QStringLiteral("neededversion"))) {
-        conn.Execute(QStringLiteral("DROP TABLE tb_sys_version"));
-        conn.Execute(reg.createTableSql(registryTable(reg, QStringLiteral("tb_sys_version")), conn.dialect()));
+        schema::Column c =
+            *registryTable(reg, QStringLiteral("tb_sys_version")).column(QStringLiteral("neededversion"));
+        c.notNull = false;
+        conn.Execute(reg.addColumnSql(QStringLiteral("tb_sys_version"), c, conn.dialect()));
     }
     const qint64 rows = toInteger(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_sys_version")));
     const qint64 current = toInteger(
@@ -524,6 +526,8 @@ bool uf_verify_db_v4(Connection& conn, const Registry& reg, const UpgradeProgres
     } catch (const DbLockTimeout&) {
         // A connection not marked in the company (a tool's) held a table longer than the wait.
         MsgBox(upgradeWaitedText(), MsgStyle::Exclamation);
+    } catch (const schema::UpkeepRefused& e) {
+        MsgBox(e.description(), MsgStyle::Exclamation);
     } catch (const std::exception& e) {
         us_show_error(QStringLiteral("uf_verify_db_v4"), e);
     }

@@ -404,6 +404,86 @@ TEST_P(ReleaseUpgradeTest, OlderAndMissingViewsBecomeThisReleasesAndTheCompanysO
     EXPECT_EQ(snapshot(), before);
 }
 
+// What reads the company's views or its version table from outside it (another schema's views,
+// plain and materialized, with their grants and indexes, one of a name the company uses too)
+// stays where it was, as it was, through an upgrade that reshapes a view they read and adds the
+// needed version; what the upgrade could not make again as it was stops it before any change,
+// told in Thai naming it.
+TEST_P(ReleaseUpgradeTest, WhatTheCompanyDoesNotOwnStaysWhereItWasWithItsGrants) {
+    if (!isPg()) GTEST_SKIP() << "SQLite leaves the readers of a remade view as they are";
+    const schema::Registry& reg = schema::Registry::instance();
+    const QString company = conn.Scalar(QStringLiteral("SELECT current_schema()")).toString();
+    const QString out = company + QStringLiteral("_out");
+    struct Dropped {
+        Connection& conn;
+        QString schema;
+        ~Dropped() {
+            try {
+                conn.Execute(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(schema));
+            } catch (...) {}
+        }
+    } dropped{conn, out};
+    // An older release's remainder view and version table.
+    const QString name = QStringLiteral("v_chq_accremain");
+    replaceView(
+        conn, reg, name,
+        QStringLiteral("SELECT * FROM (%1) older WHERE 1 = 0").arg(registryView(reg, name).select(conn.dialect())));
+    conn.Execute(QStringLiteral("DROP TABLE tb_sys_version"));
+    conn.Execute(QStringLiteral("CREATE TABLE tb_sys_version (VersionID varchar(50))"));
+    conn.Execute(QStringLiteral("INSERT INTO tb_sys_version (VersionID) VALUES ('4.0')"));
+    conn.ExecuteAll({
+        QStringLiteral("CREATE SCHEMA %1").arg(out),
+        QStringLiteral("CREATE VIEW %1.my_chq AS SELECT * FROM %2.v_chq_accremain").arg(out, company),
+        QStringLiteral("GRANT SELECT ON %1.my_chq TO PUBLIC").arg(out),
+        QStringLiteral("COMMENT ON VIEW %1.my_chq IS 'the bank''s own'").arg(out),
+        QStringLiteral("CREATE VIEW my_chq AS SELECT 7 AS n"),
+        QStringLiteral("CREATE MATERIALIZED VIEW mv_chq AS SELECT COUNT(*) AS n FROM v_chq_accremain"),
+        QStringLiteral("CREATE INDEX ix_mv_chq ON mv_chq (n)"),
+        QStringLiteral("CREATE MATERIALIZED VIEW %1.mv_chq_out AS SELECT COUNT(*) AS n FROM %1.my_chq").arg(out),
+        QStringLiteral("GRANT SELECT ON %1.mv_chq_out TO PUBLIC").arg(out),
+        QStringLiteral("CREATE VIEW %1.versions AS SELECT VersionID FROM %2.tb_sys_version").arg(out, company),
+    });
+    const auto held = [&] {
+        return rowsOf(QStringLiteral("SELECT n.nspname = current_schema(), c.relname, c.relkind, "
+                                     "COALESCE(c.relacl::text, ''), COALESCE(obj_description(c.oid, 'pg_class'), '') "
+                                     "FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+                                     "WHERE n.nspname IN (current_schema(), ?) AND c.relkind IN ('v', 'm', 'i') "
+                                     "AND c.relname IN ('my_chq', 'mv_chq', 'ix_mv_chq', 'mv_chq_out', 'versions') "
+                                     "ORDER BY 1, 2"),
+                      {out});
+    };
+    const QStringList before = held();
+    ASSERT_EQ(before.size(), 6) << before.join(QLatin1Char('\n')).toStdString();
+
+    ASSERT_TRUE(uf_verify_db_v4(conn));
+    EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(prompts.isEmpty()) << prompts.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(held(), before);
+    EXPECT_TRUE(structureIsCurrent(conn));
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT n FROM my_chq")), QStringList{"7"});
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT relispopulated FROM pg_class WHERE oid = CAST('mv_chq' AS regclass)")),
+              QStringList{"true"});
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT n FROM mv_chq")),
+              rowsOf(QStringLiteral("SELECT COUNT(*) FROM v_chq_accremain")));
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT versionid FROM %1.versions").arg(out)),
+              QStringList{schema::kStructureVersion});
+
+    // A function over the view's rows would go with it: refused, nothing changed.
+    conn.Execute(QStringLiteral("CREATE FUNCTION %1.remainders() RETURNS SETOF %2.v_chq_accremain LANGUAGE sql AS "
+                                "'SELECT * FROM %2.v_chq_accremain'")
+                     .arg(out, company));
+    conn.Execute(QStringLiteral("COMMENT ON VIEW v_chq_accremain IS 'an older release'"));
+    const QStringList unchanged = held();
+    EXPECT_FALSE(uf_verify_db_v4(conn));
+    EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(prompts.size(), 1);
+    EXPECT_TRUE(prompts[0].startsWith(QStringLiteral("ปรับปรุงโครงสร้างฐานข้อมูลไม่ได้ ข้อมูลยังคงเดิม\nวิว v_chq_accremain ")))
+        << prompts[0].toStdString();
+    EXPECT_TRUE(prompts[0].contains(QStringLiteral("function %1.remainders()").arg(out))) << prompts[0].toStdString();
+    EXPECT_EQ(held(), unchanged);
+    EXPECT_EQ(schema::staleViews(conn, reg), QStringList{name});
+}
+
 // A company made before the stock listings' views gets them from the upgrade, reading its
 // opening stock.
 TEST_P(ReleaseUpgradeTest, ACompanyWithoutTheStockListViewsGetsThem) {
