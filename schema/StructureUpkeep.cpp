@@ -102,16 +102,20 @@ QStringList refreshViews(Connection& conn, const Registry& reg) {
     // What the database holds that reads them, as it stands: registry views among it are
     // made again too, the company's own are kept by their text.
     QVector<Dependant> own;
+    // The grants and owner of each registry view there is, given again once it is made.
+    QHash<QString, QStringList> grants;
     for (const QString& r : remade) named << r.toLower();
     const ViewMarksDialect& part = viewMarksDialect(d);
     for (;;) {
         const qsizetype before = named.size();
         own.clear();
         for (const Dependant& dep : part.dependantsOf(conn, remade)) {
-            if (dep.inCompany && reg.view(dep.name))
+            if (dep.inCompany && reg.view(dep.name)) {
                 named << dep.name.toLower();
-            else
+                grants.insert(dep.name.toLower(), dep.grants);
+            } else {
                 own << dep;
+            }
         }
         remade = withRegistryReaders(reg, d, named);
         for (const QString& r : remade) named << r.toLower();
@@ -129,7 +133,8 @@ QStringList refreshViews(Connection& conn, const Registry& reg) {
     QStringList statements;
     for (auto it = remade.crbegin(); it != remade.crend(); ++it)
         statements << QStringLiteral("DROP VIEW IF EXISTS %1%2").arg(*it, cascade);
-    for (const QString& name : remade) statements << createViewStatements(reg, *reg.view(name), d);
+    for (const QString& name : remade)
+        statements << createViewStatements(reg, *reg.view(name), d) << grants.value(name.toLower());
     for (const Dependant& dep : own) statements << dep.remake;
     conn.ExecuteAll(statements);
     tx.commit();

@@ -112,11 +112,12 @@ public:
                                     " WHERE c.oid = CAST(? AS oid) AND a.grantee <> c.relowner"),
                      {oid});
                  g.next();)
-                d.remake << QStringLiteral("GRANT %1 ON %2 TO %3%4")
+                d.grants << QStringLiteral("GRANT %1 ON %2 TO %3%4")
                                 .arg(g.value(0).toString(), qualified, g.value(1).toString(),
                                      g.value(2).toBool() ? QStringLiteral(" WITH GRANT OPTION") : QString());
             const QString owner = row[9].toString();
-            if (!owner.isEmpty()) d.remake << QStringLiteral("ALTER %1 %2 OWNER TO %3").arg(kind, qualified, owner);
+            if (!owner.isEmpty()) d.grants << QStringLiteral("ALTER %1 %2 OWNER TO %3").arg(kind, qualified, owner);
+            d.remake << d.grants;
             if (!row[11].toBool())
                 d.unremakable = QStringLiteral("ผู้ใช้นี้ไม่มีสิทธิ์สร้างวิวในสคีมา %1").arg(row[13].toString());
             else if (!owner.isEmpty() && !row[10].toBool())

@@ -234,7 +234,9 @@ SearchIndexState searchIndexState(Connection& conn, const Registry& reg) {
     return state;
 }
 
-void addSearchIndexes(Connection& conn, const Registry& reg) {
+// With `usedViews`, the in-use views of an earlier text made again too (the structure
+// upgrade leaves them to its views' step, which keeps what reads them).
+void addSearchIndexes(Connection& conn, const Registry& reg, bool usedViews = true) {
     const Dialect& d = conn.dialect();
     for (const QString& name : schema::retiredSearchIndexes())
         conn.Execute(QStringLiteral("DROP INDEX IF EXISTS %1").arg(name));
@@ -242,6 +244,7 @@ void addSearchIndexes(Connection& conn, const Registry& reg) {
     for (const QString& name : searchIndexState(conn, reg).reshaped)
         conn.Execute(QStringLiteral("DROP INDEX %1").arg(name));
     for (const schema::SearchIndex& i : reg.searchIndexes()) conn.Execute(reg.createIndexSql(i, d));
+    if (!usedViews) return;
     for (const char* view : kRefreshedUsedViews) {
         const QString name = QString::fromLatin1(view);
         if (!reg.view(name)) continue;
@@ -388,7 +391,7 @@ void addDocumentVersions(StepRun& r) {
 
 void addSourceKeys(StepRun& r) { addPostingSourceKeys(r.conn, r.reg, r.lacked); }
 void addDebtSources(StepRun& r) { r.unresolved = addDebtSourceColumns(r.conn, r.reg); }
-void addIndexes(StepRun& r) { addSearchIndexes(r.conn, r.reg); }
+void addIndexes(StepRun& r) { addSearchIndexes(r.conn, r.reg, false); }
 // Every registry view whose text is not this release's, with the views that read it.
 void remakeViews(StepRun& r) { schema::refreshViews(r.conn, r.reg); }
 // The bank books' kept months, their triggers made from this release's views.

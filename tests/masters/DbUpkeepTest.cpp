@@ -442,23 +442,36 @@ TEST_P(ReleaseUpgradeTest, WhatTheCompanyDoesNotOwnStaysWhereItWasWithItsGrants)
         QStringLiteral("CREATE MATERIALIZED VIEW %1.mv_chq_out AS SELECT COUNT(*) AS n FROM %1.my_chq").arg(out),
         QStringLiteral("GRANT SELECT ON %1.mv_chq_out TO PUBLIC").arg(out),
         QStringLiteral("CREATE VIEW %1.versions AS SELECT VersionID FROM %2.tb_sys_version").arg(out, company),
+        QStringLiteral("GRANT SELECT ON v_chq_accremain TO PUBLIC"),
+        // An in-use view of an earlier text, read from outside.
+        QStringLiteral("DROP VIEW v_used_tb_gl_accchart"),
+        QStringLiteral("CREATE VIEW v_used_tb_gl_accchart AS SELECT accno AS ID FROM tb_gl_transsub"),
+        QStringLiteral("CREATE VIEW %1.used AS SELECT * FROM %2.v_used_tb_gl_accchart").arg(out, company),
     });
+    const auto grantsOfTheView = [&] {
+        return rowsOf(
+            QStringLiteral("SELECT relacl::text FROM pg_class WHERE oid = CAST('v_chq_accremain' AS regclass)"));
+    };
+    const QStringList granted = grantsOfTheView();
+    ASSERT_TRUE(granted.value(0).contains(QStringLiteral("=r/"))) << granted.value(0).toStdString();
     const auto held = [&] {
-        return rowsOf(QStringLiteral("SELECT n.nspname = current_schema(), c.relname, c.relkind, "
-                                     "COALESCE(c.relacl::text, ''), COALESCE(obj_description(c.oid, 'pg_class'), '') "
-                                     "FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
-                                     "WHERE n.nspname IN (current_schema(), ?) AND c.relkind IN ('v', 'm', 'i') "
-                                     "AND c.relname IN ('my_chq', 'mv_chq', 'ix_mv_chq', 'mv_chq_out', 'versions') "
-                                     "ORDER BY 1, 2"),
-                      {out});
+        return rowsOf(
+            QStringLiteral("SELECT n.nspname = current_schema(), c.relname, c.relkind, "
+                           "COALESCE(c.relacl::text, ''), COALESCE(obj_description(c.oid, 'pg_class'), '') "
+                           "FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+                           "WHERE n.nspname IN (current_schema(), ?) AND c.relkind IN ('v', 'm', 'i') "
+                           "AND c.relname IN ('my_chq', 'mv_chq', 'ix_mv_chq', 'mv_chq_out', 'versions', 'used') "
+                           "ORDER BY 1, 2"),
+            {out});
     };
     const QStringList before = held();
-    ASSERT_EQ(before.size(), 6) << before.join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(before.size(), 7) << before.join(QLatin1Char('\n')).toStdString();
 
     ASSERT_TRUE(uf_verify_db_v4(conn));
     EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(prompts.isEmpty()) << prompts.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(held(), before);
+    EXPECT_EQ(grantsOfTheView(), granted);
     EXPECT_TRUE(structureIsCurrent(conn));
     EXPECT_EQ(rowsOf(QStringLiteral("SELECT n FROM my_chq")), QStringList{"7"});
     EXPECT_EQ(rowsOf(QStringLiteral("SELECT relispopulated FROM pg_class WHERE oid = CAST('mv_chq' AS regclass)")),

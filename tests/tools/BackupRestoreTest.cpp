@@ -1682,8 +1682,17 @@ TEST_P(BackupWindowTest, ACompanyOfAnEarlierStructureIsBackedUpAsItStandsAndRest
     conn.Execute(QStringLiteral("DROP TABLE tb_sys_version"));
     conn.Execute(QStringLiteral("CREATE TABLE tb_sys_version (VersionID varchar(50))"));
     conn.Execute(QStringLiteral("INSERT INTO tb_sys_version (VersionID) VALUES ('3.0')"));
+    // Through the database manager's window, as the log-in's question asks before the upgrade.
+    {
+        frm_Sys_BackUp manager(nullptr, BackupReach::AnyCompany);
+        ASSERT_TRUE(manager.setGroupID(QStringLiteral("SDB1")));
+        manager.txtFile->setText(zipPath);
+        manager.cmdOK->click();
+    }
+    EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(prompts.size(), 1);
+    EXPECT_TRUE(prompts[0].startsWith(QStringLiteral("สำรองข้อมูลเสร็จเรียบร้อย"))) << prompts[0].toStdString();
     QString error;
-    ASSERT_TRUE(BackupRestore().backupDatabase(conn, zipPath, {}, &error)) << error.toStdString();
     BackupRestore::Info info;
     ASSERT_TRUE(BackupRestore().readInfo(zipPath, &info, &error));
     EXPECT_EQ(info.structureVersion, QStringLiteral("3.0"));
