@@ -592,11 +592,11 @@ void readTableRows(ArchiveLines& in, const Plan::Part& part, RowSink* sink, RowV
 }
 
 // The version rows of a company's archive agree with its header (the backup writes the
-// largest VersionID there), and need no later program than this one.
+// largest VersionID there, as the engine orders texts), and need no later program than this one.
 void checkVersionRows(const Plan& plan) {
     QString largest;
     for (const QString& v : plan.rowVersions)
-        if (largest.isEmpty() || schema::compareStructureVersions(v, largest) > 0) largest = v;
+        if (v > largest) largest = v;
     const QString header = plan.info.structureVersion.trimmed();
     if (largest != header)
         refuseBackup(QStringLiteral("แฟ้มสำรองข้อมูลระบุโครงสร้างฐานข้อมูลรุ่น %1 แต่ข้อมูลรุ่นในแฟ้ม (ตาราง tb_sys_version) "
