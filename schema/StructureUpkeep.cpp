@@ -141,4 +141,16 @@ QStringList refreshViews(Connection& conn, const Registry& reg) {
     return remade;
 }
 
+void refuseOtherReaders(Connection& conn, const Registry& reg, const QStringList& names) {
+    QStringList held;
+    for (const Dependant& dep : viewMarksDialect(conn.dialect()).dependantsOf(conn, names))
+        if (!dep.inCompany || !reg.view(dep.name)) held << QStringLiteral("วิว %1").arg(dep.label);
+    if (held.isEmpty()) return;
+    held.sort();
+    throw UpkeepRefused(QStringLiteral("สร้างวิว %1 ใหม่ไม่ได้ ข้อมูลยังคงเดิม\n"
+                                       "สิ่งต่อไปนี้ซึ่งไม่ใช่วิวของโปรแกรมอ่านวิวนั้นอยู่:\n- %2\n"
+                                       "โปรดลบหรือย้ายสิ่งเหล่านี้ก่อน แล้วสร้างคืนภายหลัง..")
+                            .arg(names.value(0), held.join(QStringLiteral("\n- "))));
+}
+
 }  // namespace schema

@@ -37,4 +37,10 @@ public:
 // nothing. Returns the names remade. Throws SvError on failure.
 QStringList refreshViews(Connection& conn, const Registry& reg);
 
+// Throws UpkeepRefused, naming them, where views other than the registry's of the company
+// read one of the named views, directly or through others: a drop of the named views without
+// the care refreshViews takes would take them or stop in the engine's words (PostgreSQL).
+// None on SQLite, where a dropped view's readers stay.
+void refuseOtherReaders(Connection& conn, const Registry& reg, const QStringList& names);
+
 }  // namespace schema

@@ -497,6 +497,32 @@ TEST_P(ReleaseUpgradeTest, WhatTheCompanyDoesNotOwnStaysWhereItWasWithItsGrants)
     EXPECT_EQ(schema::staleViews(conn, reg), QStringList{name});
 }
 
+// A view made again by the update window's patches, which another schema's view reads, is
+// left as it is, the reader named in Thai.
+TEST_P(ReleaseUpgradeTest, AViewRemadeByAPatchIsRefusedInThaiWhileAnotherSchemaReadsIt) {
+    if (!isPg()) GTEST_SKIP() << "SQLite leaves the readers of a dropped view as they are";
+    const QString company = conn.Scalar(QStringLiteral("SELECT current_schema()")).toString();
+    const QString out = company + QStringLiteral("_out");
+    struct Dropped {
+        Connection& conn;
+        QString schema;
+        ~Dropped() {
+            try {
+                conn.Execute(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(schema));
+            } catch (...) {}
+        }
+    } dropped{conn, out};
+    conn.Execute(QStringLiteral("CREATE SCHEMA %1").arg(out));
+    conn.Execute(QStringLiteral("CREATE VIEW %1.prices AS SELECT * FROM %2.v_sal_lastprice").arg(out, company));
+    EXPECT_FALSE(uf_have_v_sal_lastprice(conn, schema::Registry::instance()));
+    ASSERT_EQ(errorTexts.size(), 1);
+    EXPECT_TRUE(errorTexts[0].startsWith(QStringLiteral("สร้างวิว v_sal_lastprice ใหม่ไม่ได้ ข้อมูลยังคงเดิม\n")))
+        << errorTexts[0].toStdString();
+    EXPECT_TRUE(errorTexts[0].contains(QStringLiteral("วิว %1.prices").arg(out))) << errorTexts[0].toStdString();
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT COUNT(*) FROM %1.prices").arg(out)),
+              rowsOf(QStringLiteral("SELECT COUNT(*) FROM v_sal_lastprice")));
+}
+
 // A company made before the stock listings' views gets them from the upgrade, reading its
 // opening stock.
 TEST_P(ReleaseUpgradeTest, ACompanyWithoutTheStockListViewsGetsThem) {
