@@ -139,6 +139,8 @@ void replaceView(Connection& conn, const Registry& reg, const QString& name, con
     QVector<const schema::View*> present;
     for (const schema::View* v : readers)
         if (conn.ViewExists(v->name)) present << v;
+    // The views are dropped one by one: another view that reads them stops it, told first.
+    schema::refuseOtherReaders(conn, reg, read);
 
     Transaction tx(conn);
     for (auto it = present.crbegin(); it != present.crend(); ++it)

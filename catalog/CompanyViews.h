@@ -40,7 +40,9 @@ bool uf_have_v_sal_lastprice(Connection& conn, const schema::Registry& reg = sch
 
 // Replaces a view by the given SELECT text: the registry views that read it (directly
 // or through others) and exist are dropped first and created again from the registry
-// afterwards, all in one transaction. Throws SvError on failure.
+// afterwards, all in one transaction. Where another view reads them (one of no registry's, or
+// of another schema), nothing changes and schema::UpkeepRefused names it. Throws SvError on
+// failure.
 void replaceView(Connection& conn, const schema::Registry& reg, const QString& name, const QString& selectSql);
 
 // The registry's view of that name; throws SvError when the registry has none.

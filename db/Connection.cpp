@@ -563,9 +563,14 @@ void Connection::ExecuteAll(const QStringList& statements) {
         }
         bool failed = false;
         {
+            const bool outer = TransactionLevel() == 0;
             Transaction tx(*this);  // a savepoint when a transaction is open
             try {
                 Execute(part.join(QStringLiteral("\n;\n")));
+                // The driver hears the text's first result alone: a later statement's failure
+                // shows only as the transaction it broke, which the savepoint's release is told
+                // of but a COMMIT ends as a rollback without a word.
+                if (outer) Execute(QStringLiteral("SELECT 1"));
                 tx.commit();
             } catch (const SvError&) {
                 failed = true;

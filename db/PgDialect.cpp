@@ -413,6 +413,23 @@ public:
             "SELECT COUNT(*) FROM pg_indexes WHERE schemaname = current_schema()"
             " AND lower(indexname) = lower(CAST(? AS TEXT))");
     }
+    QString triggerExistsSql() const override {
+        return QStringLiteral(
+            "SELECT COUNT(*) FROM pg_catalog.pg_trigger t JOIN pg_catalog.pg_class c ON c.oid = t.tgrelid"
+            " JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace"
+            " WHERE n.nspname = current_schema() AND lower(t.tgname) = lower(CAST(? AS TEXT))");
+    }
+    // A row trigger runs before the NOT NULL constraint is checked.
+    QStringList requiredColumnTriggerSql(const QString& table, const QString& column, const QString& name,
+                                         const QString& message) const override {
+        return {QStringLiteral("CREATE OR REPLACE FUNCTION %1() RETURNS trigger LANGUAGE plpgsql AS $body$ BEGIN "
+                               "IF NEW.%2 IS NULL THEN RAISE EXCEPTION USING ERRCODE = 'not_null_violation', "
+                               "MESSAGE = '%3'; END IF; RETURN NEW; END $body$")
+                    .arg(name, column, message),
+                QStringLiteral("DROP TRIGGER IF EXISTS %1 ON %2").arg(name, table),
+                QStringLiteral("CREATE TRIGGER %1 BEFORE INSERT OR UPDATE ON %2 FOR EACH ROW EXECUTE FUNCTION %1()")
+                    .arg(name, table)};
+    }
     // The catalogue itself: information_schema is slow to read column by column.
     QString columnsPresentSql(int n) const override {
         return QStringLiteral(

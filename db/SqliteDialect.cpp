@@ -453,6 +453,24 @@ public:
     QString indexExistsSql() const override {
         return QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND lower(name) = lower(?)");
     }
+    QString triggerExistsSql() const override {
+        return QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger' AND lower(name) = lower(?)");
+    }
+    // BEFORE triggers run before the NOT NULL constraint is checked.
+    QStringList requiredColumnTriggerSql(const QString& table, const QString& column, const QString& name,
+                                         const QString& message) const override {
+        QStringList out;
+        for (const char* on : {"INSERT", "UPDATE"}) {
+            // The insert's trigger bears the name itself (triggerExistsSql finds it).
+            const QString trigger = qstrcmp(on, "INSERT") == 0 ? name : name + QStringLiteral("_update");
+            out << QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(trigger)
+                << QStringLiteral(
+                       "CREATE TRIGGER %1 BEFORE %2 ON %3 FOR EACH ROW WHEN NEW.%4 IS NULL "
+                       "BEGIN SELECT RAISE(ABORT, '%5'); END")
+                       .arg(trigger, QLatin1String(on), table, column, message);
+        }
+        return out;
+    }
     QString columnsPresentSql(int n) const override {
         return QStringLiteral(
                    "SELECT COUNT(*) FROM sqlite_master m JOIN pragma_table_info(m.name) p WHERE m.type = 'table' "

@@ -6,6 +6,23 @@
 
 namespace schema {
 
+namespace {
+const QString kVersionGuard = QStringLiteral("tg_sys_version_needed");
+}  // namespace
+
+QStringList versionGuardStatements(const Dialect& d) {
+    const QString message = QStringLiteral(
+                                "โปรแกรมรุ่นนี้ใช้ข้อมูลบริษัทนี้ไม่ได้ ข้อมูลบริษัทมีโครงสร้างฐานข้อมูลรุ่น %1 "
+                                "ต้องใช้โปรแกรมที่รองรับโครงสร้างฐานข้อมูลรุ่น %1 ขึ้นไป ข้อมูลยังคงเดิม โปรดใช้โปรแกรมรุ่นที่ใหม่กว่า..")
+                                .arg(kStructureVersion);
+    return d.requiredColumnTriggerSql(QStringLiteral("tb_sys_version"), QStringLiteral("neededversion"), kVersionGuard,
+                                      message);
+}
+
+bool versionGuardPresent(Connection& conn) {
+    return conn.Scalar(conn.dialect().triggerExistsSql(), {kVersionGuard}).toLongLong() > 0;
+}
+
 void createSchema(Connection& conn, const std::function<void(int)>& progress) {
     const Registry& r = Registry::instance();
     const Dialect& d = conn.dialect();
@@ -31,7 +48,7 @@ void createSchema(Connection& conn, const std::function<void(int)>& progress) {
     for (const Table& t : r.tables()) add(r.createTableStatements(t, d));
     for (const View& v : r.views()) add(createViewStatements(r, v, d));
     for (const SearchIndex& i : r.searchIndexes()) pending << r.createIndexSql(i, d);
-    pending << bookMonthStatements(d, true) << bookMonthMark(d);
+    pending << bookMonthStatements(d, true) << bookMonthMark(d) << versionGuardStatements(d);
     conn.ExecuteAll(pending);
     for (; pendingItems > 0; --pendingItems) step();
     conn.Execute(QStringLiteral("DELETE FROM tb_sys_version"));

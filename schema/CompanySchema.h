@@ -10,6 +10,12 @@ namespace schema {
 // one transaction. Throws SvError on failure (nothing is left behind).
 void createSchema(Connection& conn, const std::function<void(int percent)>& progress = {});
 
+// The trigger that refuses, in Thai, a version row without its needed version: an older
+// program writing its own version over a company of this structure (its upgrade's stamp, or
+// its restore of an archive of its own) is told why in words of the company, not the engine's.
+QStringList versionGuardStatements(const Dialect& d);
+bool versionGuardPresent(Connection& conn);
+
 // The first administrator of a new company database.
 struct InitialAdmin {
     QString userId = QStringLiteral("ADMIN");

@@ -45,8 +45,12 @@ bool readsName(const QString& sql, const QString& name) {
     return re.match(sql).hasMatch();
 }
 
-QString quotedName(const QString& name) {
-    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+QString readersHeldText(const QStringList& stale, const QStringList& held) {
+    return QStringLiteral(
+               "ปรับปรุงโครงสร้างฐานข้อมูลไม่ได้ ข้อมูลยังคงเดิม\n"
+               "วิว %1 ของข้อมูลบริษัทต้องสร้างใหม่ แต่สิ่งต่อไปนี้อ่านวิวนั้นอยู่และสร้างคืนตามเดิมไม่ได้:\n%2\n"
+               "โปรดลบหรือย้ายสิ่งเหล่านี้ก่อน แล้วสร้างคืนหลังปรับปรุงโครงสร้างฐานข้อมูล..")
+        .arg(stale.join(QStringLiteral(", ")), QStringLiteral("- ") + held.join(QStringLiteral("\n- ")));
 }
 
 // The registry views in the registry's order (which declares a view after the ones it reads)
@@ -98,33 +102,55 @@ QStringList refreshViews(Connection& conn, const Registry& reg) {
     // What the database holds that reads them, as it stands: registry views among it are
     // made again too, the company's own are kept by their text.
     QVector<Dependant> own;
+    // The grants and owner of each registry view there is, given again once it is made.
+    QHash<QString, QStringList> grants;
     for (const QString& r : remade) named << r.toLower();
     const ViewMarksDialect& part = viewMarksDialect(d);
     for (;;) {
         const qsizetype before = named.size();
         own.clear();
         for (const Dependant& dep : part.dependantsOf(conn, remade)) {
-            if (reg.view(dep.name))
+            if (dep.inCompany && reg.view(dep.name)) {
                 named << dep.name.toLower();
-            else
+                grants.insert(dep.name.toLower(), dep.grants);
+            } else {
                 own << dep;
+            }
         }
         remade = withRegistryReaders(reg, d, named);
         for (const QString& r : remade) named << r.toLower();
         if (named.size() == before) break;
     }
     std::stable_sort(own.begin(), own.end(), [](const Dependant& a, const Dependant& b) { return a.depth < b.depth; });
+    // What the drop would take and nothing makes again as it was: refused before any change.
+    QStringList held;
+    for (const Dependant& dep : own)
+        if (!dep.unremakable.isEmpty()) held << QStringLiteral("วิว %1 (%2)").arg(dep.label, dep.unremakable);
+    held << part.lostWithDrop(conn, remade);
+    if (!held.isEmpty()) throw UpkeepRefused(readersHeldText(stale, held));
 
     const QString cascade = part.dropReaders();
     QStringList statements;
     for (auto it = remade.crbegin(); it != remade.crend(); ++it)
         statements << QStringLiteral("DROP VIEW IF EXISTS %1%2").arg(*it, cascade);
-    for (const QString& name : remade) statements << createViewStatements(reg, *reg.view(name), d);
-    for (const Dependant& dep : own)
-        statements << QStringLiteral("CREATE VIEW %1 AS\n%2").arg(quotedName(dep.name), keptText(dep.select));
+    for (const QString& name : remade)
+        statements << createViewStatements(reg, *reg.view(name), d) << grants.value(name.toLower());
+    for (const Dependant& dep : own) statements << dep.remake;
     conn.ExecuteAll(statements);
     tx.commit();
     return remade;
+}
+
+void refuseOtherReaders(Connection& conn, const Registry& reg, const QStringList& names) {
+    QStringList held;
+    for (const Dependant& dep : viewMarksDialect(conn.dialect()).dependantsOf(conn, names))
+        if (!dep.inCompany || !reg.view(dep.name)) held << QStringLiteral("วิว %1").arg(dep.label);
+    if (held.isEmpty()) return;
+    held.sort();
+    throw UpkeepRefused(QStringLiteral("สร้างวิว %1 ใหม่ไม่ได้ ข้อมูลยังคงเดิม\n"
+                                       "สิ่งต่อไปนี้ซึ่งไม่ใช่วิวของโปรแกรมอ่านวิวนั้นอยู่:\n- %2\n"
+                                       "โปรดลบหรือย้ายสิ่งเหล่านี้ก่อน แล้วสร้างคืนภายหลัง..")
+                            .arg(names.value(0), held.join(QStringLiteral("\n- "))));
 }
 
 }  // namespace schema

@@ -18,6 +18,23 @@ QString placeholders(qsizetype n) {
     return m.join(QStringLiteral(", "));
 }
 
+// The named views of the company's schema and, recursively, every view or materialized view
+// of any schema whose rewrite rule reads one: dep(oid, depth).
+QString readersSql(qsizetype names) {
+    return QStringLiteral(
+               "WITH RECURSIVE dep(oid, depth) AS ("
+               " SELECT c.oid, 0 FROM pg_catalog.pg_class c"
+               " JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace"
+               " WHERE n.nspname = current_schema() AND c.relkind = 'v' AND c.relname IN (%1)"
+               " UNION ALL"
+               " SELECT r.ev_class, dep.depth + 1 FROM pg_catalog.pg_depend d"
+               " JOIN pg_catalog.pg_rewrite r ON r.oid = d.objid"
+               " JOIN dep ON d.refobjid = dep.oid"
+               " WHERE d.classid = CAST('pg_catalog.pg_rewrite' AS regclass)"
+               " AND d.refclassid = CAST('pg_catalog.pg_class' AS regclass) AND r.ev_class <> dep.oid)")
+        .arg(placeholders(names));
+}
+
 class PgViewMarks final : public ViewMarksDialect {
 public:
     QString wantedMark(const QString& createSql) const override {
@@ -39,24 +56,99 @@ public:
     QVector<Dependant> dependantsOf(Connection& conn, const QStringList& names) const override {
         QVariantList lower;
         for (const QString& n : names) lower << n.toLower();
-        const QString sql = QStringLiteral(
-                                "WITH RECURSIVE dep(oid, depth) AS ("
-                                " SELECT c.oid, 0 FROM pg_catalog.pg_class c"
-                                " JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace"
-                                " WHERE n.nspname = current_schema() AND c.relkind = 'v' AND c.relname IN (%1)"
-                                " UNION ALL"
-                                " SELECT r.ev_class, dep.depth + 1 FROM pg_catalog.pg_depend d"
-                                " JOIN pg_catalog.pg_rewrite r ON r.oid = d.objid"
-                                " JOIN dep ON d.refobjid = dep.oid"
-                                " WHERE d.classid = CAST('pg_catalog.pg_rewrite' AS regclass)"
-                                " AND d.refclassid = CAST('pg_catalog.pg_class' AS regclass) AND r.ev_class <> dep.oid)"
-                                " SELECT c.relname, MAX(dep.depth), pg_catalog.pg_get_viewdef(c.oid)"
-                                " FROM dep JOIN pg_catalog.pg_class c ON c.oid = dep.oid"
-                                " WHERE c.relkind = 'v' GROUP BY c.oid, c.relname")
-                                .arg(placeholders(lower.size()));
+        const QString sql =
+            readersSql(lower.size()) +
+            QStringLiteral(
+                " SELECT c.oid, c.relname, quote_ident(n.nspname) || '.' || quote_ident(c.relname),"
+                " n.nspname = current_schema(), c.relkind, dep.depth, pg_catalog.pg_get_viewdef(c.oid),"
+                " c.relispopulated, COALESCE(array_to_string(c.reloptions, ', '), ''),"
+                " CASE WHEN pg_catalog.pg_get_userbyid(c.relowner) = current_user THEN ''"
+                " ELSE quote_ident(pg_catalog.pg_get_userbyid(c.relowner)) END,"
+                " pg_catalog.pg_has_role(c.relowner, 'MEMBER'), pg_catalog.has_schema_privilege(n.oid, 'CREATE'),"
+                " COALESCE(quote_literal(pg_catalog.obj_description(c.oid, 'pg_class')), ''), n.nspname"
+                " FROM (SELECT oid, MAX(depth) AS depth FROM dep GROUP BY oid) dep"
+                " JOIN pg_catalog.pg_class c ON c.oid = dep.oid JOIN pg_catalog.pg_namespace n ON n.oid = "
+                "c.relnamespace"
+                " WHERE c.relkind IN ('v', 'm')");
+        // Every row read before the statements about each one (one connection reads one result
+        // at a time).
+        QVector<QVariantList> rows;
+        for (QSqlQuery q = conn.Query(sql, lower); q.next();) {
+            QVariantList row;
+            for (int i = 0; i < 14; ++i) row << q.value(i);
+            rows << row;
+        }
         QVector<Dependant> out;
-        for (QSqlQuery q = conn.Query(sql, lower); q.next();)
-            out.push_back({q.value(0).toString(), int(toInteger(q.value(1))), q.value(2).toString()});
+        for (const QVariantList& row : rows) {
+            Dependant d;
+            const QVariant oid = row[0];
+            d.name = row[1].toString();
+            d.label = row[13].toString() + QLatin1Char('.') + d.name;
+            d.inCompany = row[3].toBool();
+            d.depth = int(toInteger(row[5]));
+            const bool materialized = row[4].toString() == QLatin1String("m");
+            const QString qualified = row[2].toString();
+            const QString kind = materialized ? QStringLiteral("MATERIALIZED VIEW") : QStringLiteral("VIEW");
+            const QString options = row[8].toString();
+            QString create = QStringLiteral("CREATE %1 %2").arg(kind, qualified);
+            if (!options.isEmpty()) create += QStringLiteral(" WITH (%1)").arg(options);
+            create += QStringLiteral(" AS\n") + keptText(row[6].toString());
+            if (materialized)
+                create += row[7].toBool() ? QStringLiteral(" WITH DATA") : QStringLiteral(" WITH NO DATA");
+            d.remake << create;
+            if (materialized) {
+                for (QSqlQuery i = conn.Query(QStringLiteral("SELECT pg_catalog.pg_get_indexdef(indexrelid) FROM "
+                                                             "pg_catalog.pg_index WHERE indrelid = CAST(? AS oid)"),
+                                              {oid});
+                     i.next();)
+                    d.remake << i.value(0).toString();
+            }
+            if (const QString comment = row[12].toString(); !comment.isEmpty())
+                d.remake << QStringLiteral("COMMENT ON %1 %2 IS %3").arg(kind, qualified, comment);
+            for (QSqlQuery g = conn.Query(
+                     QStringLiteral("SELECT a.privilege_type, CASE WHEN a.grantee = 0 THEN 'PUBLIC'"
+                                    " ELSE quote_ident(pg_catalog.pg_get_userbyid(a.grantee)) END, a.is_grantable"
+                                    " FROM pg_catalog.pg_class c, pg_catalog.aclexplode(c.relacl) a"
+                                    " WHERE c.oid = CAST(? AS oid) AND a.grantee <> c.relowner"),
+                     {oid});
+                 g.next();)
+                d.grants << QStringLiteral("GRANT %1 ON %2 TO %3%4")
+                                .arg(g.value(0).toString(), qualified, g.value(1).toString(),
+                                     g.value(2).toBool() ? QStringLiteral(" WITH GRANT OPTION") : QString());
+            const QString owner = row[9].toString();
+            if (!owner.isEmpty()) d.grants << QStringLiteral("ALTER %1 %2 OWNER TO %3").arg(kind, qualified, owner);
+            d.remake << d.grants;
+            if (!row[11].toBool())
+                d.unremakable = QStringLiteral("ผู้ใช้นี้ไม่มีสิทธิ์สร้างวิวในสคีมา %1").arg(row[13].toString());
+            else if (!owner.isEmpty() && !row[10].toBool())
+                d.unremakable = QStringLiteral("ผู้ใช้นี้คืนความเป็นเจ้าของให้ %1 ไม่ได้").arg(owner);
+            out.push_back(d);
+        }
+        return out;
+    }
+    QStringList lostWithDrop(Connection& conn, const QStringList& names) const override {
+        QVariantList lower;
+        for (const QString& n : names) lower << n.toLower();
+        const QString sql =
+            readersSql(lower.size()) +
+            QStringLiteral(
+                ", rel AS (SELECT DISTINCT oid FROM dep)"
+                " SELECT pg_catalog.pg_describe_object(d.classid, d.objid, d.objsubid) FROM pg_catalog.pg_depend d"
+                " WHERE d.deptype = 'n'"
+                " AND ((d.refclassid = CAST('pg_catalog.pg_class' AS regclass) AND d.refobjid IN (SELECT oid FROM rel))"
+                " OR (d.refclassid = CAST('pg_catalog.pg_type' AS regclass) AND d.refobjid IN"
+                " (SELECT c.reltype FROM pg_catalog.pg_class c WHERE c.oid IN (SELECT oid FROM rel))))"
+                " AND NOT (d.classid = CAST('pg_catalog.pg_rewrite' AS regclass) AND d.objid IN"
+                " (SELECT r.oid FROM pg_catalog.pg_rewrite r WHERE r.rulename = '_RETURN'"
+                " AND r.ev_class IN (SELECT oid FROM rel)))"
+                " AND NOT (d.classid = CAST('pg_catalog.pg_class' AS regclass) AND d.objid IN (SELECT oid FROM rel))"
+                " UNION SELECT pg_catalog.pg_describe_object(CAST('pg_catalog.pg_trigger' AS regclass), t.oid, 0)"
+                " FROM pg_catalog.pg_trigger t WHERE t.tgrelid IN (SELECT oid FROM rel) AND NOT t.tgisinternal"
+                " UNION SELECT pg_catalog.pg_describe_object(CAST('pg_catalog.pg_rewrite' AS regclass), r.oid, 0)"
+                " FROM pg_catalog.pg_rewrite r WHERE r.ev_class IN (SELECT oid FROM rel) AND r.rulename <> '_RETURN'"
+                " ORDER BY 1");
+        QStringList out;
+        for (QSqlQuery q = conn.Query(sql, lower); q.next();) out << q.value(0).toString();
         return out;
     }
     QString dropReaders() const override { return QStringLiteral(" CASCADE"); }

@@ -14,6 +14,7 @@ public:
     }
     QStringList markStatements(const QString& /*name*/, const QString& /*createSql*/) const override { return {}; }
     QVector<Dependant> dependantsOf(Connection& /*conn*/, const QStringList& /*names*/) const override { return {}; }
+    QStringList lostWithDrop(Connection& /*conn*/, const QStringList& /*names*/) const override { return {}; }
     QString dropReaders() const override { return QString(); }
 };
 

@@ -2,6 +2,7 @@
 
 #include "core/SvError.h"
 #include "db/Connection.h"
+#include "schema/StructureUpkeep.h"
 
 namespace {
 
@@ -71,6 +72,17 @@ void addPostingSourceKeys(Connection& conn, const schema::Registry& reg, const L
                 conn.Execute(QStringLiteral("UPDATE %1 SET %2 = '' WHERE %2 IS NULL").arg(t->name, c->name));
         }
         if (sameKey(conn.PrimaryKey(t->name), t->key)) continue;
+        // A table outside the company whose foreign key reads the key would lose it, or stop
+        // the change in the engine's words.
+        QStringList referring;
+        for (const Dialect::OutsideReference& r : d.referencesFromOutside(conn.database(), {t->name}))
+            referring << r.from;
+        if (!referring.isEmpty())
+            throw schema::UpkeepRefused(
+                QStringLiteral("ปรับปรุงโครงสร้างฐานข้อมูลไม่ได้ ข้อมูลยังคงเดิม\n"
+                               "คีย์หลักของตาราง %1 ต้องเปลี่ยน แต่ตาราง %2 ซึ่งไม่ใช่ของข้อมูลบริษัทอ้างถึงคีย์นั้นอยู่\n"
+                               "โปรดลบการอ้างถึงนั้นก่อน แล้วสร้างคืนหลังปรับปรุงโครงสร้างฐานข้อมูล..")
+                    .arg(t->name, referring.join(QStringLiteral(", "))));
         schema::Table scratch = *t;
         scratch.name = t->name + QStringLiteral("_rekey");
         QStringList carried;

@@ -166,14 +166,16 @@ const schema::Table& registryTable(const Registry& reg, const QString& name) {
     return *t;
 }
 
-// The structure version this program writes, as the only row of tb_sys_version; the table
-// made as the registry declares it where it lacks the needed version (it holds the version
-// alone).
+// The structure version this program writes, as the only row of tb_sys_version; the needed
+// version added where the table lacks it, as the upgrade adds a column (the table stays: what
+// reads it outside the company keeps reading it), its NULL refused by the version guard.
 void stampVersion(Connection& conn, const Registry& reg) {
     const QString version = schema::kStructureVersion;
     if (!columnExists(conn, QStringLiteral("tb_sys_version"), QStringLiteral("neededversion"))) {
-        conn.Execute(QStringLiteral("DROP TABLE tb_sys_version"));
-        conn.Execute(reg.createTableSql(registryTable(reg, QStringLiteral("tb_sys_version")), conn.dialect()));
+        schema::Column c =
+            *registryTable(reg, QStringLiteral("tb_sys_version")).column(QStringLiteral("neededversion"));
+        c.notNull = false;
+        conn.Execute(reg.addColumnSql(QStringLiteral("tb_sys_version"), c, conn.dialect()));
     }
     const qint64 rows = toInteger(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_sys_version")));
     const qint64 current = toInteger(
@@ -184,6 +186,7 @@ void stampVersion(Connection& conn, const Registry& reg) {
         conn.Execute(QStringLiteral("INSERT INTO tb_sys_version (VersionID, neededversion) VALUES (?, ?)"),
                      {version, version});
     }
+    if (!schema::versionGuardPresent(conn)) conn.ExecuteAll(schema::versionGuardStatements(conn.dialect()));
 }
 
 // The in-use views that later releases widened: made again from the registry.
@@ -231,7 +234,9 @@ SearchIndexState searchIndexState(Connection& conn, const Registry& reg) {
     return state;
 }
 
-void addSearchIndexes(Connection& conn, const Registry& reg) {
+// With `usedViews`, the in-use views of an earlier text made again too (the structure
+// upgrade leaves them to its views' step, which keeps what reads them).
+void addSearchIndexes(Connection& conn, const Registry& reg, bool usedViews = true) {
     const Dialect& d = conn.dialect();
     for (const QString& name : schema::retiredSearchIndexes())
         conn.Execute(QStringLiteral("DROP INDEX IF EXISTS %1").arg(name));
@@ -239,6 +244,7 @@ void addSearchIndexes(Connection& conn, const Registry& reg) {
     for (const QString& name : searchIndexState(conn, reg).reshaped)
         conn.Execute(QStringLiteral("DROP INDEX %1").arg(name));
     for (const schema::SearchIndex& i : reg.searchIndexes()) conn.Execute(reg.createIndexSql(i, d));
+    if (!usedViews) return;
     for (const char* view : kRefreshedUsedViews) {
         const QString name = QString::fromLatin1(view);
         if (!reg.view(name)) continue;
@@ -385,7 +391,7 @@ void addDocumentVersions(StepRun& r) {
 
 void addSourceKeys(StepRun& r) { addPostingSourceKeys(r.conn, r.reg, r.lacked); }
 void addDebtSources(StepRun& r) { r.unresolved = addDebtSourceColumns(r.conn, r.reg); }
-void addIndexes(StepRun& r) { addSearchIndexes(r.conn, r.reg); }
+void addIndexes(StepRun& r) { addSearchIndexes(r.conn, r.reg, false); }
 // Every registry view whose text is not this release's, with the views that read it.
 void remakeViews(StepRun& r) { schema::refreshViews(r.conn, r.reg); }
 // The bank books' kept months, their triggers made from this release's views.
@@ -457,11 +463,34 @@ QString upgradeWaitedText() {
 
 QString newerStructureRefusal(Connection& conn) {
     const QString version = uf_get_dbversion(conn).trimmed();
-    if (!schema::isLaterStructure(version)) return {};
-    return QStringLiteral(
-               "ข้อมูลบริษัทมีโครงสร้างฐานข้อมูลรุ่น %1 ใหม่กว่ารุ่น %2 ของโปรแกรมนี้\n"
-               "โปรดใช้โปรแกรมรุ่นที่รองรับโครงสร้างฐานข้อมูลรุ่น %1 ขึ้นไป..")
-        .arg(version, schema::kStructureVersion);
+    if (schema::isLaterStructure(version))
+        return QStringLiteral(
+                   "ข้อมูลบริษัทมีโครงสร้างฐานข้อมูลรุ่น %1 ใหม่กว่ารุ่น %2 ของโปรแกรมนี้\n"
+                   "โปรดใช้โปรแกรมรุ่นที่รองรับโครงสร้างฐานข้อมูลรุ่น %1 ขึ้นไป..")
+            .arg(version, schema::kStructureVersion);
+    const QString needed = neededVersion(conn);
+    if (schema::isLaterStructure(needed))
+        return QStringLiteral(
+                   "ข้อมูลบริษัทต้องใช้โปรแกรมที่รองรับโครงสร้างฐานข้อมูลรุ่น %1 ขึ้นไป "
+                   "โปรแกรมนี้รองรับรุ่น %2\n"
+                   "โปรดใช้โปรแกรมรุ่นที่รองรับโครงสร้างฐานข้อมูลรุ่น %1 ขึ้นไป..")
+            .arg(needed, schema::kStructureVersion);
+    return {};
+}
+
+QString neededVersion(Connection& conn) {
+    try {
+        // An earlier structure keeps no needed version.
+        if (!columnExists(conn, QStringLiteral("tb_sys_version"), QStringLiteral("neededversion"))) return {};
+        QString largest;
+        for (QSqlQuery q = conn.Query(QStringLiteral("SELECT neededversion FROM tb_sys_version")); q.next();) {
+            const QString v = textFromDb(q.value(0)).trimmed();
+            if (largest.isEmpty() || schema::compareStructureVersions(v, largest) > 0) largest = v;
+        }
+        return largest;
+    } catch (const std::exception&) {
+        return {};
+    }
 }
 
 bool uf_verify_db_v4(Connection& conn, const Registry& reg, const UpgradeProgress& progress) {
@@ -500,6 +529,8 @@ bool uf_verify_db_v4(Connection& conn, const Registry& reg, const UpgradeProgres
     } catch (const DbLockTimeout&) {
         // A connection not marked in the company (a tool's) held a table longer than the wait.
         MsgBox(upgradeWaitedText(), MsgStyle::Exclamation);
+    } catch (const schema::UpkeepRefused& e) {
+        MsgBox(e.description(), MsgStyle::Exclamation);
     } catch (const std::exception& e) {
         us_show_error(QStringLiteral("uf_verify_db_v4"), e);
     }
@@ -528,7 +559,15 @@ bool structureIsCurrent(Connection& conn, const Registry& reg) {
            std::all_of(std::begin(kAddedTables), std::end(kAddedTables),
                        [&](const char* t) { return conn.TableExists(QString::fromLatin1(t)); }) &&
            indexesCurrent() && schema::staleViews(conn, reg).isEmpty() && schema::bookMonthsCurrent(conn) &&
-           toolRightsPresent(conn);
+           toolRightsPresent(conn) && schema::versionGuardPresent(conn);
+}
+
+bool upgradeWithin(Connection& conn, const Registry& reg) {
+    if (schema::isLaterStructure(uf_get_dbversion(conn).trimmed()) || structureIsCurrent(conn, reg)) return false;
+    for (const QString& sql : reg.prepareStatements(conn.dialect())) conn.Execute(sql);
+    StepRun run{conn, reg, false, {}, {}};
+    for (const Step& s : kUpgradeSteps) s.run(run);
+    return true;
 }
 
 QStringList tablesTheUpgradeAdds() {

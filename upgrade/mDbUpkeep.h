@@ -34,7 +34,12 @@ using UpgradeProgress = std::function<void(int done, int steps)>;
 // Why this program may neither open nor upgrade the company: its structure version is newer
 // than the program's (a later release changed it), told in Thai with the version the
 // program must know; empty otherwise, and where the version cannot be read.
+// Also where the company's needed version (tb_sys_version.neededversion, the oldest
+// program's structure that may use it) is later than this program's, told naming it.
 QString newerStructureRefusal(Connection& conn);
+// The largest needed version of the company's tb_sys_version; empty where it keeps none or
+// it cannot be read.
+QString neededVersion(Connection& conn);
 bool uf_verify_db_v4();
 // True when the database is at the program's structure version and already has everything the
 // upgrade brings (its registry views included), so a database of an earlier build of
@@ -42,6 +47,12 @@ bool uf_verify_db_v4();
 bool structureIsCurrent(Connection& conn, const schema::Registry& reg = schema::Registry::instance());
 bool uf_verify_db_v4(Connection& conn, const schema::Registry& reg = schema::Registry::instance(),
                      const UpgradeProgress& progress = {});
+
+// Inside the caller's transaction, which holds the company alone: a company of this program's
+// structure or an earlier one that lacks what the upgrade brings gets it, as uf_verify_db_v4
+// gives it (its rows included). False, nothing done, where the structure is current or later.
+// Throws on failure.
+bool upgradeWithin(Connection& conn, const schema::Registry& reg = schema::Registry::instance());
 
 // ---- rows of an earlier structure ----------------------------------------------------------
 

@@ -506,6 +506,18 @@ TEST_P(ConnectionDb, AStatementListRunsInOrderAndAFailureNamesItsOwnStatement) {
     }
     conn.RollbackTrans();
     EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_list")).toInt(), 150);
+
+    // Outside a transaction likewise: the failure is told, not taken for the list's success.
+    try {
+        conn.ExecuteAll({QStringLiteral("INSERT INTO tb_list (n, name) VALUES (151, 'a')"), bad,
+                         QStringLiteral("INSERT INTO tb_list (n, name) VALUES (152, 'b')")});
+        ADD_FAILURE() << "a missing table was written to";
+    } catch (const SvError& e) {
+        EXPECT_TRUE(e.description().endsWith(bad)) << e.description().toStdString();
+    }
+    EXPECT_EQ(conn.TransactionLevel(), 0);
+    EXPECT_LE(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_list")).toInt(), 151);
+    EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_list WHERE n = 152")).toInt(), 0);
 }
 
 TEST_P(ConnectionDb, TopOfTheMoneyColumnRoundTrips) {

@@ -223,6 +223,74 @@ TEST_P(UpgradeTest, AnOlderProgramCannotStampItsVersionOverThisOne) {
     EXPECT_EQ(uf_get_dbversion(made.conn), schema::kStructureVersion);
 }
 
+// An older program writing its version row without the needed version (its upgrade's stamp,
+// or its restore of its own archive through the engine's bulk load) is told in Thai, by the
+// company's structure, on a new company and on one this program upgraded.
+TEST_P(UpgradeTest, AnOlderProgramIsToldInThaiWhyItCannotWriteItsVersion) {
+    const QString told = QStringLiteral("ต้องใช้โปรแกรมที่รองรับโครงสร้างฐานข้อมูลรุ่น %1 ขึ้นไป").arg(schema::kStructureVersion);
+    const auto refusedWith = [&](const std::function<void()>& write) {
+        try {
+            Transaction tx(conn);
+            conn.Execute(QStringLiteral("DELETE FROM tb_sys_version"));
+            write();
+            tx.commit();
+        } catch (const SvError& e) {
+            return e.description();
+        }
+        return QStringLiteral("written");
+    };
+    const struct {
+        const char* what;
+        std::function<void()> write;
+    } writers[] = {
+        {"its stamp", [&] { conn.Execute(QStringLiteral("INSERT INTO tb_sys_version (VersionID) VALUES ('4.0')")); }},
+        {"its restore's load",
+         [&] {
+             std::unique_ptr<BulkLoad> load = conn.dialect().bulkLoad(conn.database(), QStringLiteral("tb_sys_version"),
+                                                                      {QStringLiteral("VersionID")});
+             if (!load) {
+                 conn.Execute(QStringLiteral("INSERT INTO tb_sys_version (VersionID) VALUES (?)"),
+                              {QStringLiteral("4.0")});
+                 return;
+             }
+             const QVariant v = QStringLiteral("4.0");
+             load->addRow(&v, 1);
+             load->finish();
+         }},
+        {"its update",
+         [&] {
+             conn.Execute(
+                 QStringLiteral("INSERT INTO tb_sys_version (VersionID, neededversion) VALUES ('4.0', '4.0')"));
+             conn.Execute(QStringLiteral("UPDATE tb_sys_version SET neededversion = NULL"));
+         }},
+    };
+    for (const char* company : {"new", "upgraded"}) {
+        SCOPED_TRACE(company);
+        if (QByteArray(company) == "upgraded") {
+            conn.Execute(QStringLiteral("DROP TABLE tb_sys_version"));
+            conn.Execute(QStringLiteral("CREATE TABLE tb_sys_version (VersionID varchar(50))"));
+            conn.Execute(QStringLiteral("INSERT INTO tb_sys_version (VersionID) VALUES ('4.0')"));
+            EXPECT_FALSE(structureIsCurrent(conn));
+            ASSERT_TRUE(uf_verify_db_v4(conn, reg));
+            EXPECT_TRUE(structureIsCurrent(conn));
+        }
+        const QStringList kept = rowsOf(QStringLiteral("SELECT VersionID, neededversion FROM tb_sys_version"));
+        for (const auto& w : writers) {
+            SCOPED_TRACE(w.what);
+            const QString said = refusedWith(w.write);
+            EXPECT_TRUE(said.contains(told)) << said.toStdString();
+            EXPECT_FALSE(said.contains(QStringLiteral("NOT NULL"), Qt::CaseInsensitive)) << said.toStdString();
+            EXPECT_EQ(rowsOf(QStringLiteral("SELECT VersionID, neededversion FROM tb_sys_version")), kept);
+        }
+    }
+    // A company without the guard is not current: the upgrade gives it.
+    conn.ExecuteAll({isPg() ? QStringLiteral("DROP TRIGGER tg_sys_version_needed ON tb_sys_version")
+                            : QStringLiteral("DROP TRIGGER tg_sys_version_needed")});
+    EXPECT_FALSE(structureIsCurrent(conn));
+    ASSERT_TRUE(uf_verify_db_v4(conn, reg));
+    EXPECT_TRUE(structureIsCurrent(conn));
+}
+
 TEST_P(UpgradeTest, AFailingStepLeavesTheDatabaseAsItWas) {
     const schema::Registry brokenView = registryWith(
         {{QStringLiteral("v_test_address_reader"), QStringLiteral("SELECT id, IsHeadOffice FROM v_sal_aaddress_ar")},
@@ -334,6 +402,125 @@ TEST_P(ReleaseUpgradeTest, OlderAndMissingViewsBecomeThisReleasesAndTheCompanysO
     const QStringList before = snapshot();
     ASSERT_TRUE(uf_verify_db_v4(conn));
     EXPECT_EQ(snapshot(), before);
+}
+
+// What reads the company's views or its version table from outside it (another schema's views,
+// plain and materialized, with their grants and indexes, one of a name the company uses too)
+// stays where it was, as it was, through an upgrade that reshapes a view they read and adds the
+// needed version; what the upgrade could not make again as it was stops it before any change,
+// told in Thai naming it.
+TEST_P(ReleaseUpgradeTest, WhatTheCompanyDoesNotOwnStaysWhereItWasWithItsGrants) {
+    if (!isPg()) GTEST_SKIP() << "SQLite leaves the readers of a remade view as they are";
+    const schema::Registry& reg = schema::Registry::instance();
+    const QString company = conn.Scalar(QStringLiteral("SELECT current_schema()")).toString();
+    const QString out = company + QStringLiteral("_out");
+    struct Dropped {
+        Connection& conn;
+        QString schema;
+        ~Dropped() {
+            try {
+                conn.Execute(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(schema));
+            } catch (...) {}
+        }
+    } dropped{conn, out};
+    // An older release's remainder view and version table.
+    const QString name = QStringLiteral("v_chq_accremain");
+    replaceView(
+        conn, reg, name,
+        QStringLiteral("SELECT * FROM (%1) older WHERE 1 = 0").arg(registryView(reg, name).select(conn.dialect())));
+    conn.Execute(QStringLiteral("DROP TABLE tb_sys_version"));
+    conn.Execute(QStringLiteral("CREATE TABLE tb_sys_version (VersionID varchar(50))"));
+    conn.Execute(QStringLiteral("INSERT INTO tb_sys_version (VersionID) VALUES ('4.0')"));
+    conn.ExecuteAll({
+        QStringLiteral("CREATE SCHEMA %1").arg(out),
+        QStringLiteral("CREATE VIEW %1.my_chq AS SELECT * FROM %2.v_chq_accremain").arg(out, company),
+        QStringLiteral("GRANT SELECT ON %1.my_chq TO PUBLIC").arg(out),
+        QStringLiteral("COMMENT ON VIEW %1.my_chq IS 'the bank''s own'").arg(out),
+        QStringLiteral("CREATE VIEW my_chq AS SELECT 7 AS n"),
+        QStringLiteral("CREATE MATERIALIZED VIEW mv_chq AS SELECT COUNT(*) AS n FROM v_chq_accremain"),
+        QStringLiteral("CREATE INDEX ix_mv_chq ON mv_chq (n)"),
+        QStringLiteral("CREATE MATERIALIZED VIEW %1.mv_chq_out AS SELECT COUNT(*) AS n FROM %1.my_chq").arg(out),
+        QStringLiteral("GRANT SELECT ON %1.mv_chq_out TO PUBLIC").arg(out),
+        QStringLiteral("CREATE VIEW %1.versions AS SELECT VersionID FROM %2.tb_sys_version").arg(out, company),
+        QStringLiteral("GRANT SELECT ON v_chq_accremain TO PUBLIC"),
+        // An in-use view of an earlier text, read from outside.
+        QStringLiteral("DROP VIEW v_used_tb_gl_accchart"),
+        QStringLiteral("CREATE VIEW v_used_tb_gl_accchart AS SELECT accno AS ID FROM tb_gl_transsub"),
+        QStringLiteral("CREATE VIEW %1.used AS SELECT * FROM %2.v_used_tb_gl_accchart").arg(out, company),
+    });
+    const auto grantsOfTheView = [&] {
+        return rowsOf(
+            QStringLiteral("SELECT relacl::text FROM pg_class WHERE oid = CAST('v_chq_accremain' AS regclass)"));
+    };
+    const QStringList granted = grantsOfTheView();
+    ASSERT_TRUE(granted.value(0).contains(QStringLiteral("=r/"))) << granted.value(0).toStdString();
+    const auto held = [&] {
+        return rowsOf(
+            QStringLiteral("SELECT n.nspname = current_schema(), c.relname, c.relkind, "
+                           "COALESCE(c.relacl::text, ''), COALESCE(obj_description(c.oid, 'pg_class'), '') "
+                           "FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+                           "WHERE n.nspname IN (current_schema(), ?) AND c.relkind IN ('v', 'm', 'i') "
+                           "AND c.relname IN ('my_chq', 'mv_chq', 'ix_mv_chq', 'mv_chq_out', 'versions', 'used') "
+                           "ORDER BY 1, 2"),
+            {out});
+    };
+    const QStringList before = held();
+    ASSERT_EQ(before.size(), 7) << before.join(QLatin1Char('\n')).toStdString();
+
+    ASSERT_TRUE(uf_verify_db_v4(conn));
+    EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(prompts.isEmpty()) << prompts.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(held(), before);
+    EXPECT_EQ(grantsOfTheView(), granted);
+    EXPECT_TRUE(structureIsCurrent(conn));
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT n FROM my_chq")), QStringList{"7"});
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT relispopulated FROM pg_class WHERE oid = CAST('mv_chq' AS regclass)")),
+              QStringList{"true"});
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT n FROM mv_chq")),
+              rowsOf(QStringLiteral("SELECT COUNT(*) FROM v_chq_accremain")));
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT versionid FROM %1.versions").arg(out)),
+              QStringList{schema::kStructureVersion});
+
+    // A function over the view's rows would go with it: refused, nothing changed.
+    conn.Execute(QStringLiteral("CREATE FUNCTION %1.remainders() RETURNS SETOF %2.v_chq_accremain LANGUAGE sql AS "
+                                "'SELECT * FROM %2.v_chq_accremain'")
+                     .arg(out, company));
+    conn.Execute(QStringLiteral("COMMENT ON VIEW v_chq_accremain IS 'an older release'"));
+    const QStringList unchanged = held();
+    EXPECT_FALSE(uf_verify_db_v4(conn));
+    EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(prompts.size(), 1);
+    EXPECT_TRUE(prompts[0].startsWith(QStringLiteral("ปรับปรุงโครงสร้างฐานข้อมูลไม่ได้ ข้อมูลยังคงเดิม\nวิว v_chq_accremain ")))
+        << prompts[0].toStdString();
+    EXPECT_TRUE(prompts[0].contains(QStringLiteral("function %1.remainders()").arg(out))) << prompts[0].toStdString();
+    EXPECT_EQ(held(), unchanged);
+    EXPECT_EQ(schema::staleViews(conn, reg), QStringList{name});
+}
+
+// A view made again by the update window's patches, which another schema's view reads, is
+// left as it is, the reader named in Thai.
+TEST_P(ReleaseUpgradeTest, AViewRemadeByAPatchIsRefusedInThaiWhileAnotherSchemaReadsIt) {
+    if (!isPg()) GTEST_SKIP() << "SQLite leaves the readers of a dropped view as they are";
+    const QString company = conn.Scalar(QStringLiteral("SELECT current_schema()")).toString();
+    const QString out = company + QStringLiteral("_out");
+    struct Dropped {
+        Connection& conn;
+        QString schema;
+        ~Dropped() {
+            try {
+                conn.Execute(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(schema));
+            } catch (...) {}
+        }
+    } dropped{conn, out};
+    conn.Execute(QStringLiteral("CREATE SCHEMA %1").arg(out));
+    conn.Execute(QStringLiteral("CREATE VIEW %1.prices AS SELECT * FROM %2.v_sal_lastprice").arg(out, company));
+    EXPECT_FALSE(uf_have_v_sal_lastprice(conn, schema::Registry::instance()));
+    ASSERT_EQ(errorTexts.size(), 1);
+    EXPECT_TRUE(errorTexts[0].startsWith(QStringLiteral("สร้างวิว v_sal_lastprice ใหม่ไม่ได้ ข้อมูลยังคงเดิม\n")))
+        << errorTexts[0].toStdString();
+    EXPECT_TRUE(errorTexts[0].contains(QStringLiteral("วิว %1.prices").arg(out))) << errorTexts[0].toStdString();
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT COUNT(*) FROM %1.prices").arg(out)),
+              rowsOf(QStringLiteral("SELECT COUNT(*) FROM v_sal_lastprice")));
 }
 
 // A company made before the stock listings' views gets them from the upgrade, reading its

@@ -548,6 +548,28 @@ TEST_P(LoginWindowTest, ACompanyOfALaterStructureIsRefused) {
     EXPECT_EQ(conn.Scalar(conn.dialect().indexExistsSql(), {QStringLiteral("ix_ar_person_nameorder")}).toLongLong(), 0);
 }
 
+// A company marked as needing a later program than this one is refused as a later structure
+// is, naming the version it needs, though its own version is this program's.
+TEST_P(LoginWindowTest, ACompanyNeedingALaterProgramIsRefusedNamingTheVersion) {
+    conn.Execute(QStringLiteral("UPDATE tb_sys_version SET neededversion = '4.3'"));
+    const QString refusal = QStringLiteral(
+                                "ข้อมูลบริษัทต้องใช้โปรแกรมที่รองรับโครงสร้างฐานข้อมูลรุ่น 4.3 ขึ้นไป "
+                                "โปรแกรมนี้รองรับรุ่น %1\n"
+                                "โปรดใช้โปรแกรมรุ่นที่รองรับโครงสร้างฐานข้อมูลรุ่น 4.3 ขึ้นไป..")
+                                .arg(schema::kStructureVersion);
+    frm_Sys_Login w;
+    w.show();
+    msgAnswer = MsgAnswer::Yes;
+    logIn(w, QStringLiteral("SDB1"), QStringLiteral("ADMIN"), kAdminPassword);
+    EXPECT_EQ(prompts, QStringList{refusal});
+    EXPECT_FALSE(gobjUser);
+    prompts.clear();
+    EXPECT_FALSE(uf_verify_db_v4(gobjConnection()));
+    EXPECT_EQ(prompts, QStringList{refusal});
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT VersionID, neededversion FROM tb_sys_version")),
+              QStringList{schema::kStructureVersion + QStringLiteral("|4.3")});
+}
+
 TEST_P(LoginWindowTest, CancelEndsTheProgram) {
     frm_Sys_Login w;
     w.show();

@@ -1484,10 +1484,22 @@ TEST_P(BackupWindowTest, ANewerStructureIsRefusedAndAnOlderOneRestores) {
 
 namespace {
 
-// The archive `from` as an earlier structure wrote it, at `to`: of version 4.0, without the
-// table (column empty) or without that column of the table.
-void writeEarlier(const QString& from, const QString& to, const QByteArray& table, const QByteArray& column) {
+// The archive's version row (tb_sys_version, VersionID then neededversion) set to those values.
+void setVersionRow(QList<QByteArray>& l, const QByteArray& version, const QByteArray& needed = {}) {
+    const qsizetype h = headerLine(l, "tb_sys_version");
+    ASSERT_GE(h, 0);
+    QList<QByteArray> cells = l[h + 1].split('|');
+    cells[0] = version + ",";
+    if (!needed.isEmpty()) cells[1] = needed;
+    l[h + 1] = cells.join('|');
+}
+
+// The archive `from` as an earlier structure wrote it, at `to`: of that version (its header
+// and its version row), without the table (column empty) or without that column of the table.
+void writeEarlier(const QString& from, const QString& to, const QByteArray& table, const QByteArray& column,
+                  const QByteArray& version = "4.0") {
     QList<QByteArray> l = linesOf(readDump(from));
+    setVersionRow(l, version);
     const auto setField = [&](int n, const QByteArray& value) {
         QList<QByteArray> f = l[0].split('|');
         // "#!SUMVERA-BACKUP,|1,|<engine>,|<structure>,|<created>,|<tables>,|<rows>"
@@ -1499,7 +1511,7 @@ void writeEarlier(const QString& from, const QString& to, const QByteArray& tabl
         if (v.endsWith(',')) v.chop(1);
         return v;
     };
-    setField(3, "4.0");
+    setField(3, version);
     const qsizetype h = headerLine(l, table);
     ASSERT_GE(h, 0) << table.constData();
     const QList<QByteArray> header = l[h].split('|');
@@ -1637,6 +1649,114 @@ TEST_P(BackupWindowTest, ThePreviousReleasesArchiveRestores) {
     EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_gl_trans_gone")).toInt(), 0);
     EXPECT_EQ(uf_get_dbversion(conn), schema::kStructureVersion);
     EXPECT_TRUE(structureIsCurrent(conn));
+}
+
+// The previous release wrote this version's number before the version had every table: its
+// archive lacks what the upgrade makes, and restores as the upgrade makes it.
+TEST_P(BackupWindowTest, AnArchiveIsJudgedByWhatItHoldsNotByItsHeader) {
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_gl_trans (apprecord, bookid, docno, docdate, docversion) "
+                       "VALUES ('GL', '01', 'JV1', '2026-12-01', 5)"));
+    QString error;
+    ASSERT_TRUE(BackupRestore().backupDatabase(conn, zipPath, {}, &error)) << error.toStdString();
+    const QString previous = tempPath() + QStringLiteral("/previous.zip");
+    writeEarlier(zipPath, previous, "tb_gl_trans_gone", "", schema::kStructureVersion.toUtf8());
+    BackupRestore::Info info;
+    ASSERT_TRUE(BackupRestore().readInfo(previous, &info, &error));
+    EXPECT_EQ(info.structureVersion, schema::kStructureVersion);
+    conn.Execute(QStringLiteral("INSERT INTO tb_gl_trans_gone (bookid, docno, docversion) VALUES ('01', 'JV9', 4)"));
+    conn.Execute(QStringLiteral("DELETE FROM tb_gl_trans"));
+    ASSERT_TRUE(BackupRestore().restoreDatabase(conn, previous, {}, &error)) << error.toStdString();
+    EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT docversion FROM tb_gl_trans WHERE docno = 'JV1'")).toInt(), 5);
+    EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_gl_trans_gone")).toInt(), 0);
+    EXPECT_EQ(uf_get_dbversion(conn), schema::kStructureVersion);
+    EXPECT_TRUE(structureIsCurrent(conn));
+}
+
+// An archive whose version rows disagree with its header, or need a later program, is refused
+// in Thai before anything changes.
+TEST_P(BackupWindowTest, AnArchiveWhoseVersionRowsDisagreeWithItsHeaderIsRefused) {
+    QString error;
+    ASSERT_TRUE(BackupRestore().backupDatabase(conn, zipPath, {}, &error)) << error.toStdString();
+    const QByteArray current = schema::kStructureVersion.toUtf8();
+    const struct {
+        const char* what;
+        QByteArray header, row, needed;
+        QString told;
+    } cases[] = {
+        {"a later row",
+         current,
+         "9.9",
+         {},
+         QStringLiteral("แฟ้มสำรองข้อมูลระบุโครงสร้างฐานข้อมูลรุ่น %1 แต่ข้อมูลรุ่นในแฟ้ม (ตาราง tb_sys_version) "
+                        "เป็นรุ่น 9.9 ไม่ตรงกัน")
+             .arg(schema::kStructureVersion)},
+        {"an earlier header",
+         "4.0",
+         current,
+         {},
+         QStringLiteral("แฟ้มสำรองข้อมูลระบุโครงสร้างฐานข้อมูลรุ่น 4.0 แต่ข้อมูลรุ่นในแฟ้ม (ตาราง tb_sys_version) "
+                        "เป็นรุ่น %1 ไม่ตรงกัน")
+             .arg(schema::kStructureVersion)},
+        {"a later needed version", current, current, "4.3",
+         QStringLiteral("ข้อมูลในแฟ้มสำรองข้อมูลต้องใช้โปรแกรมที่รองรับโครงสร้างฐานข้อมูลรุ่น 4.3 ขึ้นไป")},
+    };
+    conn.Execute(QStringLiteral("UPDATE tb_sys_constant SET companyname = 'kept'"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QList<QByteArray> l = linesOf(readDump(zipPath));
+        QList<QByteArray> f = l[0].split('|');
+        f[3] = c.header + ",";
+        l[0] = f.join('|');
+        setVersionRow(l, c.row, c.needed);
+        const QString doctored = tempPath() + QStringLiteral("/doctored.zip");
+        writeZip(doctored, {{"SDB1_20240131.txt", reseal(joinLines(l))}});
+        EXPECT_FALSE(BackupRestore().restoreDatabase(conn, doctored, {}, &error));
+        EXPECT_TRUE(error.contains(c.told)) << error.toStdString();
+        EXPECT_EQ(companyName(), QStringLiteral("kept"));
+        EXPECT_EQ(rowsOf(QStringLiteral("SELECT VersionID, neededversion FROM tb_sys_version")),
+                  QStringList{schema::kStructureVersion + QLatin1Char('|') + schema::kStructureVersion});
+    }
+}
+
+// A company of an earlier structure, not yet upgraded, is backed up as it stands (the log-in
+// asks for that backup before the upgrade); the archive restores into that company, which
+// takes this structure, and into a current one.
+TEST_P(BackupWindowTest, ACompanyOfAnEarlierStructureIsBackedUpAsItStandsAndRestoredInto) {
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_gl_trans (apprecord, bookid, docno, docdate, docversion) "
+                       "VALUES ('GL', '01', 'JV1', '2026-12-01', 5)"));
+    // As a release before the needed version, the documents' versions and the gone documents.
+    makeOldDatabase({{QStringLiteral("tb_gl_trans"), QStringLiteral("docversion")}});
+    dropTable(QStringLiteral("tb_gl_trans_gone"));
+    conn.Execute(QStringLiteral("DROP TABLE tb_sys_version"));
+    conn.Execute(QStringLiteral("CREATE TABLE tb_sys_version (VersionID varchar(50))"));
+    conn.Execute(QStringLiteral("INSERT INTO tb_sys_version (VersionID) VALUES ('3.0')"));
+    // Through the database manager's window, as the log-in's question asks before the upgrade.
+    {
+        frm_Sys_BackUp manager(nullptr, BackupReach::AnyCompany);
+        ASSERT_TRUE(manager.setGroupID(QStringLiteral("SDB1")));
+        manager.txtFile->setText(zipPath);
+        manager.cmdOK->click();
+    }
+    EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(prompts.size(), 1);
+    EXPECT_TRUE(prompts[0].startsWith(QStringLiteral("สำรองข้อมูลเสร็จเรียบร้อย"))) << prompts[0].toStdString();
+    QString error;
+    BackupRestore::Info info;
+    ASSERT_TRUE(BackupRestore().readInfo(zipPath, &info, &error));
+    EXPECT_EQ(info.structureVersion, QStringLiteral("3.0"));
+
+    for (const char* into : {"the earlier company itself", "a current company"}) {
+        SCOPED_TRACE(into);
+        conn.Execute(QStringLiteral("UPDATE tb_sys_constant SET companyname = 'changed'"));
+        ASSERT_TRUE(BackupRestore().restoreDatabase(conn, zipPath, {}, &error)) << error.toStdString();
+        EXPECT_EQ(companyName(), QStringLiteral("บริษัท ก จำกัด"));
+        EXPECT_EQ(rowsOf(QStringLiteral("SELECT docno, docversion FROM tb_gl_trans")), QStringList{"JV1|0"});
+        EXPECT_EQ(rowsOf(QStringLiteral("SELECT VersionID, neededversion FROM tb_sys_version")),
+                  QStringList{schema::kStructureVersion + QLatin1Char('|') + schema::kStructureVersion});
+        EXPECT_TRUE(structureIsCurrent(conn));
+    }
 }
 
 INSTANTIATE_DB_TEST(BackupWindowTest);

@@ -169,6 +169,40 @@ TEST_P(PostingSourceKeysTest, AFailureLeavesTheOlderShape) {
               (QStringList{QStringLiteral("docno_ref"), QStringLiteral("rowitem")}));
 }
 
+// A table of another schema whose foreign key reads a key the upgrade changes stops it before
+// any change, told in Thai naming it; the key and the reference stay.
+TEST_P(PostingSourceKeysTest, AnOutsideReferenceToAChangedKeyIsToldBeforeAnyChange) {
+    if (!isPg()) GTEST_SKIP() << "a foreign key of another schema";
+    const QString out = conn.Scalar(QStringLiteral("SELECT current_schema()")).toString() + QStringLiteral("_out");
+    struct Dropped {
+        Connection& conn;
+        QString schema;
+        ~Dropped() {
+            try {
+                conn.Execute(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(schema));
+            } catch (...) {}
+        }
+    } dropped{conn, out};
+    conn.ExecuteAll({QStringLiteral("CREATE SCHEMA %1").arg(out),
+                     QStringLiteral("CREATE TABLE %1.tax_notes AS SELECT docno_ref, rowitem FROM tb_Sys_TransferMoney "
+                                    "WITH NO DATA")
+                         .arg(out),
+                     QStringLiteral("ALTER TABLE %1.tax_notes ADD FOREIGN KEY (docno_ref, rowitem) "
+                                    "REFERENCES tb_Sys_TransferMoney (docno_ref, rowitem)")
+                         .arg(out)});
+    EXPECT_FALSE(uf_verify_db_v4(conn));
+    EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(prompts.size(), 1);
+    EXPECT_EQ(prompts[0], QStringLiteral("ปรับปรุงโครงสร้างฐานข้อมูลไม่ได้ ข้อมูลยังคงเดิม\n"
+                                         "คีย์หลักของตาราง tb_Sys_TransferMoney ต้องเปลี่ยน แต่ตาราง %1.tax_notes "
+                                         "ซึ่งไม่ใช่ของข้อมูลบริษัทอ้างถึงคีย์นั้นอยู่\n"
+                                         "โปรดลบการอ้างถึงนั้นก่อน แล้วสร้างคืนหลังปรับปรุงโครงสร้างฐานข้อมูล..")
+                              .arg(out));
+    EXPECT_FALSE(columnExists(QStringLiteral("tb_Sys_TransferMoney"), QStringLiteral("doctype")));
+    EXPECT_EQ(lower(conn.PrimaryKey(QStringLiteral("tb_Sys_TransferMoney"))),
+              (QStringList{QStringLiteral("docno_ref"), QStringLiteral("rowitem")}));
+}
+
 INSTANTIATE_DB_TEST(PostingSourceKeysTest);
 
 }  // namespace

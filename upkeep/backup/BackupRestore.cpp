@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryFile>
 
 #include <algorithm>
@@ -244,13 +245,38 @@ void writeTable(Connection& conn, const Table& t, qint64 count, DumpWriter& out)
                    QStringLiteral("ข้อมูลของตาราง %1 เปลี่ยนไประหว่างสำรองข้อมูล โปรดสำรองข้อมูลใหม่").arg(t.name)};
 }
 
+// The registry's tables as the company's database holds them: a company of an earlier
+// structure, not yet upgraded, lacks tables and columns a later step makes, and is backed up
+// as it stands (its archive restores as that structure's). Another registry's tables are
+// taken as declared.
+QVector<Table> tablesAsTheyStand(Connection& conn, const schema::Registry& registry, bool company) {
+    if (!company) return registry.tables();
+    QVector<Table> out;
+    for (const Table& t : registry.tables()) {
+        if (!conn.TableExists(t.name)) continue;
+        QSqlQuery q = conn.Query(QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(t.name));
+        const QSqlRecord held = q.record();
+        Table kept = t;
+        kept.columns.clear();
+        for (const Column& c : t.columns)
+            if (held.indexOf(c.name) >= 0) kept.columns << c;
+        kept.key.clear();
+        for (const QString& k : t.key)
+            if (kept.column(k)) kept.key << k;
+        // Without its whole key, the rows go in the order of every field.
+        if (kept.key.size() != t.key.size()) kept.key.clear();
+        out << kept;
+    }
+    return out;
+}
+
 // Writes the dump of every table from one snapshot of the data. Throws Stop, SvError or
 // what the engine throws when it fails.
 void writeDump(Connection& conn, const schema::Registry& registry, QTemporaryFile& dump, ProgressMeter& meter) {
-    const QVector<Table>& tables = registry.tables();
     const bool outer = conn.TransactionLevel() == 0;
     Transaction tx(conn);
     if (outer && !conn.dialect().snapshotSql().isEmpty()) conn.Execute(conn.dialect().snapshotSql());
+    const QVector<Table> tables = tablesAsTheyStand(conn, registry, &registry == &schema::Registry::instance());
 
     QVector<qint64> counts;
     qint64 total = 0;
@@ -260,7 +286,9 @@ void writeDump(Connection& conn, const schema::Registry& registry, QTemporaryFil
     }
     meter.setTotal(total);
     QString version;
-    if (registry.table(QStringLiteral("tb_sys_version")))
+    if (std::any_of(tables.cbegin(), tables.cend(), [](const Table& t) {
+            return t.name.compare(QLatin1String("tb_sys_version"), Qt::CaseInsensitive) == 0;
+        }))
         version = conn.Scalar(QStringLiteral("SELECT MAX(VersionID) FROM tb_sys_version")).toString();
 
     DumpWriter out(dump, meter);
@@ -369,6 +397,9 @@ struct Plan {
     }
     QVector<Part> parts;
     QByteArray checksum;
+    // What the rows of tb_sys_version say: each row's VersionID and neededversion.
+    QStringList rowVersions;
+    QStringList neededVersions;
 };
 
 // Where the checked rows of an archive go as it is read: each table's header, then its
@@ -522,9 +553,21 @@ void readRowValues(ArchiveLines& in, const Plan::Part& part, qint64 r, RowValues
     }
 }
 
+// The versions a row of tb_sys_version (the current line, read) holds.
+void keepVersions(const ArchiveLines& in, const Plan::Part& part, Plan* plan) {
+    for (qsizetype i = 0; i < part.columns.size(); ++i) {
+        const QString name = part.table->columns[part.columns[i]].name;
+        const QString value = in.fields[i].null ? QString() : QString::fromUtf8(in.fields[i].v).trimmed();
+        if (name.compare(QLatin1String("VersionID"), Qt::CaseInsensitive) == 0)
+            plan->rowVersions << value;
+        else if (name.compare(QLatin1String("neededversion"), Qt::CaseInsensitive) == 0)
+            plan->neededVersions << value;
+    }
+}
+
 // The part's rows, each to the sink when there is one.
 void readTableRows(ArchiveLines& in, const Plan::Part& part, RowSink* sink, RowValues& row, ProgressMeter& meter,
-                   qint64& done) {
+                   qint64& done, Plan* plan) {
     const Table& t = *part.table;
     const int cols = part.columns.size();
     row.values.resize(cols);
@@ -538,12 +581,31 @@ void readTableRows(ArchiveLines& in, const Plan::Part& part, RowSink* sink, RowV
                 QStringLiteral("จำนวนแถวของตาราง %1 ในแฟ้มสำรองข้อมูลไม่ตรงกับที่ระบุไว้ (%2 แถว)").arg(t.name).arg(part.rows));
         in.hashLine();
         readRowValues(in, part, r, row);
+        if (part.table->name.compare(QLatin1String("tb_sys_version"), Qt::CaseInsensitive) == 0)
+            keepVersions(in, part, plan);
         if (sink && row.asStored)
             sink->storedRow(row.stored.constData(), cols);
         else if (sink)
             sink->row(row.values.constData(), cols);
         meter.step(++done);
     }
+}
+
+// The version rows of a company's archive agree with its header (the backup writes the
+// largest VersionID there, as the engine orders texts), and need no later program than this one.
+void checkVersionRows(const Plan& plan) {
+    QString largest;
+    for (const QString& v : plan.rowVersions)
+        if (v > largest) largest = v;
+    const QString header = plan.info.structureVersion.trimmed();
+    if (largest != header)
+        refuseBackup(QStringLiteral("แฟ้มสำรองข้อมูลระบุโครงสร้างฐานข้อมูลรุ่น %1 แต่ข้อมูลรุ่นในแฟ้ม (ตาราง tb_sys_version) "
+                                    "เป็นรุ่น %2 ไม่ตรงกัน\nแฟ้มอาจถูกแก้ไขหรือเสียหาย จึงเรียกคืนข้อมูลไม่ได้..")
+                         .arg(header.isEmpty() ? QStringLiteral("(ไม่ระบุ)") : header,
+                              largest.isEmpty() ? QStringLiteral("(ไม่มี)") : largest));
+    for (const QString& needed : plan.neededVersions)
+        if (const QString refusal = BackupRestore::neededVersionRefusal(needed); !refusal.isEmpty())
+            refuseBackup(refusal);
 }
 
 // Reads the archive, checking it whole: its rows go to the sink when there is one, which
@@ -567,18 +629,20 @@ void readArchive(const schema::Registry& registry, const QString& zipPath, Plan*
         }
         const Plan::Part& part = readTableHeader(in, registry, plan);
         if (sink) sink->beginTable(part);
-        readTableRows(in, part, sink, row, meter, done);
+        readTableRows(in, part, sink, row, meter, done, plan);
         if (sink) sink->endTable();
     }
     if (plan->parts.size() != plan->info.tables || done != plan->info.rows)
         in.damaged(QStringLiteral("จำนวนตารางหรือจำนวนแถวไม่ตรงกับบรรทัดแรก"));
-    // A table left out would be emptied: the dump must hold every one but those a later
-    // upgrade step makes (empty) when the archive's structure is older.
-    const QStringList added = isCompany(registry) && plan->older() ? tablesTheUpgradeAdds() : QStringList();
+    // A table left out would be emptied: the dump must hold every one but those an upgrade
+    // step makes (empty), whatever version its header tells: an archive's structure is what
+    // it holds (a release may have written a version's number before that version had them all).
+    const QStringList added = isCompany(registry) ? tablesTheUpgradeAdds() : QStringList();
     for (const Table& t : registry.tables()) {
         if (!plan->part(t.name) && !added.contains(t.name, Qt::CaseInsensitive))
             refuseBackup(QStringLiteral("แฟ้มสำรองข้อมูลไม่มีตาราง %1 ของโครงสร้างฐานข้อมูล").arg(t.name));
     }
+    if (isCompany(registry)) checkVersionRows(*plan);
     plan->checksum = in.hash.result();
 }
 
@@ -980,6 +1044,15 @@ QString BackupRestore::newerStructureRefusal(const QString& structureVersion) {
         .arg(structureVersion.trimmed(), schema::kStructureVersion);
 }
 
+QString BackupRestore::neededVersionRefusal(const QString& neededVersion) {
+    if (!schema::isLaterStructure(neededVersion)) return QString();
+    return QStringLiteral(
+               "ข้อมูลในแฟ้มสำรองข้อมูลต้องใช้โปรแกรมที่รองรับโครงสร้างฐานข้อมูลรุ่น %1 ขึ้นไป "
+               "โปรแกรมนี้รองรับรุ่น %2\n"
+               "เรียกคืนข้อมูลไม่ได้ โปรดปรับปรุงโปรแกรมเป็นรุ่นที่ใหม่กว่าก่อน..")
+        .arg(neededVersion.trimmed(), schema::kStructureVersion);
+}
+
 bool BackupRestore::readInfo(const QString& zipPath, Info* info, QString* error) {
     m_outcome = Outcome::Done;
     try {
@@ -1033,6 +1106,9 @@ bool BackupRestore::restoreDatabase(Connection& conn, const QString& zipPath, co
         try {
             tx = std::make_unique<Transaction>(conn);
             const Dialect& d = conn.dialect();
+            // A company of an earlier structure, not yet upgraded, takes this one's first: the
+            // archive's rows load into tables as this program makes them.
+            if (isCompany(m_registry)) upgradeWithin(conn, m_registry);
             // The archive's reading refuses every value the tables' own checks would, so the
             // engine need not check the rows again where the tables are as the registry makes them.
             QHash<QString, QString> made;

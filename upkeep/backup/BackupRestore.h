@@ -6,11 +6,14 @@
 // the dump finds a truncated or altered dump. Restore checks the archive while it loads
 // it, in one pass inside its one transaction, and rolls every table back unless every
 // check passes; a dump must hold every table of the registry. A company's archive of an
-// earlier structure restores as its company would upgrade: a table a later upgrade step
-// makes may be absent (it stays empty), the columns a step added take what the upgrade gives
-// rows stored before them, then the upgrade's steps over the rows run (upgradeRows) and the
-// company ends at this program's structure. Rows travel by the engine's bulk path where the dialect
-// has one (PostgreSQL's COPY, SQLite's own statements), else by a forward query and prepared many-row INSERT
+// earlier structure restores as its company would upgrade, its structure judged by what it
+// holds whatever version its header tells: a table a later upgrade step makes may be absent
+// (it stays empty), the columns a step added take what the upgrade gives rows stored before
+// them, then the upgrade's steps over the rows run (upgradeRows) and the company ends at this
+// program's structure. Its version rows must agree with its header and need no later program.
+// A company of an earlier structure is backed up as it stands, and restored into once the
+// restore's transaction has given it this structure (upgradeWithin). Rows travel by the engine's bulk path where the
+// dialect has one (PostgreSQL's COPY, SQLite's own statements), else by a forward query and prepared many-row INSERT
 // statements. Where the load takes values as the engine keeps them (SQLite), a second thread reads, checks and
 // decodes the archive while the connection's thread inserts; the engine does not check those rows
 // again against the tables' CHECK constraints where the tables are as the registry makes them.
@@ -76,6 +79,9 @@ public:
     // it); empty for the same or an older one (restored, then brought to this structure) and for
     // an archive without a version.
     static QString newerStructureRefusal(const QString& structureVersion);
+    // Why an archive whose rows say they need a program of that structure version cannot be
+    // restored by this one; empty for this program's version or an earlier one.
+    static QString neededVersionRefusal(const QString& neededVersion);
 
     // The archive name a backup of a data group gets on a day: "SDB1_20240131.zip".
     static QString backupFilename(const QString& groupId, const QDate& date);
