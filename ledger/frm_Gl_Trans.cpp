@@ -18,6 +18,7 @@
 #include "forms/LineGrid.h"
 #include "forms/LookupBox.h"
 #include "forms/mLookup.h"
+#include "numbering/DocumentNumbering.h"
 #include "popups/frm_Sys_IsChqRef.h"
 #include "popups/frm_Sys_RowDescription.h"
 #include "postings/JournalLock.h"
@@ -736,14 +737,16 @@ void frm_Gl_Trans::AfterSave() {
     m_accepted.reset();
 }
 
-// The number the save took goes back with the rolled-back counter.
 void frm_Gl_Trans::AfterFailedSave() {
     m_journalHold.reset();
     m_accepted.reset();
-    if (!m_numberTakenBySave) return;
-    const QSignalBlocker quiet(txtDocno);
-    txtDocno->setText(m_numberBefore);
-    m_numberTakenBySave = false;
+}
+
+// A new voucher that took another number than the one proposed and shown says so.
+void frm_Gl_Trans::AfterCommit() {
+    DocumentForm::AfterCommit();
+    const QString lost = std::exchange(m_lostNumber, QString());
+    if (!lost.isEmpty()) MsgBox(numberChangedMessage(lost, txtDocno->text()), MsgStyle::Information, kAppTitle);
 }
 
 // ---- save and delete ------------------------------------------------------------------------
@@ -791,15 +794,17 @@ QVariantList frm_Gl_Trans::writeDocument(RecordWrite& write) {
     // The header as it is now (the number may have been taken since the check), the lists
     // as the check read them, on every run of the save until it ends.
     const JournalVoucher v = voucher(m_accepted ? &*m_accepted : nullptr);
-    m_numberBefore = txtDocno->text();
-    m_numberTakenBySave = false;
     try {
         const TakenNumber taken = JournalVoucherStore(write.conn).save(v, write.oldKey, m_proposed);
-        if (taken.fromSource) {
-            const QSignalBlocker quiet(txtDocno);
-            txtDocno->setText(taken.number);
-            m_numberTakenBySave = true;
-        }
+        // The number taken replaces the one shown once the save is committed: a save run
+        // again meanwhile reads the box as it was.
+        if (taken.fromSource)
+            write.afterCommit([this, number = taken.number] {
+                const QString shown = txtDocno->text();
+                m_lostNumber = number != shown && !m_proposed.isEmpty() && shown == m_proposed ? shown : QString();
+                const QSignalBlocker quiet(txtDocno);
+                txtDocno->setText(number);
+            });
         return {v.book, taken.number};
     } catch (const PostingWriteError& e) {
         // Reported under the step of the tab pair whose rows failed.

@@ -145,6 +145,7 @@ protected:
     // In one statement when `near` is given (sent with it), else in the caller's transaction.
     bool removeVoucher(RecordWrite& write, postings::ReadAlong* near);
     void AfterFailedSave() override;
+    void AfterCommit() override;
     void AfterSave() override;
     void AfterAddNew() override;
     void PrintDocument(const QVariantList& key) override;
@@ -201,8 +202,7 @@ private:
     int m_setOf[JournalVoucher::kListCount] = {};  // the line set of each list
     JournalVoucher m_shown;                        // the stored voucher as its lists were read
     QString m_proposed;                            // the number the book proposed to the new voucher
-    QString m_numberBefore;                        // the number box before the save took one
-    bool m_numberTakenBySave = false;
-    std::unique_ptr<UseMark> m_journalHold;    // from the last check of a save until it ends
-    std::optional<JournalVoucher> m_accepted;  // as the save's check read it, until the save writes
+    QString m_lostNumber;                          // the proposal shown that another save took
+    std::unique_ptr<UseMark> m_journalHold;        // from the last check of a save until it ends
+    std::optional<JournalVoucher> m_accepted;      // as the save's check read it, until the save writes
 };

@@ -11,6 +11,7 @@
 #include "forms/LineGrid.h"
 #include "ledger/PatternFormFixture.h"
 #include "ledger/frm_Gl_Trans.h"
+#include "numbering/DocumentNumbering.h"
 #include "popups/frm_Sys_IsChqRef.h"
 #include "postings/JournalLock.h"
 #include "support/LockWaits.h"
@@ -237,7 +238,9 @@ TEST_P(JournalVoucherTest, TwoWorkstationsGetDistinctNumbers) {
     const int writesBefore = settingWrites();
     f->cmdSave->click();
     EXPECT_EQ(settingWrites(), writesBefore);
-    EXPECT_TRUE(shown.empty()) << shownList();
+    // Told the number taken instead of the one shown.
+    EXPECT_EQ(shownTexts(), QStringList{numberChangedMessage(QStringLiteral("JV0001"), QStringLiteral("JV0002"))});
+    shown.clear();
     EXPECT_TRUE(errorTexts.isEmpty()) << noErrors();
     EXPECT_EQ(vouchers(),
               (QStringList{QStringLiteral("JV|JV0001|GL|0.00|0"), QStringLiteral("JV|JV0002|GL|100.00|0")}));
@@ -262,8 +265,10 @@ TEST_P(JournalVoucherTest, TwoWorkstationsGetDistinctNumbers) {
     enter(second.get(), {QStringLiteral("1100|2|"), QStringLiteral("2100||2")});
     EXPECT_EQ(second->txtDocno->text(), QStringLiteral("JV0004"));
     second->cmdSave->click();
-    f->cmdSave->click();
     EXPECT_TRUE(shown.empty()) << shownList();
+    f->cmdSave->click();
+    EXPECT_EQ(shownTexts(), QStringList{numberChangedMessage(QStringLiteral("JV0004"), QStringLiteral("JV0005"))});
+    shown.clear();
     EXPECT_EQ(vouchers().mid(2),
               (QStringList{QStringLiteral("JV|JV0004|GL|2.00|0"), QStringLiteral("JV|JV0005|GL|1.00|0"),
                            QStringLiteral("JV|X-1|GL|7.00|0")}));
