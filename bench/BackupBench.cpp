@@ -266,6 +266,15 @@ Result run(BenchDatabase& db, Size size) {
                                         {QStringLiteral("dump deflated, inflated and loaded with the key built after"),
                                          ownDump + deflate + inflate + keyAfterLoad}});
     }
+    // Each judged against the engine's own copy that deflates or inflates as the archive does.
+    if (db.isPg()) {
+        backup = judgedAgainst(backup, dumpName + QStringLiteral(" and deflate"));
+        both = judgedAgainst(both, QStringLiteral("dump deflated, inflated and loaded with the key built after"));
+    } else {
+        backup = judgedAgainst(backup, QStringLiteral("sqlite3 .backup (online) and deflate"));
+        both = judgedAgainst(both, QStringLiteral("online and deflated, and back over a company"));
+    }
+    restore = judgedAgainst(restore, restoreFloor.name);
     r.figures << backup << restore << Figure{QStringLiteral("  of which the archive check"), ourCheck, {restoreFloor}}
               << both;
     return r;

@@ -273,11 +273,13 @@ Result run(BenchDatabase& db, Size size) {
             QStringLiteral("%1 customers' open debts (%2 debts stored)").arg(kListed).arg(count(company));
         // Flat: each list is a customer's ten debts at both sizes; the bare query's own growth after it.
         const QString smaller = QStringLiteral(" at %1").arg(count(companies[0]));
-        if (company != companies[0]) baselines << Baseline{QStringLiteral("the store") + smaller, firstStore};
+        // For reading: the flat goal is the figure timed in turns below.
+        if (company != companies[0])
+            baselines << Baseline{QStringLiteral("the store") + smaller, firstStore, Judge::Other};
         r.figures << Figure{lists, store, baselines};
         if (company != companies[0])
-            r.figures << Figure{
-                QStringLiteral("bare ") + lists, engine, {{QStringLiteral("bare") + smaller, firstBare}}};
+            r.figures << informative(
+                Figure{QStringLiteral("bare ") + lists, engine, {{QStringLiteral("bare") + smaller, firstBare}}});
         firstStore = store;
         firstBare = engine;
         if (company != companies[0]) continue;
@@ -316,10 +318,10 @@ Result run(BenchDatabase& db, Size size) {
     const QString atFew = QStringLiteral(" at %1").arg(count(companies[0]));
     r.figures << Figure{QStringLiteral("open debts, flat") + inTurns,
                         storeMany,
-                        {{QStringLiteral("the store") + atFew, storeFew}}}
-              << Figure{QStringLiteral("bare open debts, flat") + inTurns,
-                        bareMany,
-                        {{QStringLiteral("bare") + atFew, bareFew}}};
+                        {{QStringLiteral("the store") + atFew, storeFew, Judge::Smaller}}}
+              << informative(Figure{QStringLiteral("bare open debts, flat") + inTurns,
+                                    bareMany,
+                                    {{QStringLiteral("bare") + atFew, bareFew}}});
     return r;
 }
 

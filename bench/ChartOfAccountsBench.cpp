@@ -220,6 +220,7 @@ Result run(BenchDatabase& db, Size size) {
     // The open beside the engine alone reading what it shows, both at the larger size.
     r.figures[r.figures.size() - 2].baselines.append(
         {QStringLiteral("engine alone, the lines in sight and the totals"), r.figures.last().ms});
+    makeInformative(r, r.figures.size() - 1);  // the bare side's own figure
     return r;
 }
 

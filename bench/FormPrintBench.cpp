@@ -620,6 +620,21 @@ Result run(BenchDatabase& db, Size size) {
     const int plainLines = kLinesPerVoucher, describedLines = kLinesPerVoucher + kLinesPerVoucher / 2;
     const QString barePdf = db.tempPath() + QStringLiteral("/bare.pdf");
     const double bare = fastestMsOf([&] { drawPagesBare(recorded.pages, barePdf); });
+    // The described batch's pages drawn bare, for its figure per printed line.
+    formprint::PageList describedPages;
+    printRead(described, describedPages);
+    const double describedBare = fastestMsOf([&] { drawPagesBare(describedPages.pages, barePdf); });
+    // The laid-out pages' own floor: the rows read bare and the pages' drawing commands made
+    // again, one by one, without a PDF.
+    const double bareLayout = fastestMsOf([&] {
+        formprint::PageList copy;
+        for (const formprint::PrintedPage& page : recorded.pages) {
+            formprint::PrintedPage p = page;
+            p.ops.detach();
+            copy.pages.append(std::move(p));
+        }
+        require(copy.pages.size() == recorded.pages.size(), QStringLiteral("the pages were not made again"));
+    });
     gs_apppath = savedAppPath;
 
     int strings = 0;
@@ -641,10 +656,16 @@ Result run(BenchDatabase& db, Size size) {
                       {{QStringLiteral("read bare + drawn bare"), bareReading + bare}}});
     r.figures.append({QStringLiteral("vouchers (already read) to PDF"), engine, {{bareName, bare}}});
     // Per printed line: the described batch's time scaled to the plain batch's line count.
-    r.figures.append({QStringLiteral("vouchers with description lines to PDF, per printed line"),
-                      describedMs * plainLines / describedLines,
-                      {{QStringLiteral("vouchers (already read) to PDF"), engine}}});
-    r.figures.append({QStringLiteral("vouchers read and laid out (no PDF)"), layout, {{bareName, bare}}});
+    r.figures.append(
+        {QStringLiteral("vouchers with description lines to PDF, per printed line"),
+         describedMs * plainLines / describedLines,
+         {{QStringLiteral("vouchers (already read) to PDF"), engine, Judge::Other},
+          {bareName + QStringLiteral(", per printed line"), describedBare * plainLines / describedLines}}});
+    r.figures.append(
+        {QStringLiteral("vouchers read and laid out (no PDF)"),
+         layout,
+         {{bareName, bare, Judge::Other},
+          {QStringLiteral("the same rows read bare, the pages' commands made again"), bareReading + bareLayout}}});
     r.figures.append({QStringLiteral("vouchers read from the journal"), reading, {{bareReadName, bareReading}}});
     gs_apppath = db.tempPath();
     benchInvoices(db, size, r);

@@ -325,10 +325,11 @@ Result runPosted(BenchDatabase& db, Size size) {
     r.figures << Figure{
         QStringLiteral("%1 cancels one by one, %2 journal lines").arg(count(cancels), count(largeLines)),
         sizes[1].program,
-        {{atSmall, sizes[0].program}, {QStringLiteral("bare cancel statements, one by one"), sizes[1].bare}}};
-    r.figures << Figure{QStringLiteral("bare cancels one by one, %1 journal lines").arg(count(largeLines)),
-                        sizes[1].bare,
-                        {{atSmall, sizes[0].bare}}};
+        {{atSmall, sizes[0].program, Judge::Smaller},
+         {QStringLiteral("bare cancel statements, one by one"), sizes[1].bare}}};
+    r.figures << informative(Figure{QStringLiteral("bare cancels one by one, %1 journal lines").arg(count(largeLines)),
+                                    sizes[1].bare,
+                                    {{atSmall, sizes[0].bare}}});
     gobjConnection().Close();
     return r;
 }
@@ -437,7 +438,8 @@ Result runArchive(BenchDatabase& db, Size size) {
                                      {QStringLiteral("next"), &Steps::next},
                                      {QStringLiteral("previous"), &Steps::prev},
                                      {QStringLiteral("find by key"), &Steps::find}})
-        r.figures << Figure{name, large.*step, {{QStringLiteral("bare keyed reads"), large.bare}, {at, small.*step}}};
+        r.figures << Figure{
+            name, large.*step, {{QStringLiteral("bare keyed reads"), large.bare}, {at, small.*step, Judge::Smaller}}};
     // The open's floor: the reads and the first paint of a bare window of the same grid.
     r.figures.first().baselines.insert(
         1, {QStringLiteral("bare keyed reads and a bare window of its grid painted"), large.bare + large.paint});

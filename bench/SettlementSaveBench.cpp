@@ -524,7 +524,7 @@ Result run(Side side, BenchDatabase& db, Size size) {
                              {kWithSaveChecks, checked.save},
                              {QStringLiteral("the same with the open documents read as the store reads them (every "
                                              "source of debts, the settled sum matched as the store matches it)"),
-                              asStored}}}
+                              asStored, Judge::Other}}}
                   << Figure{QStringLiteral("show") + at, store.show, {{baseline, engine.show}}}
                   << Figure{QStringLiteral("delete") + at,
                             store.remove,
@@ -533,9 +533,11 @@ Result run(Side side, BenchDatabase& db, Size size) {
             first = store;
         } else {
             const QString smaller = QStringLiteral("the same among %1").arg(count(companies[0]));
-            r.figures << Figure{QStringLiteral("save, flat") + at, store.save, {{smaller, first.save}}}
-                      << Figure{QStringLiteral("show, flat") + at, store.show, {{smaller, first.show}}}
-                      << Figure{QStringLiteral("delete, flat") + at, store.remove, {{smaller, first.remove}}};
+            r.figures << Figure{QStringLiteral("save, flat") + at, store.save, {{smaller, first.save, Judge::Smaller}}}
+                      << Figure{QStringLiteral("show, flat") + at, store.show, {{smaller, first.show, Judge::Smaller}}}
+                      << Figure{QStringLiteral("delete, flat") + at,
+                                store.remove,
+                                {{smaller, first.remove, Judge::Smaller}}};
         }
     }
     return r;
