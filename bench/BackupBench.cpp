@@ -275,6 +275,13 @@ Result run(BenchDatabase& db, Size size) {
         both = judgedAgainst(both, QStringLiteral("online and deflated, and back over a company"));
     }
     restore = judgedAgainst(restore, restoreFloor.name);
+    if (!db.isPg()) {
+        // The archive is a row-level one: its floor of the same kind is the engine's own
+        // row-level dump and load, beside the page copy that judges it.
+        backup = withFloor(backup, dumpName);
+        restore = withFloor(restore, loadName);
+        both = withFloor(both, QStringLiteral("dump and load"));
+    }
     r.figures << backup << restore << Figure{QStringLiteral("  of which the archive check"), ourCheck, {restoreFloor}}
               << both;
     return r;

@@ -139,6 +139,15 @@ Figure judgedAgainst(Figure f, const QString& side) {
     throw BenchFailure(QStringLiteral("%1: no side \"%2\" to judge it").arg(f.name, side));
 }
 
+Figure withFloor(Figure f, const QString& side) {
+    for (Baseline& b : f.baselines)
+        if (b.name == side) {
+            b.floor = true;
+            return f;
+        }
+    throw BenchFailure(QStringLiteral("%1: no side \"%2\" for its floor").arg(f.name, side));
+}
+
 void makeInformative(Result& r, qsizetype from) {
     for (qsizetype i = from; i < r.figures.size(); ++i) r.figures[i] = informative(r.figures[i]);
 }

@@ -50,6 +50,9 @@ struct Baseline {
     QString name;
     double ms = 0;
     Judge judge = Judge::Bare;
+    // The floor of the figure's own kind where the judging side is of another (the engine's
+    // row-level dump beside its page copy): printed "[floor]", never judging.
+    bool floor = false;
 };
 
 // How a figure counts: judged against a bare side (within 1.5x), flat against the same at a
@@ -73,6 +76,8 @@ int flatSide(const Figure& f);
 Figure informative(Figure f);
 // The figure judged against its side of this name (a BenchFailure if it has none).
 Figure judgedAgainst(Figure f, const QString& side);
+// The figure with its side of this name marked as its floor (a BenchFailure if it has none).
+Figure withFloor(Figure f, const QString& side);
 // Every figure of the result from `from` on made informative: a bare side's own, an experiment's.
 void makeInformative(Result& r, qsizetype from = 0);
 

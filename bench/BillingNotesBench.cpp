@@ -290,13 +290,17 @@ Result run(BenchDatabase& db, Size size) {
             bareSources = std::min(bareSources, bareGeneration(conn, generated, true));
             bare = std::min(bare, bareGeneration(conn, generated));
         }
-        r.figures << Figure{
-            QStringLiteral("billing notes generated for %1 customers of %2 debts")
-                .arg(count(generated))
-                .arg(kDebtsPerCustomer),
-            notes,
-            lightestLast({{QStringLiteral("the same from every source of the debts (the history view)"), bareSources},
-                          {QStringLiteral("bare query and inserts in one transaction"), bare}})};
+        // Judged against the lighter; its floor every source of the debts a customer may owe,
+        // which the program reads and the creations alone do not hold.
+        const QString everySource = QStringLiteral("the same from every source of the debts (the history view)");
+        r.figures << withFloor(
+            Figure{QStringLiteral("billing notes generated for %1 customers of %2 debts")
+                       .arg(count(generated))
+                       .arg(kDebtsPerCustomer),
+                   notes,
+                   lightestLast({{everySource, bareSources},
+                                 {QStringLiteral("bare query and inserts in one transaction"), bare}})},
+            everySource);
         clearNotes(conn);
     }
     // The flat figure again, timed in turns on a company of the smaller size of its own and on

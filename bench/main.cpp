@@ -113,8 +113,9 @@ void print(const Result& r) {
             .arg(QStringLiteral("figure").leftJustified(44), QStringLiteral("ms").rightJustified(10),
                  QStringLiteral("compared with").leftJustified(30), QStringLiteral("ms").rightJustified(10),
                  QStringLiteral("ratio").rightJustified(9)));
-    // The side that judges a figure is marked "[judged]", the side of its flat goal "[flat]"
-    // (scripts/bench-summary.py reads the marks); a figure with neither is for reading only.
+    // The side that judges a figure is marked "[judged]", the side of its flat goal "[flat]", a
+    // floor of its own kind "[floor]" (scripts/bench-summary.py reads the marks); a figure with
+    // neither of the first two is for reading only.
     for (const Figure& f : r.figures) {
         QString head = QStringLiteral("   ") + f.name.leftJustified(44) + ms(f.ms) + QStringLiteral("   ");
         if (f.baselines.isEmpty()) out(head);
@@ -124,6 +125,7 @@ void print(const Result& r) {
             QString line = head + b.name.leftJustified(30) + ms(b.ms) + ratio(f.ms, b.ms);
             if (i == judging) line += QStringLiteral("  [judged]");
             if (i == flat) line += QStringLiteral("  [flat]");
+            if (b.floor) line += QStringLiteral("  [floor]");
             out(line);
             head = QString(head.size(), QLatin1Char(' '));
         }

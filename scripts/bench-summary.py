@@ -2,15 +2,16 @@
 """The medians and counts of a sumvera-bench run.
 
 Reads the output of one or more runs (files, or folders of *.log files). Each benchmark marks
-the side that judges a figure "[judged]" and the side of a flat goal "[flat]"; a figure with
-neither is for reading only. A judged figure's goal is 1.5x of its bare side, a flat one's
+the side that judges a figure "[judged]", the side of a flat goal "[flat]" and a floor of the
+figure's own kind "[floor]"; a figure with neither of the first two is for reading only. A judged figure's goal is 1.5x of its bare side, a flat one's
 1.25x of the same at the smaller size.
 
     scripts/bench-summary.py [--list] RUN...
     scripts/bench-summary.py --table LABEL=RUN...
 
 --list names the judged figures above 1.5x and the flat ones above 1.25x; --table prints a
-Markdown table of every judged and flat figure, a column each run and engine.
+Markdown table of every judged and flat figure, a column each run and engine, and the floors
+marked beside a judged figure.
 """
 import os
 import re
@@ -21,7 +22,7 @@ JUDGED_GOAL = 1.5
 FLAT_GOAL = 1.25
 
 HEAD = re.compile(r'^== (\S+) \[(SQLite|PostgreSQL)\]')
-MARKS = r'((?:\s+\[(?:judged|flat)\])*)'
+MARKS = r'((?:\s+\[(?:judged|flat|floor)\])*)'
 FIGURE = re.compile(r'^   \s*(\S.*?)\s{2,}([\d,]+\.\d+)\s{3}(.*?)\s+([\d,]+\.\d+)\s+([\d.]+)x' + MARKS + r'\s*$')
 MORE = re.compile(r'^\s{30,}(\S.*?)\s+([\d,]+\.\d+)\s+([\d.]+)x' + MARKS + r'\s*$')
 
@@ -32,7 +33,7 @@ def number(text):
 
 def side(name, ms, ratio, marks):
     return {'name': name.strip(), 'ms': number(ms), 'ratio': float(ratio),
-            'judged': '[judged]' in marks, 'flat': '[flat]' in marks}
+            'judged': '[judged]' in marks, 'flat': '[flat]' in marks, 'floor': '[floor]' in marks}
 
 
 def parse(path):
@@ -122,18 +123,23 @@ def table(runs, out):
             columns.append(column)
             for kind, found in (('judged', judged), ('flat', flat)):
                 for ratio, f, s in found:
-                    row = rows.setdefault((f['bench'], f['figure'], kind), {'sides': [], 'ratios': {}})
+                    row = rows.setdefault((f['bench'], f['figure'], kind), {'sides': [], 'ratios': {}, 'floors': []})
                     if s['name'] not in row['sides']:
                         row['sides'].append(s['name'])
                     row['ratios'].setdefault(column, f'{ratio:.2f}x')
-    out('| benchmark | figure | kind | against | ' + ' | '.join(columns) + ' |')
-    out('|---|---|---|---|' + '---|' * len(columns))
+                    floor = marked(f, 'floor') if kind == 'judged' else None
+                    if floor:
+                        row['floors'].append(f"{column} {floor['ratio']:.2f}x of {floor['name']}")
+    out('| benchmark | figure | kind | against | ' + ' | '.join(columns) + ' | floor |')
+    out('|---|---|---|---|' + '---|' * len(columns) + '---|')
     for (bench, figure, kind), row in rows.items():
         cells = [row['ratios'].get(c, '') for c in columns]
         cells = [f'**{c}**' if c and float(c[:-1]) > (JUDGED_GOAL if kind == 'judged' else FLAT_GOAL) else c
                  for c in cells]
         sides = '; '.join(row['sides']).replace('|', '\\|')
-        out(f"| `{bench}` | {figure.replace('|', chr(92) + '|')} | {kind} | {sides} | " + ' | '.join(cells) + ' |')
+        floors = '; '.join(row['floors']).replace('|', '\\|')
+        out(f"| `{bench}` | {figure.replace('|', chr(92) + '|')} | {kind} | {sides} | " + ' | '.join(cells) +
+            f' | {floors} |')
 
 
 def main(argv, out=print):

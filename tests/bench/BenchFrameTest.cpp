@@ -56,6 +56,11 @@ TEST(BenchFrame, AFigureIsJudgedAndFlatByTheSidesItsBenchmarkMarks) {
     EXPECT_EQ(bench::judgingSide(named), 0);
     EXPECT_EQ(bench::flatSide(named), 2);
     EXPECT_THROW(bench::judgedAgainst({"no such side", 1.0, {bare}}, "lighter bare"), bench::BenchFailure);
+    // A floor is marked beside the side that judges, and never judges itself.
+    const bench::Figure floored = bench::withFloor({"floored", 1.0, {bare, lighter}}, "lighter bare");
+    EXPECT_TRUE(floored.baselines[1].floor);
+    EXPECT_FALSE(floored.baselines[0].floor);
+    EXPECT_THROW(bench::withFloor({"no such floor", 1.0, {bare}}, "lighter bare"), bench::BenchFailure);
 
     bench::Result r;
     r.figures << bench::Figure{"kept", 1.0, {bare}} << bench::Figure{"bare side's own", 1.0, {bare, smaller}};

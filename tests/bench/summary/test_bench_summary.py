@@ -37,6 +37,7 @@ class BenchSummaryTest(unittest.TestCase):
         delete = by_name[('SQLite', 'delete (1,000 cheques)')]
         self.assertEqual(summary.marked(delete, 'judged')['ratio'], 2.0)
         self.assertEqual(summary.marked(delete, 'flat')['name'], 'the store at 1,000')
+        self.assertEqual(summary.marked(delete, 'floor')['ratio'], 0.5)
         # Thousands in the times, and a figure with no mark at all.
         self.assertEqual(by_name[('SQLite', 'save, flat (100,000 open documents)')]['ms'], 1234.5)
         levels = by_name[('SQLite', "bare grid's window and its headings, shown")]
@@ -67,11 +68,14 @@ class BenchSummaryTest(unittest.TestCase):
     def test_the_table_has_a_row_a_figure_and_a_column_a_run_and_engine(self):
         _, lines = run('--table', 'disk=' + SAMPLE, 'memory=' + HERE)
         self.assertEqual(lines[0], '| benchmark | figure | kind | against | disk SQLite | disk PostgreSQL | '
-                                   'memory SQLite | memory PostgreSQL |')
+                                   'memory SQLite | memory PostgreSQL | floor |')
         rows = {tuple(c.strip() for c in line.strip('|').split('|')[:3]): line for line in lines[2:]}
         self.assertEqual(len(rows), 7)
         shown = rows[('`search`', 'window shown (query, first 50 rows)', 'judged')]
-        self.assertTrue(shown.endswith('| 1.22x | 1.10x | 1.22x | 1.10x |'), shown)
+        self.assertTrue(shown.endswith('| 1.22x | 1.10x | 1.22x | 1.10x |  |'), shown)
+        # A floor marked beside a judged figure, in each run that marks it.
+        self.assertTrue(rows[('`journal-voucher`', 'delete (1,000 cheques)', 'judged')].endswith(
+            '| disk SQLite 0.50x of bare DELETEs row by row; memory SQLite 0.50x of bare DELETEs row by row |'))
         # Over the goal in bold: 1.5x for a judged figure, 1.25x for a flat one.
         self.assertIn('| **1.33x** |', rows[('`journal-voucher`', 'delete (1,000 cheques)', 'flat')])
         self.assertIn('| 1.23x |', rows[('`journal-voucher`', 'save, flat (100,000 open documents)', 'flat')])
