@@ -339,7 +339,8 @@ Result runFormSteps(const FormSteps<Steps>& b, BenchDatabase& db, int rows) {
         // Flat against the middle size where there is one (the small list's steps read from its rows).
         Figure f{name, percentile(at, 0.5), {{b.smallName, percentile(atSmall, 0.5), Judge::Smaller}}};
         if (hasMiddle) f.baselines.append({b.middleName, percentile(atMiddle, 0.5), Judge::Smaller});
-        if (b.engineSteps) f.baselines.append({QStringLiteral("engine alone"), bare.*step});
+        // The engine alone reads what the step shows, without the form's window: for reading.
+        if (b.engineSteps) f.baselines.append({QStringLiteral("engine alone"), bare.*step, Judge::Other});
         r.figures << f;
         QString note = QStringLiteral("%1: %2 ms").arg(name.trimmed(), quartiles(at));
         if (hasMiddle) note += QStringLiteral(" / ") + quartiles(atMiddle) + QStringLiteral(" ms");
