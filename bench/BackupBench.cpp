@@ -266,6 +266,22 @@ Result run(BenchDatabase& db, Size size) {
                                         {QStringLiteral("dump deflated, inflated and loaded with the key built after"),
                                          ownDump + deflate + inflate + keyAfterLoad}});
     }
+    // Each judged against the engine's own copy that deflates or inflates as the archive does.
+    if (db.isPg()) {
+        backup = judgedAgainst(backup, dumpName + QStringLiteral(" and deflate"));
+        both = judgedAgainst(both, QStringLiteral("dump deflated, inflated and loaded with the key built after"));
+    } else {
+        backup = judgedAgainst(backup, QStringLiteral("sqlite3 .backup (online) and deflate"));
+        both = judgedAgainst(both, QStringLiteral("online and deflated, and back over a company"));
+    }
+    restore = judgedAgainst(restore, restoreFloor.name);
+    if (!db.isPg()) {
+        // The archive is a row-level one: its floor of the same kind is the engine's own
+        // row-level dump and load, beside the page copy that judges it.
+        backup = withFloor(backup, dumpName);
+        restore = withFloor(restore, loadName);
+        both = withFloor(both, QStringLiteral("dump and load"));
+    }
     r.figures << backup << restore << Figure{QStringLiteral("  of which the archive check"), ourCheck, {restoreFloor}}
               << both;
     return r;

@@ -291,9 +291,9 @@ Result run(BenchDatabase& db, Size size) {
             remove{{baseline, engine.remove}, {kWithDeleteChecksAndCopies, checked.remove}};
         if (company == companies[1]) {
             const QString small = QStringLiteral("the store at %1").arg(count(companies[0]));
-            save << Baseline{small, first.save};
-            show << Baseline{small, first.show};
-            remove << Baseline{small, first.remove};
+            save << Baseline{small, first.save, Judge::Smaller};
+            show << Baseline{small, first.show, Judge::Smaller};
+            remove << Baseline{small, first.remove, Judge::Smaller};
         }
         first = store;
         r.figures << Figure{QStringLiteral("save") + at, store.save, save}

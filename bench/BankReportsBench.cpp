@@ -720,9 +720,14 @@ QStringList sqlitePlan(Connection& conn, const rpt::ReportQuery& q) {
 }
 
 // The flat figures of `big` against `small`, the program's and the bare side's apart.
-void addFlat(Result& r, const QString& what, const QString& smaller, const FlatSteps& big, const FlatSteps& small) {
+// `goal`: the program's figures are flat goals (the same lines after a longer history); the bare
+// sides' and those of a work that grows are for reading.
+void addFlat(Result& r, const QString& what, const QString& smaller, const FlatSteps& big, const FlatSteps& small,
+             bool goal) {
     const auto add = [&](const QString& name, double at, double before) {
-        r.figures << Figure{name + QStringLiteral(", ") + what, at, {{smaller, before}}};
+        const bool flat = goal && !name.startsWith(QLatin1String("bare "));
+        r.figures << Figure{
+            name + QStringLiteral(", ") + what, at, {{smaller, before, flat ? Judge::Smaller : Judge::Other}}};
     };
     add(QStringLiteral("balances to PDF"), big.balancesPdf, small.balancesPdf);
     add(QStringLiteral("bare balances to PDF"), big.barePdf, small.barePdf);
@@ -802,9 +807,9 @@ Result run(BenchDatabase& db, Size size) {
                    "statement's brought-forward)")
                    .arg(count(movements));
     addFlat(r, QStringLiteral("year's lines x10"), QStringLiteral("at %1 in the year").arg(count(movements / 10)),
-            whole, small);
+            whole, small, false);
     addFlat(r, QStringLiteral("history x10"), QStringLiteral("%1, none earlier").arg(count(movements / 10)), later,
-            small);
+            small, true);
     return r;
 }
 

@@ -108,6 +108,50 @@ BenchDatabase::~BenchDatabase() {
     }
 }
 
+int judgingSide(const Figure& f) {
+    if (f.judgedBy == kNotJudged) return -1;
+    if (f.judgedBy >= 0) return f.judgedBy < f.baselines.size() ? f.judgedBy : -1;
+    for (qsizetype i = f.baselines.size() - 1; i >= 0; --i)
+        if (f.baselines[i].judge == Judge::Bare) return int(i);
+    return -1;
+}
+
+int flatSide(const Figure& f) {
+    if (f.flatBy == kNotJudged) return -1;
+    if (f.flatBy >= 0) return f.flatBy < f.baselines.size() ? f.flatBy : -1;
+    for (qsizetype i = f.baselines.size() - 1; i >= 0; --i)
+        if (f.baselines[i].judge == Judge::Smaller) return int(i);
+    return -1;
+}
+
+Figure informative(Figure f) {
+    f.judgedBy = kNotJudged;
+    f.flatBy = kNotJudged;
+    return f;
+}
+
+Figure judgedAgainst(Figure f, const QString& side) {
+    for (qsizetype i = 0; i < f.baselines.size(); ++i)
+        if (f.baselines[i].name == side) {
+            f.judgedBy = int(i);
+            return f;
+        }
+    throw BenchFailure(QStringLiteral("%1: no side \"%2\" to judge it").arg(f.name, side));
+}
+
+Figure withFloor(Figure f, const QString& side) {
+    for (Baseline& b : f.baselines)
+        if (b.name == side) {
+            b.floor = true;
+            return f;
+        }
+    throw BenchFailure(QStringLiteral("%1: no side \"%2\" for its floor").arg(f.name, side));
+}
+
+void makeInformative(Result& r, qsizetype from) {
+    for (qsizetype i = from; i < r.figures.size(); ++i) r.figures[i] = informative(r.figures[i]);
+}
+
 QVector<Baseline> lightestLast(QVector<Baseline> sides) {
     std::stable_sort(sides.begin(), sides.end(), [](const Baseline& a, const Baseline& b) { return a.ms > b.ms; });
     return sides;
@@ -157,9 +201,10 @@ double percentile(QVector<double> values, double at) {
 void addAtTwoSizes(Result& r, const QString& name, const int (&lines)[2], const double (&ms)[2],
                    const QString& bareName, const double (&bare)[2]) {
     r.figures << Figure{name.arg(count(lines[0])), ms[0], {{bareName, bare[0]}}};
-    r.figures << Figure{name.arg(count(lines[1])),
-                        ms[1],
-                        {{QStringLiteral("the same, %1 lines").arg(count(lines[0])), ms[0]}, {bareName, bare[1]}}};
+    r.figures << Figure{
+        name.arg(count(lines[1])),
+        ms[1],
+        {{QStringLiteral("the same, %1 lines").arg(count(lines[0])), ms[0], Judge::Smaller}, {bareName, bare[1]}}};
 }
 
 void addInTurns(Result& r, const QString& step, const QString (&sizes)[2], const QString& bareName,
@@ -178,14 +223,14 @@ void addInTurns(Result& r, const QString& step, const QString (&sizes)[2], const
     const QString atSmaller = QStringLiteral("the same, ") + sizes[0];
     for (int at = 0; at < 2; ++at) {
         Figure f{step + QStringLiteral(", ") + sizes[at], median(t.program[at]), {}};
-        if (at == 1) f.baselines << Baseline{atSmaller, median(t.program[0])};
+        if (at == 1) f.baselines << Baseline{atSmaller, median(t.program[0]), Judge::Smaller};
         f.baselines << Baseline{bareName, median(t.bare[at])};
         if (!t.other[at].isEmpty()) f.baselines << Baseline{t.otherName, median(t.other[at])};
         r.figures << f;
     }
-    r.figures << Figure{QStringLiteral("bare ") + step + QStringLiteral(", ") + sizes[1],
-                        median(t.bare[1]),
-                        {{atSmaller, median(t.bare[0])}}};
+    r.figures << informative(Figure{QStringLiteral("bare ") + step + QStringLiteral(", ") + sizes[1],
+                                    median(t.bare[1]),
+                                    {{atSmaller, median(t.bare[0]), Judge::Smaller}}});
     r.notes << QStringLiteral(
                    "%1: the median of %2 runs at each size; quartiles %3 / %4 ms, ratio %5; bare %6 / %7 ms, "
                    "ratio %8; against the bare side %9 / %10")

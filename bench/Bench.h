@@ -36,20 +36,53 @@ void require(bool condition, const QString& message);
 // read after the call that sets it, not beside it as an argument read before the call.
 void require(bool condition, const std::function<QString()>& message);
 
+struct Result;
+
+// What a side is to its figure.
+enum class Judge {
+    Bare,     // the engine's own road to the same result, no program code in it: it may judge
+    Smaller,  // the same work at a smaller size: the figure's flat goal
+    Other,    // shown for reading only: other work, the program's own road, a bound, a goal
+};
+
 // A figure to compare with, measured in the same run.
 struct Baseline {
     QString name;
     double ms = 0;
+    Judge judge = Judge::Bare;
+    // The floor of the figure's own kind where the judging side is of another (the engine's
+    // row-level dump beside its page copy): printed "[floor]", never judging.
+    bool floor = false;
 };
 
+// How a figure counts: judged against a bare side (within 1.5x), flat against the same at a
+// smaller size (within 1.25x), both, or neither (informative: a bare side's own figure, an
+// experiment, a figure whose sides are all of another kind).
 struct Figure {
     QString name;
     double ms = 0;
     QVector<Baseline> baselines;
+    // The side that judges it; -1: its last bare side. kNotJudged: none.
+    int judgedBy = -1;
+    // The side of its flat goal; -1: its last smaller side. kNotJudged: none.
+    int flatBy = -1;
 };
+constexpr int kNotJudged = -2;
+
+// The index of the side that judges the figure, of its flat side; -1 where it has none.
+int judgingSide(const Figure& f);
+int flatSide(const Figure& f);
+// The figure shown for reading only: neither judged nor flat.
+Figure informative(Figure f);
+// The figure judged against its side of this name (a BenchFailure if it has none).
+Figure judgedAgainst(Figure f, const QString& side);
+// The figure with its side of this name marked as its floor (a BenchFailure if it has none).
+Figure withFloor(Figure f, const QString& side);
+// Every figure of the result from `from` on made informative: a bare side's own, an experiment's.
+void makeInformative(Result& r, qsizetype from = 0);
 
 // Honest bare sides of the same result, the lightest of this run last: a figure is judged
-// against its last side.
+// against its last bare side.
 QVector<Baseline> lightestLast(QVector<Baseline> sides);
 
 struct Result {
@@ -303,9 +336,11 @@ Result runFormSteps(const FormSteps<Steps>& b, BenchDatabase& db, int rows) {
     };
     for (const auto& [name, step] : b.figures) {
         const QVector<double> at = values(step, full), atSmall = values(step, small), atMiddle = values(step, mid);
-        Figure f{name, percentile(at, 0.5), {{b.smallName, percentile(atSmall, 0.5)}}};
-        if (hasMiddle) f.baselines.append({b.middleName, percentile(atMiddle, 0.5)});
-        if (b.engineSteps) f.baselines.append({QStringLiteral("engine alone"), bare.*step});
+        // Flat against the middle size where there is one (the small list's steps read from its rows).
+        Figure f{name, percentile(at, 0.5), {{b.smallName, percentile(atSmall, 0.5), Judge::Smaller}}};
+        if (hasMiddle) f.baselines.append({b.middleName, percentile(atMiddle, 0.5), Judge::Smaller});
+        // The engine alone reads what the step shows, without the form's window: for reading.
+        if (b.engineSteps) f.baselines.append({QStringLiteral("engine alone"), bare.*step, Judge::Other});
         r.figures << f;
         QString note = QStringLiteral("%1: %2 ms").arg(name.trimmed(), quartiles(at));
         if (hasMiddle) note += QStringLiteral(" / ") + quartiles(atMiddle) + QStringLiteral(" ms");

@@ -273,11 +273,13 @@ Result run(BenchDatabase& db, Size size) {
             QStringLiteral("%1 customers' open debts (%2 debts stored)").arg(kListed).arg(count(company));
         // Flat: each list is a customer's ten debts at both sizes; the bare query's own growth after it.
         const QString smaller = QStringLiteral(" at %1").arg(count(companies[0]));
-        if (company != companies[0]) baselines << Baseline{QStringLiteral("the store") + smaller, firstStore};
+        // For reading: the flat goal is the figure timed in turns below.
+        if (company != companies[0])
+            baselines << Baseline{QStringLiteral("the store") + smaller, firstStore, Judge::Other};
         r.figures << Figure{lists, store, baselines};
         if (company != companies[0])
-            r.figures << Figure{
-                QStringLiteral("bare ") + lists, engine, {{QStringLiteral("bare") + smaller, firstBare}}};
+            r.figures << informative(
+                Figure{QStringLiteral("bare ") + lists, engine, {{QStringLiteral("bare") + smaller, firstBare}}});
         firstStore = store;
         firstBare = engine;
         if (company != companies[0]) continue;
@@ -288,13 +290,17 @@ Result run(BenchDatabase& db, Size size) {
             bareSources = std::min(bareSources, bareGeneration(conn, generated, true));
             bare = std::min(bare, bareGeneration(conn, generated));
         }
-        r.figures << Figure{
-            QStringLiteral("billing notes generated for %1 customers of %2 debts")
-                .arg(count(generated))
-                .arg(kDebtsPerCustomer),
-            notes,
-            lightestLast({{QStringLiteral("the same from every source of the debts (the history view)"), bareSources},
-                          {QStringLiteral("bare query and inserts in one transaction"), bare}})};
+        // Judged against the lighter; its floor every source of the debts a customer may owe,
+        // which the program reads and the creations alone do not hold.
+        const QString everySource = QStringLiteral("the same from every source of the debts (the history view)");
+        r.figures << withFloor(
+            Figure{QStringLiteral("billing notes generated for %1 customers of %2 debts")
+                       .arg(count(generated))
+                       .arg(kDebtsPerCustomer),
+                   notes,
+                   lightestLast({{everySource, bareSources},
+                                 {QStringLiteral("bare query and inserts in one transaction"), bare}})},
+            everySource);
         clearNotes(conn);
     }
     // The flat figure again, timed in turns on a company of the smaller size of its own and on
@@ -316,10 +322,10 @@ Result run(BenchDatabase& db, Size size) {
     const QString atFew = QStringLiteral(" at %1").arg(count(companies[0]));
     r.figures << Figure{QStringLiteral("open debts, flat") + inTurns,
                         storeMany,
-                        {{QStringLiteral("the store") + atFew, storeFew}}}
-              << Figure{QStringLiteral("bare open debts, flat") + inTurns,
-                        bareMany,
-                        {{QStringLiteral("bare") + atFew, bareFew}}};
+                        {{QStringLiteral("the store") + atFew, storeFew, Judge::Smaller}}}
+              << informative(Figure{QStringLiteral("bare open debts, flat") + inTurns,
+                                    bareMany,
+                                    {{QStringLiteral("bare") + atFew, bareFew}}});
     return r;
 }
 

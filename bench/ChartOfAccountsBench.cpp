@@ -219,7 +219,8 @@ Result run(BenchDatabase& db, Size size) {
     Result r = runFormSteps(b, db, accounts);
     // The open beside the engine alone reading what it shows, both at the larger size.
     r.figures[r.figures.size() - 2].baselines.append(
-        {QStringLiteral("engine alone, the lines in sight and the totals"), r.figures.last().ms});
+        {QStringLiteral("engine alone, the lines in sight and the totals"), r.figures.last().ms, Judge::Other});
+    makeInformative(r, r.figures.size() - 1);  // the bare side's own figure
     return r;
 }
 

@@ -268,10 +268,11 @@ Result run(BenchDatabase& db, Size size) {
             remove{{baseline, engine.remove}}, lookUp{{baseline, engine.lookUp}};
         if (company == companies[1]) {
             const QString small = QStringLiteral("the store at %1").arg(count(companies[0]));
-            save << Baseline{small, first.save};
-            show << Baseline{small, first.show};
-            remove << Baseline{small, first.remove};
-            lookUp << Baseline{small, first.lookUp};
+            // For reading: the flat goals are the figures timed in turns below.
+            save << Baseline{small, first.save, Judge::Other};
+            show << Baseline{small, first.show, Judge::Other};
+            remove << Baseline{small, first.remove, Judge::Other};
+            lookUp << Baseline{small, first.lookUp, Judge::Other};
         }
         r.figures << Figure{QStringLiteral("save") + at, store.save, save}
                   << Figure{QStringLiteral("show") + at, store.show, show}
@@ -281,7 +282,7 @@ Result run(BenchDatabase& db, Size size) {
             // The floor's own growth: the register's index and table are a level deeper.
             const QString bareSmall = QStringLiteral("bare at %1").arg(count(companies[0]));
             const auto bareFigure = [&](const QString& step, double big, double small) {
-                r.figures << Figure{QStringLiteral("bare ") + step + at, big, {{bareSmall, small}}};
+                r.figures << informative(Figure{QStringLiteral("bare ") + step + at, big, {{bareSmall, small}}});
             };
             bareFigure(QStringLiteral("save"), engine.save, firstBare.save);
             bareFigure(QStringLiteral("show"), engine.show, firstBare.show);
@@ -309,9 +310,10 @@ Result run(BenchDatabase& db, Size size) {
     const QString inTurns = QStringLiteral(", flat (%1 cheques, in turns)").arg(count(companies[1]));
     const QString atFew = QStringLiteral(" at %1").arg(count(companies[0]));
     const auto flat = [&](const QString& step, double store, double storeFew, double bare, double bareAtFew) {
-        r.figures << Figure{step + inTurns, store, {{QStringLiteral("the store") + atFew, storeFew}}}
-                  << Figure{
-                         QStringLiteral("bare ") + step + inTurns, bare, {{QStringLiteral("bare") + atFew, bareAtFew}}};
+        r.figures << Figure{step + inTurns, store, {{QStringLiteral("the store") + atFew, storeFew, Judge::Smaller}}}
+                  << informative(Figure{QStringLiteral("bare ") + step + inTurns,
+                                        bare,
+                                        {{QStringLiteral("bare") + atFew, bareAtFew}}});
     };
     flat(QStringLiteral("save"), storeAtMany.save, storeAtFew.save, engineAtMany.save, engineAtFew.save);
     flat(QStringLiteral("show"), storeAtMany.show, storeAtFew.show, engineAtMany.show, engineAtFew.show);

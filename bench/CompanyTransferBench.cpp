@@ -683,7 +683,7 @@ Result run(BenchDatabase& db, Size size) {
                                      b[i].*program,
                                      {{QStringLiteral("%1, %2").arg(bareName, big), b[i].*bareTime},
                                       {QStringLiteral("the same at %1, times %2").arg(less).arg(ratio, 0, 'f', 1),
-                                       a[i].*program * ratio}}});
+                                       a[i].*program * ratio, Judge::Smaller}}});
                 // The floor's own growth, read from the same turns.
                 r.notes << QStringLiteral(
                                "%1 %2 %3, flat: the bare side %4 ms at %5 against %6 ms at %7 (%8x a "

@@ -533,9 +533,9 @@ Result runCase(BenchDatabase& db, Size size, const Case& c) {
                 storeAtFirst = store;
             } else {
                 const QString flat = QStringLiteral("the store at %1").arg(count(companies[0]));
-                save.baselines << Baseline{flat, storeAtFirst.save};
-                show.baselines << Baseline{flat, storeAtFirst.show};
-                remove.baselines << Baseline{flat, storeAtFirst.remove};
+                save.baselines << Baseline{flat, storeAtFirst.save, Judge::Smaller};
+                show.baselines << Baseline{flat, storeAtFirst.show, Judge::Smaller};
+                remove.baselines << Baseline{flat, storeAtFirst.remove, Judge::Smaller};
             }
             r.figures << save << show << remove;
         }  // the bare statements' reads end here
@@ -546,9 +546,10 @@ Result runCase(BenchDatabase& db, Size size, const Case& c) {
             r.figures << Figure{
                 QStringLiteral("opening balance saved by its form (%1 stored)").arg(count(company)), opening, {}};
         } else {
-            r.figures << Figure{QStringLiteral("opening balance saved by its form (%1 stored)").arg(count(company)),
-                                opening,
-                                {{QStringLiteral("the same at %1").arg(count(companies[0])), openingAtFirst}}};
+            r.figures << Figure{
+                QStringLiteral("opening balance saved by its form (%1 stored)").arg(count(company)),
+                opening,
+                {{QStringLiteral("the same at %1").arg(count(companies[0])), openingAtFirst, Judge::Smaller}}};
         }
     }
     return r;

@@ -164,9 +164,11 @@ void measureReceipts(BenchDatabase& db, const QString& dir, qint64 lines, Result
     const rpt::ReportParams p = receiptParams();
     const rpt::ReportQuery q =
         reports::settlementListingQuery(Side::Sales, reports::SettlementOrder::Date, reports::SettlementShape::Line, p);
+    // As its menu prints it: landscape.
     const auto report = [&] {
-        return reports::makeSettlementListing(Side::Sales, reports::SettlementOrder::Date,
-                                              reports::SettlementShape::Line, p);
+        return asTheMenuPrints(reports::makeSettlementListing(Side::Sales, reports::SettlementOrder::Date,
+                                                              reports::SettlementShape::Line, p),
+                               QStringLiteral("Rep_Ar_Receive"), 1, 2);
     };
     double firstPreview = 0;
     const double preview = firstPreviewMs(

@@ -510,8 +510,14 @@ void measure(BenchDatabase& db, const QString& dir, qint64 lines, Result& r) {
                 QStringLiteral("%1 closes on %2, not %3").arg(name, lastValue(doc, item).toString(), open.toString()));
     };
     const auto statusReport = [&] { return reports::makeDebtStatus(Side::Sales, p); };
-    const auto ageingReport = [&] { return reports::makeDebtAgeing(Side::Sales, false, p); };
-    const auto cardReport = [&] { return reports::makeDebtCard(Side::Sales, true, p); };
+    // As the menus print them: the ageing on A4 landscape, the card with its settlement detail landscape.
+    const auto ageingReport = [&] {
+        return asTheMenuPrints(reports::makeDebtAgeing(Side::Sales, false, p), QStringLiteral("Rep_Ar_AnalysisAge"), 9,
+                               2);
+    };
+    const auto cardReport = [&] {
+        return asTheMenuPrints(reports::makeDebtCard(Side::Sales, true, p), QStringLiteral("Rep_Ar_CardAr"), 1, 2);
+    };
     // The card's preview before its exports, so that its first run finds none of its texts
     // shaped, as a user's first preview does.
     double firstPreview = 0;

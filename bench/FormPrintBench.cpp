@@ -25,12 +25,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontMetricsF>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPen>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -294,13 +296,9 @@ void checkRead(QVector<ReadSource>& read) {
 // The pages drawn bare: each text at its place in its font and colour, each line and box
 // side with its pen, each picture at its place; a font and its ascent are made once for a
 // run of strings in it, a pen once for a run of strokes in it.
-void drawPagesBare(const QVector<formprint::PrintedPage>& pages, const QString& path) {
-    QPdfWriter writer(path);
-    writer.setResolution(1200);
-    writer.setPageSize(QPageSize(QPageSize::A4));
-    writer.setPageMargins(QMarginsF());
-    QPainter p(&writer);
-    const double scale = writer.logicalDpiX() / formprint::kTwipsPerInch;
+// `newPage` turns the device's page between two.
+void drawPagesBareOn(QPainter& p, double scale, const std::function<void()>& newPage,
+                     const QVector<formprint::PrintedPage>& pages) {
     std::optional<formprint::FontStyle> current;
     std::optional<QPen> pen;
     double ascent = 0;
@@ -310,7 +308,7 @@ void drawPagesBare(const QVector<formprint::PrintedPage>& pages, const QString& 
         pen = wanted;
     };
     for (int i = 0; i < pages.size(); ++i) {
-        if (i > 0) writer.newPage();
+        if (i > 0) newPage();
         p.resetTransform();
         p.scale(scale, scale);
         for (const formprint::PageOp& op : pages[i].ops) {
@@ -335,6 +333,72 @@ void drawPagesBare(const QVector<formprint::PrintedPage>& pages, const QString& 
             }
         }
     }
+}
+
+void drawPagesBare(const QVector<formprint::PrintedPage>& pages, const QString& path) {
+    QPdfWriter writer(path);
+    writer.setResolution(1200);
+    writer.setPageSize(QPageSize(QPageSize::A4));
+    writer.setPageMargins(QMarginsF());
+    QPainter p(&writer);
+    drawPagesBareOn(
+        p, writer.logicalDpiX() / formprint::kTwipsPerInch, [&writer] { writer.newPage(); }, pages);
+}
+
+// A page that takes a painter's commands and keeps nothing: the painter's own work, no file.
+class NullPaintEngine : public QPaintEngine {
+public:
+    bool begin(QPaintDevice*) override { return true; }
+    bool end() override { return true; }
+    void updateState(const QPaintEngineState&) override {}
+    void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
+    void drawTextItem(const QPointF&, const QTextItem&) override {}
+    void drawImage(const QRectF&, const QImage&, const QRectF&, Qt::ImageConversionFlags) override {}
+    void drawLines(const QLineF*, int) override {}
+    void drawPath(const QPainterPath&) override {}
+    void drawPolygon(const QPointF*, int, PolygonDrawMode) override {}
+    Type type() const override { return User; }
+};
+
+class NullPage : public QPaintDevice {
+public:
+    QPaintEngine* paintEngine() const override { return &m_engine; }
+
+protected:
+    int metric(PaintDeviceMetric m) const override {
+        switch (m) {
+            case PdmWidth:
+                return 9921;  // A4 at 1200 dpi
+            case PdmHeight:
+                return 14031;
+            case PdmWidthMM:
+                return 210;
+            case PdmHeightMM:
+                return 297;
+            case PdmDpiX:
+            case PdmDpiY:
+            case PdmPhysicalDpiX:
+            case PdmPhysicalDpiY:
+                return 1200;
+            case PdmDevicePixelRatio:
+                return 1;
+            case PdmDevicePixelRatioScaled:
+                return int(QPaintDevice::devicePixelRatioFScale());
+            default:
+                return QPaintDevice::metric(m);
+        }
+    }
+
+private:
+    mutable NullPaintEngine m_engine;
+};
+
+// The same drawn bare on a page that keeps nothing: the drawing without a PDF.
+void drawPagesBareOnNothing(const QVector<formprint::PrintedPage>& pages) {
+    NullPage page;
+    QPainter p(&page);
+    drawPagesBareOn(
+        p, 1200.0 / formprint::kTwipsPerInch, [] {}, pages);
 }
 
 // Credit-sale tax invoices of 20 lines each, to one PDF on the shipped credit-sale
@@ -620,6 +684,13 @@ Result run(BenchDatabase& db, Size size) {
     const int plainLines = kLinesPerVoucher, describedLines = kLinesPerVoucher + kLinesPerVoucher / 2;
     const QString barePdf = db.tempPath() + QStringLiteral("/bare.pdf");
     const double bare = fastestMsOf([&] { drawPagesBare(recorded.pages, barePdf); });
+    // The described batch's pages drawn bare, for its figure per printed line.
+    formprint::PageList describedPages;
+    printRead(described, describedPages);
+    const double describedBare = fastestMsOf([&] { drawPagesBare(describedPages.pages, barePdf); });
+    // The laid-out pages' own kind of floor: the rows read bare and the same pages drawn bare
+    // on a page that keeps nothing, without a PDF.
+    const double bareLayout = fastestMsOf([&] { drawPagesBareOnNothing(recorded.pages); });
     gs_apppath = savedAppPath;
 
     int strings = 0;
@@ -641,10 +712,16 @@ Result run(BenchDatabase& db, Size size) {
                       {{QStringLiteral("read bare + drawn bare"), bareReading + bare}}});
     r.figures.append({QStringLiteral("vouchers (already read) to PDF"), engine, {{bareName, bare}}});
     // Per printed line: the described batch's time scaled to the plain batch's line count.
-    r.figures.append({QStringLiteral("vouchers with description lines to PDF, per printed line"),
-                      describedMs * plainLines / describedLines,
-                      {{QStringLiteral("vouchers (already read) to PDF"), engine}}});
-    r.figures.append({QStringLiteral("vouchers read and laid out (no PDF)"), layout, {{bareName, bare}}});
+    r.figures.append(
+        {QStringLiteral("vouchers with description lines to PDF, per printed line"),
+         describedMs * plainLines / describedLines,
+         {{QStringLiteral("vouchers (already read) to PDF"), engine, Judge::Other},
+          {bareName + QStringLiteral(", per printed line"), describedBare * plainLines / describedLines}}});
+    r.figures.append(
+        {QStringLiteral("vouchers read and laid out (no PDF)"),
+         layout,
+         {{bareName, bare, Judge::Other},
+          {QStringLiteral("the same rows read bare, the pages drawn bare, no PDF"), bareReading + bareLayout}}});
     r.figures.append({QStringLiteral("vouchers read from the journal"), reading, {{bareReadName, bareReading}}});
     gs_apppath = db.tempPath();
     benchInvoices(db, size, r);

@@ -777,13 +777,13 @@ Result run(BenchDatabase& db, Size size) {
     if (sizes.size() == 2) {
         r.figures << Figure{QStringLiteral("journal import per row, full"),
                             importPerRow[1],
-                            {{QStringLiteral("per row, a tenth"), importPerRow[0]}}};
+                            {{QStringLiteral("per row, a tenth"), importPerRow[0], Judge::Smaller}}};
         r.figures << Figure{QStringLiteral("customers import per row, full"),
                             customersPerRow[1],
-                            {{QStringLiteral("per row, a tenth"), customersPerRow[0]}}};
+                            {{QStringLiteral("per row, a tenth"), customersPerRow[0], Judge::Smaller}}};
         r.figures << Figure{QStringLiteral("export per voucher, full"),
                             exportPerRow[1],
-                            {{QStringLiteral("per voucher, a tenth"), exportPerRow[0]}}};
+                            {{QStringLiteral("per voucher, a tenth"), exportPerRow[0], Judge::Smaller}}};
     }
     return r;
 }

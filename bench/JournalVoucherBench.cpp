@@ -874,7 +874,7 @@ Result run(BenchDatabase& db, Size size) {
                   {{QStringLiteral("bare reads of the rows and names"), engine.show},
                    {QStringLiteral("bare reads and a bare window of its grids filled"), engine.show + windowShow},
                    {QStringLiteral("the store's reads of the show alone (fastest of five) and the bare window filled"),
-                    storeReads + windowShow}}}
+                    storeReads + windowShow, Judge::Other}}}
         << Figure{QStringLiteral("delete"),
                   form.remove,
                   {{QStringLiteral("bare DELETEs of the same rows"), engine.remove},

@@ -298,8 +298,10 @@ void measureRegister(Connection& conn, const QString& dir, qint64 rows, Result& 
     QVector<PageText> heads;
     const double pdf = msOf([&] {
         heading = reports::vatHeading(conn);
+        // As its menu prints it: landscape.
         std::unique_ptr<rpt::Report> rep =
-            reports::makeVatRegister(Side::Purchase, heading, params(QStringLiteral("vat")));
+            asTheMenuPrints(reports::makeVatRegister(Side::Purchase, heading, params(QStringLiteral("vat"))),
+                            QStringLiteral("Rep_Vat_VatPur"), 1, 2);
         const rpt::ReportDocument doc =
             exportReport(conn, *rep, q, rpt::ExportKind::Pdf, dir + QStringLiteral("vat.pdf"));
         heads = pageTexts(doc);

@@ -383,8 +383,9 @@ void measure(BenchDatabase& db, const QString& dir, qint64 lines, Result& r) {
         7,
         [&] {
             const double ms = msOf([&] {
-                run(reports::makeTrialTwelve(p), twelve, rpt::ExportKind::Pdf, QStringLiteral("twelve.pdf"),
-                    "txtGrandMonth1", yearNet);
+                // As its menu prints it: A4 landscape.
+                run(asTheMenuPrints(reports::makeTrialTwelve(p), QStringLiteral("Rep_Gl_Trial_12"), 9, 2), twelve,
+                    rpt::ExportKind::Pdf, QStringLiteral("twelve.pdf"), "txtGrandMonth1", yearNet);
             });
             twelveHeads = heads;
             return ms;

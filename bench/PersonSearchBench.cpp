@@ -225,21 +225,27 @@ Result run(BenchDatabase& db, Size size) {
                    .arg(headings.value(s.column));
     const QString flat = QStringLiteral("on %1 rows: flat test").arg(count(kSmall));
     for (int c = 0; c < headings.size(); ++c) {
-        r.figures << Figure{QStringLiteral("sort by %1").arg(headings[c]), large[c].sort, {{flat, small[c].sort}}}
-                  << Figure{QStringLiteral("find by %1").arg(headings[c]), large[c].find, {{flat, small[c].find}}};
+        r.figures << Figure{QStringLiteral("sort by %1").arg(headings[c]),
+                            large[c].sort,
+                            {{flat, small[c].sort, Judge::Smaller}}}
+                  << Figure{QStringLiteral("find by %1").arg(headings[c]),
+                            large[c].find,
+                            {{flat, small[c].find, Judge::Smaller}}};
     }
     const QString prefix = headings.value(1);
-    r.figures << Figure{QStringLiteral("opened again by %1").arg(prefix), largePrefix.open, {{flat, smallPrefix.open}}}
+    r.figures << Figure{QStringLiteral("opened again by %1").arg(prefix),
+                        largePrefix.open,
+                        {{flat, smallPrefix.open, Judge::Smaller}}}
               << Figure{QStringLiteral("opened again by %1: a text typed as it opens").arg(prefix),
                         largePrefix.typed,
-                        {{flat, smallPrefix.typed}}}
+                        {{flat, smallPrefix.typed, Judge::Smaller}}}
               << Figure{QStringLiteral("opened again by %1: the move to the last row").arg(prefix),
                         largePrefix.last,
-                        {{flat, smallPrefix.last},
-                         {QStringLiteral("the same move by %1").arg(headings.value(2)), largeName.last}}}
+                        {{flat, smallPrefix.last, Judge::Smaller},
+                         {QStringLiteral("the same move by %1").arg(headings.value(2)), largeName.last, Judge::Other}}}
               << Figure{QStringLiteral("opened again by %1: the move to the last row").arg(headings.value(2)),
                         largeName.last,
-                        {{flat, smallName.last}}};
+                        {{flat, smallName.last, Judge::Smaller}}};
     r.notes << QStringLiteral(
                    "opened again by %1 at %2 rows: %3 ms, a text typed %4 ms, the move to the last row %5 ms")
                    .arg(headings.value(2), count(rows))

@@ -195,10 +195,26 @@ private:
 
 // The bare cancel of one voucher, prepared once: the old copy deleted, header and lines
 // copied, the voucher unposted, in one transaction.
-double bareCancel(Connection& conn, const QString& docno) {
+// `checked`: with the read a cancel cannot do without first, in its transaction: the header
+// locked (on PostgreSQL) with its posted state, its date, the last closed year's end and the
+// locked period it falls in.
+double bareCancel(Connection& conn, const QString& docno, bool checked = false) {
     const QVariantList key{QStringLiteral("JV"), docno};
+    const QString lockRows = conn.dialect().lockRowsClause();
+    const QString check =
+        QStringLiteral(
+            "SELECT j.postgl, j.docdate, (SELECT MAX(y.ndate) FROM tb_gl_accum_year y WHERE y.glyear = (SELECT "
+            "MAX(glyear) FROM tb_gl_accum_year)), p.glperiod FROM tb_gl_trans j LEFT OUTER JOIN v_gl_listperiod p ON "
+            "j.postgl = 1 AND p.gllock = 1 AND j.docdate BETWEEN p.bdate AND p.ndate WHERE j.bookid = ? AND j.docno "
+            "= ?") +
+        (lockRows.isEmpty() ? QString() : lockRows + QStringLiteral(" OF j"));
     return msOf([&] {
         Transaction tx(conn);
+        if (checked) {
+            ReusedQuery q = conn.QueryReused(check, key);
+            require(q->next() && toInteger(q->value(0)) == 1 && q->value(3).isNull(),
+                    QStringLiteral("the bare check finds %1 not to be cancelled").arg(docno));
+        }
         conn.ExecuteReused(QStringLiteral("DELETE FROM tb_gl_cancelsub WHERE bookid = ? AND docno = ?"), key);
         conn.ExecuteReused(QStringLiteral("DELETE FROM tb_gl_cancel WHERE bookid = ? AND docno = ?"), key);
         conn.ExecuteReused(
@@ -305,19 +321,23 @@ Result runPosted(BenchDatabase& db, Size size) {
     constexpr int kTurns = 10;
     struct Company {
         Connection& conn;
-        double program = 0, bare = 0;
+        double program = 0, bare = 0, checked = 0;
     } sizes[] = {{conn}, {large.conn}};
+    const auto postAgain = [](Connection& c) {
+        c.Execute(
+            QStringLiteral("UPDATE tb_gl_trans SET postgl = 1 WHERE bookid = 'JV' AND docno IN (SELECT docno FROM "
+                           "tb_gl_cancel WHERE bookid = 'JV' AND docno LIKE 'V%')"));
+    };
     for (int turn = 0; turn < kTurns; ++turn)
         for (Company& at : sizes) {
             const qint64 first = qint64(turn) * cancels / kTurns, last = qint64(turn + 1) * cancels / kTurns;
             at.program += msOf([&] {
                 for (qint64 i = first; i < last; ++i) programCancel(at.conn, QStringLiteral("V%1").arg(i));
             });
-            at.conn.Execute(
-                QStringLiteral("UPDATE tb_gl_trans SET postgl = 1 WHERE bookid = 'JV' AND docno IN "
-                               "(SELECT docno FROM tb_gl_cancel WHERE bookid = 'JV' AND docno LIKE "
-                               "'V%')"));
+            postAgain(at.conn);
             for (qint64 i = first; i < last; ++i) at.bare += bareCancel(at.conn, QStringLiteral("V%1").arg(i));
+            postAgain(at.conn);
+            for (qint64 i = first; i < last; ++i) at.checked += bareCancel(at.conn, QStringLiteral("V%1").arg(i), true);
         }
     r.notes
         << QStringLiteral("the cancels one by one in %1 turns of %2 at each size").arg(kTurns).arg(cancels / kTurns);
@@ -325,10 +345,13 @@ Result runPosted(BenchDatabase& db, Size size) {
     r.figures << Figure{
         QStringLiteral("%1 cancels one by one, %2 journal lines").arg(count(cancels), count(largeLines)),
         sizes[1].program,
-        {{atSmall, sizes[0].program}, {QStringLiteral("bare cancel statements, one by one"), sizes[1].bare}}};
-    r.figures << Figure{QStringLiteral("bare cancels one by one, %1 journal lines").arg(count(largeLines)),
-                        sizes[1].bare,
-                        {{atSmall, sizes[0].bare}}};
+        {{atSmall, sizes[0].program, Judge::Smaller},
+         {QStringLiteral("bare cancel statements, one by one"), sizes[1].bare},
+         {QStringLiteral("the same with the read a cancel must send (posted, closed year, locked period)"),
+          sizes[1].checked}}};
+    r.figures << informative(Figure{QStringLiteral("bare cancels one by one, %1 journal lines").arg(count(largeLines)),
+                                    sizes[1].bare,
+                                    {{atSmall, sizes[0].bare}}});
     gobjConnection().Close();
     return r;
 }
@@ -437,7 +460,8 @@ Result runArchive(BenchDatabase& db, Size size) {
                                      {QStringLiteral("next"), &Steps::next},
                                      {QStringLiteral("previous"), &Steps::prev},
                                      {QStringLiteral("find by key"), &Steps::find}})
-        r.figures << Figure{name, large.*step, {{QStringLiteral("bare keyed reads"), large.bare}, {at, small.*step}}};
+        r.figures << Figure{
+            name, large.*step, {{QStringLiteral("bare keyed reads"), large.bare}, {at, small.*step, Judge::Smaller}}};
     // The open's floor: the reads and the first paint of a bare window of the same grid.
     r.figures.first().baselines.insert(
         1, {QStringLiteral("bare keyed reads and a bare window of its grid painted"), large.bare + large.paint});

@@ -1,7 +1,8 @@
 // An office under load: several workstations, each on a connection of its own, saving hand
 // journal vouchers (a new one, then a change of it) while a posting run posts what is
 // unposted, again and again, until the saves are done. It counts the posts taken and those
-// refused because every try met another workstation's change, and the saves refused.
+// refused because every try met another workstation's change, the saves taken and refused, and
+// the changes left out because their voucher was posted meanwhile.
 #include "bench/Bench.h"
 #include "bench/Benchmarks.h"
 #include "core/Decimal.h"
@@ -36,6 +37,7 @@ struct Tally {
     std::atomic<int> postsFailed{0};   // any other failure
     std::atomic<int> saves{0};
     std::atomic<int> savesRefused{0};
+    std::atomic<int> changesSkipped{0};  // the voucher was posted before its change came
 };
 
 void fillMasters(Connection& conn) {
@@ -76,7 +78,10 @@ void saveVouchers(const QString& text, int station, int saves, Tally& t) {
                     conn.Scalar(QStringLiteral("SELECT postgl FROM tb_gl_trans WHERE bookid = 'JV' AND docno = ? ") +
                                     conn.dialect().lockRowsClause(),
                                 {docno});
-                if (posted.isNull() || toInteger(posted) != 0) continue;
+                if (posted.isNull() || toInteger(posted) != 0) {
+                    ++t.changesSkipped;
+                    continue;
+                }
                 conn.Execute(QStringLiteral("UPDATE tb_gl_transsub SET amountdr = ?, amountcr = ? WHERE bookid = 'JV' "
                                             "AND docno = ? AND rowitem = 1"),
                              {money, zero, docno});
@@ -136,10 +141,19 @@ Result run(BenchDatabase& db, Size size) {
     const double ms = sw.lap();
     const int posts = t.posts + t.postsRefused + t.postsFailed;
     require(t.postsFailed == 0, QStringLiteral("%1 posts failed otherwise").arg(int(t.postsFailed)));
-    r.notes << QStringLiteral("%1 workstations x %2 saves: %3 saves taken, %4 refused")
+    const int asked = load.workstations * load.savesEach;
+    require(t.saves + t.savesRefused + t.changesSkipped == asked,
+            QStringLiteral("%1 saves asked for, %2 taken, %3 refused and %4 skipped")
+                .arg(asked)
+                .arg(int(t.saves))
+                .arg(int(t.savesRefused))
+                .arg(int(t.changesSkipped)));
+    r.notes << QStringLiteral(
+                   "%1 workstations x %2 saves: %3 saves taken, %4 refused, %5 changes skipped because their "
+                   "voucher was posted meanwhile")
                    .arg(load.workstations)
                    .arg(load.savesEach)
-                   .arg(count(t.saves), count(t.savesRefused));
+                   .arg(count(t.saves), count(t.savesRefused), count(t.changesSkipped));
     r.notes << QStringLiteral(
                    "%1 posts in %2 tries: %3 taken, %4 refused after every try met another workstation's "
                    "change")

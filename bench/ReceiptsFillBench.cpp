@@ -189,13 +189,13 @@ Result run(BenchDatabase& db, Size size) {
                             {{baseline, median(engine[i])}}};
     r.figures << Figure{QStringLiteral("save, flat: %1 receipts stored against %2").arg(count(sizes[1])).arg(sizes[0]),
                         median(program[1]),
-                        {{QStringLiteral("the same with %1 stored").arg(sizes[0]), median(program[0])},
+                        {{QStringLiteral("the same with %1 stored").arg(sizes[0]), median(program[0]), Judge::Smaller},
                          {QStringLiteral("bare with %1 stored (bare at %2 against %3: %4x)")
                               .arg(count(sizes[1]))
                               .arg(count(sizes[1]))
                               .arg(sizes[0])
                               .arg(median(engine[1]) / median(engine[0]), 0, 'f', 2),
-                          median(engine[1])}}};
+                          median(engine[1]), Judge::Other}}};
     r.notes << QStringLiteral("each figure the median of %1 saves after the size was reached").arg(kTimed);
     return r;
 }

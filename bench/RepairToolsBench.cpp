@@ -150,7 +150,7 @@ Result run(BenchDatabase& db, Size size) {
                              b.*program,
                              {{QStringLiteral("%1, %2").arg(bareName, big), b.*bare},
                               {QStringLiteral("%1, %2 documents, times %3").arg(what, less).arg(large / small),
-                               a.*program * large / small}}});
+                               a.*program * large / small, Judge::Smaller}}});
     };
     figure(QStringLiteral("rename a customer of 1%"), &Times::rename, &Times::bareRename,
            QStringLiteral("bare UPDATEs of the same places"));

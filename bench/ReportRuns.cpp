@@ -1,6 +1,7 @@
 #include "bench/ReportRuns.h"
 
 #include "bench/Bench.h"
+#include "core/Maincode.h"
 #include "db/DbValue.h"
 #include "reportengine/ReportData.h"
 #include "reportengine/ReportRunner.h"
@@ -16,6 +17,13 @@ rpt::ReportDocument exportReport(Connection& conn, rpt::Report& report, const rp
     rpt::ReportDocument doc = rpt::ReportEngine(report, std::make_unique<rpt::QueryRows>(conn, q)).run();
     rpt::exportDocument(doc, kind, path);
     return doc;
+}
+
+std::unique_ptr<rpt::Report> asTheMenuPrints(std::unique_ptr<rpt::Report> report, const QString& dialog, int paperSize,
+                                             int orientation) {
+    rpt::setDefaultPaperSize(report->layout, paperSize, orientation);
+    rpt::ReportRunner(dialog, programFolder()).applyProfile(report->layout);
+    return report;
 }
 
 Decimal lastValue(const rpt::ReportDocument& doc, const char* item) {
@@ -74,11 +82,12 @@ void addFirstPreview(Result& r, double fastest, double first, double bareImageFi
         for (qsizetype j = 0; j < b.size(); ++j)
             if (b[j].name.contains(QStringLiteral("page image"))) at = j + 1;
         b.insert(at, {QStringLiteral("the bare page image's first run"), bareImageFirst});
+        r.figures[i + 1].judgedBy = int(at);  // a first run against a first run
         return;
     }
 }
 
-Baseline firstPageGoal() { return {QStringLiteral("goal"), 50}; }
+Baseline firstPageGoal() { return {QStringLiteral("goal"), 50, Judge::Other}; }
 
 QString firstPageNote(const QString& report, const QString& before) {
     return QStringLiteral(

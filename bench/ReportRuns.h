@@ -12,6 +12,12 @@
 
 namespace bench {
 
+// The report on the paper its menu's dialog prints it on: the dialog's own paper and
+// orientation (classic codes: 1 Letter, 9 A4; 1 portrait, 2 landscape), then the printer
+// profile stored for the dialog, as the dialog's print button sets them before a run.
+std::unique_ptr<rpt::Report> asTheMenuPrints(std::unique_ptr<rpt::Report> report, const QString& dialog, int paperSize,
+                                             int orientation);
+
 // The run's document, for the caller's checks of what it closes on.
 rpt::ReportDocument exportReport(Connection& conn, rpt::Report& report, const rpt::ReportQuery& q, rpt::ExportKind kind,
                                  const QString& path);

@@ -661,7 +661,7 @@ Result run(BenchDatabase& db, Size size) {
               << Figure{QStringLiteral("find typed at once: match in the first rows"), foundEarly, {{seek, bareSeek}}}
               << Figure{QStringLiteral("find typed at once: no match"),
                         foundNone,
-                        {{seek, bareSeek}, {readAll, bareAll}}}
+                        {{seek, bareSeek}, {readAll, bareAll, Judge::Other}}}
               << Figure{QStringLiteral("find typed at once: the last row"), foundHeld, {{seek, bareSeek}}}
               << Figure{QStringLiteral("sort by another column"),
                         sorted,
@@ -674,12 +674,13 @@ Result run(BenchDatabase& db, Size size) {
                         {{QStringLiteral("a bare grid's window of its first rows painted"), bareFirstPainted}}}
               << Figure{QStringLiteral("  then in idle time: marks and count"),
                         idleShown.ms,
-                        {{QStringLiteral("count the rows"), bareCount},
+                        {{QStringLiteral("count the rows"), bareCount, Judge::Other},
                          {QStringLiteral("a bare keyset walk laying the same marks"), bareWalk.ms}}}
               << Figure{QStringLiteral("  its longest turn of idle time"),
                         idleShown.longestMs,
-                        {{QStringLiteral("the bare walk's longest step"), bareWalk.longestMs},
-                         {QStringLiteral("on %1 rows: flat test").arg(count(kIdleRows)), smallIdle.longestMs}}}
+                        {{QStringLiteral("the bare walk's longest step"), bareWalk.longestMs, Judge::Other},
+                         {QStringLiteral("on %1 rows: flat test").arg(count(kIdleRows)), smallIdle.longestMs,
+                          Judge::Smaller}}}
               << Figure{QStringLiteral("move to the last row"),
                         toLast,
                         {{QStringLiteral("read the last page by name"), bareLastPage},
@@ -690,13 +691,16 @@ Result run(BenchDatabase& db, Size size) {
               << Figure{QStringLiteral("right after opening: find the last key"),
                         early.byKey,
                         {{seek, bareSeek},
-                         {QStringLiteral("on %1 rows: flat test").arg(count(midRows)), midEarly.byKey},
-                         {QStringLiteral("on %1 rows, in first read").arg(kSmallRows), smallEarly.byKey}}}
-              << Figure{QStringLiteral("right after a sort: find a name"),
-                        early.byName,
-                        {{QStringLiteral("find one row by name"), bareSeekName},
-                         {QStringLiteral("on %1 rows: flat test").arg(count(midRows)), midEarly.byName},
-                         {QStringLiteral("on %1 rows, in first read").arg(kSmallRows), smallEarly.byName}}};
+                         {QStringLiteral("on %1 rows: flat test").arg(count(midRows)), midEarly.byKey, Judge::Smaller},
+                         {QStringLiteral("on %1 rows, in first read").arg(kSmallRows), smallEarly.byKey, Judge::Other}}}
+              << Figure{
+                     QStringLiteral("right after a sort: find a name"),
+                     early.byName,
+                     {{QStringLiteral("find one row by name"), bareSeekName},
+                      {QStringLiteral("on %1 rows: flat test").arg(count(midRows)), midEarly.byName, Judge::Smaller},
+                      {QStringLiteral("on %1 rows, in first read").arg(kSmallRows), smallEarly.byName, Judge::Other}}};
+    // The bare window's own levels, for reading: what each of the window's controls adds.
+    const qsizetype levelsFrom = r.figures.size();
     for (int level = kBareGrid + 1; level < kBareLevels; ++level)
         r.figures << Figure{
             QStringLiteral("bare grid's window and %1, shown").arg(bareLevelName(level)),
@@ -707,6 +711,7 @@ Result run(BenchDatabase& db, Size size) {
                             levelPainted[level],
                             {{QStringLiteral("the bare grid's window painted (fastest of %1)").arg(kLevelRuns),
                               levelPainted[kBareGrid]}}};
+    makeInformative(r, levelsFrom);
     return r;
 }
 

@@ -101,12 +101,12 @@ Result run(BenchDatabase& db, Size size) {
                        .arg(walk.longestMs, 0, 'f', 2);
         r.figures << Figure{QStringLiteral("idle work sorted by name, %1 customers").arg(at),
                             idle.turns.ms,
-                            {{QStringLiteral("count the rows"), bareCount},
+                            {{QStringLiteral("count the rows"), bareCount, Judge::Other},
                              {QStringLiteral("every key read once in the name order"), ordered},
                              {QStringLiteral("a bare keyset walk, a statement a mark"), walk.ms}}}
                   << Figure{QStringLiteral("  its longest turn, %1 customers").arg(at),
                             idle.turns.longestMs,
-                            {{QStringLiteral("the bare walk's longest step"), walk.longestMs}}};
+                            {{QStringLiteral("the bare walk's longest step"), walk.longestMs, Judge::Other}}};
     }
     return r;
 }

@@ -48,7 +48,8 @@ struct Stage {
 };
 
 // The side's tables and codes put into a statement: %C creations, %H header, %L lines,
-// %P persons, %M module, %K kind, %T tax side, %O cheque direction.
+// %P persons, %M module, %K kind, %T tax side, %O cheque direction, %B opening balances,
+// %J adjustments, %R the bank's returns of the side's cheques.
 struct SideText {
     explicit SideText(Side s)
         : side(s), k(settlementKind(s)), prefix(debtTablePrefix(s)), own(s == Side::Sales ? "ar" : "ap") {}
@@ -62,6 +63,9 @@ struct SideText {
         t.replace(QLatin1String("%K"), k.postingKind);
         t.replace(QLatin1String("%T"), k.taxSide);
         t.replace(QLatin1String("%O"), side == Side::Sales ? QStringLiteral("I") : QStringLiteral("O"));
+        t.replace(QLatin1String("%B"), prefix + QStringLiteral("beginterm"));
+        t.replace(QLatin1String("%J"), prefix + QStringLiteral("adjust") + QLatin1String(own));
+        t.replace(QLatin1String("%R"), side == Side::Sales ? QStringLiteral("IR") : QStringLiteral("OR"));
         return t;
     }
     Side side;
@@ -262,6 +266,7 @@ public:
               (t.side == Side::Sales ? QStringLiteral("v_ar_historyrec") : QStringLiteral("v_ap_historypay")) +
               QStringLiteral(" h WHERE h.personid = ? ORDER BY h.docdate_ref, h.doctype, h.docno_ref, "
                              "h.apprecord_ref, h.kind_ref"))),
+          m_openByUnion(conn.Prepare(openByUnion(conn.dialect(), t))),
           m_chequeUse(conn.Prepare(
               QStringLiteral(
                   "SELECT chqno, bankid, chqpayment FROM tb_chq_chequetrans WHERE inout = ? AND chqno IN (%1)")
@@ -304,9 +309,40 @@ public:
               t("SELECT * FROM tb_Sys_TransferMoney WHERE apprecord = '%M' AND doctype = '%K' AND docno_ref = ?"))),
           m_deletes(conn, deletesOf(t)) {}
 
+    // The open debts of every source of debts read bare: each source by the person's index, in
+    // one UNION ALL, each line's settled sum matched as the store matches it.
+    static QString openByUnion(const Dialect& d, const SideText& t) {
+        const auto total = [&d](const QString& a) {
+            const QString sum = d.exactAdd({QStringLiteral("COALESCE(%1.afterdiscount, 0)").arg(a),
+                                            QStringLiteral("COALESCE(%1.amountvat, 0)").arg(a)});
+            return QStringLiteral("CASE WHEN %1.doc_effact = '-' THEN %2 ELSE %3 END").arg(a, d.exactNegate(sum), sum);
+        };
+        return t("SELECT h.docno_ref, h.docdate_ref, h.taxno_ref, h.amount, h.amount - COALESCE((SELECT "
+                 "SUM(COALESCE(l.payment, 0)) FROM %L l WHERE l.docno_ref = h.docno_ref AND ((l.doctype_ref = "
+                 "h.doctype AND l.apprecord_ref = h.apprecord_ref AND l.kind_ref = h.kind_ref) OR (l.doctype_ref = '' "
+                 "AND COALESCE(l.taxno_ref, '') = COALESCE(h.taxno_ref, ''))) AND (SELECT r.personid FROM %H r WHERE "
+                 "r.docno = l.docno) = h.personid), 0), h.basevat, h.amountvat, h.apprecord_ref, h.vatflag FROM ("
+                 "SELECT 'A' AS doctype, '%M' AS apprecord_ref, '' AS kind_ref, CASE WHEN b.vattype = 2 THEN 'N' ELSE "
+                 "'V' END AS vatflag, b.basevat, b.vat AS amountvat, b.docno AS docno_ref, b.docdate AS docdate_ref, "
+                 "b.taxno AS taxno_ref, b.personid, COALESCE(b.amount, 0) AS amount FROM %B b WHERE b.personid = ? "
+                 "UNION ALL SELECT 'B', c.apprecord, '', CASE WHEN c.vattype = 2 THEN 'N' ELSE 'V' END, c.basevat, "
+                 "c.amountvat, c.docno, c.docdate, c.taxno, c.personid, ") +
+               total(QStringLiteral("c")) +
+               t(" FROM %C c WHERE c.personid = ? UNION ALL SELECT 'C', j.apprecord, j.doctype, CASE WHEN j.vattype = "
+                 "2 THEN 'N' ELSE 'V' END, j.basevat, j.amountvat, j.docno, j.docdate, j.taxno, j.personid, ") +
+               total(QStringLiteral("j")) +
+               t(" FROM %J j WHERE j.personid = ? UNION ALL SELECT 'E', 'CHQ', s.bankid, 'N', 0, 0, s.chqno, "
+                 "r.docdate, "
+                 "'', ?, COALESCE(s.amount, 0) FROM tb_chq_chequeresult_sub s INNER JOIN tb_chq_chequeresult r ON "
+                 "r.docno = s.docno AND r.doctype = s.doctype WHERE s.doctype = '%R' AND (SELECT MIN(t.personid) FROM "
+                 "tb_chq_chequetrans t WHERE t.chqno = s.chqno AND t.bankid = s.bankid AND t.inout = '%O' AND "
+                 "t.status = 'N') = ?) h ORDER BY h.docdate_ref, h.doctype, h.docno_ref, h.apprecord_ref, h.kind_ref");
+    }
+
     // `asStored`: the open debts read as the store reads them, through the view of every
-    // source of debts, each line's settled sum matched as the store matches it.
-    Steps run(const Settlement& s, bool checked = false, bool asStored = false) {
+    // source of debts, each line's settled sum matched as the store matches it; `byUnion`: the
+    // same sources read bare (openByUnion).
+    Steps run(const Settlement& s, bool checked = false, bool asStored = false, bool byUnion = false) {
         Steps steps;
         Stopwatch w;
         auto m = [](const Decimal& x) { return QVariant::fromValue(x); };
@@ -321,8 +357,8 @@ public:
                 m_conn.ExecutePrepared(m_lock, {person});
                 while (m_lock.next()) {}
             }
-            QSqlQuery& open = asStored ? m_openAsStored : m_open;
-            m_conn.ExecutePrepared(open, {person});
+            QSqlQuery& open = byUnion ? m_openByUnion : asStored ? m_openAsStored : m_open;
+            m_conn.ExecutePrepared(open, byUnion ? QVariantList(5, person) : QVariantList{person});
             QVector<QVariantList> lines;
             Decimal total, base, vat;
             Decimal left(kSettled * 107);  // the payment's spread; a receipt pays all that is open
@@ -471,7 +507,7 @@ private:
     QVector<bool> m_found;  // what the save's checks find for a sound settlement
     BareLookUp m_checks, m_lockedStored;
     QSqlQuery m_heldCheques;
-    QSqlQuery m_lock, m_open, m_openAsStored, m_chequeUse, m_header;
+    QSqlQuery m_lock, m_open, m_openAsStored, m_openByUnion, m_chequeUse, m_header;
     BareRows m_lines, m_cheques;
     QSqlQuery m_transfer, m_tax, m_voucher;
     BareRows m_voucherLines;
@@ -506,25 +542,35 @@ Result run(Side side, BenchDatabase& db, Size size) {
         BareStatements bare(conn, t, typed);
         // With the checked side, past its warm-up runs, its save with the open debts read as
         // the store reads them.
-        double asStored = 1e9;
+        double asStored = 1e9, byUnion = 1e9;
         int checkedRuns = 0;
         const auto [store, engine, checked] = steadyFastest<Steps>(
             5, [&] { return storeSteps(conn, t, typed); }, [&] { return bare.run(typed); },
             [&] {
                 const Steps c = bare.run(typed, true);
                 const double save = bare.run(typed, true, true).save;
-                if (++checkedRuns > 6) asStored = std::min(asStored, save);
+                const double unionSave = bare.run(typed, true, false, true).save;
+                if (++checkedRuns > 6) {
+                    asStored = std::min(asStored, save);
+                    byUnion = std::min(byUnion, unionSave);
+                }
                 return c;
             });
         const QString at = QStringLiteral(" (%1 open documents)").arg(count(company));
         const QString baseline = QStringLiteral("bare statements prepared once, lines multi-row");
-        r.figures << Figure{QStringLiteral("save") + at,
-                            store.save,
-                            {{baseline, engine.save},
-                             {kWithSaveChecks, checked.save},
-                             {QStringLiteral("the same with the open documents read as the store reads them (every "
-                                             "source of debts, the settled sum matched as the store matches it)"),
-                              asStored}}}
+        // Judged against the checked side; beside it the same with every source of debts read,
+        // bare and through the program's own view.
+        r.figures << judgedAgainst(
+                         Figure{
+                             QStringLiteral("save") + at,
+                             store.save,
+                             {{baseline, engine.save},
+                              {kWithSaveChecks, checked.save},
+                              {QStringLiteral("the same with every source of debts read by a bare UNION ALL"), byUnion},
+                              {QStringLiteral("the same with the open documents read as the store reads them (every "
+                                              "source of debts, the settled sum matched as the store matches it)"),
+                               asStored, Judge::Other}}},
+                         kWithSaveChecks)
                   << Figure{QStringLiteral("show") + at, store.show, {{baseline, engine.show}}}
                   << Figure{QStringLiteral("delete") + at,
                             store.remove,
@@ -533,9 +579,11 @@ Result run(Side side, BenchDatabase& db, Size size) {
             first = store;
         } else {
             const QString smaller = QStringLiteral("the same among %1").arg(count(companies[0]));
-            r.figures << Figure{QStringLiteral("save, flat") + at, store.save, {{smaller, first.save}}}
-                      << Figure{QStringLiteral("show, flat") + at, store.show, {{smaller, first.show}}}
-                      << Figure{QStringLiteral("delete, flat") + at, store.remove, {{smaller, first.remove}}};
+            r.figures << Figure{QStringLiteral("save, flat") + at, store.save, {{smaller, first.save, Judge::Smaller}}}
+                      << Figure{QStringLiteral("show, flat") + at, store.show, {{smaller, first.show, Judge::Smaller}}}
+                      << Figure{QStringLiteral("delete, flat") + at,
+                                store.remove,
+                                {{smaller, first.remove, Judge::Smaller}}};
         }
     }
     return r;

@@ -201,6 +201,7 @@ Result run(BenchDatabase& db, Size size) {
               << Figure{QStringLiteral("kept keyed deletes through Qt's driver, %1 documents").arg(count(documents)),
                         driver.remove,
                         {{QStringLiteral("the same through SQLite's C API"), capi.remove}}};
+    makeInformative(r);  // an experiment: the driver against the C API, no work of the program's
     return r;
 }
 

@@ -210,7 +210,7 @@ Result run(BenchDatabase& db, Size size) {
                        .arg(fillMs, 0, 'f', 0);
         const Typing atLarge = timeTyping(conn, large, typed);
         Figure f = typingFigure(large, atLarge, typed);
-        f.baselines.append({QStringLiteral("the same, %1 products").arg(count(small)), atSmall.lines});
+        f.baselines.append({QStringLiteral("the same, %1 products").arg(count(small)), atSmall.lines, Judge::Smaller});
         r.figures << f;
         products = large;
     }

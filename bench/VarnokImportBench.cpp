@@ -79,7 +79,8 @@ double bareRun(Connection& conn, const QString& path, qint64* rows) {
     });
 }
 
-void measure(BenchDatabase& db, const QString& path, const QString& label, Result& r, double* perRow) {
+void measure(BenchDatabase& db, const QString& path, const QString& label, Result& r, double* perRow,
+             double* barePerRow) {
     qint64 rows = 0;
     double program = std::numeric_limits<double>::max();
     double bare = std::numeric_limits<double>::max();
@@ -92,6 +93,7 @@ void measure(BenchDatabase& db, const QString& path, const QString& label, Resul
                         program,
                         {{QStringLiteral("same reader into the engine's bulk load"), bare}}};
     *perRow = program / double(qMax<qint64>(rows, 1));
+    *barePerRow = bare / double(qMax<qint64>(rows, 1));
 }
 
 Result run(BenchDatabase& db, Size size) {
@@ -130,11 +132,12 @@ Result run(BenchDatabase& db, Size size) {
         r.figures << Figure{QStringLiteral("import per row, varnok-small"), smallPerRow, {}};
         return r;
     }
-    double largePerRow = 0;
-    measure(db, large, QStringLiteral("varnok-10k"), r, &largePerRow);
+    double largePerRow = 0, barePerRow = 0;
+    measure(db, large, QStringLiteral("varnok-10k"), r, &largePerRow, &barePerRow);
     r.figures << Figure{QStringLiteral("import per row, varnok-10k"),
                         largePerRow,
-                        {{QStringLiteral("per row, varnok-small"), smallPerRow}}};
+                        {{QStringLiteral("per row, varnok-small"), smallPerRow, Judge::Other},
+                         {QStringLiteral("same reader into the engine's bulk load, per row"), barePerRow}}};
     return r;
 }
 

@@ -22,6 +22,17 @@ using namespace bench;
 
 namespace {
 
+// A benchmark whose figures are all for reading (the office's saves beside transfers: a load, no
+// bare side of the same result).
+Benchmark forReading(Benchmark b) {
+    b.run = [run = b.run](BenchDatabase& db, Size size) {
+        Result r = run(db, size);
+        makeInformative(r);
+        return r;
+    };
+    return b;
+}
+
 QVector<Benchmark> allBenchmarks() {
     // One line each, so that a new benchmark is a line of its own.
     QVector<Benchmark> all;
@@ -78,7 +89,7 @@ QVector<Benchmark> allBenchmarks() {
     all << glLinkBenchmark();
     all << companyTransferBenchmark();
     all << postingLoadBenchmark();
-    all << officeLoadBenchmark();
+    all << forReading(officeLoadBenchmark());
     return all;
 }
 
@@ -102,11 +113,20 @@ void print(const Result& r) {
             .arg(QStringLiteral("figure").leftJustified(44), QStringLiteral("ms").rightJustified(10),
                  QStringLiteral("compared with").leftJustified(30), QStringLiteral("ms").rightJustified(10),
                  QStringLiteral("ratio").rightJustified(9)));
+    // The side that judges a figure is marked "[judged]", the side of its flat goal "[flat]", a
+    // floor of its own kind "[floor]" (scripts/bench-summary.py reads the marks); a figure with
+    // neither of the first two is for reading only.
     for (const Figure& f : r.figures) {
         QString head = QStringLiteral("   ") + f.name.leftJustified(44) + ms(f.ms) + QStringLiteral("   ");
         if (f.baselines.isEmpty()) out(head);
-        for (const Baseline& b : f.baselines) {
-            out(head + b.name.leftJustified(30) + ms(b.ms) + ratio(f.ms, b.ms));
+        const int judging = judgingSide(f), flat = flatSide(f);
+        for (qsizetype i = 0; i < f.baselines.size(); ++i) {
+            const Baseline& b = f.baselines[i];
+            QString line = head + b.name.leftJustified(30) + ms(b.ms) + ratio(f.ms, b.ms);
+            if (i == judging) line += QStringLiteral("  [judged]");
+            if (i == flat) line += QStringLiteral("  [flat]");
+            if (b.floor) line += QStringLiteral("  [floor]");
+            out(line);
             head = QString(head.size(), QLatin1Char(' '));
         }
     }
