@@ -115,6 +115,7 @@ QVariantList KeyedPager::rowKeys(int row) const {
 
 KeyedPager::KeyedPager(Connection& conn, Order order, Listener& listener, int pageRows, int firstRows)
     : m_conn(conn),
+      m_textOrder(conn),
       m_order(std::move(order)),
       m_listener(listener),
       m_batch(std::max(pageRows, 1)),
@@ -762,12 +763,21 @@ bool KeyedPager::extendFloating(int row) {
 }
 
 bool KeyedPager::sortsBefore(const QVariant& a, const QVariant& b) const {
-    // Sort keys compare in the program's order of texts on both engines, as they do here.
-    const int c = compareText(textFromDb(a), textFromDb(b));
+    // Sort keys compare in the engine's order, which a server's collation may make its own.
+    const int c = m_textOrder.compare(a, b);
     return m_order.ascending ? c < 0 : c > 0;
 }
 
 const KeyedPager::Mark* KeyedPager::markBefore(const QVariant& sortKey) const {
+    // The key compared with every mark's in one statement, then looked for among them. The
+    // first mark is the first row: a row's key is never before it.
+    QVector<QVariant> keys;
+    keys.reserve(m_marks.size());
+    for (const Mark& m : m_marks) keys << m.sortKey;
+    if (!keys.isEmpty() && !m_textOrder.knows(keys.first(), sortKey)) {
+        m_textOrder.remember(keys.first(), sortKey, m_order.ascending ? -1 : 1);
+    }
+    m_textOrder.learn(sortKey, keys);
     const auto it = std::partition_point(m_marks.cbegin(), m_marks.cend(),
                                          [&](const Mark& m) { return sortsBefore(m.sortKey, sortKey); });
     return it == m_marks.cbegin() ? nullptr : &*(it - 1);
@@ -948,11 +958,36 @@ KeyedPager::FindStatement KeyedPager::findStatement(const QString& text, bool an
     // makes the planner walk the index, and the find's own statement gives the settings back.
     // By groups the row found is placed in idle time: a count before it reads every group.
     const bool counts = !anywhere && m_keysUnique && !m_marks.isEmpty() && m_order.groups.isEmpty();
+    // The same statement tells how many marks lie before the key the count starts from, in
+    // the engine's order: the text less a Thai leading vowel that ends it (its own key), and
+    // going down the top of its range.
+    QString from = text;
+    while (!from.isEmpty() && isThaiLeadingVowel(from.back())) from.chop(1);
+    if (!m_order.ascending) from += textOrderTop();
+    QString columns = d.textSortKey(QStringLiteral("?"));
+    QVariantList columnValues{text};
+    if (counts && m_marks.size() > 1) {
+        QStringList before;
+        const QString key = d.textSortKey(QStringLiteral("?"));
+        for (qsizetype i = 1; i < m_marks.size(); ++i) {
+            before << QStringLiteral("CASE WHEN %1 %2 %3 THEN 1 ELSE 0 END")
+                          .arg(key, m_order.ascending ? QStringLiteral("<") : QStringLiteral(">"), key);
+            columnValues << m_marks[i].sortKey << from;
+        }
+        columns += QStringLiteral(", ") + before.join(QStringLiteral(" + "));
+    }
     QVariantList read;
-    s.planning = planOnIndex(d.textSortKey(QStringLiteral("?")), {text}, counts, read);
+    s.planning = planOnIndex(columns, columnValues, counts, read);
     s.lowered = textFromDb(read.value(0));
     QVariantList values;
     const QString where = findCondition(s.lowered, anywhere, values);
+    if (counts && m_marks.size() > 1) {
+        // The marks before it and after it, remembered for markBefore.
+        const int marksBefore = 1 + static_cast<int>(toInteger(read.value(1)));
+        const QVariant markKey = values.value(m_order.ascending ? 0 : 1);
+        for (int i = 1; i < m_marks.size(); ++i)
+            m_textOrder.remember(m_marks[i].sortKey, markKey, (i < marksBefore) == m_order.ascending ? -1 : 1);
+    }
     // A text held anywhere is looked for in every row. PostgreSQL reads them faster in table
     // order than by the index, whose each entry costs a fetch of its row; on SQLite the walk
     // of the index is the faster.
@@ -1047,11 +1082,11 @@ int KeyedPager::placeOfFound(const FindStatement& s, const BoundedCount& before,
         return countWhere({[&](QVariantList& v) { return keyBeyond(false, v, sortKey); },
                            [&](QVariantList& v) { return tiesBeyond(false, v, sortKey, keys); }});
     }
+    if (s.counted > 0 && before.exact) return s.countedFrom + before.rows;
     // From the first row no lower bound is needed.
     const Mark* m = markBefore(sortKey);
     const bool pastWalk = !m_marksDone && (!m || m == &m_marks.last());
     if (m && m->pos == 0) m = nullptr;
-    if (s.counted > 0 && before.exact) return s.countedFrom + before.rows;
     if (pastWalk && s.counted > 0 && s.countedFrom == (m ? m->pos : 0)) {
         // Counted from the same mark up to the bound: at least so far down.
         floats = true;

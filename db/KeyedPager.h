@@ -20,6 +20,7 @@
 // Widget-free: the owner (a model) is told of rows inserted, removed and read again through
 // a Listener, and runs walkStep in its idle time when told there is work.
 #include "core/SqlCondition.h"
+#include "db/KeyedTextOrder.h"
 #include "db/RowBlocks.h"
 
 #include <QSqlQuery>
@@ -371,8 +372,9 @@ private:
     QVariantList withBase(const QVariantList& values = {}) const { return m_order.values + values; }
 
     Connection& m_conn;
-    Order m_order;              // by groups: its base the groups together, its values theirs
-    QVariantList m_baseValues;  // the values of the base's marks (of each group's)
+    KeyedTextOrder m_textOrder;  // every comparison of two sort keys, made by the engine
+    Order m_order;               // by groups: its base the groups together, its values theirs
+    QVariantList m_baseValues;   // the values of the base's marks (of each group's)
     mutable QVector<QVariant> m_groupKeys;
     mutable bool m_groupKeysRead = false;
     mutable QVariant m_armKey;  // the sort key of the group whose condition is being made

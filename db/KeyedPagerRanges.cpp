@@ -1,6 +1,5 @@
 // The SQL of the keyed pager's order: its ranges of the index and the counts over them.
 #include "core/SvError.h"
-#include "core/TextOrder.h"
 #include "db/Connection.h"
 #include "db/DbValue.h"
 #include "db/Dialect.h"
@@ -97,7 +96,7 @@ SqlCondition KeyedPager::rowsSelect(bool walk, const Where& where, bool forward,
         return where ? QStringLiteral(" WHERE ") + where(values) : QString();
     };
     auto limited = [](int rows, int past) {
-        return past >= 0 ? QStringLiteral(" LIMIT %1 OFFSET %2").arg(rows).arg(past)
+        return past >= 0 ? QStringLiteral(" LIMIT %1 OFFSET %2").arg(QString::number(rows), QString::number(past))
                          : QStringLiteral(" LIMIT %1").arg(rows);
     };
     auto columns = [&](const QString& base) {
@@ -131,8 +130,7 @@ SqlCondition KeyedPager::rowsSelect(bool walk, const Where& where, bool forward,
         m_armKey = QVariant();
         if (where.endsWith(kNone)) continue;
         arms << QStringLiteral("SELECT * FROM (%1%2%3 LIMIT %4) sv_arm")
-                    .arg(columns(g.base), where, order)
-                    .arg(limit + std::max(offset, 0));
+                    .arg(columns(g.base), where, order, QString::number(limit + std::max(offset, 0)));
         out.values << m_baseValues << values;
     }
     if (arms.isEmpty()) {
@@ -164,13 +162,14 @@ QVector<KeyedPager::Row> KeyedPager::readEndRows(int rows) {
     if (!m_order.groups.isEmpty() && m_order.ascending) {
         // The groups of the greatest text hold the last rows, unless they are fewer: those
         // groups alone are read (the persons of no listed prefix sort first).
-        QString top;
+        // The greatest in the engine's order.
+        QVariant top;
         for (const QVariant& key : groupKeys())
-            if (!key.isNull() && (top.isEmpty() || compareText(textFromDb(key), top) > 0)) top = textFromDb(key);
-        if (!top.isEmpty()) {
+            if (!key.isNull() && (top.isNull() || m_textOrder.compare(key, top) > 0)) top = key;
+        if (!top.isNull()) {
+            const QString topText = textFromDb(top);
             QVector<Row> end = read([&](QVariantList&) {
-                return !m_armKey.isNull() && compareText(textFromDb(m_armKey), top) == 0 ? QStringLiteral("1 = 1")
-                                                                                         : kNone;
+                return !m_armKey.isNull() && textFromDb(m_armKey) == topText ? QStringLiteral("1 = 1") : kNone;
             });
             if (end.size() == rows) return end;
         }
@@ -193,13 +192,20 @@ const QVector<QVariant>& KeyedPager::groupKeys() const {
     if (q.next())
         for (int i = 0; i < m_groupKeys.size(); ++i) m_groupKeys[i] = q.value(i);
     q.finish();
+    // The groups' keys compared with each other once, by the engine.
+    QVector<QVariant> known;
+    for (const QVariant& k : std::as_const(m_groupKeys))
+        if (!k.isNull()) known << k;
+    m_textOrder.learnAmong(known);
     return m_groupKeys;
 }
 
 int KeyedPager::groupBeyond(bool forward, const QVariant& key) const {
     if (!m_armKey.isValid() || m_armKey.isNull() || !key.isValid() || key.isNull()) return 2;
     if (key.typeId() == QMetaType::QString && key.toString().startsWith(kStandIn)) return 2;
-    const int c = compareText(textFromDb(m_armKey), textFromDb(key));
+    // Every group's key compared with this one at once, by the engine.
+    m_textOrder.learn(key, groupKeys());
+    const int c = m_textOrder.compare(m_armKey, key);
     if (c == 0) return 0;
     return (c > 0) == (forward == m_order.ascending) ? 1 : -1;
 }
@@ -405,8 +411,7 @@ QStringList KeyedPager::boundedCounts(const QVector<SqlCondition>& ranges, int c
     for (const SqlCondition& r : ranges) {
         counts << QStringLiteral(
                       "(SELECT COUNT(*) FROM (SELECT 1 FROM (\n%1\n) sv_sort WHERE %2%3 LIMIT %4) sv_counted)")
-                      .arg(m_order.base, r.text, order)
-                      .arg(cap);
+                      .arg(m_order.base, r.text, order, QString::number(cap));
         values << m_order.values << r.values;
     }
     return counts;
@@ -441,16 +446,14 @@ KeyedPager::BoundedCount KeyedPager::countBeforeUpTo(const Mark* mark, const QVa
                                    .arg(m_order.groups[i].base, where)
                              : QStringLiteral("(SELECT COUNT(*) FROM (SELECT 1 FROM (\n%1\n) sv_sort WHERE %2 LIMIT "
                                               "%3) sv_counted)")
-                                   .arg(m_order.groups[i].base, where)
-                                   .arg(cap));
+                                   .arg(m_order.groups[i].base, where, QString::number(cap)));
             values << m_baseValues << v;
         }
         if (counts.isEmpty()) return {};
         if (inAll) {
             const QString sql =
                 QStringLiteral("SELECT COUNT(*) FROM (SELECT sv_one FROM (\n%1\n) sv_arms LIMIT %2) sv_counted")
-                    .arg(counts.join(QStringLiteral("\nUNION ALL\n")))
-                    .arg(cap);
+                    .arg(counts.join(QStringLiteral("\nUNION ALL\n")), QString::number(cap));
             const int n = static_cast<int>(toInteger(scalarKept(sql, values)));
             return {n, n < cap};
         }

@@ -6,6 +6,8 @@
 #include <QRegularExpression>
 #include <QSqlQuery>
 
+#include <algorithm>
+
 namespace schema {
 
 namespace {
@@ -49,15 +51,13 @@ QVector<KeyedPager::Group> viewGroups(Connection& conn, const QString& query, co
                                               QRegularExpression::CaseInsensitiveOption);
         if (!after.match(query.mid(at + name.size())).hasMatch()) return {};
         // The prefixes in the order of their codes, as the index holds them.
-        QStringList codes, texts;
-        QSqlQuery q =
-            conn.Query(QStringLiteral("SELECT prefixid, COALESCE(prefixname, '') FROM tb_sys_prefix WHERE prefixid IS "
-                                      "NOT NULL ORDER BY prefixid"));
-        while (q.next()) {
-            codes << textFromDb(q.value(0));
-            texts << textFromDb(q.value(1));
-        }
+        QStringList codes;
+        QSqlQuery q = conn.Query(
+            QStringLiteral("SELECT prefixid FROM tb_sys_prefix WHERE prefixid IS NOT NULL ORDER BY prefixid"));
+        while (q.next()) codes << textFromDb(q.value(0));
         q.finish();
+        // A code no statement's text can hold: the list sorts as a whole.
+        if (std::any_of(codes.cbegin(), codes.cend(), [](const QString& c) { return c.contains(QChar(0)); })) return {};
         auto inPlace = [&](const QString& rows) {
             QString out = query;
             out.replace(at, name.size(), QStringLiteral("(\n%1\n) %2").arg(rows, name));
@@ -70,9 +70,12 @@ QVector<KeyedPager::Group> viewGroups(Connection& conn, const QString& query, co
         QStringList rest{QStringLiteral("%1 IS NULL").arg(key)};
         for (qsizetype i = 0; i < codes.size(); ++i) {
             const QString code = literal(codes[i]);
+            // The prefix's text read by the engine once a statement, never written into its text.
+            const QString text =
+                QStringLiteral("(SELECT COALESCE(x.prefixname, '') FROM tb_sys_prefix x WHERE x.prefixid = %1)")
+                    .arg(code);
             groups << KeyedPager::Group{
-                inPlace(personColumns(table, literal(texts[i])) + QStringLiteral(" WHERE %1 = %2").arg(key, code)),
-                true};
+                inPlace(personColumns(table, text) + QStringLiteral(" WHERE %1 = %2").arg(key, code)), true};
             rest << (i == 0 ? QStringLiteral("%1 < %2").arg(key, code)
                             : QStringLiteral("%1 > %2 AND %1 < %3").arg(key, literal(codes[i - 1]), code));
         }

@@ -187,4 +187,163 @@ TEST_P(PrefixSortedSearchTest, CtrlEndShowsTheLastRowBeforeTheCountAndTheKeysAft
 
 INSTANTIATE_DB_TEST(PrefixSortedSearchTest);
 
+// ---- texts the engine orders its own way -----------------------------------------------------
+
+// Texts that start with punctuation, blanks, digits, Latin letters, Thai leading vowels and tone
+// marks, empty and null, and texts a statement's own marks would take for placeholders: the
+// prefixes, the names and the tax numbers of the persons. The engine's collation decides where
+// each goes (one skips leading punctuation, the other does not).
+const char* const kOddTexts[] = {"(ไม่ระบุ)", "'quoted", " space", "  two blanks", "9 digit", "10 ten", "Latin",
+                                 "latin b", "-dash",   "เจ้า",    "แม่",           "โอ",      "ใบ",     "ไม่",
+                                 "่tone",    "้ไม้",      "ก",      "ข้าว",          "%4",      "%1 %2",  "%L1",
+                                 "",        "\"dq",    "_under", "ก(วง)"};
+constexpr int kOddPersons = 4600;
+
+class OddTextSearchTest : public CompanyDbTest {
+protected:
+    void SetUp() override {
+        CompanyDbTest::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, tempPath() + QStringLiteral("/settings"));
+        gs_apppath = tempPath();
+        buildCompany();
+        conn.Execute(QStringLiteral("DELETE FROM tb_sys_prefix"));
+        QVector<QVariant> texts;
+        for (const char* t : kOddTexts) texts << QString::fromUtf8(t);
+        const int plain = int(texts.size());
+        texts << QVariant();  // null
+        // A NUL within a text: SQLite keeps it, PostgreSQL's texts cannot hold one.
+        if (conn.dialect().engine() == DbEngine::SQLite)
+            texts << QStringLiteral("nul") + QChar(0) + QStringLiteral("x");
+        for (int i = 0; i < texts.size(); ++i)
+            conn.Execute(QStringLiteral("INSERT INTO tb_sys_prefix (prefixid, prefixname) VALUES (?, ?)"),
+                         {QStringLiteral("%1").arg(i * 2 + 10), texts[i]});
+        Transaction t(conn);
+        for (int i = 0; i < kOddPersons; ++i) {
+            const int k = i * 7919 % kOddPersons;
+            // Most with a listed prefix, some with none or a code no prefix has.
+            const QVariant code = i % 11 == 0   ? QVariant()
+                                  : i % 13 == 0 ? QVariant(QStringLiteral("%1").arg(i % texts.size() * 2 + 11))
+                                                : QVariant(QStringLiteral("%1").arg(i % texts.size() * 2 + 10));
+            const QVariant& name = texts[(i / 3) % texts.size()];
+            const QVariant& tax = texts[(i / 7) % texts.size()];
+            conn.Execute(QStringLiteral("INSERT INTO tb_ar_person (id, prefixid, name, tax_no) VALUES (?, ?, ?, ?)"),
+                         {textFromDb(texts[k % plain]).left(5) + QStringLiteral("%1").arg(k, 4, 10, QLatin1Char('0')),
+                          code, name.isNull() ? name : QVariant(textFromDb(name) + QString::number(k % 97)),
+                          tax.isNull() ? tax : QVariant(textFromDb(tax).left(14) + QString::number(k))});
+        }
+        t.commit();
+        openShared();
+    }
+
+    // The ids and the column's texts in the engine's own order of the column's sort key, the id
+    // breaking ties, as the window orders them.
+    void engineOrder(int column, bool ascending, QStringList& ids, QStringList& texts) {
+        static const char* const names[] = {"id", "prefixname", "name", "taxno"};
+        const QString dir = ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC");
+        QSqlQuery q = conn.Query(
+            QStringLiteral("SELECT id, %1 FROM v_ar_sperson ORDER BY %2%3, id%3")
+                .arg(QLatin1String(names[column]), conn.dialect().textSortKey(QLatin1String(names[column])), dir));
+        while (q.next()) {
+            ids << textFromDb(q.value(0));
+            texts << textFromDb(q.value(1));
+        }
+    }
+
+    void search(const std::function<void(frmSearch&)>& user) {
+        m_answers.searchWindow(user);
+        SearchData(kSelect, QStringLiteral("id"), QString(), kCaptions, 10, 2);
+    }
+};
+
+// Sorted by each column both ways, the rows as the window pages down before the idle work, a
+// text typed, the rows after Ctrl+End, and every row once the idle work is done are the engine's
+// rows in the engine's order, each once.
+TEST_P(OddTextSearchTest, EveryRoadInEveryOrderGivesTheEnginesOrder) {
+    for (int column = 0; column < 4; ++column) {
+        for (const bool ascending : {true, false}) {
+            SCOPED_TRACE(
+                QStringLiteral("column %1 %2").arg(column).arg(ascending ? "ascending" : "descending").toStdString());
+            QStringList ids, texts;
+            engineOrder(column, ascending, ids, texts);
+            ASSERT_EQ(ids.size(), kOddPersons);
+            // Texts typed: the start of a text far down, of one near the end, and the odd starts.
+            QStringList typed{texts.value(kOddPersons * 3 / 4).left(4), texts.value(kOddPersons - 3).left(5)};
+            for (const char* t : kOddTexts)
+                if (*t) typed << QString::fromUtf8(t).left(3);
+            struct {
+                bool paged = false;
+                QStringList paging, all;
+                // The row shown once each text is typed (none when no row starts with it).
+                QStringList found, foundAfterIdle;
+                QVector<int> rowsAfterIdle;
+            } seen;
+            const auto sorted = [&](frmSearch& w) {
+                w.show();
+                QApplication::processEvents();
+                w.DataGrid_HeadClick(column);
+                if (!ascending) w.cmdSort[1]->click();
+                return w.Adodc1;
+            };
+            // Texts typed right after the sort.
+            search([&](frmSearch& w) {
+                QuerySource& a = *sorted(w);
+                for (const QString& t : typed) {
+                    w.txtFind->setText(t);
+                    seen.found << (a.CurrentRow() < 0 ? QString() : textFromDb(a.ValueAt(a.CurrentRow(), 0)));
+                    w.txtFind->clear();
+                }
+                w.cmdCancel->click();
+            });
+            // Ctrl+End right after the sort.
+            grid_end::Seen end;
+            search([&](frmSearch& w) {
+                sorted(w);
+                end = grid_end::pressEnd(w, 0);
+                w.cmdCancel->click();
+            });
+            // Down as the grid asks for more rows, before the idle work; then every row once it is done.
+            search([&](frmSearch& w) {
+                QuerySource& a = *sorted(w);
+                seen.paged = a.IsPaged();
+                for (int r = 0; r < kOddPersons + 5; ++r) {
+                    while (r >= a.rowCount() && a.canFetchMore(QModelIndex())) a.fetchMore(QModelIndex());
+                    if (r >= a.rowCount()) break;
+                    seen.paging << textFromDb(a.ValueAt(r, 0));
+                }
+                QElapsedTimer limit;
+                limit.start();
+                while (!a.IsComplete() && limit.elapsed() < 30000) QApplication::processEvents();
+                for (int r = 0; r < a.rowCount(); ++r) seen.all << textFromDb(a.ValueAt(r, 0));
+                // Typed again once the marks are laid: each find counts from the mark before it.
+                for (const QString& t : typed) {
+                    w.txtFind->setText(t);
+                    seen.foundAfterIdle << (a.CurrentRow() < 0 ? QString() : textFromDb(a.ValueAt(a.CurrentRow(), 0)));
+                    seen.rowsAfterIdle << a.CurrentRow();
+                    w.txtFind->clear();
+                }
+                w.cmdCancel->click();
+            });
+            EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+            errors.clear();
+            EXPECT_TRUE(seen.paged);
+            EXPECT_EQ(seen.paging, ids);
+            EXPECT_EQ(seen.all, ids);
+            for (qsizetype i = 0; i < typed.size(); ++i) {
+                int expected = -1;
+                for (int r = 0; r < texts.size() && expected < 0; ++r)
+                    if (texts[r].startsWith(typed[i], Qt::CaseInsensitive)) expected = r;
+                EXPECT_EQ(seen.found.value(i), ids.value(expected)) << typed[i].toStdString();
+                EXPECT_EQ(seen.foundAfterIdle.value(i), ids.value(expected)) << typed[i].toStdString();
+                if (expected >= 0) {
+                    EXPECT_EQ(seen.rowsAfterIdle.value(i), expected) << typed[i].toStdString();
+                }
+            }
+            grid_end::expectEnd(end, ids);
+        }
+    }
+}
+
+INSTANTIATE_DB_TEST(OddTextSearchTest);
+
 }  // namespace
