@@ -23,6 +23,9 @@ constexpr int kRowsAfterFound = 50;
 // Rows a find counts past the rows walked; a row further down floats until the walk passes it.
 constexpr int kCountAtMost = 1000;
 
+// The condition no row meets.
+const QString kNoRows = QStringLiteral("1 = 0");
+
 // เ แ โ ใ ไ: written before the consonant they follow in speech.
 bool isThaiLeadingVowel(QChar c) { return c.unicode() >= 0x0E40 && c.unicode() <= 0x0E44; }
 
@@ -591,6 +594,7 @@ bool KeyedPager::readEnd(int rows) {
             m_walkDone = true;
             publishPlaced();
             for (int i = 0; i < end.size() && at + i < size(); ++i) storeRead(at + i, std::move(end[i]));
+            mendSeam(at);
             return true;
         }
         // At least past the rows placed, and as far down as the count reached.
@@ -695,6 +699,7 @@ void KeyedPager::placeFloating() {
     if (m && m->pos == 0) m = nullptr;
     const int exact = (m ? m->pos : 0) + countBefore(m, sortKey, rowKeys(top));
     shiftFloating(exact - top);
+    const int placed = m_floatTop;
     m_floatTop = -1;
     m_placed = std::max<int>(m_placed, int(m_rows.size()));
     if (std::exchange(m_floatAtEnd, false) && !m_pageFailed) {
@@ -703,6 +708,8 @@ void KeyedPager::placeFloating() {
         m_walkDone = true;
         m_countTakenOver = false;
     }
+    // The rows above it were read apart from it: those added between since are put in.
+    mendSeam(placed);
 }
 
 void KeyedPager::settleFloating() {
@@ -823,7 +830,9 @@ void KeyedPager::readGap(int from, int to) {
     const int n = to - from;
     QVector<Row> rows;
     bool backward = false;
+    bool byKey = false;         // read by key from the row next to the gap
     bool extendsFloat = false;  // the rows read lead up to the floating part
+    Row beyondGap;              // by key: the row read past the gap's other end, if any
     QString error;
     auto read = [&](const SqlCondition& statement, int limit) {
         rows.clear();
@@ -859,13 +868,15 @@ void KeyedPager::readGap(int from, int to) {
                 if (!m_walkDone) m_listener.walkPending();
             } else {
                 rows.remove(0, lead);
+                if (rows.size() > n) beyondGap = rows[n];
                 if (rows.size() > n) rows.resize(n);
                 extendsFloat = isFloating() && anchor == m_floatTop && rows.size() == n;
+                byKey = true;
             }
         }
         // Far from every row read: from the mark before it, the marks laid up to it first,
         // unless the end is nearer.
-        if (error.isEmpty() && rows.size() < n && m_keysUnique) {
+        if (error.isEmpty() && rows.size() < n && m_keysUnique && !byKey) {
             marksFor(from, to);
             const Mark* m = markAtOrBefore(from);
             if (m && m_keysUnique && !endNearer(*m, from, to)) {
@@ -882,7 +893,7 @@ void KeyedPager::readGap(int from, int to) {
         }
         // A key that could not place the rows (a null), no mark, or the known end nearer than
         // the mark: by position, which the index walks.
-        if (error.isEmpty() && rows.size() < n) {
+        if (error.isEmpty() && rows.size() < n && !byKey) {
             // From whichever end is nearer, once the end is known.
             const int fromEnd = int(m_rows.size()) - to;
             backward = m_countAnnounced && !m_countTakenOver && fromEnd < from;
@@ -892,6 +903,16 @@ void KeyedPager::readGap(int from, int to) {
         error = e.description();
     }
     if (!error.isEmpty()) reportPageFailure(error);  // the rows that could not be read stay empty
+    // The row read apart at the gap's other end, if the rows read by key reach it: the rows
+    // between them now are those read before it, fewer than the gap when rows have gone since.
+    const int farRow = backward ? from - 1 : to;
+    int between = -1;
+    if (byKey && m_keysUnique && farRow >= 0 && farRow < size() && isRead(farRow) && m_sortKeys[farRow].isValid()) {
+        for (int k = 0; k < rows.size() && between < 0; ++k)
+            if (sameKeys(rows[k], farRow)) between = k;
+        if (between < 0 && !beyondGap.isEmpty() && sameKeys(beyondGap, farRow)) between = int(rows.size());
+    }
+    if (between >= 0) rows.resize(between);
     const int cols = m_fields.size();
     for (int k = 0; k < n; ++k) {
         const int at = backward ? to - 1 - k : from + k;
@@ -905,7 +926,77 @@ void KeyedPager::readGap(int from, int to) {
         }
     }
     if (extendsFloat) m_floatTop = from;
+    if (between >= 0 && between < n) {
+        // Rows gone since the places were made: the gap's places they left go.
+        const int gone = n - between;
+        moveRowsAfter(backward ? from : to - gone, -gone);
+        if (extendsFloat) m_floatTop = from;
+    } else if (error.isEmpty() && !rows.isEmpty()) {
+        // Rows read apart from their neighbours stand next to them only as the order does now:
+        // rows added since between them are put in unread.
+        const int first = backward ? to - int(rows.size()) : from;
+        const int last = backward ? to : from + int(rows.size());
+        if (!(byKey && backward)) mendSeam(last);
+        if (!(byKey && !backward)) mendSeam(first);
+    }
     marksFromRead();
+}
+
+void KeyedPager::moveRowsAfter(int at, int by) {
+    if (by == 0) return;
+    if (by > 0) {
+        m_listener.rowsToInsert(at, at + by - 1);
+        m_rows.insertEmpty(at, by);
+        m_sortKeys.insertEmpty(at, by);
+        m_listener.rowsInserted();
+    } else {
+        by = -std::min(-by, size() - at);
+        if (by == 0) return;
+        m_listener.rowsToRemove(at, at - by - 1);
+        m_rows.remove(at, -by);
+        m_sortKeys.remove(at, -by);
+        m_listener.rowsRemoved();
+    }
+    // The rows after it, the marks on them and the floating part move with them; a mark on a
+    // row that went goes.
+    if (m_floatTop >= at) m_floatTop = std::max(at, m_floatTop + by);
+    if (m_placed > at) m_placed = std::max(at, m_placed + by);
+    for (qsizetype i = 0; i < m_marks.size();) {
+        Mark& m = m_marks[i];
+        if (m.pos >= at && by < 0 && m.pos < at - by) {
+            m_marks.remove(i);
+            continue;
+        }
+        if (m.pos >= at) m.pos += by;
+        ++i;
+    }
+    if (m_countAnnounced && !isFloating() && m_walkDone) {
+        m_placed = size();
+        announceCount();
+    }
+}
+
+void KeyedPager::mendSeam(int at) {
+    if (!m_keysUnique || at <= 0 || at >= size() || !isRead(at - 1) || !isRead(at) || !m_sortKeys[at - 1].isValid() ||
+        !m_sortKeys[at].isValid())
+        return;
+    const QVariant aKey = m_sortKeys[at - 1];
+    const QVariantList aKeys = rowKeys(at - 1);
+    const QVariant bKey = m_sortKeys[at];
+    const QVariantList bKeys = rowKeys(at);
+    int added = 0;
+    try {
+        added = countWhere({[&](QVariantList& v) {
+            const QString after = beyond(true, v, aKey, aKeys);
+            if (after == kNoRows) return after;
+            const QString before = beyond(false, v, bKey, bKeys);
+            return before == kNoRows ? before : after + QStringLiteral(" AND ") + before;
+        }});
+    } catch (const SvError& e) {
+        reportPageFailure(e.description());
+        return;
+    }
+    moveRowsAfter(at, added);
 }
 
 void KeyedPager::marksFromRead() {
@@ -1113,6 +1204,9 @@ int KeyedPager::floatFound(int at, Row row, const QVariant& sortKey, const QVari
     m_floatTop = at;
     m_floatAtEnd = after.size() < shown;
     m_endFloats = false;
+    // Right under rows read apart from it: it stands next to them only as the order does.
+    mendSeam(at);
+    at = m_floatTop;
     // Counted already: idle time places it.
     if (m_walkDone) m_listener.walkPending();
     return at;
@@ -1149,9 +1243,14 @@ int KeyedPager::findText(const QString& text, bool anywhere, const std::function
         publishPlaced();
     }
     if (at >= m_rows.size()) return findRow(m_order.column, test, 0);  // rows added since the count
+    const int next = at + 1 + int(after.size());
     for (int i = 0; i < after.size() && at + 1 + i < m_rows.size(); ++i) storeRead(at + 1 + i, std::move(after[i]));
     storeRead(at, std::move(row));
-    return at;
+    // Next to rows read before it: the rows added between since are put in.
+    mendSeam(next);
+    const int was = size();
+    mendSeam(at);
+    return at + size() - was;
 }
 
 void KeyedPager::storeRead(int at, Row read) {

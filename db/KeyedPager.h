@@ -364,6 +364,12 @@ private:
     // Two rows next to each other among rows read (each with its sort key last) have the same keys.
     bool repeatsWithin(const QVector<Row>& rows) const;
     void readGap(int from, int to);
+    // Rows put in unread at `at` (by > 0) or taken out from it (by < 0); the rows after it, the
+    // marks on them and a floating part move with them.
+    void moveRowsAfter(int at, int by);
+    // Rows at-1 and at, read apart, made neighbours as the order stands now: the rows between
+    // them (added since) put in unread between them.
+    void mendSeam(int at);
     // The marks that fall on rows read after the last one.
     void marksFromRead();
     // A row read with its sort key last becomes the row at `at`, unless that one is read.

@@ -13,7 +13,9 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSet>
 #include <QSettings>
+#include <QTableView>
 
 namespace {
 
@@ -345,5 +347,159 @@ TEST_P(OddTextSearchTest, EveryRoadInEveryOrderGivesTheEnginesOrder) {
 }
 
 INSTANTIATE_DB_TEST(OddTextSearchTest);
+
+// ---- rows added by another workstation while the window shows its rows -----------------------
+
+constexpr int kTaxed = 3000;
+
+// The tax number of the i-th person; the numbers between two persons' are free.
+QString taxNumber(int i, int between = 0) {
+    return QStringLiteral("01%1").arg(i * 10 + between, 8, 10, QLatin1Char('0'));
+}
+
+class AddedRowsSearchTest : public CompanyDbTest {
+protected:
+    void SetUp() override {
+        CompanyDbTest::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, tempPath() + QStringLiteral("/settings"));
+        gs_apppath = tempPath();
+        buildCompany();
+        Transaction t(conn);
+        for (int i = 0; i < kTaxed; ++i)
+            conn.Execute(QStringLiteral("INSERT INTO tb_ar_person (id, name, tax_no) VALUES (?, ?, ?)"),
+                         {QStringLiteral("C%1").arg(i * 7919 % kTaxed, 5, 10, QLatin1Char('0')),
+                          QStringLiteral("ลูกค้า %1").arg(i), taxNumber(i)});
+        t.commit();
+        openShared();
+        before = byTaxNumber();
+    }
+
+    // The ids in tax-number order now, as the engine orders them.
+    QStringList byTaxNumber() {
+        QStringList ids;
+        QSqlQuery q = conn.Query(QStringLiteral("SELECT id FROM v_ar_sperson ORDER BY %1, id")
+                                     .arg(conn.dialect().textSortKey(QStringLiteral("taxno"))));
+        while (q.next()) ids << textFromDb(q.value(0));
+        return ids;
+    }
+
+    // Another workstation adds persons whose tax numbers fall right after the persons' at these
+    // places of the order as it was.
+    void addAfter(const QVector<int>& places) {
+        for (const int i : places) {
+            const QString id = QStringLiteral("N%1").arg(added.size(), 4, 10, QLatin1Char('0'));
+            conn.Execute(QStringLiteral("INSERT INTO tb_ar_person (id, name, tax_no) VALUES (?, ?, ?)"),
+                         {id, QStringLiteral("ใหม่"), taxNumber(i, 5)});
+            added << id;
+        }
+    }
+
+    void search(const std::function<void(frmSearch&)>& user) {
+        m_answers.searchWindow(user);
+        SearchData(kSelect, QStringLiteral("id"), QString(), kCaptions, 10, 2);
+    }
+
+    // Rows next to each other in the grid are next to each other in the order now, but for the
+    // rows added since (which a part read before they came may lack); none is shown twice.
+    void expectNeighbours(const QStringList& shown, int first) {
+        const QStringList now = byTaxNumber();
+        QSet<QString> seen;
+        for (qsizetype r = 0; r < shown.size(); ++r) {
+            EXPECT_FALSE(seen.contains(shown[r])) << "row " << first + r << " " << shown[r].toStdString();
+            seen.insert(shown[r]);
+            if (r == 0) continue;
+            const qsizetype a = now.indexOf(shown[r - 1]);
+            const qsizetype b = now.indexOf(shown[r]);
+            ASSERT_GE(a, 0);
+            ASSERT_GT(b, a) << "row " << first + r;
+            for (qsizetype k = a + 1; k < b; ++k)
+                EXPECT_TRUE(added.contains(now[k]))
+                    << now[k].toStdString() << " is missing between rows " << first + r - 1 << " and " << first + r;
+        }
+    }
+
+    QStringList before, added;
+};
+
+QStringList shownRows(QuerySource& a, int from, int to) {
+    QStringList ids;
+    // As the grid asks for more rows at the bottom of its rows.
+    for (int r = std::max(from, 0); r < to; ++r) {
+        while (r >= a.rowCount() && a.canFetchMore(QModelIndex())) a.fetchMore(QModelIndex());
+        if (r >= a.rowCount()) break;
+        ids << textFromDb(a.ValueAt(r, 0));
+    }
+    return ids;
+}
+
+// A tax number typed far below the rows read from the top: rows added above it from another
+// connection, then Page Up and Page Down as fast as they come, show every row that was there
+// before between the rows read and the row found, in the order.
+TEST_P(AddedRowsSearchTest, RowsAddedAboveAFoundRowHideNoneOfTheRowsBeforeIt) {
+    const int target = 1600;
+    struct {
+        QString found;
+        int row = -1;
+        QStringList shown;
+        int shownFrom = 0;
+    } seen;
+    search([&](frmSearch& w) {
+        w.show();
+        QApplication::processEvents();
+        w.DataGrid_HeadClick(3);
+        QuerySource& a = *w.Adodc1;
+        QTableView* view = w.DataGrid->view();
+        // The first rows shown as the grid pages down, then the number typed.
+        shownRows(a, 0, 1200);
+        w.txtFind->setText(taxNumber(target));
+        seen.found = textFromDb(a.ValueAt(a.CurrentRow(), 0));
+        seen.row = a.CurrentRow();
+        addAfter({1250, 1260, 1270, 1280, 1290, 1390, 1395, 1500, 1590});
+        for (int k = 0; k < 30 && a.CurrentRow() > 1150; ++k) grid_end::press(view, Qt::Key_PageUp);
+        // Down past the row found, wherever the rows put in above it have moved it.
+        for (int k = 0; k < 40; ++k) grid_end::press(view, Qt::Key_PageDown);
+        seen.shownFrom = 1150;
+        seen.shown = shownRows(a, 1150, a.CurrentRow() + 1);
+        w.cmdCancel->click();
+    });
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(seen.found, before[target]);
+    expectNeighbours(seen.shown, seen.shownFrom);
+    EXPECT_TRUE(seen.shown.contains(before[target]));
+}
+
+// Ctrl+End right after the sort, then Page Up as fast as the keys come, up to the rows read
+// from the top, while another connection adds rows: the rows read from the end never sit right
+// after the rows read from the top, and every row shown stands among its neighbours.
+TEST_P(AddedRowsSearchTest, TheRowsFromTheEndMeetTheRowsFromTheTopInTheOrder) {
+    struct {
+        QStringList shown;
+        int endRow = -1;
+        QString atEnd;
+    } seen;
+    search([&](frmSearch& w) {
+        w.show();
+        QApplication::processEvents();
+        w.DataGrid_HeadClick(3);
+        QuerySource& a = *w.Adodc1;
+        QTableView* view = w.DataGrid->view();
+        grid_end::press(view, Qt::Key_End, Qt::ControlModifier);
+        seen.endRow = a.CurrentRow();
+        seen.atEnd = textFromDb(a.ValueAt(a.CurrentRow(), 0));
+        for (int k = 0; k < 400 && a.CurrentRow() > 0; ++k) {
+            grid_end::press(view, Qt::Key_PageUp);
+            if (k == 5) addAfter({2990, 2000, 100});
+        }
+        seen.shown = shownRows(a, 0, a.rowCount());
+        w.cmdCancel->click();
+    });
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(seen.atEnd, before.last());
+    expectNeighbours(seen.shown, 0);
+    for (const QString& id : before) EXPECT_TRUE(seen.shown.contains(id)) << id.toStdString();
+}
+
+INSTANTIATE_DB_TEST(AddedRowsSearchTest);
 
 }  // namespace
