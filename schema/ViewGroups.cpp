@@ -2,11 +2,10 @@
 
 #include "db/Connection.h"
 #include "db/DbValue.h"
+#include "db/Dialect.h"
 
 #include <QRegularExpression>
 #include <QSqlQuery>
-
-#include <algorithm>
 
 namespace schema {
 
@@ -31,8 +30,6 @@ const GroupedView kGroupedViews[] = {
     {"v_ap_sperson", "tb_ap_person"},
 };
 
-QString literal(const QString& text) { return QLatin1Char('\'') + uf_get_sqltext(text) + QLatin1Char('\''); }
-
 }  // namespace
 
 QString personSearchSelect(const QString& table) { return personColumns(table, kJoined) + kJoin; }
@@ -51,31 +48,34 @@ QVector<KeyedPager::Group> viewGroups(Connection& conn, const QString& query, co
                                               QRegularExpression::CaseInsensitiveOption);
         if (!after.match(query.mid(at + name.size())).hasMatch()) return {};
         // The prefixes in the order of their codes, as the index holds them.
-        QStringList codes;
-        QSqlQuery q = conn.Query(
-            QStringLiteral("SELECT prefixid FROM tb_sys_prefix WHERE prefixid IS NOT NULL ORDER BY prefixid"));
-        while (q.next()) codes << textFromDb(q.value(0));
+        QStringList codes, texts;
+        QSqlQuery q =
+            conn.Query(QStringLiteral("SELECT prefixid, COALESCE(prefixname, '') FROM tb_sys_prefix WHERE prefixid IS "
+                                      "NOT NULL ORDER BY prefixid"));
+        while (q.next()) {
+            codes << textFromDb(q.value(0));
+            texts << textFromDb(q.value(1));
+        }
         q.finish();
-        // A code no statement's text can hold: the list sorts as a whole.
-        if (std::any_of(codes.cbegin(), codes.cend(), [](const QString& c) { return c.contains(QChar(0)); })) return {};
         auto inPlace = [&](const QString& rows) {
             QString out = query;
             out.replace(at, name.size(), QStringLiteral("(\n%1\n) %2").arg(rows, name));
             return out;
         };
         const QString key = QStringLiteral("p.prefixid");
+        // Each text and code written in once, as the engine writes a constant text.
+        const auto literal = [&](const QString& text) { return conn.dialect().textLiteral(text); };
         QVector<KeyedPager::Group> groups;
         // The rest, a group each: no prefix, and each stretch of codes before, between and
         // after the listed ones, so that each is one range of the index.
         QStringList rest{QStringLiteral("%1 IS NULL").arg(key)};
         for (qsizetype i = 0; i < codes.size(); ++i) {
             const QString code = literal(codes[i]);
-            // The prefix's text read by the engine once a statement, never written into its text.
-            const QString text =
-                QStringLiteral("(SELECT COALESCE(x.prefixname, '') FROM tb_sys_prefix x WHERE x.prefixid = %1)")
-                    .arg(code);
+            // The prefix's text a constant of the statement, which lets the engine leave out a
+            // group that no condition on the text can meet.
             groups << KeyedPager::Group{
-                inPlace(personColumns(table, text) + QStringLiteral(" WHERE %1 = %2").arg(key, code)), true};
+                inPlace(personColumns(table, literal(texts[i])) + QStringLiteral(" WHERE %1 = %2").arg(key, code)),
+                true};
             rest << (i == 0 ? QStringLiteral("%1 < %2").arg(key, code)
                             : QStringLiteral("%1 > %2 AND %1 < %3").arg(key, literal(codes[i - 1]), code));
         }
