@@ -469,6 +469,52 @@ TEST_P(AddedRowsSearchTest, RowsAddedAboveAFoundRowHideNoneOfTheRowsBeforeIt) {
     EXPECT_TRUE(seen.shown.contains(before[target]));
 }
 
+// A tax number typed far below the first rows read floats until idle time places it; rows
+// added meanwhile above it, the place it is given and the rows read above it once it is placed
+// hide none of the rows that were there before, and it stands at its place in the order now.
+TEST_P(AddedRowsSearchTest, AFoundRowPlacedInIdleTimeStandsUnderTheRowsBeforeIt) {
+    const int target = 2600;
+    struct {
+        QString found;
+        int placed = -1;
+        QStringList shown;
+    } seen;
+    search([&](frmSearch& w) {
+        w.show();
+        QApplication::processEvents();
+        w.DataGrid_HeadClick(3);
+        QuerySource& a = *w.Adodc1;
+        QTableView* view = w.DataGrid->view();
+        shownRows(a, 0, 600);
+        w.txtFind->setText(taxNumber(target));
+        seen.found = textFromDb(a.ValueAt(a.CurrentRow(), 0));
+        for (int k = 0; k < 3; ++k) grid_end::press(view, Qt::Key_PageUp);
+        addAfter({650, 700, 1200, 1800, 2500, 2590});
+        QElapsedTimer limit;
+        limit.start();
+        while (!a.IsComplete() && limit.elapsed() < 30000) QApplication::processEvents();
+        // Every row above it read as the grid shows them (rows read apart may make room for
+        // rows between them), then its place.
+        int shownAt = -1;
+        for (int r = 0; r < a.rowCount() && shownAt < 0; ++r)
+            if (a.IsRowRead(r) && textFromDb(a.ValueAt(r, 0)) == before[target]) shownAt = r;
+        seen.shown = shownRows(a, 0, shownAt + 40);
+        seen.placed = int(seen.shown.indexOf(before[target]));
+        w.cmdCancel->click();
+    });
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(seen.found, before[target]);
+    // At its place among the rows shown: those of the order now above it, less the rows added
+    // into a part read before they came.
+    const QStringList now = byTaxNumber();
+    const qsizetype at = now.indexOf(before[target]);
+    qsizetype unseen = 0;
+    for (qsizetype k = 0; k < at; ++k) unseen += seen.shown.contains(now[k]) ? 0 : 1;
+    EXPECT_EQ(seen.placed, at - unseen);
+    EXPECT_LE(unseen, 2);  // those added right above it, after the rows there were read
+    expectNeighbours(seen.shown, 0);
+}
+
 // Ctrl+End right after the sort, then Page Up as fast as the keys come, up to the rows read
 // from the top, while another connection adds rows: the rows read from the end never sit right
 // after the rows read from the top, and every row shown stands among its neighbours.
