@@ -57,6 +57,14 @@ SqlCondition correlated(const SqlCondition& c, const QStringList& exprs) {
     return out;
 }
 
+// The terms added up as a balanced tree, so that the expression's depth grows with the log of
+// their number (an engine bounds the depth of an expression).
+QString balancedSum(const QStringList& terms) {
+    if (terms.size() == 1) return terms.first();
+    const qsizetype half = terms.size() / 2;
+    return QStringLiteral("(%1 + %2)").arg(balancedSum(terms.mid(0, half)), balancedSum(terms.mid(half)));
+}
+
 }  // namespace
 
 int KeyedPager::findRow(int col, const std::function<bool(const QVariant&)>& test, int from) {
@@ -113,7 +121,7 @@ KeyedPager::FindStatement KeyedPager::findStatement(const QString& text, bool an
                           .arg(key, m_order.ascending ? QStringLiteral("<") : QStringLiteral(">"), key);
             columnValues << m_marks[i].sortKey << from;
         }
-        columns += QStringLiteral(", ") + before.join(QStringLiteral(" + "));
+        columns += QStringLiteral(", ") + balancedSum(before);
     }
     QVariantList read;
     s.planning = planOnIndex(columns, columnValues, counts, read);
