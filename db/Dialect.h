@@ -419,6 +419,9 @@ public:
     // An index on the same key of a column serves ordering and range conditions written
     // with it.
     virtual QString textSortKey(const QString& expr) const = 0;
+    // A text written into a statement as a constant: quoted once, a character no quoted text
+    // of the engine can hold (SQLite's NUL) written as the engine writes it.
+    virtual QString textLiteral(const QString& text) const = 0;
     // What follows the key list of a CREATE INDEX on such a key so that counts over a
     // range of it read the index alone (PostgreSQL reads an expression index alone only
     // when it also carries the columns the expression reads).

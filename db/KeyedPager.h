@@ -19,7 +19,16 @@
 //
 // Widget-free: the owner (a model) is told of rows inserted, removed and read again through
 // a Listener, and runs walkStep in its idle time when told there is work.
+//
+// By job: the keyed pages (KeyedPager.cpp), the statements of the order's ranges and counts
+// (KeyedPagerRanges.cpp), the walk and the count (KeyedPagerWalk.cpp, its marks a KeyedMarks),
+// finds (KeyedPagerFind.cpp), the end and a floating part (KeyedPagerEnd.cpp); the groups of
+// an order read a group at a time are a KeyedGroups, each statement naming its group; every
+// comparison of two sort keys is the engine's (KeyedTextOrder).
 #include "core/SqlCondition.h"
+#include "db/KeyedGroups.h"
+#include "db/KeyedMarks.h"
+#include "db/KeyedTextOrder.h"
 #include "db/RowBlocks.h"
 
 #include <QSqlQuery>
@@ -69,10 +78,7 @@ public:
 
     // The rows of the base in groups, each group a query of the base's columns. A group of
     // one text in the sorted column (oneText) is read in the order of the key fields alone.
-    struct Group {
-        QString base;
-        bool oneText = true;
-    };
+    using Group = KeyedGroup;
 
     // The sorted query: the text without its order and the values of its marks, the sort
     // column's case-blind key and the key fields (expressions on sv_sort), the direction.
@@ -182,57 +188,61 @@ public:
     static QVector<Row> readPage(QSqlQuery& q, int count);
 
 private:
-    // A row of the order and its place: the rows before it in the order.
-    struct Mark {
-        int pos = 0;
-        QVariant sortKey;
-        QVariantList keys;
-        bool lastOfKey = false;  // the next row has another sort key
-    };
+    using Mark = KeyedMark;
+
+    // ---- the keyed pages (KeyedPager.cpp) ----
+    // A read row (its sort key last) has the keys of the row at `anchor`.
+    bool sameKeys(const Row& read, int anchor) const;
+    QVariantList rowKeys(int row) const;
+    // Two rows next to each other among rows read (each with its sort key last) have the same keys.
+    bool repeatsWithin(const QVector<Row>& rows) const;
+    void readGap(int from, int to);
+    // Rows put in unread at `at` (by > 0) or taken out from it (by < 0); the rows after it, the
+    // marks on them and a floating part move with them.
+    void moveRowsAfter(int at, int by);
+    // Rows at-1 and at, read apart, made neighbours as the order stands now: the rows between
+    // them (added since) put in unread between them.
+    void mendSeam(int at);
+    // A row read with its sort key last becomes the row at `at`, unless that one is read.
+    void storeRead(int at, Row read);
+    // Keys that repeat: the rows are read again in the order of every column.
+    void keysRepeat();
+    // Marks cannot place the rows (keys that repeat or hold nulls): the rows are counted
+    // and read by position.
+    void countInstead();
+    void reportPageFailure(const QString& error);
+    // The number of rows becomes n, read rows kept.
+    void setRowTotal(int n);
+    // The values of the record source's marks, then those of the clauses that follow it.
+    QVariantList withBase(const QVariantList& values = {}) const { return m_order.values + values; }
+    QString countOf(const QString& select) const;
+
+    // ---- the statements of the order: its ranges of the index and counts over them
+    // (KeyedPagerRanges.cpp) ----
     // The same count stopped after `cap` rows: exact, or the least the count can be.
     struct BoundedCount {
         int rows = 0;
         bool exact = true;
     };
-
-    QString countOf(const QString& select) const;
-    // Every row of the base (by groups, each group counted apart).
-    int countAll() const;
-    // The rows of the order, counted by their key fields.
-    int countKeys() const;
-    // A count taken over counted again, the rows made as many.
-    void countAgain();
-    // The count told to the listener, once and whenever it changes since.
-    void announceCount();
     QString pagedSelect() const;
     // Up to `limit` rows past `offset` (none: -1) of the rows that meet the condition, in the present
     // order (forward) or against it: the rows with their sort key last (pagedSelect), or
     // (walk) the sort key and the key fields. By groups, one arm a group read in its own
     // order up to the rows needed, the arms merged.
     // A condition's text, its values added to the list; by groups made once for each group.
-    using Where = std::function<QString(QVariantList& values)>;
+    using Where = std::function<QString(const QVariant& arm, QVariantList& values)>;
     SqlCondition rowsSelect(bool walk, const Where& where, bool forward, int limit, int offset = -1,
                             bool scan = false) const;
-    // The sort key of each group of one text (read once); null for an empty group.
-    const QVector<QVariant>& groupKeys() const;
-    // The relation of the group whose condition is being made to the sort key `key` in the
-    // present order (forward): 1 its rows are all past it, 0 they are of that key, -1 none
-    // is; 2 when no group's condition is being made or its key is not known.
-    int groupBeyond(bool forward, const QVariant& key) const;
     QString pagedOrder(bool forward, bool scan = false) const;
-    QString walkSelect() const;
-    // The statement of chainedMarkRows: the rows around each place, three rows of the sort key
-    // and the key fields, in one row.
-    QString chainedWalkSelect(int marks) const;
     // Rows of a greater sort key in the present order (forward), or of a lesser one.
-    QString keyBeyond(bool forward, QVariantList& values, const QVariant& sortKey) const;
+    QString keyBeyond(const QVariant& arm, bool forward, QVariantList& values, const QVariant& sortKey) const;
     // Rows of the same sort key past the keys (forward), or before them.
-    QString tiesBeyond(bool forward, QVariantList& values, const QVariant& sortKey, const QVariantList& keys,
-                       bool inclusive = false) const;
+    QString tiesBeyond(const QVariant& arm, bool forward, QVariantList& values, const QVariant& sortKey,
+                       const QVariantList& keys, bool inclusive = false) const;
     // Rows past (forward) or before the anchor in the present order; inclusive: the rows
     // of the anchor's keys too.
-    QString beyond(bool forward, QVariantList& values, const QVariant& sortKey, const QVariantList& keys,
-                   bool inclusive = false) const;
+    QString beyond(const QVariant& arm, bool forward, QVariantList& values, const QVariant& sortKey,
+                   const QVariantList& keys, bool inclusive = false) const;
     // (sort key, key fields) past (forward) or before the anchor in the present order: one
     // range of the index on both engines.
     QString keyRange(bool forward, QVariantList& values, const QVariant& sortKey, const QVariantList& keys,
@@ -254,6 +264,56 @@ private:
     // A count of each range that stops after `cap` rows, as expressions; their values are
     // added to `values`.
     QStringList boundedCounts(const QVector<SqlCondition>& ranges, int cap, QVariantList& values) const;
+    // The counts read from columns [from, from + parts) of a row.
+    static BoundedCount boundedCount(const QSqlQuery& q, int from, int parts, int cap);
+    // The first value of a statement whose text comes again with other values (a find's, a
+    // count's), kept prepared on the connection.
+    QVariant scalarKept(const QString& sql, const QVariantList& values) const;
+    // A statement run with the planner made to walk an index range in its order (PostgreSQL).
+    QVariant scalarOnIndex(const QString& sql, const QVariantList& values) const;
+    // One row of the columns (their values into `read`) by a kept statement that, with
+    // `onIndex`, also makes the planner walk an index range in its order for the statements
+    // after it (PostgreSQL); returns the settings as they were, to be given back by the
+    // planned statement's Dialect::indexRangePlanningBack items, or by givePlanningBack.
+    QVariantList planOnIndex(const QString& columns, const QVariantList& values, bool onIndex,
+                             QVariantList& read) const;
+    void givePlanningBack(const QVariantList& was) const;
+
+    // ---- the walk: the marks laid in idle time and the count (KeyedPagerWalk.cpp) ----
+    // Every row of the base (by groups, each group counted apart).
+    int countAll() const;
+    // The rows of the order, counted by their key fields.
+    int countKeys() const;
+    // A count taken over counted again, the rows made as many.
+    void countAgain();
+    // The count told to the listener, once and whenever it changes since.
+    void announceCount();
+    QString walkSelect() const;
+    // The statement of chainedMarkRows: the rows around each place, three rows of the sort key
+    // and the key fields, in one row.
+    QString chainedWalkSelect(int marks) const;
+    // Lays the next mark (where the engine joins laterally, the next kMarksPerStep marks in one
+    // statement), or counts the last rows past the last one; false once the marks reach the
+    // end of the order.
+    bool markStep();
+    // What the rows on both sides of a mark's place tell: the mark laid, the end of the order
+    // reached, or keys that cannot place rows (the rows are then counted instead).
+    enum class MarkRead { Laid, End, Unfit };
+    // The mark at `pos` from the row before its place, its own and the row after it (those
+    // that exist).
+    MarkRead layMark(const QVector<Row>& rows, int pos);
+    // The rows around the places of the next kMarksPerStep marks past the last one, which no
+    // other row's sort key ties: one statement, each place from the one before by an index
+    // range; a place past the end of the order gives no rows.
+    QVector<QVector<Row>> chainedMarkRows(const Mark& last);
+    // Marks laid up to the rows [from, to) while the last one is nearer them than the end.
+    void marksFor(int from, int to);
+    // The rows [from, to) are nearer the known end of the order than the mark.
+    bool endNearer(const Mark& mark, int from, int to) const;
+    // The marks that fall on rows read after the last one.
+    void marksFromRead();
+
+    // ---- finds (KeyedPagerFind.cpp) ----
     // boundedCounts of the rows from the mark up to the row found, for a statement that reads
     // the row it finds as sv_found: its sort key (sv_sortkey) and key fields.
     QStringList countsBeforeFound(const Mark* mark, int cap, QVariantList& values) const;
@@ -283,64 +343,18 @@ private:
     bool readFound(const FindStatement& s, Row& row, BoundedCount& before, QVector<Row>& after);
     // The row's place among the first rows read or a floating part; -1 when it is not there.
     int foundAmongRead(const Row& row) const;
-    // The last rows of the order, in the order, each with its sort key last.
-    QVector<Row> readEndRows(int rows);
     // The place of a row found elsewhere: counted, or (floats) the least it can have.
     int placeOfFound(const FindStatement& s, const BoundedCount& before, const QVariant& sortKey,
                      const QVariantList& keys, bool& floats);
+
+    // ---- the end and a part floating short of its place (KeyedPagerEnd.cpp) ----
+    // The rows from m_floatTop on: read, in order, from a found row or from the end; its place
+    // is the least it can be, and the rows of the order before it may be more than those shown
+    // before it.
+    // The last rows of the order, in the order, each with its sort key last.
+    QVector<Row> readEndRows(int rows);
     // The row found floats at `at` with a screenful after it (read here unless `read`); its place.
     int floatFound(int at, Row row, const QVariant& sortKey, const QVariantList& keys, QVector<Row> after, bool read);
-    // The counts read from columns [from, from + parts) of a row.
-    static BoundedCount boundedCount(const QSqlQuery& q, int from, int parts, int cap);
-    // The first value of a statement whose text comes again with other values (a find's, a
-    // count's), kept prepared on the connection.
-    QVariant scalarKept(const QString& sql, const QVariantList& values) const;
-    // A statement run with the planner made to walk an index range in its order (PostgreSQL).
-    QVariant scalarOnIndex(const QString& sql, const QVariantList& values) const;
-    // One row of the columns (their values into `read`) by a kept statement that, with
-    // `onIndex`, also makes the planner walk an index range in its order for the statements
-    // after it (PostgreSQL); returns the settings as they were, to be given back by the
-    // planned statement's Dialect::indexRangePlanningBack items, or by givePlanningBack.
-    QVariantList planOnIndex(const QString& columns, const QVariantList& values, bool onIndex,
-                             QVariantList& read) const;
-    void givePlanningBack(const QVariantList& was) const;
-
-    // Lays the next mark (where the engine joins laterally, the next kMarksPerStep marks in one
-    // statement), or counts the last rows past the last one; false once the marks reach the
-    // end of the order.
-    bool markStep();
-    // What the rows on both sides of a mark's place tell: the mark laid, the end of the order
-    // reached, or keys that cannot place rows (the rows are then counted instead).
-    enum class MarkRead { Laid, End, Unfit };
-    // The mark at `pos` from the row before its place, its own and the row after it (those
-    // that exist).
-    MarkRead layMark(const QVector<Row>& rows, int pos);
-    // The rows around the places of the next kMarksPerStep marks past the last one, which no
-    // other row's sort key ties: one statement, each place from the one before by an index
-    // range; a place past the end of the order gives no rows.
-    QVector<QVector<Row>> chainedMarkRows(const Mark& last);
-    // Marks laid up to the rows [from, to) while the last one is nearer them than the end.
-    void marksFor(int from, int to);
-    // The rows [from, to) are nearer the known end of the order than the mark.
-    bool endNearer(const Mark& mark, int from, int to) const;
-
-    // Keys that repeat: the rows are read again in the order of every column.
-    void keysRepeat();
-    // Marks cannot place the rows (keys that repeat or hold nulls): the rows are counted
-    // and read by position.
-    void countInstead();
-    void reportPageFailure(const QString& error);
-    // The number of rows becomes n, read rows kept.
-    void setRowTotal(int n);
-    // The last mark before a sort key in the present order; nullptr when none is.
-    const Mark* markBefore(const QVariant& sortKey) const;
-    // The last mark at or before a row; nullptr when none is.
-    const Mark* markAtOrBefore(int row) const;
-    bool sortsBefore(const QVariant& a, const QVariant& b) const;
-
-    // ---- a row found past the rows walked, not yet at its exact place ----
-    // The rows from m_floatTop on: read, in order, from a found row; its place is the least it
-    // can be, and the rows of the order before it may be more than those shown before it.
     bool isFloating() const { return m_floatTop >= 0; }
     // The rows of the floating part move by `by` rows (more rows before it, or fewer).
     void shiftFloating(int by);
@@ -357,26 +371,14 @@ private:
     QVector<Row> rowsAfter(const QVariant& sortKey, const QVariantList& keys, int n);
     // Rows read by key after the last row of the floating part until the row exists.
     bool extendFloating(int row);
-    // A read row (its sort key last) has the keys of the row at `anchor`.
-    bool sameKeys(const Row& read, int anchor) const;
-    QVariantList rowKeys(int row) const;
-    // Two rows next to each other among rows read (each with its sort key last) have the same keys.
-    bool repeatsWithin(const QVector<Row>& rows) const;
-    void readGap(int from, int to);
-    // The marks that fall on rows read after the last one.
-    void marksFromRead();
-    // A row read with its sort key last becomes the row at `at`, unless that one is read.
-    void storeRead(int at, Row read);
-    // The values of the record source's marks, then those of the clauses that follow it.
-    QVariantList withBase(const QVariantList& values = {}) const { return m_order.values + values; }
 
+    // The order and its parts.
     Connection& m_conn;
-    Order m_order;              // by groups: its base the groups together, its values theirs
-    QVariantList m_baseValues;  // the values of the base's marks (of each group's)
-    mutable QVector<QVariant> m_groupKeys;
-    mutable bool m_groupKeysRead = false;
-    mutable QVariant m_armKey;  // the sort key of the group whose condition is being made
+    KeyedTextOrder m_textOrder;  // every comparison of two sort keys, made by the engine
+    Order m_order;               // by groups: its base the groups together, its values theirs
+    KeyedGroups m_groups;        // the groups of an order read a group at a time
     Listener& m_listener;
+    // The keyed pages.
     int m_batch = 200;
     int m_firstRead = 200;  // the rows of the first read
     QStringList m_fields;
@@ -386,8 +388,9 @@ private:
     RowBlocks<Row> m_rows;
     RowBlocks<QVariant> m_sortKeys;  // each read row's sort key
     bool m_pageFailed = false;
-    bool m_keysUnique = true;                     // no two rows were seen with the same keys
-    QVector<Mark> m_marks;                        // every kMarkRows-th row of the order, from the first
+    bool m_keysUnique = true;  // no two rows were seen with the same keys
+    // The walk and the count.
+    KeyedMarks m_marks;                           // every kMarkRows-th row of the order, from the first
     bool m_walkDone = true;                       // every row is placed: the rows are counted
     bool m_marksDone = true;                      // the marks reach the end of the order
     int m_placed = 0;                             // rows placed by the marks
@@ -397,7 +400,8 @@ private:
     bool m_countAnnounced = false;
     int m_announced = -1;           // the count told
     bool m_countTakenOver = false;  // the count is that of the rows in another order
-    int m_floatTop = -1;            // the first row of the floating part; -1: none
-    bool m_floatAtEnd = false;      // the floating part reaches the last row of the order
-    bool m_endFloats = false;       // the floating part is the last rows, read from the end
+    // The floating part.
+    int m_floatTop = -1;        // the first row of the floating part; -1: none
+    bool m_floatAtEnd = false;  // the floating part reaches the last row of the order
+    bool m_endFloats = false;   // the floating part is the last rows, read from the end
 };

@@ -697,6 +697,12 @@ public:
     QString textSortKey(const QString& expr) const override {
         return QStringLiteral("(COALESCE(LOWER(CAST(%1 AS TEXT)), '') COLLATE \"th-TH-x-icu\")").arg(expr);
     }
+    // A text of the server holds no NUL; standard strings take a backslash as it stands.
+    QString textLiteral(const QString& text) const override {
+        QString out = text;
+        out.replace(QLatin1Char('\''), QStringLiteral("''"));
+        return QLatin1Char('\'') + out + QLatin1Char('\'');
+    }
     QString sortKeyIndexSuffix(const QStringList& columns) const override {
         return columns.isEmpty() ? QString() : QStringLiteral(" INCLUDE (%1)").arg(columns.join(QStringLiteral(", ")));
     }

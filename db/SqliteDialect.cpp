@@ -631,6 +631,14 @@ public:
     QString textSortKey(const QString& expr) const override {
         return QStringLiteral("(COALESCE(LOWER(CAST(%1 AS TEXT)), '') COLLATE THAI)").arg(expr);
     }
+    // A quoted text ends at a NUL: such a text is written as the bytes of its UTF-8.
+    QString textLiteral(const QString& text) const override {
+        if (text.contains(QChar(0)))
+            return QStringLiteral("CAST(X'%1' AS TEXT)").arg(QString::fromLatin1(text.toUtf8().toHex()));
+        QString out = text;
+        out.replace(QLatin1Char('\''), QStringLiteral("''"));
+        return QLatin1Char('\'') + out + QLatin1Char('\'');
+    }
     QString sortKeyIndexSuffix(const QStringList&) const override { return QString(); }
     QString viewColumnExpression(const QString& expr) const override {
         return QStringLiteral("%1 COLLATE BINARY").arg(expr);

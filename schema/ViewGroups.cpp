@@ -2,6 +2,7 @@
 
 #include "db/Connection.h"
 #include "db/DbValue.h"
+#include "db/Dialect.h"
 
 #include <QRegularExpression>
 #include <QSqlQuery>
@@ -28,8 +29,6 @@ const GroupedView kGroupedViews[] = {
     {"v_ar_sperson", "tb_ar_person"},
     {"v_ap_sperson", "tb_ap_person"},
 };
-
-QString literal(const QString& text) { return QLatin1Char('\'') + uf_get_sqltext(text) + QLatin1Char('\''); }
 
 }  // namespace
 
@@ -64,12 +63,16 @@ QVector<KeyedPager::Group> viewGroups(Connection& conn, const QString& query, co
             return out;
         };
         const QString key = QStringLiteral("p.prefixid");
+        // Each text and code written in once, as the engine writes a constant text.
+        const auto literal = [&](const QString& text) { return conn.dialect().textLiteral(text); };
         QVector<KeyedPager::Group> groups;
         // The rest, a group each: no prefix, and each stretch of codes before, between and
         // after the listed ones, so that each is one range of the index.
         QStringList rest{QStringLiteral("%1 IS NULL").arg(key)};
         for (qsizetype i = 0; i < codes.size(); ++i) {
             const QString code = literal(codes[i]);
+            // The prefix's text a constant of the statement, which lets the engine leave out a
+            // group that no condition on the text can meet.
             groups << KeyedPager::Group{
                 inPlace(personColumns(table, literal(texts[i])) + QStringLiteral(" WHERE %1 = %2").arg(key, code)),
                 true};

@@ -283,7 +283,8 @@ void QuerySource::open(bool firstRowsOnly) {
             if (preview) {
                 try {
                     query = std::make_unique<QSqlQuery>(m_conn->Query(
-                        QStringLiteral("SELECT * FROM (\n%1\n) sv_first LIMIT %2").arg(sql).arg(limit + 1), m_values));
+                        QStringLiteral("SELECT * FROM (\n%1\n) sv_first LIMIT %2").arg(sql, QString::number(limit + 1)),
+                        m_values));
                 } catch (const SvError&) {
                     preview = false;
                 }
