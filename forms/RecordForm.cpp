@@ -19,6 +19,7 @@
 #include "postings/DocumentPostings.h"
 #include "schema/SchemaRegistry.h"
 #include "session/MenuRegistry.h"
+#include "session/ShownFailure.h"
 #include "session/cUser.h"
 #include "widgets/CaptionLabel.h"
 #include "widgets/DateBox.h"
@@ -438,7 +439,7 @@ void RecordForm::Form_Load() {
             cmdAddNew_Click();
         }
     } catch (const std::exception& e) {
-        us_show_error(QStringLiteral("Form_load"), e);
+        showFailure(QStringLiteral("Form_load"), e, DbWork::Opening);
     }
     ApplyRights();
 }
@@ -609,7 +610,7 @@ void RecordForm::clearData() {
     try {
         ClearData();
     } catch (const std::exception& e) {
-        us_show_error(QStringLiteral("ClearData"), e);
+        showFailure(QStringLiteral("ClearData"), e, DbWork::Read);
     }
 }
 
@@ -632,7 +633,7 @@ void RecordForm::ShowRecord() {
         m_changed = false;
     } catch (const std::exception& e) {
         m_clearingForShow = false;
-        us_show_error(QStringLiteral("MoveDb2FM"), e);
+        showFailure(QStringLiteral("MoveDb2FM"), e, DbWork::Read);
         ShowFailed();
         return;
     }
@@ -653,7 +654,7 @@ bool RecordForm::showCurrentRow() {
     try {
         return Show(m_rows->readKey(*m_conn, m_posKey));
     } catch (const std::exception& e) {
-        us_show_error(QStringLiteral("MoveRecord"), e);
+        showFailure(QStringLiteral("MoveRecord"), e, DbWork::Read);
         return false;
     }
 }
@@ -663,7 +664,7 @@ bool RecordForm::showKey(const QVariantList& key) {
     try {
         return Show(m_rows->readKey(*m_conn, key));
     } catch (const std::exception& e) {
-        us_show_error(QStringLiteral("MoveRecord"), e);
+        showFailure(QStringLiteral("MoveRecord"), e, DbWork::Read);
         return false;
     }
 }
@@ -677,7 +678,7 @@ void RecordForm::us_set_lockcontrol() {
         if (lblUse_yn && !m_inUse && m_d.marksReferences && !m_isAddNew && !m_loadedKey.isEmpty() && IsReferenced())
             lblUse_yn->setText(kRef);
     } catch (const std::exception& e) {
-        us_show_error(QStringLiteral("us_set_lockcontrol"), e);
+        showFailure(QStringLiteral("us_set_lockcontrol"), e, DbWork::Read);
     }
 }
 
@@ -731,7 +732,7 @@ void RecordForm::cmdAddNew_Click() {
         ProposeNumber();
         AfterAddNew();
     } catch (const std::exception& e) {
-        us_show_error(QStringLiteral("CmdAddNew_Click"), e);
+        showFailure(QStringLiteral("CmdAddNew_Click"), e, DbWork::Read);
     }
 }
 
@@ -863,7 +864,7 @@ bool RecordForm::us_save() {
             return false;
         }
     } catch (const std::exception& e) {
-        us_show_error(QStringLiteral("CmdSave_Click"), e);
+        showFailure(QStringLiteral("CmdSave_Click"), e, DbWork::Save);
         return false;
     }
 
@@ -874,7 +875,7 @@ bool RecordForm::us_save() {
     try {
         AfterSave();
     } catch (const std::exception& e) {
-        us_show_error(QStringLiteral("CmdSave_Click"), e);
+        showFailure(QStringLiteral("CmdSave_Click"), e, DbWork::Save);
     }
     if (m_d.singleRow)
         ShowSingleRow();  // what is stored now
@@ -1042,7 +1043,7 @@ void RecordForm::ShowSingleRow() {
     try {
         if (Show(m_rows->read(*m_conn, KeyedRows::Step::First))) return;
     } catch (const std::exception& e) {
-        us_show_error(QStringLiteral("MoveDb2FM"), e);
+        showFailure(QStringLiteral("MoveDb2FM"), e, DbWork::Read);
         return;
     }
     cmdAddNew_Click();
@@ -1115,7 +1116,7 @@ void RecordForm::RecoverRecord(bool isNew, const QVariantList& oldKey) {
         std::unique_ptr<Recordset> stored = m_rows->readKey(*m_conn, oldKey);
         m_rs = stored ? std::move(stored) : m_rows->empty(*m_conn);
     } catch (const std::exception& e) {
-        us_show_error(QStringLiteral("MoveFM2DB"), e);
+        showFailure(QStringLiteral("MoveFM2DB"), e, DbWork::Save);
     }
 }
 
@@ -1200,7 +1201,7 @@ void RecordForm::cmdDelete_Click() {
         }
         Show(std::move(neighbour));
     } catch (const std::exception& e) {
-        us_show_error(QStringLiteral("CmdDelete_Click"), e);
+        showFailure(QStringLiteral("CmdDelete_Click"), e, DbWork::Delete);
     }
 }
 
@@ -1296,7 +1297,7 @@ void RecordForm::cmdFind_click() {
         }
         Show(std::move(found));  // none: the shown record stays
     } catch (const std::exception& e) {
-        us_show_error(QStringLiteral("cmdFind_Click"), e);
+        showFailure(QStringLiteral("cmdFind_Click"), e, DbWork::Read);
     }
 }
 
@@ -1314,7 +1315,7 @@ void RecordForm::cmdRefresh_Click() {
             cmdAddNew_Click();
         }
     } catch (const std::exception& e) {
-        us_show_error(QStringLiteral("cmdRefresh_Click"), e);
+        showFailure(QStringLiteral("cmdRefresh_Click"), e, DbWork::Read);
     }
 }
 
@@ -1339,7 +1340,7 @@ void RecordForm::cmdExit_Click() {
         }
         UnloadForm();
     } catch (const std::exception& e) {
-        us_show_error(QStringLiteral("cmdExit_Click"), e);
+        showFailure(QStringLiteral("cmdExit_Click"), e, DbWork::Save);
     }
 }
 
@@ -1386,7 +1387,7 @@ void RecordForm::MoveRecord(int direction) {
                 return;
         }
     } catch (const std::exception& e) {
-        us_show_error(QStringLiteral("MoveRecord"), e);
+        showFailure(QStringLiteral("MoveRecord"), e, DbWork::Read);
         return;
     }
     Show(std::move(row));
