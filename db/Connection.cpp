@@ -1098,16 +1098,12 @@ void Connection::setLockTimeout(int ms) {
     m_lockWaitMs = ms > 0 ? ms : m_openedLockTimeout * 1000;
 }
 
-Connection::Watch::Watch(Connection& conn, std::function<bool()> watch, Reach reach)
-    : m_conn(conn), m_watch(std::move(watch)), m_reach(reach), m_outer(conn.m_watch), m_outerReach(conn.m_watchReach) {
-    conn.m_watch = &m_watch;
-    conn.m_watchReach = reach;
+Connection::Watch::Watch(Connection& conn, std::function<bool()> watch, Reach reach, std::function<void()> waited)
+    : m_conn(conn), m_watch(std::move(watch)), m_waited(std::move(waited)), m_reach(reach), m_outer(conn.m_watch) {
+    conn.m_watch = this;
 }
 
-Connection::Watch::~Watch() {
-    m_conn.m_watch = m_outer;
-    m_conn.m_watchReach = m_outerReach;
-}
+Connection::Watch::~Watch() { m_conn.m_watch = m_outer; }
 
 bool Connection::sendWatched(const std::function<bool()>& send) {
     // Work an event started meanwhile waits as it waits for a long read.
@@ -1120,10 +1116,18 @@ bool Connection::sendWatched(const std::function<bool()>& send) {
             c.endLongRead();
         }
     } sentBack{*this};
+    const Watch& watch = *m_watch;
     bool stopped = false;
-    const bool ok = dialect().sendWatched(m_db, m_lockWaitMs, kWatchMomentMs, m_watchReach == Reach::Everything, send,
-                                          *m_watch, &stopped);
+    bool watched = false;
+    const bool ok = dialect().sendWatched(
+        m_db, m_lockWaitMs, kWatchMomentMs, watch.m_reach == Reach::Everything, send,
+        [&] {
+            watched = true;
+            return watch.m_watch();
+        },
+        &stopped);
     if (!ok && stopped) m_stopped = true;
+    if (watched && watch.m_waited) watch.m_waited();
     return ok;
 }
 

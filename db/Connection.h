@@ -361,7 +361,9 @@ public:
     enum class Reach { Everything, InWaits };
     class Watch {
     public:
-        Watch(Connection& conn, std::function<bool()> watch, Reach reach = Reach::Everything);
+        // `waited`, when given, is called after each statement whose watch was called.
+        Watch(Connection& conn, std::function<bool()> watch, Reach reach = Reach::Everything,
+              std::function<void()> waited = {});
         ~Watch();
         Watch(const Watch&) = delete;
         Watch& operator=(const Watch&) = delete;
@@ -369,9 +371,10 @@ public:
     private:
         Connection& m_conn;
         std::function<bool()> m_watch;
+        std::function<void()> m_waited;
         Reach m_reach;
-        const std::function<bool()>* m_outer;
-        Reach m_outerReach;
+        const Watch* m_outer;
+        friend class Connection;
     };
     static constexpr int kLockWaitMomentMs = 100;
     // PostgreSQL's moment is longer than the server's look for a deadlock (deadlock_timeout,
@@ -410,8 +413,7 @@ private:
         return m_watch && !m_sending ? sendWatched(std::function<bool()>(std::forward<Send>(send))) : send();
     }
     bool sendWatched(const std::function<bool()>& send);
-    const std::function<bool()>* m_watch = nullptr;
-    Reach m_watchReach = Reach::Everything;
+    const Watch* m_watch = nullptr;
     bool m_sending = false;  // a watched statement is on its way
     bool m_stopped = false;  // its watch stopped the last one
     static constexpr int kWatchMomentMs = 100;

@@ -19,6 +19,7 @@
 #include "postings/DocumentPostings.h"
 #include "schema/SchemaRegistry.h"
 #include "session/MenuRegistry.h"
+#include "session/ReadWait.h"
 #include "session/ShownFailure.h"
 #include "session/cUser.h"
 #include "widgets/CaptionLabel.h"
@@ -817,6 +818,9 @@ bool RecordForm::us_save() {
     for (Matrixpad* grid : findChildren<Matrixpad*>()) grid->CommitEdit();
     bool autoNumber = false;
     try {
+        // The checks' reads, which may wait on another workstation's write; the save's own
+        // transaction shows its wait itself.
+        const ReadWait wait(*m_conn);
         if (!AcceptBeforeRights()) return false;
         // Rights.
         if (!m_isAddNew && !m_rights.edit) {
@@ -1368,6 +1372,7 @@ void RecordForm::MoveRecord(int direction) {
     Connection& c = *m_conn;
     std::unique_ptr<Recordset> row;
     try {
+        const ReadWait wait(c);
         switch (direction) {
             case 1:
                 row = m_rows->read(c, Step::First);

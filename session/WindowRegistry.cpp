@@ -5,15 +5,10 @@
 #include "db/Connection.h"
 #include "schema/MenuTable.h"
 #include "session/MenuRegistry.h"
+#include "session/ReadWait.h"
 #include "session/cUser.h"
 
-#include <QApplication>
-#include <QBackingStore>
 #include <QHash>
-#include <QMainWindow>
-#include <QPointer>
-#include <QStatusBar>
-#include <QWindow>
 
 namespace {
 
@@ -21,51 +16,6 @@ struct Entry {
     QString name;
     WindowFactory factory;
     QString rightsWindow;
-};
-
-const QString kOpeningWaitText = QStringLiteral("กำลังรอเครื่องอื่นบันทึกข้อมูลให้เสร็จ โปรดรอสักครู่..");
-
-// A window's opening, whose reads may wait on another workstation's write (SQLite's writer
-// holding the file): once a read has waited a moment, the hourglass, and the word in the
-// main window's status bar put on screen at once (no event loop runs during the wait).
-class OpeningWait {
-public:
-    OpeningWait()
-        : m_watch(
-              gobjConnection(),
-              [this] {
-                  show();
-                  return true;
-              },
-              Connection::Reach::InWaits) {}
-    ~OpeningWait() {
-        if (!m_shown) return;
-        if (m_bar) m_bar->clearMessage();
-        QApplication::restoreOverrideCursor();
-    }
-    OpeningWait(const OpeningWait&) = delete;
-    OpeningWait& operator=(const OpeningWait&) = delete;
-
-private:
-    void show() {
-        if (m_shown) return;
-        m_shown = true;
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        for (QWidget* top : QApplication::topLevelWidgets()) {
-            auto* main = qobject_cast<QMainWindow*>(top);
-            if (!main || !main->isVisible()) continue;
-            m_bar = main->statusBar();
-            m_bar->showMessage(kOpeningWaitText);
-            m_bar->repaint();
-            if (QBackingStore* store = main->backingStore(); store && main->windowHandle())
-                store->flush(QRegion(m_bar->geometry()), main->windowHandle());
-            break;
-        }
-    }
-
-    Connection::Watch m_watch;
-    QPointer<QStatusBar> m_bar;
-    bool m_shown = false;
 };
 
 QHash<QString, Entry>& factories() {
@@ -130,7 +80,7 @@ WindowFactory windowFactory(const QString& name) {
     const auto it = factories().constFind(key(name));
     if (it == factories().cend()) return {};
     return [name = it->name, factory = it->factory]() -> QWidget* {
-        const OpeningWait wait;
+        const ReadWait wait(gobjConnection());
         if (!mayOpenWindow(name)) return nullptr;
         return factory();
     };

@@ -29,6 +29,7 @@
 #include <QWindow>
 
 #include <atomic>
+#include <chrono>
 #include <deque>
 #include <memory>
 #include <thread>
@@ -992,7 +993,7 @@ TEST_P(RecordFormTest, ALostServerSessionIsToldOnceAndTheNextSaveIsTaken) {
 // A save's checks and a move read outside any transaction: another workstation's hold kept
 // past the wait, or the server's session ended while they wait, is told in Thai by what was
 // being done (a save, a read), in a message and not as a fault of the program; the form keeps
-// what it shows.
+// what it shows. On SQLite, whose reads wait on the file's writer, the hourglass shows meanwhile.
 TEST_P(RecordFormTest, AReadOfASavesChecksOrOfAMoveThatCannotRunIsToldPlainly) {
     addPrefix(QStringLiteral("A1"), QStringLiteral("a"));
     struct Case {
@@ -1041,10 +1042,20 @@ TEST_P(RecordFormTest, AReadOfASavesChecksOrOfAMoveThatCannotRunIsToldPlainly) {
                 watch.Execute(QStringLiteral("SELECT pg_terminate_backend(?)"), {pid});
             });
         else
-            gobjConnection().setLockTimeout(300);
+            gobjConnection().setLockTimeout(isPg() ? 300 : 1500);
+        std::atomic<bool> hourglass{false};
+        std::thread seer;
+        if (!isPg())
+            seer = std::thread([&] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(600));
+                if (!clicked) hourglass = QApplication::overrideCursor() != nullptr;
+            });
         (c.move ? f->cmdLast : f->cmdSave)->click();
         clicked = true;
         if (ender.joinable()) ender.join();
+        if (seer.joinable()) seer.join();
+        EXPECT_EQ(hourglass, !isPg());
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
         if (isPg())
             other.RollbackTrans();
         else

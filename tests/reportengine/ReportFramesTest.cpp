@@ -25,6 +25,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -40,6 +41,7 @@
 #include <QToolBar>
 
 #include <algorithm>
+#include <cstdio>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -224,6 +226,34 @@ int deletedFilesHeldOpen() {
 // first), the window's events running meanwhile, with nothing named beside the file while it
 // is written (an export killed then leaves nothing); its cancel button stops it and leaves no
 // file, a file it was to replace as it was, and no completion message.
+// A stop told while the workbook is packed after its last page gives the packing up: the
+// file it was to replace stays as it was and nothing is left beside it. (The time from the stop
+// to the return is printed: the packing is not waited for.)
+TEST_F(ReportViewerTest, AStopWhileTheWorkbookIsPackedKeepsTheEarlierFile) {
+    const ReportDocument doc = pagesDocument(30000);
+    const QString file = dir.filePath(QStringLiteral("packed.XLSX"));
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("before");
+    }
+    QElapsedTimer sinceStop;
+    const bool whole = writeXlsx(doc, file, [&](int step, int steps) {
+        if (step < steps) return true;
+        if (!sinceStop.isValid()) sinceStop.start();
+        return false;
+    });
+    const qint64 ms = sinceStop.isValid() ? sinceStop.elapsed() : -1;
+    EXPECT_TRUE(sinceStop.isValid());
+    EXPECT_FALSE(whole);
+    QFile after(file);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), QByteArray("before"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("packed")),
+              QStringList{QStringLiteral("packed.XLSX")});
+    std::printf("the stop while packing %d pages returned after %lld ms\n", doc.pageCount(), ms);
+}
+
 TEST_F(ReportViewerTest, AnExportShowsItsPagesOnAMeterAndItsCancelLeavesNoFile) {
     const struct {
         const char* name;
