@@ -706,9 +706,9 @@ std::unique_ptr<QSqlQuery> Connection::runKept(const QString& sql, const QVarian
             const QString code = q->lastError().nativeErrorCode();
             const bool waited = dialect().isLockTimeout(code) || dialect().retryableConflict(code);
             // A lock waited for or a conflict met is no stale statement: sent again, it would
-            // wait once more. A session that ended is told, not hidden behind a statement
-            // prepared afresh.
-            if (m_level > 0 || waited || !m_db.isOpen() || dialect().sessionLost(m_db, code)) {
+            // wait once more; nor is one its watch stopped. A session that ended is told, not
+            // hidden behind a statement prepared afresh.
+            if (m_level > 0 || waited || m_stopped || !m_db.isOpen() || dialect().sessionLost(m_db, code)) {
                 m_lastErrorCode = code;
                 const QString detail = q->lastError().text();
                 if (m_level > 0)

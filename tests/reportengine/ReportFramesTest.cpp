@@ -706,12 +706,14 @@ TEST_P(ReportDialogTest, AnExportWaitingOnALockShowsItsMeterAndItsCancelStopsThe
     TableHeld held(connectionText(), isPg());
     ASSERT_TRUE(held.held());
     bool clicked = false, whileWaiting = false;
+    QElapsedTimer sinceCancel;
     QTimer timer;
     QObject::connect(&timer, &QTimer::timeout, [&] {
         if (clicked) return;
         for (QProgressDialog* meter : d->findChildren<QProgressDialog*>())
             if (meter->isVisible()) {
                 whileWaiting = !isPg() || waitsOnALock(held.other, pid);
+                sinceCancel.start();
                 meter->cancel();
                 clicked = true;
             }
@@ -721,7 +723,9 @@ TEST_P(ReportDialogTest, AnExportWaitingOnALockShowsItsMeterAndItsCancelStopsThe
     ReportDialog::setExportFileChooser(
         [&](QWidget*, const ReportDialog::ExportRun& run) { done = run(ExportKind::Text, file); });
     d->cmdExportFile->click();
+    const qint64 cancelMs = sinceCancel.isValid() ? sinceCancel.elapsed() : -1;
     timer.stop();
+    std::printf("the cancel stopped the waiting query in %lld ms\n", cancelMs);
     EXPECT_TRUE(clicked);
     EXPECT_TRUE(whileWaiting);
     EXPECT_FALSE(done);
