@@ -1024,7 +1024,7 @@ bool Connection::markInUse(const QString& workstation) {
 
 std::unique_ptr<UseMark> Connection::holdAlone(QStringList* users, const QString& workstation) {
     ready();
-    return dialect().holdAlone(m_db, m_mark.get(), workstation.isEmpty() ? uf_get_computername() : workstation, users);
+    return dialect().holdAlone(m_db, m_mark.get(), workstation.isEmpty() ? workstationLabel() : workstation, users);
 }
 
 namespace {

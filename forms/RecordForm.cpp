@@ -85,8 +85,8 @@ int writesBegun = 0;
 // WindowWriteWait), and the write counted.
 class SaveWait : public WindowWriteWait {
 public:
-    SaveWait(Connection& conn, QWidget* form, QWidget* toolbar, const QString& text)
-        : WindowWriteWait(conn, form, text, toolbar) {
+    SaveWait(Connection& conn, QWidget* form, QWidget* toolbar, const QString& text, bool answered)
+        : WindowWriteWait(conn, form, text, toolbar, answered) {
         ++writesBegun;
     }
 };
@@ -877,6 +877,7 @@ bool RecordForm::us_save() {
     m_changed = false;
     setCopyMode(false);
     try {
+        AfterCommit();
         AfterSave();
     } catch (const std::exception& e) {
         showFailure(QStringLiteral("CmdSave_Click"), e, DbWork::Save);
@@ -909,7 +910,7 @@ bool RecordForm::WriteRecord(bool autoNumber) {
         failureStep = failureStepOf(e, failureStep);
     };
     {
-        SaveWait wait(*m_conn, this, ssToolsBar, kSaving);
+        SaveWait wait(*m_conn, this, ssToolsBar, kSaving, false);
         try {
             return wait.run([&] {
                 Transaction tx(*m_conn);
@@ -995,7 +996,7 @@ bool RecordForm::WriteSingleRow() {
     QString refusal;
     QString failureStep = QStringLiteral("MoveFM2DB");
     {
-        SaveWait wait(*m_conn, this, ssToolsBar, kSaving);
+        SaveWait wait(*m_conn, this, ssToolsBar, kSaving, false);
         try {
             return wait.run([&] {
                 Transaction tx(*m_conn);
@@ -1158,7 +1159,7 @@ void RecordForm::cmdDelete_Click() {
             neighbour = m_rows->held(row, firstColumn, *m_conn, near.sql, near.params);
         };
         {
-            SaveWait wait(*m_conn, this, ssToolsBar, kDeleting);
+            SaveWait wait(*m_conn, this, ssToolsBar, kDeleting, true);
             try {
                 wait.run([&] {
                     RecordWrite write{*m_conn, false, key, key};
@@ -1210,7 +1211,7 @@ void RecordForm::cmdDelete_Click() {
 }
 
 void RecordForm::runShowingWait(const QString& text, const std::function<void()>& work) {
-    SaveWait wait(*m_conn, this, ssToolsBar, text);
+    SaveWait wait(*m_conn, this, ssToolsBar, text, true);
     work();
 }
 
@@ -1220,7 +1221,7 @@ void RecordForm::DeleteSingleRow() {
     if (MsgBox(uf_get_msgtext(0), MsgStyle::YesNo + MsgStyle::Question, kAppTitle) != MsgAnswer::Yes) return;
     QString failure;
     {
-        SaveWait wait(*m_conn, this, ssToolsBar, kDeleting);
+        SaveWait wait(*m_conn, this, ssToolsBar, kDeleting, true);
         try {
             wait.run([&] {
                 Transaction tx(*m_conn);

@@ -247,6 +247,9 @@ protected:
     // After a save that wrote nothing (rolled back or refused by the database), before
     // the failure is told: what the form gives back to the screen (a number it took).
     virtual void AfterFailedSave() {}
+    // After a save's commit, before AfterSave: what the user is told of the save (a number
+    // taken other than the one shown).
+    virtual void AfterCommit() {}
     // Thrown by a write hook that has told the user why the save stops: the save rolls
     // back without a further message.
     // A message given is shown once the transaction is rolled back.

@@ -1,5 +1,6 @@
 #include "forms/SeriesNumber.h"
 
+#include "core/MsgBox.h"
 #include "core/mUtil.h"
 
 #include <QLineEdit>
@@ -40,6 +41,13 @@ void SeriesNumber::showTaken(const TakenNumber& taken) {
     if (!m_taken) return;
     const QSignalBlocker quiet(m_box);
     m_box->setText(taken.number);
+}
+
+void SeriesNumber::tellTaken() {
+    const bool lost = m_taken && !m_proposed.isEmpty() && m_before == m_proposed;
+    const QString taken = m_box->text();
+    m_taken = false;
+    if (lost) MsgBox(numberChangedMessage(m_proposed, taken), MsgStyle::Information, kAppTitle);
 }
 
 void SeriesNumber::restore() {

@@ -33,6 +33,9 @@ public:
     // puts back what the box held.
     void showTaken(const TakenNumber& taken);
     void restore();
+    // After the commit: a new document that took another number than the one proposed
+    // and shown (another workstation took that one meanwhile) says so.
+    void tellTaken();
 
 private:
     QLineEdit* m_box;

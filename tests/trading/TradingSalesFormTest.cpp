@@ -9,6 +9,7 @@
 #include "documents/trading/SalesLines.h"
 #include "documents/trading/SalesTotals.h"
 #include "forms/LineGrid.h"
+#include "numbering/DocumentNumbering.h"
 #include "pages/PaymentRemainder.h"
 #include "pages/PaymentTabs.h"
 #include "session/MenuRegistry.h"
@@ -543,13 +544,14 @@ TEST_P(TradingSalesFormTest, TheSaveTakesTheNextNumberWhenTheProposalWasTaken) {
     f->chkPostGL->setChecked(false);
     shown.clear();
     f->cmdSave->click();
-    EXPECT_TRUE(shown.empty()) << shownList();
     EXPECT_TRUE(errors.isEmpty()) << noErrors();
     const QStringList saved =
         rowsOf(QStringLiteral("SELECT docno, taxno FROM %1 WHERE docno <> ?").arg(k.table), {proposed});
     ASSERT_EQ(saved.size(), 1);
     const QString taken = saved[0].section(QLatin1Char('|'), 0, 0);
     EXPECT_FALSE(taken.isEmpty());
+    // The user is told the number taken instead of the one shown.
+    EXPECT_EQ(shownTexts(), QStringList{numberChangedMessage(proposed, taken)}) << shownList();
     EXPECT_EQ(saved[0], taken + QLatin1Char('|') + taken);  // the tax-invoice number is the number taken
 }
 
@@ -923,7 +925,10 @@ TEST_P(TradingSalesFormTest, ANewSaleWhoseProposalAnotherWindowSavedTakesTheNext
         ASSERT_TRUE(shown.empty()) << shownList();
     }
     a->cmdSave->click();
-    EXPECT_TRUE(shown.empty()) << shownList();
+    EXPECT_EQ(shownTexts(), QStringList{numberChangedMessage(QStringLiteral("N-0001"), QStringLiteral("N-0002"))})
+        << shownList();
+    // The blank document after the save proposes a number still free.
+    EXPECT_EQ(a->txtDocno->text(), QStringLiteral("N-0003"));
     EXPECT_TRUE(errors.isEmpty()) << noErrors();
     EXPECT_EQ(rowsOf(QStringLiteral("SELECT docno || '/' || taxno FROM %1 ORDER BY docno").arg(k.table)),
               (QStringList{u8("N-0001/N-0001"), u8("N-0002/N-0002")}));
