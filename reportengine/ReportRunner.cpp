@@ -169,7 +169,11 @@ bool ReportRunner::showReport(Report& report, Connection& conn, const ReportQuer
         // waits (another workstation's lock, the server's work) the window lives: the meter
         // shows at its time and its cancel stops the statement.
         std::unique_ptr<QProgressDialog> fileMeter;
-        if (choice.output == Output::File) fileMeter = runMeter(kBuildMeterText, parent);
+        if (choice.output == Output::File) {
+            // What the file's chooser covered is painted again before anything else is drawn.
+            QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            fileMeter = runMeter(kBuildMeterText, parent);
+        }
         std::optional<Connection::Watch> watch;
         if (fileMeter)
             watch.emplace(conn, [meter = fileMeter.get()] {

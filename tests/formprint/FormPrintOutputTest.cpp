@@ -254,8 +254,11 @@ TEST_F(FormPrintOutputTest, PreviewToolbarFitsItsWindow) {
         EXPECT_TRUE(shown->isVisible()) << a->text().toStdString();
         EXPECT_LE(shown->geometry().right(), w.Toolbar1->contentsRect().right()) << a->text().toStdString();
     }
-    for (QToolButton* b : w.Toolbar1->findChildren<QToolButton*>())
-        if (b->objectName() == QLatin1String("qt_toolbar_ext_button")) EXPECT_FALSE(b->isVisible());
+    for (QToolButton* b : w.Toolbar1->findChildren<QToolButton*>()) {
+        if (b->objectName() == QLatin1String("qt_toolbar_ext_button")) {
+            EXPECT_FALSE(b->isVisible());
+        }
+    }
     w.close();
 }
 
