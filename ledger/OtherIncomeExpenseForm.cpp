@@ -438,7 +438,7 @@ QVariantList OtherIncomeExpenseForm::writeDocument(RecordWrite& write) {
     const TakenNumber taken =
         OtherIncomeExpenseStore(write.conn)
             .save(d, write.isNew ? QString() : write.oldKey.value(0).toString(), m_number->proposed());
-    m_number->showTaken(taken);
+    m_number->showTaken(write, taken);
     return {taken.number, otherIncomeModule()};
 }
 
