@@ -24,3 +24,10 @@ private:
     QString m_description;
     QString m_source;
 };
+
+// A failure whose description tells the user in Thai what happened and what to do (a file
+// that cannot be written, say): shown as it stands, never as a fault of the program.
+class UserFault : public SvError {
+public:
+    using SvError::SvError;
+};

@@ -29,6 +29,11 @@
 #include <utility>
 
 namespace {
+const QString kStoppedText = QStringLiteral("ยกเลิกแล้ว..");
+const QString kBusyText = QStringLiteral("โปรแกรมกำลังอ่านข้อมูลอื่นอยู่ โปรดรอให้เสร็จแล้วลองใหม่อีกครั้ง..");
+}  // namespace
+
+namespace {
 
 constexpr int kDbErrorNumber = Connection::kErrorNumber;
 
@@ -340,6 +345,7 @@ void Connection::lose() {
 }
 
 void Connection::ready(const QString& sql) {
+    if (m_sending) throw SvError(kDbErrorNumber, kBusyText, dialect().name());
     if (m_live && (!m_db.isOpen() || dialect().sessionLost(m_db, QString()))) lose();  // nothing of it is lost yet
     if (m_live) return;
     m_lastErrorCode.clear();
@@ -372,6 +378,55 @@ QSqlDatabase& Connection::database() {
         }
     }
     return m_db;
+}
+
+namespace {
+
+// What did not happen, by the work a failure stopped.
+QString notDone(DbWork work) {
+    switch (work) {
+        case DbWork::Save:
+            return QStringLiteral("ข้อมูลยังไม่ได้บันทึก");
+        case DbWork::Delete:
+            return QStringLiteral("ข้อมูลยังไม่ได้ลบ");
+        case DbWork::Read:
+            return QStringLiteral("ยังอ่านข้อมูลไม่ได้");
+        case DbWork::Export:
+            return QStringLiteral("ยังไม่ได้นำข้อมูลออก แฟ้มเดิมยังคงอยู่");
+        case DbWork::Opening:
+            return QStringLiteral("ยังเปิดหน้าต่างไม่ได้");
+        case DbWork::Run:
+            return QStringLiteral("งานนี้ยังไม่ได้ประมวลผล ข้อมูลยังคงเดิม");
+    }
+    return QString();
+}
+}  // namespace
+
+QString toldText(const std::exception& failure, DbWork work) {
+    if (const auto* lost = dynamic_cast<const DbConnectionLost*>(&failure)) {
+        const QString& said = lost->description();
+        // Refused on reconnecting (unreachable, or the company held alone): told as it is.
+        if (said != DbConnectionLost::text() && said != DbConnectionLost::readText() &&
+            said != DbConnectionLost::deleteText())
+            return said;
+        if (work == DbWork::Save) return DbConnectionLost::text();
+        if (work == DbWork::Delete) return DbConnectionLost::deleteText();
+        if (work == DbWork::Read) return DbConnectionLost::readText();
+        return QStringLiteral(
+                   "การเชื่อมต่อกับเครื่องแม่ข่ายฐานข้อมูลขาดไป %1 "
+                   "โปรแกรมจะเชื่อมต่อใหม่เมื่อทำงานครั้งต่อไป โปรดลองใหม่อีกครั้ง..")
+            .arg(notDone(work));
+    }
+    if (const auto* held = dynamic_cast<const DbLockTimeout*>(&failure)) {
+        if (held->description() == DbLockTimeout::behindRunText() && work == DbWork::Save) return held->description();
+        if (work == DbWork::Save) return DbLockTimeout::text();
+        if (work == DbWork::Delete) return DbLockTimeout::deleteText();
+        if (work == DbWork::Run) return DbLockTimeout::runText();
+        return QStringLiteral("เครื่องอื่นกำลังบันทึกข้อมูลที่ต้องใช้อยู่ %1 โปรดรอสักครู่แล้วลองใหม่อีกครั้ง..").arg(notDone(work));
+    }
+    if (dynamic_cast<const DbConflict*>(&failure))
+        return QStringLiteral("เครื่องอื่นเปลี่ยนข้อมูลเดียวกันนี้ในเวลาเดียวกัน %1 โปรดลองใหม่อีกครั้ง..").arg(notDone(work));
+    return QString();
 }
 
 QString DbConnectionLost::text() {
@@ -409,6 +464,7 @@ void Connection::fail(const QString& what, const QString& detail, const QString&
         throw DbConnectionLost(kDbErrorNumber, inFlight ? DbConnectionLost::text() : DbConnectionLost::readText(),
                                dialect().name(), inFlight);
     }
+    if (std::exchange(m_stopped, false)) throw DbCancelled(kDbErrorNumber, kStoppedText, dialect().name());
     if (!m_lastErrorCode.isEmpty() && dialect().retryableConflict(m_lastErrorCode))
         throw DbConflict(kDbErrorNumber, text, dialect().name());
     if (!m_lastErrorCode.isEmpty() && dialect().isLockTimeout(m_lastErrorCode)) {
@@ -441,7 +497,7 @@ void Connection::counted(const QString& sql, bool prepare) {
 
 void Connection::prepareOn(QSqlQuery& q, const QString& sql) {
     counted(sql, true);
-    if (!q.prepare(sql)) {
+    if (!sent([&] { return q.prepare(sql); })) {
         m_lastErrorCode = q.lastError().nativeErrorCode();
         fail(QString(), q.lastError().text(), sql);
     }
@@ -513,7 +569,7 @@ QSqlQuery Connection::Query(const QString& sql, const QVariantList& params) {
     }
     QSqlQuery q = prepare(sql, params);
     counted(sql, false);
-    const bool ok = params.isEmpty() ? q.exec(sql) : q.exec();
+    const bool ok = sent([&] { return params.isEmpty() ? q.exec(sql) : q.exec(); });
     if (!ok) {
         m_lastErrorCode = q.lastError().nativeErrorCode();
         const QString detail = q.lastError().text();
@@ -589,7 +645,7 @@ QSqlQuery Connection::Prepare(const QString& sql) {
     q.setNumericalPrecisionPolicy(QSql::HighPrecision);
     counted(sql, true);
     noteStructure(sql);
-    if (!q.prepare(sql)) {
+    if (!sent([&] { return q.prepare(sql); })) {
         m_lastErrorCode = q.lastError().nativeErrorCode();
         fail(QString(), q.lastError().text(), sql);
     }
@@ -601,7 +657,7 @@ int Connection::ExecutePrepared(QSqlQuery& statement, const QVariantList& params
     for (int i = 0; i < params.size(); ++i) statement.bindValue(i, d.toParam(params[i]));
     counted(statement.lastQuery(), false);
     noteStructure(statement.lastQuery());
-    if (!statement.exec()) {
+    if (!sent([&] { return statement.exec(); })) {
         m_lastErrorCode = statement.lastError().nativeErrorCode();
         fail(QString(), statement.lastError().text(), statement.lastQuery());
     }
@@ -633,7 +689,7 @@ std::unique_ptr<QSqlQuery> Connection::newStatement(const QString& sql) {
 bool Connection::run(QSqlQuery& q, const QVariantList& params) {
     bind(q, params);
     counted(q.lastQuery(), false);
-    return q.exec();
+    return sent([&] { return q.exec(); });
 }
 
 // Runs the text on a statement kept for it, or else on a new one. A kept statement that
@@ -655,9 +711,9 @@ std::unique_ptr<QSqlQuery> Connection::runKept(const QString& sql, const QVarian
             const QString code = q->lastError().nativeErrorCode();
             const bool waited = dialect().isLockTimeout(code) || dialect().retryableConflict(code);
             // A lock waited for or a conflict met is no stale statement: sent again, it would
-            // wait once more. A session that ended is told, not hidden behind a statement
-            // prepared afresh.
-            if (m_level > 0 || waited || !m_db.isOpen() || dialect().sessionLost(m_db, code)) {
+            // wait once more; nor is one its watch stopped. A session that ended is told, not
+            // hidden behind a statement prepared afresh.
+            if (m_level > 0 || waited || m_stopped || !m_db.isOpen() || dialect().sessionLost(m_db, code)) {
                 m_lastErrorCode = code;
                 const QString detail = q->lastError().text();
                 if (m_level > 0)
@@ -1045,6 +1101,39 @@ std::unique_ptr<UseMark> Connection::runLock(const QString& name, RunLockMode mo
 void Connection::setLockTimeout(int ms) {
     Execute(dialect().lockTimeoutSql(ms, m_openedLockTimeout));
     m_lockWaitMs = ms > 0 ? ms : m_openedLockTimeout * 1000;
+}
+
+Connection::Watch::Watch(Connection& conn, std::function<bool()> watch, Reach reach, std::function<void()> waited)
+    : m_conn(conn), m_watch(std::move(watch)), m_waited(std::move(waited)), m_reach(reach), m_outer(conn.m_watch) {
+    conn.m_watch = this;
+}
+
+Connection::Watch::~Watch() { m_conn.m_watch = m_outer; }
+
+bool Connection::sendWatched(const std::function<bool()>& send) {
+    // Work an event started meanwhile waits as it waits for a long read.
+    m_sending = true;
+    beginLongRead();
+    struct Sent {
+        Connection& c;
+        ~Sent() {
+            c.m_sending = false;
+            c.endLongRead();
+        }
+    } sentBack{*this};
+    const Watch& watch = *m_watch;
+    bool stopped = false;
+    bool watched = false;
+    const bool ok = dialect().sendWatched(
+        m_db, m_lockWaitMs, kWatchMomentMs, watch.m_reach == Reach::Everything, send,
+        [&] {
+            watched = true;
+            return watch.m_watch();
+        },
+        &stopped);
+    if (!ok && stopped) m_stopped = true;
+    if (watched && watch.m_waited) watch.m_waited();
+    return ok;
 }
 
 void Connection::setLockWaitNotice(std::function<void()> noticed) {

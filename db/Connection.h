@@ -125,6 +125,21 @@ private:
     bool m_inFlight;
 };
 
+// A statement stopped by its watch (Connection::Watch): the user cancelled the work that
+// sent it. Nothing is told for it; the transaction it ran in is lost.
+class DbCancelled : public SvError {
+public:
+    using SvError::SvError;
+};
+
+// What the user was doing when a statement failed, for the text that tells it.
+enum class DbWork { Save, Delete, Read, Export, Opening, Run };
+
+// The Thai text that tells a failure of the database the user can act on (the server's
+// session lost, another workstation's lock held past the wait, a change met at the same
+// moment), by the work it stopped; empty for any other failure, a fault told as such.
+QString toldText(const std::exception& failure, DbWork work);
+
 // A statement's failure because a row with the same key is stored: a unique key of
 // `table()` over `columns()`, with the key's values where the engine tells them
 // (PostgreSQL; SQLite names the columns only). Both empty where the engine's text was not
@@ -334,6 +349,33 @@ public:
         Connection& m_conn;
         int m_ms = 0;
     };
+    // While it lives, every statement sent on the connection is watched: once it has run a
+    // moment, `watch` is called on this thread about every 50 ms until it ends (a window
+    // shows its wait, or its meter and cancel, meanwhile), on SQLite from inside its wait for
+    // another connection's lock and its own long work, on PostgreSQL while it runs on a
+    // thread of its own. A false from `watch` stops the statement (Dialect::sendWatched),
+    // which then throws DbCancelled. Meanwhile a statement sent from inside `watch` (work an
+    // event started) is refused with SvError. Watches nest; the innermost is in force.
+    // `InWaits`: a watch that only shows a wait is called only where the engine calls back
+    // from inside its own wait for a lock (SQLite), no statement sent on a thread aside.
+    enum class Reach { Everything, InWaits };
+    class Watch {
+    public:
+        // `waited`, when given, is called after each statement whose watch was called.
+        Watch(Connection& conn, std::function<bool()> watch, Reach reach = Reach::Everything,
+              std::function<void()> waited = {});
+        ~Watch();
+        Watch(const Watch&) = delete;
+        Watch& operator=(const Watch&) = delete;
+
+    private:
+        Connection& m_conn;
+        std::function<bool()> m_watch;
+        std::function<void()> m_waited;
+        Reach m_reach;
+        const Watch* m_outer;
+        friend class Connection;
+    };
     static constexpr int kLockWaitMomentMs = 100;
     // PostgreSQL's moment is longer than the server's look for a deadlock (deadlock_timeout,
     // a second unless set), so that a deadlock is found and told as such before the wait is.
@@ -365,6 +407,16 @@ private:
     // The session ended without Close: what lived in it is dropped, the levels open stay
     // until they are rolled back.
     void lose();
+    // Sends one statement (the driver's exec or prepare), watched while a Watch is set.
+    template <class Send>
+    bool sent(Send&& send) {
+        return m_watch && !m_sending ? sendWatched(std::function<bool()>(std::forward<Send>(send))) : send();
+    }
+    bool sendWatched(const std::function<bool()>& send);
+    const Watch* m_watch = nullptr;
+    bool m_sending = false;  // a watched statement is on its way
+    bool m_stopped = false;  // its watch stopped the last one
+    static constexpr int kWatchMomentMs = 100;
     bool live() const { return m_live && m_db.isOpen(); }
     bool m_beginning = false;  // the outermost BEGIN is sent: a loss there loses the transaction
     std::unique_ptr<QSqlQuery> newStatement(const QString& sql);

@@ -477,6 +477,18 @@ public:
     // letting go of a read left half-way does not first fetch the rest of its rows. Only
     // outside a transaction: a cancelled statement ends the transaction it runs in.
     virtual void cancelRunning(QSqlDatabase&) const {}
+    // Sends one statement (`send`, the driver's exec or prepare on db) so that `watch` is
+    // called on this thread about every 50 ms from the moment `momentMs` the statement has
+    // taken until it ends: SQLite from inside its wait for another connection's lock (at most
+    // `lockWaitMs`) and its own long work; PostgreSQL while the send runs on a thread of its
+    // own. A false from `watch` stops the statement (SQLite: its wait given up, its work
+    // interrupted; PostgreSQL: a cancel request), which then fails; *stopped tells it. Gives
+    // what `send` gave. `watch` must send nothing on db. Without `aside` a statement is
+    // watched only where the engine calls back from inside its own wait (SQLite); elsewhere it
+    // is sent as it is.
+    virtual bool sendWatched(QSqlDatabase& db, int lockWaitMs, int momentMs, bool aside,
+                             const std::function<bool()>& send, const std::function<bool()>& watch,
+                             bool* stopped) const = 0;
     // A list of texts bound as one parameter (textListParam): a table `alias` of one
     // column `value` to join, compared with a text column written on the left of the
     // equality as the column compares (case-blind). However long the list, one text and

@@ -9,6 +9,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSet>
@@ -20,9 +21,13 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <stdexcept>
+#include <thread>
 
 using dialectparts::appendJsonString;
 using dialectparts::placeholders;
@@ -740,6 +745,50 @@ public:
         char error[256];
         pq::cancel(cancel, error, int(sizeof error));  // a refused cancel only leaves the rows to read
         pq::freeCancel(cancel);
+    }
+    // The send runs on a thread of its own while this one watches; a cancel request stops it
+    // (a cancel is safe from any thread, and made ready before the send begins).
+    bool sendWatched(QSqlDatabase& db, int, int momentMs, bool aside, const std::function<bool()>& send,
+                     const std::function<bool()>& watch, bool* stopped) const override {
+        if (stopped) *stopped = false;
+        if (!aside) return send();
+        PGcancel* cancel = pq::getCancel(pgHandle(db));
+        std::mutex m;
+        std::condition_variable ended;
+        bool done = false;
+        bool sent = false;
+        std::thread sending([&] {
+            bool ok = false;
+            try {
+                ok = send();
+            } catch (...) {}
+            const std::lock_guard<std::mutex> lock(m);
+            sent = ok;
+            done = true;
+            ended.notify_one();
+        });
+        QElapsedTimer since;
+        since.start();
+        bool asked = false;
+        {
+            std::unique_lock<std::mutex> lock(m);
+            while (!done) {
+                ended.wait_for(lock, std::chrono::milliseconds(since.elapsed() < momentMs ? 10 : 50));
+                if (done || asked || since.elapsed() < momentMs) continue;
+                lock.unlock();
+                const bool goOn = watch();
+                if (!goOn && cancel) {
+                    char error[256];
+                    pq::cancel(cancel, error, int(sizeof error));
+                }
+                asked = !goOn;
+                lock.lock();
+            }
+        }
+        sending.join();
+        if (cancel) pq::freeCancel(cancel);
+        if (stopped) *stopped = asked;
+        return sent;
     }
     bool lateralJoins() const override { return true; }
     bool runsStatementLists() const override { return true; }

@@ -11,6 +11,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -423,6 +424,55 @@ private:
     QString m_schema;
 };
 
+// A statement sent under a watch: its wait for another connection's lock is the busy
+// handler's, and its own long work meets the progress handler, both on the statement's
+// thread; either calls the watch once the moment has gone and then every 50 ms.
+class WatchedSend {
+public:
+    // `work`: its own long work watched too, not only its wait.
+    WatchedSend(sqlite3* h, int lockWaitMs, int momentMs, bool work, const std::function<bool()>& watch)
+        : m_h(h), m_lockWaitMs(lockWaitMs), m_momentMs(momentMs), m_watch(watch) {
+        m_since.start();
+        sqlite3_busy_handler(h, &WatchedSend::busy, this);
+        if (work) sqlite3_progress_handler(h, 20000, &WatchedSend::progress, this);
+    }
+    ~WatchedSend() {
+        sqlite3_progress_handler(m_h, 0, nullptr, nullptr);
+        sqliteexact::setBusyWait(m_h, m_lockWaitMs);  // the engine's own wait again
+    }
+    WatchedSend(const WatchedSend&) = delete;
+    WatchedSend& operator=(const WatchedSend&) = delete;
+    bool stopped() const { return m_stopped; }
+
+private:
+    // False once the watch has stopped the statement.
+    bool look() {
+        if (m_stopped) return false;
+        const qint64 now = m_since.elapsed();
+        if (now < m_momentMs || now - m_looked < 50) return true;
+        m_looked = now;
+        if (!m_watch()) m_stopped = true;
+        return !m_stopped;
+    }
+    static int busy(void* self, int count) {
+        auto* s = static_cast<WatchedSend*>(self);
+        if (count == 0) s->m_waitFrom = s->m_since.elapsed();
+        if (s->m_since.elapsed() - s->m_waitFrom >= s->m_lockWaitMs || !s->look()) return 0;
+        sqlite3_sleep(10);
+        return 1;
+    }
+    static int progress(void* self) { return static_cast<WatchedSend*>(self)->look() ? 0 : 1; }
+
+    sqlite3* m_h;
+    int m_lockWaitMs;
+    int m_momentMs;
+    const std::function<bool()>& m_watch;
+    QElapsedTimer m_since;
+    qint64 m_waitFrom = 0;
+    qint64 m_looked = -50;
+    bool m_stopped = false;
+};
+
 class SqliteDialect final : public Dialect {
 public:
     DbEngine engine() const override { return DbEngine::SQLite; }
@@ -804,6 +854,13 @@ public:
     }
     QString lockTimeoutSql(int ms, int openedSeconds) const override {
         return QStringLiteral("PRAGMA busy_timeout = %1").arg(ms > 0 ? ms : openedSeconds * 1000);
+    }
+    bool sendWatched(QSqlDatabase& db, int lockWaitMs, int momentMs, bool aside, const std::function<bool()>& send,
+                     const std::function<bool()>& watch, bool* stopped) const override {
+        const WatchedSend watched(sqliteHandle(db), lockWaitMs, momentMs, aside, watch);
+        const bool sent = send();
+        if (stopped) *stopped = watched.stopped();
+        return sent;
     }
     bool isLockTimeout(const QString& code) const override {
         // SQLITE_BUSY and SQLITE_LOCKED, with their extended codes.

@@ -6,6 +6,7 @@
 #include "documents/KindHead.h"
 #include "forms/LineGrid.h"
 #include "schema/SchemaRegistry.h"
+#include "session/ShownFailure.h"
 #include "widgets/Matrixpad.h"
 #include "widgets/RecordToolbar.h"
 #include "widgets/StandardIcon.h"
@@ -193,7 +194,7 @@ void DocumentForm::MoveDb2FM(Recordset& rs) {
         try {
             lines = s.table ? loadLines(conn(), s.lines, *s.table, key) : s.load(conn(), key);
         } catch (const std::exception& e) {
-            us_show_error(s.loadName.isEmpty() ? s.name : s.loadName, e);
+            showFailure(s.loadName.isEmpty() ? s.name : s.loadName, e, DbWork::Read);
             if (m_unreadList.isEmpty()) m_unreadList = s.rowsName;
         }
         s.editor->setLines(lines);
@@ -366,7 +367,7 @@ void DocumentForm::cmdPrintForm_Click() {
     try {
         PrintDocument(LoadedKeyValues());
     } catch (const std::exception& e) {
-        us_show_error(QStringLiteral("cmdPrint_Click"), e);
+        showFailure(QStringLiteral("cmdPrint_Click"), e, DbWork::Read);
         m_printFailed = true;
     }
     if (saved && m_printFailed)

@@ -19,6 +19,8 @@
 #include "postings/DocumentPostings.h"
 #include "schema/SchemaRegistry.h"
 #include "session/MenuRegistry.h"
+#include "session/ReadWait.h"
+#include "session/ShownFailure.h"
 #include "session/cUser.h"
 #include "widgets/CaptionLabel.h"
 #include "widgets/DateBox.h"
@@ -438,7 +440,7 @@ void RecordForm::Form_Load() {
             cmdAddNew_Click();
         }
     } catch (const std::exception& e) {
-        us_show_error(QStringLiteral("Form_load"), e);
+        showFailure(QStringLiteral("Form_load"), e, DbWork::Opening);
     }
     ApplyRights();
 }
@@ -609,7 +611,7 @@ void RecordForm::clearData() {
     try {
         ClearData();
     } catch (const std::exception& e) {
-        us_show_error(QStringLiteral("ClearData"), e);
+        showFailure(QStringLiteral("ClearData"), e, DbWork::Read);
     }
 }
 
@@ -632,7 +634,7 @@ void RecordForm::ShowRecord() {
         m_changed = false;
     } catch (const std::exception& e) {
         m_clearingForShow = false;
-        us_show_error(QStringLiteral("MoveDb2FM"), e);
+        showFailure(QStringLiteral("MoveDb2FM"), e, DbWork::Read);
         ShowFailed();
         return;
     }
@@ -653,7 +655,7 @@ bool RecordForm::showCurrentRow() {
     try {
         return Show(m_rows->readKey(*m_conn, m_posKey));
     } catch (const std::exception& e) {
-        us_show_error(QStringLiteral("MoveRecord"), e);
+        showFailure(QStringLiteral("MoveRecord"), e, DbWork::Read);
         return false;
     }
 }
@@ -663,7 +665,7 @@ bool RecordForm::showKey(const QVariantList& key) {
     try {
         return Show(m_rows->readKey(*m_conn, key));
     } catch (const std::exception& e) {
-        us_show_error(QStringLiteral("MoveRecord"), e);
+        showFailure(QStringLiteral("MoveRecord"), e, DbWork::Read);
         return false;
     }
 }
@@ -677,7 +679,7 @@ void RecordForm::us_set_lockcontrol() {
         if (lblUse_yn && !m_inUse && m_d.marksReferences && !m_isAddNew && !m_loadedKey.isEmpty() && IsReferenced())
             lblUse_yn->setText(kRef);
     } catch (const std::exception& e) {
-        us_show_error(QStringLiteral("us_set_lockcontrol"), e);
+        showFailure(QStringLiteral("us_set_lockcontrol"), e, DbWork::Read);
     }
 }
 
@@ -731,7 +733,7 @@ void RecordForm::cmdAddNew_Click() {
         ProposeNumber();
         AfterAddNew();
     } catch (const std::exception& e) {
-        us_show_error(QStringLiteral("CmdAddNew_Click"), e);
+        showFailure(QStringLiteral("CmdAddNew_Click"), e, DbWork::Read);
     }
 }
 
@@ -816,6 +818,9 @@ bool RecordForm::us_save() {
     for (Matrixpad* grid : findChildren<Matrixpad*>()) grid->CommitEdit();
     bool autoNumber = false;
     try {
+        // The checks' reads, which may wait on another workstation's write; the save's own
+        // transaction shows its wait itself.
+        const ReadWait wait(*m_conn);
         if (!AcceptBeforeRights()) return false;
         // Rights.
         if (!m_isAddNew && !m_rights.edit) {
@@ -863,7 +868,7 @@ bool RecordForm::us_save() {
             return false;
         }
     } catch (const std::exception& e) {
-        us_show_error(QStringLiteral("CmdSave_Click"), e);
+        showFailure(QStringLiteral("CmdSave_Click"), e, DbWork::Save);
         return false;
     }
 
@@ -875,7 +880,7 @@ bool RecordForm::us_save() {
         AfterCommit();
         AfterSave();
     } catch (const std::exception& e) {
-        us_show_error(QStringLiteral("CmdSave_Click"), e);
+        showFailure(QStringLiteral("CmdSave_Click"), e, DbWork::Save);
     }
     if (m_d.singleRow)
         ShowSingleRow();  // what is stored now
@@ -1055,7 +1060,7 @@ void RecordForm::ShowSingleRow() {
     try {
         if (Show(m_rows->read(*m_conn, KeyedRows::Step::First))) return;
     } catch (const std::exception& e) {
-        us_show_error(QStringLiteral("MoveDb2FM"), e);
+        showFailure(QStringLiteral("MoveDb2FM"), e, DbWork::Read);
         return;
     }
     cmdAddNew_Click();
@@ -1126,7 +1131,7 @@ void RecordForm::RecoverRecord(bool isNew, const QVariantList& oldKey) {
         std::unique_ptr<Recordset> stored = m_rows->readKey(*m_conn, oldKey);
         m_rs = stored ? std::move(stored) : m_rows->empty(*m_conn);
     } catch (const std::exception& e) {
-        us_show_error(QStringLiteral("MoveFM2DB"), e);
+        showFailure(QStringLiteral("MoveFM2DB"), e, DbWork::Save);
     }
 }
 
@@ -1220,7 +1225,7 @@ void RecordForm::cmdDelete_Click() {
         }
         Show(std::move(neighbour));
     } catch (const std::exception& e) {
-        us_show_error(QStringLiteral("CmdDelete_Click"), e);
+        showFailure(QStringLiteral("CmdDelete_Click"), e, DbWork::Delete);
     }
 }
 
@@ -1316,7 +1321,7 @@ void RecordForm::cmdFind_click() {
         }
         Show(std::move(found));  // none: the shown record stays
     } catch (const std::exception& e) {
-        us_show_error(QStringLiteral("cmdFind_Click"), e);
+        showFailure(QStringLiteral("cmdFind_Click"), e, DbWork::Read);
     }
 }
 
@@ -1334,7 +1339,7 @@ void RecordForm::cmdRefresh_Click() {
             cmdAddNew_Click();
         }
     } catch (const std::exception& e) {
-        us_show_error(QStringLiteral("cmdRefresh_Click"), e);
+        showFailure(QStringLiteral("cmdRefresh_Click"), e, DbWork::Read);
     }
 }
 
@@ -1359,7 +1364,7 @@ void RecordForm::cmdExit_Click() {
         }
         UnloadForm();
     } catch (const std::exception& e) {
-        us_show_error(QStringLiteral("cmdExit_Click"), e);
+        showFailure(QStringLiteral("cmdExit_Click"), e, DbWork::Save);
     }
 }
 
@@ -1387,6 +1392,7 @@ void RecordForm::MoveRecord(int direction) {
     Connection& c = *m_conn;
     std::unique_ptr<Recordset> row;
     try {
+        const ReadWait wait(c);
         switch (direction) {
             case 1:
                 row = m_rows->read(c, Step::First);
@@ -1406,7 +1412,7 @@ void RecordForm::MoveRecord(int direction) {
                 return;
         }
     } catch (const std::exception& e) {
-        us_show_error(QStringLiteral("MoveRecord"), e);
+        showFailure(QStringLiteral("MoveRecord"), e, DbWork::Read);
         return;
     }
     Show(std::move(row));

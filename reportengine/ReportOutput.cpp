@@ -32,9 +32,11 @@
 #include <filesystem>
 #include <future>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <type_traits>
 #include <unistd.h>
+#include <vector>
 
 namespace rpt {
 
@@ -484,11 +486,8 @@ public:
     explicit ExportFile(const QString& path) : m_path(path), m_beside(path + QStringLiteral(".XXXXXX")) {
         if (!m_beside.open()) {
             const QString folder = QFileInfo(path).absolutePath();
-            if (!writableFolder(folder))
-                throw SvError(SvError::BadFileName, QStringLiteral("ไม่สามารถบันทึกแฟ้มลงในโฟลเดอร์ %1 ได้\n"
-                                                                   "ผู้ใช้นี้ไม่มีสิทธิ์เขียนแฟ้มในโฟลเดอร์นี้ โปรดเลือกโฟลเดอร์อื่น..")
-                                                        .arg(QDir::toNativeSeparators(folder)));
-            fail(m_beside.errorString());
+            const int why = folderFault(folder);
+            fail(why ? why : EIO);
         }
     }
     QIODevice& device() { return m_beside; }
@@ -505,7 +504,8 @@ public:
         const QString beside = m_beside.fileName();
         if (m_beside.isOpen()) {
             m_beside.flush();
-            if (m_beside.error() != QFileDevice::NoError) fail(m_beside.errorString());
+            if (m_beside.error() != QFileDevice::NoError)
+                fail(m_beside.error() == QFileDevice::ResourceError ? ENOSPC : EIO);
             m_beside.close();
         }
         // The rights of the file replaced, or what the umask leaves a new file.
@@ -513,20 +513,61 @@ public:
         std::error_code ec;
         std::filesystem::rename(std::filesystem::path(beside.toStdU16String()),
                                 std::filesystem::path(m_path.toStdU16String()), ec);
-        if (ec) fail(QString::fromLocal8Bit(ec.message()));
+        if (ec) fail(ec.value(), true);
         m_beside.setAutoRemove(false);
+    }
+    // A failure of the writer's own, told as the file's.
+    [[noreturn]] void failWriting() const { fail(EIO); }
+
+    // The text of a file that cannot be written, by the system's reason (`replacing`: the
+    // file was there and could not be replaced).
+    static QString faultText(const QString& path, int why, bool replacing = false) {
+        const QString file = QDir::toNativeSeparators(path);
+        const QString folder = QDir::toNativeSeparators(QFileInfo(path).absolutePath());
+        switch (why) {
+            case ENOENT:
+            case ENOTDIR:
+                return QStringLiteral("ไม่พบโฟลเดอร์ %1\nโปรดตรวจสอบที่อยู่ของแฟ้มแล้วลองใหม่อีกครั้ง..").arg(folder);
+            case EACCES:
+            case EPERM:
+            case EROFS:
+                if (replacing)
+                    return QStringLiteral(
+                               "ไม่สามารถบันทึกทับแฟ้ม %1 ได้\n"
+                               "แฟ้มนี้เป็นของผู้ใช้อื่นหรือผู้ใช้นี้ไม่มีสิทธิ์เปลี่ยนแฟ้มนี้ "
+                               "โปรดใช้ชื่อแฟ้มอื่นหรือเลือกโฟลเดอร์อื่น..")
+                        .arg(file);
+                return QStringLiteral(
+                           "ไม่สามารถบันทึกแฟ้มลงในโฟลเดอร์ %1 ได้\n"
+                           "ผู้ใช้นี้ไม่มีสิทธิ์เขียนแฟ้มในโฟลเดอร์นี้ โปรดเลือกโฟลเดอร์อื่น..")
+                    .arg(folder);
+            case EISDIR:
+                return QStringLiteral("%1 เป็นโฟลเดอร์ ไม่ใช่แฟ้ม\nโปรดระบุชื่อแฟ้มแล้วลองใหม่อีกครั้ง..").arg(file);
+            case ENOSPC:
+            case EDQUOT:
+                return QStringLiteral(
+                           "เนื้อที่ในดิสก์ไม่พอสำหรับแฟ้ม %1\n"
+                           "แฟ้มเดิมยังคงอยู่ โปรดเพิ่มเนื้อที่หรือเลือกโฟลเดอร์อื่น..")
+                    .arg(file);
+            case ENAMETOOLONG:
+                return QStringLiteral("ชื่อแฟ้ม %1 ยาวเกินไป\nโปรดใช้ชื่อที่สั้นลงแล้วลองใหม่อีกครั้ง..").arg(file);
+            default:
+                return QStringLiteral(
+                           "ไม่สามารถบันทึกแฟ้ม %1 ได้\n"
+                           "แฟ้มเดิมยังคงอยู่ โปรดตรวจสอบที่อยู่ของแฟ้มแล้วลองใหม่อีกครั้ง..")
+                    .arg(file);
+        }
     }
 
 private:
-    // Whether the account may make files in the folder (a folder that is not there is
-    // another failure).
-    static bool writableFolder(const QString& folder) {
+    // Why the account may not make files in the folder (0: it may).
+    static int folderFault(const QString& folder) {
         const QByteArray name = QFile::encodeName(folder);
-        if (::faccessat(AT_FDCWD, name.constData(), W_OK | X_OK, AT_EACCESS) == 0) return true;
-        return errno != EACCES && errno != EROFS && errno != EPERM;
+        if (::faccessat(AT_FDCWD, name.constData(), W_OK | X_OK, AT_EACCESS) == 0) return 0;
+        return errno;
     }
-    [[noreturn]] void fail(const QString& why) const {
-        throw SvError(SvError::BadFileName, QStringLiteral("%1: %2").arg(m_path, why));
+    [[noreturn]] void fail(int why, bool replacing = false) const {
+        throw ExportFileError(SvError::BadFileName, faultText(m_path, why, replacing));
     }
     QString m_path;
     QTemporaryFile m_beside;
@@ -721,7 +762,7 @@ bool writePdf(const ReportDocument& doc, const QString& path, const ExportProgre
     w.setPageLayout(QPageLayout(QPageSize(paper, QPageSize::Inch),
                                 doc.landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
     QPainter p;
-    if (!p.begin(&w)) throw SvError(SvError::BadFileName, QStringLiteral("%1: cannot write the PDF").arg(path));
+    if (!p.begin(&w)) file.failWriting();
     ShapedText& shaping = keptShaping(Shaping::Pdf);
     FontCache fonts(doc, &shaping);
     // The texts are gone through, then the pages drawn: twice the pages in steps.
@@ -1045,6 +1086,32 @@ private:
     bool m_lastDateOnly = false;
 };
 
+// Packings of workbooks whose export was stopped, each ending on its own thread; the program
+// waits for those still going when it ends.
+class PackingsGivenUp {
+public:
+    ~PackingsGivenUp() {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        m_going.clear();  // each waits for its packing
+    }
+    void add(std::future<lxw_error> packing) {
+        const std::lock_guard<std::mutex> lock(m_mutex);
+        std::erase_if(m_going, [](const std::future<lxw_error>& f) {
+            return f.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+        });
+        m_going.push_back(std::move(packing));
+    }
+
+private:
+    std::mutex m_mutex;
+    std::vector<std::future<lxw_error>> m_going;
+};
+
+void giveUpPacking(std::future<lxw_error> packing) {
+    static PackingsGivenUp givenUp;
+    givenUp.add(std::move(packing));
+}
+
 }  // namespace
 
 bool writeXlsx(const ReportDocument& doc, const QString& path, const ExportProgress& progress) {
@@ -1059,13 +1126,15 @@ bool writeXlsx(const ReportDocument& doc, const QString& path, const ExportProgr
         return qMax(0, int(it - columns.begin()) - 1);
     };
 
-    // Rows go out in order, so the workbook keeps only the row being written.
-    ExportFile file(path);
+    // Rows go out in order, so the workbook keeps only the row being written. The file beside
+    // lives as long as its packing (below).
+    const auto kept = std::make_shared<ExportFile>(path);
+    ExportFile& file = *kept;
     const QByteArray beside = QFile::encodeName(file.writerPath());
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;
     lxw_workbook* wb = libxlsxwriter::workbook_new_opt(beside.constData(), &options);
-    if (!wb) throw SvError(SvError::BadFileName, QStringLiteral("%1: cannot write the workbook").arg(path));
+    if (!wb) file.failWriting();
     lxw_worksheet* ws = libxlsxwriter::workbook_add_worksheet(wb, nullptr);
     QVector<lxw_worksheet*> sheets{ws};
     XlsxFormats formats(wb, doc.fontFamily);
@@ -1149,18 +1218,18 @@ bool writeXlsx(const ReportDocument& doc, const QString& path, const ExportProgr
             libxlsxwriter::worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), width, nullptr);
     }
     // Closing packs the workbook, a while for a long one: it is packed aside while the progress
-    // is told the pages are done; a stop meanwhile drops the workbook once packed.
-    std::future<lxw_error> packing = std::async(std::launch::async, [wb] { return libxlsxwriter::workbook_close(wb); });
-    bool stopped = false;
+    // is told the pages are done. A stop meanwhile gives the packing up at once: it ends aside,
+    // and its nameless file beside goes with it, the file it was to replace untouched.
+    std::future<lxw_error> packing =
+        std::async(std::launch::async, [wb, kept] { return libxlsxwriter::workbook_close(wb); });
     const int pages = doc.pageCount();
     while (packing.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready)
-        if (progress && !stopped && !progress(pages, pages)) stopped = true;
+        if (progress && !progress(pages, pages)) {
+            giveUpPacking(std::move(packing));
+            return false;
+        }
     const lxw_error closed = packing.get();
-    if (stopped) return false;
-    if (err != LXW_NO_ERROR || closed != LXW_NO_ERROR)
-        throw SvError(SvError::BadFileName,
-                      QStringLiteral("%1: %2").arg(
-                          path, QString::fromUtf8(libxlsxwriter::lxw_strerror(err != LXW_NO_ERROR ? err : closed))));
+    if (err != LXW_NO_ERROR || closed != LXW_NO_ERROR) file.failWriting();
     file.commit();
     return true;
 }

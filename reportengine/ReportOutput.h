@@ -3,6 +3,7 @@
 // printer), and the files: PDF, spreadsheet (.xlsx: numbers as numbers, dates as
 // dates), text and RTF. Every output carries Thai as Unicode. Writers throw SvError
 // when the file cannot be written.
+#include "core/SvError.h"
 #include "reportengine/ReportDocument.h"
 
 #include <QImage>
@@ -16,6 +17,14 @@ class QPrinter;
 namespace rpt {
 
 enum class ExportKind { Pdf, Rtf, Xlsx, Text };
+
+// An export file that cannot be written (a folder not there or not the account's to write
+// in, a file of another account's, a full disk): its description tells the user in Thai
+// what to do; the file it was to replace is left as it was.
+class ExportFileError : public UserFault {
+public:
+    using UserFault::UserFault;
+};
 
 // ".PDF", ".RTF", ".XLSX", ".TXT".
 QString extensionOf(ExportKind kind);

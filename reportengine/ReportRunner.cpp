@@ -3,8 +3,10 @@
 #include "core/MsgBox.h"
 #include "core/SvError.h"
 #include "core/frmErrDes.h"
+#include "db/Connection.h"
 #include "reportengine/ReportEngine.h"
 #include "reportengine/ReportViewer.h"
+#include "session/ShownFailure.h"
 
 #include <QApplication>
 #include <QDir>
@@ -140,12 +142,21 @@ void ReportRunner::show(std::unique_ptr<ReportViewer> viewer, const QString& cap
     ReportViewer::readySpareLater();
 }
 
-// A failed run is shown and kept in the error log.
-static void fail(int number, const QString& text) {
+// A failed run is kept in the error log and shown: what the user can act on (the server's
+// session lost, another workstation's lock, a file that cannot be written) told plainly, by
+// what the run was; any other failure with its number.
+static void fail(const std::exception& e, Output output) {
+    const auto* sv = dynamic_cast<const SvError*>(&e);
+    const QString text = sv ? sv->description() : QString::fromUtf8(e.what());
     try {
         frmErrDes::appendToLog(QStringLiteral("ShowReport"), text);
     } catch (...) {}
-    MsgBox(QStringLiteral("ShowReport : %1,%2").arg(number).arg(text), MsgStyle::OkOnly);
+    const QString told = plainFailureText(e, output == Output::File ? DbWork::Export : DbWork::Read);
+    if (!told.isEmpty()) {
+        MsgBox(told, MsgStyle::OkOnly + MsgStyle::Exclamation);
+        return;
+    }
+    MsgBox(QStringLiteral("ShowReport : %1,%2").arg(sv ? sv->number() : 0).arg(text), MsgStyle::OkOnly);
 }
 
 bool ReportRunner::showReport(Report& report, Connection& conn, const ReportQuery& query, const OutputChoice& choice,
@@ -154,12 +165,25 @@ bool ReportRunner::showReport(Report& report, Connection& conn, const ReportQuer
         // A preview shows its first page while the rest is read: its rows are read for
         // the first ones.
         const bool screen = choice.output == Output::Screen;
-        // A file's run has one meter from before its query to its file's end.
+        // A file's run has one meter from before its query to its file's end. While the query
+        // waits (another workstation's lock, the server's work) the window lives: the meter
+        // shows at its time and its cancel stops the statement.
         std::unique_ptr<QProgressDialog> fileMeter;
-        if (choice.output == Output::File) fileMeter = runMeter(kBuildMeterText, parent);
+        if (choice.output == Output::File) {
+            // What the file's chooser covered is painted again before anything else is drawn.
+            QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            fileMeter = runMeter(kBuildMeterText, parent);
+        }
+        std::optional<Connection::Watch> watch;
+        if (fileMeter)
+            watch.emplace(conn, [meter = fileMeter.get()] {
+                QApplication::processEvents();
+                return !meter->wasCanceled();
+            });
         ReportEngine engine(report,
                             std::make_unique<QueryRows>(conn, query, screen ? ReadFor::FirstRows : ReadFor::AllRows,
                                                         screen ? rowsOnFirstPage(report.layout) : 0));
+        watch.reset();
         if (!engine.hasRows() && !choice.emptyReport) {
             fileMeter.reset();  // not left beside the message
             MsgBox(kNothingToPrint, MsgStyle::OkOnly + MsgStyle::Information);
@@ -177,10 +201,10 @@ bool ReportRunner::showReport(Report& report, Connection& conn, const ReportQuer
         if (!doc) return false;
         output(*doc, choice, parent, caption);
         return true;
-    } catch (const SvError& e) {
-        fail(e.number(), e.description());
+    } catch (const DbCancelled&) {
+        // Cancelled at the meter while its query ran: nothing written, nothing to tell.
     } catch (const std::exception& e) {
-        fail(0, QString::fromUtf8(e.what()));
+        fail(e, choice.output);
     }
     return false;
 }

@@ -4,6 +4,7 @@
 #include "core/SvError.h"
 #include "core/UserSettings.h"
 #include "core/mUtil.h"
+#include "session/ShownFailure.h"
 #include "widgets/modCommonDlg.h"
 
 #include <QAction>
@@ -239,7 +240,7 @@ void ReportViewer::buildMore() {
         if (m_more(m_doc)) m_more = nullptr;
     } catch (const std::exception& e) {
         m_more = nullptr;
-        us_show_error(QStringLiteral("ShowReport"), e);
+        showFailure(QStringLiteral("ShowReport"), e, DbWork::Read);
     }
     refresh();
     if (m_more) QTimer::singleShot(0, this, [this] { buildMore(); });
@@ -260,7 +261,7 @@ void ReportViewer::completeDocument() {
     try {
         while (!m_more(m_doc)) {}
     } catch (const std::exception& e) {
-        us_show_error(QStringLiteral("ShowReport"), e);
+        showFailure(QStringLiteral("ShowReport"), e, DbWork::Read);
     }
     m_more = nullptr;
     refresh();
@@ -416,7 +417,7 @@ void ReportViewer::exportTo(ExportKind kind) {
             try {
                 buildSlice();
             } catch (const std::exception& e) {
-                us_show_error(QStringLiteral("ShowReport"), e);
+                showFailure(QStringLiteral("ShowReport"), e, DbWork::Export);
             }
             QApplication::processEvents();
             if (meter.wasCanceled()) return;
@@ -425,7 +426,7 @@ void ReportViewer::exportTo(ExportKind kind) {
         if (m_doc.pageCount() > 0 && !exportDocument(m_doc, kind, fileName, meterProgress(meter))) return;
         meter.reset();
     } catch (const std::exception& e) {
-        us_show_error(QString::fromLatin1(entry->handler), e);
+        showFailure(QString::fromLatin1(entry->handler), e, DbWork::Export);
         return;
     }
     MsgBox(QStringLiteral("นำข้อมูลออก เสร็จเรียบร้อย.."), MsgStyle::OkOnly + MsgStyle::Information);

@@ -5,6 +5,7 @@
 #include "db/Connection.h"
 #include "schema/MenuTable.h"
 #include "session/MenuRegistry.h"
+#include "session/ReadWait.h"
 #include "session/cUser.h"
 
 #include <QHash>
@@ -79,6 +80,7 @@ WindowFactory windowFactory(const QString& name) {
     const auto it = factories().constFind(key(name));
     if (it == factories().cend()) return {};
     return [name = it->name, factory = it->factory]() -> QWidget* {
+        const ReadWait wait(gobjConnection());
         if (!mayOpenWindow(name)) return nullptr;
         return factory();
     };

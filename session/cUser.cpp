@@ -6,6 +6,7 @@
 #include "db/Connection.h"
 #include "db/DbValue.h"
 #include "schema/RightsLetters.h"
+#include "session/ShownFailure.h"
 
 #include <QAction>
 #include <QApplication>
@@ -90,7 +91,8 @@ QString cUser::fGetUserPermision(const QString& menuId, Connection& conn, bool* 
         }
         return textFromDb(value);
     } catch (const std::exception& e) {
-        us_show_error(QStringLiteral("fGetUserPermision"), e);
+        // Read as a window opens: a lost session or a lock held past the wait is told so.
+        showFailure(QStringLiteral("fGetUserPermision"), e, DbWork::Opening);
         if (reported) *reported = true;
     }
     return QString();

@@ -30,6 +30,7 @@
 #include <QWindow>
 
 #include <atomic>
+#include <chrono>
 #include <deque>
 #include <memory>
 #include <thread>
@@ -987,6 +988,93 @@ TEST_P(RecordFormTest, ALostServerSessionIsToldOnceAndTheNextSaveIsTaken) {
         EXPECT_EQ(shown.size(), c.deleting ? 1u : 0u) << shownList();
         EXPECT_TRUE(errors.isEmpty()) << noErrors();
         EXPECT_EQ(prefixes(), c.deleting ? QStringList() : QStringList{QStringLiteral("A1|") + name});
+    }
+}
+
+// A save's checks and a move read outside any transaction: another workstation's hold kept
+// past the wait, or the server's session ended while they wait, is told in Thai by what was
+// being done (a save, a read), in a message and not as a fault of the program; the form keeps
+// what it shows. On SQLite, whose reads wait on the file's writer, the hourglass shows meanwhile.
+TEST_P(RecordFormTest, AReadOfASavesChecksOrOfAMoveThatCannotRunIsToldPlainly) {
+    addPrefix(QStringLiteral("A1"), QStringLiteral("a"));
+    struct Case {
+        const char* what;
+        bool move;
+        bool sessionEnds;  // else the hold outlasts the wait
+        QString told;
+    };
+    const Case cases[] = {
+        {"a save's check behind a hold", false, false, DbLockTimeout::text()},
+        {"a move behind a hold", true, false,
+         u8("เครื่องอื่นกำลังบันทึกข้อมูลที่ต้องใช้อยู่ ยังอ่านข้อมูลไม่ได้ โปรดรอสักครู่แล้วลองใหม่อีกครั้ง..")},
+        {"a save's check when the session ends", false, true, DbConnectionLost::text()},
+        {"a move when the session ends", true, true, DbConnectionLost::readText()},
+    };
+    auto* f = openForm();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.sessionEnds && !isPg()) continue;  // only a server's session ends under the program
+        f->cmdFirst->click();
+        ASSERT_EQ(f->txtID->text(), QStringLiteral("A1"));
+        if (!c.move) {
+            f->cmdAddNew->click();
+            type(f->txtID, QStringLiteral("B1"));
+            type(f->txtName, QStringLiteral("b"));
+        }
+        shown.clear();
+        errors.clear();
+        const qint64 pid =
+            isPg() ? gobjConnection().Scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong() : -1;
+        Connection other;
+        ASSERT_TRUE(other.Open(connectionText()));
+        if (isPg()) {
+            other.BeginTrans();
+            other.Execute(QStringLiteral("LOCK TABLE tb_sys_prefix IN ACCESS EXCLUSIVE MODE"));
+        } else {
+            other.Execute(QStringLiteral("BEGIN EXCLUSIVE"));
+        }
+        std::thread ender;
+        std::atomic<bool> clicked{false};
+        const std::atomic<qint64> waiting{pid};
+        if (c.sessionEnds)
+            ender = std::thread([&] {
+                Connection watch;
+                if (!watch.Open(connectionText()) || !waitedOnALock(watch, waiting, clicked)) return;
+                watch.Execute(QStringLiteral("SELECT pg_terminate_backend(?)"), {pid});
+            });
+        else
+            gobjConnection().setLockTimeout(isPg() ? 300 : 1500);
+        std::atomic<bool> hourglass{false};
+        std::thread seer;
+        if (!isPg())
+            seer = std::thread([&] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(600));
+                if (!clicked) hourglass = QApplication::overrideCursor() != nullptr;
+            });
+        (c.move ? f->cmdLast : f->cmdSave)->click();
+        clicked = true;
+        if (ender.joinable()) ender.join();
+        if (seer.joinable()) seer.join();
+        EXPECT_EQ(hourglass, !isPg());
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        if (isPg())
+            other.RollbackTrans();
+        else
+            other.Execute(QStringLiteral("ROLLBACK"));
+        if (!c.sessionEnds) gobjConnection().setLockTimeout(0);
+        EXPECT_TRUE(errors.isEmpty()) << noErrors();
+        ASSERT_EQ(shownTexts(), QStringList{c.told});
+        EXPECT_EQ(shown.back().buttons, MsgStyle::Exclamation);
+        EXPECT_EQ(f->txtID->text(), c.move ? QStringLiteral("A1") : QStringLiteral("B1"));
+        EXPECT_EQ(prefixes(), QStringList{QStringLiteral("A1|a")});
+        if (!c.move) {
+            // The save goes on once the hold is gone.
+            shown.clear();
+            f->cmdSave->click();
+            EXPECT_TRUE(shown.empty()) << shownList();
+            EXPECT_EQ(prefixes(), (QStringList{QStringLiteral("A1|a"), QStringLiteral("B1|b")}));
+            conn.Execute(QStringLiteral("DELETE FROM tb_sys_prefix WHERE prefixid = 'B1'"));
+        }
     }
 }
 

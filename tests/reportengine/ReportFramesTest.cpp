@@ -15,6 +15,7 @@
 #include "reportengine/ReportRunner.h"
 #include "reportengine/ReportViewer.h"
 #include "support/FileRights.h"
+#include "support/LockWaits.h"
 #include "support/ModalAnswers.h"
 #include "support/TestDb.h"
 #include "widgets/modCommonDlg.h"
@@ -24,6 +25,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -39,8 +41,11 @@
 #include <QToolBar>
 
 #include <algorithm>
+#include <cstdio>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 using namespace rpt;
 
@@ -221,6 +226,34 @@ int deletedFilesHeldOpen() {
 // first), the window's events running meanwhile, with nothing named beside the file while it
 // is written (an export killed then leaves nothing); its cancel button stops it and leaves no
 // file, a file it was to replace as it was, and no completion message.
+// A stop told while the workbook is packed after its last page gives the packing up: the
+// file it was to replace stays as it was and nothing is left beside it. (The time from the stop
+// to the return is printed: the packing is not waited for.)
+TEST_F(ReportViewerTest, AStopWhileTheWorkbookIsPackedKeepsTheEarlierFile) {
+    const ReportDocument doc = pagesDocument(30000);
+    const QString file = dir.filePath(QStringLiteral("packed.XLSX"));
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("before");
+    }
+    QElapsedTimer sinceStop;
+    const bool whole = writeXlsx(doc, file, [&](int step, int steps) {
+        if (step < steps) return true;
+        if (!sinceStop.isValid()) sinceStop.start();
+        return false;
+    });
+    const qint64 ms = sinceStop.isValid() ? sinceStop.elapsed() : -1;
+    EXPECT_TRUE(sinceStop.isValid());
+    EXPECT_FALSE(whole);
+    QFile after(file);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), QByteArray("before"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("packed")),
+              QStringList{QStringLiteral("packed.XLSX")});
+    std::printf("the stop while packing %d pages returned after %lld ms\n", doc.pageCount(), ms);
+}
+
 TEST_F(ReportViewerTest, AnExportShowsItsPagesOnAMeterAndItsCancelLeavesNoFile) {
     const struct {
         const char* name;
@@ -613,6 +646,191 @@ TEST_P(ReportDialogTest, AFolderTheAccountCannotWriteInIsToldInThai) {
             << prompts[0].toStdString();
         EXPECT_FALSE(prompts[0].contains(QStringLiteral("Permission denied"))) << prompts[0].toStdString();
         EXPECT_TRUE(QDir(folder).isEmpty());
+    }
+}
+
+namespace {
+// Another workstation's hold on the table t until released: on PostgreSQL the whole table,
+// which reads wait for too; on SQLite the file's writer ready to commit, which readers wait for.
+class TableHeld {
+public:
+    TableHeld(const QString& text, bool pg) : m_pg(pg) {
+        if (!other.Open(text)) return;
+        if (pg) {
+            other.BeginTrans();
+            other.Execute(QStringLiteral("LOCK TABLE t IN ACCESS EXCLUSIVE MODE"));
+        } else {
+            other.Execute(QStringLiteral("BEGIN EXCLUSIVE"));
+        }
+        m_held = true;
+    }
+    ~TableHeld() { release(); }
+    TableHeld(const TableHeld&) = delete;
+    TableHeld& operator=(const TableHeld&) = delete;
+    bool held() const { return m_held; }
+    void release() {
+        if (!std::exchange(m_held, false)) return;
+        try {
+            if (m_pg)
+                other.RollbackTrans();
+            else
+                other.Execute(QStringLiteral("ROLLBACK"));
+        } catch (...) {}
+    }
+    Connection other;
+
+private:
+    bool m_pg;
+    bool m_held = false;
+};
+
+QString fileText(const QString& path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QStringLiteral("missing");
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly)) f.write(bytes);
+}
+}  // namespace
+
+// An export whose query waits on another workstation's lock shows its meter while it waits,
+// and the meter's cancel stops the statement there: nothing is told, the earlier file stays as
+// it was with nothing beside it, and the next export runs whole.
+TEST_P(ReportDialogTest, AnExportWaitingOnALockShowsItsMeterAndItsCancelStopsTheQuery) {
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("codes.TXT"));
+    writeFile(file, "before");
+    const qint64 pid = isPg() ? gobjConnection().Scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong() : -1;
+    TableHeld held(connectionText(), isPg());
+    ASSERT_TRUE(held.held());
+    bool clicked = false, whileWaiting = false;
+    QElapsedTimer sinceCancel;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (clicked) return;
+        for (QProgressDialog* meter : d->findChildren<QProgressDialog*>())
+            if (meter->isVisible()) {
+                whileWaiting = !isPg() || waitsOnALock(held.other, pid);
+                sinceCancel.start();
+                meter->cancel();
+                clicked = true;
+            }
+    });
+    timer.start(20);
+    bool done = true;
+    ReportDialog::setExportFileChooser(
+        [&](QWidget*, const ReportDialog::ExportRun& run) { done = run(ExportKind::Text, file); });
+    d->cmdExportFile->click();
+    const qint64 cancelMs = sinceCancel.isValid() ? sinceCancel.elapsed() : -1;
+    timer.stop();
+    std::printf("the cancel stopped the waiting query in %lld ms\n", cancelMs);
+    EXPECT_TRUE(clicked);
+    EXPECT_TRUE(whileWaiting);
+    EXPECT_FALSE(done);
+    // Stopped at the click, not waited out (a wait past its limit is told).
+    EXPECT_TRUE(prompts.isEmpty()) << prompts.join(u'\n').toStdString();
+    if (isPg()) {
+        EXPECT_FALSE(waitsOnALock(held.other, pid));
+    }
+    EXPECT_EQ(fileText(file), QStringLiteral("before"));
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("codes.TXT")});
+
+    held.release();
+    d->cmdExportFile->click();
+    ReportDialog::setExportFileChooser(nullptr);
+    EXPECT_TRUE(done);
+    EXPECT_TRUE(fileText(file).contains(QStringLiteral("A'B")));
+    EXPECT_EQ(prompts, QStringList{u8("นำข้อมูลออก เสร็จเรียบร้อย..")});
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
+// Each failure of an export the user can act on is told in Thai as the export it stopped:
+// neither the runner's "ShowReport : number," nor the system's or the server's English; the
+// file it was to replace stays as it was.
+TEST_P(ReportDialogTest, AnExportsFailuresAreToldPlainlyInThai) {
+    QTemporaryDir reachable(reachableTempFolder() + QStringLiteral("/told.XXXXXX"));
+    QFile::setPermissions(reachable.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                                QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther);
+    const QString shut = reachable.filePath(QStringLiteral("shut"));
+    ASSERT_TRUE(QDir().mkpath(shut));
+    QFile::setPermissions(shut, QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup |
+                                    QFile::ReadOther | QFile::ExeOther);
+    // A folder every account writes in, each keeping its own files (the sticky bit), holding
+    // a file of this account's.
+    const QString shared = reachable.filePath(QStringLiteral("shared"));
+    ASSERT_TRUE(QDir().mkpath(shared));
+    ::chmod(QFile::encodeName(shared).constData(), 01777);
+    const QString others = QDir(shared).filePath(QStringLiteral("codes.TXT"));
+    writeFile(others, "before");
+    ::chmod(QFile::encodeName(others).constData(), 0666);
+    const QString missing = reachable.filePath(QStringLiteral("no such folder"));
+
+    std::unique_ptr<TableHeld> held;
+    const qint64 pid = isPg() ? gobjConnection().Scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong() : -1;
+    QTimer ender;  // ends the session once its query waits
+    QObject::connect(&ender, &QTimer::timeout, [&] {
+        if (held && pid > 0 && waitsOnALock(held->other, pid)) {
+            held->other.Execute(QStringLiteral("SELECT pg_terminate_backend(?)"), {pid});
+            ender.stop();
+        }
+    });
+    struct Case {
+        const char* what;
+        QString path;
+        QString told;
+        bool asOther = false;  // the account's rights are another's (a root run's)
+        bool lockHeld = false;
+        bool sessionEnds = false;
+    };
+    const Case cases[] = {
+        {"a folder not there", QDir(missing).filePath(QStringLiteral("codes")),
+         u8("ไม่พบโฟลเดอร์ %1\nโปรดตรวจสอบที่อยู่ของแฟ้มแล้วลองใหม่อีกครั้ง..").arg(missing)},
+        {"a folder the account may not write in", QDir(shut).filePath(QStringLiteral("codes")),
+         u8("ไม่สามารถบันทึกแฟ้มลงในโฟลเดอร์ %1 ได้\nผู้ใช้นี้ไม่มีสิทธิ์เขียนแฟ้มในโฟลเดอร์นี้ โปรดเลือกโฟลเดอร์อื่น..").arg(shut), true},
+        {"another account's file in a shared folder", others,
+         u8("ไม่สามารถบันทึกทับแฟ้ม %1 ได้\nแฟ้มนี้เป็นของผู้ใช้อื่นหรือผู้ใช้นี้ไม่มีสิทธิ์เปลี่ยนแฟ้มนี้ "
+            "โปรดใช้ชื่อแฟ้มอื่นหรือเลือกโฟลเดอร์อื่น..")
+             .arg(others),
+         true},
+        {"another workstation's lock held past the wait", others,
+         u8("เครื่องอื่นกำลังบันทึกข้อมูลที่ต้องใช้อยู่ ยังไม่ได้นำข้อมูลออก แฟ้มเดิมยังคงอยู่ "
+            "โปรดรอสักครู่แล้วลองใหม่อีกครั้ง.."),
+         false, true},
+        {"the server's session ended while the query waits", others,
+         u8("การเชื่อมต่อกับเครื่องแม่ข่ายฐานข้อมูลขาดไป ยังไม่ได้นำข้อมูลออก แฟ้มเดิมยังคงอยู่ "
+            "โปรแกรมจะเชื่อมต่อใหม่เมื่อทำงานครั้งต่อไป โปรดลองใหม่อีกครั้ง.."),
+         false, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.asOther && c.path == others && ::geteuid() != 0) continue;  // another account's file needs a root run
+        if (c.sessionEnds && !isPg()) continue;  // only a server's session ends under the program
+        prompts.clear();
+        errors.clear();
+        if (c.lockHeld) {
+            held = std::make_unique<TableHeld>(connectionText(), isPg());
+            ASSERT_TRUE(held->held());
+            if (!c.sessionEnds) gobjConnection().setLockTimeout(300);
+            if (c.sessionEnds) ender.start(20);
+        }
+        bool done = true;
+        ReportDialog::setExportFileChooser([&](QWidget*, const ReportDialog::ExportRun& run) {
+            std::optional<UnprivilegedFileChecks> asOther;
+            if (c.asOther) asOther.emplace();
+            done = run(ExportKind::Text, c.path);
+        });
+        d->cmdExportFile->click();
+        ReportDialog::setExportFileChooser(nullptr);
+        ender.stop();
+        held.reset();
+        if (c.lockHeld && !c.sessionEnds) gobjConnection().setLockTimeout(0);
+        EXPECT_FALSE(done);
+        EXPECT_EQ(prompts, QStringList{c.told}) << prompts.join(u'\n').toStdString();
+        EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+        EXPECT_EQ(fileText(others), QStringLiteral("before"));
+        EXPECT_EQ(QDir(shared).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("codes.TXT")});
     }
 }
 

@@ -17,7 +17,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -137,6 +140,53 @@ TEST_P(WindowRightsTest, ARightsReadThatFailsIsToldOnceWithoutARefusal) {
     prompts.clear();
     EXPECT_EQ(windowFactory(name)(), nullptr);
     EXPECT_EQ(errors, QStringList{QStringLiteral("fGetUserPermision")});
+    EXPECT_TRUE(prompts.isEmpty()) << s(prompts.join(QLatin1Char('\n')));
+}
+
+// A window opened while another workstation holds what its opening reads (SQLite's writer
+// holding the file, a table held whole on the server) shows the hourglass while it waits on
+// SQLite, whose wait is its own; a hold past the wait is told once, in Thai, as a window not
+// opened, and no refusal of a right the user holds follows. Once the hold is gone it opens.
+TEST_P(WindowRightsTest, AWindowOpenedBehindAnotherWorkstationsHoldShowsItsWaitAndTellsIt) {
+    const QString name = QStringLiteral("frm_Gl_Trans");
+    const QString key = windowRightsKey(name);
+    ASSERT_FALSE(key.isEmpty());
+    grant(key, QStringLiteral("MIED"));
+    Connection other;
+    ASSERT_TRUE(other.Open(connectionText()));
+    if (isPg()) {
+        other.BeginTrans();
+        other.Execute(QStringLiteral("LOCK TABLE tb_sys_userpermission IN ACCESS EXCLUSIVE MODE"));
+    } else {
+        other.Execute(QStringLiteral("BEGIN EXCLUSIVE"));
+    }
+    gobjConnection().setLockTimeout(isPg() ? 300 : 1500);
+    std::atomic<bool> opened{false}, hourglass{false};
+    std::thread watcher([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(600));
+        if (!opened) hourglass = QApplication::overrideCursor() != nullptr;
+    });
+    prompts.clear();
+    errors.clear();
+    EXPECT_EQ(windowFactory(name)(), nullptr);
+    opened = true;
+    watcher.join();
+    if (isPg())
+        other.RollbackTrans();
+    else
+        other.Execute(QStringLiteral("ROLLBACK"));
+    gobjConnection().setLockTimeout(0);
+    EXPECT_TRUE(errors.isEmpty()) << s(errors.join(QLatin1Char('\n')));
+    EXPECT_EQ(prompts,
+              QStringList{QString::fromUtf8("เครื่องอื่นกำลังบันทึกข้อมูลที่ต้องใช้อยู่ ยังเปิดหน้าต่างไม่ได้ โปรดรอสักครู่แล้วลองใหม่อีกครั้ง..")})
+        << s(prompts.join(QLatin1Char('\n')));
+    if (!isPg()) {
+        EXPECT_TRUE(hourglass);
+    }
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    prompts.clear();
+    std::unique_ptr<QWidget> w(windowFactory(name)());
+    EXPECT_NE(w, nullptr);
     EXPECT_TRUE(prompts.isEmpty()) << s(prompts.join(QLatin1Char('\n')));
 }
 

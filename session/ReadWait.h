@@ -1,0 +1,30 @@
+#pragma once
+// Reads a window makes at a user's click or as it opens, which may wait on another
+// workstation's write (SQLite's writer holding the file): once a read has waited a moment,
+// the hourglass and the wait's word in the main window's status bar, put on screen at once (no
+// event loop runs during the wait), until that read is done. A read that does not wait shows
+// nothing. On an engine whose reads do not wait on writers nothing is shown.
+#include "db/Connection.h"
+
+#include <QPointer>
+
+class QStatusBar;
+
+class ReadWait {
+public:
+    explicit ReadWait(Connection& conn);
+    ~ReadWait();
+    ReadWait(const ReadWait&) = delete;
+    ReadWait& operator=(const ReadWait&) = delete;
+
+    // The word shown.
+    static QString text();
+
+private:
+    void show();
+    void hide();
+
+    Connection::Watch m_watch;
+    QPointer<QStatusBar> m_bar;
+    bool m_shown = false;
+};

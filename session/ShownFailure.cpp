@@ -1,0 +1,21 @@
+#include "session/ShownFailure.h"
+
+#include "core/MsgBox.h"
+#include "core/SvError.h"
+#include "core/mUtil.h"
+
+QString plainFailureText(const std::exception& failure, DbWork work) {
+    if (const auto* told = dynamic_cast<const UserFault*>(&failure)) return told->description();
+    return toldText(failure, work);
+}
+
+bool showFailure(const QString& procedure, const std::exception& failure, DbWork work) {
+    if (dynamic_cast<const DbCancelled*>(&failure)) return true;
+    const QString plain = plainFailureText(failure, work);
+    if (plain.isEmpty()) {
+        us_show_error(procedure, failure);
+        return false;
+    }
+    MsgBox(plain, MsgStyle::OkOnly + MsgStyle::Exclamation, kAppTitle);
+    return true;
+}
