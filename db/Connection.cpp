@@ -150,6 +150,14 @@ QHash<QString, quint64>& liveConnections() {
     return closed;
 }
 
+// The connections by the driver of their handle, for a query's rows read without its
+// connection at hand (nextRow).
+QHash<const QSqlDriver*, Connection*>& connectionsByDriver() {
+    // Never destroyed: the program's shared connection outlives the statics made after it.
+    static auto* byDriver = new QHash<const QSqlDriver*, Connection*>;
+    return *byDriver;
+}
+
 // The sessions a live connection has closed; nullopt once it is destroyed.
 std::optional<quint64> sessionsClosed(const QString& name) {
     const QMutexLocker hold(&liveConnectionsLock());
@@ -169,6 +177,7 @@ Connection::~Connection() {
     {
         const QMutexLocker hold(&liveConnectionsLock());
         liveConnections().remove(m_name);
+        connectionsByDriver().removeIf([this](const auto& it) { return it.value() == this; });
     }
     Close();
     if (m_db.isValid()) {
@@ -186,6 +195,10 @@ bool Connection::Open(const QString& connectionText) {
     const int lockWait = LockTimeout > 0 ? LockTimeout : kDefaultLockTimeout;
     const QString driver = t.engine == DbEngine::PostgreSQL ? QStringLiteral("QPSQL") : QStringLiteral("QSQLITE");
     if (m_db.isValid() && m_db.driverName() != driver) {
+        {
+            const QMutexLocker hold(&liveConnectionsLock());
+            connectionsByDriver().remove(m_db.driver());
+        }
         m_db = QSqlDatabase();
         QSqlDatabase::removeDatabase(m_name);
     }
@@ -282,6 +295,10 @@ bool Connection::Open(const QString& connectionText) {
     m_level = 0;
     m_live = true;
     m_lost = false;
+    {
+        const QMutexLocker hold(&liveConnectionsLock());
+        connectionsByDriver().insert(m_db.driver(), this);
+    }
     return true;
 }
 
@@ -527,8 +544,46 @@ bool Connection::fetch(QSqlQuery& q) {
     if (q.next()) return true;
     const QSqlError e = q.lastError();
     if (e.type() == QSqlError::NoError) return false;
+    rowsFailed(e, q.lastQuery());
+}
+
+void Connection::rowsFailed(const QSqlError& e, const QString& sql) {
     m_lastErrorCode = e.nativeErrorCode();
-    fail(QString(), e.text(), q.lastQuery());
+    fail(QString(), e.text(), sql);
+}
+
+bool nextRow(QSqlQuery& q) {
+    if (q.next()) return true;
+    const QSqlError e = q.lastError();
+    // A statement that did not run has no rows to end (its failure was met or let be there).
+    if (e.type() == QSqlError::NoError || !q.isActive()) return false;
+    Connection* conn = nullptr;
+    {
+        const QMutexLocker hold(&liveConnectionsLock());
+        conn = connectionsByDriver().value(q.driver());
+    }
+    if (conn) conn->rowsFailed(e, q.lastQuery());
+    // A handle of the engine's own, not a connection's (a company's mark, an outside file).
+    throw SvError(kDbErrorNumber, e.text(), QStringLiteral("nextRow"));
+}
+
+bool nextRowOrCut(QSqlQuery& q, QString* cut) {
+    cut->clear();
+    if (q.next()) return true;
+    const QSqlError e = q.lastError();
+    if (e.type() == QSqlError::NoError || !q.isActive()) return false;
+    Connection* conn = nullptr;
+    {
+        const QMutexLocker hold(&liveConnectionsLock());
+        conn = connectionsByDriver().value(q.driver());
+    }
+    if (conn && conn->lostBy(e)) conn->rowsFailed(e, q.lastQuery());
+    *cut = e.text();
+    return false;
+}
+
+bool Connection::lostBy(const QSqlError& e) {
+    return m_lost || (m_live && (!m_db.isOpen() || dialect().sessionLost(m_db, e.nativeErrorCode())));
 }
 
 int Connection::drain(QSqlQuery& q) {
@@ -606,10 +661,10 @@ int Connection::ExecutePrepared(QSqlQuery& statement, const QVariantList& params
 QVariant Connection::Scalar(const QString& sql, const QVariantList& params) {
     if (!params.isEmpty()) {  // a text with parameters is likely to run again
         ReusedQuery q = QueryReused(sql, params);
-        return q->next() ? q->value(0) : QVariant();
+        return nextRow(*q) ? q->value(0) : QVariant();
     }
     QSqlQuery q = Query(sql, params);
-    return q.next() ? q.value(0) : QVariant();
+    return nextRow(q) ? q.value(0) : QVariant();
 }
 
 // ---- statements kept prepared ----
@@ -943,7 +998,7 @@ bool Connection::ViewExists(const QString& name) {
 QStringList Connection::PrimaryKey(const QString& table) {
     QStringList keys;
     QSqlQuery q = Query(dialect().primaryKeySql(), {table});
-    while (q.next()) keys << q.value(0).toString();
+    while (nextRow(q)) keys << q.value(0).toString();
     return keys;
 }
 
@@ -1017,7 +1072,7 @@ std::unique_ptr<UseMark> Connection::runLock(const QString& name, RunLockMode mo
     if (!take.isEmpty()) {
         {
             ReusedQuery q = QueryReused(take, {name});
-            if (!q->next() || !q->value(0).toBool()) return nullptr;
+            if (!nextRow(*q) || !q->value(0).toBool()) return nullptr;
         }
         // Taken and given up on statements kept prepared, one round trip each way; given up
         // only on the session that took it (a session that ended gave it up itself).

@@ -3,6 +3,7 @@
 // connection text, running SQL with bound parameters, with nested transactions.
 #include "core/SvError.h"
 #include "db/Dialect.h"
+#include "db/NextRow.h"
 
 #include <QHash>
 #include <QSet>
@@ -18,6 +19,7 @@
 #include <vector>
 
 class Connection;
+class QSqlError;
 
 // What a connection has sent its engine since it was made: statements run, and statements
 // prepared (on PostgreSQL a prepare is a round trip of its own, and a statement not kept
@@ -359,6 +361,12 @@ private:
     void prepareOn(QSqlQuery& q, const QString& sql);
     void bind(QSqlQuery& q, const QVariantList& params) const;
     [[noreturn]] void fail(const QString& what, const QString& detail, const QString& sql = QString());
+    // A query's rows ended by a failure (fetch, nextRow): thrown as the statement's would be.
+    [[noreturn]] void rowsFailed(const QSqlError& e, const QString& sql);
+    // Whether the failure met ended the session.
+    bool lostBy(const QSqlError& e);
+    friend bool nextRow(QSqlQuery& q);
+    friend bool nextRowOrCut(QSqlQuery& q, QString* cut);
     // Before a statement is sent: refused when closed; a session found lost opened again,
     // unless a transaction of it is still open (DbConnectionLost).
     void ready(const QString& sql = QString());

@@ -55,12 +55,9 @@ QString KeyedPager::countOf(const QString& select) const { return countOf(m_conn
 bool KeyedPager::readInto(QSqlQuery& q, QVector<Row>& rows, int count, bool& ended, QString& error) {
     const int cols = q.record().count();
     for (int n = 0; n < count; ++n) {
-        if (!q.next()) {
+        if (!nextRowOrCut(q, &error)) {
             // A query that stops with an error was cut off, not finished.
-            if (q.lastError().isValid() && q.lastError().type() != QSqlError::NoError)
-                error = q.lastError().text();
-            else
-                ended = true;
+            if (error.isEmpty()) ended = true;
             return false;
         }
         Row r(cols);
@@ -425,7 +422,7 @@ QVector<QVector<KeyedPager::Row>> KeyedPager::chainedMarkRows(const Mark& last) 
     m_conn.ExecutePrepared(*m_chainStatement, values);
     QSqlQuery& q = *m_chainStatement;
     QVector<QVector<Row>> places;
-    if (!q.next()) {
+    if (!nextRow(q)) {
         const QString error = q.lastError().isValid() ? q.lastError().text() : QStringLiteral("no row");
         q.finish();
         throw SvError(-1, error, QStringLiteral("QuerySource"));

@@ -190,7 +190,7 @@ const QVector<QVariant>& KeyedPager::groupKeys() const {
     }
     m_groupKeys = QVector<QVariant>(m_order.groups.size());
     QSqlQuery q = m_conn.Query(QStringLiteral("SELECT ") + reads.join(QStringLiteral(", ")), values);
-    if (q.next())
+    if (nextRow(q))
         for (int i = 0; i < m_groupKeys.size(); ++i) m_groupKeys[i] = q.value(i);
     q.finish();
     return m_groupKeys;
@@ -328,7 +328,7 @@ int KeyedPager::countBefore(const Mark* mark, const QVariant& sortKey, const QVa
 
 QVariant KeyedPager::scalarKept(const QString& sql, const QVariantList& values) const {
     ReusedQuery q = m_conn.QueryReused(sql, values);
-    const QVariant v = q->next() ? q->value(0) : QVariant();
+    const QVariant v = nextRow(*q) ? q->value(0) : QVariant();
     q->finish();
     return v;
 }
@@ -355,7 +355,7 @@ QVariantList KeyedPager::planOnIndex(const QString& columns, const QVariantList&
         settings > 0 ? d.indexRangePlanningOn(columns) : QStringLiteral("SELECT ") + columns, values);
     read.clear();
     QVariantList was;
-    if (q->next()) {
+    if (nextRow(*q)) {
         // The columns, the settings as they were, then the changes' own values.
         const int n = q->record().count() - settings * 2;
         for (int i = 0; i < n; ++i) read << q->value(i);
@@ -458,7 +458,7 @@ KeyedPager::BoundedCount KeyedPager::countBeforeUpTo(const Mark* mark, const QVa
         counts = boundedCounts(rangesBefore(mark, sortKey, keys), cap, values);
     }
     ReusedQuery q = m_conn.QueryReused(QStringLiteral("SELECT ") + counts.join(QStringLiteral(", ")), values);
-    if (!q->next()) throw SvError(-1, QStringLiteral("no count"), QStringLiteral("QuerySource"));
+    if (!nextRow(*q)) throw SvError(-1, QStringLiteral("no count"), QStringLiteral("QuerySource"));
     const BoundedCount out = boundedCount(*q, 0, int(counts.size()), cap);
     q->finish();
     return out;

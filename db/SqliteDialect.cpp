@@ -369,7 +369,7 @@ QString fileOf(QSqlDatabase& db, const QString& schema = QStringLiteral("main"))
     QSqlQuery q(db);
     if (!q.exec(QStringLiteral("PRAGMA database_list")))
         throw SvError(-2147217900, q.lastError().text(), QStringLiteral("SQLITE"));
-    while (q.next())
+    while (nextRow(q))
         if (q.value(1).toString() == schema) return q.value(2).toString();
     return QString();
 }
@@ -497,7 +497,7 @@ public:
         const QString source = mainFile(db);
         if (!source.isEmpty() && sqlite3_get_autocommit(from)) {
             QSqlQuery mode(db);
-            if (mode.exec(QStringLiteral("PRAGMA journal_mode")) && mode.next() &&
+            if (mode.exec(QStringLiteral("PRAGMA journal_mode")) && nextRow(mode) &&
                 mode.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0) {
                 mode.finish();
                 if (sqlite3_exec(from, "BEGIN; SELECT COUNT(*) FROM sqlite_master", nullptr, nullptr, nullptr) !=
@@ -698,7 +698,7 @@ public:
         QSqlQuery q(db);
         if (!q.exec(QStringLiteral("SELECT lower(name), sql FROM sqlite_master WHERE type = 'table'")))
             throw SvError(-2147217900, q.lastError().text(), name());
-        while (q.next()) made.insert(q.value(0).toString(), q.value(1).toString());
+        while (nextRow(q)) made.insert(q.value(0).toString(), q.value(1).toString());
         for (auto it = createSql.begin(); it != createSql.end(); ++it)
             if (made.value(it.key()) != it.value()) return nullptr;
         if (!q.exec(QStringLiteral("PRAGMA ignore_check_constraints = ON")))

@@ -55,7 +55,7 @@ public:
                                 " WHERE c.relkind = 'v' GROUP BY c.oid, c.relname")
                                 .arg(placeholders(lower.size()));
         QVector<Dependant> out;
-        for (QSqlQuery q = conn.Query(sql, lower); q.next();)
+        for (QSqlQuery q = conn.Query(sql, lower); nextRow(q);)
             out.push_back({q.value(0).toString(), int(toInteger(q.value(1))), q.value(2).toString()});
         return out;
     }

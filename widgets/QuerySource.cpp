@@ -437,11 +437,12 @@ bool QuerySource::fetchRows(int count) {
         const int skip = m_rows.size() + fresh.size();
         bool skippedAll = true;
         for (int i = 0; i < skip; ++i) {
-            if (!m_query->next()) {
+            if (!nextRowOrCut(*m_query, &error)) {
                 skippedAll = false;
                 break;
             }
         }
+        if (!error.isEmpty()) continue;  // cut off again
         if (!skippedAll) {
             ended = true;
             break;

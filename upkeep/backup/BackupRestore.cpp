@@ -204,7 +204,7 @@ qint64 writeQueryRows(QSqlQuery& q, const Table& t, qint64 count, DumpWriter& ou
     QByteArray& buf = out.buf;
     const int n = t.columns.size();
     qint64 rows = 0;
-    while (q.next()) {
+    while (nextRow(q)) {
         if (++rows > count) break;
         const qsizetype rowStart = buf.size();
         for (int i = 0; i < n; ++i) {
