@@ -295,6 +295,7 @@ bool Connection::Open(const QString& connectionText) {
     m_level = 0;
     m_live = true;
     m_lost = false;
+    m_holds = std::make_shared<Holds>();
     {
         const QMutexLocker hold(&liveConnectionsLock());
         connectionsByDriver().insert(m_db.driver(), this);
@@ -330,6 +331,8 @@ void Connection::Close() {
     m_lost = false;
     m_markedAs.clear();
     m_heldForSession.clear();  // the session gave them up
+    m_holdsLost.reset();
+    m_namesLost.clear();
 }
 
 void Connection::lose() {
@@ -352,15 +355,22 @@ void Connection::lose() {
     m_keptReads.clear();
     ++m_generation;
     m_claimed.clear();
-    m_heldForSession.clear();  // the session gave them up
+    // Its holds went with it: the work that holds them is stopped until it gives them up.
+    if (m_holds->alive > 0) m_holdsLost = m_holds;
+    m_namesLost.unite(m_heldForSession);
+    m_heldForSession.clear();
     m_momentInForce = false;
 }
+
+bool Connection::holdLost() const { return (m_holdsLost && m_holdsLost->alive > 0) || !m_namesLost.isEmpty(); }
 
 void Connection::ready(const QString& sql) {
     if (m_live && (!m_db.isOpen() || dialect().sessionLost(m_db, QString()))) lose();  // nothing of it is lost yet
     if (m_live) return;
     m_lastErrorCode.clear();
     if (!m_lost) fail(QString(), QStringLiteral("the connection is closed"), sql);
+    if (holdLost()) throw DbConnectionLost(kDbErrorNumber, DbConnectionLost::holdText(), dialect().name(), m_level > 0);
+    m_holdsLost.reset();
     if (m_level > 0) throw DbConnectionLost(kDbErrorNumber, DbConnectionLost::text(), dialect().name(), true);
     const QString marked = m_markedAs;
     const auto stillLost = [&](const QString& why) {
@@ -409,6 +419,12 @@ QString DbConnectionLost::readText() {
         "โปรดลองใหม่อีกครั้ง..");
 }
 
+QString DbConnectionLost::holdText() {
+    return QStringLiteral(
+        "การเชื่อมต่อกับเครื่องแม่ข่ายฐานข้อมูลขาดไป และการกันเครื่องอื่นไว้ของงานนี้หลุดไปพร้อมกัน "
+        "งานนี้จึงหยุดลงโดยไม่ได้ทำต่อ โปรดเริ่มงานนี้ใหม่อีกครั้ง..");
+}
+
 QString DbConnectionLost::unreachableText() {
     return QStringLiteral("ยังเชื่อมต่อกับเครื่องแม่ข่ายฐานข้อมูลไม่ได้ โปรดตรวจสอบเครื่องแม่ข่ายแล้วลองใหม่อีกครั้ง..");
 }
@@ -423,8 +439,10 @@ void Connection::fail(const QString& what, const QString& detail, const QString&
     if (lostNow || m_lost) {
         const bool inFlight = m_level > 0 || m_beginning;
         if (lostNow) lose();
-        throw DbConnectionLost(kDbErrorNumber, inFlight ? DbConnectionLost::text() : DbConnectionLost::readText(),
-                               dialect().name(), inFlight);
+        const QString told = holdLost() ? DbConnectionLost::holdText()
+                             : inFlight ? DbConnectionLost::text()
+                                        : DbConnectionLost::readText();
+        throw DbConnectionLost(kDbErrorNumber, told, dialect().name(), inFlight);
     }
     if (!m_lastErrorCode.isEmpty() && dialect().retryableConflict(m_lastErrorCode))
         throw DbConflict(kDbErrorNumber, text, dialect().name());
@@ -860,6 +878,7 @@ bool Connection::tryHoldForSession(QStringList names) {
 void Connection::releaseForSession(QStringList names) {
     names.sort();
     names.removeDuplicates();
+    for (const QString& name : std::as_const(names)) m_namesLost.remove(name);  // gone with their session
     names.removeIf([this](const QString& name) { return !m_heldForSession.contains(name); });
     const QString sql = dialect().sessionLockSql(int(names.size()), false);
     if (names.isEmpty() || sql.isEmpty() || !IsOpen()) return;
@@ -1021,9 +1040,32 @@ bool Connection::markInUse(const QString& workstation) {
     return m_mark != nullptr;
 }
 
+// A hold of the session, counted while it lives (Connection::holdLost).
+class CountedHold final : public UseMark {
+public:
+    CountedHold(std::unique_ptr<UseMark> hold, std::shared_ptr<Connection::Holds> holds)
+        : m_hold(std::move(hold)), m_holds(std::move(holds)) {
+        ++m_holds->alive;
+    }
+    ~CountedHold() override {
+        m_hold.reset();
+        --m_holds->alive;
+    }
+
+private:
+    std::unique_ptr<UseMark> m_hold;
+    std::shared_ptr<Connection::Holds> m_holds;
+};
+
+std::unique_ptr<UseMark> Connection::counted(std::unique_ptr<UseMark> hold) {
+    if (!hold) return nullptr;
+    return std::make_unique<CountedHold>(std::move(hold), m_holds);
+}
+
 std::unique_ptr<UseMark> Connection::holdAlone(QStringList* users, const QString& workstation) {
     ready();
-    return dialect().holdAlone(m_db, m_mark.get(), workstation.isEmpty() ? uf_get_computername() : workstation, users);
+    return counted(
+        dialect().holdAlone(m_db, m_mark.get(), workstation.isEmpty() ? uf_get_computername() : workstation, users));
 }
 
 namespace {
@@ -1089,7 +1131,7 @@ std::unique_ptr<UseMark> Connection::runLock(const QString& name, RunLockMode mo
         lock = dialect().runLock(m_db, name, mode);
     }
     if (!lock) return nullptr;
-    return std::make_unique<HeldRunLock>(std::move(lock), m_runLocks, name, mode);
+    return counted(std::make_unique<HeldRunLock>(std::move(lock), m_runLocks, name, mode));
 }
 
 void Connection::setLockTimeout(int ms) {

@@ -122,6 +122,9 @@ public:
     static QString deleteText();
     static QString readText();
     static QString unreachableText();
+    // The session held the company alone, or names for a run, and the hold went with it: the
+    // work that needed it is stopped (told at each statement until its holder gives it up).
+    static QString holdText();
 
 private:
     bool m_inFlight;
@@ -249,9 +252,15 @@ public:
     // holdForSession without waiting: false when another connection holds one of the names
     // (those had before it stay held).
     bool tryHoldForSession(QStringList names);
-    // Gives up those of the names the session holds; the others are left be.
+    // Gives up those of the names the session holds; the others are left be. Names whose
+    // session was lost are given up so too (nothing is sent for them).
     void releaseForSession(QStringList names);
     bool holdsForSession(const QString& name) const { return m_heldForSession.contains(name); }
+    // A hold of the session (holdAlone, runLock, holdForSession) went with a session that
+    // ended: every statement throws DbConnectionLost (holdText) and nothing is opened again
+    // until the holder has given up every hold it had there. Work that needs a hold never
+    // goes on without it.
+    bool holdLost() const;
     // Whether the open transaction holds the name (claimed on either engine).
     bool holdsClaim(const QString& name) const { return m_claimed.contains(name); }
     // ExecuteReused of an INSERT of rows ("INSERT INTO t (...) VALUES (?, ...), ...") on the
@@ -410,6 +419,16 @@ private:
     // Run locks this connection holds: -1 alone, else the number of shared holders. A
     // PostgreSQL session never refuses itself, so the connection refuses for it.
     std::shared_ptr<QHash<QString, int>> m_runLocks = std::make_shared<QHash<QString, int>>();
+    // The holds alive (holdAlone's, runLock's) of the session, and of the session lost with
+    // holds alive, until they are given up; the names held for a session lost.
+    struct Holds {
+        int alive = 0;
+    };
+    std::shared_ptr<Holds> m_holds = std::make_shared<Holds>();
+    std::shared_ptr<Holds> m_holdsLost;
+    QSet<QString> m_namesLost;
+    std::unique_ptr<UseMark> counted(std::unique_ptr<UseMark> hold);
+    friend class CountedHold;
     int m_level = 0;
     // The names claimed in the open transaction, with the level each was claimed at.
     QHash<QString, int> m_claimed;
