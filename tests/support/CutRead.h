@@ -24,7 +24,7 @@ public:
         m_other.Scalar(QStringLiteral("SELECT pg_advisory_lock(CAST(? AS bigint))"), {m_key});
         const QString rows = table + QStringLiteral("_cut_rows");
         m_other.Execute(QStringLiteral("CREATE SEQUENCE %1_seq").arg(rows));
-        m_other.Execute(QStringLiteral("CREATE FUNCTION %1_wait(v anyelement) RETURNS anyelement STABLE COST 0.0001 "
+        m_other.Execute(QStringLiteral("CREATE FUNCTION %1_wait(v anyelement) RETURNS anyelement STABLE COST 1000 "
                                        "LANGUAGE plpgsql AS $f$ BEGIN IF nextval('%1_seq') = %2 THEN "
                                        "PERFORM pg_advisory_lock(CAST(%3 AS bigint)); END IF; RETURN v; END $f$")
                             .arg(rows)
