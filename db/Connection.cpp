@@ -600,6 +600,11 @@ bool nextRowOrCut(QSqlQuery& q, QString* cut) {
     return false;
 }
 
+bool Connection::sessionGone() {
+    m_lastErrorCode.clear();
+    return m_lost || (m_live && (!m_db.isOpen() || dialect().sessionLost(m_db, QString())));
+}
+
 bool Connection::lostBy(const QSqlError& e) {
     return m_lost || (m_live && (!m_db.isOpen() || dialect().sessionLost(m_db, e.nativeErrorCode())));
 }
@@ -932,6 +937,44 @@ void Connection::ExecuteInsertKept(const QString& sql, const QVariantList& param
         m_lastErrorCode = sqliteexact::lastErrorCode(m_db);
         fail(QString(), e.description(), sql);
     }
+}
+
+// A bulk read whose failures are told by its connection, as a statement's.
+class ToldBulkRead final : public BulkRead {
+public:
+    ToldBulkRead(Connection& conn, const QString& sql, std::unique_ptr<BulkRead> read)
+        : m_conn(conn), m_sql(sql), m_read(std::move(read)) {}
+    bool next() override {
+        try {
+            return m_read->next();
+        } catch (const DbConnectionLost&) {
+            throw;
+        } catch (const SvError& e) {
+            if (m_conn.sessionGone()) m_conn.fail(QString(), e.description(), m_sql);
+            throw;
+        }
+    }
+    bool isNull(int column) const override { return m_read->isNull(column); }
+    QByteArrayView value(int column) const override { return m_read->value(column); }
+
+private:
+    Connection& m_conn;
+    QString m_sql;
+    std::unique_ptr<BulkRead> m_read;
+};
+
+std::unique_ptr<BulkRead> Connection::bulkRead(const QString& select, const QVector<BulkRead::Kind>& kinds) {
+    ready(select);
+    m_lastErrorCode.clear();
+    std::unique_ptr<BulkRead> read;
+    try {
+        read = dialect().bulkRead(m_db, select, kinds);
+    } catch (const SvError& e) {
+        if (sessionGone()) fail(QString(), e.description(), select);
+        throw;
+    }
+    if (!read) return nullptr;
+    return std::make_unique<ToldBulkRead>(*this, select, std::move(read));
 }
 
 std::unique_ptr<BulkRead> Connection::takeKeptRead(const QString& sql) {

@@ -268,6 +268,10 @@ public:
     // Throws SvError.
     void ExecuteInsertKept(const QString& sql, const QVariantList& params);
 
+    // The rows of `select` by the engine's own bulk path (Dialect::bulkRead), nullptr where it
+    // has none. A failure to start it or of a later row throws as a statement's would (the
+    // session lost: DbConnectionLost). Nothing else may run on the connection meanwhile.
+    std::unique_ptr<BulkRead> bulkRead(const QString& select, const QVector<BulkRead::Kind>& kinds);
     // A bound read's statement kept on the engine's own handle for the next read of the
     // same text (db/BoundRead.h): taken out while a reader holds it, given back after it.
     // nullptr when none is kept.
@@ -372,8 +376,11 @@ private:
     [[noreturn]] void fail(const QString& what, const QString& detail, const QString& sql = QString());
     // A query's rows ended by a failure (fetch, nextRow): thrown as the statement's would be.
     [[noreturn]] void rowsFailed(const QSqlError& e, const QString& sql);
+    friend class ToldBulkRead;
     // Whether the failure met ended the session.
     bool lostBy(const QSqlError& e);
+    // Whether the session has ended (a failure of the engine's own handle met).
+    bool sessionGone();
     friend bool nextRow(QSqlQuery& q);
     friend bool nextRowOrCut(QSqlQuery& q, QString* cut);
     // Before a statement is sent: refused when closed; a session found lost opened again,

@@ -232,7 +232,7 @@ void writeTable(Connection& conn, const Table& t, qint64 count, DumpWriter& out)
     qint64 rows = 0;
     QVector<BulkRead::Kind> kinds;
     for (const Column& c : t.columns) kinds << bulkKind(c);
-    if (std::unique_ptr<BulkRead> bulk = conn.dialect().bulkRead(conn.database(), sql, kinds)) {
+    if (std::unique_ptr<BulkRead> bulk = conn.bulkRead(sql, kinds)) {
         // The engine's own bulk path.
         rows = writeBulkRows(*bulk, t, count, out);
     } else {

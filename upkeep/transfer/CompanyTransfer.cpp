@@ -81,8 +81,7 @@ public:
         : m_table(t), m_columns(columns) {
         QVector<BulkRead::Kind> kinds;
         for (const Column* c : columns) kinds << dump::bulkKind(*c);
-        m_bulk = values.isEmpty() ? conn.dialect().bulkRead(conn.database(), sql, kinds)
-                                  : boundRead(conn, sql, values, kinds);
+        m_bulk = values.isEmpty() ? conn.bulkRead(sql, kinds) : boundRead(conn, sql, values, kinds);
         if (!m_bulk) {
             m_query = conn.Query(sql, values);
             m_query.setForwardOnly(true);
