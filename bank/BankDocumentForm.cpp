@@ -257,7 +257,7 @@ QVariantList BankDocumentForm::writeDocument(RecordWrite& write) {
     const TakenNumber taken =
         BankDocumentStore(write.conn)
             .save(document(), write.isNew ? QString() : write.oldKey.value(0).toString(), m_number->proposed());
-    m_number->showTaken(taken);
+    m_number->showTaken(write, taken);
     return {taken.number};
 }
 

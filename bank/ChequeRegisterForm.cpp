@@ -257,7 +257,7 @@ QVariantList ChequeRegisterForm::writeDocument(RecordWrite& write) {
     const TakenNumber taken =
         ChequeRegisterStore(write.conn, m_direction)
             .save(entry(), write.isNew ? QString() : registerRowKey(write.oldKey).docno, m_number->proposed());
-    m_number->showTaken(taken);
+    m_number->showTaken(write, taken);
     m_saved = taken.number;
     return registerKeyValues(registerEntryKey(taken.number));
 }

@@ -329,7 +329,7 @@ std::optional<DocumentFault> ChequeResultForm::checkDocument() {
 QVariantList ChequeResultForm::writeDocument(RecordWrite& write) {
     const QString stored = write.isNew ? QString() : write.oldKey.value(0).toString();
     const TakenNumber taken = ChequeResultStore(write.conn).save(document(), stored, m_number->proposed());
-    m_number->showTaken(taken);
+    m_number->showTaken(write, taken);
     return {taken.number};
 }
 

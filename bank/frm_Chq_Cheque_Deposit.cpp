@@ -220,7 +220,7 @@ QVariantList frm_Chq_Cheque_Deposit::writeDocument(RecordWrite& write) {
     const TakenNumber taken =
         ChequeDepositStore(write.conn)
             .save(document(), write.isNew ? QString() : write.oldKey.value(0).toString(), m_number->proposed());
-    m_number->showTaken(taken);
+    m_number->showTaken(write, taken);
     return {taken.number};
 }
 

@@ -1,5 +1,7 @@
 #include "core/ShapedText.h"
 
+#include "core/ProcessFolders.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFontDatabase>
@@ -7,7 +9,6 @@
 #include <QMutex>
 #include <QPainter>
 #include <QPainterPath>
-#include <QTemporaryDir>
 #include <QTextBoundaryFinder>
 #include <QTextLayout>
 #include <QtEndian>
@@ -528,7 +529,7 @@ struct FaceCopy {
 };
 struct Copies {
     QMutex lock;
-    QTemporaryDir dir{QDir::tempPath() + QStringLiteral("/sumvera-fonts-XXXXXX")};
+    processfolders::Folder dir{QStringLiteral("sumvera-fonts")};  // a killed run's goes at the next
     int made = 0;
     QHash<QString, QVector<FaceCopy>> byFace;
     // The copies chosen for the moved glyphs of a document, by face and glyphs: the same

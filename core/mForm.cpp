@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <pwd.h>
+#include <unistd.h>
 
 namespace {
 
@@ -171,6 +173,15 @@ void uf_fit_form_to_mdi(QWidget* form) {
 QString uf_get_windowsdir() { return QStringLiteral("/etc"); }
 
 QString uf_get_computername() { return QSysInfo::machineHostName().left(kComputerNameMax); }
+
+QString workstationLabel(const QString& userId) {
+    QString who;
+    if (const struct passwd* pw = ::getpwuid(::geteuid())) who = QString::fromLocal8Bit(pw->pw_name);
+    const QString user = userId.trimmed();
+    if (!user.isEmpty()) who += (who.isEmpty() ? QString() : QStringLiteral(" ")) + user;
+    const QString host = uf_get_computername();
+    return who.isEmpty() ? host : QStringLiteral("%1 (%2)").arg(host, who);
+}
 
 QString getComputernameSql() { return getComputernameSql(uf_get_computername()); }
 

@@ -20,6 +20,10 @@ void uf_fit_form_to_mdi(QWidget* form);
 QString uf_get_windowsdir();
 // The workstation's name as the system reports it.
 QString uf_get_computername();
+// How this workstation names its sessions to other workstations and on the server: the
+// computer, the system account the program runs under and, once logged in, the program's
+// user ("PC1 (alice ADMIN)"), so that two accounts or users of one computer are told apart.
+QString workstationLabel(const QString& userId = QString());
 // The computer name made safe to stand inside a scratch table or view name:
 // letters, digits and underscore only, at most 30 characters, never empty.
 QString getComputernameSql();

@@ -1,6 +1,7 @@
 #include "db/Connection.h"
 
 #include "core/Maincode.h"
+#include "core/ProcessFolders.h"
 #include "core/Profile.h"
 #include "core/SharedFiles.h"
 #include "core/SvError.h"
@@ -19,7 +20,6 @@
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
-#include <QTemporaryDir>
 
 #include <algorithm>
 #include <atomic>
@@ -1108,7 +1108,7 @@ std::unique_ptr<UseMark> Connection::counted(std::unique_ptr<UseMark> hold) {
 std::unique_ptr<UseMark> Connection::holdAlone(QStringList* users, const QString& workstation) {
     ready();
     return counted(
-        dialect().holdAlone(m_db, m_mark.get(), workstation.isEmpty() ? uf_get_computername() : workstation, users));
+        dialect().holdAlone(m_db, m_mark.get(), workstation.isEmpty() ? workstationLabel() : workstation, users));
 }
 
 namespace {
@@ -1303,11 +1303,10 @@ std::unique_ptr<ReadSnapshot> Connection::readSnapshot() {
     // A database no other connection can open is its own snapshot.
     const QString file = m_text.dataSource;
     if (file.isEmpty() || file == QLatin1String(":memory:")) return s;
-    QTemporaryDir folder(QDir::tempPath() + QStringLiteral("/sumvera-snapshot-XXXXXX"));
-    if (!folder.isValid()) fail(QString(), QStringLiteral("no folder for a copy of the database"));
-    folder.setAutoRemove(false);
-    s->m_folder = folder.path();
-    const QString copy = QDir(folder.path()).filePath(QStringLiteral("snapshot.db"));
+    // Named for this process: a killed run's copy goes when another snapshot is made.
+    s->m_folder = processfolders::make(QStringLiteral("sumvera-snapshot"));
+    if (s->m_folder.isEmpty()) fail(QString(), QStringLiteral("no folder for a copy of the database"));
+    const QString copy = QDir(s->m_folder).filePath(QStringLiteral("snapshot.db"));
     dialect().copyDatabase(m_db, copy);
     ConnectionText t = m_text;
     t.dataSource = copy;

@@ -44,6 +44,10 @@ QVector<Dialect::OutsideReference> Dialect::referencesFromOutside(QSqlDatabase&,
     return {};
 }
 
+QVector<Dialect::OutsideReference> Dialect::brokenReferencesFromOutside(QSqlDatabase&, const QStringList&) const {
+    return {};
+}
+
 bool Dialect::isReferredRowRemoved(const QString&) const { return false; }
 
 QStringList Dialect::emptyTablesSql(QSqlDatabase&, const QStringList& tables) const {

@@ -195,6 +195,10 @@ public:
     // The tables outside `tables` whose foreign keys refer to one of them (none on an engine
     // that keeps no foreign keys). Throws SvError when the references cannot be read.
     virtual QVector<OutsideReference> referencesFromOutside(QSqlDatabase& db, const QStringList& tables) const;
+    // Those of them that hold a row whose key the table of the list no longer has, found
+    // where the engine does not refuse the change of a row referred to as it is made (none
+    // where it does). Throws SvError when the references cannot be read.
+    virtual QVector<OutsideReference> brokenReferencesFromOutside(QSqlDatabase& db, const QStringList& tables) const;
     // Whether a failure's engine code says a row was removed that another table's foreign key
     // still refers to.
     virtual bool isReferredRowRemoved(const QString& nativeCode) const;

@@ -705,6 +705,40 @@ public:
             throw SvError(-2147217900, q.lastError().text(), name());
         return std::make_unique<ChecksTrusted>(db);
     }
+    QVector<OutsideReference> referencesFromOutside(QSqlDatabase& db, const QStringList& tables) const override {
+        if (tables.isEmpty()) return {};
+        QStringList listed;
+        for (const QString& t : tables) listed << t.toLower();
+        QSqlQuery q(db);
+        q.setForwardOnly(true);
+        if (!q.exec(QStringLiteral("SELECT DISTINCT m.name, f.\"table\" FROM sqlite_master m, "
+                                   "pragma_foreign_key_list(m.name) f WHERE m.type = 'table' ORDER BY 1, 2")))
+            throw SvError(-2147217900, q.lastError().text(), name());
+        QVector<OutsideReference> out;
+        while (q.next()) {
+            const QString from = q.value(0).toString(), to = q.value(1).toString();
+            const qsizetype at = listed.indexOf(to.toLower());
+            if (at >= 0 && !listed.contains(from.toLower())) out.push_back({from, tables[at]});
+        }
+        return out;
+    }
+    // The foreign keys are not enforced as rows go: each outside table that refers to the
+    // list is checked for rows whose key is gone.
+    QVector<OutsideReference> brokenReferencesFromOutside(QSqlDatabase& db, const QStringList& tables) const override {
+        QVector<OutsideReference> out;
+        for (const OutsideReference& r : referencesFromOutside(db, tables)) {
+            QSqlQuery q(db);
+            q.setForwardOnly(true);
+            q.prepare(
+                QStringLiteral("SELECT 1 FROM pragma_foreign_key_check(?) WHERE lower(parent) = lower(?) LIMIT 1"));
+            q.addBindValue(r.from);
+            q.addBindValue(r.to);
+            // A key the engine cannot check (no unique index on the columns referred to) is
+            // one it never enforces: passed over.
+            if (q.exec() && q.next()) out.push_back(r);
+        }
+        return out;
+    }
     std::unique_ptr<UseMark> markInUse(QSqlDatabase& db, const QString& workstation, QString* error) const override {
         return companyuse::markSqlite(db.databaseName(), workstation, error);
     }

@@ -261,7 +261,7 @@ QVariantList BillForm::writeDocument(RecordWrite& write) {
     const TakenNumber taken =
         BillStore(write.conn, m_side)
             .save(b, write.oldKey.value(0).toString(), m_number ? m_number->proposed() : QString());
-    if (m_number) m_number->showTaken(taken);
+    if (m_number) m_number->showTaken(write, taken);
     return {taken.number};
 }
 

@@ -153,8 +153,10 @@ DebtDocumentForm::DebtDocumentForm(DebtKind kind, QWidget* parent)
     txtDocdate = date("txtDocdate", u8("วันที่เอกสาร"), "docdate");
     cboDoc_effact = combo("cboDoc_effact", u8("ประเภท"), nullptr, nullptr);
     const QString who = k.side == Side::Sales ? u8("ลูกหนี้") : u8("เจ้าหนี้");
-    cboDoc_effact->addItem(k.lowers() ? u8("ลด") + who + u8("  (-)") : u8("เพิ่ม") + who + u8(" (+)"), k.sign);
-    cboDoc_effact->setEnabled(false);  // the kind's own sign
+    cboDoc_effact->addItem(u8("เพิ่ม") + who + u8(" (+)"), u8("+"));
+    cboDoc_effact->addItem(u8("ลด") + who + u8("  (-)"), u8("-"));
+    // A creation raises or lowers the debt as chosen; an adjustment has its kind's sign.
+    cboDoc_effact->setEnabled(k.isCreation());
 
     m_person = new LookupBox(page, u8("txtPersonid"), u8("lblPersonname"), k.person, [this] { MarkChanged(); });
     txtPersonid = m_person->box();
@@ -305,6 +307,9 @@ DebtDocumentForm::DebtDocumentForm(DebtKind kind, QWidget* parent)
         ledgerTab->followDocument();  // a template may post the withholding
     });
     connect(cboProductType, &QComboBox::currentIndexChanged, ledgerTab, &LedgerTab::followDocument);
+    connect(cboDoc_effact, &QComboBox::currentIndexChanged, this, [this] {
+        if (ready()) ledgerTab->followDocument();  // the voucher follows the sign
+    });
     connect(cboSys_Vou, &QComboBox::currentIndexChanged, this, [this] {
         if (ready()) ledgerTab->followDocument();
     });
@@ -378,6 +383,7 @@ DebtDocument DebtDocumentForm::document() const {
     auto dateOf = [](const DateBox* box) { return box->IsEmpty() ? QDate() : box->Date(); };
     d.docno = txtDocno->text().trimmed();
     d.docdate = dateOf(txtDocdate);
+    d.effect = cboDoc_effact->currentData().toString() == QLatin1String("+") ? u8("+") : u8("-");
     if (txtsendno) d.sendno = txtsendno->text();
     if (txtsendno_ref) d.sendnoRef = txtsendno_ref->Text().trimmed();
     if (txttaxno_ref) d.taxnoRef = txttaxno_ref->text().trimmed();
@@ -432,6 +438,11 @@ void DebtDocumentForm::recompute(const TallyField* typing) {
     --m_computing;
     MarkChanged();
     ledgerTab->followDocument();
+}
+
+void DebtDocumentForm::showEffect(const QString& effect) {
+    const QSignalBlocker quiet(cboDoc_effact);
+    cboDoc_effact->setCurrentIndex(qMax(0, cboDoc_effact->findData(effect)));
 }
 
 void DebtDocumentForm::followTaxDate() {
@@ -493,7 +504,7 @@ void DebtDocumentForm::ClearData() {
     const cKeelwork& settings = gobjKeelwork();
     txtapprecord->setText(row().module);
     if (m_doctype) m_doctype->setText(row().kindCode);
-    cboDoc_effact->setCurrentIndex(0);
+    showEffect(row().sign);
     txtDocdate->setDate(gd_defaultdate.isValid() ? gd_defaultdate : QDate::currentDate());
     cboProductType->setCurrentIndex(qBound(0, int(settings.producttype()), cboProductType->count() - 1));
     cboVatType->setCurrentIndex(qBound(0, int(settings.vattype()), cboVatType->count() - 1));
@@ -538,6 +549,7 @@ void DebtDocumentForm::MoveDb2FM(Recordset& rs) {
     txtGrandTotal->setValue(stored ? stored->grandTotal() : Decimal());
     --m_computing;
     m_shownVersion = stored ? stored->version : std::nullopt;
+    showEffect(stored ? stored->effect : row().sign);
     if (stored) ledgerTab->showEntry(stored->ledger);
     if (SSTab1->currentIndex() == 1) ledgerTab->rebuild();
 }
@@ -555,7 +567,7 @@ std::optional<DocumentFault> DebtDocumentForm::checkDocument() {
 QVariantList DebtDocumentForm::writeDocument(RecordWrite& write) {
     const DebtDocument d = document();
     const TakenNumber taken = DebtDocumentStore(write.conn).save(d, debtKey(write.oldKey), m_number->proposed());
-    m_number->showTaken(taken);
+    m_number->showTaken(write, taken);
     DebtDocumentKey key = write.oldKey.isEmpty() ? DebtDocument::blank(m_kind).key() : debtKey(write.oldKey);
     key.docno = taken.number.trimmed();
     return formKey(key);

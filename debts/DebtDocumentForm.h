@@ -96,6 +96,8 @@ private:
     // The amounts debtAmounts gives for what the user typed; `typing`: the box whose
     // change this is, left as typed.
     void recompute(const TallyField* typing = nullptr);
+    // The entry of the sign, "+" or "-".
+    void showEffect(const QString& effect);
     void showAddress();
     void followPerson();
     void followReference();

@@ -185,10 +185,11 @@ void OpeningBalanceForm::MoveFM2DB(Recordset& rs) {
 
 // Another workstation may have billed or settled the document since the checks ran.
 void OpeningBalanceForm::moveDetails2DB(RecordWrite& write) {
+    // Named by the keys the save writes: the number box shows a number taken once it is committed.
     if (!write.isNew && lockOpeningBalanceUsed(write.conn, m_side, write.oldKey.value(0).toString()))
-        throw SaveRefused{openingBalanceUsedMessage(txtDocno->text())};
+        throw SaveRefused{openingBalanceUsedMessage(write.oldKey.value(0).toString())};
     if (lockOpeningBalanceUsed(write.conn, m_side, write.newKey.value(0).toString()))
-        throw SaveRefused{openingBalanceUsedMessage(txtDocno->text())};
+        throw SaveRefused{openingBalanceUsedMessage(write.newKey.value(0).toString())};
 }
 
 bool OpeningBalanceForm::AcceptDelete() {

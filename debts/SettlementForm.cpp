@@ -794,7 +794,7 @@ QVariantList SettlementForm::writeDocument(RecordWrite& write) {
     const TakenNumber taken =
         SettlementStore(write.conn, m_side)
             .save(s, write.isNew ? QString() : write.oldKey.value(0).toString(), m_number->proposed());
-    m_number->showTaken(taken);
+    m_number->showTaken(write, taken);
     return {taken.number};
 }
 

@@ -165,6 +165,7 @@ bool FormPrintJob::run(PageSink& output) {
         output.finish();
         return false;
     }
+    keepTextsInTheirRooms(m_page);
     output.addPage(m_page);
     output.finish();
     return true;
@@ -295,6 +296,7 @@ void FormPrintJob::nextPage() {
     op.color = m_foreColor;
     op.from = QPointF(paper.width() / 2 - fm.horizontalAdvance(more) / 2, paper.height() - 1.5 * fm.height());
     m_page.ops.append(op);
+    keepTextsInTheirRooms(m_page);
     m_output->addPage(m_page);
     m_page.ops.clear();
     m_pageLine = 0;
@@ -905,6 +907,10 @@ void FormPrintJob::printText(const QString& text) {
         op.text = text;
         op.font = m_font;
         op.color = m_foreColor;
+        const QString align = m_textAlign.toUpper();
+        op.align = align == QLatin1String("RIGHT")    ? Qt::AlignRight
+                   : align == QLatin1String("CENTER") ? Qt::AlignHCenter
+                                                      : Qt::AlignLeft;
         m_page.ops.append(op);
     }
     m_x += textWidth(text);

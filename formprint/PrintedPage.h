@@ -37,7 +37,9 @@ struct PageOp {
     enum class Kind { Text, Line, Image };
     Kind kind = Kind::Text;
     QPointF from;  // text: top left corner of the text
-    QPointF to;    // line: the other end
+    // Text: the point its template line placed it by, its start, its middle or its end.
+    Qt::AlignmentFlag align = Qt::AlignLeft;
+    QPointF to;  // line: the other end
     QString text;
     FontStyle font;
     QColor color = Qt::black;

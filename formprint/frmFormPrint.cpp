@@ -18,6 +18,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace formprint {
@@ -65,6 +66,11 @@ frmFormPrint::frmFormPrint(FormPrintJob& job, QWidget* parent) : QDialog(parent)
     Toolbar1->addSeparator();
     actZoomOut = Toolbar1->addAction(QStringLiteral("ย่อ -"));
     actZoomIn = Toolbar1->addAction(QStringLiteral("ขยาย +"));
+    // The page moves show their icons alone (their names as tips), so that the bar fits the
+    // window with no overflow.
+    for (QAction* move : {actFirst, actPrevious, actNext, actLast})
+        if (auto* b = qobject_cast<QToolButton*>(Toolbar1->widgetForAction(move)))
+            b->setToolButtonStyle(Qt::ToolButtonIconOnly);
     connect(actPrint, &QAction::triggered, this, [this] { mnuFile_Click(1); });
     connect(actSetup, &QAction::triggered, this, [this] { mnuFile_Click(0); });
     connect(actClose, &QAction::triggered, this, [this] { mnuFile_Click(3); });

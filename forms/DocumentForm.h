@@ -135,6 +135,9 @@ protected:
     void AfterFailedSave() override {
         if (m_number) m_number->restore();
     }
+    void AfterCommit() override {
+        if (m_number) m_number->tellTaken();
+    }
     std::optional<SeriesNumber> m_number;
 
     // ---- hooks ---------------------------------------------------------------------

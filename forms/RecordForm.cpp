@@ -83,8 +83,8 @@ int writesBegun = 0;
 // WindowWriteWait), and the write counted.
 class SaveWait : public WindowWriteWait {
 public:
-    SaveWait(Connection& conn, QWidget* form, QWidget* toolbar, const QString& text)
-        : WindowWriteWait(conn, form, text, toolbar) {
+    SaveWait(Connection& conn, QWidget* form, QWidget* toolbar, const QString& text, bool answered)
+        : WindowWriteWait(conn, form, text, toolbar, answered) {
         ++writesBegun;
     }
 };
@@ -872,6 +872,7 @@ bool RecordForm::us_save() {
     m_changed = false;
     setCopyMode(false);
     try {
+        AfterCommit();
         AfterSave();
     } catch (const std::exception& e) {
         us_show_error(QStringLiteral("CmdSave_Click"), e);
@@ -904,19 +905,25 @@ bool RecordForm::WriteRecord(bool autoNumber) {
         failureStep = failureStepOf(e, failureStep);
     };
     {
-        SaveWait wait(*m_conn, this, ssToolsBar, kSaving);
+        SaveWait wait(*m_conn, this, ssToolsBar, kSaving, false);
         try {
             return wait.run([&] {
                 Transaction tx(*m_conn);
                 // Another workstation may have taken the code into use since it was shown: a
                 // key changed now would leave its references pointing at nothing.
                 if (codeChanged && m_d.locksInUse() && isCodeInUse(*m_conn, *m_d.code, m_loadedKey)) throw KeyInUse{};
-                if (autoNumber) TakeNumber();
+                // The window changes only once the transaction is committed: a run again
+                // after a rollback starts from what it showed.
+                const QString taken = autoNumber ? TakeNumber() : QString();
                 if (isNew && TakesOwnNumber()) TakeOwnNumber(*m_conn);
                 if (StoresDocument()) {
+                    // A document's number is its store's, taken from the value the form gives.
+                    if (autoNumber)
+                        throw SvError(SvError::InvalidCall, QStringLiteral("a document's store numbers it"));
                     RecordWrite write{*m_conn, isNew, oldKey, {}};
                     const QVariantList key = storeDocument(write);
                     tx.commit();
+                    write.showCommitted();
                     std::unique_ptr<Recordset> stored = m_rows->readKey(*m_conn, key);
                     m_rs = stored ? std::move(stored) : m_rows->empty(*m_conn);
                     m_posKey = key;
@@ -927,10 +934,16 @@ bool RecordForm::WriteRecord(bool autoNumber) {
                 auto rs = isNew ? m_rows->empty(*m_conn) : std::make_unique<Recordset>(*m_rs);
                 if (isNew) rs->AddNew();
                 MoveFM2DB(*rs);
+                if (autoNumber) rs->SetValue(m_d.keyColumns.value(0), taken);
                 rs->Update();
                 RecordWrite write{*m_conn, isNew, oldKey, m_rows->keyOf(*rs)};
                 moveDetails2DB(write);
                 tx.commit();
+                if (autoNumber && KeyBox()) {
+                    FillGuard filling(this);
+                    setControlValue(KeyBox(), taken);
+                }
+                write.showCommitted();
                 m_rs = std::move(rs);
                 m_posKey = m_rows->keyOf(*m_rs);
                 return true;
@@ -990,7 +1003,7 @@ bool RecordForm::WriteSingleRow() {
     QString refusal;
     QString failureStep = QStringLiteral("MoveFM2DB");
     {
-        SaveWait wait(*m_conn, this, ssToolsBar, kSaving);
+        SaveWait wait(*m_conn, this, ssToolsBar, kSaving, false);
         try {
             return wait.run([&] {
                 Transaction tx(*m_conn);
@@ -1064,13 +1077,11 @@ NumberSource RecordForm::keyNumbers() const {
     return source;
 }
 
-// Takes the series' next free number into the key box, inside the save's transaction so
-// that a rolled-back save gives it back.
-void RecordForm::TakeNumber() {
+// Takes the series' next free number, inside the save's transaction so that a rolled-back
+// save gives it back; the key box shows it once the save is committed.
+QString RecordForm::TakeNumber() {
     try {
-        const TakenNumber taken = DocumentNumbering(*m_conn).take(keyNumbers(), true, QString(), QString());
-        FillGuard filling(this);
-        setControlValue(KeyBox(), taken.number);
+        return DocumentNumbering(*m_conn).take(keyNumbers(), true, QString(), QString()).number;
     } catch (const NumberRefused& refused) {
         if (refused.message.isEmpty()) throw SaveAbort{false};  // reported where it failed
         if (refused.message == kNumberingWarning) throw SaveAbort{true};
@@ -1153,21 +1164,30 @@ void RecordForm::cmdDelete_Click() {
             neighbour = m_rows->held(row, firstColumn, *m_conn, near.sql, near.params);
         };
         {
-            SaveWait wait(*m_conn, this, ssToolsBar, kDeleting);
+            SaveWait wait(*m_conn, this, ssToolsBar, kDeleting, true);
             try {
                 wait.run([&] {
+                    // A run again after a rollback starts from the window as it was: the row is
+                    // deleted from a copy of the form's rows, which they become at the commit.
+                    neighbour.reset();
+                    near.answered = false;
                     RecordWrite write{*m_conn, false, key, key};
                     if (!StoresDocument() || !unstoreDocument(write, &near)) {
                         near.answered = false;
+                        neighbour.reset();
                         Transaction tx(*m_conn);
+                        std::unique_ptr<Recordset> rows;
                         if (StoresDocument()) {
                             unstoreDocument(write, nullptr);
                         } else {
                             deleteDetails(write);
-                            rs.Delete();
+                            rows = std::make_unique<Recordset>(rs);
+                            rows->Delete();
                         }
                         tx.commit();
+                        if (rows) m_rs = std::move(rows);
                     }
+                    write.showCommitted();
                 });
             } catch (const SaveRefused& refused) {
                 refusal = refused;
@@ -1205,7 +1225,7 @@ void RecordForm::cmdDelete_Click() {
 }
 
 void RecordForm::runShowingWait(const QString& text, const std::function<void()>& work) {
-    SaveWait wait(*m_conn, this, ssToolsBar, text);
+    SaveWait wait(*m_conn, this, ssToolsBar, text, true);
     work();
 }
 
@@ -1215,7 +1235,7 @@ void RecordForm::DeleteSingleRow() {
     if (MsgBox(uf_get_msgtext(0), MsgStyle::YesNo + MsgStyle::Question, kAppTitle) != MsgAnswer::Yes) return;
     QString failure;
     {
-        SaveWait wait(*m_conn, this, ssToolsBar, kDeleting);
+        SaveWait wait(*m_conn, this, ssToolsBar, kDeleting, true);
         try {
             wait.run([&] {
                 Transaction tx(*m_conn);

@@ -39,6 +39,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class Connection;
 class QGridLayout;
@@ -62,12 +63,21 @@ public:
     using SvError::SvError;
 };
 
-// What a save or delete hands to the form's detail hooks, inside its transaction.
+// What a save or delete hands to the form's detail hooks, inside its transaction. A hook
+// changes the window only through afterCommit: a transaction run again after a rollback
+// starts from the window as it was, and one rolled back leaves it so.
 struct RecordWrite {
     Connection& conn;
     bool isNew;           // the header row is new
     QVariantList oldKey;  // key of the stored row before the save (empty for a new row)
     QVariantList newKey;  // key as written; for a delete, the deleted row's key
+    // What the window shows of the write, done once the transaction is committed.
+    std::vector<std::function<void()>> committed = {};
+    void afterCommit(std::function<void()> show) { committed.push_back(std::move(show)); }
+    void showCommitted() {
+        for (const std::function<void()>& show : committed) show();
+        committed.clear();
+    }
 };
 
 class RecordForm : public QWidget {
@@ -247,6 +257,9 @@ protected:
     // After a save that wrote nothing (rolled back or refused by the database), before
     // the failure is told: what the form gives back to the screen (a number it took).
     virtual void AfterFailedSave() {}
+    // After a save's commit, before AfterSave: what the user is told of the save (a number
+    // taken other than the one shown).
+    virtual void AfterCommit() {}
     // Thrown by a write hook that has told the user why the save stops: the save rolls
     // back without a further message.
     // A message given is shown once the transaction is rolled back.
@@ -331,7 +344,8 @@ private:
     void EndRow(bool grows);
     void ShowSingleRow();
     void DeleteSingleRow();
-    void TakeNumber();
+    // The series' next free number for a new record, taken in the save's transaction.
+    QString TakeNumber();
     // writeDocument, removeDocument and removeDocumentAtOnce, their refusals turned into SaveRefused.
     QVariantList storeDocument(RecordWrite& write);
     // removeDocumentAtOnce's answer when `near` is given, else removeDocument's (true).

@@ -1,6 +1,8 @@
 #include "forms/SeriesNumber.h"
 
+#include "core/MsgBox.h"
 #include "core/mUtil.h"
+#include "forms/RecordForm.h"
 
 #include <QLineEdit>
 #include <QSignalBlocker>
@@ -34,12 +36,21 @@ bool SeriesNumber::propose(Connection& conn) {
 
 void SeriesNumber::showStored() { m_taken = false; }
 
-void SeriesNumber::showTaken(const TakenNumber& taken) {
-    m_before = m_box->text();
-    m_taken = taken.number != m_before;
-    if (!m_taken) return;
-    const QSignalBlocker quiet(m_box);
-    m_box->setText(taken.number);
+void SeriesNumber::showTaken(RecordWrite& write, const TakenNumber& taken) {
+    write.afterCommit([this, number = taken.number] {
+        m_before = m_box->text();
+        m_taken = number != m_before;
+        if (!m_taken) return;
+        const QSignalBlocker quiet(m_box);
+        m_box->setText(number);
+    });
+}
+
+void SeriesNumber::tellTaken() {
+    const bool lost = m_taken && !m_proposed.isEmpty() && m_before == m_proposed;
+    const QString taken = m_box->text();
+    m_taken = false;
+    if (lost) MsgBox(numberChangedMessage(m_proposed, taken), MsgStyle::Information, kAppTitle);
 }
 
 void SeriesNumber::restore() {

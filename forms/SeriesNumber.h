@@ -13,6 +13,7 @@
 
 class Connection;
 class QLineEdit;
+struct RecordWrite;
 
 class SeriesNumber {
 public:
@@ -29,10 +30,14 @@ public:
     void showStored();
     const QString& proposed() const { return m_proposed; }
 
-    // Inside the save: the number taken goes into the box; restore() after a failed save
-    // puts back what the box held.
-    void showTaken(const TakenNumber& taken);
+    // Inside the save: the number taken goes into the box once the save's transaction is
+    // committed (a save run again meanwhile reads the box as it was); restore() after a
+    // failed save puts back what the box held.
+    void showTaken(RecordWrite& write, const TakenNumber& taken);
     void restore();
+    // After the commit: a new document that took another number than the one proposed
+    // and shown (another workstation took that one meanwhile) says so.
+    void tellTaken();
 
 private:
     QLineEdit* m_box;

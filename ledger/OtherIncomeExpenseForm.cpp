@@ -164,17 +164,19 @@ OtherIncomeExpenseForm::OtherIncomeExpenseForm(OtherKind kind, QWidget* parent)
         f->setMaximumWidth(f->fontMetrics().averageCharWidth() * 22);
     SSTab1->addTab(page0, u8("รายการ").leftJustified(17));
 
-    // Tab 1: the template and the shared ledger page.
+    // Tab 1: the shared ledger page, the template in its first row.
     auto* page1 = new QWidget(SSTab1);
     auto* v1 = new QVBoxLayout(page1);
-    m_template =
-        new LookupBox(page1, u8("txtTempID"), u8("lblTempName"), CodeKind::PostingTemplate, [this] { MarkChanged(); });
+    v1->setContentsMargins(0, 0, 0, 0);
+    auto* tempRow = new QWidget(page1);
+    auto* tempLayout = new QHBoxLayout(tempRow);
+    tempLayout->setContentsMargins(12, 0, 0, 0);
+    m_template = new LookupBox(tempRow, u8("txtTempID"), u8("lblTempName"), CodeKind::PostingTemplate,
+                               [this] { MarkChanged(); });
     txtTempID = m_template->box();
     lblTempName = m_template->label();
-    auto* tempRow = new QHBoxLayout;
-    tempRow->addWidget(new QLabel(u8("รหัสรูปแบบ"), page1));
-    tempRow->addWidget(m_template->row(), 1);
-    v1->addLayout(tempRow);
+    tempLayout->addWidget(new QLabel(u8("รหัสรูปแบบ"), tempRow));
+    tempLayout->addWidget(m_template->row(), 1);
     LedgerPageOptions ledger;
     ledger.parent = page1;
     ledger.number = txtDocno;
@@ -182,6 +184,7 @@ OtherIncomeExpenseForm::OtherIncomeExpenseForm(OtherKind kind, QWidget* parent)
     ledger.describeOverTyped = true;
     ledger.personName = [this] { return lblPersonname->text().trimmed(); };
     addLedgerPage(SSTab1, std::make_unique<OtherIncomeVoucherSource>(conn(), [this] { return document(); }), ledger);
+    ledgerTab->placeBesideSwitches(tempRow);
     v1->addWidget(ledgerTab, 1);
     SSTab1->addTab(page1, u8("บันทึกบัญชี").leftJustified(17));
 
@@ -435,7 +438,7 @@ QVariantList OtherIncomeExpenseForm::writeDocument(RecordWrite& write) {
     const TakenNumber taken =
         OtherIncomeExpenseStore(write.conn)
             .save(d, write.isNew ? QString() : write.oldKey.value(0).toString(), m_number->proposed());
-    m_number->showTaken(taken);
+    m_number->showTaken(write, taken);
     return {taken.number, otherIncomeModule()};
 }
 

@@ -47,6 +47,10 @@ QString blankless(const QString& s) {
 
 QString numberTakenMessage(const QString& number) { return kTaken.arg(number); }
 
+QString numberChangedMessage(const QString& shown, const QString& taken) {
+    return QStringLiteral("เลขที่เอกสาร %1 ถูกเครื่องอื่นใช้ไปแล้ว เอกสารนี้จึงบันทึกเป็นเลขที่ %2..").arg(shown, taken);
+}
+
 SeriesRowAsked askSeriesRow(rules::LookUps& ask, RuningKind series) {
     const QVariantList id{cRuning::fGetRuningID(series)};
     SeriesRowAsked a;

@@ -63,6 +63,9 @@ struct TakenNumber {
 
 // The refusal of a number a stored document holds.
 QString numberTakenMessage(const QString& number);
+// What a new document is told when the number shown went to another workstation's save and
+// it took the next one.
+QString numberChangedMessage(const QString& shown, const QString& taken);
 
 class DocumentNumbering {
 public:

@@ -88,6 +88,7 @@ LedgerTab::LedgerTab(Connection& conn, std::unique_ptr<VoucherSource> source, Fo
     frame->addWidget(grid, 1);
 
     auto* switches = new QHBoxLayout;
+    m_switches = switches;
     switches->addWidget(chkPostGL);
     switches->addWidget(chkEditGL);
     switches->addStretch(1);
@@ -159,6 +160,11 @@ void LedgerTab::followDescription(const QString& text) {
     ++m_filling;
     txtDescription_GL->setText(text);
     --m_filling;
+}
+
+void LedgerTab::placeBesideSwitches(QWidget* w) {
+    w->setParent(this);
+    m_switches->insertWidget(m_switches->indexOf(chkEditGL) + 1, w);
 }
 
 bool LedgerTab::editable() const { return chkPostGL->isChecked() && m_realTime; }

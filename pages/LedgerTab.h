@@ -27,6 +27,7 @@ class LookupBox;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
+class QHBoxLayout;
 class QPushButton;
 
 class LedgerTab : public QWidget {
@@ -65,6 +66,9 @@ public:
     QPushButton* cmdRefreshGL;
     QPushButton* cmdPrintVoucher;  // usable while a book is given; prints to the preview
 
+    // A control of the form's laid in the tab's first row, after its switches, so that the
+    // voucher's lines keep the page's height.
+    void placeBesideSwitches(QWidget* w);
     // The company's real-time setting; the voucher's fields follow it.
     void setRealTime(bool on);
     // The document's amounts rebuild the voucher whatever the real-time setting (the bank
@@ -126,6 +130,7 @@ private:
     Connection& m_conn;
     std::unique_ptr<VoucherSource> m_source;
     Form m_form;
+    QHBoxLayout* m_switches = nullptr;
     LookupBox* m_book;
     LookupBox* m_branch;
     bool m_realTime = false;

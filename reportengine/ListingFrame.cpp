@@ -45,7 +45,7 @@ ListingFrame::ListingFrame(const QString& name, const QString& title, const QStr
         ph.field(QStringLiteral("Field2072"), {10488, 1276, 484, 342}).pt(14.5).center().fmt(QStringLiteral("##0"));
     m.page = PageSummary::PageCount;
     ph.line({kLeft, 1650, kWidth, 0});
-    ph.line({kLeft, 2000, kWidth, 0});
+    ph.line({kLeft, kHeadingsRule, kWidth, 0});
     layout.detail.height = kRow;
     setReportFooter(m_countItem);
 }
@@ -87,6 +87,15 @@ void ListingFrame::setColumns(const QVector<Column>& columns, Section* headings,
     if (headings) {
         headings->line({kLeft, top + 320, kWidth, 0});
         headings->height = top + 340;
+    } else if (top + 320 > kHeadingsRule) {
+        // Headings placed lower than the frame's row take its closing rule and the page
+        // header's end down with them, so the first band starts below them; a layout that
+        // placed the rule itself keeps its own.
+        for (Item& it : head.items)
+            if (it.kind == ItemKind::Line && it.rect.top() == kHeadingsRule) {
+                it.rect.moveTop(top + 320);
+                head.height = std::max(head.height, top + 350);
+            }
     }
     sumColumns(columns);
 }

@@ -97,6 +97,8 @@ protected:
     int m_rowCount = 0;
     int m_groupRowCount = 0;
     double m_headingTop = 1680;
+    // The page header's rule under the column headings of the frame's row.
+    static constexpr double kHeadingsRule = 2000;
 
     // A wide listing: the page header's spanning items, its rules and the report footer's
     // rules stretched to the width, the page number moved to its right edge.

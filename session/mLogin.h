@@ -32,6 +32,6 @@ LoginResult checkLogin(Connection& conn, const QString& userId, const QString& p
 bool us_setinitial_value(const QString& groupId);
 bool us_setinitial_value(Connection& conn, const QString& groupId);
 
-// Marks the company of the connection in use by this workstation for as long as it stays
+// Marks the company of the connection in use by this workstation and user for as long as it stays
 // logged in, so that no deletion or restore runs under it. False after saying why.
-bool markCompanyInUse(Connection& conn);
+bool markCompanyInUse(Connection& conn, const QString& userId);

@@ -200,7 +200,7 @@ QVariantList CountDocumentForm::writeDocument(RecordWrite& write) {
     try {
         const TakenNumber taken =
             CountDocumentStore(write.conn).save(d, write.oldKey.value(0).toString(), m_number->proposed());
-        m_number->showTaken(taken);
+        m_number->showTaken(write, taken);
         return {taken.number};
     } catch (const NumberRefused& refused) {
         throw SaveRefused{refused.message, refused.warning};

@@ -242,7 +242,7 @@ std::optional<DocumentFault> StockDocumentForm::checkDocument() {
 QVariantList StockDocumentForm::writeDocument(RecordWrite& write) {
     const StockDocument d = document();
     const TakenNumber taken = StockDocumentStore(write.conn).save(d, stockKey(write.oldKey), m_number->proposed());
-    m_number->showTaken(taken);
+    m_number->showTaken(write, taken);
     return formKey(taken.number, d.sign);
 }
 

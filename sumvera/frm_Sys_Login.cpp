@@ -190,7 +190,7 @@ void frm_Sys_Login::cmdOK_Click() {
     }
     // Only an accepted user may change the structure of the database.
     if (!acceptDbversion()) return;
-    if (!markCompanyInUse(gobjConnection())) return;
+    if (!markCompanyInUse(gobjConnection(), user->UserID())) return;
 
     gobjUser = std::move(user);
     const QString group = m_groups[index];

@@ -447,7 +447,7 @@ QVariantList OrderDocumentForm::writeDocument(RecordWrite& write) {
     const OrderDocument d = document();
     const TakenNumber taken =
         OrderDocumentStore(write.conn).save(d, write.oldKey.value(0).toString(), m_number->proposed());
-    m_number->showTaken(taken);
+    m_number->showTaken(write, taken);
     return {taken.number};
 }
 

@@ -785,8 +785,10 @@ TradingDocument TradingDocumentForm::header(bool withLedger) const {
     d.docno = txtDocno->text().trimmed();
     d.docdate = txtDocdate->IsEmpty() ? QDate() : txtDocdate->Date();
     d.taxno = txtTaxno->text().trimmed();
-    // The tax number follows the number taken only while the box still holds the number.
-    d.taxnoFollowsDocno = IsAddNew() && NumberProposed() && docnoSimilar() && !d.taxno.isEmpty() && d.taxno == d.docno;
+    // The tax number follows the number taken while its box still holds the number, or while
+    // both boxes are empty and the series gives the number at the save.
+    d.taxnoFollowsDocno =
+        IsAddNew() && docnoSimilar() && d.taxno == d.docno && (d.taxno.isEmpty() ? TakesOwnNumber() : NumberProposed());
     d.personid = txtPersonid->Text().trimmed();
     d.description = txtDescription->text();
     d.docnoPo = txtDocno_Po->Text().trimmed();
@@ -910,7 +912,7 @@ std::optional<DocumentFault> TradingDocumentForm::checkDocument() {
 QVariantList TradingDocumentForm::writeDocument(RecordWrite& write) {
     const TakenNumber taken =
         TradingDocumentStore(write.conn).save(document(), write.oldKey, m_number->proposed(), checkContext());
-    m_number->showTaken(taken);
+    m_number->showTaken(write, taken);
     return {taken.number};
 }
 

@@ -9,9 +9,12 @@
 #include <QWidget>
 #include <QWindow>
 
-WindowWriteWait::WindowWriteWait(Connection& conn, QWidget* window, QString text, QWidget* off)
+WindowWriteWait::WindowWriteWait(Connection& conn, QWidget* window, QString text, QWidget* off, bool answered)
     : m_conn(conn), m_window(window), m_off(off ? off : window), m_text(std::move(text)) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
+    // The question answered just before goes from the window at once, whether or not the
+    // write waits.
+    if (answered) paint();
     m_conn.setLockWaitNotice([this] { show(); });
 }
 
@@ -36,6 +39,11 @@ void WindowWriteWait::show() {
         m_bar = main->statusBar();
         m_bar->showMessage(m_text);
     }
+    paint();
+}
+
+void WindowWriteWait::paint() {
+    if (!m_window) return;
     QWidget* top = m_window->window();
     top->repaint();
     // The repaint puts on screen only what it drew; what a window closed just before had

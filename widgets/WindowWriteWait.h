@@ -1,11 +1,10 @@
 #pragma once
 // A window's write behind its question (a save, a delete, a change of codes or of tax
 // months, a run of bills), which may wait on another workstation's lock: the hourglass at
-// once; once the write has waited a moment (Connection::setLockWaitNotice) the window (or
-// the part of it named `off`, a form's toolbar) off, the word in the main window's status
-// bar and the whole window painted again at once, so that the question answered just before
-// is gone from it. A write that does not wait paints nothing. A transaction that gave up at
-// the moment is run once more (run) with the rest of the wait: a body starts each run from
+// once, and the whole window painted again at once where a question was answered just
+// before, so that it is gone from the window; once the write has waited a moment (Connection::setLockWaitNotice) the
+// window (or the part of it named `off`, a form's toolbar) off and the word in the main window's status bar. A
+// transaction that gave up at the moment is run once more (run) with the rest of the wait: a body starts each run from
 // what the window and the database hold and changes nothing outside its transaction before
 // the commit. What was clicked or typed on the window meanwhile is dropped.
 #include "db/Connection.h"
@@ -18,7 +17,8 @@ class QWidget;
 
 class WindowWriteWait {
 public:
-    WindowWriteWait(Connection& conn, QWidget* window, QString text, QWidget* off = nullptr);
+    // `answered`: the write follows a question just answered, whose place is painted at once.
+    WindowWriteWait(Connection& conn, QWidget* window, QString text, QWidget* off = nullptr, bool answered = true);
     ~WindowWriteWait();
     WindowWriteWait(const WindowWriteWait&) = delete;
     WindowWriteWait& operator=(const WindowWriteWait&) = delete;
@@ -36,6 +36,7 @@ public:
 
 private:
     void show();
+    void paint();
 
     Connection& m_conn;
     QPointer<QWidget> m_window;

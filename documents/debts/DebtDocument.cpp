@@ -54,7 +54,7 @@ QVariantList bodyValues(const DebtDocument& d) {
       << d.description.trimmed() << storedDate(d.duedate) << d.creditTerm << d.productType << d.taxType
       << money(d.taxTypePercent) << money(d.taxTypeValue) << d.vatType << money(d.total) << money(d.calvat)
       << money(d.vatRate) << money(d.discount) << money(d.discountPercent) << money(d.afterDiscount) << money(d.baseVat)
-      << money(d.amountVat) << d.row().sign << d.sysVou.trimmed() << d.userVou.trimmed() << (d.ledger.post ? 1 : 0)
+      << money(d.amountVat) << d.effect << d.sysVou.trimmed() << d.userVou.trimmed() << (d.ledger.post ? 1 : 0)
       << (d.ledger.edit ? 1 : 0) << d.emprec;
     return v;
 }
@@ -87,6 +87,8 @@ DebtDocument fromRecord(DebtKind kind, const QSqlQuery& q) {
     d.doctype = debtKind(kind).isCreation() ? QString() : text("doctype").trimmed();
     d.docno = text("docno").trimmed();
     d.docdate = shownDate(dateFromDb(v("docdate")));
+    // As the debt views count it: "-" lowers the debt, anything else raises it.
+    d.effect = text("doc_effact").trimmed() == QLatin1String("-") ? QStringLiteral("-") : QStringLiteral("+");
     if (debtKind(kind).isCreation()) {
         d.sendno = text("sendno");
     } else {
@@ -185,6 +187,7 @@ DebtDocument DebtDocument::blank(DebtKind kind) {
     d.kind = kind;
     d.apprecord = debtKind(kind).module;
     d.doctype = debtKind(kind).isCreation() ? QString() : debtKind(kind).kindCode;
+    d.effect = debtKind(kind).sign;
     return d;
 }
 
@@ -245,7 +248,7 @@ std::optional<postings::TaxRow> DebtDocument::taxRow() const {
     postings::TaxRow t;
     t.taxno = taxno.trimmed();
     t.taxdate = storedDate(taxdate);
-    t.effect = row().sign;
+    t.effect = effect;
     t.personid = personid.trimmed();
     t.description = description.trimmed();
     t.productType = productType;
@@ -394,7 +397,7 @@ std::optional<DocumentFault> debtDocumentFault(const DebtDocument& doc, const De
     if (doc.total.isNegative())
         return DocumentFault::header(QStringLiteral("ยอดเงิน ต้องไม่ติดลบ"), QStringLiteral("total"));
     // A decrease of nothing lowers no debt.
-    if (k.lowers() && doc.total.isZero())
+    if (doc.lowers() && doc.total.isZero())
         return DocumentFault::header(QStringLiteral("ยอดเงิน ต้องมากกว่า 0"), QStringLiteral("total"));
     // A tax invoice stands once in the register: a sales one by number, a purchase one by
     // number and supplier; the document's own rows do not count, a blank number is none.
@@ -645,6 +648,11 @@ void DebtDocumentStore::Saving::prepare() {
         m_w.apprecord = m_row.module;
         m_w.doctype = m_row.isCreation() ? QString() : m_row.kindCode;
     }
+    // A creation document raises or lowers the debt as chosen; an adjustment as its kind.
+    if (!m_row.isCreation())
+        m_w.effect = m_row.sign;
+    else
+        m_w.effect = m_doc.lowers() ? QStringLiteral("-") : QStringLiteral("+");
     // The amounts are computed from the document's terms, never taken as the form gives
     // them; values the table cannot hold, typed or computed, never reach the engine.
     if (std::optional<DocumentFault> f = withComputedAmounts(m_w)) throw *f;

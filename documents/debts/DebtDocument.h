@@ -77,6 +77,9 @@ struct DebtDocument {
     QString doctype;
     QString docno;
     QDate docdate;
+    // doc_effact: "+" raises the person's debt, "-" lowers it. A creation document's is
+    // chosen; an adjustment's is its kind's.
+    QString effect = QStringLiteral("+");
     QString sendno;     // creation: the delivery note
     QString sendnoRef;  // adjustment: the debt it raises or lowers
     QString taxnoRef;   // adjustment: that debt's tax invoice
@@ -120,6 +123,10 @@ struct DebtDocument {
     std::optional<qint64> version;
 
     const DebtKindRow& row() const { return debtKind(kind); }
+    bool lowers() const { return effect == QLatin1String("-"); }
+    // Its voucher patterns are drawn for the kind's own sign: a creation of the other sign
+    // posts them mirrored.
+    bool againstPatterns() const { return effect != row().sign; }
     // A new document of the kind: its module, kind code and sign.
     static DebtDocument blank(DebtKind kind);
     DebtDocumentKey key() const { return {apprecord, doctype, docno.trimmed()}; }

@@ -283,7 +283,9 @@ std::optional<DocumentFault> headerFault(const TradingChecks& c) {
         return DocumentFault::header(kLockedPeriod, QStringLiteral("docdate"), true);
     if (c.docno.isEmpty() && !(c.isNew && c.context.numberFromSeries))
         return DocumentFault::header(QStringLiteral("ไม่มีการบันทึก เลขที่เอกสาร"), QStringLiteral("docno"));
-    if (doc.taxno.trimmed().isEmpty() && doc.vatType != 2 && (c.cash || doc.productType == 0))
+    // A tax number following a new document's number is the number the save takes.
+    if (doc.taxno.trimmed().isEmpty() && !(c.isNew && doc.taxnoFollowsDocno) && doc.vatType != 2 &&
+        (c.cash || doc.productType == 0))
         return DocumentFault::header(QStringLiteral("ไม่มีการบันทึก เลขที่ใบกำกับ"), QStringLiteral("taxno"));
     return std::nullopt;
 }

@@ -68,7 +68,7 @@ void DebtDocumentSource::fillFooter(PrintSlots& v) {
     } else {
         v.t[28] = formprint::amountInEnglishWords(grand);
         v.n[9] = m_referencedValue;
-        v.n[11] = m_doc.row().lowers() ? m_referencedValue - m_doc.total : m_referencedValue + m_doc.total;
+        v.n[11] = m_doc.lowers() ? m_referencedValue - m_doc.total : m_referencedValue + m_doc.total;
         v.n[12] = (v.n[9] - v.n[11]).abs();
         // The note's own discount, and the difference after it that the VAT is on.
         v.n[16] = m_doc.discount;

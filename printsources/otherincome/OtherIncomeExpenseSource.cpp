@@ -45,6 +45,8 @@ void OtherIncomeExpenseSource::fillFooter(PrintSlots& v) {
     v.t[27] = formprint::amountInThaiWords(grand);
     v.t[35] = formprint::amountInEnglishWords(grand);
     v.n[9] = m_doc.amounts.total;
+    v.n[11] = m_totals.discount;
+    v.n[12] = m_totals.afterDiscount;
     v.n[13] = m_doc.amounts.vatRate;
     v.n[14] = m_totals.vat;
     v.n[15] = grand;

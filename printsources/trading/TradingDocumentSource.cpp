@@ -331,9 +331,12 @@ void TradingDocumentSource::fillFooter(PrintSlots& v) {
         const bool lowers = k.taxSign == QLatin1String("-");  // a return lowers its tax invoice
         v.t[28] = formprint::amountInEnglishWords(grand);
         v.n[9] = d.taxvalueRef;
-        v.n[10] = Decimal();  // a note has no discount of its own
+        v.n[10] = Decimal();
         v.n[11] = lowers ? d.taxvalueRef - m_items.amountTotal : m_items.amountTotal + d.taxvalueRef;
         v.n[12] = (v.n[9] - v.n[11]).abs();
+        // The note's trade discount, and the difference after it that the VAT is on.
+        v.n[16] = d.discount;
+        v.n[17] = d.afterDiscount;
         return;
     }
     v.n[16] = m_items.quantityTotal;

@@ -498,7 +498,7 @@ private:
         if (!month) return QStringLiteral("รายงาน สรุปยอด%1 (ประจำปี %2)").arg(verb, year);
         return QStringLiteral("รายงาน สรุปยอด%1 (ประจำเดือน %2%3%4)")
             .arg(verb, p.option(QStringLiteral("cboMonth.text")).toString(),
-                 byProduct || side == Side::Purchase ? QStringLiteral(" ") : QStringLiteral("  "), year);
+                 byProduct ? QStringLiteral(" ") : QStringLiteral("  "), year);
     }
     bool m_byProduct;
     Side m_side;

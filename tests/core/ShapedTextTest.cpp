@@ -5,6 +5,8 @@
 #include "support/MarkInk.h"
 #include "support/TestDb.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QImage>
@@ -22,6 +24,9 @@
 
 #include <climits>
 #include <cmath>
+#include <cstdio>
+#include <iostream>
+#include <string>
 
 namespace {
 
@@ -88,6 +93,80 @@ QImage previewed(const QFont& font, const QString& text) {
     p.setPen(Qt::black);
     p.drawText(QPointF(300, 1400), text);
     return image;
+}
+
+// Run by AKilledRunsFontCopiesGoAtTheNextRun in a child process: draws shaped words into a
+// PDF, so that the faces' copies are made, and waits until its input closes or it is killed.
+TEST(ShapedTextFontsChild, DrawsAndWaits) {
+    const QString family = qEnvironmentVariable("SUMVERA_TEST_FONTS_FAMILY");
+    if (family.isEmpty()) GTEST_SKIP() << "helper process of AKilledRunsFontCopiesGoAtTheNextRun";
+    ensureApplication();
+    QTemporaryDir dir;
+    {
+        QPdfWriter writer(dir.filePath(QStringLiteral("drawn.pdf")));
+        writer.setResolution(1440);
+        QPainter p(&writer);
+        ShapedText shaped;
+        double y = 400;
+        for (const QString& word : kThai) {
+            shaped.draw(p, fontOf(family, 180), QPointF(300, y), word);
+            y += 400;
+        }
+    }
+    std::printf("DRAWN\n");
+    std::fflush(stdout);
+    std::string line;
+    std::getline(std::cin, line);
+}
+
+// The copies of the faces a killed run made are removed when the next run makes its own;
+// those of a run still going stay; a run that ends removes its own.
+TEST(ShapedTextTest, AKilledRunsFontCopiesGoAtTheNextRun) {
+    ensureApplication();
+    QString family;
+    for (const QString& f : kFamilies)
+        if (QFontDatabase::families().contains(f)) {
+            family = f;
+            break;
+        }
+    if (family.isEmpty()) GTEST_SKIP() << "no Thai font";
+    QTemporaryDir temp;
+    ASSERT_TRUE(temp.isValid());
+    const auto copies = [&](qint64 pid) {
+        return QDir(temp.path())
+            .entryList({QStringLiteral("sumvera-fonts-%1-*").arg(pid)}, QDir::Dirs | QDir::NoDotAndDotDot)
+            .size();
+    };
+    const auto start = [&](QProcess& child) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("SUMVERA_TEST_FONTS_FAMILY"), family);
+        env.insert(QStringLiteral("TMPDIR"), temp.path());
+        child.setProcessEnvironment(env);
+        child.start(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath(),
+                    {QStringLiteral("--gtest_filter=ShapedTextFontsChild.*")});
+        if (!child.waitForStarted(10000)) return false;
+        QByteArray out;
+        while (!out.contains("DRAWN") && child.waitForReadyRead(30000)) out += child.readAllStandardOutput();
+        return out.contains("DRAWN");
+    };
+    QProcess killed, running, next;
+    ASSERT_TRUE(start(killed));
+    const qint64 killedPid = killed.processId();
+    ASSERT_EQ(copies(killedPid), 1);
+    killed.kill();
+    ASSERT_TRUE(killed.waitForFinished(10000));
+    ASSERT_EQ(copies(killedPid), 1);  // left behind
+    ASSERT_TRUE(start(running));
+    EXPECT_EQ(copies(killedPid), 0);
+    EXPECT_EQ(copies(running.processId()), 1);
+    ASSERT_TRUE(start(next));
+    EXPECT_EQ(copies(running.processId()), 1);  // still going: kept
+    for (QProcess* child : {&running, &next}) {
+        const qint64 pid = child->processId();
+        child->closeWriteChannel();
+        ASSERT_TRUE(child->waitForFinished(10000));
+        EXPECT_EQ(copies(pid), 0);
+    }
 }
 
 TEST(ShapedTextTest, PdfTextKeepsEveryThaiMarkAsWritten) {

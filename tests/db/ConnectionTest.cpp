@@ -11,12 +11,18 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTemporaryDir>
 #include <QUuid>
 
+#include <cstdio>
 #include <functional>
+#include <iostream>
 #include <optional>
+#include <string>
 
 // ---- connection text and data groups (no database) ---------------------------------------
 
@@ -1084,6 +1090,74 @@ TEST_P(ConnectionDb, ASnapshotHoldsTheCommittedRowsAndKeepsNoWriterOut) {
         EXPECT_EQ(snapshot->conn().Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_money")).toInt(), 3);
     }
     EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_money")).toInt(), 4);
+}
+
+// Run by AKilledReadersSnapshotCopyGoesAtTheNextSnapshot in a child process: takes a read
+// snapshot of the database named and holds it until its input closes or it is killed.
+TEST(SnapshotHolderChild, HoldsASnapshot) {
+    const QString text = qEnvironmentVariable("SUMVERA_TEST_SNAPSHOT_OF");
+    if (text.isEmpty()) GTEST_SKIP() << "helper process of AKilledReadersSnapshotCopyGoesAtTheNextSnapshot";
+    ensureApplication();
+    Connection c;
+    ASSERT_TRUE(c.Open(text)) << c.lastError().toStdString();
+    const std::unique_ptr<ReadSnapshot> snapshot = c.readSnapshot();
+    std::printf("HELD\n");
+    std::fflush(stdout);
+    std::string line;
+    std::getline(std::cin, line);
+}
+
+// A reader killed while it holds a snapshot leaves its copy of the database behind; the
+// next snapshot of any process removes it, and never the copy of a reader still running.
+TEST_P(ConnectionDb, AKilledReadersSnapshotCopyGoesAtTheNextSnapshot) {
+    makeMoneyTable();
+    QTemporaryDir temp;
+    ASSERT_TRUE(temp.isValid());
+    const QByteArray savedTemp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temp.path()));
+    struct Restored {
+        QByteArray value;
+        ~Restored() { qputenv("TMPDIR", value); }
+    } restored{savedTemp};
+    const auto copies = [&] {
+        return QDir(temp.path()).entryList({QStringLiteral("sumvera-snapshot-*")}, QDir::Dirs | QDir::NoDotAndDotDot);
+    };
+    const auto holder = [&](QProcess& child) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("SUMVERA_TEST_SNAPSHOT_OF"), connectionText());
+        env.insert(QStringLiteral("TMPDIR"), temp.path());
+        child.setProcessEnvironment(env);
+        child.start(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath(),
+                    {QStringLiteral("--gtest_filter=SnapshotHolderChild.*")});
+        if (!child.waitForStarted(10000)) return false;
+        QByteArray out;
+        while (!out.contains("HELD") && child.waitForReadyRead(20000)) out += child.readAllStandardOutput();
+        return out.contains("HELD");
+    };
+    QProcess killed, running;
+    ASSERT_TRUE(holder(killed));
+    ASSERT_TRUE(holder(running));
+    const QString killedTag = QStringLiteral("sumvera-snapshot-%1-").arg(killed.processId());
+    const QString runningTag = QStringLiteral("sumvera-snapshot-%1-").arg(running.processId());
+    killed.kill();
+    ASSERT_TRUE(killed.waitForFinished(10000));
+    // A server's reader copies nothing.
+    if (isPg()) {
+        EXPECT_TRUE(copies().isEmpty()) << copies().join(u' ').toStdString();
+    } else {
+        ASSERT_EQ(copies().size(), 2) << copies().join(u' ').toStdString();
+        EXPECT_EQ(copies().filter(killedTag).size(), 1) << copies().join(u' ').toStdString();
+    }
+    {
+        const std::unique_ptr<ReadSnapshot> snapshot = conn.readSnapshot();
+        EXPECT_EQ(snapshot->conn().Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_money")).toInt(), 0);
+        EXPECT_TRUE(copies().filter(killedTag).isEmpty()) << copies().join(u' ').toStdString();
+        EXPECT_EQ(copies().filter(runningTag).size(), isPg() ? 0 : 1) << copies().join(u' ').toStdString();
+    }
+    running.closeWriteChannel();
+    ASSERT_TRUE(running.waitForFinished(10000));
+    EXPECT_EQ(running.exitStatus(), QProcess::NormalExit);
+    EXPECT_TRUE(copies().isEmpty()) << copies().join(u' ').toStdString();
 }
 
 INSTANTIATE_DB_TEST(ConnectionDb);

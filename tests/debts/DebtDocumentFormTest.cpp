@@ -11,7 +11,9 @@
 #include "formprint/DefaultTemplates.h"
 #include "formprint/frmFormPrint.h"
 #include "forms/AccountAmountGrid.h"
+#include "opendebts/OpenDebts.h"
 #include "pages/LedgerTab.h"
+#include "support/FailsOnceAtCommit.h"
 #include "support/LockWaits.h"
 #include "support/MasterFormFixture.h"
 #include "support/OpenPeriods.h"
@@ -489,6 +491,172 @@ TEST_P(DebtDocumentFormTest, ANewDocumentWhoseProposalAnotherWindowSavedTakesThe
         conn.Execute(QStringLiteral("DELETE FROM tb_vat_doctax"));
         shown.clear();
     }
+}
+
+// The creation documents raise or lower the debt as chosen, the adjustments as their kind;
+// a decrease is stored, shown and kept as chosen (a save that changes only the description
+// keeps it), its tax row and voucher follow the sign (the pattern mirrored) and so do the
+// person's debts and card.
+TEST_P(DebtDocumentFormTest, ACreationChosenAsADecreaseIsStoredShownAndKeptWithItsPostingsAndDebts) {
+    for (const KindCase& c : kKinds) {
+        const DebtKindRow& k = debtKind(c.kind);
+        SCOPED_TRACE(k.windowName.toStdString());
+        auto* f = open(c.kind);
+        const QString who = k.side == Side::Sales ? u8("ลูกหนี้") : u8("เจ้าหนี้");
+        ASSERT_EQ(f->cboDoc_effact->count(), 2);
+        EXPECT_EQ(f->cboDoc_effact->itemText(0), u8("เพิ่ม") + who + u8(" (+)"));
+        EXPECT_EQ(f->cboDoc_effact->itemText(1), u8("ลด") + who + u8("  (-)"));
+        EXPECT_EQ(f->cboDoc_effact->isEnabled(), k.isCreation());
+        EXPECT_EQ(f->cboDoc_effact->currentIndex(), k.lowers() ? 1 : 0);
+    }
+
+    gbGlRealTime = true;
+    conn.Execute(QStringLiteral("INSERT INTO tb_gl_book (bookid, bookname) VALUES ('JV', 'journal')"));
+    conn.Execute(QStringLiteral("INSERT INTO tb_sys_branch (branchid, branchname) VALUES ('00', 'head')"));
+    conn.Execute(QStringLiteral("UPDATE tb_ar_person SET acc_no = '1130'"));
+    conn.Execute(QStringLiteral("UPDATE tb_ap_person SET acc_no = '2110'"));
+    struct Case {
+        const KindCase& kind;
+        const char* docno;  // a voucher number of its own in the book
+        const char* pattern;
+        const char* rows[3];     // the pattern's accounts, "" the person's
+        const char* raised[3];   // the staged lines of an increase
+        const char* lowered[3];  // and of a decrease: the same, mirrored
+    };
+    const Case cases[] = {
+        {kKinds[0],
+         "M-1",
+         "$AR01",
+         {"", "4100", "2150"},
+         {"1130|1", "4100|2", "2150|2"},
+         {"1130|2", "4100|1", "2150|1"}},
+        {kKinds[1],
+         "M-2",
+         "$AP04",
+         {"5100", "1150", ""},
+         {"5100|1", "1150|1", "2110|2"},
+         {"5100|2", "1150|2", "2110|1"}},
+    };
+    for (const Case& c : cases) {
+        const DebtKindRow& k = debtKind(c.kind.kind);
+        SCOPED_TRACE(k.windowName.toStdString());
+        const QString pattern = QLatin1String(c.pattern);
+        const QString docno = QLatin1String(c.docno);
+        conn.Execute(QStringLiteral("UPDATE tb_gl_pattern_voucher SET bookid = 'JV', branchid = '00' WHERE "
+                                    "patternid = ?"),
+                     {pattern});
+        for (int row = 0; row < 3; ++row)
+            conn.Execute(QStringLiteral("INSERT INTO tb_gl_pattern_voucher_sub (patternid, rowitem, accno) VALUES "
+                                        "(?, ?, ?)"),
+                         {pattern, row + 1, QLatin1String(c.rows[row])});
+        const auto lines = [&](const char* const(&expected)[3]) {
+            return QStringList{QLatin1String(expected[0]), QLatin1String(expected[1]), QLatin1String(expected[2])};
+        };
+        const auto staged = [&] {
+            return rowsOf(QStringLiteral("SELECT s.accno, s.drcr FROM tb_gl_transsub2plm s WHERE s.app_rec = ? AND "
+                                         "s.doctype = 'CR' AND s.docno_ref = ? ORDER BY s.rowitem"),
+                          {k.module, docno});
+        };
+        const auto stored = [&] {
+            return rowsOf(QStringLiteral("SELECT c.doc_effact, t.effact_tax FROM %1 c INNER JOIN tb_vat_doctax t ON "
+                                         "t.docno_ref = c.docno AND t.apprecord = c.apprecord WHERE c.docno = ?")
+                              .arg(k.table),
+                          {docno});
+        };
+        const auto debt = [&] {
+            OpenDebtFilter person;
+            person.personid = QStringLiteral("P01");
+            const QVector<OpenDebt> open = OpenDebts(conn, k.side).list(person);
+            return open.size() == 1 ? open[0].open : Decimal(-999999);
+        };
+        // The card's debit and credit of the document.
+        const auto card = [&] {
+            const QString view = QStringLiteral("v_%1_list_create%1")
+                                     .arg(k.side == Side::Sales ? QStringLiteral("ar") : QStringLiteral("ap"));
+            return std::pair{amount(QStringLiteral("SELECT sumdr FROM %1 WHERE docno = ?").arg(view), {docno}),
+                             amount(QStringLiteral("SELECT sumcr FROM %1 WHERE docno = ?").arg(view), {docno})};
+        };
+
+        auto* f = open(c.kind.kind);
+        typeDocument(f, docno);
+        f->cboSys_Vou->setCurrentIndex(f->cboSys_Vou->findData(pattern));
+        ASSERT_EQ(f->cboSys_Vou->currentData().toString(), pattern);
+        f->chkPostGL->click();
+        // The decrease picked from the box with the keyboard.
+        f->cboDoc_effact->setFocus();
+        QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+        QApplication::sendEvent(f->cboDoc_effact, &down);
+        ASSERT_EQ(f->cboDoc_effact->currentIndex(), 1);
+        f->SSTab1->setCurrentIndex(1);
+        const QVector<AccountLine> page = f->ledgerTab->grid->lines();
+        ASSERT_EQ(page.size(), 3);
+        EXPECT_EQ(page[k.side == Side::Sales ? 0 : 2].credit + page[k.side == Side::Sales ? 0 : 2].debit,
+                  Decimal(1070));
+        f->SSTab1->setCurrentIndex(0);
+        ASSERT_TRUE(f->cmdSave_Click()) << shownList() << noErrors();
+        EXPECT_EQ(stored(), QStringList{QStringLiteral("-|-")});
+        EXPECT_EQ(staged(), lines(c.lowered));
+        EXPECT_EQ(debt(), Decimal(-1070));
+        EXPECT_EQ(card(), std::pair(Decimal(0), Decimal(1070)));
+
+        // Shown as stored; a save of a changed description keeps the decrease.
+        f->cmdFirst_Click();
+        ASSERT_EQ(f->txtDocno->text(), docno);
+        EXPECT_EQ(f->cboDoc_effact->currentIndex(), 1);
+        EXPECT_EQ(f->cboDoc_effact->currentText(), f->cboDoc_effact->itemText(1));
+        type(f->txtDescription, QStringLiteral("X"));
+        ASSERT_TRUE(f->cmdSave_Click()) << shownList() << noErrors();
+        EXPECT_EQ(stored(), QStringList{QStringLiteral("-|-")});
+        EXPECT_EQ(staged(), lines(c.lowered));
+        EXPECT_EQ(debt(), Decimal(-1070));
+        f->cmdFirst_Click();
+        EXPECT_EQ(f->cboDoc_effact->currentIndex(), 1);
+
+        // Chosen back as an increase, everything follows.
+        f->cboDoc_effact->setCurrentIndex(0);
+        ASSERT_TRUE(f->cmdSave_Click()) << shownList() << noErrors();
+        EXPECT_EQ(stored(), QStringList{QStringLiteral("+|+")});
+        EXPECT_EQ(staged(), lines(c.raised));
+        EXPECT_EQ(debt(), Decimal(1070));
+        EXPECT_EQ(card(), std::pair(Decimal(1070), Decimal(0)));
+        EXPECT_TRUE(errors.isEmpty()) << noErrors();
+        shown.clear();
+    }
+    gbGlRealTime = false;
+}
+
+// The number a save took shows in its box once the save is committed: a save rolled back at
+// its commit and run again takes its number afresh from what the window showed, its tax
+// number with it, and the series goes on after it.
+TEST_P(DebtDocumentFormTest, ASaveRunAgainAfterItsCommitFailedTakesItsNumberAfresh) {
+    if (!isPg()) GTEST_SKIP() << "SQLite's writers take turns at the BEGIN: no commit there is run again";
+    const KindCase& c = kKinds[0];
+    const DebtKindRow& k = debtKind(c.kind);
+    conn.Execute(QStringLiteral("UPDATE tb_sys_docruning SET lastdocno = 'N-0001', pattern = NULL, running_yn = 1 "
+                                "WHERE id = ?"),
+                 {QLatin1String(c.series)});
+    auto* a = open(c.kind);
+    ASSERT_EQ(a->txtDocno->text(), QStringLiteral("N-0001"));
+    type(a->txtPersonid, QStringLiteral("P01"));
+    a->txtDoc_Total->setFocus();
+    a->txtDoc_Total->setValue(Decimal(1000));
+    {
+        auto b = std::make_unique<DebtDocumentForm>(c.kind);
+        b->show();
+        QApplication::processEvents();
+        type(b->txtPersonid, QStringLiteral("P01"));
+        b->txtDoc_Total->setFocus();
+        b->txtDoc_Total->setValue(Decimal(1000));
+        ASSERT_TRUE(b->cmdSave_Click()) << shownList() << noErrors();
+    }
+    FailsOnceAtCommit once(conn, k.table, QStringLiteral("INSERT"));
+    EXPECT_TRUE(a->cmdSave_Click()) << shownList() << noErrors();
+    EXPECT_EQ(once.commits(), 2);
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT docno || '/' || taxno FROM %1 ORDER BY docno").arg(k.table)),
+              (QStringList{u8("N-0001/N-0001"), u8("N-0002/N-0002")}));
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT lastdocno FROM tb_sys_docruning WHERE id = ?"), {QLatin1String(c.series)}),
+              QStringList{QStringLiteral("N-0003")});
+    EXPECT_EQ(a->txtDocno->text(), QStringLiteral("N-0003"));  // the next new document's
 }
 
 }  // namespace

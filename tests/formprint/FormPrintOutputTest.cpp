@@ -25,6 +25,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QToolBar>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -233,6 +234,32 @@ TEST_F(FormPrintOutputTest, PrintingGoesToTheCurrentPrinter) {
     ASSERT_TRUE(printToPrinter(job));
     EXPECT_GT(QFileInfo(out).size(), 0);
     currentPrinter().setOutputFileName(QString());
+}
+
+// At the size it opens at, the preview's toolbar shows every one of its buttons, the page
+// number among them, with no overflow mark at its end.
+TEST_F(FormPrintOutputTest, PreviewToolbarFitsItsWindow) {
+    Rows source(25);
+    FormPrintJob job(writeTemplate(QStringLiteral("T.VOU"), QStringLiteral("A4"), 10), &source);
+    DeleteSetting(kAppTitle, QStringLiteral("TOOLBAR"));
+    frmFormPrint w(job);
+    w.uf_Print2Screen();
+    w.show();
+    QApplication::processEvents();
+    EXPECT_LE(w.Toolbar1->sizeHint().width(), w.Toolbar1->width());
+    for (QAction* a : w.Toolbar1->actions()) {
+        if (a->isSeparator()) continue;
+        QWidget* shown = w.Toolbar1->widgetForAction(a);
+        ASSERT_NE(shown, nullptr) << a->text().toStdString();
+        EXPECT_TRUE(shown->isVisible()) << a->text().toStdString();
+        EXPECT_LE(shown->geometry().right(), w.Toolbar1->contentsRect().right()) << a->text().toStdString();
+    }
+    for (QToolButton* b : w.Toolbar1->findChildren<QToolButton*>()) {
+        if (b->objectName() == QLatin1String("qt_toolbar_ext_button")) {
+            EXPECT_FALSE(b->isVisible());
+        }
+    }
+    w.close();
 }
 
 TEST_F(FormPrintOutputTest, PreviewWindowPagesZoomsPrintsAndCloses) {

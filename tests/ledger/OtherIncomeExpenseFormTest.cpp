@@ -262,6 +262,41 @@ TEST_P(OtherIncomeExpenseFormCases, BothKindsTypeSaveShowResavePrintAndDelete) {
     EXPECT_TRUE(errors.isEmpty()) << noErrors();
 }
 
+// The window proposes a number that another workstation's save takes meanwhile: the
+// window's save takes the next one and says so, and the blank document after it proposes a
+// number still free.
+TEST_P(OtherIncomeExpenseFormCases, ASaveThatLostItsNumberSaysWhichItTookAndTheNextProposalIsFree) {
+    setAutomatic(OtherKind::Income, true);
+    OtherIncomeExpenseForm* f = open(OtherKind::Income);
+    ASSERT_EQ(f->txtDocno->text(), QStringLiteral("OI-0001"));
+    type(f->txtPersonid, QStringLiteral("C1"));
+    typeNumber(f->txtDoc_Total, "1000");
+    type(f->txtTempID, QStringLiteral("TI"));
+    {
+        // The other workstation's save of the same kind, numbered by the series.
+        OtherIncomeExpense other = f->document();
+        Transaction tx(conn);
+        try {
+            ASSERT_EQ(OtherIncomeExpenseStore(conn).save(other, {}, QStringLiteral("OI-0001")).number,
+                      QStringLiteral("OI-0001"));
+        } catch (const DocumentFault& fault) {
+            FAIL() << fault.message.toStdString();
+        }
+        tx.commit();
+    }
+    ASSERT_TRUE(f->cmdSave_Click()) << shownList() << noErrors();
+    const QString table = otherKind(OtherKind::Income).table;
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)), 2);
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE docno = 'OI-0002'").arg(table)), 1);
+    ASSERT_EQ(shown.size(), 1u) << shownList();
+    EXPECT_TRUE(shown.front().text.contains(QStringLiteral("OI-0002")) &&
+                shown.front().text.contains(QStringLiteral("OI-0001")))
+        << shownList();
+    ASSERT_TRUE(f->IsAddNew());
+    EXPECT_EQ(f->txtDocno->text(), QStringLiteral("OI-0003"));
+    EXPECT_TRUE(errors.isEmpty()) << noErrors();
+}
+
 // A save refused by a check keeps the typed document on the form; a missing template
 // empties only the voucher, not the description typed.
 TEST_P(OtherIncomeExpenseFormCases, ARefusedSaveKeepsTheTypedDocument) {

@@ -1191,6 +1191,10 @@ TEST_P(JournalVoucherTest, ADeleteBehindAnotherWorkstationWaitsOnceAndShowsTheWa
     EXPECT_TRUE(meanwhile.hourglass);
     EXPECT_TRUE(meanwhile.buttonOff);
     EXPECT_TRUE(meanwhile.painted);
+    // The answered question is gone at once, before the wait has lasted its moment.
+    if (isPg()) {
+        EXPECT_TRUE(meanwhile.paintedOnWait);
+    }
     // One wait, not one after another (twice the limit).
     EXPECT_GE(waited, limit - 200);
     EXPECT_LT(waited, 2 * limit - 800);

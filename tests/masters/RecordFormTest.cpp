@@ -7,6 +7,7 @@
 #include "masters/frm_Sys_Prefix.h"
 #include "session/MenuRegistry.h"
 #include "session/cUser.h"
+#include "support/FailsOnceAtCommit.h"
 #include "support/LockWaits.h"
 #include "support/MasterFormFixture.h"
 #include "support/ModalAnswers.h"
@@ -1077,6 +1078,48 @@ TEST_P(RecordFormTest, AutomaticNumbersAreTakenInTheSavesTransaction) {
     EXPECT_TRUE(prefixes().contains(u8("PF04|นาง")));
     EXPECT_EQ(series(), QStringLiteral("PF05"));
     EXPECT_EQ(errors.size(), 1);
+}
+
+// The window changes only once the save or delete is committed: the number a save takes
+// shows in its box when the row is there for another workstation to read; a delete rolled
+// back at its commit and run again deletes the row shown, not the one after it.
+TEST_P(RecordFormTest, TheWindowFollowsASaveOrDeleteOnlyOnceItIsCommitted) {
+    conn.Execute(QStringLiteral("UPDATE tb_sys_docruning SET running_yn = 1, lastdocno = 'PF01' WHERE id = 'SYS08'"));
+    auto* f = openForm();
+    ASSERT_EQ(f->txtID->text(), QStringLiteral("PF01"));
+    // Another workstation moved the series on meanwhile: the save takes PF05.
+    conn.Execute(QStringLiteral("UPDATE tb_sys_docruning SET lastdocno = 'PF05' WHERE id = 'SYS08'"));
+    Connection other;
+    ASSERT_TRUE(other.Open(connectionText())) << other.lastError().toStdString();
+    QStringList seen;  // each text the box took, with whether the row was stored then
+    QObject::connect(f->txtID, &QLineEdit::textChanged, f, [&](const QString& text) {
+        const bool stored =
+            toInteger(other.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_sys_prefix WHERE prefixid = 'PF05'"))) > 0;
+        seen << text + (stored ? QStringLiteral(" stored") : QStringLiteral(" not stored"));
+    });
+    type(f->txtName, u8("นาย"));
+    seen.clear();
+    f->cmdSave->click();
+    EXPECT_EQ(prefixes(), QStringList{u8("PF05|นาย")});
+    ASSERT_FALSE(seen.isEmpty());
+    EXPECT_EQ(seen.first(), QStringLiteral("PF05 stored")) << seen.join(u',').toStdString();
+    EXPECT_TRUE(shown.empty()) << shownList();
+    EXPECT_TRUE(errors.isEmpty()) << errorList().toStdString();
+    if (!isPg()) return;  // SQLite's writers take turns at the BEGIN: no commit there is run again
+
+    addPrefix(QStringLiteral("PA"), QStringLiteral("a"));
+    addPrefix(QStringLiteral("PB"), QStringLiteral("b"));
+    addPrefix(QStringLiteral("PC"), QStringLiteral("c"));
+    f->cmdFirst->click();
+    f->cmdNext->click();
+    ASSERT_EQ(f->txtID->text(), QStringLiteral("PB"));
+    FailsOnceAtCommit once(conn, QStringLiteral("tb_sys_prefix"), QStringLiteral("DELETE"));
+    answers.push_back(MsgAnswer::Yes);
+    f->cmdDelete->click();
+    EXPECT_EQ(once.commits(), 2);  // rolled back at the first commit and run again
+    EXPECT_EQ(prefixes(), (QStringList{u8("PA|a"), u8("PC|c"), u8("PF05|นาย")}));
+    EXPECT_EQ(f->txtID->text(), QStringLiteral("PA"));
+    EXPECT_TRUE(errors.isEmpty()) << errorList().toStdString();
 }
 
 // ---- the keyboard and the window ----------------------------------------------------------------------

@@ -15,6 +15,7 @@
 #include "documents/trading/TradingDocument.h"
 #include "formprint/DefaultTemplates.h"
 #include "formprint/FormPrintJob.h"
+#include "formprint/FormPrintOutput.h"
 #include "printsources/LetterSource.h"
 #include "printsources/debts/BillSource.h"
 #include "printsources/debts/DebtDocumentSource.h"
@@ -25,9 +26,11 @@
 #include "printsources/stock/CountSheetSource.h"
 #include "printsources/stock/StockDocumentSource.h"
 #include "printsources/trading/TradingDocumentSource.h"
+#include "support/PdfText.h"
 #include "support/PrintedCompany.h"
 
 #include <QFontMetricsF>
+#include <QRegularExpression>
 
 #include <memory>
 
@@ -133,6 +136,87 @@ QStringList outsideTheFrame(const PrintedPage& page, const QVector<const LaidTex
     return faults;
 }
 
+// The figure printed after a label on its row: the last number before the next text
+// that is not a number, a rate's "%" passed over; 0 when the label's figure prints
+// nothing (a zero), none when the label is not on the page.
+std::optional<Decimal> figureAfter(const QVector<LaidText>& texts, const QString& label) {
+    static const QRegularExpression number(QStringLiteral("^\\(?-?[\\d,]+\\.\\d\\d\\)?$"));
+    const LaidText* at = nullptr;
+    for (const LaidText& t : texts)
+        if (t.text.trimmed() == label) at = &t;
+    if (!at) return std::nullopt;
+    QVector<const LaidText*> row;
+    for (const LaidText& t : texts)
+        if (&t != at && t.ink.left() > at->ink.right() && t.ink.top() < at->ink.bottom() &&
+            t.ink.bottom() > at->ink.top())
+            row << &t;
+    std::sort(row.begin(), row.end(),
+              [](const LaidText* a, const LaidText* b) { return a->ink.left() < b->ink.left(); });
+    Decimal figure;
+    for (const LaidText* t : row) {
+        const QString text = t->text.trimmed();
+        if (text == QLatin1String("%")) continue;
+        if (!number.match(text).hasMatch()) break;
+        QString bare = text;
+        bare.remove(QLatin1Char(','));
+        const bool negative = bare.startsWith(QLatin1Char('('));
+        bare.remove(QLatin1Char('(')).remove(QLatin1Char(')'));
+        figure = Decimal::parse(bare).value_or(Decimal());
+        if (negative) figure = -figure;
+    }
+    return figure;
+}
+
+// Figures a field's width cut short of their places ("987,654,321."), and texts that
+// start inside the form's frame (its leftmost to its rightmost rule down the page) and
+// reach out of it.
+QStringList cutOrOutsideTheForm(const PrintedPage& page, const QVector<LaidText>& texts) {
+    constexpr double kHair = 12;
+    static const QRegularExpression cut(QStringLiteral("^\\(?-?\\d{1,3}(,\\d{3})+(\\.\\d?)?$"));
+    double left = -1, right = -1;
+    for (const PageOp& op : page.ops)
+        if (op.kind == PageOp::Kind::Line && std::abs(op.from.x() - op.to.x()) < 1) {
+            left = left < 0 ? op.from.x() : std::min(left, op.from.x());
+            right = std::max(right, op.from.x());
+        }
+    QStringList out;
+    for (const LaidText& t : texts) {
+        if (cut.match(t.text.trimmed()).hasMatch()) out << QStringLiteral("a figure cut short: ") + where(t);
+        const bool starts = t.ink.left() > left && t.ink.left() < right;
+        const bool ends = t.ink.right() > left && t.ink.right() < right;
+        if (left >= 0 && (starts != ends) && t.ink.right() > left + kHair && t.ink.left() < right - kHair)
+            out << QStringLiteral("out of the form's frame %1-%2: ").arg(left).arg(right) + where(t);
+    }
+    return out;
+}
+
+// The sums a page's figures must make, each told when its labels are on the page and the
+// figures beside them do not add up.
+QStringList figuresThatDoNotAddUp(const QVector<LaidText>& texts) {
+    const auto f = [&](const char* label) { return figureAfter(texts, u8(label)); };
+    const auto first = [&](std::initializer_list<const char*> labels) {
+        for (const char* l : labels)
+            if (const auto v = f(l)) return v;
+        return std::optional<Decimal>();
+    };
+    QStringList out;
+    const auto expect = [&](const char* what, std::optional<Decimal> got, std::optional<Decimal> want) {
+        if (got && want && *got != *want)
+            out << QStringLiteral("%1: %2, not %3").arg(u8(what), got->toString(2), want->toString(2));
+    };
+    const auto sum = [](std::optional<Decimal> a, std::optional<Decimal> b, int sign) {
+        return a && b ? std::optional<Decimal>(sign > 0 ? *a + *b : *a - *b) : std::nullopt;
+    };
+    expect("หลังหักส่วนลด", f("หลังหักส่วนลด"), sum(first({"รวมเงิน", "ยอดเงิน", "จำนวนเงิน"}), f("ส่วนลด"), -1));
+    expect("ยอดหลังหักส่วนลด", f("ยอดหลังหักส่วนลด"), sum(f("ผลต่าง"), f("ส่วนลดการค้า"), -1));
+    const std::optional<Decimal> vat = first({"ภาษีมูลค่าเพิ่ม"});
+    expect("รวมทั้งสิ้น", f("รวมทั้งสิ้น"), sum(first({"ยอดหลังหักส่วนลด", "หลังหักส่วนลด", "จำนวนเงิน"}), vat, +1));
+    expect("ยอดสุทธิ", f("ยอดสุทธิ"), sum(f("รวมทั้งสิ้น"), first({"หักภาษี ณ ที่จ่าย", "หัก ณ ที่จ่าย"}), -1));
+    expect("รับสุทธิ", f("รับสุทธิ"),
+           sum(sum(sum(first({"รวมทั้งสิ้น", "รวมเงิน"}), f("รายได้อื่น"), +1), f("ค่าใช้จ่ายอื่น"), -1), f("ภาษีหัก ณ ที่จ่าย"), -1));
+    return out;
+}
+
 using printtest::Item;
 using printtest::kItems;
 
@@ -226,6 +310,50 @@ protected:
 
     QString docno;  // of the document being printed
 
+    // The grand total the document is printed at, with a discount of about a tenth before
+    // it and VAT at 7% on the rest; none: the sample's own figures.
+    std::optional<Decimal> amount;
+    int amountDocs = 0;  // printed at an amount, for their numbers
+    struct Figures {
+        Decimal gross, discount, after, vat, total;
+    };
+    Figures figures() const {
+        Figures f;
+        f.total = *amount;
+        f.after = (f.total * Decimal(100) / Decimal(107)).rounded(2);
+        f.vat = f.total - f.after;
+        f.discount = (f.after / Decimal(9)).rounded(2);
+        f.gross = f.after + f.discount;
+        return f;
+    }
+    // The one line of a document printed at the amount, priced at `price`.
+    std::string linePrice;
+    Item amountItem(const Decimal& price) {
+        linePrice = price.toString(2).toStdString();
+        return {kItems[0].code, kItems[0].name, "1", linePrice.c_str(), "0", linePrice.c_str(), "", ""};
+    }
+    // A debt of C03 standing open at the amount, as a sale on credit.
+    void storeAmountDebt() {
+        const Figures f = figures();
+        for (const char* t : {"tb_ar_createar", "tb_ap_createap"}) {
+            conn.Execute(QStringLiteral("DELETE FROM %1 WHERE personid = 'C03'").arg(QLatin1String(t)));
+            conn.Execute(QStringLiteral("INSERT INTO %1 (apprecord, docno, docdate, personid, taxno, afterdiscount, "
+                                        "amountvat) VALUES ('SAL', 'AM-1', '2024-02-12', 'C03', 'TM-1', ?, ?)")
+                             .arg(QLatin1String(t)),
+                         {QVariant::fromValue(f.after), QVariant::fromValue(f.vat)});
+        }
+        conn.Execute(QStringLiteral("DELETE FROM tb_sal_saledebit WHERE docno = 'AM-1'"));
+        conn.Execute(QStringLiteral("DELETE FROM tb_sal_saledebit_sub WHERE docno = 'AM-1'"));
+        conn.Execute(QStringLiteral("INSERT INTO tb_sal_saledebit (docno, docdate, duedate, credit_term, saleid, "
+                                    "personid, afterdiscount, discount, discount_percent, vatrate, amountvat) VALUES "
+                                    "('AM-1', '2024-02-12', '2024-03-13', 30, 'S01', 'C03', ?, ?, 0, 7, ?)"),
+                     {QVariant::fromValue(f.after), QVariant::fromValue(f.discount), QVariant::fromValue(f.vat)});
+        conn.Execute(QStringLiteral("INSERT INTO tb_sal_saledebit_sub (docno, productid, productname, unit, quantity, "
+                                    "priceperunit, discount, total, rowitem) VALUES ('AM-1', 'P01', ?, 'U1', 1, ?, 0, "
+                                    "?, 1)"),
+                     {u8(kItems[0].name), QVariant::fromValue(f.gross), QVariant::fromValue(f.gross)});
+    }
+
     std::unique_ptr<PrintSource> trading(const TradingKindRow& k, const QVector<Item>& items) {
         QStringList columns;
         QVariantList values;
@@ -244,15 +372,24 @@ protected:
         add("docno_po", QStringLiteral("PO-77"));
         add("vattype", 0);
         add("vatrate", money("7"));
-        add("afterdiscount", money("575"));
-        add("amount", money("575"));
-        add("amountvat", money("40.25"));
+        if (amount) {
+            const Figures f = figures();
+            add("afterdiscount", QVariant::fromValue(f.after));
+            add("amount", QVariant::fromValue(f.after));
+            add("amountvat", QVariant::fromValue(f.vat));
+            add("discount", QVariant::fromValue(f.discount));
+        } else {
+            add("afterdiscount", money("575"));
+            add("amount", money("575"));
+            add("amountvat", money("40.25"));
+        }
         add("credit_term", 30);
         add("duedate", QDate(2024, 4, 14));
         add("taxno_ref", QStringLiteral("TX-OLD"));
         add("taxdate_ref", QDate(2024, 2, 1));
-        add("taxvalue_ref", money("1000"));
-        add("pay_chash", money("585.25"));
+        // A note at an amount corrects an invoice of twice its lines.
+        add("taxvalue_ref", amount ? QVariant::fromValue(figures().gross * Decimal(2)) : money("1000"));
+        add("pay_chash", amount ? QVariant::fromValue(figures().total - Decimal(30)) : money("585.25"));
         add("pay_psd", money("30"));
         add("remark_1", u8("ส่งของภายในเจ็ดวัน"));
         QStringList marks;
@@ -306,6 +443,12 @@ protected:
         }
         d.total = d.calvat = d.afterDiscount = d.basevat = total;
         d.amountvat = (total * dec("7") / Decimal(100)).rounded(2);
+        if (amount) {
+            const Figures f = figures();
+            d.discount = f.discount;
+            d.afterDiscount = d.basevat = f.after;
+            d.amountvat = f.vat;
+        }
         Transaction tx(conn);
         OrderDocumentStore(conn).save(d, QString());
         tx.commit();
@@ -365,6 +508,9 @@ protected:
     }
 
     std::unique_ptr<PrintSource> debt(DebtKind kind) {
+        // The invoice a note corrects: of twice the note's amount when printed at one.
+        conn.Execute(QStringLiteral("UPDATE tb_vat_doctax SET amount = ? WHERE taxno = 'INV-9'"),
+                     {QVariant::fromValue(amount ? figures().gross * Decimal(2) : Decimal(5000))});
         DebtDocument d = DebtDocument::blank(kind);
         d.docno = docno;
         d.docdate = QDate(2024, 3, 15);
@@ -377,9 +523,9 @@ protected:
         d.taxnoRef = QStringLiteral("INV-9");
         d.personid = QStringLiteral("C01");
         d.description = u8("ค่าบริการติดตั้ง");
-        d.total = d.calvat = Decimal(1000);
+        d.total = d.calvat = amount ? figures().gross : Decimal(1000);
         d.vatRate = Decimal(7);
-        d.discount = Decimal(100);
+        d.discount = amount ? figures().discount : Decimal(100);
         d.applyAmounts(debtAmounts(d.amountTerms()));
         Transaction tx(conn);
         DebtDocumentStore(conn).save(d, {});
@@ -391,6 +537,7 @@ protected:
 
     // The two debts of C01, or the first `lines` of C02's.
     QVector<OpenDebt> debtsOf(Side side, int lines) {
+        if (amount) return OpenDebts(conn, side).list({QStringLiteral("C03"), {}, {}, {}});
         const QVector<OpenDebt> all =
             OpenDebts(conn, side).list({lines > 0 ? QStringLiteral("C02") : QStringLiteral("C01"), {}, {}, {}});
         return lines > 0 ? all.mid(0, lines) : all;
@@ -402,7 +549,7 @@ protected:
         b.docno = docno;
         b.docdate = QDate(2024, 3, 15);
         b.duedate = QDate(2024, 3, 31);
-        b.personid = lines > 0 ? QStringLiteral("C02") : QStringLiteral("C01");
+        b.personid = amount ? QStringLiteral("C03") : lines > 0 ? QStringLiteral("C02") : QStringLiteral("C01");
         b.description = u8("วางบิลประจำเดือน");
         for (const OpenDebt& d : debtsOf(side, lines)) b.lines << BillDocument::lineOf(side, d);
         return std::make_unique<BillSource>(conn, b);
@@ -424,8 +571,8 @@ protected:
                 s.lines << Settlement::lineOf(d);
                 s.payCash += d.open;
             }
-        if (lines == 0) s.payCash = dec("1270");
-        if (likeDeliveryNote) {
+        if (lines == 0 && !amount) s.payCash = dec("1270");
+        if (likeDeliveryNote && !amount) {
             if (!saleStored)
                 conn.Execute(
                     QStringLiteral("INSERT INTO tb_sal_saledebit (docno, docdate, duedate, credit_term, saleid, "
@@ -450,6 +597,23 @@ protected:
     // A posted journal voucher: JV-1 of three lines, or one of `lines` lines on the
     // accounts 5101 onwards.
     std::unique_ptr<PrintSource> voucher(int lines) {
+        if (amount) {
+            conn.Execute(QStringLiteral("DELETE FROM tb_gl_trans WHERE docno = 'JV-AM'"));
+            conn.Execute(QStringLiteral("DELETE FROM tb_gl_transsub WHERE docno = 'JV-AM'"));
+            conn.Execute(QStringLiteral("INSERT INTO tb_gl_trans (apprecord, bookid, docno, docdate, description, "
+                                        "total, postgl) VALUES ('GL', 'JV', 'JV-AM', ?, ?, ?, 1)"),
+                         {QDate(2024, 3, 15), u8("ขายสินค้าเงินสด"), QVariant::fromValue(*amount)});
+            int row = 0;
+            for (const char* accno : {"1110", "4100"}) {
+                const bool debit = row == 0;
+                conn.Execute(QStringLiteral("INSERT INTO tb_gl_transsub (apprecord, bookid, docno, accno, depid, "
+                                            "projectid, amountdr, amountcr, rowitem) VALUES ('GL', 'JV', 'JV-AM', ?, "
+                                            "'-', '-', ?, ?, ?)"),
+                             {QLatin1String(accno), QVariant::fromValue(debit ? *amount : Decimal()),
+                              QVariant::fromValue(debit ? Decimal() : *amount), ++row});
+            }
+            return std::make_unique<JournalVoucherSource>(conn, QStringLiteral("JV"), QStringLiteral("JV-AM"));
+        }
         if (lines == 0)
             return std::make_unique<JournalVoucherSource>(conn, QStringLiteral("JV"), QStringLiteral("JV-1"));
         const QString no = QStringLiteral("JV-%1").arg(lines);
@@ -473,10 +637,11 @@ protected:
         d.kind = kind;
         d.docno = docno;
         d.docdate = d.taxdate = QDate(2024, 3, 15);
-        d.taxno = QStringLiteral("TAX-1");
+        d.taxno = amount ? docno : QStringLiteral("TAX-1");
         d.personid = QStringLiteral("C01");
         d.description = u8("ค่าเช่าป้าย");
-        d.amounts.total = d.amounts.calvat = dec("10000");
+        d.amounts.total = d.amounts.calvat = amount ? figures().gross : dec("10000");
+        if (amount) d.amounts.discount = DocumentDiscount::amount(figures().discount);
         d.amounts.withholdingPercent = dec("3");
         d.tempid = QStringLiteral("T1");
         d.ledger.post = false;
@@ -495,10 +660,18 @@ protected:
     };
     Printed documentFor(const QString& code, int lines) {
         docno = QStringLiteral("DOC-%1-%2").arg(code).arg(lines);
+        if (amount) docno = QStringLiteral("AM-%1-%2").arg(code).arg(++amountDocs);
         QVector<Item> items(std::begin(kItems), std::end(kItems));
         QStringList codes = {QStringLiteral("P01"), QStringLiteral("P02"), QStringLiteral("P03")};
         QStringList debts = {QStringLiteral("IV-1"), QStringLiteral("IV-2")};
-        if (lines > 0) {
+        if (amount) {
+            // One line: the gross before the discount, or for a stock document the amount.
+            const bool stockCode = code.startsWith(QLatin1Char('W'));
+            items = {amountItem(stockCode ? *amount : figures().gross)};
+            codes = {QStringLiteral("P01")};
+            debts = {QStringLiteral("AM-1")};
+            storeAmountDebt();
+        } else if (lines > 0) {
             items.clear();
             codes.clear();
             debts.clear();
@@ -580,6 +753,8 @@ TEST_P(ShippedTemplateLayoutTest, EachLineStandsOnItsOwnRowInsideTheFrameAndNoTe
             for (const PrintedPage& page : pages.pages) {
                 faults << layoutFaults(page);
                 laid << laidTexts(page);
+                // The sample's stored figures are its lines' (the longer documents keep the sample's).
+                if (c.lines == 0) faults << figuresThatDoNotAddUp(laid.last());
                 // The amount in words carries its own brackets.
                 for (const LaidText& t : laid.last())
                     EXPECT_FALSE(t.text.contains(QStringLiteral("(("))) << where(t).toStdString();
@@ -607,6 +782,61 @@ TEST_P(ShippedTemplateLayoutTest, EachLineStandsOnItsOwnRowInsideTheFrameAndNoTe
             EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
         }
     }
+    EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
+}
+
+// Every template printed at amounts an office meets, with a discount where the document
+// has one: the amount in words and every figure inside its room and the paper, no text
+// over another, and the figures adding up to the total.
+TEST_P(ShippedTemplateLayoutTest, EveryAmountStaysInsideItsRoomAndTheFiguresAddUp) {
+    for (const char* t : {"tb_ar_person", "tb_ap_person"})
+        conn.Execute(
+            QStringLiteral("INSERT INTO %1 (id, prefixid, name) VALUES ('C03', '01', ?)").arg(QLatin1String(t)),
+            {u8("ลูกค้ารายใหญ่")});
+    for (const QString& name : defaultTemplateNames()) {
+        const QString code = printCodeOf(name);
+        if (code == QLatin1String("LT") || code == QLatin1String("W6")) continue;  // no amount printed
+        for (const char* a : {"123456.78", "377777.77", "1234567.89", "7777777.77", "987654321.99"}) {
+            amount = dec(a);
+            SCOPED_TRACE((name + QStringLiteral(" at ") + QLatin1String(a)).toStdString());
+            auto [source, lines] = documentFor(code, 0);
+            ASSERT_TRUE(source) << "no document for the template";
+            FormPrintJob job(name, source.get());
+            QVector<PrintDiagnostic> failed;
+            job.setDiagnosticHandler([&](const PrintDiagnostic& d) { failed << d; });
+            PageList pages;
+            ASSERT_TRUE(job.run(pages));
+            EXPECT_TRUE(failed.isEmpty()) << failed.value(0).text().toStdString();
+            QStringList faults;
+            bool total = false;
+            for (const PrintedPage& page : pages.pages) {
+                faults << layoutFaults(page);
+                const QVector<LaidText> texts = laidTexts(page);
+                faults << figuresThatDoNotAddUp(texts) << cutOrOutsideTheForm(page, texts);
+                for (const LaidText& t : texts) total = total || t.text.contains(u8("บาท"));
+            }
+            EXPECT_TRUE(total) << "no amount in words printed";
+            // The PDF's words, as a reader finds them, end inside the form's frame too.
+            double frame = 0;
+            for (const PageOp& op : pages.pages.value(0).ops)
+                if (op.kind == PageOp::Kind::Line) frame = std::max({frame, op.from.x(), op.to.x()});
+            const QString pdf = tempPath() + QStringLiteral("/amount.pdf");
+            ASSERT_TRUE(printToPdf(job, pdf));
+            static const QRegularExpression word(
+                QStringLiteral("<word xMin=\"[\\d.]+\" yMin=\"[\\d.]+\" "
+                               "xMax=\"([\\d.]+)\" yMax=\"[\\d.]+\">([^<]*)</word>"));
+            const QString boxes =
+                toolOutput(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+            for (const QRegularExpressionMatch& m : word.globalMatch(boxes))
+                if (m.captured(1).toDouble() * 20 > frame + 12)
+                    faults << QStringLiteral("a PDF word past the frame's rule at %1: \"%2\" to %3")
+                                  .arg(frame)
+                                  .arg(m.captured(2))
+                                  .arg(m.captured(1).toDouble() * 20, 0, 'f', 0);
+            EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+        }
+    }
+    amount.reset();
     EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
 }
 

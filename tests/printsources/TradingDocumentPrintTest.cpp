@@ -135,6 +135,55 @@ TEST_P(TradingDocumentPrintTest, EachPrintCodePrintsItsStoredDocumentToPdf) {
     }
 }
 
+// A note of 4 x 25 = 100.00 with a trade discount of 10% prints its difference, the
+// discount, the difference after it, the VAT on that and the total, each beside its
+// label, and they add up: 100.00 - 10.00 = 90.00, 90.00 + 6.30 = 96.30.
+TEST_P(TradingDocumentPrintTest, ANotePrintsItsDiscountAndItsFiguresAddUp) {
+    const Item line{"P01", "น้ำปลาแท้ ตราปลาหมึก", "4", "25", "0", "100", "", ""};
+    for (const TradingKindRow& k : tradingKinds()) {
+        if (k.terms != TradingTerms::Adjustment) continue;
+        SCOPED_TRACE(k.printCode.toStdString());
+        const QString docno = QStringLiteral("NOTE-") + k.printCode;
+        insertDocument(k, docno, &line, 1);
+        for (const char* set :
+             {"discount = 10", "discount_percent = 10", "afterdiscount = 90", "amount = 90", "amountvat = 6.30"})
+            if (k.hasColumn(QString::fromLatin1(set).section(QLatin1Char(' '), 0, 0)))
+                conn.Execute(QStringLiteral("UPDATE %1 SET %2 WHERE docno = ?").arg(k.table, QLatin1String(set)),
+                             {docno});
+        TradingDocumentSource src = source(k.kind, docno, true);
+        FormPrintJob job(templateOf(k), &src);
+        PageList pages;
+        ASSERT_TRUE(job.run(pages));
+        ASSERT_EQ(pages.pages.size(), 1);
+        // The figure that ends the row of a label.
+        const auto beside = [&](const QString& label) {
+            const PageOp* at = nullptr;
+            for (const PageOp& op : pages.pages[0].ops)
+                if (op.kind == PageOp::Kind::Text && op.text.trimmed() == label) at = &op;
+            if (!at) return QStringLiteral("no label ") + label;
+            QString figure;
+            double right = -1;
+            for (const PageOp& op : pages.pages[0].ops)
+                if (op.kind == PageOp::Kind::Text && std::abs(op.from.y() - at->from.y()) < 60 &&
+                    op.from.x() > at->from.x() + 1500 && op.from.x() > right) {
+                    right = op.from.x();
+                    figure = op.text.trimmed();
+                }
+            return figure;
+        };
+        EXPECT_EQ(beside(u8("ผลต่าง")), QStringLiteral("100.00"));
+        EXPECT_EQ(beside(u8("ส่วนลดการค้า")), QStringLiteral("10.00"));
+        EXPECT_EQ(beside(u8("ยอดหลังหักส่วนลด")), QStringLiteral("90.00"));
+        EXPECT_EQ(beside(u8("ภาษีมูลค่าเพิ่ม")), QStringLiteral("6.30"));
+        EXPECT_EQ(beside(u8("รวมทั้งสิ้น")), QStringLiteral("96.30"));
+        const auto value = [&](const QString& label) {
+            return Decimal::parse(beside(label).remove(QLatin1Char(','))).value_or(Decimal(-1));
+        };
+        EXPECT_EQ(value(u8("ผลต่าง")) - value(u8("ส่วนลดการค้า")), value(u8("ยอดหลังหักส่วนลด")));
+        EXPECT_EQ(value(u8("ยอดหลังหักส่วนลด")) + value(u8("ภาษีมูลค่าเพิ่ม")), value(u8("รวมทั้งสิ้น")));
+    }
+}
+
 // What each kind puts in the slots its templates show, where the kinds differ.
 TEST_P(TradingDocumentPrintTest, TheKindsFillTheirOwnSlots) {
     const struct {

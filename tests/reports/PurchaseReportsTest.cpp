@@ -695,6 +695,9 @@ TEST_P(PurchaseReportsTest, YearAndMonthSummariesCountAReturnAndItsDiscountShare
         EXPECT_EQ(texts(QStringLiteral("txttotal")), (QStringList{"1,208.70", "1,550.00"}));
         EXPECT_EQ(one("txtGrandtotal"), QStringLiteral("2,758.70"));
         EXPECT_TRUE(one("labBetCode").contains(u8("รหัสผู้ขาย ทั้งหมด"))) << one("labBetCode").toStdString();
+        // By supplier the month stands two blanks before the year.
+        EXPECT_EQ(one("Text12"), month ? u8("รายงาน สรุปยอดซื้อ (ประจำเดือน มกราคม  %1)").arg(year->currentText())
+                                       : u8("รายงาน สรุปยอดซื้อ (ประจำปี %1)").arg(year->currentText()));
     }
 }
 

@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
         std::printf("HELD\n");
         return 0;
     }
-    if (!conn.markInUse(uf_get_computername()))
+    if (!conn.markInUse(workstationLabel(args[4])))
         return refused(QStringLiteral("เข้าใช้ข้อมูลบริษัทไม่ได้\n") + conn.lastError());
     std::printf("IN\n");
     std::fflush(stdout);

@@ -2,12 +2,14 @@
 // company tool and a log-in run as each account, each keeping the usual umask (022).
 // The accounts and their group are made for the test and removed after; that needs root,
 // which CI has: elsewhere the tests are skipped.
+#include "core/mForm.h"
 #include "formprint/DefaultTemplates.h"
 #include "storvane/CompanyTestSupport.h"
 #include "storvane/cMkCompany.h"
 #include "support/FileRights.h"
 
 #include <QDirIterator>
+#include <QHash>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -74,19 +76,26 @@ public:
         group = QStringLiteral("svg") + tag;
         if (runProgram(QStringLiteral("groupadd"), {group}) != 0) return QStringLiteral("groupadd failed");
         m_group = true;
+        if (::chmod(QFile::encodeName(m_root.path()).constData(), 0755) != 0) return QStringLiteral("chmod failed");
+        // Each account has a home of its own, its alone (0700).
         for (const char* who : {"sva", "svb"}) {
             const QString name = QString::fromLatin1(who) + tag;
-            if (runProgram(QStringLiteral("useradd"),
-                           {QStringLiteral("-M"), QStringLiteral("-U"), QStringLiteral("-G"), group,
-                            QStringLiteral("-s"), QStringLiteral("/usr/sbin/nologin"), name}) != 0)
+            const QString home = m_root.filePath(QStringLiteral("home-") + name);
+            if (runProgram(QStringLiteral("useradd"), {QStringLiteral("-M"), QStringLiteral("-U"), QStringLiteral("-G"),
+                                                       group, QStringLiteral("-d"), home, QStringLiteral("-s"),
+                                                       QStringLiteral("/usr/sbin/nologin"), name}) != 0)
                 return QStringLiteral("useradd failed");
             m_users << name;
+            const struct passwd* pw = ::getpwnam(name.toLocal8Bit().constData());
+            const QByteArray h = QFile::encodeName(home);
+            if (!pw || ::mkdir(h.constData(), 0700) != 0 || ::chown(h.constData(), pw->pw_uid, pw->pw_gid) != 0)
+                return QStringLiteral("cannot make the home of ") + name;
+            m_homes.insert(name, home);
         }
         const struct group* g = ::getgrnam(group.toLocal8Bit().constData());
         if (!g) return QStringLiteral("no group ") + group;
         gid = g->gr_gid;
 
-        if (::chmod(QFile::encodeName(m_root.path()).constData(), 0755) != 0) return QStringLiteral("chmod failed");
         const QString bin = m_root.filePath(QStringLiteral("bin"));
         if (!QDir().mkpath(bin)) return QStringLiteral("no bin folder");
         for (const auto& [name, from] : {std::pair{"sumvera-mkcompany", SUMVERA_MKCOMPANY},
@@ -124,8 +133,9 @@ public:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("SUMVERA_ADMIN_PASSWORD"), kAdminPassword);
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        env.insert(QStringLiteral("HOME"), m_root.path());
         env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        env.remove(QStringLiteral("PGPASSWORD"));
+        env.remove(QStringLiteral("PGPASSFILE"));
         return env;
     }
 
@@ -147,8 +157,10 @@ public:
     int runAs(const QString& account, const QString& program, const QStringList& args, QString* out = nullptr,
               QString* err = nullptr, QProcessEnvironment env = {}) const {
         if (env.isEmpty()) env = environment();
+        env.insert(QStringLiteral("HOME"), home(account));
         return runProgram(QStringLiteral("runuser"), asAccount(account, program, args), env, out, err);
     }
+    QString home(const QString& account) const { return m_homes.value(account); }
 
     // The company tool run as the account; the new group in *out, or why not in *err.
     int makeCompany(const QString& account, const QString& company, QString* out, QString* err,
@@ -165,7 +177,9 @@ public:
     QString logIn(const QString& account, const QString& groupId, QProcess** in = nullptr) {
         auto* p = new QProcess;
         m_in << p;
-        p->setProcessEnvironment(environment());
+        QProcessEnvironment env = environment();
+        env.insert(QStringLiteral("HOME"), home(account));
+        p->setProcessEnvironment(env);
         p->start(QStringLiteral("runuser"),
                  asAccount(account, helper, {QStringLiteral("login"), data, groupId, QStringLiteral("ADMIN")}));
         if (in) *in = p;
@@ -226,6 +240,7 @@ private:
     QTemporaryDir m_root{reachableTempFolder() + QStringLiteral("/sumvera-shared-XXXXXX")};
     bool m_group = false;
     QStringList m_users;
+    QHash<QString, QString> m_homes;
     QList<QProcess*> m_in;
 };
 
@@ -288,6 +303,71 @@ TEST(SharedFolderAccounts, ASecondAccountOfTheGroupUsesTheFolderAfterTheFirst) {
     EXPECT_EQ(cCompanyDatabase(folder.data).groups().size(), 3);
     // A file the account copied itself keeps what its umask gave it.
     EXPECT_EQ(folder.notShared({QStringLiteral("FormPrint/B-OWN.") + forms[1]}).join(u'\n').toStdString(), "");
+}
+
+// The README's office on a server: the data folder shared by the office's group, each
+// account keeping the office login's password in a file of its own (~/.pgpass, 0600), the
+// company made without a password in the company list. Both accounts enter the company at
+// once; the list stays the group's and holds no password; on the server each session names
+// its workstation, account and user.
+TEST(SharedFolderAccounts, TwoAccountsOfTheGroupUseAServerCompanyEachWithItsOwnPasswordFile) {
+    NEED_ROOT();
+    if (pgPassword().isEmpty()) {
+        if (qEnvironmentVariableIsEmpty("CI")) GTEST_SKIP() << "no test server";
+        FAIL() << "no test server";
+    }
+    SharedFolder folder;
+    const QString why = folder.make();
+    ASSERT_TRUE(why.isEmpty()) << why.toStdString();
+    const QString a = folder.accountA(), b = folder.accountB();
+    const QString dbName = uniqueDbName();
+    struct Dropped {
+        QString name;
+        ~Dropped() { pgDropDatabase(name); }
+    } dropped{dbName};
+
+    // (umask 077 && echo 'dbserver:5432:*:sumvera:change-me' >> ~/.pgpass)
+    const QString line = pgServer() + QStringLiteral(":*:") + pgUser() + QLatin1Char(':') + pgPassword();
+    for (const QString& account : {a, b})
+        ASSERT_EQ(folder.runAs(account, QStringLiteral("/bin/sh"),
+                               {QStringLiteral("-c"), QStringLiteral("umask 077 && echo \"$1\" >> \"$HOME/.pgpass\""),
+                                QStringLiteral("sh"), line}),
+                  0);
+    EXPECT_EQ(statOf(folder.home(a) + QStringLiteral("/.pgpass")).mode, mode_t(0600));
+
+    QString out, err;
+    ASSERT_EQ(folder.makeCompany(a, QStringLiteral("บริษัท ก จำกัด"), &out, &err,
+                                 {QStringLiteral("--pgsql"), pgServer(), QStringLiteral("--db"), dbName,
+                                  QStringLiteral("--user"), pgUser()}),
+              cMkCompany::Done)
+        << err.toStdString();
+    ASSERT_EQ(out, QStringLiteral("SDB1"));
+    const QString list = cCompanyDatabase(folder.data).ConfigPath();
+    EXPECT_FALSE(fileBytes(list).contains(pgPassword().toLatin1()));
+    EXPECT_EQ(folder.notShared().join(u'\n').toStdString(), "");
+
+    QProcess* inA = nullptr;
+    ASSERT_EQ(folder.logIn(a, QStringLiteral("SDB1"), &inA), QStringLiteral("IN"));
+    QProcess* inB = nullptr;
+    EXPECT_EQ(folder.logIn(b, QStringLiteral("SDB1"), &inB), QStringLiteral("IN"));
+
+    Connection server;
+    ASSERT_TRUE(server.Open(pgText(dbName))) << server.lastError().toStdString();
+    QStringList names;
+    QSqlQuery q =
+        server.Query(QStringLiteral("SELECT application_name FROM pg_stat_activity "
+                                    "WHERE datname = current_database() AND pid <> pg_backend_pid() "
+                                    "AND application_name <> '' ORDER BY 1"));
+    while (q.next()) names << q.value(0).toString();
+    const QString host = uf_get_computername();
+    EXPECT_EQ(names, (QStringList{QStringLiteral("%1 (%2 ADMIN)").arg(host, a),
+                                  QStringLiteral("%1 (%2 ADMIN)").arg(host, b)}));
+    EXPECT_TRUE(SharedFolder::leave(inA));
+    EXPECT_TRUE(SharedFolder::leave(inB));
+
+    // Without its own password file an account of the group reads the list but is not let in.
+    ASSERT_TRUE(QFile::remove(folder.home(b) + QStringLiteral("/.pgpass")));
+    EXPECT_NE(folder.logInAndLeave(b, QStringLiteral("SDB1")), QStringLiteral("IN"));
 }
 
 // Makes a lock file as the previous release left it: an SQLite file (`label` named in its

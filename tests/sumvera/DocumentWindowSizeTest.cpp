@@ -31,6 +31,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTabWidget>
 #include <QTableWidget>
 
@@ -380,6 +381,35 @@ TEST_P(DocumentWindowSizeTest, HeaderCaptionsKeepClearOfTheirBoxesAt1366) {
             for (QWidget* box : boxes) EXPECT_FALSE(clear.intersects(at(box))) << box->objectName().toStdString();
         }
         EXPECT_GE(captions, 6);
+    }
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u", ").toStdString();
+}
+
+// At 1366x768 both pages of the other income and expense windows lie in their view
+// without a scroll: the amounts, and the ledger page with its grid and totals.
+TEST_P(DocumentWindowSizeTest, OtherIncomeAndExpensePagesNeedNoScrollAt1366) {
+    for (const OtherKindRow& k : otherKinds()) {
+        SCOPED_TRACE(k.windowName.toStdString());
+        QMdiArea area;
+        QWidget* f = placeIn(area, k.windowName, kRoom1366);
+        ASSERT_NE(f, nullptr);
+        auto* scroll = f->findChild<QScrollArea*>(QStringLiteral("fraBodyScroll"));
+        auto* tabs = f->findChild<QTabWidget*>(QStringLiteral("SSTab1"));
+        ASSERT_NE(scroll, nullptr);
+        ASSERT_NE(tabs, nullptr);
+        for (int page = 0; page < tabs->count(); ++page) {
+            SCOPED_TRACE(page);
+            tabs->setCurrentIndex(page);
+            QApplication::processEvents();
+            EXPECT_EQ(scroll->verticalScrollBar()->maximum(), 0);
+            EXPECT_LE(scroll->widget()->minimumSizeHint().height(), scroll->viewport()->height());
+            for (Matrixpad* pad : tabs->currentWidget()->findChildren<Matrixpad*>()) {
+                if (pad->isVisible()) {
+                    EXPECT_TRUE(seen(f, pad, pad->rect())) << pad->objectName().toStdString();
+                }
+            }
+        }
+        delete f->parentWidget();
     }
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u", ").toStdString();
 }

@@ -193,7 +193,7 @@ TEST_P(LoginWindowTest, AcceptsTheRightPasswordAndOpensTheMainWindow) {
     ASSERT_TRUE(other.Open(connectionText()));
     QStringList users;
     EXPECT_FALSE(other.holdAlone(&users));
-    EXPECT_EQ(users, QStringList{uf_get_computername()});
+    EXPECT_EQ(users, QStringList{workstationLabel(QStringLiteral("ADMIN"))});
     gobjConnection().Close();
     EXPECT_TRUE(other.holdAlone(&users));
 }

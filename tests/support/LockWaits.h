@@ -103,6 +103,7 @@ public:
                 Connection watch;
                 if (watch.Open(connectionText))
                     while (!m_done && !waitsOnALock(watch, pid)) std::this_thread::yield();
+                paintedOnWait = m_painted.load();
             }
             std::this_thread::sleep_for(std::chrono::milliseconds(momentMs + 300));
             hourglass = QApplication::overrideCursor() != nullptr;
@@ -123,6 +124,8 @@ public:
     }
     QWidget* middle() const { return m_middle; }
     std::atomic<bool> hourglass{false}, buttonOff{false}, painted{false};
+    // PostgreSQL: painted already when the backend was first seen waiting on the lock.
+    std::atomic<bool> paintedOnWait{false};
 
 private:
     QWidget* m_button;

@@ -14,6 +14,7 @@
 #include "support/ModalAnswers.h"
 #include "widgets/modCommonDlg.h"
 
+#include <QFontMetricsF>
 #include <QMap>
 #include <QPushButton>
 
@@ -55,6 +56,54 @@ protected:
         shown = rpt::ReportDocument();
         dialog->cmdP2Screen->click();
         ASSERT_TRUE(dialog->lastRunDone()) << errorTexts.join(u'\n').toStdString() << prompts.join(u'\n').toStdString();
+        const QStringList over = wordsOverEachOther(shown);
+        EXPECT_TRUE(over.isEmpty()) << shown.name.toStdString() << ":\n" << over.join(u'\n').toStdString();
+    }
+
+    // The ink of a single-line text as the page draws it: aligned in its item, shrunk to
+    // the item's width when wider; empty for a text not drawn.
+    static QRectF inkOf(const rpt::ReportDocument& doc, const rpt::DrawOp& op, const QString& text) {
+        if (op.kind != rpt::DrawOp::Kind::Text || op.wrap || text.trimmed().isEmpty()) return {};
+        QFont font(op.font.family.isEmpty() ? doc.fontFamily : op.font.family);
+        font.setPixelSize(qMax(1, qRound(op.font.pt * 20 * doc.fontScale)));
+        font.setBold(op.font.bold);
+        font.setHintingPreference(QFont::PreferNoHinting);
+        const QFontMetricsF fm(font);
+        const double wide = fm.horizontalAdvance(text);
+        const double scale = op.rect.width() > 0 && wide > op.rect.width() ? op.rect.width() / wide : 1;
+        const double width = wide * scale;
+        const double left = op.align == rpt::Align::Left    ? op.rect.left()
+                            : op.align == rpt::Align::Right ? op.rect.right() - width
+                                                            : op.rect.left() + (op.rect.width() - width) / 2;
+        const QRectF ink = fm.tightBoundingRect(text);
+        return QRectF(left + ink.left() * scale, op.rect.top() + fm.ascent() + ink.top() * scale, ink.width() * scale,
+                      ink.height() * scale);
+    }
+
+    // Texts of different printed bands drawn over each other, on every page: "a / b on
+    // page n". The ink of neighbouring rows may touch by a hair.
+    static QStringList wordsOverEachOther(const rpt::ReportDocument& doc) {
+        constexpr double kHair = 12;
+        QStringList out;
+        for (int p = 0; p < doc.pageCount(); ++p) {
+            const rpt::PageRef page = doc.page(p);
+            QVector<std::pair<const rpt::DrawOp*, QRectF>> inks;
+            for (const rpt::DrawOp& op : page->ops) {
+                const QRectF ink = inkOf(doc, op, doc.textOf(op, p));
+                if (!ink.isEmpty()) inks.append({&op, ink});
+            }
+            for (qsizetype i = 0; i < inks.size(); ++i)
+                for (qsizetype j = i + 1; j < inks.size(); ++j) {
+                    if (inks[i].first->band == inks[j].first->band) continue;
+                    const QRectF both = inks[i].second.intersected(inks[j].second);
+                    if (both.width() > kHair && both.height() > kHair)
+                        out << QStringLiteral("%1 \"%2\" / %3 \"%4\" on page %5")
+                                   .arg(inks[i].first->itemName, doc.textOf(*inks[i].first, p), inks[j].first->itemName,
+                                        doc.textOf(*inks[j].first, p))
+                                   .arg(p + 1);
+                }
+        }
+        return out;
     }
     // The texts of a report item, in the order drawn.
     QStringList texts(const QString& item) const {

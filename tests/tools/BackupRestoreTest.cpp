@@ -674,7 +674,7 @@ TEST_P(BackupRestoreTest, AReferredTableRestoresAndARepeatedKeyIsToldInThai) {
                       .toInt(),
                   1);
         // While it refers to a row, the restore keeps the company as it is, told naming the
-        // outside table (SQLite keeps no foreign keys: nothing refers there).
+        // outside table (SQLite checks a reference once the rows are in: the archive holds this one's row).
         BackupRestore br(reg);
         QString error;
         EXPECT_FALSE(br.restoreDatabase(conn, zipPath, {}, &error));
@@ -714,6 +714,56 @@ TEST_P(BackupRestoreTest, AReferredTableRestoresAndARepeatedKeyIsToldInThai) {
         EXPECT_EQ(snapshot(conn, reg), stateA);
         EXPECT_EQ(conn.TransactionLevel(), 0);
     }
+}
+
+// A row outside the company that refers to a row the archive lacks keeps the company as it
+// is, told in Thai naming the outside table, on either engine (PostgreSQL refuses the
+// removal itself, SQLite's references are checked once the rows are in); once that row is
+// gone the archive restores.
+TEST_P(BackupRestoreTest, ARowOutsideReferringToWhatTheArchiveLacksKeepsTheCompany) {
+    const QString outside = QStringLiteral("o_") + QUuid::createUuid().toString(QUuid::Id128).left(20);
+    const QString referring = isPg() ? outside + QStringLiteral(".tb_refers") : QStringLiteral("tb_refers");
+    if (isPg()) {
+        const QString own = conn.Scalar(QStringLiteral("SELECT current_schema()")).toString();
+        conn.Execute(QStringLiteral("CREATE SCHEMA %1").arg(outside));
+        conn.Execute(QStringLiteral("CREATE TABLE %1 (docno citext, rowitem INTEGER, FOREIGN KEY (docno, rowitem) "
+                                    "REFERENCES %2.tb_bk_lines (docno, rowitem))")
+                         .arg(referring, own));
+    } else {
+        conn.Execute(
+            QStringLiteral("CREATE TABLE tb_refers (docno VARCHAR(20), rowitem INTEGER, FOREIGN KEY (docno, "
+                           "rowitem) REFERENCES tb_bk_lines (docno, rowitem))"));
+    }
+    struct Dropped {
+        Connection& conn;
+        QString sql;
+        ~Dropped() {
+            try {
+                conn.Execute(sql);
+            } catch (...) {}
+        }
+    } dropped{conn,
+              isPg() ? QStringLiteral("DROP SCHEMA %1 CASCADE").arg(outside) : QStringLiteral("DROP TABLE tb_refers")};
+    backupAThenB();
+    conn.Execute(QStringLiteral("INSERT INTO %1 (docno, rowitem) VALUES ('B1', 1)").arg(referring));
+    {
+        BackupRestore br(reg);
+        QString error;
+        EXPECT_FALSE(br.restoreDatabase(conn, zipPath, {}, &error));
+        EXPECT_EQ(br.outcome(), BackupRestore::Outcome::Failed);
+        EXPECT_TRUE(error.contains(
+            QStringLiteral("ตาราง %1 นอกข้อมูลบริษัทอ้างถึงข้อมูลของตาราง tb_bk_lines\nจึงลบข้อมูลเดิมไม่ได้").arg(referring)))
+            << error.toStdString();
+        for (const char* engineWords : {"FOREIGN KEY", "foreign key", "23503"})
+            EXPECT_FALSE(error.contains(QLatin1String(engineWords))) << error.toStdString();
+        EXPECT_EQ(snapshot(conn, reg), stateB);
+        EXPECT_EQ(conn.TransactionLevel(), 0);
+    }
+    conn.Execute(QStringLiteral("DELETE FROM %1").arg(referring));
+    BackupRestore br(reg);
+    QString error;
+    ASSERT_TRUE(br.restoreDatabase(conn, zipPath, {}, &error)) << error.toStdString();
+    EXPECT_EQ(snapshot(conn, reg), stateA);
 }
 
 TEST_P(BackupRestoreTest, TablesAndFieldsMustBeKnownButOlderDumpsGetDefaults) {

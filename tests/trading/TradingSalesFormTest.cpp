@@ -9,6 +9,7 @@
 #include "documents/trading/SalesLines.h"
 #include "documents/trading/SalesTotals.h"
 #include "forms/LineGrid.h"
+#include "numbering/DocumentNumbering.h"
 #include "pages/PaymentRemainder.h"
 #include "pages/PaymentTabs.h"
 #include "session/MenuRegistry.h"
@@ -543,13 +544,14 @@ TEST_P(TradingSalesFormTest, TheSaveTakesTheNextNumberWhenTheProposalWasTaken) {
     f->chkPostGL->setChecked(false);
     shown.clear();
     f->cmdSave->click();
-    EXPECT_TRUE(shown.empty()) << shownList();
     EXPECT_TRUE(errors.isEmpty()) << noErrors();
     const QStringList saved =
         rowsOf(QStringLiteral("SELECT docno, taxno FROM %1 WHERE docno <> ?").arg(k.table), {proposed});
     ASSERT_EQ(saved.size(), 1);
     const QString taken = saved[0].section(QLatin1Char('|'), 0, 0);
     EXPECT_FALSE(taken.isEmpty());
+    // The user is told the number taken instead of the one shown.
+    EXPECT_EQ(shownTexts(), QStringList{numberChangedMessage(proposed, taken)}) << shownList();
     EXPECT_EQ(saved[0], taken + QLatin1Char('|') + taken);  // the tax-invoice number is the number taken
 }
 
@@ -923,7 +925,10 @@ TEST_P(TradingSalesFormTest, ANewSaleWhoseProposalAnotherWindowSavedTakesTheNext
         ASSERT_TRUE(shown.empty()) << shownList();
     }
     a->cmdSave->click();
-    EXPECT_TRUE(shown.empty()) << shownList();
+    EXPECT_EQ(shownTexts(), QStringList{numberChangedMessage(QStringLiteral("N-0001"), QStringLiteral("N-0002"))})
+        << shownList();
+    // The blank document after the save proposes a number still free.
+    EXPECT_EQ(a->txtDocno->text(), QStringLiteral("N-0003"));
     EXPECT_TRUE(errors.isEmpty()) << noErrors();
     EXPECT_EQ(rowsOf(QStringLiteral("SELECT docno || '/' || taxno FROM %1 ORDER BY docno").arg(k.table)),
               (QStringList{u8("N-0001/N-0001"), u8("N-0002/N-0002")}));
@@ -1001,6 +1006,48 @@ TEST_P(TradingSalesFormTest, ATaxNumberTypedOverTheProposalIsSavedAsTyped) {
                 QStringList{number + u8("|") + taxno});
             f->close();
         }
+    }
+}
+
+// With the tax-invoice number following the number, a new sale of any kind whose number box
+// is empty (its series numbering it at the save) is not refused for its empty tax number:
+// the number the save takes is its tax number too, in the header and the tax register.
+TEST_P(TradingSalesFormTest, ANewSaleWithAnEmptyNumberBoxTakesTheSeriesNumberAsItsTaxNumber) {
+    openPeriods(conn);
+    conn.Execute(QStringLiteral("INSERT INTO tb_ic_store (storeid, storename) VALUES ('S9', 'store')"));
+    conn.Execute(QStringLiteral("UPDATE tb_sal_constant SET docnosimilar = 1"));
+    conn.Execute(QStringLiteral("INSERT INTO tb_sal_saledebit (docno, docdate, taxno, personid, afterdiscount) "
+                                "VALUES ('ZZZ', ?, 'ORG-1', 'C2', 1400)"),
+                 {QDate(2024, 1, 5)});
+    for (const K kind : {K::CashSale, K::CreditSale, K::SalesReturn, K::SalesIncrease}) {
+        const TradingKindRow& k = tradingKind(kind);
+        SCOPED_TRACE(k.table.toStdString());
+        TradingDocumentForm* f = open(kind);
+        ASSERT_TRUE(f);
+        const QString number = f->txtDocno->text();
+        ASSERT_FALSE(number.isEmpty());
+        EXPECT_FALSE(f->txtDocno->isEnabled());
+        f->txtDocno->setText(QString());
+        f->cboVatType->setCurrentIndex(0);
+        f->txtvatrate->setValue(Decimal(7));
+        type(f->txtPersonid, QStringLiteral("C2"));
+        if (kind == K::SalesReturn || kind == K::SalesIncrease) type(f->txttaxno_ref, QStringLiteral("ORG-1"));
+        typeCell(f, 1, ProductCode, QStringLiteral("P1"));
+        typeCell(f, 1, Store, QStringLiteral("S9"));
+        typeCell(f, 1, Quantity, QStringLiteral("2"));
+        if (line(f, 1).amount(Price).isZero()) typeCell(f, 1, Price, QStringLiteral("100"));
+        if (kind == K::CashSale) f->paymentRemainder->cmdAutoPrice[0]->click();
+        f->chkPostGL->setChecked(false);
+        ASSERT_EQ(f->txtTaxno->text(), QString());
+        shown.clear();
+        f->cmdSave->click();
+        EXPECT_TRUE(shown.empty()) << shownList();
+        EXPECT_TRUE(errors.isEmpty()) << noErrors();
+        EXPECT_EQ(rowsOf(QStringLiteral("SELECT docno, taxno FROM %1 WHERE docno = ?").arg(k.table), {number}),
+                  QStringList{number + u8("|") + number});
+        EXPECT_EQ(rowsOf(QStringLiteral("SELECT docno_ref, taxno FROM tb_vat_doctax WHERE docno_ref = ?"), {number}),
+                  QStringList{number + u8("|") + number});
+        f->close();
     }
 }
 

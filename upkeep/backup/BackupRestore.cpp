@@ -929,21 +929,27 @@ QString repeatedKeyText(const Dialect& d, const QString& text) {
 
 namespace {
 
-// A row of the company that a table outside it refers to cannot go: told naming the tables
-// (after the rollback), the engine's own words to the error log.
-Stop referredFromOutside(Connection& conn, const QStringList& tables, const SvError& e) {
-    try {
-        frmErrDes::appendToLog(QStringLiteral("restoreDatabase"), e.description());
-    } catch (...) {}
+// A row of the company that a table outside it refers to cannot go: told naming the tables.
+Stop referredFromOutside(const QVector<Dialect::OutsideReference>& references) {
     QStringList said;
-    try {
-        for (const Dialect::OutsideReference& r : conn.dialect().referencesFromOutside(conn.database(), tables))
-            said << QStringLiteral("ตาราง %1 นอกข้อมูลบริษัทอ้างถึงข้อมูลของตาราง %2").arg(r.from, r.to);
-    } catch (const SvError&) {}
+    for (const Dialect::OutsideReference& r : references)
+        said << QStringLiteral("ตาราง %1 นอกข้อมูลบริษัทอ้างถึงข้อมูลของตาราง %2").arg(r.from, r.to);
     if (said.isEmpty()) said << QStringLiteral("ตารางนอกข้อมูลบริษัทอ้างถึงข้อมูลของบริษัท");
     return Stop{
         BackupOutcome::Failed,
         said.join(QLatin1Char('\n')) + QStringLiteral("\nจึงลบข้อมูลเดิมไม่ได้ โปรดลบข้อมูลที่อ้างถึงในตารางนั้นก่อนเรียกคืนข้อมูล..")};
+}
+
+// The engine refused the removal (told after the rollback), its own words to the error log.
+Stop referredFromOutside(Connection& conn, const QStringList& tables, const SvError& e) {
+    try {
+        frmErrDes::appendToLog(QStringLiteral("restoreDatabase"), e.description());
+    } catch (...) {}
+    QVector<Dialect::OutsideReference> references;
+    try {
+        references = conn.dialect().referencesFromOutside(conn.database(), tables);
+    } catch (const SvError&) {}
+    return referredFromOutside(references);
 }
 
 // Whether the archive lacks the table, or its column (its rows take what the upgrade gives
@@ -1052,6 +1058,10 @@ bool BackupRestore::restoreDatabase(Connection& conn, const QString& zipPath, co
                 unresolved = upgradeRows(conn, m_registry, [&plan](const QString& table, const QString& column) {
                     return lacks(plan, table, column);
                 });
+            // A row outside the company may not be left referring to a row the archive lacks.
+            if (const QVector<Dialect::OutsideReference> broken = d.brokenReferencesFromOutside(conn.database(), names);
+                !broken.isEmpty())
+                throw referredFromOutside(broken);
             // The bank books' kept months follow the restored movements.
             if (conn.TableExists(schema::kBookMonthTable)) schema::rebuildBookMonths(conn);
             // Numbering goes on after the largest restored number.

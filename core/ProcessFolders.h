@@ -1,0 +1,33 @@
+#pragma once
+// Scratch folders in the temporary folder that belong to one process: each is named after
+// its work and the process's id ("sumvera-snapshot-<pid>-XXXXXX"), so that what a killed
+// run left is found and removed when the same work starts again, while the folders of a
+// process still running stay whoever it is.
+#include <QString>
+
+namespace processfolders {
+
+// A new folder "<work>-<pid>-XXXXXX" in the temporary folder for the caller to remove, the
+// folders of the work whose process is gone removed first. Empty when none can be made.
+QString make(const QString& work);
+// Removes the work's folders whose process is gone; answers how many went.
+int removeLeftovers(const QString& work);
+// Whether a process with the id runs (one of another account counts as running).
+bool processRuns(qint64 pid);
+
+// A folder of make() removed with its holder, as QTemporaryDir's.
+class Folder {
+public:
+    explicit Folder(const QString& work) : m_path(make(work)) {}
+    ~Folder();
+    Folder(const Folder&) = delete;
+    Folder& operator=(const Folder&) = delete;
+    bool isValid() const { return !m_path.isEmpty(); }
+    QString path() const { return m_path; }
+    QString filePath(const QString& name) const;
+
+private:
+    QString m_path;
+};
+
+}  // namespace processfolders
