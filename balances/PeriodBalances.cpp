@@ -26,7 +26,7 @@ PeriodDates periodSpan(Connection& conn, int period) {
     QSqlQuery q = conn.Query(
         QStringLiteral("SELECT bdate, ndate FROM tb_gl_periodsub WHERE glperiod = ? ORDER BY glyear DESC LIMIT 1"),
         {period});
-    if (!q.next()) return {};
+    if (!nextRow(q)) return {};
     return {dateFromDb(q.value(0)), dateFromDb(q.value(1))};
 }
 
@@ -125,7 +125,7 @@ void rollUpControlAccounts(LedgerRun& run, const BalancesDialect& part) {
         QSqlQuery q =
             conn.Query(QStringLiteral("SELECT DISTINCT level_acc FROM tb_gl_accchart WHERE parent <> '' "
                                       "AND level_acc IS NOT NULL"));
-        while (q.next()) childLevels.insert(toInteger(q.value(0)));
+        while (nextRow(q)) childLevels.insert(toInteger(q.value(0)));
     }
     const QString rolledChanged =
         anyPeriod(1, 12, QStringLiteral("tb_gl_accum.period%1 IS NULL OR tb_gl_accum.period%1 <> g.p%1"));

@@ -54,7 +54,7 @@ QVector<PlaceCount> changeCode(Connection& conn, MasterKind kind, const QString&
         QSqlQuery q = conn.Query(
             QStringLiteral("SELECT 1 FROM %1 WHERE %2 AND NOT (%3 = ?) LIMIT 1").arg(p.table, where(p), p.column),
             {to, from});
-        if (!q.next()) continue;
+        if (!nextRow(q)) continue;
         QString message = QStringLiteral("%1 [%2] มีอยู่แล้ว").arg(k.caption, to);
         if (p.role != schema::PlaceRole::Master) message += QStringLiteral(" (%1)").arg(p.table);
         throw CodeRefusal(message, p.table);

@@ -34,7 +34,7 @@ QVector<StoreBalance> stockByStore(Connection& conn, const QString& productId, c
     const StockByStoreQuery sq = stockByStoreQuery(productId, asAt);
     QSqlQuery q = conn.Query(sq.sql, sq.values);
     QVector<StoreBalance> rows;
-    while (q.next())
+    while (nextRow(q))
         rows.append({textFromDb(q.value(0)), textFromDb(q.value(1)), textFromDb(q.value(2)),
                      decimalFromDb(q.value(3)) - decimalFromDb(q.value(4))});
     return rows;

@@ -474,7 +474,7 @@ QVector<Product> readProducts(Connection& conn, const QString& productWhere, con
         QStringLiteral("SELECT productid, productname, COALESCE(caltype, 0) FROM tb_ic_product%1 ORDER BY productid")
             .arg(whereClause(productWhere)),
         params);
-    while (q.next()) products.push_back({textFromDb(q.value(0)), textFromDb(q.value(1)), toInteger(q.value(2)) == 1});
+    while (nextRow(q)) products.push_back({textFromDb(q.value(0)), textFromDb(q.value(1)), toInteger(q.value(2)) == 1});
     return products;
 }
 
@@ -499,7 +499,7 @@ UnitRatios readRatios(Connection& conn, const QString& productWhere, const QVari
         QStringLiteral("SELECT productid, unitid, ratio FROM tb_ic_moreunit%1 ORDER BY productid, ratio_level DESC")
             .arg(whereClause(productWhere)),
         params);
-    while (q.next())
+    while (nextRow(q))
         ratios[textFromDb(q.value(0))][textFromDb(q.value(1))] =
             q.value(2).isNull() ? Decimal(1) : decimalFromDb(q.value(2));
     return ratios;
@@ -606,7 +606,7 @@ std::vector<Costed> CostingRun::cost(int start, int end) {
         if (current >= 0 && !m_products[current].average) costed[current - start].layers = fifo.closingLayers();
     };
     QString lastCode;
-    while (input.next()) {
+    while (nextRow(input)) {
         const QString code = textFromDb(input.value(0));
         if (current < 0 || code != lastCode) {
             close();

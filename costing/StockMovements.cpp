@@ -115,7 +115,7 @@ QVector<BookStockLine> countSheetBookStock(Connection& conn, const QDate& asAt, 
                  where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "))),
         values);
     QVector<BookStockLine> out;
-    while (q.next())
+    while (nextRow(q))
         out.push_back({textFromDb(q.value(0)), textFromDb(q.value(1)), textFromDb(q.value(3)), textFromDb(q.value(2)),
                        decimalFromDb(q.value(4)) - decimalFromDb(q.value(5))});
     return out;

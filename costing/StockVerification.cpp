@@ -35,7 +35,7 @@ QVector<QStringList> missingCodes(Connection& conn, StockCodeCheck check, const 
                                  .arg(where.join(QStringLiteral(" AND "))),
                              values);
     QVector<QStringList> rows;
-    while (q.next()) {
+    while (nextRow(q)) {
         const QDate d = dateFromDb(q.value(0));
         QStringList r{d.isValid() ? gobjKeelwork().Date2Str(d) : QString()};
         for (int c = 1; c < 7; ++c) r << textFromDb(q.value(c));

@@ -69,7 +69,7 @@ public:
     QString label() {
         if (!m_open) return QString();
         QSqlQuery q(QSqlDatabase::database(m_name, false));
-        return q.exec(QStringLiteral("SELECT label FROM mark")) && q.next() ? q.value(0).toString() : QString();
+        return q.exec(QStringLiteral("SELECT label FROM mark")) && nextRow(q) ? q.value(0).toString() : QString();
     }
     void close() {
         if (m_name.isEmpty()) return;
@@ -184,7 +184,7 @@ QVariant pgScalar(QSqlDatabase& db, const QString& sql, const QVariantList& para
     if (!q.prepare(sql)) throw SvError(-2147217900, q.lastError().text(), kSource);
     for (int i = 0; i < params.size(); ++i) q.bindValue(i, params[i]);
     if (!q.exec()) throw SvError(-2147217900, q.lastError().text(), kSource);
-    return q.next() ? q.value(0) : QVariant();
+    return nextRow(q) ? q.value(0) : QVariant();
 }
 
 class PgLock final : public UseMark {
@@ -370,7 +370,7 @@ std::unique_ptr<UseMark> holdPg(QSqlDatabase& db, const QString& workstation, QS
             "AND l.objsubid = 2 ORDER BY 1");
         if (!q.exec(sql)) throw SvError(-2147217900, q.lastError().text(), kSource);
         QStringList holders;
-        while (q.next()) {
+        while (nextRow(q)) {
             *users << q.value(0).toString();
             if (q.value(1).toBool()) holders << q.value(0).toString();
         }

@@ -155,6 +155,14 @@ QHash<QString, quint64>& liveConnections() {
     return closed;
 }
 
+// The connections by the driver of their handle, for a query's rows read without its
+// connection at hand (nextRow).
+QHash<const QSqlDriver*, Connection*>& connectionsByDriver() {
+    // Never destroyed: the program's shared connection outlives the statics made after it.
+    static auto* byDriver = new QHash<const QSqlDriver*, Connection*>;
+    return *byDriver;
+}
+
 // The sessions a live connection has closed; nullopt once it is destroyed.
 std::optional<quint64> sessionsClosed(const QString& name) {
     const QMutexLocker hold(&liveConnectionsLock());
@@ -174,6 +182,7 @@ Connection::~Connection() {
     {
         const QMutexLocker hold(&liveConnectionsLock());
         liveConnections().remove(m_name);
+        connectionsByDriver().removeIf([this](const auto& it) { return it.value() == this; });
     }
     Close();
     if (m_db.isValid()) {
@@ -191,6 +200,10 @@ bool Connection::Open(const QString& connectionText) {
     const int lockWait = LockTimeout > 0 ? LockTimeout : kDefaultLockTimeout;
     const QString driver = t.engine == DbEngine::PostgreSQL ? QStringLiteral("QPSQL") : QStringLiteral("QSQLITE");
     if (m_db.isValid() && m_db.driverName() != driver) {
+        {
+            const QMutexLocker hold(&liveConnectionsLock());
+            connectionsByDriver().remove(m_db.driver());
+        }
         m_db = QSqlDatabase();
         QSqlDatabase::removeDatabase(m_name);
     }
@@ -287,6 +300,11 @@ bool Connection::Open(const QString& connectionText) {
     m_level = 0;
     m_live = true;
     m_lost = false;
+    m_holds = std::make_shared<Holds>();
+    {
+        const QMutexLocker hold(&liveConnectionsLock());
+        connectionsByDriver().insert(m_db.driver(), this);
+    }
     return true;
 }
 
@@ -318,6 +336,8 @@ void Connection::Close() {
     m_lost = false;
     m_markedAs.clear();
     m_heldForSession.clear();  // the session gave them up
+    m_holdsLost.reset();
+    m_namesLost.clear();
 }
 
 void Connection::lose() {
@@ -340,9 +360,14 @@ void Connection::lose() {
     m_keptReads.clear();
     ++m_generation;
     m_claimed.clear();
-    m_heldForSession.clear();  // the session gave them up
+    // Its holds went with it: the work that holds them is stopped until it gives them up.
+    if (m_holds->alive > 0) m_holdsLost = m_holds;
+    m_namesLost.unite(m_heldForSession);
+    m_heldForSession.clear();
     m_momentInForce = false;
 }
+
+bool Connection::holdLost() const { return (m_holdsLost && m_holdsLost->alive > 0) || !m_namesLost.isEmpty(); }
 
 void Connection::ready(const QString& sql) {
     if (m_sending) throw SvError(kDbErrorNumber, kBusyText, dialect().name());
@@ -350,6 +375,8 @@ void Connection::ready(const QString& sql) {
     if (m_live) return;
     m_lastErrorCode.clear();
     if (!m_lost) fail(QString(), QStringLiteral("the connection is closed"), sql);
+    if (holdLost()) throw DbConnectionLost(kDbErrorNumber, DbConnectionLost::holdText(), dialect().name(), m_level > 0);
+    m_holdsLost.reset();
     if (m_level > 0) throw DbConnectionLost(kDbErrorNumber, DbConnectionLost::text(), dialect().name(), true);
     const QString marked = m_markedAs;
     const auto stillLost = [&](const QString& why) {
@@ -447,6 +474,12 @@ QString DbConnectionLost::readText() {
         "โปรดลองใหม่อีกครั้ง..");
 }
 
+QString DbConnectionLost::holdText() {
+    return QStringLiteral(
+        "การเชื่อมต่อกับเครื่องแม่ข่ายฐานข้อมูลขาดไป และการกันเครื่องอื่นไว้ของงานนี้หลุดไปพร้อมกัน "
+        "งานนี้จึงหยุดลงโดยไม่ได้ทำต่อ โปรดเริ่มงานนี้ใหม่อีกครั้ง..");
+}
+
 QString DbConnectionLost::unreachableText() {
     return QStringLiteral("ยังเชื่อมต่อกับเครื่องแม่ข่ายฐานข้อมูลไม่ได้ โปรดตรวจสอบเครื่องแม่ข่ายแล้วลองใหม่อีกครั้ง..");
 }
@@ -461,8 +494,10 @@ void Connection::fail(const QString& what, const QString& detail, const QString&
     if (lostNow || m_lost) {
         const bool inFlight = m_level > 0 || m_beginning;
         if (lostNow) lose();
-        throw DbConnectionLost(kDbErrorNumber, inFlight ? DbConnectionLost::text() : DbConnectionLost::readText(),
-                               dialect().name(), inFlight);
+        const QString told = holdLost() ? DbConnectionLost::holdText()
+                             : inFlight ? DbConnectionLost::text()
+                                        : DbConnectionLost::readText();
+        throw DbConnectionLost(kDbErrorNumber, told, dialect().name(), inFlight);
     }
     if (std::exchange(m_stopped, false)) throw DbCancelled(kDbErrorNumber, kStoppedText, dialect().name());
     if (!m_lastErrorCode.isEmpty() && dialect().retryableConflict(m_lastErrorCode))
@@ -583,8 +618,51 @@ bool Connection::fetch(QSqlQuery& q) {
     if (q.next()) return true;
     const QSqlError e = q.lastError();
     if (e.type() == QSqlError::NoError) return false;
+    rowsFailed(e, q.lastQuery());
+}
+
+void Connection::rowsFailed(const QSqlError& e, const QString& sql) {
     m_lastErrorCode = e.nativeErrorCode();
-    fail(QString(), e.text(), q.lastQuery());
+    fail(QString(), e.text(), sql);
+}
+
+bool nextRow(QSqlQuery& q) {
+    if (q.next()) return true;
+    const QSqlError e = q.lastError();
+    // A statement that did not run has no rows to end (its failure was met or let be there).
+    if (e.type() == QSqlError::NoError || !q.isActive()) return false;
+    Connection* conn = nullptr;
+    {
+        const QMutexLocker hold(&liveConnectionsLock());
+        conn = connectionsByDriver().value(q.driver());
+    }
+    if (conn) conn->rowsFailed(e, q.lastQuery());
+    // A handle of the engine's own, not a connection's (a company's mark, an outside file).
+    throw SvError(kDbErrorNumber, e.text(), QStringLiteral("nextRow"));
+}
+
+bool nextRowOrCut(QSqlQuery& q, QString* cut) {
+    cut->clear();
+    if (q.next()) return true;
+    const QSqlError e = q.lastError();
+    if (e.type() == QSqlError::NoError || !q.isActive()) return false;
+    Connection* conn = nullptr;
+    {
+        const QMutexLocker hold(&liveConnectionsLock());
+        conn = connectionsByDriver().value(q.driver());
+    }
+    if (conn && conn->lostBy(e)) conn->rowsFailed(e, q.lastQuery());
+    *cut = e.text();
+    return false;
+}
+
+bool Connection::sessionGone() {
+    m_lastErrorCode.clear();
+    return m_lost || (m_live && (!m_db.isOpen() || dialect().sessionLost(m_db, QString())));
+}
+
+bool Connection::lostBy(const QSqlError& e) {
+    return m_lost || (m_live && (!m_db.isOpen() || dialect().sessionLost(m_db, e.nativeErrorCode())));
 }
 
 int Connection::drain(QSqlQuery& q) {
@@ -667,10 +745,10 @@ int Connection::ExecutePrepared(QSqlQuery& statement, const QVariantList& params
 QVariant Connection::Scalar(const QString& sql, const QVariantList& params) {
     if (!params.isEmpty()) {  // a text with parameters is likely to run again
         ReusedQuery q = QueryReused(sql, params);
-        return q->next() ? q->value(0) : QVariant();
+        return nextRow(*q) ? q->value(0) : QVariant();
     }
     QSqlQuery q = Query(sql, params);
-    return q.next() ? q.value(0) : QVariant();
+    return nextRow(q) ? q.value(0) : QVariant();
 }
 
 // ---- statements kept prepared ----
@@ -866,6 +944,7 @@ bool Connection::tryHoldForSession(QStringList names) {
 void Connection::releaseForSession(QStringList names) {
     names.sort();
     names.removeDuplicates();
+    for (const QString& name : std::as_const(names)) m_namesLost.remove(name);  // gone with their session
     names.removeIf([this](const QString& name) { return !m_heldForSession.contains(name); });
     const QString sql = dialect().sessionLockSql(int(names.size()), false);
     if (names.isEmpty() || sql.isEmpty() || !IsOpen()) return;
@@ -919,6 +998,44 @@ void Connection::ExecuteInsertKept(const QString& sql, const QVariantList& param
         m_lastErrorCode = sqliteexact::lastErrorCode(m_db);
         fail(QString(), e.description(), sql);
     }
+}
+
+// A bulk read whose failures are told by its connection, as a statement's.
+class ToldBulkRead final : public BulkRead {
+public:
+    ToldBulkRead(Connection& conn, const QString& sql, std::unique_ptr<BulkRead> read)
+        : m_conn(conn), m_sql(sql), m_read(std::move(read)) {}
+    bool next() override {
+        try {
+            return m_read->next();
+        } catch (const DbConnectionLost&) {
+            throw;
+        } catch (const SvError& e) {
+            if (m_conn.sessionGone()) m_conn.fail(QString(), e.description(), m_sql);
+            throw;
+        }
+    }
+    bool isNull(int column) const override { return m_read->isNull(column); }
+    QByteArrayView value(int column) const override { return m_read->value(column); }
+
+private:
+    Connection& m_conn;
+    QString m_sql;
+    std::unique_ptr<BulkRead> m_read;
+};
+
+std::unique_ptr<BulkRead> Connection::bulkRead(const QString& select, const QVector<BulkRead::Kind>& kinds) {
+    ready(select);
+    m_lastErrorCode.clear();
+    std::unique_ptr<BulkRead> read;
+    try {
+        read = dialect().bulkRead(m_db, select, kinds);
+    } catch (const SvError& e) {
+        if (sessionGone()) fail(QString(), e.description(), select);
+        throw;
+    }
+    if (!read) return nullptr;
+    return std::make_unique<ToldBulkRead>(*this, select, std::move(read));
 }
 
 std::unique_ptr<BulkRead> Connection::takeKeptRead(const QString& sql) {
@@ -1004,7 +1121,7 @@ bool Connection::ViewExists(const QString& name) {
 QStringList Connection::PrimaryKey(const QString& table) {
     QStringList keys;
     QSqlQuery q = Query(dialect().primaryKeySql(), {table});
-    while (q.next()) keys << q.value(0).toString();
+    while (nextRow(q)) keys << q.value(0).toString();
     return keys;
 }
 
@@ -1027,9 +1144,32 @@ bool Connection::markInUse(const QString& workstation) {
     return m_mark != nullptr;
 }
 
+// A hold of the session, counted while it lives (Connection::holdLost).
+class CountedHold final : public UseMark {
+public:
+    CountedHold(std::unique_ptr<UseMark> hold, std::shared_ptr<Connection::Holds> holds)
+        : m_hold(std::move(hold)), m_holds(std::move(holds)) {
+        ++m_holds->alive;
+    }
+    ~CountedHold() override {
+        m_hold.reset();
+        --m_holds->alive;
+    }
+
+private:
+    std::unique_ptr<UseMark> m_hold;
+    std::shared_ptr<Connection::Holds> m_holds;
+};
+
+std::unique_ptr<UseMark> Connection::counted(std::unique_ptr<UseMark> hold) {
+    if (!hold) return nullptr;
+    return std::make_unique<CountedHold>(std::move(hold), m_holds);
+}
+
 std::unique_ptr<UseMark> Connection::holdAlone(QStringList* users, const QString& workstation) {
     ready();
-    return dialect().holdAlone(m_db, m_mark.get(), workstation.isEmpty() ? workstationLabel() : workstation, users);
+    return counted(
+        dialect().holdAlone(m_db, m_mark.get(), workstation.isEmpty() ? workstationLabel() : workstation, users));
 }
 
 namespace {
@@ -1078,7 +1218,7 @@ std::unique_ptr<UseMark> Connection::runLock(const QString& name, RunLockMode mo
     if (!take.isEmpty()) {
         {
             ReusedQuery q = QueryReused(take, {name});
-            if (!q->next() || !q->value(0).toBool()) return nullptr;
+            if (!nextRow(*q) || !q->value(0).toBool()) return nullptr;
         }
         // Taken and given up on statements kept prepared, one round trip each way; given up
         // only on the session that took it (a session that ended gave it up itself).
@@ -1095,7 +1235,7 @@ std::unique_ptr<UseMark> Connection::runLock(const QString& name, RunLockMode mo
         lock = dialect().runLock(m_db, name, mode);
     }
     if (!lock) return nullptr;
-    return std::make_unique<HeldRunLock>(std::move(lock), m_runLocks, name, mode);
+    return counted(std::make_unique<HeldRunLock>(std::move(lock), m_runLocks, name, mode));
 }
 
 void Connection::setLockTimeout(int ms) {

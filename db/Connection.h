@@ -3,6 +3,7 @@
 // connection text, running SQL with bound parameters, with nested transactions.
 #include "core/SvError.h"
 #include "db/Dialect.h"
+#include "db/NextRow.h"
 
 #include <QHash>
 #include <QSet>
@@ -18,6 +19,7 @@
 #include <vector>
 
 class Connection;
+class QSqlError;
 
 // What a connection has sent its engine since it was made: statements run, and statements
 // prepared (on PostgreSQL a prepare is a round trip of its own, and a statement not kept
@@ -120,6 +122,9 @@ public:
     static QString deleteText();
     static QString readText();
     static QString unreachableText();
+    // The session held the company alone, or names for a run, and the hold went with it: the
+    // work that needed it is stopped (told at each statement until its holder gives it up).
+    static QString holdText();
 
 private:
     bool m_inFlight;
@@ -262,9 +267,15 @@ public:
     // holdForSession without waiting: false when another connection holds one of the names
     // (those had before it stay held).
     bool tryHoldForSession(QStringList names);
-    // Gives up those of the names the session holds; the others are left be.
+    // Gives up those of the names the session holds; the others are left be. Names whose
+    // session was lost are given up so too (nothing is sent for them).
     void releaseForSession(QStringList names);
     bool holdsForSession(const QString& name) const { return m_heldForSession.contains(name); }
+    // A hold of the session (holdAlone, runLock, holdForSession) went with a session that
+    // ended: every statement throws DbConnectionLost (holdText) and nothing is opened again
+    // until the holder has given up every hold it had there. Work that needs a hold never
+    // goes on without it.
+    bool holdLost() const;
     // Whether the open transaction holds the name (claimed on either engine).
     bool holdsClaim(const QString& name) const { return m_claimed.contains(name); }
     // ExecuteReused of an INSERT of rows ("INSERT INTO t (...) VALUES (?, ...), ...") on the
@@ -272,6 +283,10 @@ public:
     // Throws SvError.
     void ExecuteInsertKept(const QString& sql, const QVariantList& params);
 
+    // The rows of `select` by the engine's own bulk path (Dialect::bulkRead), nullptr where it
+    // has none. A failure to start it or of a later row throws as a statement's would (the
+    // session lost: DbConnectionLost). Nothing else may run on the connection meanwhile.
+    std::unique_ptr<BulkRead> bulkRead(const QString& select, const QVector<BulkRead::Kind>& kinds);
     // A bound read's statement kept on the engine's own handle for the next read of the
     // same text (db/BoundRead.h): taken out while a reader holds it, given back after it.
     // nullptr when none is kept.
@@ -401,6 +416,15 @@ private:
     void prepareOn(QSqlQuery& q, const QString& sql);
     void bind(QSqlQuery& q, const QVariantList& params) const;
     [[noreturn]] void fail(const QString& what, const QString& detail, const QString& sql = QString());
+    // A query's rows ended by a failure (fetch, nextRow): thrown as the statement's would be.
+    [[noreturn]] void rowsFailed(const QSqlError& e, const QString& sql);
+    friend class ToldBulkRead;
+    // Whether the failure met ended the session.
+    bool lostBy(const QSqlError& e);
+    // Whether the session has ended (a failure of the engine's own handle met).
+    bool sessionGone();
+    friend bool nextRow(QSqlQuery& q);
+    friend bool nextRowOrCut(QSqlQuery& q, QString* cut);
     // Before a statement is sent: refused when closed; a session found lost opened again,
     // unless a transaction of it is still open (DbConnectionLost).
     void ready(const QString& sql = QString());
@@ -454,6 +478,16 @@ private:
     // Run locks this connection holds: -1 alone, else the number of shared holders. A
     // PostgreSQL session never refuses itself, so the connection refuses for it.
     std::shared_ptr<QHash<QString, int>> m_runLocks = std::make_shared<QHash<QString, int>>();
+    // The holds alive (holdAlone's, runLock's) of the session, and of the session lost with
+    // holds alive, until they are given up; the names held for a session lost.
+    struct Holds {
+        int alive = 0;
+    };
+    std::shared_ptr<Holds> m_holds = std::make_shared<Holds>();
+    std::shared_ptr<Holds> m_holdsLost;
+    QSet<QString> m_namesLost;
+    std::unique_ptr<UseMark> counted(std::unique_ptr<UseMark> hold);
+    friend class CountedHold;
     int m_level = 0;
     // The names claimed in the open transaction, with the level each was claimed at.
     QHash<QString, int> m_claimed;

@@ -4,6 +4,7 @@
 #include "db/DbValue.h"
 #include "db/KeyedPagerParts.h"
 #include "db/KeyedTextOrder.h"
+#include "db/NextRow.h"
 
 #include <QSqlQuery>
 #include <QStringList>
@@ -42,7 +43,7 @@ const QVector<QVariant>& KeyedGroups::keys() const {
     }
     m_keys = QVector<QVariant>(m_groups.size());
     QSqlQuery q = m_conn.Query(QStringLiteral("SELECT ") + reads.join(QStringLiteral(", ")), values);
-    if (q.next())
+    if (nextRow(q))
         for (int i = 0; i < m_keys.size(); ++i) m_keys[i] = q.value(i);
     q.finish();
     // The groups' keys compared with each other once, by the engine.

@@ -8,6 +8,7 @@
 #include "db/DbValue.h"
 #include "db/Dialect.h"
 #include "db/KeyedPagerParts.h"
+#include "db/NextRow.h"
 
 #include <QRegularExpression>
 #include <QSqlError>
@@ -56,12 +57,9 @@ QString KeyedPager::countOf(const QString& select) const { return countOf(m_conn
 bool KeyedPager::readInto(QSqlQuery& q, QVector<Row>& rows, int count, bool& ended, QString& error) {
     const int cols = q.record().count();
     for (int n = 0; n < count; ++n) {
-        if (!q.next()) {
+        if (!nextRowOrCut(q, &error)) {
             // A query that stops with an error was cut off, not finished.
-            if (q.lastError().isValid() && q.lastError().type() != QSqlError::NoError)
-                error = q.lastError().text();
-            else
-                ended = true;
+            if (error.isEmpty()) ended = true;
             return false;
         }
         Row r(cols);

@@ -6,6 +6,7 @@
 #include "db/Dialect.h"
 #include "db/KeyedPager.h"
 #include "db/KeyedPagerParts.h"
+#include "db/NextRow.h"
 
 #include <QRegularExpression>
 #include <QSqlError>
@@ -242,7 +243,7 @@ int KeyedPager::countBefore(const Mark* mark, const QVariant& sortKey, const QVa
 
 QVariant KeyedPager::scalarKept(const QString& sql, const QVariantList& values) const {
     ReusedQuery q = m_conn.QueryReused(sql, values);
-    const QVariant v = q->next() ? q->value(0) : QVariant();
+    const QVariant v = nextRow(*q) ? q->value(0) : QVariant();
     q->finish();
     return v;
 }
@@ -269,7 +270,7 @@ QVariantList KeyedPager::planOnIndex(const QString& columns, const QVariantList&
         settings > 0 ? d.indexRangePlanningOn(columns) : QStringLiteral("SELECT ") + columns, values);
     read.clear();
     QVariantList was;
-    if (q->next()) {
+    if (nextRow(*q)) {
         // The columns, the settings as they were, then the changes' own values.
         const int n = q->record().count() - settings * 2;
         for (int i = 0; i < n; ++i) read << q->value(i);
@@ -367,7 +368,7 @@ KeyedPager::BoundedCount KeyedPager::countBeforeUpTo(const Mark* mark, const QVa
         counts = boundedCounts(rangesBefore(mark, sortKey, keys), cap, values);
     }
     ReusedQuery q = m_conn.QueryReused(QStringLiteral("SELECT ") + counts.join(QStringLiteral(", ")), values);
-    if (!q->next()) throw SvError(-1, QStringLiteral("no count"), QStringLiteral("QuerySource"));
+    if (!nextRow(*q)) throw SvError(-1, QStringLiteral("no count"), QStringLiteral("QuerySource"));
     const BoundedCount out = boundedCount(*q, 0, int(counts.size()), cap);
     q->finish();
     return out;

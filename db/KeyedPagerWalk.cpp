@@ -6,6 +6,7 @@
 #include "db/Dialect.h"
 #include "db/KeyedPager.h"
 #include "db/KeyedPagerParts.h"
+#include "db/NextRow.h"
 
 #include <QRegularExpression>
 #include <QSqlError>
@@ -232,7 +233,7 @@ QVector<QVector<KeyedPager::Row>> KeyedPager::chainedMarkRows(const Mark& last) 
     m_conn.ExecutePrepared(*m_chainStatement, values);
     QSqlQuery& q = *m_chainStatement;
     QVector<QVector<Row>> places;
-    if (!q.next()) {
+    if (!nextRow(q)) {
         const QString error = q.lastError().isValid() ? q.lastError().text() : QStringLiteral("no row");
         q.finish();
         throw SvError(-1, error, QStringLiteral("QuerySource"));

@@ -4,6 +4,7 @@
 #include "db/Connection.h"
 #include "db/DbValue.h"
 #include "db/Dialect.h"
+#include "db/NextRow.h"
 
 #include <QSqlQuery>
 
@@ -46,7 +47,7 @@ void KeyedTextOrder::ask(const QVector<QPair<QString, QString>>& pairs) const {
             values << a << b << a << b;
         }
         QSqlQuery q = m_conn.Query(QStringLiteral("SELECT ") + cases.join(QStringLiteral(", ")), values);
-        if (!q.next()) throw SvError(-1, QStringLiteral("no comparison"), QStringLiteral("QuerySource"));
+        if (!nextRow(q)) throw SvError(-1, QStringLiteral("no comparison"), QStringLiteral("QuerySource"));
         for (qsizetype i = 0; i < part.size(); ++i) {
             const int c = static_cast<int>(toInteger(q.value(int(i))));
             m_known.insert(part[i], c);

@@ -498,7 +498,7 @@ public:
         if (!q.exec(sql)) throw SvError(-2147217900, q.lastError().text(), name());
         QSet<QString> deleted;
         QList<std::pair<QString, QString>> inner;  // referring table, referred one: both of the list
-        while (q.next()) {
+        while (nextRow(q)) {
             const QString from = q.value(0).toString(), to = q.value(2).toString();
             if (!q.value(1).toBool())
                 deleted.insert(to);
@@ -557,7 +557,7 @@ public:
         q.setForwardOnly(true);
         if (!q.exec(sql)) throw SvError(-2147217900, q.lastError().text(), name());
         QVector<OutsideReference> out;
-        while (q.next()) out.push_back({q.value(0).toString(), q.value(1).toString()});
+        while (nextRow(q)) out.push_back({q.value(0).toString(), q.value(1).toString()});
         return out;
     }
     bool isReferredRowRemoved(const QString& code) const override { return code == QLatin1String("23503"); }
@@ -594,7 +594,7 @@ public:
         if (!q.exec(QString(sql).replace(QStringLiteral("%%"), QStringLiteral("%"))))
             throw SvError(-2147217900, q.lastError().text(), name());
         QStringList keysBuilt, indexesBuilt;
-        while (q.next()) {
+        while (nextRow(q)) {
             // The indexes go before the keys, which the other indexes do not need.
             if (q.value(0).toInt() == 0) {
                 r.drop.prepend(q.value(1).toString());
@@ -880,7 +880,7 @@ public:
     // skipped) are not sent: no one reads them, and the client library would print them.
     void prepareConnection(QSqlDatabase& db) const override {
         QSqlQuery q(db);
-        if (!q.exec(QStringLiteral("SHOW standard_conforming_strings")) || !q.next() ||
+        if (!q.exec(QStringLiteral("SHOW standard_conforming_strings")) || !nextRow(q) ||
             q.value(0).toString() != QLatin1String("on"))
             throw SvError(-2147217900, QStringLiteral("the server does not keep standard_conforming_strings on"),
                           name());
@@ -930,7 +930,7 @@ public:
             QSqlQuery q(db);
             q.prepare(sql);
             for (const QVariant& v : values) q.addBindValue(v);
-            if (!q.exec() || !q.next()) throw SvError(-2147217900, q.lastError().text(), name());
+            if (!q.exec() || !nextRow(q)) throw SvError(-2147217900, q.lastError().text(), name());
             return q.value(0);
         };
         const QString where = QStringLiteral("SELECT current_database() || '/' || current_schema()");

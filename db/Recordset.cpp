@@ -93,7 +93,7 @@ void Recordset::load(const QString& sql, const QVariantList& params) {
         m_fields.clear();
         for (int i = 0; i < rec.count(); ++i) m_fields << rec.fieldName(i);
         m_rows.clear();
-        while (q.next()) {
+        while (nextRow(q)) {
             Row r;
             r.values.reserve(m_fields.size());
             for (int i = 0; i < m_fields.size(); ++i) r.values << q.value(i);
@@ -242,7 +242,7 @@ bool Recordset::rereadRow(Row& row) {
     const QString where = keyWhere(params, row);
     ReusedQuery q = m_conn->QueryReused(
         QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(m_fields.join(QStringLiteral(", ")), m_table, where), params);
-    if (!q->next()) return false;
+    if (!nextRow(*q)) return false;
     for (int i = 0; i < m_fields.size(); ++i) row.values[i] = q->value(i);
     row.original = row.values;
     return true;

@@ -370,7 +370,7 @@ QString fileOf(QSqlDatabase& db, const QString& schema = QStringLiteral("main"))
     QSqlQuery q(db);
     if (!q.exec(QStringLiteral("PRAGMA database_list")))
         throw SvError(-2147217900, q.lastError().text(), QStringLiteral("SQLITE"));
-    while (q.next())
+    while (nextRow(q))
         if (q.value(1).toString() == schema) return q.value(2).toString();
     return QString();
 }
@@ -565,7 +565,7 @@ public:
         const QString source = mainFile(db);
         if (!source.isEmpty() && sqlite3_get_autocommit(from)) {
             QSqlQuery mode(db);
-            if (mode.exec(QStringLiteral("PRAGMA journal_mode")) && mode.next() &&
+            if (mode.exec(QStringLiteral("PRAGMA journal_mode")) && nextRow(mode) &&
                 mode.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0) {
                 mode.finish();
                 if (sqlite3_exec(from, "BEGIN; SELECT COUNT(*) FROM sqlite_master", nullptr, nullptr, nullptr) !=
@@ -774,7 +774,7 @@ public:
         QSqlQuery q(db);
         if (!q.exec(QStringLiteral("SELECT lower(name), sql FROM sqlite_master WHERE type = 'table'")))
             throw SvError(-2147217900, q.lastError().text(), name());
-        while (q.next()) made.insert(q.value(0).toString(), q.value(1).toString());
+        while (nextRow(q)) made.insert(q.value(0).toString(), q.value(1).toString());
         for (auto it = createSql.begin(); it != createSql.end(); ++it)
             if (made.value(it.key()) != it.value()) return nullptr;
         if (!q.exec(QStringLiteral("PRAGMA ignore_check_constraints = ON")))
@@ -791,7 +791,7 @@ public:
                                    "pragma_foreign_key_list(m.name) f WHERE m.type = 'table' ORDER BY 1, 2")))
             throw SvError(-2147217900, q.lastError().text(), name());
         QVector<OutsideReference> out;
-        while (q.next()) {
+        while (nextRow(q)) {
             const QString from = q.value(0).toString(), to = q.value(1).toString();
             const qsizetype at = listed.indexOf(to.toLower());
             if (at >= 0 && !listed.contains(from.toLower())) out.push_back({from, tables[at]});
@@ -811,7 +811,7 @@ public:
             q.addBindValue(r.to);
             // A key the engine cannot check (no unique index on the columns referred to) is
             // one it never enforces: passed over.
-            if (q.exec() && q.next()) out.push_back(r);
+            if (q.exec() && nextRow(q)) out.push_back(r);
         }
         return out;
     }

@@ -250,7 +250,7 @@ DocumentLines loadLines(Connection& conn, const LineDescriptor& d, const LineTab
                          keyParams(t, key));
     DocumentLines lines;
     const DocumentLine blank = blankLine(d);
-    while (q->next()) lines.append(lineOf(*q, d, s.fieldOf, blank));
+    while (nextRow(*q)) lines.append(lineOf(*q, d, s.fieldOf, blank));
     return lines;
 }
 
@@ -280,7 +280,7 @@ QHash<QString, DocumentLines> loadLinesOf(Connection& conn, const LineDescriptor
     for (int f : s.fieldOf) keyField = std::max(keyField, f + 1);
     // Each key as stored is trimmed and lowered once, not once a row.
     QHash<QString, QString> keyOf;
-    while (q->next()) {
+    while (nextRow(*q)) {
         const QString stored = textFromDb(q->value(keyField));
         auto key = keyOf.constFind(stored);
         if (key == keyOf.constEnd()) key = keyOf.insert(stored, stored.trimmed().toLower());

@@ -111,7 +111,7 @@ void DocumentSave::lockStoredHeader(const QString& table, const std::optional<qi
     ReusedQuery q = m_conn.QueryReused(QStringLiteral("SELECT %1, emprec FROM %2 WHERE docno = ?%3")
                                            .arg(kVersionColumn, table, m_conn.dialect().lockRowsClause()),
                                        {m_stored});
-    if (!q->next()) throw storedDocumentMissing(m_stored, field);
+    if (!nextRow(*q)) throw storedDocumentMissing(m_stored, field);
     const std::optional<DocumentFault> changed = changedSinceShown(m_stored, shown, q->value(0), q->value(1));
     q->finish();
     if (changed) throw *changed;

@@ -143,7 +143,7 @@ QString CodeNames::of(const QString& table, const QString& key, const QString& n
     if (it == m_names.end()) {
         ReusedQuery q =
             m_conn.QueryReused(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(name, table, key), {code});
-        it = m_names.insert(k, q->next() ? textFromDb(q->value(0)) : QString());
+        it = m_names.insert(k, nextRow(*q) ? textFromDb(q->value(0)) : QString());
     }
     return *it;
 }
@@ -158,7 +158,7 @@ QStringList CodeNames::book(const QString& code) {
                                                           "LEFT OUTER JOIN tb_sys_bankbranch r ON r.bankbranchid = "
                                                           "k.bankbranchid WHERE k.acc_id = ?"),
                                            {code});
-        if (q->next()) n = {textFromDb(q->value(0)), textFromDb(q->value(1)), textFromDb(q->value(2))};
+        if (nextRow(*q)) n = {textFromDb(q->value(0)), textFromDb(q->value(1)), textFromDb(q->value(2))};
         it = m_books.insert(code, n);
     }
     return *it;
@@ -189,7 +189,7 @@ void CodeNames::readAll(QStringList books, const QVector<Asked>& asked) {
     if (parts.isEmpty()) return;
     QVector<QHash<QString, QStringList>> found(asked.size() + 1);
     ReusedQuery q = m_conn.QueryReused(parts.join(QStringLiteral(" UNION ALL ")), params);
-    while (q->next()) {
+    while (nextRow(*q)) {
         const int part = int(toInteger(q->value(0)));
         if (part < 0 || part >= found.size()) continue;
         // The first row of a code, as a read of the code alone answers.
@@ -211,7 +211,7 @@ BankBookNames readBankBook(Connection& conn, const QString& bookId) {
                        "FROM tb_sys_bankbook k LEFT OUTER JOIN tb_sys_bank b ON b.BankID = k.bankid "
                        "LEFT OUTER JOIN tb_sys_bankbranch r ON r.bankbranchid = k.bankbranchid WHERE k.acc_id = ?"),
         {bookId});
-    if (q.next())
+    if (nextRow(q))
         n = {textFromDb(q.value(0)), textFromDb(q.value(1)), textFromDb(q.value(2)),
              textFromDb(q.value(3)), textFromDb(q.value(4)), textFromDb(q.value(5))};
     return n;
@@ -354,7 +354,7 @@ EarlierCheques earlierCheques(Connection& conn, const OwnChequeRows& own, const 
         params);
     const QSqlRecord r = q.record();
     const auto text = [&](const char* name) { return textFromDb(q.value(r.indexOf(QLatin1String(name)))).trimmed(); };
-    while (q.next()) {
+    while (nextRow(q)) {
         const Decimal amount = decimalFromDb(q.value(r.indexOf(QStringLiteral("amount"))));
         const Decimal remain = decimalFromDb(q.value(r.indexOf(QStringLiteral("remain"))));
         if (remain <= Decimal()) continue;

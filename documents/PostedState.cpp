@@ -16,7 +16,7 @@ bool lockedHeaderFrozen(Connection& conn, const FrozenHeader& header, const QVar
                                          .arg(header.frozenColumn, header.table, where.join(QStringLiteral(" AND ")),
                                               conn.dialect().lockRowsClause()),
                                      key);
-    return q->next() && toInteger(q->value(0)) != 0;
+    return nextRow(*q) && toInteger(q->value(0)) != 0;
 }
 
 namespace {

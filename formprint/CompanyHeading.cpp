@@ -11,7 +11,7 @@ CompanyValues companyValues(Connection& conn) {
     QSqlQuery q =
         conn.Query(QStringLiteral("SELECT companyname, tax_no, address, telephone, fax FROM tb_sys_constant"));
     CompanyValues v;
-    if (!q.next()) return v;
+    if (!nextRow(q)) return v;
     v.name = textFromDb(q.value(0));
     v.taxNo = textFromDb(q.value(1));
     v.address = textFromDb(q.value(2));
@@ -22,7 +22,7 @@ CompanyValues companyValues(Connection& conn) {
 
 void setHeadCompany(Connection& conn, PrintSlots& values) {
     QSqlQuery q = conn.Query(QStringLiteral("SELECT IsHeadOffice, COALESCE(BranchID, '') FROM tb_sys_constant"));
-    if (!q.next()) return;
+    if (!nextRow(q)) return;
     if (textFromDb(q.value(0)) == QLatin1String("Y")) {
         values.t[230] = QStringLiteral("สำนักงานใหญ่");
         values.t[231] = QStringLiteral("X");

@@ -34,7 +34,7 @@ QString mark(bool on) { return on ? QStringLiteral("X") : QString(); }
 // The cheque rows (chqno, chqdate, bankname, bankbranchname, ...) of a query.
 QVector<ChequeRow> chequeRows(QSqlQuery& q) {
     QVector<ChequeRow> rows;
-    while (q.next())
+    while (nextRow(q))
         rows.append({textFromDb(q.value(0)), dateFromDb(q.value(1)), textFromDb(q.value(2)), textFromDb(q.value(3)),
                      textFromDb(q.value(4))});
     return rows;
@@ -111,7 +111,7 @@ QHash<QString, DocumentPayment> documentPayments(Connection& conn, CashDocument 
                            "WHERE d.docno IN (%2) ORDER BY m.rowitem")
                 .arg(QString::fromLatin1(t.table), list),
             params);
-        while (q->next()) {
+        while (nextRow(*q)) {
             DocumentPayment& p = payments[docKey(textFromDb(q->value(4)))];
             if (p.found) continue;
             p.found = true;
@@ -168,7 +168,7 @@ QHash<QString, VoucherPayment> voucherPayments(Connection& conn, const QStringLi
                                         "WHERE m.docno_ref IN (%1) ORDER BY m.rowitem")
                              .arg(list),
                          params);
-    while (q->next()) {
+    while (nextRow(*q)) {
         VoucherPayment& p = payments[docKey(textFromDb(q->value(1)))];
         if (!p.transfer) p.transfer = textFromDb(q->value(0));
     }

@@ -65,7 +65,7 @@ void cPrintForm::FormType(Connection& conn, int kind) {
     if (id.isEmpty()) throw std::out_of_range("print kind " + std::to_string(kind));
     QSqlQuery q = conn.Query(
         QStringLiteral("SELECT formid, filename, preview, autoprint FROM tb_sys_printform WHERE formid = ?"), {id});
-    if (!q.next()) return;
+    if (!nextRow(q)) return;
     m_print2Form = true;
     m_autoprint = !q.value(3).isNull() && toInteger(q.value(3)) == 1;
     m_preview = !q.value(2).isNull() && toInteger(q.value(2)) == 1;
@@ -85,7 +85,7 @@ void cOptionPrint::uf_setPrinttype(Connection& conn, int type) {
     QSqlQuery q = conn.Query(
         QStringLiteral("SELECT %1 AS preview_yn, %2 AS filename FROM tb_sys_constant")
             .arg(QString::fromLatin1(kOptionColumns[type][0]), QString::fromLatin1(kOptionColumns[type][1])));
-    if (!q.next()) return;
+    if (!nextRow(q)) return;
     m_print2Form = true;
     m_preview = !q.value(0).isNull() && toInteger(q.value(0)) == 1;
     m_formName = textFromDb(q.value(1));

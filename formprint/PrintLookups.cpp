@@ -55,7 +55,7 @@ void fillSendAddress(Connection& conn, const QString& customerId, PrintSlots& v)
         QStringLiteral(
             "SELECT send_address1, send_address2, send_address3, contactname FROM tb_ar_person WHERE id = ?"),
         {customerId});
-    if (!q.next()) return;
+    if (!nextRow(q)) return;
     for (int i = 0; i < 4; ++i) v.t[50 + i] = textFromDb(q.value(i));
 }
 
@@ -64,11 +64,11 @@ ReferencedTax referencedTaxInvoice(Connection& conn, const QString& taxNo, const
     QSqlQuery q = conn.Query(QStringLiteral("SELECT taxdate, amount FROM tb_vat_doctax "
                                             "WHERE personid = ? AND taxno = ? AND statustax = ?"),
                              {personId, taxNo, statusOf(side)});
-    if (!q.next()) {
+    if (!nextRow(q)) {
         q = conn.Query(
             QStringLiteral("SELECT taxdate, basevat FROM %1 WHERE personid = ? AND taxno = ?").arg(openingTable(side)),
             {personId, taxNo});
-        if (!q.next()) return r;
+        if (!nextRow(q)) return r;
     }
     r.found = true;
     r.date = dateText(q.value(0));

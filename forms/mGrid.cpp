@@ -17,7 +17,7 @@ namespace {
 // The first row of a query, or false when there is none.
 bool firstRow(QSqlQuery& q, const QString& sql, const QVariantList& params) {
     q = gobjConnection().Query(sql, params);
-    return q.next();
+    return nextRow(q);
 }
 
 QString personAccount(const QString& table, const QString& id) {

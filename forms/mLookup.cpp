@@ -60,7 +60,7 @@ QString readName(const QString& sql, const QVariantList& params) {
     ReusedQuery q = gobjConnection().QueryReused(sql, params);
     const int column = q->record().indexOf(QStringLiteral("FullName"));  // case-blind
     if (column < 0) throw SvError(3265, QStringLiteral("Item cannot be found: the query returns no FullName"));
-    return q->next() ? textFromDb(q->value(column)).trimmed() : QString();
+    return nextRow(*q) ? textFromDb(q->value(column)).trimmed() : QString();
 }
 
 bool existsIn(const CodeLookup& e, const QString& code) {

@@ -41,7 +41,7 @@ void fillYears(QComboBox* cbo, const QString& table, const QString& dateColumn, 
     if (!condition.isEmpty()) where = condition + QStringLiteral(" AND ") + where;
     QSqlQuery q = conn.Query(QStringLiteral("SELECT DISTINCT %1 AS trans_year FROM %2 WHERE %3 ORDER BY trans_year")
                                  .arg(conn.dialect().yearOf(dateColumn), table, where));
-    while (q.next()) cbo->addItem(QString::number(toInteger(q.value(0)) + offset));
+    while (nextRow(q)) cbo->addItem(QString::number(toInteger(q.value(0)) + offset));
     cbo->setCurrentIndex(-1);
     uf_select_current_year(cbo);
 }
@@ -72,7 +72,7 @@ void us_fill_filingyear(QComboBox* cbo, const QString& statustax) {
                        "AND taxyear IS NOT NULL AND taxyear > 0 ORDER BY taxyear"),
         {statustax});
     const int offset = gobjKeelwork().YearLang() == kLangThai ? kEraOffset : 0;
-    while (q.next()) cbo->addItem(QString::number(toInteger(q.value(0)) + offset));
+    while (nextRow(q)) cbo->addItem(QString::number(toInteger(q.value(0)) + offset));
     cbo->setCurrentIndex(-1);
     uf_select_current_year(cbo);
 }
@@ -85,7 +85,7 @@ void us_fill_glyear(QComboBox* cbo) {
                        "UNION SELECT glyear FROM tb_gl_period WHERE glyear IS NOT NULL "
                        "ORDER BY trans_year DESC"));
     const cKeelwork& k = gobjKeelwork();
-    while (q.next()) cbo->addItem(QString::number(k.Year2Default(int(toInteger(q.value(0))))));
+    while (nextRow(q)) cbo->addItem(QString::number(k.Year2Default(int(toInteger(q.value(0))))));
     cbo->setCurrentIndex(cbo->count() > 0 ? 0 : -1);
 }
 
@@ -102,7 +102,7 @@ qint16 fGetCurrentYear_Err() {
 qint16 uf_get_glyear() {
     try {
         QSqlQuery q = gobjConnection().Query(QStringLiteral("SELECT COALESCE(glyear, 0) AS glyear FROM tb_gl_period"));
-        if (q.next()) return qint16(toInteger(q.value(0)));
+        if (nextRow(q)) return qint16(toInteger(q.value(0)));
     } catch (const std::exception& e) {
         us_show_error(QStringLiteral("uf_get_glyear"), e);
     }

@@ -72,7 +72,7 @@ void refuseLockedPeriods(Connection& conn, const SqlCondition& posted) {
                        "(SELECT 1 FROM tb_gl_trans j WHERE j.docdate BETWEEN p.bdate AND p.ndate AND ") +
             posted.text + QStringLiteral(") ORDER BY p.bdate"),
         posted.values);
-    if (q->next())
+    if (nextRow(*q))
         throw RunRefusal(lockedPeriodText(toInteger(q->value(0)), dateFromDb(q->value(1)), dateFromDb(q->value(2))));
 }
 
@@ -91,7 +91,7 @@ void checkLockedForCancel(Connection& conn, const QString& book, const QString& 
             .arg(header.frozenColumn, header.table, header.keyColumns.value(0), header.keyColumns.value(1),
                  lockRows.isEmpty() ? QString() : lockRows + QStringLiteral(" OF j")),
         {book, docno});
-    if (!q->next() || toInteger(q->value(0)) == 0) throw RunRefusal(noLongerPostedText(book, docno));
+    if (!nextRow(*q) || toInteger(q->value(0)) == 0) throw RunRefusal(noLongerPostedText(book, docno));
     const QDate docdate = dateFromDb(q->value(1));
     const QDate closed = dateFromDb(q->value(2));
     if (closed.isValid() && docdate.isValid() && docdate <= closed) throw RunRefusal(closedYearText(closed));

@@ -127,7 +127,7 @@ void closeIntoRetained(Connection& conn, const CloseYearOptions& o) {
                                             "WHERE c.flag = 0 AND c.typeid IN (4, 5)")
                                  .arg(allPeriods(QStringLiteral("SUM(a.period%1)"))));
     Decimal result;
-    if (q.next()) {
+    if (nextRow(q)) {
         for (int i = 0; i < 13; ++i) result += decimalFromDb(q.value(i));
         result -= decimalFromDb(q.value(13));
     }
@@ -196,7 +196,7 @@ void writeNewOpenings(Connection& conn, const CloseYearOptions& o) {
 // The new year opens balanced or not at all.
 void checkOpeningsBalance(Connection& conn) {
     QSqlQuery q = conn.Query(QStringLiteral("SELECT SUM(amountdr), SUM(amountcr) FROM tb_gl_beginterm"));
-    const bool any = q.next();
+    const bool any = nextRow(q);
     const Decimal dr = any ? decimalFromDb(q.value(0)) : Decimal();
     const Decimal cr = any ? decimalFromDb(q.value(1)) : Decimal();
     if (dr != cr)
@@ -223,7 +223,7 @@ void movePeriodsOn(Connection& conn, const CloseYearOptions& o) {
     {
         QSqlQuery q =
             conn.Query(QStringLiteral("SELECT glperiod, bdate, ndate FROM tb_gl_periodsub ORDER BY glperiod"));
-        while (q.next()) {
+        while (nextRow(q)) {
             numbers << int(toInteger(q.value(0)));
             old.push_back({dateFromDb(q.value(1)), dateFromDb(q.value(2))});
         }

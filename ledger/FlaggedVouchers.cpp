@@ -63,7 +63,7 @@ void flagVouchers(Connection& conn, const VoucherRanges& r, bool control) {
                      d.netSum(QStringLiteral("l.amountdr"), QStringLiteral("l.amountcr")), lines, chart.join) +
             whereOf(c) + QStringLiteral(" GROUP BY %1.bookid, %1.docno) g WHERE faults <> 0 OR unbalanced = 1").arg(v),
         c.values);
-    while (q.next()) {
+    while (nextRow(q)) {
         const int faults = q.value(2).toInt();
         const auto flag = [&](FlagKind kind) { flagged << QVariantList{q.value(0), q.value(1), int(kind)}; };
         if ((faults & 1) != 0) flag(kMissingKind);

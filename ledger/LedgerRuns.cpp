@@ -53,7 +53,7 @@ RunRows readRows(Connection& conn, const QString& sql, const QVariantList& param
     QVector<bool> dated(n);
     for (int i : dateColumns)
         if (i < n) dated[i] = true;
-    while (q.next()) {
+    while (nextRow(q)) {
         QStringList cells;
         cells.reserve(n);
         for (int i = 0; i < n; ++i) {

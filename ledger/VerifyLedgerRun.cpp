@@ -15,7 +15,7 @@ using namespace ledgerrows;
 
 RunRows unbalancedOpening(Connection& conn) {
     QSqlQuery q = conn.Query(QStringLiteral("SELECT SUM(amountdr), SUM(amountcr) FROM tb_gl_beginterm"));
-    if (!q.next() || q.value(0).isNull() || q.value(1).isNull()) return {};
+    if (!nextRow(q) || q.value(0).isNull() || q.value(1).isNull()) return {};
     const Decimal dr = decimalFromDb(q.value(0));
     const Decimal cr = decimalFromDb(q.value(1));
     if (dr == cr) return {};

@@ -29,7 +29,7 @@ BookCounter readBookCounter(Connection& conn, const QString& book) {
     BookCounter c;
     ReusedQuery q =
         conn.QueryReused(QStringLiteral("SELECT prefix, docno FROM tb_gl_book WHERE runyn = 1 AND bookid = ?"), {book});
-    if (!q->next()) return c;
+    if (!nextRow(*q)) return c;
     c.automatic = true;
     c.proposes = !q->value(0).isNull() && !q->value(1).isNull();
     c.prefix = textFromDb(q->value(0));
@@ -122,7 +122,7 @@ QVector<bool> DocumentNumbering::held(const NumberSource& source, const QStringL
         ReusedQuery q = m_conn.QueryReused(QStringLiteral("SELECT %2 FROM %1 WHERE %2 IN (%3)")
                                                .arg(source.table, source.numberColumn, marks.join(QLatin1Char(','))),
                                            params);
-        while (q->next()) {
+        while (nextRow(*q)) {
             // As the engine compared them: without case, trailing blanks not counting.
             const QString stored = blankless(textFromDb(q->value(0)));
             for (const int i : part)
@@ -197,7 +197,7 @@ std::optional<TakenNumber> DocumentNumbering::takeFromSeries(const NumberSource&
                          : QVariantList{cRuning::fGetRuningID(*source.series)});
         SeriesRowRead r;
         bool numbers = false;
-        if (q->next()) {
+        if (nextRow(*q)) {
             r.found = true;
             numbers = toInteger(q->value(0)) == 1;
             r.lastdocno = q->value(1);

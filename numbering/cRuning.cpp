@@ -120,7 +120,7 @@ Take takeNumbers(Connection& conn, const QString& id, int count, QStringList& ta
             const QString lock = attempt > 0 ? conn.dialect().lockRowsClause() : QString();
             ReusedQuery q = conn.QueryReused(
                 QStringLiteral("SELECT lastdocno, pattern FROM tb_sys_docruning WHERE id = ?") + lock, {id});
-            if (q->next()) {
+            if (nextRow(*q)) {
                 found = true;
                 stored = q->value(0);
                 pattern = textFromDb(q->value(1));
@@ -186,7 +186,7 @@ void cRuning::readFlags() const {
     try {
         QSet<QString> automatic;
         QSqlQuery q = m_conn->Query(QStringLiteral("SELECT id FROM tb_sys_docruning WHERE running_yn = 1"));
-        while (q.next()) automatic.insert(textFromDb(q.value(0)).toUpper());
+        while (nextRow(q)) automatic.insert(textFromDb(q.value(0)).toUpper());
         for (int k = 0; k < kRuningKindCount; ++k) m_flags[k] = automatic.contains(seriesId(RuningKind(k)));
     } catch (const std::exception& e) {
         m_flags.fill(false);
@@ -199,7 +199,7 @@ QString cRuning::fGetLastRuningDocNO(RuningKind tRuning) {
     try {
         ReusedQuery q = m_conn->QueryReused(QStringLiteral("SELECT lastdocno FROM tb_sys_docruning WHERE id = ?"),
                                             {fGetRuningID(tRuning)});
-        if (!q->next()) return QStringLiteral("1");
+        if (!nextRow(*q)) return QStringLiteral("1");
         return q->value(0).isNull() ? QStringLiteral("0") : textFromDb(q->value(0));
     } catch (const std::exception& e) {
         us_show_error(QStringLiteral("fGetLastRuningDocNO"), e);

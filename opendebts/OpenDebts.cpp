@@ -255,7 +255,7 @@ void readRows(Connection& conn, const QString& sql, const QVariantList& params, 
     const auto date = [&](int c) { return dateFromDb(q.value(c)); };
     const auto whole = [&](int c) { return toInteger(q.value(c)); };
     const auto exact = [&](int c) { return decimalFromDb(q.value(c)); };
-    while (q.next()) add(text, date, whole, exact);
+    while (nextRow(q)) add(text, date, whole, exact);
 }
 
 // The columns every debt read starts with: class, key, person, dates and tax number.

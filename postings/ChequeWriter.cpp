@@ -86,7 +86,7 @@ QVector<ChequeRow> ChequeWriter::find(const PostingSource& source) {
                        "chqstatus, amount, chqremain, chqpayment, description, paydesc, depositchq, status, emprec"),
         source);
     QVector<ChequeRow> rows;
-    while (q->next()) {
+    while (nextRow(*q)) {
         ChequeRow r;
         r.direction =
             textFromDb(q->value(0)) == QLatin1String("O") ? ChequeDirection::Issued : ChequeDirection::Received;

@@ -81,7 +81,7 @@ std::optional<DebtRow> DebtRowWriter::find(const PostingSource& source, Side par
     const QString where = whereSource(record, source, params);
     QSqlQuery q =
         m_conn.Query(QStringLiteral("SELECT %1%2 FROM %3").arg(kCommon, extra, tableOf(party, record)) + where, params);
-    if (!q.next()) return std::nullopt;
+    if (!nextRow(q)) return std::nullopt;
     DebtRow r;
     r.party = party;
     r.record = record;

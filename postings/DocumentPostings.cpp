@@ -155,7 +155,7 @@ AtOnce removeDocumentAtOnce(Connection& conn, const LockedHeader& header, const 
         parts << SqlPart{QString(), answer, {}};
     const auto [sql, params] = withStatement(parts);
     ReusedQuery q = conn.QueryReused(sql, params);
-    if (!q->next()) throw std::logic_error("the delete in one statement answered no row");
+    if (!nextRow(*q)) throw std::logic_error("the delete in one statement answered no row");
     if (q->value(0).toLongLong() > 0) {
         if (along) {
             along->answered = true;

@@ -10,7 +10,7 @@ QDate closedThrough(Connection& conn) {
     ReusedQuery q = conn.QueryReused(QStringLiteral("SELECT MAX(ndate) FROM tb_gl_accum_year WHERE glyear = "
                                                     "(SELECT MAX(glyear) FROM tb_gl_accum_year)"),
                                      {});
-    return q->next() ? dateFromDb(q->value(0)) : QDate();
+    return nextRow(*q) ? dateFromDb(q->value(0)) : QDate();
 }
 
 QString closedYearText(const QDate& closedThrough) {

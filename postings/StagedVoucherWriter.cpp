@@ -96,7 +96,7 @@ QVector<StagedVoucher> readVouchers(Connection& conn, const QString& sql, const 
     QVector<StagedVoucher> vouchers;
     ReusedQuery q = conn.QueryReused(sql, params);
     QString header;
-    while (q->next()) {
+    while (nextRow(*q)) {
         const QString key =
             textFromDb(q->value(0)) + QChar(0) + textFromDb(q->value(5)) + QChar(0) + textFromDb(q->value(6));
         if (vouchers.isEmpty() || key != header) {
@@ -282,7 +282,7 @@ void StagedVoucherWriter::remove(const PostingSource& source) {
     QStringList rows;
     {
         ReusedQuery q = m_conn.QueryReused(t.copies, copyParams);
-        while (q->next()) {
+        while (nextRow(*q)) {
             gone << q->value(0) << q->value(1) << q->value(2);
             rows << (rows.isEmpty() ? QStringLiteral("SELECT ? AS bookid, ? AS docno, ? AS docversion")
                                     : QStringLiteral("SELECT ?, ?, ?"));

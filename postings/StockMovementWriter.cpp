@@ -50,7 +50,7 @@ std::optional<StockMovement> StockMovementWriter::find(const PostingSource& sour
     QSqlQuery h = m_conn.Query(QStringLiteral("SELECT docdate, personid, description, effactstock, emprec "
                                               "FROM tb_ic_warehouse WHERE docno = ? AND doctype = ?"),
                                {source.docno, source.kind});
-    if (!h.next()) return std::nullopt;
+    if (!nextRow(h)) return std::nullopt;
     StockMovement m;
     m.docdate = dateFromDb(h.value(0));
     m.personid = textFromDb(h.value(1));
@@ -61,7 +61,7 @@ std::optional<StockMovement> StockMovementWriter::find(const PostingSource& sour
         m_conn.Query(QStringLiteral("SELECT productid, productname, storeid, unitid, amount, costperunit, totalamount "
                                     "FROM tb_ic_warehouse_sub WHERE docno = ? AND doctype = ? ORDER BY rowitem"),
                      {source.docno, source.kind});
-    while (q.next()) {
+    while (nextRow(q)) {
         m.lines << StockLine{textFromDb(q.value(0)),   textFromDb(q.value(1)),    textFromDb(q.value(2)),
                              textFromDb(q.value(3)),   decimalFromDb(q.value(4)), decimalFromDb(q.value(5)),
                              decimalFromDb(q.value(6))};

@@ -27,7 +27,7 @@ QHash<QString, TaxRowWriter::StoredPeriod> TaxRowWriter::removeStored(const Post
     const bool taking = m_conn.dialect().writesInParts();
     {
         ReusedQuery q = taking ? kRows.take(m_conn, columns, source) : kRows.select(m_conn, columns, source);
-        while (q->next())
+        while (nextRow(*q))
             out.insert(periodKey(textFromDb(q->value(0)), textFromDb(q->value(1)), textFromDb(q->value(2))),
                        StoredPeriod{dateFromDb(q->value(3)), int(toInteger(q->value(4))), int(toInteger(q->value(5)))});
     }
@@ -85,7 +85,7 @@ QVector<TaxRow> TaxRowWriter::find(const PostingSource& source) {
                        "taxyear, vatrate, amount, vat, totalamount, statustax, iscancel, emprec"),
         source);
     QVector<TaxRow> rows;
-    while (q->next()) {
+    while (nextRow(*q)) {
         TaxRow r;
         r.taxno = textFromDb(q->value(0));
         r.taxdate = dateFromDb(q->value(1));

@@ -40,7 +40,7 @@ QVector<TransferRow> TransferWriter::find(const PostingSource& source) {
     ReusedQuery q = kRows.select(
         m_conn, QStringLiteral("docdate_ref, acc_bookid, amount, amount_Cenvention, flagstatus, feeeffact"), source);
     QVector<TransferRow> rows;
-    while (q->next()) {
+    while (nextRow(*q)) {
         TransferRow r;
         r.docdate = dateFromDb(q->value(0));
         r.bankBook = textFromDb(q->value(1));

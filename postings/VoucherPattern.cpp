@@ -775,7 +775,7 @@ std::optional<StoredPattern> voucherPatternOf(const QVector<QVector<QVariant>>& 
 std::optional<StoredPattern> loadVoucherPattern(Connection& conn, const QString& patternid) {
     ReusedQuery q = conn.QueryReused(voucherPatternRowsQuery() + QStringLiteral(" ORDER BY s.rowitem"), {patternid});
     QVector<QVector<QVariant>> rows;
-    while (q->next()) rows.append({q->value(0), q->value(1), q->value(2), q->value(3), q->value(4)});
+    while (nextRow(*q)) rows.append({q->value(0), q->value(1), q->value(2), q->value(3), q->value(4)});
     return voucherPatternOf(rows);
 }
 
@@ -786,7 +786,7 @@ Account personAccount(Connection& conn, Side kind, const QString& personCode) {
                                         "LEFT OUTER JOIN tb_gl_accchart c ON p.acc_no = c.accno WHERE p.id = ?")
                              .arg(table),
                          {personCode});
-    if (personCode.isEmpty() || !q->next()) return Account{QStringLiteral("-"), QStringLiteral("-")};
+    if (personCode.isEmpty() || !nextRow(*q)) return Account{QStringLiteral("-"), QStringLiteral("-")};
     return Account{textFromDb(q->value(0)), textFromDb(q->value(1))};
 }
 
@@ -795,7 +795,7 @@ Account bankBookAccount(Connection& conn, const QString& bookCode) {
                                                     "LEFT OUTER JOIN tb_gl_accchart c ON b.acc_no = c.accno "
                                                     "WHERE b.acc_id = ? ORDER BY b.acc_type"),
                                      {bookCode});
-    if (!q->next()) return Account{};
+    if (!nextRow(*q)) return Account{};
     return Account{textFromDb(q->value(0)), textFromDb(q->value(1))};
 }
 
@@ -807,7 +807,7 @@ std::optional<StoredTemplate> loadUserTemplate(Connection& conn, const QString& 
                                         "WHERE h.tempid = ? ORDER BY s.rowitem"),
                          {tempid});
     std::optional<StoredTemplate> t;
-    while (q->next()) {
+    while (nextRow(*q)) {
         if (!t) {
             t.emplace();
             t->branchid = textFromDb(q->value(0));

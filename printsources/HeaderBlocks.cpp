@@ -51,7 +51,7 @@ void fillPersonBlock(Connection& conn, Side side, const QString& personId, formp
         QStringLiteral("SELECT tax_no, IsHeadOffice, BranchID, Row_1, Row_2, telephone, fax FROM %1 WHERE id = ?")
             .arg(view),
         {personId});
-    if (!q.next()) return;
+    if (!nextRow(q)) return;
     const auto text = [&](int i) { return textFromDb(q.value(i)).trimmed(); };
     v.t[12] = text(3);
     v.t[13] = text(4);

@@ -26,7 +26,7 @@ QVector<LetterPerson> letterPersons(Connection& conn, Side side, const QString& 
             .arg(table, where.isEmpty() ? QString() : QStringLiteral("WHERE ") + where.join(QStringLiteral(" AND "))),
         values);
     QVector<LetterPerson> persons;
-    while (q.next()) persons.append({textFromDb(q.value(0)), textFromDb(q.value(1))});
+    while (nextRow(q)) persons.append({textFromDb(q.value(0)), textFromDb(q.value(1))});
     return persons;
 }
 

@@ -113,7 +113,7 @@ QHash<QString, PrintedItems> readPrintedItemsOf(Connection& conn, CodeNames& sto
                 .arg(descriptions ? withDescriptions : firstDescription, lineTable,
                      dialect.textListTable(QStringLiteral("k"))),
             {dialect.textListParam(asked)});
-        while (q->next()) {
+        while (nextRow(*q)) {
             const QString stored = textFromDb(q->value(numberField));
             auto at = byStored.constFind(stored);
             if (at == byStored.constEnd()) {

@@ -213,7 +213,7 @@ bool QueryRows::next(QVector<QVariant>& row) {
 
 bool QueryRows::readRow(QVector<QVariant>& row) {
     if (!m_query) return false;
-    while (!m_query->next()) {
+    while (!nextRow(*m_query)) {
         const QSqlError error = m_query->lastError();
         // A cursor's full batch: the next one.
         if (!error.isValid() && !m_cursor.isEmpty() && m_batchRead == m_batch) {

@@ -61,7 +61,7 @@ void excludeOwn(QString& sql, QVariantList& params, const QString& column, const
 QStringList rowsOf(Connection& conn, const QString& sql, const QVariantList& params) {
     QStringList items;
     ReusedQuery q = conn.QueryReused(sql, params);
-    while (q->next()) items << textFromDb(q->value(0));
+    while (nextRow(*q)) items << textFromDb(q->value(0));
     return items;
 }
 
@@ -385,7 +385,7 @@ void LookUps::run(Connection& conn) {
         sql += QStringLiteral(" FROM (SELECT 1 AS one) x LEFT OUTER JOIN (%1) r ON 1 = 1 ORDER BY r.%2")
                    .arg(m_rowQuery, m_rowOrder);
     ReusedQuery q = conn.QueryReused(sql, m_withParams + m_params + m_rowParams);
-    if (!q->next()) throw SvError(SvError::InvalidCall, QStringLiteral("the look-ups answered no row"));
+    if (!nextRow(*q)) throw SvError(SvError::InvalidCall, QStringLiteral("the look-ups answered no row"));
     m_values.reserve(m_parts.size());
     for (int i = 0; i < m_parts.size(); ++i) m_values << q->value(i);
     if (m_rowQuery.isEmpty()) return;
@@ -398,7 +398,7 @@ void LookUps::run(Connection& conn) {
         row.reserve(width);
         for (int c = 0; c < width; ++c) row << q->value(first + c);
         m_rows << row;
-    } while (q->next());
+    } while (nextRow(*q));
 }
 
 void LookUps::rows(const QString& query, const QVariantList& params, const QString& order) {

@@ -88,7 +88,7 @@ QVector<DocumentTrailRow> documentTrail(Connection& conn, TrailKind kind, const 
     }
     QSqlQuery q = conn.Query(parts.join(QStringLiteral(" UNION ALL ")), values);
     QVector<DocumentTrailRow> rows;
-    while (q.next())
+    while (nextRow(q))
         rows.append({dateFromDb(q.value(1)), textFromDb(q.value(0)), textFromDb(q.value(2)), textFromDb(q.value(3)),
                      decimalFromDb(q.value(4))});
     return rows;
@@ -121,7 +121,7 @@ QVector<ChequeTrailRow> chequeTrail(Connection& conn, ChequeSide side, const QSt
     sql += QStringLiteral(" ORDER BY grp, docdate, docno");
     QSqlQuery q = conn.Query(sql, values);
     QVector<ChequeTrailRow> rows;
-    while (q.next())
+    while (nextRow(q))
         rows.append({dateFromDb(q.value(3)), textFromDb(q.value(2)), textFromDb(q.value(4)), textFromDb(q.value(5)),
                      textFromDb(q.value(1)), textFromDb(q.value(6)), decimalFromDb(q.value(7))});
     return rows;

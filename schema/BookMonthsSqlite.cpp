@@ -81,7 +81,7 @@ public:
         QSqlQuery q = conn.Query(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'trigger' AND name LIKE ? "
                                                 "ORDER BY name"),
                                  {k.prefix + QLatin1Char('%')});
-        while (q.next()) held << q.value(0).toString();
+        while (nextRow(q)) held << q.value(0).toString();
         std::sort(wanted.begin(), wanted.end());
         std::sort(held.begin(), held.end());
         return held == wanted;
@@ -91,7 +91,7 @@ public:
         QSqlQuery q =
             conn.Query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger' AND name LIKE ?"),
                        {k.prefix + QLatin1Char('%')});
-        while (q.next()) names << q.value(0).toString();
+        while (nextRow(q)) names << q.value(0).toString();
         for (const QString& n : names) conn.Execute(QStringLiteral("DROP TRIGGER %1").arg(n));
     }
     void clearWaiting(Connection& /*conn*/, const Kept& /*k*/) const override {}

@@ -152,10 +152,10 @@ void insertLedgerInitialValues(Connection& conn) {
 
 void insertMissingSystemPatterns(Connection& conn) {
     QSet<QString> have, filled;
-    for (QSqlQuery q = conn.Query(QStringLiteral("SELECT patternid FROM tb_gl_pattern_voucher")); q.next();)
+    for (QSqlQuery q = conn.Query(QStringLiteral("SELECT patternid FROM tb_gl_pattern_voucher")); nextRow(q);)
         have << q.value(0).toString().trimmed().toUpper();
     for (QSqlQuery q = conn.Query(QStringLiteral("SELECT DISTINCT patternid FROM tb_gl_pattern_voucher_sub"));
-         q.next();)
+         nextRow(q);)
         filled << q.value(0).toString().trimmed().toUpper();
     Transaction tx(conn);
     for (const SystemPattern& p : kSystemPatterns)

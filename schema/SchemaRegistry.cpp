@@ -1,5 +1,7 @@
 #include "schema/SchemaRegistry.h"
 
+#include "db/NextRow.h"
+
 #include <QCryptographicHash>
 #include <QRegularExpression>
 

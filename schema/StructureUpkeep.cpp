@@ -34,7 +34,7 @@ namespace {
 // Every view of the database by its lower-case name, with its mark (empty: none).
 QHash<QString, QString> storedMarks(Connection& conn) {
     QHash<QString, QString> marks;
-    for (QSqlQuery q = conn.Query(viewMarksDialect(conn.dialect()).storedMarksSql()); q.next();)
+    for (QSqlQuery q = conn.Query(viewMarksDialect(conn.dialect()).storedMarksSql()); nextRow(q);)
         marks.insert(q.value(0).toString().toLower(), keptText(q.value(1).toString()));
     return marks;
 }

@@ -52,7 +52,7 @@ QVector<KeyedPager::Group> viewGroups(Connection& conn, const QString& query, co
         QSqlQuery q =
             conn.Query(QStringLiteral("SELECT prefixid, COALESCE(prefixname, '') FROM tb_sys_prefix WHERE prefixid IS "
                                       "NOT NULL ORDER BY prefixid"));
-        while (q.next()) {
+        while (nextRow(q)) {
             codes << textFromDb(q.value(0));
             texts << textFromDb(q.value(1));
         }

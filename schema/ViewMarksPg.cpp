@@ -3,6 +3,7 @@
 // read it, found through the rewrite rules' dependencies.
 #include "db/Connection.h"
 #include "db/DbValue.h"
+#include "db/NextRow.h"
 #include "schema/ViewMarksDialect.h"
 
 #include <QCryptographicHash>
@@ -73,7 +74,7 @@ public:
         // Every row read before the statements about each one (one connection reads one result
         // at a time).
         QVector<QVariantList> rows;
-        for (QSqlQuery q = conn.Query(sql, lower); q.next();) {
+        for (QSqlQuery q = conn.Query(sql, lower); nextRow(q);) {
             QVariantList row;
             for (int i = 0; i < 14; ++i) row << q.value(i);
             rows << row;
@@ -100,7 +101,7 @@ public:
                 for (QSqlQuery i = conn.Query(QStringLiteral("SELECT pg_catalog.pg_get_indexdef(indexrelid) FROM "
                                                              "pg_catalog.pg_index WHERE indrelid = CAST(? AS oid)"),
                                               {oid});
-                     i.next();)
+                     nextRow(i);)
                     d.remake << i.value(0).toString();
             }
             if (const QString comment = row[12].toString(); !comment.isEmpty())
@@ -111,7 +112,7 @@ public:
                                     " FROM pg_catalog.pg_class c, pg_catalog.aclexplode(c.relacl) a"
                                     " WHERE c.oid = CAST(? AS oid) AND a.grantee <> c.relowner"),
                      {oid});
-                 g.next();)
+                 nextRow(g);)
                 d.grants << QStringLiteral("GRANT %1 ON %2 TO %3%4")
                                 .arg(g.value(0).toString(), qualified, g.value(1).toString(),
                                      g.value(2).toBool() ? QStringLiteral(" WITH GRANT OPTION") : QString());
@@ -148,7 +149,7 @@ public:
                 " FROM pg_catalog.pg_rewrite r WHERE r.ev_class IN (SELECT oid FROM rel) AND r.rulename <> '_RETURN'"
                 " ORDER BY 1");
         QStringList out;
-        for (QSqlQuery q = conn.Query(sql, lower); q.next();) out << q.value(0).toString();
+        for (QSqlQuery q = conn.Query(sql, lower); nextRow(q);) out << q.value(0).toString();
         return out;
     }
     QString dropReaders() const override { return QStringLiteral(" CASCADE"); }

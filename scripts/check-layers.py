@@ -10,6 +10,7 @@ base and the families listed before it, never those after; report families never
 include each other, and only the reports' top (the window registry) includes them.
 Nothing branches on the engine (DbEngine) but db/ and storvane/, which picks the storage a
 company is made in: a layer's engine parts are chosen through partOfEngine (db/EngineParts.h).
+Past db/, a query's rows are read by nextRow (db/NextRow.h), never by the query's own next().
 """
 import os
 import re
@@ -99,6 +100,23 @@ for _, rel, text in sources(set(RANK) - {"db", "storvane"}):
     for m in engine_branch.finditer(text):
         line = text.count("\n", 0, m.start()) + 1
         problems.append(f"{rel}:{line}: branches on the engine outside the dialect")
+# A query's rows read past db/ go by nextRow (db/NextRow.h), which tells a read that ended by a
+# failure; a bare next() would take part of the rows for all of them.
+query_name = re.compile(r'\b(?:QSqlQuery|ReusedQuery)\s*[&*]?\s*(\w+)\s*[(=;{,)]|'
+                        r'\bstd::unique_ptr<QSqlQuery>\s*&?\s*(\w+)|'
+                        r'\bauto\s*&?\s*(\w+)\s*=\s*[\w.>-]*\b(?:Query|QueryReused|Prepare)\(')
+bare_next = re.compile(r'(?:\b(\w+)|\b(?:Query|QueryReused)\([^;]*?\))\s*(?:\.|->)next\(\)')
+texts = {rel: text for _, rel, text in sources(set(RANK) - {"db"})}
+for rel, text in texts.items():
+    stem = os.path.splitext(rel)[0]
+    names = set()
+    for own in (text, texts.get(stem + ".h", "")):
+        for m in query_name.finditer(own):
+            names.update(n for n in m.groups() if n)
+    for m in bare_next.finditer(text):
+        if m.group(1) is None or m.group(1) in names:
+            line = text.count("\n", 0, m.start()) + 1
+            problems.append(f"{rel}:{line}: reads a query's rows by next(), not nextRow (db/NextRow.h)")
 if problems:
     print("\n".join(problems))
     sys.exit(1)

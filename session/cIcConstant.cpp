@@ -31,7 +31,7 @@ cIcConstant::cIcConstant(Connection& conn) { load(conn); }
 void cIcConstant::load(Connection& conn) {
     QSqlQuery q = conn.Query(QStringLiteral(
         "select splitewarehouse,setstore,storeini,storedefault,pricedigit,qtydigit from tb_ic_constant"));
-    if (!q.next()) return;
+    if (!nextRow(q)) return;
     m_splitewarehouse = toInteger(q.value(0)) != 0;
     m_setstore = toInteger(q.value(1)) != 0;
     m_storeini = toInteger(q.value(2)) != 0;

@@ -11,6 +11,6 @@ cPurConstant::cPurConstant(Connection& conn) { load(conn); }
 void cPurConstant::load(Connection& conn) {
     QSqlQuery q = conn.Query(
         QStringLiteral("select editproductname,editprice,setstore,storeini,storedefault from tb_pur_constant"));
-    if (!q.next()) return;
+    if (!nextRow(q)) return;
     readLineOptions(q, 0);
 }

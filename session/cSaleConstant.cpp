@@ -12,7 +12,7 @@ cSaleConstant::cSaleConstant(Connection& conn) { load(conn); }
 void cSaleConstant::load(Connection& conn) {
     QSqlQuery q = conn.Query(QStringLiteral(
         "select docnosimilar,editproductname,editprice,setstore,storeini,storedefault from tb_sal_constant"));
-    if (!q.next()) return;
+    if (!nextRow(q)) return;
     m_docnosimilar = toInteger(q.value(0)) != 0;
     readLineOptions(q, 1);
 }

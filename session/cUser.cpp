@@ -81,7 +81,7 @@ QString cUser::fGetUserPermision(const QString& menuId, Connection& conn, bool* 
         QSqlQuery q = conn.Query(QStringLiteral("SELECT Permission FROM v_sys_adetailuser "
                                                 "WHERE GroupID = ? AND UserID = ? AND MenuID = ?"),
                                  {m_GroupID, m_UserID, menuId});
-        if (!q.next()) return QString();
+        if (!nextRow(q)) return QString();
         const QVariant value = q.value(0);
         if (value.isNull()) {
             us_show_error(QStringLiteral("fGetUserPermision"),
@@ -122,7 +122,7 @@ bool cUser::fSetMenuPermission(QWidget* objForm, Connection& oConnection, const 
             QSqlQuery q = oConnection.Query(QStringLiteral("SELECT MenuID, Permission FROM v_sys_adetailuser "
                                                            "WHERE GroupID = ? AND UserID = ?"),
                                             {m_GroupID, m_UserID});
-            while (q.next()) {
+            while (nextRow(q)) {
                 if (q.value(0).isNull()) continue;
                 rights.insert(idKey(textFromDb(q.value(0))), q.value(1));
             }

@@ -24,7 +24,7 @@ LoginResult checkLogin(Connection& conn, const QString& userId, const QString& p
                                                 "ORDER BY groupid"),
                                  {userId.trimmed()});
         // A user id may stand in several groups: the first whose password matches.
-        while (q.next()) {
+        while (nextRow(q)) {
             checked = true;
             if (!verify(textFromDb(q.value(4)), password)) continue;
             auto found = std::make_unique<cUser>();
@@ -69,7 +69,7 @@ bool us_setinitial_value(Connection& conn, const QString& groupId) {
             "gl_realtime, edittotalprice_s, editname_s, edittotalprice_p, editname_p FROM tb_sys_constant"));
         clsDatabase& db = gobjDatabase();
         cKeelwork& kw = gobjKeelwork();
-        if (!q.next()) {
+        if (!nextRow(q)) {
             db.setCompanyName(QStringLiteral("--ไม่ได้กำหนดข้อมูลร้านค้า---"));
             return true;
         }

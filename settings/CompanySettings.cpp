@@ -53,7 +53,7 @@ namespace companySettings {
 
 std::optional<QVariantMap> readConstants(Connection& conn, const QStringList& columns) {
     QSqlQuery q = conn.Query(QStringLiteral("SELECT %1 FROM tb_sys_constant").arg(columns.join(QStringLiteral(", "))));
-    if (!q.next()) return std::nullopt;
+    if (!nextRow(q)) return std::nullopt;
     QVariantMap row;
     for (int i = 0; i < columns.size(); ++i) row.insert(columns[i], q.value(i));
     return row;
@@ -76,7 +76,7 @@ std::optional<QVariantList> readOptions(Connection& conn, ModuleOptions module) 
     const QStringList cols = r.switches + QStringList{QStringLiteral("storedefault")} + r.extras;
     QSqlQuery q =
         conn.Query(QStringLiteral("SELECT %1 FROM %2").arg(cols.join(QStringLiteral(", ")), QLatin1String(r.table)));
-    if (!q.next()) return std::nullopt;
+    if (!nextRow(q)) return std::nullopt;
     QVariantList values;
     for (int i = 0; i < cols.size(); ++i) values << q.value(i);
     return values;
@@ -100,7 +100,7 @@ QVector<PrintFormChoice> printForms(Connection& conn) {
     QSqlQuery q =
         conn.Query(QStringLiteral("SELECT formid, filename, preview, autoprint FROM tb_sys_printform ORDER BY formid"));
     QVector<PrintFormChoice> rows;
-    while (q.next())
+    while (nextRow(q))
         rows.append(
             {textFromDb(q.value(0)), textFromDb(q.value(1)), toInteger(q.value(2)) != 0, toInteger(q.value(3)) != 0});
     return rows;
@@ -121,7 +121,7 @@ void writePrintForm(Connection& conn, const PrintFormChoice& c) {
 QString chequeLayoutNumber(Connection& conn, const QString& bankId) {
     QSqlQuery q = conn.Query(QStringLiteral("SELECT COALESCE(chequeid, 0) FROM tb_sys_bank WHERE bankid = ?"),
                              {bankId.trimmed()});
-    if (!q.next()) return QString();
+    if (!nextRow(q)) return QString();
     return QString::number(toInteger(q.value(0)));
 }
 

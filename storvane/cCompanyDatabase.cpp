@@ -231,7 +231,7 @@ public:
                     "SELECT DISTINCT COALESCE(NULLIF(application_name, ''), host(client_addr), 'pid ' || pid) "
                     "FROM pg_stat_activity WHERE datname = ? AND pid <> pg_backend_pid() ORDER BY 1"),
                 {m_dbName});
-            while (q.next()) users << q.value(0).toString();
+            while (nextRow(q)) users << q.value(0).toString();
             if (users.isEmpty()) break;
         }
         if (!users.isEmpty()) refuseInUse(label(), users);

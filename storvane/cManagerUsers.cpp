@@ -124,7 +124,7 @@ QList<ManagerUser> cManagerUsers::users() const {
     openFile(conn, FilePath(), false);
     QList<ManagerUser> users;
     QSqlQuery q = conn.Query(QStringLiteral("SELECT userid, COALESCE(username, '') FROM tbpassword ORDER BY userid"));
-    while (q.next()) users.append({q.value(0).toString(), q.value(1).toString()});
+    while (nextRow(q)) users.append({q.value(0).toString(), q.value(1).toString()});
     return users;
 }
 

@@ -74,7 +74,7 @@ QStringList addDebtSourceColumns(Connection& conn, const schema::Registry& reg) 
         QSqlQuery q = conn.Query(QStringLiteral("SELECT docno, rowitem, docno_ref FROM %1 WHERE doctype_ref = '' AND "
                                                 "COALESCE(docno_ref, '') <> '' ORDER BY docno, rowitem")
                                      .arg(QLatin1String(lt.table)));
-        while (q.next())
+        while (nextRow(q))
             unresolved << QStringLiteral("%1 %2 row %3: %4")
                               .arg(QLatin1String(lt.table), textFromDb(q.value(0)),
                                    QString::number(toInteger(q.value(1))), textFromDb(q.value(2)));

@@ -7,6 +7,7 @@
 #include "db/CompanyUse.h"
 #include "db/Connection.h"
 #include "db/DbValue.h"
+#include "db/NextRow.h"
 #include "schema/BankBookMonths.h"
 #include "schema/CompanySchema.h"
 #include "schema/MenuIds.h"
@@ -153,7 +154,7 @@ void copyRows(Connection& from, Connection& to, const schema::Table& t, const QS
     const QString insert =
         QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(t.name, list, marks.join(QStringLiteral(", ")));
     QSqlQuery q = from.Query(select, params);
-    while (q.next()) {
+    while (nextRow(q)) {
         QVariantList values;
         for (int i = 0; i < cols.size(); ++i) values << columnValue(*cols[i], q.value(i));
         to.Execute(insert, values);
@@ -222,7 +223,7 @@ SearchIndexState searchIndexState(Connection& conn, const Registry& reg) {
     if (names.isEmpty()) return {};
     QHash<QString, QString> held;
     QSqlQuery q = conn.Query(d.indexesCarryingSql(names.size()), names);
-    while (q.next()) held.insert(q.value(0).toString(), q.value(1).toString());
+    while (nextRow(q)) held.insert(q.value(0).toString(), q.value(1).toString());
     SearchIndexState state;
     for (const schema::SearchIndex& i : reg.searchIndexes()) {
         const auto it = held.constFind(i.name.toLower());
@@ -294,7 +295,7 @@ QVector<MaintenanceHolder> maintenanceHolders(Connection& conn) {
     QVector<MaintenanceHolder> out;
     for (const auto& r : reads) {
         QSqlQuery q = conn.Query(QString::fromLatin1(r.sql), {QString::fromLatin1(menuid::kSettings)});
-        while (q.next()) {
+        while (nextRow(q)) {
             const QString permission = q.value(2).toString();
             if (holdsMaintenance(permission))
                 out.push_back({r.isGroup, q.value(0).toString(), q.value(1).toString(), permission});
@@ -320,7 +321,7 @@ std::optional<QString> ownToolRow(Connection& conn, const MaintenanceHolder& h, 
                             : conn.Query(QStringLiteral("SELECT permission FROM tb_sys_userpermission "
                                                         "WHERE groupid = ? AND userid = ? AND menuid = ?"),
                                          {h.group, h.user, tool});
-    if (!q.next()) return std::nullopt;
+    if (!nextRow(q)) return std::nullopt;
     return textFromDb(q.value(0));
 }
 
@@ -369,7 +370,7 @@ bool toolRightsPresent(Connection& conn) {
                                             "(SELECT COUNT(*) FROM tb_sys_menu)")
                                  .arg(marks.join(QStringLiteral(", "))),
                              ids);
-    return q.next() && (toInteger(q.value(0)) == ids.size() || toInteger(q.value(1)) == 0);
+    return nextRow(q) && (toInteger(q.value(0)) == ids.size() || toInteger(q.value(1)) == 0);
 }
 
 // ---- the upgrade's steps, in order ----------------------------------------------------
@@ -432,14 +433,14 @@ std::optional<QString> toolRightsAfterUpgrade(Connection& conn, const QString& m
     QSqlQuery q = conn.Query(QStringLiteral("SELECT (SELECT COUNT(*) FROM tb_sys_menu WHERE menuid = ?), "
                                             "(SELECT COUNT(*) FROM tb_sys_menu)"),
                              {menuId});
-    if (!q.next() || toInteger(q.value(0)) > 0 || toInteger(q.value(1)) == 0) return std::nullopt;
+    if (!nextRow(q) || toInteger(q.value(0)) > 0 || toInteger(q.value(1)) == 0) return std::nullopt;
     // The user's own rows of the tool and of the settings window, read as the upgrade reads them.
     std::optional<QString> own;
     QString settings;
     QSqlQuery rows = conn.Query(QStringLiteral("SELECT menuid, permission FROM tb_sys_userpermission "
                                                "WHERE groupid = ? AND userid = ? AND menuid IN (?, ?)"),
                                 {groupId, userId, menuId, QString::fromLatin1(menuid::kSettings)});
-    while (rows.next()) {
+    while (nextRow(rows)) {
         if (textFromDb(rows.value(0)).compare(menuId, Qt::CaseInsensitive) == 0)
             own = textFromDb(rows.value(1));
         else
@@ -483,7 +484,7 @@ QString neededVersion(Connection& conn) {
         // An earlier structure keeps no needed version.
         if (!columnExists(conn, QStringLiteral("tb_sys_version"), QStringLiteral("neededversion"))) return {};
         QString largest;
-        for (QSqlQuery q = conn.Query(QStringLiteral("SELECT neededversion FROM tb_sys_version")); q.next();) {
+        for (QSqlQuery q = conn.Query(QStringLiteral("SELECT neededversion FROM tb_sys_version")); nextRow(q);) {
             const QString v = textFromDb(q.value(0)).trimmed();
             if (largest.isEmpty() || schema::compareStructureVersions(v, largest) > 0) largest = v;
         }

@@ -421,6 +421,32 @@ bool QuerySource::fetchRows(int count) {
     QVector<Row> fresh;
     bool ended = false;
     QString error;
+    try {
+        readRows(fresh, count, ended, error);
+    } catch (const DbConnectionLost& e) {
+        // Told, and no row of the read cut short is shown as read.
+        m_query.reset();
+        failFetch(e.description());
+        return false;
+    }
+    if (!fresh.isEmpty()) {
+        beginInsertRows(QModelIndex(), m_rows.size(), m_rows.size() + fresh.size() - 1);
+        m_rows += fresh;
+        endInsertRows();
+    }
+    if (!error.isEmpty()) {
+        failFetch(error);
+        return false;
+    }
+    if (ended) {
+        endQuery();
+        m_count = m_rows.size();
+        return false;
+    }
+    return true;
+}
+
+void QuerySource::readRows(QVector<Row>& fresh, int count, bool& ended, QString& error) {
     KeyedPager::readInto(*m_query, fresh, count, ended, error);
     while (!error.isEmpty()) {
         // Another statement on the connection ended the held query: run it again and
@@ -438,32 +464,18 @@ bool QuerySource::fetchRows(int count) {
         const int skip = m_rows.size() + fresh.size();
         bool skippedAll = true;
         for (int i = 0; i < skip; ++i) {
-            if (!m_query->next()) {
+            if (!nextRowOrCut(*m_query, &error)) {
                 skippedAll = false;
                 break;
             }
         }
+        if (!error.isEmpty()) continue;  // cut off again
         if (!skippedAll) {
             ended = true;
             break;
         }
         KeyedPager::readInto(*m_query, fresh, count - fresh.size(), ended, error);
     }
-    if (!fresh.isEmpty()) {
-        beginInsertRows(QModelIndex(), m_rows.size(), m_rows.size() + fresh.size() - 1);
-        m_rows += fresh;
-        endInsertRows();
-    }
-    if (!error.isEmpty()) {
-        failFetch(error);
-        return false;
-    }
-    if (ended) {
-        endQuery();
-        m_count = m_rows.size();
-        return false;
-    }
-    return true;
 }
 
 bool QuerySource::EnsureRow(int row) {

@@ -194,6 +194,9 @@ private:
     void failFetch(const QString& error);
     // Reads up to `count` rows of the held query into m_rows; false once it has ended.
     bool fetchRows(int count);
+    // Reads up to count rows into fresh, the query run again where another statement cut it
+    // off. Throws DbConnectionLost where its session ended.
+    void readRows(QVector<Row>& fresh, int count, bool& ended, QString& error);
     void endQuery();
     // Drops every row; a long list is freed in idle time.
     void releaseRows();

@@ -242,7 +242,7 @@ std::optional<BankDocument> BankDocumentStore::read(BankKind kind, const QString
     // Codes compare case-blind on both engines: a number typed in another letter case
     // finds its document by the key.
     ReusedQuery q = m_conn.QueryReused(lock ? locked : loadQuery(kind), params);
-    if (!q->next()) return std::nullopt;
+    if (!nextRow(*q)) return std::nullopt;
     auto value = [&](const char* c) { return q->value(int(k.columns.indexOf(QLatin1String(c)))); };
     BankDocument d;
     d.kind = kind;

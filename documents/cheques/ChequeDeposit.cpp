@@ -147,14 +147,14 @@ NumberSource ChequeDepositStore::numberSource() {
 QStringList ChequeDepositStore::numbers() {
     QStringList out;
     QSqlQuery q = m_conn.Query(QStringLiteral("SELECT docno FROM tb_chq_depositchq ORDER BY docno"));
-    while (q.next()) out << textFromDb(q.value(0));
+    while (nextRow(q)) out << textFromDb(q.value(0));
     return out;
 }
 
 QVector<ChequeDepositLine> ChequeDepositStore::readLines(const QString& docno) {
     QVector<ChequeDepositLine> lines;
     ReusedQuery q = m_conn.QueryReused(kLineSelect + QStringLiteral("WHERE s.docno = ? ORDER BY s.rowitem"), {docno});
-    while (q->next()) lines << lineFrom(*q, true);
+    while (nextRow(*q)) lines << lineFrom(*q, true);
     return lines;
 }
 
@@ -165,7 +165,7 @@ std::optional<ChequeDeposit> ChequeDepositStore::read(const QString& docno, bool
     {
         ReusedQuery q =
             m_conn.QueryReused(sql + (lock ? m_conn.dialect().lockRowsClause() : QString()), {docno.trimmed()});
-        if (q->next()) {
+        if (nextRow(*q)) {
             d.emplace();
             d->docno = textFromDb(q->value(0));
             d->docdate = shownDate(dateFromDb(q->value(1)));
@@ -179,7 +179,7 @@ std::optional<ChequeDeposit> ChequeDepositStore::read(const QString& docno, bool
         // A number typed in another letter case finds its deposit.
         ReusedQuery q = m_conn.QueryReused(
             QStringLiteral("SELECT docno FROM tb_chq_depositchq WHERE UPPER(docno) = UPPER(?)"), {docno.trimmed()});
-        if (q->next()) {
+        if (nextRow(*q)) {
             const QString found = textFromDb(q->value(0));
             q->finish();
             return read(found, false);
@@ -375,7 +375,7 @@ QVector<ChequeDepositLine> ChequeDepositStore::inHand(const InHandCriteria& c) {
     appendInHandDates(c, sql, params);
     QVector<ChequeDepositLine> lines;
     QSqlQuery q = m_conn.Query(sql + QStringLiteral(" ORDER BY t.chqdate, t.chqno, t.bankid"), params);
-    while (q.next()) lines << lineFrom(q, false);
+    while (nextRow(q)) lines << lineFrom(q, false);
     return lines;
 }
 
@@ -383,7 +383,7 @@ QVector<ChequeDepositLine> ChequeDepositStore::inHandByNumber(const QString& chq
     QVector<ChequeDepositLine> lines;
     ReusedQuery q =
         m_conn.QueryReused(kInHandSelect + QStringLiteral(" AND t.chqno = ? ORDER BY t.bankid"), {chqno.trimmed()});
-    while (q->next()) lines << lineFrom(*q, false);
+    while (nextRow(*q)) lines << lineFrom(*q, false);
     return lines;
 }
 

@@ -82,7 +82,7 @@ std::optional<ChequeRegisterEntry> ChequeRegisterStore::read(const ChequeRowKey&
             "status = 'N'%1")
             .arg(lock ? m_conn.dialect().lockRowsClause() : QString()),
         {key.apprecord, key.doctype, key.docno.trimmed(), stored(key.bookid), key.rowitem});
-    if (!q->next()) return std::nullopt;
+    if (!nextRow(*q)) return std::nullopt;
     ChequeRegisterEntry e;
     e.apprecord = textFromDb(q->value(0));
     e.docno = textFromDb(q->value(1));
@@ -121,7 +121,7 @@ QStringList ChequeRegisterStore::takers(const QString& chqno, const QString& ban
         QStringLiteral("SELECT apprecord, docno FROM tb_chq_chequetrans WHERE chqno = ? AND bankid = ? AND inout = ? "
                        "AND status = 'R' ORDER BY apprecord, docno"),
         {chqno.trimmed(), bankid.trimmed(), cheques::inoutCode(m_direction)});
-    while (q->next()) out << textFromDb(q->value(0)).trimmed() + QLatin1Char(' ') + textFromDb(q->value(1)).trimmed();
+    while (nextRow(*q)) out << textFromDb(q->value(0)).trimmed() + QLatin1Char(' ') + textFromDb(q->value(1)).trimmed();
     return out;
 }
 

@@ -215,7 +215,7 @@ postings::Account ChequeResultProposer::chequePersonAccount(const ChequeResultDo
                 .arg(personTable(k.side)),
             {line.chqno.trimmed(), line.bankid.trimmed(), k.inout()});
         postings::Account a{QStringLiteral("-"), QStringLiteral("-")};
-        if (q->next() && !q->value(0).isNull()) a = {textFromDb(q->value(1)), textFromDb(q->value(2))};
+        if (nextRow(*q) && !q->value(0).isNull()) a = {textFromDb(q->value(1)), textFromDb(q->value(2))};
         it = m_chequePersons.insert(key, a);
     }
     return *it;
@@ -285,7 +285,7 @@ QVector<ChequeResultLine> ChequeResultStore::readLines(const ChequeResultDocumen
             .arg(personTable(k.side));
     QVector<ChequeResultLine> lines;
     ReusedQuery q = m_conn.QueryReused(sql, {k.inout(), k.inout(), doc.docno, k.doctype});
-    while (q->next()) {
+    while (nextRow(*q)) {
         ChequeResultLine l = inHandLine(*q);
         l.fee = decimalFromDb(q->value(6));
         lines << l;
@@ -314,13 +314,13 @@ std::optional<ChequeResultDocument> ChequeResultStore::read(ChequeResultDocKind 
         ReusedQuery q = m_conn.QueryReused(columns + QStringLiteral("WHERE docno = ? AND doctype = ?") +
                                                (lock ? m_conn.dialect().lockRowsClause() : QString()),
                                            {docno.trimmed(), k.doctype});
-        if (q->next()) take(*q);
+        if (nextRow(*q)) take(*q);
     }
     if (!d && !lock) {
         // A number typed in another letter case finds its document.
         ReusedQuery q = m_conn.QueryReused(columns + QStringLiteral("WHERE UPPER(docno) = UPPER(?) AND doctype = ?"),
                                            {docno.trimmed(), k.doctype});
-        if (q->next()) take(*q);
+        if (nextRow(*q)) take(*q);
     }
     if (d) d->lines = readLines(*d);
     return d;
@@ -608,7 +608,7 @@ QVector<ChequeResultLine> ChequeResultStore::inHand(ChequeResultDocKind kind, co
     appendInHandDates(c, sql, params);
     QVector<ChequeResultLine> lines;
     QSqlQuery q = m_conn.Query(sql + QStringLiteral(" ORDER BY t.chqdate, t.chqno, t.bankid"), params);
-    while (q.next()) lines << inHandLine(q);
+    while (nextRow(q)) lines << inHandLine(q);
     return lines;
 }
 
@@ -623,6 +623,6 @@ QVector<ChequeResultLine> ChequeResultStore::inHandByNumber(ChequeResultDocKind 
     }
     QVector<ChequeResultLine> lines;
     ReusedQuery q = m_conn.QueryReused(sql + QStringLiteral(" ORDER BY t.bankid"), params);
-    while (q->next()) lines << inHandLine(*q);
+    while (nextRow(*q)) lines << inHandLine(*q);
     return lines;
 }

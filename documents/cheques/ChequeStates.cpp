@@ -78,7 +78,7 @@ HeldCheque ChequeStates::lock(const ChequeKey& cheque) {
     }
     // Settled by a clearing or return of the cheque's own direction only.
     ReusedQuery settled = m_conn.QueryReused(settledSql(cheque.direction), {key(cheque.chqno), key(cheque.bankid)});
-    h.settled = settled->next() && toInteger(settled->value(0)) > 0;
+    h.settled = nextRow(*settled) && toInteger(settled->value(0)) > 0;
     return h;
 }
 

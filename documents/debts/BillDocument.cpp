@@ -279,7 +279,7 @@ std::optional<BillDocument> BillStore::load(const QString& docno) {
             "SELECT docno, docdate, duedate, personid, description, emprec, docversion FROM %1 WHERE docno = ?")
             .arg(k.table),
         {docno.trimmed()});
-    if (!q.next()) return std::nullopt;
+    if (!nextRow(q)) return std::nullopt;
     BillDocument b;
     b.side = m_side;
     b.docno = textFromDb(q.value(0));
@@ -309,7 +309,7 @@ QStringList BillStore::numbers(const QDate& from, const QDate& to, const QString
     QSqlQuery q = m_conn.Query(
         QStringLiteral("SELECT docno FROM %1%2 ORDER BY docdate, docno").arg(billKind(m_side).table, where), params);
     QStringList out;
-    while (q.next()) out << textFromDb(q.value(0));
+    while (nextRow(q)) out << textFromDb(q.value(0));
     return out;
 }
 

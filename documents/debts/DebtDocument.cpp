@@ -292,7 +292,7 @@ bool debtDocumentUsed(Connection& conn, DebtKind kind, const QString& docno) {
             conn.QueryReused(QStringLiteral("SELECT apprecord, %2, personid FROM %1 WHERE docno = ? AND apprecord = ?")
                                  .arg(k.table, k.isCreation() ? QStringLiteral("''") : QStringLiteral("doctype")),
                              {d.docno, k.module});
-        if (!q->next()) {
+        if (!nextRow(*q)) {
             q->finish();
             return rules::listedByNumber(conn, d.docno, k.settlementTables);
         }
@@ -456,7 +456,7 @@ QVector<DebtReference> debtReferences(Connection& conn, DebtKind kind, const QSt
                  conn.dialect().exactAdd(
                      {QStringLiteral("COALESCE(afterdiscount, 0)"), QStringLiteral("COALESCE(amountvat, 0)")})),
         {sendno.trimmed(), personid.trimmed(), sendno.trimmed(), personid.trimmed()});
-    while (q.next())
+    while (nextRow(q))
         out << DebtReference{textFromDb(q.value(0)), textFromDb(q.value(1)), textFromDb(q.value(2)),
                              decimalFromDb(q.value(3))};
     return out;
@@ -482,7 +482,7 @@ std::optional<DebtDocument> DebtDocumentStore::load(DebtKind kind, const DebtDoc
     if (key.isEmpty()) return std::nullopt;
     ReusedQuery q = m_conn.QueryReused(QStringLiteral("SELECT * FROM %1 WHERE %2").arg(k.table, keyCondition(k)),
                                        keyValues(k, key));
-    if (!q->next()) return std::nullopt;
+    if (!nextRow(*q)) return std::nullopt;
     return fromRecord(kind, *q);
 }
 
@@ -491,7 +491,7 @@ std::optional<DebtDocument> DebtDocumentStore::lockStored(DebtKind kind, const D
     ReusedQuery q = m_conn.QueryReused(
         QStringLiteral("SELECT * FROM %1 WHERE %2%3").arg(k.table, keyCondition(k), m_conn.dialect().lockRowsClause()),
         keyValues(k, key));
-    if (!q->next()) return std::nullopt;
+    if (!nextRow(*q)) return std::nullopt;
     return fromRecord(kind, *q);
 }
 
@@ -810,6 +810,6 @@ QVector<DebtPattern> debtPatterns(Connection& conn, DebtKind kind) {
         conn.Query(QStringLiteral("SELECT patternid, patternname FROM tb_gl_pattern_voucher WHERE patternid >= ? "
                                   "AND patternid <= ? ORDER BY patternid"),
                    {k.firstPattern, k.lastPattern});
-    while (q.next()) out << DebtPattern{textFromDb(q.value(0)).trimmed(), textFromDb(q.value(1)).trimmed()};
+    while (nextRow(q)) out << DebtPattern{textFromDb(q.value(0)).trimmed(), textFromDb(q.value(1)).trimmed()};
     return out;
 }

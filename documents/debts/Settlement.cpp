@@ -322,7 +322,7 @@ std::optional<DocumentVatTerms> settledDocumentVat(Connection& conn, Side side, 
             return std::nullopt;  // a cheque carries no tax
     }
     ReusedQuery q = conn.QueryReused(sql, params);
-    if (!q->next()) return std::nullopt;
+    if (!nextRow(*q)) return std::nullopt;
     DocumentVatTerms t;
     t.productType = int(toInteger(q->value(0)));
     t.vatType = int(toInteger(q->value(1)));

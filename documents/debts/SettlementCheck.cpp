@@ -47,7 +47,7 @@ QVector<SettlementLineFault> SettlementCheck::otherPersons() {
             .arg(h, debtsSql(), namesDebt());
     QVector<SettlementLineFault> out;
     QSqlQuery q = m_conn.Query(sql);
-    while (q.next())
+    while (nextRow(q))
         out << SettlementLineFault{textFromDb(q.value(0)), textFromDb(q.value(1)), textFromDb(q.value(2)),
                                    textFromDb(q.value(3))};
     return out;
@@ -63,7 +63,7 @@ QVector<SettlementLineFault> SettlementCheck::unknownDebts() {
                             .arg(h, debtsSql(), namesDebt());
     QVector<SettlementLineFault> out;
     QSqlQuery q = m_conn.Query(sql);
-    while (q.next())
+    while (nextRow(q))
         out << SettlementLineFault{textFromDb(q.value(0)), textFromDb(q.value(1)), textFromDb(q.value(2)), QString()};
     return out;
 }

@@ -59,7 +59,7 @@ std::optional<Settlement> SettlementStore::read(const QString& docno, Frozen* fr
     std::optional<QSqlRecord> found;
     {
         ReusedQuery q = m_conn.QueryReused(sql, params);
-        if (q->next()) found = q->record();
+        if (nextRow(*q)) found = q->record();
     }
     if (!found) return std::nullopt;
     const QSqlRecord& r = *found;
@@ -217,7 +217,7 @@ void SettlementStore::lockDebts(const QString& personid, QVector<DebtKey> keys) 
         auto rowsOf = [&](const QString& sql) {
             QSqlQuery q = m_conn.Query(sql, params);
             QSet<QString> found;
-            while (q.next()) found.insert(textFromDb(q.value(0)).trimmed());
+            while (nextRow(q)) found.insert(textFromDb(q.value(0)).trimmed());
             return found;
         };
         const QSet<QString> held = rowsOf(named + lock);
@@ -636,7 +636,7 @@ void SettlementStore::Saving::checkCheques() {
                 .arg(QStringList(listed, QStringLiteral("?")).join(QStringLiteral(", ")),
                      rules::chequeSettledSql(QStringLiteral("t.chqno"), QStringLiteral("t.bankid"), k.cheques)),
             params);
-        while (q->next()) {
+        while (nextRow(*q)) {
             Use& u = uses[chequeKey(textFromDb(q->value(0)), textFromDb(q->value(1)))];
             u.holders << textFromDb(q->value(2)).trimmed();
             u.used += decimalFromDb(q->value(3));

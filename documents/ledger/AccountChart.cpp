@@ -14,7 +14,7 @@ qint64 childCount(Connection& conn, const QString& accno) {
 QHash<QString, int> flagsByCode(Connection& conn) {
     QHash<QString, int> flags;
     QSqlQuery q = conn.Query(QStringLiteral("SELECT accno, flag FROM tb_gl_accchart"));
-    while (q.next()) flags.insert(textFromDb(q.value(0)).toCaseFolded(), int(toInteger(q.value(1))));
+    while (nextRow(q)) flags.insert(textFromDb(q.value(0)).toCaseFolded(), int(toInteger(q.value(1))));
     return flags;
 }
 

@@ -11,7 +11,7 @@ QVector<StoredPeriod> load(Connection& conn, int year) {
     QSqlQuery q = conn.Query(
         QStringLiteral("SELECT bdate, ndate, gllock FROM tb_gl_periodsub WHERE glyear = ? ORDER BY glperiod"), {year});
     QVector<StoredPeriod> periods;
-    while (q.next()) periods.append({q.value(0).toDate(), q.value(1).toDate(), toInteger(q.value(2)) == 1});
+    while (nextRow(q)) periods.append({q.value(0).toDate(), q.value(1).toDate(), toInteger(q.value(2)) == 1});
     return periods;
 }
 

@@ -15,7 +15,7 @@ QVector<JournalPatternLine> lines(Connection& conn, const QString& patternId) {
                                   "WHERE tb_gl_pattern_sub.patternid = ? ORDER BY tb_gl_pattern_sub.rowitem"),
                    {patternId});
     QVector<JournalPatternLine> rows;
-    while (q.next())
+    while (nextRow(q))
         rows.append(
             {textFromDb(q.value(0)), textFromDb(q.value(1)), decimalFromDb(q.value(2)), decimalFromDb(q.value(3))});
     return rows;

@@ -343,7 +343,7 @@ QSet<QString> detailAccountsOf(Connection& conn, const DocumentLines& lines) {
     for (int from = 0; from < codes.size(); from += kAccountsARead) {
         const QStringList part = codes.mid(from, kAccountsARead);
         ReusedQuery q = conn.QueryReused(detailAccountsQuery(part.size()), QVariantList(part.begin(), part.end()));
-        while (q->next()) detail.insert(q->value(0).toString().toUpper());
+        while (nextRow(*q)) detail.insert(q->value(0).toString().toUpper());
     }
     return detail;
 }
@@ -470,7 +470,7 @@ std::optional<StoredHeader> readHeader(Connection& conn, const QVariantList& key
             .arg(period ? QStringLiteral(", ") + rules::lockedPeriodCount(QStringLiteral("docdate")) : QString(),
                  lock ? conn.dialect().lockRowsClause() : QString()),
         key);
-    if (!q->next()) return std::nullopt;
+    if (!nextRow(*q)) return std::nullopt;
     StoredHeader h;
     JournalVoucher& v = h.voucher;
     readVoucherHead(*q, v);
@@ -915,7 +915,7 @@ std::optional<JournalPatternFill> fillFromJournalPattern(Connection& conn, const
                                                          const std::function<Decimal()>& spread) {
     QSqlQuery head = conn.Query(
         QStringLiteral("SELECT allowcate, bookid, description FROM tb_gl_pattern WHERE patternid = ?"), {patternId});
-    if (!head.next()) return std::nullopt;
+    if (!nextRow(head)) return std::nullopt;
     JournalPatternFill fill;
     fill.book = textFromDb(head.value(1));
     fill.description = textFromDb(head.value(2));
@@ -932,7 +932,7 @@ std::optional<JournalPatternFill> fillFromJournalPattern(Connection& conn, const
     Decimal pct[2], given[2];
     int last[2] = {-1, -1};
     const int sideColumn[2] = {ledgerline::amountdr, ledgerline::amountcr};
-    while (q.next()) {
+    while (nextRow(q)) {
         DocumentLine l = blankLine(d);
         l.setText(ledgerline::accno, textFromDb(q.value(0)));
         l.setText(ledgerline::accname, textFromDb(q.value(1)));

@@ -9,7 +9,7 @@ namespace {
 
 QVector<OpeningBalance> readBalances(QSqlQuery& q) {
     QVector<OpeningBalance> lines;
-    while (q.next())
+    while (nextRow(q))
         lines.append({textFromDb(q.value(0)), textFromDb(q.value(1)), textFromDb(q.value(2)), textFromDb(q.value(3)),
                       decimalFromDb(q.value(4)), decimalFromDb(q.value(5))});
     return lines;
@@ -53,7 +53,7 @@ QVector<OpeningBalance> load(Connection& conn, int from, int count) {
 
 OpeningTotals totals(Connection& conn) {
     ReusedQuery q = conn.QueryReused(totalsSql(), {});
-    if (!q->next()) return {};
+    if (!nextRow(*q)) return {};
     return {int(toInteger(q->value(0))), decimalFromDb(q->value(1)), decimalFromDb(q->value(2))};
 }
 

@@ -9,7 +9,7 @@ namespace {
 QVector<QVariantList> fiveColumns(Connection& conn, const QString& sql, const QString& key) {
     QSqlQuery q = conn.Query(sql, {key});
     QVector<QVariantList> rows;
-    while (q.next()) {
+    while (nextRow(q)) {
         QVariantList values;
         for (int i = 0; i < 5; ++i) values << q.value(i);
         rows << values;

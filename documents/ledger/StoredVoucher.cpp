@@ -29,7 +29,7 @@ std::optional<postings::PostingSource> storedVoucherSource(Connection& conn, con
     ReusedQuery q = conn.QueryReused(QStringLiteral("SELECT doctype, docno_ref FROM tb_gl_trans2plm WHERE bookid = ? "
                                                     "AND docno = ? AND app_rec = ? ORDER BY doctype, docno_ref"),
                                      {book, docno, module});
-    while (q->next()) {
+    while (nextRow(*q)) {
         const QString kind = textFromDb(q->value(0)).trimmed();
         const QString number = textFromDb(q->value(1)).trimmed();
         if (!kind.isEmpty() && !number.isEmpty()) return postings::PostingSource{module, kind, number, QString()};

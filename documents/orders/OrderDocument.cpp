@@ -112,7 +112,7 @@ bool orderDrawnOn(Connection& conn, OrderKind kind, const QString& number) {
         values << n;
     }
     QSqlQuery q = conn.Query(parts.join(u8(" UNION ALL ")), values);
-    return q.next();
+    return nextRow(q);
 }
 
 std::optional<DocumentFault> overlongOrderText(const OrderDocument& doc) {
@@ -192,7 +192,7 @@ std::optional<OrderDocument> OrderDocumentStore::readHeader(OrderKind kind, cons
                                            .arg(k.headerColumns.join(QLatin1Char(',')), k.table,
                                                 lock ? m_conn.dialect().lockRowsClause() : QString(), kVersionColumn),
                                        {docno.trimmed()});
-    if (!q->next()) return std::nullopt;
+    if (!nextRow(*q)) return std::nullopt;
     const QSqlRecord rec = q->record();
     auto value = [&](const char* column) {
         const int at = rec.indexOf(QLatin1String(column));

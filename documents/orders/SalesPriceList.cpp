@@ -95,7 +95,7 @@ std::optional<SalesPriceList> SalesPriceListStore::load(const QString& productId
     ReusedQuery h = m_conn.QueryReused(
         QStringLiteral("SELECT productid, unitid, %1 FROM tb_sal_pricelist WHERE productid = ?").arg(kVersionColumn),
         {productId.trimmed()});
-    if (!h->next()) return std::nullopt;
+    if (!nextRow(*h)) return std::nullopt;
     SalesPriceList list;
     list.productId = textFromDb(h->value(0));
     list.unitId = textFromDb(h->value(1));
@@ -109,7 +109,7 @@ std::optional<SalesPriceList> SalesPriceListStore::lockHeader(const QString& pro
         m_conn.QueryReused(QStringLiteral("SELECT productid, %1 FROM tb_sal_pricelist WHERE productid = ?%2")
                                .arg(kVersionColumn, m_conn.dialect().lockRowsClause()),
                            {productId.trimmed()});
-    if (!h->next()) return std::nullopt;
+    if (!nextRow(*h)) return std::nullopt;
     SalesPriceList list;
     list.productId = textFromDb(h->value(0)).trimmed();
     list.version = toInteger(h->value(1));
@@ -128,7 +128,7 @@ DocumentLines SalesPriceListStore::loadRules(const QString& productId) {
                        "WHERE s.productid = ? ORDER BY s.rowitem"),
         {productId.trimmed()});
     DocumentLines rules;
-    while (q.next()) {
+    while (nextRow(q)) {
         DocumentLine r = blankLine(desc);
         r.setAmount(FromQty, decimalFromDb(q.value(0)));
         r.setAmount(ToQty, decimalFromDb(q.value(1)));
@@ -231,7 +231,7 @@ void SalesPriceListStore::Saving::writeRules() {
         if (appliesToSomething(r)) {
             ReusedQuery q = m_conn.QueryReused(
                 kOverlapSql, {m_product, customer, dec(r.amount(ToQty)), dec(r.amount(FromQty)), toDate, fromDate});
-            if (q->next()) {
+            if (nextRow(*q)) {
                 const int otherRow = int(toInteger(q->value(1)));
                 const QString other = bands(decimalFromDb(q->value(2)), decimalFromDb(q->value(3)),
                                             dateFromDb(q->value(4)), dateFromDb(q->value(5)));

@@ -278,7 +278,7 @@ std::optional<OtherIncomeExpense> OtherIncomeExpenseStore::load(OtherKind kind, 
     ReusedQuery q = m_conn.QueryReused(QStringLiteral("SELECT %1, %3 FROM %2 WHERE apprecord = ? AND docno = ?")
                                            .arg(kColumns.join(QStringLiteral(", ")), k.table, kVersionColumn),
                                        {otherIncomeModule(), docno.trimmed()});
-    if (!q->next()) return std::nullopt;
+    if (!nextRow(*q)) return std::nullopt;
     const auto text = [&](int i) { return textFromDb(q->value(i)); };
     const auto number = [&](int i) { return int(toInteger(q->value(i))); };
     const auto amount = [&](int i) { return decimalFromDb(q->value(i)); };
@@ -328,7 +328,7 @@ NumberSource OtherIncomeExpenseStore::numberSource(OtherKind kind) const {
         ReusedQuery q =
             conn->QueryReused(QStringLiteral("SELECT 1 FROM %1 WHERE apprecord = ? AND docno = ?").arg(table),
                               {otherIncomeModule(), number.trimmed()});
-        return q->next();
+        return nextRow(*q);
     };
     return s;
 }
@@ -346,7 +346,7 @@ bool OtherIncomeExpenseStore::lockStored(OtherKind kind, const QString& docno, b
             .arg(rules::lockedPeriodCount(QStringLiteral("d.docdate")), k.table, m_conn.dialect().lockRowsClause()),
         params, {otherIncomeModule(), k.postingKind, docno.trimmed(), QString()});
     ReusedQuery locked = m_conn.QueryReused(sql, params);
-    if (!locked->next()) return false;
+    if (!nextRow(*locked)) return false;
     const QDate date = shownDate(dateFromDb(locked->value(0)));
     const bool inLockedPeriod = toInteger(locked->value(1)) > 0;
     const std::optional<DocumentFault> changed =
@@ -414,7 +414,7 @@ void OtherIncomeExpenseStore::Saving::lockSeries() {
                  m_conn.dialect().lockRowsClause()),
         asksTyped ? QVariantList{otherIncomeModule(), m_typed, seriesId(*m_row.series)}
                   : QVariantList{seriesId(*m_row.series)});
-    const bool found = series->next();
+    const bool found = nextRow(*series);
     m_source.automatic = found && toInteger(series->value(0)) == 1;
     if (found && asksTyped) m_source.known = std::pair{m_typed, toInteger(series->value(1)) > 0};
 }

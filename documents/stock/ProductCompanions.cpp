@@ -17,7 +17,7 @@ std::optional<ProductLastLine> lastLine(Connection& conn, const QString& header,
                                                     "WHERE %2.productid = ? ORDER BY %1.docdate DESC LIMIT 1")
                                          .arg(header, lines),
                                      {productId});
-    if (!q->next()) return std::nullopt;
+    if (!nextRow(*q)) return std::nullopt;
     ProductLastLine line{decimalFromDb(q->value(0)), q->value(1), decimalFromDb(q->value(2))};
     q->finish();
     return line;
@@ -32,7 +32,7 @@ std::optional<ProductDetail> detail(Connection& conn, const QString& productId) 
         conn.QueryReused(QStringLiteral("SELECT pur_min_qty,pur_max_qty,pur_unit,sale_price_level1,sale_price_level2,"
                                         "sale_price_level3,sale_unit FROM tb_ic_product_detail WHERE productid = ?"),
                          {productId});
-    if (!q->next()) return std::nullopt;
+    if (!nextRow(*q)) return std::nullopt;
     ProductDetail d{decimalFromDb(q->value(0)), decimalFromDb(q->value(1)), textFromDb(q->value(2)),
                     decimalFromDb(q->value(3)), decimalFromDb(q->value(4)), decimalFromDb(q->value(5)),
                     textFromDb(q->value(6))};
@@ -47,7 +47,7 @@ QVector<ProductUnit> units(Connection& conn, const QString& productId) {
                        "WHERE tb_ic_moreunit.productid = ? ORDER BY tb_ic_moreunit.ratio_level"),
         {productId});
     QVector<ProductUnit> rows;
-    while (q->next()) rows.append({textFromDb(q->value(0)), textFromDb(q->value(1)), decimalFromDb(q->value(2))});
+    while (nextRow(*q)) rows.append({textFromDb(q->value(0)), textFromDb(q->value(1)), decimalFromDb(q->value(2))});
     q->finish();
     return rows;
 }
@@ -57,7 +57,7 @@ QStringList description(Connection& conn, const QString& productId) {
         QStringLiteral("SELECT desc_1,desc_2,desc_3,desc_4,desc_5 FROM tb_ic_productdesc WHERE productid = ?"),
         {productId});
     QStringList lines;
-    if (q->next())
+    if (nextRow(*q))
         for (int k = 0; k < 5; ++k) lines << textFromDb(q->value(k));
     q->finish();
     return lines;

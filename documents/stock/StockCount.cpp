@@ -127,7 +127,7 @@ std::optional<CountDocument> CountDocumentStore::load(CountKind kind, const QStr
         QStringList{u8("docno"), u8("docdate"), u8("description"), u8("emprec"), kVersionColumn} + ownColumns(kind);
     QSqlQuery q = m_conn.Query(QStringLiteral("SELECT %1 FROM %2 WHERE docno = ?").arg(columns.join(u8(", ")), k.table),
                                {docno.trimmed()});
-    if (!q.next()) return std::nullopt;
+    if (!nextRow(q)) return std::nullopt;
     CountDocument d;
     d.kind = kind;
     d.docno = textFromDb(q.value(0));

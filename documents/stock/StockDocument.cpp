@@ -71,19 +71,19 @@ std::optional<QMap<QString, Decimal>> leftToReturn(Connection& conn, const Stock
     QSqlQuery head = conn.Query(QStringLiteral("SELECT docno FROM %1 WHERE UPPER(docno) = UPPER(?) AND flagdraw = ?%2")
                                     .arg(ref.table, lock ? conn.dialect().lockRowsClause() : QString()),
                                 {number, ref.flag});
-    if (!head.next()) return std::nullopt;
+    if (!nextRow(head)) return std::nullopt;
     QMap<QString, Decimal> left;
     QSqlQuery issued =
         conn.Query(QStringLiteral("SELECT productid, qty FROM %1 WHERE UPPER(docno) = UPPER(?) AND flagdraw = ?")
                        .arg(ref.lineTable()),
                    {number, ref.flag});
-    while (issued.next()) left[textFromDb(issued.value(0)).trimmed().toUpper()] += decimalFromDb(issued.value(1));
+    while (nextRow(issued)) left[textFromDb(issued.value(0)).trimmed().toUpper()] += decimalFromDb(issued.value(1));
     QSqlQuery returned = conn.Query(
         QStringLiteral("SELECT h.docno, s.productid, s.qty FROM %1 h INNER JOIN %2 s ON s.docno = h.docno AND "
                        "s.flagdraw = h.flagdraw WHERE h.flagdraw = ? AND UPPER(TRIM(h.docno_ref)) = UPPER(?)")
             .arg(k.table, k.lineTable()),
         {k.flag, number});
-    while (returned.next()) {
+    while (nextRow(returned)) {
         if (!stored.isEmpty() && textFromDb(returned.value(0)) == stored.docno) continue;
         left[textFromDb(returned.value(1)).trimmed().toUpper()] -= decimalFromDb(returned.value(2));
     }
@@ -224,7 +224,7 @@ void StockDocument::followLine(StockKind kind, DocumentLine& line, int column) {
 bool fillStockProduct(Connection& conn, StockKind kind, DocumentLine& line, const QString& code) {
     QSqlQuery q = conn.Query(u8("SELECT productid, productname, default_unit FROM tb_ic_product WHERE productid = ?"),
                              {code.trimmed()});
-    if (!q.next()) {
+    if (!nextRow(q)) {
         // Only the typed code stays: without a name the row is no longer a line.
         const QString typed = line.text(stockline::ProductCode);
         line = blankLine(StockDocument::lineDescriptor(kind));
@@ -240,7 +240,7 @@ bool fillStockProduct(Connection& conn, StockKind kind, DocumentLine& line, cons
     }
     QString store;
     QSqlQuery options = conn.Query(u8("SELECT storeini, storedefault FROM tb_ic_constant"));
-    if (options.next() && toInteger(options.value(0)) != 0) store = textFromDb(options.value(1)).trimmed();
+    if (nextRow(options) && toInteger(options.value(0)) != 0) store = textFromDb(options.value(1)).trimmed();
     line.setText(stockline::ProductCode, textFromDb(q.value(0)).trimmed());
     line.setText(stockline::Name, textFromDb(q.value(1)));
     line.setText(stockline::Store, store);
@@ -374,7 +374,7 @@ std::optional<StockDocument> StockDocumentStore::load(StockKind kind, const Stoc
         const KeyCondition c = headerCondition(k, keyOf(kind, key.docno.trimmed(), key.sign), anyCase);
         ReusedQuery q = m_conn.QueryReused(
             QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(columns.join(QLatin1Char(',')), k.table, c.sql), c.values);
-        if (!q->next()) return std::nullopt;
+        if (!nextRow(*q)) return std::nullopt;
         StockDocument d;
         d.kind = kind;
         d.docno = textFromDb(q->value(0));
@@ -438,7 +438,7 @@ void StockDocumentStore::Saving::lockStored() {
         m_conn.QueryReused(QStringLiteral("SELECT %1, emprec FROM %2 WHERE %3%4")
                                .arg(kVersionColumn, m_row.table, c.sql, m_conn.dialect().lockRowsClause()),
                            c.values);
-    if (!locked->next()) throw storedDocumentMissing(m_stored);
+    if (!nextRow(*locked)) throw storedDocumentMissing(m_stored);
     if (const auto f = changedSinceShown(m_stored, m_doc.version, locked->value(0), locked->value(1)))
         throw refusal(f->message);
 }

@@ -294,7 +294,7 @@ QString VatRegisterStore::statusClaim(const QString& statustax) { return QString
 std::optional<VatInvoice> VatRegisterStore::read(const VatKey& key) {
     static const QString sql = QStringLiteral("SELECT %1 FROM tb_vat_doctax WHERE %2").arg(kColumns, kKeyWhere);
     ReusedQuery q = m_conn.QueryReused(sql, keyValues(key));
-    if (!q->next()) return std::nullopt;
+    if (!nextRow(*q)) return std::nullopt;
     return invoiceFrom(*q);
 }
 
@@ -302,7 +302,7 @@ std::optional<VatInvoice> VatRegisterStore::readLocked(const VatKey& key) {
     ReusedQuery q = m_conn.QueryReused(QStringLiteral("SELECT %1 FROM tb_vat_doctax WHERE %2%3")
                                            .arg(kColumns, kKeyWhere, m_conn.dialect().lockRowsClause()),
                                        keyValues(key));
-    if (!q->next()) return std::nullopt;
+    if (!nextRow(*q)) return std::nullopt;
     return invoiceFrom(*q);
 }
 
@@ -437,7 +437,7 @@ QMap<VatPeriod, int> leavingOf(Connection& conn, const SqlCondition& where, cons
                                             "GROUP BY COALESCE(taxmonth, 0), COALESCE(taxyear, 0)")
                                  .arg(where.text, kMoves),
                              where.values + QVariantList{to.month, to.year});
-    while (q.next())
+    while (nextRow(q))
         out[VatPeriod{int(toInteger(q.value(0))), int(toInteger(q.value(1)))}] = int(toInteger(q.value(2)));
     return out;
 }
@@ -478,7 +478,7 @@ void requirePeriod(Connection& conn, const VatPeriod& to) {
     QSqlQuery q = conn.Query(
         QStringLiteral("SELECT MIN(y), MAX(o) FROM (SELECT glyear AS y, glyear AS o FROM tb_gl_period UNION ALL "
                        "SELECT glyear, NULL FROM tb_gl_accum_year) a"));
-    if (q.next() && !q.value(0).isNull() && !q.value(1).isNull()) {
+    if (nextRow(q) && !q.value(0).isNull() && !q.value(1).isNull()) {
         const int first = int(toInteger(q.value(0)));
         const int last = int(toInteger(q.value(1))) + 1;
         if (to.year < first || to.year > last)
@@ -555,7 +555,7 @@ VatPeriodChange byKeys(Connection& conn, const QVector<VatKey>& keys, const VatP
                                             "COUNT(*) FROM vat_ticked")
                                  .arg(found));
     qint64 sent = 0, seen = 0;
-    while (q.next()) {
+    while (nextRow(q)) {
         const int n = int(toInteger(q.value(3)));
         if (toInteger(q.value(0)) == 1) {
             sent = n;
@@ -570,7 +570,7 @@ VatPeriodChange byKeys(Connection& conn, const QVector<VatKey>& keys, const VatP
             conn.Query(QStringLiteral("SELECT k.taxno, k.personid FROM vat_ticked k WHERE NOT EXISTS (SELECT 1 FROM "
                                       "tb_vat_doctax t WHERE %1) ORDER BY k.taxno, k.personid")
                            .arg(found));
-        while (gone.next())
+        while (nextRow(gone))
             out.gone << VatKey{textFromDb(gone.value(0)), textFromDb(gone.value(1)), QStringLiteral("P")};
     }
     refuseLockedLeaving(conn, out.leaving);
@@ -605,7 +605,7 @@ QVector<VatListedRow> listPurchaseRows(Connection& conn, const VatPeriodCriteria
                                  .arg(where.text),
                              where.values);
     QVector<VatListedRow> rows;
-    while (q.next()) {
+    while (nextRow(q)) {
         VatListedRow r;
         r.key = {textFromDb(q.value(0)), textFromDb(q.value(1)), QStringLiteral("P")};
         r.docnoRef = textFromDb(q.value(2));

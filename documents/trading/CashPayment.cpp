@@ -125,7 +125,7 @@ QString chequeOfAnotherPerson(Connection& conn, const TradingDocument& doc) {
         QSqlQuery q =
             conn.Query(sql, {in ? QStringLiteral("I") : QStringLiteral("O"), chqno, codeKey(l.text(where).trimmed()),
                              own.module, rules::ownNumber(codeKey(own.docno))});
-        while (q.next()) {
+        while (nextRow(q)) {
             if (toInteger(q.value(1)) > 0) {
                 const QString bank = textFromDb(q.value(2));
                 q.finish();

@@ -24,7 +24,7 @@ QVector<LastPriceLine> lastPrices(Connection& conn, const LastPriceQuery& query)
                             .arg(kLastPriceLines);
     QSqlQuery q = conn.Query(sql, where.values);
     QVector<LastPriceLine> lines;
-    while (q.next())
+    while (nextRow(q))
         lines.append({dateFromDb(q.value(1)), textFromDb(q.value(0)), textFromDb(q.value(2)), decimalFromDb(q.value(3)),
                       decimalFromDb(q.value(4)), decimalFromDb(q.value(5)), decimalFromDb(q.value(6))});
     return lines;

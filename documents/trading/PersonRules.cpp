@@ -13,7 +13,7 @@ namespace {
 
 int personNumber(Connection& conn, Side party, const QString& column, const QString& id) {
     QSqlQuery q = conn.Query(QStringLiteral("SELECT %1 FROM %2 WHERE id = ?").arg(column, personTable(party)), {id});
-    if (!q.next() || q.value(0).isNull()) return 0;
+    if (!nextRow(q) || q.value(0).isNull()) return 0;
     const QString text = q.value(0).toString().trimmed();
     if (text.isEmpty()) return 0;
     bool ok = false;
@@ -28,7 +28,7 @@ QString personAddress(Connection& conn, Side party, const QString& id) {
     const QString view = party == Side::Purchase ? QStringLiteral("v_ap_label") : QStringLiteral("v_ar_label");
     QSqlQuery q = conn.Query(
         QStringLiteral("SELECT Row_1, Row_2, Row_3, Row_4, Row_5, Row_6 FROM %1 WHERE personid = ?").arg(view), {id});
-    if (!q.next()) return QString();
+    if (!nextRow(q)) return QString();
     QStringList lines;
     for (int i = 0; i < 6; ++i)
         if (!q.value(i).isNull()) lines << q.value(i).toString();

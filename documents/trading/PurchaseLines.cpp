@@ -28,7 +28,7 @@ bool fillProduct(Connection& conn, const std::optional<QString>& defaultStore, D
     static const DocumentLine kBlank = blankLine(purchaseLineDescriptor());
     DocumentLine filled = kBlank;
     filled.setText(ProductCode, code);
-    if (!q->next()) {
+    if (!nextRow(*q)) {
         line = std::move(filled);
         return false;
     }

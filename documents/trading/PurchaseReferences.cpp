@@ -34,7 +34,7 @@ QHash<QString, Decimal> receivedOf(Connection& conn, const QString& order, const
                        "WHERE h.docno_po = ?"),
         {order.trimmed()});
     QHash<QString, Decimal> received;
-    while (q.next()) {
+    while (nextRow(q)) {
         if (!skipKind.isEmpty() && textFromDb(q.value(0)) == skipKind &&
             textFromDb(q.value(1)).trimmed().compare(skipDocno.trimmed(), Qt::CaseInsensitive) == 0)
             continue;
@@ -77,7 +77,7 @@ std::optional<OrderTakeOver> takeOverOrder(Connection& conn, const QString& numb
                        "  discount, description\n"
                        "FROM tb_pur_purchase_sheet WHERE docno = ? AND COALESCE(iscancel, 0) = 0"),
         {number.trimmed()});
-    if (!q.next()) return std::nullopt;
+    if (!nextRow(q)) return std::nullopt;
     OrderTakeOver t;
     t.docdate = shownDate(q.value(0));
     t.personid = textFromDb(q.value(1)).trimmed();
@@ -150,7 +150,7 @@ QString orderRefusal(Connection& conn, const TradingDocument& purchase) {
     QSqlQuery q = conn.Query(QStringLiteral("SELECT COALESCE(iscancel, 0) FROM tb_pur_purchase_sheet WHERE docno = ?%1")
                                  .arg(conn.dialect().lockRowsClause()),
                              {order});
-    if (q.next() && toInteger(q.value(0)) != 1) return QString();
+    if (nextRow(q) && toInteger(q.value(0)) != 1) return QString();
     return QStringLiteral("ไม่พบ ใบสั่งซื้อ [") + order + QStringLiteral("]");
 }
 

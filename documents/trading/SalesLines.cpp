@@ -57,7 +57,7 @@ DocumentLines referencedLines(Connection& conn, const QString& lineTable, const 
             .arg(lineTable),
         {docno});
     DocumentLines lines;
-    while (q.next()) {
+    while (nextRow(q)) {
         DocumentLine l = blankLine(d);
         l.setText(ProductCode, textFromDb(q.value(0)).trimmed());
         l.setText(Name, textFromDb(q.value(1)));

@@ -34,7 +34,7 @@ Decimal priceAt(QSqlQuery& q, int first, int level) {
 int SalesPricer::customerLevel(const QString& customerId) {
     ReusedQuery q =
         m_conn.QueryReused(QStringLiteral("SELECT pricesale_level FROM tb_ar_person WHERE id = ?"), {customerId});
-    const qint64 level = q->next() && !q->value(0).isNull() ? toInteger(q->value(0)) : 0;
+    const qint64 level = nextRow(*q) && !q->value(0).isNull() ? toInteger(q->value(0)) : 0;
     checkLevel(level, customerId);
     return int(level);
 }
@@ -62,7 +62,7 @@ std::optional<ProductFacts> SalesPricer::product(const QString& productId, int l
             .arg(texts.join(sep));
     }();
     ReusedQuery q = m_conn.QueryReused(sql, {level, productId});
-    if (!q->next()) return std::nullopt;
+    if (!nextRow(*q)) return std::nullopt;
     const QStringList texts = q->value(0).toString().split(QChar(kSeparator));
     if (texts.size() != 9) throw SvError(SvError::InvalidCall, QStringLiteral("A product text holds a unit separator"));
     ProductFacts f;
@@ -85,7 +85,7 @@ Decimal SalesPricer::levelPrice(int level, const QString& productId) {
     ReusedQuery q = m_conn.QueryReused(QStringLiteral("SELECT sale_price_level1, sale_price_level2, sale_price_level3 "
                                                       "FROM tb_ic_product_detail WHERE productid = ?"),
                                        {productId});
-    return q->next() ? priceAt(*q, 0, level) : Decimal();
+    return nextRow(*q) ? priceAt(*q, 0, level) : Decimal();
 }
 
 LinePrice SalesPricer::price(const QDate& date, const QString& customerId, const QString& productId,
@@ -112,7 +112,7 @@ LinePrice SalesPricer::price(const QDate& date, const QString& customerId, int l
         "ORDER BY s.BDate DESC, s.NQty - s.BQty ASC, s.rowitem DESC LIMIT 1");
     ReusedQuery q =
         m_conn.QueryReused(sql, {level, productId, productId, customerId, QVariant::fromValue(quantity), date});
-    if (!q->next()) return {};
+    if (!nextRow(*q)) return {};
     switch (toInteger(q->value(0))) {
         case 1:
             return {PriceSource::Rule, decimalFromDb(q->value(1)), decimalFromDb(q->value(2))};
@@ -126,14 +126,14 @@ LinePrice SalesPricer::price(const QDate& date, const QString& customerId, int l
 Decimal SalesPricer::packSize(const QString& productId) {
     ReusedQuery q =
         m_conn.QueryReused(QStringLiteral("SELECT WeightPack FROM tb_ic_product WHERE productid = ?"), {productId});
-    return q->next() ? decimalFromDb(q->value(0)) : Decimal();
+    return nextRow(*q) ? decimalFromDb(q->value(0)) : Decimal();
 }
 
 Decimal SalesPricer::transportRate(const QString& transportId, const QString& unitId) {
     ReusedQuery q = m_conn.QueryReused(QStringLiteral("SELECT transport_value FROM v_sal_stransport_unit "
                                                       "WHERE transportid = ? AND unitid = ? ORDER BY row_item"),
                                        {transportId, unitId});
-    return q->next() ? decimalFromDb(q->value(0)) : Decimal();
+    return nextRow(*q) ? decimalFromDb(q->value(0)) : Decimal();
 }
 
 // ---- lines ---------------------------------------------------------------------------------

@@ -32,7 +32,7 @@ QHash<QString, Decimal> soldOf(Connection& conn, const QString& quotation, const
                        "WHERE h.docno_ref = ?"),
         {quotation});
     QHash<QString, Decimal> sold;
-    while (q.next()) {
+    while (nextRow(q)) {
         if (!skipKind.isEmpty() && textFromDb(q.value(0)) == skipKind &&
             textFromDb(q.value(1)).trimmed().compare(skipDocno.trimmed(), Qt::CaseInsensitive) == 0)
             continue;
@@ -95,7 +95,7 @@ std::optional<QuotationTakeOver> takeOverQuotation(Connection& conn, const QStri
                                   "  discount_percent, discount, afterdiscount, amountvat\n"
                                   "FROM tb_sal_quotation WHERE docno = ?"),
                    {number});
-    if (!q.next()) return std::nullopt;
+    if (!nextRow(q)) return std::nullopt;
     QuotationTakeOver t;
     t.docdate = shownDate(q.value(0));
     t.saleid = textFromDb(q.value(1)).trimmed();
@@ -167,7 +167,7 @@ QString quotationRefusal(Connection& conn, const TradingDocument& sale) {
     QSqlQuery q = conn.Query(QStringLiteral("SELECT COALESCE(iscancel, 0) FROM tb_sal_quotation WHERE docno = ?%1")
                                  .arg(conn.dialect().lockRowsClause()),
                              {quotation});
-    if (q.next() && toInteger(q.value(0)) != 1) return QString();
+    if (nextRow(q) && toInteger(q.value(0)) != 1) return QString();
     return QStringLiteral("ไม่พบ ใบเสนอราคา [") + quotation + QStringLiteral("]");
 }
 

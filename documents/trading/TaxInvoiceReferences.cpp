@@ -86,7 +86,7 @@ TaxInvoiceTakeOver takeOverTaxInvoice(Connection& conn, Side side, const QString
             .arg(row.lines, row.headers, row.lineOrder),
         {number});
     const LineDescriptor d = row.descriptor();
-    while (lines.next()) {
+    while (nextRow(lines)) {
         DocumentLine l = blankLine(d);
         l.setText(ProductCode, textFromDb(lines.value(0)).trimmed());
         l.setText(Name, textFromDb(lines.value(1)));
@@ -107,7 +107,7 @@ TaxInvoiceTakeOver takeOverTaxInvoice(Connection& conn, Side side, const QString
                                   "FROM %2 WHERE taxno = ? ORDER BY doctype, docno")
                        .arg(row.salesperson, row.headers),
                    {number});
-    if (q.next()) {
+    if (nextRow(q)) {
         TaxInvoiceHeader h;
         h.docdate = shownDate(q.value(0));
         h.personid = textFromDb(q.value(1)).trimmed();

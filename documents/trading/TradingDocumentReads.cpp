@@ -177,7 +177,7 @@ std::optional<TradingDocument> TradingDocumentStore::readHeader(TradingKind kind
         params += debt.params;
     }
     ReusedQuery q = m_conn.QueryReused(sql, params);
-    if (!q->next()) return std::nullopt;
+    if (!nextRow(*q)) return std::nullopt;
     return headerOf(kind, HeaderRow(*q, HeaderFields(q->record())));
 }
 
@@ -225,7 +225,7 @@ QVector<TradingDocument> TradingDocumentStore::loadManyHeaders(TradingKind kind,
                 .arg(columns.join(QLatin1Char(',')), k.table, dialect.textListTable(QStringLiteral("k"))),
             {dialect.textListParam(numbers)});
         std::optional<HeaderFields> fields;
-        while (q->next()) {
+        while (nextRow(*q)) {
             if (!fields) fields.emplace(q->record());
             found.append(headerOf(kind, HeaderRow(*q, *fields)));
         }

@@ -367,7 +367,7 @@ void TradingDocumentStore::Saving::lockStored() {
                                     params, m_doc.postingSource().withDocno(m_stored));
     {
         ReusedQuery locked = m_conn.QueryReused(read, params);
-        if (!locked->next()) throw storedDocumentMissing(m_stored);
+        if (!nextRow(*locked)) throw storedDocumentMissing(m_stored);
         if (const auto f = changedSinceShown(m_stored, m_doc.version, locked->value(2), locked->value(3))) throw *f;
         if (m_context.storedTaxno.isNull()) m_ctx.storedTaxno = textFromDb(locked->value(0));
         if (m_context.storedPersonid.isNull()) m_ctx.storedPersonid = textFromDb(locked->value(1));

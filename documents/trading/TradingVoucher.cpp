@@ -85,7 +85,7 @@ int ProductAccounts::indexOf(const QString& code) {
                                           "LEFT OUTER JOIN tb_gl_accchart c ON p.acc_cr = c.accno "
                                           "WHERE p.productid = ?");
         ReusedQuery q = m_conn.QueryReused(sql, {code});
-        if (q->next()) account = Account{textFromDb(q->value(0)), textFromDb(q->value(1))};
+        if (nextRow(*q)) account = Account{textFromDb(q->value(0)), textFromDb(q->value(1))};
     }
     return keep(code, account);
 }
@@ -118,7 +118,8 @@ void ProductAccounts::readAll(const QStringList& codes) {
                                            .arg(column, d.textListTable(QStringLiteral("k"))),
                                        {d.textListParam(asked)});
     QHash<QString, Account> found;
-    while (q->next()) found.insert(textFromDb(q->value(0)), Account{textFromDb(q->value(1)), textFromDb(q->value(2))});
+    while (nextRow(*q))
+        found.insert(textFromDb(q->value(0)), Account{textFromDb(q->value(1)), textFromDb(q->value(2))});
     for (const QString& c : std::as_const(asked)) keep(c, found.value(c));
 }
 

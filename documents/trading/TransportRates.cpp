@@ -15,7 +15,7 @@ QVector<TransportRate> load(Connection& conn, const QString& transportId) {
                        "WHERE tb_sys_transport_sub.transportid = ? ORDER BY tb_sys_transport_sub.row_item"),
         {transportId});
     QVector<TransportRate> rates;
-    while (q.next()) rates.append({textFromDb(q.value(0)), textFromDb(q.value(1)), decimalFromDb(q.value(2))});
+    while (nextRow(q)) rates.append({textFromDb(q.value(0)), textFromDb(q.value(1)), decimalFromDb(q.value(2))});
     return rates;
 }
 

@@ -81,7 +81,7 @@ void SettlementSource::readSale(Connection& conn) {
             QStringLiteral("SELECT duedate, credit_term, docno_po, saleid, afterdiscount, discount, discount_percent, "
                            "vatrate, amountvat FROM tb_sal_saledebit WHERE docno = ?"),
             {docno});
-        if (!q.next()) return;
+        if (!nextRow(q)) return;
         v.t[8] = textFromDb(q.value(2));
         v.d[3] = shown(dateFromDb(q.value(0)));
         const qint64 term = q.value(1).isNull() ? 0 : toInteger(q.value(1));
@@ -103,7 +103,7 @@ void SettlementSource::readSale(Connection& conn) {
                        "l.total FROM tb_sal_saledebit_sub l LEFT OUTER JOIN tb_ic_unit u ON u.unitid = l.unit "
                        "WHERE l.docno = ? ORDER BY l.rowitem"),
         {docno});
-    while (q.next()) {
+    while (nextRow(q)) {
         Item i;
         i.code = textFromDb(q.value(0));
         i.name = textFromDb(q.value(1));
@@ -128,7 +128,7 @@ void SettlementSource::readPayment(Connection& conn) {
                                       "LEFT OUTER JOIN tb_sys_bankbranch r ON r.bankbranchid = k.bankbranchid "
                                       "WHERE k.acc_id = ?"),
                        {s.transferBookId.trimmed()});
-        if (q.next()) {
+        if (nextRow(q)) {
             m_transferBank = textFromDb(q.value(s.receives() ? 1 : 0));
             m_transferBranch = textFromDb(q.value(2));
         }

@@ -15,7 +15,7 @@ VoucherPrintData cancelledVoucherData(Connection& conn, const QString& bookId, c
                        "h.docno = l.docno LEFT OUTER JOIN tb_gl_accchart a ON l.accno = a.accno "
                        "WHERE h.bookid = ? AND h.docno = ? ORDER BY l.rowitem"),
         {bookId, docNo});
-    while (q.next()) data.rows << printRowOf(q);
+    while (nextRow(q)) data.rows << printRowOf(q);
     if (!data.rows.isEmpty()) data.company = formprint::companyValues(conn);
     return data;
 }

@@ -101,7 +101,7 @@ QHash<QString, PayTo> readPayTo(Connection& conn, const QStringList& docNos) {
     }
     ReusedQuery q = conn.QueryReused(parts.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(" ORDER BY k"), params);
     QHash<QString, PayTo> found;
-    while (q->next()) {
+    while (nextRow(*q)) {
         const QString key = docKey(textFromDb(q->value(1)));
         if (found.contains(key)) continue;
         found.insert(key, {textFromDb(q->value(2)), kPayToDocuments[q->value(0).toInt()].cash});
@@ -118,7 +118,8 @@ QHash<QString, TaxInvoices> readTaxInvoices(Connection& conn, const QStringList&
                              .arg(parameterList(docNos.size())),
                          QVariantList(docNos.begin(), docNos.end()));
     QHash<QString, TaxInvoices> found;
-    while (q->next()) found[docKey(textFromDb(q->value(2)))].append({textFromDb(q->value(0)), dateFromDb(q->value(1))});
+    while (nextRow(*q))
+        found[docKey(textFromDb(q->value(2)))].append({textFromDb(q->value(0)), dateFromDb(q->value(1))});
     return found;
 }
 
@@ -157,7 +158,7 @@ QVector<VoucherPrintData> readVouchers(Connection& conn, const QVector<VoucherKe
     QHash<std::pair<QString, QString>, QVector<PrintRow>> stored;
     {
         ReusedQuery q = conn.QueryReused(printRowsSql(conn.dialect(), size), keyParams);
-        while (q->next()) {
+        while (nextRow(*q)) {
             PrintRow row = printRowOf(*q);
             stored[{textFromDb(valueAt(row, PrintColumn::BookId)), textFromDb(valueAt(row, PrintColumn::DocNo))}]
                 .append(std::move(row));

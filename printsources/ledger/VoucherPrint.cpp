@@ -34,7 +34,7 @@ QVector<VoucherKey> selectedVouchers(Connection& conn, const VoucherSelection& s
             .arg(where.isEmpty() ? QString() : QStringLiteral("WHERE ") + where.join(QStringLiteral(" AND "))),
         values);
     QVector<VoucherKey> keys;
-    while (q.next()) keys.append({textFromDb(q.value(0)), textFromDb(q.value(1))});
+    while (nextRow(q)) keys.append({textFromDb(q.value(0)), textFromDb(q.value(1))});
     return keys;
 }
 

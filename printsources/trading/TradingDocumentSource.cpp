@@ -287,7 +287,7 @@ void TradingDocumentSource::readPayment(Connection& conn) {
                                       "LEFT OUTER JOIN tb_sys_bankbranch r ON r.bankbranchid = k.bankbranchid "
                                       "WHERE k.acc_id = ?"),
                        {m_doc.transferBookId});
-        if (q.next()) {
+        if (nextRow(q)) {
             // A sale shows the bank the money went to, a purchase the book that paid.
             m_transferBank = textFromDb(q.value(sale ? 1 : 0));
             m_transferBranch = textFromDb(q.value(2));

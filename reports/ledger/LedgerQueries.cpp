@@ -404,7 +404,7 @@ ReportQuery trialTwelveQuery(const Dialect& d, int year, bool openYear, const QS
 
 QDate closedYearStart(Connection& conn, int year) {
     QSqlQuery q = conn.Query(QStringLiteral("SELECT MIN(bdate) FROM tb_gl_accum_year WHERE glyear = ?"), {year});
-    return q.next() ? dateFromDb(q.value(0)) : QDate();
+    return nextRow(q) ? dateFromDb(q.value(0)) : QDate();
 }
 
 ReportQuery journalLinesQuery(const Criteria& c, const QString& orderBy) {

@@ -10,6 +10,7 @@
 #include "reports/system/SystemLayouts.h"
 #include "reports/system/SystemReportDialogs.h"
 #include "session/MenuRegistry.h"
+#include "support/CutRead.h"
 #include "support/ModalAnswers.h"
 #include "support/PdfText.h"
 #include "support/ReportDialogFixture.h"
@@ -371,6 +372,30 @@ TEST_P(SystemReportsTest, ExportsReadBackWithThai) {
     ASSERT_TRUE(rtf.open(QIODevice::ReadOnly));
     EXPECT_TRUE(rtf.readAll().contains("\\u3608?\\u3609?\\u3634?"));  // ธนา
     EXPECT_EQ(prompts.count(u8("นำข้อมูลออก เสร็จเรียบร้อย..")), 4);
+}
+
+// A report exported while the server ends its session among its rows tells the lost session
+// and says no export done: none of its files is written from the rows cut short.
+TEST_P(SystemReportsTest, AnExportWhoseSessionEndsWhileItsRowsArriveTellsIt) {
+    if (!isPg()) GTEST_SKIP() << "only a server's session can be ended under a read";
+    ScopedAnswers answering;
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_sys_bank (bankid, bankname) SELECT lpad(g::text, 5, '0'), "
+                       "'bank ' || g FROM generate_series(1, 3000) g"));
+    open("Rep_Sys_Bank");
+    const QString base = QDir(tempPath()).filePath(QStringLiteral("banks"));
+    answering.saveFile([&](const SaveFileRequest&) { return SaveFileAnswer{true, base + QStringLiteral(".x"), 4}; });
+    {
+        CutRead cut(gobjConnection(), connectionText(), QStringLiteral("tb_sys_bank"), QStringLiteral("bankname"), 2000,
+                    QStringLiteral("bankid"));
+        dialog->cmdExportFile->click();
+        EXPECT_TRUE(cut.cut());
+    }
+    EXPECT_FALSE(dialog->lastRunDone());
+    const QStringList told = errorTexts + prompts;
+    ASSERT_EQ(told.size(), 1) << told.join(u'|').toStdString();
+    EXPECT_TRUE(told.first().endsWith(DbConnectionLost::readText())) << told.first().toStdString();
+    EXPECT_FALSE(QFile::exists(base + QStringLiteral(".TXT")));
 }
 
 TEST_P(SystemReportsTest, EveryReportWindowOpensUnderItsMenuNameAndSaysWhenNothingMatches) {

@@ -8,6 +8,7 @@
 #include "forms/Shell.h"
 #include "schema/MenuIds.h"
 #include "support/CompanyDbFixture.h"
+#include "support/CutRead.h"
 #include "support/FileRights.h"
 #include "support/KeptBankMonths.h"
 #include "support/KeptLedgerMonths.h"
@@ -966,6 +967,28 @@ TEST_P(BackupRestoreTest, AMarkLeftByAProgramThatDiedDoesNotCount) {
     if (!isPg()) {
         EXPECT_FALSE(QFileInfo::exists(tempPath() + QStringLiteral("/test.db.inuse/left.mark")));
     }
+}
+
+// A backup whose session the server ends while a table's rows arrive by the engine's bulk
+// road is told as a lost connection, in Thai (its snapshot's transaction went), and leaves no
+// archive.
+TEST_P(BackupRestoreTest, ABackupWhoseSessionEndsAmongItsRowsIsToldAndLeavesNoArchive) {
+    if (!isPg()) GTEST_SKIP() << "only a server's session can be ended under a read";
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_bk_lines (docno, rowitem, amount) SELECT 'L' || lpad(g::text, 6, "
+                       "'0'), 1, g FROM generate_series(1, 3000) g"));
+    BackupRestore br(reg);
+    QString error;
+    bool done = true;
+    {
+        CutRead cut(conn, connectionText(), QStringLiteral("tb_bk_lines"), QStringLiteral("status"), 2000,
+                    QStringLiteral("docno, rowitem"));
+        done = br.backupDatabase(conn, zipPath, {}, &error);
+        EXPECT_TRUE(cut.cut());
+    }
+    EXPECT_FALSE(done);
+    EXPECT_TRUE(error.endsWith(DbConnectionLost::text())) << error.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(zipPath));
 }
 
 TEST_P(BackupRestoreTest, RestoreGivesUpOnAConnectionLeftInATransaction) {

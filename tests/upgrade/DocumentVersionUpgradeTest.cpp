@@ -4,9 +4,14 @@
 // refused at once while another workstation is in it, and waits no longer than its limit.
 #include "core/Utf8.h"
 #include "support/CompanyDbFixture.h"
+#include "support/LockWaits.h"
 #include "upgrade/mDbUpkeep.h"
 
 #include <QElapsedTimer>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 
 namespace {
 
@@ -147,6 +152,52 @@ TEST_P(DocumentVersionUpgradeTest, ATableHeldElsewhereEndsTheUpgradeWithinItsWai
     conn.setLockTimeout(0);
     EXPECT_EQ(version(), QStringLiteral("3.0"));
     EXPECT_FALSE(columnExists(QStringLiteral("tb_chq_chequetrans"), QStringLiteral("docversion")));
+}
+
+// The upgrade's session ended by the server after it held the company, while it waits on a
+// table another connection holds: another workstation gets in at once, and the upgrade stops,
+// told in Thai, rather than go on without its hold on a new session.
+TEST_P(DocumentVersionUpgradeTest, AnUpgradeWhoseHoldWentWithItsSessionStops) {
+    if (!isPg()) GTEST_SKIP() << "a hold on SQLite is kept by files of its own, never by a session that can end";
+    buildCompany();
+    makeOldDatabase({{QStringLiteral("tb_chq_chequetrans"), QStringLiteral("docversion")}});
+    const qint64 pid = conn.Scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong();
+    std::atomic<bool> locked{false}, done{false}, ended{false};
+    Connection intruder;
+    std::thread watcher([&] {
+        Connection locker, watch;
+        if (!locker.Open(connectionText()) || !watch.Open(connectionText())) return;
+        locker.BeginTrans();
+        locker.Execute(QStringLiteral("LOCK TABLE tb_sys_version IN ACCESS EXCLUSIVE MODE"));
+        locked = true;
+        while (!done && !waitsOnALock(watch, pid)) std::this_thread::yield();
+        if (done) return;
+        watch.Execute(QStringLiteral("SELECT pg_terminate_backend(?)"), {pid});
+        // The hold went with the session: another workstation comes in.
+        while (!intruder.IsOpen()) {
+            if (intruder.Open(connectionText()) && intruder.markInUse(QStringLiteral("WS-OTHER"))) break;
+            intruder.Close();
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        ended = true;
+        locker.RollbackTrans();
+    });
+    while (!locked) std::this_thread::yield();
+    const bool upgraded = uf_verify_db_v4(conn);
+    done = true;
+    watcher.join();
+    ASSERT_TRUE(ended);
+    EXPECT_FALSE(upgraded);
+    ASSERT_EQ(errorTexts.size(), 1) << prompts.join(u'|').toStdString();
+    EXPECT_EQ(errorTexts.first(), DbConnectionLost::holdText());
+    Connection look;
+    ASSERT_TRUE(look.Open(connectionText()));
+    EXPECT_EQ(look.Scalar(QStringLiteral("SELECT VersionID FROM tb_sys_version")).toString(), QStringLiteral("3.0"));
+    intruder.Close();
+    // The holder gave its hold up: the next upgrade holds the company again and runs.
+    errorTexts.clear();
+    EXPECT_TRUE(uf_verify_db_v4(conn));
+    EXPECT_EQ(version(), schema::kStructureVersion);
 }
 
 INSTANTIATE_DB_TEST(DocumentVersionUpgradeTest);

@@ -10,6 +10,7 @@
 #include "core/mUtil.h"
 #include "db/Connection.h"
 #include "db/DbValue.h"
+#include "support/CutRead.h"
 #include "support/GridEndKeys.h"
 #include "support/ModalAnswers.h"
 #include "support/TestDb.h"
@@ -1951,6 +1952,37 @@ TEST_P(DataGridTest, AHeldQueryCutOffByAnotherStatementIsReadAgainWithoutLosingR
     EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM big")).toInt(), 1000);
     EXPECT_EQ(allIds(a), expectedIds());
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+}
+
+// A list whose session the server ends while its rows arrive tells the lost session and
+// shows no row of the read cut short as read.
+TEST_P(DataGridTest, AListWhoseSessionEndsWhileItsRowsArriveTellsIt) {
+    if (!isPg()) GTEST_SKIP() << "only a server's session can be ended under a read";
+    conn.Execute(QStringLiteral("CREATE TABLE big (id VARCHAR(10), name VARCHAR(20))"));
+    conn.Execute(
+        QStringLiteral("INSERT INTO big (id, name) SELECT 'N' || lpad(g::text, 5, '0'), 'M' || g FROM "
+                       "generate_series(1, 20000) g"));
+    QuerySource a;
+    a.setFetchInBackground(false);
+    a.setBatchSize(50);
+    a.setConnection(&conn);
+    a.setRecordSource(QStringLiteral("SELECT id, name FROM big ORDER BY id"));
+    a.Refresh();
+    QStringList failed;
+    QObject::connect(&a, &QuerySource::FetchFailed, [&](const QString& e) { failed << e; });
+    {
+        CutRead cut(conn, connectionText(), QStringLiteral("big"), QStringLiteral("name"), 10000, QStringLiteral("id"));
+        a.FetchAll();
+        EXPECT_TRUE(cut.cut());
+    }
+    EXPECT_EQ(failed, QStringList{DbConnectionLost::readText()});
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors.first().endsWith(DbConnectionLost::readText())) << errors.first().toStdString();
+    EXPECT_LT(a.rowCount(), 10000);
+    // Read again, the list is whole.
+    a.Refresh();
+    a.FetchAll();
+    EXPECT_EQ(a.rowCount(), 20000);
 }
 
 TEST_P(DataGridTest, RowsAreReadInIdleTime) {

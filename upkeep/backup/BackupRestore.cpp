@@ -205,7 +205,7 @@ qint64 writeQueryRows(QSqlQuery& q, const Table& t, qint64 count, DumpWriter& ou
     QByteArray& buf = out.buf;
     const int n = t.columns.size();
     qint64 rows = 0;
-    while (q.next()) {
+    while (nextRow(q)) {
         if (++rows > count) break;
         const qsizetype rowStart = buf.size();
         for (int i = 0; i < n; ++i) {
@@ -233,7 +233,7 @@ void writeTable(Connection& conn, const Table& t, qint64 count, DumpWriter& out)
     qint64 rows = 0;
     QVector<BulkRead::Kind> kinds;
     for (const Column& c : t.columns) kinds << bulkKind(c);
-    if (std::unique_ptr<BulkRead> bulk = conn.dialect().bulkRead(conn.database(), sql, kinds)) {
+    if (std::unique_ptr<BulkRead> bulk = conn.bulkRead(sql, kinds)) {
         // The engine's own bulk path.
         rows = writeBulkRows(*bulk, t, count, out);
     } else {

@@ -35,7 +35,7 @@ QVector<FlagCount> setAddressFlags(Connection& conn, const std::function<void(co
                                      .arg(table),
                                  {QStringLiteral("E"), QStringLiteral("T")});
         FlagCount c{table};
-        if (q.next()) {
+        if (nextRow(q)) {
             c.english = q.value(0).toInt();
             c.thai = q.value(1).toInt();
         }

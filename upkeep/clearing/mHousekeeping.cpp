@@ -421,7 +421,7 @@ int fillListview(QTreeWidget* list, Connection& conn, const QString& sql, const 
     if (sql.isEmpty()) return list->topLevelItemCount();
     QSqlQuery q = conn.Query(sql, params);
     list->clear();
-    while (q.next()) {
+    while (nextRow(q)) {
         auto* item = new QTreeWidgetItem(list);
         QString date;
         try {

@@ -413,7 +413,7 @@ QStringList emptyButUsed(Connection& conn, const QString& table, const QString& 
     QSqlQuery used =
         conn.Query(QStringLiteral("SELECT d.%1 FROM %2 d WHERE EXISTS (SELECT 1 FROM %3 u WHERE u.ID = d.%1)")
                        .arg(keyColumn, table, inUseView));
-    while (used.next())
+    while (nextRow(used))
         if (lacks(used.value(0))) kept << used.value(0).toString();
     used.finish();
     const Dialect& d = conn.dialect();

@@ -85,7 +85,7 @@ QVector<StagedHeader> readHeaders(Connection& conn, const HeaderRange& range) {
                        "h.recdate, h.commitpost, h.docno_ref, h.app_rec, h.doctype FROM tb_gl_trans2plm h") +
             range.where + QStringLiteral(" ORDER BY h.bookid, h.docno, h.app_rec, h.doctype, h.docno_ref"),
         range.values);
-    while (q.next()) {
+    while (nextRow(q)) {
         StagedHeader h;
         h.branchid = textFromDb(q.value(0));
         h.docdate = dateFromDb(q.value(1));
@@ -114,7 +114,7 @@ QHash<QString, QVector<QVariantList>> readLines(Connection& conn, const HeaderRa
                        "l.bookid = h.bookid") +
             range.where + QStringLiteral(" ORDER BY l.app_rec, l.doctype, l.docno_ref, l.bookid, l.rowitem"),
         range.values);
-    while (q.next()) {
+    while (nextRow(q)) {
         const QVariant drcr = q.value(10);
         if (drcr.isNull())
             throw SvError(SvError::InvalidCall,
@@ -165,7 +165,7 @@ QHash<QString, QVector<TaxRow>> readTaxRows(Connection& conn, const HeaderRange&
             range.where +
             QStringLiteral(" ORDER BY t.apprecord, t.doctype, t.docno_ref, t.bookid, t.taxno, t.personid, t.statustax"),
         range.values);
-    while (q.next()) {
+    while (nextRow(q)) {
         TaxRow t;
         t.taxno = textFromDb(q.value(4));
         t.taxdate = dateFromDb(q.value(5));

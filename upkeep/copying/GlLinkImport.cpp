@@ -345,7 +345,7 @@ GlLinkItemResult importTable(LedgerRun& run, CopyEngine& engine, outside::Source
     if (!deleteAll) {
         QSet<QString> have;
         QSqlQuery q = conn.Query(QStringLiteral("SELECT %1 FROM %2").arg(it.keyColumn, m.destination));
-        while (q.next()) have.insert(q.value(0).toString().trimmed().toCaseFolded());
+        while (nextRow(q)) have.insert(q.value(0).toString().trimmed().toCaseFolded());
         q.finish();
         const auto keyed = std::find_if(m.columns.begin(), m.columns.end(), [&](const CopyColumn& c) {
             return c.destination.compare(it.keyColumn, Qt::CaseInsensitive) == 0;

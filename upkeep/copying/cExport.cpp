@@ -277,7 +277,7 @@ QString cExport::uf_export2file_tb(Connection& objDbcnn, const QString& tablenam
         QSqlQuery q = objDbcnn.Query(sql);
         qint64 rows = 0;
         QStringList values;
-        while (q.next()) {
+        while (nextRow(q)) {
             if (rows == 0) {
                 writeLine(sectionname);
                 if (m_header) writeLine(names.join(QLatin1Char('|')));

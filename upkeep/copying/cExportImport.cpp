@@ -621,7 +621,7 @@ bool cExport::uf_import2db(const QString& filename, Connection& dbcnn, cExportPr
                                    s.rows});
         if (check.hasSeries) {
             QSqlQuery q = dbcnn.Query(QStringLiteral("SELECT id, lastdocno FROM tb_sys_docruning ORDER BY id"));
-            while (q.next()) {
+            while (nextRow(q)) {
                 const QString id = textFromDb(q.value(0)).trimmed();
                 const QString now = textFromDb(q.value(1));
                 const QString inFile = check.series.value(id.toUpper());

@@ -81,8 +81,7 @@ public:
         : m_table(t), m_columns(columns) {
         QVector<BulkRead::Kind> kinds;
         for (const Column* c : columns) kinds << dump::bulkKind(*c);
-        m_bulk = values.isEmpty() ? conn.dialect().bulkRead(conn.database(), sql, kinds)
-                                  : boundRead(conn, sql, values, kinds);
+        m_bulk = values.isEmpty() ? conn.bulkRead(sql, kinds) : boundRead(conn, sql, values, kinds);
         if (!m_bulk) {
             m_query = conn.Query(sql, values);
             m_query.setForwardOnly(true);
@@ -94,7 +93,7 @@ public:
     // Once past the last row, stays there (a statement stepped again would start over).
     bool next() override {
         if (m_ended) return false;
-        m_ended = !(m_bulk ? m_bulk->next() : m_query.next());
+        m_ended = !(m_bulk ? m_bulk->next() : nextRow(m_query));
         return !m_ended;
     }
     QVariant value(int i) const override {
@@ -304,7 +303,7 @@ void moveCounter(Connection& dest, const CounterRow& r, const QVariant& key, con
         if (!c.isEmpty()) read << c;
     QSqlQuery row = dest.Query(
         QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(read.join(QStringLiteral(", ")), r.table, r.key), {key});
-    if (!row.next() || row.isNull(0)) return;
+    if (!nextRow(row) || row.isNull(0)) return;
     const QString start = row.value(0).toString();
     int at = 1;
     if (!r.gate.isEmpty() && row.value(at++).toInt() != 1) return;
@@ -331,7 +330,7 @@ void moveCounter(Connection& dest, const CounterRow& r, const QVariant& key, con
     if (!where.isEmpty()) sql += QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
     QSet<QString> held;
     QSqlQuery q = dest.Query(sql, values);
-    while (q.next()) held.insert(q.value(0).toString().trimmed().toCaseFolded());
+    while (nextRow(q)) held.insert(q.value(0).toString().trimmed().toCaseFolded());
     QString counter = start;
     for (qsizetype i = 0; i <= held.size() && held.contains((prefix + counter).trimmed().toCaseFolded()); ++i) {
         const QString next = r.pattern.isEmpty() ? DocumentNumbering::nextBookCounter(counter)
@@ -426,7 +425,7 @@ void CompanyTransfer::freshenStatistics(const QVector<QPair<QString, QStringList
         m_statisticsSeen.insert(t.toLower());
         // Planned for an empty table, a delete joining the staged keys would compare every
         // row with every key.
-        if (m_dest.Query(stale, {t}).next()) m_dest.Execute(d.gatherStatisticsSql(t, columns.value(t.toLower())));
+        if (nextRow(m_dest.Query(stale, {t}))) m_dest.Execute(d.gatherStatisticsSql(t, columns.value(t.toLower())));
     }
 }
 
@@ -518,7 +517,7 @@ bool CompanyTransfer::StepCopy::destinationHolds() {
         QSqlQuery q = m_dest.Query(
             QStringLiteral("SELECT 1 FROM %1%2 LIMIT 1").arg(t, where.isEmpty() ? QString() : " WHERE " + where.text),
             where.values);
-        return q.next();
+        return nextRow(q);
     };
     if (holdsRows(m_table.name, {})) return true;
     for (const LinkedRows* l : m_linked)
@@ -604,7 +603,7 @@ void CompanyTransfer::StepCopy::keepHeld() {
                          .arg(m_key.join(QStringLiteral(", ")), m_table.name, tuple(m_table.name, m_key), keySet()));
     QVector<int> all;
     for (int i = 0; i < m_key.size(); ++i) all << i;
-    while (q.next()) {
+    while (nextRow(q)) {
         QVariantList k;
         for (int i = 0; i < m_key.size(); ++i) k << q.value(i);
         m_held.insert(foldKey(k, all));
@@ -633,7 +632,7 @@ void CompanyTransfer::StepCopy::keepUsed() {
     if (viewed) {
         QSet<QString> staged;
         QSqlQuery q = m_dest.Query(QStringLiteral("SELECT %1 FROM %2").arg(m_key.first(), kKeys));
-        while (q.next()) staged.insert(foldKey({q.value(0)}, {0}));
+        while (nextRow(q)) staged.insert(foldKey({q.value(0)}, {0}));
         q.finish();
         m_result.keptCodes = emptyButUsed(m_dest, m_table.name, m_key.first(), m_step.inUseView,
                                           [&](const QVariant& code) { return !staged.contains(foldKey({code}, {0})); });
@@ -703,7 +702,7 @@ bool CompanyTransfer::StepCopy::bySql(const QString& t, const SqlCopyColumns& co
     }
     if (books) {
         QSqlQuery q = m_dest.Query(QStringLiteral("SELECT DISTINCT %1.bookid%2").arg(alias, from), values);
-        while (q.next())
+        while (nextRow(q))
             if (!q.isNull(0) && !books->contains(q.value(0))) *books << q.value(0);
     }
     savepoint.commit();
@@ -770,7 +769,7 @@ QHash<QString, QString> CompanyTransfer::StepCopy::parentsOf(const LinkedRows& l
     QString text = QStringLiteral("SELECT %1 FROM %2").arg((l.viaOn + l.viaColumns).join(QStringLiteral(", ")), l.via);
     if (!l.viaWhere.isEmpty()) text += QStringLiteral(" WHERE ") + l.viaWhere.text;
     QSqlQuery q = m_t.m_read->Query(text, l.viaWhere.values);
-    while (q.next()) {
+    while (nextRow(q)) {
         QVariantList r;
         for (int i = 0; i < viaKey.size() + viaNamed.size(); ++i) r << q.value(i);
         parentOf.insert(foldKey(r, viaNamed), foldKey(r, viaKey));
@@ -811,7 +810,7 @@ void CompanyTransfer::StepCopy::copyLinked(const LinkedRows& l) {
             const QString from = fromOf(m_attached);
             bool owns = true;
             try {
-                owns = m_dest.Query(QStringLiteral("SELECT 1") + from + QStringLiteral(" LIMIT 1"), values).next();
+                owns = nextRow(m_dest.Query(QStringLiteral("SELECT 1") + from + QStringLiteral(" LIMIT 1"), values));
             } catch (const SvError&) {
                 // Refused as the copy would be: the copy's own road names it.
                 if (!m_attached->refusalLeavesTransaction(m_dest.lastErrorCode())) throw;
