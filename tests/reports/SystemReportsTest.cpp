@@ -394,7 +394,8 @@ TEST_P(SystemReportsTest, AnExportWhoseSessionEndsWhileItsRowsArriveTellsIt) {
     EXPECT_FALSE(dialog->lastRunDone());
     const QStringList told = errorTexts + prompts;
     ASSERT_EQ(told.size(), 1) << told.join(u'|').toStdString();
-    EXPECT_TRUE(told.first().endsWith(DbConnectionLost::readText())) << told.first().toStdString();
+    EXPECT_EQ(told.first(), u8("การเชื่อมต่อกับเครื่องแม่ข่ายฐานข้อมูลขาดไป ยังไม่ได้นำข้อมูลออก แฟ้มเดิมยังคงอยู่ "
+                               "โปรแกรมจะเชื่อมต่อใหม่เมื่อทำงานครั้งต่อไป โปรดลองใหม่อีกครั้ง.."));
     EXPECT_FALSE(QFile::exists(base + QStringLiteral(".TXT")));
 }
 
