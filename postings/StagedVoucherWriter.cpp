@@ -126,7 +126,33 @@ QString madeAgainVersion(const QString& book, const QString& docno, const QStrin
         .arg(earlier, key);
 }
 
-QString stagedVoucherClaim(const QString& module) { return QStringLiteral("staged/") + module.trimmed().toUpper(); }
+namespace {
+
+// Locks the staged headers the query reads; a wait past the limit told as a run's.
+void claimStagedRows(Connection& conn, const QString& sql, const QVariantList& params) {
+    try {
+        ReusedQuery q = conn.QueryReused(sql + conn.dialect().lockRowsClause(), params);
+        while (q->next()) {}
+    } catch (const DbLockTimeout& e) {
+        // Only a transfer's part holds a staged voucher another document's save does not.
+        throw DbLockTimeout(e.number(), DbLockTimeout::behindRunText(), e.source(), e.moment());
+    }
+}
+
+}  // namespace
+
+void claimStagedOf(Connection& conn, const QString& module, const QString& docno) {
+    if (!conn.dialect().claimsRows() || docno.trimmed().isEmpty()) return;
+    claimStagedRows(conn, QStringLiteral("SELECT 1 FROM tb_gl_trans2plm WHERE app_rec IN (?, '') AND docno_ref = ?"),
+                    {module, docno});
+}
+
+void StagedVoucherWriter::claimOwn(const PostingSource& source) {
+    if (!m_conn.dialect().claimsRows()) return;
+    requireSource(source);
+    QVariantList params;
+    claimStagedRows(m_conn, QStringLiteral("SELECT 1 FROM tb_gl_trans2plm") + where(source, params), params);
+}
 
 void StagedVoucherWriter::write(const PostingSource& source, const StagedVoucher& voucher, Earlier earlier) {
     requireSource(source);
@@ -237,6 +263,7 @@ QVector<SqlPart> StagedVoucherWriter::removalParts(const PostingSource& source) 
 void StagedVoucherWriter::remove(const PostingSource& source) {
     requireSource(source);
     requireTransaction(m_conn);
+    claimOwn(source);
     // The journal's unposted copies of the vouchers go with them: the next transfer brings
     // the document's voucher as it is now, and no posting run meets the old one.
     if (m_conn.dialect().writesInParts()) {
