@@ -58,11 +58,14 @@ void store(T& v, T x) {
 class Board {
 public:
     static Board* of(const std::string& database) {
+        struct stat st {};
+        if (::stat(database.c_str(), &st) != 0) return nullptr;
+        const std::string name = "/sumvera-writers-" + std::to_string(st.st_dev) + "-" + std::to_string(st.st_ino);
         static std::mutex guard;
         static std::map<std::string, std::unique_ptr<Board>> boards;
         const std::lock_guard<std::mutex> hold(guard);
-        auto [at, fresh] = boards.try_emplace(database);
-        if (fresh) at->second = open(database + "-writers", database);
+        auto [at, fresh] = boards.try_emplace(name);
+        if (fresh) at->second = open(name, st.st_mode);
         return at->second.get();
     }
 
@@ -103,11 +106,11 @@ public:
     }
 
 private:
-    static std::unique_ptr<Board> open(const std::string& file, const std::string& database) {
+    // Shared memory named by the database file's device and inode, so that every name of the
+    // file finds one board, and no file is left beside it.
+    static std::unique_ptr<Board> open(const std::string& name, mode_t mode) {
         // Readable and writable by whoever may write the database itself.
-        struct stat st {};
-        const mode_t mode = ::stat(database.c_str(), &st) == 0 ? (st.st_mode & 0666) : 0600;
-        const int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, mode);
+        const int fd = shm_open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, mode & 0666);
         if (fd < 0) return nullptr;
         struct stat mine {};
         if (fstat(fd, &mine) != 0 || (mine.st_size < off_t(sizeof(Layout)) && ftruncate(fd, sizeof(Layout)) != 0)) {
@@ -136,7 +139,6 @@ struct Waiter {
     std::int64_t lastBeat = 0;
     bool queued = false;
     bool beginning = false;  // a BEGIN IMMEDIATE is trying for the write lock
-    std::string file;        // the handle's database file, whose board it is
 };
 
 std::mutex& waitersGuard() {
@@ -238,12 +240,11 @@ void setBusyWait(sqlite3* handle, int ms) {
     w->ms = ms;
     // A handle closed and opened again at the same address may be another file's.
     const char* file = sqlite3_db_filename(handle, "main");
-    const std::string now = file ? file : "";
-    if (now != w->file) {
+    Board* board = file && *file ? Board::of(file) : nullptr;
+    if (board != w->board) {
         leave(*w);
         w->beginning = false;
-        w->file = now;
-        w->board = now.empty() ? nullptr : Board::of(now);
+        w->board = board;
     }
     w->boardLooked = true;
     sqlite3_busy_handler(handle, onBusy, w);

@@ -1,7 +1,7 @@
 #pragma once
 // The writers of an SQLite file wait for its one write lock in a queue, first come first
-// served, across every connection and process that opens the file: a board beside it
-// ("<file>-writers", shared memory) holds a ticket and a heartbeat for each writer that waits.
+// served, across every connection and process of the machine that opens the file: a board in
+// shared memory, named by the file, holds a ticket and a heartbeat for each writer that waits.
 // A connection's own busy handler (setBusyWait) takes a ticket when the lock is refused and
 // lets only the first of the waiting tickets try the lock again, every millisecond; a writer
 // that finds others waiting queues behind them before it tries (beginWrite). A writer that

@@ -93,7 +93,6 @@ void removeDocumentPostings(Connection& conn, const PostingSource& source, const
     }
     requireSource(source);
     if (conn.TransactionLevel() == 0) throw std::logic_error("postings are removed inside the document's transaction");
-    if (kinds.stagedVoucher) StagedVoucherWriter(conn).claimOwn(source);
     QVector<SqlPart> parts;
     if (kinds.debtParty) parts << DebtRowWriter(conn).removalPart(source, *kinds.debtParty, kinds.debtRecord);
     parts += removalPartsWithStock(conn, source, kinds, then);

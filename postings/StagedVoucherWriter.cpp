@@ -147,13 +147,6 @@ void claimStagedOf(Connection& conn, const QString& module, const QString& docno
                     {module, docno});
 }
 
-void StagedVoucherWriter::claimOwn(const PostingSource& source) {
-    if (!m_conn.dialect().claimsRows()) return;
-    requireSource(source);
-    QVariantList params;
-    claimStagedRows(m_conn, QStringLiteral("SELECT 1 FROM tb_gl_trans2plm") + where(source, params), params);
-}
-
 void StagedVoucherWriter::write(const PostingSource& source, const StagedVoucher& voucher, Earlier earlier) {
     requireSource(source);
     requireTransaction(m_conn);
@@ -263,7 +256,6 @@ QVector<SqlPart> StagedVoucherWriter::removalParts(const PostingSource& source) 
 void StagedVoucherWriter::remove(const PostingSource& source) {
     requireSource(source);
     requireTransaction(m_conn);
-    claimOwn(source);
     // The journal's unposted copies of the vouchers go with them: the next transfer brings
     // the document's voucher as it is now, and no posting run meets the old one.
     if (m_conn.dialect().writesInParts()) {

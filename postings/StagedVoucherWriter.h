@@ -35,9 +35,14 @@ QString keepGoneVersions(const QString& from, const QString& where);
 QString madeAgainVersion(const QString& book, const QString& docno, const QString& earlier = QString());
 
 // Where a transaction claims the rows it changes (Dialect::claimsRows): the staged headers of
-// the module's document `docno` (of any kind) locked until the commit, as claimOwn locks a
-// source's. A store's save or delete of a stored document claims them so before it locks the
-// document's rows and its voucher's journal copies.
+// the module's document `docno` (of any kind) locked until the commit, in a statement of their
+// own. A store's save or delete of a stored document claims them so (DocumentSave) before it
+// locks the document's rows and its voucher's journal copies, and before anything of the
+// voucher or its copies is read or removed. A journal transfer claims the staged vouchers it
+// copies the same way, passing over those a save holds: the save waits for the transfer's part
+// that holds its own voucher, then removes the copy that part made (its next statement reads
+// what the part committed), and no save of another document, nor a new one, waits. A wait
+// past the connection's limit is told as a run's (DbLockTimeout::behindRunText).
 void claimStagedOf(Connection& conn, const QString& module, const QString& docno);
 
 class StagedVoucherWriter {
@@ -51,20 +56,10 @@ public:
     // when the source has none of its own, the rows stored under its number before the
     // source was kept ('' for module or kind).
     QVector<StagedVoucher> find(const PostingSource& source);
-    // Removes them: in the source's book when it names one, else in every book; their rows
-    // claimed first (claimOwn).
+    // Removes them: in the source's book when it names one, else in every book.
     void remove(const PostingSource& source);
-    // The same as parts of one statement, on PostgreSQL only (removeDocumentPostings), which
-    // claims them first.
+    // The same as parts of one statement, on PostgreSQL only (removeDocumentPostings).
     QVector<SqlPart> removalParts(const PostingSource& source) const;
-    // Where a transaction claims the rows it changes (Dialect::claimsRows): the source's staged
-    // headers locked until the commit, in a statement of their own, before anything of the
-    // voucher or its journal copies is read or removed. A journal transfer claims the staged
-    // vouchers it copies the same way, passing over those a save holds: the save waits for the
-    // transfer's part that holds its own voucher, then removes the copy that part made (its
-    // next statement reads what the part committed), and no save of another document waits.
-    // A wait past the connection's limit is told as a run's (DbLockTimeout::behindRunText).
-    void claimOwn(const PostingSource& source);
 
 private:
     Connection& m_conn;

@@ -397,10 +397,11 @@ RunOutcome JournalFollowsItsDocumentTest::transferWhileHeld(Connection& watch, c
             done = true;
         });
         if (isPg()) {
-            // The server's transfer passes over the voucher being saved: it ends meanwhile.
-            bool waited = false;
-            while (!done && !waited) waited = backend > 0 && waitsOnALock(watch, backend);
-            EXPECT_FALSE(waited) << "the transfer waited for the document's save";
+            // The server's transfer passes over the voucher being saved: it ends meanwhile
+            // (bounded: a transfer waiting for the save would wait here for ever).
+            (void)watch;
+            for (int i = 0; i < 20000 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            EXPECT_TRUE(done) << "the transfer waited for the document's save";
         } else {
             while (backend == 0) std::this_thread::yield();
             std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the transfer waits meanwhile
