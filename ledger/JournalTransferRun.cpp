@@ -56,8 +56,9 @@ struct Span : TransferOptions {
     // vouchers through them, and the journal's too where it is said so.
     bool keysNoted = false;
     bool journalKeysNoted = false;
-    qint64 keys = 0;      // noted
-    bool probed = false;  // its rows probed key by key (Dialect::keyProbePlanning)
+    bool journalRangeToo = false;  // the journal's key range asked beside its noted keys
+    qint64 keys = 0;               // noted
+    bool probed = false;           // its rows probed key by key (Dialect::keyProbePlanning)
 };
 
 // The part's range on a table's key columns (alias empty: unqualified).
@@ -79,6 +80,8 @@ SqlCondition transferRanges(const Span& o, const QString& alias, SqlCondition c,
     if (staged && o.keysNoted)
         return andAlso(c, QStringLiteral(" %1.bookid = pk.bookid AND %1.docno = pk.docno ").arg(alias));
     if (staged || !o.journalKeysNoted) return keyRange(o, alias, c);
+    // Where the planner counts rows, the key's range leads it to the journal's index.
+    if (o.journalRangeToo) c = keyRange(o, alias, c);
     return andAlso(c,
                    QStringLiteral(" (%1.bookid, %1.docno) IN (SELECT bookid, docno FROM %2) ").arg(alias, kPartKeys));
 }
@@ -455,6 +458,7 @@ Span notePartKeys(Connection& conn, Span part) {
                                  staged.values + journal.values);
         part.keysNoted = true;
         part.journalKeysNoted = true;
+        part.journalRangeToo = d.plansByGatheredCounts();
         if (!statistics.isEmpty()) conn.Execute(statistics);
         return part;
     }
@@ -462,7 +466,7 @@ Span notePartKeys(Connection& conn, Span part) {
         keyRange(part, QString(), {QStringLiteral(" apprecord IN (%1) ").arg(moduleList), modules});
     const SqlCondition staged = keyRange(part, QString(), {QStringLiteral(" bookid IS NOT NULL "), {}});
     part.keysNoted = true;
-    part.journalKeysNoted = statistics.isEmpty();
+    part.journalKeysNoted = !d.plansByGatheredCounts();
     QString sql = QStringLiteral("INSERT INTO %1 (bookid, docno) SELECT DISTINCT bookid, docno FROM tb_gl_trans2plm")
                       .arg(kPartKeys) +
                   whereOf(staged);

@@ -1697,8 +1697,7 @@ static void stageSales(Connection& conn, int vouchers) {
 // A transfer of 4,500 vouchers with nobody waiting beside it: its first part takes 1,000
 // vouchers (a save that came as it began waits least), the next ones as many as the first took
 // in a good part of a second (on PostgreSQL 2,000 at most), so that what each part costs (its
-// commit; on SQLite the gap left for the writers, waited out whether or not one waits) is a
-// bounded share of the run: fewer parts than thousands of vouchers.
+// own statements) is a bounded share of the run: fewer parts than thousands of vouchers.
 TEST_P(LedgerRunsTest, ATransferWithNobodyBesideItTakesLargerPartsAfterItsFirst) {
     stageSales(conn, 4500);
     int checks = 0;
