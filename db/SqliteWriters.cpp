@@ -27,6 +27,9 @@ namespace {
 constexpr std::int64_t kFreshMs = 100;
 constexpr std::int64_t kReusedMs = 1000;
 constexpr int kSlots = 255;
+// How often a waiting writer looks at the queue and the first of them tries the lock: a
+// moment the lock lies free between two writers.
+constexpr std::chrono::microseconds kPoll{100};
 
 // The board's layout: the last ticket given, then a ticket and a heartbeat a slot.
 struct Slot {
@@ -197,7 +200,7 @@ bool waitUntilFirst(Waiter& w, std::int64_t until) {
     for (std::int64_t now = nowMs(); behindAnother(w, now); now = nowMs()) {
         if (now >= until) return false;
         beat(w, now);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::this_thread::sleep_for(kPoll);
     }
     return true;
 }
@@ -210,7 +213,7 @@ int onBusy(void* context, int count) {
         // its holder is never queued behind the writers waiting for the lock it has.
         if (count == 0) w.since = now;
         if (now - w.since >= w.ms) return 0;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        std::this_thread::sleep_for(kPoll);
         return 1;
     }
     // The first refusal takes a ticket, unless the writer queued just before it.
@@ -222,7 +225,7 @@ int onBusy(void* context, int count) {
     }
     // First in the queue: the lock is tried again after a moment.
     beat(w, nowMs());
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    std::this_thread::sleep_for(kPoll);
     return 1;
 }
 

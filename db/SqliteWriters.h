@@ -3,7 +3,7 @@
 // served, across every connection and process of the machine that opens the file: a board in
 // shared memory, named by the file, holds a ticket and a heartbeat for each writer that waits.
 // A connection's own busy handler (setBusyWait) takes a ticket when the lock is refused and
-// lets only the first of the waiting tickets try the lock again, every millisecond; a writer
+// lets only the first of the waiting tickets try the lock again, every 100 microseconds; a writer
 // that finds others waiting queues behind them before it tries (beginWrite). A writer that
 // got the lock, gave up or was killed stops beating and is no longer counted. Only a BEGIN
 // IMMEDIATE is queued so: the other locks (a read's, a commit's) are polled in place. A file in
