@@ -346,7 +346,7 @@ private:
 };
 
 // The same rows' delete with what the store's delete asks before it removes them, in its
-// transaction: the staged voucher's module claimed, the header read locked (on PostgreSQL
+// transaction: the staged voucher's rows claimed (PostgreSQL), the header read locked (on PostgreSQL
 // with its receivable or payable row), the checks in one statement (the record drawn into a
 // settlement, the locked period, the staged voucher posted, the notes on its tax invoice),
 // then the rows removed as the program removes them (one statement on PostgreSQL).
@@ -354,14 +354,14 @@ class BareCheckedDelete {
 public:
     BareCheckedDelete(Connection& conn, TradingKind kind)
         : m_conn(conn),
-          m_claim(conn, {postings::stagedVoucherClaim(KindText(kind).module)}),
+          m_claim(stagedClaim(conn, kind)),
           m_locked(conn, lockedRead(conn, kind), lockedParams(conn, kind)),
           m_checks(conn, checks(kind)),
           m_deletes(conn, deletes(kind)) {}
 
     void remove() {
         Transaction tx(m_conn);
-        m_claim.run();
+        if (m_claim) m_claim->lock();
         m_locked.run();
         const QVector<bool> found = m_checks.found();
         require(std::none_of(found.begin(), found.end(), [](bool f) { return f; }),
@@ -425,8 +425,19 @@ private:
         return all;
     }
 
+    // The staged voucher's rows claimed, where the engine claims rows (none elsewhere).
+    static std::optional<BareLookUp> stagedClaim(Connection& conn, TradingKind kind) {
+        if (!conn.dialect().claimsRows()) return std::nullopt;
+        const KindText t(kind);
+        return std::make_optional<BareLookUp>(
+            conn,
+            QStringLiteral("SELECT 1 FROM tb_gl_trans2plm WHERE app_rec IN (?, '') AND docno_ref = ?") +
+                conn.dialect().lockRowsClause(),
+            QVariantList{t.module, QStringLiteral("B-1")});
+    }
+
     Connection& m_conn;
-    BareClaim m_claim;
+    std::optional<BareLookUp> m_claim;
     BareLookUp m_locked, m_checks;
     BareDeletes m_deletes;
 };

@@ -10,6 +10,7 @@
 #include "db/CompanyUse.h"
 #include "db/FileAccess.h"
 #include "db/SqliteExact.h"
+#include "db/SqliteWriters.h"
 
 #include <QAtomicInt>
 #include <QDir>
@@ -291,6 +292,8 @@ bool Connection::Open(const QString& connectionText) {
         m_db.close();
         return false;
     }
+    // The program's own busy handler: the writers waiting for the file take turns in order.
+    sqlitewriters::setBusyWait(sqliteexact::handleOf(m_db), lockWait * 1000);
     m_text = t;
     m_text.password.clear();
     m_openText = connectionText;
@@ -928,19 +931,6 @@ void Connection::holdForSession(QStringList names) {
     }
 }
 
-bool Connection::tryHoldForSession(QStringList names) {
-    names.sort();
-    names.removeDuplicates();
-    const QString sql = dialect().sessionTryLockSql();
-    if (sql.isEmpty()) return true;
-    for (const QString& name : std::as_const(names)) {
-        if (m_heldForSession.contains(name)) continue;
-        if (!Scalar(sql, {claimable(name)}).toBool()) return false;
-        m_heldForSession.insert(name);
-    }
-    return true;
-}
-
 void Connection::releaseForSession(QStringList names) {
     names.sort();
     names.removeDuplicates();
@@ -1241,6 +1231,7 @@ std::unique_ptr<UseMark> Connection::runLock(const QString& name, RunLockMode mo
 void Connection::setLockTimeout(int ms) {
     Execute(dialect().lockTimeoutSql(ms, m_openedLockTimeout));
     m_lockWaitMs = ms > 0 ? ms : m_openedLockTimeout * 1000;
+    sqlitewriters::setBusyWait(sqliteexact::handleOf(m_db), m_lockWaitMs);
 }
 
 Connection::Watch::Watch(Connection& conn, std::function<bool()> watch, Reach reach, std::function<void()> waited)
@@ -1299,25 +1290,25 @@ void Connection::beginWaitingAMoment() {
     if (engine() == DbEngine::SQLite) {
         sqlite3* h = sqliteexact::handleOf(m_db);
         if (!h || m_waitNoticed) {
-            Execute(QStringLiteral("BEGIN IMMEDIATE"));
+            beginImmediate();
             return;
         }
-        // The engine's own wait, set on its handle: nothing is sent.
+        // The program's own wait, set on its handle: nothing is sent.
         struct WaitBack {
             sqlite3* h;
             int ms;
-            ~WaitBack() { sqliteexact::setBusyWait(h, ms); }
+            ~WaitBack() { sqlitewriters::setBusyWait(h, ms); }
         } back{h, m_lockWaitMs};
-        sqliteexact::setBusyWait(h, moment);
+        sqlitewriters::setBusyWait(h, moment);
         try {
-            Execute(QStringLiteral("BEGIN IMMEDIATE"));
+            beginImmediate();
             return;
         } catch (const DbLockTimeout&) {
             m_waitNoticed = true;
             if (m_waitNotice) m_waitNotice();
         }
-        sqliteexact::setBusyWait(h, rest);
-        Execute(QStringLiteral("BEGIN IMMEDIATE"));
+        sqlitewriters::setBusyWait(h, rest);
+        beginImmediate();
         return;
     }
     Execute(QStringLiteral("BEGIN"));
@@ -1331,6 +1322,17 @@ void Connection::beginWaitingAMoment() {
     m_momentInForce = !m_waitNoticed;
 }
 
+void Connection::beginImmediate() {
+    // Behind the writers waiting for the file's lock, if any; out of the queue however it ends.
+    sqlite3* h = sqliteexact::handleOf(m_db);
+    sqlitewriters::beginWrite(h);
+    const struct Out {
+        sqlite3* h;
+        ~Out() { sqlitewriters::endWrite(h); }
+    } out{h};
+    Execute(QStringLiteral("BEGIN IMMEDIATE"));
+}
+
 void Connection::BeginTrans() {
     const struct Beginning {
         bool& flag;
@@ -1338,8 +1340,10 @@ void Connection::BeginTrans() {
     } beginning{m_beginning = m_level == 0};
     if (m_level == 0 && m_waitNotice)
         beginWaitingAMoment();
+    else if (m_level == 0 && engine() == DbEngine::SQLite)
+        beginImmediate();
     else if (m_level == 0)
-        Execute(engine() == DbEngine::SQLite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
+        Execute(QStringLiteral("BEGIN"));
     else
         Execute(QStringLiteral("SAVEPOINT sv_level_%1").arg(m_level));
     ++m_level;

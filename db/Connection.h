@@ -264,9 +264,6 @@ public:
     // (DbLockTimeout past the wait), the names had before the failure still held: the
     // holder releases every name it asked for, however its work ends.
     void holdForSession(QStringList names);
-    // holdForSession without waiting: false when another connection holds one of the names
-    // (those had before it stay held).
-    bool tryHoldForSession(QStringList names);
     // Gives up those of the names the session holds; the others are left be. Names whose
     // session was lost are given up so too (nothing is sent for them).
     void releaseForSession(QStringList names);
@@ -338,6 +335,8 @@ public:
     // Waits at most ms for a lock another connection holds; 0 brings back the wait it was
     // opened with (LockTimeout). Throws SvError on failure.
     void setLockTimeout(int ms);
+    // How long it waits for another connection's lock now, in ms.
+    int lockWaitMs() const { return m_lockWaitMs; }
     // While set, a transaction begun on this connection waits at first only a moment
     // (lockWaitMomentMs) for another connection's lock; when that runs out, `noticed` is
     // called once, on this thread (the window shows the wait), and the wait goes on to the
@@ -474,6 +473,8 @@ private:
     bool m_waitNoticed = false;    // told since it was set
     bool m_momentInForce = false;  // PostgreSQL: the open transaction waits a moment only
     void beginWaitingAMoment();
+    // BEGIN IMMEDIATE in the file's queue of writers (SQLite).
+    void beginImmediate();
     std::unique_ptr<UseMark> m_mark;
     // Run locks this connection holds: -1 alone, else the number of shared holders. A
     // PostgreSQL session never refuses itself, so the connection refuses for it.

@@ -265,14 +265,25 @@ public:
     // transactionLockSql waits until the session gives it up. Empty where the transactions
     // take turns (SQLite).
     virtual QString sessionLockSql(int names, bool take) const = 0;
-    // The same for one name, tried without waiting: true when had.
-    virtual QString sessionTryLockSql() const = 0;
-    // Milliseconds a run going in parts leaves what it holds to the writers waiting for it
-    // between two parts: SQLite leaves the write lock free that long (its busy wait polls for
-    // it at most every 100 ms); PostgreSQL tries the run's names that long without queueing
-    // for them (a run queued for a name keeps every later claim of it waiting behind it, and
-    // saves that wait on a series row meanwhile would come through one a part).
-    virtual int writersTurnMs() const = 0;
+    // Whether a transaction can take the rows it is about to change while it reads them, passing
+    // over those another transaction holds (PostgreSQL's FOR UPDATE SKIP LOCKED,
+    // skipLockedRowsClause): a long run claims its rows so and leaves those being saved to a
+    // later run, and no writer of other rows waits for it. Else there is one writer at a time
+    // (SQLite), and a long run lets the waiting writers go between its parts.
+    virtual bool claimsRows() const { return false; }
+    // What follows a SELECT of the rows a transaction claims, where it claimsRows().
+    virtual QString skipLockedRowsClause() const { return QString(); }
+    // Whether another connection waits for what this one holds now (a row, a lock, or the
+    // write lock of the file): a run going in parts commits only then. Throws SvError.
+    virtual bool writersWaiting(QSqlDatabase& db) const = 0;
+    // Once a run going in parts has committed with writers waiting: where there is one writer
+    // (SQLite), takes the run's place behind the writers waiting now, first come first served,
+    // and returns when they are through (or after `ms`), so that they go before its next part;
+    // elsewhere they take their rows at the commit and nothing is waited for.
+    virtual void behindWaitingWriters(QSqlDatabase& db, int ms) const = 0;
+    // Whether the planner weighs the counts of rows the run gathers (PostgreSQL), so a
+    // statement over more rows than it was planned for may be planned otherwise (to hash them).
+    virtual bool plansByGatheredCounts() const { return false; }
     // Moves the numbering of an identity column past its largest value (never back);
     // empty when the engine numbers from the largest value by itself.
     virtual QString resetIdentitySql(const QString& table, const QString& column) const = 0;

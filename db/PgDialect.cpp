@@ -608,7 +608,6 @@ public:
         return r;
     }
     QString snapshotSql() const override { return QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ"); }
-    int writersTurnMs() const override { return 100; }
     QString readSnapshotSql() const override {
         return QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
     }
@@ -657,7 +656,19 @@ public:
                          kClaimKey;
         return QStringLiteral("SELECT ") + locks.join(QStringLiteral(", "));
     }
-    QString sessionTryLockSql() const override { return QStringLiteral("SELECT pg_try_advisory_lock") + kClaimKey; }
+    bool claimsRows() const override { return true; }
+    QString skipLockedRowsClause() const override { return QStringLiteral(" FOR UPDATE SKIP LOCKED"); }
+    bool writersWaiting(QSqlDatabase& db) const override {
+        // Only the backends waiting on a lock are asked whom they wait for.
+        QSqlQuery q(db);
+        if (!q.exec(QStringLiteral("SELECT EXISTS (SELECT 1 FROM pg_stat_activity a WHERE a.wait_event_type = "
+                                   "'Lock' AND pg_backend_pid() = ANY (pg_blocking_pids(a.pid)))")) ||
+            !nextRow(q))
+            throw SvError(-2147217900, q.lastError().text(), name());
+        return q.value(0).toBool();
+    }
+    void behindWaitingWriters(QSqlDatabase&, int) const override {}
+    bool plansByGatheredCounts() const override { return true; }
     QString sessionLockSql(int names, bool take) const override {
         const QStringList locks(
             names, (take ? QStringLiteral("pg_advisory_lock") : QStringLiteral("pg_advisory_unlock")) + kClaimKey);

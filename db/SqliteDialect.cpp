@@ -8,6 +8,7 @@
 #include "db/DialectParts.h"
 #include "db/SqliteExact.h"
 #include "db/SqliteFunctions.h"
+#include "db/SqliteWriters.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -438,7 +439,7 @@ public:
     }
     ~WatchedSend() {
         sqlite3_progress_handler(m_h, 0, nullptr, nullptr);
-        sqliteexact::setBusyWait(m_h, m_lockWaitMs);  // the engine's own wait again
+        sqlitewriters::setBusyWait(m_h, m_lockWaitMs);  // the connection's own wait again
     }
     WatchedSend(const WatchedSend&) = delete;
     WatchedSend& operator=(const WatchedSend&) = delete;
@@ -552,8 +553,8 @@ public:
     QString truncateSql(const QString& table) const override { return QStringLiteral("DELETE FROM %1").arg(table); }
     // BEGIN IMMEDIATE holds off every other writer until the end.
     QString snapshotSql() const override { return QString(); }
-    int writersTurnMs() const override { return 120; }
-    QString sessionTryLockSql() const override { return QString(); }
+    bool writersWaiting(QSqlDatabase& db) const override { return sqlitewriters::writersWaiting(db); }
+    void behindWaitingWriters(QSqlDatabase& db, int ms) const override { sqlitewriters::queueForWrite(db, ms); }
     // A read transaction would keep every writer of the file out until it ends.
     QString readSnapshotSql() const override { return QString(); }
     // The file itself, copied by the system while one read of it holds off every writer (a

@@ -413,10 +413,6 @@ sqlite3* handleOf(QSqlDatabase& db) {
     return *static_cast<sqlite3* const*>(h.constData());
 }
 
-void setBusyWait(sqlite3* handle, int ms) {
-    if (handle) sqlite3_busy_timeout(handle, ms);
-}
-
 QString lastErrorCode(QSqlDatabase& db) {
     sqlite3* h = handleOf(db);
     return h ? QString::number(sqlite3_extended_errcode(h)) : QString();

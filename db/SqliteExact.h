@@ -25,9 +25,6 @@ sqlite3* handleOf(QSqlDatabase& db);
 // The engine's code of the connection's last failure, as the Qt driver reports it; empty
 // for a connection that is not an open SQLite one.
 QString lastErrorCode(QSqlDatabase& db);
-// Sets how long the handle's statements wait for another connection's lock (the engine's
-// busy time-out), without a statement.
-void setBusyWait(sqlite3* handle, int ms);
 // Registers the exact SUM(), netsum(), exact_add(a, b, ...) and exact_neg(a) on the
 // connection; false when it is not an open SQLite one.
 bool registerFunctions(QSqlDatabase& db);

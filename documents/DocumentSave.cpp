@@ -11,15 +11,6 @@
 #include <stdexcept>
 #include <string>
 
-namespace {
-
-// The staged-voucher name of `module`, claimed shared; none for no module.
-QStringList stagedClaims(const QString& module) {
-    return module.isEmpty() ? QStringList() : QStringList{postings::stagedVoucherClaim(module)};
-}
-
-}  // namespace
-
 void requireTransaction(Connection& conn, const char* what) {
     if (conn.TransactionLevel() == 0) throw std::logic_error(std::string(what) + " inside a transaction");
 }
@@ -50,7 +41,8 @@ TakenNumber DocumentSave::run() {
     try {
         lockSeries();
         takeNumber();
-        m_conn.claim(claims(), stagedClaims(stagedModule()));
+        m_conn.claim(claims());
+        if (!m_isNew && !stagedModule().isEmpty()) postings::claimStagedOf(m_conn, stagedModule(), m_stored);
         const ClaimsClosed closed(m_conn);
         if (!m_isNew) lockStored();
         check();
@@ -72,7 +64,8 @@ TakenNumber DocumentSave::run() {
 
 void DocumentDelete::run(Connection& conn, const char* what) const {
     requireTransaction(conn, what);
-    conn.claim(claims ? claims() : QStringList(), stagedClaims(stagedModule));
+    conn.claim(claims ? claims() : QStringList());
+    if (!stagedModule.isEmpty()) postings::claimStagedOf(conn, stagedModule, number);
     const ClaimsClosed closed(conn);
     if (!lockStored()) throw storedDocumentMissing(number);
     if (check) check();

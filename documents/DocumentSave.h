@@ -48,8 +48,8 @@ void updateStoredHeader(Connection& conn, const QString& sql, const QVariantList
 struct DocumentDelete {
     QString number;  // the document's, named when it is gone
     std::function<QStringList()> claims;
-    // The module whose staged voucher the removal removes (empty: none), its name
-    // (postings::stagedVoucherClaim) claimed shared with the claims, as the save does.
+    // The module whose staged voucher the removal removes (empty: none): the stored
+    // document's staged voucher claimed by its rows with the claims, as the save does.
     QString stagedModule;
     std::function<bool()> lockStored;
     std::function<void()> check;
@@ -85,9 +85,11 @@ protected:
     // Every name the save's checks and postings rely on being free (rules::taxInvoiceClaims,
     // chequeClaim, voucherNumberClaim), for the number taken; claimed at once by run().
     virtual QStringList claims() { return {}; }
-    // The module whose staged voucher the save writes or removes (empty: none), its name
-    // (postings::stagedVoucherClaim) claimed shared with the claims, so that the journal
-    // transfer of the module and the save take turns.
+    // The module whose staged voucher the save writes or removes (empty: none): a stored
+    // document's staged voucher is claimed by its rows (postings::claimStagedOf) right after the
+    // claims, before the stored rows and the voucher's journal copies are locked, as the journal
+    // transfer claims the vouchers it copies before it locks their copies: the two never wait on
+    // each other in a ring.
     virtual QString stagedModule() const { return QString(); }
     virtual void lockStored() = 0;
     virtual void check() = 0;

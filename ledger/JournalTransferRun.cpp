@@ -31,13 +31,16 @@ const QVector<TransferModule>& transferModules() {
 
 namespace {
 
-// Vouchers (replaced or copied) a span of the run takes, a part one or more spans, so that a
-// save of a module waits behind the run no longer than one part.
-constexpr int kVouchersPerPart = 1000;
-// The keys a part notes at most for its rows to be probed key by key: the kept months' move of
-// more vouchers is planned to hash them (schema::writeJournalInBulk), as the saves staged
-// meanwhile can add to a part's range.
-constexpr qint64 kProbedKeys = 2 * kVouchersPerPart;
+// How the run is cut into parts, in one place. It goes in spans of kVouchersPerSpan vouchers
+// (replaced or copied) in the journal's key order; a part takes one span or more
+// (LedgerRun::endPart: one while writers wait for it, else as many as the part going did in
+// its time), so that a writer waiting for the run waits about a part, at most spansAtMost
+// spans where the planner counts rows (PostgreSQL: the kept months' move of more vouchers
+// than kProbedKeys reads every line of the journal by hashing), a part's rows probed key by key
+// up to kProbedKeys of them (the saves of new documents can add to a part's range meanwhile).
+constexpr int kVouchersPerSpan = 1000;
+constexpr qint64 kProbedKeys = 2 * kVouchersPerSpan;
+qsizetype spansAtMost(const Dialect& d, qsizetype spans) { return d.plansByGatheredCounts() ? 2 : spans; }
 
 // The keys (book, number) of the journal's and the staged vouchers within a part's range,
 // noted at the part's start (notePartKeys).
@@ -53,8 +56,9 @@ struct Span : TransferOptions {
     // vouchers through them, and the journal's too where it is said so.
     bool keysNoted = false;
     bool journalKeysNoted = false;
-    qint64 keys = 0;      // noted
-    bool probed = false;  // its rows probed key by key (Dialect::keyProbePlanning)
+    bool journalRangeToo = false;  // the journal's key range asked beside its noted keys
+    qint64 keys = 0;               // noted
+    bool probed = false;           // its rows probed key by key (Dialect::keyProbePlanning)
 };
 
 // The part's range on a table's key columns (alias empty: unqualified).
@@ -76,6 +80,8 @@ SqlCondition transferRanges(const Span& o, const QString& alias, SqlCondition c,
     if (staged && o.keysNoted)
         return andAlso(c, QStringLiteral(" %1.bookid = pk.bookid AND %1.docno = pk.docno ").arg(alias));
     if (staged || !o.journalKeysNoted) return keyRange(o, alias, c);
+    // Where the planner counts rows, the key's range leads it to the journal's index.
+    if (o.journalRangeToo) c = keyRange(o, alias, c);
     return andAlso(c,
                    QStringLiteral(" (%1.bookid, %1.docno) IN (SELECT bookid, docno FROM %2) ").arg(alias, kPartKeys));
 }
@@ -197,11 +203,13 @@ void lockJournalOfRanges(Connection& conn, const Span& o) {
 }
 
 // Staged headers without lines go, by book and number (the staged lines are found by their
-// index on book and number).
-void dropStagedWithoutLines(Connection& conn) {
-    conn.Execute(
-        QStringLiteral("DELETE FROM tb_gl_trans2plm WHERE NOT EXISTS (SELECT 1 FROM tb_gl_transsub2plm l "
-                       "WHERE l.bookid = tb_gl_trans2plm.bookid AND l.docno = tb_gl_trans2plm.docno)"));
+// index on book and number); where the part claimed its staged vouchers, of those alone.
+void dropStagedWithoutLines(Connection& conn, const Span& part) {
+    conn.Execute(QStringLiteral("DELETE FROM tb_gl_trans2plm WHERE NOT EXISTS (SELECT 1 FROM tb_gl_transsub2plm l "
+                                "WHERE l.bookid = tb_gl_trans2plm.bookid AND l.docno = tb_gl_trans2plm.docno)") +
+                 (part.keysNoted && conn.dialect().claimsRows()
+                      ? QStringLiteral(" AND (bookid, docno) IN (SELECT bookid, docno FROM %1)").arg(kPartKeys)
+                      : QString()));
 }
 
 // The keys of the staged vouchers to copy, kept for the run: the staged headers have no
@@ -378,7 +386,7 @@ void copyStagedHeaders(LedgerRun& run, const Span& o, bool postedNoted, const QD
 
 namespace {
 
-// The keys (book, number) that begin each part after the first: every kVouchersPerPart-th
+// The keys (book, number) that begin each span after the first: every kVouchersPerSpan-th
 // of the vouchers the run replaces or copies, in the journal's key order.
 QVector<QVariantList> partStarts(Connection& conn, const TransferOptions& o) {
     const VoucherKeys moved = movedVouchers(Span(o), false);
@@ -387,7 +395,7 @@ QVector<QVariantList> partStarts(Connection& conn, const TransferOptions& o) {
         QStringLiteral("SELECT p.bookid, p.docno FROM (SELECT k.bookid, k.docno, ROW_NUMBER() OVER (ORDER BY "
                        "k.bookid, k.docno) AS r FROM (") +
             moved.sql + QStringLiteral(") k) p WHERE p.r % ? = 1 AND p.r > 1 ORDER BY p.r"),
-        moved.values + QVariantList{kVouchersPerPart});
+        moved.values + QVariantList{kVouchersPerSpan});
     while (conn.fetch(*q)) starts << QVariantList{q->value(0), q->value(1)};
     return starts;
 }
@@ -409,24 +417,56 @@ void freshenJournalStatistics(Connection& conn) {
 // alone (the staged headers' index on book and number; their own key leads with the module);
 // where the engine plans without the counts the run gathers (SQLite), of the modules' journal
 // vouchers too, whose range beside the dates is read by the dates. A part with no bound is
-// the whole run and notes none.
+// the whole run and notes none, where rows are not claimed.
+//
+// Where they are (Dialect::claimsRows), the part's staged vouchers of its modules and ranges
+// are claimed by their headers, those a save holds now passed over: each is left, with its
+// journal copy, to a later run, which copies what that save staged. Beside them the journal
+// vouchers of the part that no staged voucher of their module and ranges stands for (a
+// document deleted): the part's statements reach the journal through those keys alone, so it
+// touches no voucher a save of another document is changing, and no such save waits for it.
 Span notePartKeys(Connection& conn, Span part) {
-    if (part.from.isEmpty() && part.to.isEmpty()) return part;
     const Dialect& d = conn.dialect();
+    const bool claimed = d.claimsRows();
+    if (!claimed && part.from.isEmpty() && part.to.isEmpty()) return part;
     const QString statistics = d.gatherStatisticsSql(kPartKeys, {QStringLiteral("bookid"), QStringLiteral("docno")});
     conn.Execute(QStringLiteral("CREATE TEMPORARY TABLE %1 (bookid %2 NOT NULL, docno %3 NOT NULL, "
                                 "PRIMARY KEY (bookid, docno))")
                      .arg(kPartKeys, d.columnType(ColumnType::VarChar, 5), d.columnType(ColumnType::VarChar, 20)));
     QVariantList modules;
     for (const QString& m : part.modules) modules << m;
+    const QString moduleList = QStringList(part.modules.size(), QStringLiteral("?")).join(QStringLiteral(", "));
+    if (claimed) {
+        const SqlCondition staged = transferRanges(
+            part, QStringLiteral("s"), {QStringLiteral(" s.app_rec IN (%1) ").arg(moduleList), modules}, true);
+        SqlCondition journal{QStringLiteral(" j.apprecord IN (%1) ").arg(moduleList), modules};
+        if (part.skipPosted) journal = andAlso(journal, QStringLiteral(" (j.postgl IS NULL OR j.postgl <> 1) "));
+        journal = transferRanges(part, QStringLiteral("j"), journal);
+        const SqlCondition standsFor = transferRanges(
+            Span(part), QStringLiteral("s"),
+            {QStringLiteral(" s.bookid = j.bookid AND s.docno = j.docno AND s.app_rec = j.apprecord "), {}}, true);
+        journal = andAlso(journal,
+                          QStringLiteral(" NOT EXISTS (SELECT 1 FROM tb_gl_trans2plm s WHERE ") + standsFor.text +
+                              QStringLiteral(") "),
+                          standsFor.values);
+        part.keys = conn.Execute(QStringLiteral("WITH claimed AS (SELECT s.bookid, s.docno FROM tb_gl_trans2plm s") +
+                                     whereOf(staged) + d.skipLockedRowsClause() +
+                                     QStringLiteral(") INSERT INTO %1 (bookid, docno) SELECT bookid, docno FROM "
+                                                    "claimed UNION SELECT j.bookid, j.docno FROM tb_gl_trans j")
+                                         .arg(kPartKeys) +
+                                     whereOf(journal),
+                                 staged.values + journal.values);
+        part.keysNoted = true;
+        part.journalKeysNoted = true;
+        part.journalRangeToo = d.plansByGatheredCounts();
+        if (!statistics.isEmpty()) conn.Execute(statistics);
+        return part;
+    }
     const SqlCondition journal =
-        keyRange(part, QString(),
-                 {QStringLiteral(" apprecord IN (%1) ")
-                      .arg(QStringList(part.modules.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
-                  modules});
+        keyRange(part, QString(), {QStringLiteral(" apprecord IN (%1) ").arg(moduleList), modules});
     const SqlCondition staged = keyRange(part, QString(), {QStringLiteral(" bookid IS NOT NULL "), {}});
     part.keysNoted = true;
-    part.journalKeysNoted = statistics.isEmpty();
+    part.journalKeysNoted = !d.plansByGatheredCounts();
     QString sql = QStringLiteral("INSERT INTO %1 (bookid, docno) SELECT DISTINCT bookid, docno FROM tb_gl_trans2plm")
                       .arg(kPartKeys) +
                   whereOf(staged);
@@ -447,7 +487,7 @@ void transferPart(LedgerRun& run, const Span& range, bool first, QMap<QString, i
     Span part = notePartKeys(conn, range);
     lockJournalOfRanges(conn, part);
     run.step(QStringLiteral("ตรวจสอบข้อมูล..."));
-    if (first) dropStagedWithoutLines(conn);
+    if (first || conn.dialect().claimsRows()) dropStagedWithoutLines(conn, part);
     createStagedKeys(conn);
     // A part's statements reach the journal's and the staged rows by their keys from the part's
     // few: probed key by key, not read whole into a hash (the planner counts a range of keys as
@@ -490,11 +530,8 @@ void transferPart(LedgerRun& run, const Span& range, bool first, QMap<QString, i
 
 QMap<QString, int> transferJournal(LedgerRun& run, const TransferOptions& o, RunRows* conflicts) {
     Connection& conn = run.conn();
-    // The modules' staged vouchers as no save is changing them (postings::stagedVoucherClaim),
-    // a part at a time: the saves waiting go between two parts.
-    QStringList staged;
-    for (const QString& m : o.modules) staged << postings::stagedVoucherClaim(m);
-    run.holdBeforeSnapshot(staged);
+    // Where rows are claimed, each part claims its staged vouchers as it reads them.
+    run.readCommittedRows();
     QMap<QString, int> counts;
     run.setSteps(3 + 2 * int(o.modules.size()));
     run.step(QStringLiteral("ตรวจสอบข้อมูล..."));
@@ -502,18 +539,14 @@ QMap<QString, int> transferJournal(LedgerRun& run, const TransferOptions& o, Run
     const QVector<QVariantList> starts = partStarts(conn, o);
     const int partSteps = 2 + 2 * int(o.modules.size());
     run.setSteps(1 + int(starts.size() + 1) * partSteps);
-    // Each part takes one or more of the spans between two starts, as many as the run asks; two
-    // at most where the planner counts rows (PostgreSQL): the kept months' move of more vouchers
-    // than that reads every line of the journal by hashing.
-    const qsizetype mostSpans = conn.dialect().staleStatisticsSql().isEmpty() ? starts.size() + 1 : 2;
+    const qsizetype mostSpans = spansAtMost(conn.dialect(), starts.size() + 1);
     for (qsizetype p = 0, take = 1, parts = 0; p <= starts.size(); p += take, ++parts) {
         if (p > 0) {
-            take = std::min<qsizetype>(run.nextPartPieces(int(take)), mostSpans);
-            run.commitPart(staged);
+            take = run.endPart(int(take), int(mostSpans));
             const qsizetype left = (starts.size() + 1 - p + take - 1) / take;
             run.setSteps(1 + int(parts + left) * partSteps);
         }
-        const qsizetype end = p + take - 1;
+        const qsizetype end = std::min<qsizetype>(p + take - 1, starts.size());
         transferPart(
             run, Span(o, p > 0 ? starts[p - 1] : QVariantList(), end < starts.size() ? starts[end] : QVariantList()),
             p == 0, counts);

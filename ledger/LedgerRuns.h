@@ -62,8 +62,11 @@ RunRows transferConflicts(Connection& conn, int limit, bool* more = nullptr);
 int postedToReplace(Connection& conn, const TransferOptions& o);
 // The transfer inside `run`: refused when a staged voucher clashes with a manual voucher
 // (the list in *conflicts) or when it would replace more posted vouchers than agreed. It goes
-// in parts of the journal's keys, each committed (LedgerRun::commitPart), so that a save of
-// its modules waits one part at most. Returns the journal headers written per module code.
+// in parts of the journal's keys (LedgerRun::endPart), committed only while a writer waits for
+// it: on a server a part claims its staged vouchers by their rows, passing over those being
+// saved (left to a later run), so only a save of a voucher the part copies waits, for that part;
+// on SQLite every writer waits for the part going, then goes first. Returns the journal headers
+// written per module code.
 QMap<QString, int> transferJournal(LedgerRun& run, const TransferOptions& o, RunRows* conflicts);
 
 // ---- verification -------------------------------------------------------------------

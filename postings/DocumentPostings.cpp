@@ -107,7 +107,10 @@ AtOnce removeDocumentAtOnce(Connection& conn, const LockedHeader& header, const 
                             const PostingKinds& kinds, const QVector<SqlPart>& own, ReadAlong* along) {
     if (own.isEmpty()) throw std::logic_error("a document's delete names its own removals");
     if (along && along->sql.isEmpty()) along = nullptr;
-    if (conn.TransactionLevel() > 0 || !oneStatement(conn, kinds)) return AtOnce::NotRun;
+    // A staged voucher claimed by its rows is claimed in a statement of its own first.
+    if (conn.TransactionLevel() > 0 || !oneStatement(conn, kinds) ||
+        (kinds.stagedVoucher && conn.dialect().claimsRows()))
+        return AtOnce::NotRun;
     requireSource(source);
     QStringList where;
     for (const QString& k : header.keyColumns) where << k + QStringLiteral(" = ?");

@@ -1,6 +1,7 @@
 #include "postings/StagedVoucherWriter.h"
 
 #include "db/DbValue.h"
+#include "db/NextRow.h"
 #include "postings/PostingSql.h"
 
 #include <QDateTime>
@@ -126,7 +127,26 @@ QString madeAgainVersion(const QString& book, const QString& docno, const QStrin
         .arg(earlier, key);
 }
 
-QString stagedVoucherClaim(const QString& module) { return QStringLiteral("staged/") + module.trimmed().toUpper(); }
+namespace {
+
+// Locks the staged headers the query reads; a wait past the limit told as a run's.
+void claimStagedRows(Connection& conn, const QString& sql, const QVariantList& params) {
+    try {
+        ReusedQuery q = conn.QueryReused(sql + conn.dialect().lockRowsClause(), params);
+        while (nextRow(*q)) {}
+    } catch (const DbLockTimeout& e) {
+        // Only a transfer's part holds a staged voucher another document's save does not.
+        throw DbLockTimeout(e.number(), DbLockTimeout::behindRunText(), e.source(), e.moment());
+    }
+}
+
+}  // namespace
+
+void claimStagedOf(Connection& conn, const QString& module, const QString& docno) {
+    if (!conn.dialect().claimsRows() || docno.trimmed().isEmpty()) return;
+    claimStagedRows(conn, QStringLiteral("SELECT 1 FROM tb_gl_trans2plm WHERE app_rec IN (?, '') AND docno_ref = ?"),
+                    {module, docno});
+}
 
 void StagedVoucherWriter::write(const PostingSource& source, const StagedVoucher& voucher, Earlier earlier) {
     requireSource(source);

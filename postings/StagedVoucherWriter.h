@@ -24,12 +24,6 @@ struct StagedVoucher {
     friend bool operator==(const StagedVoucher&, const StagedVoucher&) = default;
 };
 
-// The name claimed (Connection::claim) shared by every save that writes or removes a staged
-// voucher of the module, before it does, and held alone by the journal transfer of the module
-// before it reads what is staged, a part at a time: the transfer never copies a voucher a save
-// is replacing, and a save finds, and removes, every copy a transfer made before it.
-QString stagedVoucherClaim(const QString& module);
-
 // The statement that keeps the last version of each journal header (tb_gl_trans) that `from`
 // (alias g) gives where `where` holds, in tb_gl_trans_gone, so that a header made again under
 // its book and number takes a later one: every removal of a journal header runs it.
@@ -39,6 +33,17 @@ QString keepGoneVersions(const QString& from, const QString& where);
 // (keepGoneVersions) and `earlier` (an expression of the header's own version; empty for a
 // header made new), or 0 where there is neither.
 QString madeAgainVersion(const QString& book, const QString& docno, const QString& earlier = QString());
+
+// Where a transaction claims the rows it changes (Dialect::claimsRows): the staged headers of
+// the module's document `docno` (of any kind) locked until the commit, in a statement of their
+// own. A store's save or delete of a stored document claims them so (DocumentSave) before it
+// locks the document's rows and its voucher's journal copies, and before anything of the
+// voucher or its copies is read or removed. A journal transfer claims the staged vouchers it
+// copies the same way, passing over those a save holds: the save waits for the transfer's part
+// that holds its own voucher, then removes the copy that part made (its next statement reads
+// what the part committed), and no save of another document, nor a new one, waits. A wait
+// past the connection's limit is told as a run's (DbLockTimeout::behindRunText).
+void claimStagedOf(Connection& conn, const QString& module, const QString& docno);
 
 class StagedVoucherWriter {
 public:

@@ -34,13 +34,15 @@ QMutex& runsGoingLock() {
 }
 // Waits at most this long for a table another workstation holds (then "in use").
 constexpr int kWorkerLockWaitMs = 15000;
-// Thrown by holdBeforeSnapshot once it has taken its names: the body runs again.
+// Thrown by readCommittedRows on a snapshot taken already: the body runs again.
 struct AgainOnNewSnapshot {};
 // The pause before a try after a conflict: doubled at each conflict up to the longest, each
 // one drawn between its half and itself, so that the runs and saves of workstations that
 // met take turns rather than meet again.
 constexpr int kFirstBackOffMs = 50;
 constexpr int kLongestBackOffMs = 200;
+// How often a paused run looks whether its locks are free again.
+constexpr int kRetakeMs = 5;
 }  // namespace
 
 QString runCancelledText() { return QStringLiteral("ยกเลิกการทำงานแล้ว ข้อมูลไม่มีการเปลี่ยนแปลง.."); }
@@ -81,7 +83,7 @@ RunOutcome LedgerRun::run(const std::function<void()>& body, const Hooks& hooks)
     m_counts.clear();
     m_message.clear();
     m_partCommitted = false;
-    m_writersWaited = false;
+    m_committedRows = false;
     // One run at a time in this program: a run lets the message loop run between its steps,
     // and a second one on the shared connection would run inside the first one's transaction.
     {
@@ -100,16 +102,20 @@ RunOutcome LedgerRun::run(const std::function<void()>& body, const Hooks& hooks)
         }
     } leave{m_name};
     try {
-        std::unique_ptr<UseMark> lock = m_conn.runLock(m_name);
-        if (!lock) {
-            m_message = runBusyText();
-            return m_outcome = RunOutcome::Busy;
-        }
-        std::unique_ptr<UseMark> journal = m_conn.runLock(kJournalLock, m_journal);
-        if (!journal) {
-            m_message = m_journal == RunLockMode::Alone
-                            ? closeBusyText()
-                            : QStringLiteral("กำลังประมวลผลสิ้นปีอยู่ที่หน้าต่างหรือเครื่องอื่น โปรดรอให้เสร็จแล้วลองใหม่อีกครั้ง..");
+        std::unique_ptr<UseMark> lock, journal;
+        // Takes the run lock, then the journal lock; a refusal's message when either is held.
+        const auto takeLocks = [&]() -> QString {
+            lock = m_conn.runLock(m_name);
+            if (!lock) return runBusyText();
+            journal = m_conn.runLock(kJournalLock, m_journal);
+            if (journal) return QString();
+            lock.reset();
+            return m_journal == RunLockMode::Alone
+                       ? closeBusyText()
+                       : QStringLiteral("กำลังประมวลผลสิ้นปีอยู่ที่หน้าต่างหรือเครื่องอื่น โปรดรอให้เสร็จแล้วลองใหม่อีกครั้ง..");
+        };
+        if (const QString busy = takeLocks(); !busy.isEmpty()) {
+            m_message = busy;
             return m_outcome = RunOutcome::Busy;
         }
         const bool outer = m_conn.TransactionLevel() == 0;
@@ -122,18 +128,6 @@ RunOutcome LedgerRun::run(const std::function<void()>& body, const Hooks& hooks)
             }
         } notice{m_conn, outer && bool(m_waitShown)};
         if (notice.set) m_conn.setLockWaitNotice(m_waitShown);
-        // The names held for the body go once its last try has ended.
-        struct Release {
-            LedgerRun& run;
-            ~Release() {
-                try {
-                    run.m_conn.releaseForSession(run.m_held);
-                } catch (const std::exception&) {
-                    // The session gives them up when it closes.
-                }
-                run.m_held.clear();
-            }
-        } release{*this};
         // A run that meets another workstation's change on its snapshot is run again from
         // its start (only a whole transaction can be), after a pause, until it is taken or
         // the connection's lock wait has passed since it began. So is one that gave up at the
@@ -168,8 +162,20 @@ RunOutcome LedgerRun::run(const std::function<void()>& body, const Hooks& hooks)
                     m_message = conflictRetriedText(attempt);
                     return m_outcome = RunOutcome::Failed;
                 }
+                // Paused holding nothing another workstation's run needs; its locks taken again
+                // once they are free, within the run's time.
+                journal.reset();
+                lock.reset();
                 pause(std::min<qint64>(leftMs, backOffMs / 2 + QRandomGenerator::global()->bounded(backOffMs / 2 + 1)));
                 backOffMs = std::min(2 * backOffMs, kLongestBackOffMs);
+                for (QString busy = takeLocks(); !busy.isEmpty(); busy = takeLocks()) {
+                    if (since.elapsed() >= limitMs) {
+                        m_counts.clear();
+                        m_message = busy;
+                        return m_outcome = RunOutcome::Busy;
+                    }
+                    pause(kRetakeMs);
+                }
                 m_step = 0;
                 m_rowsTold = -1;
                 m_counts.clear();
@@ -243,67 +249,40 @@ void LedgerRun::attemptRun(const std::function<void()>& body, bool outer) {
 
 void LedgerRun::openSnapshot(bool outer) {
     const QString snapshot = m_conn.dialect().snapshotSql();
-    if (outer && !snapshot.isEmpty()) m_conn.Execute(snapshot);
+    if (outer && !m_committedRows && !snapshot.isEmpty()) m_conn.Execute(snapshot);
     const QString largeWork = m_conn.dialect().largeWorkSql();
     if (!largeWork.isEmpty()) m_conn.Execute(largeWork);
 }
 
-void LedgerRun::commitPart(const QStringList& next) {
-    if (!m_outer) {
-        m_conn.claim(next);
-        return;
-    }
+void LedgerRun::readCommittedRows() {
+    if (!m_outer || m_committedRows || !m_conn.dialect().claimsRows()) return;
+    m_committedRows = true;
+    if (!m_conn.dialect().snapshotSql().isEmpty()) throw AgainOnNewSnapshot();
+}
+
+int LedgerRun::endPart(int taken, int most) {
+    most = std::max(most, 1);
+    if (!m_outer) return 1;
     checkCancel();
-    m_conn.CommitTrans();  // the try's own transaction, begun again below
-    m_partCommitted = true;
-    try {
-        m_conn.releaseForSession(m_held);
-        m_held.clear();
-        // Where the writers take turns at the write lock instead, it is left free for their turn.
-        if (m_conn.dialect().sessionTryLockSql().isEmpty()) QThread::msleep(m_conn.dialect().writersTurnMs());
-        holdAfterTheWriters(next);
-    } catch (...) {
-        m_conn.BeginTrans();  // for the try's transaction to roll back
-        throw;
+    const qint64 partMs = std::max<qint64>(m_partBegun.elapsed(), 1);
+    const Dialect& d = m_conn.dialect();
+    if (d.writersWaiting(m_conn.database())) {
+        m_conn.CommitTrans();  // the try's own transaction, begun again below
+        m_partCommitted = true;
+        try {
+            d.behindWaitingWriters(m_conn.database(), m_conn.lockWaitMs());
+        } catch (...) {
+            m_conn.BeginTrans();  // for the try's transaction to roll back
+            throw;
+        }
+        m_conn.BeginTrans();
+        openSnapshot(true);
+        m_partBegun.start();
+        return 1;
     }
-    m_conn.BeginTrans();
     m_partBegun.start();
-    openSnapshot(true);
-}
-
-int LedgerRun::nextPartPieces(int taken) const {
-    if (!m_outer || m_writersWaited) return 1;
-    const qint64 pieces = qint64(std::max(taken, 1)) * m_partMs / std::max<qint64>(m_partBegun.elapsed(), 1);
-    return int(std::clamp<qint64>(pieces, 1, 1 << 20));
-}
-
-void LedgerRun::holdAfterTheWriters(const QStringList& names) {
-    // Noted before they are taken: a take that fails part-way leaves the names it had, and
-    // the run's end gives up every one of them.
-    for (const QString& name : names)
-        if (!m_held.contains(name)) m_held << name;
-    // The writers waiting for one of the names have a turn (Dialect::writersTurnMs): the
-    // names are tried until it has passed, then waited for.
-    QElapsedTimer since;
-    since.start();
-    m_writersWaited = !m_conn.tryHoldForSession(names);
-    if (m_writersWaited)
-        while (!m_conn.tryHoldForSession(names) && since.elapsed() < m_conn.dialect().writersTurnMs())
-            QThread::msleep(2);
-    m_conn.holdForSession(names);
-}
-
-void LedgerRun::holdBeforeSnapshot(const QStringList& names) {
-    if (!m_outer) {
-        m_conn.claim(names);
-        return;
-    }
-    QStringList missing;
-    for (const QString& name : names)
-        if (!m_conn.holdsForSession(name)) missing << name;
-    if (missing.isEmpty() || m_conn.dialect().sessionLockSql(int(missing.size()), true).isEmpty()) return;
-    holdAfterTheWriters(missing);
-    throw AgainOnNewSnapshot();
+    const qint64 pieces = qint64(std::max(taken, 1)) * m_partMs / partMs;
+    return int(std::clamp<qint64>(pieces, 1, most));
 }
 
 void LedgerRun::pause(qint64 ms) const {

@@ -7,11 +7,13 @@
 // (postings/JournalLock.h): shared, so that runs and voucher saves go side by side, or
 // alone for the year-end close, which none of them may meet. Under the locks the body runs
 // in one transaction that reads one snapshot: it commits whole, or it is rolled back and
-// the books are as they were; a body that goes in bounded parts (commitPart) commits each
-// part so, and one stopped keeps the parts before. A run that meets another workstation's
-// change on its snapshot (PostgreSQL) is run again from its start after a growing pause,
-// until it is taken or the connection's lock wait (Connection::LockTimeout) has passed since
-// it began, then told in Thai; a body therefore sets its results rather than adding to them.
+// the books are as they were; a body that goes in bounded parts (endPart) commits a part so
+// when writers wait for it, and one stopped keeps the parts committed before. A run that meets
+// another workstation's change on its snapshot (PostgreSQL) is run again from its start after
+// a growing pause, until it is taken or the connection's lock wait (Connection::LockTimeout)
+// has passed since it began, then told in Thai; a body therefore sets its results rather than
+// adding to them. During the pause it holds neither of its locks: another workstation's run
+// of the same name goes meanwhile, and the paused one takes them again after it.
 // Between its steps the run reports its progress, and the window moves its meter and lets its
 // message loop run.
 //
@@ -102,29 +104,24 @@ public:
     // Runs the body under the run lock in one transaction; the lock is given up after
     // the commit or the rollback. The hooks are told as the body runs.
     RunOutcome run(const std::function<void()>& body, const Hooks& hooks = {});
-    // Holds the names alone (Connection::claim) until the run ends, taken before the
-    // snapshot the body reads: a body that must see the commit of every transaction that
-    // claimed one of them. A try that does not hold them yet takes them, after a turn for the
-    // writers waiting on them (Dialect::writersTurnMs), waiting as a claim waits, and the
-    // body is run again from its start on a new snapshot. Inside a caller's
-    // transaction they are claimed in it.
-    void holdBeforeSnapshot(const QStringList& names);
-    // Commits what the body has written so far and goes on in a new transaction on a new
-    // snapshot, in bounded parts: the names held (holdBeforeSnapshot) are given up between
-    // the two, so that the saves waiting on them go first, and `next` is held alone before
-    // the new snapshot is taken. A run that stops after a part was committed keeps what the
-    // parts committed, and says so (message). Inside a caller's transaction nothing is
-    // committed: `next` is claimed in it.
-    void commitPart(const QStringList& next);
-    // How many of a body's bounded pieces the next part takes, the part going having taken
-    // `taken` of them; called before commitPart. One while the writers were found waiting for
-    // the names at the last take (a name tried and not had, PostgreSQL): each part lets them in
-    // as soon as it ends. Otherwise as many as the part going did in 750 ms, so that what each
-    // part costs (its commit, and where the writers poll for the write lock, SQLite, the gap
-    // left for their turn whether or not one waits: Dialect::writersTurnMs) is a bounded share
-    // of the run, and a save that comes meanwhile waits about a part.
-    int nextPartPieces(int taken) const;
-    // The time a part is sized to take while no writer waits (750 ms unless set).
+    // A body that claims the rows it changes as it reads them (Dialect::claimsRows) reads what
+    // is committed at each of its statements, not one snapshot: called first, it runs the body
+    // again from its start in a transaction that takes none. Where rows are not claimed so
+    // (SQLite: one writer), nothing changes.
+    void readCommittedRows();
+    // Ends a part of a body that goes in bounded parts, the part having taken `taken` of its
+    // pieces, and tells how many the next part takes (one to `most`). The part commits only
+    // while another connection waits for what the run holds (Dialect::writersWaiting): what
+    // the body has written so far is kept, the writers waiting go first (where there is one
+    // writer the run queues behind them, first come first served, until they are through:
+    // Dialect::behindWaitingWriters), and the body goes on in a new transaction on a new
+    // snapshot, one piece a part while writers wait. Else it goes on in the same transaction,
+    // each part taking as many pieces as the part going did in the part time: a run nobody
+    // waits for commits once, and a writer that comes waits about a part. A run that stops
+    // after a part was committed keeps what the parts committed, and says so (message). Inside
+    // a caller's transaction nothing is committed.
+    int endPart(int taken, int most);
+    // The time a part is sized to take (750 ms unless set).
     void setPartMs(qint64 ms) { m_partMs = ms; }
     // Moves to the next step: reports it, tells the run's hooks, then looks at the cancel.
     void step(const QString& text);
@@ -161,7 +158,7 @@ public:
 
     RunOutcome outcome() const { return m_outcome; }
     // What the user is told when the run did not commit (empty after Done); after a part was
-    // committed (commitPart), led by what that part left done.
+    // committed (endPart), led by what that part left done.
     QString message() const;
 
 private:
@@ -171,8 +168,6 @@ private:
     void pause(qint64 ms) const;
     // The statements that open the run's snapshot in a transaction just begun.
     void openSnapshot(bool outer);
-    // Holds the names for the session, noted first (m_held) for the run's end to give up.
-    void holdAfterTheWriters(const QStringList& names);
 
     Connection& m_conn;
     QString m_name;
@@ -192,11 +187,10 @@ private:
     bool m_outer = false;
     bool m_outsideCommitted = false;
     std::vector<std::function<void()>> m_atEnd;
-    QStringList m_held;            // holdBeforeSnapshot's names, held for the session
-    bool m_partCommitted = false;  // commitPart has committed since the run began
-    QElapsedTimer m_partBegun;     // the part going, since its transaction began
-    qint64 m_partMs = 750;         // nextPartPieces
-    bool m_writersWaited = false;  // the names were not free at the last take
+    bool m_committedRows = false;  // readCommittedRows: no snapshot is taken
+    bool m_partCommitted = false;  // endPart has committed since the run began
+    QElapsedTimer m_partBegun;     // the part going, since it began
+    qint64 m_partMs = 750;         // endPart
 };
 
 // What a run that stopped after a part was committed tells before the rest of its message.

@@ -18,11 +18,15 @@
 #include <QTemporaryDir>
 #include <QUuid>
 
+#include <atomic>
 #include <cstdio>
 #include <functional>
 #include <iostream>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
+#include <vector>
 
 // ---- connection text and data groups (no database) ---------------------------------------
 
@@ -398,6 +402,51 @@ TEST_P(ConnectionDb, AWaitBehindAnotherConnectionsLockEndsAtItsLimitInThai) {
     EXPECT_LT(ms, 4000);
     held.commit();
     EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT note FROM tb_held WHERE id = 1")).toString(), QStringLiteral("b"));
+}
+
+// Writers kept waiting for one lock take it in the order they came, each on a connection and
+// a thread of its own, started 250 ms apart (on SQLite the file's write lock, a writer that
+// waited long no slower to see it free than one that came last).
+TEST_P(ConnectionDb, WritersWaitingForALockTakeItInTheOrderTheyCame) {
+    if (isPg()) GTEST_SKIP() << "the server wakes the waiters of a row itself";
+    conn.Execute(QStringLiteral("CREATE TABLE tb_queue (id INTEGER PRIMARY KEY, n INTEGER)"));
+    conn.Execute(QStringLiteral("INSERT INTO tb_queue (id, n) VALUES (1, 0)"));
+    Connection holder;
+    ASSERT_TRUE(holder.Open(connectionText()));
+    auto held = std::make_unique<Transaction>(holder);
+    holder.Execute(QStringLiteral("UPDATE tb_queue SET n = n + 1 WHERE id = 1"));
+    constexpr int kWriters = 4;
+    std::mutex guard;
+    std::vector<int> order;
+    std::vector<std::thread> writers;
+    std::atomic<int> failed{0};
+    for (int w = 0; w < kWriters; ++w) {
+        writers.emplace_back([&, w] {
+            Connection c;
+            if (!c.Open(connectionText())) {
+                ++failed;
+                return;
+            }
+            try {
+                Transaction tx(c);
+                c.Execute(QStringLiteral("UPDATE tb_queue SET n = n + 1 WHERE id = 1"));
+                {
+                    const std::lock_guard<std::mutex> hold(guard);
+                    order.push_back(w);
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                tx.commit();
+            } catch (const std::exception&) {
+                ++failed;
+            }
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    }
+    held->commit();
+    for (std::thread& t : writers) t.join();
+    EXPECT_EQ(failed, 0);
+    EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3}));
+    EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT n FROM tb_queue WHERE id = 1")).toInt(), kWriters + 1);
 }
 
 // A statement that fails inside a transaction (behind another connection's lock, past the

@@ -598,8 +598,9 @@ TEST_P(DebtDocumentStoreTest, ASaveShowAndDeleteSendFewStatements) {
         int save, change, show, remove;
     };
     // The number is taken before the checks, whether the typed one is held asked on its own;
-    // a change on a server claims its tax invoice too, and a delete its module's staged voucher.
-    const Sent server{8, 10, 2, 6};
+    // a change on a server claims its tax invoice too, then the rows of its staged voucher in a
+    // statement of their own, and a delete those rows.
+    const Sent server{8, 11, 2, 6};
     const Sent embedded{8, 14, 3, 10};
     const Sent& c = conn.engine() == DbEngine::PostgreSQL ? server : embedded;
     for (const K kind : {K::ReceivableCreation, K::ReceivableIncrease}) {

@@ -873,8 +873,11 @@ QString deleteOrderFault(const QStringList& sent, const QString& header, bool ro
     if (QString fault = lockOrderFault(sent); !fault.isEmpty()) return fault;
     if (!rowsLocked) return QString();  // the engine's writers take turns
     const QRegularExpression named(u8("\\b") + header + u8("\\b"), QRegularExpression::CaseInsensitiveOption);
+    // The document's staged voucher claimed by its rows is one of its claims.
+    const QRegularExpression stagedClaim(u8("^SELECT 1 FROM tb_gl_trans2plm WHERE "));
     for (const QString& sql : sent)
-        if (locksRows(sql)) return named.match(sql).hasMatch() ? QString() : u8("a row before the header: ") + sql;
+        if (locksRows(sql) && !stagedClaim.match(sql).hasMatch())
+            return named.match(sql).hasMatch() ? QString() : u8("a row before the header: ") + sql;
     return QString();
 }
 

@@ -495,8 +495,9 @@ TEST_P(OtherIncomeExpenseStoreTest, OneTaxInvoiceFromTwoConnectionsIsStoredOnce)
 // rules' look-ups in one statement. More are a slower save on a server (a round trip each).
 TEST_P(OtherIncomeExpenseStoreTest, AnExpenseSendsFewStatements) {
     // A new expense on a server claims its voucher number first, in a statement of its own;
-    // a change claims its tax invoice too; a delete its module's staged voucher.
-    const StatementCaps c = isPg() ? StatementCaps{8, 11, 5} : StatementCaps{8, 15, 9};
+    // a change claims its tax invoice too, then the rows of its staged voucher in a statement
+    // of their own; a delete claims those rows.
+    const StatementCaps c = isPg() ? StatementCaps{8, 12, 5} : StatementCaps{8, 15, 9};
     const int numberedSave = 10;  // the number taken from the series as well
     SentStatements sent(conn);
     OtherIncomeExpense d = document(OtherKind::Expense, QStringLiteral("OE-1"));

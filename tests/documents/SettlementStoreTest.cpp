@@ -797,9 +797,9 @@ TEST_P(SettlementStoreTest, ASaveAndADeleteSendFewStatements) {
     // that both sides send as many, and the typed voucher's codes are asked with them too;
     // SQLite has no statement of several changes.
     // The number is taken before the checks, whether the typed one is held asked on its own;
-    // on a server the cheque is claimed first, in a statement of its own, and a delete claims
-    // its module's staged voucher first.
-    const Sent server{14, 20, 6};
+    // on a server the cheque is claimed first, in a statement of its own, a change then claims
+    // the rows of its staged voucher, in another, and a delete claims them first.
+    const Sent server{14, 21, 6};
     const Sent embedded{12, 22, 13};
     const Sent& c = isPg() ? server : embedded;
     for (const Side side : kSides) {

@@ -397,7 +397,11 @@ RunOutcome JournalFollowsItsDocumentTest::transferWhileHeld(Connection& watch, c
             done = true;
         });
         if (isPg()) {
-            EXPECT_TRUE(waitedOnALock(watch, backend, done)) << "the transfer did not wait for the document";
+            // The server's transfer passes over the voucher being saved: it ends meanwhile
+            // (bounded: a transfer waiting for the save would wait here for ever).
+            (void)watch;
+            for (int i = 0; i < 20000 && !done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            EXPECT_TRUE(done) << "the transfer waited for the document's save";
         } else {
             while (backend == 0) std::this_thread::yield();
             std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the transfer waits meanwhile
@@ -409,8 +413,9 @@ RunOutcome JournalFollowsItsDocumentTest::transferWhileHeld(Connection& watch, c
 }
 
 // A document of 100 staged and not yet transferred; its change to 300 held uncommitted while
-// workstation B runs the transfer: the transfer waits for the save and copies 300, the
-// voucher the journal and the document agree on.
+// workstation B runs the transfer: on SQLite the transfer waits for the save and copies 300;
+// on the server it passes over the voucher being saved and leaves it, the journal without a
+// copy, to the next transfer, which copies 300. The journal never holds the voucher replaced.
 TEST_P(JournalFollowsItsDocumentTest, ATransferWhileTheDocumentsChangeIsSavedCopiesTheChangedVoucher) {
     Connection watch;
     ASSERT_TRUE(watch.Open(connectionText()));
@@ -421,13 +426,17 @@ TEST_P(JournalFollowsItsDocumentTest, ATransferWhileTheDocumentsChangeIsSavedCop
         const RunOutcome outcome = transferWhileHeld(
             watch, [&] { k.save(conn, Decimal(300), false); }, &message);
         ASSERT_EQ(outcome, RunOutcome::Done) << message.toStdString();
-        EXPECT_EQ(journalOf(k.docno), journalOf(300)) << "the journal holds the voucher the change replaced";
+        EXPECT_EQ(journalOf(k.docno), isPg() ? QStringList() : journalOf(300))
+            << "the journal holds the voucher the change replaced";
+        ASSERT_EQ(transfer(conn, &message), RunOutcome::Done) << message.toStdString();
+        EXPECT_EQ(journalOf(k.docno), journalOf(300));
     }
 }
 
 // A document of 100 staged and not yet transferred; its delete held uncommitted while
-// workstation B runs the transfer: the transfer waits for the delete and copies nothing, so
-// the journal keeps no voucher of a document that is gone.
+// workstation B runs the transfer: the transfer waits for the delete (SQLite) or passes over
+// the voucher being deleted (the server) and copies nothing, so the journal keeps no voucher
+// of a document that is gone.
 TEST_P(JournalFollowsItsDocumentTest, ATransferWhileTheDocumentIsDeletedCopiesNothingOfIt) {
     Connection watch;
     ASSERT_TRUE(watch.Open(connectionText()));
@@ -442,51 +451,72 @@ TEST_P(JournalFollowsItsDocumentTest, ATransferWhileTheDocumentIsDeletedCopiesNo
     }
 }
 
-// A transfer of more vouchers than it takes at once (five parts); workstation B saves a new
-// bank document while the transfer's first part holds the module: the save is taken between
-// two parts (its voucher is seen in a later one), not behind the whole run, and the journal
-// ends with the voucher the document stages.
-TEST_P(JournalFollowsItsDocumentTest, ASaveBesideALargeTransferGoesBetweenItsParts) {
-    const StagingCase bank = cases().first();
-    conn.Execute(QStringLiteral("WITH RECURSIVE n(x) AS (SELECT 0 UNION ALL SELECT x + 1 FROM n WHERE x < 4499) "
+// Vouchers of the bank module staged in bulk in the book given, one each day of March 2024
+// cycled, two lines each, numbered V0 on.
+static void stageBankVouchers(Connection& conn, const QString& book, int vouchers) {
+    conn.Execute(QStringLiteral("WITH RECURSIVE n(x) AS (SELECT 0 UNION ALL SELECT x + 1 FROM n WHERE x < ?) "
                                 "INSERT INTO tb_gl_trans2plm (app_rec, doctype, bookid, docno, docno_ref, docdate, "
-                                "description, branchid) SELECT 'CHQ', 'BT', 'BK', 'V' || x, 'V' || x, ?, 'bulk', "
+                                "description, branchid) SELECT 'CHQ', 'BT', ?, 'V' || x, 'V' || x, ?, 'bulk', "
                                 "'BR1' FROM n"),
-                 {QDate(2024, 3, 1)});
-    conn.Execute(
-        QStringLiteral("WITH RECURSIVE n(x) AS (SELECT 0 UNION ALL SELECT x + 1 FROM n WHERE x < 8999) "
-                       "INSERT INTO tb_gl_transsub2plm (app_rec, doctype, bookid, docno, docno_ref, accno, "
-                       "amount, drcr, rowitem) SELECT 'CHQ', 'BT', 'BK', 'V' || (x / 2), 'V' || (x / 2), "
-                       "CASE WHEN x % 2 = 0 THEN '1100' ELSE '2100' END, 1, 1 + x % 2, 1 + x % 2 FROM n"));
+                 {vouchers - 1, book, QDate(2024, 3, 1)});
+    conn.Execute(QStringLiteral("WITH RECURSIVE n(x) AS (SELECT 0 UNION ALL SELECT x + 1 FROM n WHERE x < ?) "
+                                "INSERT INTO tb_gl_transsub2plm (app_rec, doctype, bookid, docno, docno_ref, accno, "
+                                "amount, drcr, rowitem) SELECT 'CHQ', 'BT', ?, 'V' || (x / 2), 'V' || (x / 2), "
+                                "CASE WHEN x % 2 = 0 THEN '1100' ELSE '2100' END, 1, 1 + x % 2, 1 + x % 2 FROM n"),
+                 {2 * vouchers - 1, book});
+}
+
+// A save of the bank document on a connection and a thread of its own, started while a
+// transfer's part goes: new, or its stored document changed to `amount`.
+struct SaveBeside {
+    std::atomic<qint64> pid{0};
+    std::atomic<bool> done{false};
+    std::string failure;
+    std::thread thread;
+
+    void start(const QString& text, bool pg, const StagingCase& doc, int amount, bool isNew) {
+        thread = std::thread([this, text, pg, &doc, amount, isNew] {
+            Connection c;
+            c.LockTimeout = 60;
+            if (c.Open(text)) {
+                pid = pg ? c.Scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong() : -1;
+                failure = failureOf([&] { committed(c, [&] { doc.save(c, Decimal(amount), isNew); }); });
+            } else {
+                pid = -1;
+                failure = c.lastError().toStdString();
+            }
+            done = true;
+        });
+    }
+    void join() {
+        if (thread.joinable()) thread.join();
+    }
+};
+
+// A transfer of more vouchers than a part takes (five parts at the least); workstation B saves
+// a new bank document while the transfer's first part goes. On the server the save is taken
+// at once, the part going on: it claims no voucher of the part's. On SQLite, one writer, it
+// waits for that part alone: the part commits because the save waits, and the save goes first.
+// Either way the save's voucher is seen in a later part, and the journal ends with it.
+TEST_P(JournalFollowsItsDocumentTest, ASaveOfAnotherDocumentBesideATransferIsTakenAtOnceOrAfterThePart) {
+    const StagingCase bank = cases().first();
+    stageBankVouchers(conn, QStringLiteral("BK"), 4500);
     const QString stagedOfSave =
         QStringLiteral("SELECT COUNT(*) FROM tb_gl_trans2plm WHERE bookid = 'JV' AND docno_ref = ?");
-    Connection run, watch;
+    Connection run;
     ASSERT_TRUE(run.Open(connectionText()));
-    ASSERT_TRUE(watch.Open(connectionText()));
-    std::atomic<qint64> savePid{0};
-    std::atomic<bool> saveDone{false};
-    std::string saveFailure;
-    std::thread save;
-    bool seenInAPart = false;
+    SaveBeside save;
+    bool takenInThePart = false, seenInAPart = false;
     LedgerRun::Hooks hooks;
     hooks.stepped = [&](const QString&, int step) {
-        if (step == 2 && !save.joinable()) {
-            save = std::thread([&] {
-                Connection c;
-                c.LockTimeout = 60;
-                if (c.Open(connectionText())) {
-                    savePid = isPg() ? c.Scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong() : -1;
-                    saveFailure = failureOf([&] { committed(c, [&] { bank.save(c, Decimal(100), true); }); });
-                } else {
-                    savePid = -1;
-                    saveFailure = c.lastError().toStdString();
-                }
-                saveDone = true;
-            });
+        if (step == 2 && !save.thread.joinable()) {
+            save.start(connectionText(), isPg(), bank, 100, true);
             if (isPg()) {
-                EXPECT_TRUE(waitedOnALock(watch, savePid, saveDone)) << "the save did not wait for the part";
+                // Bounded: a save that waited for the part would wait here for ever.
+                for (int i = 0; i < 20000 && !save.done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                takenInThePart = save.done;
             } else {
-                while (savePid == 0) std::this_thread::yield();
+                while (save.pid == 0) std::this_thread::yield();
                 std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the save waits meanwhile
             }
         } else if (step > 2 && !seenInAPart) {
@@ -499,21 +529,73 @@ TEST_P(JournalFollowsItsDocumentTest, ASaveBesideALargeTransferGoesBetweenItsPar
     o.dateTo = {2024, 12, 31};
     LedgerRun r(run, QStringLiteral("gl_transfer"), 1);
     const RunOutcome outcome = r.run([&] { transferJournal(r, o, nullptr); }, hooks);
-    if (save.joinable()) save.join();
+    save.join();
     EXPECT_EQ(outcome, RunOutcome::Done) << r.message().toStdString();
-    EXPECT_EQ(saveFailure, "");
+    EXPECT_EQ(save.failure, "");
+    if (isPg()) {
+        EXPECT_TRUE(takenInThePart) << "the save waited for the transfer's part";
+    }
     EXPECT_TRUE(seenInAPart) << "the save waited for the whole transfer";
     EXPECT_EQ(journalOf(bank.docno), journalOf(100));
     EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_gl_trans WHERE bookid = 'BK'")).toInt(), 4500);
 }
 
-// A transfer's part held up by another workstation's lock on a voucher it replaces keeps the
-// module's saves waiting: one that waits past its limit is told that a run holds what it
-// saves, not that another workstation is saving it.
-TEST_P(JournalFollowsItsDocumentTest, ASaveWaitingPastItsLimitBehindATransferIsToldARunHoldsIt) {
-    if (!isPg()) GTEST_SKIP() << "SQLite's saves wait at the write lock, a part of the transfer at most";
+// The bank document transferred at 100 and changed to 300 while a transfer of five parts at
+// the least copies it again in its first part (its book JV before the bulk's ZK): the change
+// waits for that part alone (the part commits because it waits), is saved while the later
+// parts go, and removes the copy the part made; the next transfer copies 300 whole.
+TEST_P(JournalFollowsItsDocumentTest, ASaveOfTheDocumentBeingCopiedWaitsForThatPartAlone) {
     const StagingCase bank = cases().first();
     ASSERT_EQ(failureOf([&] { committed(conn, [&] { bank.save(conn, Decimal(100), true); }); }), "");
+    stageBankVouchers(conn, QStringLiteral("ZK"), 4500);
+    Connection run, watch;
+    ASSERT_TRUE(run.Open(connectionText()));
+    ASSERT_TRUE(watch.Open(connectionText()));
+    SaveBeside save;
+    bool waited = false, savedDuringTheRun = false;
+    LedgerRun::Hooks hooks;
+    hooks.stepped = [&](const QString&, int step) {
+        if (step == 2 && !save.thread.joinable()) {
+            save.start(connectionText(), isPg(), bank, 300, false);
+            if (isPg()) {
+                waited = waitedOnALock(watch, save.pid, save.done);
+            } else {
+                while (save.pid == 0) std::this_thread::yield();
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the save waits meanwhile
+                waited = !save.done;
+            }
+        } else if (step > 2 && save.done) {
+            savedDuringTheRun = true;
+        }
+    };
+    TransferOptions o;
+    for (const TransferModule& m : transferModules()) o.modules << m.code;
+    o.dateFrom = {2024, 1, 1};
+    o.dateTo = {2024, 12, 31};
+    LedgerRun r(run, QStringLiteral("gl_transfer"), 1);
+    const RunOutcome outcome = r.run([&] { transferJournal(r, o, nullptr); }, hooks);
+    save.join();
+    EXPECT_EQ(outcome, RunOutcome::Done) << r.message().toStdString();
+    EXPECT_EQ(save.failure, "");
+    EXPECT_TRUE(waited) << "the save did not wait for the part copying its voucher";
+    EXPECT_TRUE(savedDuringTheRun) << "the save waited for the whole transfer";
+    EXPECT_EQ(journalOf(bank.docno), QStringList()) << "the journal keeps the copy of the voucher replaced";
+    QString message;
+    ASSERT_EQ(transfer(conn, &message), RunOutcome::Done) << message.toStdString();
+    EXPECT_EQ(journalOf(bank.docno), journalOf(300));
+    EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_gl_trans WHERE bookid = 'ZK'")).toInt(), 4500);
+}
+
+// A transfer's part held up by another workstation's lock on a voucher it replaces keeps the
+// vouchers it claimed: a save of one of those documents that waits past its limit is told that
+// a run holds what it saves, not that another workstation is saving it.
+TEST_P(JournalFollowsItsDocumentTest, ASaveWaitingPastItsLimitBehindATransferIsToldARunHoldsIt) {
+    if (!isPg()) GTEST_SKIP() << "SQLite's saves wait at the write lock, a part of the transfer at most";
+    const QVector<StagingCase> all = cases();
+    const StagingCase& held = all[0];   // its journal copy locked by the other workstation
+    const StagingCase& saved = all[1];  // after it in the journal's key order
+    for (const StagingCase* k : {&held, &saved})
+        ASSERT_EQ(failureOf([&] { committed(conn, [&] { k->save(conn, Decimal(100), true); }); }), "");
     ASSERT_EQ(transfer(conn), RunOutcome::Done);
     Connection holder, watch;
     ASSERT_TRUE(holder.Open(connectionText()));
@@ -521,7 +603,7 @@ TEST_P(JournalFollowsItsDocumentTest, ASaveWaitingPastItsLimitBehindATransferIsT
     auto holding = std::make_unique<Transaction>(holder);
     ASSERT_EQ(holder.lockRows(QStringLiteral("SELECT docno FROM tb_gl_trans WHERE bookid = 'JV' AND docno = ?") +
                                   holder.dialect().lockRowsClause(),
-                              {bank.docno}),
+                              {held.docno}),
               1);
     std::atomic<qint64> pid{0};
     std::atomic<bool> done{false};
@@ -540,7 +622,7 @@ TEST_P(JournalFollowsItsDocumentTest, ASaveWaitingPastItsLimitBehindATransferIsT
     other.setLockTimeout(1500);
     QString told;
     try {
-        committed(other, [&] { bank.save(other, Decimal(300), false); });
+        committed(other, [&] { saved.save(other, Decimal(300), false); });
     } catch (const DbLockTimeout& e) {
         told = e.description();
     } catch (const std::exception& e) {

@@ -1588,9 +1588,55 @@ TEST_P(LedgerRunsTest, TransferDialogCountsItsModulesAndListsClashes) {
 // moment the window is painted again with the wait's word on its strip (the question answered
 // before is gone), and when the connection's limit runs out the transfer is told in Thai as
 // not run, never as a system error; nothing changed.
-// A transfer of more vouchers than a part takes commits them a part at a time: stopped in
-// its second part, by a cancel or a failure, it keeps the first part's vouchers and says so;
-// run again, it brings the rest.
+// Another workstation's write of the staged voucher W0 on a connection and a thread of its
+// own, started while a transfer's first part (which claims W0) goes, until it waits for it:
+// on the server for W0's row, on SQLite for the write lock.
+class WriterWaiting {
+public:
+    WriterWaiting(const QString& text, bool pg) {
+        m_thread = std::thread([this, text, pg] {
+            Connection c;
+            if (!c.Open(text)) {
+                m_pid = -1;
+                m_done = true;
+                return;
+            }
+            m_pid = pg ? c.Scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong() : -1;
+            try {
+                Transaction tx(c);
+                c.Execute(QStringLiteral("UPDATE tb_gl_trans2plm SET description = 'written' WHERE docno = 'W0'"));
+                tx.commit();
+            } catch (const std::exception&) {
+                m_failed = true;
+            }
+            m_done = true;
+        });
+        if (pg) {
+            Connection watch;
+            if (watch.Open(text)) m_waited = waitedOnALock(watch, m_pid, m_done);
+        } else {
+            while (m_pid == 0) std::this_thread::yield();
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));  // it waits meanwhile
+            m_waited = !m_done;
+        }
+    }
+    ~WriterWaiting() { join(); }
+    void join() {
+        if (m_thread.joinable()) m_thread.join();
+    }
+    bool waited() const { return m_waited; }
+    bool failed() const { return m_failed; }
+
+private:
+    std::atomic<qint64> m_pid{0};
+    std::atomic<bool> m_done{false};
+    bool m_waited = false, m_failed = false;
+    std::thread m_thread;
+};
+
+// A transfer of more vouchers than a part takes commits a part when another workstation waits
+// for it: stopped in its second part, by a cancel or a failure, it keeps the first part's
+// vouchers and says so; run again, it brings the rest.
 TEST_P(LedgerRunsTest, ATransferStoppedAfterAPartKeepsThatPartAndSaysSo) {
     conn.Execute(QStringLiteral("WITH RECURSIVE n(x) AS (SELECT 0 UNION ALL SELECT x + 1 FROM n WHERE x < 1499) "
                                 "INSERT INTO tb_gl_trans2plm (app_rec, bookid, docno, docno_ref, docdate, "
@@ -1617,10 +1663,16 @@ TEST_P(LedgerRunsTest, ATransferStoppedAfterAPartKeepsThatPartAndSaysSo) {
         SCOPED_TRACE(c.name);
         conn.Execute(QStringLiteral("DELETE FROM tb_gl_transsub WHERE apprecord = 'SAL'"));
         conn.Execute(QStringLiteral("DELETE FROM tb_gl_trans WHERE apprecord = 'SAL'"));
+        std::unique_ptr<WriterWaiting> writer;
         runHooks.stepped = [&](const QString&, int step) {
+            if (step == 2) writer = std::make_unique<WriterWaiting>(connectionText(), isPg());
             if (step == secondPart) c.stop();
         };
         EXPECT_EQ(runOn(conn, "gl_transfer", transfer), c.outcome);
+        ASSERT_TRUE(writer);
+        writer->join();
+        EXPECT_TRUE(writer->waited());
+        EXPECT_FALSE(writer->failed());
         EXPECT_TRUE(lastMessage.startsWith(runPartDoneText())) << lastMessage.toStdString();
         EXPECT_EQ(conn.Scalar(copied).toInt(), 1000);
         runHooks.stepped = nullptr;
@@ -1645,8 +1697,7 @@ static void stageSales(Connection& conn, int vouchers) {
 // A transfer of 4,500 vouchers with nobody waiting beside it: its first part takes 1,000
 // vouchers (a save that came as it began waits least), the next ones as many as the first took
 // in a good part of a second (on PostgreSQL 2,000 at most), so that what each part costs (its
-// commit; on SQLite the gap left for the writers, waited out whether or not one waits) is a
-// bounded share of the run: fewer parts than thousands of vouchers.
+// own statements) is a bounded share of the run: fewer parts than thousands of vouchers.
 TEST_P(LedgerRunsTest, ATransferWithNobodyBesideItTakesLargerPartsAfterItsFirst) {
     stageSales(conn, 4500);
     int checks = 0;
@@ -1663,6 +1714,24 @@ TEST_P(LedgerRunsTest, ATransferWithNobodyBesideItTakesLargerPartsAfterItsFirst)
     EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_gl_transsub WHERE apprecord = 'SAL'")).toInt(), 9002);
 }
 
+// A transfer of 4,500 vouchers with nobody beside it goes in parts without a commit between
+// them, nor a pause: one transaction from its start to its end.
+TEST_P(LedgerRunsTest, ATransferWithNobodyBesideItCommitsOnce) {
+    stageSales(conn, 4500);
+    int checks = 0;
+    QStringList sent;
+    LedgerRun run(conn, QStringLiteral("gl_transfer"), 1, [&](int, int, const QString& text) {
+        if (text == QStringLiteral("ตรวจสอบข้อมูล...")) ++checks;
+    });
+    conn.traceStatements(&sent);
+    const RunOutcome outcome = run.run([&] { transferJournal(run, januarySales(), nullptr); });
+    conn.traceStatements(nullptr);
+    ASSERT_EQ(outcome, RunOutcome::Done) << run.message().toStdString();
+    EXPECT_GE(checks - 1, 2) << "the transfer went in one part";
+    EXPECT_EQ(sent.count(QStringLiteral("COMMIT")), 1);
+    EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_gl_trans WHERE apprecord = 'SAL'")).toInt(), 4501);
+}
+
 // Every statement of a transfer's later parts reads the journal and the staged vouchers
 // through their keys within the part: none reads a whole table, nor all of a module's staged
 // vouchers by the module's code, nor all the journal's vouchers of the dates (SQLite plans
@@ -1676,9 +1745,12 @@ TEST_P(LedgerRunsTest, ATransferPartReadsItsOwnVouchersAlone) {
               RunOutcome::Done)
         << lastMessage.toStdString();
     conn.traceStatements(nullptr);
-    const qsizetype firstCommit = sent.indexOf(QStringLiteral("COMMIT"));
-    ASSERT_GE(firstCommit, 0);
-    ASSERT_LT(firstCommit, sent.lastIndexOf(QStringLiteral("COMMIT"))) << "the transfer went in one part";
+    // From the second part's keys on.
+    qsizetype firstCommit = -1;
+    for (qsizetype i = 0, parts = 0; i < sent.size() && firstCommit < 0; ++i)
+        if (sent[i].startsWith(QStringLiteral("CREATE TEMPORARY TABLE tmp_gl_part_keys")) && ++parts == 2)
+            firstCommit = i - 1;
+    ASSERT_GE(firstCommit, 0) << "the transfer went in one part";
     // A table read whole, a module's staged vouchers by its code, the journal's by the dates.
     const QRegularExpression whole(
         QStringLiteral("SCAN (tb_gl_trans(sub)?(2plm)?|j|s|l)$|\\(app_rec=\\?\\)|ix_gl_trans_docdate"));
@@ -1734,12 +1806,14 @@ TEST_P(LedgerRunsTest, ATransferLeavesNoNameHeldHoweverItEnds) {
         std::function<void()> before, after;
         std::function<void(const QString&, int)> stepped;
     } cases[] = {
-        // Sorted, SAL comes after AP, AR, CHQ and PUR: those are had before the wait runs out.
+        // Another workstation writes the voucher the run copies, uncommitted past the run's wait.
         {"timed out",
          RunOutcome::Busy,
          [&] {
              holder.BeginTrans();
-             holder.claim({}, {postings::stagedVoucherClaim(QStringLiteral("SAL"))});
+             holder.Execute(QStringLiteral("INSERT INTO tb_gl_trans (apprecord, bookid, docno, docdate, description, "
+                                           "total, postgl) VALUES ('GL', 'SB', 'SV001', ?, 'other', 0, 0)"),
+                            {QDate(2024, 1, 15)});
          },
          [&] { holder.RollbackTrans(); },
          {}},
@@ -1783,6 +1857,46 @@ TEST_P(LedgerRunsTest, ATransferLeavesNoNameHeldHoweverItEnds) {
         EXPECT_EQ(outcome, c.outcome) << r.message().toStdString();
         EXPECT_EQ(heldNames(), 0);
     }
+}
+
+// A post that meets another transaction's change pauses before its next try holding neither
+// of its locks: another workstation's post takes the run meanwhile, and the paused one takes
+// its locks again after it and posts.
+TEST_P(LedgerRunsTest, APostPausingBeforeItsNextTryHoldsNothingAnotherPostNeeds) {
+    if (!isPg()) GTEST_SKIP() << "SQLite's writers take turns: a run never meets another's change";
+    Connection first;
+    ASSERT_TRUE(first.Open(connectionText())) << first.lastError().toStdString();
+    std::atomic<bool> conflicted{false}, triedAgain{false}, otherHadIt{false};
+    // The other workstation asks for the post's run lock from the first try's conflict on.
+    std::thread other([&] {
+        Connection c;
+        if (!c.Open(connectionText())) return;
+        while (!conflicted) std::this_thread::yield();
+        while (!triedAgain && !otherHadIt) {
+            if (c.runLock(QStringLiteral("gl_post"))) {
+                otherHadIt = true;
+            } else {
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        }
+    });
+    int tries = 0;
+    LedgerRun r(first, QStringLiteral("gl_post"), 1);
+    LedgerRun::Hooks hooks;
+    hooks.stepped = [&](const QString&, int step) {
+        if (step != 1) return;
+        if (++tries == 1) {
+            conflicted = true;
+            first.Execute(
+                QStringLiteral("DO $$ BEGIN RAISE EXCEPTION 'changed meanwhile' USING ERRCODE = '40001'; END $$"));
+        }
+        triedAgain = true;
+    };
+    const RunOutcome outcome = r.run([&] { postVouchers(r, {}, false); }, hooks);
+    other.join();
+    EXPECT_EQ(outcome, RunOutcome::Done) << r.message().toStdString();
+    EXPECT_EQ(tries, 2);
+    EXPECT_TRUE(otherHadIt) << "the paused post kept its run lock";
 }
 
 TEST_P(LedgerRunsTest, ATransferBehindAnotherWorkstationsLockShowsItsWaitAndIsToldAsNotRun) {

@@ -1,0 +1,34 @@
+#pragma once
+// The writers of an SQLite file wait for its one write lock in a queue, first come first
+// served, across every connection and process of the machine that opens the file: a board in
+// shared memory, named by the file, holds a ticket and a heartbeat for each writer that waits.
+// A connection's own busy handler (setBusyWait) takes a ticket when the lock is refused and
+// lets only the first of the waiting tickets try the lock again, every 100 microseconds; a writer
+// that finds others waiting queues behind them before it tries (beginWrite). A writer that
+// got the lock, gave up or was killed stops beating and is no longer counted. Only a BEGIN
+// IMMEDIATE is queued so: the other locks (a read's, a commit's) are polled in place. A file in
+// memory has no board: its writers poll the lock as they would.
+class QSqlDatabase;
+struct sqlite3;
+
+namespace sqlitewriters {
+
+// Sets how long the handle's statements wait for another connection's lock, the program's
+// own busy handler waiting its turn meanwhile; without a statement.
+void setBusyWait(sqlite3* handle, int ms);
+// Before the handle's BEGIN IMMEDIATE: queues behind the writers waiting now, if any, until
+// they are through or its wait has passed; the BEGIN's own waits then keep its place.
+void beginWrite(sqlite3* handle);
+// The handle takes its place behind the writers waiting now and waits until they are through
+// or `ms` has passed; it keeps its place for the BEGIN IMMEDIATE it runs next.
+void queueForWrite(sqlite3* handle, int ms);
+// The handle's BEGIN IMMEDIATE has ended (the lock had or given up): it leaves the queue.
+void endWrite(sqlite3* handle);
+// Whether a writer other than the handle waits for the file's lock now.
+bool writersWaiting(sqlite3* handle);
+
+// The same by the connection.
+bool writersWaiting(QSqlDatabase& db);
+void queueForWrite(QSqlDatabase& db, int ms);
+
+}  // namespace sqlitewriters
