@@ -22,6 +22,9 @@ void fillBankTransferMasters(Connection& conn, int books);
 // Stored transfers [from, to) between the books B0... of `books`, each with its 4-line staged
 // voucher, committed.
 void fillBankTransfers(Connection& conn, int from, int to, int books);
+// What an other expense needs, committed: its supplier S1, the book EB, the branch BR1 and
+// the template TE of its voucher, its series numbering nothing by itself.
+void fillExpenseMasters(Connection& conn);
 // The tables as a database in use keeps them after a fill: the planner's statistics and, on
 // PostgreSQL, the visibility map and hint bits autovacuum sets after inserts, so that no
 // timing reads the new rows' state before a vacuum and another the state after it. On SQLite

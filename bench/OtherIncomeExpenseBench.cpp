@@ -28,26 +28,11 @@ namespace {
 const QString kDocno = QStringLiteral("BENCH-1");
 
 void fillMasters(Connection& conn) {
-    Transaction tx(conn);
     conn.Execute(QStringLiteral("INSERT INTO tb_gl_period (glyear, glmonth, glday) VALUES (2024, 1, 1)"));
     conn.Execute(
         QStringLiteral("INSERT INTO tb_gl_periodsub (glyear, glperiod, bdate, ndate, gllock) "
                        "VALUES (2024, 1, '2024-01-01', '2024-12-31', 0)"));
-    conn.Execute(QStringLiteral("INSERT INTO tb_ap_person (id, name) VALUES ('S1', 'supplier')"));
-    conn.Execute(QStringLiteral("INSERT INTO tb_gl_book (bookid, bookname) VALUES ('EB', 'expenses')"));
-    conn.Execute(QStringLiteral("INSERT INTO tb_sys_branch (branchid, branchname) VALUES ('BR1', 'main')"));
-    conn.Execute(
-        QStringLiteral("INSERT INTO tb_gl_template (tempid, tempname, branchid, bookid, description) "
-                       "VALUES ('TE', 'expense', 'BR1', 'EB', 'expense')"));
-    const char* const rows[][3] = {
-        {"5100", "DR", "C3"}, {"1300", "DR", "C4"}, {"2200", "CR", "C5"}, {"2010", "CR", "C7"}};
-    int n = 0;
-    for (const auto& r : rows)
-        conn.Execute(QStringLiteral("INSERT INTO tb_gl_template_sub (tempid, rowitem, accno, accname, drcr, varid) "
-                                    "VALUES ('TE', ?, ?, ?, ?, ?)"),
-                     {++n, QLatin1String(r[0]), QLatin1String(r[0]), QLatin1String(r[1]), QLatin1String(r[2])});
-    conn.Execute(QStringLiteral("UPDATE tb_sys_docruning SET running_yn = 0 WHERE id IN ('GL004', 'GL005')"));
-    tx.commit();
+    fillExpenseMasters(conn);
 }
 
 // Documents [from, to) of each kind and ten tax rows for each of them.

@@ -629,17 +629,22 @@ void Connection::rowsFailed(const QSqlError& e, const QString& sql) {
     fail(QString(), e.text(), sql);
 }
 
+namespace {
+
+// The program's connection whose driver runs the query; none for an engine handle of its own.
+Connection* connectionOf(const QSqlQuery& q) {
+    const QMutexLocker hold(&liveConnectionsLock());
+    return connectionsByDriver().value(q.driver());
+}
+
+}  // namespace
+
 bool nextRow(QSqlQuery& q) {
     if (q.next()) return true;
     const QSqlError e = q.lastError();
     // A statement that did not run has no rows to end (its failure was met or let be there).
     if (e.type() == QSqlError::NoError || !q.isActive()) return false;
-    Connection* conn = nullptr;
-    {
-        const QMutexLocker hold(&liveConnectionsLock());
-        conn = connectionsByDriver().value(q.driver());
-    }
-    if (conn) conn->rowsFailed(e, q.lastQuery());
+    if (Connection* conn = connectionOf(q)) conn->rowsFailed(e, q.lastQuery());
     // A handle of the engine's own, not a connection's (a company's mark, an outside file).
     throw SvError(kDbErrorNumber, e.text(), QStringLiteral("nextRow"));
 }
@@ -649,12 +654,7 @@ bool nextRowOrCut(QSqlQuery& q, QString* cut) {
     if (q.next()) return true;
     const QSqlError e = q.lastError();
     if (e.type() == QSqlError::NoError || !q.isActive()) return false;
-    Connection* conn = nullptr;
-    {
-        const QMutexLocker hold(&liveConnectionsLock());
-        conn = connectionsByDriver().value(q.driver());
-    }
-    if (conn && conn->lostBy(e)) conn->rowsFailed(e, q.lastQuery());
+    if (Connection* conn = connectionOf(q); conn && conn->lostBy(e)) conn->rowsFailed(e, q.lastQuery());
     *cut = e.text();
     return false;
 }
