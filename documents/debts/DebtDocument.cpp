@@ -584,7 +584,7 @@ private:
     void takeNumber() override;
     QStringList claims() override;
     void lockStored() override;
-    QString stagedModule() const override { return m_doc.postingSource().module; }
+    std::optional<postings::PostingSource> stagedSource() const override { return m_doc.postingSource(); }
     void check() override;
     void checkNumbered() override;
     void writeRow() override;
@@ -777,7 +777,7 @@ void DebtDocumentStore::remove(DebtKind kind, const DebtDocumentKey& key) {
     std::optional<DebtDocument> stored;
     DocumentDelete steps;
     steps.number = key.docno;
-    steps.stagedModule = k.module;
+    steps.staged = postings::PostingSource{k.module, k.kindCode, key.docno.trimmed(), QString()};
     steps.lockStored = [&] {
         stored = lockStored(kind, key);
         return stored.has_value();
