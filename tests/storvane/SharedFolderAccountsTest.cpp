@@ -305,6 +305,39 @@ TEST(SharedFolderAccounts, ASecondAccountOfTheGroupUsesTheFolderAfterTheFirst) {
     EXPECT_EQ(folder.notShared({QStringLiteral("FormPrint/B-OWN.") + forms[1]}).join(u'\n').toStdString(), "");
 }
 
+// Links the second account planted in the folders the group shares (the company's lock
+// folder, the print forms) to the first account's password file: the first account's log-in
+// and company creation give the group its rights on their own files only, and the password
+// file keeps its mode.
+TEST(SharedFolderAccounts, LinksAnotherAccountPlantedLeaveThePasswordFileAlone) {
+    NEED_ROOT();
+    SharedFolder folder;
+    const QString why = folder.make();
+    ASSERT_TRUE(why.isEmpty()) << why.toStdString();
+    const QString a = folder.accountA(), b = folder.accountB();
+    QString out, err;
+    ASSERT_EQ(folder.makeCompany(a, QStringLiteral("บริษัท ก จำกัด"), &out, &err), cMkCompany::Done) << err.toStdString();
+    ASSERT_EQ(folder.logInAndLeave(a, QStringLiteral("SDB1")), QStringLiteral("IN"));
+    const QString secret = folder.home(a) + QStringLiteral("/.pgpass");
+    ASSERT_EQ(folder.runAs(a, QStringLiteral("/bin/sh"),
+                           {QStringLiteral("-c"), QStringLiteral("umask 077 && echo \"$1\" > \"$HOME/.pgpass\""),
+                            QStringLiteral("sh"), QStringLiteral("dbserver:5432:*:sumvera:change-me")}),
+              0);
+    const Stat before = statOf(secret);
+    ASSERT_EQ(before.mode, mode_t(0600));
+    const QStringList planted{QStringLiteral("data/SDB1.db.inuse/zz1"), QStringLiteral("FormPrint/zz3")};
+    for (const QString& at : planted)
+        ASSERT_EQ(
+            folder.runAs(b, QStringLiteral("/bin/ln"), {QStringLiteral("-s"), secret, QDir(folder.data).filePath(at)}),
+            0);
+
+    EXPECT_EQ(folder.logInAndLeave(a, QStringLiteral("SDB1")), QStringLiteral("IN"));
+    EXPECT_EQ(folder.makeCompany(a, QStringLiteral("บริษัท ข จำกัด"), &out, &err), cMkCompany::Done) << err.toStdString();
+    EXPECT_EQ(statOf(secret), before);
+    for (const QString& at : planted) EXPECT_TRUE(QFileInfo(QDir(folder.data).filePath(at)).isSymLink());
+    EXPECT_EQ(folder.notShared(planted).join(u'\n').toStdString(), "");
+}
+
 // The README's office on a server: the data folder shared by the office's group, each
 // account keeping the office login's password in a file of its own (~/.pgpass, 0600), the
 // company made without a password in the company list. Both accounts enter the company at
