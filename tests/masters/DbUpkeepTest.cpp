@@ -1,9 +1,11 @@
 #include "masters/frm_sys_updateprogram.h"
+#include "schema/CompanySchema.h"
 #include "schema/MenuIds.h"
 #include "schema/StructureUpkeep.h"
 #include "schema/ViewGroups.h"
 #include "support/CompanyDbFixture.h"
 #include "support/OtherDb.h"
+#include "support/ReleaseBefore.h"
 #include "upgrade/mDbUpkeep.h"
 
 #include <QDir>
@@ -289,6 +291,26 @@ TEST_P(UpgradeTest, AnOlderProgramIsToldInThaiWhyItCannotWriteItsVersion) {
     EXPECT_FALSE(structureIsCurrent(conn));
     ASSERT_TRUE(uf_verify_db_v4(conn, reg));
     EXPECT_TRUE(structureIsCurrent(conn));
+}
+
+// The release before the last change of what stored rows mean reads a company's version alone
+// and refuses only a later one: a company it left (its version and needed version, its guard's
+// text) is upgraded past that version, and the guard then names this structure to an older
+// program writing its version row.
+TEST_P(UpgradeTest, ACompanyTheReleaseBeforeLeftIsRaisedPastWhatThatReleaseReads) {
+    const QString before = versionBeforeRowsChanged();
+    ASSERT_FALSE(before.isEmpty()) << "no version changed what stored rows mean";
+    leaveAsReleaseBefore(conn, before);
+    EXPECT_FALSE(structureIsCurrent(conn));
+    ASSERT_TRUE(uf_verify_db_v4(conn, reg));
+    EXPECT_TRUE(structureIsCurrent(conn));
+    for (const QString& v : rowsOf(QStringLiteral("SELECT VersionID FROM tb_sys_version UNION ALL "
+                                                  "SELECT neededversion FROM tb_sys_version")))
+        EXPECT_GT(schema::compareStructureVersions(v, before), 0) << v.toStdString();
+    const QString told = olderProgramsStamp(conn, before);
+    EXPECT_TRUE(told.contains(schema::versionGuardMessage())) << told.toStdString();
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT VersionID, neededversion FROM tb_sys_version")),
+              QStringList{schema::kStructureVersion + QLatin1Char('|') + schema::kStructureVersion});
 }
 
 TEST_P(UpgradeTest, AFailingStepLeavesTheDatabaseAsItWas) {
