@@ -308,6 +308,8 @@ private:
     QVector<QVector<Row>> chainedMarkRows(const Mark& last);
     // Marks laid up to the rows [from, to) while the last one is nearer them than the end.
     void marksFor(int from, int to);
+    // The last row is the last of the order: the rows are counted and none floats.
+    bool endKnown() const;
     // The rows [from, to) are nearer the known end of the order than the mark.
     bool endNearer(const Mark& mark, int from, int to) const;
     // The marks that fall on rows read after the last one.

@@ -257,8 +257,13 @@ QVector<QVector<KeyedPager::Row>> KeyedPager::chainedMarkRows(const Mark& last) 
     return places;
 }
 
+bool KeyedPager::endKnown() const {
+    // A floating part stands short of its place: the rows after it are not the last ones.
+    return m_countAnnounced && !m_countTakenOver && !isFloating();
+}
+
 bool KeyedPager::endNearer(const Mark& mark, int from, int to) const {
-    return m_countAnnounced && !m_countTakenOver && int(m_rows.size()) - to < from - mark.pos;
+    return endKnown() && int(m_rows.size()) - to < from - mark.pos;
 }
 
 void KeyedPager::marksFor(int from, int to) {
