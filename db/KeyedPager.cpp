@@ -166,7 +166,6 @@ void KeyedPager::start(int knownCount) {
             m_placed = std::max(knownCount, count);
             m_walkDone = true;
             m_countTakenOver = true;
-            m_walksMarks = false;  // a page, a move or a find lays what it needs
         }
     }
 }
