@@ -1,7 +1,7 @@
 // Every document window that posts to the ledger starts a new document as its kind's blank
-// one, on both engines: "บันทึกบัญชี" ticked, so that the document's voucher is staged, and no
-// voucher pattern or template chosen; a new document started after one left unticked with
-// a pattern chosen starts so again.
+// one, on both engines: "บันทึกบัญชี" ticked, so that the document's voucher is staged, the
+// voucher not kept by hand, and no voucher pattern or template chosen; a new document started
+// after one left unticked, kept by hand and with a pattern chosen starts so again.
 #include "bank/BankWindows.h"
 #include "control/Inkfield.h"
 #include "debts/DebtWindows.h"
@@ -44,6 +44,9 @@ protected:
         auto* post = w->findChild<QCheckBox*>(QStringLiteral("chkPostGL"));
         ASSERT_NE(post, nullptr);
         EXPECT_TRUE(post->isChecked());
+        auto* edit = w->findChild<QCheckBox*>(QStringLiteral("chkEditGL"));
+        ASSERT_NE(edit, nullptr);
+        EXPECT_FALSE(edit->isChecked());
         if (auto* patterns = w->findChild<QComboBox*>(QStringLiteral("cboSys_Vou"))) {
             EXPECT_TRUE(patterns->currentData().toString().isEmpty()) << patterns->currentText().toStdString();
             EXPECT_TRUE(patterns->currentText().trimmed().isEmpty());
@@ -79,9 +82,10 @@ TEST_P(DocumentBlankStateTest, EveryPostingDocumentStartsPostedWithNoPatternChos
         QApplication::processEvents();
         expectBlank(form, "opened");
 
-        // Unticked, and a pattern chosen where the kind offers a choice: a new document
-        // (its changes not kept) is the blank one again.
+        // Unticked, kept by hand, and a pattern chosen where the kind offers a choice: a new
+        // document (its changes not kept) is the blank one again.
         form->findChild<QCheckBox*>(QStringLiteral("chkPostGL"))->click();
+        form->findChild<QCheckBox*>(QStringLiteral("chkEditGL"))->setChecked(true);
         if (auto* choice = form->findChild<QComboBox*>(QStringLiteral("cboSys_Vou")); choice && choice->count() > 1) {
             choice->setCurrentIndex(1);
             ++patterns;
