@@ -290,7 +290,7 @@ ReportParams ReportDialog::params() const {
     for (const auto& pair : m_pairs) {
         RangeValue r;
         r.name = pair->decl.name;
-        r.caption = pair->decl.caption;
+        r.caption = pair->decl.printedCaption.isEmpty() ? pair->decl.caption : pair->decl.printedCaption;
         r.kind = pair->decl.kind;
         if (r.kind == RangeKind::Code) {
             r.from = pair->code[0]->Text();
