@@ -117,6 +117,10 @@ public:
     void cmdPrint_Click();
     // The parameters value of the boxes and options as they stand.
     ReportParams params() const;
+    // The report a run makes of the boxes and options as they stand, on its paper (the
+    // dialog's, or the printer profile's when the dialog takes one); null when the dialog
+    // refuses to run (it has said why). Nothing is stored or run.
+    std::unique_ptr<Report> reportToRun();
 
     ReportRunner& runner() { return m_runner; }
     Inkfield* codeBox(const QString& pair, int index) const;
@@ -171,6 +175,7 @@ protected:
 private:
     struct Pair;
     bool checkDates();
+    std::unique_ptr<Report> reportOnItsPaper(const ReportParams& p);
     void findCode(Pair& pair, int index);
     void addNew(const Pair& pair);
     void chooseExportFile();
