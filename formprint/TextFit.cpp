@@ -51,23 +51,29 @@ double startAt(Qt::AlignmentFlag align, double anchor, double advance) {
 }
 
 // The text parted into lines no wider than `width` where lines may break (between words,
-// Thai words too); none when a piece that cannot break is wider.
+// Thai words too), the blanks at the breaks left out; none when a piece that cannot break
+// is wider. The first line keeps the blanks it starts with: they place it.
 QStringList wrapped(const QString& text, const QFontMetricsF& fm, double width) {
+    const auto ended = [](QString line) {
+        while (!line.isEmpty() && line.back().isSpace()) line.chop(1);
+        return line;
+    };
     QStringList lines;
     QString line;
     QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
     qsizetype from = 0;
     for (qsizetype to = breaks.toNextBoundary(); to > 0; from = to, to = breaks.toNextBoundary()) {
         const QString piece = text.mid(from, to - from);
-        if (fm.horizontalAdvance(QString(line + piece).trimmed()) <= width) {
+        const QString longer = lines.isEmpty() ? line + piece : QString(line + piece).trimmed();
+        if (fm.horizontalAdvance(ended(longer)) <= width) {
             line += piece;
             continue;
         }
-        if (!line.trimmed().isEmpty()) lines << line.trimmed();
+        if (!line.trimmed().isEmpty()) lines << ended(lines.isEmpty() ? line : line.trimmed());
         if (fm.horizontalAdvance(piece.trimmed()) > width) return {};
         line = piece;
     }
-    if (!line.trimmed().isEmpty()) lines << line.trimmed();
+    if (!line.trimmed().isEmpty()) lines << ended(lines.isEmpty() ? line : line.trimmed());
     return lines;
 }
 
