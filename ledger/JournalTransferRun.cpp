@@ -48,7 +48,13 @@ const QVector<TransferModule>& transferModules() {
 // journal's kept months once with their row triggers held back.
 namespace {
 
+// The vouchers of a span: kVouchersPerSpan, or as many as the environment names in
+// SUMVERA_TRANSFER_SPAN (a test of an office makes every transfer one part so).
 constexpr int kVouchersPerSpan = 1000;
+int vouchersPerSpan() {
+    static const int told = qEnvironmentVariableIntValue("SUMVERA_TRANSFER_SPAN");
+    return told > 0 ? told : kVouchersPerSpan;
+}
 qsizetype spansAtMost(const Dialect& d, qsizetype spans) { return d.plansByGatheredCounts() ? 2 : spans; }
 
 const QString kRunKeys = QStringLiteral("tmp_gl_run_keys");
@@ -156,13 +162,13 @@ qsizetype noteRunKeys(Connection& conn, const TransferOptions& o) {
         QStringLiteral("INSERT INTO %1 (span, bookid, docno) SELECT (ROW_NUMBER() OVER (ORDER BY k.bookid, k.docno) - "
                        "1) / %2, k.bookid, k.docno FROM (SELECT j.bookid, j.docno FROM tb_gl_trans j")
                 .arg(kRunKeys)
-                .arg(kVouchersPerSpan) +
+                .arg(vouchersPerSpan()) +
             whereOf(journal) + QStringLiteral(" UNION SELECT s.bookid, s.docno FROM tb_gl_trans2plm s") +
             whereOf(staged) + QStringLiteral(") k"),
         journal.values + staged.values);
     const QString statistics = d.gatherStatisticsSql(kRunKeys, {QStringLiteral("span")});
     if (!statistics.isEmpty()) conn.Execute(statistics);
-    return std::max<qsizetype>(1, (keys + kVouchersPerSpan - 1) / kVouchersPerSpan);
+    return std::max<qsizetype>(1, (keys + vouchersPerSpan() - 1) / vouchersPerSpan());
 }
 
 // The part's staged vouchers noted as they are now, each found by its key (the staged headers'
