@@ -1,4 +1,4 @@
-#include "OfficeDesk.h"
+#include "ledger/OfficeDesk.h"
 
 #include "core/SvError.h"
 #include "db/Connection.h"

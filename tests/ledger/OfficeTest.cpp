@@ -6,8 +6,8 @@
 // journal voucher of a module, posted or not, is a copy of its document's staged voucher as it
 // stands (none of a deleted document), and once the last transfer and post have run the
 // debtors, the creditors, the bank books and the cheques equal their accounts in the ledger.
-#include "OfficeDesk.h"
 #include "ledger/LedgerRuns.h"
+#include "ledger/OfficeDesk.h"
 #include "runs/LedgerRun.h"
 #include "support/CompanyDbFixture.h"
 

@@ -2,8 +2,8 @@
 // desk <n> <seconds> <seed>` saves, changes and deletes its documents for that long;
 // `office-workstation <connection> runs <seconds>` transfers and posts. It writes what its day
 // came to on one line (office::Tally) and ends with 0, or 2 when it could not begin.
-#include "OfficeDesk.h"
 #include "db/Connection.h"
+#include "ledger/OfficeDesk.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
