@@ -368,32 +368,29 @@ void transferPart(LedgerRun& run, const Part& p, QMap<QString, int>& counts) {
     run.step(QStringLiteral("ตรวจสอบข้อมูล..."));
     notePart(conn, p);
     const QDate today = QDate::currentDate();
-    const auto write = [&] {
-        run.step(modulesCaption(p));
-        copyNew(conn, p, today);
-        run.step(QStringLiteral("โอนรายการ..."));
-        claimPart(conn, p);
-        removeHeld(conn);
-        run.step(modulesCaption(p));
-        copyNoted(conn, p, kCopied, 1, today);
-        // A header made again carries its key's last version on; what was kept of it goes.
-        conn.Execute(d.keyedDeleteSql(QStringLiteral("tb_gl_trans_gone"),
-                                      {QStringLiteral("bookid"), QStringLiteral("docno")},
-                                      QStringLiteral("SELECT k.bookid, k.docno FROM %1 k WHERE k.fate = %2 AND "
-                                                     "k.haslines = 1")
-                                          .arg(kPartStaged)
-                                          .arg(kCopied)));
-    };
-    // Where one writer works at a time, the journal's kept months are moved once for the part's
-    // keys, their row triggers held back. Where rows are claimed, another workstation may change
-    // a voucher of those keys that the part passes over meanwhile: the triggers keep its months.
-    if (d.claimsRows())
-        write();
-    else
-        schema::writeJournalInBulk(conn,
-                                   QStringLiteral("SELECT bookid, docno FROM %1 UNION SELECT bookid, docno FROM %2")
-                                       .arg(kPartStaged, kPartGone),
-                                   {}, write);
+    // The journal's kept months moved by the part itself, their row triggers held back: out go
+    // the lines of the vouchers it holds to remove or replace, once held; in come those of its
+    // copies, once made. A copy it takes back, and every voucher it passes over, it leaves out:
+    // another workstation's change of one keeps its months by the triggers.
+    schema::JournalBulkWrite months(conn);
+    run.step(modulesCaption(p));
+    copyNew(conn, p, today);
+    run.step(QStringLiteral("โอนรายการ..."));
+    claimPart(conn, p);
+    months.leaving(QStringLiteral("SELECT g.bookid, g.docno FROM %1 g WHERE g.held = 1 UNION ALL SELECT k.bookid, "
+                                  "k.docno FROM %2 k WHERE k.held = 1")
+                       .arg(kPartGone, kPartStaged));
+    removeHeld(conn);
+    run.step(modulesCaption(p));
+    copyNoted(conn, p, kCopied, 1, today);
+    const QString copied = QStringLiteral("SELECT k.bookid, k.docno FROM %1 k WHERE k.fate = %2 AND k.haslines = 1")
+                               .arg(kPartStaged)
+                               .arg(kCopied);
+    months.arriving(copied);
+    months.done();
+    // A header made again carries its key's last version on; what was kept of it goes.
+    conn.Execute(d.keyedDeleteSql(QStringLiteral("tb_gl_trans_gone"),
+                                  {QStringLiteral("bookid"), QStringLiteral("docno")}, copied));
     {
         ReusedQuery q = conn.QueryReused(
             QStringLiteral("SELECT apprecord, COUNT(*) FROM %1 WHERE fate = ? AND haslines = 1 GROUP BY apprecord")
