@@ -49,7 +49,9 @@ namespace {
 using J = JournalVoucher;
 
 constexpr int kWorkstations = 8;
-constexpr int kRunners = 2;
+// The runner's pause between two runs, and the transfers' time alone the saves go on beside them.
+constexpr int kRunPauseMs = 200;
+constexpr double kTransfersBeside = 6;
 constexpr int kBooks = 10;
 const QDate kDay(2024, 3, 15);
 
@@ -366,7 +368,8 @@ TransferOptions officeModules() {
 // (from its claims to its commit), where one writer works at a time a part or a post whole.
 struct Runs {
     int transfers = 0, transfersBusy = 0, posts = 0, postsBusy = 0;
-    std::vector<double> transferMs;
+    std::vector<double> transferMs, postMs;
+    qint64 copied = 0;  // vouchers the done transfers copied
     double longestHold = 0;
     QString failure;
 };
@@ -395,9 +398,11 @@ RunOutcome runOnce(Connection& c, bool transfer, Runs& runs, std::mutex& guard, 
                   });
     VoucherRanges expenses;
     expenses.bookFrom = expenses.bookTo = QStringLiteral("EB");
+    qint64 copied = 0;
     const RunOutcome o = run.run([&] {
+        copied = 0;
         if (transfer)
-            transferJournal(run, officeModules(), nullptr);
+            for (const int n : transferJournal(run, officeModules(), nullptr)) copied += n;
         else
             postVouchers(run, expenses, false);
     });
@@ -407,7 +412,8 @@ RunOutcome runOnce(Connection& c, bool transfer, Runs& runs, std::mutex& guard, 
     const std::lock_guard<std::mutex> hold(guard);
     if (o == RunOutcome::Done) {
         (transfer ? runs.transfers : runs.posts) += 1;
-        if (transfer) runs.transferMs.push_back(ms);
+        (transfer ? runs.transferMs : runs.postMs).push_back(ms);
+        if (transfer) runs.copied += copied;
         runs.longestHold = std::max(runs.longestHold, longest);
     } else if (o == RunOutcome::Busy) {
         (transfer ? runs.transfersBusy : runs.postsBusy) += 1;
@@ -460,25 +466,29 @@ Result run(BenchDatabase& db, Size size) {
     // The first transfer of the stored vouchers, then the same range again, nothing changed.
     require(runOnce(conn, true, alone, guard, &message) == RunOutcome::Done, [&] { return message; });
     const double firstMs = alone.transferMs.back();
+    const qint64 firstCopied = alone.copied;
     require(runOnce(conn, true, alone, guard, &message) == RunOutcome::Done, [&] { return message; });
     const double againMs = alone.transferMs.back();
 
     const Load quiet = saveAtWorkstations(text, each, stored, QStringLiteral("Q"));
     std::atomic<bool> saving{true};
     Runs beside;
+    // A workstation of the office transfers, then posts, in turn, and starts its next run a
+    // moment after the last ended or was refused.
     std::vector<std::thread> runners;
-    for (int n = 0; n < kRunners; ++n)
-        runners.emplace_back([&, n] {
-            Connection c;
-            if (!c.Open(text)) {
-                const std::lock_guard<std::mutex> hold(guard);
-                beside.failure = c.lastError();
-                return;
-            }
-            c.setLockTimeout(60000);
-            // Each runner transfers, then posts, in turn, the second starting with a post.
-            for (int i = n; saving; ++i) runOnce(c, i % 2 == 0, beside, guard);
-        });
+    runners.emplace_back([&] {
+        Connection c;
+        if (!c.Open(text)) {
+            const std::lock_guard<std::mutex> hold(guard);
+            beside.failure = c.lastError();
+            return;
+        }
+        c.setLockTimeout(60000);
+        for (int i = 0; saving; ++i) {
+            runOnce(c, i % 2 == 0, beside, guard);
+            std::this_thread::sleep_for(std::chrono::milliseconds(kRunPauseMs));
+        }
+    });
     // The runners end and are joined however the saves end.
     struct Joined {
         std::vector<std::thread>& runners;
@@ -491,8 +501,10 @@ Result run(BenchDatabase& db, Size size) {
     } joined{runners, saving};
     std::atomic<bool> going{true};
     std::thread clock([&] {
-        // The workstations save as long as the first round took, the runs going meanwhile.
-        std::this_thread::sleep_for(std::chrono::milliseconds(qint64(quiet.ms)));
+        // The workstations save as long as the first round took, and for a few transfers at
+        // the least, the runs going meanwhile.
+        const double ms = std::max({quiet.ms, kTransfersBeside * firstMs, 2000.0});
+        std::this_thread::sleep_for(std::chrono::milliseconds(qint64(ms)));
         going = false;
     });
     const Load busy = saveAtWorkstations(text, each, stored, QStringLiteral("L"), &going);
@@ -518,19 +530,24 @@ Result run(BenchDatabase& db, Size size) {
     double transfersMs = 0;
     for (const double ms : beside.transferMs) transfersMs += ms;
     const double besideMs = transfersMs / double(beside.transferMs.size());
+    double postsMs = 0;
+    for (const double ms : beside.postMs) postsMs += ms;
     const double quietRate = double(quiet.saves.size()) * 1000.0 / quiet.ms;
     const double busyRate = double(saves) * 1000.0 / busy.ms;
     const bool claims = conn.dialect().claimsRows();
     r.notes << QStringLiteral(
                    "%1 stored transfers; the first journal transfer of them %2 ms, the same again %3 ms; %4 "
-                   "transfers beside the saves (%5 ms each), %6 refused as busy; %7 posts, %8 refused as busy")
+                   "transfers beside the saves (%5 ms each, %6 vouchers copied), %7 refused as busy; %8 posts (%9 ms "
+                   "each), %10 refused as busy")
                    .arg(count(stored))
                    .arg(firstMs, 0, 'f', 0)
                    .arg(againMs, 0, 'f', 0)
                    .arg(beside.transfers)
                    .arg(besideMs, 0, 'f', 0)
+                   .arg(count(beside.copied))
                    .arg(beside.transfersBusy)
                    .arg(beside.posts)
+                   .arg(beside.postMs.empty() ? 0.0 : postsMs / double(beside.postMs.size()), 0, 'f', 0)
                    .arg(beside.postsBusy);
     r.notes << QStringLiteral(
                    "%1 workstations: %2 saves a second alone, %3 (%4%) beside the runs (%5 saves, %6 refused by "
@@ -559,9 +576,11 @@ Result run(BenchDatabase& db, Size size) {
                         {{claims ? QStringLiteral("the longest part's end and save alone")
                                  : QStringLiteral("the longest part or post and save alone"),
                           beside.longestHold + longest(quiet)}}};
-    r.figures << Figure{QStringLiteral("a transfer beside %1 saving workstations").arg(kWorkstations),
-                        besideMs,
-                        {{QStringLiteral("the transfer alone"), firstMs}}};
+    // A transfer beside the saves copies what they staged too: timed per thousand vouchers copied.
+    r.figures << Figure{
+        QStringLiteral("a transfer beside %1 saving workstations, a thousand vouchers").arg(kWorkstations),
+        transfersMs * 1000.0 / double(std::max<qint64>(beside.copied, 1)),
+        {{QStringLiteral("the transfer alone"), firstMs * 1000.0 / double(std::max<qint64>(firstCopied, 1))}}};
     r.figures << Figure{QStringLiteral("a second transfer of the same range"),
                         againMs,
                         {{QStringLiteral("the first transfer"), firstMs, Judge::Smaller}}};

@@ -295,6 +295,9 @@ public:
     // `keys` gives (its columns named as the key's), each row found by its key whatever the
     // planner counts of the table.
     virtual QString keyedDeleteSql(const QString& table, const QStringList& key, const QString& keys) const = 0;
+    // The same for an UPDATE of those rows by `assignments` ("a = ?, b = ?").
+    virtual QString keyedUpdateSql(const QString& table, const QStringList& key, const QString& assignments,
+                                   const QString& keys) const = 0;
     // Whether another connection waits for what this one holds now (a row, a lock, or the
     // write lock of the file): a run going in parts commits only then. Throws SvError.
     virtual bool writersWaiting(QSqlDatabase& db) const = 0;

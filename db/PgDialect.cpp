@@ -673,11 +673,18 @@ public:
     // Each row's place found by its key, then the rows deleted by their places (a scan of their
     // places, never of the table).
     QString keyedDeleteSql(const QString& table, const QStringList& key, const QString& keys) const override {
+        return QStringLiteral("DELETE FROM %1 WHERE ").arg(table) + keyedPlaces(table, key, keys);
+    }
+    QString keyedUpdateSql(const QString& table, const QStringList& key, const QString& assignments,
+                           const QString& keys) const override {
+        return QStringLiteral("UPDATE %1 SET %2 WHERE ").arg(table, assignments) + keyedPlaces(table, key, keys);
+    }
+    static QString keyedPlaces(const QString& table, const QStringList& key, const QString& keys) {
         QStringList on;
         for (const QString& c : key) on << QStringLiteral("t.%1 = k.%1").arg(c);
         return QStringLiteral(
-                   "DELETE FROM %1 WHERE ctid = ANY (ARRAY(SELECT x.ctid FROM (%2) k CROSS JOIN LATERAL (SELECT "
-                   "t.ctid FROM %1 t WHERE %3) x))")
+                   "ctid = ANY (ARRAY(SELECT x.ctid FROM (%2) k CROSS JOIN LATERAL (SELECT t.ctid FROM %1 t WHERE %3) "
+                   "x))")
             .arg(table, keys, on.join(QStringLiteral(" AND ")));
     }
     bool writersWaiting(QSqlDatabase& db) const override {

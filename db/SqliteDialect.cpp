@@ -705,9 +705,16 @@ public:
     QString rowVersionSql(const QString&) const override { return QStringLiteral("0"); }
     // The rows found from the keys (CROSS JOIN: the keys read first), deleted by their row ids.
     QString keyedDeleteSql(const QString& table, const QStringList& key, const QString& keys) const override {
+        return QStringLiteral("DELETE FROM %1 WHERE ").arg(table) + keyedRowIds(table, key, keys);
+    }
+    QString keyedUpdateSql(const QString& table, const QStringList& key, const QString& assignments,
+                           const QString& keys) const override {
+        return QStringLiteral("UPDATE %1 SET %2 WHERE ").arg(table, assignments) + keyedRowIds(table, key, keys);
+    }
+    static QString keyedRowIds(const QString& table, const QStringList& key, const QString& keys) {
         QStringList on;
         for (const QString& c : key) on << QStringLiteral("t.%1 = k.%1").arg(c);
-        return QStringLiteral("DELETE FROM %1 WHERE rowid IN (SELECT t.rowid FROM (%2) k CROSS JOIN %1 t ON %3)")
+        return QStringLiteral("rowid IN (SELECT t.rowid FROM (%2) k CROSS JOIN %1 t ON %3)")
             .arg(table, keys, on.join(QStringLiteral(" AND ")));
     }
     // A JSON array of the texts, read by json_each.

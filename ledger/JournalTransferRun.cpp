@@ -65,6 +65,8 @@ constexpr int kNoted = 0;   // read, not yet claimed
 constexpr int kCopied = 1;  // claimed as it was read: its copy is the journal's
 constexpr int kPassed = 2;  // being saved, written again or gone since it was read, or its journal
                             // voucher held: left to a later transfer
+constexpr int kKept = 3;    // claimed as it was read, its journal voucher a copy of it already: kept,
+                            // stamped with the run
 
 // The spans [first, end) of a transfer's run keys.
 struct Part : TransferOptions {
@@ -177,27 +179,50 @@ qsizetype noteRunKeys(Connection& conn, const TransferOptions& o) {
 void notePart(Connection& conn, const Part& p) {
     const Dialect& d = conn.dialect();
     const QString book = d.columnType(ColumnType::VarChar, 5), number = d.columnType(ColumnType::VarChar, 20);
-    conn.Execute(QStringLiteral("CREATE TEMPORARY TABLE %1 (bookid %2 NOT NULL, docno %3 NOT NULL, apprecord %4 NOT "
-                                "NULL, version BIGINT NOT NULL, injournal INTEGER NOT NULL, haslines INTEGER NOT "
-                                "NULL, fate INTEGER NOT NULL, held INTEGER NOT NULL, PRIMARY KEY (bookid, docno))")
-                     .arg(kPartStaged, book, number, d.columnType(ColumnType::VarChar, 10)));
+    conn.Execute(
+        QStringLiteral("CREATE TEMPORARY TABLE %1 (bookid %2 NOT NULL, docno %3 NOT NULL, apprecord %4 NOT "
+                       "NULL, version BIGINT NOT NULL, injournal INTEGER NOT NULL, haslines INTEGER NOT "
+                       "NULL, same INTEGER NOT NULL, fate INTEGER NOT NULL, held INTEGER NOT NULL, PRIMARY KEY "
+                       "(bookid, docno))")
+            .arg(kPartStaged, book, number, d.columnType(ColumnType::VarChar, 10)));
     conn.Execute(QStringLiteral("CREATE TEMPORARY TABLE %1 (bookid %2 NOT NULL, docno %3 NOT NULL, held INTEGER NOT "
                                 "NULL, PRIMARY KEY (bookid, docno))")
                      .arg(kPartGone, book, number));
     const QString perRow = d.lookUpPerRow();
     const SqlCondition staged = stagedOfRun(d, p);
+    // A journal line and a staged line of the key that say the same, as a copy writes it.
+    const QString sameLine = QStringLiteral(
+        "x.rowitem = y.rowitem AND COALESCE(x.accno, '') = COALESCE(y.accno, '') AND COALESCE(x.amountdr, 0) = "
+        "CASE WHEN y.drcr = 1 THEN COALESCE(y.amount, 0) ELSE 0 END AND COALESCE(x.amountcr, 0) = CASE WHEN y.drcr = "
+        "2 THEN COALESCE(y.amount, 0) ELSE 0 END AND x.apprecord = s.app_rec AND x.depid = '-' AND x.projectid = '-' "
+        "AND COALESCE(x.desc_1, '') = '' AND COALESCE(x.desc_2, '') = '' AND COALESCE(x.desc_3, '') = '' AND "
+        "COALESCE(x.desc_4, '') = '' AND COALESCE(x.desc_5, '') = ''");
+    // Whether the journal's voucher of the key is a copy of the staged one already: its header
+    // and its lines, every one of them on each side.
+    const QString same =
+        QStringLiteral(
+            "EXISTS (SELECT 1 FROM tb_gl_trans j WHERE j.bookid = s.bookid AND j.docno = s.docno AND j.apprecord = "
+            "s.app_rec AND j.docdate = s.docdate AND COALESCE(j.description, '') = COALESCE(s.description, '') AND "
+            "j.total = COALESCE(s.totalbalance, 0) AND COALESCE(j.postgl, 0) = 0%2) AND NOT EXISTS (SELECT 1 FROM "
+            "tb_gl_transsub x WHERE x.bookid = s.bookid AND x.docno = s.docno AND NOT EXISTS (SELECT 1 FROM "
+            "tb_gl_transsub2plm y WHERE y.bookid = x.bookid AND y.docno = x.docno AND %1%2)%2) AND NOT EXISTS (SELECT "
+            "1 "
+            "FROM tb_gl_transsub2plm y WHERE y.bookid = s.bookid AND y.docno = s.docno AND NOT EXISTS (SELECT 1 FROM "
+            "tb_gl_transsub x WHERE x.bookid = y.bookid AND x.docno = y.docno AND %1%2)%2)")
+            .arg(sameLine, perRow);
     try {
         conn.Execute(
-            QStringLiteral("INSERT INTO %1 (bookid, docno, apprecord, version, injournal, haslines, fate, held) "
+            QStringLiteral("INSERT INTO %1 (bookid, docno, apprecord, version, injournal, haslines, same, fate, held) "
                            "SELECT s.bookid, s.docno, s.app_rec, %2, CASE WHEN EXISTS (SELECT 1 FROM tb_gl_trans j "
                            "WHERE j.bookid = s.bookid AND j.docno = s.docno%3) THEN 1 ELSE 0 END, CASE WHEN EXISTS "
                            "(SELECT 1 FROM tb_gl_transsub2plm l WHERE l.bookid = s.bookid AND l.docno = s.docno%3) "
-                           "THEN 1 ELSE 0 END, %4, 0 FROM %5 r")
+                           "THEN 1 ELSE 0 END, CASE WHEN %6 THEN 1 ELSE 0 END, %4, 0 FROM %5 r")
                     .arg(kPartStaged, d.rowVersionSql(QStringLiteral("s")), perRow)
                     .arg(kNoted)
-                    .arg(kRunKeys) +
+                    .arg(kRunKeys)
+                    .arg(same) +
                 d.keyedRowsSql(QStringLiteral("tb_gl_trans2plm"), QStringLiteral("s"),
-                               QStringLiteral("s.bookid, s.docno, s.app_rec"),
+                               QStringLiteral("s.bookid, s.docno, s.app_rec, s.docdate, s.description, s.totalbalance"),
                                QStringLiteral("s.bookid = r.bookid AND s.docno = r.docno AND ") + staged.text,
                                QString()) +
                 QStringLiteral(" WHERE r.span >= ? AND r.span < ?"),
@@ -317,9 +342,12 @@ void claimPart(Connection& conn, const Part& p) {
     hold(kPartGone, QString());
     hold(kPartStaged, QStringLiteral(" WHERE k.fate = %1 AND k.injournal = 1").arg(kCopied));
     refuseClashes(conn, p);
-    conn.Execute(QStringLiteral("UPDATE %1 SET fate = %2 WHERE fate = %3 AND injournal = 1 AND held = 0")
+    conn.Execute(QStringLiteral(
+                     "UPDATE %1 SET fate = CASE WHEN held = 0 THEN %2 WHEN same = 1 AND haslines = 1 THEN %3 ELSE fate "
+                     "END WHERE fate = %4 AND injournal = 1")
                      .arg(kPartStaged)
                      .arg(kPassed)
+                     .arg(kKept)
                      .arg(kCopied));
 }
 
@@ -330,9 +358,11 @@ void removeHeld(Connection& conn) {
     const Dialect& d = conn.dialect();
     const QString keys = QStringLiteral(
                              "SELECT g.bookid, g.docno FROM %1 g WHERE g.held = 1 UNION ALL SELECT k.bookid, k.docno "
-                             "FROM %2 k WHERE k.held = 1 OR (k.fate = %3 AND k.injournal = 0 AND k.haslines = 1)")
+                             "FROM %2 k WHERE (k.held = 1 AND k.fate <> %4) OR (k.fate = %3 AND k.injournal = 0 AND "
+                             "k.haslines = 1)")
                              .arg(kPartGone, kPartStaged)
-                             .arg(kPassed);
+                             .arg(kPassed)
+                             .arg(kKept);
     const QStringList key{QStringLiteral("bookid"), QStringLiteral("docno")};
     conn.Execute(postings::keepGoneVersions(
         QStringLiteral("(SELECT j.bookid, j.docno, j.docversion FROM (%1) k").arg(keys) +
@@ -378,11 +408,19 @@ void transferPart(LedgerRun& run, const Part& p, QMap<QString, int>& counts) {
     run.step(QStringLiteral("โอนรายการ..."));
     claimPart(conn, p);
     months.leaving(QStringLiteral("SELECT g.bookid, g.docno FROM %1 g WHERE g.held = 1 UNION ALL SELECT k.bookid, "
-                                  "k.docno FROM %2 k WHERE k.held = 1")
-                       .arg(kPartGone, kPartStaged));
+                                  "k.docno FROM %2 k WHERE k.held = 1 AND k.fate <> %3")
+                       .arg(kPartGone, kPartStaged)
+                       .arg(kKept));
     removeHeld(conn);
     run.step(modulesCaption(p));
     copyNoted(conn, p, kCopied, 1, today);
+    // The copies kept as they were, stamped with the run as a copy made again would be.
+    conn.Execute(
+        d.keyedUpdateSql(
+            QStringLiteral("tb_gl_trans"), {QStringLiteral("bookid"), QStringLiteral("docno")},
+            QStringLiteral("recdate = ?, emprec = ?"),
+            QStringLiteral("SELECT k.bookid, k.docno FROM %1 k WHERE k.fate = %2").arg(kPartStaged).arg(kKept)),
+        {today, p.employee});
     const QString copied = QStringLiteral("SELECT k.bookid, k.docno FROM %1 k WHERE k.fate = %2 AND k.haslines = 1")
                                .arg(kPartStaged)
                                .arg(kCopied);
@@ -393,9 +431,10 @@ void transferPart(LedgerRun& run, const Part& p, QMap<QString, int>& counts) {
                                   {QStringLiteral("bookid"), QStringLiteral("docno")}, copied));
     {
         ReusedQuery q = conn.QueryReused(
-            QStringLiteral("SELECT apprecord, COUNT(*) FROM %1 WHERE fate = ? AND haslines = 1 GROUP BY apprecord")
+            QStringLiteral(
+                "SELECT apprecord, COUNT(*) FROM %1 WHERE fate IN (?, ?) AND haslines = 1 GROUP BY apprecord")
                 .arg(kPartStaged),
-            {kCopied});
+            {kCopied, kKept});
         while (conn.fetch(*q)) counts[textFromDb(q->value(0))] += int(q->value(1).toLongLong());
     }
     conn.Execute(QStringLiteral("DROP TABLE %1").arg(kPartStaged));

@@ -508,10 +508,10 @@ TEST_P(LedgerRunsTest, AFailurePartWayLeavesTheBooksAsTheyWere) {
 }
 
 TEST_P(LedgerRunsTest, RunningARunTwiceGivesTheSameTables) {
+    // A transfer of what it transferred already keeps the journal's copies as they are.
     const struct Case {
         const char* name;
         std::function<void(LedgerRun&)> body;
-        bool keepsHeaders = false;  // the headers it keeps take the next version, as a change does
     } cases[] = {
         {"transfer",
          [](LedgerRun& r) {
@@ -520,22 +520,15 @@ TEST_P(LedgerRunsTest, RunningARunTwiceGivesTheSameTables) {
              o.dateFrom = {2024, 1, 1};
              o.dateTo = {2024, 6, 30};
              transferJournal(r, o, nullptr);
-         },
-         true},
+         }},
         {"accumulate", [](LedgerRun& r) { accumulatePeriods(r, 2, 3); }},
         {"post", [](LedgerRun& r) { postVouchers(r, {}, false); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_EQ(runOn(conn, c.name, c.body), RunOutcome::Done) << lastMessage.toStdString();
-        QStringList first = books();
+        const QStringList first = books();
         ASSERT_EQ(runOn(conn, c.name, c.body), RunOutcome::Done) << lastMessage.toStdString();
-        // The version is a header row's last column.
-        if (c.keepsHeaders)
-            for (QString& row : first)
-                if (row.startsWith(QStringLiteral("tb_gl_trans:SAL|")) ||
-                    row.startsWith(QStringLiteral("tb_gl_trans:PUR|")))
-                    row = row.section(u'|', 0, -2) + u'|' + QString::number(row.section(u'|', -1).toInt() + 1);
         EXPECT_EQ(books(), first);
     }
     // A second cancellation finds nothing posted and changes nothing.
@@ -716,10 +709,10 @@ TEST_P(LedgerRunsTest, ATransferReplacesWithTheNextVersionAndPassesOverWhatAnoth
     }
     ASSERT_EQ(runOn(conn, "t", counted), RunOutcome::Done) << lastMessage.toStdString();
     EXPECT_EQ(counts.value(QStringLiteral("SAL")), 2);
-    // The kept header carries the staged voucher; the unstaged one is gone (on the server the
-    // second voucher was transferred twice).
-    EXPECT_EQ(plainRows(headers), (QStringList{QStringLiteral("SV001|again|E02|1"),
-                                               QStringLiteral("SV002|s SV002|E02|%1").arg(isPg() ? 1 : 0)}));
+    // The header made again carries the staged voucher; the unstaged one is gone (on the server
+    // the second voucher, copied already, kept as it was).
+    EXPECT_EQ(plainRows(headers),
+              (QStringList{QStringLiteral("SV001|again|E02|1"), QStringLiteral("SV002|s SV002|E02|0")}));
     EXPECT_EQ(plainRows(lines), (QStringList{QStringLiteral("SV001|1110|50|0"), QStringLiteral("SV001|4100|0|50"),
                                              QStringLiteral("SV002|1110|7|0"), QStringLiteral("SV002|4100|0|7")}));
 }
