@@ -377,13 +377,14 @@ struct Runs {
 // A journal transfer (or a post of the expenses' book) on `c`; its stretches noted in `runs`.
 RunOutcome runOnce(Connection& c, bool transfer, Runs& runs, std::mutex& guard, QString* message = nullptr) {
     const bool claims = c.dialect().claimsRows();
-    const QString check = QStringLiteral("ตรวจสอบข้อมูล..."), commit = QStringLiteral("บันทึกข้อมูล...");
+    const QString check = QStringLiteral("ตรวจสอบข้อมูล...");
     Stopwatch wall;
     QElapsedTimer since;
     since.start();
-    // The stretch going that a save may wait for, since when (-1: none): where rows are claimed
-    // a transfer's part from its claims on, else a transfer's part or a post whole.
-    qint64 holding = claims ? -1 : 0;
+    // The stretch going that a save may wait for, since when (-1: none): a post whole (its
+    // commit adds its months, as a save's does), and a transfer's part, where rows are claimed
+    // from its claims on, to the next part or the run's end (its commit).
+    qint64 holding = claims && transfer ? -1 : 0;
     double longest = 0;
     const auto close = [&] {
         if (holding >= 0) longest = std::max(longest, double(since.nsecsElapsed() - holding) / 1e6);
@@ -392,7 +393,7 @@ RunOutcome runOnce(Connection& c, bool transfer, Runs& runs, std::mutex& guard, 
     LedgerRun run(c, transfer ? QStringLiteral("gl_transfer") : QStringLiteral("gl_post"), 1,
                   [&](int, int, const QString& text) {
                       if (!transfer) return;
-                      if (text == check || text == commit) close();
+                      if (text == check) close();
                       if (claims ? text == QStringLiteral("โอนรายการ...") : text == check)
                           holding = since.nsecsElapsed();
                   });
@@ -564,7 +565,7 @@ Result run(BenchDatabase& db, Size size) {
                    "vouchers checked against their documents")
                    .arg(longest(quiet), 0, 'f', 0)
                    .arg(longest(busy), 0, 'f', 0)
-                   .arg(claims ? QStringLiteral("part's end") : QStringLiteral("part or post"))
+                   .arg(claims ? QStringLiteral("part's end or post") : QStringLiteral("part or post"))
                    .arg(beside.longestHold, 0, 'f', 0)
                    .arg(count(copied));
     r.figures << Figure{
@@ -573,7 +574,7 @@ Result run(BenchDatabase& db, Size size) {
         {{QStringLiteral("the same saves, no run beside"), quiet.ms / double(quiet.saves.size()), Judge::Smaller}}};
     r.figures << Figure{QStringLiteral("the longest save beside transfers and posts"),
                         longest(busy),
-                        {{claims ? QStringLiteral("the longest part's end and save alone")
+                        {{claims ? QStringLiteral("the longest part's end or post and save alone")
                                  : QStringLiteral("the longest part or post and save alone"),
                           beside.longestHold + longest(quiet)}}};
     // A transfer beside the saves copies what they staged too: timed per thousand vouchers copied.

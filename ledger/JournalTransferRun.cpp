@@ -28,8 +28,9 @@ const QVector<TransferModule>& transferModules() {
 
 // How a transfer goes. Its start notes the keys (book, number) of every voucher it replaces,
 // copies or removes, staged or in the journal, in spans of kVouchersPerSpan in the journal's
-// key order (kRunKeys). A part takes one span or more (LedgerRun::endPart: one while writers
-// wait for it, else as many as the part going did in its time, on a server two at most) and
+// key order (kRunKeys). The first part takes kFirstPartSpans, a later one one span or more
+// (LedgerRun::endPart: one while writers wait for it, so that a save waits for a short part's
+// end; else as many as the part going did in its time, on a server kMostVouchers at most) and
 // reaches the staged and the journal's vouchers through its spans' keys alone, each by its
 // table's key:
 //   1. it notes its staged vouchers as they are (kPartStaged: module, version, whether the
@@ -50,12 +51,18 @@ namespace {
 
 // The vouchers of a span: kVouchersPerSpan, or as many as the environment names in
 // SUMVERA_TRANSFER_SPAN (a test of an office makes every transfer one part so).
-constexpr int kVouchersPerSpan = 1000;
+constexpr int kVouchersPerSpan = 250;
+constexpr int kFirstPartSpans = 4;
+// Where the planner counts rows, a part's kept months are moved by looking its vouchers' lines
+// up key by key up to this many vouchers (past it they are hashed against every line).
+constexpr int kMostVouchers = 2000;
 int vouchersPerSpan() {
     static const int told = qEnvironmentVariableIntValue("SUMVERA_TRANSFER_SPAN");
     return told > 0 ? told : kVouchersPerSpan;
 }
-qsizetype spansAtMost(const Dialect& d, qsizetype spans) { return d.plansByGatheredCounts() ? 2 : spans; }
+qsizetype spansAtMost(const Dialect& d, qsizetype spans) {
+    return d.plansByGatheredCounts() ? std::max(1, kMostVouchers / vouchersPerSpan()) : spans;
+}
 
 const QString kRunKeys = QStringLiteral("tmp_gl_run_keys");
 const QString kPartStaged = QStringLiteral("tmp_gl_part_keys");
@@ -455,7 +462,8 @@ QMap<QString, int> transferJournal(LedgerRun& run, const TransferOptions& o, Run
     const qsizetype spans = noteRunKeys(conn, o);
     run.setSteps(1 + int(spans) * kPartSteps);
     const qsizetype mostSpans = spansAtMost(conn.dialect(), spans);
-    for (qsizetype at = 0, take = 1, parts = 0; at < spans; at += take, ++parts) {
+    for (qsizetype at = 0, take = std::min<qsizetype>(kFirstPartSpans, mostSpans), parts = 0; at < spans;
+         at += take, ++parts) {
         if (at > 0) {
             take = run.endPart(int(take), int(mostSpans));
             const qsizetype left = (spans - at + take - 1) / take;
