@@ -371,31 +371,37 @@ struct Runs {
     std::vector<double> transferMs, postMs;
     qint64 copied = 0;  // vouchers the done transfers copied
     double longestHold = 0;
+    double longestPart = 0, longestPost = 0;  // the same, told apart
     QString failure;
 };
 
 // A journal transfer (or a post of the expenses' book) on `c`; its stretches noted in `runs`.
 RunOutcome runOnce(Connection& c, bool transfer, Runs& runs, std::mutex& guard, QString* message = nullptr) {
     const bool claims = c.dialect().claimsRows();
-    const QString check = QStringLiteral("ตรวจสอบข้อมูล...");
     Stopwatch wall;
     QElapsedTimer since;
     since.start();
-    // The stretch going that a save may wait for, since when (-1: none): a post whole (its
-    // commit adds its months, as a save's does), and a transfer's part, where rows are claimed
-    // from its claims on, to the next part or the run's end (its commit).
-    qint64 holding = claims && transfer ? -1 : 0;
+    // The stretch going that a save may wait for, since when: a post whole (its commit adds its
+    // months, as a save's does); a transfer from one point where it commits if writers wait to
+    // the next (a part's start, and where rows are claimed also its copy's start).
+    const QString check = QStringLiteral("ตรวจสอบข้อมูล...");
+    qint64 holding = 0;
+    bool copying = false;
     double longest = 0;
     const auto close = [&] {
-        if (holding >= 0) longest = std::max(longest, double(since.nsecsElapsed() - holding) / 1e6);
-        holding = -1;
+        longest = std::max(longest, double(since.nsecsElapsed() - holding) / 1e6);
+        holding = since.nsecsElapsed();
     };
     LedgerRun run(c, transfer ? QStringLiteral("gl_transfer") : QStringLiteral("gl_post"), 1,
                   [&](int, int, const QString& text) {
                       if (!transfer) return;
-                      if (text == check) close();
-                      if (claims ? text == QStringLiteral("โอนรายการ...") : text == check)
-                          holding = since.nsecsElapsed();
+                      if (text == check) {
+                          close();
+                          copying = false;
+                      } else if (claims && !copying) {
+                          close();
+                          copying = true;
+                      }
                   });
     VoucherRanges expenses;
     expenses.bookFrom = expenses.bookTo = QStringLiteral("EB");
@@ -416,6 +422,8 @@ RunOutcome runOnce(Connection& c, bool transfer, Runs& runs, std::mutex& guard, 
         (transfer ? runs.transferMs : runs.postMs).push_back(ms);
         if (transfer) runs.copied += copied;
         runs.longestHold = std::max(runs.longestHold, longest);
+        (transfer ? runs.longestPart : runs.longestPost) =
+            std::max(transfer ? runs.longestPart : runs.longestPost, longest);
     } else if (o == RunOutcome::Busy) {
         (transfer ? runs.transfersBusy : runs.postsBusy) += 1;
     } else if (runs.failure.isEmpty()) {
@@ -561,12 +569,13 @@ Result run(BenchDatabase& db, Size size) {
                    .arg(busy.refused)
                    .arg(busy.busy);
     r.notes << QStringLiteral(
-                   "longest save: %1 ms alone, %2 ms beside the runs; the longest %3 %4 ms; %5 journal "
-                   "vouchers checked against their documents")
+                   "longest save: %1 ms alone, %2 ms beside the runs; the longest %3 %4 ms, post %5 ms; %6 "
+                   "journal vouchers checked against their documents")
                    .arg(longest(quiet), 0, 'f', 0)
                    .arg(longest(busy), 0, 'f', 0)
-                   .arg(claims ? QStringLiteral("part's end or post") : QStringLiteral("part or post"))
-                   .arg(beside.longestHold, 0, 'f', 0)
+                   .arg(claims ? QStringLiteral("part's end") : QStringLiteral("part"))
+                   .arg(beside.longestPart, 0, 'f', 0)
+                   .arg(beside.longestPost, 0, 'f', 0)
                    .arg(count(copied));
     r.figures << Figure{
         QStringLiteral("a save beside transfers and posts, %1 workstations").arg(kWorkstations),

@@ -688,9 +688,11 @@ public:
             .arg(table, keys, on.join(QStringLiteral(" AND ")));
     }
     bool writersWaiting(QSqlDatabase& db) const override {
-        // Only the backends waiting on a lock are asked whom they wait for.
+        // Only the backends waiting on a lock are asked whom they wait for, as they are now: a
+        // transaction keeps the backends' activity it read first unless it lets it go.
         QSqlQuery q(db);
-        if (!q.exec(QStringLiteral("SELECT EXISTS (SELECT 1 FROM pg_stat_activity a WHERE a.wait_event_type = "
+        if (!q.exec(QStringLiteral("SELECT pg_stat_clear_snapshot()")) ||
+            !q.exec(QStringLiteral("SELECT EXISTS (SELECT 1 FROM pg_stat_activity a WHERE a.wait_event_type = "
                                    "'Lock' AND pg_backend_pid() = ANY (pg_blocking_pids(a.pid)))")) ||
             !nextRow(q))
             throw SvError(-2147217900, q.lastError().text(), name());

@@ -404,6 +404,10 @@ void transferPart(LedgerRun& run, const Part& p, QMap<QString, int>& counts) {
     const Dialect& d = conn.dialect();
     run.step(QStringLiteral("ตรวจสอบข้อมูล..."));
     notePart(conn, p);
+    // Where rows are claimed, a save waiting for the claims of a part before this one goes
+    // before this part copies anything: the notes read nothing it relies on, each is checked at
+    // the claims (where one writer works at a time, the part's notes must hold to its end).
+    if (d.claimsRows()) run.commitForWaitingWriters();
     const QDate today = QDate::currentDate();
     // The journal's kept months moved by the part itself, their row triggers held back: out go
     // the lines of the vouchers it holds to remove or replace, once held; in come those of its

@@ -267,26 +267,30 @@ void LedgerRun::readCommittedRows() {
 int LedgerRun::endPart(int taken, int most) {
     most = std::max(most, 1);
     if (!m_outer) return 1;
-    checkCancel();
     const qint64 partMs = std::max<qint64>(m_partBegun.elapsed(), 1);
-    const Dialect& d = m_conn.dialect();
-    if (d.writersWaiting(m_conn.database())) {
-        m_conn.CommitTrans();  // the try's own transaction, begun again below
-        m_partCommitted = true;
-        try {
-            d.behindWaitingWriters(m_conn.database(), m_conn.lockWaitMs());
-        } catch (...) {
-            m_conn.BeginTrans();  // for the try's transaction to roll back
-            throw;
-        }
-        m_conn.BeginTrans();
-        openSnapshot(true);
-        m_partBegun.start();
-        return 1;
-    }
+    if (commitForWaitingWriters()) return 1;
     m_partBegun.start();
     const qint64 pieces = qint64(std::max(taken, 1)) * m_partMs / partMs;
     return int(std::clamp<qint64>(pieces, 1, most));
+}
+
+bool LedgerRun::commitForWaitingWriters() {
+    if (!m_outer) return false;
+    checkCancel();
+    const Dialect& d = m_conn.dialect();
+    if (!d.writersWaiting(m_conn.database())) return false;
+    m_conn.CommitTrans();  // the try's own transaction, begun again below
+    m_partCommitted = true;
+    try {
+        d.behindWaitingWriters(m_conn.database(), m_conn.lockWaitMs());
+    } catch (...) {
+        m_conn.BeginTrans();  // for the try's transaction to roll back
+        throw;
+    }
+    m_conn.BeginTrans();
+    openSnapshot(true);
+    m_partBegun.start();
+    return true;
 }
 
 void LedgerRun::pause(qint64 ms) const {

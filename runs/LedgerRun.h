@@ -123,7 +123,11 @@ public:
     // after a part was committed keeps what the parts committed, and says so (message). Inside
     // a caller's transaction nothing is committed.
     int endPart(int taken, int most);
-    // The time a part is sized to take (750 ms unless set).
+    // The same commit at a point inside a part where what the body wrote so far may stand on
+    // its own: made only while another connection waits for what the run holds; whether it was.
+    bool commitForWaitingWriters();
+    // The time a part is sized to take (200 ms unless set): a save that comes as one begins waits
+    // about that long.
     void setPartMs(qint64 ms) { m_partMs = ms; }
     // Moves to the next step: reports it, tells the run's hooks, then looks at the cancel. Where the
     // environment names SUMVERA_RUN_STEP_MS, each step first waits that many milliseconds (a
@@ -194,7 +198,7 @@ private:
     bool m_committedRows = false;  // readCommittedRows: no snapshot is taken
     bool m_partCommitted = false;  // endPart has committed since the run began
     QElapsedTimer m_partBegun;     // the part going, since it began
-    qint64 m_partMs = 750;         // endPart
+    qint64 m_partMs = 200;         // endPart
 };
 
 // What a run that stopped after a part was committed tells before the rest of its message.
