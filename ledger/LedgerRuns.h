@@ -62,11 +62,13 @@ RunRows transferConflicts(Connection& conn, int limit, bool* more = nullptr);
 int postedToReplace(Connection& conn, const TransferOptions& o);
 // The transfer inside `run`: refused when a staged voucher clashes with a manual voucher
 // (the list in *conflicts) or when it would replace more posted vouchers than agreed. It goes
-// in parts of the journal's keys (LedgerRun::endPart), committed only while a writer waits for
-// it: on a server a part claims its staged vouchers by their rows, passing over those being
-// saved (left to a later run), so only a save of a voucher the part copies waits, for that part;
-// on SQLite every writer waits for the part going, then goes first. Returns the journal headers
-// written per module code.
+// in parts of the journal's keys noted at its start (LedgerRun::endPart), committed only while
+// a writer waits for it: on a server a part copies what it read, then at its end claims the
+// staged vouchers it copied by their rows, passing over those being saved or written since
+// (left, with their journal vouchers as they were, to a later run), so only a save of a voucher
+// the part claimed waits, for that part's end; on SQLite every writer waits for the part going,
+// then goes first. A journal copy that already says what its staged voucher says is kept.
+// Returns the journal headers written or kept per module code.
 QMap<QString, int> transferJournal(LedgerRun& run, const TransferOptions& o, RunRows* conflicts);
 
 // ---- verification -------------------------------------------------------------------
