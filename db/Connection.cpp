@@ -1134,6 +1134,15 @@ bool Connection::markInUse(const QString& workstation) {
     return m_mark != nullptr;
 }
 
+QStringList Connection::workstationsInUse() {
+    if (!IsOpen()) return {};
+    try {
+        return dialect().workstationsInUse(m_db, m_mark.get());
+    } catch (const SvError&) {
+        return {};
+    }
+}
+
 // A hold of the session, counted while it lives (Connection::holdLost).
 class CountedHold final : public UseMark {
 public:

@@ -317,6 +317,9 @@ public:
     // restore holds the database alone.
     bool markInUse(const QString& workstation);
     bool isMarkedInUse() const { return m_mark != nullptr; }
+    // The other workstations that have the database marked now, as their marks name them
+    // ("PC1 (alice ADMIN)"); empty where that cannot be told.
+    QStringList workstationsInUse();
     // Holds the database alone for a workstation (empty: this one) until the hold is
     // destroyed; nullptr when other workstations have it marked, their names in *users
     // (this connection's own mark does not count), or at once when another hold keeps it,

@@ -375,6 +375,9 @@ public:
     // it, its workstation in *users. Throws SvError when it cannot be told.
     virtual std::unique_ptr<UseMark> holdAlone(QSqlDatabase& db, const UseMark* own, const QString& workstation,
                                                QStringList* users) const = 0;
+    // The workstations that have the database marked now (markInUse), the connection's own
+    // mark `own` not counted. Throws SvError when it cannot be told.
+    virtual QStringList workstationsInUse(QSqlDatabase& db, const UseMark* own) const = 0;
     // Keeps a batch run of the given name (letters, digits and '_') to this connection
     // while the lock lives (Alone), or to connections that share it (Shared): nullptr
     // while another connection, of this workstation or another, holds it in a mode that

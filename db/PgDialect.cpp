@@ -936,6 +936,9 @@ public:
         // The session's own mark never stands in the way of its own hold.
         return companyuse::holdPg(db, workstation, users);
     }
+    QStringList workstationsInUse(QSqlDatabase& db, const UseMark*) const override {
+        return companyuse::workstationsPg(db);
+    }
     bool sameDatabase(QSqlDatabase& a, QSqlDatabase& b) const override {
         auto scalar = [this](QSqlDatabase& db, const QString& sql, const QVariantList& values) {
             QSqlQuery q(db);

@@ -826,6 +826,9 @@ public:
     std::unique_ptr<UseMark> runLock(QSqlDatabase& db, const QString& name, RunLockMode mode) const override {
         return companyuse::runLockSqlite(db.databaseName(), name, mode);
     }
+    QStringList workstationsInUse(QSqlDatabase& db, const UseMark* own) const override {
+        return companyuse::workstationsSqlite(db.databaseName(), own);
+    }
     std::unique_ptr<AttachedSource> attachSource(Connection& dest, Connection& source,
                                                  const QString& schema) const override {
         const QString file = mainFile(source.database());

@@ -337,6 +337,45 @@ TEST_P(BackupRestoreTest, RoundTripReplacesEveryRowWithTheBackedUpOnes) {
     EXPECT_GT(conn.Scalar(QStringLiteral("SELECT seq FROM tb_bk_ident WHERE name = 'next'")).toLongLong(), 3);
 }
 
+// Who may read a backup: its owner alone in a folder of its own; in a folder a group shares
+// (the office's data folder, set-group-id, where the backup goes by default) the group as
+// well, so that another account of the office can restore it. Over an archive of the other
+// kind the same.
+TEST_P(BackupRestoreTest, ABackupIsItsOwnersAloneOrTheGroupsWhereTheFolderIsTheGroups) {
+    const bool asRoot = ::geteuid() == 0;
+    const struct {
+        const char* name;
+        mode_t folderMode;
+        mode_t archive;
+    } cases[] = {
+        {"a folder of its own", 0700, 0600},
+        {"a folder the group shares", 02770, 0660},
+    };
+    const UmaskScope umask(022);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = tempPath() + QStringLiteral("/") + QString::fromLatin1(c.name).section(u' ', -1);
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QByteArray f = QFile::encodeName(folder);
+        if (asRoot) {
+            ASSERT_EQ(::chown(f.constData(), uid_t(-1), 65534), 0);
+        }
+        ASSERT_EQ(::chmod(f.constData(), c.folderMode), 0);
+        const QString zip = folder + QStringLiteral("/SDB1_backup.zip");
+        for (int again = 0; again < 2; ++again) {
+            BackupRestore br(reg);
+            QString error;
+            ASSERT_TRUE(br.backupDatabase(conn, zip, {}, &error)) << error.toStdString();
+            struct stat st {};
+            ASSERT_EQ(::stat(QFile::encodeName(zip).constData(), &st), 0);
+            EXPECT_EQ(st.st_mode & 07777, c.archive) << "written " << again + 1 << " times";
+            struct stat fs {};
+            ASSERT_EQ(::stat(f.constData(), &fs), 0);
+            EXPECT_EQ(st.st_gid, (c.folderMode & S_ISGID) ? fs.st_gid : ::getegid());
+        }
+    }
+}
+
 TEST_P(BackupRestoreTest, DumpFollowsTheDocumentedFormat) {
     QList<int> seen;
     BackupRestore br(reg);
