@@ -153,6 +153,7 @@ void frm_Sys_ExportDB::cmdOk_Click() {
     setEnabled(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QString closeFailure;
+    QString told;  // a failure the user can act on, told by the work it stopped
     try {
         Connection& conn = gobjConnection();
         // One snapshot for every table, so that heads and their lines agree.
@@ -163,11 +164,17 @@ void frm_Sys_ExportDB::cmdOk_Click() {
         tx.commit();
         exporter.us_closefile();
     } catch (const std::exception& e) {
+        // The file written so far is dropped: the earlier export and its sidecar stay.
+        told = toldText(e, DbWork::Export);
         const auto* sv = dynamic_cast<const SvError*>(&e);
         closeFailure = sv ? sv->description() : QString::fromLocal8Bit(e.what());
     }
     QApplication::restoreOverrideCursor();
     setEnabled(true);
+    if (!told.isEmpty()) {
+        MsgBox(told, MsgStyle::Exclamation);
+        return;
+    }
     if (!closeFailure.isEmpty()) {
         us_show_error(QStringLiteral("cmdOk_Click"), QVariant(closeFailure));
         return;

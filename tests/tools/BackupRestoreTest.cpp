@@ -993,6 +993,34 @@ TEST_P(BackupRestoreTest, ABackupWhoseSessionEndsAmongItsRowsIsToldAndLeavesNoAr
     EXPECT_FALSE(QFileInfo::exists(zipPath));
 }
 
+// The session ended while the restore loads a table's rows: told in Thai as a hold lost with
+// it, never in the server's words, and the company keeps what it held.
+TEST_P(BackupRestoreTest, ARestoreWhoseSessionEndsAmongItsLoadedRowsIsToldAndKeepsTheCompany) {
+    if (!isPg()) GTEST_SKIP() << "only a server's session can be ended under a load";
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_bk_lines (docno, rowitem, amount) SELECT 'L' || lpad(g::text, 6, "
+                       "'0'), 1, g FROM generate_series(1, 3000) g"));
+    const Snapshot backedUp = snapshot(conn, reg);
+    BackupRestore br(reg);
+    QString error;
+    ASSERT_TRUE(br.backupDatabase(conn, zipPath, {}, &error)) << error.toStdString();
+    conn.Execute(QStringLiteral("DELETE FROM tb_bk_lines WHERE amount > 10"));
+    const Snapshot kept = snapshot(conn, reg);
+    ASSERT_NE(kept, backedUp);
+    bool done = true;
+    {
+        CutLoad cut(connectionText(), QStringLiteral("tb_bk_lines"), 2000);
+        done = br.restoreDatabase(conn, zipPath, {}, &error);
+        EXPECT_TRUE(cut.cut());
+    }
+    EXPECT_FALSE(done);
+    // The restore held the company alone: the hold went with the session.
+    EXPECT_TRUE(error.endsWith(DbConnectionLost::holdText())) << error.toStdString();
+    for (const char* english : {"FATAL", "terminating", "COPY", "server closed"})
+        EXPECT_FALSE(error.contains(QLatin1String(english))) << error.toStdString();
+    EXPECT_EQ(snapshot(conn, reg), kept);
+}
+
 TEST_P(BackupRestoreTest, RestoreGivesUpOnAConnectionLeftInATransaction) {
     backupAThenB();
     // Another workstation's connection, not logged in, left in the middle of a change.

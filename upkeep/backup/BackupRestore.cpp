@@ -669,7 +669,7 @@ public:
         if (part.rows > 0) {
             QStringList names;
             for (int c : part.columns) names << part.table->columns[c].name;
-            m_bulk = m_dialect.bulkLoad(m_conn.database(), part.table->name, names);
+            m_bulk = m_conn.bulkLoad(part.table->name, names);
         }
         m_batchRows =
             m_bulk ? 1 : int(std::min<qint64>(BackupRestore::rowsPerBatch(m_cols), std::max<qint64>(part.rows, 1)));
@@ -934,7 +934,7 @@ void loadOnTwoThreads(const schema::Registry& registry, const QString& zipPath, 
         meter.setTotal(b->archiveRows);
         if (b->table) {
             bulk.reset();
-            if (b->tableRows > 0) bulk = d.bulkLoad(conn.database(), b->table->name, b->columns);
+            if (b->tableRows > 0) bulk = conn.bulkLoad(b->table->name, b->columns);
         }
         if (b->rows > 0 && !bulk)
             throw SvError(-2147217900, QStringLiteral("rows without a table to load them into"), d.name());

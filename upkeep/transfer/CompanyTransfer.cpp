@@ -564,7 +564,7 @@ void CompanyTransfer::StepCopy::countKeys() {
 
 void CompanyTransfer::StepCopy::stageRows(Connection& from, const QString& sql, const QVariantList& values) {
     SourceRows keys(from, m_table, columnsOf(m_table, m_key), sql, values);
-    std::unique_ptr<BulkLoad> load = m_dest.dialect().bulkLoad(m_dest.database(), kKeys, m_key);
+    std::unique_ptr<BulkLoad> load = m_dest.bulkLoad(kKeys, m_key);
     QVector<QVariant> row(m_key.size());
     const QString insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                .arg(kKeys, m_key.join(QStringLiteral(", ")),
