@@ -1849,6 +1849,35 @@ TEST_P(BackupWindowTest, TheReleaseBeforesArchiveEndsPastWhatThatReleaseReads) {
         << info.structureVersion.toStdString();
 }
 
+// A text no store writes (a NUL): an SQLite company holding one, past its length check, is not
+// backed up into an archive that would not restore, and an archive holding one is refused at
+// restore, each told in Thai naming the field and table, the company left as it was.
+TEST_P(BackupWindowTest, ATextHoldingANulIsNeitherBackedUpNorRestored) {
+    conn.Execute(QStringLiteral("INSERT INTO tb_ic_unit (unitid, unitname) VALUES ('U1', 'okay')"));
+    QString error;
+    ASSERT_TRUE(BackupRestore().backupDatabase(conn, zipPath, {}, &error)) << error.toStdString();
+    QList<QByteArray> l = linesOf(readDump(zipPath));
+    const qsizetype h = headerLine(l, "tb_ic_unit");
+    ASSERT_GE(h, 0);
+    ASSERT_TRUE(l[h + 1].contains("okay"));
+    l[h + 1].replace("okay", QByteArray("ok\0ay", 5));
+    const QString doctored = tempPath() + QStringLiteral("/nul.zip");
+    writeZip(doctored, {{"SDB1_20240131.txt", reseal(joinLines(l))}});
+    conn.Execute(QStringLiteral("UPDATE tb_sys_constant SET companyname = 'kept'"));
+    EXPECT_FALSE(BackupRestore().restoreDatabase(conn, doctored, {}, &error));
+    for (const char* named : {"unitname", "tb_ic_unit", "NUL"})
+        EXPECT_TRUE(error.contains(QLatin1String(named))) << named << ": " << error.toStdString();
+    EXPECT_EQ(companyName(), QStringLiteral("kept"));
+
+    if (isPg()) return;  // a server's text holds no NUL
+    conn.Execute(QStringLiteral("UPDATE tb_ic_unit SET unitid = 'AB' || char(0) || 'CDEFG' WHERE unitid = 'U1'"));
+    const QString again = tempPath() + QStringLiteral("/again.zip");
+    EXPECT_FALSE(BackupRestore().backupDatabase(conn, again, {}, &error));
+    for (const char* named : {"unitid", "tb_ic_unit", "NUL", "จึงสำรองข้อมูลไม่ได้"})
+        EXPECT_TRUE(error.contains(QString::fromUtf8(named))) << named << ": " << error.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(again));
+}
+
 // A company of an earlier structure, not yet upgraded, is backed up as it stands (the log-in
 // asks for that backup before the upgrade); the archive restores into that company, which
 // takes this structure, and into a current one.

@@ -211,6 +211,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ValueCase{"text", col(Type::VarChar, 5), L{L::Text, "ab'c"}, true, QStringLiteral("ab'c")},
         ValueCase{"text_too_long", col(Type::VarChar, 3), L{L::Text, "abcd"}, false, {}},
+        // A NUL or half a UTF-16 pair, which no store writes.
+        ValueCase{"text_with_nul", col(Type::VarChar, 5), L{L::Text, QStringView(u"a\0b", 3).toString()}, false, {}},
+        ValueCase{"text_with_half_a_pair", col(Type::Text, 0), L{L::Text, QString(QChar(0xD800))}, false, {}},
         ValueCase{"number_into_text", col(Type::VarChar, 5), L{L::Number, "12"}, false, {}},
         ValueCase{"null_anywhere", col(Type::Money, 0), L{L::Null, ""}, true, QVariant()},
         ValueCase{"money_exact", col(Type::Money, 0), L{L::Number, "98765432109876.0001"}, true,
