@@ -209,6 +209,9 @@ QStringList retiredSearchIndexes();
 // The debts of each side (v_ar_historyrec and its twins) and the bill search lists.
 void defineDebtViews(Builder& b);
 QStringList debtViewNames();
+// The debts a document can refer to (v_ap_createap_ref, v_ar_createar_ref), each signed as
+// the debt views sign it.
+void defineDebtReferenceViews(Builder& b);
 // The bank books' movements and statement lines of the bank documents.
 void defineBankViews(Builder& b);
 // The views on the cheque rows: introduced cheques, remainders, cleared and deposited lines.

@@ -130,8 +130,9 @@ TEST_P(CalcStockTest, ARunWhoseSessionEndsAmongTheCardsItLoadsIsToldAndLeavesThe
         w.cmdStart->click();
         EXPECT_TRUE(cut.cut());
     }
-    ASSERT_EQ(errors, QStringList{QStringLiteral("cmdStart_Click")});
-    const QString told = errorTexts.join(QLatin1Char('\n'));
+    EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(prompts.size(), 1);
+    const QString told = prompts.first();
     // The run's lock went with the session.
     EXPECT_TRUE(told.contains(DbConnectionLost::holdText())) << told.toStdString();
     for (const char* english : {"FATAL", "terminating", "COPY", "server closed"})

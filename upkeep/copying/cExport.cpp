@@ -291,7 +291,7 @@ QString cExport::uf_export2file_tb(Connection& objDbcnn, const QString& tablenam
             file.seek(start);
         }
         m_rowsWritten = 0;
-        // A lost session ends the export as a whole: every table after it would fail alike.
+        // The session went with the export's snapshot: no table after it can be read.
         if (dynamic_cast<const DbConnectionLost*>(&e)) throw;
         m_failedTables << tablename;
         const auto* sv = dynamic_cast<const SvError*>(&e);
