@@ -719,6 +719,7 @@ public:
         out.replace(QLatin1Char('\''), QStringLiteral("''"));
         return QLatin1Char('\'') + out + QLatin1Char('\'');
     }
+    QString textHoldsNulSql(const QString&) const override { return QString(); }
     QString sortKeyIndexSuffix(const QStringList& columns) const override {
         return columns.isEmpty() ? QString() : QStringLiteral(" INCLUDE (%1)").arg(columns.join(QStringLiteral(", ")));
     }

@@ -690,6 +690,10 @@ public:
         out.replace(QLatin1Char('\''), QStringLiteral("''"));
         return QLatin1Char('\'') + out + QLatin1Char('\'');
     }
+    // A text's own length() stops at its NUL: its bytes are searched.
+    QString textHoldsNulSql(const QString& column) const override {
+        return QStringLiteral("instr(CAST(%1 AS BLOB), X'00') > 0").arg(column);
+    }
     QString sortKeyIndexSuffix(const QStringList&) const override { return QString(); }
     QString viewColumnExpression(const QString& expr) const override {
         return QStringLiteral("%1 COLLATE BINARY").arg(expr);
