@@ -243,10 +243,10 @@ PrefixKeys timePrefixKeys(int rows) {
         SearchData(s.sql, s.field, QString(), s.captions, s.title, s.column);
         require(wrong.isEmpty(), QStringLiteral("typed by prefix: %1").arg(wrong.join(QStringLiteral(", "))));
         require(last == rows - 1, QStringLiteral("Ctrl+End going down is not on the last row"));
-        for (auto [mine, of] : {std::pair{&t.sort, &best.sort}, std::pair{&t.lastUp, &best.lastUp},
-                                std::pair{&t.typedUp, &best.typedUp}, std::pair{&t.down, &best.down},
-                                std::pair{&t.typedDown, &best.typedDown}, std::pair{&t.lastDown, &best.lastDown},
-                                std::pair{&t.back, &best.back}})
+        for (auto [mine, of] :
+             {std::pair{&t.sort, &best.sort}, std::pair{&t.lastUp, &best.lastUp}, std::pair{&t.typedUp, &best.typedUp},
+              std::pair{&t.down, &best.down}, std::pair{&t.typedDown, &best.typedDown},
+              std::pair{&t.lastDown, &best.lastDown}, std::pair{&t.back, &best.back}})
             *of = std::min(*of, *mine);
     }
     return best;
