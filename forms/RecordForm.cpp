@@ -160,12 +160,6 @@ bool sameValue(const QVariant& a, const QVariant& b) {
 }  // namespace
 
 // While the form fills its own controls, their change handlers do not mark it changed.
-struct RecordForm::FillGuard {
-    explicit FillGuard(RecordForm* f) : form(f) { ++form->m_filling; }
-    ~FillGuard() { --form->m_filling; }
-    RecordForm* form;
-};
-
 // ---- building -------------------------------------------------------------------------------
 
 RecordForm::RecordForm(RecordFormDescriptor descriptor, QWidget* parent)

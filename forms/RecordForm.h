@@ -307,6 +307,15 @@ protected:
     // handler); ignored while the form fills its own controls.
     void MarkChanged();
     bool IsFilling() const { return m_filling > 0; }
+    // While one lives the form fills its own controls (IsFilling): what it writes there is no
+    // edit of the record.
+    struct FillGuard {
+        explicit FillGuard(RecordForm* f) : form(f) { ++form->m_filling; }
+        ~FillGuard() { --form->m_filling; }
+        FillGuard(const FillGuard&) = delete;
+        FillGuard& operator=(const FillGuard&) = delete;
+        RecordForm* form;
+    };
     // An input of the body whose changes are no edit of the record (a tool panel).
     void IgnoreChanges(QWidget* control) { m_ignored.append(control); }
     void setCopyMode(bool on);
@@ -326,7 +335,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    struct FillGuard;
     struct KeyInUse {};  // a changed key whose stored code is in use
     struct SaveAbort {
         bool numbersTaken;  // five numbers of the series were taken by rows
