@@ -321,12 +321,25 @@ void RecordForm::AddRow(QWidget* control, bool grows) {
     EndRow(grows);
 }
 
+namespace {
+
+// A grid or form of captions and boxes, at any depth, keeps the body's room between a
+// caption and its box unless it sets its own: a Thai caption touching its box runs under it
+// (a vowel above its last letter reaches past the text's width).
+void keepCaptionRoom(QLayout* layout, int room) {
+    if (auto* grid = qobject_cast<QGridLayout*>(layout); grid && grid->horizontalSpacing() < 0)
+        grid->setHorizontalSpacing(room);
+    if (auto* form = qobject_cast<QFormLayout*>(layout); form && form->horizontalSpacing() < 0)
+        form->setHorizontalSpacing(room);
+    for (int i = 0; i < layout->count(); ++i)
+        if (QLayout* inner = layout->itemAt(i)->layout()) keepCaptionRoom(inner, room);
+}
+
+}  // namespace
+
 void RecordForm::AddRow(QLayout* layout, bool grows) {
     m_columns = nullptr;
-    // A grid of captions and boxes keeps the body's room between a caption and its box
-    // unless it sets its own: a Thai caption touching its box runs under it.
-    if (auto* grid = qobject_cast<QGridLayout*>(layout); grid && grid->horizontalSpacing() < 0)
-        grid->setHorizontalSpacing(m_grid->horizontalSpacing());
+    keepCaptionRoom(layout, m_grid->horizontalSpacing());
     m_grid->addLayout(layout, m_gridRows, 0, 1, 4);
     EndRow(grows);
 }
