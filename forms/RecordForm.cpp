@@ -880,6 +880,7 @@ bool RecordForm::us_save() {
     }
 
     if (!(m_d.singleRow ? WriteSingleRow() : WriteRecord(autoNumber))) return false;
+    const bool added = m_isAddNew && !m_d.singleRow;
     m_isAddNew = false;
     m_changed = false;
     setCopyMode(false);
@@ -895,6 +896,7 @@ bool RecordForm::us_save() {
         showCurrentRow();
     else
         cmdAddNew_Click();
+    if (added && !m_posKey.isEmpty()) emit RecordAdded(textFromDb(m_posKey.value(0)));
     return true;
 }
 

@@ -169,6 +169,11 @@ public:
     bool showKey(const QVariantList& key);
     QWidget* KeyBox() const;  // control of the first key column
 
+signals:
+    // A new record was saved and committed: the text of its key's first column (a look-up
+    // box that showed the form to add a code takes it).
+    void RecordAdded(const QString& code);
+
 public slots:
     // Reads the first row (where the moves start) and shows a blank new record (that row
     // where the descriptor says so; the one row of a single-row table), then applies the
