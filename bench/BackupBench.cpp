@@ -77,8 +77,9 @@ double deflated(const QString& file, const QString& zipPath) {
     return msOf([&] { writeBackupArchive(zipPath, zipPath, file, {}, 0, 100); });
 }
 
-// Milliseconds to inflate the archive's one entry back into the file.
-double inflated(const QString& zipPath, const QString& file) {
+// Milliseconds to inflate the archive's one entry back into the file; with no file, read
+// whole and let go, as a check of the archive reads it.
+double inflated(const QString& zipPath, const QString& file = {}) {
     return msOf([&] {
         int err = 0;
         zip_t* za = libzip::zip_open(QFile::encodeName(zipPath).constData(), ZIP_RDONLY, &err);
@@ -86,11 +87,12 @@ double inflated(const QString& zipPath, const QString& file) {
         zip_file_t* entry = libzip::zip_fopen_index(za, 0, 0);
         require(entry != nullptr, QStringLiteral("the bare archive has no entry"));
         QFile out(file);
-        require(out.open(QIODevice::WriteOnly | QIODevice::Truncate), QStringLiteral("cannot write %1").arg(file));
+        require(file.isEmpty() || out.open(QIODevice::WriteOnly | QIODevice::Truncate),
+                QStringLiteral("cannot write %1").arg(file));
         QByteArray buf(4 << 20, Qt::Uninitialized);
         zip_int64_t n = 0;
         while ((n = libzip::zip_fread(entry, buf.data(), zip_uint64_t(buf.size()))) > 0)
-            require(out.write(buf.constData(), n) == n, QStringLiteral("cannot write %1").arg(file));
+            require(file.isEmpty() || out.write(buf.constData(), n) == n, QStringLiteral("cannot write %1").arg(file));
         require(n == 0, QStringLiteral("the bare archive's entry cannot be read"));
         libzip::zip_fclose(entry);
         libzip::zip_discard(za);
@@ -141,6 +143,8 @@ Result run(BenchDatabase& db, Size size) {
     require(ok, QStringLiteral("backup: ") + error);
     const double ourCheck = msOf([&] { ok = br.checkBackup(zipPath, &error); });
     require(ok, QStringLiteral("check: ") + error);
+    // The check's own part bare: the same archive's entry inflated and let go.
+    const double archiveRead = inflated(zipPath);
     const double ourLoad = msOf([&] { ok = br.restoreDatabase(conn, zipPath, {}, &error); });
     require(ok, QStringLiteral("restore: ") + error);
     require(conn.Scalar(countSql).toLongLong() == rows, QStringLiteral("the restore lost journal lines"));
@@ -240,7 +244,6 @@ Result run(BenchDatabase& db, Size size) {
     Figure both{QStringLiteral("backup and restore"),
                 ourDump + ourLoad,
                 {{QStringLiteral("dump and load"), ownDump + ownLoad}}};
-    // What of the restore is reading the archive, beside the restore's floor.
     Baseline restoreFloor = restore.baselines.first();
     if (!db.isPg()) {
         backup.baselines.append({QStringLiteral("sqlite3 .backup (online) and deflate"), onlineBackup + deflate});
@@ -282,7 +285,14 @@ Result run(BenchDatabase& db, Size size) {
         restore = withFloor(restore, loadName);
         both = withFloor(both, QStringLiteral("dump and load"));
     }
-    r.figures << backup << restore << Figure{QStringLiteral("  of which the archive check"), ourCheck, {restoreFloor}}
+    // What of the restore is reading and checking the archive, for reading: a part of the
+    // restore, which is judged whole, and one that has no bare road of its own (the bare
+    // inflate beside it reads the same bytes and checks no row).
+    r.figures << backup << restore
+              << Figure{QStringLiteral("  of which the archive check"),
+                        ourCheck,
+                        {{QStringLiteral("the archive's entry inflated bare, no row checked"), archiveRead,
+                          Judge::Other}}}
               << both;
     return r;
 }

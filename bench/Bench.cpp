@@ -169,6 +169,11 @@ double fastestMsOf(const std::function<void()>& call, int runs) {
     return best;
 }
 
+double steadyFastestMsOf(const std::function<void()>& call, int runs) {
+    for (int i = 0; i < 6; ++i) call();
+    return fastestMsOf(call, runs);
+}
+
 QStringList journalCopyDeletes(const QString& module, const QString& kind) {
     const QString staged = QStringLiteral(
                                "SELECT s.bookid, s.docno FROM tb_gl_trans2plm s WHERE s.app_rec = '%1' AND s.doctype = "

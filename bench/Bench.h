@@ -136,6 +136,9 @@ double msOf(const std::function<void()>& call);
 // The fastest of three runs of the call, for the bare-engine baselines: a step that
 // takes a fraction of a millisecond varies more between runs than the step itself.
 double fastestMsOf(const std::function<void()>& call, int runs = 3);
+// The same once the call has run past the runs in which PostgreSQL plans its kept statements
+// afresh (their first five), as a working day finds them.
+double steadyFastestMsOf(const std::function<void()>& call, int runs = 3);
 // A first preview page takes a few milliseconds, so its figures, the program's and the
 // bare sides' alike, are the fastest of this many runs.
 constexpr int kFirstPageRuns = 30;
@@ -240,6 +243,11 @@ struct FormSteps {
     std::function<QString(int rows, double ms)> fillNote;
     std::function<Steps(Connection& conn, int rows)> formSteps;
     std::function<Steps(Connection& conn, int rows)> engineSteps;  // empty: no engine baseline
+    // The steps whose engine side is a bare road to the same result (the reads and a bare
+    // window showing them): it judges them, under this name. The engine side of the others
+    // is for reading ("engine alone").
+    QString bareName;
+    QVector<double Steps::*> judgedByEngine;
     QVector<std::pair<QString, double Steps::*>> figures;
     // Counts a step keeps beside its times (statements sent, say), printed per size as medians.
     QVector<std::pair<QString, double Steps::*>> counts;
@@ -339,8 +347,14 @@ Result runFormSteps(const FormSteps<Steps>& b, BenchDatabase& db, int rows) {
         // Flat against the middle size where there is one (the small list's steps read from its rows).
         Figure f{name, percentile(at, 0.5), {{b.smallName, percentile(atSmall, 0.5), Judge::Smaller}}};
         if (hasMiddle) f.baselines.append({b.middleName, percentile(atMiddle, 0.5), Judge::Smaller});
-        // The engine alone reads what the step shows, without the form's window: for reading.
-        if (b.engineSteps) f.baselines.append({QStringLiteral("engine alone"), bare.*step, Judge::Other});
+        // The engine alone reads what the step shows without the form's window: for reading; the
+        // reads with a bare window showing them judge the step.
+        if (b.engineSteps && (b.judgedByEngine.contains(step) || bare.*step > 0)) {
+            if (b.judgedByEngine.contains(step))
+                f.baselines.append({b.bareName, bare.*step, Judge::Bare});
+            else
+                f.baselines.append({QStringLiteral("engine alone"), bare.*step, Judge::Other});
+        }
         r.figures << f;
         QString note = QStringLiteral("%1: %2 ms").arg(name.trimmed(), quartiles(at));
         if (hasMiddle) note += QStringLiteral(" / ") + quartiles(atMiddle) + QStringLiteral(" ms");

@@ -1,8 +1,10 @@
 // The chart-of-accounts form driven through its toolbar on a chart of 5,000 accounts
-// against the same steps on a chart of 50: open, last, first, next a hundred times, find
-// by key and save one account; and the opening-balance form opened on 2,000 stored lines
-// against 49, beside the engine alone reading what the form shows (the lines in sight and
-// the totals of every line), and the form's reading of the rest in idle time.
+// against the same steps on a chart of 50 and against bare reads shown in a bare window of the
+// form's fields: open, last, first, next a hundred times, find by key and save one account;
+// and the opening-balance form opened on 2,000 stored lines against 49 and against the lines
+// in sight and the totals of every line read bare into a bare window of its own, and the
+// form's reading of the rest in idle time.
+#include "bench/BareWindows.h"
 #include "bench/Bench.h"
 #include "bench/Benchmarks.h"
 #include "bench/Fixtures.h"
@@ -17,6 +19,7 @@
 #include <QLineEdit>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QToolButton>
 
 #include <algorithm>
@@ -28,6 +31,13 @@ namespace {
 
 constexpr int kSmallChart = 50;
 constexpr int kMoves = 100;
+constexpr int kSaveRuns = 10;
+
+// The layouts of the chart's window and of the opening balances', the place of the balances'
+// grid among its tables and the lines it shows, read from the first run of the forms (a run
+// that warms up, untimed).
+BareWindowPlan chartPlan, balancesPlan;
+int balancesTable = 0, balancesInSight = 0;
 
 QString accountNo(int n) { return QStringLiteral("%1").arg(100000 + n); }
 
@@ -133,6 +143,7 @@ Steps formSteps(Connection& conn, int accounts) {
     QApplication::processEvents();
     s.open = t.lap();
     require(f->IsLoaded(), QStringLiteral("the chart did not load"));
+    if (chartPlan.isEmpty()) chartPlan = BareWindowPlan(*f);
     f->setRights(UserRights{true, true, true, true});
     auto shows = [&](int n, const char* step) {
         require(f->LoadedKey() == accountNo(n),
@@ -179,6 +190,12 @@ Steps formSteps(Connection& conn, int accounts) {
                 .arg(b->grid->totalDebit().toString(2), b->grid->totalCredit().toString(2), debit.toString(2),
                      credit.toString(2)));
     s.balancesShown = b->grid->rowsInSight();
+    if (balancesPlan.isEmpty()) {
+        balancesPlan = BareWindowPlan(*b);
+        balancesTable = balancesPlan.tableOf(b->grid->grd_Post2gl);
+        balancesInSight = int(s.balancesShown);
+        require(balancesTable >= 0, QStringLiteral("the opening balances' grid is not a table"));
+    }
     s.balancesIdle = userPause([&] { return b->grid->isComplete(); });
     const Matrixpad* g = b->grid->grd_Post2gl;
     require(g->TextMatrix(lines, AccountAmountGrid::colAccno).size() > 0 &&
@@ -186,6 +203,106 @@ Steps formSteps(Connection& conn, int accounts) {
             QStringLiteral("the opening balances do not show their %1 lines").arg(lines));
     b.reset();
     s.balancesBare = bareBalances(conn, int(s.balancesShown));
+    return s;
+}
+
+// The same steps bare: each statement prepared once before it is timed, reading by key what
+// the chart shows (the account's every column, its parent's name, whether it is in use), set
+// into a bare window of the chart's fields; the save checking the account's key and writing
+// every column, as the form writes them; the opening balances' count and sums and the lines
+// in sight read and set into a bare window of that form's fields and grid.
+Steps engineSteps(Connection& conn, int accounts) {
+    auto prepared = [&](const QString& sql) {
+        QSqlQuery q(conn.database());
+        q.setForwardOnly(true);
+        require(q.prepare(sql), [&] { return q.lastError().text(); });
+        return q;
+    };
+    QSqlQuery parentName = prepared(QStringLiteral("SELECT accname FROM tb_gl_accchart WHERE accno = ?"));
+    QSqlQuery used = prepared(QStringLiteral("SELECT 1 FROM v_used_tb_gl_accchart WHERE id = ? LIMIT 1"));
+    QVariantList shown;  // the account last shown
+    // The account read, set into the chart's fields with its parent's name; its number.
+    auto account = [&](QSqlQuery& q, BareWindow& w, const QVariantList& params = {}, bool withParent = true) {
+        for (int i = 0; i < params.size(); ++i) q.bindValue(i, params[i]);
+        require(q.exec() && q.next(), QStringLiteral("no row: ") + q.lastQuery());
+        shown.clear();
+        QStringList values;
+        for (int i = 0; i < q.record().count(); ++i) {
+            shown << q.value(i);
+            values << shown.last().toString();
+        }
+        const QString parent = q.value(q.record().indexOf(QStringLiteral("parent"))).toString();
+        q.finish();
+        if (withParent)
+            for (const QStringList& n : bareTexts(parentName, {parent}, 1)) values += n;
+        bareTexts(used, {shown.value(0)}, 1);
+        w.setTexts(values);
+        return values.value(0);
+    };
+    const QString select = QStringLiteral("SELECT * FROM tb_gl_accchart ");
+    QSqlQuery first = prepared(select + QStringLiteral("ORDER BY accno LIMIT 1"));
+    QSqlQuery last = prepared(select + QStringLiteral("ORDER BY accno DESC LIMIT 1"));
+    QSqlQuery next = prepared(select + QStringLiteral("WHERE accno > ? ORDER BY accno LIMIT 1"));
+    QSqlQuery byKey = prepared(select + QStringLiteral("WHERE accno = ?"));
+    QStringList columns;
+    int nameAt = -1;  // the column the save changes
+    {
+        QSqlQuery q = conn.Query(select + QStringLiteral("LIMIT 1"));
+        for (int i = 1; i < q.record().count(); ++i) columns << q.record().fieldName(i) + QStringLiteral(" = ?");
+        nameAt = q.record().indexOf(QStringLiteral("accname"));
+        require(nameAt > 0, QStringLiteral("no name column"));
+    }
+    QSqlQuery known = prepared(QStringLiteral("SELECT COUNT(*) FROM tb_gl_accchart WHERE accno = ?"));
+    QSqlQuery rewrite = prepared(
+        QStringLiteral("UPDATE tb_gl_accchart SET %1 WHERE accno = ?").arg(columns.join(QStringLiteral(", "))));
+    QSqlQuery sums = prepared(
+        QStringLiteral("SELECT COUNT(*), COALESCE(SUM(amountdr), 0), COALESCE(SUM(amountcr), 0) FROM tb_gl_beginterm"));
+    QSqlQuery page = prepared(
+        QStringLiteral("SELECT b.accno, COALESCE(a.accname, ''), b.depid, b.projectid, b.amountdr, b.amountcr FROM "
+                       "(SELECT accno, depid, projectid, amountdr, amountcr, rowitem FROM tb_gl_beginterm "
+                       "ORDER BY rowitem, accno, depid, projectid LIMIT ?) b LEFT OUTER JOIN tb_gl_accchart a "
+                       "ON a.accno = b.accno ORDER BY b.rowitem, b.accno, b.depid, b.projectid"));
+
+    Steps s;
+    s.open = steadyFastestMsOf([&] {
+        BareWindow w(chartPlan);
+        account(first, w);
+        w.show();
+    });
+    BareWindow chart(chartPlan);
+    chart.show();
+    s.last = steadyFastestMsOf([&] { account(last, chart); });
+    s.first = steadyFastestMsOf([&] { account(first, chart); });
+    const int moves = std::min(kMoves, accounts - 1);
+    QString at;
+    s.next = steadyFastestMsOf([&] {
+                 at = accountNo(0);
+                 for (int i = 0; i < moves; ++i) at = account(next, chart, {at});
+             }) /
+             moves;
+    require(at == accountNo(moves), QStringLiteral("the engine's moves ended on ") + at);
+    const QString key = accountNo(kSmallChart / 2 + 1);
+    s.find = steadyFastestMsOf([&] { account(byKey, chart, {key}, false); });
+    s.save = steadyFastestMsOf(
+        [&] {
+            Transaction tx(conn);
+            require(!chart.texts().isEmpty(), QStringLiteral("the bare chart has no fields"));
+            require(bareTexts(known, {key}, 1).value(0).value(0) == QLatin1String("1"),
+                    QStringLiteral("the account is not known"));
+            shown[nameAt] = renamedOrBack(shown[nameAt].toString());
+            for (int i = 1; i < shown.size(); ++i) rewrite.bindValue(i - 1, shown[i]);
+            rewrite.bindValue(int(shown.size()) - 1, key);
+            require(rewrite.exec(), [&] { return rewrite.lastError().text(); });
+            tx.commit();
+        },
+        kSaveRuns);
+    s.balances = steadyFastestMsOf([&] {
+        BareWindow w(balancesPlan);
+        const QStringList totals = bareTexts(sums, {}, 1).value(0);
+        w.setRows(balancesTable, bareTexts(page, {balancesInSight}, balancesInSight));
+        w.setTexts(totals);
+        w.show();
+    });
     return s;
 }
 
@@ -202,6 +319,10 @@ Result run(BenchDatabase& db, Size size) {
             .arg(ms, 0, 'f', 0);
     };
     b.formSteps = formSteps;
+    b.engineSteps = engineSteps;
+    b.bareName = QStringLiteral("bare reads in a bare window of the form's fields");
+    b.judgedByEngine = {&Steps::open, &Steps::last, &Steps::first,   &Steps::next,
+                        &Steps::find, &Steps::save, &Steps::balances};
     b.figures = {{QStringLiteral("open the chart"), &Steps::open},
                  {QStringLiteral("last"), &Steps::last},
                  {QStringLiteral("first"), &Steps::first},
@@ -217,10 +338,7 @@ Result run(BenchDatabase& db, Size size) {
         {QStringLiteral("opening balances: rows in sight"), &Steps::balancesShown},
         {QStringLiteral("opening balances: the rest of the lines read in idle time (ms)"), &Steps::balancesIdle}};
     Result r = runFormSteps(b, db, accounts);
-    // The open beside the engine alone reading what it shows, both at the larger size.
-    r.figures[r.figures.size() - 2].baselines.append(
-        {QStringLiteral("engine alone, the lines in sight and the totals"), r.figures.last().ms, Judge::Other});
-    makeInformative(r, r.figures.size() - 1);  // the bare side's own figure
+    makeInformative(r, r.figures.size() - 1);  // the bare reads' own figure
     return r;
 }
 

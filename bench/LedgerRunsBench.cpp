@@ -79,33 +79,29 @@ void fill(Connection& conn, const Shape& s) {
             conn.Execute(QStringLiteral("ANALYZE ") + QString::fromLatin1(t));
 }
 
-enum class Bare { Commit, RollBack };
-
 constexpr int kAccumulationTurns = 2;
 
 // Bare statements timed in one transaction under the settings a run takes for its large
-// work, committed as each run commits, or rolled back untimed so that the run timed after
-// them finds the journal as they found it.
-double bare(Connection& conn, Bare end, const std::function<void()>& statements) {
+// work, through their commit, as each run commits. `undo`, where given, then takes their work
+// back, untimed, in a transaction of its own, so that the run timed after them finds the
+// journal as they found it.
+double bare(Connection& conn, const std::function<void()>& statements, const std::function<void()>& undo = {}) {
     const Dialect& d = conn.dialect();
-    double ms = 0;
-    try {
-        Stopwatch sw;
-        conn.BeginTrans();
-        if (!d.largeWorkSql().isEmpty()) conn.Execute(d.largeWorkSql());
-        statements();
-        // Rolled back, it still does what its commit would do: on PostgreSQL the journal's
-        // kept months are worked out by a deferred trigger, which runs here.
-        if (end == Bare::Commit)
+    const auto committed = [&](const std::function<void()>& work) {
+        try {
+            conn.BeginTrans();
+            if (!d.largeWorkSql().isEmpty()) conn.Execute(d.largeWorkSql());
+            work();
             conn.CommitTrans();
-        else if (conn.engine() == DbEngine::PostgreSQL)
-            conn.Execute(QStringLiteral("SET CONSTRAINTS ALL IMMEDIATE"));
-        ms = sw.lap();
-        if (end == Bare::RollBack) conn.RollbackTrans();
-    } catch (...) {
-        if (conn.TransactionLevel() > 0) conn.RollbackTrans();
-        throw;
-    }
+        } catch (...) {
+            if (conn.TransactionLevel() > 0) conn.RollbackTrans();
+            throw;
+        }
+    };
+    Stopwatch sw;
+    committed(statements);
+    const double ms = sw.lap();
+    if (undo) committed(undo);
     if (!d.largeWorkEndSql().isEmpty()) conn.Execute(d.largeWorkEndSql());
     return ms;
 }
@@ -178,8 +174,7 @@ Times runAt(BenchDatabase& db, const Shape& s, QStringList& notes) {
     };
     const QString stagedKeys =
         QStringLiteral("tb_gl_trans2plm WHERE app_rec IN (?, ?) AND docdate >= ? AND docdate <= ?");
-    t.bareInsert =
-        bare(conn, Bare::Commit, [&] { inBulk(stagedKeys, stagedYear, [&] { bareCopied = bareCopy(stagedYear); }); });
+    t.bareInsert = bare(conn, [&] { inBulk(stagedKeys, stagedYear, [&] { bareCopied = bareCopy(stagedYear); }); });
     require(bareCopied == s.vouchers, QStringLiteral("the bare copy wrote %1 vouchers").arg(bareCopied));
     for (const char* t : {"tb_gl_transsub", "tb_gl_trans"})
         conn.Execute(conn.dialect().truncateSql(QString::fromLatin1(t)));
@@ -254,22 +249,13 @@ Times runAt(BenchDatabase& db, const Shape& s, QStringList& notes) {
         }
         require(faults == 0, QStringLiteral("the bare check found faults"));
     };
-    const auto bareCheck = [&](const QVariantList& range) {
-        return bare(conn, Bare::Commit, [&] { bareFaults(range); });
-    };
+    const auto bareCheck = [&](const QVariantList& range) { return bare(conn, [&] { bareFaults(range); }); };
     t.bareCheckYear = bareCheck({});
 
     VerifyResult v;
     t.verify = timed(QStringLiteral("verify"), [&](LedgerRun& run) { v = verifyLedger(run, {}); });
     require(v.missingAccounts.isEmpty() && v.unbalanced.isEmpty(), QStringLiteral("the verification found faults"));
     int bareMarked = 0;
-    t.barePost = bare(conn, Bare::RollBack, [&] {
-        bareMarked =
-            conn.Execute(QStringLiteral("UPDATE tb_gl_trans SET postgl = 1 WHERE docdate >= ? AND docdate <= ? AND "
-                                        "(postgl = 0 OR postgl IS NULL)"),
-                         year);
-    });
-    require(bareMarked == s.vouchers, QStringLiteral("the bare posting marked %1 vouchers").arg(bareMarked));
     // The posting's whole work bare: the unposted vouchers' lines compared with their staged
     // rows both ways (a voucher whose staged rows went or changed is not posted), each side's
     // lines looked for on the other by their voucher's key; the lines checked; the vouchers
@@ -298,14 +284,27 @@ Times runAt(BenchDatabase& db, const Shape& s, QStringList& notes) {
                 .toLongLong();
         require(stale == 0, QStringLiteral("the bare comparison found %1 lines changed").arg(stale));
     };
-    t.bareCheckAndMark = bare(conn, Bare::RollBack, [&] {
-        bareStale();
-        bareFaults({});
-        bareMarked =
-            conn.Execute(QStringLiteral("UPDATE tb_gl_trans SET postgl = 1 WHERE docdate >= ? AND docdate <= ? AND "
-                                        "(postgl = 0 OR postgl IS NULL)"),
-                         year);
-    });
+    // Committed, its marks then taken off again untimed: every voucher of the year was unposted.
+    require(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_gl_trans WHERE postgl = 0")).toLongLong() == s.vouchers,
+            QStringLiteral("the vouchers were not all unposted before the posting"));
+    t.bareCheckAndMark = bare(
+        conn,
+        [&] {
+            bareStale();
+            bareFaults({});
+            Stopwatch mark;
+            bareMarked =
+                conn.Execute(QStringLiteral("UPDATE tb_gl_trans SET postgl = 1 WHERE docdate >= ? AND docdate <= ? AND "
+                                            "(postgl = 0 OR postgl IS NULL)"),
+                             year);
+            t.barePost = mark.lap();
+        },
+        [&] {
+            const int unmarked = conn.Execute(
+                QStringLiteral("UPDATE tb_gl_trans SET postgl = 0 WHERE docdate >= ? AND docdate <= ? AND postgl = 1"),
+                year);
+            require(unmarked == s.vouchers, QStringLiteral("the bare posting's marks undone on %1").arg(unmarked));
+        });
     require(bareMarked == s.vouchers, QStringLiteral("the bare posting marked %1 vouchers").arg(bareMarked));
     PostResult posted;
     t.post = timed(QStringLiteral("post"), [&](LedgerRun& run) { posted = postVouchers(run, {}, true); });
@@ -544,7 +543,7 @@ Times runAt(BenchDatabase& db, const Shape& s, QStringList& notes) {
     const auto bareGrouped = [&](const QString& codeAs, qint64* groups) {
         QStringList codes;
         for (const char* c : {"l.accno", "l.depid", "l.projectid"}) codes << codeAs.arg(QString::fromLatin1(c));
-        return bare(conn, Bare::Commit, [&] {
+        return bare(conn, [&] {
             QSqlQuery q = conn.Query(grouped.arg(codes[0], codes[1], codes[2]), year);
             *groups = 0;
             while (q.next()) ++*groups;
@@ -561,7 +560,7 @@ Times runAt(BenchDatabase& db, const Shape& s, QStringList& notes) {
     for (int turn = 0; turn < kAccumulationTurns; ++turn) {
         if (turn > 0) conn.Execute(conn.dialect().truncateSql(QStringLiteral("tb_gl_accum")));
         qint64 bareRows = 0;
-        t.bareAccumulate = std::min(t.bareAccumulate, bare(conn, Bare::Commit, [&] { bareRows = bareAccumulation(); }));
+        t.bareAccumulate = std::min(t.bareAccumulate, bare(conn, [&] { bareRows = bareAccumulation(); }));
         require(bareRows > 0, QStringLiteral("the bare accumulation wrote no rows"));
         conn.Execute(conn.dialect().truncateSql(QStringLiteral("tb_gl_accum")));
         t.accumulate = std::min(
@@ -610,24 +609,43 @@ Times runAt(BenchDatabase& db, const Shape& s, QStringList& notes) {
     // Cancellation: the month's posted lines and headers copied into the archive and the
     // headers marked unposted.
     int bareCancelled = 0;
-    t.bareCancel = bare(conn, Bare::RollBack, [&] {
-        conn.Execute(
-            QStringLiteral("INSERT INTO tb_gl_cancelsub (apprecord, bookid, docno, accno, depid, projectid, amountdr, "
-                           "amountcr, desc_1, desc_2, desc_3, desc_4, desc_5, rowitem) "
-                           "SELECT h.apprecord, h.bookid, h.docno, l.accno, l.depid, l.projectid, l.amountdr, "
-                           "l.amountcr, l.desc_1, l.desc_2, l.desc_3, l.desc_4, l.desc_5, l.rowitem ") +
-                monthLinesFrom + QStringLiteral(" AND h.postgl = 1"),
+    const auto archived = [&] {
+        return conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_gl_cancel")).toLongLong() +
+               conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_gl_cancelsub")).toLongLong();
+    };
+    // Committed, then taken back untimed: the archive was empty and the month's vouchers posted.
+    require(archived() == 0, QStringLiteral("the archive held vouchers before the cancel"));
+    const auto uncancel = [&] {
+        for (const char* t : {"tb_gl_cancelsub", "tb_gl_cancel"})
+            conn.Execute(QStringLiteral("DELETE FROM ") + QString::fromLatin1(t));
+        const int marked = conn.Execute(
+            QStringLiteral("UPDATE tb_gl_trans SET postgl = 1 WHERE docdate >= ? AND docdate <= ? AND postgl = 0"),
             month);
-        conn.Execute(QStringLiteral("INSERT INTO tb_gl_cancel (apprecord, bookid, docno, docdate, docno_ref, "
-                                    "docdate_ref, patterngl, description, total, recdate, desccancel, emprec) "
-                                    "SELECT apprecord, bookid, docno, docdate, docno_ref, docdate_ref, patterngl, "
-                                    "description, total, ?, 'bench', emprec FROM tb_gl_trans "
-                                    "WHERE docdate >= ? AND docdate <= ? AND postgl = 1"),
-                     QVariantList{QDate::currentDate()} + month);
-        bareCancelled = conn.Execute(
-            QStringLiteral("UPDATE tb_gl_trans SET postgl = 0 WHERE docdate >= ? AND docdate <= ? AND postgl = 1"),
-            month);
-    });
+        require(marked == bareCancelled, QStringLiteral("the bare cancel undone on %1 vouchers").arg(marked));
+    };
+    t.bareCancel = bare(
+        conn,
+        [&] {
+            conn.Execute(
+                QStringLiteral(
+                    "INSERT INTO tb_gl_cancelsub (apprecord, bookid, docno, accno, depid, projectid, amountdr, "
+                    "amountcr, desc_1, desc_2, desc_3, desc_4, desc_5, rowitem) "
+                    "SELECT h.apprecord, h.bookid, h.docno, l.accno, l.depid, l.projectid, l.amountdr, "
+                    "l.amountcr, l.desc_1, l.desc_2, l.desc_3, l.desc_4, l.desc_5, l.rowitem ") +
+                    monthLinesFrom + QStringLiteral(" AND h.postgl = 1"),
+                month);
+            conn.Execute(QStringLiteral("INSERT INTO tb_gl_cancel (apprecord, bookid, docno, docdate, docno_ref, "
+                                        "docdate_ref, patterngl, description, total, recdate, desccancel, emprec) "
+                                        "SELECT apprecord, bookid, docno, docdate, docno_ref, docdate_ref, patterngl, "
+                                        "description, total, ?, 'bench', emprec FROM tb_gl_trans "
+                                        "WHERE docdate >= ? AND docdate <= ? AND postgl = 1"),
+                         QVariantList{QDate::currentDate()} + month);
+            bareCancelled = conn.Execute(
+                QStringLiteral("UPDATE tb_gl_trans SET postgl = 0 WHERE docdate >= ? AND docdate <= ? AND postgl = 1"),
+                month);
+        },
+        uncancel);
+    require(archived() == 0, QStringLiteral("the bare cancel's archive rows were not taken back"));
     int cancelled = 0;
     t.cancelMonth = timed(QStringLiteral("cancel January"),
                           [&](LedgerRun& run) { cancelled = cancelPosting(run, january, QStringLiteral("bench")); });
@@ -639,12 +657,45 @@ Times runAt(BenchDatabase& db, const Shape& s, QStringList& notes) {
     // (the next version), as the transfer keeps them for the saves waiting on them; a header
     // no staged voucher replaces goes, a staged voucher without one is inserted.
     const QVariantList stagedMonth{QStringLiteral("PUR"), QStringLiteral("SAL"), QDate(2024, 1, 1), QDate(2024, 1, 31)};
-    int bareTransferred = 0;
-    t.bareTransfer = bare(conn, Bare::RollBack, [&] {
-        inBulk(
-            QStringLiteral("tb_gl_trans WHERE docdate >= ? AND docdate <= ? UNION SELECT bookid, docno FROM ") +
-                stagedKeys,
-            month + stagedMonth, [&] {
+    int bareTransferred = 0, bareDropped = 0;
+    const QString monthKeys =
+        QStringLiteral("tb_gl_trans WHERE docdate >= ? AND docdate <= ? UNION SELECT bookid, docno FROM ") + stagedKeys;
+    // Committed, then taken back untimed from a copy of the month's headers and lines kept
+    // before it: the lines as they were (their departments and projects), the headers' values
+    // and versions.
+    const QString keptHeads = QStringLiteral("bench_kept_heads"), keptLines = QStringLiteral("bench_kept_lines");
+    conn.Execute(QStringLiteral("CREATE TEMPORARY TABLE %1 AS SELECT * FROM tb_gl_trans WHERE 1 = 0").arg(keptHeads));
+    conn.Execute(
+        QStringLiteral("CREATE TEMPORARY TABLE %1 AS SELECT * FROM tb_gl_transsub WHERE 1 = 0").arg(keptLines));
+    conn.Execute(
+        QStringLiteral("INSERT INTO %1 SELECT * FROM tb_gl_trans WHERE docdate >= ? AND docdate <= ?").arg(keptHeads),
+        month);
+    conn.Execute(QStringLiteral("INSERT INTO %1 SELECT l.* FROM tb_gl_transsub l WHERE (l.bookid, l.docno) IN "
+                                "(SELECT bookid, docno FROM %2)")
+                     .arg(keptLines, keptHeads));
+    // The rows that differ between a kept copy and the journal's rows now, both ways.
+    const auto differing = [&](const QString& kept, const QString& rows, const QVariantList& values) {
+        const QString sql = QStringLiteral("SELECT COUNT(*) FROM (SELECT * FROM %1 EXCEPT SELECT * FROM %2) d");
+        return conn.Scalar(sql.arg(rows, kept), values).toLongLong() +
+               conn.Scalar(sql.arg(kept, rows), values).toLongLong();
+    };
+    const auto untransfer = [&] {
+        inBulk(monthKeys, month + stagedMonth, [&] {
+            conn.Execute(QStringLiteral("DELETE FROM tb_gl_transsub WHERE (bookid, docno) IN (SELECT bookid, docno "
+                                        "FROM %1)")
+                             .arg(keptHeads));
+            conn.Execute(QStringLiteral("INSERT INTO tb_gl_transsub SELECT * FROM %1").arg(keptLines));
+            conn.Execute(QStringLiteral("UPDATE tb_gl_trans SET apprecord = k.apprecord, docdate = k.docdate, "
+                                        "description = k.description, total = k.total, postgl = k.postgl, "
+                                        "docversion = k.docversion FROM %1 k WHERE k.bookid = tb_gl_trans.bookid "
+                                        "AND k.docno = tb_gl_trans.docno")
+                             .arg(keptHeads));
+        });
+    };
+    t.bareTransfer = bare(
+        conn,
+        [&] {
+            inBulk(monthKeys, month + stagedMonth, [&] {
                 conn.Execute(QStringLiteral("DELETE FROM tb_gl_transsub WHERE (bookid, docno) IN (SELECT bookid, "
                                             "docno FROM tb_gl_trans WHERE docdate >= ? AND docdate <= ?)"),
                              month);
@@ -660,10 +711,11 @@ Times runAt(BenchDatabase& db, const Shape& s, QStringList& notes) {
                         "tb_gl_trans.docdate <= ? AND ") +
                         staged,
                     month + stagedMonth);
-                conn.Execute(QStringLiteral("DELETE FROM tb_gl_trans WHERE docdate >= ? AND docdate <= ? AND NOT "
-                                            "EXISTS (SELECT 1 FROM tb_gl_trans2plm s WHERE ") +
-                                 staged + QStringLiteral(")"),
-                             month + stagedMonth);
+                bareDropped =
+                    conn.Execute(QStringLiteral("DELETE FROM tb_gl_trans WHERE docdate >= ? AND docdate <= ? AND NOT "
+                                                "EXISTS (SELECT 1 FROM tb_gl_trans2plm s WHERE ") +
+                                     staged + QStringLiteral(")"),
+                                 month + stagedMonth);
                 bareTransferred += conn.Execute(
                     QStringLiteral("INSERT INTO tb_gl_trans (apprecord, bookid, docno, docdate, description, total, "
                                    "postgl) SELECT s.app_rec, s.bookid, s.docno, s.docdate, s.description, 0, 0 FROM "
@@ -672,7 +724,23 @@ Times runAt(BenchDatabase& db, const Shape& s, QStringList& notes) {
                                    "j.docno = s.docno)"),
                     stagedMonth);
             });
-    });
+        },
+        [&] {
+            // Every header of the month replaced in place: none went, none came.
+            require(
+                bareDropped == 0 &&
+                    bareTransferred == conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM ") + keptHeads).toLongLong(),
+                QStringLiteral("the bare transfer again took out or added headers"));
+            untransfer();
+        });
+    require(
+        differing(keptHeads, QStringLiteral("tb_gl_trans WHERE docdate >= ? AND docdate <= ?"), month) == 0 &&
+            differing(
+                keptLines,
+                QStringLiteral("tb_gl_transsub WHERE (bookid, docno) IN (SELECT bookid, docno FROM %1)").arg(keptHeads),
+                {}) == 0,
+        QStringLiteral("the bare transfer again was not taken back"));
+    for (const QString& kept : {keptHeads, keptLines}) conn.Execute(QStringLiteral("DROP TABLE ") + kept);
     TransferOptions jan = o;
     jan.dateTo = {2024, 1, 31};
     t.transferMonth =
@@ -713,8 +781,7 @@ Times runAt(BenchDatabase& db, const Shape& s, QStringList& notes) {
         t.bareAccumulateAgain = t.accumulateAgain = std::numeric_limits<double>::max();
         for (int turn = 0; turn < kAccumulationTurns; ++turn) {
             int changed = -1;
-            t.bareAccumulateAgain =
-                std::min(t.bareAccumulateAgain, bare(conn, Bare::Commit, [&] { changed = bareAccumulation(); }));
+            t.bareAccumulateAgain = std::min(t.bareAccumulateAgain, bare(conn, [&] { changed = bareAccumulation(); }));
             require(changed == 0, QStringLiteral("the bare accumulation again changed %1 balance rows").arg(changed));
             t.accumulateAgain = std::min(
                 t.accumulateAgain,
@@ -732,7 +799,7 @@ void report(const Times& t, bool pg, const QString& at, Result& r) {
     const double bareSameWork = t.bareInsert + t.bareCheckYear + t.bareCheckAndMark + t.bareAccumulate;
     r.notes << QStringLiteral(
                    "the bare work of the four runs%1: copy %2 ms, check %3 ms, posting (comparison, check and "
-                   "mark) %4 ms, of which the mark %5 ms, balances written %6 ms")
+                   "mark) %4 ms, of which the mark's statement %5 ms, balances written %6 ms")
                    .arg(at)
                    .arg(t.bareInsert, 0, 'f', 1)
                    .arg(t.bareCheckYear, 0, 'f', 1)

@@ -1,7 +1,8 @@
 // The customer form, driven through its toolbar: open, last, first, next a hundred times,
 // find by key and by name in the search window and save one record, on a full table
-// against the same steps on a table of 100 rows and against the engine doing each step
-// alone.
+// against the same steps on tables of 100 and 1,000 rows and against the engine's bare reads
+// and writes shown in bare windows of the form's and the search window's own widgets.
+#include "bench/BareWindows.h"
 #include "bench/Bench.h"
 #include "bench/Benchmarks.h"
 #include "bench/Customers.h"
@@ -17,6 +18,7 @@
 #include <QPushButton>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QToolButton>
 
 #include <memory>
@@ -30,6 +32,7 @@ constexpr int kSmallTable = 100;
 // which serves a find among its rows without a statement.
 constexpr int kMiddleTable = 1000;
 constexpr int kMoves = 100;
+constexpr int kSaveRuns = 10;
 const QString kColumns = QStringLiteral("id, name, telephone, province");
 
 struct Steps {
@@ -37,6 +40,10 @@ struct Steps {
     double findIdle = 0;                                   // both finds: the search window's work in idle time
     double findKeyStatements = 0, findNameStatements = 0;  // sent by each find, outside idle time
 };
+
+// The layouts of the form's window and of its search window, read from the first run of the
+// form (a run that warms up, untimed).
+BareWindowPlan formPlan, searchPlan;
 
 // The steps through the form's toolbar on a table of `rows` customers, each one checked.
 Steps formSteps(Connection& conn, int rows) {
@@ -47,6 +54,7 @@ Steps formSteps(Connection& conn, int rows) {
     QApplication::processEvents();
     s.open = t.lap();
     require(f->IsLoaded(), QStringLiteral("the form did not load"));
+    if (formPlan.isEmpty()) formPlan = BareWindowPlan(*f);
     f->setRights(UserRights{true, true, true, true});
 
     auto shows = [&](int n, const char* step) {
@@ -75,6 +83,8 @@ Steps formSteps(Connection& conn, int rows) {
         QStringList sent;
         ScopedAnswers answers;
         answers.searchWindow([&](frmSearch& w) {
+            // Read once, in the run that warms up.
+            if (searchPlan.isEmpty()) searchPlan = BareWindowPlan(w);
             auto look = [&] {
                 gobjConnection().traceStatements(nullptr);
                 idle += userPauseUnpainted([&] { return w.Adodc1->IsComplete(); });
@@ -116,8 +126,11 @@ Steps formSteps(Connection& conn, int rows) {
     return s;
 }
 
-// The same steps by the engine alone: one statement each, prepared once before it is
-// timed, reading by key.
+// The same steps bare: each statement prepared once before it is timed, reading by key what
+// the form shows (the customer's every column, and whether it is in use), set into a bare
+// window of the form's fields; a find through a bare window of the search window's own,
+// shown with the rows the window shows as it opens, as it sorts and as it finds the row, each
+// page painted; the save writing every column, as the form writes them.
 Steps engineSteps(Connection& conn, int rows) {
     auto prepared = [&](const QString& sql) {
         QSqlQuery q(conn.database());
@@ -125,55 +138,102 @@ Steps engineSteps(Connection& conn, int rows) {
         require(q.prepare(sql), [&] { return q.lastError().text(); });
         return q;
     };
-    // The key of the row read, every value read as the form reads them.
-    auto row = [&](QSqlQuery& q, const QVariantList& params = {}, int columns = 4) {
+    QVariantList shown;  // the values of the customer last shown
+    QSqlQuery used = prepared(QStringLiteral("SELECT 1 FROM v_used_tb_ar_person WHERE id = ? LIMIT 1"));
+    // The customer read, set into the form's fields, and whether it is in use; its key.
+    auto row = [&](QSqlQuery& q, BareWindow& w, const QVariantList& params = {}) {
         for (int i = 0; i < params.size(); ++i) q.bindValue(i, params[i]);
         require(q.exec() && q.next(), QStringLiteral("no row: ") + q.lastQuery());
-        const QString key = q.value(0).toString();
-        for (int i = 1; i < columns; ++i) q.value(i).toString();
+        const int columns = q.record().count();
+        shown.clear();
+        QStringList values;
+        for (int i = 0; i < columns; ++i) {
+            shown << q.value(i);
+            values << shown.last().toString();
+        }
         q.finish();
-        return key;
+        w.setTexts(values);
+        bareTexts(used, {shown.value(0)}, 1);
+        return values.value(0);
     };
-    const QString select = QStringLiteral("SELECT %1 FROM tb_ar_person ").arg(kColumns);
+    const QString select = QStringLiteral("SELECT * FROM tb_ar_person ");
     QSqlQuery first = prepared(select + QStringLiteral("ORDER BY id LIMIT 1"));
     QSqlQuery last = prepared(select + QStringLiteral("ORDER BY id DESC LIMIT 1"));
     QSqlQuery next = prepared(select + QStringLiteral("WHERE id > ? ORDER BY id LIMIT 1"));
     QSqlQuery byKey = prepared(select + QStringLiteral("WHERE id = ?"));
-    // By name as the window seeks it: through the index of the names' order.
+    // The search window's columns, a page of them and the row after it, in each order it shows.
     const QString nameKey = conn.dialect().textSortKey(QStringLiteral("name"));
-    QSqlQuery byName = prepared(select + QStringLiteral("WHERE %1 >= ? ORDER BY %1, id LIMIT 1").arg(nameKey));
+    const QString page = QStringLiteral("SELECT id, prefixid, name, tax_no FROM tb_ar_person ");
+    constexpr int kPage = 51;
+    QSqlQuery byIdPage = prepared(page + QStringLiteral("ORDER BY id LIMIT %1").arg(kPage));
+    QSqlQuery byNamePage = prepared(page + QStringLiteral("ORDER BY %1, id LIMIT %2").arg(nameKey).arg(kPage));
+    QSqlQuery fromId = prepared(page + QStringLiteral("WHERE id >= ? ORDER BY id LIMIT %1").arg(kPage));
+    QSqlQuery fromName =
+        prepared(page + QStringLiteral("WHERE %1 >= ? ORDER BY %1, id LIMIT %2").arg(nameKey).arg(kPage));
     QSqlQuery all = prepared(QStringLiteral("SELECT COUNT(*) FROM tb_ar_person"));
-    QSqlQuery rename = prepared(QStringLiteral("UPDATE tb_ar_person SET name = ? WHERE id = ?"));
+    QStringList columns;
+    int nameAt = -1;  // the column the save changes
+    {
+        QSqlQuery q = conn.Query(select + QStringLiteral("LIMIT 1"));
+        for (int i = 1; i < q.record().count(); ++i) columns << q.record().fieldName(i) + QStringLiteral(" = ?");
+        nameAt = q.record().indexOf(QStringLiteral("name"));
+        require(nameAt > 0, QStringLiteral("no name column"));
+    }
+    QSqlQuery rewrite =
+        prepared(QStringLiteral("UPDATE tb_ar_person SET %1 WHERE id = ?").arg(columns.join(QStringLiteral(", "))));
 
     Steps s;
-    s.open = fastestMsOf([&] { row(first); });
-    s.last = fastestMsOf([&] { row(last); });
-    s.first = fastestMsOf([&] { row(first); });
+    s.open = steadyFastestMsOf([&] {
+        BareWindow w(formPlan);
+        row(first, w);
+        w.show();
+    });
+    BareWindow form(formPlan);
+    form.show();
+    s.last = steadyFastestMsOf([&] { row(last, form); });
+    s.first = steadyFastestMsOf([&] { row(first, form); });
     const int moves = std::min(kMoves, rows - 1);
     QString at;
-    s.next = fastestMsOf([&] {
+    s.next = steadyFastestMsOf([&] {
                  at = customerKey(0);
-                 for (int i = 0; i < moves; ++i) at = row(next, {at});
+                 for (int i = 0; i < moves; ++i) at = row(next, form, {at});
              }) /
              moves;
     require(at == customerKey(moves), QStringLiteral("the engine's moves ended on ") + at);
+    // The window as it opens (by name), sorted by the column chosen, moved to the row found
+    // and closed; the row found shown in the form.
+    auto find = [&](QSqlQuery& sorted, QSqlQuery& from, const QVariant& text, const QString& key) {
+        const QVector<QStringList> found = bareSearch(
+            searchPlan, {[&] { return bareTexts(byNamePage, {}, kPage); }, [&] { return bareTexts(sorted, {}, kPage); },
+                         [&] { return bareTexts(from, {text}, kPage); }});
+        require(!found.isEmpty() && found.first().value(0) == key,
+                QStringLiteral("the bare find came to %1").arg(found.value(0).value(0)));
+        row(byKey, form, {key});
+    };
     const QString key = customerKey(rows / 3);
-    s.findKey = fastestMsOf([&] { row(byKey, {customerKey(rows / 2)}); });
-    QString found;
-    s.findName = fastestMsOf([&] { found = row(byName, {customerName(rows / 3).toLower()}); });
-    require(found == key, QStringLiteral("the engine's find by name found ") + found);
+    s.findKey =
+        steadyFastestMsOf([&] { find(byIdPage, fromId, customerKey(findRow(rows)), customerKey(findRow(rows))); });
+    s.findName = steadyFastestMsOf([&] { find(byNamePage, fromName, customerName(rows / 3).toLower(), key); });
     // One count a window opened: the form's two finds open the window twice.
-    s.findIdle = fastestMsOf([&] {
-        row(all, {}, 1);
-        row(all, {}, 1);
+    s.findIdle = steadyFastestMsOf([&] {
+        bareTexts(all, {}, 1);
+        bareTexts(all, {}, 1);
     });
-    s.save = fastestMsOf([&] {
-        Transaction tx(conn);
-        rename.bindValue(0, customerName(rows / 3));
-        rename.bindValue(1, key);
-        require(rename.exec(), [&] { return rename.lastError().text(); });
-        tx.commit();
-    });
+    row(byKey, form, {key});
+    // A commit waits on the disk, which other work shares: the fastest of as many runs as the
+    // form's save is timed.
+    s.save = steadyFastestMsOf(
+        [&] {
+            Transaction tx(conn);
+            const QStringList typed = form.texts();
+            require(!typed.isEmpty(), QStringLiteral("the bare form has no fields"));
+            shown[nameAt] = renamedOrBack(shown[nameAt].toString());
+            for (int i = 1; i < shown.size(); ++i) rewrite.bindValue(i - 1, shown[i]);
+            rewrite.bindValue(int(shown.size()) - 1, key);
+            require(rewrite.exec(), [&] { return rewrite.lastError().text(); });
+            tx.commit();
+        },
+        kSaveRuns);
     return s;
 }
 
@@ -194,6 +254,9 @@ Result run(BenchDatabase& db, Size size) {
     };
     b.formSteps = formSteps;
     b.engineSteps = engineSteps;
+    b.bareName = QStringLiteral("bare reads in a bare window of the form's fields");
+    b.judgedByEngine = {&Steps::open,    &Steps::last,     &Steps::first, &Steps::next,
+                        &Steps::findKey, &Steps::findName, &Steps::save};
     b.figures = {{QStringLiteral("open the form"), &Steps::open},
                  {QStringLiteral("last"), &Steps::last},
                  {QStringLiteral("first"), &Steps::first},
@@ -214,8 +277,8 @@ Result run(BenchDatabase& db, Size size) {
 
 Benchmark masterFormBenchmark() {
     return {QStringLiteral("master-form"),
-            QStringLiteral(
-                "the customer form on 100,000 customers (small: 2,000) against 100 customers and the engine alone"),
+            QStringLiteral("the customer form on 100,000 customers (small: 2,000) against 100 customers and bare reads "
+                           "in bare windows"),
             run};
 }
 

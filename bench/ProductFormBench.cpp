@@ -1,8 +1,10 @@
 // The product form on 100,000 products of three extra units each, driven through its
 // toolbar: open, last, first, next a hundred times, find by key in the search window and
 // save one product
-// with its detail row and units, against the same steps on 100 products and against the
-// engine doing each step alone.
+// with its detail row and units, against the same steps on 100 and 1,000 products and
+// against the engine's bare reads and writes shown in bare windows of the form's and the
+// search window's own widgets.
+#include "bench/BareWindows.h"
 #include "bench/Bench.h"
 #include "bench/Benchmarks.h"
 #include "bench/Fixtures.h"
@@ -36,6 +38,7 @@ constexpr int kSmallTable = 100;
 // which serves a find among its rows without a statement.
 constexpr int kMiddleTable = 1000;
 constexpr int kMoves = 100;
+constexpr int kSaveRuns = 10;
 constexpr int kRowsPerInsert = 100;
 const char* const kUnits[] = {"BOX", "CTN", "PAL"};
 
@@ -116,6 +119,11 @@ void fillProducts(Connection& conn, int from, int to) {
     settleTables(conn, {"tb_ic_product", "tb_ic_product_detail", "tb_ic_moreunit"}, true);
 }
 
+// The layouts of the form's window and of its search window, and the place of its units' grid
+// among the form's tables, read from the first run of the form (a run that warms up, untimed).
+BareWindowPlan formPlan, searchPlan;
+int unitsTable = 0;
+
 struct Steps {
     double open = 0, last = 0, first = 0, next = 0, find = 0, save = 0;  // next: one move
     double findIdle = 0;                                                 // the search window's work in idle time
@@ -131,6 +139,11 @@ Steps formSteps(Connection& conn, int rows) {
     QApplication::processEvents();
     s.open = t.lap();
     require(f->IsLoaded(), QStringLiteral("the form did not load"));
+    if (formPlan.isEmpty()) {
+        formPlan = BareWindowPlan(*f);
+        unitsTable = formPlan.tableOf(f->Matrixpad1);
+        require(unitsTable >= 0, QStringLiteral("the form's units' grid is not a table"));
+    }
     f->setRights(UserRights{true, true, true, true});
 
     auto shows = [&](int n, const char* step) {
@@ -160,6 +173,8 @@ Steps formSteps(Connection& conn, int rows) {
     QStringList sent;
     ScopedAnswers answers;
     answers.searchWindow([&](frmSearch& w) {
+        // Read once, in the run that warms up.
+        if (searchPlan.isEmpty()) searchPlan = BareWindowPlan(w);
         auto look = [&] {
             gobjConnection().traceStatements(nullptr);
             s.findIdle += userPauseUnpainted([&] { return w.Adodc1->IsComplete(); });
@@ -197,9 +212,13 @@ Steps formSteps(Connection& conn, int rows) {
     return s;
 }
 
-// The same steps by the engine alone: the product row, its detail row and its units, each
-// statement prepared once before it is timed; the save rewrites the three tables in one
-// transaction, the units in one statement.
+// The same steps bare: each statement prepared once before it is timed, reading by key what
+// the form shows (the product's every column, its detail row, its units with their names, its
+// descriptions, its last purchase and sale, its units' names, whether it is in use), set into a
+// bare window of the form's fields and its units' grid; a find through a bare window of the
+// search window's own, shown with the rows the window shows as it opens, as it sorts and as it
+// finds the row, each page painted; the save rewriting the product's row, its detail row, its
+// descriptions and its units (their units checked in one statement), as the form writes them.
 Steps engineSteps(Connection& conn, int rows) {
     auto prepared = [&](const QString& sql) {
         QSqlQuery q(conn.database());
@@ -211,77 +230,143 @@ Steps engineSteps(Connection& conn, int rows) {
         for (int i = 0; i < params.size(); ++i) q.bindValue(i, params[i]);
         require(q.exec(), [&] { return q.lastError().text(); });
     };
-    const QString select =
-        QStringLiteral("SELECT productid, productname, default_unit, many_unit_yn FROM tb_ic_product ");
+    QSqlQuery detail = prepared(QStringLiteral("SELECT * FROM tb_ic_product_detail WHERE productid = ?"));
+    QSqlQuery units = prepared(QStringLiteral(
+        "SELECT m.unitid, u.unitname, m.ratio FROM tb_ic_moreunit m LEFT JOIN tb_ic_unit u ON u.unitid = m.unitid "
+        "WHERE m.productid = ? ORDER BY m.ratio_level"));
+    QSqlQuery descriptions = prepared(
+        QStringLiteral("SELECT desc_1, desc_2, desc_3, desc_4, desc_5 FROM tb_ic_productdesc WHERE productid = ?"));
+    const QString lastMove = QStringLiteral(
+        "SELECT l.quantity, h.docdate, l.priceperunit FROM %1_sub l JOIN %1 h ON h.doctype = l.doctype AND h.docno = "
+        "l.docno WHERE l.productid = ? ORDER BY h.docdate DESC LIMIT 1");
+    QSqlQuery lastPurchase = prepared(lastMove.arg(QStringLiteral("v_pur_aunion_purchase")));
+    QSqlQuery lastSale = prepared(lastMove.arg(QStringLiteral("v_sal_aunion_sale")));
+    QSqlQuery unitName = prepared(QStringLiteral("SELECT unitname FROM tb_ic_unit WHERE unitid = ?"));
+    QSqlQuery used = prepared(QStringLiteral("SELECT 1 FROM v_used_tb_ic_product WHERE id = ? LIMIT 1"));
+    QVariantList shown;  // the product row last shown
+    // The product read with all the form shows of it, set into the form's fields and grid; its key.
+    auto product = [&](QSqlQuery& q, BareWindow& w, const QVariantList& params = {}) {
+        run(q, params);
+        require(q.next(), QStringLiteral("no row: ") + q.lastQuery());
+        shown.clear();
+        QStringList values;
+        for (int i = 0; i < q.record().count(); ++i) {
+            shown << q.value(i);
+            values << shown.last().toString();
+        }
+        const QString baseUnit = q.value(q.record().indexOf(QStringLiteral("default_unit"))).toString();
+        q.finish();
+        const QVariant id = shown.value(0);
+        const QVector<QStringList> detailRow = bareTexts(detail, {id}, 1);
+        require(detailRow.size() == 1, QStringLiteral("no detail row"));
+        values += detailRow.first();
+        const QVector<QStringList> unitRows = bareTexts(units, {id}, 100);
+        require(unitRows.size() == 3, QStringLiteral("not three units"));
+        for (const QStringList& d : bareTexts(descriptions, {id}, 1)) values += d;
+        for (QSqlQuery* last : {&lastPurchase, &lastSale})
+            for (const QStringList& m : bareTexts(*last, {id}, 1)) values += m;
+        for (const QString& unit : {baseUnit, detailRow.first().value(3)})
+            for (const QStringList& n : bareTexts(unitName, {unit}, 1)) values += n;
+        bareTexts(used, {id}, 1);
+        w.setTexts(values);
+        w.setRows(unitsTable, unitRows);
+        return id.toString();
+    };
+    const QString select = QStringLiteral("SELECT * FROM tb_ic_product ");
     QSqlQuery first = prepared(select + QStringLiteral("ORDER BY productid LIMIT 1"));
     QSqlQuery last = prepared(select + QStringLiteral("ORDER BY productid DESC LIMIT 1"));
     QSqlQuery next = prepared(select + QStringLiteral("WHERE productid > ? ORDER BY productid LIMIT 1"));
     QSqlQuery byKey = prepared(select + QStringLiteral("WHERE productid = ?"));
+    // The search window's columns, a page of them and the row after it, in each order it shows.
+    constexpr int kPage = 51;
+    const QString page =
+        QStringLiteral("SELECT productid, productname, groupid, vattype, description FROM tb_ic_product ");
+    QSqlQuery byNamePage = prepared(page + QStringLiteral("ORDER BY %1, productid LIMIT %2")
+                                               .arg(conn.dialect().textSortKey(QStringLiteral("productname")))
+                                               .arg(kPage));
+    QSqlQuery byKeyPage = prepared(page + QStringLiteral("ORDER BY productid LIMIT %1").arg(kPage));
+    QSqlQuery fromKey = prepared(page + QStringLiteral("WHERE productid >= ? ORDER BY productid LIMIT %1").arg(kPage));
     QSqlQuery all = prepared(QStringLiteral("SELECT COUNT(*) FROM tb_ic_product"));
-    QSqlQuery detail = prepared(QStringLiteral("SELECT * FROM tb_ic_product_detail WHERE productid = ?"));
-    QSqlQuery units =
-        prepared(QStringLiteral("SELECT unitid, ratio FROM tb_ic_moreunit WHERE productid = ? ORDER BY ratio_level"));
-    QSqlQuery rename = prepared(QStringLiteral("UPDATE tb_ic_product SET productname = ? WHERE productid = ?"));
+    QStringList columns;
+    int nameAt = -1;  // the column the save changes
+    {
+        QSqlQuery q = conn.Query(select + QStringLiteral("LIMIT 1"));
+        for (int i = 1; i < q.record().count(); ++i) columns << q.record().fieldName(i) + QStringLiteral(" = ?");
+        nameAt = q.record().indexOf(QStringLiteral("productname"));
+        require(nameAt > 0, QStringLiteral("no name column"));
+    }
+    QSqlQuery rewrite = prepared(
+        QStringLiteral("UPDATE tb_ic_product SET %1 WHERE productid = ?").arg(columns.join(QStringLiteral(", "))));
+    QSqlQuery dropDescriptions = prepared(QStringLiteral("DELETE FROM tb_ic_productdesc WHERE productid = ?"));
     QSqlQuery dropDetail = prepared(QStringLiteral("DELETE FROM tb_ic_product_detail WHERE productid = ?"));
     QSqlQuery addDetail = prepared(
-        QStringLiteral("INSERT INTO tb_ic_product_detail (productid, pur_unit, sale_unit) VALUES (?, 'PCS', 'PCS')"));
+        QStringLiteral("INSERT INTO tb_ic_product_detail (productid, pur_min_qty, pur_max_qty, pur_unit, "
+                       "sale_price_level1, sale_price_level2, sale_price_level3, sale_unit) VALUES (?, 0, 0, 'PCS', "
+                       "?, ?, ?, 'BOX')"));
+    QSqlQuery checkUnits = prepared(QStringLiteral("SELECT COUNT(*) FROM tb_ic_unit WHERE unitid IN (?, ?, ?)"));
     QSqlQuery dropUnits = prepared(QStringLiteral("DELETE FROM tb_ic_moreunit WHERE productid = ?"));
     QSqlQuery addUnits = prepared(QStringLiteral(
         "INSERT INTO tb_ic_moreunit (productid, unitid, ratio, ratio_level) VALUES (?, ?, ?, ?), (?, ?, ?, ?), "
         "(?, ?, ?, ?)"));
 
-    auto product = [&](QSqlQuery& q, const QVariantList& params = {}) {
-        run(q, params);
-        require(q.next(), QStringLiteral("no row: ") + q.lastQuery());
-        const QString id = q.value(0).toString();
-        for (int i = 1; i < 4; ++i) q.value(i).toString();
-        q.finish();
-        run(detail, {QVariant(id)});
-        require(detail.next(), QStringLiteral("no detail row"));
-        const int columns = detail.record().count();
-        for (int i = 0; i < columns; ++i) detail.value(i).toString();
-        detail.finish();
-        run(units, {QVariant(id)});
-        int n = 0;
-        for (; units.next(); ++n) {
-            units.value(0).toString();
-            units.value(1).toString();
-        }
-        require(n == 3, QStringLiteral("not three units"));
-        return id;
-    };
     Steps s;
-    s.open = fastestMsOf([&] { product(first); });
-    s.last = fastestMsOf([&] { product(last); });
-    s.first = fastestMsOf([&] { product(first); });
+    s.open = steadyFastestMsOf([&] {
+        BareWindow w(formPlan);
+        product(first, w);
+        w.show();
+    });
+    BareWindow form(formPlan);
+    form.show();
+    s.last = steadyFastestMsOf([&] { product(last, form); });
+    s.first = steadyFastestMsOf([&] { product(first, form); });
     const int moves = std::min(kMoves, rows - 1);
     QString at;
-    s.next = fastestMsOf([&] {
+    s.next = steadyFastestMsOf([&] {
                  at = productKey(0);
-                 for (int i = 0; i < moves; ++i) at = product(next, {at});
+                 for (int i = 0; i < moves; ++i) at = product(next, form, {at});
              }) /
              moves;
     require(at == productKey(moves), QStringLiteral("the engine's moves ended on ") + at);
     const QString key = productKey(findRow(rows));
-    s.find = fastestMsOf([&] { product(byKey, {key}); });
-    s.findIdle = fastestMsOf([&] {
-        run(all);
-        require(all.next(), QStringLiteral("no count"));
-        all.finish();
+    s.find = steadyFastestMsOf([&] {
+        const QVector<QStringList> found = bareSearch(searchPlan, {[&] { return bareTexts(byNamePage, {}, kPage); },
+                                                                   [&] { return bareTexts(byKeyPage, {}, kPage); },
+                                                                   [&] { return bareTexts(fromKey, {key}, kPage); }});
+        require(!found.isEmpty() && found.first().value(0) == key,
+                QStringLiteral("the bare find came to %1").arg(found.value(0).value(0)));
+        product(byKey, form, {key});
     });
+    s.findIdle = steadyFastestMsOf([&] { bareTexts(all, {}, 1); });
     const Dialect& d = conn.dialect();
     const QVariant ratio = d.toParam(QVariant::fromValue(money(12, 0)));
-    s.save = fastestMsOf([&] {
-        Transaction tx(conn);
-        run(rename, {QStringLiteral("renamed"), key});
-        run(dropDetail, {key});
-        run(addDetail, {key});
-        run(dropUnits, {key});
-        QVariantList values;
-        for (int k = 0; k < 3; ++k) values << key << QLatin1String(kUnits[k]) << ratio << k + 1;
-        run(addUnits, values);
-        tx.commit();
-    });
+    const QVariant price = d.toParam(QVariant::fromValue(money(10, 0)));
+    // A commit waits on the disk, which other work shares: the fastest of as many runs as the
+    // form's save is timed.
+    s.save = steadyFastestMsOf(
+        [&] {
+            Transaction tx(conn);
+            require(!form.texts().isEmpty(), QStringLiteral("the bare form has no fields"));
+            shown[nameAt] = renamedOrBack(shown[nameAt].toString());
+            for (int i = 1; i < shown.size(); ++i) rewrite.bindValue(i - 1, shown[i]);
+            rewrite.bindValue(int(shown.size()) - 1, key);
+            require(rewrite.exec(), [&] { return rewrite.lastError().text(); });
+            run(dropDescriptions, {key});
+            run(dropDetail, {key});
+            run(addDetail, {key, price, price, price});
+            QVariantList unitIds, values;
+            for (int k = 0; k < 3; ++k) {
+                unitIds << QLatin1String(kUnits[k]);
+                values << key << QLatin1String(kUnits[k]) << ratio << k + 1;
+            }
+            run(checkUnits, unitIds);
+            require(checkUnits.next() && checkUnits.value(0).toInt() == 3,
+                    QStringLiteral("the units are not all known"));
+            checkUnits.finish();
+            run(dropUnits, {key});
+            run(addUnits, values);
+            tx.commit();
+        },
+        kSaveRuns);
     return s;
 }
 
@@ -306,6 +391,8 @@ Result run(BenchDatabase& db, Size size) {
     };
     b.formSteps = formSteps;
     b.engineSteps = engineSteps;
+    b.bareName = QStringLiteral("bare reads in a bare window of the form's fields");
+    b.judgedByEngine = {&Steps::open, &Steps::last, &Steps::first, &Steps::next, &Steps::find, &Steps::save};
     b.figures = {{QStringLiteral("open the form"), &Steps::open},
                  {QStringLiteral("last"), &Steps::last},
                  {QStringLiteral("first"), &Steps::first},
@@ -325,7 +412,7 @@ Result run(BenchDatabase& db, Size size) {
 Benchmark productFormBenchmark() {
     return {QStringLiteral("product-form"),
             QStringLiteral("the product form on 100,000 products with 3 units each (small: 2,000) against 100 "
-                           "products and the engine alone"),
+                           "products and bare reads in bare windows"),
             run};
 }
 

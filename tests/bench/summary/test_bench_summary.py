@@ -10,6 +10,10 @@ import unittest
 HERE = os.path.dirname(os.path.abspath(__file__))
 SCRIPT = os.path.join(HERE, '..', '..', '..', 'scripts', 'bench-summary.py')
 SAMPLE = os.path.join(HERE, 'sample.log')
+# Figures of the judging rules kept apart from the sample (read as a file, not with the folder's
+# *.log): a part of a restore for reading only, the forms' steps judged by their bare windows
+# and flat against the middle size, their idle work flat alone.
+JUDGING = os.path.join(HERE, 'judging.txt')
 
 spec = importlib.util.spec_from_file_location('bench_summary', SCRIPT)
 summary = importlib.util.module_from_spec(spec)
@@ -80,6 +84,49 @@ class BenchSummaryTest(unittest.TestCase):
         self.assertIn('| **1.33x** |', rows[('`journal-voucher`', 'delete (1,000 cheques)', 'flat')])
         self.assertIn('| 1.23x |', rows[('`journal-voucher`', 'save, flat (100,000 open documents)', 'flat')])
         self.assertIn('| 1.50x |', rows[('`search`', 'find typed at once: no match', 'judged')])
+
+    def test_the_judging_of_parts_forms_and_committed_bare_sides(self):
+        by_name = {f['figure']: f for f in summary.parse(JUDGING)}
+        # A bare side timed with its commit judges as any other.
+        self.assertEqual(summary.marked(by_name['transfer January again [1,000,000 lines]'], 'judged')['ms'], 1400.0)
+        # A part of the restore beside its own part bare, for reading: neither judged nor flat.
+        check = by_name['of which the archive check']
+        self.assertEqual(check['sides'][0]['ratio'], 7.55)
+        self.assertIsNone(summary.marked(check, 'judged'))
+        self.assertIsNone(summary.marked(check, 'flat'))
+        # A form's step: flat against the middle size (the smaller size unmarked), judged by its
+        # bare window; its idle work flat alone, the engine alone beside it for reading.
+        opened = by_name['open the form']
+        self.assertEqual(summary.marked(opened, 'flat')['name'], '1,000 rows')
+        self.assertEqual(summary.marked(opened, 'judged')['ratio'], 1.06)
+        idle = by_name['both finds: work in idle time']
+        self.assertEqual(summary.marked(idle, 'flat')['ratio'], 11.1)
+        self.assertIsNone(summary.marked(idle, 'judged'))
+        # A side with no ratio ends nothing: the figure after it is read with its own sides.
+        self.assertEqual([s['ratio'] for s in by_name['save one account']['sides']], [1.03, 18.2])
+        _, lines = run('--list', JUDGING)
+        self.assertEqual(lines, [
+            'SQLite: 5 judged figures, median 1.44x; above 1.5x 2, above 2x 2',
+            'SQLite: 4 flat figures, median 1.03x; above 1.25x 1',
+            "  18.20x  chart-of-accounts: save one account (0.31 ms) against bare reads in a bare window of the "
+            "form's fields (0.02 ms)",
+            '   2.29x  ledger-runs: transfer January again [1,000,000 lines] (3209.00 ms) against bare UPDATE ... '
+            'FROM, DELETEs and INSERT ... SELECTs (1400.00 ms)',
+            '  11.10x  flat  master-form: both finds: work in idle time (11.68 ms) against 1,000 rows (1.05 ms)',
+        ])
+        _, lines = run('--table', 'memory=' + JUDGING)
+        rows = {tuple(c.strip() for c in line.strip('|').split('|')[:3]) for line in lines[2:]}
+        self.assertEqual(rows, {
+            ('`ledger-runs`', 'transfer January again [1,000,000 lines]', 'judged'),
+            ('`backup`', 'restore', 'judged'),
+            ('`master-form`', 'open the form', 'judged'),
+            ('`master-form`', 'open the form', 'flat'),
+            ('`master-form`', 'both finds: work in idle time', 'flat'),
+            ('`chart-of-accounts`', 'open the opening balances (2000 lines; small: 49)', 'judged'),
+            ('`chart-of-accounts`', 'open the opening balances (2000 lines; small: 49)', 'flat'),
+            ('`chart-of-accounts`', 'save one account', 'judged'),
+            ('`chart-of-accounts`', 'save one account', 'flat'),
+        })
 
     def test_the_command_line(self):
         done = subprocess.run([sys.executable, SCRIPT, SAMPLE], capture_output=True, text=True)
