@@ -437,6 +437,10 @@ public:
     // A text written into a statement as a constant: quoted once, a character no quoted text
     // of the engine can hold (SQLite's NUL) written as the engine writes it.
     virtual QString textLiteral(const QString& text) const = 0;
+    // What to tell for a connection the engine did not open, given its own text: a reason
+    // the engine's words leave out (PostgreSQL's client library passes over a password file
+    // others may read and then says only that no password was given) in Thai; else the text.
+    virtual QString openFailureText(const QString& engineText) const { return engineText; }
     // A condition true where the text column `column` holds a NUL, which only an SQLite file
     // can (no store writes one: unstorableCharacters); empty where the engine's texts hold none.
     virtual QString textHoldsNulSql(const QString& column) const = 0;

@@ -828,6 +828,9 @@ const QuerySource::Row& QuerySource::rowAt(int row) const {
 }
 
 int QuerySource::FindText(int col, const QString& text, bool anywhere) {
+    // No stored text holds a NUL (no store writes one, and the server refuses a text with
+    // one): nothing is found, and nothing is asked.
+    if (text.contains(QChar(0))) return -1;
     const auto test = [text, anywhere](const QVariant& v) {
         if (v.isNull()) return false;
         const QString s = textFromDb(v);

@@ -144,7 +144,8 @@ public:
 
     // The first row in the present order, from the top, whose text in the column starts
     // with `text` (with `anywhere`: holds it), case-blind, every character taken as it
-    // is; -1 when none does. A paged source sorted by the column asks the database.
+    // is; -1 when none does (and for a text holding a NUL, which no stored text holds). A
+    // paged source sorted by the column asks the database.
     int FindText(int col, const QString& text, bool anywhere);
 
     // Runs the query again sorted by the column: its own ORDER BY clause is replaced by

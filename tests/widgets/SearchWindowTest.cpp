@@ -1194,14 +1194,17 @@ TEST_P(PagedSearchTest, ASortAgainAfterTheCountReachesTheEndAsTheRowsAreNow) {
 TEST_P(PagedSearchTest, AFindByTheDatabaseGivesTheRowThatReadingEveryRowGives) {
     const char* const texts[] = {"บริษัท ไทย", "ไทย", "เจริญ 1", "abc", "ABC 1", "aBc co", "50%",    "0% o", "%",
                                  "A_B",      "A_",  "_",      "a1b", "o'n",   "über",   "ÜBER 2", "x 29", "zzz"};
+    QStringList all;
+    for (const char* t : texts) all << QString::fromUtf8(t);
+    // A text no stored one holds (the server takes none with a NUL).
+    all << QStringView(u"ไทย\0x", 5).toString();
     QuerySource a;
     openKeyed(a, QStringLiteral("ID"), QStringLiteral("SELECT id, name FROM tb_ar_person"));
     for (bool ascending : {true, false}) {
         a.Sort(1, ascending);
         ASSERT_TRUE(a.IsPaged());
-        for (const char* t : texts) {
+        for (const QString& text : all) {
             for (bool anywhere : {false, true}) {
-                const QString text = QString::fromUtf8(t);
                 SCOPED_TRACE((text + (anywhere ? QStringLiteral(" anywhere") : QString()) +
                               (ascending ? QString() : QStringLiteral(" descending")))
                                  .toStdString());
