@@ -166,6 +166,92 @@ Reopened timeReopened(int column, const QString& text, int rows, const QString& 
     return best;
 }
 
+// The keys a user presses in the order of title prefixes, each after the window's idle work (the
+// user looks): the heading clicked, Ctrl+End, each key of each prefix typed (the slowest key), the
+// descending button, the same keys going down, a heading clicked away and back again; the
+// fastest of a few windows each.
+struct PrefixKeys {
+    double sort = 1e9;       // the heading clicked, from the order the window opens on
+    double lastUp = 1e9;     // Ctrl+End going up
+    double typedUp = 1e9;    // the slowest key of the prefixes typed going up
+    double down = 1e9;       // the descending button
+    double typedDown = 1e9;  // the slowest key going down
+    double lastDown = 1e9;   // Ctrl+End going down
+    double back = 1e9;       // the heading clicked again after another column's
+};
+
+PrefixKeys timePrefixKeys(int rows) {
+    const CodeSearch& s = codeLookup(CodeKind::Customer).search;
+    PrefixKeys best;
+    for (int run = 0; run < 3; ++run) {
+        PrefixKeys t;
+        int last = -1;
+        QStringList wrong;
+        ScopedAnswers answers;
+        answers.searchWindow([&](frmSearch& w) {
+            QuerySource& a = *w.Adodc1;
+            const auto look = [&] { userPause([&] { return a.IsComplete(); }); };
+            const auto pressEnd = [&] {
+                QKeyEvent end(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
+                Stopwatch watch;
+                QCoreApplication::sendEvent(w.DataGrid->view(), &end);
+                return watch.lap();
+            };
+            // The slowest key of every prefix typed a key at a time, each found row checked.
+            const auto typeAll = [&] {
+                double slowest = 0;
+                for (const auto& p : kPrefixes) {
+                    const QString text = QString::fromUtf8(p[1]);
+                    for (qsizetype k = 1; k <= text.size(); ++k) {
+                        Stopwatch watch;
+                        w.txtFind->setText(text.left(k));
+                        slowest = std::max(slowest, watch.lap());
+                        const QString at = a.CurrentRow() < 0 ? QString() : a.Value(1).toString();
+                        if (!at.startsWith(text.left(k))) wrong << text.left(k) + QStringLiteral(" found ") + at;
+                        look();
+                    }
+                    w.txtFind->clear();
+                    look();
+                }
+                return slowest;
+            };
+            look();
+            Stopwatch watch;
+            w.DataGrid_HeadClick(1);
+            t.sort = watch.lap();
+            look();
+            t.lastUp = pressEnd();
+            look();
+            t.typedUp = typeAll();
+            watch.lap();
+            w.cmdSort[1]->click();
+            t.down = watch.lap();
+            look();
+            t.typedDown = typeAll();
+            t.lastDown = pressEnd();
+            last = a.CurrentRow();
+            look();
+            w.DataGrid_HeadClick(2);
+            look();
+            watch.lap();
+            w.DataGrid_HeadClick(1);
+            t.back = watch.lap();
+            look();
+            w.DataGrid_HeadClick(2);  // the next window opens on the names again
+            w.cmdCancel->click();
+        });
+        SearchData(s.sql, s.field, QString(), s.captions, s.title, s.column);
+        require(wrong.isEmpty(), QStringLiteral("typed by prefix: %1").arg(wrong.join(QStringLiteral(", "))));
+        require(last == rows - 1, QStringLiteral("Ctrl+End going down is not on the last row"));
+        for (auto [mine, of] :
+             {std::pair{&t.sort, &best.sort}, std::pair{&t.lastUp, &best.lastUp}, std::pair{&t.typedUp, &best.typedUp},
+              std::pair{&t.down, &best.down}, std::pair{&t.typedDown, &best.typedDown},
+              std::pair{&t.lastDown, &best.lastDown}, std::pair{&t.back, &best.back}})
+            *of = std::min(*of, *mine);
+    }
+    return best;
+}
+
 Result run(BenchDatabase& db, Size size) {
     const int rows = size == Size::Full ? 100000 : 5000;
     Connection& conn = db.conn;
@@ -212,11 +298,13 @@ Result run(BenchDatabase& db, Size size) {
     auto lastNamed = [&] { return lastOf(QStringLiteral("tb_ar_person"), QStringLiteral("name")); };
     const Reopened smallPrefix = timeReopened(1, textOf(1, 0), kSmall, leastPrefix, lastPrefixed());
     const Reopened smallName = timeReopened(2, textOf(2, kSmall * 3 / 4), kSmall, leastName(), lastNamed());
+    const PrefixKeys smallKeys = timePrefixKeys(kSmall);
     fillPersons(conn, kSmall, rows);
     for (int c = 0; c < headings.size(); ++c) large << timeColumn(c, textOf(c, rows * 3 / 4));
     const Reopened largePrefix = timeReopened(1, textOf(1, 0), rows, leastPrefix, lastPrefixed());
     // The same moves in the order of names, which an index of the persons' own serves.
     const Reopened largeName = timeReopened(2, textOf(2, rows * 3 / 4), rows, leastName(), lastNamed());
+    const PrefixKeys largeKeys = timePrefixKeys(rows);
     Result r;
     r.notes << QStringLiteral("%1 customers under %2 title prefixes; the find opens on column %3 (%4)")
                    .arg(count(rows))
@@ -246,6 +334,19 @@ Result run(BenchDatabase& db, Size size) {
               << Figure{QStringLiteral("opened again by %1: the move to the last row").arg(headings.value(2)),
                         largeName.last,
                         {{flat, smallName.last, Judge::Smaller}}};
+    // The keys pressed in the prefixes' order, the window's idle work done between them.
+    const auto byKeys = [&](const QString& what, double PrefixKeys::*time) {
+        return Figure{QStringLiteral("by %1, after the idle work: %2").arg(prefix, what),
+                      largeKeys.*time,
+                      {{flat, smallKeys.*time, Judge::Smaller}}};
+    };
+    r.figures << byKeys(QStringLiteral("the heading clicked"), &PrefixKeys::sort)
+              << byKeys(QStringLiteral("Ctrl+End going up"), &PrefixKeys::lastUp)
+              << byKeys(QStringLiteral("the slowest key typed going up"), &PrefixKeys::typedUp)
+              << byKeys(QStringLiteral("the descending button"), &PrefixKeys::down)
+              << byKeys(QStringLiteral("the slowest key typed going down"), &PrefixKeys::typedDown)
+              << byKeys(QStringLiteral("Ctrl+End going down"), &PrefixKeys::lastDown)
+              << byKeys(QStringLiteral("the heading clicked again after another's"), &PrefixKeys::back);
     r.notes << QStringLiteral(
                    "opened again by %1 at %2 rows: %3 ms, a text typed %4 ms, the move to the last row %5 ms")
                    .arg(headings.value(2), count(rows))

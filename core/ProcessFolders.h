@@ -10,12 +10,14 @@ namespace processfolders {
 // A new folder "<work>-<pid>-XXXXXX" in the temporary folder for the caller to remove, the
 // folders of the work whose process is gone removed first. Empty when none can be made.
 QString make(const QString& work);
-// Removes the work's folders whose process is gone; answers how many went.
+// Removes the work's folders whose process is gone; answers how many went. Only real
+// folders of this account go, never one reached through a link, and a link inside one is
+// removed itself, never followed.
 int removeLeftovers(const QString& work);
 // Whether a process with the id runs (one of another account counts as running).
 bool processRuns(qint64 pid);
 
-// A folder of make() removed with its holder, as QTemporaryDir's.
+// A folder of make() removed with its holder, as QTemporaryDir's (links in it not followed).
 class Folder {
 public:
     explicit Folder(const QString& work) : m_path(make(work)) {}

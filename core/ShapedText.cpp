@@ -86,6 +86,26 @@ QGlyphRun onBaseline(QGlyphRun run, QPointF baseline) {
     return run;
 }
 
+// A line's runs in the order of its text, on the baseline, neighbours in one face joined:
+// drawn the same whatever the process did before. The layout's own list of runs follows
+// no order, and a font kept while application fonts were added may lay out one face from
+// two engines, one for each script of the text (the Thai and the Latin of "เดบิต (Dr)"), so
+// that list would put the text's runs down in either order.
+QList<QGlyphRun> inTextOrder(const QList<QGlyphRun>& runs, QPointF baseline) {
+    QList<QGlyphRun> out;
+    for (const QGlyphRun& run : runs) {
+        if (!out.isEmpty() && out.last().flags() == run.flags() && sameFace(out.last().rawFont(), run.rawFont())) {
+            QGlyphRun& last = out.last();
+            last.setGlyphIndexes(last.glyphIndexes() + run.glyphIndexes());
+            last.setPositions(last.positions() + onBaseline(run, baseline).positions());
+            last.setBoundingRect(last.boundingRect().united(run.boundingRect()));
+        } else {
+            out << onBaseline(run, baseline);
+        }
+    }
+    return out;
+}
+
 // The cluster's glyphs are its characters' own, each where its own advances put it.
 bool ownAtOwnPlaces(const QRawFont& raw, const ShapedText::Piece& cluster) {
     if (cluster.runs.size() != 1 || !sameFace(cluster.runs.first().rawFont(), raw)) return cluster.runs.isEmpty();
@@ -258,7 +278,7 @@ ShapedText::Shaped ShapedText::byLayout(const QFont& font, const QString& text) 
         s.width = line.horizontalAdvance();
         s.ascent = line.ascent();
         const QPointF baseline(0, line.ascent());
-        for (QGlyphRun run : layout.glyphRuns()) s.runs << onBaseline(run, baseline);
+        s.runs = inTextOrder(line.glyphRuns(), baseline);
         if (!m_textLayer) return s;
         // Most texts (numbers, dates, codes, words without marks) are their own glyphs at
         // their own advances as a whole: one piece, with no cluster to look at.

@@ -7,6 +7,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -87,25 +89,99 @@ bool openSharedFile(QFile& file, QIODevice::OpenMode mode) {
         QFile::remove(file.fileName());  // keeps the reason in file
         return false;
     }
-    // Made meanwhile by another program, or there already.
-    return !mode.testFlag(QIODevice::NewOnly) && file.exists() && file.open(mode);
+    // Made meanwhile by another program, or there already: opened as it is, in the folder it
+    // names, never through a link another account may have put in the place of either.
+    if (mode.testFlag(QIODevice::NewOnly)) return false;
+    const QFileInfo info(QDir::cleanPath(file.fileName()));
+    const QFileInfo folder(info.absolutePath());
+    const int parent = ::open(QFile::encodeName(folder.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (parent < 0) return false;
+    const int at = ::openat(parent, QFile::encodeName(folder.fileName()).constData(),
+                            O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    ::close(parent);
+    if (at < 0) return false;
+    int flags = O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK;
+    if (mode.testFlag(QIODevice::ReadOnly) && mode.testFlag(QIODevice::WriteOnly))
+        flags |= O_RDWR;
+    else if (mode.testFlag(QIODevice::WriteOnly) || mode.testFlag(QIODevice::Append))
+        flags |= O_WRONLY;
+    else
+        flags |= O_RDONLY;
+    if (mode.testFlag(QIODevice::Append))
+        flags |= O_APPEND;
+    else if (mode.testFlag(QIODevice::Truncate) ||
+             (mode.testFlag(QIODevice::WriteOnly) && !mode.testFlag(QIODevice::ReadOnly)))
+        flags |= O_TRUNC;
+    const int fd = ::openat(at, QFile::encodeName(info.fileName()).constData(), flags);
+    ::close(at);
+    if (fd < 0) return false;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK & ~O_ACCMODE) != 0 ||
+        !file.open(fd, mode, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
+    return true;
 }
 
-void shareOwned(const QString& path) {
-    const QByteArray name = QFile::encodeName(path);
+namespace {
+
+// Gives the entry of the open folder the rights the rule asks when it is a file or folder of
+// this account, the entry itself, never what a link names. The check and the change are of
+// one inode, held open without reading it.
+void shareOwnedAt(int parent, const QByteArray& name) {
+    const int fd = ::openat(parent, name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return;
     struct stat st {};
-    if (::stat(name.constData(), &st) != 0 || st.st_uid != ::geteuid()) return;
-    const bool folder = S_ISDIR(st.st_mode);
-    const bool group = sharedRights(folder).testFlag(QFileDevice::ReadGroup);
-    const mode_t mode = folder ? (group ? 0770 : 0700) | (st.st_mode & S_ISGID) : (group ? 0660 : 0600);
-    if ((st.st_mode & 07777) != mode) ::chmod(name.constData(), mode);
+    if (::fstat(fd, &st) == 0 && st.st_uid == ::geteuid() && (S_ISREG(st.st_mode) || S_ISDIR(st.st_mode))) {
+        const bool folder = S_ISDIR(st.st_mode);
+        const bool group = sharedRights(folder).testFlag(QFileDevice::ReadGroup);
+        const mode_t mode = folder ? (group ? 0770 : 0700) | (st.st_mode & S_ISGID) : (group ? 0660 : 0600);
+        // A descriptor held only for its path takes a change of mode through /proc.
+        if ((st.st_mode & 07777) != mode) ::chmod(("/proc/self/fd/" + QByteArray::number(fd)).constData(), mode);
+    }
+    ::close(fd);
+}
+
+int openParent(const QString& path, QByteArray* name) {
+    const QFileInfo info(QDir::cleanPath(path));
+    *name = QFile::encodeName(info.fileName());
+    if (name->isEmpty() || *name == "." || *name == "..") return -1;
+    return ::open(QFile::encodeName(info.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+}
+
+}  // namespace
+
+void shareOwned(const QString& path) {
+    QByteArray name;
+    const int parent = openParent(path, &name);
+    if (parent < 0) return;
+    shareOwnedAt(parent, name);
+    ::close(parent);
 }
 
 void shareOwnedFolder(const QString& folder) {
-    if (!QFileInfo(folder).isDir()) return;
-    shareOwned(folder);
-    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System))
-        shareOwned(QDir(folder).filePath(name));
+    QByteArray name;
+    const int parent = openParent(folder, &name);
+    if (parent < 0) return;
+    const int fd = ::openat(parent, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd >= 0) {
+        shareOwnedAt(parent, name);
+        // The files of the folder reached through it, each taken as it is.
+        if (DIR* dir = ::fdopendir(::dup(fd))) {
+            QList<QByteArray> names;
+            while (const dirent* e = ::readdir(dir))
+                if (e->d_type == DT_REG || e->d_type == DT_UNKNOWN) names << QByteArray(e->d_name);
+            ::closedir(dir);
+            for (const QByteArray& entry : std::as_const(names)) {
+                struct stat st {};
+                if (::fstatat(fd, entry.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
+                    shareOwnedAt(fd, entry);
+            }
+        }
+        ::close(fd);
+    }
+    ::close(parent);
 }
 
 bool sharedByGroup(const QString& folder) {

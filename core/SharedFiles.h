@@ -16,13 +16,17 @@ QFileDevice::Permissions usualFileRights();
 // False with the system's reason in *error.
 bool makeSharedFolder(const QString& path, QString* error = nullptr);
 // Opens the file in the mode; a file the open makes gets sharedRights(), one that is there
-// keeps its rights. False with the reason in file.errorString().
+// keeps its rights, and is opened only when neither it nor the folder holding it is a link
+// (another member of the group may plant one). False when it cannot be opened (the reason in
+// file.errorString() when the open would make it).
 bool openSharedFile(QFile& file, QIODevice::OpenMode mode);
 // Gives a file or folder of this account the rights the rule asks (a folder keeps its
 // set-group-id bit) when it has others, as one made before the rule was kept has; another
-// account's is left as it is.
+// account's is left as it is, and so is a link and what it names (another member of the
+// group may plant one in a shared folder).
 void shareOwned(const QString& path);
-// The same for a folder and the files in it (not in its subfolders).
+// The same for a folder and the files in it (not in its subfolders, nor links); a folder that
+// is a link is left alone with all it names.
 void shareOwnedFolder(const QString& folder);
 // True when the folder carries the set-group-id bit: shared by a group as the README tells.
 bool sharedByGroup(const QString& folder);

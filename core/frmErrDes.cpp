@@ -100,9 +100,8 @@ void frmErrDes::appendToLog(const QString& moduleName, const QString& descriptio
     if (!QFileInfo(folder).isDir() && (!QFileInfo(gs_apppath).isDir() || !makeSharedFolder(folder)))
         throw SvError(76, QStringLiteral("Path not found"), QStringLiteral("SaveErr"));
     // A log an earlier version made without the group's rights gets them from its owner.
-    shareOwned(folder);
+    shareOwnedFolder(folder);
     QFile log(folder + QStringLiteral("/ProcessErr.log"));
-    shareOwned(log.fileName());
     if (!openSharedFile(log, QIODevice::WriteOnly | QIODevice::Append))
         throw SvError(75, QStringLiteral("Path/File access error"), QStringLiteral("SaveErr"));
     const QByteArray bytes = Cp874::fromUnicode(logEntry(moduleName, description));

@@ -36,6 +36,11 @@ class LockFile {
 public:
     LockFile(const QString& path, int waitMs)
         : m_path(path), m_name(QStringLiteral("inuse_") + QUuid::createUuid().toString(QUuid::Id128)) {
+        // A link another member of the group put in the lock file's place is not opened.
+        if (QFileInfo(path).isSymLink()) {
+            m_name.clear();
+            return;
+        }
         if (!QFileInfo::exists(path)) createSqliteFile(path, nullptr);  // or made meanwhile
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
         db.setDatabaseName(path);

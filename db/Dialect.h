@@ -157,9 +157,10 @@ public:
     virtual QString tableExistsSql() const = 0;
     virtual QString viewExistsSql() const = 0;
     virtual QString indexExistsSql() const = 0;
-    // SQL with one parameter (a trigger's name, compared case-blind) that returns a count
-    // above zero when the trigger exists.
-    virtual QString triggerExistsSql() const = 0;
+    // SQL with one parameter (a trigger's name, compared case-blind) that returns the text the
+    // trigger runs (SQLite: its CREATE TRIGGER; PostgreSQL: its function's body), no row where
+    // there is no such trigger.
+    virtual QString triggerTextSql() const = 0;
     // Statements (re)making the trigger `name` that refuses, with `message` as the engine's
     // error text, a row of `table` inserted or updated with `column` NULL: where a NOT NULL
     // constraint would refuse it in the engine's own words. `message` holds no quote.

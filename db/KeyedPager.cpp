@@ -166,7 +166,6 @@ void KeyedPager::start(int knownCount) {
             m_placed = std::max(knownCount, count);
             m_walkDone = true;
             m_countTakenOver = true;
-            m_walksMarks = false;  // a page, a move or a find lays what it needs
         }
     }
 }
@@ -358,7 +357,7 @@ void KeyedPager::readGap(int from, int to) {
         if (error.isEmpty() && rows.size() < n && !byKey) {
             // From whichever end is nearer, once the end is known.
             const int fromEnd = int(m_rows.size()) - to;
-            backward = m_countAnnounced && !m_countTakenOver && fromEnd < from;
+            backward = endKnown() && fromEnd < from;
             read(rowsSelect(false, nullptr, !backward, n, backward ? fromEnd : from), n);
         }
     } catch (const SvError& e) {
@@ -420,9 +419,11 @@ void KeyedPager::moveRowsAfter(int at, int by) {
         m_listener.rowsRemoved();
     }
     // The rows after it, the marks on them and the floating part move with them; a mark on a
-    // row that went goes.
+    // row that went goes. Rows put in right before a floating part move it towards its place:
+    // they are rows of the order the rows placed held already, not rows added since.
+    const bool beforeFloat = by > 0 && isFloating() && at == m_floatTop;
     if (m_floatTop >= at) m_floatTop = std::max(at, m_floatTop + by);
-    if (m_placed > at) m_placed = std::max(at, m_placed + by);
+    if (m_placed > at && !beforeFloat) m_placed = std::max(at, m_placed + by);
     m_marks.moveFrom(at, by);
     if (m_countAnnounced && !isFloating() && m_walkDone) {
         m_placed = size();
@@ -456,7 +457,9 @@ void KeyedPager::mendSeam(int at) {
 const KeyedPager::Row& KeyedPager::rowAt(int row) {
     static const Row none;
     if (row < 0 || row >= m_rows.size()) return none;
-    if (!isRead(row)) ensurePage(row);
+    // Reading its page may put rows in before it (a floating part set at its place, rows added
+    // since): the row then at its place is read in turn.
+    for (int reads = 0; reads < 3 && row < m_rows.size() && !isRead(row); ++reads) ensurePage(row);
     // A count made again may have left fewer rows.
     return row < m_rows.size() ? m_rows[row] : none;
 }

@@ -157,7 +157,7 @@ public:
     // The rows are counted in this order (not a count taken over).
     bool isCountKnown() const { return m_countAnnounced && !m_countTakenOver; }
     // Work is left for idle time: the count, the marks, or a row found to be placed.
-    bool hasIdleWork() const { return !m_countAnnounced || isFloating() || (m_walksMarks && !m_marksDone); }
+    bool hasIdleWork() const { return !m_countAnnounced || isFloating() || !m_marksDone; }
     // Rows past the last one may come: a floating part short of the end, or rows not placed.
     // A view at the bottom of its rows asks for more only then (the rest is idle work).
     bool canShowMore() const { return isFloating() ? !m_floatAtEnd : !m_walkDone || m_placed > size(); }
@@ -249,6 +249,8 @@ private:
                      bool inclusive = false) const;
     // The rows meeting each condition, added up.
     int countWhere(const QVector<Where>& parts) const;
+    // The rows meeting the condition, counted up to `cap`.
+    int countUpTo(const Where& where, int cap) const;
     // By groups: the rows from the mark (from the first row without one) up to the row of the
     // sort key and keys.
     Where fromMarkTo(const Mark* mark, const QVariant& sortKey, const QVariantList& keys) const;
@@ -308,6 +310,8 @@ private:
     QVector<QVector<Row>> chainedMarkRows(const Mark& last);
     // Marks laid up to the rows [from, to) while the last one is nearer them than the end.
     void marksFor(int from, int to);
+    // The last row is the last of the order: the rows are counted and none floats.
+    bool endKnown() const;
     // The rows [from, to) are nearer the known end of the order than the mark.
     bool endNearer(const Mark& mark, int from, int to) const;
     // The marks that fall on rows read after the last one.
@@ -396,7 +400,6 @@ private:
     int m_placed = 0;                             // rows placed by the marks
     std::unique_ptr<QSqlQuery> m_walkStatement;   // the step from one mark to the next
     std::unique_ptr<QSqlQuery> m_chainStatement;  // the steps past the next kMarksPerStep marks
-    bool m_walksMarks = true;                     // idle time lays every mark (not for a count taken over)
     bool m_countAnnounced = false;
     int m_announced = -1;           // the count told
     bool m_countTakenOver = false;  // the count is that of the rows in another order

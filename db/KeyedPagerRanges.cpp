@@ -424,3 +424,28 @@ int KeyedPager::countWhere(const QVector<Where>& parts) const {
     return static_cast<int>(
         toInteger(scalarKept(QStringLiteral("SELECT ") + counts.join(QStringLiteral(" + ")), values)));
 }
+
+int KeyedPager::countUpTo(const Where& where, int cap) const {
+    // By groups the rows of every group that meets it, read one group after another.
+    QStringList rows;
+    QVariantList values;
+    if (m_groups.isEmpty()) {
+        QVariantList v;
+        rows << QStringLiteral("SELECT 1 AS sv_one FROM (\n%1\n) sv_sort WHERE %2")
+                    .arg(m_order.base, where(QVariant(), v));
+        values << m_order.values << v;
+    } else {
+        const QVector<QVariant>& keys = m_groups.keys();
+        for (qsizetype i = 0; i < m_groups.size(); ++i) {
+            QVariantList v;
+            const QString w = where(keys.value(i), v);
+            if (w == kNone) continue;
+            rows << QStringLiteral("SELECT 1 AS sv_one FROM (\n%1\n) sv_sort WHERE %2").arg(m_groups.at(i).base, w);
+            values << m_groups.values() << v;
+        }
+    }
+    if (rows.isEmpty()) return 0;
+    const QString sql = QStringLiteral("SELECT COUNT(*) FROM (SELECT sv_one FROM (\n%1\n) sv_arms LIMIT %2) sv_counted")
+                            .arg(rows.join(QStringLiteral("\nUNION ALL\n")), QString::number(cap));
+    return static_cast<int>(toInteger(scalarKept(sql, values)));
+}

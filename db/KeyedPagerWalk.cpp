@@ -44,9 +44,9 @@ int KeyedPager::countKeys() const {
 bool KeyedPager::walkStep() {
     // Every mark is laid, one bounded skip on the index a step, so that each step ends soon
     // however long the list (one count of the rows grows with it), and the finds count a
-    // mark's stretch at most. A count taken over leaves the marks to be laid as they are
-    // needed.
-    if (m_walksMarks && !m_marksDone) return markStep();
+    // mark's stretch at most. A count taken over lays them too: the finds and a row floating
+    // past the marks are then placed from a mark near them, not by a count from the top.
+    if (!m_marksDone) return markStep();
     if (!m_walkDone && m_marks.isEmpty()) {
         countInstead();
         return false;
@@ -118,11 +118,13 @@ bool KeyedPager::markStep() {
         // The rows past the mark: those of its sort key, then those of a greater one, each
         // an index range. The rows on both sides of the next mark's place come back: alike,
         // they cannot be told apart.
+        // A sort key that many rows share (a group of one text) ties more rows than a mark's
+        // step: they are counted up to the step, and the next mark is then among them.
         int ties = 0;
         if (!last.lastOfKey) {
-            ties = countWhere({[&](const QVariant& arm, QVariantList& v) {
-                return tiesBeyond(arm, true, v, last.sortKey, last.keys);
-            }});
+            ties = countUpTo(
+                [&](const QVariant& arm, QVariantList& v) { return tiesBeyond(arm, true, v, last.sortKey, last.keys); },
+                kMarkRows - 1);
         }
         const int skip = kMarkRows - 2 - ties;
         // A chain of places keeps its skips in its text, so that the engine plans it once; a
@@ -257,8 +259,13 @@ QVector<QVector<KeyedPager::Row>> KeyedPager::chainedMarkRows(const Mark& last) 
     return places;
 }
 
+bool KeyedPager::endKnown() const {
+    // A floating part stands short of its place: the rows after it are not the last ones.
+    return m_countAnnounced && !m_countTakenOver && !isFloating();
+}
+
 bool KeyedPager::endNearer(const Mark& mark, int from, int to) const {
-    return m_countAnnounced && !m_countTakenOver && int(m_rows.size()) - to < from - mark.pos;
+    return endKnown() && int(m_rows.size()) - to < from - mark.pos;
 }
 
 void KeyedPager::marksFor(int from, int to) {

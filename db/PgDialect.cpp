@@ -418,10 +418,10 @@ public:
             "SELECT COUNT(*) FROM pg_indexes WHERE schemaname = current_schema()"
             " AND lower(indexname) = lower(CAST(? AS TEXT))");
     }
-    QString triggerExistsSql() const override {
+    QString triggerTextSql() const override {
         return QStringLiteral(
-            "SELECT COUNT(*) FROM pg_catalog.pg_trigger t JOIN pg_catalog.pg_class c ON c.oid = t.tgrelid"
-            " JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace"
+            "SELECT p.prosrc FROM pg_catalog.pg_trigger t JOIN pg_catalog.pg_class c ON c.oid = t.tgrelid"
+            " JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace JOIN pg_catalog.pg_proc p ON p.oid = t.tgfoid"
             " WHERE n.nspname = current_schema() AND lower(t.tgname) = lower(CAST(? AS TEXT))");
     }
     // A row trigger runs before the NOT NULL constraint is checked.

@@ -504,15 +504,15 @@ public:
     QString indexExistsSql() const override {
         return QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND lower(name) = lower(?)");
     }
-    QString triggerExistsSql() const override {
-        return QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'trigger' AND lower(name) = lower(?)");
+    QString triggerTextSql() const override {
+        return QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'trigger' AND lower(name) = lower(?)");
     }
     // BEFORE triggers run before the NOT NULL constraint is checked.
     QStringList requiredColumnTriggerSql(const QString& table, const QString& column, const QString& name,
                                          const QString& message) const override {
         QStringList out;
         for (const char* on : {"INSERT", "UPDATE"}) {
-            // The insert's trigger bears the name itself (triggerExistsSql finds it).
+            // The insert's trigger bears the name itself (triggerTextSql finds it).
             const QString trigger = qstrcmp(on, "INSERT") == 0 ? name : name + QStringLiteral("_update");
             out << QStringLiteral("DROP TRIGGER IF EXISTS %1").arg(trigger)
                 << QStringLiteral(

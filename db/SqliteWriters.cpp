@@ -4,19 +4,23 @@
 
 #include <QSqlDatabase>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <sqlite3.h>
 #include <string>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace sqlitewriters {
 
@@ -30,6 +34,10 @@ constexpr int kSlots = 255;
 // How often a waiting writer looks at the queue and the first of them tries the lock: a
 // moment the lock lies free between two writers.
 constexpr std::chrono::microseconds kPoll{100};
+
+// The boards' names in shared memory (an earlier release's, "/sumvera-writers-...", are
+// never taken: their users hold nothing, and they are never removed).
+const std::string kPrefix = "/sumvera-board-";
 
 // The board's layout: the last ticket given, then a ticket and a heartbeat a slot.
 struct Slot {
@@ -57,19 +65,53 @@ void store(T& v, T x) {
     __atomic_store_n(&v, x, __ATOMIC_RELEASE);
 }
 
-// One file's board, mapped once for the process's life.
+// One file's board, mapped while a connection of the process uses it. Every process that
+// maps a board holds a shared lock on it; the last to leave takes it alone and removes the
+// name, so that nothing stays in shared memory once nobody uses the file. One that finds
+// the name gone or made anew after it opened the board opens it again.
 class Board {
 public:
+    // The board of the file, one more use of it; nullptr when it cannot be had.
     static Board* of(const std::string& database) {
         struct stat st {};
-        if (::stat(database.c_str(), &st) != 0) return nullptr;
-        const std::string name = "/sumvera-writers-" + std::to_string(st.st_dev) + "-" + std::to_string(st.st_ino);
-        static std::mutex guard;
-        static std::map<std::string, std::unique_ptr<Board>> boards;
-        const std::lock_guard<std::mutex> hold(guard);
-        auto [at, fresh] = boards.try_emplace(name);
-        if (fresh) at->second = open(name, st.st_mode);
+        const std::string name = nameOf(database, &st);
+        if (name.empty()) return nullptr;
+        // The boards still used when the process ends are removed then if no other uses them.
+        static const struct AtExit {
+            ~AtExit() { leaveAll(); }
+        } atExit;
+        const std::lock_guard<std::mutex> hold(guard());
+        static const bool swept = (removeLeftBehind(), true);
+        (void)swept;
+        auto [at, fresh] = boards().try_emplace(name);
+        if (fresh) at->second = open(name, st);
+        if (!at->second) {
+            boards().erase(at);
+            return nullptr;
+        }
+        ++at->second->m_uses;
         return at->second.get();
+    }
+    // One use less: the last one of the process unmaps the board, and removes it when no other
+    // process uses it.
+    static void release(Board* b) {
+        if (!b) return;
+        const std::lock_guard<std::mutex> hold(guard());
+        if (--b->m_uses > 0) return;
+        b->leave();
+        boards().erase(b->m_name);
+    }
+
+    // Named by the file's device and inode, and its birth where the file system keeps it: a
+    // board a killed process left is not a later file's of the same inode. Empty when the
+    // file is not there.
+    static std::string nameOf(const std::string& database, struct stat* file) {
+        if (::stat(database.c_str(), file) != 0) return std::string();
+        std::string name = kPrefix + std::to_string(file->st_dev) + "-" + std::to_string(file->st_ino);
+        struct statx born {};
+        if (::statx(AT_FDCWD, database.c_str(), 0, STATX_BTIME, &born) == 0 && (born.stx_mask & STATX_BTIME))
+            name += "-" + std::to_string(born.stx_btime.tv_sec) + "." + std::to_string(born.stx_btime.tv_nsec);
+        return name;
     }
 
     // Takes a ticket and a slot (-1: none free; the writer then waits unseen).
@@ -106,29 +148,135 @@ public:
 
     ~Board() {
         if (m_map) munmap(m_map, sizeof(Layout));
+        if (m_fd >= 0) ::close(m_fd);
     }
 
 private:
-    // Shared memory named by the database file's device and inode, so that every name of the
-    // file finds one board, and no file is left beside it.
-    static std::unique_ptr<Board> open(const std::string& name, mode_t mode) {
-        // Readable and writable by whoever may write the database itself.
-        const int fd = shm_open(name.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, mode & 0666);
-        if (fd < 0) return nullptr;
+    static std::mutex& guard() {
+        static auto* g = new std::mutex;  // used while the process ends
+        return *g;
+    }
+    // Never destroyed: a connection closed while the process ends still finds its board.
+    static std::map<std::string, std::unique_ptr<Board>>& boards() {
+        static auto* all = new std::map<std::string, std::unique_ptr<Board>>;
+        return *all;
+    }
+
+    // Removes the name when no other process holds the board: true when this one was alone.
+    // The board stays mapped for whatever still runs on it.
+    static bool removeUnused(int fd, const std::string& name) {
+        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) return false;
+        // The name may be another board's by now (made after this one was removed).
         struct stat mine {};
-        if (fstat(fd, &mine) != 0 || (mine.st_size < off_t(sizeof(Layout)) && ftruncate(fd, sizeof(Layout)) != 0)) {
-            ::close(fd);
-            return nullptr;
+        struct stat named {};
+        const int again = shm_open(name.c_str(), O_RDONLY | O_CLOEXEC, 0);
+        if (again >= 0) {
+            if (::fstat(fd, &mine) == 0 && ::fstat(again, &named) == 0 && mine.st_ino == named.st_ino &&
+                mine.st_dev == named.st_dev)
+                shm_unlink(name.c_str());
+            ::close(again);
         }
-        void* at = mmap(nullptr, sizeof(Layout), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-        ::close(fd);
-        if (at == MAP_FAILED) return nullptr;
-        auto b = std::make_unique<Board>();
-        b->m_map = static_cast<Layout*>(at);
-        return b;
+        return true;
+    }
+
+    void leave() {
+        if (m_fd >= 0) removeUnused(m_fd, m_name);
+    }
+    static void leaveAll() {
+        const std::lock_guard<std::mutex> hold(guard());
+        for (auto& [name, b] : boards()) {
+            b->leave();
+            ::flock(b->m_fd, LOCK_UN);  // a process that opened it meanwhile finds it removed
+        }
+    }
+
+    // The boards of this account that no process holds (their processes were killed) are
+    // removed when the process first takes a board.
+    static void removeLeftBehind() {
+        DIR* dir = ::opendir("/dev/shm");
+        if (!dir) return;
+        std::vector<std::string> names;
+        while (const dirent* e = ::readdir(dir)) {
+            const std::string name = std::string("/") + e->d_name;
+            if (name.rfind(kPrefix, 0) == 0) names.push_back(name);
+        }
+        ::closedir(dir);
+        for (const std::string& name : names) {
+            const int fd = shm_open(name.c_str(), O_RDONLY | O_CLOEXEC, 0);
+            if (fd < 0) continue;
+            struct stat st {};
+            if (::fstat(fd, &st) == 0 && st.st_uid == ::geteuid()) removeUnused(fd, name);
+            ::close(fd);
+        }
+    }
+
+    // Shared memory named by the database file's device and inode, so that every name of the
+    // file finds one board, and no file is left beside it. Readable and writable by whoever may
+    // write the database itself: the file's group and rights (not the umask's, nor the group
+    // of the account that comes first).
+    static std::unique_ptr<Board> open(const std::string& name, const struct stat& file) {
+        const mode_t rights = file.st_mode & 0666;
+        int refused = 0;
+        for (int attempt = 0; attempt < 50; ++attempt) {
+            // Made here, its maker's alone until it has the file's group and rights.
+            int fd = shm_open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+            const bool made = fd >= 0;
+            if (!made) {
+                if (errno != EEXIST) return nullptr;
+                fd = shm_open(name.c_str(), O_RDWR | O_CLOEXEC, 0);
+                if (fd < 0) {
+                    // Removed meanwhile, or its maker is giving it its rights (a moment).
+                    if (errno == ENOENT) continue;
+                    if (errno != EACCES || ++refused > 3) return nullptr;
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                    continue;
+                }
+            }
+            struct stat mine {};
+            if (::fstat(fd, &mine) != 0) {
+                ::close(fd);
+                return nullptr;
+            }
+            // One of this account's whose file has other rights by now gets the file's.
+            if (mine.st_uid == ::geteuid()) {
+                if (mine.st_gid != file.st_gid && ::fchown(fd, uid_t(-1), file.st_gid) != 0) {
+                    // kept: the account is not of the file's group
+                }
+                if ((mine.st_mode & 07777) != rights) ::fchmod(fd, rights);
+            }
+            ::flock(fd, LOCK_SH);
+            // The last user of the board the name gave may have removed it meanwhile.
+            struct stat named {};
+            const int again = shm_open(name.c_str(), O_RDONLY | O_CLOEXEC, 0);
+            const bool same =
+                again >= 0 && ::fstat(again, &named) == 0 && named.st_ino == mine.st_ino && named.st_dev == mine.st_dev;
+            if (again >= 0) ::close(again);
+            if (!same) {
+                ::close(fd);
+                continue;
+            }
+            if (mine.st_size < off_t(sizeof(Layout)) && ftruncate(fd, sizeof(Layout)) != 0) {
+                ::close(fd);
+                return nullptr;
+            }
+            void* at = mmap(nullptr, sizeof(Layout), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+            if (at == MAP_FAILED) {
+                ::close(fd);
+                return nullptr;
+            }
+            auto b = std::make_unique<Board>();
+            b->m_map = static_cast<Layout*>(at);
+            b->m_fd = fd;
+            b->m_name = name;
+            return b;
+        }
+        return nullptr;
     }
 
     Layout* m_map = nullptr;
+    int m_fd = -1;  // holds the shared lock
+    std::string m_name;
+    int m_uses = 0;
 };
 
 // A handle's wait: how long it waits, and its place while it does.
@@ -145,13 +293,14 @@ struct Waiter {
 };
 
 std::mutex& waitersGuard() {
-    static std::mutex guard;
-    return guard;
+    static auto* guard = new std::mutex;  // used while the process ends
+    return *guard;
 }
-// One a handle; a handle closed and opened again at the same address takes its entry anew.
+// One a handle, removed when the handle closes; never destroyed, as a handle may close while
+// the process ends.
 std::map<sqlite3*, std::unique_ptr<Waiter>>& waiters() {
-    static std::map<sqlite3*, std::unique_ptr<Waiter>> all;
-    return all;
+    static auto* all = new std::map<sqlite3*, std::unique_ptr<Waiter>>;
+    return *all;
 }
 
 Waiter* waiterOf(sqlite3* h) {
@@ -205,6 +354,37 @@ bool waitUntilFirst(Waiter& w, std::int64_t until) {
     return true;
 }
 
+// Told when a handle closes (the end of a function of its own): its wait goes, and with it
+// its use of the board. Nothing is done for a handle whose function was never made.
+struct Closing {
+    sqlite3* handle = nullptr;
+    bool armed = false;
+};
+
+void handleClosed(void* context) {
+    const std::unique_ptr<Closing> closing(static_cast<Closing*>(context));
+    if (!closing->armed) return;
+    std::unique_ptr<Waiter> gone;
+    {
+        const std::lock_guard<std::mutex> hold(waitersGuard());
+        const auto it = waiters().find(closing->handle);
+        if (it == waiters().end()) return;
+        gone = std::move(it->second);
+        waiters().erase(it);
+    }
+    leave(*gone);
+    Board::release(gone->board);
+}
+
+void noValue(sqlite3_context* context, int, sqlite3_value**) { sqlite3_result_null(context); }
+
+void tellClose(sqlite3* handle) {
+    auto* closing = new Closing{handle};
+    if (sqlite3_create_function_v2(handle, "sumvera_writers_close", 0, SQLITE_UTF8, closing, noValue, nullptr, nullptr,
+                                   handleClosed) == SQLITE_OK)
+        closing->armed = true;  // on failure it was freed already
+}
+
 int onBusy(void* context, int count) {
     auto& w = *static_cast<Waiter*>(context);
     const std::int64_t now = nowMs();
@@ -234,20 +414,29 @@ int onBusy(void* context, int count) {
 void setBusyWait(sqlite3* handle, int ms) {
     if (!handle) return;
     Waiter* w = nullptr;
+    bool fresh = false;
     {
         const std::lock_guard<std::mutex> hold(waitersGuard());
         std::unique_ptr<Waiter>& at = waiters()[handle];
-        if (!at) at = std::make_unique<Waiter>();
+        if (!at) {
+            at = std::make_unique<Waiter>();
+            fresh = true;
+        }
         w = at.get();
     }
+    if (fresh) tellClose(handle);
     w->ms = ms;
-    // A handle closed and opened again at the same address may be another file's.
+    // A handle whose file changed since (attached anew) takes the board of its file; the
+    // waiter holds one use of its board.
     const char* file = sqlite3_db_filename(handle, "main");
     Board* board = file && *file ? Board::of(file) : nullptr;
     if (board != w->board) {
         leave(*w);
         w->beginning = false;
+        Board::release(w->board);
         w->board = board;
+    } else {
+        Board::release(board);
     }
     w->boardLooked = true;
     sqlite3_busy_handler(handle, onBusy, w);
@@ -291,6 +480,11 @@ bool writersWaiting(sqlite3* handle) {
     if (!w) return false;
     Board* b = boardOf(handle, *w);
     return b && b->waiting(w->queued ? w->slot : -1, nowMs());
+}
+
+std::string boardName(const std::string& database) {
+    struct stat st {};
+    return Board::nameOf(database, &st);
 }
 
 bool writersWaiting(QSqlDatabase& db) { return writersWaiting(sqliteexact::handleOf(db)); }

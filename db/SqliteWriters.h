@@ -8,6 +8,11 @@
 // got the lock, gave up or was killed stops beating and is no longer counted. Only a BEGIN
 // IMMEDIATE is queued so: the other locks (a read's, a commit's) are polled in place. A file in
 // memory has no board: its writers poll the lock as they would.
+// The board has the database file's group and rights, so that every account that may write
+// the file queues on it, and goes when the last connection of the machine that used it
+// closes (or, where that one was of another account, when a board of its maker's is made next).
+#include <string>
+
 class QSqlDatabase;
 struct sqlite3;
 
@@ -26,6 +31,10 @@ void queueForWrite(sqlite3* handle, int ms);
 void endWrite(sqlite3* handle);
 // Whether a writer other than the handle waits for the file's lock now.
 bool writersWaiting(sqlite3* handle);
+
+// The name of the file's board in shared memory ("/sumvera-board-..."); empty when there is
+// no such file.
+std::string boardName(const std::string& database);
 
 // The same by the connection.
 bool writersWaiting(QSqlDatabase& db);

@@ -511,7 +511,9 @@ void DebtDocumentForm::ClearData() {
     cboTaxType->setCurrentIndex(0);
     txtvatrate->setValue(settings.vatrate());
     txttaxtype_percent->setValue(settings.psdrate());
-    cboSys_Vou->setCurrentIndex(cboSys_Vou->count() > 1 ? 1 : 0);
+    // A new document posts, its voucher from no pattern until the user chooses one.
+    chkPostGL->setChecked(true);
+    cboSys_Vou->setCurrentIndex(0);
     m_typedVat.reset();
     m_typedWithholding.reset();
     ledgerTab->reset();

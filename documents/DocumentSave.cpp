@@ -42,7 +42,8 @@ TakenNumber DocumentSave::run() {
         lockSeries();
         takeNumber();
         m_conn.claim(claims());
-        if (!m_isNew && !stagedModule().isEmpty()) postings::claimStagedOf(m_conn, stagedModule(), m_stored);
+        if (const std::optional<postings::PostingSource> staged = stagedSource(); staged && !m_isNew)
+            postings::claimStagedOf(m_conn, staged->withDocno(m_stored));
         const ClaimsClosed closed(m_conn);
         if (!m_isNew) lockStored();
         check();
@@ -65,7 +66,7 @@ TakenNumber DocumentSave::run() {
 void DocumentDelete::run(Connection& conn, const char* what) const {
     requireTransaction(conn, what);
     conn.claim(claims ? claims() : QStringList());
-    if (!stagedModule.isEmpty()) postings::claimStagedOf(conn, stagedModule, number);
+    if (staged) postings::claimStagedOf(conn, *staged);
     const ClaimsClosed closed(conn);
     if (!lockStored()) throw storedDocumentMissing(number);
     if (check) check();

@@ -13,6 +13,7 @@
 // rolled back.
 #include "documents/DocumentFault.h"
 #include "numbering/DocumentNumbering.h"
+#include "postings/PostingSource.h"
 
 #include <QString>
 #include <QVariantList>
@@ -48,9 +49,10 @@ void updateStoredHeader(Connection& conn, const QString& sql, const QVariantList
 struct DocumentDelete {
     QString number;  // the document's, named when it is gone
     std::function<QStringList()> claims;
-    // The module whose staged voucher the removal removes (empty: none): the stored
-    // document's staged voucher claimed by its rows with the claims, as the save does.
-    QString stagedModule;
+    // The source whose staged voucher the removal removes (none: it stages none): the stored
+    // document's staged voucher claimed by its rows right after the claims, as the save does
+    // (postings::claimStagedOf; a source without its module, kind or number is refused).
+    std::optional<postings::PostingSource> staged;
     std::function<bool()> lockStored;
     std::function<void()> check;
     std::function<void()> remove;
@@ -85,12 +87,13 @@ protected:
     // Every name the save's checks and postings rely on being free (rules::taxInvoiceClaims,
     // chequeClaim, voucherNumberClaim), for the number taken; claimed at once by run().
     virtual QStringList claims() { return {}; }
-    // The module whose staged voucher the save writes or removes (empty: none): a stored
-    // document's staged voucher is claimed by its rows (postings::claimStagedOf) right after the
-    // claims, before the stored rows and the voucher's journal copies are locked, as the journal
-    // transfer claims the vouchers it copies before it locks their copies: the two never wait on
-    // each other in a ring.
-    virtual QString stagedModule() const { return QString(); }
+    // The source whose staged voucher the save writes or removes (none: it stages none), its
+    // number aside: a stored document's staged voucher, under the stored number, is claimed by
+    // its rows (postings::claimStagedOf) right after the claims, before the stored rows and the
+    // voucher's journal copies are locked, as the journal transfer claims the vouchers it copied
+    // before it touches their copies: the two never wait on each other in a ring, and whatever
+    // the save reads of the voucher and its copies it reads after that wait.
+    virtual std::optional<postings::PostingSource> stagedSource() const { return std::nullopt; }
     virtual void lockStored() = 0;
     virtual void check() = 0;
     virtual void stageVoucher() {}

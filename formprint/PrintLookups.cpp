@@ -61,18 +61,20 @@ void fillSendAddress(Connection& conn, const QString& customerId, PrintSlots& v)
 
 ReferencedTax referencedTaxInvoice(Connection& conn, const QString& taxNo, const QString& personId, Side side) {
     ReferencedTax r;
-    QSqlQuery q = conn.Query(QStringLiteral("SELECT taxdate, amount FROM tb_vat_doctax "
+    // A tax row keeps its amount unsigned beside its sign: a credit's amount is negative.
+    QSqlQuery q = conn.Query(QStringLiteral("SELECT taxdate, amount, effact_tax FROM tb_vat_doctax "
                                             "WHERE personid = ? AND taxno = ? AND statustax = ?"),
                              {personId, taxNo, statusOf(side)});
     if (!nextRow(q)) {
-        q = conn.Query(
-            QStringLiteral("SELECT taxdate, basevat FROM %1 WHERE personid = ? AND taxno = ?").arg(openingTable(side)),
-            {personId, taxNo});
+        q = conn.Query(QStringLiteral("SELECT taxdate, basevat, '+' FROM %1 WHERE personid = ? AND taxno = ?")
+                           .arg(openingTable(side)),
+                       {personId, taxNo});
         if (!nextRow(q)) return r;
     }
     r.found = true;
     r.date = dateText(q.value(0));
     r.amount = decimalFromDb(q.value(1));
+    if (textFromDb(q.value(2)).trimmed() == QLatin1String("-")) r.amount = -r.amount;
     return r;
 }
 

@@ -38,8 +38,8 @@ struct ReferencedTax {
     QString date;  // date text in the working era
     Decimal amount;
 };
-// The tax invoice by number and person, from the tax rows or else the side's opening
-// balances (their tax base as the amount).
+// The tax invoice by number and person, from the tax rows (the amount negative for a row
+// of the sign "-") or else the side's opening balances (their tax base as the amount).
 ReferencedTax referencedTaxInvoice(Connection& conn, const QString& taxNo, const QString& personId, Side side);
 
 }  // namespace formprint

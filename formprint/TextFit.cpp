@@ -50,16 +50,50 @@ double startAt(Qt::AlignmentFlag align, double anchor, double advance) {
     return align == Qt::AlignRight ? anchor - advance : align == Qt::AlignHCenter ? anchor - advance / 2 : anchor;
 }
 
+// The text parted into lines no wider than `width` where lines may break (between words,
+// Thai words too), the blanks at the breaks left out; none when a piece that cannot break
+// is wider. The first line keeps the blanks it starts with: they place it.
+QStringList wrapped(const QString& text, const QFontMetricsF& fm, double width) {
+    const auto ended = [](QString line) {
+        while (!line.isEmpty() && line.back().isSpace()) line.chop(1);
+        return line;
+    };
+    QStringList lines;
+    QString line;
+    QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
+    qsizetype from = 0;
+    for (qsizetype to = breaks.toNextBoundary(); to > 0; from = to, to = breaks.toNextBoundary()) {
+        const QString piece = text.mid(from, to - from);
+        const QString longer = lines.isEmpty() ? line + piece : QString(line + piece).trimmed();
+        if (fm.horizontalAdvance(ended(longer)) <= width) {
+            line += piece;
+            continue;
+        }
+        if (!line.trimmed().isEmpty()) lines << ended(lines.isEmpty() ? line : line.trimmed());
+        if (fm.horizontalAdvance(piece.trimmed()) > width) return {};
+        line = piece;
+    }
+    if (!line.trimmed().isEmpty()) lines << ended(lines.isEmpty() ? line : line.trimmed());
+    return lines;
+}
+
 }  // namespace
 
 void keepTextsInTheirRooms(PrintedPage& page) {
     constexpr double kHair = 12;  // a rule the ink only touches does not bound it
-    constexpr double kGap = 40;   // left between a shrunk text and its bound
+    constexpr double kGap = 40;   // left between a text set smaller or wrapped and its bound
     const double paperWidth = page.pageSize.size(QPageSize::Inch).width() * kTwipsPerInch;
+    const double paperHeight = page.pageSize.size(QPageSize::Inch).height() * kTwipsPerInch;
     QVector<std::pair<double, QPointF>> rules;  // down the page: x, and top and bottom
-    for (const PageOp& op : page.ops)
-        if (op.kind == PageOp::Kind::Line && std::abs(op.from.x() - op.to.x()) < 1)
+    QVector<QLineF> across;                     // across the page
+    for (const PageOp& op : page.ops) {
+        if (op.kind != PageOp::Kind::Line) continue;
+        if (std::abs(op.from.x() - op.to.x()) < 1)
             rules.append({op.from.x(), QPointF(std::min(op.from.y(), op.to.y()), std::max(op.from.y(), op.to.y()))});
+        else if (std::abs(op.from.y() - op.to.y()) < 1)
+            across.append(
+                QLineF(std::min(op.from.x(), op.to.x()), op.from.y(), std::max(op.from.x(), op.to.x()), op.from.y()));
+    }
     // The form's frame, from its leftmost rule down the page to its rightmost: a text placed
     // inside it stays inside it, on a row the rules cross or not.
     double frameLeft = 0, frameRight = paperWidth;
@@ -90,7 +124,21 @@ void keepTextsInTheirRooms(PrintedPage& page) {
             return r.first > left && r.first < right && r.second.x() < bottom && r.second.y() > top;
         });
     };
-    for (PageOp& op : page.ops) {
+    // The inks of the page's texts as placed, for the rows a wrapped text may take: found
+    // when a first text does not fit.
+    QVector<QRectF> inks;
+    const auto findInks = [&] {
+        inks.resize(page.ops.size());
+        for (qsizetype i = 0; i < page.ops.size(); ++i) {
+            const PageOp& op = page.ops[i];
+            if (op.kind != PageOp::Kind::Text || op.text.trimmed().isEmpty()) continue;
+            const QFontMetricsF& fm = metricsOf(op.font);
+            inks[i] = fm.tightBoundingRect(op.text).translated(op.from + QPointF(0, fm.ascent()));
+        }
+    };
+    QVector<PageOp> added;
+    for (qsizetype index = 0; index < page.ops.size(); ++index) {
+        PageOp& op = page.ops[index];
         if (op.kind != PageOp::Kind::Text || op.text.trimmed().isEmpty() || clear(op)) continue;
         const Extent at = extentOf(op, op.font);
         const double anchor = op.align == Qt::AlignRight     ? op.from.x() + at.advance
@@ -112,23 +160,70 @@ void keepTextsInTheirRooms(PrintedPage& page) {
         const auto fits = [&](const Extent& e) {
             return (!rightBound || e.right <= high - kGap) && (!leftBound || e.left >= low + kGap);
         };
-        // The size the room allows, then smaller steps while its ink still reaches over.
+        // The width a line may take from its anchor, and the part of the room its lines cover.
         double room = std::numeric_limits<double>::max();
         if (rightBound) room = std::min(room, (high - kGap - anchor) * (op.align == Qt::AlignHCenter ? 2 : 1));
         if (leftBound) room = std::min(room, (anchor - low - kGap) * (op.align == Qt::AlignHCenter ? 2 : 1));
-        FontStyle smaller = op.font;
-        smaller.pointSize = std::max(0.05, op.font.pointSize * std::max(0.0, room) / (at.right - at.left));
-        PageOp shrunk = op;
-        for (int step = 0; step < 200; ++step) {
-            shrunk.font = smaller;
-            shrunk.from.setX(startAt(op.align, anchor, QFontMetricsF(fontInTwips(smaller)).horizontalAdvance(op.text)));
-            if (fits(extentOf(shrunk, smaller)) || smaller.pointSize <= 0.05) break;
-            smaller.pointSize = std::max(0.05, smaller.pointSize - 0.05);
+        const double spanLeft = leftBound ? low : anchor, spanRight = rightBound ? high : anchor;
+        // The rows below the text down to the room's next rule across, a rule down it that
+        // starts lower, the next text in it or the paper's foot.
+        if (inks.isEmpty()) findInks();
+        double floor = paperHeight;
+        for (const QLineF& rule : across)
+            if (rule.y1() > at.top + kHair && rule.x2() > spanLeft + kHair && rule.x1() < spanRight - kHair)
+                floor = std::min(floor, rule.y1());
+        for (const auto& [x, span] : rules)
+            if (x > spanLeft + kHair && x < spanRight - kHair && span.x() > at.bottom)
+                floor = std::min(floor, span.x());
+        for (qsizetype i = 0; i < inks.size(); ++i)
+            if (i != index && !inks[i].isNull() && inks[i].top() > at.top + kHair &&
+                inks[i].right() > spanLeft + kHair && inks[i].left() < spanRight - kHair)
+                floor = std::min(floor, inks[i].top());
+        // The text at its own size on the rows it needs, else at smaller sizes, one line or
+        // more, down to the smallest a reader reads; there, when even that does not fit, on
+        // one line past its bound.
+        const double smallest = std::min(op.font.pointSize, kSmallestPointSize);
+        QVector<PageOp> set;
+        for (double size = op.font.pointSize; set.isEmpty(); size = std::max(smallest, size - 0.25)) {
+            FontStyle style = op.font;
+            style.pointSize = size;
+            const QFontMetricsF fm(fontInTwips(style));
+            const double ascent = fm.ascent();
+            const double firstTop = op.from.y() + at.ascent - ascent;
+            const QStringList lines = wrapped(op.text, fm, std::max(0.0, room));
+            const bool last = size <= smallest;
+            // The rows stand their inks' height and a gap apart.
+            double inkTop = 0, inkBottom = 0;
+            for (const QString& line : lines) {
+                const QRectF ink = fm.tightBoundingRect(line);
+                inkTop = std::min(inkTop, ink.top());
+                inkBottom = std::max(inkBottom, ink.bottom());
+            }
+            const double pitch = std::min(fm.lineSpacing(), inkBottom - inkTop + kGap / 2);
+            QVector<PageOp> rows;
+            bool inside = !lines.isEmpty();
+            for (qsizetype k = 0; k < lines.size() && inside; ++k) {
+                PageOp row = op;
+                row.font = style;
+                row.text = lines[k];
+                row.from = QPointF(startAt(op.align, anchor, fm.horizontalAdvance(lines[k])), firstTop + k * pitch);
+                const Extent e = extentOf(row, style);
+                inside = inside && fits(e) && (k == 0 || e.bottom <= floor - kGap / 2);
+                rows << row;
+            }
+            if (inside) {
+                set = rows;
+            } else if (last) {
+                PageOp row = op;
+                row.font = style;
+                row.from = QPointF(startAt(op.align, anchor, fm.horizontalAdvance(op.text)), firstTop);
+                set = {row};
+            }
         }
-        const double ascent = QFontMetricsF(fontInTwips(smaller)).ascent();
-        shrunk.from.setY(op.from.y() + at.ascent - ascent);
-        op = shrunk;
+        op = set.first();
+        added += set.mid(1);
     }
+    page.ops += added;
 }
 
 QString fitToWidth(const QString& text, int width) {

@@ -12,10 +12,18 @@ namespace formprint {
 // The first `width` columns of the text; the whole text when it fits or width is 0.
 QString fitToWidth(const QString& text, int width);
 
+// The smallest size a text is set in to keep it in its room: what a reader reads on paper.
+inline constexpr double kSmallestPointSize = 7;
+
 // Every text of the page kept inside its room: a text that a rule down the form would run
-// through, or that would pass the paper's edge, is set in a smaller size of its font until
-// it ends short of that rule or edge. It keeps its baseline and the point its line placed
-// it by (its start, middle or end); a text that fits is left as it is.
+// through, or that would pass the paper's edge, goes on as many lines as it needs (parted
+// between words) where the room has free rows below it, the rows its font's size takes,
+// down to the room's next rule across or the next text in it; where it has not, it is set
+// in a smaller size of its font, on one line or more, until it ends short of that rule or
+// edge, but never smaller than kSmallestPointSize: a text that does not fit even then is
+// printed at that size on one line, past its bound. Its first line keeps the text's
+// baseline and each line the point the template placed the text by (its start, middle or
+// end); a text that fits is left as it is.
 void keepTextsInTheirRooms(PrintedPage& page);
 
 }  // namespace formprint

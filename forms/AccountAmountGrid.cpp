@@ -81,8 +81,8 @@ AccountAmountGrid::AccountAmountGrid(Options options, QWidget* parent) : QWidget
     grd_Post2gl->setRows(options.rows + 1);
     root->addWidget(grd_Post2gl, 1);
 
-    auto* totals = new QHBoxLayout;
-    totals->addStretch();
+    QHBoxLayout* totals = options.totalsBesideCommands ? commands : new QHBoxLayout;
+    if (!options.totalsBesideCommands) totals->addStretch();
     if (options.balanceCommand && !options.readOnly) {
         cmdBalance = gridCommand(this, "cmdBalance", QStringLiteral("สมดุลย์"));
         totals->addWidget(cmdBalance);
@@ -99,7 +99,7 @@ AccountAmountGrid::AccountAmountGrid(Options options, QWidget* parent) : QWidget
         t->setFixedWidth(150);
         totals->addWidget(t);
     }
-    root->addLayout(totals);
+    if (totals != commands) root->addLayout(totals);
     setUpGrid();
 
     // Lines still to read come in idle time, as their rows come into sight, and before a row

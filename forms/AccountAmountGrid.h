@@ -48,11 +48,12 @@ public:
     enum Column { colAccno = 1, colAccname, colDebit, colCredit, colDepid, colProjectid, colDescription };
 
     struct Options {
-        int rows = 15;                 // data rows; the grid adds none by itself
-        bool showDescription = false;  // the description column
-        bool editDimensions = false;   // department and project cells may be typed
-        bool readOnly = false;         // shows lines only (an archive)
-        bool balanceCommand = false;   // cmdBalance and F9 in an amount cell run balance()
+        int rows = 15;                      // data rows; the grid adds none by itself
+        bool showDescription = false;       // the description column
+        bool editDimensions = false;        // department and project cells may be typed
+        bool readOnly = false;              // shows lines only (an archive)
+        bool balanceCommand = false;        // cmdBalance and F9 in an amount cell run balance()
+        bool totalsBesideCommands = false;  // the totals at the right of the row commands, not below
     };
 
     explicit AccountAmountGrid(Options options, QWidget* parent = nullptr);

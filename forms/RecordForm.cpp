@@ -1384,8 +1384,9 @@ void RecordForm::cmdLast_Click() {
     if (!m_d.singleRow && AskSaveFirst()) MoveRecord(4);
 }
 
-// Each move reads one row in key order from the row last shown (or the first row while
-// none was); at either end it stays on the end row. An empty table shows nothing.
+// Each move reads one row in key order from the row last shown or saved (or the first row
+// while none was); at either end it stays on the end row. A blank new record stands right
+// after that row: previous shows the row itself. An empty table shows nothing.
 void RecordForm::MoveRecord(int direction) {
     if (!m_loaded || m_d.singleRow) return;
     using Step = KeyedRows::Step;
@@ -1398,7 +1399,8 @@ void RecordForm::MoveRecord(int direction) {
                 row = m_rows->read(c, Step::First);
                 break;
             case 2:
-                if (!m_posKey.isEmpty()) row = m_rows->read(c, Step::Before, m_posKey);
+                if (!m_posKey.isEmpty() && m_isAddNew) row = m_rows->readKey(c, m_posKey);
+                if (!row && !m_posKey.isEmpty()) row = m_rows->read(c, Step::Before, m_posKey);
                 if (!row) row = m_rows->read(c, Step::First);
                 break;
             case 3:

@@ -66,12 +66,9 @@ void frm_Gl_CancelPost::cmdStart_Click() {
     if (!holdsWindowRight(objectName(), WindowRight::Delete)) return;
     // The question names how many vouchers the ranges hold; none, and nothing is asked.
     qint64 held = 0;
-    try {
-        held = postedVoucherCount(gobjConnection(), ranges->ranges());
-    } catch (const std::exception& e) {
-        us_show_error(QStringLiteral("cmdStart_Click"), e);
+    if (!readBeforeRun(QStringLiteral("cmdStart_Click"),
+                       [&] { held = postedVoucherCount(gobjConnection(), ranges->ranges()); }))
         return;
-    }
     if (held < 1) {
         MsgBox(noPostedVouchersText(), MsgStyle::Information);
         return;

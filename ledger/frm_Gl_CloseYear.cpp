@@ -117,19 +117,18 @@ void frm_Gl_CloseYear::cmdStart_Click() {
         txtAccno->setFocus();
         return;
     }
-    if (!uf_getidexists_Err(14, o.retainedAccount)) {
+    Connection& conn = gobjConnection();
+    bool onFile = false;
+    if (!readBeforeRun(QStringLiteral("uf_getidexists_Err"),
+                       [&] { onFile = codeOnFile(conn, CodeKind::Account, o.retainedAccount); }))
+        return;
+    if (!onFile) {
         MsgBox(QStringLiteral("ไม่พบ รหัสผังบัญชี [%1]").arg(o.retainedAccount), MsgStyle::Information);
         txtAccno->setFocus();
         return;
     }
-    Connection& conn = gobjConnection();
     int unposted = 0;
-    try {
-        unposted = unpostedInYear(conn);
-    } catch (const std::exception& e) {
-        us_show_error(QStringLiteral("uf_gl_postalltrans"), e);
-        return;
-    }
+    if (!readBeforeRun(QStringLiteral("uf_gl_postalltrans"), [&] { unposted = unpostedInYear(conn); })) return;
     // Vouchers left unposted would stay behind in a closed year that no run counts again.
     if (unposted > 0) {
         MsgBox(unpostedInYearText(unposted), MsgStyle::Exclamation);

@@ -145,14 +145,19 @@ void frm_Gl_Transfer2Trans::cmdOk_Click() {
             return;
         }
     }
-    for (int i = 0; i < 2; ++i)
-        if (rules::outsideAccountingPeriods(gobjConnection(), txtDocdate[i]->Date())) {
+    for (int i = 0; i < 2; ++i) {
+        bool outside = false;
+        if (!readBeforeRun(QStringLiteral("cmdOk_Click"),
+                           [&] { outside = rules::outsideAccountingPeriods(gobjConnection(), txtDocdate[i]->Date()); }))
+            return;
+        if (outside) {
             MsgBox(QStringLiteral("วันที่เอกสาร  [%1]   ไม่อยู่ในรอบบัญชีปัจจุบัน\r\nโปรดตรวจสอบอีกครั้ง ...")
                        .arg(txtDocdate[i]->Text()),
                    MsgStyle::Exclamation);
             txtDocdate[i]->setFocus();
             return;
         }
+    }
     lblError->setVisible(false);
     lstConflict->setVisible(false);
 
@@ -175,12 +180,7 @@ void frm_Gl_Transfer2Trans::cmdOk_Click() {
     o.employee = gobjUser ? gobjUser->EmpID() : QString();
     Connection& conn = gobjConnection();
     if (!o.skipPosted) {
-        try {
-            o.postedAgreed = postedToReplace(conn, o);
-        } catch (const std::exception& e) {
-            us_show_error(QStringLiteral("cmdOk_Click"), e);
-            return;
-        }
+        if (!readBeforeRun(QStringLiteral("cmdOk_Click"), [&] { o.postedAgreed = postedToReplace(conn, o); })) return;
         if (o.postedAgreed > 0 &&
             MsgBox(QStringLiteral("ในช่วงที่ระบุมีเอกสารที่ผ่านรายการแยกประเภทแล้ว %1 รายการ\r\n"
                                   "ซึ่งจะถูกแทนที่ด้วยรายการที่ยังไม่ผ่านรายการ คุณต้องการดำเนินการต่อหรือไม่?")
@@ -198,7 +198,7 @@ void frm_Gl_Transfer2Trans::cmdOk_Click() {
         cmdOk->setEnabled(false);
         cmdExit->setEnabled(false);
         fraMain->setEnabled(false);
-        run.run([&] { counts = transferJournal(run, o, &conflicts); });
+        run.run([&] { counts = transferJournal(run, o, &conflicts); }, runHooks());
         cmdOk->setEnabled(true);
         cmdExit->setEnabled(true);
         fraMain->setEnabled(true);

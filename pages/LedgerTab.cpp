@@ -61,6 +61,9 @@ LedgerTab::LedgerTab(Connection& conn, std::unique_ptr<VoucherSource> source, Fo
     chkFixValue->setToolTip(QStringLiteral("UnLock คำอธิบาย"));
     AccountAmountGrid::Options options;
     options.rows = kVoucherRows;
+    // The totals beside the row commands, as on a document's lines page: the lines keep the
+    // row.
+    options.totalsBesideCommands = true;
     grid = new AccountAmountGrid(options, fraPost2gl);
 
     // The voucher's fields two to a row, so that its lines keep the page's height.

@@ -142,10 +142,14 @@ void claimStagedRows(Connection& conn, const QString& sql, const QVariantList& p
 
 }  // namespace
 
-void claimStagedOf(Connection& conn, const QString& module, const QString& docno) {
-    if (!conn.dialect().claimsRows() || docno.trimmed().isEmpty()) return;
-    claimStagedRows(conn, QStringLiteral("SELECT 1 FROM tb_gl_trans2plm WHERE app_rec IN (?, '') AND docno_ref = ?"),
-                    {module, docno});
+void claimStagedOf(Connection& conn, const PostingSource& source) {
+    requireSource(source);
+    if (!conn.dialect().claimsRows()) return;
+    PostingSource everyBook = source;
+    everyBook.book.clear();
+    QVariantList params;
+    const QString w = where(everyBook, params);
+    claimStagedRows(conn, QStringLiteral("SELECT 1 FROM tb_gl_trans2plm") + w, params);
 }
 
 void StagedVoucherWriter::write(const PostingSource& source, const StagedVoucher& voucher, Earlier earlier) {

@@ -35,15 +35,18 @@ QString keepGoneVersions(const QString& from, const QString& where);
 QString madeAgainVersion(const QString& book, const QString& docno, const QString& earlier = QString());
 
 // Where a transaction claims the rows it changes (Dialect::claimsRows): the staged headers of
-// the module's document `docno` (of any kind) locked until the commit, in a statement of their
-// own. A store's save or delete of a stored document claims them so (DocumentSave) before it
-// locks the document's rows and its voucher's journal copies, and before anything of the
-// voucher or its copies is read or removed. A journal transfer claims the staged vouchers it
-// copies the same way, passing over those a save holds: the save waits for the transfer's part
-// that holds its own voucher, then removes the copy that part made (its next statement reads
-// what the part committed), and no save of another document, nor a new one, waits. A wait
-// past the connection's limit is told as a run's (DbLockTimeout::behindRunText).
-void claimStagedOf(Connection& conn, const QString& module, const QString& docno);
+// the source's document in every book (module, kind and number, the rows stored before the
+// source was kept with them: the rows a removal of the source removes) locked until the
+// commit, found by the staged table's key, in a statement of their own. A store's save or
+// delete of a stored document claims them so (DocumentSave) before it locks the document's
+// rows and its voucher's journal copies, and before anything of the voucher or its copies is
+// read or removed. A journal transfer's part claims the staged vouchers it copied at its end
+// the same way, passing over those a save holds: a save waits at most for that claim and the
+// part's commit, and every statement it sends after this one reads what the part committed;
+// no save of another document, nor a new one, waits. A wait past the connection's limit is
+// told as a run's (DbLockTimeout::behindRunText). Throws std::invalid_argument unless the
+// source names its module, kind and number.
+void claimStagedOf(Connection& conn, const PostingSource& source);
 
 class StagedVoucherWriter {
 public:

@@ -290,7 +290,7 @@ ReportParams ReportDialog::params() const {
     for (const auto& pair : m_pairs) {
         RangeValue r;
         r.name = pair->decl.name;
-        r.caption = pair->decl.caption;
+        r.caption = pair->decl.printedCaption.isEmpty() ? pair->decl.caption : pair->decl.printedCaption;
         r.kind = pair->decl.kind;
         if (r.kind == RangeKind::Code) {
             r.from = pair->code[0]->Text();
@@ -421,9 +421,7 @@ void ReportDialog::cmdPrint_Click() {
         const ReportParams p = params();
         storeOptions();
         const ReportQuery q = query(p);
-        std::unique_ptr<Report> report = makeReport(p);
-        setDefaultPaperSize(report->layout, m_declared.paperSize, m_declared.orientation);
-        if (m_declared.printProfile) m_runner.applyProfile(report->layout);
+        std::unique_ptr<Report> report = reportOnItsPaper(p);
         OutputChoice choice;
         choice.output = opOutput[1]->isChecked()   ? Output::Printer
                         : opOutput[2]->isChecked() ? Output::File
@@ -435,6 +433,18 @@ void ReportDialog::cmdPrint_Click() {
     } catch (const std::exception& e) {
         us_show_error(QStringLiteral("cmdPrint_click"), e);
     }
+}
+
+std::unique_ptr<Report> ReportDialog::reportOnItsPaper(const ReportParams& p) {
+    std::unique_ptr<Report> report = makeReport(p);
+    setDefaultPaperSize(report->layout, m_declared.paperSize, m_declared.orientation);
+    if (m_declared.printProfile) m_runner.applyProfile(report->layout);
+    return report;
+}
+
+std::unique_ptr<Report> ReportDialog::reportToRun() {
+    if (!checkDates() || !ready()) return nullptr;
+    return reportOnItsPaper(params());
 }
 
 void ReportDialog::keyPressEvent(QKeyEvent* e) {

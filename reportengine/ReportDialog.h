@@ -51,6 +51,12 @@ struct RangePairDecl {
         addWindow = window;
         return *this;
     }
+    // The caption of the range line where the layout names the range otherwise than the
+    // dialog's label does.
+    RangePairDecl& printedAs(const QString& text) {
+        printedCaption = text;
+        return *this;
+    }
     // The dialog's own message for a date box left empty or not holding a date.
     RangePairDecl& whenNoDate(const QString& message) {
         noDateText = message;
@@ -63,8 +69,9 @@ struct RangePairDecl {
         addWindow = e.window;
         return *this;
     }
-    QString name;     // control name of the pair ("txtbankid")
-    QString caption;  // caption before box 0, and in the range line
+    QString name;            // control name of the pair ("txtbankid")
+    QString caption;         // caption before box 0, and in the range line
+    QString printedCaption;  // set: the range line's caption instead
     RangeKind kind = RangeKind::Code;
     QString labelName;                 // name labels ("lblBankname"); empty: none
     int nameKind = 0;                  // look-up kind of the name labels
@@ -110,6 +117,10 @@ public:
     void cmdPrint_Click();
     // The parameters value of the boxes and options as they stand.
     ReportParams params() const;
+    // The report a run makes of the boxes and options as they stand, on its paper (the
+    // dialog's, or the printer profile's when the dialog takes one); null when the dialog
+    // refuses to run (it has said why). Nothing is stored or run.
+    std::unique_ptr<Report> reportToRun();
 
     ReportRunner& runner() { return m_runner; }
     Inkfield* codeBox(const QString& pair, int index) const;
@@ -164,6 +175,7 @@ protected:
 private:
     struct Pair;
     bool checkDates();
+    std::unique_ptr<Report> reportOnItsPaper(const ReportParams& p);
     void findCode(Pair& pair, int index);
     void addNew(const Pair& pair);
     void chooseExportFile();

@@ -194,6 +194,10 @@ RunOutcome LedgerRun::run(const std::function<void()>& body, const Hooks& hooks)
         m_counts.clear();
         m_message = DbLockTimeout::runText();
         return m_outcome = RunOutcome::Busy;
+    } catch (const DbConnectionLost& e) {
+        m_counts.clear();
+        m_message = toldText(e, DbWork::Run);
+        return m_outcome = RunOutcome::Lost;
     } catch (const std::exception& e) {
         m_counts.clear();
         m_message = failedRunText(e);

@@ -45,11 +45,13 @@ QString failedRunText(const std::exception& failure);
 using RunRows = QVector<QStringList>;
 
 enum class RunOutcome {
-    Done,      // committed
-    Refused,   // a check of the run said no; nothing was changed
-    Busy,      // the same run is going, here or at another workstation; nothing was done
-    Failed,    // a statement or the commit failed; rolled back, nothing was changed
-    Cancelled  // the user cancelled it; rolled back, nothing was changed
+    Done,       // committed
+    Refused,    // a check of the run said no; nothing was changed
+    Busy,       // the same run is going, here or at another workstation; nothing was done
+    Failed,     // a statement or the commit failed; rolled back, nothing was changed
+    Cancelled,  // the user cancelled it; rolled back, nothing was changed
+    Lost        // the server's session ended under it (DbConnectionLost); rolled back, the message
+                // telling it in Thai; the connection opens again at its next statement
 };
 
 // Rows a run wrote into one table (told with its success, in the order first written).

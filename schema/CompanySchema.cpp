@@ -1,5 +1,7 @@
 #include "schema/CompanySchema.h"
 
+#include "db/DbValue.h"
+#include "db/NextRow.h"
 #include "schema/BankBookMonths.h"
 #include "schema/SchemaRegistry.h"
 #include "schema/StructureUpkeep.h"
@@ -10,17 +12,21 @@ namespace {
 const QString kVersionGuard = QStringLiteral("tg_sys_version_needed");
 }  // namespace
 
-QStringList versionGuardStatements(const Dialect& d) {
-    const QString message = QStringLiteral(
-                                "โปรแกรมรุ่นนี้ใช้ข้อมูลบริษัทนี้ไม่ได้ ข้อมูลบริษัทมีโครงสร้างฐานข้อมูลรุ่น %1 "
-                                "ต้องใช้โปรแกรมที่รองรับโครงสร้างฐานข้อมูลรุ่น %1 ขึ้นไป ข้อมูลยังคงเดิม โปรดใช้โปรแกรมรุ่นที่ใหม่กว่า..")
-                                .arg(kStructureVersion);
-    return d.requiredColumnTriggerSql(QStringLiteral("tb_sys_version"), QStringLiteral("neededversion"), kVersionGuard,
-                                      message);
+QString versionGuardMessage() {
+    return QStringLiteral(
+               "โปรแกรมรุ่นนี้ใช้ข้อมูลบริษัทนี้ไม่ได้ ข้อมูลบริษัทมีโครงสร้างฐานข้อมูลรุ่น %1 "
+               "ต้องใช้โปรแกรมที่รองรับโครงสร้างฐานข้อมูลรุ่น %1 ขึ้นไป ข้อมูลยังคงเดิม โปรดใช้โปรแกรมรุ่นที่ใหม่กว่า..")
+        .arg(kStructureVersion);
 }
 
-bool versionGuardPresent(Connection& conn) {
-    return conn.Scalar(conn.dialect().triggerExistsSql(), {kVersionGuard}).toLongLong() > 0;
+QStringList versionGuardStatements(const Dialect& d) {
+    return d.requiredColumnTriggerSql(QStringLiteral("tb_sys_version"), QStringLiteral("neededversion"), kVersionGuard,
+                                      versionGuardMessage());
+}
+
+bool versionGuardCurrent(Connection& conn) {
+    QSqlQuery q = conn.Query(conn.dialect().triggerTextSql(), {kVersionGuard});
+    return nextRow(q) && textFromDb(q.value(0)).contains(versionGuardMessage());
 }
 
 void createSchema(Connection& conn, const std::function<void(int)>& progress) {

@@ -12,9 +12,12 @@ void createSchema(Connection& conn, const std::function<void(int percent)>& prog
 
 // The trigger that refuses, in Thai, a version row without its needed version: an older
 // program writing its own version over a company of this structure (its upgrade's stamp, or
-// its restore of an archive of its own) is told why in words of the company, not the engine's.
+// its restore of an archive of its own) is told why in words of the company, not the engine's,
+// naming this program's structure as the one it needs. Current where the company holds the
+// guard with this structure's text (an upgrade from an earlier one makes it again).
+QString versionGuardMessage();
 QStringList versionGuardStatements(const Dialect& d);
-bool versionGuardPresent(Connection& conn);
+bool versionGuardCurrent(Connection& conn);
 
 // The first administrator of a new company database.
 struct InitialAdmin {

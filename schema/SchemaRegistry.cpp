@@ -297,8 +297,10 @@ QString Registry::fingerprint() const {
 const QVector<StructureVersion>& structureVersions() {
     // A row is never changed once released: a changed registry is a new row.
     static const QVector<StructureVersion> versions = {
-        {QStringLiteral("4.1"), QStringLiteral("d947756e3fa31e14")},
-        {QStringLiteral("4.2"), QStringLiteral("7d04c6543a6f8a5f")},
+        {QStringLiteral("4.1"), QStringLiteral("d947756e3fa31e14"), {}},
+        {QStringLiteral("4.2"), QStringLiteral("7d04c6543a6f8a5f"), {}},
+        {QStringLiteral("4.3"), QStringLiteral("7d04c6543a6f8a5f"),
+         QStringLiteral("a creation document may lower its debt (doc_effact '-')")},
     };
     return versions;
 }

@@ -14,13 +14,19 @@ namespace schema {
 
 // The company structure's version. Every change of the registry's tables, columns, keys or
 // indexes is a new version (a row of structureVersions()), with an upgrade step that brings
-// a company of the version before to it.
-inline const QString kStructureVersion = QStringLiteral("4.2");
+// a company of the version before to it; so is every change of what a stored row means to
+// the program (a column's new value, a sign read otherwise), though the registry stays: a
+// program of an earlier version would read such rows otherwise and write them back wrong, and
+// it refuses only a company or an archive of a later version. The version is also the
+// company's needed version (tb_sys_version.neededversion).
+inline const QString kStructureVersion = QStringLiteral("4.3");
 
-// A structure version and the fingerprint of its registry (Registry::fingerprint).
+// A structure version and the fingerprint of its registry (Registry::fingerprint); a version
+// that keeps the registry of the one before names what its stored rows mean otherwise.
 struct StructureVersion {
     QString version;
     QString fingerprint;
+    QString rowsMeanOtherwise;
 };
 // Every structure version that has a fingerprint, oldest first; the last is kStructureVersion.
 const QVector<StructureVersion>& structureVersions();
@@ -203,6 +209,9 @@ QStringList retiredSearchIndexes();
 // The debts of each side (v_ar_historyrec and its twins) and the bill search lists.
 void defineDebtViews(Builder& b);
 QStringList debtViewNames();
+// The debts a document can refer to (v_ap_createap_ref, v_ar_createar_ref), each signed as
+// the debt views sign it.
+void defineDebtReferenceViews(Builder& b);
 // The bank books' movements and statement lines of the bank documents.
 void defineBankViews(Builder& b);
 // The views on the cheque rows: introduced cheques, remainders, cleared and deposited lines.

@@ -167,26 +167,6 @@ QString companyPersonView() {
 // Search list of customers or suppliers.
 QString personSearchView(const QString& table) { return personSearchSelect(table); }
 
-// Debts a document may refer to: opening balances ("brought forward") and creation
-// documents, with the opening balance's module code.
-QString debtRefView(const QString& side, const QString& module) {
-    const QString begin = QStringLiteral("tb_%1_beginterm").arg(side);
-    const QString create =
-        side == QLatin1String("ar") ? QStringLiteral("tb_ar_createar") : QStringLiteral("tb_ap_createap");
-    const QString person = QStringLiteral("tb_%1_person").arg(side);
-    return QStringLiteral(
-               "SELECT b.sendno, b.taxno, b.personid, %1 AS personname, '%2' AS description,\n"
-               "  b.amount AS total, '%3' AS apprecord\n"
-               "FROM %4 b LEFT OUTER JOIN %5 p ON b.personid = p.id LEFT OUTER JOIN tb_sys_prefix x ON p.prefixid = "
-               "x.prefixid\n"
-               "UNION ALL\n"
-               "SELECT c.sendno, c.taxno, c.personid, %1, c.description,\n"
-               "  COALESCE(c.afterdiscount, 0) + COALESCE(c.amountvat, 0), c.apprecord\n"
-               "FROM %6 c LEFT OUTER JOIN %5 p ON c.personid = p.id LEFT OUTER JOIN tb_sys_prefix x ON p.prefixid = "
-               "x.prefixid")
-        .arg(personNameSql(QStringLiteral("p"), QStringLiteral("x")), u8("ยอดยกมา"), module, begin, person, create);
-}
-
 // Lines of a sale or purchase document kind, as the union views give them.
 QString linesSelect(const QString& kind, const QString& table, bool withDescriptions) {
     return QStringLiteral(
@@ -822,8 +802,7 @@ void defineViews(Builder& b) {
                        "  LEFT OUTER JOIN tb_gl_accchart a ON s.accno = a.accno"));
 
     // ---- Receivables and payables ----
-    b.view(QStringLiteral("v_ap_createap_ref"), debtRefView(QStringLiteral("ap"), QStringLiteral("AP")));
-    b.view(QStringLiteral("v_ar_createar_ref"), debtRefView(QStringLiteral("ar"), QStringLiteral("AR")));
+    defineDebtReferenceViews(b);
     for (const char* side : {"ar", "ap"}) {
         const QString s = QString::fromLatin1(side);
         b.view(QStringLiteral("v_%1_sbeginterm").arg(s),

@@ -96,7 +96,8 @@ QString sumView(const SideTables& s) {
         .arg(QLatin1String(s.settledLines), QLatin1String(s.settled));
 }
 
-// Every debt document with its tax data: "BF", "CA", "AJ".
+// Every debt document with its tax data: "BF", "CA", "AJ", a decrease and a creation stored
+// with the sign "-" negative.
 QString transView(const Dialect& d, const SideTables& s) {
     const QString side = QLatin1String(s.side);
     const QString create =
@@ -115,8 +116,9 @@ QString transView(const Dialect& d, const SideTables& s) {
                "SELECT 'AJ', j.apprecord, j.doctype, j.docno, j.docdate, j.docno, j.taxno, j.taxdate, j.personid,\n"
                "  j.vattype, j.basevat, j.amountvat, %6\n"
                "FROM %4 j")
-        .arg(QLatin1String(s.module), side, create, adjust, documentTotal(d, QStringLiteral("c")),
-             documentTotal(d, QStringLiteral("j")));
+        .arg(QLatin1String(s.module), side, create, adjust,
+             signedBy(d, QStringLiteral("c.doc_effact"), documentTotal(d, QStringLiteral("c"))),
+             signedBy(d, QStringLiteral("j.doc_effact"), documentTotal(d, QStringLiteral("j"))));
 }
 
 // The debts for the ageing's number search: "A" opening balances ("BF"), "B" increases
@@ -153,6 +155,23 @@ QString personJoin(const QString& side, const QString& alias) {
                " LEFT OUTER JOIN tb_%1_person p ON %2.personid = p.id LEFT OUTER JOIN tb_sys_prefix x ON p.prefixid = "
                "x.prefixid")
         .arg(side, alias);
+}
+
+// Debts a document may refer to: opening balances ("brought forward", under the opening
+// balances' module) and creation documents, each with its signed amount.
+QString referenceView(const Dialect& d, const SideTables& s) {
+    const QString side = QLatin1String(s.side);
+    return QStringLiteral(
+               "SELECT b.sendno, b.taxno, b.personid, %1 AS personname, '%2' AS description,\n"
+               "  b.amount AS total, '%3' AS apprecord\n"
+               "FROM tb_%4_beginterm b%5\n"
+               "UNION ALL\n"
+               "SELECT c.sendno, c.taxno, c.personid, %1, c.description, %6, c.apprecord\n"
+               "FROM tb_%4_create%4 c%7")
+        .arg(personNameSql(QStringLiteral("p"), QStringLiteral("x")), u8("ยอดยกมา"), QLatin1String(s.module), side,
+             personJoin(side, QStringLiteral("b")),
+             signedBy(d, QStringLiteral("c.doc_effact"), documentTotal(d, QStringLiteral("c"))),
+             personJoin(side, QStringLiteral("c")));
 }
 
 QString listOpeningView(const SideTables& s) {
@@ -266,6 +285,12 @@ void defineDebtViews(Builder& b) {
         b.view(QStringLiteral("v_%1_rep_beginterm_sum").arg(side), openingSumView(s));
         b.view(ar ? QStringLiteral("v_ar_rep_receipt") : QStringLiteral("v_ap_rep_payment"), settlementListingView(s));
     }
+}
+
+void defineDebtReferenceViews(Builder& b) {
+    for (const SideTables& s : {kSides[1], kSides[0]})
+        b.view(QStringLiteral("v_%1_create%1_ref").arg(QLatin1String(s.side)),
+               [s](const Dialect& d) { return referenceView(d, s); });
 }
 
 QStringList debtViewNames() {

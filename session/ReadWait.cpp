@@ -36,9 +36,11 @@ void ReadWait::show() {
         if (!main || !main->isVisible()) continue;
         m_bar = main->statusBar();
         m_bar->showMessage(text());
-        m_bar->repaint();
+        // The whole window, not the bar alone: what a menu closed just before had covered
+        // waits for the window system's expose, which no event loop takes meanwhile.
+        main->repaint();
         if (QBackingStore* store = main->backingStore(); store && main->windowHandle())
-            store->flush(QRegion(m_bar->geometry()), main->windowHandle());
+            store->flush(QRegion(main->rect()), main->windowHandle());
         break;
     }
 }

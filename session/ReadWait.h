@@ -1,8 +1,9 @@
 #pragma once
 // Reads a window makes at a user's click or as it opens, which may wait on another
 // workstation's write (SQLite's writer holding the file): once a read has waited a moment,
-// the hourglass and the wait's word in the main window's status bar, put on screen at once (no
-// event loop runs during the wait), until that read is done. A read that does not wait shows
+// the hourglass and the wait's word in the main window's status bar, the whole main window
+// put on screen again at once (no event loop runs during the wait: a menu just closed would
+// stay painted open), until that read is done. A read that does not wait shows
 // nothing. On an engine whose reads do not wait on writers nothing is shown.
 #include "db/Connection.h"
 

@@ -6,6 +6,7 @@
 #include "core/mForm.h"
 #include "core/mUtil.h"
 #include "db/Connection.h"
+#include "session/ShownFailure.h"
 #include "upkeep/copying/cExport.h"
 #include "widgets/modCommonDlg.h"
 
@@ -147,12 +148,15 @@ void frm_Sys_ExportDB::cmdOk_Click() {
     try {
         exporter.us_openfile(path);
     } catch (const std::exception& e) {
-        us_show_error(QStringLiteral("cmdOk_Click"), e);
+        showFailure(QStringLiteral("cmdOk_Click"), e, DbWork::Export);
         return;
     }
     setEnabled(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    QString closeFailure;
+    const auto ready = [this] {
+        QApplication::restoreOverrideCursor();
+        setEnabled(true);
+    };
     try {
         Connection& conn = gobjConnection();
         // One snapshot for every table, so that heads and their lines agree.
@@ -163,15 +167,12 @@ void frm_Sys_ExportDB::cmdOk_Click() {
         tx.commit();
         exporter.us_closefile();
     } catch (const std::exception& e) {
-        const auto* sv = dynamic_cast<const SvError*>(&e);
-        closeFailure = sv ? sv->description() : QString::fromLocal8Bit(e.what());
-    }
-    QApplication::restoreOverrideCursor();
-    setEnabled(true);
-    if (!closeFailure.isEmpty()) {
-        us_show_error(QStringLiteral("cmdOk_Click"), QVariant(closeFailure));
+        // A lost session is told as an export not done; a fault of the program as such.
+        ready();
+        showFailure(QStringLiteral("cmdOk_Click"), e, DbWork::Export);
         return;
     }
+    ready();
     if (!exporter.failedTables().isEmpty()) {
         MsgBox(QStringLiteral("นำข้อมูลออกไม่ครบ ตารางต่อไปนี้ไม่อยู่ในไฟล์:\r\n") +
                    exporter.failedTables().join(QStringLiteral(", ")),

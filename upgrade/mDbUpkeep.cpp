@@ -187,7 +187,7 @@ void stampVersion(Connection& conn, const Registry& reg) {
         conn.Execute(QStringLiteral("INSERT INTO tb_sys_version (VersionID, neededversion) VALUES (?, ?)"),
                      {version, version});
     }
-    if (!schema::versionGuardPresent(conn)) conn.ExecuteAll(schema::versionGuardStatements(conn.dialect()));
+    if (!schema::versionGuardCurrent(conn)) conn.ExecuteAll(schema::versionGuardStatements(conn.dialect()));
 }
 
 // The in-use views that later releases widened: made again from the registry.
@@ -560,7 +560,7 @@ bool structureIsCurrent(Connection& conn, const Registry& reg) {
            std::all_of(std::begin(kAddedTables), std::end(kAddedTables),
                        [&](const char* t) { return conn.TableExists(QString::fromLatin1(t)); }) &&
            indexesCurrent() && schema::staleViews(conn, reg).isEmpty() && schema::bookMonthsCurrent(conn) &&
-           toolRightsPresent(conn) && schema::versionGuardPresent(conn);
+           toolRightsPresent(conn) && schema::versionGuardCurrent(conn);
 }
 
 bool upgradeWithin(Connection& conn, const Registry& reg) {

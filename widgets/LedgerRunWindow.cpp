@@ -3,6 +3,7 @@
 #include "core/MsgBox.h"
 #include "core/mExportList.h"
 #include "core/mUtil.h"
+#include "session/ShownFailure.h"
 #include "widgets/CSMeter.h"
 #include "widgets/mFormUtil.h"
 
@@ -260,6 +261,16 @@ bool LedgerRunWindow::eventFilter(QObject* watched, QEvent* event) {
     return false;
 }
 
+bool LedgerRunWindow::readBeforeRun(const QString& procedure, const std::function<void()>& read) {
+    try {
+        read();
+        return true;
+    } catch (const std::exception& e) {
+        showFailure(procedure, e, DbWork::Run);
+        return false;
+    }
+}
+
 bool LedgerRunWindow::reportRun(const LedgerRun& run, const QString& procedure) {
     return reportRun(run.outcome(), run.message(), procedure);
 }
@@ -271,6 +282,7 @@ bool reportRunOutcome(RunOutcome outcome, const QString& message, const QString&
         case RunOutcome::Refused:
         case RunOutcome::Busy:
         case RunOutcome::Cancelled:
+        case RunOutcome::Lost:
             MsgBox(message, MsgStyle::Exclamation, kAppTitle);
             return false;
         case RunOutcome::Failed:

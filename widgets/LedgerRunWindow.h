@@ -50,8 +50,9 @@ QHBoxLayout* startCloseRow(QWidget* parent, QPushButton*& start, QPushButton*& c
                            const QString& startText = QStringLiteral("เริ่มต้น"),
                            const QString& closeText = QStringLiteral("ปิด"));
 
-// Reports a run that did not commit: a refused, busy or cancelled run by its message, a failed
-// one as an error of `procedure`; true when it committed.
+// Reports a run that did not commit: a refused, busy, cancelled or lost run (the server's
+// session ended) by its message, a failed one as an error of `procedure`; true when it
+// committed.
 bool reportRunOutcome(RunOutcome outcome, const QString& message, const QString& procedure);
 
 class LedgerRunWindow : public QWidget {
@@ -99,6 +100,13 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Runs what a start reads before its run (a count, a check of the dates): true when it
+    // ran. A failure is told as a run not done, plainly where the user can act on it (the
+    // server's session lost, another workstation's lock held past the wait), else as an error
+    // of `procedure`.
+    bool readBeforeRun(const QString& procedure, const std::function<void()>& read);
+    // The hooks of setRunHooks, for a run the window starts itself.
+    const LedgerRun::Hooks& runHooks() const { return m_hooks; }
     // Reports a run that did not commit; true when it did.
     bool reportRun(const LedgerRun& run, const QString& procedure);
     bool reportRun(RunOutcome outcome, const QString& message, const QString& procedure);

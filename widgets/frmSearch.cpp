@@ -7,6 +7,7 @@
 #include "core/cKeelwork.h"
 #include "core/mUtil.h"
 #include "db/DbValue.h"
+#include "session/ShownFailure.h"
 #include "widgets/QuerySource.h"
 #include "widgets/RecordGrid.h"
 #include "widgets/StandardIcon.h"
@@ -67,11 +68,6 @@ double leadingNumber(const QString& text) {
     static const QRegularExpression rx(QStringLiteral("^\\s*([-+]?(\\d+\\.?\\d*|\\.\\d+)([eE][-+]?\\d+)?)"));
     const QRegularExpressionMatch m = rx.match(text);
     return m.hasMatch() ? m.captured(1).toDouble() : 0.0;
-}
-
-QString failureText(const std::exception& e) {
-    if (const auto* sv = dynamic_cast<const SvError*>(&e)) return sv->description();
-    return QString::fromLocal8Bit(e.what());
 }
 
 QPushButton* makeButton(QWidget* parent, const QString& text, const QString& tip, QStyle::StandardPixmap icon) {
@@ -307,8 +303,8 @@ void frmSearch::showEvent(QShowEvent* event) {
     });
 }
 
-void frmSearch::reportError(const QString& procedure, const QString& description) {
-    us_show_error(procedure, description);
+void frmSearch::reportError(const QString& procedure, const std::exception& failure) {
+    if (showFailure(procedure, failure, DbWork::Read)) return;
     if (m_modal && !m_unloaded) Form_Activate();
 }
 
@@ -346,7 +342,7 @@ void frmSearch::ChangeCaptionOnGrid() {
         }
         txtFind->setFocus();
     } catch (const std::exception& e) {
-        reportError(QStringLiteral("ChangeCaptionOnGrid"), failureText(e));
+        reportError(QStringLiteral("ChangeCaptionOnGrid"), e);
     }
 }
 
@@ -379,7 +375,7 @@ void frmSearch::cmdSort_Click(int Index) {
         if (col >= 0) Adodc1->Sort(col, Index == 0);
         txtFind->setFocus();
     } catch (const std::exception& e) {
-        reportError(QStringLiteral("CmdSort_Click"), failureText(e));
+        reportError(QStringLiteral("CmdSort_Click"), e);
     }
 }
 
@@ -413,7 +409,7 @@ void frmSearch::txtFind_Change() {
         }
         mSearch();
     } catch (const std::exception& e) {
-        reportError(QStringLiteral("mSearch"), failureText(e));
+        reportError(QStringLiteral("mSearch"), e);
     }
 }
 
@@ -471,7 +467,7 @@ void frmSearch::mSearch() {
         }
         showFound(Adodc1->FindRow(col, test, 0));
     } catch (const std::exception& e) {
-        reportError(QStringLiteral("mSearch"), failureText(e));
+        reportError(QStringLiteral("mSearch"), e);
     }
 }
 
@@ -549,7 +545,10 @@ bool frmSearch::eventFilter(QObject* watched, QEvent* event) {
         if (keyPreview(key->key())) return true;
         // "*" and "%" are not taken into the search text.
         if (watched == txtFind && (key->text() == QLatin1String("*") || key->text() == QLatin1String("%"))) return true;
-    } else if (event->type() == QEvent::FocusIn && watched == txtFind) {
+    } else if (event->type() == QEvent::FocusIn && watched == txtFind &&
+               static_cast<QFocusEvent*>(event)->reason() != Qt::ActiveWindowFocusReason) {
+        // Moved into by the user; back in a window active again (a notice closed) the text
+        // stays as it was typed, the caret where it was.
         txtFind->selectAll();
         QTimer::singleShot(0, txtFind, [this] { txtFind->selectAll(); });
     }

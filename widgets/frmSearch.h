@@ -94,9 +94,12 @@ private:
     void showFound(int row);
     QString uf_get_date_columns();
     void DataGrid_InitColumnProps();
-    // Reports a failure; the window becomes active again afterwards, as it does when
-    // the error window closes.
-    void reportError(const QString& procedure, const QString& description);
+    // Reports a failure. One the user can act on (the server's session lost, another
+    // workstation's lock held past the wait) is told plainly as a read not done, and the
+    // window keeps its rows and the search text as typed, the caret where it was; any other
+    // goes to the error window, and the window becomes active again afterwards, as it does
+    // when the error window closes.
+    void reportError(const QString& procedure, const std::exception& failure);
     bool keyPreview(int key);
 
     int intDefaultColumn = 0;

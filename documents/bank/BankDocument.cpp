@@ -302,7 +302,7 @@ private:
         return m_doc.ledger.post ? QStringList{rules::voucherNumberClaim(m_taken.number)} : QStringList();
     }
     void lockStored() override;
-    QString stagedModule() const override { return m_doc.postingSource().module; }
+    std::optional<postings::PostingSource> stagedSource() const override { return m_doc.postingSource(); }
     void check() override;
     void stageVoucher() override;
     void checkNumbered() override;
@@ -486,7 +486,7 @@ void BankDocumentStore::remove(BankKind kind, const QString& docno) {
     std::optional<BankDocument> stored;
     DocumentDelete steps;
     steps.number = docno;
-    steps.stagedModule = postings::module::Cheque;
+    steps.staged = postings::PostingSource{postings::module::Cheque, k.postingKind, docno.trimmed(), QString()};
     // The row locked, read with its posted flag and its period's lock.
     steps.lockStored = [&] {
         stored = read(kind, docno, &frozen);

@@ -414,7 +414,7 @@ private:
     void takeNumber() override;
     QStringList claims() override;
     void lockStored() override;
-    QString stagedModule() const override { return m_doc.postingSource().module; }
+    std::optional<postings::PostingSource> stagedSource() const override { return m_doc.postingSource(); }
     void check() override;
     void checkNumbered() override;
     void writeRow() override;
@@ -572,7 +572,8 @@ void ChequeResultStore::remove(ChequeResultDocKind kind, const QString& docno) {
     std::optional<ChequeResultDocument> stored;
     DocumentDelete steps;
     steps.number = docno;
-    steps.stagedModule = postings::module::Cheque;
+    steps.staged =
+        postings::PostingSource{postings::module::Cheque, chequeResultKind(kind).doctype, docno.trimmed(), QString()};
     // The cheques it gives back, as stored (read before their locks).
     steps.claims = [&] {
         const std::optional<ChequeResultDocument> named = read(kind, docno, false);

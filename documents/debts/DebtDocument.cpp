@@ -443,22 +443,24 @@ QVector<DebtReference> debtReferences(Connection& conn, DebtKind kind, const QSt
     QVector<DebtReference> out;
     const DebtKindRow& k = debtKind(kind);
     if (!k.reference || sendno.trimmed().isEmpty()) return out;
-    // Creation documents first, then opening balances: the debts the reference list offers.
+    // Creation documents first, then opening balances: the debts the reference list offers,
+    // a creation that lowers the debt with its amount negative, as the debt views sign it.
     const QString side = k.side == Side::Sales ? QStringLiteral("ar") : QStringLiteral("ap");
     const QString create = k.side == Side::Sales ? QStringLiteral("tb_ar_createar") : QStringLiteral("tb_ap_createap");
     QSqlQuery q = conn.Query(
         QStringLiteral(
-            "SELECT sendno, taxno, personid, %3, 0 AS o, "
-            "docno FROM %1 WHERE sendno = ? AND personid = ?\n"
-            "UNION ALL SELECT sendno, taxno, personid, amount, 1, docno FROM tb_%2_beginterm WHERE sendno = ? "
+            "SELECT sendno, taxno, personid, %3, 0 AS o, docno, doc_effact FROM %1 WHERE sendno = ? AND personid = ?\n"
+            "UNION ALL SELECT sendno, taxno, personid, amount, 1, docno, '+' FROM tb_%2_beginterm WHERE sendno = ? "
             "AND personid = ?\nORDER BY 5, 6")
             .arg(create, side,
                  conn.dialect().exactAdd(
                      {QStringLiteral("COALESCE(afterdiscount, 0)"), QStringLiteral("COALESCE(amountvat, 0)")})),
         {sendno.trimmed(), personid.trimmed(), sendno.trimmed(), personid.trimmed()});
-    while (nextRow(q))
+    while (nextRow(q)) {
+        const Decimal amount = decimalFromDb(q.value(3));
         out << DebtReference{textFromDb(q.value(0)), textFromDb(q.value(1)), textFromDb(q.value(2)),
-                             decimalFromDb(q.value(3))};
+                             textFromDb(q.value(6)).trimmed() == QLatin1String("-") ? -amount : amount};
+    }
     return out;
 }
 
@@ -584,7 +586,7 @@ private:
     void takeNumber() override;
     QStringList claims() override;
     void lockStored() override;
-    QString stagedModule() const override { return m_doc.postingSource().module; }
+    std::optional<postings::PostingSource> stagedSource() const override { return m_doc.postingSource(); }
     void check() override;
     void checkNumbered() override;
     void writeRow() override;
@@ -777,7 +779,7 @@ void DebtDocumentStore::remove(DebtKind kind, const DebtDocumentKey& key) {
     std::optional<DebtDocument> stored;
     DocumentDelete steps;
     steps.number = key.docno;
-    steps.stagedModule = k.module;
+    steps.staged = postings::PostingSource{k.module, k.kindCode, key.docno.trimmed(), QString()};
     steps.lockStored = [&] {
         stored = lockStored(kind, key);
         return stored.has_value();

@@ -161,7 +161,8 @@ std::optional<DocumentFault> checkDebtDocument(Connection& conn, const DebtDocum
                                                bool numberFromSeries = false, const QString& proposal = QString());
 
 // The referable debts of a person with the number (their sendno): creation documents
-// first, then opening balances. Empty number: none.
+// first, then opening balances, each total signed as the debt views sign it (a creation
+// stored with the sign "-" negative). Empty number: none.
 struct DebtReference {
     QString sendno;
     QString taxno;

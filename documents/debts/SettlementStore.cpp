@@ -336,7 +336,7 @@ private:
     void takeNumber() override;
     // Its cheques and its sales tax invoice.
     QStringList claims() override;
-    QString stagedModule() const override { return m_s.postingSource().module; }
+    std::optional<postings::PostingSource> stagedSource() const override { return m_s.postingSource(); }
     // The stored row read and locked, refused when another workstation saved it since it
     // was shown or when it is frozen.
     void lockStored() override;
@@ -705,7 +705,9 @@ void SettlementStore::remove(const QString& docno) {
     Frozen frozen;
     std::optional<Settlement> stored;
     DocumentDelete steps;
-    steps.stagedModule = settlementKind(m_side).module;
+    steps.number = docno.trimmed();
+    steps.staged = postings::PostingSource{settlementKind(m_side).module, settlementKind(m_side).postingKind,
+                                           docno.trimmed(), QString()};
     // No name: its stored cheques are locked by their rows as the check reads them, and a
     // deposit or result of one locks the same rows.
     steps.lockStored = [&] {

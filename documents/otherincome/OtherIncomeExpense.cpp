@@ -379,7 +379,7 @@ private:
     void takeNumber() override;
     QStringList claims() override;
     void lockStored() override;
-    QString stagedModule() const override { return m_doc.postingSource().module; }
+    std::optional<postings::PostingSource> stagedSource() const override { return m_doc.postingSource(); }
     void check() override;
     void writeRow() override;
     void writePostings() override;
@@ -541,7 +541,7 @@ void OtherIncomeExpenseStore::remove(OtherKind kind, const QString& docno) {
     const OtherKindRow& k = otherKind(kind);
     DocumentDelete steps;
     steps.number = docno;
-    steps.stagedModule = otherIncomeModule();
+    steps.staged = postings::PostingSource{otherIncomeModule(), k.postingKind, docno.trimmed(), QString()};
     // The row locked, its posted voucher and its period's lock refused as it is read.
     steps.lockStored = [&] { return lockStored(kind, docno, true); };
     // The postings and the row, in one statement where the engine allows.

@@ -325,7 +325,7 @@ private:
 
     void takeNumber() override;
     QStringList claims() override { return tradingClaims(m_w); }
-    QString stagedModule() const override { return m_doc.postingSource().module; }
+    std::optional<postings::PostingSource> stagedSource() const override { return m_doc.postingSource(); }
     void lockStored() override;
     void check() override;
     void checkNumbered() override;
@@ -479,7 +479,8 @@ void TradingDocumentStore::remove(TradingKind kind, const QVariantList& key) {
     std::optional<TradingDocument> stored;
     DocumentDelete steps;
     steps.number = number;
-    steps.stagedModule = k.isSale() ? postings::module::Sales : postings::module::Purchase;
+    steps.staged = postings::PostingSource{k.isSale() ? postings::module::Sales : postings::module::Purchase,
+                                           k.stockType, number, QString()};
     // No name: a cash document's stored cheques are locked by their rows as its guards read
     // them, and a deposit or result of one locks the same rows.
     // The header, locked, is enough: a cash sale's guards read its stored cheques themselves.

@@ -39,7 +39,9 @@ public:
           m_newPage(p.option(QStringLiteral("chkNewPage")).toBool()) {
         layout.title = u8("รายงาน การ์ด") + personWord(side);
         Section& ph = layout.pageHeader;
-        if (detail) widenHeader(ph);
+        // With settlement detail the card prints across landscape Letter.
+        const double width = detail ? kLetterWide : kWidth;
+        if (detail) widenHeader(ph, width);
         const double w = detail ? 0.954 : 1.0;  // the card line ends at about 10,430 twips beside the detail
         placeColumns(
             ph, m_headingTop, layout.detail, kLeft,
@@ -51,18 +53,18 @@ public:
              col("Label20", "คงเหลือ", "txtBl", "", 1400 * w, true)});
         double bottom = m_headingTop + 330;
         if (detail) {
-            ph.label(QStringLiteral("Label27"), {10465, m_headingTop, kWide - 10465, 300},
+            ph.label(QStringLiteral("Label27"), {10465, m_headingTop, kLeft + width - 10465, 300},
                      side == Side::Sales ? u8("รายละเอียดการรับชำระ") : u8("รายละเอียดการจ่ายชำระ"))
                 .bold()
                 .center();
-            ph.line({10465, m_headingTop + 310, kWide - 10465, 0});
+            ph.line({10465, m_headingTop + 310, kLeft + width - 10465, 0});
             placeColumns(ph, m_headingTop + 330, layout.detail, 10465,
                          {col("Label28", "เลขที่เอกสาร", "txtSubDocno", "refno", 1500, false),
                           col("Label29", "วันที่เอกสาร", "txtSubDocdate", "", 1300, false),
                           col("Label30", "จำนวนเงิน", "txtSubAmount", "payment", 1800, true)});
             bottom += 330;
         }
-        closeHeadings(ph, bottom, detail ? kWide : kWidth);
+        closeHeadings(ph, bottom, width);
 
         Group& g =
             layout.addGroup(QStringLiteral("personid"), QStringLiteral("PersonID"), QStringLiteral("GroupFooter2"));

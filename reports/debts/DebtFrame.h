@@ -38,6 +38,9 @@ inline constexpr double kWidth = ListingFrame::kWidth;
 inline constexpr double kRow = ListingFrame::kRow;
 // The band width of the landscape A4 layouts.
 inline constexpr double kWide = 15600;
+// The band width of the landscape Letter layouts (the cards with settlement detail): the
+// paper's 15,840 twips less the frame's margins, with the page count inside the paper.
+inline constexpr double kLetterWide = 15090;
 
 // What the twins say differently.
 struct SideWords {
@@ -87,22 +90,23 @@ inline void placeColumns(Section& head, double top, Section& band, double x, con
     rpt::placeColumns(head, top, band, 15, x, cols, headings);
 }
 
-// The column headings' rules: the frame's lower one moved under the headings ending at `bottom`.
+// The column headings' rules: the frame's, across `width`, its lower one moved under the
+// headings ending at `bottom`. A rule of the layout's own elsewhere keeps its length.
 inline void closeHeadings(Section& ph, double bottom, double width) {
     for (Item& it : ph.items)
-        if (it.kind == ItemKind::Line) {
+        if (it.kind == ItemKind::Line && it.rect.left() == kLeft) {
             it.rect.setWidth(width);
             if (it.rect.top() == 2000) it.rect.moveTop(bottom);
         }
     ph.height = bottom + 30;
 }
 
-// The frame's page header stretched over a landscape band.
-inline void widenHeader(Section& ph) {
+// The frame's page header stretched over a landscape band, its page count at the band's end.
+inline void widenHeader(Section& ph, double width = kWide) {
     for (const char* name : {"txtLtdName", "Text12", "labBetCode"})
-        if (Item* it = ph.find(QLatin1String(name))) it->rect.setWidth(kWide);
+        if (Item* it = ph.find(QLatin1String(name))) it->rect.setWidth(width);
     for (const char* name : {"Text41", "Field14", "Field25", "Field2072"})
-        if (Item* it = ph.find(QLatin1String(name))) it->rect.translate(kWide - kWidth, 0);
+        if (Item* it = ph.find(QLatin1String(name))) it->rect.translate(width - kWidth, 0);
 }
 
 // "*** รวม n รายการ ***" at the left of a footer.

@@ -5,9 +5,11 @@
 #include "core/UserSettings.h"
 #include "core/Utf8.h"
 #include "reportengine/PrintProfile.h"
+#include "reportengine/ReportLayout.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QFrame>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -205,19 +207,46 @@ LabelDialog::LabelDialog(Side side) : ReportDialog(labelDialogDecl(side)), m_sid
     c->addWidget(txtprefix);
     SSTab1->addTab(conditions, u8("เงื่อนไขการพิมพ์"));
 
+    // A grey sample label, the top margin above it, the left one to its left, the defaults
+    // in the corner.
     auto* margins = new QWidget(SSTab1);
     auto* m = new QGridLayout(margins);
     txtTopMargin = new QLineEdit(margins);
     txtTopMargin->setObjectName(QStringLiteral("txtTopMargin"));
     txtLeftMargin = new QLineEdit(margins);
     txtLeftMargin->setObjectName(QStringLiteral("txtLeftMargin"));
+    for (QLineEdit* box : {txtTopMargin, txtLeftMargin}) box->setMaximumWidth(80);
     cmdDefault = new QPushButton(u8("ค่าเริ่มต้น"), margins);
     cmdDefault->setObjectName(QStringLiteral("cmdDefault"));
-    m->addWidget(new QLabel(u8("บน"), margins), 0, 0);
-    m->addWidget(txtTopMargin, 0, 1);
-    m->addWidget(cmdDefault, 0, 2);
-    m->addWidget(new QLabel(u8("ซ้าย"), margins), 1, 0);
-    m->addWidget(txtLeftMargin, 1, 1);
+    auto* top = new QHBoxLayout;
+    top->addWidget(new QLabel(u8("บน"), margins));
+    top->addWidget(txtTopMargin);
+    top->addStretch();
+    auto* left = new QHBoxLayout;
+    left->addWidget(new QLabel(u8("ซ้าย"), margins));
+    left->addWidget(txtLeftMargin);
+    fraSample = new QFrame(margins);
+    fraSample->setObjectName(QStringLiteral("fraSample"));
+    fraSample->setFrameShape(QFrame::Box);
+    fraSample->setAutoFillBackground(true);
+    QPalette grey = fraSample->palette();
+    grey.setColor(QPalette::Window, QColor(0xC0, 0xC0, 0xC0));
+    grey.setColor(QPalette::WindowText, Qt::black);
+    fraSample->setPalette(grey);
+    auto* sample = new QVBoxLayout(fraSample);
+    QFont face(defaultFontFamily());
+    face.setPointSize(12);
+    for (const char* line :
+         {"เรียน...", "บริษัท ตัวอย่าง จำกัด", "   99/9  หมู่ที่ 9  ถนนตัวอย่าง", "    อ.เมือง  จ.ตัวอย่าง  10000"}) {
+        auto* l = new QLabel(u8(line), fraSample);
+        l->setFont(face);
+        sample->addWidget(l);
+    }
+    m->addLayout(top, 0, 1);
+    m->addWidget(cmdDefault, 0, 2, Qt::AlignRight | Qt::AlignTop);
+    m->addLayout(left, 1, 0, Qt::AlignTop);
+    m->addWidget(fraSample, 1, 1, 1, 2);
+    m->setRowStretch(2, 1);
     SSTab1->addTab(margins, u8("กำหนด Label"));
     outer->insertWidget(0, SSTab1);
     cmdP2Screen->setText(u8("พิมพ์ออกจอภาพ"));

@@ -13,6 +13,7 @@
 #include <memory>
 
 class QCheckBox;
+class QFrame;
 class QLineEdit;
 class QTabWidget;
 
@@ -54,6 +55,7 @@ public:
     QLineEdit* txtTopMargin = nullptr;
     QLineEdit* txtLeftMargin = nullptr;
     QPushButton* cmdDefault = nullptr;
+    QFrame* fraSample = nullptr;  // the sample label of the margins' tab
 
 protected:
     rpt::ReportQuery query(const rpt::ReportParams& p) const override;

@@ -173,7 +173,10 @@ QVector<AnalysisDecl> declareAnalyses() {
                       "frm_Pur_Purchase_sheet");
     order.pair.caption = t("เลขที่ใบสั่งซื้อ");
     order.printed = false;
-    remain.ranges = {dateRange("txtDate", "วันที่ใบสั่งซื้อ", "docdate"), order, product, supplier};
+    // The dialog asks for the order date; the layouts' range line names the order's date.
+    ListingRange ordered = dateRange("txtDate", "วันที่สั่งซื้อ", "docdate");
+    ordered.pair.printedAs(t("วันที่ใบสั่งซื้อ"));
+    remain.ranges = {ordered, order, product, supplier};
     remain.select = QStringLiteral(
         "SELECT docno,docdate,personid,personname,productid,productname,unitname,priceperunit,discount,vat,total,"
         "QtyOrder,QtyIn,RemainPo,rowitem From v_po_rep_remainpo");

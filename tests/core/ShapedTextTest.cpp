@@ -242,10 +242,11 @@ TEST(ShapedTextTest, PageShowsEachMarkOverItsLetter) {
 
 namespace {
 
-// A device that keeps the outlines painted on it.
+// A device that keeps the outlines painted on it and counts the runs of glyphs.
 class OutlineDevice : public QPaintDevice {
 public:
     QVector<QPainterPath> outlines;
+    int glyphRuns = 0;
     QPaintEngine* paintEngine() const override { return &m_engine; }
 
 protected:
@@ -280,7 +281,7 @@ private:
         bool end() override { return true; }
         void updateState(const QPaintEngineState&) override {}
         void drawPath(const QPainterPath& path) override { m_d.outlines << path; }
-        void drawTextItem(const QPointF&, const QTextItem&) override {}
+        void drawTextItem(const QPointF&, const QTextItem&) override { ++m_d.glyphRuns; }
         void drawPixmap(const QRectF&, const QPixmap&, const QRectF&) override {}
         Type type() const override { return QPaintEngine::User; }
 
@@ -353,6 +354,42 @@ TEST(ShapedTextTest, PlainTextsAreTheLayoutsGlyphs) {
             }
         }
     }
+}
+
+// A font kept while the process's fonts change (a PDF adds the copies of its faces as it is
+// drawn) may lay out one face from two engines, one for a text's Thai and one for its
+// Latin. The text is still drawn as a fresh font draws it, in one run of the face, and not
+// in the runs the layout lists in no order, which a PDF reader would read back in either.
+TEST(ShapedTextTest, AFontKeptWhileTheFontsChangedDrawsItsTextAsAFreshOne) {
+    ensureApplication();
+    const QString other =
+        run(QStringLiteral("fc-match"), {QStringLiteral("-f"), QStringLiteral("%{file}"), QStringLiteral("Loma")});
+    QFile file(other);
+    if (other.isEmpty() || !file.open(QIODevice::ReadOnly)) GTEST_SKIP() << "no font file to add";
+    const QByteArray added = file.readAll();
+    const QString text = QStringLiteral("เดบิต (Dr)");
+    const auto bold = [] {
+        QFont font = fontOf(QStringLiteral("Kinnari"), 180);
+        font.setBold(true);
+        return font;
+    };
+    const auto runsOf = [&](const QFont& font) {
+        OutlineDevice device;
+        {
+            QPainter p(&device);
+            ShapedText().draw(p, font, QPointF(300, 1000), text);
+        }
+        return device.glyphRuns;
+    };
+    // The kept font measures the text, then its Latin alone while a font is added and gone.
+    const QFont kept = bold();
+    QFontMetricsF(kept).horizontalAdvance(text);
+    const int id = QFontDatabase::addApplicationFontFromData(added);
+    ASSERT_GE(id, 0);
+    QFontMetricsF(kept).horizontalAdvance(QStringLiteral("Dr"));
+    QFontDatabase::removeApplicationFont(id);
+    EXPECT_EQ(runsOf(kept), runsOf(bold()));
+    EXPECT_EQ(runsOf(bold()), 1);
 }
 
 // On a page drawn with no world transform, the outlines of the glyphs shaping moved go on

@@ -4,7 +4,9 @@
 #include "db/Connection.h"
 #include "db/DbValue.h"
 #include "db/RowInserts.h"
+#include "db/SqliteWriters.h"
 #include "support/DriverMessages.h"
+#include "support/FileRights.h"
 #include "support/SentStatements.h"
 #include "support/TestDb.h"
 
@@ -20,12 +22,17 @@
 
 #include <atomic>
 #include <cstdio>
+#include <fcntl.h>
 #include <functional>
 #include <iostream>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <sys/file.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 // ---- connection text and data groups (no database) ---------------------------------------
@@ -447,6 +454,100 @@ TEST_P(ConnectionDb, WritersWaitingForALockTakeItInTheOrderTheyCame) {
     EXPECT_EQ(failed, 0);
     EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 3}));
     EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT n FROM tb_queue WHERE id = 1")).toInt(), kWriters + 1);
+}
+
+// Run by TheWritersBoardHasTheFilesRightsAndGoesWithItsLastConnection in a child process: a
+// process taking its first board (a fresh file's in the folder named), leaving at once.
+TEST(WritersBoardChild, TakesABoard) {
+    const QString folder = qEnvironmentVariable("SUMVERA_TEST_BOARD_IN");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "helper process of TheWritersBoardHasTheFilesRightsAndGoesWithItsLastConnection";
+    ensureApplication();
+    ConnectionText text;
+    text.dataSource = QDir(folder).filePath(QStringLiteral("child.db"));
+    Connection c;
+    c.CreateIfMissing = true;
+    ASSERT_TRUE(c.Open(text.toString())) << c.lastError().toStdString();
+    std::printf("BOARD %s\n", sqlitewriters::boardName(QFile::encodeName(text.dataSource).toStdString()).c_str());
+}
+
+// The writers' board of an SQLite file in shared memory: the file's group and rights whatever
+// the umask, one for every connection of the file, removed when the last of them closes and
+// made anew by the next. A board of this release that no process holds any more (its process
+// was killed) goes when the next process takes a board; one another process holds stays.
+TEST_P(ConnectionDb, TheWritersBoardHasTheFilesRightsAndGoesWithItsLastConnection) {
+    if (isPg()) GTEST_SKIP() << "the server queues its writers itself";
+    const QString file = tempPath() + QStringLiteral("/test.db");
+    const auto there = [](const std::string& name) {
+        return !name.empty() && QFileInfo::exists(QStringLiteral("/dev/shm") + QString::fromStdString(name));
+    };
+    const std::string board = sqlitewriters::boardName(QFile::encodeName(file).toStdString());
+    const auto boardStat = [&] {
+        struct stat st {};
+        return ::stat(("/dev/shm" + board).c_str(), &st) == 0 ? std::optional<struct stat>(st) : std::nullopt;
+    };
+    ASSERT_TRUE(there(board));  // the fixture's connection's
+    conn.Close();
+    EXPECT_FALSE(there(board));
+
+    // Left by killed processes: one nobody holds, one another process holds (a descriptor of
+    // its own here).
+    QTemporaryDir other;
+    ASSERT_TRUE(other.isValid());
+    const auto leftBoard = [](const std::string& name, bool held) {
+        const int fd = shm_open(name.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
+        if (fd < 0 || ::ftruncate(fd, 4096) != 0 || (held && ::flock(fd, LOCK_SH) != 0)) return -1;
+        if (held) return fd;
+        ::close(fd);
+        return 0;
+    };
+    const std::string tag = "/sumvera-board-0-" + std::to_string(::getpid()) + "-";
+    ASSERT_EQ(leftBoard(tag + "1", false), 0);
+    const int held = leftBoard(tag + "2", true);
+    ASSERT_GT(held, 0);
+    ASSERT_TRUE(there(tag + "1"));
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("SUMVERA_TEST_BOARD_IN"), other.path());
+    child.setProcessEnvironment(env);
+    child.start(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath(),
+                {QStringLiteral("--gtest_filter=WritersBoardChild.*")});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    const QString said = QString::fromUtf8(child.readAllStandardOutput());
+    const qsizetype at = said.indexOf(QStringLiteral("BOARD "));
+    ASSERT_GE(at, 0) << said.toStdString();
+    EXPECT_FALSE(there(said.mid(at + 6).section(u'\n', 0, 0).toStdString()));
+    EXPECT_FALSE(there(tag + "1"));
+    EXPECT_TRUE(there(tag + "2"));
+    ::close(held);
+    shm_unlink((tag + "2").c_str());
+
+    // The file as the office's folder has it: the group's, 0660; the account's umask 022.
+    const UmaskScope umask(022);
+    const QByteArray path = QFile::encodeName(file);
+    ASSERT_EQ(::chmod(path.constData(), 0660), 0);
+    const bool asRoot = ::geteuid() == 0;
+    if (asRoot) {
+        ASSERT_EQ(::chown(path.constData(), uid_t(-1), 65534), 0);
+    }
+    struct stat st {};
+    ASSERT_EQ(::stat(path.constData(), &st), 0);
+    {
+        Connection a, b;
+        ASSERT_TRUE(a.Open(connectionText())) << a.lastError().toStdString();
+        ASSERT_TRUE(boardStat().has_value());
+        EXPECT_EQ(boardStat()->st_mode & 07777, mode_t(0660));
+        EXPECT_EQ(boardStat()->st_gid, st.st_gid);
+        ASSERT_TRUE(b.Open(connectionText())) << b.lastError().toStdString();
+        a.Close();
+        EXPECT_TRUE(there(board));
+        // The connection left still queues on it.
+        Transaction tx(b);
+        b.Execute(QStringLiteral("CREATE TABLE tb_turn (n INTEGER)"));
+        EXPECT_FALSE(b.dialect().writersWaiting(b.database()));
+        tx.commit();
+    }
+    EXPECT_FALSE(there(board));
 }
 
 // A statement that fails inside a transaction (behind another connection's lock, past the

@@ -1277,6 +1277,48 @@ TEST_P(TradingDocumentSaveTest, TheChecksRefuseBeforeAnythingIsWritten) {
     EXPECT_FALSE(checkTradingDocument(conn, other).has_value());
 }
 
+// A cash document names a bank book on file whenever it names one, and one when money goes
+// through the bank; a book named with nothing transferred is kept with a transfer of 0, and
+// a document paid without the bank has neither book nor transfer row.
+TEST_P(TradingDocumentSaveTest, ACashDocumentNamesItsBankBookWhenTheBankHasAPart) {
+    reportRefusals = false;
+    const struct {
+        const char* book;
+        const char* transfer;
+        const char* refusal;  // empty: saved
+        const char* row;      // the transfer row kept, empty: none
+    } cases[] = {{"", "0", "", ""},
+                 {"B1", "0", "", "B1 0.00"},
+                 {"B1", "100", "", "B1 100.00"},
+                 {"", "100", "ไม่พบ รหัสสมุดบัญชี []", ""},
+                 {"NOPE", "0", "ไม่พบ รหัสสมุดบัญชี [NOPE]", ""}};
+    for (const K kind : {K::CashSale, K::CashPurchase})
+        for (const auto& c : cases) {
+            SCOPED_TRACE(std::string(tradingKind(kind).windowName.toStdString()) + " [" + c.book + "] " + c.transfer);
+            TradingDocument d = sale(kind, QStringLiteral("T-1"));
+            d.transferBookId = QLatin1String(c.book);
+            d.payTransfer = money(c.transfer);
+            d.transferFee = Decimal();
+            d.payCash = d.grandTotal() - d.payCheque - d.payTransfer;
+            const QString refusal = [&] {
+                try {
+                    save(d);
+                } catch (const DocumentFault& f) {
+                    return f.message;
+                }
+                return QString();
+            }();
+            EXPECT_EQ(refusal, u8(c.refusal));
+            QStringList rows;
+            for (QSqlQuery q = conn.Query(QStringLiteral("SELECT acc_bookid, amount FROM tb_Sys_TransferMoney WHERE "
+                                                         "docno_ref = 'T-1'"));
+                 q.next();)
+                rows << textFromDb(q.value(0)).trimmed() + QLatin1Char(' ') + decimalFromDb(q.value(1)).toString(2);
+            EXPECT_EQ(rows, *c.row ? QStringList{QLatin1String(c.row)} : QStringList());
+            if (refusal.isEmpty()) remove(kind, QStringLiteral("T-1"));
+        }
+}
+
 // Purchases taken from an order receive no more than it holds, counting a purchase another
 // workstation saved after this one was typed; the order is marked used while a stored
 // purchase names it, and freed when none does.

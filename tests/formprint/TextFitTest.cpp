@@ -1,8 +1,12 @@
-// Fitting Thai text to a width by what a reader sees, and the template's number readers
-// and patterns.
+// Fitting Thai text to a width by what a reader sees, a page's texts kept in their rooms,
+// and the template's number readers and patterns.
+#include "formprint/AmountWords.h"
 #include "formprint/FieldFormat.h"
 #include "formprint/TextFit.h"
+#include "support/TestDb.h"
 #include "support/TestPrinters.h"
+
+#include <QFontMetricsF>
 
 #include <gtest/gtest.h>
 
@@ -44,6 +48,81 @@ INSTANTIATE_TEST_SUITE_P(Cases, TextFitTest,
                                            // Sara am is a column of its own, also under a tone mark.
                                            FitCase{"น้ำตาล", 2, "น้ำ", 5}, FitCase{"น้ำตาล", 1, "น้", 5},
                                            FitCase{"ทำงาน", 3, "ทำง", 5}, FitCase{"จำนำ", 4, "จำนำ", 4}));
+
+// A text too long for its cell of a form: on the rows below it where the cell has them,
+// at its own size; else smaller, never below the smallest size a reader reads, and at that
+// size on one line when even it does not fit.
+TEST(KeepTextsInTheirRoomsTest, ATextWrapsOntoTheRowsItsRoomHasBeforeItIsSetSmaller) {
+    ensureApplication();
+    const QString english = QStringLiteral(
+        "(Three billion one hundred seventy seven million seven hundred seventy seven thousand and 77/100)");
+    const QString thai = amountInThaiWords(*Decimal::parse(QStringLiteral("3177777777.77")));
+    struct Case {
+        const char* what;
+        QString text;
+        double cellRight;       // the cell's rule down at its right
+        double cellBottom;      // its rule across below the text
+        bool textBelow;         // another text on the cell's next row
+        int lines;              // the text's lines as printed
+        double smallest, most;  // the size it is printed at
+    } cases[] = {
+        {"rows below", english, 8600, 2600, false, 2, 9, 9},
+        {"Thai words, rows below", thai, 4600, 2600, false, 2, 9, 9},
+        {"one row", english, 8600, 1420, false, 1, kSmallestPointSize, 8.99},
+        {"a text on the row below", english, 8600, 2600, true, 1, kSmallestPointSize, 8.99},
+        {"too long for one row at the smallest size", english + english, 8600, 1420, false, 1, kSmallestPointSize,
+         kSmallestPointSize},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PrintedPage page;
+        const auto rule = [&](double x1, double y1, double x2, double y2) {
+            PageOp op;
+            op.kind = PageOp::Kind::Line;
+            op.from = QPointF(x1, y1);
+            op.to = QPointF(x2, y2);
+            page.ops << op;
+        };
+        rule(600, 1000, c.cellRight, 1000);
+        rule(600, c.cellBottom, c.cellRight, c.cellBottom);
+        rule(600, 1000, 600, c.cellBottom);
+        rule(c.cellRight, 1000, c.cellRight, c.cellBottom);
+        PageOp text;
+        text.from = QPointF(700, 1100);
+        text.text = c.text;
+        text.font.pointSize = 9;
+        page.ops << text;
+        if (c.textBelow) {
+            text.from.setY(1400);
+            text.text = QStringLiteral("below");
+            page.ops << text;
+        }
+        const double baseline = 1100 + QFontMetricsF(fontInTwips(text.font)).ascent();
+        keepTextsInTheirRooms(page);
+        QVector<PageOp> lines;
+        for (const PageOp& op : page.ops)
+            if (op.kind == PageOp::Kind::Text && op.text != QLatin1String("below")) lines << op;
+        ASSERT_EQ(lines.size(), c.lines);
+        QString printed;
+        for (const PageOp& line : lines) {
+            EXPECT_GE(line.font.pointSize, c.smallest);
+            EXPECT_LE(line.font.pointSize, c.most);
+            EXPECT_EQ(line.from.x(), 700);
+            const QFontMetricsF fm(fontInTwips(line.font));
+            const QRectF ink = fm.tightBoundingRect(line.text).translated(line.from + QPointF(0, fm.ascent()));
+            // Inside the cell, each line below the one before; the last case runs past it.
+            if (c.smallest < c.most || c.lines > 1) {
+                EXPECT_LT(ink.right(), c.cellRight);
+                EXPECT_LT(ink.bottom(), c.cellBottom);
+            }
+            printed += line.text;
+        }
+        EXPECT_NEAR(lines.first().from.y() + QFontMetricsF(fontInTwips(lines.first().font)).ascent(), baseline, 0.5);
+        for (qsizetype i = 1; i < lines.size(); ++i) EXPECT_GT(lines[i].from.y(), lines[i - 1].from.y());
+        // Parted between its words: nothing left out.
+        EXPECT_EQ(QString(printed).remove(u' '), QString(c.text).remove(u' '));
+    }
+}
 
 TEST(FieldFormatTest, NumberPatterns) {
     const struct {

@@ -124,7 +124,8 @@ protected:
         CompanyDbTest::TearDown();
     }
 
-    QVector<StagingCase> cases();
+    // The families' documents, numbered D-1 on, each number followed by `suffix`.
+    QVector<StagingCase> cases(const QString& suffix = QString());
 
     // The transfer of every module over the year, on `c`; its outcome, the message kept.
     RunOutcome transfer(Connection& c, QString* message = nullptr) {
@@ -167,10 +168,10 @@ protected:
     Connection other;  // workstation B
 };
 
-QVector<StagingCase> JournalFollowsItsDocumentTest::cases() {
+QVector<StagingCase> JournalFollowsItsDocumentTest::cases(const QString& suffix) {
     QVector<StagingCase> out;
     int n = 0;
-    const auto next = [&] { return QStringLiteral("D-%1").arg(++n); };
+    const auto next = [&] { return QStringLiteral("D-%1").arg(++n) + suffix; };
 
     {
         BankDocument d;
@@ -488,6 +489,21 @@ struct SaveBeside {
             done = true;
         });
     }
+    // The same for any work of the document, committed.
+    void startWork(const QString& text, bool pg, std::function<void(Connection&)> work) {
+        thread = std::thread([this, text, pg, work = std::move(work)] {
+            Connection c;
+            c.LockTimeout = 60;
+            if (c.Open(text)) {
+                pid = pg ? c.Scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong() : -1;
+                failure = failureOf([&] { committed(c, [&] { work(c); }); });
+            } else {
+                pid = -1;
+                failure = c.lastError().toStdString();
+            }
+            done = true;
+        });
+    }
     void join() {
         if (thread.joinable()) thread.join();
     }
@@ -584,6 +600,75 @@ TEST_P(JournalFollowsItsDocumentTest, ASaveOfTheDocumentBeingCopiedWaitsForThatP
     ASSERT_EQ(transfer(conn, &message), RunOutcome::Done) << message.toStdString();
     EXPECT_EQ(journalOf(bank.docno), journalOf(300));
     EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_gl_trans WHERE bookid = 'ZK'")).toInt(), 4500);
+}
+
+// Every family's document staged at 100 (its voucher copied into the journal before, or not),
+// then changed to 300 or deleted by workstation B while a transfer's only part goes: B starts
+// in the middle of the part or once the part has done its work and only its commit is left,
+// and waits for the part where it holds B's voucher. Whatever the order, the run and B's work
+// end well (no deadlock, no refusal) and the journal never keeps the voucher replaced nor the
+// copy of a deleted document; the next transfer brings the journal to the document.
+TEST_P(JournalFollowsItsDocumentTest, AChangeOrDeleteBesideThePartHoldingItsVoucherLeavesNoStaleCopy) {
+    Connection watch;
+    ASSERT_TRUE(watch.Open(connectionText()));
+    const QString middle = QStringLiteral("โอนรายการ...");
+    const QString commit = QStringLiteral("บันทึกข้อมูล...");
+    int round = 0;
+    for (const bool deleted : {false, true}) {
+        for (const QString& at : {middle, commit}) {
+            for (const bool copiedBefore : {false, true}) {
+                for (const StagingCase& k : cases(QStringLiteral("-%1").arg(++round))) {
+                    SCOPED_TRACE(k.name.toStdString() + (deleted ? " deleted" : " changed") +
+                                 (at == middle ? " in the part" : " at its commit") +
+                                 (copiedBefore ? ", copied before" : ""));
+                    ASSERT_EQ(failureOf([&] { committed(conn, [&] { k.save(conn, Decimal(100), true); }); }), "");
+                    if (copiedBefore) {
+                        ASSERT_EQ(transfer(conn), RunOutcome::Done);
+                    }
+                    SaveBeside save;
+                    const auto work = [&](Connection& c) {
+                        if (deleted)
+                            k.remove(c);
+                        else
+                            k.save(c, Decimal(300), false);
+                    };
+                    Connection run;
+                    ASSERT_TRUE(run.Open(connectionText()));
+                    TransferOptions o;
+                    for (const TransferModule& m : transferModules()) o.modules << m.code;
+                    o.dateFrom = {2024, 1, 1};
+                    o.dateTo = {2024, 12, 31};
+                    bool started = false;
+                    LedgerRun r(run, QStringLiteral("gl_transfer"), 1, [&](int, int, const QString& text) {
+                        if (text != at || started) return;
+                        started = true;
+                        save.startWork(connectionText(), isPg(), work);
+                        // Waits on the part (SQLite: for the write lock), or is taken at once where
+                        // the part holds nothing of it yet.
+                        if (isPg())
+                            (void)waitedOnALock(watch, save.pid, save.done);
+                        else
+                            while (!save.done && !run.dialect().writersWaiting(run.database()))
+                                std::this_thread::yield();
+                    });
+                    const RunOutcome outcome = r.run([&] { transferJournal(r, o, nullptr); });
+                    save.join();
+                    EXPECT_TRUE(started);
+                    EXPECT_EQ(outcome, RunOutcome::Done) << r.message().toStdString();
+                    EXPECT_EQ(save.failure, "");
+                    const QStringList after = journalOf(k.docno);
+                    EXPECT_TRUE(after.isEmpty() || (!deleted && after == journalOf(300)))
+                        << "the journal keeps " << after.join(u'|').toStdString();
+                    ASSERT_EQ(transfer(conn), RunOutcome::Done);
+                    EXPECT_EQ(journalOf(k.docno), deleted ? QStringList() : journalOf(300));
+                    // The register's cheque and the debts free for the next round.
+                    if (!deleted) {
+                        ASSERT_EQ(failureOf([&] { committed(conn, [&] { k.remove(conn); }); }), "");
+                    }
+                }
+            }
+        }
+    }
 }
 
 // A transfer's part held up by another workstation's lock on a voucher it replaces keeps the

@@ -1,9 +1,12 @@
+#include "db/DbValue.h"
 #include "masters/frm_sys_updateprogram.h"
+#include "schema/CompanySchema.h"
 #include "schema/MenuIds.h"
 #include "schema/StructureUpkeep.h"
 #include "schema/ViewGroups.h"
 #include "support/CompanyDbFixture.h"
 #include "support/OtherDb.h"
+#include "support/ReleaseBefore.h"
 #include "upgrade/mDbUpkeep.h"
 
 #include <QDir>
@@ -291,6 +294,26 @@ TEST_P(UpgradeTest, AnOlderProgramIsToldInThaiWhyItCannotWriteItsVersion) {
     EXPECT_TRUE(structureIsCurrent(conn));
 }
 
+// The release before the last change of what stored rows mean reads a company's version alone
+// and refuses only a later one: a company it left (its version and needed version, its guard's
+// text) is upgraded past that version, and the guard then names this structure to an older
+// program writing its version row.
+TEST_P(UpgradeTest, ACompanyTheReleaseBeforeLeftIsRaisedPastWhatThatReleaseReads) {
+    const QString before = versionBeforeRowsChanged();
+    ASSERT_FALSE(before.isEmpty()) << "no version changed what stored rows mean";
+    leaveAsReleaseBefore(conn, before);
+    EXPECT_FALSE(structureIsCurrent(conn));
+    ASSERT_TRUE(uf_verify_db_v4(conn, reg));
+    EXPECT_TRUE(structureIsCurrent(conn));
+    for (const QString& v : rowsOf(QStringLiteral("SELECT VersionID FROM tb_sys_version UNION ALL "
+                                                  "SELECT neededversion FROM tb_sys_version")))
+        EXPECT_GT(schema::compareStructureVersions(v, before), 0) << v.toStdString();
+    const QString told = olderProgramsStamp(conn, before);
+    EXPECT_TRUE(told.contains(schema::versionGuardMessage())) << told.toStdString();
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT VersionID, neededversion FROM tb_sys_version")),
+              QStringList{schema::kStructureVersion + QLatin1Char('|') + schema::kStructureVersion});
+}
+
 TEST_P(UpgradeTest, AFailingStepLeavesTheDatabaseAsItWas) {
     const schema::Registry brokenView = registryWith(
         {{QStringLiteral("v_test_address_reader"), QStringLiteral("SELECT id, IsHeadOffice FROM v_sal_aaddress_ar")},
@@ -402,6 +425,61 @@ TEST_P(ReleaseUpgradeTest, OlderAndMissingViewsBecomeThisReleasesAndTheCompanysO
     const QStringList before = snapshot();
     ASSERT_TRUE(uf_verify_db_v4(conn));
     EXPECT_EQ(snapshot(), before);
+}
+
+// A company whose debt references and debt documents' list are the previous release's, which
+// gave a creation entered as a decrease as a debt of its amount: the upgrade makes them again,
+// and the decrease is negative in both on either side.
+TEST_P(ReleaseUpgradeTest, TheDebtReferencesOfAnEarlierReleaseAreMadeAgainSigned) {
+    const schema::Registry& reg = schema::Registry::instance();
+    const Dialect& d = conn.dialect();
+    for (const char* side : {"ar", "ap"})
+        conn.Execute(QStringLiteral("INSERT INTO tb_%1_create%1 (apprecord, docno, sendno, taxno, personid, "
+                                    "afterdiscount, amountvat, doc_effact) VALUES (?, 'CR-1', 'SN-1', 'T-1', 'C1', "
+                                    "1000, 70, '-')")
+                         .arg(QLatin1String(side)),
+                     {QString::fromLatin1(side).toUpper()});
+    const struct {
+        const char* view;
+        const char* columns;  // every column but the total, in the view's order
+        const char* totalAfter;
+    } views[] = {
+        {"v_ar_createar_ref", "sendno, taxno, personid, personname, description", "apprecord"},
+        {"v_ap_createap_ref", "sendno, taxno, personid, personname, description", "apprecord"},
+        {"v_ar_utrans",
+         "doctype, apprecord, kind, docno, DocDate, sendno, taxno, taxdate, personid, vattype, basevat, vat", nullptr},
+        {"v_ap_utrans",
+         "doctype, apprecord, kind, docno, DocDate, sendno, taxno, taxdate, personid, vattype, basevat, vat", nullptr},
+    };
+    const auto totals = [&] {
+        QStringList out;
+        for (const auto& v : views)
+            out << decimalFromDb(
+                       conn.Scalar(
+                           QStringLiteral("SELECT total FROM %1 WHERE taxno = 'T-1'").arg(QLatin1String(v.view))))
+                       .toString(2);
+        return out;
+    };
+    ASSERT_EQ(totals(), QStringList(4, QStringLiteral("-1070.00")));
+    for (const auto& v : views) {
+        // The earlier text: the same columns, the total unsigned.
+        const QString unsigned_ = QStringLiteral("CASE WHEN total < 0 THEN %1 ELSE total END AS total")
+                                      .arg(d.exactNegate(QStringLiteral("total")));
+        const QString name = QLatin1String(v.view);
+        replaceView(conn, reg, name,
+                    QStringLiteral("SELECT %1, %2%3 FROM (%4) older")
+                        .arg(QLatin1String(v.columns), unsigned_,
+                             v.totalAfter ? QStringLiteral(", ") + QLatin1String(v.totalAfter) : QString(),
+                             registryView(reg, name).select(d)));
+    }
+    ASSERT_EQ(totals(), QStringList(4, QStringLiteral("1070.00")));
+    EXPECT_FALSE(structureIsCurrent(conn));
+
+    ASSERT_TRUE(uf_verify_db_v4(conn));
+    EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(totals(), QStringList(4, QStringLiteral("-1070.00")));
+    EXPECT_TRUE(schema::staleViews(conn, reg).isEmpty());
+    EXPECT_TRUE(structureIsCurrent(conn));
 }
 
 // What reads the company's views or its version table from outside it (another schema's views,

@@ -452,6 +452,26 @@ TEST_P(RecordFormTest, MovesStopAtBothEnds) {
     EXPECT_EQ(f->txtID->text(), QStringLiteral("C1"));
     press(Qt::Key_Left, Qt::ControlModifier);
     EXPECT_EQ(f->txtID->text(), QStringLiteral("B1"));
+    // The blank record after a save stands right after the row saved: previous shows that
+    // row, next the one after it; so does one asked for on a row.
+    const struct {
+        const char* saved;  // nullptr: a new record asked for on the row shown
+        QToolButton* button;
+        const char* expect;
+    } fromBlank[] = {{"B5", f->cmdPrev, "B5"}, {"B7", f->cmdNext, "C1"}, {nullptr, f->cmdPrev, "C1"}};
+    for (const auto& c : fromBlank) {
+        SCOPED_TRACE(c.saved ? c.saved : "asked for");
+        f->cmdAddNew->click();
+        if (c.saved) {
+            type(f->txtID, QString::fromLatin1(c.saved));
+            type(f->txtName, QStringLiteral("x"));
+            f->cmdSave->click();
+        }
+        ASSERT_TRUE(f->IsAddNew());
+        ASSERT_TRUE(f->txtID->text().isEmpty());
+        c.button->click();
+        EXPECT_EQ(f->txtID->text(), QString::fromLatin1(c.expect));
+    }
     EXPECT_TRUE(shown.empty());
     EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
 }

@@ -113,7 +113,9 @@ TEST_P(OpenDebtsTest, EveryDebtViewAddsAmountsExactly) {
     EXPECT_EQ(figures("SELECT docno_ref, amount FROM v_ar_historyrec ORDER BY docno_ref"),
               (QStringList{"B+ " + t, "B- " + n, "J+ " + t, "J- " + n}));
     EXPECT_EQ(figures("SELECT docno, total FROM v_ar_utrans ORDER BY docno"),
-              (QStringList{"B+ " + t, "B- " + t, "J+ " + t, "J- " + t}));
+              (QStringList{"B+ " + t, "B- " + n, "J+ " + t, "J- " + n}));
+    EXPECT_EQ(figures("SELECT taxno, total FROM v_ar_createar_ref ORDER BY taxno"),
+              (QStringList{"T+ " + t, "T- " + n}));
     EXPECT_EQ(figures("SELECT docno, sumdr FROM v_ar_rep_cardar ORDER BY docno"),
               (QStringList{"B+ " + t, "B- 0.0000", "J+ " + t, "J- 0.0000"}));
     EXPECT_EQ(figures("SELECT docno, sumcr FROM v_ar_rep_cardar ORDER BY docno"),

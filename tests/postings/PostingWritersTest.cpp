@@ -602,6 +602,60 @@ TEST_P(PostingWritersTest, StagedVoucherRemovalFindsJournalCopiesByKey) {
     EXPECT_EQ(journalReads, isPg() ? 1 : 2) << sent.join(u'\n').toStdString();
 }
 
+// A stored document's staged voucher is claimed by the staged table's key (module, kind, number),
+// in every book and with the rows stored before its source was kept: another kind's voucher of
+// the same number stays free for its own document, and the engine reaches the rows through the
+// key, not a walk of the module's vouchers. SQLite's writers take turns: nothing is sent there.
+TEST_P(PostingWritersTest, AStoredDocumentsStagedVoucherIsClaimedByTheStagedTablesKey) {
+    const PostingSource own{module::Sales, QStringLiteral("SC"), QStringLiteral("0007"), QStringLiteral("JV")};
+    const PostingSource other{module::Sales, QStringLiteral("SD"), QStringLiteral("0007"), QStringLiteral("JV")};
+    {
+        Transaction tx(conn);
+        StagedVoucherWriter(conn).write(own, samplePostings(own, 2, false).voucher, Earlier::None);
+        StagedVoucherWriter(conn).write(other, samplePostings(other, 2, false).voucher, Earlier::None);
+        // The module's other documents, enough for the planner to weigh a walk of them.
+        conn.Execute(QStringLiteral("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 2000) "
+                                    "INSERT INTO tb_gl_trans2plm (app_rec, doctype, bookid, docno, docno_ref, docdate) "
+                                    "SELECT 'SAL', CASE WHEN x % 2 = 0 THEN 'SC' ELSE 'SD' END, 'JV', 'M' || x, "
+                                    "'M' || x, ? FROM n"),
+                     {QDate(2024, 3, 1)});
+        tx.commit();
+    }
+    if (isPg()) conn.Execute(QStringLiteral("ANALYZE tb_gl_trans2plm"));
+    Transaction tx(conn);
+    QStringList sent;
+    const qint64 before = conn.statementCounts().executed;
+    conn.traceStatements(&sent);
+    claimStagedOf(conn, own);
+    conn.traceStatements(nullptr);
+    EXPECT_THROW(claimStagedOf(conn, own.withDocno(QString())), std::invalid_argument);
+    if (!isPg()) {
+        EXPECT_EQ(conn.statementCounts().executed - before, 0) << sent.join(u'\n').toStdString();
+        return;
+    }
+    ASSERT_EQ(conn.statementCounts().executed - before, 1) << sent.join(u'\n').toStdString();
+    Connection b;
+    ASSERT_TRUE(b.Open(connectionText()));
+    const auto lockedBy = [&](const PostingSource& s) {
+        Transaction probe(b);
+        try {
+            QSqlQuery q = b.Query(QStringLiteral("SELECT 1 FROM tb_gl_trans2plm WHERE app_rec = ? AND doctype = ? AND "
+                                                 "docno_ref = ? FOR UPDATE NOWAIT"),
+                                  {s.module, s.kind, s.docno});
+            while (q.next()) {}
+        } catch (const SvError&) {
+            return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(lockedBy(own));
+    EXPECT_FALSE(lockedBy(other)) << "another kind's voucher of the number was claimed";
+    const QString claim = sent.last().remove(QStringLiteral("prepare: "));
+    const QString plan = sentPlanOf(claim, {own.module, own.kind, own.docno});
+    EXPECT_TRUE(plan.contains(QRegularExpression(QStringLiteral("Index Cond: .*doctype.*docno_ref"))))
+        << plan.toStdString();
+}
+
 // A journal header made under a book and number takes one past the later of the version last
 // removed under that key and its own, or 0 where neither is known.
 TEST_P(PostingWritersTest, AJournalHeaderMadeAgainTakesOnePastTheLastVersionOfItsKey) {

@@ -2,10 +2,12 @@
 // stored rows on the templates a new company starts with, on both engines: every print
 // code to PDF, read back for the number, the person, the dates, the tax invoice (an
 // adjustment's referenced one with its date and value) and the amounts with their words.
+#include "catalog/LookupCatalog.h"
 #include "core/Maincode.h"
 #include "core/Utf8.h"
 #include "core/cKeelwork.h"
 #include "db/Connection.h"
+#include "db/DbValue.h"
 #include "documents/debts/DebtDocument.h"
 #include "formprint/AmountWords.h"
 #include "formprint/DocumentPrint.h"
@@ -43,8 +45,10 @@ protected:
                          {QLatin1String(status)});
     }
 
-    DebtDocument store(DebtKind kind) {
+    // `effect`: a creation's sign ("-" lowers the debt); an adjustment keeps its kind's.
+    DebtDocument store(DebtKind kind, const QString& effect = QString()) {
         DebtDocument d = DebtDocument::blank(kind);
+        if (!effect.isEmpty()) d.effect = effect;
         d.docno = QStringLiteral("DOC-") + d.row().printCode;
         d.docdate = QDate(2024, 3, 15);
         d.duedate = QDate(2024, 4, 14);
@@ -142,6 +146,76 @@ TEST_P(DebtDocumentPrintTest, EveryFigureOfTheDocumentIsPrinted) {
             if (op.kind == PageOp::Kind::Text) texts << op.text.trimmed();
         for (const char* figure : {"1,000.00", "100.00", "900.00", "63.00", "963.00"})
             EXPECT_EQ(texts.count(QLatin1String(figure)), 1) << figure << "\n" << texts.join(u'|').toStdString();
+    }
+    EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
+}
+
+// A creation entered as a decrease is a negative debt wherever a debt is named: in the list
+// an adjustment picks its reference from, in the references the save weighs, in the debt
+// documents' list with their tax data and the debt history, and as the value an adjustment
+// referring to its tax invoice prints; one entered as an increase is positive in all of them.
+TEST_P(DebtDocumentPrintTest, ACreationEnteredAsADecreaseIsNegativeWhereverADebtIsNamed) {
+    const struct {
+        DebtKind creation, increase;
+        const char* effect;
+        const char* total;  // 900 after discount and 63 VAT
+        const char* base;   // the tax row's amount
+    } cases[] = {{DebtKind::ReceivableCreation, DebtKind::ReceivableIncrease, "-", "-963", "-900"},
+                 {DebtKind::ReceivableCreation, DebtKind::ReceivableIncrease, "+", "963", "900"},
+                 {DebtKind::PayableCreation, DebtKind::PayableIncrease, "-", "-963", "-900"},
+                 {DebtKind::PayableCreation, DebtKind::PayableIncrease, "+", "963", "900"}};
+    for (const auto& c : cases) {
+        const DebtKindRow& k = debtKind(c.creation);
+        SCOPED_TRACE(k.windowName.toStdString() + " " + c.effect);
+        const DebtDocument created = store(c.creation, QLatin1String(c.effect));
+        ASSERT_EQ(created.effect, QLatin1String(c.effect));
+        const Decimal total = *Decimal::parse(QString::fromLatin1(c.total));
+        const QString side = k.side == Side::Sales ? QStringLiteral("ar") : QStringLiteral("ap");
+        const auto figure = [&](const QString& sql) {
+            return decimalFromDb(conn.Scalar(sql, {created.docno, QStringLiteral("C01")}));
+        };
+        // The adjustment window's look-up of the references.
+        const CodeSearch& look =
+            codeLookup(k.side == Side::Sales ? CodeKind::ReceivableReference : CodeKind::PayableReference).search;
+        EXPECT_EQ(figure(QStringLiteral("SELECT total FROM (%1) l WHERE sendno = 'SN-1' AND taxno = ? AND personid = ?")
+                             .arg(look.sql.trimmed())),
+                  total);
+        EXPECT_EQ(figure(QStringLiteral("SELECT total FROM v_%1_utrans WHERE doctype = 'CA' AND docno = ? AND "
+                                        "personid = ?")
+                             .arg(side)),
+                  total);
+        EXPECT_EQ(figure(QStringLiteral("SELECT amount FROM %1 WHERE doctype = 'B' AND docno_ref = ? AND personid = ?")
+                             .arg(k.side == Side::Sales ? QStringLiteral("v_ar_historyrec")
+                                                        : QStringLiteral("v_ap_historypay"))),
+                  total);
+        const QVector<DebtReference> refs =
+            debtReferences(conn, c.increase, QStringLiteral("C01"), QStringLiteral("SN-1"));
+        ASSERT_EQ(refs.size(), 1);
+        EXPECT_EQ(refs[0].total, total);
+
+        // An increase of 1,000 less 100 referring to it prints the tax invoice's value signed.
+        DebtDocument inc = DebtDocument::blank(c.increase);
+        inc.docno = QStringLiteral("INC-1");
+        inc.docdate = QDate(2024, 3, 20);
+        inc.personid = QStringLiteral("C01");
+        inc.sendnoRef = QStringLiteral("SN-1");
+        inc.taxnoRef = created.taxno;
+        inc.total = inc.calvat = Decimal(1000);
+        inc.vatRate = Decimal(7);
+        inc.discount = Decimal(100);
+        inc.applyAmounts(debtAmounts(inc.amountTerms()));
+        DebtDocumentSource src(conn, inc);
+        PrintSlots v;
+        src.fillHeader(v);
+        src.fillFooter(v);
+        const Decimal base = *Decimal::parse(QString::fromLatin1(c.base));
+        EXPECT_EQ(v.n[9], base);
+        EXPECT_EQ(v.n[11], base + Decimal(1000));
+        EXPECT_EQ(v.n[12], Decimal(1000));
+
+        Transaction tx(conn);
+        DebtDocumentStore(conn).remove(c.creation, created.key());
+        tx.commit();
     }
     EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
 }

@@ -16,6 +16,7 @@
 #include "formprint/DefaultTemplates.h"
 #include "formprint/FormPrintJob.h"
 #include "formprint/FormPrintOutput.h"
+#include "formprint/TextFit.h"
 #include "printsources/LetterSource.h"
 #include "printsources/debts/BillSource.h"
 #include "printsources/debts/DebtDocumentSource.h"
@@ -796,7 +797,10 @@ TEST_P(ShippedTemplateLayoutTest, EveryAmountStaysInsideItsRoomAndTheFiguresAddU
     for (const QString& name : defaultTemplateNames()) {
         const QString code = printCodeOf(name);
         if (code == QLatin1String("LT") || code == QLatin1String("W6")) continue;  // no amount printed
-        for (const char* a : {"123456.78", "377777.77", "1234567.89", "7777777.77", "987654321.99"}) {
+        // Up to the largest the form's money fields hold: ten figures of baht, the words
+        // at their longest, with every figure of the document inside its sixteen columns.
+        for (const char* a :
+             {"123456.78", "377777.77", "1234567.89", "7777777.77", "77777777.77", "987654321.99", "3177777777.77"}) {
             amount = dec(a);
             SCOPED_TRACE((name + QStringLiteral(" at ") + QLatin1String(a)).toStdString());
             auto [source, lines] = documentFor(code, 0);
@@ -833,6 +837,15 @@ TEST_P(ShippedTemplateLayoutTest, EveryAmountStaysInsideItsRoomAndTheFiguresAddU
                                   .arg(frame)
                                   .arg(m.captured(2))
                                   .arg(m.captured(1).toDouble() * 20, 0, 'f', 0);
+            // Every text of the PDF in a size a reader reads: a text too long for its room
+            // goes on more lines or the template gives it the room.
+            const QVector<PdfTextSize> sizes = pdfTextSizes(pdf);
+            ASSERT_FALSE(sizes.isEmpty());
+            for (const PdfTextSize& t : sizes)
+                if (t.points < 0)
+                    faults << QStringLiteral("the PDF's texts not read");
+                else if (t.points < kSmallestPointSize - 0.01)
+                    faults << QStringLiteral("a PDF text at %1 pt, at %2,%3 pt").arg(t.points).arg(t.x).arg(t.y);
             EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
         }
     }

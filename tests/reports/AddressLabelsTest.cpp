@@ -11,8 +11,11 @@
 #include "support/PdfText.h"
 #include "support/ReportDialogFixture.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDir>
+#include <QFrame>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
 #include <QRadioButton>
@@ -200,5 +203,37 @@ TEST_P(AddressLabelsTest, TheCustomPatternKeepsB5WhateverThePrinterSetUpSaved) {
 }
 
 }  // namespace
+
+// The margins' tab shows a grey sample label, its salutation and three address lines, the
+// top margin above it, the left one to its left and the defaults' button in the top right.
+TEST_P(AddressLabelsTest, TheMarginsTabShowsASampleLabelBetweenItsMargins) {
+    for (const auto& [array, index] : {std::pair{"mS6_rep", 15}, std::pair{"mS5_rep", 14}}) {
+        SCOPED_TRACE(array);
+        LabelDialog* d = labels(array, index);
+        ASSERT_TRUE(d);
+        d->show();
+        d->SSTab1->setCurrentIndex(1);
+        QApplication::processEvents();
+        QWidget* page = d->SSTab1->widget(1);
+        auto* sample = page->findChild<QFrame*>(QStringLiteral("fraSample"));
+        ASSERT_NE(sample, nullptr);
+        ASSERT_TRUE(sample->isVisible());
+        QStringList lines;
+        for (const QLabel* l : sample->findChildren<QLabel*>()) lines << l->text();
+        ASSERT_EQ(lines.size(), 4);
+        EXPECT_EQ(lines[0], u8("เรียน..."));
+        for (int i = 1; i < 4; ++i) EXPECT_FALSE(lines[i].trimmed().isEmpty());
+        EXPECT_NE(sample->palette().color(QPalette::Window), d->palette().color(QPalette::Window));
+        const auto place = [&](QWidget* w) { return QRect(w->mapTo(page, QPoint()), w->size()); };
+        const QRect at = place(sample);
+        EXPECT_LE(place(d->txtTopMargin).bottom(), at.top());
+        EXPECT_LE(place(d->txtLeftMargin).right(), at.left());
+        EXPECT_LT(place(d->txtLeftMargin).top(), at.bottom());
+        const QRect corner = place(d->cmdDefault);
+        EXPECT_LE(corner.bottom(), at.top());
+        EXPECT_GE(corner.left(), place(d->txtTopMargin).right());
+        EXPECT_GE(corner.right(), at.right() - 2);
+    }
+}
 
 INSTANTIATE_DB_TEST(AddressLabelsTest);

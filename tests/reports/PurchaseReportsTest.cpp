@@ -19,6 +19,7 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QLabel>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -512,6 +513,11 @@ TEST_P(PurchaseReportsTest, PendingReceiptsLeaveWhatTheNamingPurchasesTookAndCan
     EXPECT_EQ(shown.name, QStringLiteral("Dsr_Po_Remain_Orderby_PersonID"));
     EXPECT_EQ(texts(QStringLiteral("txtGroupName")), QStringList{u8("ผู้ขายหนึ่ง")});
     EXPECT_TRUE(one("labBetCode").contains(u8("วันที่ใบสั่งซื้อ"))) << one("labBetCode").toStdString();
+    // The dialog asks for the order date by its own caption.
+    QStringList labels;
+    for (const QLabel* l : dialog->findChildren<QLabel*>()) labels << l->text();
+    EXPECT_TRUE(labels.contains(u8("วันที่สั่งซื้อ"))) << labels.join(u'|').toStdString();
+    EXPECT_FALSE(labels.contains(u8("วันที่ใบสั่งซื้อ")));
 }
 
 TEST_P(PurchaseReportsTest, LastPricesListTheNewestPurchasesOfEachGroup) {

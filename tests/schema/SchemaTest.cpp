@@ -151,7 +151,8 @@ TEST(SchemaRegistry, HoldsEveryTableOfACompany) {
 }
 
 // Every change of the structure is a new version: the registry is the one the program's
-// version names, and no two versions name the same one.
+// version names, and two versions name the same one only where the later says what its
+// stored rows mean otherwise.
 TEST(SchemaRegistry, TheStructureVersionNamesThisRegistry) {
     const QVector<StructureVersion>& versions = structureVersions();
     ASSERT_FALSE(versions.isEmpty());
@@ -159,8 +160,10 @@ TEST(SchemaRegistry, TheStructureVersionNamesThisRegistry) {
     EXPECT_EQ(Registry::instance().fingerprint(), versions.last().fingerprint)
         << "the registry changed: give it a new structure version, with the upgrade step to it";
     for (qsizetype i = 1; i < versions.size(); ++i) {
+        SCOPED_TRACE(versions[i].version.toStdString());
         EXPECT_LT(compareStructureVersions(versions[i - 1].version, versions[i].version), 0);
-        EXPECT_NE(versions[i - 1].fingerprint, versions[i].fingerprint);
+        EXPECT_TRUE(versions[i - 1].fingerprint != versions[i].fingerprint ||
+                    !versions[i].rowsMeanOtherwise.trimmed().isEmpty());
     }
 }
 

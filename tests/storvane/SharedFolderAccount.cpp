@@ -4,10 +4,16 @@
 // use and stays in until its input ends. A log-in that fails prints why and ends with 1.
 // "hold DATA GROUP USER" logs in and holds the company alone as a restore, a deletion or
 // the structure upgrade does: prints "HELD" and ends, or prints why not and ends with 1.
+// "write DATA GROUP USER NAME" opens the company, prints "READY" and answers lines of its
+// input until it ends: "hold" begins a save that writes NAME in tb_turns and keeps it open
+// ("HOLDING"), "commit" ends it ("DONE"); "turn" saves NAME there at once, waiting its turn
+// for the write lock ("DONE"); "waiting" prints "WAITING 1" when a writer of another
+// connection waits for the lock, else "WAITING 0".
 #include "core/Maincode.h"
 #include "core/SvError.h"
 #include "core/mForm.h"
 #include "db/Connection.h"
+#include "db/Dialect.h"
 #include "session/mLogin.h"
 #include "storvane/cCompanyDatabase.h"
 
@@ -23,11 +29,56 @@ int refused(const QString& why) {
     return 1;
 }
 
+void say(const char* line) {
+    std::printf("%s\n", line);
+    std::fflush(stdout);
+}
+
+int writer(const QStringList& args) {
+    gs_apppath = args[2];
+    gs_configpath = cCompanyDatabase(args[2]).ConfigPath();
+    Connection conn;
+    if (!uf_open_connection(conn, args[3]))
+        return refused(QStringLiteral("ไม่สามารถติดต่อฐานข้อมูล ") + args[3] + QStringLiteral(" ได้\n") + conn.lastError());
+    const QString write = QStringLiteral("INSERT INTO tb_turns (who) VALUES (?)");
+    const auto begin = [&] {
+        auto tx = std::make_unique<Transaction>(conn);
+        conn.Execute(QStringLiteral("CREATE TABLE IF NOT EXISTS tb_turns (n INTEGER PRIMARY KEY, who VARCHAR(10))"));
+        conn.Execute(write, {args[5]});
+        return tx;
+    };
+    say("READY");
+    std::unique_ptr<Transaction> held;
+    char line[64];
+    while (std::fgets(line, sizeof line, stdin)) {
+        const QByteArray command = QByteArray(line).trimmed();
+        try {
+            if (command == "hold") {
+                held = begin();
+                say("HOLDING");
+            } else if (command == "commit" && held) {
+                held->commit();
+                held.reset();
+                say("DONE");
+            } else if (command == "turn") {
+                begin()->commit();
+                say("DONE");
+            } else if (command == "waiting") {
+                say(conn.dialect().writersWaiting(conn.database()) ? "WAITING 1" : "WAITING 0");
+            }
+        } catch (const SvError& e) {
+            say(e.description().toUtf8().constData());
+        }
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
+    if (args.size() == 6 && args[1] == QLatin1String("write")) return writer(args);
     const bool hold = args.size() == 5 && args[1] == QLatin1String("hold");
     if (args.size() != 5 || (args[1] != QLatin1String("login") && !hold))
         return refused(QStringLiteral("usage: login|hold DATA GROUP USER"));

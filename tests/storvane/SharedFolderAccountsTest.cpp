@@ -3,6 +3,7 @@
 // The accounts and their group are made for the test and removed after; that needs root,
 // which CI has: elsewhere the tests are skipped.
 #include "core/mForm.h"
+#include "db/SqliteWriters.h"
 #include "formprint/DefaultTemplates.h"
 #include "storvane/CompanyTestSupport.h"
 #include "storvane/cMkCompany.h"
@@ -13,6 +14,7 @@
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QThread>
 
 #include <grp.h>
 #include <memory>
@@ -20,6 +22,7 @@
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 using namespace mgrtest;
 
@@ -206,6 +209,28 @@ public:
         runAs(account, helper, {QStringLiteral("hold"), data, groupId, QStringLiteral("ADMIN")}, &out, &err);
         return out.isEmpty() ? err : out;
     }
+    // The account's writer on the company (the helper's "write"), started and ready; nullptr
+    // when it did not start.
+    QProcess* writer(const QString& account, const QString& groupId, const QString& name) {
+        auto* p = new QProcess;
+        m_in << p;
+        QProcessEnvironment env = environment();
+        env.insert(QStringLiteral("HOME"), home(account));
+        p->setProcessEnvironment(env);
+        p->start(QStringLiteral("runuser"),
+                 asAccount(account, helper, {QStringLiteral("write"), data, groupId, QStringLiteral("ADMIN"), name}));
+        return answer(p) == QStringLiteral("READY") ? p : nullptr;
+    }
+    // The next line the program prints (empty when it ends first); with `command`, after
+    // giving it that line.
+    static QString answer(QProcess* p, const char* command = nullptr) {
+        if (command) {
+            p->write(QByteArray(command) + '\n');
+            p->waitForBytesWritten(10000);
+        }
+        while (!p->canReadLine() && p->state() != QProcess::NotRunning && p->waitForReadyRead(60000)) {}
+        return QString::fromUtf8(p->readLine()).trimmed();
+    }
     static bool leave(QProcess* p) {
         p->closeWriteChannel();
         return p->waitForFinished(30000) && p->exitCode() == 0;
@@ -303,6 +328,103 @@ TEST(SharedFolderAccounts, ASecondAccountOfTheGroupUsesTheFolderAfterTheFirst) {
     EXPECT_EQ(cCompanyDatabase(folder.data).groups().size(), 3);
     // A file the account copied itself keeps what its umask gave it.
     EXPECT_EQ(folder.notShared({QStringLiteral("FormPrint/B-OWN.") + forms[1]}).join(u'\n').toStdString(), "");
+}
+
+// Links the second account planted in the folders the group shares (the company's lock
+// folder, the print forms) to the first account's password file: the first account's log-in
+// and company creation give the group its rights on their own files only, and the password
+// file keeps its mode.
+TEST(SharedFolderAccounts, LinksAnotherAccountPlantedLeaveThePasswordFileAlone) {
+    NEED_ROOT();
+    SharedFolder folder;
+    const QString why = folder.make();
+    ASSERT_TRUE(why.isEmpty()) << why.toStdString();
+    const QString a = folder.accountA(), b = folder.accountB();
+    QString out, err;
+    ASSERT_EQ(folder.makeCompany(a, QStringLiteral("บริษัท ก จำกัด"), &out, &err), cMkCompany::Done) << err.toStdString();
+    ASSERT_EQ(folder.logInAndLeave(a, QStringLiteral("SDB1")), QStringLiteral("IN"));
+    const QString secret = folder.home(a) + QStringLiteral("/.pgpass");
+    ASSERT_EQ(folder.runAs(a, QStringLiteral("/bin/sh"),
+                           {QStringLiteral("-c"), QStringLiteral("umask 077 && echo \"$1\" > \"$HOME/.pgpass\""),
+                            QStringLiteral("sh"), QStringLiteral("dbserver:5432:*:sumvera:change-me")}),
+              0);
+    const Stat before = statOf(secret);
+    ASSERT_EQ(before.mode, mode_t(0600));
+    const QStringList planted{QStringLiteral("data/SDB1.db.inuse/zz1"), QStringLiteral("FormPrint/zz3")};
+    for (const QString& at : planted)
+        ASSERT_EQ(
+            folder.runAs(b, QStringLiteral("/bin/ln"), {QStringLiteral("-s"), secret, QDir(folder.data).filePath(at)}),
+            0);
+
+    EXPECT_EQ(folder.logInAndLeave(a, QStringLiteral("SDB1")), QStringLiteral("IN"));
+    EXPECT_EQ(folder.makeCompany(a, QStringLiteral("บริษัท ข จำกัด"), &out, &err), cMkCompany::Done) << err.toStdString();
+    EXPECT_EQ(statOf(secret), before);
+    for (const QString& at : planted) EXPECT_TRUE(QFileInfo(QDir(folder.data).filePath(at)).isSymLink());
+    EXPECT_EQ(folder.notShared(planted).join(u'\n').toStdString(), "");
+}
+
+// Writers of two accounts of the group wait for an SQLite company's write lock on one board
+// and take it in the order they came: the board has the company file's group and rights
+// whichever account made it, the holder sees the other account's writer waiting, and the
+// board goes once the last of them has left.
+TEST(SharedFolderAccounts, WritersOfTwoAccountsTakeTheLockInTheOrderTheyCame) {
+    NEED_ROOT();
+    SharedFolder folder;
+    const QString why = folder.make();
+    ASSERT_TRUE(why.isEmpty()) << why.toStdString();
+    const QString a = folder.accountA(), b = folder.accountB();
+    QString out, err;
+    ASSERT_EQ(folder.makeCompany(a, QStringLiteral("บริษัท ก จำกัด"), &out, &err), cMkCompany::Done) << err.toStdString();
+    const QString file = QDir(folder.data).filePath(QStringLiteral("data/SDB1.db"));
+    const std::string board = "/dev/shm" + sqlitewriters::boardName(QFile::encodeName(file).toStdString());
+    const Stat company = statOf(file);
+    ASSERT_EQ(company.gid, folder.gid);
+
+    QProcess* holder = folder.writer(a, QStringLiteral("SDB1"), QStringLiteral("A1"));
+    ASSERT_NE(holder, nullptr);
+    ASSERT_EQ(SharedFolder::answer(holder, "hold"), QStringLiteral("HOLDING"));
+    const struct passwd* pa = ::getpwnam(a.toLocal8Bit().constData());
+    ASSERT_NE(pa, nullptr);
+    EXPECT_EQ(statOf(QString::fromStdString(board)), (Stat{pa->pw_uid, folder.gid, mode_t(company.mode & 0666)}));
+
+    // B's writer comes first, then A's and B's second ones, each once the one before waits.
+    std::vector<QProcess*> waiting;
+    for (const auto& [account, name] : {std::pair{b, "B1"}, std::pair{a, "A2"}, std::pair{b, "B2"}}) {
+        QProcess* w = folder.writer(account, QStringLiteral("SDB1"), QLatin1String(name));
+        ASSERT_NE(w, nullptr) << name;
+        w->write("turn\n");
+        w->waitForBytesWritten(10000);
+        waiting.push_back(w);
+        if (waiting.size() == 1) {
+            bool seen = false;
+            for (int i = 0; i < 200 && !seen; ++i) {
+                seen = SharedFolder::answer(holder, "waiting") == QStringLiteral("WAITING 1");
+                if (!seen) QThread::msleep(25);
+            }
+            EXPECT_TRUE(seen) << "the holder does not see the other account's writer";
+        }
+        QThread::msleep(300);
+    }
+    EXPECT_EQ(SharedFolder::answer(holder, "commit"), QStringLiteral("DONE"));
+    for (QProcess* w : waiting) EXPECT_EQ(SharedFolder::answer(w), QStringLiteral("DONE"));
+    // The board's maker leaves last.
+    for (QProcess* w : waiting) EXPECT_TRUE(SharedFolder::leave(w));
+    EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(board)));
+    EXPECT_TRUE(SharedFolder::leave(holder));
+    EXPECT_FALSE(QFileInfo::exists(QString::fromStdString(board)));
+
+    QStringList turns;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("turns"));
+        db.setDatabaseName(file);
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec(QStringLiteral("SELECT who FROM tb_turns ORDER BY n")));
+        while (q.next()) turns << q.value(0).toString();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("turns"));
+    EXPECT_EQ(turns,
+              (QStringList{QStringLiteral("A1"), QStringLiteral("B1"), QStringLiteral("A2"), QStringLiteral("B2")}));
 }
 
 // The README's office on a server: the data folder shared by the office's group, each

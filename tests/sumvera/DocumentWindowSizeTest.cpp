@@ -385,13 +385,17 @@ TEST_P(DocumentWindowSizeTest, HeaderCaptionsKeepClearOfTheirBoxesAt1366) {
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u", ").toStdString();
 }
 
-// At 1366x768 both pages of the other income and expense windows lie in their view
-// without a scroll: the amounts, and the ledger page with its grid and totals.
-TEST_P(DocumentWindowSizeTest, OtherIncomeAndExpensePagesNeedNoScrollAt1366) {
-    for (const OtherKindRow& k : otherKinds()) {
-        SCOPED_TRACE(k.windowName.toStdString());
+// At 1366x768 both pages of the other income and expense windows, and of the cheques'
+// clearing and return, lie in their view without a scroll: the amounts or the cheques, and
+// the ledger page with its grid and totals.
+TEST_P(DocumentWindowSizeTest, OtherIncomeAndChequeResultPagesNeedNoScrollAt1366) {
+    QStringList windows;
+    for (const OtherKindRow& k : otherKinds()) windows << k.windowName;
+    for (ChequeResultDocKind k : chequeResultKinds()) windows << chequeResultKind(k).windowName;
+    for (const QString& window : windows) {
+        SCOPED_TRACE(window.toStdString());
         QMdiArea area;
-        QWidget* f = placeIn(area, k.windowName, kRoom1366);
+        QWidget* f = placeIn(area, window, kRoom1366);
         ASSERT_NE(f, nullptr);
         auto* scroll = f->findChild<QScrollArea*>(QStringLiteral("fraBodyScroll"));
         auto* tabs = f->findChild<QTabWidget*>(QStringLiteral("SSTab1"));

@@ -551,11 +551,11 @@ TEST_P(LoginWindowTest, ACompanyOfALaterStructureIsRefused) {
 // A company marked as needing a later program than this one is refused as a later structure
 // is, naming the version it needs, though its own version is this program's.
 TEST_P(LoginWindowTest, ACompanyNeedingALaterProgramIsRefusedNamingTheVersion) {
-    conn.Execute(QStringLiteral("UPDATE tb_sys_version SET neededversion = '4.3'"));
+    conn.Execute(QStringLiteral("UPDATE tb_sys_version SET neededversion = '9.3'"));
     const QString refusal = QStringLiteral(
-                                "ข้อมูลบริษัทต้องใช้โปรแกรมที่รองรับโครงสร้างฐานข้อมูลรุ่น 4.3 ขึ้นไป "
+                                "ข้อมูลบริษัทต้องใช้โปรแกรมที่รองรับโครงสร้างฐานข้อมูลรุ่น 9.3 ขึ้นไป "
                                 "โปรแกรมนี้รองรับรุ่น %1\n"
-                                "โปรดใช้โปรแกรมรุ่นที่รองรับโครงสร้างฐานข้อมูลรุ่น 4.3 ขึ้นไป..")
+                                "โปรดใช้โปรแกรมรุ่นที่รองรับโครงสร้างฐานข้อมูลรุ่น 9.3 ขึ้นไป..")
                                 .arg(schema::kStructureVersion);
     frm_Sys_Login w;
     w.show();
@@ -567,7 +567,7 @@ TEST_P(LoginWindowTest, ACompanyNeedingALaterProgramIsRefusedNamingTheVersion) {
     EXPECT_FALSE(uf_verify_db_v4(gobjConnection()));
     EXPECT_EQ(prompts, QStringList{refusal});
     EXPECT_EQ(rowsOf(QStringLiteral("SELECT VersionID, neededversion FROM tb_sys_version")),
-              QStringList{schema::kStructureVersion + QStringLiteral("|4.3")});
+              QStringList{schema::kStructureVersion + QStringLiteral("|9.3")});
 }
 
 TEST_P(LoginWindowTest, CancelEndsTheProgram) {

@@ -11,7 +11,9 @@
 #include "vat/frm_Vat_ChangeMonth.h"
 
 #include <QApplication>
+#include <QMainWindow>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QToolButton>
 #include <QWidget>
 
@@ -161,16 +163,35 @@ TEST_P(WindowRightsTest, AWindowOpenedBehindAnotherWorkstationsHoldShowsItsWaitA
         other.Execute(QStringLiteral("BEGIN EXCLUSIVE"));
     }
     gobjConnection().setLockTimeout(isPg() ? 300 : 1500);
-    std::atomic<bool> opened{false}, hourglass{false};
+    // The main window, where the menu chosen stood over its middle: painted again meanwhile.
+    QMainWindow main;
+    main.setCentralWidget(new QWidget);
+    main.statusBar();
+    main.resize(1366, 744);
+    main.show();
+    QApplication::processEvents();
+    struct Paints : QObject {
+        QWidget* middle = nullptr;
+        std::atomic<bool> painted{false};
+        bool eventFilter(QObject* o, QEvent* e) override {
+            if (o == middle && e->type() == QEvent::Paint) painted = true;
+            return false;
+        }
+    } paints;
+    paints.middle = main.centralWidget();
+    qApp->installEventFilter(&paints);
+    std::atomic<bool> opened{false}, hourglass{false}, painted{false};
     std::thread watcher([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(600));
         if (!opened) hourglass = QApplication::overrideCursor() != nullptr;
+        if (!opened) painted = paints.painted.load();
     });
     prompts.clear();
     errors.clear();
     EXPECT_EQ(windowFactory(name)(), nullptr);
     opened = true;
     watcher.join();
+    qApp->removeEventFilter(&paints);
     if (isPg())
         other.RollbackTrans();
     else
@@ -182,6 +203,7 @@ TEST_P(WindowRightsTest, AWindowOpenedBehindAnotherWorkstationsHoldShowsItsWaitA
         << s(prompts.join(QLatin1Char('\n')));
     if (!isPg()) {
         EXPECT_TRUE(hourglass);
+        EXPECT_TRUE(painted);
     }
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     prompts.clear();

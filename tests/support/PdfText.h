@@ -178,3 +178,73 @@ inline QStringList pdfTouchingWords(const QString& pdf) {
     if (words.isEmpty()) out << QStringLiteral("no words read from ") + pdf;
     return out;
 }
+
+// The texts of a PDF as its pages set them: for each text object, the size its glyphs are
+// drawn at in points and where it starts, in points from the page's top left corner.
+struct PdfTextSize {
+    double points, x, y;
+};
+inline QVector<PdfTextSize> pdfTextSizes(const QString& pdf) {
+    static const char* script = R"py(
+import re, sys, zlib
+def mul(m, n):
+    return [m[0]*n[0] + m[1]*n[2], m[0]*n[1] + m[1]*n[3], m[2]*n[0] + m[3]*n[2], m[2]*n[1] + m[3]*n[3],
+            m[4]*n[0] + m[5]*n[2] + n[4], m[4]*n[1] + m[5]*n[3] + n[5]]
+data = open(sys.argv[1], 'rb').read()
+height = float(re.search(rb'/MediaBox\s*\[\s*[-\d.]+\s+[-\d.]+\s+[-\d.]+\s+([-\d.]+)', data).group(1))
+token = re.compile(rb'<[0-9A-Fa-f\s]*>|\((?:\\.|[^\\)])*\)|\[|\]|/[^\s/\[\]<>()]+|[-+]?(?:\d+\.?\d*|\.\d+)|[A-Za-z\'"*]+')
+for m in re.finditer(rb'<<((?:(?!>>).)*?)>>\s*stream\r?\n', data, re.S):
+    length = re.search(rb'/Length (\d+)(\s+\d+\s+R)?', m.group(1))
+    if not length:
+        continue
+    size = int(length.group(1))
+    if length.group(2):
+        held = re.search(rb'(?<!\d)%d 0 obj\s*(\d+)\s*endobj' % size, data)
+        size = int(held.group(1)) if held else 0
+    try:
+        s = zlib.decompress(data[m.end():m.end() + size])
+    except Exception:
+        continue
+    if b' Tf' not in s:
+        continue
+    ctm, stack, args, size, tm, tlm, told = [1, 0, 0, 1, 0, 0], [], [], 0, None, None, False
+    for t in token.findall(s):
+        if re.fullmatch(rb'[-+]?(?:\d+\.?\d*|\.\d+)', t):
+            args.append(float(t))
+            continue
+        if t[:1] in b'/<([]':
+            args.append(t)
+            continue
+        nums = [a for a in args if isinstance(a, float)]
+        if t == b'q':
+            stack.append(ctm)
+        elif t == b'Q':
+            ctm = stack.pop() if stack else ctm
+        elif t == b'cm' and len(nums) >= 6:
+            ctm = mul(nums[-6:], ctm)
+        elif t == b'BT':
+            tm, tlm, told = [1, 0, 0, 1, 0, 0], [1, 0, 0, 1, 0, 0], False
+        elif t == b'Tf' and nums:
+            size = nums[-1]
+        elif t == b'Tm' and len(nums) >= 6:
+            tm = tlm = nums[-6:]
+        elif t == b'Td' and len(nums) >= 2:
+            tm = tlm = mul([1, 0, 0, 1, nums[-2], nums[-1]], tlm)
+        elif t in (b'Tj', b'TJ') and tm is not None and not told:
+            full = mul(tm, ctm)
+            scale = abs(full[0] * full[3] - full[1] * full[2]) ** 0.5
+            print('%.3f %.2f %.2f' % (size * scale, full[4], height - full[5]))
+            told = True
+        args = []
+print('read')
+)py";
+    QVector<PdfTextSize> out;
+    const QString lines =
+        toolOutput(QStringLiteral("python3"), {QStringLiteral("-c"), QString::fromLatin1(script), pdf});
+    for (const QString& line : lines.split(QLatin1Char('\n'), Qt::SkipEmptyParts)) {
+        const QStringList f = line.split(QLatin1Char(' '));
+        if (f.size() == 3) out.append({f[0].toDouble(), f[1].toDouble(), f[2].toDouble()});
+    }
+    if (!lines.endsWith(QStringLiteral("read\n"))) out.append({-1, 0, 0});
+    return out;
+}

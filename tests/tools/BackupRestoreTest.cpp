@@ -6,6 +6,7 @@
 #include "db/DbValue.h"
 #include "db/clsDatabase.h"
 #include "forms/Shell.h"
+#include "schema/CompanySchema.h"
 #include "schema/MenuIds.h"
 #include "support/CompanyDbFixture.h"
 #include "support/CutRead.h"
@@ -13,6 +14,7 @@
 #include "support/KeptBankMonths.h"
 #include "support/KeptLedgerMonths.h"
 #include "support/OtherDb.h"
+#include "support/ReleaseBefore.h"
 #include "support/TestDataGroup.h"
 #include "tools/frm_Sys_BackUp.h"
 #include "tools/frm_Sys_Restore.h"
@@ -535,7 +537,7 @@ const BadArchive kBadArchives[] = {
              l[0] = line;
          },
          true),
-     BackupRestore::Outcome::Refused, "รุ่น 99.0 ใหม่กว่ารุ่น 4.2"},
+     BackupRestore::Outcome::Refused, "รุ่น 99.0 ใหม่กว่ารุ่น 4.3"},
     {"NotABackup",
      [](const QString& path, const QByteArray&) {
          writeZip(path, {{"a.txt", "hello\n"}});
@@ -1517,6 +1519,25 @@ void setVersionRow(QList<QByteArray>& l, const QByteArray& version, const QByteA
     l[h + 1] = cells.join('|');
 }
 
+// A further row of the archive's tb_sys_version, its table's and the archive's counts of rows
+// made right.
+void addVersionRow(QList<QByteArray>& l, const QByteArray& version, const QByteArray& needed) {
+    const qsizetype h = headerLine(l, "tb_sys_version");
+    ASSERT_GE(h, 0);
+    const auto bump = [](QByteArray& line, int n) {
+        // "...,|<count>,|..." or "...,|<count>" as the line's last field
+        QList<QByteArray> f = line.split('|');
+        const bool comma = f[n].endsWith(',');
+        QByteArray count = f[n];
+        if (comma) count.chop(1);
+        f[n] = QByteArray::number(count.toLongLong() + 1) + (comma ? "," : "");
+        line = f.join('|');
+    };
+    bump(l[h], 1);
+    bump(l[0], 6);
+    l.insert(h + 1, version + ",|" + needed);
+}
+
 // The archive `from` as an earlier structure wrote it, at `to`: of that version (its header
 // and its version row), without the table (column empty) or without that column of the table.
 void writeEarlier(const QString& from, const QString& to, const QByteArray& table, const QByteArray& column,
@@ -1705,11 +1726,13 @@ TEST_P(BackupWindowTest, AnArchiveWhoseVersionRowsDisagreeWithItsHeaderIsRefused
     const struct {
         const char* what;
         QByteArray header, row, needed;
+        QByteArray second;  // a second version row, of this needed version
         QString told;
     } cases[] = {
         {"a later row",
          current,
          "9.9",
+         {},
          {},
          QStringLiteral("แฟ้มสำรองข้อมูลระบุโครงสร้างฐานข้อมูลรุ่น %1 แต่ข้อมูลรุ่นในแฟ้ม (ตาราง tb_sys_version) "
                         "เป็นรุ่น 9.9 ไม่ตรงกัน")
@@ -1718,11 +1741,24 @@ TEST_P(BackupWindowTest, AnArchiveWhoseVersionRowsDisagreeWithItsHeaderIsRefused
          "4.0",
          current,
          {},
+         {},
          QStringLiteral("แฟ้มสำรองข้อมูลระบุโครงสร้างฐานข้อมูลรุ่น 4.0 แต่ข้อมูลรุ่นในแฟ้ม (ตาราง tb_sys_version) "
                         "เป็นรุ่น %1 ไม่ตรงกัน")
              .arg(schema::kStructureVersion)},
-        {"a later needed version", current, current, "4.3",
-         QStringLiteral("ข้อมูลในแฟ้มสำรองข้อมูลต้องใช้โปรแกรมที่รองรับโครงสร้างฐานข้อมูลรุ่น 4.3 ขึ้นไป")},
+        // Versions compare part by part as numbers, not as texts ("4.10" after "4.2").
+        {"a later row a text's order puts before the header",
+         "4.2",
+         "4.2",
+         {},
+         "4.10",
+         QStringLiteral("แฟ้มสำรองข้อมูลระบุโครงสร้างฐานข้อมูลรุ่น 4.2 แต่ข้อมูลรุ่นในแฟ้ม (ตาราง tb_sys_version) "
+                        "เป็นรุ่น 4.10 ไม่ตรงกัน")},
+        {"a later needed version",
+         current,
+         current,
+         "9.3",
+         {},
+         QStringLiteral("ข้อมูลในแฟ้มสำรองข้อมูลต้องใช้โปรแกรมที่รองรับโครงสร้างฐานข้อมูลรุ่น 9.3 ขึ้นไป")},
     };
     conn.Execute(QStringLiteral("UPDATE tb_sys_constant SET companyname = 'kept'"));
     for (const auto& c : cases) {
@@ -1732,6 +1768,7 @@ TEST_P(BackupWindowTest, AnArchiveWhoseVersionRowsDisagreeWithItsHeaderIsRefused
         f[3] = c.header + ",";
         l[0] = f.join('|');
         setVersionRow(l, c.row, c.needed);
+        if (!c.second.isEmpty()) addVersionRow(l, c.second, current);
         const QString doctored = tempPath() + QStringLiteral("/doctored.zip");
         writeZip(doctored, {{"SDB1_20240131.txt", reseal(joinLines(l))}});
         EXPECT_FALSE(BackupRestore().restoreDatabase(conn, doctored, {}, &error));
@@ -1740,6 +1777,48 @@ TEST_P(BackupWindowTest, AnArchiveWhoseVersionRowsDisagreeWithItsHeaderIsRefused
         EXPECT_EQ(rowsOf(QStringLiteral("SELECT VersionID, neededversion FROM tb_sys_version")),
                   QStringList{schema::kStructureVersion + QLatin1Char('|') + schema::kStructureVersion});
     }
+}
+
+// A company's version rows are ordered as versions, not as texts: the backup heads its
+// archive with the largest ("3.10" after "3.9"), and the archive restores.
+TEST_P(BackupWindowTest, TheArchiveIsHeadedByItsLargestVersionAsVersionsCompare) {
+    conn.Execute(QStringLiteral("DELETE FROM tb_sys_version"));
+    for (const char* v : {"3.10", "3.9"})
+        conn.Execute(QStringLiteral("INSERT INTO tb_sys_version (VersionID, neededversion) VALUES (?, ?)"),
+                     {QString::fromLatin1(v), QString::fromLatin1(v)});
+    QString error;
+    ASSERT_TRUE(BackupRestore().backupDatabase(conn, zipPath, {}, &error)) << error.toStdString();
+    BackupRestore::Info info;
+    ASSERT_TRUE(BackupRestore().readInfo(zipPath, &info, &error)) << error.toStdString();
+    EXPECT_EQ(info.structureVersion, QStringLiteral("3.10"));
+    ASSERT_TRUE(BackupRestore().restoreDatabase(conn, zipPath, {}, &error)) << error.toStdString();
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT VersionID, neededversion FROM tb_sys_version")),
+              QStringList{schema::kStructureVersion + QLatin1Char('|') + schema::kStructureVersion});
+}
+
+// The release before the last change of what stored rows mean refuses only an archive headed
+// by a later version than its own. Its archive, restored into a company it left, ends past that
+// version, with the guard naming this structure; and its backup is headed so.
+TEST_P(BackupWindowTest, TheReleaseBeforesArchiveEndsPastWhatThatReleaseReads) {
+    const QString before = versionBeforeRowsChanged();
+    ASSERT_FALSE(before.isEmpty()) << "no version changed what stored rows mean";
+    leaveAsReleaseBefore(conn, before);
+    QString error;
+    ASSERT_TRUE(BackupRestore().backupDatabase(conn, zipPath, {}, &error)) << error.toStdString();
+    BackupRestore::Info info;
+    ASSERT_TRUE(BackupRestore().readInfo(zipPath, &info, &error)) << error.toStdString();
+    EXPECT_EQ(info.structureVersion, before);
+    ASSERT_TRUE(BackupRestore().restoreDatabase(conn, zipPath, {}, &error)) << error.toStdString();
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT VersionID, neededversion FROM tb_sys_version")),
+              QStringList{schema::kStructureVersion + QLatin1Char('|') + schema::kStructureVersion});
+    EXPECT_TRUE(structureIsCurrent(conn));
+    const QString told = olderProgramsStamp(conn, before);
+    EXPECT_TRUE(told.contains(schema::versionGuardMessage())) << told.toStdString();
+    const QString current = tempPath() + QStringLiteral("/current.zip");
+    ASSERT_TRUE(BackupRestore().backupDatabase(conn, current, {}, &error)) << error.toStdString();
+    ASSERT_TRUE(BackupRestore().readInfo(current, &info, &error)) << error.toStdString();
+    EXPECT_GT(schema::compareStructureVersions(info.structureVersion, before), 0)
+        << info.structureVersion.toStdString();
 }
 
 // A company of an earlier structure, not yet upgraded, is backed up as it stands (the log-in

@@ -3,6 +3,7 @@
 #include "core/SvError.h"
 #include "core/frmErrDes.h"
 #include "db/CompanyUse.h"
+#include "db/DbValue.h"
 #include "schema/BankBookMonths.h"
 #include "upgrade/mDbUpkeep.h"
 #include "upkeep/DumpCodec.h"
@@ -289,7 +290,11 @@ void writeDump(Connection& conn, const schema::Registry& registry, QTemporaryFil
     if (std::any_of(tables.cbegin(), tables.cend(), [](const Table& t) {
             return t.name.compare(QLatin1String("tb_sys_version"), Qt::CaseInsensitive) == 0;
         }))
-        version = conn.Scalar(QStringLiteral("SELECT MAX(VersionID) FROM tb_sys_version")).toString();
+        // The largest as versions compare ("4.10" after "4.9"), which the restore checks its rows by.
+        for (QSqlQuery q = conn.Query(QStringLiteral("SELECT VersionID FROM tb_sys_version")); nextRow(q);) {
+            const QString v = textFromDb(q.value(0)).trimmed();
+            if (!v.isEmpty() && (version.isEmpty() || schema::compareStructureVersions(v, version) > 0)) version = v;
+        }
 
     DumpWriter out(dump, meter);
     QByteArray& buf = out.buf;
@@ -592,13 +597,13 @@ void readTableRows(ArchiveLines& in, const Plan::Part& part, RowSink* sink, RowV
 }
 
 // The version rows of a company's archive agree with its header (the backup writes the
-// largest VersionID there, as the engine orders texts), and need no later program than this one.
+// largest VersionID there, as versions compare), and need no later program than this one.
 void checkVersionRows(const Plan& plan) {
     QString largest;
     for (const QString& v : plan.rowVersions)
-        if (v > largest) largest = v;
+        if (!v.isEmpty() && (largest.isEmpty() || schema::compareStructureVersions(v, largest) > 0)) largest = v;
     const QString header = plan.info.structureVersion.trimmed();
-    if (largest != header)
+    if (largest.isEmpty() != header.isEmpty() || schema::compareStructureVersions(largest, header) != 0)
         refuseBackup(QStringLiteral("แฟ้มสำรองข้อมูลระบุโครงสร้างฐานข้อมูลรุ่น %1 แต่ข้อมูลรุ่นในแฟ้ม (ตาราง tb_sys_version) "
                                     "เป็นรุ่น %2 ไม่ตรงกัน\nแฟ้มอาจถูกแก้ไขหรือเสียหาย จึงเรียกคืนข้อมูลไม่ได้..")
                          .arg(header.isEmpty() ? QStringLiteral("(ไม่ระบุ)") : header,

@@ -299,6 +299,8 @@ QString cExport::uf_export2file_tb(Connection& objDbcnn, const QString& tablenam
             m_file.seek(start);
         }
         m_rowsWritten = 0;
+        // The session went with the export's snapshot: no table after it can be read.
+        if (dynamic_cast<const DbConnectionLost*>(&e)) throw;
         m_failedTables << tablename;
         const auto* sv = dynamic_cast<const SvError*>(&e);
         fail(QStringLiteral("%1: %2").arg(tablename, sv ? sv->description() : QString::fromLocal8Bit(e.what())));

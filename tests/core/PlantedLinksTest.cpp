@@ -1,0 +1,202 @@
+// Links another account may plant in the temporary folder and in the folders a group shares:
+// the start's sweep of killed runs' folders and the giving of the group's rights change only
+// what this account made, reached without a link, and leave what a link names as it was.
+#include "core/ProcessFolders.h"
+#include "core/SharedFiles.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <sys/stat.h>
+#include <unistd.h>
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+namespace {
+
+void ensureApp() {
+    if (QCoreApplication::instance()) return;
+    static int argc = 1;
+    static char arg0[] = "core_PlantedLinksTest";
+    static char* argv[] = {arg0, nullptr};
+    new QCoreApplication(argc, argv);
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes, mode_t mode = 0600) {
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() &&
+           ::chmod(QFile::encodeName(path).constData(), mode) == 0;
+}
+
+mode_t modeOf(const QString& path) {
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? mode_t(st.st_mode & 07777) : mode_t(0);
+}
+
+bool link(const QString& target, const QString& at) {
+    return ::symlink(QFile::encodeName(target).constData(), QFile::encodeName(at).constData()) == 0;
+}
+
+// Every file and folder under the folder with its bytes and mode, to compare before and after.
+QStringList contentsOf(const QString& folder) {
+    QStringList all;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile f(path);
+        const QByteArray bytes = it.fileInfo().isFile() && f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        all << QStringLiteral("%1 %2 %3")
+                   .arg(QDir(folder).relativeFilePath(path))
+                   .arg(modeOf(path), 4, 8, QLatin1Char('0'))
+                   .arg(QString::fromUtf8(bytes));
+    }
+    all.sort();
+    return all;
+}
+
+// A folder of another account's: its files, a subfolder with one of its own.
+struct Victim {
+    QTemporaryDir root;
+    QString keep;
+    QString secret;
+    bool make() {
+        keep = root.filePath(QStringLiteral("keep"));
+        secret = root.filePath(QStringLiteral(".pgpass"));
+        return root.isValid() && QDir().mkpath(keep + QStringLiteral("/sub")) &&
+               writeFile(keep + QStringLiteral("/a.txt"), "a") && writeFile(keep + QStringLiteral("/sub/b.txt"), "b") &&
+               writeFile(secret, "dbserver:5432:*:sumvera:change-me");
+    }
+};
+
+// The temporary folder the test's processes take, for the scope.
+class TempFolderScope {
+public:
+    explicit TempFolderScope(const QString& path) : m_old(qgetenv("TMPDIR")) {
+        qputenv("TMPDIR", QFile::encodeName(path));
+    }
+    ~TempFolderScope() { qputenv("TMPDIR", m_old); }
+
+private:
+    QByteArray m_old;
+};
+
+// Names of killed runs' folders another account planted (a link to the victim's folder, one
+// of its own), beside a real one of this account's with links inside: only this account's
+// real folder goes, the links in it removed themselves; the victim's files stay whole. The
+// same for a folder of make() removed with its holder.
+TEST(PlantedLinks, TheSweepOfKilledRunsFoldersRemovesOnlyThisAccountsRealFolders) {
+    ensureApp();
+    Victim victim;
+    ASSERT_TRUE(victim.make());
+    const QStringList victimsFiles = contentsOf(victim.root.path());
+    QTemporaryDir temp;
+    ASSERT_TRUE(temp.isValid());
+    const TempFolderScope scope(temp.path());
+    ASSERT_EQ(QDir::tempPath(), QDir(temp.path()).absolutePath());
+    for (const qint64 pid : {3999991, 3999992, 3999993}) ASSERT_FALSE(processfolders::processRuns(pid));
+
+    const QString planted = temp.filePath(QStringLiteral("sumvera-snapshot-3999991-AAAAAA"));
+    ASSERT_TRUE(link(victim.keep, planted));
+    const QString own = temp.filePath(QStringLiteral("sumvera-snapshot-3999992-BBBBBB"));
+    ASSERT_TRUE(QDir().mkpath(own + QStringLiteral("/deep")));
+    ASSERT_TRUE(writeFile(own + QStringLiteral("/copy.db"), "x"));
+    ASSERT_TRUE(link(victim.keep, own + QStringLiteral("/inner")));
+    ASSERT_TRUE(link(victim.keep + QStringLiteral("/a.txt"), own + QStringLiteral("/deep/file")));
+    ASSERT_TRUE(link(victim.keep + QStringLiteral("/sub"), own + QStringLiteral("/deep/sub")));
+    // Root makes a real folder of another account; any other runner cannot.
+    const QString others = temp.filePath(QStringLiteral("sumvera-snapshot-3999993-CCCCCC"));
+    const bool asRoot = ::geteuid() == 0;
+    if (asRoot) {
+        ASSERT_TRUE(QDir().mkdir(others));
+        ASSERT_TRUE(writeFile(others + QStringLiteral("/theirs.db"), "t"));
+        ASSERT_EQ(::chown(QFile::encodeName(others).constData(), 65534, 65534), 0);
+    }
+
+    EXPECT_EQ(processfolders::removeLeftovers(QStringLiteral("sumvera-snapshot")), 1);
+    EXPECT_EQ(contentsOf(victim.root.path()), victimsFiles);
+    EXPECT_FALSE(QFileInfo::exists(own));
+    EXPECT_TRUE(QFileInfo(planted).isSymLink());
+    if (asRoot) {
+        EXPECT_TRUE(QFileInfo::exists(others + QStringLiteral("/theirs.db")));
+    }
+
+    QString made;
+    {
+        const processfolders::Folder folder(QStringLiteral("sumvera-fonts"));
+        ASSERT_TRUE(folder.isValid());
+        made = folder.path();
+        ASSERT_TRUE(link(victim.keep, folder.filePath(QStringLiteral("faces"))));
+    }
+    EXPECT_FALSE(QFileInfo::exists(made));
+    EXPECT_EQ(contentsOf(victim.root.path()), victimsFiles);
+}
+
+// Links another member of the group planted in a shared folder (a lock folder, the print
+// forms, the error log) to this account's password file, and a shared folder that is itself a
+// link: the group's rights go to this account's real files only, the password file keeps its
+// mode, and the log is not written through a link.
+TEST(PlantedLinks, GivingTheGroupItsRightsLeavesWhatALinkNamesAlone) {
+    ensureApp();
+    Victim victim;
+    ASSERT_TRUE(victim.make());
+    const QStringList victimsFiles = contentsOf(victim.root.path());
+    QTemporaryDir shared;
+    ASSERT_TRUE(shared.isValid());
+    const QString folder = shared.filePath(QStringLiteral("SDB1.db.inuse"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0700), 0);
+    const QString gate = folder + QStringLiteral("/gate");
+    ASSERT_TRUE(writeFile(gate, "", 0644));
+    const struct {
+        const char* name;
+        QString target;
+    } planted[] = {
+        {"zz1", victim.secret},
+        {"zz2", victim.keep},
+        {"zz3", victim.keep + QStringLiteral("/a.txt")},
+    };
+    for (const auto& p : planted) ASSERT_TRUE(link(p.target, folder + u'/' + QLatin1String(p.name)));
+    const QString folderLink = shared.filePath(QStringLiteral("FormPrint"));
+    ASSERT_TRUE(link(victim.keep, folderLink));
+
+    shareOwnedFolder(folder);
+    shareOwnedFolder(folderLink);
+    for (const auto& p : planted) shareOwned(folder + u'/' + QLatin1String(p.name));
+    shareOwned(folderLink);
+    EXPECT_EQ(contentsOf(victim.root.path()), victimsFiles);
+    // This account's own real files take the rule's rights.
+    const bool group = sharedRights().testFlag(QFileDevice::ReadGroup);
+    EXPECT_EQ(modeOf(gate), group ? mode_t(0660) : mode_t(0600));
+    EXPECT_EQ(modeOf(folder), group ? mode_t(0770) : mode_t(0700));
+
+    // The error log: a link in its place or in its folder's is not opened, nothing written
+    // to what it names.
+    const QString log = shared.filePath(QStringLiteral("ProcessErr.log"));
+    ASSERT_TRUE(link(victim.secret, log));
+    for (const QString& path : {log, folderLink + QStringLiteral("/a.txt")}) {
+        SCOPED_TRACE(path.toStdString());
+        QFile f(path);
+        EXPECT_FALSE(openSharedFile(f, QIODevice::WriteOnly | QIODevice::Append));
+    }
+    EXPECT_EQ(contentsOf(victim.root.path()), victimsFiles);
+    // A real log is appended to.
+    ASSERT_TRUE(QFile::remove(log));
+    ASSERT_TRUE(writeFile(log, "first\n", 0660));
+    QFile real(log);
+    ASSERT_TRUE(openSharedFile(real, QIODevice::WriteOnly | QIODevice::Append));
+    EXPECT_EQ(real.write("second\n"), 7);
+    real.close();
+    QFile written(log);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), QByteArray("first\nsecond\n"));
+}
+
+}  // namespace
