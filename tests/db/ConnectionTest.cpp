@@ -635,6 +635,33 @@ TEST_P(ConnectionDb, AClaimHoldsOthersUntilTheTransactionEnds) {
     EXPECT_EQ(other.Scalar(held, {pid}).toInt(), 0);
 }
 
+// A run's lock taken again after its first run still holds another connection off, and lets
+// it in once given up; on SQLite also after its lock file went and was made again meanwhile
+// (the lock is the file's, whatever this process kept open of the old one).
+TEST_P(ConnectionDb, ARunLockTakenAgainHoldsOffAnotherConnectionEvenWhenItsFileWasMadeAgain) {
+    Connection other;
+    ASSERT_TRUE(other.Open(connectionText()));
+    const QString name = QStringLiteral("gl_cancelpost");
+    const QString file = conn.database().databaseName() + QStringLiteral(".inuse/run_") + name;
+    for (const bool madeAgain : {false, false, true}) {
+        if (madeAgain && isPg()) continue;
+        SCOPED_TRACE(madeAgain ? "its file made again" : "taken again");
+        if (madeAgain) {
+            ASSERT_TRUE(QFile::remove(file));
+            ASSERT_TRUE(createSqliteFile(file, nullptr));
+        }
+        {
+            std::unique_ptr<UseMark> mine = conn.runLock(name);
+            ASSERT_TRUE(mine);
+            EXPECT_FALSE(other.runLock(name));
+            EXPECT_FALSE(other.runLock(name, RunLockMode::Shared));
+        }
+        std::unique_ptr<UseMark> theirs = other.runLock(name);
+        EXPECT_TRUE(theirs);
+        EXPECT_FALSE(conn.runLock(name, RunLockMode::Shared));
+    }
+}
+
 TEST_P(ConnectionDb, AStatementListRunsInOrderAndAFailureNamesItsOwnStatement) {
     QStringList statements{QStringLiteral("CREATE TABLE tb_list (n INTEGER PRIMARY KEY, name VARCHAR(20))")};
     // More than one round trip's worth, a comment ending one of them.
