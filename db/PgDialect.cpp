@@ -660,7 +660,29 @@ public:
         return QStringLiteral("SELECT ") + locks.join(QStringLiteral(", "));
     }
     bool claimsRows() const override { return true; }
-    QString skipLockedRowsClause() const override { return QStringLiteral(" FOR UPDATE SKIP LOCKED"); }
+    QString skipLockedRowsClause(const QString& of) const override {
+        return of.isEmpty() ? QStringLiteral(" FOR UPDATE SKIP LOCKED")
+                            : QStringLiteral(" FOR UPDATE OF %1 SKIP LOCKED").arg(of);
+    }
+    // A lateral subquery kept whole (OFFSET 0): a plain one would be joined as any table is.
+    QString keyedRowsSql(const QString& table, const QString& a, const QString& columns, const QString& on,
+                         const QString& suffix) const override {
+        return QStringLiteral(
+                   " CROSS JOIN LATERAL (SELECT %3, CAST(CAST(%2.xmin AS TEXT) AS BIGINT) AS row_version FROM %1 %2 "
+                   "WHERE %4 OFFSET 0%5) %2")
+            .arg(table, a, columns, on, suffix);
+    }
+    QString rowVersionSql(const QString& a) const override { return a + QStringLiteral(".row_version"); }
+    // Each row's place found by its key, then the rows deleted by their places (a scan of their
+    // places, never of the table).
+    QString keyedDeleteSql(const QString& table, const QStringList& key, const QString& keys) const override {
+        QStringList on;
+        for (const QString& c : key) on << QStringLiteral("t.%1 = k.%1").arg(c);
+        return QStringLiteral(
+                   "DELETE FROM %1 WHERE ctid = ANY (ARRAY(SELECT x.ctid FROM (%2) k CROSS JOIN LATERAL (SELECT "
+                   "t.ctid FROM %1 t WHERE %3) x))")
+            .arg(table, keys, on.join(QStringLiteral(" AND ")));
+    }
     bool writersWaiting(QSqlDatabase& db) const override {
         // Only the backends waiting on a lock are asked whom they wait for.
         QSqlQuery q(db);
