@@ -356,7 +356,7 @@ public:
     // Before the rows of a round: one table at a time, as the bulk path streams them.
     void begin() {
         if (m_prepared) return;
-        m_bulk = m_conn.dialect().bulkLoad(m_conn.database(), m_table, m_columns);
+        m_bulk = m_conn.bulkLoad(m_table, m_columns);
         if (m_bulk) return;
         QStringList marks;
         for (int i = 0; i < m_columns.size(); ++i) marks << QStringLiteral("?");

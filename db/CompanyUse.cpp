@@ -382,6 +382,53 @@ std::unique_ptr<UseMark> markSqlite(const QString& dbPath, const QString& workst
     return nullptr;
 }
 
+namespace {
+
+// The workstations of the marks whose programs still run, but the mark `own`; with
+// `removeStale`, the marks of programs that have ended are removed.
+QStringList liveMarks(const QString& dbPath, const UseMark* own, bool removeStale) {
+    QStringList users;
+    const auto* mine = dynamic_cast<const SqliteMark*>(own);
+    const QDir folder(lockFolder(dbPath));
+    for (const QString& name : folder.entryList({QStringLiteral("*.mark")}, QDir::Files, QDir::Name)) {
+        const QString path = folder.filePath(name);
+        if (mine && QFileInfo(mine->file.path()) == QFileInfo(path)) continue;
+        bool stale = false;
+        {
+            LockFile f(path, 0);
+            if (f.lock()) {
+                stale = true;  // its program has ended
+            } else {
+                const QString label = f.label();
+                users << (label.isEmpty() ? kUnknownStation : label);
+            }
+        }
+        if (stale && removeStale) QFile::remove(path);
+    }
+    return users;
+}
+
+}  // namespace
+
+QStringList workstationsSqlite(const QString& dbPath, const UseMark* own) {
+    if (isPrivate(dbPath)) return {};
+    return liveMarks(dbPath, own, false);
+}
+
+QStringList workstationsPg(QSqlDatabase& db) {
+    QSqlQuery q(db);
+    const QString sql = QStringLiteral(
+        "SELECT DISTINCT a.application_name FROM pg_locks l JOIN pg_stat_activity a ON a.pid = l.pid "
+        "WHERE l.locktype = 'advisory' AND l.granted AND l.mode = 'ShareLock' AND l.pid <> pg_backend_pid() "
+        "AND l.database = (SELECT oid FROM pg_database WHERE datname = current_database()) "
+        "AND l.classid = 1398164785::oid AND l.objid = (hashtext(current_schema()) & 2147483647)::oid "
+        "AND l.objsubid = 2 AND a.application_name <> '' ORDER BY 1");
+    if (!q.exec(sql)) throw SvError(-2147217900, q.lastError().text(), kSource);
+    QStringList users;
+    while (nextRow(q)) users << q.value(0).toString();
+    return users;
+}
+
 std::unique_ptr<UseMark> holdSqlite(const QString& dbPath, const UseMark* own, const QString& workstation,
                                     QStringList* users) {
     users->clear();
@@ -398,23 +445,7 @@ std::unique_ptr<UseMark> holdSqlite(const QString& dbPath, const UseMark* own, c
         *users << (by.isEmpty() ? QStringLiteral("(เครื่องที่กำลังลบหรือเรียกคืนข้อมูลบริษัทนี้)") : by);
         return nullptr;
     }
-    const auto* mine = dynamic_cast<const SqliteMark*>(own);
-    const QDir folder(lockFolder(dbPath));
-    for (const QString& name : folder.entryList({QStringLiteral("*.mark")}, QDir::Files, QDir::Name)) {
-        const QString path = folder.filePath(name);
-        if (mine && QFileInfo(mine->file.path()) == QFileInfo(path)) continue;
-        bool stale = false;
-        {
-            LockFile f(path, 0);
-            if (f.lock()) {
-                stale = true;  // its program has ended
-            } else {
-                const QString label = f.label();
-                *users << (label.isEmpty() ? kUnknownStation : label);
-            }
-        }
-        if (stale) QFile::remove(path);
-    }
+    *users = liveMarks(dbPath, own, true);
     if (!users->isEmpty()) return nullptr;
     // Named before it is locked: a reader sees the committed name while the lock lives.
     auto named = std::make_unique<LockFile>(holdFile(dbPath), 0);

@@ -375,6 +375,9 @@ public:
     // it, its workstation in *users. Throws SvError when it cannot be told.
     virtual std::unique_ptr<UseMark> holdAlone(QSqlDatabase& db, const UseMark* own, const QString& workstation,
                                                QStringList* users) const = 0;
+    // The workstations that have the database marked now (markInUse), the connection's own
+    // mark `own` not counted. Throws SvError when it cannot be told.
+    virtual QStringList workstationsInUse(QSqlDatabase& db, const UseMark* own) const = 0;
     // Keeps a batch run of the given name (letters, digits and '_') to this connection
     // while the lock lives (Alone), or to connections that share it (Shared): nullptr
     // while another connection, of this workstation or another, holds it in a mode that
@@ -434,6 +437,9 @@ public:
     // A text written into a statement as a constant: quoted once, a character no quoted text
     // of the engine can hold (SQLite's NUL) written as the engine writes it.
     virtual QString textLiteral(const QString& text) const = 0;
+    // A condition true where the text column `column` holds a NUL, which only an SQLite file
+    // can (no store writes one: unstorableCharacters); empty where the engine's texts hold none.
+    virtual QString textHoldsNulSql(const QString& column) const = 0;
     // What follows the key list of a CREATE INDEX on such a key so that counts over a
     // range of it read the index alone (PostgreSQL reads an expression index alone only
     // when it also carries the columns the expression reads).

@@ -140,8 +140,9 @@ public:
     // A step of idle time's work: a mark laid, or a row found past the marks placed; false
     // once no work is left.
     bool walkStep();
-    // The rows placed become rows; the count is told once every row is placed.
-    void publishPlaced();
+    // The rows placed become rows (atMost > 0: so many more at most, as idle time makes them);
+    // the count is told once every row is placed and made a row.
+    void publishPlaced(int atMost = -1);
     // Lays marks until the row exists; false when the query has fewer rows.
     bool walkTo(int row);
     // Every mark laid and the rows counted.
@@ -157,7 +158,9 @@ public:
     // The rows are counted in this order (not a count taken over).
     bool isCountKnown() const { return m_countAnnounced && !m_countTakenOver; }
     // Work is left for idle time: the count, the marks, or a row found to be placed.
-    bool hasIdleWork() const { return !m_countAnnounced || isFloating() || !m_marksDone; }
+    bool hasIdleWork() const {
+        return !m_countAnnounced || isFloating() || !m_marksDone || (m_walkDone && size() < m_placed);
+    }
     // Rows past the last one may come: a floating part short of the end, or rows not placed.
     // A view at the bottom of its rows asks for more only then (the rest is idle work).
     bool canShowMore() const { return isFloating() ? !m_floatAtEnd : !m_walkDone || m_placed > size(); }

@@ -274,18 +274,18 @@ void KeyedPager::marksFor(int from, int to) {
            !endNearer(m_marks.last(), from, to) && markStep()) {}
 }
 
-void KeyedPager::publishPlaced() {
+void KeyedPager::publishPlaced(int atMost) {
     // The walk ended short of a floating part: counted from the marks laid.
     if (m_marksDone) settleFloating();
     // Rows placed past a floating part wait for it: its rows stand for theirs until then.
-    if (!isFloating()) setRowTotal(m_placed);
+    if (!isFloating()) setRowTotal(atMost > 0 ? std::min(m_placed, size() + atMost) : m_placed);
     // A list of a page or less is read whole once counted, as a first read holding it would be:
     // its finds then place their rows among the rows read, counting nothing.
     if (m_walkDone && !m_marks.isEmpty() && !isFloating() && m_keysUnique && size() <= m_batch) {
         ensureRows(0, size());
         if (!m_pageFailed) m_marks.clear();
     }
-    if (m_walkDone) announceCount();
+    if (m_walkDone && (isFloating() || size() >= m_placed)) announceCount();
 }
 
 void KeyedPager::announceCount() {

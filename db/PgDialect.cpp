@@ -719,6 +719,7 @@ public:
         out.replace(QLatin1Char('\''), QStringLiteral("''"));
         return QLatin1Char('\'') + out + QLatin1Char('\'');
     }
+    QString textHoldsNulSql(const QString&) const override { return QString(); }
     QString sortKeyIndexSuffix(const QStringList& columns) const override {
         return columns.isEmpty() ? QString() : QStringLiteral(" INCLUDE (%1)").arg(columns.join(QStringLiteral(", ")));
     }
@@ -935,6 +936,9 @@ public:
                                        QStringList* users) const override {
         // The session's own mark never stands in the way of its own hold.
         return companyuse::holdPg(db, workstation, users);
+    }
+    QStringList workstationsInUse(QSqlDatabase& db, const UseMark*) const override {
+        return companyuse::workstationsPg(db);
     }
     bool sameDatabase(QSqlDatabase& a, QSqlDatabase& b) const override {
         auto scalar = [this](QSqlDatabase& db, const QString& sql, const QVariantList& values) {

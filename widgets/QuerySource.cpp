@@ -25,14 +25,13 @@
 
 namespace {
 
-// Rows read per step of the idle-time reading, and its time slice. A slice of a paged list
-// also stops after a few of its steps (marks laid, each a bounded skip on the index), so that
-// however long the list, a key typed meanwhile waits for one short slice at most.
+// Rows read per step of the idle-time reading, and its time slice. A turn of a paged list
+// takes one of its steps (a mark laid, a bounded skip on the index), so that however long the
+// list, a key typed meanwhile waits for one step at most.
 constexpr int kBackgroundRows = 250;
 constexpr int kBackgroundSliceMs = 4;
-constexpr int kPagedSliceSteps = 4;
-// How often the rows a walk places are shown while it goes on.
-constexpr int kPublishEveryMs = 100;
+// The rows a walk's turn makes rows at most: the grid's work for rows put in grows with them.
+constexpr int kPublishRows = 4000;
 // Rows read per step while a find or a move looks further.
 constexpr int kSeekRows = 2000;
 // Times a held query is run again after another statement cut it off.
@@ -520,15 +519,10 @@ void QuerySource::backgroundStep() {
     QElapsedTimer t;
     t.start();
     if (m_pager) {
-        bool more = true;
-        for (int steps = 0; more && steps < kPagedSliceSteps && t.elapsed() < kBackgroundSliceMs && m_pager; ++steps)
-            more = m_pager->walkStep();
-        // The rows placed become rows once the walk ends, and meanwhile a few times a second:
-        // each insert makes the grid's header place every row again, so a slice's marks wait.
-        if (m_pager && (!more || !m_sincePublished.isValid() || m_sincePublished.elapsed() >= kPublishEveryMs)) {
-            m_pager->publishPlaced();
-            m_sincePublished.start();
-        }
+        // The rows placed become rows a turn at a time, so many a turn: the count comes with
+        // the last of them.
+        m_pager->walkStep();
+        if (m_pager) m_pager->publishPlaced(kPublishRows);
     } else
         while (hasMore() && t.elapsed() < kBackgroundSliceMs) fetchRows(kBackgroundRows);
     scheduleBackground();

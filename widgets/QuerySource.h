@@ -263,7 +263,6 @@ private:
     int m_firstRows = 0;
     bool m_background = true;
     QTimer* m_timer = nullptr;
-    QElapsedTimer m_sincePublished;  // the idle work's last rows made rows
     QStringList m_keyFields;
     KeyedPager::Order m_order;                // the paged sort, kept for the next Refresh
     QString m_pagedSql;                       // the text of the paged sort
