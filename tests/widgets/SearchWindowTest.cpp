@@ -1957,8 +1957,8 @@ TEST_P(DataGridTest, AHeldQueryCutOffByAnotherStatementIsReadAgainWithoutLosingR
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 }
 
-// A list whose session the server ends while its rows arrive tells the lost session and
-// shows no row of the read cut short as read.
+// A list whose session the server ends while its rows arrive tells the lost session plainly
+// and shows no row of the read cut short as read.
 TEST_P(DataGridTest, AListWhoseSessionEndsWhileItsRowsArriveTellsIt) {
     if (!isPg()) GTEST_SKIP() << "only a server's session can be ended under a read";
     conn.Execute(QStringLiteral("CREATE TABLE big (id VARCHAR(10), name VARCHAR(20))"));
@@ -1979,8 +1979,9 @@ TEST_P(DataGridTest, AListWhoseSessionEndsWhileItsRowsArriveTellsIt) {
         EXPECT_TRUE(cut.cut());
     }
     EXPECT_EQ(failed, QStringList{DbConnectionLost::readText()});
-    ASSERT_EQ(errors.size(), 1);
-    EXPECT_TRUE(errors.first().endsWith(DbConnectionLost::readText())) << errors.first().toStdString();
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages.front().prompt, DbConnectionLost::readText());
     EXPECT_LT(a.rowCount(), 10000);
     // Read again, the list is whole.
     a.Refresh();
