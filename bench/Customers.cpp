@@ -101,6 +101,7 @@ BareWalk bareMarkWalk(Connection& conn) {
             [&] { return step.lastError().text(); });
         w.ms += t.lap();
         w.longestMs = w.ms;
+        QVector<double> steps;
         while (mark.isValid()) {
             step.bindValue(0, mark);
             require(step.exec(), [&] { return step.lastError().text(); });
@@ -109,7 +110,14 @@ BareWalk bareMarkWalk(Connection& conn) {
             const double one = t.lap();
             w.ms += one;
             w.longestMs = std::max(w.longestMs, one);
+            steps << one;
             if (mark.isValid()) ++w.marks;
+        }
+        const int perTurn = conn.dialect().lateralJoins() ? KeyedPager::kMarksPerStep : 1;
+        for (qsizetype i = 0; i < steps.size(); ++i) {
+            double stretch = 0;
+            for (qsizetype k = i; k < std::min<qsizetype>(steps.size(), i + perTurn); ++k) stretch += steps[k];
+            w.longestTurnMs = std::max(w.longestTurnMs, stretch);
         }
         timed = w;
     }

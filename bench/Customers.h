@@ -19,11 +19,13 @@ void fillCustomers(Connection& conn, int from, int to);
 
 // The engine's bare keyset walk laying the marks the window lays sorted by name, a mark
 // every KeyedPager::kMarkRows rows from the first row: one statement prepared once, each
-// step from the last mark (the names are unique). The whole walk and its longest step, in
-// ms; the marks laid.
+// step from the last mark (the names are unique). The whole walk, its longest step and its
+// longest stretch of as many marks as the window lays in a turn of idle time (one, or where
+// the engine joins laterally the marks of a chained step), in ms; the marks laid.
 struct BareWalk {
     double ms = 0;
     double longestMs = 0;
+    double longestTurnMs = 0;
     int marks = 0;
 };
 BareWalk bareMarkWalk(Connection& conn);

@@ -15,6 +15,7 @@
 #include "reports/tax/VatReportDialogs.h"
 #include "schema/CompanySchema.h"
 
+#include <QFileInfo>
 #include <QSqlQuery>
 
 #include <algorithm>
@@ -225,6 +226,22 @@ void measureJournal(BenchDatabase& db, const QString& dir, qint64 lines, Result&
         QStringLiteral("Rep_Gl_Trans"), dir, q, &firstPreview);
     const double pdf = msOf([&] { run(rpt::ExportKind::Pdf, QStringLiteral("journal.pdf")); });
     const double xlsx = msOf([&] { run(rpt::ExportKind::Xlsx, QStringLiteral("journal.xlsx")); });
+    // A year's listing, the same lines, to a workbook as the listing's dialog writes it: its meter
+    // up from before the query, the query watched, the rows built a slice at a time beside the
+    // meter, the message at the end.
+    double yearXlsx = 0;
+    {
+        rpt::Criteria year;
+        year.dateRange(QStringLiteral("docdate"), QDate(2024, 1, 1), QDate(2024, 12, 31));
+        std::unique_ptr<rpt::Report> yearRep = reports::makeJournalListing(reports::JournalOrder::Date, false, p);
+        yearXlsx = exportAsTheDialogRuns(
+            conn, *yearRep, reports::journalLinesQuery(year, reports::journalListingOrder(reports::JournalOrder::Date)),
+            rpt::ExportKind::Xlsx, dir + QStringLiteral("year.xlsx"), QStringLiteral("Rep_Gl_Trans"), dir);
+        const qint64 written = QFileInfo(dir + QStringLiteral("year.xlsx")).size(),
+                     direct = QFileInfo(dir + QStringLiteral("journal.xlsx")).size();
+        require(written > 0 && qAbs(written - direct) * 100 < direct,
+                QStringLiteral("the dialog's workbook holds %1 bytes against %2").arg(written).arg(direct));
+    }
     const double barePdfs =
         bareJournalFile(conn, printed, heads, dir + QStringLiteral("bare-journal.pdf"), rpt::ExportKind::Pdf);
     const double bareXlsxs =
@@ -280,6 +297,9 @@ void measureJournal(BenchDatabase& db, const QString& dir, qint64 lines, Result&
     }
     r.notes << QStringLiteral("journal listing%1: %2 pages").arg(at).arg(printed.pages);
     r.figures << bandedFileFigures(QStringLiteral("journal listing by date"), at, pdf, barePdfs, xlsx, bareXlsxs)
+              << Figure{QStringLiteral("a year's journal listing by date to .xlsx through its dialog's run") + at,
+                        yearXlsx,
+                        {{QStringLiteral("bare query in its bands, libxlsxwriter cells"), bareXlsxs}}}
               << Figure{QStringLiteral("journal listing preview, first page") + at,
                         preview,
                         {{QStringLiteral("bare query of the first 40 rows, index order"), firstRows},

@@ -38,6 +38,7 @@ const QString kColumns = QStringLiteral("id, name, telephone, province");
 struct Steps {
     double open = 0, last = 0, first = 0, next = 0, findKey = 0, findName = 0, save = 0;  // next: one move
     double findIdle = 0;                                   // both finds: the search window's work in idle time
+    double findIdleTurn = 0;                               // its longest turn of the event loop
     double findKeyStatements = 0, findNameStatements = 0;  // sent by each find, outside idle time
 };
 
@@ -87,7 +88,9 @@ Steps formSteps(Connection& conn, int rows) {
             if (searchPlan.isEmpty()) searchPlan = BareWindowPlan(w);
             auto look = [&] {
                 gobjConnection().traceStatements(nullptr);
-                idle += userPauseUnpainted([&] { return w.Adodc1->IsComplete(); });
+                const IdleTurns turns = idleTurns([&] { return w.Adodc1->IsComplete(); });
+                idle += turns.ms;
+                s.findIdleTurn = std::max(s.findIdleTurn, turns.longestMs);
                 gobjConnection().traceStatements(&sent);
             };
             look();
@@ -219,6 +222,7 @@ Steps engineSteps(Connection& conn, int rows) {
         bareTexts(all, {}, 1);
         bareTexts(all, {}, 1);
     });
+    s.findIdleTurn = steadyFastestMsOf([&] { bareTexts(all, {}, 1); });  // one count, for reading
     row(byKey, form, {key});
     // A commit waits on the disk, which other work shares: the fastest of as many runs as the
     // form's save is timed.
@@ -264,6 +268,7 @@ Result run(BenchDatabase& db, Size size) {
                  {QStringLiteral("find by key (search window)"), &Steps::findKey},
                  {QStringLiteral("find by name (search window)"), &Steps::findName},
                  {QStringLiteral("  both finds: work in idle time"), &Steps::findIdle},
+                 {QStringLiteral("  both finds: the longest turn of idle time"), &Steps::findIdleTurn},
                  {QStringLiteral("save one record"), &Steps::save}};
     b.counts = {{QStringLiteral("find by key: statements sent outside idle time"), &Steps::findKeyStatements},
                 {QStringLiteral("find by name: statements sent outside idle time"), &Steps::findNameStatements}};

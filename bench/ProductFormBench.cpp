@@ -127,6 +127,7 @@ int unitsTable = 0;
 struct Steps {
     double open = 0, last = 0, first = 0, next = 0, find = 0, save = 0;  // next: one move
     double findIdle = 0;                                                 // the search window's work in idle time
+    double findIdleTurn = 0;                                             // its longest turn of the event loop
     double findStatements = 0;                                           // sent by the find, outside idle time
 };
 
@@ -177,7 +178,9 @@ Steps formSteps(Connection& conn, int rows) {
         if (searchPlan.isEmpty()) searchPlan = BareWindowPlan(w);
         auto look = [&] {
             gobjConnection().traceStatements(nullptr);
-            s.findIdle += userPauseUnpainted([&] { return w.Adodc1->IsComplete(); });
+            const IdleTurns turns = idleTurns([&] { return w.Adodc1->IsComplete(); });
+            s.findIdle += turns.ms;
+            s.findIdleTurn = std::max(s.findIdleTurn, turns.longestMs);
             gobjConnection().traceStatements(&sent);
         };
         look();
@@ -337,6 +340,7 @@ Steps engineSteps(Connection& conn, int rows) {
         product(byKey, form, {key});
     });
     s.findIdle = steadyFastestMsOf([&] { bareTexts(all, {}, 1); });
+    s.findIdleTurn = s.findIdle;  // one count, for reading
     const Dialect& d = conn.dialect();
     const QVariant ratio = d.toParam(QVariant::fromValue(money(12, 0)));
     const QVariant price = d.toParam(QVariant::fromValue(money(10, 0)));
@@ -399,6 +403,7 @@ Result run(BenchDatabase& db, Size size) {
                  {QStringLiteral("next (each of %1)").arg(kMoves), &Steps::next},
                  {QStringLiteral("find by key (search window)"), &Steps::find},
                  {QStringLiteral("  find: work in idle time"), &Steps::findIdle},
+                 {QStringLiteral("  find: the longest turn of idle time"), &Steps::findIdleTurn},
                  {QStringLiteral("save one product"), &Steps::save}};
     b.counts = {{QStringLiteral("find by key: statements sent outside idle time"), &Steps::findStatements}};
     b.bareAtEachSize = {{QStringLiteral("find: work in idle time"), &Steps::findIdle}};

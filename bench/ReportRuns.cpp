@@ -1,5 +1,6 @@
 #include "bench/ReportRuns.h"
 
+#include "answers/ModalAnswers.h"
 #include "bench/Bench.h"
 #include "core/Maincode.h"
 #include "db/DbValue.h"
@@ -17,6 +18,29 @@ rpt::ReportDocument exportReport(Connection& conn, rpt::Report& report, const rp
     rpt::ReportDocument doc = rpt::ReportEngine(report, std::make_unique<rpt::QueryRows>(conn, q)).run();
     rpt::exportDocument(doc, kind, path);
     return doc;
+}
+
+double exportAsTheDialogRuns(Connection& conn, rpt::Report& report, const rpt::ReportQuery& q, rpt::ExportKind kind,
+                             const QString& path, const QString& window, const QString& dir) {
+    QWidget owner;
+    owner.show();
+    QCoreApplication::processEvents();
+    rpt::ReportRunner runner(window, dir);
+    rpt::OutputChoice choice;
+    choice.output = rpt::Output::File;
+    choice.kind = kind;
+    choice.fileName = path;
+    double told = -1;
+    Stopwatch clock;
+    ScopedAnswers answers;
+    answers.msgBox([&](const QString& prompt, MsgStyle, const QString&) {
+        told = clock.lap();
+        require(prompt == QStringLiteral("นำข้อมูลออก เสร็จเรียบร้อย.."), QStringLiteral("the export told: ") + prompt);
+        return MsgAnswer::Ok;
+    });
+    const bool done = runner.showReport(report, conn, q, choice, &owner, QString());
+    require(done && told >= 0, QStringLiteral("the export through the dialog's run was not done"));
+    return told;
 }
 
 std::unique_ptr<rpt::Report> asTheMenuPrints(std::unique_ptr<rpt::Report> report, const QString& dialog, int paperSize,

@@ -22,6 +22,13 @@ std::unique_ptr<rpt::Report> asTheMenuPrints(std::unique_ptr<rpt::Report> report
 rpt::ReportDocument exportReport(Connection& conn, rpt::Report& report, const rpt::ReportQuery& q, rpt::ExportKind kind,
                                  const QString& path);
 
+// The report exported to a file as its dialog's OK runs it (ReportRunner::showReport, its
+// meter up from before the query to the file's end, the query watched meanwhile, the message
+// at its end answered); the milliseconds until the message is up. The document is not kept,
+// so the file is read back by the caller where it checks what it holds.
+double exportAsTheDialogRuns(Connection& conn, rpt::Report& report, const rpt::ReportQuery& q, rpt::ExportKind kind,
+                             const QString& path, const QString& window, const QString& dir);
+
 // The value the item named prints on the document's last page (a report's grand total).
 Decimal lastValue(const rpt::ReportDocument& doc, const char* item);
 

@@ -565,6 +565,21 @@ Result run(BenchDatabase& db, Size size) {
         {lateName.toLower()});
     const double bareSeek = bareRead(
         conn, QStringLiteral("SELECT %1 FROM tb_ar_person WHERE id >= ? ORDER BY id LIMIT 1").arg(kColumns), {last});
+    // What a find shows: the rows of a screenful read from the row found on, or (a row at the
+    // end) up to it, in the order of the list.
+    const auto bareShown = [&](const QString& where, const QString& order, const QVariant& from) {
+        return bareRead(conn,
+                        QStringLiteral("SELECT %1 FROM tb_ar_person WHERE %2 ORDER BY %3 LIMIT %4")
+                            .arg(kColumns, where, order)
+                            .arg(readWhenShown),
+                        {from}, readWhenShown);
+    };
+    const QString nameOrder = QStringLiteral("%1, id").arg(conn.dialect().textSortKey(QStringLiteral("name")));
+    const QString nameFrom = conn.dialect().textSortKey(QStringLiteral("name")) + QStringLiteral(" >= ?");
+    const double shownEarly = bareShown(QStringLiteral("id >= ?"), QStringLiteral("id"), customerKey(10));
+    const double shownLast = bareShown(QStringLiteral("id <= ?"), QStringLiteral("id DESC"), last);
+    const double shownLateName = bareShown(nameFrom, nameOrder, lateName.toLower());
+    const double shownName = bareShown(nameFrom, nameOrder, namePrefix.toLower());
     const double bareByName = bareRead(conn, QStringLiteral("SELECT %1 FROM tb_ar_person ORDER BY %2, id LIMIT %3")
                                                  .arg(kColumns, nameKey)
                                                  .arg(readWhenShown));
@@ -652,23 +667,30 @@ Result run(BenchDatabase& db, Size size) {
         for (const QString& st : sentToLast) r.notes << QStringLiteral("  sent: ") + st.left(300);
     const QString readAll = QStringLiteral("read every row");
     const QString seek = QStringLiteral("find one row by key");
+    const QString shownFrom = QStringLiteral("read the screenful shown from it");
+    const QString shownUpTo = QStringLiteral("read the screenful shown up to it");
     r.figures << Figure{QStringLiteral("window shown (query, first %1 rows)").arg(readWhenShown),
                         shown,
                         {{QStringLiteral("read as many rows"), bareFirst},
                          {QStringLiteral("read into a bare grid's window, shown unpainted"), bareFirstShown},
                          {QStringLiteral("the same, with the window's controls (fastest of %1)").arg(kLevelRuns),
                           levelShown[kButtons]}}}
-              << Figure{QStringLiteral("find typed at once: match in the first rows"), foundEarly, {{seek, bareSeek}}}
+              << Figure{QStringLiteral("find typed at once: match in the first rows"),
+                        foundEarly,
+                        {{seek, bareSeek, Judge::Other}, {shownFrom, shownEarly}}}
               << Figure{QStringLiteral("find typed at once: no match"),
                         foundNone,
                         {{seek, bareSeek}, {readAll, bareAll, Judge::Other}}}
-              << Figure{QStringLiteral("find typed at once: the last row"), foundHeld, {{seek, bareSeek}}}
+              << Figure{QStringLiteral("find typed at once: the last row"),
+                        foundHeld,
+                        {{seek, bareSeek, Judge::Other}, {shownUpTo, shownLast}}}
               << Figure{QStringLiteral("sort by another column"),
                         sorted,
                         {{QStringLiteral("read the first page by name"), bareByName}}}
               << Figure{QStringLiteral("find typed at once: a name near the end"),
                         foundName,
-                        {{QStringLiteral("find one row by name"), bareSeekLateName}}}
+                        {{QStringLiteral("find one row by name"), bareSeekLateName, Judge::Other},
+                         {shownFrom, shownLateName}}}
               << Figure{QStringLiteral("  then its paints while the user looks"),
                         painted,
                         {{QStringLiteral("a bare grid's window of its first rows painted"), bareFirstPainted}}}
@@ -679,6 +701,7 @@ Result run(BenchDatabase& db, Size size) {
               << Figure{QStringLiteral("  its longest turn of idle time"),
                         idleShown.longestMs,
                         {{QStringLiteral("the bare walk's longest step"), bareWalk.longestMs, Judge::Other},
+                         {QStringLiteral("the bare walk's longest stretch of a turn's marks"), bareWalk.longestTurnMs},
                          {QStringLiteral("on %1 rows: flat test").arg(count(kIdleRows)), smallIdle.longestMs,
                           Judge::Smaller}}}
               << Figure{QStringLiteral("move to the last row"),
@@ -690,13 +713,15 @@ Result run(BenchDatabase& db, Size size) {
                         {{QStringLiteral("find it with LIKE in the sort key's order"), barePart}}}
               << Figure{QStringLiteral("right after opening: find the last key"),
                         early.byKey,
-                        {{seek, bareSeek},
+                        {{seek, bareSeek, Judge::Other},
+                         {shownUpTo, shownLast},
                          {QStringLiteral("on %1 rows: flat test").arg(count(midRows)), midEarly.byKey, Judge::Smaller},
                          {QStringLiteral("on %1 rows, in first read").arg(kSmallRows), smallEarly.byKey, Judge::Other}}}
               << Figure{
                      QStringLiteral("right after a sort: find a name"),
                      early.byName,
-                     {{QStringLiteral("find one row by name"), bareSeekName},
+                     {{QStringLiteral("find one row by name"), bareSeekName, Judge::Other},
+                      {shownFrom, shownName},
                       {QStringLiteral("on %1 rows: flat test").arg(count(midRows)), midEarly.byName, Judge::Smaller},
                       {QStringLiteral("on %1 rows, in first read").arg(kSmallRows), smallEarly.byName, Judge::Other}}};
     // The bare window's own levels, for reading: what each of the window's controls adds.

@@ -104,9 +104,11 @@ Result run(BenchDatabase& db, Size size) {
                             {{QStringLiteral("count the rows"), bareCount, Judge::Other},
                              {QStringLiteral("every key read once in the name order"), ordered},
                              {QStringLiteral("a bare keyset walk, a statement a mark"), walk.ms}}}
-                  << Figure{QStringLiteral("  its longest turn, %1 customers").arg(at),
-                            idle.turns.longestMs,
-                            {{QStringLiteral("the bare walk's longest step"), walk.longestMs, Judge::Other}}};
+                  << Figure{
+                         QStringLiteral("  its longest turn, %1 customers").arg(at),
+                         idle.turns.longestMs,
+                         {{QStringLiteral("the bare walk's longest step"), walk.longestMs, Judge::Other},
+                          {QStringLiteral("the bare walk's longest stretch of a turn's marks"), walk.longestTurnMs}}};
     }
     return r;
 }

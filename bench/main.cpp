@@ -6,6 +6,7 @@
 #include "core/LocalTimeZone.h"
 #include "core/Maincode.h"
 #include "core/MsgBox.h"
+#include "core/ProcessMemory.h"
 #include "core/frmErrDes.h"
 #include "core/mUtil.h"
 
@@ -131,6 +132,7 @@ QString engineName(DbEngine e) {
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     nameLocalTimeZone();  // as the programs do
+    keepFreedMemoryForReuse();
     QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("sumvera-bench"));
 

@@ -1,7 +1,8 @@
 #pragma once
-// Installed on the application, says "shown" at the first window on screen and ends the
-// process there: the benchmark program times start-ups so. Header only, so that the bare
-// window it is compared with links nothing of ours.
+// Installed on the application, says "shown" and the window's title ("title ...") at the
+// first window on screen and ends the process there: the benchmark program times start-ups
+// so, and the tests of the installed programs see which window came. Header only, so that
+// the bare window it is compared with links nothing of ours.
 #include <QEvent>
 #include <QObject>
 #include <QWindow>
@@ -15,6 +16,7 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Expose && watched->isWindowType() && static_cast<QWindow*>(watched)->isExposed()) {
             std::fputs("shown\n", stdout);
+            std::fputs(("title " + static_cast<QWindow*>(watched)->title().toStdString() + "\n").c_str(), stdout);
             std::fflush(stdout);
             ::_exit(0);
         }

@@ -1,13 +1,17 @@
 #include "core/GuardedApplication.h"
 
 #include "core/LocalTimeZone.h"
+#include "core/ProcessMemory.h"
 #include "core/mUtil.h"
 
 #include <QWidget>
 
 #include <exception>
 
-GuardedApplication::GuardedApplication(int& argc, char** argv) : QApplication(argc, argv) { nameLocalTimeZone(); }
+GuardedApplication::GuardedApplication(int& argc, char** argv) : QApplication(argc, argv) {
+    nameLocalTimeZone();
+    keepFreedMemoryForReuse();
+}
 
 bool GuardedApplication::notify(QObject* receiver, QEvent* event) {
     try {

@@ -7,6 +7,7 @@
 #include "core/SvError.h"
 #include "core/UserSettings.h"
 #include "core/cKeelwork.h"
+#include "core/mForm.h"
 #include "core/mGetLocaleInfo.h"
 #include "core/mUtil.h"
 
@@ -66,9 +67,13 @@ QString pathFunction(const char* name, const QString& apppathIni, const QString&
 
 void reportFailure(const SvError& e) {
     if (e.number() == SvError::BadFileName) {
+        // A data folder that is there but shut to this account is told so after the network's
+        // text: its rights and group, and what to do.
+        const QString refused = folderAccessRefusal(gs_apppath);
         MsgBox(QStringLiteral("ไม่สามารถติดต่อเครื่องแม่ข่าย(Server)ได้ !!!") + QLatin1Char('\n') +
                    QStringLiteral("โปรดตรวจสอบระบบเครือข่าย(Lan) ของท่านอีกครั้ง..") + QStringLiteral("\n\n") +
-                   QStringLiteral("PATH : ") + gs_apppath,
+                   QStringLiteral("PATH : ") + gs_apppath +
+                   (refused.isEmpty() ? QString() : QStringLiteral("\n\n") + refused),
                MsgStyle::Critical, kAppTitle);
     } else {
         us_show_error(QStringLiteral("Main()"), e);
@@ -158,6 +163,7 @@ QString uf_getmarginpath(const QString& apppathIni, const QString& def) {
 }
 
 MainResult Main() {
+    setLoggedInUser(QString());  // a start and a log-out alike: nobody is logged in
     // 1. Another copy of the program already running for this user.
     auto running = trapped([] { return appPrevinstance(); });
     if (!running) return refuseStart();

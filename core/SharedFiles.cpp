@@ -9,8 +9,11 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <grp.h>
+#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -187,4 +190,88 @@ void shareOwnedFolder(const QString& folder) {
 bool sharedByGroup(const QString& folder) {
     struct stat st {};
     return ::stat(QFile::encodeName(folder).constData(), &st) == 0 && S_ISDIR(st.st_mode) && (st.st_mode & S_ISGID);
+}
+
+namespace {
+
+QString accountName(uid_t uid) {
+    const struct passwd* p = ::getpwuid(uid);
+    return p ? QString::fromLocal8Bit(p->pw_name) : QString::number(uid);
+}
+
+QString groupNameOf(gid_t gid) {
+    const struct group* g = ::getgrgid(gid);
+    return g ? QString::fromLocal8Bit(g->gr_name) : QString::number(gid);
+}
+
+// Whether the process runs with the group (its own or one of its others).
+bool processHasGroup(gid_t gid) {
+    if (::getegid() == gid) return true;
+    const int n = ::getgroups(0, nullptr);
+    if (n <= 0) return false;
+    std::vector<gid_t> groups(size_t(n), 0);
+    const int got = ::getgroups(n, groups.data());
+    for (int i = 0; i < got; ++i)
+        if (groups[size_t(i)] == gid) return true;
+    return false;
+}
+
+// Whether the system's list of groups puts the account in the group.
+bool listedInGroup(uid_t uid, gid_t gid) {
+    const struct passwd* p = ::getpwuid(uid);
+    if (!p) return false;
+    if (p->pw_gid == gid) return true;
+    const struct group* g = ::getgrgid(gid);
+    if (!g) return false;
+    for (char** m = g->gr_mem; m && *m; ++m)
+        if (std::strcmp(*m, p->pw_name) == 0) return true;
+    return false;
+}
+
+}  // namespace
+
+QString folderAccessRefusal(const QString& folder) {
+    const QString path = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
+    // The first folder from the root down that this account may not pass, or the folder
+    // itself when it may not read it.
+    QStringList chain;
+    for (QFileInfo f(path);; f = QFileInfo(f.absolutePath())) {
+        chain.prepend(f.absoluteFilePath());
+        if (f.isRoot() || f.absolutePath() == f.absoluteFilePath()) break;
+    }
+    QString stuck;
+    struct stat st {};
+    for (const QString& step : std::as_const(chain)) {
+        const QByteArray name = QFile::encodeName(step);
+        if (::stat(name.constData(), &st) != 0) {
+            if (errno == ENOENT) return QString();  // not there: nothing but the network to blame
+            continue;                               // the folder before it is the one stuck
+        }
+        const bool last = step == chain.last();
+        if (::access(name.constData(), last ? R_OK | X_OK : X_OK) != 0) {
+            stuck = step;
+            break;
+        }
+    }
+    if (stuck.isEmpty()) return QString();
+    const uid_t me = ::geteuid();
+    const QString account = accountName(me);
+    const QString group = groupNameOf(st.st_gid);
+    QString text = QStringLiteral("ผู้ใช้ %1 เข้าโฟลเดอร์ %2 ไม่ได้: โฟลเดอร์ %3 เป็นของผู้ใช้ %4 กลุ่ม %5 สิทธิ์ %6")
+                       .arg(account, QDir::toNativeSeparators(path), QDir::toNativeSeparators(stuck),
+                            accountName(st.st_uid), group)
+                       .arg(uint(st.st_mode & 07777), 4, 8, QLatin1Char('0'));
+    const bool groupMay = (st.st_mode & 0050) == 0050;
+    if (st.st_uid == me || !groupMay || processHasGroup(st.st_gid))
+        return text + QStringLiteral(" ซึ่งไม่ให้ผู้ใช้ %1 เข้าถึง\nโปรดให้ผู้ดูแลระบบให้สิทธิ์แก่กลุ่ม %2 (chmod 2770 %3)..")
+                          .arg(account, group, QDir::toNativeSeparators(stuck));
+    if (listedInGroup(me, st.st_gid))
+        return text + QStringLiteral(
+                          " ผู้ใช้ %1 อยู่ในกลุ่ม %2 แล้ว แต่ยังไม่ได้เข้าสู่ระบบใหม่หลังจากถูกเพิ่มเข้ากลุ่ม\n"
+                          "โปรดออกจากระบบของเครื่องแล้วเข้าใหม่..")
+                          .arg(account, group);
+    return text + QStringLiteral(
+                      " ซึ่งให้เฉพาะกลุ่ม %2 และผู้ใช้ %1 ไม่ได้อยู่ในกลุ่มนี้\n"
+                      "โปรดให้ผู้ดูแลระบบเพิ่มผู้ใช้ %1 เข้าในกลุ่ม %2 (adduser %1 %2) แล้วเข้าสู่ระบบของเครื่องใหม่..")
+                      .arg(account, group);
 }

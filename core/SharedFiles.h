@@ -30,3 +30,8 @@ void shareOwned(const QString& path);
 void shareOwnedFolder(const QString& folder);
 // True when the folder carries the set-group-id bit: shared by a group as the README tells.
 bool sharedByGroup(const QString& folder);
+// Why this account cannot enter and read the folder (a data folder the office's accounts
+// share), in Thai: the folder, or the one on the way it may not pass, with its owner, group
+// and rights, whether the account is of that group, and what to do. Empty where it can, or
+// where the folder is not there at all.
+QString folderAccessRefusal(const QString& folder);

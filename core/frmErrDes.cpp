@@ -89,7 +89,9 @@ QString frmErrDes::logEntry(const QString& moduleName, const QString& descriptio
     const QString crlf = QStringLiteral("\r\n");
     QString first = QLatin1Char('[') + QDateTime::currentDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss")) +
                     QLatin1Char(']');
-    if (!g_managerStyle) first += QLatin1Char('-') + uf_get_computername();
+    // The workstation, the account and the program's user, as the sessions name them, so that
+    // the accounts of one computer sharing the log are told apart.
+    if (!g_managerStyle) first += QLatin1Char('-') + workstationLabel(loggedInUser());
     return first + crlf + QStringLiteral("Err in ") + moduleName + QStringLiteral(" - ") + description + crlf + crlf;
 }
 

@@ -183,6 +183,24 @@ QString workstationLabel(const QString& userId) {
     return who.isEmpty() ? host : QStringLiteral("%1 (%2)").arg(host, who);
 }
 
+bool labelNamesUser(const QString& label, const QString& userId) {
+    const QString user = userId.trimmed();
+    if (user.isEmpty() || !label.endsWith(QLatin1Char(')'))) return false;
+    const QString inside = label.left(label.size() - 1);
+    return inside.endsWith(QLatin1Char(' ') + user, Qt::CaseInsensitive) ||
+           inside.endsWith(QLatin1Char('(') + user, Qt::CaseInsensitive);
+}
+
+namespace {
+QString& loggedIn() {
+    static QString user;
+    return user;
+}
+}  // namespace
+
+void setLoggedInUser(const QString& userId) { loggedIn() = userId.trimmed(); }
+QString loggedInUser() { return loggedIn(); }
+
 QString getComputernameSql() { return getComputernameSql(uf_get_computername()); }
 
 QString getComputernameSql(const QString& computerName) {

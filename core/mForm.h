@@ -24,6 +24,12 @@ QString uf_get_computername();
 // computer, the system account the program runs under and, once logged in, the program's
 // user ("PC1 (alice ADMIN)"), so that two accounts or users of one computer are told apart.
 QString workstationLabel(const QString& userId = QString());
+// Whether a workstation's label names the program's user (case aside).
+bool labelNamesUser(const QString& label, const QString& userId);
+// The program's user this workstation is logged in as (empty before a log-in and after a
+// log-out, Main clears it): what the error log names beside the workstation.
+void setLoggedInUser(const QString& userId);
+QString loggedInUser();
 // The computer name made safe to stand inside a scratch table or view name:
 // letters, digits and underscore only, at most 30 characters, never empty.
 QString getComputernameSql();

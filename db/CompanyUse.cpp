@@ -5,6 +5,7 @@
 #include "db/Connection.h"
 #include "db/FileAccess.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -16,6 +17,11 @@
 #include <QThread>
 #include <QUuid>
 #include <QVariant>
+
+#include <optional>
+#include <sys/stat.h>
+#include <unordered_map>
+#include <utility>
 
 namespace companyuse {
 
@@ -46,6 +52,7 @@ public:
         db.setDatabaseName(path);
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(waitMs));
         m_open = db.open();
+        m_file = identity(path);
     }
     ~LockFile() { close(); }
     LockFile(const LockFile&) = delete;
@@ -53,6 +60,11 @@ public:
 
     const QString& path() const { return m_path; }
     bool isOpen() const { return m_open; }
+    // Whether the path still names the file opened (no other file or link put in its place).
+    bool stillThere() const {
+        const std::optional<Identity> now = identity(m_path);
+        return m_open && now && m_file && *now == *m_file;
+    }
     bool exec(const QString& sql, const QVariantList& params = {}) {
         if (!m_open) return false;
         QSqlQuery q(QSqlDatabase::database(m_name, false));
@@ -60,15 +72,29 @@ public:
         for (int i = 0; i < params.size(); ++i) q.bindValue(i, params[i]);
         return q.exec();
     }
+    // A statement without values, prepared once for the file's life (a kept run lock's
+    // statements come again at every run).
+    bool execKept(const QString& sql) {
+        if (!m_open) return false;
+        auto at = m_kept.find(sql);
+        if (at == m_kept.end()) {
+            QSqlQuery q(QSqlDatabase::database(m_name, false));
+            if (!q.prepare(sql)) return false;
+            at = m_kept.emplace(sql, std::move(q)).first;
+        }
+        const bool ok = at->second.exec();
+        at->second.finish();
+        return ok;
+    }
     // Takes the write lock; false when another connection holds it.
     bool lock() { return exec(QStringLiteral("BEGIN IMMEDIATE")); }
     // Takes the file alone: false while another connection reads or writes it.
-    bool lockAlone() { return exec(QStringLiteral("BEGIN EXCLUSIVE")); }
+    bool lockAlone() { return execKept(QStringLiteral("BEGIN EXCLUSIVE")); }
     // Takes a read lock that keeps out lockAlone(); false while another connection has it alone.
     bool lockShared() {
-        if (!exec(QStringLiteral("BEGIN"))) return false;
-        if (exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master"))) return true;
-        exec(QStringLiteral("ROLLBACK"));
+        if (!execKept(QStringLiteral("BEGIN"))) return false;
+        if (execKept(QStringLiteral("SELECT COUNT(*) FROM sqlite_master"))) return true;
+        execKept(QStringLiteral("ROLLBACK"));
         return false;
     }
     QString label() {
@@ -78,6 +104,7 @@ public:
     }
     void close() {
         if (m_name.isEmpty()) return;
+        m_kept.clear();
         {
             QSqlDatabase db = QSqlDatabase::database(m_name, false);
             if (db.isOpen()) {
@@ -91,9 +118,19 @@ public:
     }
 
 private:
+    // The file's device and inode; none for a link or what is no file.
+    using Identity = std::pair<dev_t, ino_t>;
+    static std::optional<Identity> identity(const QString& path) {
+        struct stat st {};
+        if (::lstat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode)) return std::nullopt;
+        return Identity{st.st_dev, st.st_ino};
+    }
+
     QString m_path;
     QString m_name;
     bool m_open = false;
+    std::optional<Identity> m_file;
+    std::unordered_map<QString, QSqlQuery> m_kept;
 };
 
 QString lockFolder(const QString& dbPath) { return dbPath + QStringLiteral(".inuse"); }
@@ -208,9 +245,52 @@ private:
     bool m_shared;
 };
 
+// Run locks' files kept open on the thread that took them, one a path, between the runs of
+// their names: a connection opened to the file, its schema read and the connection closed at
+// every run took a third of a short run's time (one voucher's cancel). A kept file is taken
+// again only while its path still names it; those of the main thread are closed with the
+// application, those of another thread when it ends.
+class KeptLockFiles {
+public:
+    ~KeptLockFiles() { m_files.clear(); }
+    static KeptLockFiles& ofThisThread() {
+        thread_local KeptLockFiles kept;
+        if (!kept.m_ending && QThread::currentThread() == qApp->thread() && !kept.m_closedWithApp) {
+            kept.m_closedWithApp = true;
+            qAddPostRoutine([] { ofThisThread().closeAll(); });
+        }
+        return kept;
+    }
+    std::unique_ptr<LockFile> take(const QString& path) {
+        const auto at = m_files.find(path);
+        if (at == m_files.end()) return nullptr;
+        std::unique_ptr<LockFile> f = std::move(at->second);
+        m_files.erase(at);
+        return f->stillThere() ? std::move(f) : nullptr;
+    }
+    void keep(std::unique_ptr<LockFile> f) {
+        if (m_ending) return;
+        const QString path = f->path();
+        m_files.insert_or_assign(path, std::move(f));
+    }
+
+private:
+    void closeAll() {
+        m_ending = true;
+        m_files.clear();
+    }
+    std::unordered_map<QString, std::unique_ptr<LockFile>> m_files;
+    bool m_closedWithApp = false;
+    bool m_ending = false;
+};
+
 class SqliteRunLock final : public UseMark {
 public:
     explicit SqliteRunLock(std::unique_ptr<LockFile> file) : m_file(std::move(file)) {}
+    // The lock given up by the end of its transaction, and its file kept for the next run.
+    ~SqliteRunLock() override {
+        if (m_file->execKept(QStringLiteral("ROLLBACK")) && qApp) KeptLockFiles::ofThisThread().keep(std::move(m_file));
+    }
 
 private:
     std::unique_ptr<LockFile> m_file;
@@ -251,8 +331,13 @@ std::unique_ptr<UseMark> runLockSqlite(const QString& dbPath, const QString& nam
         if (held < 0 || (held > 0 && mode == RunLockMode::Alone)) return nullptr;
         return std::make_unique<PrivateRunLock>(name, mode);
     }
-    const QString folder = madeLockFolder(dbPath);
-    auto file = std::make_unique<LockFile>(folder + QStringLiteral("/run_") + name, 0);
+    // A kept file is still there, and its folder with it.
+    const QString path = lockFolder(dbPath) + QStringLiteral("/run_") + name;
+    std::unique_ptr<LockFile> file = qApp ? KeptLockFiles::ofThisThread().take(path) : nullptr;
+    if (!file) {
+        madeLockFolder(dbPath);
+        file = std::make_unique<LockFile>(path, 0);
+    }
     if (!file->isOpen()) lockFileFailed(file->path());
     if (!(mode == RunLockMode::Alone ? file->lockAlone() : file->lockShared())) {
         if (!fileAccessRefusal(file->path(), true).isEmpty()) lockFileFailed(file->path());
@@ -297,6 +382,53 @@ std::unique_ptr<UseMark> markSqlite(const QString& dbPath, const QString& workst
     return nullptr;
 }
 
+namespace {
+
+// The workstations of the marks whose programs still run, but the mark `own`; with
+// `removeStale`, the marks of programs that have ended are removed.
+QStringList liveMarks(const QString& dbPath, const UseMark* own, bool removeStale) {
+    QStringList users;
+    const auto* mine = dynamic_cast<const SqliteMark*>(own);
+    const QDir folder(lockFolder(dbPath));
+    for (const QString& name : folder.entryList({QStringLiteral("*.mark")}, QDir::Files, QDir::Name)) {
+        const QString path = folder.filePath(name);
+        if (mine && QFileInfo(mine->file.path()) == QFileInfo(path)) continue;
+        bool stale = false;
+        {
+            LockFile f(path, 0);
+            if (f.lock()) {
+                stale = true;  // its program has ended
+            } else {
+                const QString label = f.label();
+                users << (label.isEmpty() ? kUnknownStation : label);
+            }
+        }
+        if (stale && removeStale) QFile::remove(path);
+    }
+    return users;
+}
+
+}  // namespace
+
+QStringList workstationsSqlite(const QString& dbPath, const UseMark* own) {
+    if (isPrivate(dbPath)) return {};
+    return liveMarks(dbPath, own, false);
+}
+
+QStringList workstationsPg(QSqlDatabase& db) {
+    QSqlQuery q(db);
+    const QString sql = QStringLiteral(
+        "SELECT DISTINCT a.application_name FROM pg_locks l JOIN pg_stat_activity a ON a.pid = l.pid "
+        "WHERE l.locktype = 'advisory' AND l.granted AND l.mode = 'ShareLock' AND l.pid <> pg_backend_pid() "
+        "AND l.database = (SELECT oid FROM pg_database WHERE datname = current_database()) "
+        "AND l.classid = 1398164785::oid AND l.objid = (hashtext(current_schema()) & 2147483647)::oid "
+        "AND l.objsubid = 2 AND a.application_name <> '' ORDER BY 1");
+    if (!q.exec(sql)) throw SvError(-2147217900, q.lastError().text(), kSource);
+    QStringList users;
+    while (nextRow(q)) users << q.value(0).toString();
+    return users;
+}
+
 std::unique_ptr<UseMark> holdSqlite(const QString& dbPath, const UseMark* own, const QString& workstation,
                                     QStringList* users) {
     users->clear();
@@ -313,23 +445,7 @@ std::unique_ptr<UseMark> holdSqlite(const QString& dbPath, const UseMark* own, c
         *users << (by.isEmpty() ? QStringLiteral("(เครื่องที่กำลังลบหรือเรียกคืนข้อมูลบริษัทนี้)") : by);
         return nullptr;
     }
-    const auto* mine = dynamic_cast<const SqliteMark*>(own);
-    const QDir folder(lockFolder(dbPath));
-    for (const QString& name : folder.entryList({QStringLiteral("*.mark")}, QDir::Files, QDir::Name)) {
-        const QString path = folder.filePath(name);
-        if (mine && QFileInfo(mine->file.path()) == QFileInfo(path)) continue;
-        bool stale = false;
-        {
-            LockFile f(path, 0);
-            if (f.lock()) {
-                stale = true;  // its program has ended
-            } else {
-                const QString label = f.label();
-                *users << (label.isEmpty() ? kUnknownStation : label);
-            }
-        }
-        if (stale) QFile::remove(path);
-    }
+    *users = liveMarks(dbPath, own, true);
     if (!users->isEmpty()) return nullptr;
     // Named before it is locked: a reader sees the committed name while the lock lives.
     auto named = std::make_unique<LockFile>(holdFile(dbPath), 0);

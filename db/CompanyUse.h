@@ -43,6 +43,12 @@ std::unique_ptr<UseMark> holdSqlite(const QString& dbPath, const UseMark* own, c
                                     QStringList* users);
 std::unique_ptr<UseMark> holdPg(QSqlDatabase& db, const QString& workstation, QStringList* users);
 
+// The workstations that have the database marked now, each as its mark names it (the mark
+// `own` of SQLite and the session itself on PostgreSQL do not count). Throws SvError when
+// it cannot be told.
+QStringList workstationsSqlite(const QString& dbPath, const UseMark* own);
+QStringList workstationsPg(QSqlDatabase& db);
+
 // A batch run of the given name kept to one connection of all workstations while the lock
 // lives (Alone), or shared by connections that keep out one holding it alone (Shared);
 // nullptr while another connection holds it in a mode that excludes this one. SQLite: the

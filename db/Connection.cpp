@@ -280,7 +280,7 @@ bool Connection::Open(const QString& connectionText) {
                                    .arg(QString::number(ConnectionTimeout), settings.trimmed()));
     }
     if (!m_db.open()) {
-        m_lastError = m_db.lastError().text();
+        m_lastError = dialectFor(t.engine).openFailureText(m_db.lastError().text());
         m_db.setPassword(QString());
         return false;
     }
@@ -1028,6 +1028,61 @@ std::unique_ptr<BulkRead> Connection::bulkRead(const QString& select, const QVec
     return std::make_unique<ToldBulkRead>(*this, select, std::move(read));
 }
 
+// A bulk load whose lost session is told by its connection, as a statement's.
+class ToldBulkLoad final : public BulkLoad {
+public:
+    ToldBulkLoad(Connection& conn, const QString& table, std::unique_ptr<BulkLoad> load)
+        : m_conn(conn), m_what(QStringLiteral("COPY ") + table), m_load(std::move(load)) {}
+    void addRow(const QVariant* values, int count) override {
+        told([&] { m_load->addRow(values, count); });
+    }
+    void addRows(const QVariant* values, int rows, int width) override {
+        told([&] { m_load->addRows(values, rows, width); });
+    }
+    bool takesStoredValues() const override { return m_load->takesStoredValues(); }
+    void addStoredRow(const StoredValue* values, int count) override {
+        told([&] { m_load->addStoredRow(values, count); });
+    }
+    void addStoredRows(const StoredValue* values, int rows, int width) override {
+        told([&] { m_load->addStoredRows(values, rows, width); });
+    }
+    void finish() override {
+        told([&] { m_load->finish(); });
+    }
+
+private:
+    template <typename Send>
+    void told(const Send& send) {
+        try {
+            send();
+        } catch (const DbConnectionLost&) {
+            throw;
+        } catch (const SvError& e) {
+            if (m_conn.sessionGone()) m_conn.fail(QString(), e.description(), m_what);
+            throw;
+        }
+    }
+
+    Connection& m_conn;
+    QString m_what;
+    std::unique_ptr<BulkLoad> m_load;
+};
+
+std::unique_ptr<BulkLoad> Connection::bulkLoad(const QString& table, const QStringList& columns) {
+    const QString what = QStringLiteral("COPY ") + table;
+    ready(what);
+    m_lastErrorCode.clear();
+    std::unique_ptr<BulkLoad> load;
+    try {
+        load = dialect().bulkLoad(m_db, table, columns);
+    } catch (const SvError& e) {
+        if (sessionGone()) fail(QString(), e.description(), what);
+        throw;
+    }
+    if (!load) return nullptr;
+    return std::make_unique<ToldBulkLoad>(*this, table, std::move(load));
+}
+
 std::unique_ptr<BulkRead> Connection::takeKeptRead(const QString& sql) {
     const auto it = m_keptReads.find(sql);
     if (it == m_keptReads.end()) return nullptr;
@@ -1132,6 +1187,15 @@ bool Connection::markInUse(const QString& workstation) {
     if (!m_mark) m_lastError = error;
     if (m_mark) m_markedAs = workstation;
     return m_mark != nullptr;
+}
+
+QStringList Connection::workstationsInUse() {
+    if (!IsOpen()) return {};
+    try {
+        return dialect().workstationsInUse(m_db, m_mark.get());
+    } catch (const SvError&) {
+        return {};
+    }
 }
 
 // A hold of the session, counted while it lives (Connection::holdLost).

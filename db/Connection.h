@@ -284,6 +284,13 @@ public:
     // has none. A failure to start it or of a later row throws as a statement's would (the
     // session lost: DbConnectionLost). Nothing else may run on the connection meanwhile.
     std::unique_ptr<BulkRead> bulkRead(const QString& select, const QVector<BulkRead::Kind>& kinds);
+    // Rows into `table`'s columns by the engine's own bulk path (Dialect::bulkLoad), nullptr
+    // where it has none (the rows then go by INSERT statements). A failure to start it, of a
+    // row or of its end throws as a statement's would where the session was lost
+    // (DbConnectionLost, in Thai, the work told by its caller as a read's is); a row the
+    // engine refuses throws the engine's SvError. Nothing else may run on the connection
+    // meanwhile.
+    std::unique_ptr<BulkLoad> bulkLoad(const QString& table, const QStringList& columns);
     // A bound read's statement kept on the engine's own handle for the next read of the
     // same text (db/BoundRead.h): taken out while a reader holds it, given back after it.
     // nullptr when none is kept.
@@ -317,6 +324,9 @@ public:
     // restore holds the database alone.
     bool markInUse(const QString& workstation);
     bool isMarkedInUse() const { return m_mark != nullptr; }
+    // The other workstations that have the database marked now, as their marks name them
+    // ("PC1 (alice ADMIN)"); empty where that cannot be told.
+    QStringList workstationsInUse();
     // Holds the database alone for a workstation (empty: this one) until the hold is
     // destroyed; nullptr when other workstations have it marked, their names in *users
     // (this connection's own mark does not count), or at once when another hold keeps it,
@@ -418,6 +428,7 @@ private:
     // A query's rows ended by a failure (fetch, nextRow): thrown as the statement's would be.
     [[noreturn]] void rowsFailed(const QSqlError& e, const QString& sql);
     friend class ToldBulkRead;
+    friend class ToldBulkLoad;
     // Whether the failure met ended the session.
     bool lostBy(const QSqlError& e);
     // Whether the session has ended (a failure of the engine's own handle met).

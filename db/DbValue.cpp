@@ -120,6 +120,13 @@ QDate dateFromStoredText(QByteArrayView text) {
 
 QString textFromDb(const QVariant& value) { return isNull(value) ? QString() : value.toString(); }
 
+QString unstorableCharacters(const QString& text, const QString& caption) {
+    if (text.contains(QChar(0))) return QStringLiteral("%1 มีอักขระ NUL (รหัส 0) ซึ่งบันทึกไม่ได้ โปรดระบุใหม่ ").arg(caption);
+    if (!text.isValidUtf16())
+        return QStringLiteral("%1 มีอักขระที่ไม่สมบูรณ์ (ครึ่งหนึ่งของอักขระคู่) ซึ่งบันทึกไม่ได้ โปรดระบุใหม่ ").arg(caption);
+    return QString();
+}
+
 qint64 toInteger(const QVariant& value) {
     if (isNull(value)) return 0;
     bool ok = false;

@@ -22,6 +22,10 @@ QDate dateFromStoredText(QByteArrayView text);
 QDateTime toDatetime(const QVariant& value);
 // Null gives the empty text.
 QString textFromDb(const QVariant& value);
+// Why a text cannot be stored under `caption`: a NUL (the server's texts hold none, and
+// SQLite's checks of a length stop at it) or half a UTF-16 pair; empty when it can. Every
+// road that stores a text refuses by it: the stores, the imports and copies, the restore.
+QString unstorableCharacters(const QString& text, const QString& caption);
 // The codes trimmed, each once as codes compare (case-blind), in the order first met.
 QStringList distinctCodes(const QStringList& codes);
 // Null gives 0; a decimal text is cut to its whole part.

@@ -399,6 +399,9 @@ public:
     // it, its workstation in *users. Throws SvError when it cannot be told.
     virtual std::unique_ptr<UseMark> holdAlone(QSqlDatabase& db, const UseMark* own, const QString& workstation,
                                                QStringList* users) const = 0;
+    // The workstations that have the database marked now (markInUse), the connection's own
+    // mark `own` not counted. Throws SvError when it cannot be told.
+    virtual QStringList workstationsInUse(QSqlDatabase& db, const UseMark* own) const = 0;
     // Keeps a batch run of the given name (letters, digits and '_') to this connection
     // while the lock lives (Alone), or to connections that share it (Shared): nullptr
     // while another connection, of this workstation or another, holds it in a mode that
@@ -458,6 +461,13 @@ public:
     // A text written into a statement as a constant: quoted once, a character no quoted text
     // of the engine can hold (SQLite's NUL) written as the engine writes it.
     virtual QString textLiteral(const QString& text) const = 0;
+    // What to tell for a connection the engine did not open, given its own text: a reason
+    // the engine's words leave out (PostgreSQL's client library passes over a password file
+    // others may read and then says only that no password was given) in Thai; else the text.
+    virtual QString openFailureText(const QString& engineText) const { return engineText; }
+    // A condition true where the text column `column` holds a NUL, which only an SQLite file
+    // can (no store writes one: unstorableCharacters); empty where the engine's texts hold none.
+    virtual QString textHoldsNulSql(const QString& column) const = 0;
     // What follows the key list of a CREATE INDEX on such a key so that counts over a
     // range of it read the index alone (PostgreSQL reads an expression index alone only
     // when it also carries the columns the expression reads).

@@ -56,8 +56,11 @@ bool KeyedPager::walkStep() {
     if (!m_walkDone) {
         try {
             m_placed = countKeys();
+        } catch (const DbConnectionLost& e) {
+            holdWalk(e);
+            return false;
         } catch (const SvError& e) {
-            reportPageFailure(e.description());  // the rows placed so far stay
+            reportPageFailure(e);  // the rows placed so far stay
         }
         m_walkDone = true;
     }
@@ -77,7 +80,7 @@ void KeyedPager::countAgain() {
         if (!isFloating()) setRowTotal(count);
         announceCount();
     } catch (const SvError& e) {
-        reportPageFailure(e.description());
+        reportPageFailure(e);
     }
 }
 
@@ -98,12 +101,18 @@ void KeyedPager::countRows() {
             publishPlaced();
             return;
         } catch (const SvError& e) {
-            reportPageFailure(e.description());
+            reportPageFailure(e);
         }
     }
     while (walkStep()) {}
     countAgain();
     publishPlaced();
+}
+
+void KeyedPager::holdWalk(const DbConnectionLost& lost) {
+    // The marks laid stand: the walk goes on from the last one on a new session.
+    reportPageFailure(lost);
+    m_walkHeld = true;
 }
 
 bool KeyedPager::markStep() {
@@ -181,8 +190,11 @@ bool KeyedPager::markStep() {
         m_marksDone = true;
         m_countTakenOver = false;
         placeFloating();
+    } catch (const DbConnectionLost& e) {
+        holdWalk(e);
+        return false;
     } catch (const SvError& e) {
-        reportPageFailure(e.description());  // the rows placed so far stay
+        reportPageFailure(e);  // the rows placed so far stay
     }
     m_walkDone = true;
     m_marksDone = true;
@@ -274,18 +286,18 @@ void KeyedPager::marksFor(int from, int to) {
            !endNearer(m_marks.last(), from, to) && markStep()) {}
 }
 
-void KeyedPager::publishPlaced() {
+void KeyedPager::publishPlaced(int atMost) {
     // The walk ended short of a floating part: counted from the marks laid.
     if (m_marksDone) settleFloating();
     // Rows placed past a floating part wait for it: its rows stand for theirs until then.
-    if (!isFloating()) setRowTotal(m_placed);
+    if (!isFloating()) setRowTotal(atMost > 0 ? std::min(m_placed, size() + atMost) : m_placed);
     // A list of a page or less is read whole once counted, as a first read holding it would be:
     // its finds then place their rows among the rows read, counting nothing.
     if (m_walkDone && !m_marks.isEmpty() && !isFloating() && m_keysUnique && size() <= m_batch) {
         ensureRows(0, size());
         if (!m_pageFailed) m_marks.clear();
     }
-    if (m_walkDone) announceCount();
+    if (m_walkDone && (isFloating() || size() >= m_placed)) announceCount();
 }
 
 void KeyedPager::announceCount() {

@@ -9,7 +9,9 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSet>
@@ -27,6 +29,7 @@
 #include <cstring>
 #include <mutex>
 #include <stdexcept>
+#include <sys/stat.h>
 #include <thread>
 
 using dialectparts::appendJsonString;
@@ -750,6 +753,25 @@ public:
         out.replace(QLatin1Char('\''), QStringLiteral("''"));
         return QLatin1Char('\'') + out + QLatin1Char('\'');
     }
+    QString textHoldsNulSql(const QString&) const override { return QString(); }
+    // The client library reads the password file only when no one but its owner may read or
+    // write it (the file PGPASSFILE names, else ~/.pgpass); otherwise it writes a warning no
+    // one sees and tells only that no password was given.
+    QString openFailureText(const QString& engineText) const override {
+        if (!engineText.contains(QLatin1String("no password supplied"))) return engineText;
+        QString path = qEnvironmentVariable("PGPASSFILE");
+        if (path.isEmpty()) path = QDir::homePath() + QStringLiteral("/.pgpass");
+        struct stat st {};
+        if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode) ||
+            (st.st_mode & (S_IRWXG | S_IRWXO)) == 0)
+            return engineText;
+        return QStringLiteral(
+                   "แฟ้มรหัสผ่าน %1 มีสิทธิ์ %2 ซึ่งผู้อื่นอ่านหรือเขียนได้ จึงไม่ได้อ่านรหัสผ่านจากแฟ้มนี้ "
+                   "และเชื่อมต่อโดยไม่มีรหัสผ่านไม่ได้\n"
+                   "โปรดให้แฟ้มนี้อ่านและเขียนได้เฉพาะเจ้าของ (chmod 600 %1) แล้วลองใหม่อีกครั้ง..")
+            .arg(QDir::toNativeSeparators(path),
+                 QString::number(st.st_mode & 0777, 8).rightJustified(4, QLatin1Char('0')));
+    }
     QString sortKeyIndexSuffix(const QStringList& columns) const override {
         return columns.isEmpty() ? QString() : QStringLiteral(" INCLUDE (%1)").arg(columns.join(QStringLiteral(", ")));
     }
@@ -966,6 +988,9 @@ public:
                                        QStringList* users) const override {
         // The session's own mark never stands in the way of its own hold.
         return companyuse::holdPg(db, workstation, users);
+    }
+    QStringList workstationsInUse(QSqlDatabase& db, const UseMark*) const override {
+        return companyuse::workstationsPg(db);
     }
     bool sameDatabase(QSqlDatabase& a, QSqlDatabase& b) const override {
         auto scalar = [this](QSqlDatabase& db, const QString& sql, const QVariantList& values) {

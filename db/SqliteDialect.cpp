@@ -690,6 +690,10 @@ public:
         out.replace(QLatin1Char('\''), QStringLiteral("''"));
         return QLatin1Char('\'') + out + QLatin1Char('\'');
     }
+    // A text's own length() stops at its NUL: its bytes are searched.
+    QString textHoldsNulSql(const QString& column) const override {
+        return QStringLiteral("instr(CAST(%1 AS BLOB), X'00') > 0").arg(column);
+    }
     QString sortKeyIndexSuffix(const QStringList&) const override { return QString(); }
     QString viewColumnExpression(const QString& expr) const override {
         return QStringLiteral("%1 COLLATE BINARY").arg(expr);
@@ -844,6 +848,9 @@ public:
     }
     std::unique_ptr<UseMark> runLock(QSqlDatabase& db, const QString& name, RunLockMode mode) const override {
         return companyuse::runLockSqlite(db.databaseName(), name, mode);
+    }
+    QStringList workstationsInUse(QSqlDatabase& db, const UseMark* own) const override {
+        return companyuse::workstationsSqlite(db.databaseName(), own);
     }
     std::unique_ptr<AttachedSource> attachSource(Connection& dest, Connection& source,
                                                  const QString& schema) const override {

@@ -106,7 +106,7 @@ void DocumentSave::lockStoredHeader(const QString& table, const std::optional<qi
                                            .arg(kVersionColumn, table, m_conn.dialect().lockRowsClause()),
                                        {m_stored});
     if (!nextRow(*q)) throw storedDocumentMissing(m_stored, field);
-    const std::optional<DocumentFault> changed = changedSinceShown(m_stored, shown, q->value(0), q->value(1));
+    const std::optional<DocumentFault> changed = changedSinceShown(m_conn, m_stored, shown, q->value(0), q->value(1));
     q->finish();
     if (changed) throw *changed;
 }

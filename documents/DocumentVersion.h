@@ -1,11 +1,13 @@
 #pragma once
 // The version a document's header keeps: every save adds one to it, so a save of what a
 // workstation showed finds, on the locked row, whether another one saved it meanwhile.
+#include "core/mForm.h"
 #include "db/Connection.h"
 #include "db/DbValue.h"
 #include "documents/DocumentFault.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <optional>
@@ -40,12 +42,26 @@ inline DocumentFault savedMeanwhileByAnother() {
     return f;
 }
 
+// The user of a save named as the workstations that have the company marked now name their
+// sessions of that user ("PC1 (bob ADMIN)"), so that two accounts or workstations logged in
+// as one user are told apart; the user alone where none of them is in now.
+inline QString savedByNamed(Connection& conn, const QVariant& savedBy) {
+    const QString user = textFromDb(savedBy).trimmed();
+    if (user.isEmpty()) return QString();
+    QStringList named;
+    for (const QString& label : conn.workstationsInUse())
+        if (labelNamesUser(label, user)) named << label;
+    named.sort();
+    return named.isEmpty() ? user : named.join(QStringLiteral(" หรือ "));
+}
+
 // Refuses a save over the stored row of the document as shown at `shown` when the locked
-// row holds another version, naming the user of the row's last save. A value that carries
-// no version was never read from the row, so what it would overwrite is unknown: refused
-// as well.
-inline std::optional<DocumentFault> changedSinceShown(const QString& docno, const std::optional<qint64>& shown,
-                                                      const QVariant& stored, const QVariant& savedBy) {
+// row holds another version, naming the user of the row's last save and the workstations
+// in now as that user. A value that carries no version was never read from the row, so what
+// it would overwrite is unknown: refused as well.
+inline std::optional<DocumentFault> changedSinceShown(Connection& conn, const QString& docno,
+                                                      const std::optional<qint64>& shown, const QVariant& stored,
+                                                      const QVariant& savedBy) {
     if (shown && toInteger(stored) == *shown) return std::nullopt;
-    return changedByAnother(docno, savedBy);
+    return changedByAnother(docno, savedByNamed(conn, savedBy));
 }

@@ -116,6 +116,8 @@ LineGrid::LineGrid(LineDescriptor descriptor, const QString& gridName, QWidget* 
     grid->setCols(int(m_d.columns.size()) + 1);
     grid->setRows(m_d.rows + 1);
     root->addWidget(grid, 1);
+    // The focus given to the lines goes to their cells, where the keys typed are taken.
+    setFocusProxy(grid);
     m_lines = DocumentLines(m_d.rows, blankLine(m_d));
     setUpGrid();
 

@@ -3,6 +3,7 @@
 #include "control/Inkfield.h"
 #include "core/MsgBox.h"
 #include "core/mUtil.h"
+#include "forms/RecordForm.h"
 #include "forms/mLookup.h"
 #include "forms/mMasterForm.h"
 #include "widgets/CaptionLabel.h"
@@ -74,6 +75,17 @@ void LookupBox::us_find() {
     } catch (const std::exception&) {}
 }
 
-void LookupBox::add() { showMasterForm(codeLookup(m_kind).window); }
+void LookupBox::add() {
+    auto* master = qobject_cast<RecordForm*>(showMasterForm(codeLookup(m_kind).window));
+    if (!master) return;
+    disconnect(m_added);
+    m_added = connect(master, &RecordForm::RecordAdded, this, [this](const QString& code) {
+        disconnect(m_added);
+        if (!m_box->isEnabled() || code.isEmpty()) return;
+        m_box->setText(code);
+        showName();
+        if (m_picked) m_picked();
+    });
+}
 
 bool LookupBox::exists() const { return codeExists(m_kind, m_box->Text().trimmed()); }

@@ -36,7 +36,8 @@ public:
     // The search of the codes; a disabled box or find button searches nothing. The box
     // takes the focus afterwards.
     void us_find();
-    // The master form of the codes, shown and brought to the front; nothing comes back.
+    // The master form of the codes, shown and brought to the front; the next code saved
+    // there as a new record comes back into the box, named, and runs `picked`.
     void add();
     // True for an empty code or one that exists.
     bool exists() const;
@@ -50,6 +51,7 @@ private:
     QString m_namedCode, m_name;
     bool m_namedTitled = false;
     std::function<void()> m_picked;
+    QMetaObject::Connection m_added;  // to the master form shown by add()
     QWidget* m_row;
     Inkfield* m_box;
     QLabel* m_label;

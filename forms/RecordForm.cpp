@@ -160,12 +160,6 @@ bool sameValue(const QVariant& a, const QVariant& b) {
 }  // namespace
 
 // While the form fills its own controls, their change handlers do not mark it changed.
-struct RecordForm::FillGuard {
-    explicit FillGuard(RecordForm* f) : form(f) { ++form->m_filling; }
-    ~FillGuard() { --form->m_filling; }
-    RecordForm* form;
-};
-
 // ---- building -------------------------------------------------------------------------------
 
 RecordForm::RecordForm(RecordFormDescriptor descriptor, QWidget* parent)
@@ -327,12 +321,25 @@ void RecordForm::AddRow(QWidget* control, bool grows) {
     EndRow(grows);
 }
 
+namespace {
+
+// A grid or form of captions and boxes, at any depth, keeps the body's room between a
+// caption and its box unless it sets its own: a Thai caption touching its box runs under it
+// (a vowel above its last letter reaches past the text's width).
+void keepCaptionRoom(QLayout* layout, int room) {
+    if (auto* grid = qobject_cast<QGridLayout*>(layout); grid && grid->horizontalSpacing() < 0)
+        grid->setHorizontalSpacing(room);
+    if (auto* form = qobject_cast<QFormLayout*>(layout); form && form->horizontalSpacing() < 0)
+        form->setHorizontalSpacing(room);
+    for (int i = 0; i < layout->count(); ++i)
+        if (QLayout* inner = layout->itemAt(i)->layout()) keepCaptionRoom(inner, room);
+}
+
+}  // namespace
+
 void RecordForm::AddRow(QLayout* layout, bool grows) {
     m_columns = nullptr;
-    // A grid of captions and boxes keeps the body's room between a caption and its box
-    // unless it sets its own: a Thai caption touching its box runs under it.
-    if (auto* grid = qobject_cast<QGridLayout*>(layout); grid && grid->horizontalSpacing() < 0)
-        grid->setHorizontalSpacing(m_grid->horizontalSpacing());
+    keepCaptionRoom(layout, m_grid->horizontalSpacing());
     m_grid->addLayout(layout, m_gridRows, 0, 1, 4);
     EndRow(grows);
 }
@@ -873,6 +880,7 @@ bool RecordForm::us_save() {
     }
 
     if (!(m_d.singleRow ? WriteSingleRow() : WriteRecord(autoNumber))) return false;
+    const bool added = m_isAddNew && !m_d.singleRow;
     m_isAddNew = false;
     m_changed = false;
     setCopyMode(false);
@@ -888,6 +896,7 @@ bool RecordForm::us_save() {
         showCurrentRow();
     else
         cmdAddNew_Click();
+    if (added && !m_posKey.isEmpty()) emit RecordAdded(textFromDb(m_posKey.value(0)));
     return true;
 }
 

@@ -169,6 +169,11 @@ public:
     bool showKey(const QVariantList& key);
     QWidget* KeyBox() const;  // control of the first key column
 
+signals:
+    // A new record was saved and committed: the text of its key's first column (a look-up
+    // box that showed the form to add a code takes it).
+    void RecordAdded(const QString& code);
+
 public slots:
     // Reads the first row (where the moves start) and shows a blank new record (that row
     // where the descriptor says so; the one row of a single-row table), then applies the
@@ -307,6 +312,15 @@ protected:
     // handler); ignored while the form fills its own controls.
     void MarkChanged();
     bool IsFilling() const { return m_filling > 0; }
+    // While one lives the form fills its own controls (IsFilling): what it writes there is no
+    // edit of the record.
+    struct FillGuard {
+        explicit FillGuard(RecordForm* f) : form(f) { ++form->m_filling; }
+        ~FillGuard() { --form->m_filling; }
+        FillGuard(const FillGuard&) = delete;
+        FillGuard& operator=(const FillGuard&) = delete;
+        RecordForm* form;
+    };
     // An input of the body whose changes are no edit of the record (a tool panel).
     void IgnoreChanges(QWidget* control) { m_ignored.append(control); }
     void setCopyMode(bool on);
@@ -326,7 +340,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    struct FillGuard;
     struct KeyInUse {};  // a changed key whose stored code is in use
     struct SaveAbort {
         bool numbersTaken;  // five numbers of the series were taken by rows

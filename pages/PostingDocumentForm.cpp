@@ -20,8 +20,12 @@ LedgerTab* PostingDocumentForm::addLedgerPage(QTabWidget* tabs, std::unique_ptr<
     form.personName = options.personName;
     if (QLineEdit* description = options.description) {
         const bool over = options.describeOverTyped;
-        form.describe = [description, over](const QString& text) {
-            if (over || description->text().trimmed().isEmpty()) description->setText(text);
+        // The pattern's words are the form's own filling: a blank document shown on its
+        // ledger page is no more changed than before.
+        form.describe = [this, description, over](const QString& text) {
+            if (!over && !description->text().trimmed().isEmpty()) return;
+            const FillGuard filling(this);
+            description->setText(text);
         };
     }
     form.printed = [this](bool printed) { uf_setisprintsheet(printed); };

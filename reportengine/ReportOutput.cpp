@@ -1,8 +1,8 @@
 #include "reportengine/ReportOutput.h"
 
 #include "core/ShapedText.h"
-#include "core/SharedFiles.h"
 #include "core/SvError.h"
+#include "core/WholeFile.h"
 #include "reportengine/ReportFormat.h"
 #include "reportengine/XlsxLibrary.h"
 
@@ -17,25 +17,20 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
-#include <QTemporaryFile>
 #include <QTextBoundaryFinder>
 #include <QTextLayout>
 #include <QThread>
 
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <deque>
-#include <fcntl.h>
-#include <filesystem>
 #include <future>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <type_traits>
-#include <unistd.h>
 #include <vector>
 
 namespace rpt {
@@ -478,101 +473,6 @@ int displayWidth(const QString& s) {
 
 constexpr double kTwipsPerChar = 100;
 
-// An export's file, written beside its place and put there once whole; dropped, with the
-// file it was to replace left as it was, unless committed. Where the system allows, the file
-// beside has no name until it is committed, so an export killed midway leaves nothing.
-class ExportFile {
-public:
-    explicit ExportFile(const QString& path) : m_path(path), m_beside(path + QStringLiteral(".XXXXXX")) {
-        if (!m_beside.open()) {
-            const QString folder = QFileInfo(path).absolutePath();
-            const int why = folderFault(folder);
-            fail(why ? why : EIO);
-        }
-    }
-    QIODevice& device() { return m_beside; }
-    // The file beside by a name a writer may open it by while it stays nameless in its folder.
-    QString writerPath() {
-        m_beside.flush();
-        const QString open = QStringLiteral("/proc/self/fd/%1").arg(m_beside.handle());
-        if (QFileInfo::exists(open)) return open;
-        m_beside.close();
-        return m_beside.fileName();
-    }
-    void commit() {
-        // The file gets its name while it is still open: a nameless one closed is gone.
-        const QString beside = m_beside.fileName();
-        if (m_beside.isOpen()) {
-            m_beside.flush();
-            if (m_beside.error() != QFileDevice::NoError)
-                fail(m_beside.error() == QFileDevice::ResourceError ? ENOSPC : EIO);
-            m_beside.close();
-        }
-        // The rights of the file replaced, or what the umask leaves a new file.
-        QFile::setPermissions(beside, QFile::exists(m_path) ? QFile::permissions(m_path) : usualFileRights());
-        std::error_code ec;
-        std::filesystem::rename(std::filesystem::path(beside.toStdU16String()),
-                                std::filesystem::path(m_path.toStdU16String()), ec);
-        if (ec) fail(ec.value(), true);
-        m_beside.setAutoRemove(false);
-    }
-    // A failure of the writer's own, told as the file's.
-    [[noreturn]] void failWriting() const { fail(EIO); }
-
-    // The text of a file that cannot be written, by the system's reason (`replacing`: the
-    // file was there and could not be replaced).
-    static QString faultText(const QString& path, int why, bool replacing = false) {
-        const QString file = QDir::toNativeSeparators(path);
-        const QString folder = QDir::toNativeSeparators(QFileInfo(path).absolutePath());
-        switch (why) {
-            case ENOENT:
-            case ENOTDIR:
-                return QStringLiteral("ไม่พบโฟลเดอร์ %1\nโปรดตรวจสอบที่อยู่ของแฟ้มแล้วลองใหม่อีกครั้ง..").arg(folder);
-            case EACCES:
-            case EPERM:
-            case EROFS:
-                if (replacing)
-                    return QStringLiteral(
-                               "ไม่สามารถบันทึกทับแฟ้ม %1 ได้\n"
-                               "แฟ้มนี้เป็นของผู้ใช้อื่นหรือผู้ใช้นี้ไม่มีสิทธิ์เปลี่ยนแฟ้มนี้ "
-                               "โปรดใช้ชื่อแฟ้มอื่นหรือเลือกโฟลเดอร์อื่น..")
-                        .arg(file);
-                return QStringLiteral(
-                           "ไม่สามารถบันทึกแฟ้มลงในโฟลเดอร์ %1 ได้\n"
-                           "ผู้ใช้นี้ไม่มีสิทธิ์เขียนแฟ้มในโฟลเดอร์นี้ โปรดเลือกโฟลเดอร์อื่น..")
-                    .arg(folder);
-            case EISDIR:
-                return QStringLiteral("%1 เป็นโฟลเดอร์ ไม่ใช่แฟ้ม\nโปรดระบุชื่อแฟ้มแล้วลองใหม่อีกครั้ง..").arg(file);
-            case ENOSPC:
-            case EDQUOT:
-                return QStringLiteral(
-                           "เนื้อที่ในดิสก์ไม่พอสำหรับแฟ้ม %1\n"
-                           "แฟ้มเดิมยังคงอยู่ โปรดเพิ่มเนื้อที่หรือเลือกโฟลเดอร์อื่น..")
-                    .arg(file);
-            case ENAMETOOLONG:
-                return QStringLiteral("ชื่อแฟ้ม %1 ยาวเกินไป\nโปรดใช้ชื่อที่สั้นลงแล้วลองใหม่อีกครั้ง..").arg(file);
-            default:
-                return QStringLiteral(
-                           "ไม่สามารถบันทึกแฟ้ม %1 ได้\n"
-                           "แฟ้มเดิมยังคงอยู่ โปรดตรวจสอบที่อยู่ของแฟ้มแล้วลองใหม่อีกครั้ง..")
-                    .arg(file);
-        }
-    }
-
-private:
-    // Why the account may not make files in the folder (0: it may).
-    static int folderFault(const QString& folder) {
-        const QByteArray name = QFile::encodeName(folder);
-        if (::faccessat(AT_FDCWD, name.constData(), W_OK | X_OK, AT_EACCESS) == 0) return 0;
-        return errno;
-    }
-    [[noreturn]] void fail(int why, bool replacing = false) const {
-        throw ExportFileError(SvError::BadFileName, faultText(m_path, why, replacing));
-    }
-    QString m_path;
-    QTemporaryFile m_beside;
-};
-
 // Writes each page in turn, telling `progress` before each as the step `before` + page of
 // `steps` (the pages when none are given); false when it stopped them. A writer that returns
 // false ends the pages early (its failure is its own to report).
@@ -752,7 +652,7 @@ bool gatherTexts(QPainter& p, const ReportDocument& doc, FontCache& fonts, Shape
 }
 
 bool writePdf(const ReportDocument& doc, const QString& path, const ExportProgress& progress) {
-    ExportFile file(path);
+    WholeFile file(path);
     QPdfWriter w(&file.device());
     w.setResolution(int(kTwipsPerInch));
     w.setTitle(doc.title.isEmpty() ? doc.name : doc.title);
@@ -822,7 +722,7 @@ QString documentText(const ReportDocument& doc) {
 }
 
 bool writeText(const ReportDocument& doc, const QString& path, const ExportProgress& progress) {
-    ExportFile file(path);
+    WholeFile file(path);
     file.device().write("\xEF\xBB\xBF");
     const bool whole = writePages(doc, progress, [&](int page) { file.device().write(pageText(doc, page).toUtf8()); });
     if (whole) file.commit();
@@ -897,7 +797,7 @@ QByteArray documentRtf(const ReportDocument& doc) {
 }
 
 bool writeRtf(const ReportDocument& doc, const QString& path, const ExportProgress& progress) {
-    ExportFile file(path);
+    WholeFile file(path);
     file.device().write(rtfHead(doc));
     const bool whole = writePages(doc, progress, [&](int page) { file.device().write(rtfPage(doc, page)); });
     if (!whole) return false;
@@ -1128,8 +1028,8 @@ bool writeXlsx(const ReportDocument& doc, const QString& path, const ExportProgr
 
     // Rows go out in order, so the workbook keeps only the row being written. The file beside
     // lives as long as its packing (below).
-    const auto kept = std::make_shared<ExportFile>(path);
-    ExportFile& file = *kept;
+    const auto kept = std::make_shared<WholeFile>(path);
+    WholeFile& file = *kept;
     const QByteArray beside = QFile::encodeName(file.writerPath());
     lxw_workbook_options options{};
     options.constant_memory = LXW_TRUE;

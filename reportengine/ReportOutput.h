@@ -4,6 +4,7 @@
 // dates), text and RTF. Every output carries Thai as Unicode. Writers throw SvError
 // when the file cannot be written.
 #include "core/SvError.h"
+#include "core/WholeFile.h"
 #include "reportengine/ReportDocument.h"
 
 #include <QImage>
@@ -18,13 +19,9 @@ namespace rpt {
 
 enum class ExportKind { Pdf, Rtf, Xlsx, Text };
 
-// An export file that cannot be written (a folder not there or not the account's to write
-// in, a file of another account's, a full disk): its description tells the user in Thai
-// what to do; the file it was to replace is left as it was.
-class ExportFileError : public UserFault {
-public:
-    using UserFault::UserFault;
-};
+// An export file that cannot be written: told in Thai, the file it was to replace left as it
+// was (core/WholeFile.h).
+using ExportFileError = FileWriteFault;
 
 // ".PDF", ".RTF", ".XLSX", ".TXT".
 QString extensionOf(ExportKind kind);

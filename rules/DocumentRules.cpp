@@ -123,13 +123,6 @@ QStringList storedChequeClaims(Connection& conn, const postings::PostingSource& 
     return names;
 }
 
-QString unstorableCharacters(const QString& text, const QString& caption) {
-    if (text.contains(QChar(0))) return QStringLiteral("%1 มีอักขระ NUL (รหัส 0) ซึ่งบันทึกไม่ได้ โปรดระบุใหม่ ").arg(caption);
-    if (!text.isValidUtf16())
-        return QStringLiteral("%1 มีอักขระที่ไม่สมบูรณ์ (ครึ่งหนึ่งของอักขระคู่) ซึ่งบันทึกไม่ได้ โปรดระบุใหม่ ").arg(caption);
-    return QString();
-}
-
 QString taxInvoiceHeldMessage(const QString& taxno) {
     return QStringLiteral("เลขที่ใบกำกับ ") + taxno.trimmed() + QStringLiteral("\r\nซ้ำกับข้อมูลที่มีอยู่แล้ว โปรดระบุใหม่..");
 }

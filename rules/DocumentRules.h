@@ -5,6 +5,7 @@
 // codes compare as the database compares them (case-blind, trailing blanks not
 // counting). A rule that cannot run throws (SvError), so that the save stops.
 #include "catalog/LookupCatalog.h"
+#include "db/DbValue.h"
 #include "postings/ChequeWriter.h"
 #include "postings/PostingSource.h"
 
@@ -72,8 +73,8 @@ QString voucherNumberClaim(const QString& number);
 // The claims of the cheques the source stores, for a save or a delete that may drop them.
 QStringList storedChequeClaims(Connection& conn, const postings::PostingSource& source);
 
-// Why a text cannot be stored under `caption`: a NUL or half a UTF-16 pair; empty when it can.
-QString unstorableCharacters(const QString& text, const QString& caption);
+// Why a text cannot be stored under `caption` (db/DbValue.h).
+using ::unstorableCharacters;
 
 // The refusal of a tax invoice number another document holds, the number shown as it is
 // kept (trimmed), whatever blanks were typed around it.

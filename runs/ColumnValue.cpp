@@ -1,6 +1,7 @@
 #include "runs/ColumnValue.h"
 
 #include "core/Decimal.h"
+#include "db/DbValue.h"
 #include "schema/SchemaRegistry.h"
 
 #include <QDate>
@@ -66,6 +67,8 @@ bool checkedValue(const Column& column, const SourceValue& literal, QVariant* ou
         case Type::VarChar:
         case Type::Text:
             if (literal.kind != SourceValue::Text) return bad(QStringLiteral("ต้องเป็นข้อความในเครื่องหมาย '"));
+            if (const QString odd = unstorableCharacters(literal.text, QStringLiteral("ข้อความ")); !odd.isEmpty())
+                return bad(odd.trimmed());
             if (column.type == Type::VarChar && column.length > 0 && literal.text.size() > column.length)
                 return bad(QStringLiteral("ข้อความยาวเกิน %1 ตัวอักษร").arg(column.length));
             // An empty text stays a text: a null QString would be bound as NULL.

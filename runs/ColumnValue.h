@@ -20,7 +20,8 @@ struct SourceValue {
 
 // The value to bind for a source value in a column (a null QVariant for Null). False with
 // the reason, naming the column, when it does not fit: a text where a number or date goes,
-// a text longer than a VarChar, a number past its type or precision, a date that is none.
+// a text with a NUL or half a UTF-16 pair (unstorableCharacters), a text longer than a VarChar, a number past its type
+// or precision, a date that is none.
 bool columnValue(const schema::Column& column, const SourceValue& value, QVariant* out, QString* error);
 // The same with the bare reason, for a caller whose message names the column already.
 bool checkedValue(const schema::Column& column, const SourceValue& value, QVariant* out, QString* why);

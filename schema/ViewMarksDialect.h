@@ -20,9 +20,10 @@ struct Dependant {
     bool inCompany = false;  // in the company's own schema
     int depth = 0;
     // The statements that make it again where it was, as it was: its text, kind and options,
-    // its indexes, comment, then its grants and owner.
+    // its indexes, comment, then its grants, its columns' comments and grants, and owner.
     QStringList remake;
-    // The statements that give it again, once made, the grants and owner it had.
+    // The statements that give it again, once made, the grants, columns' comments and grants
+    // (of a column it has still) and owner it had.
     QStringList grants;
     // Why it cannot be made again as it was, in Thai; empty when it can.
     QString unremakable;

@@ -3,6 +3,7 @@
 // read it, found through the rewrite rules' dependencies.
 #include "db/Connection.h"
 #include "db/DbValue.h"
+#include "db/Dialect.h"
 #include "db/NextRow.h"
 #include "schema/ViewMarksDialect.h"
 
@@ -34,6 +35,52 @@ QString readersSql(qsizetype names) {
                " WHERE d.classid = CAST('pg_catalog.pg_rewrite' AS regclass)"
                " AND d.refclassid = CAST('pg_catalog.pg_class' AS regclass) AND r.ev_class <> dep.oid)")
         .arg(placeholders(names));
+}
+
+// A statement on one column of a view made again, run only where the view has the column
+// still (a registry view's new text may have left it out): a block whose quoting the
+// statement cannot end.
+QString onColumn(const QString& qualified, const QString& column, const QString& statement, const Dialect& d) {
+    QString tag = QStringLiteral("$col$");
+    for (int n = 1; statement.contains(tag) || qualified.contains(tag) || column.contains(tag); ++n)
+        tag = QStringLiteral("$col%1$").arg(n);
+    return QStringLiteral(
+               "DO %1 BEGIN IF EXISTS (SELECT 1 FROM pg_catalog.pg_attribute WHERE attrelid = to_regclass(%2) "
+               "AND attname = %3 AND NOT attisdropped) THEN EXECUTE %4; END IF; END %1")
+        .arg(tag, d.textLiteral(qualified), d.textLiteral(column), d.textLiteral(statement));
+}
+
+// The comments and grants of a view's columns (the owner's own rights left out), as the
+// statements that give them again once it is made.
+QStringList columnMarks(Connection& conn, const QVariant& oid, const QString& qualified, const Dialect& d) {
+    QStringList out;
+    for (QSqlQuery c = conn.Query(
+             QStringLiteral("SELECT a.attname, quote_ident(a.attname), quote_literal(x.description)"
+                            " FROM pg_catalog.pg_attribute a JOIN pg_catalog.pg_description x ON x.objoid = a.attrelid"
+                            " AND x.classoid = CAST('pg_catalog.pg_class' AS regclass) AND x.objsubid = a.attnum"
+                            " WHERE a.attrelid = CAST(? AS oid) AND a.attnum > 0 AND NOT a.attisdropped"
+                            " ORDER BY a.attnum"),
+             {oid});
+         nextRow(c);)
+        out << onColumn(qualified, c.value(0).toString(),
+                        QStringLiteral("COMMENT ON COLUMN %1.%2 IS %3")
+                            .arg(qualified, c.value(1).toString(), c.value(2).toString()),
+                        d);
+    for (QSqlQuery g = conn.Query(
+             QStringLiteral("SELECT a.attname, quote_ident(a.attname), x.privilege_type, CASE WHEN x.grantee = 0"
+                            " THEN 'PUBLIC' ELSE quote_ident(pg_catalog.pg_get_userbyid(x.grantee)) END, x.is_grantable"
+                            " FROM pg_catalog.pg_class c JOIN pg_catalog.pg_attribute a ON a.attrelid = c.oid,"
+                            " pg_catalog.aclexplode(a.attacl) x"
+                            " WHERE c.oid = CAST(? AS oid) AND a.attnum > 0 AND NOT a.attisdropped"
+                            " AND a.attacl IS NOT NULL AND x.grantee <> c.relowner ORDER BY a.attnum, 3, 4"),
+             {oid});
+         nextRow(g);)
+        out << onColumn(qualified, g.value(0).toString(),
+                        QStringLiteral("GRANT %1 (%2) ON %3 TO %4%5")
+                            .arg(g.value(2).toString(), g.value(1).toString(), qualified, g.value(3).toString(),
+                                 g.value(4).toBool() ? QStringLiteral(" WITH GRANT OPTION") : QString()),
+                        d);
+    return out;
 }
 
 class PgViewMarks final : public ViewMarksDialect {
@@ -116,6 +163,7 @@ public:
                 d.grants << QStringLiteral("GRANT %1 ON %2 TO %3%4")
                                 .arg(g.value(0).toString(), qualified, g.value(1).toString(),
                                      g.value(2).toBool() ? QStringLiteral(" WITH GRANT OPTION") : QString());
+            d.grants << columnMarks(conn, oid, qualified, conn.dialect());
             const QString owner = row[9].toString();
             if (!owner.isEmpty()) d.grants << QStringLiteral("ALTER %1 %2 OWNER TO %3").arg(kind, qualified, owner);
             d.remake << d.grants;

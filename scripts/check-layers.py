@@ -10,7 +10,8 @@ base and the families listed before it, never those after; report families never
 include each other, and only the reports' top (the window registry) includes them.
 Nothing branches on the engine (DbEngine) but db/ and storvane/, which picks the storage a
 company is made in: a layer's engine parts are chosen through partOfEngine (db/EngineParts.h).
-Past db/, a query's rows are read by nextRow (db/NextRow.h), never by the query's own next().
+Past db/, a query's rows are read by nextRow (db/NextRow.h), never by the query's own next(),
+and the engine's bulk paths go by their connection (Connection::bulkRead, bulkLoad).
 """
 import os
 import re
@@ -117,6 +118,14 @@ for rel, text in texts.items():
         if m.group(1) is None or m.group(1) in names:
             line = text.count("\n", 0, m.start()) + 1
             problems.append(f"{rel}:{line}: reads a query's rows by next(), not nextRow (db/NextRow.h)")
+# The engine's bulk paths past db/ go by their connection (Connection::bulkRead, bulkLoad),
+# which tells a session lost among their rows in Thai as a statement's; the dialect's own,
+# given the driver's database, would pass the engine's words on.
+bulk_direct = re.compile(r'\bbulk(?:Load|Read)\(\s*[\w.>()-]*\bdatabase\(\)')
+for rel, text in texts.items():
+    for m in bulk_direct.finditer(text):
+        line = text.count("\n", 0, m.start()) + 1
+        problems.append(f"{rel}:{line}: runs the engine's bulk path by the dialect, not by its connection")
 if problems:
     print("\n".join(problems))
     sys.exit(1)

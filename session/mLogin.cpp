@@ -113,7 +113,10 @@ bool us_setinitial_value(Connection& conn, const QString& groupId) {
 bool us_setinitial_value(const QString& groupId) { return us_setinitial_value(gobjConnection(), groupId); }
 
 bool markCompanyInUse(Connection& conn, const QString& userId) {
-    if (conn.markInUse(workstationLabel(userId))) return true;
+    if (conn.markInUse(workstationLabel(userId))) {
+        setLoggedInUser(userId);
+        return true;
+    }
     MsgBox(QStringLiteral("เข้าใช้ข้อมูลบริษัทไม่ได้\n") + conn.lastError(), MsgStyle::Exclamation);
     return false;
 }

@@ -2,6 +2,7 @@
 
 #include "core/Maincode.h"
 #include "core/MsgBox.h"
+#include "core/SharedFiles.h"
 #include "core/SingleInstance.h"
 #include "core/SvError.h"
 #include "core/cKeelwork.h"
@@ -42,9 +43,12 @@ bool mgrStartup() {
 
         const QFileInfo dataFolder(gs_apppath);
         if (!dataFolder.isDir() || !dataFolder.isReadable()) {
+            // A folder that is there but shut to this account: its rights and group too.
+            const QString refused = folderAccessRefusal(gs_apppath);
             MsgBox(QStringLiteral("ไม่สามารถติดต่อเครื่องแม่ข่าย(Server)ได้ !!!") + QLatin1Char('\n') +
                        QStringLiteral("โปรดตรวจสอบระบบเครือข่าย(Lan) ของท่านอีกครั้ง..") + QStringLiteral("\n\n") +
-                       QStringLiteral("PATH : ") + gs_apppath,
+                       QStringLiteral("PATH : ") + gs_apppath +
+                       (refused.isEmpty() ? QString() : QStringLiteral("\n\n") + refused),
                    MsgStyle::Critical, kAppTitle);
             return false;
         }

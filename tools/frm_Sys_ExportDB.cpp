@@ -167,7 +167,8 @@ void frm_Sys_ExportDB::cmdOk_Click() {
         tx.commit();
         exporter.us_closefile();
     } catch (const std::exception& e) {
-        // A lost session is told as an export not done; a fault of the program as such.
+        // A lost session is told as an export not done; a fault of the program as such. The file
+        // written so far goes with the exporter: the earlier export and its sidecar stay.
         ready();
         showFailure(QStringLiteral("cmdOk_Click"), e, DbWork::Export);
         return;

@@ -512,8 +512,21 @@ void frm_Sys_TransferBTCompany::finishRun() {
     m_running = false;
     us_enable_buttons(true);
     SSTab1->setCurrentIndex(1);
-    if (run != RunOutcome::Done && !runMessage.isEmpty()) MsgBox(runMessage, MsgStyle::Exclamation);
-    MsgBox(QStringLiteral("สิ้นสุดการ การโอนข้อมูล.."), MsgStyle::Information, kProgramTitle);
+    // The run says it ended only when no item was taken back: a failed item is told with
+    // its step and failure, a run refused or failed whole with its own words.
+    QStringList failed;
+    for (int i = 0; i < m_outcomes.size() && i < m_rows.size(); ++i)
+        if (m_outcomes[i].status == ItemOutcome::Status::RolledBack)
+            failed << transferResultText(m_rows[i].key) + QStringLiteral(": ") + m_outcomes[i].text();
+    if (run != RunOutcome::Done)
+        MsgBox(runMessage.isEmpty() ? QStringLiteral("โอนข้อมูลไม่สำเร็จ ข้อมูลปลายทางยังคงเดิม..") : runMessage,
+               MsgStyle::Exclamation, kProgramTitle);
+    else if (!failed.isEmpty())
+        MsgBox(QStringLiteral("โอนข้อมูลไม่ครบ กลุ่มต่อไปนี้ไม่ได้โอน ข้อมูลของกลุ่มนั้นที่ปลายทางยังคงเดิม:\n") +
+                   failed.join(QLatin1Char('\n')),
+               MsgStyle::Exclamation, kProgramTitle);
+    else
+        MsgBox(QStringLiteral("สิ้นสุดการ การโอนข้อมูล.."), MsgStyle::Information, kProgramTitle);
     emit runEnded();
 }
 

@@ -1,6 +1,7 @@
 #include "upkeep/DumpCodec.h"
 
 #include "core/Decimal.h"
+#include "db/DbValue.h"
 #include "db/SqliteExact.h"
 
 #include <QDate>
@@ -390,6 +391,10 @@ bool textFromBulk(QByteArray& out, QByteArrayView v, const Column&) {
 
 QVariant readText(QByteArrayView b, const Column& c, QString* why) {
     QString s = b.isEmpty() ? QStringLiteral("") : QString::fromUtf8(b);
+    if (const QString odd = unstorableCharacters(s, QStringLiteral("ข้อความ")); !odd.isEmpty()) {
+        *why = odd.trimmed();
+        return QVariant();
+    }
     if (c.type == Type::VarChar && c.length > 0 && codePoints(s) > c.length) {
         *why = QStringLiteral("ยาวเกิน %1 ตัวอักษร").arg(c.length);
         return QVariant();
@@ -400,7 +405,8 @@ QVariant readText(QByteArrayView b, const Column& c, QString* why) {
 StoredValue storeText(const Field& f, const Column& c, QByteArray& scratch, QString* why) {
     const QByteArrayView b = f.v;
     // Text that is not plain UTF-8 (or opens with a byte-order mark) goes the slow way.
-    if (!b.isValidUtf8() || b.startsWith("\xEF\xBB\xBF")) return storedFromVariant(f, c, scratch, why);
+    if (!b.isValidUtf8() || b.startsWith("\xEF\xBB\xBF") || b.contains('\0'))
+        return storedFromVariant(f, c, scratch, why);
     if (c.type == Type::VarChar && c.length > 0) {
         int points = 0;
         for (const char ch : b)

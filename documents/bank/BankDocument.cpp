@@ -331,7 +331,8 @@ void BankDocumentStore::Saving::lockStored() {
     if (!was) throw storedDocumentMissing(m_stored);
     m_storedVersion = was->version.value_or(0);
     // Another workstation's save since this one read it is not overwritten.
-    if (const auto f = changedSinceShown(m_stored, m_doc.version, QVariant(m_storedVersion), was->emprec)) throw *f;
+    if (const auto f = changedSinceShown(m_conn, m_stored, m_doc.version, QVariant(m_storedVersion), was->emprec))
+        throw *f;
     if (frozen.posted) throw DocumentFault::header(kBankPostedEdit);
     if (frozen.inLockedPeriod) throw DocumentFault::header(kBankLockedPeriod, QStringLiteral("docdate"), true);
 }

@@ -256,7 +256,8 @@ void ChequeDepositStore::Saving::lockStored() {
     m_was = m_store.read(m_stored, true);
     if (!m_was) throw storedDocumentMissing(m_stored);
     // Another workstation's save since this one read it is not overwritten.
-    if (const auto f = changedSinceShown(m_stored, m_doc.version, QVariant(m_was->version.value_or(0)), m_was->emprec))
+    if (const auto f =
+            changedSinceShown(m_conn, m_stored, m_doc.version, QVariant(m_was->version.value_or(0)), m_was->emprec))
         throw *f;
     // The cheques it holds and those typed, locked at once in key order.
     m_states.lockAll(chequeKeys(m_was->lines) + chequeKeys(m_doc.lines));

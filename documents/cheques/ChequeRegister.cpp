@@ -186,7 +186,7 @@ void ChequeRegisterStore::Saving::lockStored() {
     if (!m_was || m_was->direction != m_direction) throw storedDocumentMissing(m_stored);
     // Another workstation's save since this one read the entry is not overwritten.
     if (const auto f =
-            changedSinceShown(m_stored, m_entry.version, QVariant(m_was->version.value_or(0)), m_was->emprec))
+            changedSinceShown(m_conn, m_stored, m_entry.version, QVariant(m_was->version.value_or(0)), m_was->emprec))
         throw *f;
     m_store.refuseStored(*m_was, false);
 }

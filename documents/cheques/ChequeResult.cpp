@@ -439,7 +439,8 @@ void ChequeResultStore::Saving::lockStored() {
     m_was = m_store.read(m_doc.kind, m_stored, true);
     if (!m_was) throw storedDocumentMissing(m_stored);
     // Another workstation's save since this one read it is not overwritten.
-    if (const auto f = changedSinceShown(m_stored, m_doc.version, QVariant(m_was->version.value_or(0)), m_was->emprec))
+    if (const auto f =
+            changedSinceShown(m_conn, m_stored, m_doc.version, QVariant(m_was->version.value_or(0)), m_was->emprec))
         throw *f;
     if (sourceVoucherPosted(m_conn, m_was->postingSource())) throw DocumentFault::header(kResultPostedEdit);
     if (rules::inLockedPeriod(m_conn, m_was->docdate))

@@ -624,7 +624,7 @@ void DebtDocumentStore::Saving::lockStored() {
     m_was = m_store.lockStored(m_doc.kind, m_storedKey);
     if (!m_was) throw storedDocumentMissing(m_storedKey.docno);
     // Another workstation's save since this one read it is not overwritten.
-    if (const auto f = changedSinceShown(m_was->docno, m_doc.version, QVariant(m_was->version.value_or(0)),
+    if (const auto f = changedSinceShown(m_conn, m_was->docno, m_doc.version, QVariant(m_was->version.value_or(0)),
                                          QVariant(m_was->emprec)))
         throw *f;
 }

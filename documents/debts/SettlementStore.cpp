@@ -393,7 +393,8 @@ void SettlementStore::Saving::lockStored() {
     m_was = m_store.read(m_stored, &frozen);
     if (!m_was) refuse(storedDocumentMissing(m_stored, QStringLiteral("docno")));
     // Another workstation's save since this one read it is not overwritten.
-    if (const auto f = changedSinceShown(m_stored, m_s.version, QVariant(m_was->version.value_or(0)), m_was->emprec))
+    if (const auto f =
+            changedSinceShown(m_conn, m_stored, m_s.version, QVariant(m_was->version.value_or(0)), m_was->emprec))
         refuse(*f);
     m_store.refuseFrozen(*m_was, frozen, false);
 }

@@ -734,8 +734,9 @@ void JournalVoucherStore::Saving::lockStored() {
     const std::optional<StoredHeader> stored = readHeader(m_conn, m_storedKey, true);
     if (!stored) throw storedDocumentMissing(m_stored);
     if (stored->frozen) throw DocumentFault::header(kPostedEdit);
-    if (const auto f = changedSinceShown(
-            m_stored, m_v.version, QVariant::fromValue(stored->voucher.version.value_or(0)), stored->voucher.emprec))
+    if (const auto f =
+            changedSinceShown(m_conn, m_stored, m_v.version, QVariant::fromValue(stored->voucher.version.value_or(0)),
+                              stored->voucher.emprec))
         throw DocumentFault::header(f->message);
 }
 

@@ -269,7 +269,7 @@ private:
 void OrderDocumentStore::Saving::lockStored() {
     const std::optional<OrderDocument> stored = m_store.readHeader(m_doc.kind, m_stored, true);
     if (!stored) throw gone(m_stored);
-    if (const auto f = changedSinceShown(stored->docno, m_doc.version, *stored->version, stored->emprec))
+    if (const auto f = changedSinceShown(m_conn, stored->docno, m_doc.version, *stored->version, stored->emprec))
         throw DocumentFault::header(f->message, QString(), f->warning);
     if (stored->cancelled) throw DocumentFault::header(kCancelled, QString(), true);
     if (orderDrawnOn(m_conn, m_doc.kind, stored->docno))

@@ -172,7 +172,8 @@ private:
 void SalesPriceListStore::Saving::lockStored() {
     const std::optional<SalesPriceList> stored = m_store.lockHeader(m_stored);
     if (!stored) throw storedDocumentMissing(m_stored, kProductField);
-    if (const auto f = changedSinceShown(m_stored, m_list.version, QVariant(*stored->version), QVariant())) throw *f;
+    if (const auto f = changedSinceShown(m_conn, m_stored, m_list.version, QVariant(*stored->version), QVariant()))
+        throw *f;
 }
 
 // Values the tables cannot hold never reach the engine. The rules keep their places as

@@ -350,7 +350,7 @@ bool OtherIncomeExpenseStore::lockStored(OtherKind kind, const QString& docno, b
     const QDate date = shownDate(dateFromDb(locked->value(0)));
     const bool inLockedPeriod = toInteger(locked->value(1)) > 0;
     const std::optional<DocumentFault> changed =
-        forDelete ? std::nullopt : changedSinceShown(docno, shown, locked->value(2), locked->value(3));
+        forDelete ? std::nullopt : changedSinceShown(m_conn, docno, shown, locked->value(2), locked->value(3));
     const bool posted = toInteger(locked->value(4)) > 0;
     locked->finish();
     // Another workstation's save since this one read it is not overwritten.

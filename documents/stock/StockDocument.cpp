@@ -439,7 +439,7 @@ void StockDocumentStore::Saving::lockStored() {
                                .arg(kVersionColumn, m_row.table, c.sql, m_conn.dialect().lockRowsClause()),
                            c.values);
     if (!nextRow(*locked)) throw storedDocumentMissing(m_stored);
-    if (const auto f = changedSinceShown(m_stored, m_doc.version, locked->value(0), locked->value(1)))
+    if (const auto f = changedSinceShown(m_conn, m_stored, m_doc.version, locked->value(0), locked->value(1)))
         throw refusal(f->message);
 }
 

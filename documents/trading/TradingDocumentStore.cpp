@@ -368,7 +368,8 @@ void TradingDocumentStore::Saving::lockStored() {
     {
         ReusedQuery locked = m_conn.QueryReused(read, params);
         if (!nextRow(*locked)) throw storedDocumentMissing(m_stored);
-        if (const auto f = changedSinceShown(m_stored, m_doc.version, locked->value(2), locked->value(3))) throw *f;
+        if (const auto f = changedSinceShown(m_conn, m_stored, m_doc.version, locked->value(2), locked->value(3)))
+            throw *f;
         if (m_context.storedTaxno.isNull()) m_ctx.storedTaxno = textFromDb(locked->value(0));
         if (m_context.storedPersonid.isNull()) m_ctx.storedPersonid = textFromDb(locked->value(1));
         if (m_ordersKept) m_orders << textFromDb(locked->value(4));

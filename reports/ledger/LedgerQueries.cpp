@@ -408,9 +408,10 @@ QDate closedYearStart(Connection& conn, int year) {
 }
 
 ReportQuery journalLinesQuery(const Criteria& c, const QString& orderBy) {
-    return buildQuery(QStringLiteral("SELECT apprecord, bookid, docno, docdate, docno_ref, docdate_ref, description, "
-                                     "total, accno, accname, accname_eng, depid, projectid, amountdr, amountcr "
-                                     "FROM v_gl_rep_gltrans"),
+    // The columns the detailed listing prints, and no others: a year's journal is a million
+    // lines, and each column more is read, sent and kept for every one of them.
+    return buildQuery(QStringLiteral("SELECT bookid, docno, docdate, docno_ref, description, accno, accname, depid, "
+                                     "projectid, amountdr, amountcr FROM v_gl_rep_gltrans"),
                       c, orderBy);
 }
 

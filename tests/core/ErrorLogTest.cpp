@@ -23,6 +23,8 @@
 #include <gtest/gtest.h>
 
 #include <ostream>
+#include <pwd.h>
+#include <unistd.h>
 
 // Readable QString values in failure messages.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -56,6 +58,12 @@ std::vector<QByteArray> crlfLines(const QByteArray& bytes) {
     }
 }
 
+// The system account the test runs under.
+QString accountName() {
+    const struct passwd* pw = ::getpwuid(::geteuid());
+    return pw ? QString::fromLocal8Bit(pw->pw_name) : QString();
+}
+
 const QRegularExpression kStampLine(QStringLiteral("^\\[(\\d\\d/\\d\\d/\\d{4} \\d\\d:\\d\\d:\\d\\d)\\](.*)$"));
 
 class ErrorLogTest : public ::testing::Test {
@@ -83,6 +91,7 @@ protected:
     }
 
     void TearDown() override {
+        setLoggedInUser(QString());
         gfnEndProgram = nullptr;
         setErrlogManagerStyle(false);
         gs_apppath.clear();
@@ -130,7 +139,7 @@ TEST_F(ErrorLogTest, FirstErrorCreatesFolderAndWritesThreeCp874Lines) {
     const QByteArray log = readLog();
     const auto lines = crlfLines(log);
     ASSERT_EQ(lines.size(), 4u) << "three CR LF lines expected";
-    expectStamp(lines[0], before, after, QLatin1Char('-') + uf_get_computername());
+    expectStamp(lines[0], before, after, QStringLiteral("-%1 (%2)").arg(uf_get_computername(), accountName()));
     // ไ ม ่ พ บ ข ้ อ ม ู ล in code page 874, one byte each.
     EXPECT_EQ(lines[1], QByteArray("Err in OpenRecordset - "
                                    "\xE4\xC1\xE8\xBE\xBA\xA2\xE9\xCD\xC1\xD9\xC5"));
@@ -139,6 +148,28 @@ TEST_F(ErrorLogTest, FirstErrorCreatesFolderAndWritesThreeCp874Lines) {
     EXPECT_EQ(log.count('\n'), log.count("\r\n")) << "no bare line feeds";
     EXPECT_TRUE(m_endCodes.empty());
     EXPECT_TRUE(m_messages.empty());
+}
+
+// The accounts of one computer share the log: each entry names the workstation, the account
+// and, once logged in, the program's user, as their sessions are named.
+TEST_F(ErrorLogTest, EachEntryNamesTheWorkstationTheAccountAndTheUser) {
+    const struct {
+        const char* user;
+        QString named;
+    } cases[] = {
+        {"ADMIN", QStringLiteral("-%1 (%2 ADMIN)").arg(uf_get_computername(), accountName())},
+        {"", QStringLiteral("-%1 (%2)").arg(uf_get_computername(), accountName())},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.user);
+        QFile::remove(logPath());
+        setLoggedInUser(QString::fromLatin1(c.user));
+        const QDateTime before = QDateTime::currentDateTime();
+        us_show_error(QStringLiteral("cmdOk_Click"), QStringLiteral("x"));
+        const auto lines = crlfLines(readLog());
+        ASSERT_GE(lines.size(), 1u);
+        expectStamp(lines[0], before, QDateTime::currentDateTime(), c.named);
+    }
 }
 
 TEST_F(ErrorLogTest, WindowIsFilledAndLaidOut) {

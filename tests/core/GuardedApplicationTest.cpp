@@ -1,5 +1,6 @@
 #include "core/GuardedApplication.h"
 #include "core/LocalTimeZone.h"
+#include "core/ProcessMemory.h"
 #include "core/SvError.h"
 #include "core/frmErrDes.h"
 #include "core/mUtil.h"
@@ -15,6 +16,12 @@
 
 #include <gtest/gtest.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <stdexcept>
 #include <time.h>
@@ -171,3 +178,19 @@ TEST(LocalTimeZone, TheZoneIsNamedOnceAsItWasReadAndASetOneIsKept) {
         qunsetenv("TZ");
     tzset();
 }
+
+#if defined(__GLIBC__)
+// A block of several MiB comes from the heap and, freed, stays there for the next one: the
+// system is not asked to map and zero its pages again at every use.
+TEST(ProcessMemory, AFreedBlockOfSomeMegabytesStaysForTheNext) {
+    keepFreedMemoryForReuse();
+    constexpr size_t kBlock = 16 * 1024 * 1024;
+    const size_t heap = mallinfo2().arena;
+    void* block = std::malloc(kBlock);
+    ASSERT_NE(block, nullptr);
+    std::memset(block, 1, kBlock);
+    EXPECT_GE(mallinfo2().arena, heap + kBlock);  // from the heap, not mapped on its own
+    std::free(block);
+    EXPECT_GE(mallinfo2().arena, heap + kBlock);  // kept, not given back
+}
+#endif

@@ -6,6 +6,7 @@
 #include "core/UserSettings.h"
 #include "core/cKeelwork.h"
 #include "core/frmErrDes.h"
+#include "core/mForm.h"
 #include "core/mGetLocaleInfo.h"
 #include "core/mUtil.h"
 #include "support/ModalAnswers.h"
@@ -414,8 +415,10 @@ TEST_F(MaincodeTest, EachRunResetsTheStartValues) {
         gbGlRealTime = true;
         gobjKeelwork().setLanguage(kLangEnglish);
         gobjKeelwork().setBoundsystem(1);
+        setLoggedInUser(QStringLiteral("ADMIN"));  // the user a log-out leaves
         resetRecords();
         expectLogin(Main());  // the second run passes the guard this process holds
+        EXPECT_EQ(loggedInUser(), QString());
         EXPECT_EQ(gd_defaultdate, QDate::currentDate());
         EXPECT_FALSE(gbGlRealTime);
         EXPECT_EQ(gobjKeelwork().Language(), kLangThai);

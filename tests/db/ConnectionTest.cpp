@@ -635,6 +635,33 @@ TEST_P(ConnectionDb, AClaimHoldsOthersUntilTheTransactionEnds) {
     EXPECT_EQ(other.Scalar(held, {pid}).toInt(), 0);
 }
 
+// A run's lock taken again after its first run still holds another connection off, and lets
+// it in once given up; on SQLite also after its lock file went and was made again meanwhile
+// (the lock is the file's, whatever this process kept open of the old one).
+TEST_P(ConnectionDb, ARunLockTakenAgainHoldsOffAnotherConnectionEvenWhenItsFileWasMadeAgain) {
+    Connection other;
+    ASSERT_TRUE(other.Open(connectionText()));
+    const QString name = QStringLiteral("gl_cancelpost");
+    const QString file = conn.database().databaseName() + QStringLiteral(".inuse/run_") + name;
+    for (const bool madeAgain : {false, false, true}) {
+        if (madeAgain && isPg()) continue;
+        SCOPED_TRACE(madeAgain ? "its file made again" : "taken again");
+        if (madeAgain) {
+            ASSERT_TRUE(QFile::remove(file));
+            ASSERT_TRUE(createSqliteFile(file, nullptr));
+        }
+        {
+            std::unique_ptr<UseMark> mine = conn.runLock(name);
+            ASSERT_TRUE(mine);
+            EXPECT_FALSE(other.runLock(name));
+            EXPECT_FALSE(other.runLock(name, RunLockMode::Shared));
+        }
+        std::unique_ptr<UseMark> theirs = other.runLock(name);
+        EXPECT_TRUE(theirs);
+        EXPECT_FALSE(conn.runLock(name, RunLockMode::Shared));
+    }
+}
+
 TEST_P(ConnectionDb, AStatementListRunsInOrderAndAFailureNamesItsOwnStatement) {
     QStringList statements{QStringLiteral("CREATE TABLE tb_list (n INTEGER PRIMARY KEY, name VARCHAR(20))")};
     // More than one round trip's worth, a comment ending one of them.
@@ -1215,6 +1242,47 @@ TEST_P(ConnectionDb, OpenFailsCleanly) {
     if (!isPg()) {
         EXPECT_FALSE(QFile::exists(t.dataSource));  // a missing company file is not created
     }
+}
+
+// A password file others may read is passed over by the server's client library, which then
+// says only that no password was given: the file and its rights are told as the reason, in
+// Thai, and the same file of its owner's alone opens the connection.
+TEST_P(ConnectionDb, APasswordFileOthersMayReadIsToldAsTheReason) {
+    if (!isPg()) GTEST_SKIP() << "only a server's log-in reads a password file";
+    ConnectionText t;
+    ASSERT_TRUE(ConnectionText::parse(connectionText(), t));
+    const QString password = t.password;
+    t.password.clear();
+    const QString file = tempPath() + QStringLiteral("/pgpass");
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QStringLiteral("*:*:*:%1:%2\n").arg(t.userId, password).toUtf8());
+    }
+    const QByteArray was = qgetenv("PGPASSFILE");
+    qputenv("PGPASSFILE", QFile::encodeName(file));
+    struct Restored {
+        QByteArray was;
+        ~Restored() {
+            if (was.isNull())
+                qunsetenv("PGPASSFILE");
+            else
+                qputenv("PGPASSFILE", was);
+        }
+    } restored{was};
+    for (const QFileDevice::Permissions rights :
+         {QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup,
+          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther}) {
+        ASSERT_TRUE(QFile::setPermissions(file, rights));
+        Connection other;
+        EXPECT_FALSE(other.Open(t.toString()));
+        EXPECT_TRUE(other.lastError().startsWith(QStringLiteral("แฟ้มรหัสผ่าน %1 มีสิทธิ์ 0").arg(file)))
+            << other.lastError().toStdString();
+        EXPECT_TRUE(other.lastError().contains(QStringLiteral("chmod 600"))) << other.lastError().toStdString();
+    }
+    ASSERT_TRUE(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    Connection other;
+    EXPECT_TRUE(other.Open(t.toString())) << other.lastError().toStdString();
 }
 
 TEST_P(ConnectionDb, OpensOnADataGroup) {

@@ -33,6 +33,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QTabBar>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -388,6 +389,27 @@ TEST_P(SettlementFormTest, EachTabPutsTheFocusInItsFirstBox) {
         f->close();
     }
 }
+// A click on the cheques' tab puts the user in the first cell of their grid: the click
+// changes nothing, and what is typed next goes into the cell.
+TEST_P(SettlementFormTest, AClickOnTheChequesTabTakesTheKeysIntoTheFirstCell) {
+    for (const SideCase& c : kSides) {
+        SCOPED_TRACE(c.rights);
+        auto* f = open(c);
+        f->activateWindow();
+        QApplication::processEvents();
+        QTabBar* bar = f->SSTab1->tabBar();
+        QTest::mouseClick(bar, Qt::LeftButton, {},
+                          bar->tabRect(f->SSTab1->indexOf(f->paymentTabs->chequePage)).center());
+        EXPECT_FALSE(f->IsChanged());
+        for (const QChar ch : QStringLiteral("01")) QTest::keyClicks(QApplication::focusWidget(), QString(ch));
+        Matrixpad* cheques = f->paymentTabs->grd_Cheque->grid;
+        cheques->CommitEdit();
+        EXPECT_EQ(cheques->TextMatrix(1, 1), QStringLiteral("01"));
+        answers = {MsgAnswer::No};
+        f->close();
+    }
+}
+
 // Deleting the first document takes the VAT terms of the one that is first now.
 TEST_P(SettlementFormTest, DeletingTheFirstDocumentReadsTheNextOnesVatTerms) {
     for (const SideCase& c : kSides) {

@@ -14,6 +14,9 @@
 
 #include <QSqlQuery>
 
+#include <memory>
+#include <vector>
+
 namespace {
 
 using K = DebtKind;
@@ -156,6 +159,54 @@ TEST_P(DebtDocumentStoreTest, TheSecondOfTwoWorkstationsChangingOneDocumentIsRef
         stored.description = QStringLiteral("mine");
         EXPECT_EQ(refusalOf([&] { save(stored, stored.key()); }), QString());
         remove(k.kind, stored.key());
+    }
+}
+
+// Two accounts of one computer both logged in as one user: the refusal names the workstation
+// and account of the one in now as that user, as its session is named ("vm (bob ADMIN)");
+// two of them in are both named; none in, the user alone.
+TEST_P(DebtDocumentStoreTest, TheRefusalOfAStaleEditNamesTheWorkstationAndAccountOfTheSaver) {
+    ASSERT_TRUE(conn.markInUse(QStringLiteral("vm (alice ADMIN)"))) << conn.lastError().toStdString();
+    const DebtKindRow& k = debtKinds().front();
+    const struct {
+        const char* name;
+        QStringList others;  // the other workstations in, the first of them saving
+        QString named;
+    } cases[] = {
+        {"one other in",
+         {QStringLiteral("vm (bob ADMIN)"), QStringLiteral("pc2 (carol E9)")},
+         QStringLiteral("vm (bob ADMIN)")},
+        {"two in as the user",
+         {QStringLiteral("vm (bob ADMIN)"), QStringLiteral("pc2 (carol admin)")},
+         QStringLiteral("pc2 (carol admin) หรือ vm (bob ADMIN)")},
+        {"none in as the user", {QStringLiteral("pc2 (carol E9)")}, QStringLiteral("ADMIN")},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString docno = QStringLiteral("S-%1").arg(++n);
+        std::vector<std::unique_ptr<Connection>> in;
+        for (const QString& label : c.others) {
+            in.push_back(std::make_unique<Connection>());
+            ASSERT_TRUE(in.back()->Open(connectionText())) << in.back()->lastError().toStdString();
+            ASSERT_TRUE(in.back()->markInUse(label)) << in.back()->lastError().toStdString();
+        }
+        const DebtDocument d = document(k.kind, docno);
+        ASSERT_EQ(refusalOf([&] { save(d); }), QString());
+        DebtDocument mine = *DebtDocumentStore(conn).load(k.kind, d.key());
+        Connection& other = *in.front();
+        DebtDocument theirs = *DebtDocumentStore(other).load(k.kind, d.key());
+        theirs.emprec = QStringLiteral("ADMIN");
+        {
+            Transaction tx(other);
+            DebtDocumentStore(other).save(typedIn(theirs), theirs.key(), QString());
+            tx.commit();
+        }
+        mine.description = QStringLiteral("mine");
+        EXPECT_EQ(refusalOf([&] { save(mine, mine.key()); }),
+                  QStringLiteral("เอกสารเลขที่ %1 ถูกแก้ไขโดย %2 หลังจากที่เปิดขึ้นมาแล้ว\r\n"
+                                 "โปรดเปิดเอกสารนี้ใหม่อีกครั้ง ก่อนบันทึกการแก้ไข..")
+                      .arg(docno, c.named));
     }
 }
 

@@ -575,6 +575,66 @@ TEST_P(ReleaseUpgradeTest, WhatTheCompanyDoesNotOwnStaysWhereItWasWithItsGrants)
     EXPECT_EQ(schema::staleViews(conn, reg), QStringList{name});
 }
 
+// The columns' comments and grants of a view the upgrade makes again stay as they were: a
+// registry view's and an outside reader's alike; a column the registry view's new text has
+// no more takes its own with it, and the upgrade goes on.
+TEST_P(ReleaseUpgradeTest, TheColumnsCommentsAndGrantsOfARemadeViewStay) {
+    if (!isPg()) GTEST_SKIP() << "SQLite keeps no comments or grants";
+    const schema::Registry& reg = schema::Registry::instance();
+    const QString company = conn.Scalar(QStringLiteral("SELECT current_schema()")).toString();
+    const QString out = company + QStringLiteral("_cols");
+    struct Dropped {
+        Connection& conn;
+        QString schema;
+        ~Dropped() {
+            try {
+                conn.Execute(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(schema));
+            } catch (...) {}
+        }
+    } dropped{conn, out};
+    const QString name = QStringLiteral("v_chq_accremain");
+    replaceView(conn, reg, name,
+                QStringLiteral("SELECT older.*, 1 AS gone FROM (%1) older WHERE 1 = 0")
+                    .arg(registryView(reg, name).select(conn.dialect())));
+    const QString column =
+        conn.Scalar(
+                QStringLiteral("SELECT attname FROM pg_attribute WHERE attrelid = CAST(? AS regclass) AND attnum = 1"),
+                {name})
+            .toString();
+    conn.ExecuteAll({
+        QStringLiteral("CREATE SCHEMA %1").arg(out),
+        QStringLiteral("CREATE VIEW %1.reader AS SELECT %3 FROM %2.v_chq_accremain").arg(out, company, column),
+        QStringLiteral("COMMENT ON COLUMN %1.reader.%2 IS 'the bank''s $col$ own'").arg(out, column),
+        QStringLiteral("GRANT SELECT (%2) ON %1.reader TO PUBLIC").arg(out, column),
+        QStringLiteral("GRANT UPDATE (%2) ON %1.reader TO PUBLIC").arg(out, column),
+        QStringLiteral("COMMENT ON COLUMN v_chq_accremain.%1 IS 'kept'").arg(column),
+        QStringLiteral("GRANT SELECT (%1) ON v_chq_accremain TO PUBLIC").arg(column),
+        QStringLiteral("COMMENT ON COLUMN v_chq_accremain.gone IS 'goes'"),
+        QStringLiteral("GRANT SELECT (gone) ON v_chq_accremain TO PUBLIC"),
+    });
+    const auto columnMarks = [&] {
+        return rowsOf(QStringLiteral("SELECT n.nspname = current_schema(), c.relname, a.attname, "
+                                     "COALESCE(col_description(c.oid, a.attnum), ''), COALESCE(a.attacl::text, '') "
+                                     "FROM pg_class c JOIN pg_namespace n ON n.oid = c.relnamespace "
+                                     "JOIN pg_attribute a ON a.attrelid = c.oid "
+                                     "WHERE n.nspname IN (current_schema(), ?) AND c.relname IN ('reader', ?) "
+                                     "AND a.attnum > 0 AND NOT a.attisdropped "
+                                     "AND (a.attacl IS NOT NULL OR col_description(c.oid, a.attnum) IS NOT NULL) "
+                                     "ORDER BY 1, 2, 3"),
+                      {out, name});
+    };
+    QStringList kept = columnMarks();
+    ASSERT_EQ(kept.size(), 3) << kept.join(QLatin1Char('\n')).toStdString();
+    kept.removeIf([](const QString& r) { return r.contains(QLatin1String("|gone|")); });
+    ASSERT_EQ(kept.size(), 2);
+
+    ASSERT_TRUE(uf_verify_db_v4(conn));
+    EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(prompts.isEmpty()) << prompts.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(schema::staleViews(conn, reg).isEmpty());
+    EXPECT_EQ(columnMarks(), kept);
+}
+
 // A view made again by the update window's patches, which another schema's view reads, is
 // left as it is, the reader named in Thai.
 TEST_P(ReleaseUpgradeTest, AViewRemadeByAPatchIsRefusedInThaiWhileAnotherSchemaReadsIt) {

@@ -1,3 +1,4 @@
+#include "forms/RecordForm.h"
 #include "masters/MasterWindows.h"
 #include "masters/PersonForm.h"
 #include "masters/frm_Sys_Bank.h"
@@ -11,8 +12,14 @@
 #include "masters/frm_Sys_Type_bankbook.h"
 #include "masters/frm_sys_vendercode.h"
 #include "session/MenuRegistry.h"
+#include "support/MasterFormFixture.h"
 #include "support/TestDb.h"
 
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
 #include <QWidget>
 
 #include <memory>
@@ -67,3 +74,40 @@ TEST(MasterWindows, EachFormIsTheMasterWindowOfItsKind) {
         EXPECT_TRUE(hasMenuRow) << rightsWindow.toStdString();
     }
 }
+
+class MasterWindowsLayoutTest : public MasterFormTest {};
+
+// Every master window at the size the main window gives it on a 1366x768 screen: no caption
+// runs into a box, each keeps clear of the boxes beside it (a Thai vowel above the last
+// letter reaches past the text's width).
+TEST_P(MasterWindowsLayoutTest, CaptionsKeepClearOfTheirBoxesAt1366) {
+    registerMasterWindows();
+    int windows = 0;
+    for (const QString& name : registeredWindows()) {
+        SCOPED_TRACE(name.toStdString());
+        const WindowFactory factory = windowFactory(name);
+        if (!factory) continue;
+        if (const QString key = windowRightsKey(name); !key.isEmpty()) grant(key, QStringLiteral("MIED"));
+        QWidget* made = factory();
+        ASSERT_NE(made, nullptr);
+        auto* w = openForm<QWidget>([made] { return made; });
+        if (!qobject_cast<RecordForm*>(w)) continue;
+        ++windows;
+        w->resize(1366, 768 - 24 - 25 - 26);
+        QApplication::processEvents();
+        const auto at = [w](const QWidget* c) { return QRect(c->mapTo(w, QPoint()), c->size()); };
+        QVector<QWidget*> boxes;
+        for (QWidget* c : w->findChildren<QWidget*>())
+            if ((qobject_cast<QLineEdit*>(c) || qobject_cast<QComboBox*>(c)) && c->isVisible()) boxes << c;
+        for (QLabel* l : w->findChildren<QLabel*>()) {
+            if (!l->isVisible() || l->text().isEmpty()) continue;
+            SCOPED_TRACE(l->text().toStdString());
+            const QRect clear = at(l).adjusted(-2, 0, 2, 0);
+            for (QWidget* box : boxes) EXPECT_FALSE(clear.intersects(at(box))) << box->objectName().toStdString();
+        }
+    }
+    EXPECT_GE(windows, 16);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u", ").toStdString();
+}
+
+INSTANTIATE_DB_TEST(MasterWindowsLayoutTest);

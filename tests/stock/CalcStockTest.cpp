@@ -7,6 +7,7 @@
 #include "forms/mMasterForm.h"
 #include "stock/frm_ic_calcstock.h"
 #include "support/CompanyDbFixture.h"
+#include "support/CutRead.h"
 #include "widgets/DateBox.h"
 
 #include <QLabel>
@@ -113,6 +114,52 @@ TEST_P(CalcStockTest, ARunHeldElsewhereOrStoppedPartWayLeavesEveryCardAsItWas) {
     w.setRunHooks({});
     w.cmdStart->click();
     EXPECT_EQ(cardRows(), before + 3);
+}
+
+// The session ended while the run loads the cards: told in Thai as a run whose lock went with
+// it, never in the server's words, and every card stays as it was.
+TEST_P(CalcStockTest, ARunWhoseSessionEndsAmongTheCardsItLoadsIsToldAndLeavesThem) {
+    if (!isPg()) GTEST_SKIP() << "only a server's session can be ended under a load";
+    frm_ic_calcstock w;
+    w.cmdStart->click();
+    const qint64 before = cardRows();
+    move("SC", "S2", "-", QDate(2024, 3, 3), {{"A", 1}, {"B", 1}, {"C", 1}});
+    prompts.clear();
+    {
+        CutLoad cut(connectionText(), QStringLiteral("tb_ic_stockcard"), 2);
+        w.cmdStart->click();
+        EXPECT_TRUE(cut.cut());
+    }
+    EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(prompts.size(), 1);
+    const QString told = prompts.first();
+    // The run's lock went with the session.
+    EXPECT_TRUE(told.contains(DbConnectionLost::holdText())) << told.toStdString();
+    for (const char* english : {"FATAL", "terminating", "COPY", "server closed"})
+        EXPECT_FALSE(told.contains(QLatin1String(english))) << told.toStdString();
+    EXPECT_EQ(cardRows(), before);
+    EXPECT_TRUE(w.cmdStart->isEnabled());
+}
+
+// A movement whose amount no card can hold is told in Thai naming its product and document,
+// every card left as it was.
+TEST_P(CalcStockTest, AnAmountNoCardHoldsIsToldInThaiNamingTheDocument) {
+    frm_ic_calcstock w;
+    w.cmdStart->click();
+    const qint64 before = cardRows();
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_ic_warehouse (docno, docdate, effactstock, doctype) VALUES "
+                       "('P9', '2024-03-05', '+', 'PC')"));
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_ic_warehouse_sub (docno, doctype, productid, storeid, unitid, amount, "
+                       "costperunit, rowitem) VALUES ('P9', 'PC', 'A', 'S1', 'U', 10000000, 99999999, 1)"));
+    prompts.clear();
+    w.cmdStart->click();
+    EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(prompts.size(), 1);
+    EXPECT_TRUE(prompts[0].startsWith(QStringLiteral("ยอดในบัตรสต็อกของสินค้า A ที่เอกสาร P9 เกินกว่าที่เก็บได้")))
+        << prompts[0].toStdString();
+    EXPECT_EQ(cardRows(), before);
 }
 
 TEST_P(CalcStockTest, ADateThatIsNoDateStartsNothing) {

@@ -8,7 +8,8 @@
 // input until it ends: "hold" begins a save that writes NAME in tb_turns and keeps it open
 // ("HOLDING"), "commit" ends it ("DONE"); "turn" saves NAME there at once, waiting its turn
 // for the write lock ("DONE"); "waiting" prints "WAITING 1" when a writer of another
-// connection waits for the lock, else "WAITING 0".
+// connection waits for the lock, else "WAITING 0". "start PROGRAM" runs the main program's
+// start-up from that program folder and prints what it tells on the error output.
 #include "core/Maincode.h"
 #include "core/SvError.h"
 #include "core/mForm.h"
@@ -20,6 +21,7 @@
 #include <QApplication>
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -76,6 +78,14 @@ int writer(const QStringList& args) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // "start PROGRAM": the main program's start-up from the program folder named, without
+    // windows (what it would show is written to the error output), then the end.
+    if (argc == 3 && std::strcmp(argv[1], "start") == 0) {
+        QCoreApplication app(argc, argv);
+        setProgramFolder(QString::fromLocal8Bit(argv[2]));
+        Main();
+        return 0;
+    }
     QApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
     if (args.size() == 6 && args[1] == QLatin1String("write")) return writer(args);

@@ -129,6 +129,24 @@ public:
         if (m_group) runProgram(QStringLiteral("groupdel"), {group});
     }
 
+    // A third account with a group of its own and not in the office's; empty when it cannot
+    // be made.
+    QString addOutsider() {
+        const QString name = QStringLiteral("svc") + group.mid(3);
+        const QString home = m_root.filePath(QStringLiteral("home-") + name);
+        if (runProgram(QStringLiteral("useradd"),
+                       {QStringLiteral("-M"), QStringLiteral("-U"), QStringLiteral("-d"), home, QStringLiteral("-s"),
+                        QStringLiteral("/usr/sbin/nologin"), name}) != 0)
+            return QString();
+        m_users << name;
+        const struct passwd* pw = ::getpwnam(name.toLocal8Bit().constData());
+        const QByteArray h = QFile::encodeName(home);
+        if (!pw || ::mkdir(h.constData(), 0700) != 0 || ::chown(h.constData(), pw->pw_uid, pw->pw_gid) != 0)
+            return QString();
+        m_homes.insert(name, home);
+        return name;
+    }
+
     QString accountA() const { return m_users.value(0); }
     QString accountB() const { return m_users.value(1); }
 
@@ -425,6 +443,54 @@ TEST(SharedFolderAccounts, WritersOfTwoAccountsTakeTheLockInTheOrderTheyCame) {
     QSqlDatabase::removeDatabase(QStringLiteral("turns"));
     EXPECT_EQ(turns,
               (QStringList{QStringLiteral("A1"), QStringLiteral("B1"), QStringLiteral("A2"), QStringLiteral("B2")}));
+}
+
+// An account outside the office's group starts the main program on the shared data folder:
+// it is told the network's text and then the real reason, the folder's owner, group and
+// rights and that the account is not of the group, with what to do; once it is in the group
+// but has not logged in again, that is what it is told.
+TEST(SharedFolderAccounts, AnAccountOutsideTheGroupIsToldTheFoldersRightsAndGroup) {
+    NEED_ROOT();
+    SharedFolder folder;
+    const QString why = folder.make();
+    ASSERT_TRUE(why.isEmpty()) << why.toStdString();
+    const QString outsider = folder.addOutsider();
+    ASSERT_FALSE(outsider.isEmpty());
+    // The program folder as an installation leaves it, naming the data folder.
+    const QString program = QFileInfo(folder.data).absolutePath() + QStringLiteral("/program");
+    ASSERT_TRUE(QDir().mkpath(program + QStringLiteral("/config")));
+    QFile ini(program + QStringLiteral("/config/Apppath.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[APPPATH]\r\nPATH=" + QFile::encodeName(folder.data) + "\r\n");
+    ini.close();
+    ASSERT_EQ(::chmod(QFile::encodeName(ini.fileName()).constData(), 0644), 0);
+
+    const QString network = QStringLiteral(
+                                "ไม่สามารถติดต่อเครื่องแม่ข่าย(Server)ได้ !!!\n"
+                                "โปรดตรวจสอบระบบเครือข่าย(Lan) ของท่านอีกครั้ง..\n\nPATH : ") +
+                            folder.data;
+    const QString rights = QStringLiteral("ผู้ใช้ %1 เข้าโฟลเดอร์ %2 ไม่ได้: โฟลเดอร์ %2 เป็นของผู้ใช้ root กลุ่ม %3 สิทธิ์ 2770")
+                               .arg(outsider, folder.data, folder.group);
+    QString out, err;
+    folder.runAs(outsider, folder.helper, {QStringLiteral("start"), program}, &out, &err);
+    EXPECT_TRUE(err.contains(network)) << err.toStdString();
+    EXPECT_TRUE(
+        err.contains(rights + QStringLiteral(" ซึ่งให้เฉพาะกลุ่ม %1 และผู้ใช้ %2 ไม่ได้อยู่ในกลุ่มนี้").arg(folder.group, outsider)))
+        << err.toStdString();
+    EXPECT_TRUE(err.contains(QStringLiteral("adduser %1 %2").arg(outsider, folder.group))) << err.toStdString();
+
+    // In the group's list, not yet in its session's groups.
+    ASSERT_EQ(runProgram(QStringLiteral("gpasswd"), {QStringLiteral("-a"), outsider, folder.group}), 0);
+    QProcessEnvironment env = folder.environment();
+    env.insert(QStringLiteral("HOME"), folder.home(outsider));
+    // A session started before: the groups it had then, none of the office's.
+    runProgram(QStringLiteral("setpriv"),
+               {QStringLiteral("--reuid=") + outsider, QStringLiteral("--regid=") + outsider,
+                QStringLiteral("--clear-groups"), folder.helper, QStringLiteral("start"), program},
+               env, &out, &err);
+    EXPECT_TRUE(
+        err.contains(rights + QStringLiteral(" ผู้ใช้ %1 อยู่ในกลุ่ม %2 แล้ว แต่ยังไม่ได้เข้าสู่ระบบใหม่").arg(outsider, folder.group)))
+        << err.toStdString();
 }
 
 // The README's office on a server: the data folder shared by the office's group, each

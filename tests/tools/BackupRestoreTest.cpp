@@ -337,6 +337,45 @@ TEST_P(BackupRestoreTest, RoundTripReplacesEveryRowWithTheBackedUpOnes) {
     EXPECT_GT(conn.Scalar(QStringLiteral("SELECT seq FROM tb_bk_ident WHERE name = 'next'")).toLongLong(), 3);
 }
 
+// Who may read a backup: its owner alone in a folder of its own; in a folder a group shares
+// (the office's data folder, set-group-id, where the backup goes by default) the group as
+// well, so that another account of the office can restore it. Over an archive of the other
+// kind the same.
+TEST_P(BackupRestoreTest, ABackupIsItsOwnersAloneOrTheGroupsWhereTheFolderIsTheGroups) {
+    const bool asRoot = ::geteuid() == 0;
+    const struct {
+        const char* name;
+        mode_t folderMode;
+        mode_t archive;
+    } cases[] = {
+        {"a folder of its own", 0700, 0600},
+        {"a folder the group shares", 02770, 0660},
+    };
+    const UmaskScope umask(022);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = tempPath() + QStringLiteral("/") + QString::fromLatin1(c.name).section(u' ', -1);
+        ASSERT_TRUE(QDir().mkpath(folder));
+        const QByteArray f = QFile::encodeName(folder);
+        if (asRoot) {
+            ASSERT_EQ(::chown(f.constData(), uid_t(-1), 65534), 0);
+        }
+        ASSERT_EQ(::chmod(f.constData(), c.folderMode), 0);
+        const QString zip = folder + QStringLiteral("/SDB1_backup.zip");
+        for (int again = 0; again < 2; ++again) {
+            BackupRestore br(reg);
+            QString error;
+            ASSERT_TRUE(br.backupDatabase(conn, zip, {}, &error)) << error.toStdString();
+            struct stat st {};
+            ASSERT_EQ(::stat(QFile::encodeName(zip).constData(), &st), 0);
+            EXPECT_EQ(st.st_mode & 07777, c.archive) << "written " << again + 1 << " times";
+            struct stat fs {};
+            ASSERT_EQ(::stat(f.constData(), &fs), 0);
+            EXPECT_EQ(st.st_gid, (c.folderMode & S_ISGID) ? fs.st_gid : ::getegid());
+        }
+    }
+}
+
 TEST_P(BackupRestoreTest, DumpFollowsTheDocumentedFormat) {
     QList<int> seen;
     BackupRestore br(reg);
@@ -991,6 +1030,34 @@ TEST_P(BackupRestoreTest, ABackupWhoseSessionEndsAmongItsRowsIsToldAndLeavesNoAr
     EXPECT_FALSE(done);
     EXPECT_TRUE(error.endsWith(DbConnectionLost::text())) << error.toStdString();
     EXPECT_FALSE(QFileInfo::exists(zipPath));
+}
+
+// The session ended while the restore loads a table's rows: told in Thai as a hold lost with
+// it, never in the server's words, and the company keeps what it held.
+TEST_P(BackupRestoreTest, ARestoreWhoseSessionEndsAmongItsLoadedRowsIsToldAndKeepsTheCompany) {
+    if (!isPg()) GTEST_SKIP() << "only a server's session can be ended under a load";
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_bk_lines (docno, rowitem, amount) SELECT 'L' || lpad(g::text, 6, "
+                       "'0'), 1, g FROM generate_series(1, 3000) g"));
+    const Snapshot backedUp = snapshot(conn, reg);
+    BackupRestore br(reg);
+    QString error;
+    ASSERT_TRUE(br.backupDatabase(conn, zipPath, {}, &error)) << error.toStdString();
+    conn.Execute(QStringLiteral("DELETE FROM tb_bk_lines WHERE amount > 10"));
+    const Snapshot kept = snapshot(conn, reg);
+    ASSERT_NE(kept, backedUp);
+    bool done = true;
+    {
+        CutLoad cut(connectionText(), QStringLiteral("tb_bk_lines"), 2000);
+        done = br.restoreDatabase(conn, zipPath, {}, &error);
+        EXPECT_TRUE(cut.cut());
+    }
+    EXPECT_FALSE(done);
+    // The restore held the company alone: the hold went with the session.
+    EXPECT_TRUE(error.endsWith(DbConnectionLost::holdText())) << error.toStdString();
+    for (const char* english : {"FATAL", "terminating", "COPY", "server closed"})
+        EXPECT_FALSE(error.contains(QLatin1String(english))) << error.toStdString();
+    EXPECT_EQ(snapshot(conn, reg), kept);
 }
 
 TEST_P(BackupRestoreTest, RestoreGivesUpOnAConnectionLeftInATransaction) {
@@ -1819,6 +1886,35 @@ TEST_P(BackupWindowTest, TheReleaseBeforesArchiveEndsPastWhatThatReleaseReads) {
     ASSERT_TRUE(BackupRestore().readInfo(current, &info, &error)) << error.toStdString();
     EXPECT_GT(schema::compareStructureVersions(info.structureVersion, before), 0)
         << info.structureVersion.toStdString();
+}
+
+// A text no store writes (a NUL): an SQLite company holding one, past its length check, is not
+// backed up into an archive that would not restore, and an archive holding one is refused at
+// restore, each told in Thai naming the field and table, the company left as it was.
+TEST_P(BackupWindowTest, ATextHoldingANulIsNeitherBackedUpNorRestored) {
+    conn.Execute(QStringLiteral("INSERT INTO tb_ic_unit (unitid, unitname) VALUES ('U1', 'okay')"));
+    QString error;
+    ASSERT_TRUE(BackupRestore().backupDatabase(conn, zipPath, {}, &error)) << error.toStdString();
+    QList<QByteArray> l = linesOf(readDump(zipPath));
+    const qsizetype h = headerLine(l, "tb_ic_unit");
+    ASSERT_GE(h, 0);
+    ASSERT_TRUE(l[h + 1].contains("okay"));
+    l[h + 1].replace("okay", QByteArray("ok\0ay", 5));
+    const QString doctored = tempPath() + QStringLiteral("/nul.zip");
+    writeZip(doctored, {{"SDB1_20240131.txt", reseal(joinLines(l))}});
+    conn.Execute(QStringLiteral("UPDATE tb_sys_constant SET companyname = 'kept'"));
+    EXPECT_FALSE(BackupRestore().restoreDatabase(conn, doctored, {}, &error));
+    for (const char* named : {"unitname", "tb_ic_unit", "NUL"})
+        EXPECT_TRUE(error.contains(QLatin1String(named))) << named << ": " << error.toStdString();
+    EXPECT_EQ(companyName(), QStringLiteral("kept"));
+
+    if (isPg()) return;  // a server's text holds no NUL
+    conn.Execute(QStringLiteral("UPDATE tb_ic_unit SET unitid = 'AB' || char(0) || 'CDEFG' WHERE unitid = 'U1'"));
+    const QString again = tempPath() + QStringLiteral("/again.zip");
+    EXPECT_FALSE(BackupRestore().backupDatabase(conn, again, {}, &error));
+    for (const char* named : {"unitid", "tb_ic_unit", "NUL", "จึงสำรองข้อมูลไม่ได้"})
+        EXPECT_TRUE(error.contains(QString::fromUtf8(named))) << named << ": " << error.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(again));
 }
 
 // A company of an earlier structure, not yet upgraded, is backed up as it stands (the log-in

@@ -5,6 +5,7 @@
 #include "core/clsEncrypt.h"
 #include "db/Recordset.h"
 #include "session/mLogin.h"
+#include "support/CutRead.h"
 #include "support/FileRights.h"
 #include "tools/HousekeepingFixture.h"
 #include "tools/frm_Sys_ExportDB.h"
@@ -210,6 +211,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         ValueCase{"text", col(Type::VarChar, 5), L{L::Text, "ab'c"}, true, QStringLiteral("ab'c")},
         ValueCase{"text_too_long", col(Type::VarChar, 3), L{L::Text, "abcd"}, false, {}},
+        // A NUL or half a UTF-16 pair, which no store writes.
+        ValueCase{"text_with_nul", col(Type::VarChar, 5), L{L::Text, QStringView(u"a\0b", 3).toString()}, false, {}},
+        ValueCase{"text_with_half_a_pair", col(Type::Text, 0), L{L::Text, QString(QChar(0xD800))}, false, {}},
         ValueCase{"number_into_text", col(Type::VarChar, 5), L{L::Number, "12"}, false, {}},
         ValueCase{"null_anywhere", col(Type::Money, 0), L{L::Null, ""}, true, QVariant()},
         ValueCase{"money_exact", col(Type::Money, 0), L{L::Number, "98765432109876.0001"}, true,
@@ -607,6 +611,38 @@ TEST_P(ExportImportTest, ExportWindowGoesOnPastAFailedTableAndSaysSo) {
     EXPECT_EQ(gobjConnection().TransactionLevel(), 0);
 }
 
+// An export whose session ends among its rows is told in Thai as an export not done, and the
+// earlier file and its sidecar stay as they were, nothing left beside them.
+TEST_P(ExportImportTest, ExportWindowWhoseSessionEndsAmongItsRowsKeepsTheEarlierFileAndItsManifest) {
+    if (!isPg()) GTEST_SKIP() << "only a server's session can be ended under a read";
+    fillMasters(conn);
+    frm_Sys_ExportDB w;
+    w.txtDataPath->setText(path());
+    ASSERT_TRUE(w.setTicked(QStringLiteral("TB4"), true));
+    w.cmdOk_Click();
+    ASSERT_EQ(prompts.value(0), QStringLiteral("ทำการนำข้อมูลออก เสร็จเรียบร้อย.."));
+    const QString manifest = cExport::manifestPath(path());
+    const QByteArray earlier = readFile(path()), earlierManifest = readFile(manifest);
+    ASSERT_FALSE(earlier.isEmpty());
+    ASSERT_FALSE(earlierManifest.isEmpty());
+    const QStringList folder = QDir(tempPath()).entryList(QDir::Files);
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_ic_unit (unitid, unitname) SELECT 'U' || lpad(g::text, 4, '0'), "
+                       "'unit ' || g FROM generate_series(1, 3000) g"));
+    prompts.clear();
+    {
+        CutRead cut(gobjConnection(), connectionText(), QStringLiteral("tb_ic_unit"), QStringLiteral("unitname"), 2000,
+                    QStringLiteral("unitid"));
+        w.cmdOk_Click();
+        EXPECT_TRUE(cut.cut());
+    }
+    EXPECT_EQ(prompts, QStringList{toldText(DbConnectionLost(0, DbConnectionLost::text(), {}), DbWork::Export)});
+    EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(readFile(path()), earlier);
+    EXPECT_EQ(readFile(manifest), earlierManifest);
+    EXPECT_EQ(QDir(tempPath()).entryList(QDir::Files), folder);
+}
+
 TEST_P(ExportImportTest, ImportWindowRunsTheFileWithProgress) {
     fillMasters(conn);
     ASSERT_TRUE(exportTables(conn, allCarriedTables(), path()));
@@ -714,7 +750,8 @@ TEST_P(ExportImportTest, SidecarDescribesTheFileAndACutOrEditedFileIsRefused) {
     EXPECT_EQ(importer.lastPlan().manifest, ImportPlan::Manifest::Absent);
     EXPECT_TRUE(importer.lastPlan().question().contains(QStringLiteral("ไม่พบไฟล์กำกับ ") + sidecar));
 
-    // A new export over the file drops the old sidecar first, and a listing gets none.
+    // A new export over the file drops the old sidecar once the file is in place, and a
+    // listing gets none.
     {
         QFile f(sidecar);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -725,7 +762,7 @@ TEST_P(ExportImportTest, SidecarDescribesTheFileAndACutOrEditedFileIsRefused) {
     cExport listing;
     listing.showheader(true);
     listing.us_openfile(path());
-    EXPECT_FALSE(QFile::exists(sidecar));
+    EXPECT_TRUE(QFile::exists(sidecar));
     listing.uf_export2file(rs, "#!units");
     listing.us_closefile();
     EXPECT_FALSE(QFile::exists(sidecar));

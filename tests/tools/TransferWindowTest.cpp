@@ -2,6 +2,7 @@
 // setup, the run's refusals, a run to its end and a run cancelled.
 #include "core/Maincode.h"
 #include "core/MsgBox.h"
+#include "core/SvError.h"
 #include "core/clsIniFiles.h"
 #include "core/frmErrDes.h"
 #include "core/mUtil.h"
@@ -432,6 +433,43 @@ TEST_P(TransferWindowTest, ARunToItsEndAndARunCancelled) {
     EXPECT_TRUE(w->ListView2->topLevelItem(0)->text(2).contains(QStringLiteral("ยกเลิก")));
     EXPECT_EQ(w->ListView2->topLevelItem(0)->text(1), QStringLiteral("0"));
     EXPECT_EQ(count(m_dest.conn, "tb_ar_person"), 2);
+}
+
+// A run that took an item back says so, naming the item and its failure, and does not say it
+// ended as one that copied everything; a source text no store writes (a NUL) refuses the run
+// whole before anything is copied, named.
+TEST_P(TransferWindowTest, AnItemTakenBackOrARunRefusedIsToldAndTheRunDoesNotSayItEnded) {
+    conn.Execute("INSERT INTO tb_ar_person (id, name) VALUES ('C1', 'ลูกค้า ก')");
+    conn.Execute("INSERT INTO tb_ic_unit (unitid, unitname) VALUES ('U1', 'ชิ้น')");
+    const QString ended = QStringLiteral("สิ้นสุดการ การโอนข้อมูล..");
+    auto w = openWindow();
+    choose(*w, "SDB2");
+    tick(*w, 0);
+    tick(*w, 1);
+    w->setStepObserver([](const QString& procedure) {
+        if (procedure == QLatin1String("uf_transfer_tb_ar_person")) throw SvError(5, QStringLiteral("ขัดข้องทดสอบ"));
+    });
+    const QStringList before = everyRow(m_dest.conn);
+    ASSERT_TRUE(start(*w));
+    ASSERT_EQ(w->outcomes()[0].status, transfer::ItemOutcome::Status::RolledBack);
+    EXPECT_EQ(w->outcomes()[1].status, transfer::ItemOutcome::Status::Copied);
+    EXPECT_FALSE(prompts.contains(ended)) << prompts.join(QLatin1Char('\n')).toStdString();
+    ASSERT_FALSE(prompts.isEmpty());
+    for (const QString& named : {QStringLiteral("โอนข้อมูลไม่ครบ"), w->ListView2->topLevelItem(0)->text(0),
+                                 QStringLiteral("uf_transfer_tb_ar_person"), QStringLiteral("ขัดข้องทดสอบ")})
+        EXPECT_TRUE(prompts.last().contains(named)) << named.toStdString() << ": " << prompts.last().toStdString();
+    EXPECT_EQ(everyRow(m_dest.conn), before);
+
+    if (isPg()) return;  // a server's text holds no NUL
+    w->setStepObserver({});
+    conn.Execute("UPDATE tb_ar_person SET name = 'N' || char(0) || 'UL' WHERE id = 'C1'");
+    prompts.clear();
+    ASSERT_TRUE(start(*w));
+    EXPECT_FALSE(prompts.contains(ended)) << prompts.join(QLatin1Char('\n')).toStdString();
+    ASSERT_FALSE(prompts.isEmpty());
+    for (const QString& named : {QStringLiteral("tb_ar_person"), QStringLiteral("C1"), QStringLiteral("NUL")})
+        EXPECT_TRUE(prompts.last().contains(named)) << named.toStdString() << ": " << prompts.last().toStdString();
+    EXPECT_EQ(everyRow(m_dest.conn), before);
 }
 
 // A cancel while the sales item runs: the destination stands as the master and purchase

@@ -1,5 +1,6 @@
 #include "upkeep/backup/BackupArchive.h"
 
+#include "core/SharedFiles.h"
 #include "upkeep/backup/ZipLibrary.h"
 
 #include <QDir>
@@ -207,6 +208,11 @@ void writeBackupArchive(const QString& zipPath, const QString& archiveName, cons
     auto stop = [&](const QString& why) {
         throw BackupStop{BackupOutcome::Failed, QStringLiteral("สร้างแฟ้ม %1 ไม่ได้ (%2)").arg(shown, why)};
     };
+    // Its owner's alone; in a folder a group shares (the office's data folder, set-group-id),
+    // the group's as the company's own files there are, which hold the same rows. Told before
+    // the guard narrows the umask.
+    const bool shared = sharedByGroup(target.absolutePath());
+    const QFileDevice::Permissions rights = shared ? sharedRights() : QFileDevice::ReadOwner | QFileDevice::WriteOwner;
     const OwnerOnlyFiles ownerOnly;
     int err = 0;
     zip_t* za =
@@ -235,6 +241,7 @@ void writeBackupArchive(const QString& zipPath, const QString& archiveName, cons
         nullptr, &zp);
     if (libzip::zip_close(za) < 0) zipFail();
     // Whatever the umask of another thread did meanwhile.
-    if (!QFile::setPermissions(zipPath, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-        stop(QStringLiteral("กำหนดสิทธิ์แฟ้มให้เจ้าของเท่านั้นไม่ได้"));
+    if (!QFile::setPermissions(zipPath, rights))
+        stop(shared ? QStringLiteral("กำหนดสิทธิ์แฟ้มให้กลุ่มของโฟลเดอร์ไม่ได้")
+                    : QStringLiteral("กำหนดสิทธิ์แฟ้มให้เจ้าของเท่านั้นไม่ได้"));
 }

@@ -170,6 +170,16 @@ Stop badValue(const Table& t, const QString& value, int i) {
                                            .arg(value, t.columns[i].name, t.name, typeName(t.columns[i]))};
 }
 
+// A text that no restore would take back (a NUL, which only an SQLite file holds): the
+// backup stops, naming it, rather than writing an archive of the company that cannot restore.
+void refuseUnstorable(const Table& t, int i, const QString& text) {
+    if (unstorableCharacters(text, QString()).isEmpty()) return;
+    const QString odd =
+        unstorableCharacters(text, QStringLiteral("ค่า \"%1\" ของฟิลด์ %2 ตาราง %3")
+                                       .arg(shown(text.toUtf8().replace('\0', "\\0")), t.columns[i].name, t.name));
+    throw Stop{BackupOutcome::Failed, odd.trimmed() + QStringLiteral("\nจึงสำรองข้อมูลไม่ได้ โปรดแก้ไขข้อมูลนี้ก่อน")};
+}
+
 // The query reading a table's rows, by its key (else by its fields but blobs).
 QString backupSelect(const Table& t) {
     QStringList order = t.key;
@@ -191,10 +201,13 @@ qint64 writeBulkRows(BulkRead& bulk, const Table& t, qint64 count, DumpWriter& o
         const qsizetype rowStart = buf.size();
         for (int i = 0; i < n; ++i) {
             if (i) buf += kSep;
-            if (bulk.isNull(i))
+            if (bulk.isNull(i)) {
                 buf += kNull;
-            else if (!appendBulkValue(buf, bulk.value(i), t.columns[i]))
-                throw badValue(t, shown(bulk.value(i)), i);
+                continue;
+            }
+            const QByteArrayView v = bulk.value(i);
+            if (t.columns[i].isText() && v.contains('\0')) refuseUnstorable(t, i, QString::fromUtf8(v));
+            if (!appendBulkValue(buf, v, t.columns[i])) throw badValue(t, shown(v), i);
         }
         out.endRow(t, rows, rowStart);
     }
@@ -216,6 +229,7 @@ qint64 writeQueryRows(QSqlQuery& q, const Table& t, qint64 count, DumpWriter& ou
                 continue;
             }
             const QVariant v = q.value(i);
+            if (t.columns[i].isText() && v.typeId() == QMetaType::QString) refuseUnstorable(t, i, v.toString());
             if (!appendValue(buf, v, t.columns[i])) throw badValue(t, shown(v.toString().toUtf8()), i);
         }
         out.endRow(t, rows, rowStart);
@@ -669,7 +683,7 @@ public:
         if (part.rows > 0) {
             QStringList names;
             for (int c : part.columns) names << part.table->columns[c].name;
-            m_bulk = m_dialect.bulkLoad(m_conn.database(), part.table->name, names);
+            m_bulk = m_conn.bulkLoad(part.table->name, names);
         }
         m_batchRows =
             m_bulk ? 1 : int(std::min<qint64>(BackupRestore::rowsPerBatch(m_cols), std::max<qint64>(part.rows, 1)));
@@ -934,7 +948,7 @@ void loadOnTwoThreads(const schema::Registry& registry, const QString& zipPath, 
         meter.setTotal(b->archiveRows);
         if (b->table) {
             bulk.reset();
-            if (b->tableRows > 0) bulk = d.bulkLoad(conn.database(), b->table->name, b->columns);
+            if (b->tableRows > 0) bulk = conn.bulkLoad(b->table->name, b->columns);
         }
         if (b->rows > 0 && !bulk)
             throw SvError(-2147217900, QStringLiteral("rows without a table to load them into"), d.name());

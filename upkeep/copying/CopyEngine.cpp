@@ -142,7 +142,7 @@ CopyRows CopyEngine::copySome(const CopyMapping& m, CopySource& source, qsizetyp
     // A refusal of the load's names its row; the source's own failures go on as they are.
     bool loading = true;
     try {
-        load = dialect.bulkLoad(conn.database(), table->name, columns);
+        load = conn.bulkLoad(table->name, columns);
         loading = false;
         readRows(
             m, source, most, row, false, out,
@@ -170,6 +170,11 @@ CopyRows CopyEngine::copySome(const CopyMapping& m, CopySource& source, qsizetyp
             conn.CommitTrans();
         }
     } catch (const CopyFailure&) {
+        load.reset();
+        conn.RollbackTrans();
+        throw;
+    } catch (const DbConnectionLost&) {
+        // Told as it is: no row is to blame.
         load.reset();
         conn.RollbackTrans();
         throw;
@@ -316,7 +321,7 @@ qint64 CopyEngine::write(const CopyMapping& m, const CopyRows& rows) {
         // refuses is written again row by row, so that the failure names the row to blame.
         conn.BeginTrans();
         try {
-            std::unique_ptr<BulkLoad> load = dialect.bulkLoad(conn.database(), rows.table->name, rows.columns);
+            std::unique_ptr<BulkLoad> load = conn.bulkLoad(rows.table->name, rows.columns);
             if (load) {
                 params.resize(count * width);
                 QVariant* at = params.data();
@@ -328,6 +333,9 @@ qint64 CopyEngine::write(const CopyMapping& m, const CopyRows& rows) {
                 insertRowsAsOneValue(conn, insert, rows.rows.mid(from, count));
             }
             conn.CommitTrans();
+        } catch (const DbConnectionLost&) {
+            conn.RollbackTrans();
+            throw;
         } catch (const SvError& batch) {
             conn.RollbackTrans();
             blameRow(m, rows, from, count, batch);

@@ -59,9 +59,7 @@ QString plainDouble(double v) { return plainNumber(QString::number(v, 'f', QLoca
 
 }  // namespace
 
-cExport::~cExport() {
-    if (m_file.isOpen()) m_file.close();
-}
+cExport::~cExport() = default;
 
 // ---- writing ---------------------------------------------------------------------------------
 
@@ -136,64 +134,57 @@ const QStringList& cExport::carriedTables() {
 }
 
 void cExport::us_openfile(const QString& filename) {
-    if (m_file.isOpen()) m_file.close();
-    m_file.setFileName(filename);
+    m_out.reset();
     m_failedTables.clear();
     m_sections.clear();
     m_listing = false;
     // The file carries every user's password hash: its owner's alone, as a backup is, made so
     // before anything is written into it.
-    if (QFileInfo::exists(filename) && !QFile::setPermissions(filename, kOwnerOnly))
-        throw SvError(SvError::BadFileName, QStringLiteral("กำหนดสิทธิ์ไฟล์ %1 ให้เจ้าของเท่านั้นไม่ได้").arg(filename),
-                      QStringLiteral("us_openfile"));
-    if (!m_file.open(QIODevice::WriteOnly | QIODevice::Truncate, kOwnerOnly))
-        throw SvError(SvError::BadFileName, QStringLiteral("เปิดไฟล์ %1 ไม่ได้: %2").arg(filename, m_file.errorString()),
-                      QStringLiteral("us_openfile"));
-    // The old sidecar described the file just emptied.
-    const QString sidecar = manifestPath(filename);
-    if (QFileInfo::exists(sidecar) && !QFile::remove(sidecar)) {
-        m_file.close();
-        throw SvError(SvError::BadFileName, QStringLiteral("ลบไฟล์กำกับเดิม %1 ไม่ได้").arg(sidecar),
-                      QStringLiteral("us_openfile"));
-    }
+    m_out = std::make_unique<WholeFile>(filename, kOwnerOnly);
 }
 
 void cExport::us_closefile() {
-    if (!m_file.isOpen()) return;
-    const bool flushed = m_file.flush();
-    const QString why = m_file.errorString();
-    m_file.close();
-    if (!flushed)
-        throw SvError(SvError::BadFileName, QStringLiteral("เขียนไฟล์ %1 ไม่ได้: %2").arg(m_file.fileName(), why),
-                      QStringLiteral("us_closefile"));
-    if (!m_listing) writeManifest();
-}
-
-void cExport::writeManifest() {
-    const QString path = m_file.fileName();
+    if (!m_out) return;
+    const std::unique_ptr<WholeFile> out = std::move(m_out);
+    const QString path = out->path();
     const QString sidecar = manifestPath(path);
     auto refuse = [&](const QString& why) {
         throw SvError(SvError::BadFileName, QStringLiteral("เขียนไฟล์กำกับ %1 ไม่ได้: %2").arg(sidecar, why),
                       QStringLiteral("us_closefile"));
     };
-    QFile written(path);
-    if (!written.open(QIODevice::ReadOnly)) refuse(written.errorString());
-    QCryptographicHash sha(QCryptographicHash::Sha256);
-    if (!sha.addData(&written)) refuse(written.errorString());
-    QByteArray text = "sha256 " + sha.result().toHex() + "\n";
-    for (const auto& [table, rows] : m_sections)
-        text += "rows " + table.toLatin1() + ' ' + QByteArray::number(rows) + '\n';
-    QSaveFile out(sidecar);
-    if (!out.open(QIODevice::WriteOnly) || !out.setPermissions(kOwnerOnly) || out.write(text) != text.size() ||
-        !out.commit())
-        refuse(out.errorString());
+    QFile& file = out->device();
+    if (!file.flush())
+        throw SvError(SvError::BadFileName, QStringLiteral("เขียนไฟล์ %1 ไม่ได้: %2").arg(path, file.errorString()),
+                      QStringLiteral("us_closefile"));
+    // The sidecar is made ready beside its own place, and put there right after the file.
+    QSaveFile manifest(sidecar);
+    if (!m_listing) {
+        QCryptographicHash sha(QCryptographicHash::Sha256);
+        if (!file.seek(0) || !sha.addData(&file)) refuse(file.errorString());
+        QByteArray text = "sha256 " + sha.result().toHex() + "\n";
+        for (const auto& [table, rows] : m_sections)
+            text += "rows " + table.toLatin1() + ' ' + QByteArray::number(rows) + '\n';
+        if (!manifest.open(QIODevice::WriteOnly) || !manifest.setPermissions(kOwnerOnly) ||
+            manifest.write(text) != text.size())
+            refuse(manifest.errorString());
+    }
+    out->commit();
+    if (m_listing) {
+        // The old sidecar described another file.
+        if (QFileInfo::exists(sidecar) && !QFile::remove(sidecar))
+            throw SvError(SvError::BadFileName, QStringLiteral("ลบไฟล์กำกับเดิม %1 ไม่ได้").arg(sidecar),
+                          QStringLiteral("us_closefile"));
+    } else if (!manifest.commit()) {
+        refuse(manifest.errorString());
+    }
 }
 
 void cExport::writeLine(const QString& line) {
     const QByteArray bytes = Cp874::fromUnicode(line) + kLineEnd;
-    if (m_file.write(bytes) != bytes.size())
+    QFile& file = m_out->device();
+    if (file.write(bytes) != bytes.size())
         throw SvError(SvError::BadFileName,
-                      QStringLiteral("เขียนไฟล์ %1 ไม่ได้: %2").arg(m_file.fileName(), m_file.errorString()));
+                      QStringLiteral("เขียนไฟล์ %1 ไม่ได้: %2").arg(m_out->path(), file.errorString()));
 }
 
 void cExport::fail(const QString& text) {
@@ -263,9 +254,9 @@ QString cExport::uf_export2file_tb(Connection& objDbcnn, const QString& tablenam
                                    bool convertNull, int ae_dbtype) {
     m_rowsWritten = 0;
     m_lastError.clear();
-    const qint64 start = m_file.isOpen() ? m_file.pos() : 0;
+    const qint64 start = m_out ? m_out->device().pos() : 0;
     try {
-        if (!m_file.isOpen()) throw SvError(SvError::BadFileName, QStringLiteral("ยังไม่ได้เปิดไฟล์สำหรับนำข้อมูลออก"));
+        if (!m_out) throw SvError(SvError::BadFileName, QStringLiteral("ยังไม่ได้เปิดไฟล์สำหรับนำข้อมูลออก"));
         const Table* table = schema::Registry::instance().table(tablename.trimmed());
         if (!table) throw SvError(SvError::InvalidCall, QStringLiteral("ไม่รู้จักตาราง %1").arg(tablename));
         const QStringList names = table->columnNames();
@@ -293,10 +284,11 @@ QString cExport::uf_export2file_tb(Connection& objDbcnn, const QString& tablenam
         if (rows > 0) m_sections.push_back({sectionname.mid(kSectionMark.size()).trimmed(), rows});
     } catch (const std::exception& e) {
         // Nothing of a table that failed stays in the file.
-        if (m_file.isOpen()) {
-            m_file.flush();
-            m_file.resize(start);
-            m_file.seek(start);
+        if (m_out) {
+            QFile& file = m_out->device();
+            file.flush();
+            file.resize(start);
+            file.seek(start);
         }
         m_rowsWritten = 0;
         // The session went with the export's snapshot: no table after it can be read.
@@ -311,7 +303,7 @@ QString cExport::uf_export2file_tb(Connection& objDbcnn, const QString& tablenam
 QString cExport::uf_export2file(Recordset& objRes, const QString& sectionname) {
     m_lastError.clear();
     try {
-        if (!m_file.isOpen()) throw SvError(SvError::BadFileName, QStringLiteral("ยังไม่ได้เปิดไฟล์สำหรับนำข้อมูลออก"));
+        if (!m_out) throw SvError(SvError::BadFileName, QStringLiteral("ยังไม่ได้เปิดไฟล์สำหรับนำข้อมูลออก"));
         if (objRes.RecordCount() == 0) return QString();
         m_listing = true;
         writeLine(sectionname);

@@ -16,6 +16,7 @@
 // reader is cExportImport.cpp (the scanner, the checks of the file and its manifest, the
 // import in one transaction). Each value is checked against its registry column
 // (runs/ColumnValue.h), as the copy engine checks its own.
+#include "core/WholeFile.h"
 #include "runs/ColumnValue.h"
 
 #include <QFile>
@@ -25,6 +26,7 @@
 #include <QVector>
 
 #include <functional>
+#include <memory>
 
 class Connection;
 class Recordset;
@@ -100,11 +102,13 @@ public:
     // When set, each section line is followed by the header line (the reader needs it).
     void showheader(bool value) { m_header = value; }
 
-    // Opens the file for writing, creating it or emptying it, and removes its old sidecar.
-    // Throws SvError 52 on failure.
+    // Opens the file for writing: written beside it, its owner's alone, the file and its
+    // sidecar as they were until us_closefile. Throws SvError 52 (FileWriteFault) on failure.
     void us_openfile(const QString& filename);
-    // Closes the open file and writes its sidecar (not for a file holding a listing).
-    // Throws SvError 52 when what was written could not be stored.
+    // Puts the file written in place of the one there with its sidecar (a file holding a
+    // listing gets none: the old one goes). A file never closed (the export given up, a
+    // failure) is dropped, the earlier file and sidecar left as they were. Throws SvError 52
+    // when what was written could not be stored.
     void us_closefile();
 
     // Writes one table of the schema registry, read on the connection, as a section:
@@ -154,12 +158,11 @@ public:
 
 private:
     void writeLine(const QString& line);
-    void writeManifest();
     void fail(const QString& text);
 
     bool m_header = false;
-    bool m_listing = false;  // a listing was written: the file gets no sidecar
-    QFile m_file;
+    bool m_listing = false;                      // a listing was written: the file gets no sidecar
+    std::unique_ptr<WholeFile> m_out;            // the file being written, beside its place
     QVector<QPair<QString, qint64>> m_sections;  // table and rows of each section written
     ImportPlan m_plan;
     QString m_lastError;

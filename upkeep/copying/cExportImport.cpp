@@ -400,7 +400,7 @@ void SectionsImport::startWriting(const QString& name, int sectionLine) {
     }
     m_conn->Execute(QStringLiteral("DELETE FROM ") + m_table->name);
     m_bulkLines.clear();
-    m_bulk = m_conn->dialect().bulkLoad(m_conn->database(), m_table->name, m_names);
+    m_bulk = m_conn->bulkLoad(m_table->name, m_names);
     if (m_bulk) return;
     QStringList marks;
     for (int i = 0; i < m_columns.size(); ++i) marks << QStringLiteral("?");

@@ -176,7 +176,7 @@ QString andAlso(const SqlCondition& c) {
 // column of its name, NULL kept, the step's named rules applied.
 CopyMapping mappingOf(const QString& caption, const Table& t, const QVector<NamedRule>& rules) {
     CopyMapping m;
-    m.caption = caption;
+    m.caption = QStringLiteral("%1 ตาราง %2").arg(caption, t.name);
     m.sourceTable = t.name;
     m.destination = t.name;
     m.nullAsEmptyText = false;
@@ -564,7 +564,7 @@ void CompanyTransfer::StepCopy::countKeys() {
 
 void CompanyTransfer::StepCopy::stageRows(Connection& from, const QString& sql, const QVariantList& values) {
     SourceRows keys(from, m_table, columnsOf(m_table, m_key), sql, values);
-    std::unique_ptr<BulkLoad> load = m_dest.dialect().bulkLoad(m_dest.database(), kKeys, m_key);
+    std::unique_ptr<BulkLoad> load = m_dest.bulkLoad(kKeys, m_key);
     QVector<QVariant> row(m_key.size());
     const QString insert = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                .arg(kKeys, m_key.join(QStringLiteral(", ")),
@@ -884,6 +884,7 @@ QVector<ItemOutcome> CompanyTransfer::run(const QVector<TransferRow>& rows, bool
     m_itemsRun.clear();
     for (const TransferRow& row : rows)
         if (row.ticked && optionOfLetter(row.option) && !stepsOf(row.key).isEmpty()) m_itemsRun << row.key;
+    refuseUnstorableTexts(rows, link);
     for (const TransferRow& row : rows) {
         ItemOutcome o;
         o.key = row.key;
@@ -928,6 +929,49 @@ QVector<ItemOutcome> CompanyTransfer::run(const QVector<TransferRow>& rows, bool
     m_run.setCancelFlag(nullptr);
     catchUp(rows, link, out);
     return out;
+}
+
+void CompanyTransfer::refuseUnstorableTexts(const QVector<TransferRow>& rows, bool link) {
+    const Dialect& d = m_read->dialect();
+    QStringList tables;
+    const auto add = [&](const QString& table) {
+        if (!tables.contains(table, Qt::CaseInsensitive)) tables << table;
+    };
+    for (const TransferRow& row : rows) {
+        if (!m_itemsRun.contains(row.key)) continue;
+        for (const TransferStep& s : stepsOf(row.key)) {
+            add(s.table);
+            for (const LinkedRows& l : s.children) add(l.table);
+            for (const LinkedRows& l : s.owned)
+                if (!l.onlyWithLink || link) add(l.table);
+        }
+    }
+    for (const QString& name : tables) {
+        const schema::Table& t = tableOf(m_registry, name);
+        QStringList texts, holds;
+        for (const schema::Column& c : t.columns) {
+            const QString cond = c.isText() ? d.textHoldsNulSql(c.name) : QString();
+            if (cond.isEmpty()) continue;
+            texts << c.name;
+            holds << cond;
+        }
+        if (holds.isEmpty()) continue;
+        const QStringList shown = t.key + texts;
+        QSqlQuery q =
+            m_read->Query(QStringLiteral("SELECT %1 FROM %2 WHERE %3 LIMIT 1")
+                              .arg(shown.join(QStringLiteral(", ")), t.name, holds.join(QStringLiteral(" OR "))));
+        if (!nextRow(q)) continue;
+        QStringList key;
+        for (qsizetype i = 0; i < t.key.size(); ++i) key << textFromDb(q.value(int(i))).trimmed();
+        for (qsizetype i = 0; i < texts.size(); ++i) {
+            const QString text = textFromDb(q.value(int(t.key.size() + i)));
+            const QString odd = unstorableCharacters(
+                text, QStringLiteral("ค่าของฟิลด์ %1 ตาราง %2 แถว %3")
+                          .arg(texts[i], t.name, key.isEmpty() ? text : key.join(QStringLiteral(", "))));
+            if (!odd.isEmpty())
+                throw RunRefusal(odd.trimmed() + QStringLiteral("\nจึงยังไม่ได้โอนข้อมูลใด ๆ โปรดแก้ไขข้อมูลต้นทางก่อน.."));
+        }
+    }
 }
 
 void CompanyTransfer::copyItem(const TransferRow& row, Option option, const QVector<const TransferStep*>& steps,

@@ -14,6 +14,7 @@
 // source's rows at a time; a batch the engine refuses sends that table back to the per-row road, which names the row.
 // The run goes inside a batch run of the run frame (runs/LedgerRun.h) on the destination; each ticked item is a
 // transaction of its own within it: a failure or a cancel takes that item back whole, the items before it stand.
+// A text of the source no store would write (a NUL) refuses the run before anything is copied.
 #include "db/Connection.h"
 #include "schema/SchemaRegistry.h"
 #include "upkeep/transfer/TransferSetup.h"
@@ -119,6 +120,10 @@ private:
     void freshenStatistics(const QVector<QPair<QString, QStringList>>& tables);
     // Tells the run's progress that `done` of the step's `total` source rows have gone.
     void rowsRead(qint64 done, qint64 total);
+    // Before anything is copied: the first text of the tables the items read that no store
+    // writes (a NUL, which an SQLite source may hold and the server's texts cannot), refused
+    // in Thai naming its table, field and row (RunRefusal).
+    void refuseUnstorableTexts(const QVector<TransferRow>& rows, bool link);
 
     Connection& m_source;
     Connection* m_read;              // the source's snapshot while a run reads it, else the source
