@@ -443,15 +443,21 @@ public:
     // lines are grouped once. The lines of many vouchers are hashed, not looked up voucher by
     // voucher: statistics taken while the run's own rows were still unseen can tell the
     // planner the lines are few, and a loop over them per voucher would run for hours.
+    // The lines of a few are looked up by key alike: a transfer's journal grows inside its
+    // transaction, and statistics from before tell the planner the lines a part reads are
+    // the whole journal, to be scanned and hashed part after part.
     void moveLines(Connection& conn, const Kept& k, const QString& lines, bool many) const override {
-        if (!many) {
-            conn.Execute(setAsideLines(k, lines));
-            return;
+        const QStringList off = many ? QStringList{QStringLiteral("enable_nestloop")}
+                                     : QStringList{QStringLiteral("enable_seqscan"), QStringLiteral("enable_hashjoin"),
+                                           QStringLiteral("enable_mergejoin")};
+        QStringList was;
+        for (const QString& o : off) {
+            was << conn.Scalar(QStringLiteral("SELECT current_setting('%1')").arg(o)).toString();
+            conn.Execute(QStringLiteral("SELECT set_config('%1', 'off', true)").arg(o));
         }
-        const QString loops = conn.Scalar(QStringLiteral("SELECT current_setting('enable_nestloop')")).toString();
-        conn.Execute(QStringLiteral("SELECT set_config('enable_nestloop', 'off', true)"));
         conn.Execute(setAsideLines(k, lines));
-        conn.Execute(QStringLiteral("SELECT set_config('enable_nestloop', ?, true)"), {loops});
+        for (int i = 0; i < off.size(); ++i)
+            conn.Execute(QStringLiteral("SELECT set_config('%1', ?, true)").arg(off[i]), {was[i]});
     }
     QString ownRows() const override { return kOwnRows; }
     // The mark that makes the fold run at commit.
