@@ -155,6 +155,7 @@ void KeyedPager::start(int knownCount) {
     m_keysUnique = true;
     m_marks.clear();
     m_floatTop = -1;
+    m_floatPlaceKnown = false;
     m_walkDone = count <= m_firstRead;
     m_marksDone = m_walkDone;
     m_placed = count;
@@ -207,6 +208,7 @@ void KeyedPager::keysRepeat() {
     // again in the full order as they are needed.
     m_keysUnique = false;
     m_floatTop = -1;
+    m_floatPlaceKnown = false;
     m_marks.clear();
     m_walkStatement.reset();
     m_chainStatement.reset();
@@ -448,7 +450,11 @@ void KeyedPager::moveRowsAfter(int at, int by) {
     // row that went goes. Rows put in right before a floating part move it towards its place:
     // they are rows of the order the rows placed held already, not rows added since.
     const bool beforeFloat = by > 0 && isFloating() && at == m_floatTop;
-    if (m_floatTop >= at) m_floatTop = std::max(at, m_floatTop + by);
+    if (m_floatTop >= at) {
+        // Its place is counted again.
+        m_floatTop = std::max(at, m_floatTop + by);
+        m_floatPlaceKnown = false;
+    }
     if (m_placed > at && !beforeFloat) m_placed = std::max(at, m_placed + by);
     m_marks.moveFrom(at, by);
     if (m_countAnnounced && !isFloating() && m_walkDone) {

@@ -150,7 +150,8 @@ public:
     // ---- the walk and the count ----
     // A step of idle time's work: a mark laid, or a row found past the marks placed; false
     // once no work is left.
-    bool walkStep();
+    // shiftAtMost > 0: a floating part whose place is known goes down so many rows at most.
+    bool walkStep(int shiftAtMost = -1);
     // The rows placed become rows (atMost > 0: so many more at most, as idle time makes them);
     // the count is told once every row is placed and made a row.
     void publishPlaced(int atMost = -1);
@@ -379,9 +380,11 @@ private:
     // The row found floats at `at` with a screenful after it (read here unless `read`); its place.
     int floatFound(int at, Row row, const QVariant& sortKey, const QVariantList& keys, QVector<Row> after, bool read);
     bool isFloating() const { return m_floatTop >= 0; }
-    // The rows of the floating part move by `by` rows (more rows before it, or fewer).
-    void shiftFloating(int by);
-    // The floating part at its exact place: counted from the nearest mark before its first row.
+    // The rows of the floating part move by `by` rows (more rows before it, or fewer); the rows
+    // it moved by.
+    int shiftFloating(int by);
+    // The floating part at its exact place: counted from the nearest mark before its first row;
+    // within a bound in force (m_shiftAtMost), that many rows nearer it, the rest in later turns.
     void placeFloating();
     // placeFloating, and a count that fails reported once and the floating part dropped.
     void settleFloating();
@@ -426,7 +429,11 @@ private:
     int m_announced = -1;           // the count told
     bool m_countTakenOver = false;  // the count is that of the rows in another order
     // The floating part.
-    int m_floatTop = -1;        // the first row of the floating part; -1: none
+    int m_floatTop = -1;  // the first row of the floating part; -1: none
+    // Its place is counted: so many rows are still to come before it.
+    bool m_floatPlaceKnown = false;
+    int m_floatToCome = 0;
+    int m_shiftAtMost = -1;     // the rows it goes down by at most at a time (-1: all at once)
     bool m_floatAtEnd = false;  // the floating part reaches the last row of the order
     bool m_endFloats = false;   // the floating part is the last rows, read from the end
 };

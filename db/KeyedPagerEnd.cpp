@@ -108,9 +108,9 @@ bool KeyedPager::readEnd(int rows) {
     return true;
 }
 
-void KeyedPager::shiftFloating(int by) {
+int KeyedPager::shiftFloating(int by) {
     const int top = m_floatTop;
-    if (by == 0 || top < 0) return;
+    if (by == 0 || top < 0) return 0;
     if (by > 0) {
         m_listener.rowsToInsert(top, top + by - 1);
         m_rows.insertEmpty(top, by);
@@ -119,7 +119,7 @@ void KeyedPager::shiftFloating(int by) {
     } else {
         // Fewer rows before it than it was shown after (rows gone since): those before it go.
         const int n = std::min(-by, top);
-        if (n == 0) return;
+        if (n == 0) return 0;
         m_listener.rowsToRemove(top - n, top - 1);
         m_rows.remove(top - n, n);
         m_sortKeys.remove(top - n, n);
@@ -127,16 +127,27 @@ void KeyedPager::shiftFloating(int by) {
         by = -n;
     }
     m_floatTop = top + by;
+    return by;
 }
 
 void KeyedPager::placeFloating() {
     if (!isFloating()) return;
-    const int top = m_floatTop;
-    const QVariant sortKey = m_sortKeys[top];
-    const Mark* m = m_marks.before(sortKey);
-    if (m && m->pos == 0) m = nullptr;
-    const int exact = (m ? m->pos : 0) + countBefore(m, sortKey, rowKeys(top));
-    shiftFloating(exact - top);
+    if (!m_floatPlaceKnown) {
+        const int top = m_floatTop;
+        const QVariant sortKey = m_sortKeys[top];
+        const Mark* m = m_marks.before(sortKey);
+        if (m && m->pos == 0) m = nullptr;
+        m_floatToCome = (m ? m->pos : 0) + countBefore(m, sortKey, rowKeys(top)) - top;
+        m_floatPlaceKnown = true;
+    }
+    // In idle time it goes down so many rows a turn (the grid's work grows with the rows put in
+    // at once), its place kept: the rows above it are those of the order up to there, as while
+    // it floated.
+    const int by = m_shiftAtMost > 0 ? std::clamp(m_floatToCome, -m_shiftAtMost, m_shiftAtMost) : m_floatToCome;
+    const int moved = shiftFloating(by);
+    m_floatToCome = moved == by ? m_floatToCome - by : 0;
+    if (m_floatToCome != 0) return;
+    m_floatPlaceKnown = false;
     const int placed = m_floatTop;
     m_floatTop = -1;
     m_placed = std::max<int>(m_placed, int(m_rows.size()));
@@ -161,14 +172,18 @@ void KeyedPager::settleFloating() {
 }
 
 void KeyedPager::floatPastMark(const Mark& mark) {
-    // Passed: counted from the mark before it, within a mark's step.
-    if (isFloating() && !m_marks.sortsBefore(mark.sortKey, m_sortKeys[m_floatTop])) placeFloating();
+    // Passed: counted from the mark before it, within a mark's step. On its way down already in
+    // idle time, it goes on in the next turn.
+    if (isFloating() && !(m_floatPlaceKnown && m_shiftAtMost > 0) &&
+        !m_marks.sortsBefore(mark.sortKey, m_sortKeys[m_floatTop]))
+        placeFloating();
 }
 
 void KeyedPager::dropFloating() {
     if (!isFloating()) return;
     const int top = m_floatTop;
     m_floatTop = -1;
+    m_floatPlaceKnown = false;
     m_floatAtEnd = false;
     // Its rows are read again at their places as they are shown.
     for (int i = top; i < m_rows.size(); ++i) {
@@ -218,6 +233,7 @@ int KeyedPager::floatFound(int at, Row row, const QVariant& sortKey, const QVari
     storeRead(at, std::move(row));
     for (int i = 0; i < after.size(); ++i) storeRead(at + 1 + i, std::move(after[i]));
     m_floatTop = at;
+    m_floatPlaceKnown = false;
     m_floatAtEnd = after.size() < shown;
     m_endFloats = false;
     // Right under rows read apart from it: it stands next to them only as the order does.

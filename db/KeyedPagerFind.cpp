@@ -244,6 +244,15 @@ int KeyedPager::placeOfFound(const FindStatement& s, const BoundedCount& before,
         floats = !c.exact;
         return (m ? m->pos : 0) + c.rows;
     }
+    if (!m_groups.isEmpty()) {
+        // The row found is the first of its sort key: the mark before that key lies a mark's
+        // stretch at most above it. Each group's count stops past the stretch, which its index
+        // reads as cheaply as the count itself; PostgreSQL then keeps one plan of the count for
+        // every key, where a count of an open range is planned again at every find (its estimate
+        // of the range without the values far above that with them).
+        const BoundedCount c = countBeforeUpTo(m, sortKey, keys, kMarkRows + 1);
+        if (c.exact) return (m ? m->pos : 0) + c.rows;
+    }
     return (m ? m->pos : 0) + countBefore(m, sortKey, keys);
 }
 

@@ -9,6 +9,7 @@
 #include "db/NextRow.h"
 
 #include <QRegularExpression>
+#include <QScopedValueRollback>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -41,7 +42,13 @@ int KeyedPager::countKeys() const {
     return static_cast<int>(toInteger(m_conn.Scalar(countOf(keys), m_order.values)));
 }
 
-bool KeyedPager::walkStep() {
+bool KeyedPager::walkStep(int shiftAtMost) {
+    const QScopedValueRollback bound(m_shiftAtMost, shiftAtMost);
+    // A floating part on its way to its place goes on first.
+    if (isFloating() && m_floatPlaceKnown) {
+        settleFloating();
+        return true;
+    }
     // Every mark is laid, one bounded skip on the index a step, so that each step ends soon
     // however long the list (one count of the rows grows with it), and the finds count a
     // mark's stretch at most. A count taken over lays them too: the finds and a row floating
@@ -288,7 +295,10 @@ void KeyedPager::marksFor(int from, int to) {
 
 void KeyedPager::publishPlaced(int atMost) {
     // The walk ended short of a floating part: counted from the marks laid.
-    if (m_marksDone) settleFloating();
+    if (m_marksDone) {
+        const QScopedValueRollback bound(m_shiftAtMost, atMost);
+        settleFloating();
+    }
     // Rows placed past a floating part wait for it: its rows stand for theirs until then.
     if (!isFloating()) setRowTotal(atMost > 0 ? std::min(m_placed, size() + atMost) : m_placed);
     // A list of a page or less is read whole once counted, as a first read holding it would be:

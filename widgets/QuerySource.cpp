@@ -532,7 +532,7 @@ void QuerySource::backgroundStep() {
     if (m_pager) {
         // The rows placed become rows a turn at a time, so many a turn: the count comes with
         // the last of them.
-        m_pager->walkStep();
+        m_pager->walkStep(kPublishRows);
         if (m_pager) m_pager->publishPlaced(kPublishRows);
     } else
         while (hasMore() && t.elapsed() < kBackgroundSliceMs) fetchRows(kBackgroundRows);
