@@ -1,27 +1,39 @@
 // An office under load, on SQLite and on PostgreSQL: eight workstations, each on a connection
-// and a thread of its own, save documents while a ninth transfers the staged vouchers of their
-// modules into the journal three times over, in a company of 20,000 stored bank transfers
-// (small: 2,000). Each workstation in turn saves a new bank transfer (staging its 4-line
-// voucher in the bank module), a new other expense (its voucher in the income and expense
-// module), and every third save changes one of the stored transfers, whose voucher a transfer
-// may be copying at that moment. A save's time beside the transfers is timed against its time
-// with no transfer running; the saves a second and the longest single save are noted, and one
-// transfer's time beside the saves against its time alone. After the load, a last transfer
-// brings every staged voucher into the journal.
+// and a thread of its own, save, change and delete documents while two more transfer the
+// journal and post it again and again, in a company of 20,000 stored bank transfers (small:
+// 2,000). In turn each workstation saves a new bank transfer and a new other expense, changes a
+// stored transfer, saves a credit sale, a receipt of its customer's first open debt by cheque
+// and a payment of its supplier's first open debt by cheque or transfer, changes its last sale
+// and deletes its last receipt or payment, each voucher typed on its ledger page. The saves
+// are timed once with nothing beside them and once beside the runs: the saves a second, the
+// longest save against what a save may wait for (on a server a part's end, where one writer
+// works a whole part or post) and a save alone, one transfer beside the saves against it alone,
+// a second transfer of the same range against the first, the runs refused as busy; at the end
+// every voucher of the journal is checked against its document.
 #include "bench/Bench.h"
 #include "bench/Benchmarks.h"
 #include "bench/Fixtures.h"
+#include "db/DbValue.h"
 #include "documents/DocumentFault.h"
 #include "documents/bank/BankDocument.h"
+#include "documents/debts/Settlement.h"
+#include "documents/debts/SettlementStore.h"
+#include "documents/ledger/JournalVoucher.h"
 #include "documents/otherincome/OtherIncomeExpense.h"
+#include "documents/trading/SalesLines.h"
+#include "documents/trading/TradingDocument.h"
 #include "ledger/LedgerRuns.h"
+#include "opendebts/OpenDebts.h"
 #include "postings/VoucherPattern.h"
 #include "runs/LedgerRun.h"
 #include "schema/CompanySchema.h"
 
 #include <QDate>
+#include <QElapsedTimer>
+#include <QSqlQuery>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <memory>
 #include <mutex>
@@ -34,14 +46,48 @@ namespace bench {
 
 namespace {
 
+using J = JournalVoucher;
+
 constexpr int kWorkstations = 8;
-constexpr int kTransfers = 3;
+constexpr int kRunners = 2;
 constexpr int kBooks = 10;
+const QDate kDay(2024, 3, 15);
 
 // Stored transfers [0, n), each with its 4-line staged voucher.
 void fillTransfers(Connection& conn, int n) {
     fillBankTransfers(conn, 0, n, kBooks);
     settleTables(conn, {"tb_chq_transfer", "tb_gl_trans2plm", "tb_gl_transsub2plm"}, true);
+}
+
+// The workstations' customers and suppliers (Cw, Vw), `payables` open payables of 1,000 each
+// supplier, the goods sold, the bank BBL and the accounts and books the typed vouchers name.
+void fillTradeMasters(Connection& conn, int payables) {
+    Transaction tx(conn);
+    for (const char* a : {"1130", "1140", "2110", "2120", "2150", "4110"})
+        conn.Execute(QStringLiteral("INSERT INTO tb_gl_accchart (accno, accname, flag) VALUES (?, ?, 0)"),
+                     {QLatin1String(a), QLatin1String(a)});
+    for (const char* b : {"SB", "RB", "PB"})
+        conn.Execute(QStringLiteral("INSERT INTO tb_gl_book (bookid, bookname) VALUES (?, ?)"),
+                     {QLatin1String(b), QLatin1String(b)});
+    conn.Execute(QStringLiteral("INSERT INTO tb_sys_bank (BankID, BankName) VALUES ('BBL', 'bank')"));
+    conn.Execute(QStringLiteral("INSERT INTO tb_ic_unit (unitid, unitname) VALUES ('U1', 'unit')"));
+    conn.Execute(QStringLiteral("INSERT INTO tb_ic_store (storeid, storename) VALUES ('S1', 'store')"));
+    conn.Execute(QStringLiteral(
+        "INSERT INTO tb_ic_product (productid, productname, default_unit) VALUES ('G1', 'goods', 'U1')"));
+    for (int w = 0; w < kWorkstations; ++w) {
+        conn.Execute(QStringLiteral("INSERT INTO tb_ar_person (id, name) VALUES (?, 'customer')"),
+                     {QStringLiteral("C%1").arg(w)});
+        conn.Execute(QStringLiteral("INSERT INTO tb_ap_person (id, name) VALUES (?, 'supplier')"),
+                     {QStringLiteral("V%1").arg(w)});
+        conn.Execute(QStringLiteral("INSERT INTO tb_ap_createap (apprecord, docno, docdate, personid, taxno, "
+                                    "afterdiscount, basevat, amountvat) ") +
+                         numbersFrom(0, payables) +
+                         QStringLiteral("SELECT 'AP', 'OP' || ? || '-' || CAST(i AS TEXT), ?, ?, 'OP' || ? || '-' || "
+                                        "CAST(i AS TEXT), 1000, 1000, 0 FROM n"),
+                     {w, QDate(2024, 2, 1), QStringLiteral("V%1").arg(w), w});
+    }
+    tx.commit();
+    settleTables(conn, {"tb_ap_createap"}, true);
 }
 
 BankDocument transferNumbered(const QString& docno, int i) {
@@ -78,16 +124,182 @@ OtherIncomeExpense expenseNumbered(Connection& conn, const QString& docno, int i
     return d;
 }
 
-// What the workstations did: every save's milliseconds, and the saves refused.
+postings::VoucherLine line(const char* accno, const Decimal& debit, const Decimal& credit) {
+    postings::VoucherLine l;
+    l.accno = QLatin1String(accno);
+    l.debit = debit;
+    l.credit = credit;
+    return l;
+}
+
+// The voucher typed on a document's ledger page in `book`, numbered as the document.
+LedgerEntry typed(const char* book, const QString& docno, postings::VoucherLines lines) {
+    LedgerEntry e;
+    e.post = e.edit = e.edited = true;
+    e.book = QLatin1String(book);
+    e.branch = QStringLiteral("BR1");
+    e.docno = docno;
+    e.description = docno;
+    e.lines = std::move(lines);
+    return e;
+}
+
+// A credit sale of one line of `price` with 7% VAT to the customer.
+TradingDocument saleOf(const QString& docno, const QString& customer, int price) {
+    TradingDocument d;
+    d.kind = TradingKind::CreditSale;
+    d.docno = docno;
+    d.docdate = kDay;
+    d.taxno = docno;
+    d.personid = customer;
+    d.description = QStringLiteral("office");
+    d.vatrate = Decimal(7);
+    const Decimal net(price), vat = net * Decimal(7) / Decimal(100);
+    d.afterDiscount = d.basevat = net;
+    d.amountvat = vat;
+    d.duedate = kDay.addDays(30);
+    d.creditTerm = 30;
+    d.emprec = QStringLiteral("E1");
+    DocumentLine l = blankLine(TradingDocument::lineDescriptor(d.kind));
+    l.setText(salesline::ProductCode, QStringLiteral("G1"));
+    l.setText(salesline::Name, QStringLiteral("goods"));
+    l.setText(salesline::VatMark, QStringLiteral("V"));
+    l.setText(salesline::Store, QStringLiteral("S1"));
+    l.setText(salesline::Unit, QStringLiteral("U1"));
+    l.setAmount(salesline::Quantity, Decimal(1));
+    l.setAmount(salesline::Price, net);
+    l.setAmount(salesline::Amount, net);
+    l.setAmount(salesline::LineVat, vat);
+    d.lines << l;
+    d.ledger = typed("SB", docno, {line("1130", net + vat, {}), line("4110", {}, net), line("2150", {}, vat)});
+    return d;
+}
+
+// A receipt or a payment of the person's first open debt, by cheque (a payment on `byTransfer`
+// by a transfer from the bank book B0 instead); none when nothing is open.
+std::optional<Settlement> settlementOf(Connection& conn, Side side, const QString& docno, const QString& person,
+                                       bool byTransfer) {
+    const QVector<OpenDebt> open = OpenDebts(conn, side).list({person, {}, {}, {}});
+    const auto first = std::find_if(open.begin(), open.end(),
+                                    [](const OpenDebt& d) { return !d.open.isZero() && !d.open.isNegative(); });
+    if (first == open.end()) return std::nullopt;
+    Settlement s;
+    s.side = side;
+    s.productType = 1;
+    s.docno = docno;
+    s.docdate = kDay;
+    s.taxno = docno;
+    s.personid = person;
+    s.description = QStringLiteral("office");
+    s.emprec = QStringLiteral("E1");
+    s.lines << Settlement::lineOf(*first);
+    const Decimal total = first->open;
+    const bool in = side == Side::Sales;
+    if (!in && byTransfer) {
+        s.payTransfer = total;
+        s.transferBookId = QStringLiteral("B0");
+        s.ledger = typed("PB", docno, {line("2110", total, {}), line("1110", {}, total)});
+        return s;
+    }
+    DocumentLine q = blankLine(Settlement::chequeDescriptor(side));
+    q.setText(in ? int(J::ciBank) : int(J::coBank), QStringLiteral("BBL"));
+    q.setText(in ? int(J::ciChqno) : int(J::coChqno), docno);
+    q.setDate(in ? int(J::ciDate) : int(J::coDate), kDay);
+    const std::array<int, 3> amounts = in ? std::array<int, 3>{J::ciAmount, J::ciRemain, J::ciPaid}
+                                          : std::array<int, 3>{J::coAmount, J::coRemain, J::coPaid};
+    for (const int c : amounts) q.setAmount(c, total);
+    if (!in) q.setText(J::coBook, QStringLiteral("B0"));
+    s.cheques << q;
+    s.payCheque = total;
+    s.ledger = in ? typed("RB", docno, {line("1140", total, {}), line("1130", {}, total)})
+                  : typed("PB", docno, {line("2110", total, {}), line("2120", {}, total)});
+    return s;
+}
+
+// What the workstations did: every save's milliseconds, the refusals of a document's own
+// (a settled sale changed) and the waits past the limit.
 struct Load {
     std::vector<double> saves;
-    int refused = 0;
+    int refused = 0, busy = 0;
     double ms = 0;
     QString failure;  // the first save that failed
 };
 
-// Each workstation saves new transfers numbered by `round`, one transaction a save: `each`
-// of them, or while `going` holds when it is given.
+// One workstation's documents of the round: the work of its i-th save.
+class Desk {
+public:
+    Desk(Connection& conn, int w, QString round, int storedTransfers)
+        : m_conn(conn), m_w(w), m_round(std::move(round)), m_stored(storedTransfers) {}
+
+    void work(int i) {
+        const QString docno = QStringLiteral("%1%2-%3").arg(m_round).arg(m_w).arg(i);
+        const QString customer = QStringLiteral("C%1").arg(m_w), supplier = QStringLiteral("V%1").arg(m_w);
+        switch (i % 8) {
+            case 0:
+                BankDocumentStore(m_conn).save(transferNumbered(docno, i + m_w), QString());
+                break;
+            case 1:
+                OtherIncomeExpenseStore(m_conn).save(expenseNumbered(m_conn, docno, i + m_w), QString());
+                break;
+            case 2: {
+                // One of the stored transfers, each workstation its own ones.
+                const QString stored = QStringLiteral("T%1").arg((m_w + kWorkstations * i) % m_stored);
+                std::optional<BankDocument> d = BankDocumentStore(m_conn).load(BankKind::Transfer, stored);
+                if (!d) throw std::runtime_error("a stored transfer was not read");
+                d->amount = d->amount + Decimal(1);
+                BankDocumentStore(m_conn).save(*d, stored);
+                break;
+            }
+            case 3:
+                TradingDocumentStore(m_conn).save(saleOf(docno, customer, 100 * (1 + i % 7)), {});
+                m_sale = docno;
+                break;
+            case 4:
+            case 5: {
+                const Side side = i % 8 == 4 ? Side::Sales : Side::Purchase;
+                const std::optional<Settlement> s =
+                    settlementOf(m_conn, side, docno, side == Side::Sales ? customer : supplier, i % 16 == 5);
+                if (!s) break;
+                SettlementStore(m_conn, side).save(*s, QString());
+                m_settlements.push_back({side, docno});
+                break;
+            }
+            case 6:
+                // The last sale repriced (refused once a receipt settled it).
+                if (!m_sale.isEmpty()) {
+                    std::optional<TradingDocument> d =
+                        TradingDocumentStore(m_conn).load(TradingKind::CreditSale, m_sale);
+                    if (!d) throw std::runtime_error("a stored sale was not read");
+                    const TradingDocument again = saleOf(m_sale, customer, 100 * (1 + (i + 3) % 7));
+                    d->afterDiscount = again.afterDiscount;
+                    d->basevat = again.basevat;
+                    d->amountvat = again.amountvat;
+                    d->lines = again.lines;
+                    d->ledger = again.ledger;
+                    TradingDocumentStore(m_conn).save(*d, d->key());
+                }
+                break;
+            default:
+                // The last receipt or payment deleted.
+                if (!m_settlements.empty()) {
+                    const auto [side, no] = m_settlements.back();
+                    m_settlements.pop_back();
+                    SettlementStore(m_conn, side).remove(no);
+                }
+        }
+    }
+
+private:
+    Connection& m_conn;
+    int m_w;
+    QString m_round;
+    int m_stored;
+    QString m_sale;
+    std::vector<std::pair<Side, QString>> m_settlements;
+};
+
+// Each workstation saves `each` documents, or as long as `going` holds when it is given, one
+// transaction a save.
 Load saveAtWorkstations(const QString& text, int each, int storedTransfers, const QString& round,
                         const std::atomic<bool>* going = nullptr) {
     Load load;
@@ -109,33 +321,18 @@ Load saveAtWorkstations(const QString& text, int each, int storedTransfers, cons
                 ++failed;
                 return;
             }
-            BankDocumentStore store(c);
-            OtherIncomeExpenseStore expenses(c);
+            Desk desk(c, w, round, storedTransfers);
             for (int i = 0; going ? bool(*going) : i < each; ++i) {
-                const QString docno = QStringLiteral("%1-%2-%3").arg(round).arg(w).arg(i);
                 Stopwatch t;
-                bool refused = false;
+                bool refused = false, busy = false;
                 try {
                     Transaction tx(c);
-                    if (i % 3 == 2) {
-                        // One of the stored transfers, each workstation its own ones.
-                        const QString stored = QStringLiteral("T%1").arg((w + kWorkstations * i) % storedTransfers);
-                        std::optional<BankDocument> d = store.load(BankKind::Transfer, stored);
-                        if (!d) throw std::runtime_error("a stored transfer was not read");
-                        d->amount = d->amount + Decimal(1);
-                        store.save(*d, stored);
-                    } else if (i % 3 == 1) {
-                        expenses.save(expenseNumbered(c, docno, i + w), QString());
-                    } else {
-                        store.save(transferNumbered(docno, i + w), QString());
-                    }
+                    desk.work(i);
                     tx.commit();
                 } catch (const DbLockTimeout&) {
+                    busy = true;
+                } catch (const DocumentFault&) {
                     refused = true;
-                } catch (const DocumentFault& f) {
-                    const std::lock_guard<std::mutex> hold(guard);
-                    if (load.failure.isEmpty()) load.failure = f.message;
-                    ++failed;
                 } catch (const std::exception& e) {
                     const std::lock_guard<std::mutex> hold(guard);
                     if (load.failure.isEmpty()) load.failure = QString::fromLocal8Bit(e.what());
@@ -144,7 +341,8 @@ Load saveAtWorkstations(const QString& text, int each, int storedTransfers, cons
                 const double ms = t.lap();
                 const std::lock_guard<std::mutex> hold(guard);
                 load.saves.push_back(ms);
-                if (refused) ++load.refused;
+                load.refused += refused ? 1 : 0;
+                load.busy += busy ? 1 : 0;
             }
         });
     for (std::thread& t : workstations) t.join();
@@ -155,27 +353,96 @@ Load saveAtWorkstations(const QString& text, int each, int storedTransfers, cons
 
 TransferOptions officeModules() {
     TransferOptions o;
-    o.modules = {QStringLiteral("CHQ"), QStringLiteral("SYS")};
+    o.modules = {QStringLiteral("SAL"), QStringLiteral("AP"), QStringLiteral("AR"), QStringLiteral("CHQ"),
+                 QStringLiteral("SYS")};
     o.dateFrom = {2024, 1, 1};
     o.dateTo = {2024, 12, 31};
     o.employee = QStringLiteral("E1");
     return o;
 }
 
-// One journal transfer of the bank and the income and expense modules on `c`.
-RunOutcome transferOnce(Connection& c, QString* message) {
-    LedgerRun run(c, QStringLiteral("gl_transfer"), 1);
-    const RunOutcome o = run.run([&] { transferJournal(run, officeModules(), nullptr); });
-    *message = run.message();
+// What the runs beside the saves came to: each kind's done and busy, each done transfer's
+// milliseconds, and the longest stretch a save could have waited for: on a server a part's end
+// (from its claims to its commit), where one writer works at a time a part or a post whole.
+struct Runs {
+    int transfers = 0, transfersBusy = 0, posts = 0, postsBusy = 0;
+    std::vector<double> transferMs;
+    double longestHold = 0;
+    QString failure;
+};
+
+// A journal transfer (or a post of the expenses' book) on `c`; its stretches noted in `runs`.
+RunOutcome runOnce(Connection& c, bool transfer, Runs& runs, std::mutex& guard, QString* message = nullptr) {
+    const bool claims = c.dialect().claimsRows();
+    const QString check = QStringLiteral("ตรวจสอบข้อมูล..."), commit = QStringLiteral("บันทึกข้อมูล...");
+    Stopwatch wall;
+    QElapsedTimer since;
+    since.start();
+    // The stretch going that a save may wait for, since when (-1: none): where rows are claimed
+    // a transfer's part from its claims on, else a transfer's part or a post whole.
+    qint64 holding = claims ? -1 : 0;
+    double longest = 0;
+    const auto close = [&] {
+        if (holding >= 0) longest = std::max(longest, double(since.nsecsElapsed() - holding) / 1e6);
+        holding = -1;
+    };
+    LedgerRun run(c, transfer ? QStringLiteral("gl_transfer") : QStringLiteral("gl_post"), 1,
+                  [&](int, int, const QString& text) {
+                      if (!transfer) return;
+                      if (text == check || text == commit) close();
+                      if (claims ? text == QStringLiteral("โอนรายการ...") : text == check)
+                          holding = since.nsecsElapsed();
+                  });
+    VoucherRanges expenses;
+    expenses.bookFrom = expenses.bookTo = QStringLiteral("EB");
+    const RunOutcome o = run.run([&] {
+        if (transfer)
+            transferJournal(run, officeModules(), nullptr);
+        else
+            postVouchers(run, expenses, false);
+    });
+    close();
+    const double ms = wall.lap();
+    if (message) *message = run.message();
+    const std::lock_guard<std::mutex> hold(guard);
+    if (o == RunOutcome::Done) {
+        (transfer ? runs.transfers : runs.posts) += 1;
+        if (transfer) runs.transferMs.push_back(ms);
+        runs.longestHold = std::max(runs.longestHold, longest);
+    } else if (o == RunOutcome::Busy) {
+        (transfer ? runs.transfersBusy : runs.postsBusy) += 1;
+    } else if (runs.failure.isEmpty()) {
+        runs.failure = run.message();
+    }
     return o;
 }
 
 double longest(const Load& l) { return l.saves.empty() ? 0 : *std::max_element(l.saves.begin(), l.saves.end()); }
 
+// The journal vouchers of the office's modules that are not a copy of their staged voucher as
+// it stands: none staged, another date, total or line.
+qint64 vouchersUnlikeTheirDocuments(Connection& conn) {
+    const QString sameLine = QStringLiteral(
+        "x.rowitem = y.rowitem AND x.accno = y.accno AND COALESCE(x.amountdr, 0) = CASE WHEN y.drcr = 1 THEN "
+        "y.amount ELSE 0 END AND COALESCE(x.amountcr, 0) = CASE WHEN y.drcr = 2 THEN y.amount ELSE 0 END");
+    return conn
+        .Scalar(QStringLiteral(
+                    "SELECT COUNT(*) FROM tb_gl_trans j LEFT JOIN tb_gl_trans2plm s ON s.bookid = j.bookid AND "
+                    "s.docno = j.docno AND s.app_rec = j.apprecord WHERE j.apprecord IN ('SAL', 'AP', 'AR', 'CHQ', "
+                    "'SYS') AND (s.bookid IS NULL OR s.docdate <> j.docdate OR COALESCE(s.totalbalance, 0) <> "
+                    "j.total OR EXISTS (SELECT 1 FROM tb_gl_transsub x WHERE x.bookid = j.bookid AND x.docno = "
+                    "j.docno AND NOT EXISTS (SELECT 1 FROM tb_gl_transsub2plm y WHERE y.bookid = x.bookid AND "
+                    "y.docno = x.docno AND %1)) OR EXISTS (SELECT 1 FROM tb_gl_transsub2plm y WHERE y.bookid = "
+                    "j.bookid AND y.docno = j.docno AND NOT EXISTS (SELECT 1 FROM tb_gl_transsub x WHERE x.bookid "
+                    "= y.bookid AND x.docno = y.docno AND %1)))")
+                    .arg(sameLine))
+        .toLongLong();
+}
+
 Result run(BenchDatabase& db, Size size) {
     Result r;
     const int stored = size == Size::Small ? 2000 : 20000;
-    const int each = size == Size::Small ? 50 : 250;  // saves each with no transfer
+    const int each = size == Size::Small ? 48 : 248;  // saves each with no run beside
     Connection& conn = db.conn;
     schema::createSchema(conn);
     schema::InitialAdmin admin;
@@ -183,85 +450,121 @@ Result run(BenchDatabase& db, Size size) {
     schema::insertInitialValues(conn, admin);
     fillBankTransferMasters(conn, kBooks);
     fillExpenseMasters(conn);
+    fillTradeMasters(conn, each);
     conn.Execute(QStringLiteral("UPDATE tb_sys_docruning SET running_yn = 0"));  // numbers as typed
     fillTransfers(conn, stored);
     const QString text = db.connectionText().toString();
+    std::mutex guard;
+    Runs alone;
     QString message;
-    Stopwatch one;
-    require(transferOnce(conn, &message) == RunOutcome::Done, [&] { return message; });
-    const double transferMs = one.lap();
+    // The first transfer of the stored vouchers, then the same range again, nothing changed.
+    require(runOnce(conn, true, alone, guard, &message) == RunOutcome::Done, [&] { return message; });
+    const double firstMs = alone.transferMs.back();
+    require(runOnce(conn, true, alone, guard, &message) == RunOutcome::Done, [&] { return message; });
+    const double againMs = alone.transferMs.back();
 
     const Load quiet = saveAtWorkstations(text, each, stored, QStringLiteral("Q"));
-    std::atomic<bool> transferring{true};
-    QString runFailure;
-    Stopwatch runs;
-    std::thread runner([&] {
-        Connection c;
-        if (c.Open(text)) {
-            c.setLockTimeout(60000);
-            for (int n = 0; n < kTransfers && runFailure.isEmpty(); ++n) {
-                QString m;
-                if (transferOnce(c, &m) != RunOutcome::Done) runFailure = m;
+    std::atomic<bool> saving{true};
+    Runs beside;
+    std::vector<std::thread> runners;
+    for (int n = 0; n < kRunners; ++n)
+        runners.emplace_back([&, n] {
+            Connection c;
+            if (!c.Open(text)) {
+                const std::lock_guard<std::mutex> hold(guard);
+                beside.failure = c.lastError();
+                return;
             }
-        } else {
-            runFailure = c.lastError();
-        }
-        transferring = false;
-    });
-    // The runner ends and is joined however the saves end.
+            c.setLockTimeout(60000);
+            // Each runner transfers, then posts, in turn, the second starting with a post.
+            for (int i = n; saving; ++i) runOnce(c, i % 2 == 0, beside, guard);
+        });
+    // The runners end and are joined however the saves end.
     struct Joined {
-        std::thread& t;
+        std::vector<std::thread>& runners;
         std::atomic<bool>& going;
         ~Joined() {
-            if (t.joinable()) t.join();
+            going = false;
+            for (std::thread& t : runners)
+                if (t.joinable()) t.join();
         }
-    } joined{runner, transferring};
-    const Load busy = saveAtWorkstations(text, each, stored, QStringLiteral("L"), &transferring);
-    runner.join();
-    const double runsMs = runs.lap();
-    require(runFailure.isEmpty(), QStringLiteral("a transfer failed: ") + runFailure);
+    } joined{runners, saving};
+    std::atomic<bool> going{true};
+    std::thread clock([&] {
+        // The workstations save as long as the first round took, the runs going meanwhile.
+        std::this_thread::sleep_for(std::chrono::milliseconds(qint64(quiet.ms)));
+        going = false;
+    });
+    const Load busy = saveAtWorkstations(text, each, stored, QStringLiteral("L"), &going);
+    clock.join();
+    saving = false;
+    for (std::thread& t : runners) t.join();
+    require(beside.failure.isEmpty(), QStringLiteral("a run failed: ") + beside.failure);
+    require(!beside.transferMs.empty(), QStringLiteral("no transfer ran beside the saves"));
     // The journal follows every document once the last transfer has run.
-    require(transferOnce(conn, &message) == RunOutcome::Done, [&] { return message; });
-    // Every staged voucher in the journal once, as it is staged.
-    const qint64 staged =
-        conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_gl_trans2plm WHERE app_rec IN ('CHQ', 'SYS')"))
-            .toLongLong();
-    const qint64 copied =
-        conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_gl_trans WHERE apprecord IN ('CHQ', 'SYS')")).toLongLong();
-    require(staged == copied, QStringLiteral("%1 staged vouchers, %2 in the journal").arg(staged).arg(copied));
-    const qint64 unlike = conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_gl_trans2plm s JOIN tb_gl_trans j ON "
-                                                     "j.bookid = s.bookid AND j.docno = s.docno WHERE "
-                                                     "j.total <> s.totalbalance AND s.app_rec IN ('CHQ', 'SYS')"))
+    require(runOnce(conn, true, alone, guard, &message) == RunOutcome::Done, [&] { return message; });
+    const qint64 staged = conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_gl_trans2plm WHERE app_rec IN ('SAL', "
+                                                     "'AP', 'AR', 'CHQ', 'SYS')"))
                               .toLongLong();
+    const qint64 copied = conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_gl_trans WHERE apprecord IN ('SAL', "
+                                                     "'AP', 'AR', 'CHQ', 'SYS')"))
+                              .toLongLong();
+    require(staged == copied, QStringLiteral("%1 staged vouchers, %2 in the journal").arg(staged).arg(copied));
+    const qint64 unlike = vouchersUnlikeTheirDocuments(conn);
     require(unlike == 0, QStringLiteral("%1 journal vouchers differ from their documents").arg(unlike));
 
     const qsizetype saves = qsizetype(busy.saves.size());
-    require(saves > 0, QStringLiteral("no save was made beside the transfers"));
+    require(saves > 0, QStringLiteral("no save was made beside the runs"));
+    double transfersMs = 0;
+    for (const double ms : beside.transferMs) transfersMs += ms;
+    const double besideMs = transfersMs / double(beside.transferMs.size());
+    const double quietRate = double(quiet.saves.size()) * 1000.0 / quiet.ms;
+    const double busyRate = double(saves) * 1000.0 / busy.ms;
+    const bool claims = conn.dialect().claimsRows();
     r.notes << QStringLiteral(
-                   "%1 stored transfers; one journal transfer of them %2 ms alone, %3 transfers %4 ms "
-                   "beside the saves (%5 ms each)")
+                   "%1 stored transfers; the first journal transfer of them %2 ms, the same again %3 ms; %4 "
+                   "transfers beside the saves (%5 ms each), %6 refused as busy; %7 posts, %8 refused as busy")
                    .arg(count(stored))
-                   .arg(transferMs, 0, 'f', 0)
-                   .arg(kTransfers)
-                   .arg(runsMs, 0, 'f', 0)
-                   .arg(runsMs / kTransfers, 0, 'f', 0);
+                   .arg(firstMs, 0, 'f', 0)
+                   .arg(againMs, 0, 'f', 0)
+                   .arg(beside.transfers)
+                   .arg(besideMs, 0, 'f', 0)
+                   .arg(beside.transfersBusy)
+                   .arg(beside.posts)
+                   .arg(beside.postsBusy);
     r.notes << QStringLiteral(
-                   "%1 workstations: %2 saves a second alone, %3 (%4 saves, %5 refused) beside the "
-                   "transfers")
+                   "%1 workstations: %2 saves a second alone, %3 (%4%) beside the runs (%5 saves, %6 refused by "
+                   "their documents, %7 past their wait)")
                    .arg(kWorkstations)
-                   .arg(double(quiet.saves.size()) * 1000.0 / quiet.ms, 0, 'f', 1)
-                   .arg(double(saves) * 1000.0 / busy.ms, 0, 'f', 1)
+                   .arg(quietRate, 0, 'f', 1)
+                   .arg(busyRate, 0, 'f', 1)
+                   .arg(100.0 * busyRate / quietRate, 0, 'f', 0)
                    .arg(saves)
-                   .arg(busy.refused);
-    r.notes << QStringLiteral("longest save: %1 ms alone, %2 ms beside the transfers")
+                   .arg(busy.refused)
+                   .arg(busy.busy);
+    r.notes << QStringLiteral(
+                   "longest save: %1 ms alone, %2 ms beside the runs; the longest %3 %4 ms; %5 journal "
+                   "vouchers checked against their documents")
                    .arg(longest(quiet), 0, 'f', 0)
-                   .arg(longest(busy), 0, 'f', 0);
-    r.figures << Figure{QStringLiteral("a save beside transfers, %1 workstations").arg(kWorkstations),
-                        busy.ms / double(saves),
-                        {{QStringLiteral("a save, no transfer"), quiet.ms / double(quiet.saves.size())}}};
+                   .arg(longest(busy), 0, 'f', 0)
+                   .arg(claims ? QStringLiteral("part's end") : QStringLiteral("part or post"))
+                   .arg(beside.longestHold, 0, 'f', 0)
+                   .arg(count(copied));
+    r.figures << Figure{
+        QStringLiteral("a save beside transfers and posts, %1 workstations").arg(kWorkstations),
+        busy.ms / double(saves),
+        {{QStringLiteral("the same saves, no run beside"), quiet.ms / double(quiet.saves.size()), Judge::Smaller}}};
+    r.figures << Figure{QStringLiteral("the longest save beside transfers and posts"),
+                        longest(busy),
+                        {{claims ? QStringLiteral("the longest part's end and save alone")
+                                 : QStringLiteral("the longest part or post and save alone"),
+                          beside.longestHold + longest(quiet)}}};
     r.figures << Figure{QStringLiteral("a transfer beside %1 saving workstations").arg(kWorkstations),
-                        runsMs / kTransfers,
-                        {{QStringLiteral("the transfer alone"), transferMs}}};
+                        besideMs,
+                        {{QStringLiteral("the transfer alone"), firstMs}}};
+    r.figures << Figure{QStringLiteral("a second transfer of the same range"),
+                        againMs,
+                        {{QStringLiteral("the first transfer"), firstMs, Judge::Smaller}}};
     return r;
 }
 
@@ -269,7 +572,9 @@ Result run(BenchDatabase& db, Size size) {
 
 Benchmark officeLoadBenchmark() {
     return {QStringLiteral("office-load"),
-            QStringLiteral("workstations saving bank transfers and other expenses while journal transfers run"), run};
+            QStringLiteral("workstations saving, changing and deleting bank transfers, other expenses, credit sales, "
+                           "receipts and payments while journal transfers and posts run"),
+            run};
 }
 
 }  // namespace bench

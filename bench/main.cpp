@@ -23,17 +23,6 @@ using namespace bench;
 
 namespace {
 
-// A benchmark whose figures are all for reading (the office's saves beside transfers: a load, no
-// bare side of the same result).
-Benchmark forReading(Benchmark b) {
-    b.run = [run = b.run](BenchDatabase& db, Size size) {
-        Result r = run(db, size);
-        makeInformative(r);
-        return r;
-    };
-    return b;
-}
-
 QVector<Benchmark> allBenchmarks() {
     // One line each, so that a new benchmark is a line of its own.
     QVector<Benchmark> all;
@@ -90,7 +79,7 @@ QVector<Benchmark> allBenchmarks() {
     all << glLinkBenchmark();
     all << companyTransferBenchmark();
     all << postingLoadBenchmark();
-    all << forReading(officeLoadBenchmark());
+    all << officeLoadBenchmark();
     return all;
 }
 

@@ -5,6 +5,7 @@
 #include "db/Connection.h"
 #include "db/DbValue.h"
 #include "db/Dialect.h"
+#include "runs/LedgerRun.h"
 #include "schema/SchemaRegistry.h"
 #include "schema/StructureUpkeep.h"
 
@@ -633,7 +634,16 @@ std::vector<Costed> CostingRun::cost(int start, int end) {
 void CostingRun::post(const QString& code, const Movement& m, bool average, FifoCard& fifo, AverageCard& avg,
                       Costed& c) {
     const std::size_t firstRow = c.rows.size();
-    const bool below = average ? avg.post(m, c.rows) : fifo.post(m, c.rows);
+    bool below = false;
+    try {
+        below = average ? avg.post(m, c.rows) : fifo.post(m, c.rows);
+    } catch (const std::overflow_error&) {
+        // A quantity, cost or amount past what a card's five-place column holds.
+        throw RunRefusal(QStringLiteral("ยอดในบัตรสต็อกของสินค้า %1 ที่เอกสาร %2 เกินกว่าที่เก็บได้ "
+                                        "(ไม่เกิน 9,999,999,999,999.99999) จึงคำนวนต้นทุนสินค้าไม่ได้ ข้อมูลยังคงเดิม\n"
+                                        "โปรดตรวจสอบจำนวนและต้นทุนต่อหน่วยของเอกสารนี้..")
+                             .arg(code.trimmed(), m.docno.trimmed()));
+    }
     if (below) m_result.belowZero.push_back({code, m.docno, m.docdate, c.rows.back().balQty});
     if (m.salesReturn && m.effect == QLatin1Char('+') && !m.quantity.isZero()) {
         bool atZero = false;

@@ -280,7 +280,7 @@ bool Connection::Open(const QString& connectionText) {
                                    .arg(QString::number(ConnectionTimeout), settings.trimmed()));
     }
     if (!m_db.open()) {
-        m_lastError = m_db.lastError().text();
+        m_lastError = dialectFor(t.engine).openFailureText(m_db.lastError().text());
         m_db.setPassword(QString());
         return false;
     }

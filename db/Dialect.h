@@ -272,8 +272,29 @@ public:
     // later run, and no writer of other rows waits for it. Else there is one writer at a time
     // (SQLite), and a long run lets the waiting writers go between its parts.
     virtual bool claimsRows() const { return false; }
-    // What follows a SELECT of the rows a transaction claims, where it claimsRows().
-    virtual QString skipLockedRowsClause() const { return QString(); }
+    // What follows a SELECT of the rows a transaction claims, where it claimsRows(): the rows of
+    // the table `of` names (its alias; empty: every table read).
+    virtual QString skipLockedRowsClause(const QString& of = QString()) const {
+        (void)of;
+        return QString();
+    }
+    // What follows, in a FROM, the rows a statement reads first so that each of them looks up
+    // the rows of `table` (alias a) that the condition `on` finds by their key, in that order
+    // whatever the planner counts of either table (PostgreSQL: a lateral subquery of `columns`,
+    // ended by `suffix`, a claim of its rows (skipLockedRowsClause); SQLite: a CROSS JOIN, kept
+    // in the order written). Every column the statement reads of them is among `columns`,
+    // qualified by a; `suffix` is empty where rows are not claimed.
+    virtual QString keyedRowsSql(const QString& table, const QString& a, const QString& columns, const QString& on,
+                                 const QString& suffix) const = 0;
+    // The version of a row of `table` read through keyedRowsSql (alias a): a value the row takes
+    // anew whenever it is written again (PostgreSQL: the transaction that wrote it), where the
+    // engine claimsRows(), so that a claim passes over a row written since it was read. A
+    // constant where one writer works at a time.
+    virtual QString rowVersionSql(const QString& a) const = 0;
+    // A DELETE of the rows of `table` whose key (its columns `key`) is among the rows the SELECT
+    // `keys` gives (its columns named as the key's), each row found by its key whatever the
+    // planner counts of the table.
+    virtual QString keyedDeleteSql(const QString& table, const QStringList& key, const QString& keys) const = 0;
     // Whether another connection waits for what this one holds now (a row, a lock, or the
     // write lock of the file): a run going in parts commits only then. Throws SvError.
     virtual bool writersWaiting(QSqlDatabase& db) const = 0;
@@ -437,6 +458,10 @@ public:
     // A text written into a statement as a constant: quoted once, a character no quoted text
     // of the engine can hold (SQLite's NUL) written as the engine writes it.
     virtual QString textLiteral(const QString& text) const = 0;
+    // What to tell for a connection the engine did not open, given its own text: a reason
+    // the engine's words leave out (PostgreSQL's client library passes over a password file
+    // others may read and then says only that no password was given) in Thai; else the text.
+    virtual QString openFailureText(const QString& engineText) const { return engineText; }
     // A condition true where the text column `column` holds a NUL, which only an SQLite file
     // can (no store writes one: unstorableCharacters); empty where the engine's texts hold none.
     virtual QString textHoldsNulSql(const QString& column) const = 0;

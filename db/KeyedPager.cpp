@@ -149,6 +149,9 @@ void KeyedPager::start(int knownCount) {
     m_first.clear();
     m_firstRows = count;
     m_pageFailed = false;
+    m_lostTold = false;
+    m_readsHeld = false;
+    m_walkHeld = false;
     m_keysUnique = true;
     m_marks.clear();
     m_floatTop = -1;
@@ -221,7 +224,7 @@ void KeyedPager::countInstead() {
     try {
         count = countAll();
     } catch (const SvError& e) {
-        reportPageFailure(e.description());
+        reportPageFailure(e);
     }
     m_walkDone = true;
     m_marksDone = true;
@@ -230,10 +233,26 @@ void KeyedPager::countInstead() {
 }
 
 // A page or the walk that could not be read, reported once until the next query.
-void KeyedPager::reportPageFailure(const QString& error) {
+void KeyedPager::reportPageFailure(const std::exception& failure) {
+    if (dynamic_cast<const DbConnectionLost*>(&failure)) {
+        // Nothing is wrong with the rows: the next statement opens a new session.
+        if (!std::exchange(m_readsHeld, true)) m_listener.readsWait();
+        if (std::exchange(m_lostTold, true)) return;
+        m_listener.pageFailed(failure);
+        return;
+    }
     if (m_pageFailed) return;
     m_pageFailed = true;
-    m_listener.pageFailed(error);
+    m_listener.pageFailed(failure);
+}
+
+void KeyedPager::reportPageFailure(const QString& error) {
+    reportPageFailure(SvError(-1, error, QStringLiteral("QuerySource")));
+}
+
+void KeyedPager::readSucceeded() {
+    m_lostTold = false;
+    if (std::exchange(m_walkHeld, false)) m_listener.walkPending();
 }
 
 void KeyedPager::setRowTotal(int n) {
@@ -270,7 +289,7 @@ void KeyedPager::ensureRows(int from, int to) {
         countAgain();
     from = std::max(from, 0);
     to = std::min<int>(to, m_rows.size());
-    for (int i = from; i < to;) {
+    for (int i = from; i < to && !m_readsHeld;) {
         if (isRead(i)) {
             ++i;
             continue;
@@ -360,10 +379,17 @@ void KeyedPager::readGap(int from, int to) {
             backward = endKnown() && fromEnd < from;
             read(rowsSelect(false, nullptr, !backward, n, backward ? fromEnd : from), n);
         }
+    } catch (const DbConnectionLost& e) {
+        // The rows stay unread, read on a new session when they are shown again.
+        reportPageFailure(e);
+        return;
     } catch (const SvError& e) {
         error = e.description();
     }
-    if (!error.isEmpty()) reportPageFailure(error);  // the rows that could not be read stay empty
+    if (!error.isEmpty())
+        reportPageFailure(error);  // the rows that could not be read stay empty
+    else
+        readSucceeded();
     // The row read apart at the gap's other end, if the rows read by key reach it: the rows
     // between them now are those read before it, fewer than the gap when rows have gone since.
     const int farRow = backward ? from - 1 : to;
@@ -448,7 +474,7 @@ void KeyedPager::mendSeam(int at) {
             return before == kNone ? before : after + QStringLiteral(" AND ") + before;
         }});
     } catch (const SvError& e) {
-        reportPageFailure(e.description());
+        reportPageFailure(e);
         return;
     }
     moveRowsAfter(at, added);

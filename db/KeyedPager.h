@@ -38,10 +38,12 @@
 #include <QVariant>
 #include <QVector>
 
+#include <exception>
 #include <functional>
 #include <memory>
 
 class Connection;
+class DbConnectionLost;
 class Dialect;
 
 class KeyedPager {
@@ -68,8 +70,13 @@ public:
         virtual void rowsRemoved() = 0;
         // Rows already shown are read again as they are next shown.
         virtual void rowsReadAgain(int first, int last) = 0;
-        // A page or the walk could not be read; said once until the next query.
-        virtual void pageFailed(const QString& error) = 0;
+        // A page or the walk could not be read; said once until the next query. A lost session
+        // is said once until a read succeeds again: the rows it could not read stay unread, and
+        // reads wait until the owner lets them go on (resumeReads), the walk until a read or a
+        // find succeeds.
+        virtual void pageFailed(const std::exception& failure) = 0;
+        // Reads wait after a lost session: resumeReads once the events in hand are handled.
+        virtual void readsWait() = 0;
         // Every row is placed: the count.
         virtual void countKnown(int count) = 0;
         // There is walking to do in idle time.
@@ -117,6 +124,10 @@ public:
     // nearer the end than the marks, finishWalk), which counts them again.
     void start(int knownCount = -1);
     void checkFirstPage();
+    // Reads go on after a lost session held them (Listener::readsWait): the owner lets them go
+    // on once its events are handled, so that the rows of one paint are not each tried again
+    // on a server that cannot be reached.
+    void resumeReads() { m_readsHeld = false; }
     // The statement kept for the walk is let go (before the pager is dropped later).
     void releaseStatements() {
         m_walkStatement.reset();
@@ -159,7 +170,7 @@ public:
     bool isCountKnown() const { return m_countAnnounced && !m_countTakenOver; }
     // Work is left for idle time: the count, the marks, or a row found to be placed.
     bool hasIdleWork() const {
-        return !m_countAnnounced || isFloating() || !m_marksDone || (m_walkDone && size() < m_placed);
+        return !m_walkHeld && (!m_countAnnounced || isFloating() || !m_marksDone || (m_walkDone && size() < m_placed));
     }
     // Rows past the last one may come: a floating part short of the end, or rows not placed.
     // A view at the bottom of its rows asks for more only then (the rest is idle work).
@@ -213,7 +224,10 @@ private:
     // Marks cannot place the rows (keys that repeat or hold nulls): the rows are counted
     // and read by position.
     void countInstead();
+    void reportPageFailure(const std::exception& failure);
     void reportPageFailure(const QString& error);
+    // A read or a find succeeded: a lost session is told again, and a walk it held goes on.
+    void readSucceeded();
     // The number of rows becomes n, read rows kept.
     void setRowTotal(int n);
     // The values of the record source's marks, then those of the clauses that follow it.
@@ -301,6 +315,8 @@ private:
     // statement), or counts the last rows past the last one; false once the marks reach the
     // end of the order.
     bool markStep();
+    // A lost session stopped the walk: told, and the walk waits for a read or a find.
+    void holdWalk(const DbConnectionLost& lost);
     // What the rows on both sides of a mark's place tell: the mark laid, the end of the order
     // reached, or keys that cannot place rows (the rows are then counted instead).
     enum class MarkRead { Laid, End, Unfit };
@@ -395,6 +411,9 @@ private:
     RowBlocks<Row> m_rows;
     RowBlocks<QVariant> m_sortKeys;  // each read row's sort key
     bool m_pageFailed = false;
+    bool m_lostTold = false;   // a lost session was told, and no read has succeeded since
+    bool m_readsHeld = false;  // reads as rows are shown wait (a lost session)
+    bool m_walkHeld = false;   // the walk waits (a lost session)
     bool m_keysUnique = true;  // no two rows were seen with the same keys
     // The walk and the count.
     KeyedMarks m_marks;                           // every kMarkRows-th row of the order, from the first

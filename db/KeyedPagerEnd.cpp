@@ -50,7 +50,7 @@ bool KeyedPager::readEnd(int rows) {
     try {
         end = readEndRows(rows);
     } catch (const SvError& e) {
-        reportPageFailure(e.description());
+        reportPageFailure(e);
         return false;
     }
     // Fewer rows than asked: the end is near, counted.
@@ -102,7 +102,7 @@ bool KeyedPager::readEnd(int rows) {
         m_endFloats = true;
         m_listener.walkPending();
     } catch (const SvError& e) {
-        reportPageFailure(e.description());
+        reportPageFailure(e);
         return false;
     }
     return true;
@@ -155,7 +155,7 @@ void KeyedPager::settleFloating() {
     try {
         placeFloating();
     } catch (const SvError& e) {
-        reportPageFailure(e.description());
+        reportPageFailure(e);
         dropFloating();
     }
 }
@@ -202,7 +202,7 @@ bool KeyedPager::extendFloating(int row) {
         }
     } catch (const SvError& e) {
         m_floatAtEnd = true;
-        reportPageFailure(e.description());
+        reportPageFailure(e);
     }
     return row < m_rows.size();
 }

@@ -252,7 +252,9 @@ int KeyedPager::findText(const QString& text, bool anywhere, const std::function
     Row row;
     BoundedCount before;
     QVector<Row> after;
-    if (!readFound(s, row, before, after)) return -1;
+    const bool found = readFound(s, row, before, after);
+    readSucceeded();
+    if (!found) return -1;
     const QVariant sortKey = row.value(m_fields.size());
     if (!anywhere && !textFromDb(sortKey).startsWith(s.lowered)) return -1;
     QVariantList keys;

@@ -56,8 +56,11 @@ bool KeyedPager::walkStep() {
     if (!m_walkDone) {
         try {
             m_placed = countKeys();
+        } catch (const DbConnectionLost& e) {
+            holdWalk(e);
+            return false;
         } catch (const SvError& e) {
-            reportPageFailure(e.description());  // the rows placed so far stay
+            reportPageFailure(e);  // the rows placed so far stay
         }
         m_walkDone = true;
     }
@@ -77,7 +80,7 @@ void KeyedPager::countAgain() {
         if (!isFloating()) setRowTotal(count);
         announceCount();
     } catch (const SvError& e) {
-        reportPageFailure(e.description());
+        reportPageFailure(e);
     }
 }
 
@@ -98,12 +101,18 @@ void KeyedPager::countRows() {
             publishPlaced();
             return;
         } catch (const SvError& e) {
-            reportPageFailure(e.description());
+            reportPageFailure(e);
         }
     }
     while (walkStep()) {}
     countAgain();
     publishPlaced();
+}
+
+void KeyedPager::holdWalk(const DbConnectionLost& lost) {
+    // The marks laid stand: the walk goes on from the last one on a new session.
+    reportPageFailure(lost);
+    m_walkHeld = true;
 }
 
 bool KeyedPager::markStep() {
@@ -181,8 +190,11 @@ bool KeyedPager::markStep() {
         m_marksDone = true;
         m_countTakenOver = false;
         placeFloating();
+    } catch (const DbConnectionLost& e) {
+        holdWalk(e);
+        return false;
     } catch (const SvError& e) {
-        reportPageFailure(e.description());  // the rows placed so far stay
+        reportPageFailure(e);  // the rows placed so far stay
     }
     m_walkDone = true;
     m_marksDone = true;

@@ -9,7 +9,9 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSet>
@@ -27,6 +29,7 @@
 #include <cstring>
 #include <mutex>
 #include <stdexcept>
+#include <sys/stat.h>
 #include <thread>
 
 using dialectparts::appendJsonString;
@@ -657,7 +660,29 @@ public:
         return QStringLiteral("SELECT ") + locks.join(QStringLiteral(", "));
     }
     bool claimsRows() const override { return true; }
-    QString skipLockedRowsClause() const override { return QStringLiteral(" FOR UPDATE SKIP LOCKED"); }
+    QString skipLockedRowsClause(const QString& of) const override {
+        return of.isEmpty() ? QStringLiteral(" FOR UPDATE SKIP LOCKED")
+                            : QStringLiteral(" FOR UPDATE OF %1 SKIP LOCKED").arg(of);
+    }
+    // A lateral subquery kept whole (OFFSET 0): a plain one would be joined as any table is.
+    QString keyedRowsSql(const QString& table, const QString& a, const QString& columns, const QString& on,
+                         const QString& suffix) const override {
+        return QStringLiteral(
+                   " CROSS JOIN LATERAL (SELECT %3, CAST(CAST(%2.xmin AS TEXT) AS BIGINT) AS row_version FROM %1 %2 "
+                   "WHERE %4 OFFSET 0%5) %2")
+            .arg(table, a, columns, on, suffix);
+    }
+    QString rowVersionSql(const QString& a) const override { return a + QStringLiteral(".row_version"); }
+    // Each row's place found by its key, then the rows deleted by their places (a scan of their
+    // places, never of the table).
+    QString keyedDeleteSql(const QString& table, const QStringList& key, const QString& keys) const override {
+        QStringList on;
+        for (const QString& c : key) on << QStringLiteral("t.%1 = k.%1").arg(c);
+        return QStringLiteral(
+                   "DELETE FROM %1 WHERE ctid = ANY (ARRAY(SELECT x.ctid FROM (%2) k CROSS JOIN LATERAL (SELECT "
+                   "t.ctid FROM %1 t WHERE %3) x))")
+            .arg(table, keys, on.join(QStringLiteral(" AND ")));
+    }
     bool writersWaiting(QSqlDatabase& db) const override {
         // Only the backends waiting on a lock are asked whom they wait for.
         QSqlQuery q(db);
@@ -720,6 +745,24 @@ public:
         return QLatin1Char('\'') + out + QLatin1Char('\'');
     }
     QString textHoldsNulSql(const QString&) const override { return QString(); }
+    // The client library reads the password file only when no one but its owner may read or
+    // write it (the file PGPASSFILE names, else ~/.pgpass); otherwise it writes a warning no
+    // one sees and tells only that no password was given.
+    QString openFailureText(const QString& engineText) const override {
+        if (!engineText.contains(QLatin1String("no password supplied"))) return engineText;
+        QString path = qEnvironmentVariable("PGPASSFILE");
+        if (path.isEmpty()) path = QDir::homePath() + QStringLiteral("/.pgpass");
+        struct stat st {};
+        if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode) ||
+            (st.st_mode & (S_IRWXG | S_IRWXO)) == 0)
+            return engineText;
+        return QStringLiteral(
+                   "แฟ้มรหัสผ่าน %1 มีสิทธิ์ %2 ซึ่งผู้อื่นอ่านหรือเขียนได้ จึงไม่ได้อ่านรหัสผ่านจากแฟ้มนี้ "
+                   "และเชื่อมต่อโดยไม่มีรหัสผ่านไม่ได้\n"
+                   "โปรดให้แฟ้มนี้อ่านและเขียนได้เฉพาะเจ้าของ (chmod 600 %1) แล้วลองใหม่อีกครั้ง..")
+            .arg(QDir::toNativeSeparators(path),
+                 QString::number(st.st_mode & 0777, 8).rightJustified(4, QLatin1Char('0')));
+    }
     QString sortKeyIndexSuffix(const QStringList& columns) const override {
         return columns.isEmpty() ? QString() : QStringLiteral(" INCLUDE (%1)").arg(columns.join(QStringLiteral(", ")));
     }

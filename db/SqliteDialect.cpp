@@ -702,6 +702,18 @@ public:
     QStringList indexRangePlanningBack() const override { return {}; }
     QString keyProbePlanning(bool) const override { return QString(); }
     QString lookUpPerRow() const override { return QString(); }
+    QString keyedRowsSql(const QString& table, const QString& a, const QString&, const QString& on,
+                         const QString&) const override {
+        return QStringLiteral(" CROSS JOIN %1 %2 ON %3").arg(table, a, on);
+    }
+    QString rowVersionSql(const QString&) const override { return QStringLiteral("0"); }
+    // The rows found from the keys (CROSS JOIN: the keys read first), deleted by their row ids.
+    QString keyedDeleteSql(const QString& table, const QStringList& key, const QString& keys) const override {
+        QStringList on;
+        for (const QString& c : key) on << QStringLiteral("t.%1 = k.%1").arg(c);
+        return QStringLiteral("DELETE FROM %1 WHERE rowid IN (SELECT t.rowid FROM (%2) k CROSS JOIN %1 t ON %3)")
+            .arg(table, keys, on.join(QStringLiteral(" AND ")));
+    }
     // A JSON array of the texts, read by json_each.
     QString textListTable(const QString& alias) const override {
         return QStringLiteral("json_each(?) AS %1").arg(alias);

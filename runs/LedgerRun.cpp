@@ -320,6 +320,10 @@ void LedgerRun::addRows(const QString& table, qint64 rows) {
 }
 
 void LedgerRun::step(const QString& text) {
+    // Told by the environment, every step of a run waits a while before its work: an office
+    // test slows its runs so that the saves beside them meet them as they go.
+    static const int pauseMs = qEnvironmentVariableIntValue("SUMVERA_RUN_STEP_MS");
+    if (pauseMs > 0) QThread::msleep(ulong(pauseMs));
     checkCancel();
     m_rowsTold = -1;
     ++m_step;

@@ -125,7 +125,9 @@ public:
     int endPart(int taken, int most);
     // The time a part is sized to take (750 ms unless set).
     void setPartMs(qint64 ms) { m_partMs = ms; }
-    // Moves to the next step: reports it, tells the run's hooks, then looks at the cancel.
+    // Moves to the next step: reports it, tells the run's hooks, then looks at the cancel. Where the
+    // environment names SUMVERA_RUN_STEP_MS, each step first waits that many milliseconds (a
+    // test of an office slows its runs so).
     void step(const QString& text);
     // More steps than announced (a run whose count is known only once it has begun).
     void setSteps(int steps) { m_steps = steps; }

@@ -311,38 +311,79 @@ void installBookMonths(Connection& conn) {
 
 void writeJournalInBulk(Connection& conn, const QString& keys, const QVariantList& values,
                         const std::function<void()>& write) {
-    const Dialect& d = conn.dialect();
+    JournalBulkWrite bulk(conn);
+    if (!bulk.held()) {
+        write();
+        return;
+    }
+    // The keys read once, before the write: a write may change what the select finds.
+    const bool many = bulk.load(keys, values);
+    bulk.moveLoaded(true, many);
+    write();
+    bulk.moveLoaded(false, many);
+    bulk.unload();
+    bulk.done();
+}
+
+JournalBulkWrite::JournalBulkWrite(Connection& conn) : m_conn(conn) {
     const Kept& k = keptTables()[1];
-    const BookMonthsDialect& part = bookMonthsDialect(d);
     // Held only inside a transaction, whose end takes the hold row with it, and on PostgreSQL
     // only before the transaction set rows aside: the fold at commit reads the tables as the
     // transaction leaves them, which a set-aside row of a voucher the run then changes
     // without a trace would miscount.
-    if (conn.TransactionLevel() == 0 || !current(conn, k) || part.setAside(conn, k)) {
-        write();
+    if (conn.TransactionLevel() == 0 || !current(conn, k) || bookMonthsDialect(conn.dialect()).setAside(conn, k))
         return;
-    }
+    conn.Execute(QStringLiteral("INSERT INTO %1 (mark) VALUES (1)").arg(k.hold));
+    m_held = true;
+}
+
+void JournalBulkWrite::leaving(const QString& keys, const QVariantList& values) {
+    if (!m_held) return;
+    moveLoaded(true, load(keys, values));
+    unload();
+}
+
+void JournalBulkWrite::arriving(const QString& keys, const QVariantList& values) {
+    if (!m_held) return;
+    moveLoaded(false, load(keys, values));
+    unload();
+}
+
+bool JournalBulkWrite::load(const QString& keys, const QVariantList& values) {
+    const BookMonthsDialect& part = bookMonthsDialect(m_conn.dialect());
+    const QString scratch = part.bulkKeysTable();
+    m_conn.Execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(scratch));
+    m_conn.Execute(
+        QStringLiteral("CREATE TEMP TABLE tmp_gl_bulk_keys AS SELECT bookid, docno FROM tb_gl_trans WHERE 1 = 0"));
+    m_conn.Execute(QStringLiteral("INSERT INTO %1 (bookid, docno) ").arg(scratch) + keys, values);
+    return part.keysLoaded(m_conn, scratch);
+}
+
+void JournalBulkWrite::moveLoaded(bool undo, bool many) {
+    const Dialect& d = m_conn.dialect();
+    const Kept& k = keptTables()[1];
+    const BookMonthsDialect& part = bookMonthsDialect(d);
     const QVector<Source> all = sources(d, k);
     const auto vouchers = std::find_if(all.begin(), all.end(), [](const Source& s) {
         return s.table.compare(QLatin1String("tb_gl_trans"), Qt::CaseInsensitive) == 0;
     });
-    const QString scratch = part.bulkKeysTable();
-    conn.Execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(scratch));
-    conn.Execute(
-        QStringLiteral("CREATE TEMP TABLE tmp_gl_bulk_keys AS SELECT bookid, docno FROM tb_gl_trans WHERE 1 = 0"));
-    conn.Execute(QStringLiteral("INSERT INTO %1 (bookid, docno) ").arg(scratch) + keys, values);
-    const bool many = part.keysLoaded(conn, scratch);
     const QString rows =
         QStringLiteral("(SELECT * FROM tb_gl_trans WHERE (bookid, docno) IN (SELECT bookid, docno FROM %1))")
-            .arg(scratch);
-    const auto move = [&](bool undo) { part.moveLines(conn, k, linesOf(d, k, *vouchers, rows, undo), many); };
-    move(true);
-    conn.Execute(QStringLiteral("INSERT INTO %1 (mark) VALUES (1)").arg(k.hold));
-    write();
-    conn.Execute(QStringLiteral("DELETE FROM %1%2").arg(k.hold, part.ownRows()));
-    move(false);
-    part.bulkMovesDone(conn, k);
-    conn.Execute(QStringLiteral("DROP TABLE %1").arg(scratch));
+            .arg(part.bulkKeysTable());
+    part.moveLines(m_conn, k, linesOf(d, k, *vouchers, rows, undo), many);
+}
+
+void JournalBulkWrite::unload() {
+    m_conn.Execute(QStringLiteral("DROP TABLE %1").arg(bookMonthsDialect(m_conn.dialect()).bulkKeysTable()));
+}
+
+void JournalBulkWrite::done() {
+    if (!m_held) return;
+    const Kept& k = keptTables()[1];
+    const BookMonthsDialect& part = bookMonthsDialect(m_conn.dialect());
+    m_conn.Execute(QStringLiteral("DELETE FROM %1%2").arg(k.hold, part.ownRows()));
+    part.bulkMovesDone(m_conn, k);
+    m_held = false;
 }
 
 void rebuildBookMonths(Connection& conn) {

@@ -55,6 +55,36 @@ void installBookMonths(Connection& conn);
 void writeJournalInBulk(Connection& conn, const QString& keys, const QVariantList& values,
                         const std::function<void()>& write);
 
+// The same where the vouchers that go and those that come are known apart: while it lives,
+// the journal months' triggers are held back for this transaction (where they can be: inside
+// a transaction that set no row aside yet) and the writer tells it, as it writes, the vouchers
+// (bookid, docno: the select `keys`) whose lines leave the months now (`leaving`, before they
+// are removed or changed) and those whose lines come (`arriving`, once written). Only rows
+// no other transaction changes meanwhile may be told so (the writer holds them, or made
+// them). done() lets the triggers go again; a hold never let go goes with the transaction.
+class JournalBulkWrite {
+public:
+    explicit JournalBulkWrite(Connection& conn);
+    JournalBulkWrite(const JournalBulkWrite&) = delete;
+    JournalBulkWrite& operator=(const JournalBulkWrite&) = delete;
+    void leaving(const QString& keys, const QVariantList& values = {});
+    void arriving(const QString& keys, const QVariantList& values = {});
+    void done();
+    // Whether the triggers are held back (else the calls do nothing, the triggers keep the months).
+    bool held() const { return m_held; }
+
+private:
+    friend void writeJournalInBulk(Connection&, const QString&, const QVariantList&, const std::function<void()>&);
+    // The keys loaded into the scratch table the moves read (whether they are many), the
+    // months moved for them, the table dropped.
+    bool load(const QString& keys, const QVariantList& values);
+    void moveLoaded(bool undo, bool many);
+    void unload();
+
+    Connection& m_conn;
+    bool m_held = false;
+};
+
 // Every kept row of every kept table present again from the lines, inside the caller's
 // transaction.
 void rebuildBookMonths(Connection& conn);

@@ -420,9 +420,17 @@ public:
         if (k.atCommit && !k.hold.isEmpty()) conn.Execute(QStringLiteral("DELETE FROM %1").arg(heldMoves(k)));
     }
 
+    // Rows its statements set aside: where the changed rows are, those (the commit's mark alone,
+    // which a run's own grouped moves leave, sets none aside); elsewhere the sums.
     bool setAside(Connection& conn, const Kept& k) const override {
-        return conn.Scalar(
-                       QStringLiteral("SELECT COUNT(*) FROM (SELECT 1 FROM %1%2 LIMIT 1) x").arg(k.pending, kOwnRows))
+        QStringList reads;
+        if (k.atCommit)
+            for (const Source& s : sources(conn.dialect(), k))
+                reads << QStringLiteral("SELECT 1 FROM %1%2").arg(rowsTable(k, s), kOwnRows);
+        else
+            reads << QStringLiteral("SELECT 1 FROM %1%2").arg(k.pending, kOwnRows);
+        return conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM (%1 LIMIT 1) x")
+                               .arg(reads.join(QStringLiteral(" UNION ALL "))))
                    .toLongLong() > 0;
     }
     QString bulkKeysTable() const override { return QStringLiteral("pg_temp.tmp_gl_bulk_keys"); }

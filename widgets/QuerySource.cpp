@@ -10,11 +10,13 @@
 #include "db/Dialect.h"
 #include "schema/SchemaRegistry.h"
 #include "schema/ViewGroups.h"
+#include "session/ShownFailure.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QRegularExpression>
+#include <QScopedValueRollback>
 #include <QSqlError>
 #include <QSqlField>
 #include <QSqlRecord>
@@ -131,6 +133,12 @@ bool declaredExact(const QString& name) {
         return names;
     }();
     return exact.value(name.toLower(), false);
+}
+
+// A failure's own text.
+QString failureText(const std::exception& failure) {
+    if (const auto* e = dynamic_cast<const SvError*>(&failure)) return e->description();
+    return QString::fromLocal8Bit(failure.what());
 }
 
 // A letter with a case outside ASCII: the engines' LOWER() may leave it as it is.
@@ -369,12 +377,12 @@ void QuerySource::endQuery() {
     m_query.reset();
 }
 
-void QuerySource::failFetch(const QString& error) {
+void QuerySource::failFetch(const std::exception& failure) {
     endQuery();
     m_preview = false;
     m_count = m_rows.size();
-    us_show_error(objectName().isEmpty() ? QStringLiteral("QuerySource") : objectName(), error);
-    emit FetchFailed(error);
+    showFailure(objectName().isEmpty() ? QStringLiteral("QuerySource") : objectName(), failure, DbWork::Read);
+    emit FetchFailed(failureText(failure));
 }
 
 bool QuerySource::promote() {
@@ -386,12 +394,15 @@ bool QuerySource::promote() {
     try {
         q = std::make_unique<QSqlQuery>(m_conn->Query(m_runSql, m_values));
         KeyedPager::readInto(*q, again, m_rows.size(), ended, error);
+    } catch (const DbConnectionLost& e) {
+        failFetch(e);
+        return false;
     } catch (const SvError& e) {
         error = e.description();
     }
     if (!error.isEmpty()) {
         q.reset();
-        failFetch(error);
+        failFetch(SvError(-1, error, QStringLiteral("QuerySource")));
         return false;
     }
     // The full query normally starts with the rows held; when it does not (the data
@@ -425,7 +436,7 @@ bool QuerySource::fetchRows(int count) {
     } catch (const DbConnectionLost& e) {
         // Told, and no row of the read cut short is shown as read.
         m_query.reset();
-        failFetch(e.description());
+        failFetch(e);
         return false;
     }
     if (!fresh.isEmpty()) {
@@ -434,7 +445,7 @@ bool QuerySource::fetchRows(int count) {
         endInsertRows();
     }
     if (!error.isEmpty()) {
-        failFetch(error);
+        failFetch(SvError(-1, error, QStringLiteral("QuerySource")));
         return false;
     }
     if (ended) {
@@ -828,6 +839,9 @@ const QuerySource::Row& QuerySource::rowAt(int row) const {
 }
 
 int QuerySource::FindText(int col, const QString& text, bool anywhere) {
+    // No stored text holds a NUL (no store writes one, and the server refuses a text with
+    // one): nothing is found, and nothing is asked.
+    if (text.contains(QChar(0))) return -1;
     const auto test = [text, anywhere](const QVariant& v) {
         if (v.isNull()) return false;
         const QString s = textFromDb(v);
@@ -879,9 +893,22 @@ void QuerySource::rowsReadAgain(int first, int last) {
     emit dataChanged(index(first, 0), index(last, std::max(0, int(m_fields.size()) - 1)));
 }
 
-void QuerySource::pageFailed(const QString& error) {
-    us_show_error(objectName().isEmpty() ? QStringLiteral("QuerySource") : objectName(), error);
-    emit FetchFailed(error);
+void QuerySource::pageFailed(const std::exception& failure) {
+    const QString procedure = objectName().isEmpty() ? QStringLiteral("QuerySource") : objectName();
+    // A row the view asks for while it paints: told after the paint.
+    if (m_answering)
+        showFailureLater(this, procedure, failure, DbWork::Read);
+    else
+        showFailure(procedure, failure, DbWork::Read);
+    emit FetchFailed(failureText(failure));
+}
+
+void QuerySource::readsWait() {
+    // A lost session held the reads of the rows shown: tried again once the events in hand
+    // (a paint's) are handled.
+    QTimer::singleShot(0, this, [this] {
+        if (m_pager) m_pager->resumeReads();
+    });
 }
 
 void QuerySource::countKnown(int count) {
@@ -955,8 +982,10 @@ QVariant QuerySource::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rowTotal() || index.column() >= m_fields.size()) return QVariant();
     switch (role) {
         case Qt::DisplayRole:
-        case Qt::ToolTipRole:
+        case Qt::ToolTipRole: {
+            const QScopedValueRollback answering(m_answering, true);
             return DisplayText(index.column(), rowAt(index.row()).value(index.column()));
+        }
         case Qt::TextAlignmentRole: {
             const int t = FieldType(index.column());
             if (t == adInteger || t == adNumeric || t == adDouble)

@@ -144,7 +144,8 @@ public:
 
     // The first row in the present order, from the top, whose text in the column starts
     // with `text` (with `anywhere`: holds it), case-blind, every character taken as it
-    // is; -1 when none does. A paged source sorted by the column asks the database.
+    // is; -1 when none does (and for a text holding a NUL, which no stored text holds). A
+    // paged source sorted by the column asks the database.
     int FindText(int col, const QString& text, bool anywhere);
 
     // Runs the query again sorted by the column: its own ORDER BY clause is replaced by
@@ -191,7 +192,8 @@ private:
     bool hasMore() const { return m_query || m_preview || (m_pager && m_pager->hasIdleWork()); }
     // Runs the query in full after its first rows only were read.
     bool promote();
-    void failFetch(const QString& error);
+    // Reading further rows failed: told plainly where the user can act on it (a lost session).
+    void failFetch(const std::exception& failure);
     // Reads up to `count` rows of the held query into m_rows; false once it has ended.
     bool fetchRows(int count);
     // Reads up to count rows into fresh, the query run again where another statement cut it
@@ -231,7 +233,8 @@ private:
     void rowsToRemove(int first, int last) override;
     void rowsRemoved() override;
     void rowsReadAgain(int first, int last) override;
-    void pageFailed(const QString& error) override;
+    void pageFailed(const std::exception& failure) override;
+    void readsWait() override;
     void countKnown(int count) override;
     void walkPending() override;
     // The row, read first when it is not; an empty row outside the rows.
@@ -268,4 +271,5 @@ private:
     QString m_pagedSql;                       // the text of the paged sort
     std::unique_ptr<KeyedPager> m_pager;      // while paged
     int m_changeFirst = 0, m_changeRows = 0;  // the rows the pager is inserting or removing
+    mutable bool m_answering = false;         // a view is asking for a cell (it may be painting)
 };

@@ -1244,6 +1244,47 @@ TEST_P(ConnectionDb, OpenFailsCleanly) {
     }
 }
 
+// A password file others may read is passed over by the server's client library, which then
+// says only that no password was given: the file and its rights are told as the reason, in
+// Thai, and the same file of its owner's alone opens the connection.
+TEST_P(ConnectionDb, APasswordFileOthersMayReadIsToldAsTheReason) {
+    if (!isPg()) GTEST_SKIP() << "only a server's log-in reads a password file";
+    ConnectionText t;
+    ASSERT_TRUE(ConnectionText::parse(connectionText(), t));
+    const QString password = t.password;
+    t.password.clear();
+    const QString file = tempPath() + QStringLiteral("/pgpass");
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QStringLiteral("*:*:*:%1:%2\n").arg(t.userId, password).toUtf8());
+    }
+    const QByteArray was = qgetenv("PGPASSFILE");
+    qputenv("PGPASSFILE", QFile::encodeName(file));
+    struct Restored {
+        QByteArray was;
+        ~Restored() {
+            if (was.isNull())
+                qunsetenv("PGPASSFILE");
+            else
+                qputenv("PGPASSFILE", was);
+        }
+    } restored{was};
+    for (const QFileDevice::Permissions rights :
+         {QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup,
+          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther}) {
+        ASSERT_TRUE(QFile::setPermissions(file, rights));
+        Connection other;
+        EXPECT_FALSE(other.Open(t.toString()));
+        EXPECT_TRUE(other.lastError().startsWith(QStringLiteral("แฟ้มรหัสผ่าน %1 มีสิทธิ์ 0").arg(file)))
+            << other.lastError().toStdString();
+        EXPECT_TRUE(other.lastError().contains(QStringLiteral("chmod 600"))) << other.lastError().toStdString();
+    }
+    ASSERT_TRUE(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+    Connection other;
+    EXPECT_TRUE(other.Open(t.toString())) << other.lastError().toStdString();
+}
+
 TEST_P(ConnectionDb, OpensOnADataGroup) {
     // The data group file names the test database; reopening closes the old connection first.
     ConnectionText t;

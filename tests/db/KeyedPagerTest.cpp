@@ -21,7 +21,8 @@ struct Heard : KeyedPager::Listener {
     void rowsToRemove(int first, int last) override { rows -= last - first + 1; }
     void rowsRemoved() override {}
     void rowsReadAgain(int, int) override {}
-    void pageFailed(const QString& error) override { failures << error; }
+    void pageFailed(const std::exception& failure) override { failures << QString::fromUtf8(failure.what()); }
+    void readsWait() override {}
     void countKnown(int count) override { counts << count; }
     void walkPending() override { ++pending; }
 };

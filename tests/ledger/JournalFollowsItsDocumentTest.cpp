@@ -513,7 +513,8 @@ struct SaveBeside {
 // a new bank document while the transfer's first part goes. On the server the save is taken
 // at once, the part going on: it claims no voucher of the part's. On SQLite, one writer, it
 // waits for that part alone: the part commits because the save waits, and the save goes first.
-// Either way the save's voucher is seen in a later part, and the journal ends with it.
+// Either way the save is through while later parts go; the transfer copies the vouchers it
+// found at its start, and the next one copies the save's.
 TEST_P(JournalFollowsItsDocumentTest, ASaveOfAnotherDocumentBesideATransferIsTakenAtOnceOrAfterThePart) {
     const StagingCase bank = cases().first();
     stageBankVouchers(conn, QStringLiteral("BK"), 4500);
@@ -552,14 +553,16 @@ TEST_P(JournalFollowsItsDocumentTest, ASaveOfAnotherDocumentBesideATransferIsTak
         EXPECT_TRUE(takenInThePart) << "the save waited for the transfer's part";
     }
     EXPECT_TRUE(seenInAPart) << "the save waited for the whole transfer";
-    EXPECT_EQ(journalOf(bank.docno), journalOf(100));
     EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_gl_trans WHERE bookid = 'BK'")).toInt(), 4500);
+    QString message;
+    ASSERT_EQ(transfer(conn, &message), RunOutcome::Done) << message.toStdString();
+    EXPECT_EQ(journalOf(bank.docno), journalOf(100));
 }
 
-// The bank document transferred at 100 and changed to 300 while a transfer of five parts at
-// the least copies it again in its first part (its book JV before the bulk's ZK): the change
-// waits for that part alone (the part commits because it waits), is saved while the later
-// parts go, and removes the copy the part made; the next transfer copies 300 whole.
+// The bank document transferred at 100 and changed to 300 once a transfer of five parts at
+// the least has claimed it again in its first part (its book JV before the bulk's ZK): the
+// change waits for that part's end alone (the part commits because it waits), is saved while
+// the later parts go, and removes the copy the part made; the next transfer copies 300 whole.
 TEST_P(JournalFollowsItsDocumentTest, ASaveOfTheDocumentBeingCopiedWaitsForThatPartAlone) {
     const StagingCase bank = cases().first();
     ASSERT_EQ(failureOf([&] { committed(conn, [&] { bank.save(conn, Decimal(100), true); }); }), "");
@@ -569,9 +572,11 @@ TEST_P(JournalFollowsItsDocumentTest, ASaveOfTheDocumentBeingCopiedWaitsForThatP
     ASSERT_TRUE(watch.Open(connectionText()));
     SaveBeside save;
     bool waited = false, savedDuringTheRun = false;
+    // The run's check, then the first part's notes, its copy and its claims.
+    const int claimed = 1 + 3;
     LedgerRun::Hooks hooks;
     hooks.stepped = [&](const QString&, int step) {
-        if (step == 2 && !save.thread.joinable()) {
+        if (step == claimed + 1 && !save.thread.joinable()) {
             save.start(connectionText(), isPg(), bank, 300, false);
             if (isPg()) {
                 waited = waitedOnALock(watch, save.pid, save.done);
@@ -580,7 +585,7 @@ TEST_P(JournalFollowsItsDocumentTest, ASaveOfTheDocumentBeingCopiedWaitsForThatP
                 std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the save waits meanwhile
                 waited = !save.done;
             }
-        } else if (step > 2 && save.done) {
+        } else if (step > claimed + 1 && save.done) {
             savedDuringTheRun = true;
         }
     };
@@ -604,22 +609,25 @@ TEST_P(JournalFollowsItsDocumentTest, ASaveOfTheDocumentBeingCopiedWaitsForThatP
 
 // Every family's document staged at 100 (its voucher copied into the journal before, or not),
 // then changed to 300 or deleted by workstation B while a transfer's only part goes: B starts
-// in the middle of the part or once the part has done its work and only its commit is left,
-// and waits for the part where it holds B's voucher. Whatever the order, the run and B's work
-// end well (no deadlock, no refusal) and the journal never keeps the voucher replaced nor the
-// copy of a deleted document; the next transfer brings the journal to the document.
+// before the part copies, after it copied and before it claims what it copied, or once it has
+// claimed them and only its commit is left (B then waits for it). Whatever the order, the run
+// and B's work end well (no deadlock, no refusal) and the journal never keeps the voucher
+// replaced nor the copy of a deleted document; the next transfer brings the journal to the
+// document.
 TEST_P(JournalFollowsItsDocumentTest, AChangeOrDeleteBesideThePartHoldingItsVoucherLeavesNoStaleCopy) {
     Connection watch;
     ASSERT_TRUE(watch.Open(connectionText()));
-    const QString middle = QStringLiteral("โอนรายการ...");
-    const QString commit = QStringLiteral("บันทึกข้อมูล...");
+    // The steps of a run of one part: its check, then the part's notes, its copy, its claims.
+    const struct {
+        int step;
+        const char* name;
+    } moments[] = {{3, "before the copy"}, {4, "before the claims"}, {5, "after the claims"}};
     int round = 0;
     for (const bool deleted : {false, true}) {
-        for (const QString& at : {middle, commit}) {
+        for (const auto& at : moments) {
             for (const bool copiedBefore : {false, true}) {
                 for (const StagingCase& k : cases(QStringLiteral("-%1").arg(++round))) {
-                    SCOPED_TRACE(k.name.toStdString() + (deleted ? " deleted" : " changed") +
-                                 (at == middle ? " in the part" : " at its commit") +
+                    SCOPED_TRACE(k.name.toStdString() + (deleted ? " deleted " : " changed ") + at.name +
                                  (copiedBefore ? ", copied before" : ""));
                     ASSERT_EQ(failureOf([&] { committed(conn, [&] { k.save(conn, Decimal(100), true); }); }), "");
                     if (copiedBefore) {
@@ -639,8 +647,8 @@ TEST_P(JournalFollowsItsDocumentTest, AChangeOrDeleteBesideThePartHoldingItsVouc
                     o.dateFrom = {2024, 1, 1};
                     o.dateTo = {2024, 12, 31};
                     bool started = false;
-                    LedgerRun r(run, QStringLiteral("gl_transfer"), 1, [&](int, int, const QString& text) {
-                        if (text != at || started) return;
+                    LedgerRun r(run, QStringLiteral("gl_transfer"), 1, [&](int step, int, const QString&) {
+                        if (step != at.step || started) return;
                         started = true;
                         save.startWork(connectionText(), isPg(), work);
                         // Waits on the part (SQLite: for the write lock), or is taken at once where
@@ -671,53 +679,40 @@ TEST_P(JournalFollowsItsDocumentTest, AChangeOrDeleteBesideThePartHoldingItsVouc
     }
 }
 
-// A transfer's part held up by another workstation's lock on a voucher it replaces keeps the
-// vouchers it claimed: a save of one of those documents that waits past its limit is told that
-// a run holds what it saves, not that another workstation is saving it.
+// A transfer's part that has claimed the vouchers it copies and goes on long (held up here
+// at its end): a save of one of those documents that waits past its limit is told that a run
+// holds what it saves, not that another workstation is saving it; the run goes on.
 TEST_P(JournalFollowsItsDocumentTest, ASaveWaitingPastItsLimitBehindATransferIsToldARunHoldsIt) {
     if (!isPg()) GTEST_SKIP() << "SQLite's saves wait at the write lock, a part of the transfer at most";
-    const QVector<StagingCase> all = cases();
-    const StagingCase& held = all[0];   // its journal copy locked by the other workstation
-    const StagingCase& saved = all[1];  // after it in the journal's key order
-    for (const StagingCase* k : {&held, &saved})
-        ASSERT_EQ(failureOf([&] { committed(conn, [&] { k->save(conn, Decimal(100), true); }); }), "");
-    ASSERT_EQ(transfer(conn), RunOutcome::Done);
-    Connection holder, watch;
-    ASSERT_TRUE(holder.Open(connectionText()));
-    ASSERT_TRUE(watch.Open(connectionText()));
-    auto holding = std::make_unique<Transaction>(holder);
-    ASSERT_EQ(holder.lockRows(QStringLiteral("SELECT docno FROM tb_gl_trans WHERE bookid = 'JV' AND docno = ?") +
-                                  holder.dialect().lockRowsClause(),
-                              {held.docno}),
-              1);
-    std::atomic<qint64> pid{0};
-    std::atomic<bool> done{false};
-    RunOutcome outcome = RunOutcome::Failed;
-    std::thread run([&] {
-        Connection c;
-        if (c.Open(connectionText())) {
-            pid = c.Scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong();
-            outcome = transfer(c);
-        } else {
-            pid = -1;
-        }
-        done = true;
-    });
-    EXPECT_TRUE(waitedOnALock(watch, pid, done)) << "the transfer did not wait for the voucher";
-    other.setLockTimeout(1500);
+    const StagingCase saved = cases().first();
+    ASSERT_EQ(failureOf([&] { committed(conn, [&] { saved.save(conn, Decimal(100), true); }); }), "");
     QString told;
-    try {
-        committed(other, [&] { saved.save(other, Decimal(300), false); });
-    } catch (const DbLockTimeout& e) {
-        told = e.description();
-    } catch (const std::exception& e) {
-        told = QString::fromLocal8Bit(e.what());
-    }
-    other.setLockTimeout(0);
-    holding->commit();
-    run.join();
+    LedgerRun::Hooks hooks;
+    hooks.stepped = [&](const QString&, int step) {
+        if (step != 1 + 3 + 1) return;  // the run's check, the part's notes, copy and claims
+        std::thread save([&] {
+            other.setLockTimeout(1500);
+            try {
+                committed(other, [&] { saved.save(other, Decimal(300), false); });
+            } catch (const DbLockTimeout& e) {
+                told = e.description();
+            } catch (const std::exception& e) {
+                told = QString::fromLocal8Bit(e.what());
+            }
+            other.setLockTimeout(0);
+        });
+        save.join();
+    };
+    Connection run;
+    ASSERT_TRUE(run.Open(connectionText()));
+    TransferOptions o;
+    for (const TransferModule& m : transferModules()) o.modules << m.code;
+    o.dateFrom = {2024, 1, 1};
+    o.dateTo = {2024, 12, 31};
+    LedgerRun r(run, QStringLiteral("gl_transfer"), 1);
+    EXPECT_EQ(r.run([&] { transferJournal(r, o, nullptr); }, hooks), RunOutcome::Done) << r.message().toStdString();
     EXPECT_EQ(told, DbLockTimeout::behindRunText());
-    EXPECT_EQ(outcome, RunOutcome::Done);
+    EXPECT_EQ(journalOf(saved.docno), journalOf(100));
 }
 
 }  // namespace

@@ -565,7 +565,8 @@ TEST_P(LedgerRunsTest, TransferCopiesStagedVouchersAndRefusesClashesAndUnagreedR
                  {QDate(2024, 1, 20)});
     const int lines = conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_gl_transsub WHERE bookid = 'JV'")).toInt();
     QMap<QString, int> counts;
-    ASSERT_EQ(runOn(conn, "t", [&](LedgerRun& r) { counts = transferJournal(r, o, nullptr); }), RunOutcome::Done);
+    ASSERT_EQ(runOn(conn, "t", [&](LedgerRun& r) { counts = transferJournal(r, o, nullptr); }), RunOutcome::Done)
+        << lastMessage.toStdString();
     EXPECT_EQ(counts.value(QStringLiteral("SAL")), 1);
     EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_gl_transsub WHERE bookid = 'ZZ'")).toInt(), 2);
     EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_gl_transsub WHERE bookid = 'JV'")).toInt(), lines);
@@ -609,68 +610,14 @@ TEST_P(LedgerRunsTest, TransferCopiesStagedVouchersAndRefusesClashesAndUnagreedR
     EXPECT_EQ(books(), blocked);
 }
 
-// A document's change or delete locks its voucher's journal copies, then removes their
-// lines; the transfer run takes the headers of its ranges before it touches a line, so it
-// waits on such a document with no line of that document held, and the two never deadlock.
-TEST_P(LedgerRunsTest, TheTransferRunWaitsOnADocumentsCopiesBeforeTakingTheirLines) {
-    if (!isPg()) GTEST_SKIP() << "SQLite takes the write lock at BEGIN; the serialisation is the engine's";
-    TransferOptions o = januarySales();
-    o.employee = QStringLiteral("E01");
-    ASSERT_EQ(runOn(conn, "t", [&](LedgerRun& r) { transferJournal(r, o, nullptr); }), RunOutcome::Done);
-
-    auto changing = std::make_unique<Transaction>(conn);
-    EXPECT_FALSE(sourceVoucherPosted(conn, {QStringLiteral("SAL"), QStringLiteral("SB"), QStringLiteral("SV001"), {}}));
-    std::atomic<qint64> pid{0};
-    std::atomic<bool> done{false};
-    RunOutcome outcome = RunOutcome::Failed;
-    std::thread run([&] {
-        struct Done {
-            std::atomic<bool>& flag;
-            ~Done() { flag = true; }
-        } finished{done};
-        Connection c;
-        if (!c.Open(connectionText())) return;
-        pid = c.Scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong();
-        LedgerRun r(c, QStringLiteral("t"), 1);
-        outcome = r.run([&] { transferJournal(r, o, nullptr); });
-    });
-    Connection watch;
-    ASSERT_TRUE(watch.Open(connectionText()));
-    waitedOnALock(watch, pid, done);
-    EXPECT_FALSE(done);
-    // The document's lines in the journal are free for its own removal.
-    bool linesHeld = false;
-    {
-        Transaction probe(watch);
-        try {
-            QSqlQuery q =
-                watch.Query(QStringLiteral("SELECT rowitem FROM tb_gl_transsub WHERE bookid = 'SB' AND "
-                                           "docno = 'SV001' FOR UPDATE NOWAIT"));
-            while (q.next()) {}
-        } catch (const SvError&) {
-            linesHeld = true;
-        }
-    }
-    EXPECT_FALSE(linesHeld) << textFromDb(
-                                   watch.Scalar(QStringLiteral("SELECT query FROM pg_stat_activity WHERE pid = ?"),
-                                                {qint64(pid)}))
-                                   .toStdString();
-    changing->commit();
-    run.join();
-    EXPECT_EQ(outcome, RunOutcome::Done);
-}
-
-// The posting run and the transfer lock the journal's vouchers in the order of their key, one
-// read over them all: a voucher past the first that another workstation changes and commits
-// while the run waits on it fails the read on that row (a serialization failure on the run's
-// snapshot). The run is tried again as its other conflicts are, and posts or transfers.
+// The posting run locks the journal's vouchers in the order of their key, one read over them
+// all: a voucher past the first that another workstation changes and commits while the run
+// waits on it fails the read on that row (a serialization failure on the run's snapshot). The
+// run is tried again as its other conflicts are, and posts.
 TEST_P(LedgerRunsTest, AConflictMetOnALaterVoucherOfTheLockIsTriedAgain) {
     if (!isPg()) GTEST_SKIP() << "SQLite takes the write lock at BEGIN; the run locks no row";
-    const TransferOptions sales = januarySales();
-    ASSERT_EQ(runOn(conn, "t", [&](LedgerRun& r) { transferJournal(r, sales, nullptr); }), RunOutcome::Done)
-        << lastMessage.toStdString();
-    // A second voucher behind the first one each run locks: JV003 then JV009 (the posting run
-    // over every voucher, its lock read unbound), SV001 then SV090 (one the transfer removes).
+    // A second voucher behind the first one the run locks: JV003 then JV009 (the posting run
+    // over every voucher, its lock read unbound).
     const struct {
         const char* name;
         std::function<void()> second;
@@ -683,16 +630,8 @@ TEST_P(LedgerRunsTest, AConflictMetOnALaterVoucherOfTheLockIsTriedAgain) {
          },
          [](LedgerRun& r) { postVouchers(r, {}, false); }, "JV", "JV009",
          "SELECT docno, postgl FROM tb_gl_trans WHERE bookid = 'JV' AND docno IN ('JV003', 'JV009') ORDER BY docno"},
-        {"gl_transfer",
-         [&] {
-             voucher("SV090", {2024, 1, 12}, 0, {{"1110", "-", "-", "1", "0"}, {"4100", "-", "-", "0", "1"}},
-                     QStringLiteral("SB"), QStringLiteral("SAL"));
-         },
-         [&](LedgerRun& r) { transferJournal(r, sales, nullptr); }, "SB", "SV090",
-         "SELECT docno, COALESCE(postgl, 0) FROM tb_gl_trans WHERE bookid = 'SB' ORDER BY docno"},
     };
-    const QStringList expected[] = {{QStringLiteral("JV003|1"), QStringLiteral("JV009|1")},
-                                    {QStringLiteral("SV001|1")}};  // posted by the first run
+    const QStringList expected[] = {{QStringLiteral("JV003|1"), QStringLiteral("JV009|1")}};
     int i = 0;
     for (const auto& run : runs) {
         SCOPED_TRACE(run.name);
@@ -736,88 +675,53 @@ TEST_P(LedgerRunsTest, AConflictMetOnALaterVoucherOfTheLockIsTriedAgain) {
     }
 }
 
-// The run changes in place the headers it keeps: a workstation queued on one behind the run,
-// as a document's save locks its copies, holds it once the run commits rather than finding
-// it gone. Only the headers left unstaged go, only the new vouchers are inserted.
-TEST_P(LedgerRunsTest, ATransferChangesTheHeadersItKeepsInPlaceForTheSavesWaitingOnThem) {
+// A transfer made again over vouchers already in the journal: a header a staged voucher
+// replaces takes the next version of its key, the header no staged voucher stands for goes, a
+// new staged voucher is copied. On a server a voucher whose journal copy another workstation
+// holds (a posting run holds the vouchers it posts, a document's save its voucher's copies) is
+// passed over without a wait, its copy and its lines as they were, and so is a journal voucher
+// the run would remove; once they are let go, the next transfer replaces and removes them.
+TEST_P(LedgerRunsTest, ATransferReplacesWithTheNextVersionAndPassesOverWhatAnotherWorkstationHolds) {
     TransferOptions o = januarySales();
     o.employee = QStringLiteral("E01");
-    ASSERT_EQ(runOn(conn, "t", [&](LedgerRun& r) { transferJournal(r, o, nullptr); }), RunOutcome::Done);
+    const auto transfer = [&](LedgerRun& r) { transferJournal(r, o, nullptr); };
+    ASSERT_EQ(runOn(conn, "t", transfer), RunOutcome::Done);
     voucher("SV090", {2024, 1, 12}, 0, {{"1110", "-", "-", "1", "0"}, {"4100", "-", "-", "0", "1"}},
             QStringLiteral("SB"), QStringLiteral("SAL"));
     staged("SAL", "SV002", {2024, 1, 16}, {{1, "1110", "7"}, {2, "4100", "7"}});
     conn.Execute(QStringLiteral("UPDATE tb_gl_trans2plm SET description = 'again' WHERE docno = 'SV001'"));
     o.employee = QStringLiteral("E02");
-    const postings::PostingSource source{QStringLiteral("SAL"), QStringLiteral("SB"), QStringLiteral("SV001"), {}};
-    const QString held =
-        QStringLiteral("SELECT docno FROM tb_gl_trans WHERE bookid = 'SB' AND docno = 'SV001' FOR UPDATE NOWAIT");
-
+    const QString headers = QStringLiteral(
+        "SELECT docno, description, emprec, docversion FROM tb_gl_trans WHERE bookid = 'SB' ORDER BY docno");
+    const QString lines = QStringLiteral(
+        "SELECT docno, accno, amountdr, amountcr FROM tb_gl_transsub WHERE bookid = 'SB' ORDER BY docno, rowitem");
     QMap<QString, int> counts;
-    if (!isPg()) {
-        ASSERT_EQ(runOn(conn, "t", [&](LedgerRun& r) { counts = transferJournal(r, o, nullptr); }), RunOutcome::Done);
-    } else {
-        Connection watch;
-        ASSERT_TRUE(watch.Open(connectionText()));
-        // A document's save holds the header; the run waits on it, and a second save waits behind the run.
-        auto holding = std::make_unique<Transaction>(conn);
-        EXPECT_FALSE(sourceVoucherPosted(conn, source));
-        std::atomic<qint64> runPid{0}, savePid{0};
-        std::atomic<bool> runDone{false}, saveDone{false}, release{false};
-        RunOutcome outcome = RunOutcome::Failed;
-        std::thread run([&] {
-            Connection c;
-            if (c.Open(connectionText())) {
-                runPid = c.Scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong();
-                LedgerRun r(c, QStringLiteral("t"), 1);
-                outcome = r.run([&] { counts = transferJournal(r, o, nullptr); });
-            }
-            runDone = true;
-        });
-        const bool runWaited = waitedOnALock(watch, runPid, runDone);
-        std::thread save([&] {
-            Connection c;
-            if (c.Open(connectionText())) {
-                savePid = c.Scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong();
-                Transaction t(c);
-                try {
-                    sourceVoucherPosted(c, source);
-                } catch (const SvError&) {}
-                saveDone = true;
-                while (!release) std::this_thread::yield();
-                t.commit();
-            }
-            saveDone = true;
-        });
-        const bool saveWaited = runWaited && waitedOnALock(watch, savePid, saveDone);
+    const auto counted = [&](LedgerRun& r) { counts = transferJournal(r, o, nullptr); };
+    if (isPg()) {
+        const QStringList linesBefore = plainRows(lines);
+        Connection holder;
+        ASSERT_TRUE(holder.Open(connectionText()));
+        auto holding = std::make_unique<Transaction>(holder);
+        EXPECT_EQ(holder.lockRows(QStringLiteral("SELECT docno FROM tb_gl_trans WHERE bookid = 'SB' AND docno IN "
+                                                 "('SV001', 'SV090') FOR UPDATE")),
+                  2);
+        ASSERT_EQ(runOn(conn, "t", counted), RunOutcome::Done) << lastMessage.toStdString();
+        EXPECT_EQ(counts.value(QStringLiteral("SAL")), 1);
+        EXPECT_EQ(plainRows(headers),
+                  (QStringList{QStringLiteral("SV001|s SV001|E01|0"), QStringLiteral("SV002|s SV002|E02|0"),
+                               QStringLiteral("SV090|v SV090|<null>|0")}));
+        QStringList held = linesBefore.filter(QRegularExpression(QStringLiteral("^SV0(01|90)\\|")));
+        EXPECT_EQ(plainRows(lines).filter(QRegularExpression(QStringLiteral("^SV0(01|90)\\|"))), held);
         holding->commit();
-        run.join();
-        while (!saveDone) std::this_thread::yield();
-        bool heldBySave = false;
-        {
-            Transaction probe(watch);
-            try {
-                QSqlQuery q = watch.Query(held);
-                while (q.next()) {}
-            } catch (const SvError&) {
-                heldBySave = true;
-            }
-        }
-        release = true;
-        save.join();
-        EXPECT_TRUE(runWaited);
-        EXPECT_TRUE(saveWaited);
-        EXPECT_EQ(outcome, RunOutcome::Done);
-        EXPECT_TRUE(heldBySave) << "the save queued behind the run locked no header";
     }
+    ASSERT_EQ(runOn(conn, "t", counted), RunOutcome::Done) << lastMessage.toStdString();
     EXPECT_EQ(counts.value(QStringLiteral("SAL")), 2);
-    // The kept header carries the staged voucher; the unstaged one is gone.
-    EXPECT_EQ(plainRows(QStringLiteral("SELECT docno, description, emprec, docversion FROM tb_gl_trans WHERE "
-                                       "bookid = 'SB' ORDER BY docno")),
-              (QStringList{QStringLiteral("SV001|again|E02|1"), QStringLiteral("SV002|s SV002|E02|0")}));
-    EXPECT_EQ(plainRows(QStringLiteral("SELECT docno, accno, amountdr, amountcr FROM tb_gl_transsub WHERE bookid = "
-                                       "'SB' ORDER BY docno, rowitem")),
-              (QStringList{QStringLiteral("SV001|1110|50|0"), QStringLiteral("SV001|4100|0|50"),
-                           QStringLiteral("SV002|1110|7|0"), QStringLiteral("SV002|4100|0|7")}));
+    // The kept header carries the staged voucher; the unstaged one is gone (on the server the
+    // second voucher was transferred twice).
+    EXPECT_EQ(plainRows(headers), (QStringList{QStringLiteral("SV001|again|E02|1"),
+                                               QStringLiteral("SV002|s SV002|E02|%1").arg(isPg() ? 1 : 0)}));
+    EXPECT_EQ(plainRows(lines), (QStringList{QStringLiteral("SV001|1110|50|0"), QStringLiteral("SV001|4100|0|50"),
+                                             QStringLiteral("SV002|1110|7|0"), QStringLiteral("SV002|4100|0|7")}));
 }
 
 // A book and number staged twice by one module stops the run with the journal untouched,
@@ -883,13 +787,13 @@ TEST_P(LedgerRunsTest, AVoucherReadBeforeItsDocumentWasTransferredAgainIsNotSave
     EXPECT_NO_THROW(save(*again));
 }
 
-// The transfer and the posting run lock the journal's vouchers in the order of their key,
-// so at once they wait on each other and never deadlock. A third workstation holds a
-// voucher between the two modules' in that order: the posting run locks the vouchers
-// before it and waits there, the transfer waits behind it; once the voucher is let go,
-// the posting run goes on to the transfer's module. Each run goes in a process of its
-// own, as at two workstations.
-TEST_P(LedgerRunsTest, TheTransferAndThePostingRunAtOnceWaitOnEachOtherWithoutADeadlock) {
+// The transfer and the posting run at once never wait on each other in a ring. A third
+// workstation holds a voucher between the two modules' in the journal's key order: the
+// posting run locks the vouchers before it and waits there; the transfer passes over the
+// voucher the posting run holds, replaces the other and ends without waiting; once the held
+// voucher is let go, the posting run, meeting the voucher the transfer replaced, is tried again
+// and posts every voucher. Each run goes in a process of its own, as at two workstations.
+TEST_P(LedgerRunsTest, TheTransferBesideAPostingRunPassesOverWhatThePostHoldsWithoutADeadlock) {
     if (!isPg()) GTEST_SKIP() << "SQLite takes the write lock at BEGIN; the runs take turns there";
     TransferOptions o;
     o.dateFrom = {2024, 6, 1};
@@ -974,7 +878,7 @@ TEST_P(LedgerRunsTest, TheTransferAndThePostingRunAtOnceWaitOnEachOtherWithoutAD
     const Elsewhere transfer =
         startElsewhere(QStringLiteral("gl_transfer"), [&](LedgerRun& r) { transferJournal(r, o, nullptr); });
     ASSERT_GT(transfer.backend, 0);
-    EXPECT_TRUE(waits(transfer));
+    EXPECT_EQ(outcomeOf(transfer), int(RunOutcome::Done)) << "the transfer waited for the posting run";
     holding->commit();
     // Until both have ended, the two never wait on each other at once (a ring the server
     // would break as a deadlock).
@@ -993,9 +897,8 @@ TEST_P(LedgerRunsTest, TheTransferAndThePostingRunAtOnceWaitOnEachOtherWithoutAD
             break;
     }
     EXPECT_EQ(outcomeOf(posting), int(RunOutcome::Done));
-    EXPECT_EQ(outcomeOf(transfer), int(RunOutcome::Done));
     EXPECT_FALSE(ring) << "the transfer and the posting run waited on each other";
-    // The posting run took every voucher of June; the transfer, run again after it, kept them.
+    // The posting run took every voucher of June, the one the transfer made again among them.
     EXPECT_EQ(rowsOf(QStringLiteral("SELECT bookid, docno, postgl FROM tb_gl_trans WHERE docdate >= ? ORDER BY "
                                     "bookid, docno"),
                      {QDate(2024, 6, 1)}),
@@ -1589,8 +1492,8 @@ TEST_P(LedgerRunsTest, TransferDialogCountsItsModulesAndListsClashes) {
 // before is gone), and when the connection's limit runs out the transfer is told in Thai as
 // not run, never as a system error; nothing changed.
 // Another workstation's write of the staged voucher W0 on a connection and a thread of its
-// own, started while a transfer's first part (which claims W0) goes, until it waits for it:
-// on the server for W0's row, on SQLite for the write lock.
+// own, started once a transfer's first part has claimed W0, until it waits for it: on the
+// server for W0's row, on SQLite for the write lock.
 class WriterWaiting {
 public:
     WriterWaiting(const QString& text, bool pg) {
@@ -1649,7 +1552,8 @@ TEST_P(LedgerRunsTest, ATransferStoppedAfterAPartKeepsThatPartAndSaysSo) {
                        "'1110' ELSE '4100' END, 1, 1 + x % 2, 1 + x % 2 FROM n"));
     const auto transfer = [](LedgerRun& r) { transferJournal(r, januarySales(), nullptr); };
     const QString copied = QStringLiteral("SELECT COUNT(*) FROM tb_gl_trans WHERE apprecord = 'SAL'");
-    // One step to check, then a part of sales: its check, its lines, the copy, its headers.
+    // One step to check, then a part: its notes, its copy, its claims, its copies replaced.
+    const int claimed = 1 + 3;
     const int secondPart = 1 + 4 + 1;
     const struct {
         const char* name;
@@ -1665,7 +1569,7 @@ TEST_P(LedgerRunsTest, ATransferStoppedAfterAPartKeepsThatPartAndSaysSo) {
         conn.Execute(QStringLiteral("DELETE FROM tb_gl_trans WHERE apprecord = 'SAL'"));
         std::unique_ptr<WriterWaiting> writer;
         runHooks.stepped = [&](const QString&, int step) {
-            if (step == 2) writer = std::make_unique<WriterWaiting>(connectionText(), isPg());
+            if (step == claimed + 1) writer = std::make_unique<WriterWaiting>(connectionText(), isPg());
             if (step == secondPart) c.stop();
         };
         EXPECT_EQ(runOn(conn, "gl_transfer", transfer), c.outcome);
@@ -1757,6 +1661,9 @@ TEST_P(LedgerRunsTest, ATransferPartReadsItsOwnVouchersAlone) {
     const QRegularExpression written(QStringLiteral("^\\s*(SELECT|INSERT|UPDATE|DELETE|WITH)\\b"),
                                      QRegularExpression::CaseInsensitiveOption);
     int read = 0;
+    // The run's keys, noted at its start, for the plans that read them.
+    for (const QString& sql : sent.filter(QStringLiteral("CREATE TEMPORARY TABLE tmp_gl_run_keys")))
+        conn.Execute(QString(sql).remove(QStringLiteral("prepare: ")));
     for (qsizetype i = firstCommit + 1; i < sent.lastIndexOf(QStringLiteral("COMMIT")); ++i) {
         QString sql = sent[i];
         if (sql.startsWith(QStringLiteral("prepare: "))) sql = sql.mid(9);

@@ -145,7 +145,9 @@ TEST_P(SysConstantTest, SavesTheCompanyRowAndRefreshesTheSettings) {
               QStringList{QStringLiteral("Y|")});
 }
 
-TEST_P(SysConstantTest, StoredValuesOutsideTheListsShowAsThePartSays) {
+// A stored value no list holds (NULL, a letter, an item past the list) opens on the list's
+// fallback: the Buddhist era, the first item, a branch office.
+TEST_P(SysConstantTest, StoredValuesOutsideTheListsOpenOnEachListsFallback) {
     conn.Execute(
         QStringLiteral("UPDATE tb_sys_constant SET yearlang = NULL, vattype = 'x', vat_rate = NULL, "
                        "psd_rate = NULL, showdec = NULL, isheadoffice = NULL, product_type = 7"));

@@ -141,6 +141,27 @@ TEST_P(CalcStockTest, ARunWhoseSessionEndsAmongTheCardsItLoadsIsToldAndLeavesThe
     EXPECT_TRUE(w.cmdStart->isEnabled());
 }
 
+// A movement whose amount no card can hold is told in Thai naming its product and document,
+// every card left as it was.
+TEST_P(CalcStockTest, AnAmountNoCardHoldsIsToldInThaiNamingTheDocument) {
+    frm_ic_calcstock w;
+    w.cmdStart->click();
+    const qint64 before = cardRows();
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_ic_warehouse (docno, docdate, effactstock, doctype) VALUES "
+                       "('P9', '2024-03-05', '+', 'PC')"));
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_ic_warehouse_sub (docno, doctype, productid, storeid, unitid, amount, "
+                       "costperunit, rowitem) VALUES ('P9', 'PC', 'A', 'S1', 'U', 10000000, 99999999, 1)"));
+    prompts.clear();
+    w.cmdStart->click();
+    EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(prompts.size(), 1);
+    EXPECT_TRUE(prompts[0].startsWith(QStringLiteral("ยอดในบัตรสต็อกของสินค้า A ที่เอกสาร P9 เกินกว่าที่เก็บได้")))
+        << prompts[0].toStdString();
+    EXPECT_EQ(cardRows(), before);
+}
+
 TEST_P(CalcStockTest, ADateThatIsNoDateStartsNothing) {
     frm_ic_calcstock w;
     for (const char* text : {"__/__/____", "31/02/2567"}) {

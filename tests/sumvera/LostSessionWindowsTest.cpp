@@ -16,6 +16,7 @@
 #include "tools/frm_Sys_ExportDB.h"
 #include "widgets/DateBox.h"
 #include "widgets/QuerySource.h"
+#include "widgets/RecordGrid.h"
 #include "widgets/SearchData.h"
 #include "widgets/frmSearch.h"
 
@@ -26,6 +27,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTableView>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -202,6 +205,60 @@ TEST_P(LostSessionWindowsTest, AWindowWhoseSessionEndsTellsItPlainlyKeepsItsTypi
          QString(),
          [&](QWidget*) { return searchSeen; },
          QStringLiteral("P0299||P02990")},
+        {"the search window's rows read as the user scrolls to them",
+         [] { return std::unique_ptr<QWidget>(); },
+         [&](QWidget*) {
+             searchPersons([&](frmSearch& w) {
+                 QElapsedTimer waited;
+                 waited.start();
+                 while (!w.Adodc1->IsCountKnown() && waited.elapsed() < 20000) QApplication::processEvents();
+                 QScrollBar* bar = w.DataGrid->view()->verticalScrollBar();
+                 endSession();
+                 // Rows far from every row read, read as they come into sight.
+                 bar->setValue(bar->maximum() / 2);
+                 QApplication::processEvents();
+                 const int shown = w.DataGrid->view()->rowAt(0);
+                 QTest::keyClicks(w.txtFind, QStringLiteral("P0299"));
+                 searchSeen = seenIn(w);
+                 // The rows that could not be read are read when shown again.
+                 bar->setValue(bar->maximum() / 2);
+                 QApplication::processEvents();
+                 const QString code = w.Adodc1->ValueAt(shown, 0).toString();
+                 searchSeen += code == QStringLiteral("P%1").arg(shown, 5, 10, QLatin1Char('0'))
+                                   ? QStringLiteral("|shown again")
+                                   : QStringLiteral("|row %1 shown again as \"%2\"").arg(shown).arg(code);
+                 w.cmdCancel->click();
+             });
+         },
+         DbConnectionLost::readText(),
+         {},
+         QString(),
+         [&](QWidget*) { return searchSeen; },
+         QStringLiteral("P0299||P02990|shown again")},
+        {"the search window's count in idle time",
+         [] { return std::unique_ptr<QWidget>(); },
+         [&](QWidget*) {
+             searchPersons([&](frmSearch& w) {
+                 // The rows sorted, their count left to idle time.
+                 w.Adodc1->setFetchInBackground(false);
+                 QElapsedTimer waited;
+                 waited.start();
+                 while (!w.Adodc1->IsPaged() && waited.elapsed() < 20000) QApplication::processEvents();
+                 endSession();
+                 w.Adodc1->setFetchInBackground(true);
+                 for (waited.restart(); prompts.isEmpty() && waited.elapsed() < 2000;) QApplication::processEvents();
+                 QTest::keyClicks(w.txtFind, QStringLiteral("P0299"));
+                 for (waited.restart(); !w.Adodc1->IsCountKnown() && waited.elapsed() < 20000;)
+                     QApplication::processEvents();
+                 searchSeen = seenIn(w) + u'|' + QString::number(w.Adodc1->RecordCount());
+                 w.cmdCancel->click();
+             });
+         },
+         DbConnectionLost::readText(),
+         {},
+         QString(),
+         [&](QWidget*) { return searchSeen; },
+         QStringLiteral("P0299||P02990|%1").arg(kPersons)},
         {"the data export before it begins",
          [this] {
              auto w = std::make_unique<frm_Sys_ExportDB>();

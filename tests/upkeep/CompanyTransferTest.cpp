@@ -356,6 +356,31 @@ TEST_P(CompanyTransferTest, AFailedOrCancelledItemLeavesNothing) {
     EXPECT_EQ(afterCancel["tb_ic_product"].size(), 2);
 }
 
+// A row the destination refuses takes its item back, told naming the step, the table and the
+// row.
+TEST_P(CompanyTransferTest, ARowTheDestinationRefusesIsNamedByItsTableAndRow) {
+    seed(false);
+    const QMap<QString, QStringList> before = destination();
+    const QString name = src().Scalar("SELECT MAX(name) FROM tb_ar_person").toString();
+    if (dst().engine() == DbEngine::PostgreSQL)
+        dst().ExecuteAll({QStringLiteral("CREATE FUNCTION refuse_person() RETURNS trigger LANGUAGE plpgsql AS $f$ "
+                                         "BEGIN IF NEW.name = %1 THEN RAISE EXCEPTION 'refused'; END IF; "
+                                         "RETURN NEW; END $f$")
+                              .arg(dst().dialect().textLiteral(name)),
+                          QStringLiteral("CREATE TRIGGER refuse_person BEFORE INSERT ON tb_ar_person FOR EACH ROW "
+                                         "EXECUTE FUNCTION refuse_person()")});
+    else
+        dst().Execute(QStringLiteral("CREATE TRIGGER refuse_person BEFORE INSERT ON tb_ar_person WHEN NEW.name = %1 "
+                                     "BEGIN SELECT RAISE(ABORT, 'refused'); END")
+                          .arg(dst().dialect().textLiteral(name)));
+    const QVector<ItemOutcome> out = runT1("N");
+    ASSERT_EQ(out[0].status, ItemOutcome::Status::RolledBack);
+    for (const QString& named : {QStringLiteral("uf_transfer_tb_ar_person"), QStringLiteral("ตาราง tb_ar_person แถวที่ "),
+                                 QStringLiteral("refused")})
+        EXPECT_TRUE(out[0].text().contains(named)) << named.toStdString() << ": " << out[0].text().toStdString();
+    EXPECT_EQ(destination(), before);
+}
+
 // A text no store writes (a NUL, which only an SQLite source holds) refuses the run before
 // anything is copied, told in Thai naming its table, field and row; nothing of any item stands.
 TEST_P(CompanyTransferTest, ATextNoStoreWritesRefusesTheRunBeforeAnythingIsCopied) {

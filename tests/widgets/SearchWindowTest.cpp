@@ -1194,14 +1194,17 @@ TEST_P(PagedSearchTest, ASortAgainAfterTheCountReachesTheEndAsTheRowsAreNow) {
 TEST_P(PagedSearchTest, AFindByTheDatabaseGivesTheRowThatReadingEveryRowGives) {
     const char* const texts[] = {"บริษัท ไทย", "ไทย", "เจริญ 1", "abc", "ABC 1", "aBc co", "50%",    "0% o", "%",
                                  "A_B",      "A_",  "_",      "a1b", "o'n",   "über",   "ÜBER 2", "x 29", "zzz"};
+    QStringList all;
+    for (const char* t : texts) all << QString::fromUtf8(t);
+    // A text no stored one holds (the server takes none with a NUL).
+    all << QStringView(u"ไทย\0x", 5).toString();
     QuerySource a;
     openKeyed(a, QStringLiteral("ID"), QStringLiteral("SELECT id, name FROM tb_ar_person"));
     for (bool ascending : {true, false}) {
         a.Sort(1, ascending);
         ASSERT_TRUE(a.IsPaged());
-        for (const char* t : texts) {
+        for (const QString& text : all) {
             for (bool anywhere : {false, true}) {
-                const QString text = QString::fromUtf8(t);
                 SCOPED_TRACE((text + (anywhere ? QStringLiteral(" anywhere") : QString()) +
                               (ascending ? QString() : QStringLiteral(" descending")))
                                  .toStdString());
@@ -1954,8 +1957,8 @@ TEST_P(DataGridTest, AHeldQueryCutOffByAnotherStatementIsReadAgainWithoutLosingR
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 }
 
-// A list whose session the server ends while its rows arrive tells the lost session and
-// shows no row of the read cut short as read.
+// A list whose session the server ends while its rows arrive tells the lost session plainly
+// and shows no row of the read cut short as read.
 TEST_P(DataGridTest, AListWhoseSessionEndsWhileItsRowsArriveTellsIt) {
     if (!isPg()) GTEST_SKIP() << "only a server's session can be ended under a read";
     conn.Execute(QStringLiteral("CREATE TABLE big (id VARCHAR(10), name VARCHAR(20))"));
@@ -1976,8 +1979,9 @@ TEST_P(DataGridTest, AListWhoseSessionEndsWhileItsRowsArriveTellsIt) {
         EXPECT_TRUE(cut.cut());
     }
     EXPECT_EQ(failed, QStringList{DbConnectionLost::readText()});
-    ASSERT_EQ(errors.size(), 1);
-    EXPECT_TRUE(errors.first().endsWith(DbConnectionLost::readText())) << errors.first().toStdString();
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages.front().prompt, DbConnectionLost::readText());
     EXPECT_LT(a.rowCount(), 10000);
     // Read again, the list is whole.
     a.Refresh();

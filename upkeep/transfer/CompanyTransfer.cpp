@@ -176,7 +176,7 @@ QString andAlso(const SqlCondition& c) {
 // column of its name, NULL kept, the step's named rules applied.
 CopyMapping mappingOf(const QString& caption, const Table& t, const QVector<NamedRule>& rules) {
     CopyMapping m;
-    m.caption = caption;
+    m.caption = QStringLiteral("%1 ตาราง %2").arg(caption, t.name);
     m.sourceTable = t.name;
     m.destination = t.name;
     m.nullAsEmptyText = false;

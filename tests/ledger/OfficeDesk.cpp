@@ -1,0 +1,641 @@
+#include "ledger/OfficeDesk.h"
+
+#include "core/SvError.h"
+#include "db/Connection.h"
+#include "db/DbValue.h"
+#include "documents/DocumentFault.h"
+#include "documents/bank/BankDocument.h"
+#include "documents/debts/DebtDocument.h"
+#include "documents/debts/Settlement.h"
+#include "documents/debts/SettlementStore.h"
+#include "documents/ledger/JournalVoucher.h"
+#include "documents/otherincome/OtherIncomeExpense.h"
+#include "documents/trading/TradingDocument.h"
+#include "ledger/LedgerRuns.h"
+#include "opendebts/OpenDebts.h"
+#include "runs/LedgerRun.h"
+#include "support/KeptBankMonths.h"
+#include "support/KeptLedgerMonths.h"
+#include "support/OpenPeriods.h"
+#include "support/PlainDocuments.h"
+
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QRegularExpression>
+#include <QSqlQuery>
+
+#include <algorithm>
+#include <array>
+#include <functional>
+#include <optional>
+#include <random>
+#include <stdexcept>
+
+namespace office {
+
+namespace {
+
+using J = JournalVoucher;
+
+const QDate kDay(2024, 3, 15);
+
+postings::VoucherLine debit(const char* accno, const Decimal& amount) {
+    postings::VoucherLine l;
+    l.accno = QLatin1String(accno);
+    l.debit = amount;
+    return l;
+}
+postings::VoucherLine credit(const char* accno, const Decimal& amount) {
+    postings::VoucherLine l;
+    l.accno = QLatin1String(accno);
+    l.credit = amount;
+    return l;
+}
+
+// The voucher typed on a document's ledger page, in book JV under the document's number.
+LedgerEntry typed(const QString& docno, postings::VoucherLines lines) {
+    LedgerEntry e;
+    e.post = e.edit = e.edited = true;
+    e.book = QStringLiteral("JV");
+    e.branch = QStringLiteral("BR1");
+    e.docno = docno;
+    e.description = docno;
+    e.lines = std::move(lines);
+    return e;
+}
+
+template <class Work>
+void committed(Connection& c, Work work) {
+    Transaction tx(c);
+    work();
+    tx.commit();
+}
+
+const TradingKindRow& tradingKindOf(Side side, TradingTerms terms) {
+    for (const TradingKindRow& k : tradingKinds())
+        if (k.side == side && k.terms == terms) return k;
+    throw std::logic_error("no such trading kind");
+}
+
+// One kind of document a workstation saves, changes and deletes: `save(c, docno, i, isNew)`
+// writes the document numbered `docno` of size `i` (new or over the stored one), inside the
+// caller's transaction; false when there is nothing to save (a settlement with no open debt).
+struct DeskKind {
+    const char* code;
+    std::function<bool(Connection&, const QString& docno, int i, bool isNew)> save;
+    std::function<void(Connection&, const QString& docno)> remove;
+    int weight = 1;  // how often it is saved against the others
+};
+
+// The key of a debt document of the kind numbered `docno`.
+DebtDocumentKey debtKey(DebtKind kind, const QString& docno) {
+    DebtDocument d = DebtDocument::blank(kind);
+    d.docno = docno;
+    return d.key();
+}
+
+class Desk {
+public:
+    Desk(Connection& conn, int desk) : m_conn(conn), m_desk(desk) {
+        m_customer = QStringLiteral("C%1").arg(desk);
+        m_supplier = QStringLiteral("V%1").arg(desk);
+        m_kinds = kinds();
+        for (const DeskKind& k : m_kinds) m_weights += k.weight;
+    }
+
+    Tally day(int seconds, unsigned seed) {
+        std::mt19937 random(seed);
+        QElapsedTimer since;
+        since.start();
+        Tally t;
+        // A receipt or payment is changed or deleted again a moment after it was saved, as a
+        // clerk corrects one: often while a transfer holds it.
+        struct FollowUp {
+            qint64 dueMs;
+            QString docno;
+        };
+        QVector<FollowUp> followUps;
+        for (int n = 0; since.elapsed() < seconds * 1000; ++n) {
+            const int roll = int(random() % 100);
+            const auto due = std::find_if(followUps.begin(), followUps.end(),
+                                          [&](const FollowUp& f) { return f.dueMs <= since.elapsed(); });
+            if (due != followUps.end()) {
+                const QString docno = due->docno;
+                followUps.erase(due);
+                const auto at =
+                    std::find_if(m_stored.begin(), m_stored.end(), [&](const Stored& x) { return x.docno == docno; });
+                if (at != m_stored.end()) act(t, qsizetype(at - m_stored.begin()), roll % 2 == 0, n);
+            } else if (roll < 50 || m_stored.isEmpty()) {
+                int pick = int(random() % unsigned(m_weights));
+                const DeskKind* chosen = nullptr;
+                for (const DeskKind& k : m_kinds)
+                    if (!chosen && (pick -= k.weight) < 0) chosen = &k;
+                const DeskKind& k = *chosen;
+                const QString docno = QStringLiteral("W%1-%2-%3").arg(m_desk).arg(QLatin1String(k.code)).arg(n);
+                bool saved = false;
+                if (tried(t, [&] { committed(m_conn, [&] { saved = k.save(m_conn, docno, n, true); }); }) && saved) {
+                    ++t.saved;
+                    m_stored << Stored{&k, docno};
+                    if (k.weight > 1) followUps << FollowUp{since.elapsed() + 1000 + qint64(random() % 2000), docno};
+                }
+            } else {
+                // One of the later ones: the older ones are mostly posted by now.
+                const qsizetype recent = std::min<qsizetype>(m_stored.size(), 60);
+                act(t, m_stored.size() - 1 - qsizetype(random() % recent), roll < 75, n);
+            }
+        }
+        return t;
+    }
+
+private:
+    struct Stored {
+        const DeskKind* kind;
+        QString docno;
+    };
+
+    // The stored document at `at` changed (as of size `n`) or deleted.
+    void act(Tally& t, qsizetype at, bool change, int n) {
+        const Stored s = m_stored[at];
+        if (change) {
+            if (tried(t, [&] { committed(m_conn, [&] { s.kind->save(m_conn, s.docno, n, false); }); })) ++t.changed;
+        } else if (tried(t, [&] { committed(m_conn, [&] { s.kind->remove(m_conn, s.docno); }); })) {
+            ++t.deleted;
+            m_stored.removeAt(at);
+        }
+    }
+
+    // Whether the work went through; a refusal or a wait past the limit counted, anything
+    // else a fault.
+    static bool tried(Tally& t, const std::function<void()>& work) {
+        try {
+            work();
+            return true;
+        } catch (const DocumentFault&) {
+            ++t.refused;
+        } catch (const DbLockTimeout&) {
+            ++t.busy;
+        } catch (const SvError& e) {
+            t.faults << e.description();
+        } catch (const std::exception& e) {
+            t.faults << QString::fromLocal8Bit(e.what());
+        }
+        return false;
+    }
+
+    // A trading document of one line of 100 · (1 + i % 5) with 7% VAT, its voucher on `debitAcc`
+    // for the total (or crediting it for a purchase).
+    bool saveTrading(Connection& c, const TradingKindRow& k, const QString& docno, int i, bool isNew) {
+        TradingDocument d = plainTradingDocument(k.kind);
+        if (!isNew) {
+            const std::optional<TradingDocument> stored = TradingDocumentStore(c).load(k.kind, docno);
+            if (!stored) throw std::runtime_error("a stored trading document was not read");
+            d = *stored;
+        }
+        const Decimal net(100 * (1 + i % 5)), vat = net * Decimal(7) / Decimal(100), total = net + vat;
+        d.docno = docno;
+        d.taxno = docno;
+        d.personid = k.side == Side::Sales ? m_customer : m_supplier;
+        d.description = QStringLiteral("office %1").arg(i);
+        d.afterDiscount = d.basevat = net;
+        d.amountvat = vat;
+        DocumentLine& l = d.lines.first();
+        l.setAmount(salesline::Price, net);
+        l.setAmount(salesline::Amount, net);
+        l.setAmount(salesline::LineVat, vat);
+        if (k.terms == TradingTerms::Cash) d.payCash = total;
+        const char* own = k.terms == TradingTerms::Cash ? "1110" : k.side == Side::Sales ? "1130" : "2110";
+        d.ledger = k.side == Side::Sales ? typed(docno, {debit(own, total), credit("4110", net), credit("2150", vat)})
+                                         : typed(docno, {debit("5110", net), debit("1150", vat), credit(own, total)});
+        TradingDocumentStore(c).save(d, isNew ? QVariantList() : d.key());
+        return true;
+    }
+
+    // A receipt or a payment of every debt the workstation's person has open, by one cheque;
+    // a payment on every third by a transfer from the bank book B1 instead.
+    bool saveSettlement(Connection& c, Side side, const QString& docno, int i, bool isNew) {
+        const bool in = side == Side::Sales;
+        // Its voucher from what it pays and how.
+        const auto voucher = [&](const Settlement& x) {
+            if (!x.payTransfer.isZero())
+                return typed(docno, {debit("2110", x.payTransfer), credit("1120", x.payTransfer)});
+            return in ? typed(docno, {debit("1140", x.payCheque), credit("1130", x.payCheque)})
+                      : typed(docno, {debit("2110", x.payCheque), credit("2120", x.payCheque)});
+        };
+        Settlement s;
+        if (!isNew) {
+            const std::optional<Settlement> stored = SettlementStore(c, side).load(docno);
+            if (!stored) throw std::runtime_error("a stored settlement was not read");
+            s = *stored;
+            s.description = QStringLiteral("office %1").arg(i);
+            s.ledger = voucher(s);
+            SettlementStore(c, side).save(s, docno);
+            return true;
+        }
+        s.side = side;
+        s.productType = 1;
+        s.docno = docno;
+        s.docdate = kDay;
+        s.taxno = docno;
+        s.personid = side == Side::Sales ? m_customer : m_supplier;
+        s.description = QStringLiteral("office %1").arg(i);
+        s.emprec = QStringLiteral("E1");
+        Decimal total;
+        for (const OpenDebt& d : OpenDebts(c, side).list({s.personid, {}, {}, {}})) {
+            s.lines << Settlement::lineOf(d);
+            total += d.open;
+        }
+        if (s.lines.isEmpty() || total.isZero() || total.isNegative()) return false;
+        if (!in && i % 3 == 0) {
+            s.payTransfer = total;
+            s.transferBookId = QStringLiteral("B1");
+        } else {
+            DocumentLine q = blankLine(Settlement::chequeDescriptor(side));
+            q.setText(in ? int(J::ciBank) : int(J::coBank), QStringLiteral("BBL"));
+            q.setText(in ? int(J::ciChqno) : int(J::coChqno), docno);
+            q.setDate(in ? int(J::ciDate) : int(J::coDate), kDay);
+            const std::array<int, 3> amounts = in ? std::array<int, 3>{J::ciAmount, J::ciRemain, J::ciPaid}
+                                                  : std::array<int, 3>{J::coAmount, J::coRemain, J::coPaid};
+            for (const int col : amounts) q.setAmount(col, total);
+            if (!in) q.setText(J::coBook, QStringLiteral("B1"));
+            s.cheques << q;
+            s.payCheque = total;
+        }
+        s.ledger = voucher(s);
+        SettlementStore(c, side).save(s, QString());
+        return true;
+    }
+
+    // A receivable or payable created of 1,000 + i, without VAT.
+    bool saveDebt(Connection& c, DebtKind kind, const QString& docno, int i, bool isNew) {
+        DebtDocument d = DebtDocument::blank(kind);
+        if (!isNew) {
+            const std::optional<DebtDocument> stored = DebtDocumentStore(c).load(kind, debtKey(kind, docno));
+            if (!stored) throw std::runtime_error("a stored debt document was not read");
+            d = *stored;
+        }
+        const bool receivable = kind == DebtKind::ReceivableCreation;
+        const Decimal amount(1000 + i);
+        d.docno = docno;
+        d.docdate = kDay;
+        d.sendno = docno;
+        d.taxno = docno;
+        d.taxdate = kDay;
+        d.personid = receivable ? m_customer : m_supplier;
+        d.description = QStringLiteral("office %1").arg(i);
+        d.total = d.calvat = amount;
+        d.vatRate = Decimal(0);
+        d.applyAmounts(debtAmounts(d.amountTerms()));
+        d.emprec = QStringLiteral("E1");
+        d.ledger = receivable ? typed(docno, {debit("1130", amount), credit("4200", amount)})
+                              : typed(docno, {debit("5200", amount), credit("2110", amount)});
+        DebtDocumentStore(c).save(d, isNew ? DebtDocumentKey() : d.key());
+        return true;
+    }
+
+    // A deposit of cash into the bank book B1, or a transfer from B1 to B2, of 500 + i.
+    static bool saveBank(Connection& c, BankKind kind, const QString& docno, int i, bool isNew) {
+        BankDocument d;
+        if (!isNew) {
+            const std::optional<BankDocument> stored = BankDocumentStore(c).load(kind, docno);
+            if (!stored) throw std::runtime_error("a stored bank document was not read");
+            d = *stored;
+        }
+        const Decimal amount(500 + i);
+        d.kind = kind;
+        d.docno = docno;
+        d.docdate = kDay;
+        d.bookId = QStringLiteral("B1");
+        if (bankKind(kind).twoBooks) d.otherBookId = QStringLiteral("B2");
+        d.amount = amount;
+        d.description = QStringLiteral("office %1").arg(i);
+        d.emprec = QStringLiteral("E1");
+        d.ledger = kind == BankKind::Deposit ? typed(docno, {debit("1120", amount), credit("1110", amount)})
+                                             : typed(docno, {debit("1120", amount), credit("1120", amount)});
+        BankDocumentStore(c).save(d, isNew ? QString() : docno);
+        return true;
+    }
+
+    // An other income or expense of 300 + i in cash, without VAT.
+    bool saveOther(Connection& c, OtherKind kind, const QString& docno, int i, bool isNew) {
+        OtherIncomeExpense d;
+        if (!isNew) {
+            const std::optional<OtherIncomeExpense> stored = OtherIncomeExpenseStore(c).load(kind, docno);
+            if (!stored) throw std::runtime_error("a stored other income or expense was not read");
+            d = *stored;
+        }
+        const Decimal amount(300 + i);
+        d.kind = kind;
+        d.docno = docno;
+        d.docdate = d.taxdate = kDay;
+        d.taxno = docno;
+        d.personid = kind == OtherKind::Income ? m_customer : m_supplier;
+        d.description = QStringLiteral("office %1").arg(i);
+        d.amounts.vat = VatMode::None;
+        d.amounts.vatRate = Decimal(0);
+        d.amounts.total = d.amounts.calvat = amount;
+        d.tempid = kind == OtherKind::Income ? QStringLiteral("TI") : QStringLiteral("TE");
+        d.emprec = QStringLiteral("E1");
+        d.ledger = kind == OtherKind::Income ? typed(docno, {debit("1110", amount), credit("4200", amount)})
+                                             : typed(docno, {debit("5200", amount), credit("1110", amount)});
+        OtherIncomeExpenseStore(c).save(d, isNew ? QString() : docno);
+        return true;
+    }
+
+    // A journal voucher of 200 + i from cash to the other expense.
+    static bool saveJournal(Connection& c, const QString& docno, int i, bool isNew) {
+        JournalVoucher v = plainJournalVoucher();
+        const QVariantList key{QStringLiteral("JV"), docno};
+        if (!isNew) {
+            const std::optional<JournalVoucher> stored = JournalVoucherStore(c).load(key);
+            if (!stored) throw std::runtime_error("a stored journal voucher was not read");
+            v = *stored;
+        }
+        const Decimal amount(200 + i);
+        v.docno = docno;
+        v.docdate = kDay;
+        v.description = QStringLiteral("office %1").arg(i);
+        QVector<DocumentLine>& lines = v.lines(J::Ledger);
+        lines.resize(2);
+        lines[0].setText(ledgerline::accno, QStringLiteral("5200"));
+        lines[0].setAmount(ledgerline::amountdr, amount);
+        lines[0].setAmount(ledgerline::amountcr, Decimal(0));
+        lines[1].setText(ledgerline::accno, QStringLiteral("1110"));
+        lines[1].setAmount(ledgerline::amountdr, Decimal(0));
+        lines[1].setAmount(ledgerline::amountcr, amount);
+        JournalVoucherStore(c).save(v, isNew ? QVariantList() : key);
+        return true;
+    }
+
+    QVector<DeskKind> kinds() {
+        QVector<DeskKind> out;
+        for (const auto& [code, side, terms] :
+             {std::tuple{"S", Side::Sales, TradingTerms::Credit}, std::tuple{"H", Side::Sales, TradingTerms::Cash},
+              std::tuple{"P", Side::Purchase, TradingTerms::Credit}}) {
+            const TradingKindRow* k = &tradingKindOf(side, terms);
+            out << DeskKind{code,
+                            [this, k](Connection& c, const QString& no, int i, bool isNew) {
+                                return saveTrading(c, *k, no, i, isNew);
+                            },
+                            [k](Connection& c, const QString& no) { TradingDocumentStore(c).remove(k->kind, {no}); }};
+        }
+        for (const auto& [code, side] : {std::pair{"R", Side::Sales}, std::pair{"Y", Side::Purchase}})
+            out << DeskKind{code,
+                            [this, side](Connection& c, const QString& no, int i, bool isNew) {
+                                return saveSettlement(c, side, no, i, isNew);
+                            },
+                            [side](Connection& c, const QString& no) { SettlementStore(c, side).remove(no); },
+                            // Receipts and payments most of all: what the transfer met worst.
+                            4};
+        for (const auto& [code, kind] :
+             {std::pair{"A", DebtKind::ReceivableCreation}, std::pair{"B", DebtKind::PayableCreation}})
+            out << DeskKind{
+                code,
+                [this, kind](Connection& c, const QString& no, int i, bool isNew) {
+                    return saveDebt(c, kind, no, i, isNew);
+                },
+                [kind](Connection& c, const QString& no) { DebtDocumentStore(c).remove(kind, debtKey(kind, no)); }};
+        for (const auto& [code, kind] : {std::pair{"D", BankKind::Deposit}, std::pair{"T", BankKind::Transfer}})
+            out << DeskKind{
+                code,
+                [kind](Connection& c, const QString& no, int i, bool isNew) { return saveBank(c, kind, no, i, isNew); },
+                [kind](Connection& c, const QString& no) { BankDocumentStore(c).remove(kind, no); }};
+        for (const auto& [code, kind] : {std::pair{"I", OtherKind::Income}, std::pair{"E", OtherKind::Expense}})
+            out << DeskKind{code,
+                            [this, kind](Connection& c, const QString& no, int i, bool isNew) {
+                                return saveOther(c, kind, no, i, isNew);
+                            },
+                            [kind](Connection& c, const QString& no) { OtherIncomeExpenseStore(c).remove(kind, no); }};
+        out << DeskKind{
+            "G", [](Connection& c, const QString& no, int i, bool isNew) { return saveJournal(c, no, i, isNew); },
+            [](Connection& c, const QString& no) {
+                JournalVoucherStore(c).remove({QStringLiteral("JV"), no});
+            }};
+        return out;
+    }
+
+    Connection& m_conn;
+    int m_desk;
+    QString m_customer, m_supplier;
+    QVector<DeskKind> m_kinds;
+    int m_weights = 0;
+    QVector<Stored> m_stored;
+};
+
+QStringList allModules() {
+    QStringList modules;
+    for (const TransferModule& m : transferModules()) modules << m.code;
+    return modules;
+}
+
+TransferOptions everyModule() {
+    TransferOptions o;
+    o.modules = allModules();
+    o.dateFrom = {2024, 1, 1};
+    o.dateTo = {2024, 12, 31};
+    o.employee = QStringLiteral("E1");
+    return o;
+}
+
+// The posted balance of an account: its debits less its credits.
+Decimal postedBalance(Connection& conn, const char* accno) {
+    return decimalFromDb(
+        conn.Scalar(QStringLiteral("SELECT COALESCE(SUM(COALESCE(l.amountdr, 0) - COALESCE(l.amountcr, 0)), 0) FROM "
+                                   "tb_gl_transsub l JOIN tb_gl_trans j ON j.bookid = l.bookid AND j.docno = l.docno "
+                                   "WHERE j.postgl = 1 AND l.accno = ?"),
+                    {QLatin1String(accno)}));
+}
+
+}  // namespace
+
+QString Tally::text() const {
+    QStringList said{QString::number(saved),       QString::number(changed), QString::number(deleted),
+                     QString::number(refused),     QString::number(busy),    QString::number(done),
+                     QString::number(staleRefused)};
+    for (const QString& f : faults) said << QString(f).replace(u'\n', u' ').replace(u'\t', u' ');
+    return said.join(u'\t');
+}
+
+Tally Tally::fromText(const QString& text) {
+    const QStringList said = text.trimmed().split(u'\t');
+    Tally t;
+    if (said.size() < 7) {
+        t.faults << QStringLiteral("a workstation told nothing: ") + text;
+        return t;
+    }
+    t.saved = said[0].toInt();
+    t.changed = said[1].toInt();
+    t.deleted = said[2].toInt();
+    t.refused = said[3].toInt();
+    t.busy = said[4].toInt();
+    t.done = said[5].toInt();
+    t.staleRefused = said[6].toInt();
+    t.faults = said.mid(7);
+    return t;
+}
+
+void fillMasters(Connection& conn, int desks) {
+    Transaction tx(conn);
+    openPeriods(conn);
+    const struct {
+        const char *accno, *name;
+        int type;
+    } chart[] = {{"1110", "cash", 1},         {"1120", "bank", 1},         {"1130", "debtors", 1},
+                 {"1140", "cheques in", 1},   {"1150", "purchase vat", 1}, {"2110", "creditors", 2},
+                 {"2120", "cheques out", 2},  {"2150", "sales vat", 2},    {"4110", "sales", 4},
+                 {"4200", "other income", 4}, {"5110", "purchases", 5},    {"5200", "other expense", 5}};
+    for (const auto& a : chart)
+        conn.Execute(QStringLiteral("INSERT INTO tb_gl_accchart (accno, accname, level_acc, typeid, flag) VALUES "
+                                    "(?, ?, 1, ?, 0)"),
+                     {QLatin1String(a.accno), QLatin1String(a.name), a.type});
+    const char* masters[] = {
+        "INSERT INTO tb_ic_unit (unitid, unitname) VALUES ('U1', 'unit')",
+        "INSERT INTO tb_ic_store (storeid, storename) VALUES ('S1', 'store')",
+        "INSERT INTO tb_ic_product (productid, productname, default_unit) VALUES ('G1', 'goods', 'U1')",
+        "INSERT INTO tb_gl_book (bookid, bookname) VALUES ('JV', 'general')",
+        "INSERT INTO tb_sys_branch (branchid, branchname) VALUES ('BR1', 'main')",
+        "INSERT INTO tb_sys_bank (BankID, BankName) VALUES ('BBL', 'bangkok')",
+        "INSERT INTO tb_sys_bankbook (acc_id, acc_type, acc_name, acc_no, bankid) VALUES ('B1', 'SAV', 'one', "
+        "'1120', 'BBL')",
+        "INSERT INTO tb_sys_bankbook (acc_id, acc_type, acc_name, acc_no, bankid) VALUES ('B2', 'CUR', 'two', "
+        "'1120', 'BBL')",
+        "INSERT INTO tb_gl_template (tempid, tempname, bookid) VALUES ('TI', 'income', 'JV')",
+        "INSERT INTO tb_gl_template (tempid, tempname, bookid) VALUES ('TE', 'expense', 'JV')",
+        // Numbers as typed.
+        "UPDATE tb_sys_docruning SET running_yn = 0",
+    };
+    for (const char* sql : masters) conn.Execute(QString::fromUtf8(sql));
+    for (int d = 1; d <= desks; ++d) {
+        conn.Execute(QStringLiteral("INSERT INTO tb_ar_person (id, name) VALUES (?, 'customer')"),
+                     {QStringLiteral("C%1").arg(d)});
+        conn.Execute(QStringLiteral("INSERT INTO tb_ap_person (id, name) VALUES (?, 'supplier')"),
+                     {QStringLiteral("V%1").arg(d)});
+        // The other income's person is looked up on both sides.
+        conn.Execute(QStringLiteral("INSERT INTO tb_ar_person (id, name) VALUES (?, 'supplier')"),
+                     {QStringLiteral("V%1").arg(d)});
+        conn.Execute(QStringLiteral("INSERT INTO tb_ap_person (id, name) VALUES (?, 'customer')"),
+                     {QStringLiteral("C%1").arg(d)});
+    }
+    tx.commit();
+}
+
+Tally workAtDesk(Connection& conn, int desk, int seconds, unsigned seed) { return Desk(conn, desk).day(seconds, seed); }
+
+Tally transferAndPost(Connection& conn, int seconds) {
+    Tally t;
+    QElapsedTimer since;
+    since.start();
+    for (int n = 0; since.elapsed() < seconds * 1000; ++n) {
+        const bool transfer = n % 3 != 2;  // two transfers, then a post
+        LedgerRun run(conn, transfer ? QStringLiteral("gl_transfer") : QStringLiteral("gl_post"), 1);
+        const RunOutcome outcome = run.run([&] {
+            if (transfer)
+                transferJournal(run, everyModule(), nullptr);
+            else
+                postVouchers(run, {}, false);
+        });
+        switch (outcome) {
+            case RunOutcome::Done:
+                ++t.done;
+                // Whatever the workstations do meanwhile, the journal follows the documents as
+                // committed at any moment: a copy of each one's staged voucher, or none.
+                for (const QString& f : journalFaults(conn)) t.faults << QStringLiteral("after a run: ") + f;
+                break;
+            case RunOutcome::Busy:
+                ++t.busy;
+                break;
+            case RunOutcome::Refused:
+                if (run.message().startsWith(staleTransferText().left(20)))
+                    ++t.staleRefused;
+                else
+                    t.faults << run.message();
+                break;
+            default:
+                t.faults << run.message();
+        }
+    }
+    return t;
+}
+
+QStringList journalFaults(Connection& conn) {
+    QVariantList modules;
+    for (const QString& m : allModules()) modules << m;
+    const QString marks = QStringList(modules.size(), QStringLiteral("?")).join(QStringLiteral(", "));
+    // A journal line of the voucher (alias j) that no staged line of its key stands for, or
+    // the other way round.
+    const QString sameLine = QStringLiteral(
+        "x.rowitem = y.rowitem AND x.accno = y.accno AND COALESCE(x.amountdr, 0) = CASE WHEN y.drcr = 1 THEN "
+        "y.amount ELSE 0 END AND COALESCE(x.amountcr, 0) = CASE WHEN y.drcr = 2 THEN y.amount ELSE 0 END");
+    QSqlQuery q = conn.Query(
+        QStringLiteral(
+            "SELECT j.apprecord, j.bookid, j.docno, COALESCE(j.postgl, 0), CASE WHEN s.bookid IS NULL THEN 'none "
+            "staged' WHEN s.docdate <> j.docdate OR COALESCE(s.totalbalance, 0) <> j.total THEN 'its header' ELSE "
+            "'its lines' END FROM tb_gl_trans j LEFT JOIN tb_gl_trans2plm s ON s.bookid = j.bookid AND s.docno = "
+            "j.docno AND s.app_rec = j.apprecord WHERE j.apprecord IN (%1) AND (s.bookid IS NULL OR s.docdate <> "
+            "j.docdate OR COALESCE(s.totalbalance, 0) <> j.total OR EXISTS (SELECT 1 FROM tb_gl_transsub x WHERE "
+            "x.bookid = j.bookid AND x.docno = j.docno AND NOT EXISTS (SELECT 1 FROM tb_gl_transsub2plm y WHERE "
+            "y.bookid = x.bookid AND y.docno = x.docno AND %2)) OR EXISTS (SELECT 1 FROM tb_gl_transsub2plm y "
+            "WHERE y.bookid = j.bookid AND y.docno = j.docno AND NOT EXISTS (SELECT 1 FROM tb_gl_transsub x WHERE "
+            "x.bookid = y.bookid AND x.docno = y.docno AND %2))) ORDER BY 2, 3")
+            .arg(marks, sameLine),
+        modules);
+    QStringList faults;
+    while (q.next())
+        faults << QStringLiteral("%1 %2/%3 %4 differs from its document: %5")
+                      .arg(textFromDb(q.value(0)), textFromDb(q.value(1)), textFromDb(q.value(2)),
+                           q.value(3).toInt() == 1 ? QStringLiteral("posted") : QStringLiteral("unposted"),
+                           textFromDb(q.value(4)));
+    // Lines of a module left without their voucher.
+    QSqlQuery lines = conn.Query(
+        QStringLiteral("SELECT DISTINCT l.apprecord, l.bookid, l.docno FROM tb_gl_transsub l WHERE l.apprecord IN (%1) "
+                       "AND NOT EXISTS (SELECT 1 FROM tb_gl_trans j WHERE j.bookid = l.bookid AND j.docno = l.docno) "
+                       "ORDER BY 2, 3")
+            .arg(marks),
+        modules);
+    while (lines.next())
+        faults << QStringLiteral("%1 %2/%3 has lines without its voucher")
+                      .arg(textFromDb(lines.value(0)), textFromDb(lines.value(1)), textFromDb(lines.value(2)));
+    return faults;
+}
+
+QStringList bookFaults(Connection& conn) {
+    QStringList faults;
+    const auto agree = [&](const QString& book, const Decimal& books, const char* accno, bool creditSide) {
+        const Decimal ledger = postedBalance(conn, accno);
+        const Decimal expected = creditSide ? Decimal(0) - books : books;
+        if (!(ledger == expected))
+            faults << QStringLiteral("%1 %2 against account %3 at %4")
+                          .arg(book, books.toString(2), QLatin1String(accno), ledger.toString(2));
+    };
+    QStringList customers, suppliers;
+    {
+        QSqlQuery q = conn.Query(QStringLiteral("SELECT id FROM tb_ar_person WHERE id LIKE 'C%' ORDER BY id"));
+        while (q.next()) customers << textFromDb(q.value(0));
+        QSqlQuery p = conn.Query(QStringLiteral("SELECT id FROM tb_ap_person WHERE id LIKE 'V%' ORDER BY id"));
+        while (p.next()) suppliers << textFromDb(p.value(0));
+    }
+    const auto open = [&](Side side, const QStringList& persons) {
+        Decimal total;
+        for (const QString& p : persons)
+            for (const OpenDebt& d : OpenDebts(conn, side).list({p, {}, {}, {}})) total += d.open;
+        return total;
+    };
+    agree(QStringLiteral("debtors"), open(Side::Sales, customers), "1130", false);
+    agree(QStringLiteral("creditors"), open(Side::Purchase, suppliers), "2110", true);
+    agree(QStringLiteral("bank books"),
+          decimalFromDb(conn.Scalar(QStringLiteral("SELECT COALESCE(SUM(amount), 0) FROM v_chq_accremain"))), "1120",
+          false);
+    const auto cheques = [&](const char* inout) {
+        return decimalFromDb(
+            conn.Scalar(QStringLiteral("SELECT COALESCE(SUM(amount), 0) FROM tb_chq_chequetrans WHERE inout = ?"),
+                        {QLatin1String(inout)}));
+    };
+    agree(QStringLiteral("cheques received"), cheques("I"), "1140", false);
+    agree(QStringLiteral("cheques issued"), cheques("O"), "2120", true);
+    const auto [keptLedger, rebuiltLedger] = keptAndRebuiltLedgerMonths(conn);
+    if (keptLedger != rebuiltLedger) faults << QStringLiteral("the journal's kept months differ from a rebuild");
+    const auto [keptBank, rebuiltBank] = keptAndRebuiltBankMonths(conn);
+    if (keptBank != rebuiltBank) faults << QStringLiteral("the bank books' kept months differ from a rebuild");
+    return faults;
+}
+
+}  // namespace office
