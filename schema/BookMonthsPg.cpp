@@ -449,7 +449,7 @@ public:
     void moveLines(Connection& conn, const Kept& k, const QString& lines, bool many) const override {
         const QStringList off = many ? QStringList{QStringLiteral("enable_nestloop")}
                                      : QStringList{QStringLiteral("enable_seqscan"), QStringLiteral("enable_hashjoin"),
-                                           QStringLiteral("enable_mergejoin")};
+                                                   QStringLiteral("enable_mergejoin")};
         QStringList was;
         for (const QString& o : off) {
             was << conn.Scalar(QStringLiteral("SELECT current_setting('%1')").arg(o)).toString();
