@@ -707,19 +707,9 @@ public:
         return QStringLiteral(" CROSS JOIN %1 %2 ON %3").arg(table, a, on);
     }
     QString rowVersionSql(const QString&) const override { return QStringLiteral("0"); }
-    // The rows found from the keys (CROSS JOIN: the keys read first), deleted by their row ids.
-    QString keyedDeleteSql(const QString& table, const QStringList& key, const QString& keys) const override {
-        return QStringLiteral("DELETE FROM %1 WHERE ").arg(table) + keyedRowIds(table, key, keys);
-    }
-    QString keyedUpdateSql(const QString& table, const QStringList& key, const QString& assignments,
-                           const QString& keys) const override {
-        return QStringLiteral("UPDATE %1 SET %2 WHERE ").arg(table, assignments) + keyedRowIds(table, key, keys);
-    }
-    static QString keyedRowIds(const QString& table, const QStringList& key, const QString& keys) {
-        QStringList on;
-        for (const QString& c : key) on << QStringLiteral("t.%1 = k.%1").arg(c);
-        return QStringLiteral("rowid IN (SELECT t.rowid FROM (%2) k CROSS JOIN %1 t ON %3)")
-            .arg(table, keys, on.join(QStringLiteral(" AND ")));
+    // The rows found from the keys (CROSS JOIN: the keys read first), picked by their row ids.
+    QString keyedRowsWhere(const QString& table, const QString& keys, const QString& on) const override {
+        return QStringLiteral("rowid IN (SELECT t.rowid FROM (%2) k CROSS JOIN %1 t ON %3)").arg(table, keys, on);
     }
     // A JSON array of the texts, read by json_each.
     QString textListTable(const QString& alias) const override {
