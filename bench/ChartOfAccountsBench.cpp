@@ -209,14 +209,7 @@ Steps engineSteps(Connection& conn, int accounts) {
     QVariantList shown;  // the account last shown
     // The account read, set into the chart's fields with its parent's name; its number.
     auto account = [&](QSqlQuery& q, BareWindow& w, const QVariantList& params = {}, bool withParent = true) {
-        for (int i = 0; i < params.size(); ++i) q.bindValue(i, params[i]);
-        require(q.exec() && q.next(), QStringLiteral("no row: ") + q.lastQuery());
-        shown.clear();
-        QStringList values;
-        for (int i = 0; i < q.record().count(); ++i) {
-            shown << q.value(i);
-            values << shown.last().toString();
-        }
+        QStringList values = readRecord(q, params, shown);
         const QString parent = q.value(q.record().indexOf(QStringLiteral("parent"))).toString();
         q.finish();
         if (withParent)

@@ -12,6 +12,18 @@ QSqlQuery preparedQuery(Connection& conn, const QString& sql) {
     return q;
 }
 
+QStringList readRecord(QSqlQuery& q, const QVariantList& params, QVariantList& shown) {
+    for (int i = 0; i < params.size(); ++i) q.bindValue(i, params[i]);
+    require(q.exec() && q.next(), QStringLiteral("no row: ") + q.lastQuery());
+    shown.clear();
+    QStringList values;
+    for (int i = 0; i < q.record().count(); ++i) {
+        shown << q.value(i);
+        values << shown.last().toString();
+    }
+    return values;
+}
+
 BareTable::BareTable(Connection& conn, const QString& table, const QString& key, const QString& name) {
     const QString select = QStringLiteral("SELECT * FROM %1 ").arg(table);
     first = preparedQuery(conn, select + QStringLiteral("ORDER BY %1 LIMIT 1").arg(key));

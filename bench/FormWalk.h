@@ -40,6 +40,10 @@ Walk toolbarWalk(Form& f, int rows, int moves, const std::function<void(int, con
 // The statement prepared once, its rows read forward only.
 QSqlQuery preparedQuery(Connection& conn, const QString& sql);
 
+// The statement run with the values on its one row: every column into `shown`, and as the
+// texts a window shows them; the statement left on the row.
+QStringList readRecord(QSqlQuery& q, const QVariantList& params, QVariantList& shown);
+
 // One table's rows as its form reads and writes them: every column of the first, the last, the
 // next and a key's row in the key's order, and a row written back whole.
 class BareTable {

@@ -129,15 +129,7 @@ Steps engineSteps(Connection& conn, int rows) {
     QSqlQuery used = prepared(QStringLiteral("SELECT 1 FROM v_used_tb_ar_person WHERE id = ? LIMIT 1"));
     // The customer read, set into the form's fields, and whether it is in use; its key.
     const BareRow row = [&](QSqlQuery& q, BareWindow& w, const QVariantList& params) {
-        for (int i = 0; i < params.size(); ++i) q.bindValue(i, params[i]);
-        require(q.exec() && q.next(), QStringLiteral("no row: ") + q.lastQuery());
-        const int columns = q.record().count();
-        shown.clear();
-        QStringList values;
-        for (int i = 0; i < columns; ++i) {
-            shown << q.value(i);
-            values << shown.last().toString();
-        }
+        const QStringList values = readRecord(q, params, shown);
         q.finish();
         w.setTexts(values);
         bareTexts(used, {shown.value(0)}, 1);

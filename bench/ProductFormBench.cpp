@@ -233,14 +233,7 @@ Steps engineSteps(Connection& conn, int rows) {
     QVariantList shown;  // the product row last shown
     // The product read with all the form shows of it, set into the form's fields and grid; its key.
     const BareRow product = [&](QSqlQuery& q, BareWindow& w, const QVariantList& params) {
-        run(q, params);
-        require(q.next(), QStringLiteral("no row: ") + q.lastQuery());
-        shown.clear();
-        QStringList values;
-        for (int i = 0; i < q.record().count(); ++i) {
-            shown << q.value(i);
-            values << shown.last().toString();
-        }
+        QStringList values = readRecord(q, params, shown);
         const QString baseUnit = q.value(q.record().indexOf(QStringLiteral("default_unit"))).toString();
         q.finish();
         const QVariant id = shown.value(0);
