@@ -19,9 +19,11 @@ QString fileAccessRefusal(const QString& path, bool write, const QString& ownerF
     const QString what = write ? QStringLiteral("เขียน") : QStringLiteral("อ่าน");
     struct stat st {};
     if (::stat(name.constData(), &st) != 0) {
-        if (errno == ENOENT) return QString();
+        // Kept before the folders' own checks below set errno again.
+        const int statWhy = errno;
+        if (statWhy == ENOENT) return QString();
         // A folder on the way that this account may not pass.
-        if (errno == EACCES) {
+        if (statWhy == EACCES) {
             for (const QString& folder : foldersFromRoot(QFileInfo(path).absolutePath())) {
                 const QByteArray f = QFile::encodeName(folder);
                 struct stat fs {};
@@ -35,7 +37,7 @@ QString fileAccessRefusal(const QString& path, bool write, const QString& ownerF
             }
         }
         return QStringLiteral("ผู้ใช้ %1 %2แฟ้ม %3 ไม่ได้: %4..")
-            .arg(me, what, shown, QString::fromLocal8Bit(std::strerror(errno)));
+            .arg(me, what, shown, QString::fromLocal8Bit(std::strerror(statWhy)));
     }
     if (::access(name.constData(), write ? R_OK | W_OK : R_OK) == 0) return QString();
     const int why = errno;
