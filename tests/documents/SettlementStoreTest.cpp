@@ -613,7 +613,7 @@ TEST_P(SettlementStoreTest, BillsFlagsFollowTheirHoldersAndAFailedWriterStoresNo
         Settlement fresh = b;
         fresh.docno = QStringLiteral("R-3");
         fresh.holdbill.clear();
-        EXPECT_THROW(save(fresh), PostingWriteError);
+        EXPECT_THROW(save(fresh, {}, voucher()), PostingWriteError);
         exec("ALTER TABLE tb_gl_transsub2plm_away RENAME TO tb_gl_transsub2plm");
         EXPECT_EQ(SettlementStore(conn, side).load(QStringLiteral("R-1"))->description, u8("ชำระ R-1"));
         EXPECT_FALSE(SettlementStore(conn, side).load(QStringLiteral("R-3")));
@@ -815,6 +815,30 @@ TEST_P(SettlementStoreTest, ASaveAndADeleteSendFewStatements) {
         EXPECT_LE(counted([&] { remove(side, QStringLiteral("R-1")); }), c.remove) << told();
         EXPECT_FALSE(SettlementStore(conn, side).load(QStringLiteral("R-1")));
         exec("DELETE FROM tb_gl_transsub2plm");
+    }
+}
+
+// A new settlement that stages no voucher removes nothing, its source holding no rows; once
+// stored with a voucher, a change that stages none removes it.
+TEST_P(SettlementStoreTest, ANewSettlementWithNoVoucherRemovesNothing) {
+    const QString staged = QStringLiteral("SELECT COUNT(*) FROM tb_gl_trans2plm WHERE docno_ref = ?");
+    for (const Side side : kSides) {
+        SCOPED_TRACE(settlementKind(side).windowName.toStdString());
+        const QString docno = QStringLiteral("U-") + own(side);
+        Settlement s = settlement(side, docno);
+        s.ledger = LedgerEntry::unposted();
+        SentStatements sent(conn);
+        EXPECT_EQ(refusal([&] { sent.count([&] { save(s); }); }), QString());
+        EXPECT_FALSE(sent.told().find("DELETE") != std::string::npos) << sent.told();
+        EXPECT_EQ(count(staged, {docno}), 0);
+        s = asShown(s, docno);
+        s.ledger = LedgerEntry();
+        EXPECT_EQ(refusal([&] { save(s, docno, voucher()); }), QString());
+        EXPECT_EQ(count(staged, {docno}), 1);
+        s = asShown(s, docno);
+        s.ledger = LedgerEntry::unposted();
+        EXPECT_EQ(refusal([&] { save(s, docno); }), QString());
+        EXPECT_EQ(count(staged, {docno}), 0);
     }
 }
 
