@@ -629,9 +629,10 @@ public:
     QString transactionLockSql(int) const override { return QString(); }
     QString transactionLockSql(const QVector<bool>&, bool) const override { return QString(); }
     QString sessionLockSql(int, bool) const override { return QString(); }
-    // Large sorts (GROUP BY, DISTINCT, index builds) spread over helper threads.
-    QString largeWorkSql() const override { return QStringLiteral("PRAGMA threads = 4"); }
-    QString largeWorkEndSql() const override { return QStringLiteral("PRAGMA threads = 0"); }
+    // The connection sorts with helper threads all its life (prepareConnection): a run sets
+    // nothing of its own.
+    QString largeWorkSql() const override { return QString(); }
+    QString largeWorkEndSql() const override { return QString(); }
     // An INTEGER key column numbers from the largest value present.
     QString resetIdentitySql(const QString&, const QString&) const override { return QString(); }
     // The planner works from the indexes alone while no ANALYZE has been run.
@@ -767,9 +768,12 @@ public:
                 name());
         // A company's working set of pages stays in memory (64 MiB a connection, against
         // the engine's 2 MiB), so that keyed work does not slow down as the books grow.
+        // Large sorts (GROUP BY, DISTINCT, index builds) spread over helper threads; a sort
+        // that fits in memory runs on the connection's own thread, so keyed work sees no
+        // change, and a run needs no setting of its own around each of its transactions.
         QSqlQuery q(db);
-        if (!q.exec(QStringLiteral("PRAGMA cache_size = -65536")))
-            throw SvError(-2147217900, q.lastError().text(), name());
+        for (const QString& sql : {QStringLiteral("PRAGMA cache_size = -65536"), QStringLiteral("PRAGMA threads = 4")})
+            if (!q.exec(sql)) throw SvError(-2147217900, q.lastError().text(), name());
     }
     std::unique_ptr<BulkRead> bulkRead(QSqlDatabase& db, const QString& select,
                                        const QVector<BulkRead::Kind>& kinds) const override {
