@@ -5,6 +5,7 @@
 
 #include <QSet>
 
+#include <charconv>
 #include <cmath>
 #include <optional>
 
@@ -116,6 +117,20 @@ QDate dateFromDb(const QVariant& value) {
 QDate dateFromStoredText(QByteArrayView text) {
     if (const std::optional<QDate> d = storedDate(text)) return *d;
     return dateFromDb(QVariant(QString::fromUtf8(text)));
+}
+
+Decimal decimalFromStoredText(QByteArrayView text) {
+    qint64 n = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+    if (ec == std::errc() && end == text.data() + text.size()) return decimalFromDb(QVariant(qlonglong(n)));
+    return decimalFromDb(QVariant(QString::fromLatin1(text)));
+}
+
+qint64 integerFromStoredText(QByteArrayView text) {
+    qint64 n = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
+    if (ec == std::errc() && end == text.data() + text.size()) return n;
+    return toInteger(QVariant(QString::fromLatin1(text)));
 }
 
 QString textFromDb(const QVariant& value) { return isNull(value) ? QString() : value.toString(); }

@@ -19,6 +19,9 @@ Decimal5 decimal5FromDb(const QVariant& value);
 QDate dateFromDb(const QVariant& value);
 // The same for a stored text read as bytes.
 QDate dateFromStoredText(QByteArrayView text);
+// decimalFromDb and toInteger of a value read as bytes: a whole number without a text made for it.
+Decimal decimalFromStoredText(QByteArrayView text);
+qint64 integerFromStoredText(QByteArrayView text);
 QDateTime toDatetime(const QVariant& value);
 // Null gives the empty text.
 QString textFromDb(const QVariant& value);

@@ -1,6 +1,7 @@
 #include "documents/DocumentLines.h"
 
 #include "core/cKeelwork.h"
+#include "db/BoundRead.h"
 #include "db/Connection.h"
 #include "db/DbValue.h"
 #include "db/RowInserts.h"
@@ -206,51 +207,99 @@ LinesSelect linesSelect(const LineDescriptor& d) {
     return s;
 }
 
-// The line of the query's current row, its values made in place, in column order: no
-// blank line copied and overwritten.
-DocumentLine lineOf(const QSqlQuery& q, const LineDescriptor& d, const QVector<int>& fieldOf,
-                    const DocumentLine& blank) {
+// The line of the current row, its values made in place, in column order: no blank line
+// copied and overwritten. `row` reads a field: text(f), exact(f) and date(f).
+template <typename Row>
+DocumentLine lineOf(const Row& row, const LineDescriptor& d, const QVector<int>& fieldOf, const DocumentLine& blank) {
     const int columns = int(d.columns.size());
     const QDate emptyDate = gobjKeelwork().EmptyDate();
     DocumentLine l;
     l.values.reserve(columns);
     for (int c = 0; c < columns; ++c) {
-        if (fieldOf[c] < 0) {
+        const int f = fieldOf[c];
+        if (f < 0) {
             l.values.append(blank.values.value(c));
             continue;
         }
-        const QVariant v = q.value(fieldOf[c]);
         switch (d.columns[c].kind) {
             case LineKind::Amount:
-                l.values.append(QVariant::fromValue(decimalFromDb(v)));
+                l.values.append(QVariant::fromValue(row.exact(f)));
                 break;
             case LineKind::Date: {
-                const QDate day = dateFromDb(v);
+                const QDate day = row.date(f);
                 l.values.append(day == emptyDate ? QDate() : day);
                 break;
             }
             case LineKind::Code:
-                l.values.append(textFromDb(v).trimmed());
+                l.values.append(row.text(f).trimmed());
                 break;
             default:
-                l.values.append(textFromDb(v));  // a name or description as typed, its blanks kept
+                l.values.append(row.text(f));  // a name or description as typed, its blanks kept
         }
     }
     return l;
+}
+
+// A row of the driver's query.
+struct QueryRow {
+    const QSqlQuery& q;
+    QString text(int f) const { return textFromDb(q.value(f)); }
+    Decimal exact(int f) const { return decimalFromDb(q.value(f)); }
+    QDate date(int f) const { return dateFromDb(q.value(f)); }
+};
+
+// A row read on the engine's own handle, each value made from its storage.
+struct StoredRow {
+    const BulkRead& r;
+    QString text(int f) const {
+        if (r.isNull(f)) return QString();
+        const QByteArrayView v = r.value(f);
+        return QString::fromUtf8(v.data(), v.size());
+    }
+    Decimal exact(int f) const { return r.isNull(f) ? Decimal() : decimalFromStoredText(r.value(f)); }
+    QDate date(int f) const { return r.isNull(f) ? QDate() : dateFromStoredText(r.value(f)); }
+};
+
+// The kinds of the fields a LinesSelect reads, in field order.
+QVector<BulkRead::Kind> fieldKinds(const LineDescriptor& d, const QVector<int>& fieldOf, int fields) {
+    QVector<BulkRead::Kind> kinds(fields, BulkRead::Text);
+    for (int c = 0; c < fieldOf.size(); ++c) {
+        if (fieldOf[c] < 0) continue;
+        switch (d.columns[c].kind) {
+            case LineKind::Amount:
+                kinds[fieldOf[c]] = BulkRead::Exact;
+                break;
+            case LineKind::Date:
+                kinds[fieldOf[c]] = BulkRead::DateTime;
+                break;
+            default:
+                break;
+        }
+    }
+    return kinds;
 }
 
 }  // namespace
 
 DocumentLines loadLines(Connection& conn, const LineDescriptor& d, const LineTable& t, const QVariantList& key) {
     const LinesSelect s = linesSelect(d);
-    // Kept prepared: a document's lines are read again and again, by the same text.
-    ReusedQuery q =
-        conn.QueryReused(QStringLiteral("SELECT %1 FROM %2 t %3 WHERE %4 ORDER BY t.%5")
-                             .arg(s.select, t.table, s.joins, keyWhere(t, QStringLiteral("t")), t.rowColumn),
-                         keyParams(t, key));
+    const QString sql = QStringLiteral("SELECT %1 FROM %2 t %3 WHERE %4 ORDER BY t.%5")
+                            .arg(s.select, t.table, s.joins, keyWhere(t, QStringLiteral("t")), t.rowColumn);
+    const QVariantList params = keyParams(t, key);
     DocumentLines lines;
     const DocumentLine blank = blankLine(d);
-    while (nextRow(*q)) lines.append(lineOf(*q, d, s.fieldOf, blank));
+    // Kept prepared: a document's lines are read again and again, by the same text. Where
+    // the engine reads on its own handle no row of variants is made between.
+    int fields = 0;
+    for (int f : s.fieldOf) fields = std::max(fields, f + 1);
+    if (std::unique_ptr<BulkRead> rows = boundRead(conn, sql, params, fieldKinds(d, s.fieldOf, fields))) {
+        const StoredRow row{*rows};
+        while (rows->next()) lines.append(lineOf(row, d, s.fieldOf, blank));
+        return lines;
+    }
+    ReusedQuery q = conn.QueryReused(sql, params);
+    const QueryRow row{*q};
+    while (nextRow(*q)) lines.append(lineOf(row, d, s.fieldOf, blank));
     return lines;
 }
 
@@ -284,7 +333,7 @@ QHash<QString, DocumentLines> loadLinesOf(Connection& conn, const LineDescriptor
         const QString stored = textFromDb(q->value(keyField));
         auto key = keyOf.constFind(stored);
         if (key == keyOf.constEnd()) key = keyOf.insert(stored, stored.trimmed().toLower());
-        found[*key].append(lineOf(*q, d, s.fieldOf, blank));
+        found[*key].append(lineOf(QueryRow{*q}, d, s.fieldOf, blank));
     }
     return found;
 }

@@ -8,7 +8,6 @@
 #include <QSet>
 #include <QSqlQuery>
 
-#include <charconv>
 #include <optional>
 
 namespace {
@@ -77,22 +76,6 @@ QString selectLineDebts(const QString& view, Side side) {
                "FROM %1 h\n"
                "WHERE 1 = 1")
         .arg(view, settledOn(side, QString()));
-}
-
-// An exact number as decimalFromDb() reads it: a whole one without a text made for it.
-Decimal decimalOfText(QByteArrayView v) {
-    qint64 n = 0;
-    const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
-    if (ec == std::errc() && end == v.data() + v.size()) return decimalFromDb(QVariant(qlonglong(n)));
-    return decimalFromDb(QVariant(QString::fromLatin1(v)));
-}
-
-// A whole number as toInteger() reads it.
-qint64 wholeOfText(QByteArrayView v) {
-    qint64 n = 0;
-    const auto [end, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
-    if (ec == std::errc() && end == v.data() + v.size()) return n;
-    return toInteger(QVariant(QString::fromLatin1(v)));
 }
 
 const QString kOrder = QStringLiteral(" ORDER BY h.docdate_ref, h.doctype, h.docno_ref, h.apprecord_ref, h.kind_ref");
@@ -244,8 +227,8 @@ void readRows(Connection& conn, const QString& sql, const QVariantList& params, 
             return QString::fromUtf8(v.data(), v.size());
         };
         const auto date = [&](int c) { return r.isNull(c) ? QDate() : dateFromStoredText(r.value(c)); };
-        const auto whole = [&](int c) { return r.isNull(c) ? qint64(0) : wholeOfText(r.value(c)); };
-        const auto exact = [&](int c) { return r.isNull(c) ? Decimal() : decimalOfText(r.value(c)); };
+        const auto whole = [&](int c) { return r.isNull(c) ? qint64(0) : integerFromStoredText(r.value(c)); };
+        const auto exact = [&](int c) { return r.isNull(c) ? Decimal() : decimalFromStoredText(r.value(c)); };
         while (r.next()) add(text, date, whole, exact);
         return;
     }

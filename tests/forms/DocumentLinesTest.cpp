@@ -8,6 +8,7 @@
 #include "forms/KeyedRows.h"
 #include "support/CompanyDbFixture.h"
 
+#include <QMap>
 #include <QSqlQuery>
 
 namespace {
@@ -119,6 +120,71 @@ TEST_P(DocumentLinesTest, CodesAreTrimmedAndTextsKeptAsTyped) {
     EXPECT_EQ(read[0].text(0), QStringLiteral("1100"));
     EXPECT_EQ(read[0].text(1), QStringLiteral("cash"));
     EXPECT_EQ(read[0].text(5), QStringLiteral("   - indented line"));
+}
+
+// Each kind of column read back as stored, whatever form the engine keeps the value in (a
+// whole number, a text or a real for an amount; the empty date and NULL for a date; blanks
+// around a code and inside a text), the rows of each key in line order when a read of the
+// same text comes again for another key. On SQLite the lines are read on the engine's own
+// handle: no statement of the driver is sent, so no row of variants is made for them.
+TEST_P(DocumentLinesTest, StoredValuesOfEachKindReadBack) {
+    LineDescriptor d;
+    const auto column = [&d](const char* name, LineKind kind) {
+        LineColumn c;
+        c.column = QLatin1String(name);
+        c.kind = kind;
+        d.columns << c;
+    };
+    column("chqno", LineKind::Code);
+    column("chqdate", LineKind::Date);
+    column("amount", LineKind::Amount);
+    column("description", LineKind::Text);
+    LineTable t;
+    t.table = QStringLiteral("tb_chq_chequetrans");
+    t.keyColumns = {QStringLiteral("docno")};
+    t.fixed = {{QStringLiteral("apprecord"), QStringLiteral("GL")}};
+    const struct {
+        const char* docno;
+        int rowitem;
+        const char* values;  // chqno, chqdate, amount, description as SQL
+        const char* read;    // chqno|date|amount|description
+    } cases[] = {
+        {"A", 2, "' C-2 ', '1900-01-01', 500, '  two  '", "C-2||500.0000|  two  "},
+        {"A", 1, "'C-1', '2024-03-20', '12.3456', 'one'", "C-1|2024-03-20|12.3456|one"},
+        {"A", 3, "'C-3', NULL, NULL, NULL", "C-3||0.0000|"},
+        {"B", 1, "'C-9', '2024-12-31', 2.5, 'ข้อความ'", "C-9|2024-12-31|2.5000|ข้อความ"},
+        {"B", 2, "'C-10', '2024-01-01', -123456789012.3456, ''", "C-10|2024-01-01|-123456789012.3456|"},
+    };
+    for (const auto& c : cases)
+        conn.Execute(QStringLiteral("INSERT INTO tb_chq_chequetrans (apprecord, docno, rowitem, bankid, inout, chqno, "
+                                    "chqdate, amount, description) VALUES ('GL', ?, ?, 'BBL', 'I', %1)")
+                         .arg(QString::fromUtf8(c.values)),
+                     {QLatin1String(c.docno), c.rowitem});
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_chq_chequetrans (apprecord, docno, rowitem, bankid, inout, chqno) VALUES ('AR', "
+                       "'A', 4, 'BBL', 'I', 'X')"));
+    const auto read = [&](const char* docno) {
+        QStringList out;
+        for (const DocumentLine& l : loadLines(conn, d, t, {QLatin1String(docno)}))
+            out << QStringLiteral("%1|%2|%3|%4")
+                       .arg(l.text(0), l.date(1).toString(Qt::ISODate), l.amount(2).toString(4), l.text(3));
+        return out;
+    };
+    const auto expected = [&](const char* docno) {
+        QMap<int, QString> byRow;
+        for (const auto& c : cases)
+            if (QLatin1String(c.docno) == QLatin1String(docno)) byRow[c.rowitem] = QString::fromUtf8(c.read);
+        return QStringList(byRow.begin(), byRow.end());
+    };
+    const qint64 before = conn.statementCounts().executed;
+    for (int round = 0; round < 2; ++round)
+        for (const char* docno : {"A", "B"}) {
+            SCOPED_TRACE(docno);
+            EXPECT_EQ(read(docno), expected(docno));
+        }
+    if (!isPg()) {
+        EXPECT_EQ(conn.statementCounts().executed, before);
+    }
 }
 
 TEST(DocumentLineValues, RequiredColumnsAndShownAmounts) {
