@@ -1,10 +1,10 @@
 #include "documents/DocumentLines.h"
 
 #include "core/cKeelwork.h"
-#include "db/BoundRead.h"
 #include "db/Connection.h"
 #include "db/DbValue.h"
 #include "db/RowInserts.h"
+#include "db/StoredRows.h"
 #include "rules/DocumentRules.h"
 #include "schema/SchemaRegistry.h"
 
@@ -240,26 +240,6 @@ DocumentLine lineOf(const Row& row, const LineDescriptor& d, const QVector<int>&
     return l;
 }
 
-// A row of the driver's query.
-struct QueryRow {
-    const QSqlQuery& q;
-    QString text(int f) const { return textFromDb(q.value(f)); }
-    Decimal exact(int f) const { return decimalFromDb(q.value(f)); }
-    QDate date(int f) const { return dateFromDb(q.value(f)); }
-};
-
-// A row read on the engine's own handle, each value made from its storage.
-struct StoredRow {
-    const BulkRead& r;
-    QString text(int f) const {
-        if (r.isNull(f)) return QString();
-        const QByteArrayView v = r.value(f);
-        return QString::fromUtf8(v.data(), v.size());
-    }
-    Decimal exact(int f) const { return r.isNull(f) ? Decimal() : decimalFromStoredText(r.value(f)); }
-    QDate date(int f) const { return r.isNull(f) ? QDate() : dateFromStoredText(r.value(f)); }
-};
-
 // The kinds of the fields a LinesSelect reads, in field order.
 QVector<BulkRead::Kind> fieldKinds(const LineDescriptor& d, const QVector<int>& fieldOf, int fields) {
     QVector<BulkRead::Kind> kinds(fields, BulkRead::Text);
@@ -292,14 +272,8 @@ DocumentLines loadLines(Connection& conn, const LineDescriptor& d, const LineTab
     // the engine reads on its own handle no row of variants is made between.
     int fields = 0;
     for (int f : s.fieldOf) fields = std::max(fields, f + 1);
-    if (std::unique_ptr<BulkRead> rows = boundRead(conn, sql, params, fieldKinds(d, s.fieldOf, fields))) {
-        const StoredRow row{*rows};
-        while (rows->next()) lines.append(lineOf(row, d, s.fieldOf, blank));
-        return lines;
-    }
-    ReusedQuery q = conn.QueryReused(sql, params);
-    const QueryRow row{*q};
-    while (nextRow(*q)) lines.append(lineOf(row, d, s.fieldOf, blank));
+    readStoredRows(conn, sql, params, fieldKinds(d, s.fieldOf, fields),
+                   [&](const auto& row) { lines.append(lineOf(row, d, s.fieldOf, blank)); });
     return lines;
 }
 
@@ -333,7 +307,7 @@ QHash<QString, DocumentLines> loadLinesOf(Connection& conn, const LineDescriptor
         const QString stored = textFromDb(q->value(keyField));
         auto key = keyOf.constFind(stored);
         if (key == keyOf.constEnd()) key = keyOf.insert(stored, stored.trimmed().toLower());
-        found[*key].append(lineOf(QueryRow{*q}, d, s.fieldOf, blank));
+        found[*key].append(lineOf(storedrows::QueryRow{*q}, d, s.fieldOf, blank));
     }
     return found;
 }

@@ -1,9 +1,9 @@
 #include "opendebts/OpenDebts.h"
 
-#include "db/BoundRead.h"
 #include "db/Connection.h"
 #include "db/DbValue.h"
 #include "db/Dialect.h"
+#include "db/StoredRows.h"
 
 #include <QSet>
 #include <QSqlQuery>
@@ -219,26 +219,10 @@ namespace {
 template <typename Add>
 void readRows(Connection& conn, const QString& sql, const QVariantList& params, const QVector<BulkRead::Kind>& kinds,
               Add&& add) {
-    if (std::unique_ptr<BulkRead> rows = boundRead(conn, sql, params, kinds)) {
-        BulkRead& r = *rows;
-        const auto text = [&](int c) {
-            if (r.isNull(c)) return QString();
-            const QByteArrayView v = r.value(c);
-            return QString::fromUtf8(v.data(), v.size());
-        };
-        const auto date = [&](int c) { return r.isNull(c) ? QDate() : dateFromStoredText(r.value(c)); };
-        const auto whole = [&](int c) { return r.isNull(c) ? qint64(0) : integerFromStoredText(r.value(c)); };
-        const auto exact = [&](int c) { return r.isNull(c) ? Decimal() : decimalFromStoredText(r.value(c)); };
-        while (r.next()) add(text, date, whole, exact);
-        return;
-    }
-    ReusedQuery reused = conn.QueryReused(sql, params);
-    QSqlQuery& q = *reused;
-    const auto text = [&](int c) { return textFromDb(q.value(c)); };
-    const auto date = [&](int c) { return dateFromDb(q.value(c)); };
-    const auto whole = [&](int c) { return toInteger(q.value(c)); };
-    const auto exact = [&](int c) { return decimalFromDb(q.value(c)); };
-    while (nextRow(q)) add(text, date, whole, exact);
+    readStoredRows(conn, sql, params, kinds, [&](const auto& row) {
+        add([&](int c) { return row.text(c); }, [&](int c) { return row.date(c); }, [&](int c) { return row.whole(c); },
+            [&](int c) { return row.exact(c); });
+    });
 }
 
 // The columns every debt read starts with: class, key, person, dates and tax number.

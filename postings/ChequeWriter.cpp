@@ -80,35 +80,36 @@ SqlPart ChequeWriter::numbersPart(const PostingSource& source, ChequeDirection d
 }
 
 QVector<ChequeRow> ChequeWriter::find(const PostingSource& source) {
-    ReusedQuery q = kRows.select(
+    using K = BulkRead::Kind;
+    QVector<ChequeRow> rows;
+    kRows.read(
         m_conn,
         QStringLiteral("inout, docdate, personid, acc_id, acc_type, bankid, bankbranchid, chqno, chqdate, "
                        "chqstatus, amount, chqremain, chqpayment, description, paydesc, depositchq, status, emprec"),
-        source);
-    QVector<ChequeRow> rows;
-    while (nextRow(*q)) {
-        ChequeRow r;
-        r.direction =
-            textFromDb(q->value(0)) == QLatin1String("O") ? ChequeDirection::Issued : ChequeDirection::Received;
-        r.docdate = dateFromDb(q->value(1));
-        r.personid = textFromDb(q->value(2));
-        r.bankBook = textFromDb(q->value(3));
-        r.accType = textFromDb(q->value(4));
-        r.bankid = textFromDb(q->value(5));
-        r.bankBranchid = textFromDb(q->value(6));
-        r.chqno = textFromDb(q->value(7));
-        r.chqdate = dateFromDb(q->value(8));
-        r.chqstatus = textFromDb(q->value(9));
-        r.amount = decimalFromDb(q->value(10));
-        r.remain = decimalFromDb(q->value(11));
-        r.payment = decimalFromDb(q->value(12));
-        r.description = textFromDb(q->value(13));
-        r.paydesc = textFromDb(q->value(14));
-        r.depositchq = textFromDb(q->value(15));
-        r.status = textFromDb(q->value(16));
-        r.emprec = textFromDb(q->value(17));
-        rows << r;
-    }
+        {K::Text, K::DateTime, K::Text, K::Text, K::Text, K::Text, K::Text, K::Text, K::DateTime, K::Text, K::Exact,
+         K::Exact, K::Exact, K::Text, K::Text, K::Text, K::Text, K::Text},
+        source, [&](const auto& q) {
+            ChequeRow r;
+            r.direction = q.text(0) == QLatin1String("O") ? ChequeDirection::Issued : ChequeDirection::Received;
+            r.docdate = q.date(1);
+            r.personid = q.text(2);
+            r.bankBook = q.text(3);
+            r.accType = q.text(4);
+            r.bankid = q.text(5);
+            r.bankBranchid = q.text(6);
+            r.chqno = q.text(7);
+            r.chqdate = q.date(8);
+            r.chqstatus = q.text(9);
+            r.amount = q.exact(10);
+            r.remain = q.exact(11);
+            r.payment = q.exact(12);
+            r.description = q.text(13);
+            r.paydesc = q.text(14);
+            r.depositchq = q.text(15);
+            r.status = q.text(16);
+            r.emprec = q.text(17);
+            rows << r;
+        });
     return rows;
 }
 

@@ -14,11 +14,13 @@ SourceRows::SourceRows(const QString& table, const QString& numberColumn, Module
                   .arg(module == Module::MayBeBlank ? QStringLiteral("IN (?, '')") : QStringLiteral("= ?"),
                        numberColumn)) {}
 
+QString SourceRows::selectText(const QString& columns) const {
+    return QStringLiteral("SELECT %1 FROM %2").arg(columns, m_table) + m_where + QStringLiteral(" ORDER BY rowitem");
+}
+
 ReusedQuery SourceRows::select(Connection& conn, const QString& columns, const PostingSource& source) const {
     requireSource(source);
-    return conn.QueryReused(
-        QStringLiteral("SELECT %1 FROM %2").arg(columns, m_table) + m_where + QStringLiteral(" ORDER BY rowitem"),
-        keyOf(source));
+    return conn.QueryReused(selectText(columns), keyOf(source));
 }
 
 ReusedQuery SourceRows::take(Connection& conn, const QString& columns, const PostingSource& source) const {

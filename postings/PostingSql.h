@@ -3,6 +3,7 @@
 #include "core/Decimal.h"
 #include "db/Connection.h"
 #include "db/DbValue.h"
+#include "db/StoredRows.h"
 #include "postings/PostingSource.h"
 
 #include <QDate>
@@ -41,6 +42,14 @@ public:
 
     // The columns of the source's rows in stored order.
     ReusedQuery select(Connection& conn, const QString& columns, const PostingSource& source) const;
+    // The same handed to `add` a row at a time as readStoredRows() reads them (on SQLite
+    // with no row of variants made between); `kinds` are the columns' (BulkRead).
+    template <class Add>
+    void read(Connection& conn, const QString& columns, const QVector<BulkRead::Kind>& kinds,
+              const PostingSource& source, Add&& add) const {
+        requireSource(source);
+        readStoredRows(conn, selectText(columns), keyOf(source), kinds, add);
+    }
     // Their columns as a query of a statement of several; `andWhere` narrows them.
     SqlPart selection(const QString& name, const QString& columns, const PostingSource& source,
                       const QString& andWhere = QString()) const;
@@ -89,6 +98,7 @@ public:
     }
 
 private:
+    QString selectText(const QString& columns) const;
     static QVariantList keyOf(const PostingSource& s) { return {s.module, s.kind, s.docno, s.rowBook()}; }
 
     QString m_table;

@@ -79,32 +79,33 @@ void TaxRowWriter::write(const PostingSource& source, const QVector<TaxRow>& row
 }
 
 QVector<TaxRow> TaxRowWriter::find(const PostingSource& source) {
-    ReusedQuery q = kRows.select(
-        m_conn,
-        QStringLiteral("taxno, taxdate, effact_tax, personid, description, product_type, vattype, taxmonth, "
-                       "taxyear, vatrate, amount, vat, totalamount, statustax, iscancel, emprec"),
-        source);
+    using K = BulkRead::Kind;
     QVector<TaxRow> rows;
-    while (nextRow(*q)) {
-        TaxRow r;
-        r.taxno = textFromDb(q->value(0));
-        r.taxdate = dateFromDb(q->value(1));
-        r.effect = textFromDb(q->value(2));
-        r.personid = textFromDb(q->value(3));
-        r.description = textFromDb(q->value(4));
-        r.productType = int(toInteger(q->value(5)));
-        r.vatType = int(toInteger(q->value(6)));
-        r.taxMonth = int(toInteger(q->value(7)));
-        r.taxYear = int(toInteger(q->value(8)));
-        r.vatRate = decimalFromDb(q->value(9));
-        r.amount = decimalFromDb(q->value(10));
-        r.vat = decimalFromDb(q->value(11));
-        r.total = decimalFromDb(q->value(12));
-        r.side = sideOfStatusTax(textFromDb(q->value(13)));
-        r.cancelled = toInteger(q->value(14)) != 0;
-        r.emprec = textFromDb(q->value(15));
-        rows << r;
-    }
+    kRows.read(m_conn,
+               QStringLiteral("taxno, taxdate, effact_tax, personid, description, product_type, vattype, taxmonth, "
+                              "taxyear, vatrate, amount, vat, totalamount, statustax, iscancel, emprec"),
+               {K::Text, K::DateTime, K::Text, K::Text, K::Text, K::Whole, K::Whole, K::Whole, K::Whole, K::Exact,
+                K::Exact, K::Exact, K::Exact, K::Text, K::Whole, K::Text},
+               source, [&](const auto& q) {
+                   TaxRow r;
+                   r.taxno = q.text(0);
+                   r.taxdate = q.date(1);
+                   r.effect = q.text(2);
+                   r.personid = q.text(3);
+                   r.description = q.text(4);
+                   r.productType = int(q.whole(5));
+                   r.vatType = int(q.whole(6));
+                   r.taxMonth = int(q.whole(7));
+                   r.taxYear = int(q.whole(8));
+                   r.vatRate = q.exact(9);
+                   r.amount = q.exact(10);
+                   r.vat = q.exact(11);
+                   r.total = q.exact(12);
+                   r.side = sideOfStatusTax(q.text(13));
+                   r.cancelled = q.whole(14) != 0;
+                   r.emprec = q.text(15);
+                   rows << r;
+               });
     return rows;
 }
 

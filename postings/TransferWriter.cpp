@@ -37,19 +37,19 @@ void TransferWriter::write(const PostingSource& source, const QVector<TransferRo
 }
 
 QVector<TransferRow> TransferWriter::find(const PostingSource& source) {
-    ReusedQuery q = kRows.select(
-        m_conn, QStringLiteral("docdate_ref, acc_bookid, amount, amount_Cenvention, flagstatus, feeeffact"), source);
+    using K = BulkRead::Kind;
     QVector<TransferRow> rows;
-    while (nextRow(*q)) {
-        TransferRow r;
-        r.docdate = dateFromDb(q->value(0));
-        r.bankBook = textFromDb(q->value(1));
-        r.amount = decimalFromDb(q->value(2));
-        r.fee = decimalFromDb(q->value(3));
-        r.flow = textFromDb(q->value(4)) == QLatin1String("-") ? MoneyFlow::Out : MoneyFlow::In;
-        r.feeCharged = textFromDb(q->value(5)) == QLatin1String("Y");
-        rows << r;
-    }
+    kRows.read(m_conn, QStringLiteral("docdate_ref, acc_bookid, amount, amount_Cenvention, flagstatus, feeeffact"),
+               {K::DateTime, K::Text, K::Exact, K::Exact, K::Text, K::Text}, source, [&](const auto& q) {
+                   TransferRow r;
+                   r.docdate = q.date(0);
+                   r.bankBook = q.text(1);
+                   r.amount = q.exact(2);
+                   r.fee = q.exact(3);
+                   r.flow = q.text(4) == QLatin1String("-") ? MoneyFlow::Out : MoneyFlow::In;
+                   r.feeCharged = q.text(5) == QLatin1String("Y");
+                   rows << r;
+               });
     return rows;
 }
 

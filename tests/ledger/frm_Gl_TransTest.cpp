@@ -531,6 +531,36 @@ TEST_P(JournalVoucherTest, PatternFillsBookAndLines) {
     EXPECT_EQ(vouchers(), QStringList{QStringLiteral("JV|JV0001|GL|1000.00|0")});
 }
 
+// A voucher shown again reads each table of its lines and tabs once; on SQLite each of those
+// reads goes on the engine's own handle, no driver statement with its row of variants.
+TEST_P(JournalVoucherTest, AShowReadsEachTableOfItsRowsOnce) {
+    auto* f = open();
+    enter(f, {QStringLiteral("1100|100|"), QStringLiteral("2100||100")});
+    typeLine(f->Grd_TfOut, 1, {{T::tfBook, "SA1"}, {T::tfAmount, "1000"}});
+    typeLine(f->Grd_ChqIn, 1, {{T::ciBank, "BBL"}, {T::ciChqno, "C-1"}, {T::ciAmount, "500"}});
+    typeLine(f->grd_VatPur, 1, {{T::txNo, "T1"}, {T::txPerson, "S01"}, {T::txBase, "100"}, {T::txRate, "7"}});
+    f->cmdSave->click();
+    ASSERT_TRUE(shown.empty()) << shownList();
+    QStringList sent;
+    gobjConnection().traceStatements(&sent);
+    ASSERT_TRUE(f->showKey({QStringLiteral("JV"), QStringLiteral("JV0001")}));
+    gobjConnection().traceStatements(nullptr);
+    EXPECT_TRUE(errorTexts.isEmpty()) << noErrors();
+    EXPECT_EQ(f->grd_Post2gl->lines().size(), 2);
+    EXPECT_EQ(f->Grd_TfOut->lines().value(0).amount(T::tfAmount), Decimal(1000));
+    EXPECT_EQ(f->Grd_ChqIn->lines().value(0).text(T::ciChqno), QStringLiteral("C-1"));
+    EXPECT_EQ(f->grd_VatPur->lines().value(0).amount(T::txVat), Decimal(7));
+    for (const char* table : {"tb_gl_transsub", "tb_Sys_TransferMoney", "tb_chq_chequetrans", "tb_vat_doctax"}) {
+        SCOPED_TRACE(table);
+        const QStringList reads =
+            sent.filter(QRegularExpression(QStringLiteral("^(?!prepare: ).*FROM %1 ").arg(QLatin1String(table))));
+        EXPECT_EQ(reads.size(), 1) << sent.join(QLatin1Char('\n')).toStdString();
+        if (!isPg()) {
+            EXPECT_TRUE(reads.value(0).startsWith(QLatin1String("read: "))) << reads.value(0).toStdString();
+        }
+    }
+}
+
 // Transfers and cheques both ways (the same cheque number issued and received) and tax
 // rows of both kinds are stored with the voucher and shown again; a delete removes the
 // voucher's rows and leaves those another module stored under the same number.
