@@ -22,11 +22,12 @@ QString failedRunText(const std::exception& failure) {
 }
 
 namespace {
-// Runs going in this program (a PostgreSQL session lock does not refuse its own session),
-// on any thread.
-QSet<QString>& runsGoing() {
-    static QSet<QString> names;
-    return names;
+// The connections of this program a run is going on, on any thread (a PostgreSQL session
+// lock does not refuse its own session). Runs on connections of their own meet through their
+// run locks, as those of two workstations do.
+QSet<const Connection*>& runsGoing() {
+    static QSet<const Connection*> connections;
+    return connections;
 }
 QMutex& runsGoingLock() {
     static QMutex lock;
@@ -84,23 +85,23 @@ RunOutcome LedgerRun::run(const std::function<void()>& body, const Hooks& hooks)
     m_message.clear();
     m_partCommitted = false;
     m_committedRows = false;
-    // One run at a time in this program: a run lets the message loop run between its steps,
-    // and a second one on the shared connection would run inside the first one's transaction.
+    // One run at a time on a connection: a run lets the message loop run between its steps,
+    // and a second one on the same connection would run inside the first one's transaction.
     {
         const QMutexLocker hold(&runsGoingLock());
-        if (!runsGoing().isEmpty()) {
+        if (runsGoing().contains(&m_conn)) {
             m_message = runBusyText();
             return m_outcome = RunOutcome::Busy;
         }
-        runsGoing().insert(m_name);
+        runsGoing().insert(&m_conn);
     }
     struct Leave {
-        QString name;
+        const Connection* conn;
         ~Leave() {
             const QMutexLocker hold(&runsGoingLock());
-            runsGoing().remove(name);
+            runsGoing().remove(conn);
         }
-    } leave{m_name};
+    } leave{&m_conn};
     try {
         std::unique_ptr<UseMark> lock, journal;
         // Takes the run lock, then the journal lock; a refusal's message when either is held.

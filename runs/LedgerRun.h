@@ -2,8 +2,9 @@
 // The frame every ledger batch run goes through. A run holds the run lock of its name for
 // as long as it runs (Connection::runLock: a lock file beside an SQLite database, a
 // session advisory lock on PostgreSQL), so a second start of the same run, in this program
-// or at another workstation, is refused instead of waiting; within one program a run is
-// refused while any other is going. Every run also holds the journal lock
+// or at another workstation, is refused instead of waiting; so is a run while another is
+// going on its connection (runs on connections of their own meet by their locks, as those of
+// two workstations do). Every run also holds the journal lock
 // (postings/JournalLock.h): shared, so that runs and voucher saves go side by side, or
 // alone for the year-end close, which none of them may meet. Under the locks the body runs
 // in one transaction that reads one snapshot: it commits whole, or it is rolled back and

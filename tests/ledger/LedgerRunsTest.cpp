@@ -1406,19 +1406,40 @@ TEST_P(LedgerRunsTest, ARunMeetingAnotherWorkstationsChangeIsRunAgainThenToldInT
 TEST_P(LedgerRunsTest, ASecondStartIsRefusedWhileOneHoldsTheLock) {
     Connection other;  // another workstation
     ASSERT_TRUE(other.Open(connectionText())) << other.lastError().toStdString();
-    RunOutcome here = RunOutcome::Done, there = RunOutcome::Done, another = RunOutcome::Done;
-    ASSERT_EQ(runOn(conn, "gl_post",
-                    [&](LedgerRun& r) {
-                        r.step(QStringLiteral("hold"));
-                        here = runOn(conn, "gl_post", [](LedgerRun&) {});
-                        // Nor another run of this program, which would share the transaction.
-                        another = runOn(conn, "gl_accumulate", [](LedgerRun&) {});
-                        there = runOn(other, "gl_post", [](LedgerRun&) {});
-                    }),
-              RunOutcome::Done);
+    // Another window of this program, on a connection and a thread of its own.
+    Connection window;
+    ASSERT_TRUE(window.Open(connectionText())) << window.lastError().toStdString();
+    RunOutcome here = RunOutcome::Done, there = RunOutcome::Done, another = RunOutcome::Done,
+               inTheWindow = RunOutcome::Busy;
+    std::atomic_bool windowEnded{false};
+    std::thread windowRun;
+    ASSERT_EQ(
+        runOn(conn, "gl_post",
+              [&](LedgerRun& r) {
+                  r.step(QStringLiteral("hold"));
+                  here = runOn(conn, "gl_post", [](LedgerRun&) {});
+                  // Nor another run on the same connection, which would share the transaction.
+                  another = runOn(conn, "gl_accumulate", [](LedgerRun&) {});
+                  there = runOn(other, "gl_post", [](LedgerRun&) {});
+                  // Another run on a connection of its own goes as at another workstation (on
+                  // SQLite once this one has written).
+                  windowRun = std::thread([&] {
+                      LedgerRun accumulate(window, QStringLiteral("gl_accumulate"), 1);
+                      inTheWindow = accumulate.run([] {});
+                      windowEnded = true;
+                  });
+                  // Held until it has ended or waits for this run's writes.
+                  QElapsedTimer since;
+                  since.start();
+                  while (!windowEnded && !conn.dialect().writersWaiting(conn.database()) && since.elapsed() < 20000)
+                      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+              }),
+        RunOutcome::Done);
+    windowRun.join();
     EXPECT_EQ(here, RunOutcome::Busy);
     EXPECT_EQ(there, RunOutcome::Busy);
     EXPECT_EQ(another, RunOutcome::Busy);
+    EXPECT_EQ(inTheWindow, RunOutcome::Done);
     EXPECT_EQ(lastMessage, QString());
     // Given up with the run: the next start goes ahead.
     EXPECT_EQ(runOn(other, "gl_post", [](LedgerRun&) {}), RunOutcome::Done);
