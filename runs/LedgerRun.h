@@ -120,7 +120,8 @@ public:
     // Dialect::behindWaitingWriters), and the body goes on in a new transaction on a new
     // snapshot, one piece a part while writers wait. Else it goes on in the same transaction,
     // each part taking as many pieces as the part going did in the part time: a run nobody
-    // waits for commits once, and a writer that comes waits about a part. A run that stops
+    // waits for commits once, and a writer that comes waits about a part. Where rows are
+    // claimed (Dialect::claimsRows), once a writer has waited for the run every part commits. A run that stops
     // after a part was committed keeps what the parts committed, and says so (message). Inside
     // a caller's transaction nothing is committed.
     int endPart(int taken, int most);
@@ -198,6 +199,7 @@ private:
     std::vector<std::function<void()>> m_atEnd;
     bool m_committedRows = false;  // readCommittedRows: no snapshot is taken
     bool m_partCommitted = false;  // endPart has committed since the run began
+    bool m_writersCame = false;    // a writer has waited for it since the run began
     QElapsedTimer m_partBegun;     // the part going, since it began
     qint64 m_partMs = 200;         // endPart
 };

@@ -1650,6 +1650,38 @@ TEST_P(LedgerRunsTest, ATransferWithNobodyBesideItCommitsOnce) {
     EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_gl_trans WHERE apprecord = 'SAL'")).toInt(), 4501);
 }
 
+// A transfer a writer waited for during its first part: on a server every later part commits
+// at its end, whether a writer waits at that moment or not, so that a save coming just after
+// the look waits for no part's start with the rows the part before claimed; where one writer
+// works at a time, the later parts go on in one transaction as long as nobody waits.
+TEST_P(LedgerRunsTest, ATransferAWriterWaitedForCommitsEachLaterPartOnAServer) {
+    stageSales(conn, 4500);
+    int checks = 0;
+    QStringList sent;
+    LedgerRun run(conn, QStringLiteral("gl_transfer"), 1, [&](int, int, const QString& text) {
+        if (text == QStringLiteral("ตรวจสอบข้อมูล...")) ++checks;
+    });
+    run.setPartMs(60000);  // parts as large as they may be, whatever the machine's pace
+    // One step to check, then the first part: its notes, its copy, its claims, its copies replaced.
+    std::unique_ptr<WriterWaiting> writer;
+    runHooks.stepped = [&](const QString&, int step) {
+        if (step == 1 + 4) writer = std::make_unique<WriterWaiting>(connectionText(), isPg());
+    };
+    conn.traceStatements(&sent);
+    const RunOutcome outcome = run.run([&] { transferJournal(run, januarySales(), nullptr); }, runHooks);
+    conn.traceStatements(nullptr);
+    runHooks.stepped = nullptr;
+    ASSERT_EQ(outcome, RunOutcome::Done) << run.message().toStdString();
+    ASSERT_TRUE(writer);
+    writer->join();
+    EXPECT_TRUE(writer->waited());
+    const int parts = checks - 1;
+    ASSERT_GE(parts, 3);
+    // The part the writer waited for, each later part's end (where rows are claimed), the run's end.
+    EXPECT_EQ(sent.count(QStringLiteral("COMMIT")), isPg() ? parts : 2);
+    EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_gl_trans WHERE apprecord = 'SAL'")).toInt(), 4501);
+}
+
 // Every statement of a transfer's later parts reads the journal and the staged vouchers
 // through their keys within the part: none reads a whole table, nor all of a module's staged
 // vouchers by the module's code, nor all the journal's vouchers of the dates (SQLite plans
