@@ -8,6 +8,7 @@
 #include "bench/Bench.h"
 #include "bench/Benchmarks.h"
 #include "bench/Fixtures.h"
+#include "bench/FormWalk.h"
 #include "core/Decimal.h"
 #include "forms/AccountAmountGrid.h"
 #include "ledger/frm_Gl_Accchart.h"
@@ -149,17 +150,7 @@ Steps formSteps(Connection& conn, int accounts) {
         require(f->LoadedKey() == accountNo(n),
                 QStringLiteral("%1 shows \"%2\", not %3").arg(QLatin1String(step), f->LoadedKey(), accountNo(n)));
     };
-    t.lap();
-    f->cmdLast->click();
-    s.last = t.lap();
-    shows(accounts - 1, "last");
-    f->cmdFirst->click();
-    s.first = t.lap();
-    shows(0, "first");
-    const int moves = std::min(kMoves, accounts - 1);
-    for (int i = 0; i < moves; ++i) f->cmdNext->click();
-    s.next = t.lap() / moves;
-    shows(moves, "next");
+    takeWalk(s, toolbarWalk(*f, accounts, std::min(kMoves, accounts - 1), shows));
     // The same account in both charts, under the control account whose name the walk showed
     // last, so that both finds read the same rows: the account's and its in-use check's. (A
     // find in the middle of the larger chart also read its control account's name, which the
@@ -212,25 +203,13 @@ Steps formSteps(Connection& conn, int accounts) {
 // every column, as the form writes them; the opening balances' count and sums and the lines
 // in sight read and set into a bare window of that form's fields and grid.
 Steps engineSteps(Connection& conn, int accounts) {
-    auto prepared = [&](const QString& sql) {
-        QSqlQuery q(conn.database());
-        q.setForwardOnly(true);
-        require(q.prepare(sql), [&] { return q.lastError().text(); });
-        return q;
-    };
+    const auto prepared = [&](const QString& sql) { return preparedQuery(conn, sql); };
     QSqlQuery parentName = prepared(QStringLiteral("SELECT accname FROM tb_gl_accchart WHERE accno = ?"));
     QSqlQuery used = prepared(QStringLiteral("SELECT 1 FROM v_used_tb_gl_accchart WHERE id = ? LIMIT 1"));
     QVariantList shown;  // the account last shown
     // The account read, set into the chart's fields with its parent's name; its number.
     auto account = [&](QSqlQuery& q, BareWindow& w, const QVariantList& params = {}, bool withParent = true) {
-        for (int i = 0; i < params.size(); ++i) q.bindValue(i, params[i]);
-        require(q.exec() && q.next(), QStringLiteral("no row: ") + q.lastQuery());
-        shown.clear();
-        QStringList values;
-        for (int i = 0; i < q.record().count(); ++i) {
-            shown << q.value(i);
-            values << shown.last().toString();
-        }
+        QStringList values = readRecord(q, params, shown);
         const QString parent = q.value(q.record().indexOf(QStringLiteral("parent"))).toString();
         q.finish();
         if (withParent)
@@ -239,22 +218,8 @@ Steps engineSteps(Connection& conn, int accounts) {
         w.setTexts(values);
         return values.value(0);
     };
-    const QString select = QStringLiteral("SELECT * FROM tb_gl_accchart ");
-    QSqlQuery first = prepared(select + QStringLiteral("ORDER BY accno LIMIT 1"));
-    QSqlQuery last = prepared(select + QStringLiteral("ORDER BY accno DESC LIMIT 1"));
-    QSqlQuery next = prepared(select + QStringLiteral("WHERE accno > ? ORDER BY accno LIMIT 1"));
-    QSqlQuery byKey = prepared(select + QStringLiteral("WHERE accno = ?"));
-    QStringList columns;
-    int nameAt = -1;  // the column the save changes
-    {
-        QSqlQuery q = conn.Query(select + QStringLiteral("LIMIT 1"));
-        for (int i = 1; i < q.record().count(); ++i) columns << q.record().fieldName(i) + QStringLiteral(" = ?");
-        nameAt = q.record().indexOf(QStringLiteral("accname"));
-        require(nameAt > 0, QStringLiteral("no name column"));
-    }
+    BareTable table(conn, QStringLiteral("tb_gl_accchart"), QStringLiteral("accno"), QStringLiteral("accname"));
     QSqlQuery known = prepared(QStringLiteral("SELECT COUNT(*) FROM tb_gl_accchart WHERE accno = ?"));
-    QSqlQuery rewrite = prepared(
-        QStringLiteral("UPDATE tb_gl_accchart SET %1 WHERE accno = ?").arg(columns.join(QStringLiteral(", "))));
     QSqlQuery sums = prepared(
         QStringLiteral("SELECT COUNT(*), COALESCE(SUM(amountdr), 0), COALESCE(SUM(amountcr), 0) FROM tb_gl_beginterm"));
     QSqlQuery page = prepared(
@@ -264,35 +229,20 @@ Steps engineSteps(Connection& conn, int accounts) {
                        "ON a.accno = b.accno ORDER BY b.rowitem, b.accno, b.depid, b.projectid"));
 
     Steps s;
-    s.open = steadyFastestMsOf([&] {
-        BareWindow w(chartPlan);
-        account(first, w);
-        w.show();
-    });
-    BareWindow chart(chartPlan);
-    chart.show();
-    s.last = steadyFastestMsOf([&] { account(last, chart); });
-    s.first = steadyFastestMsOf([&] { account(first, chart); });
-    const int moves = std::min(kMoves, accounts - 1);
-    QString at;
-    s.next = steadyFastestMsOf([&] {
-                 at = accountNo(0);
-                 for (int i = 0; i < moves; ++i) at = account(next, chart, {at});
-             }) /
-             moves;
-    require(at == accountNo(moves), QStringLiteral("the engine's moves ended on ") + at);
+    const BareRecordWalk walk =
+        bareRecordWalk(chartPlan, table, std::min(kMoves, accounts - 1), accountNo,
+                       [&](QSqlQuery& q, BareWindow& w, const QVariantList& params) { return account(q, w, params); });
+    takeWalk(s, walk);
+    BareWindow& chart = *walk.form;
     const QString key = accountNo(kSmallChart / 2 + 1);
-    s.find = steadyFastestMsOf([&] { account(byKey, chart, {key}, false); });
+    s.find = steadyFastestMsOf([&] { account(table.byKey, chart, {key}, false); });
     s.save = steadyFastestMsOf(
         [&] {
             Transaction tx(conn);
             require(!chart.texts().isEmpty(), QStringLiteral("the bare chart has no fields"));
             require(bareTexts(known, {key}, 1).value(0).value(0) == QLatin1String("1"),
                     QStringLiteral("the account is not known"));
-            shown[nameAt] = renamedOrBack(shown[nameAt].toString());
-            for (int i = 1; i < shown.size(); ++i) rewrite.bindValue(i - 1, shown[i]);
-            rewrite.bindValue(int(shown.size()) - 1, key);
-            require(rewrite.exec(), [&] { return rewrite.lastError().text(); });
+            table.rewrite(shown, key);
             tx.commit();
         },
         kSaveRuns);

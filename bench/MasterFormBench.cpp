@@ -6,6 +6,7 @@
 #include "bench/Bench.h"
 #include "bench/Benchmarks.h"
 #include "bench/Customers.h"
+#include "bench/FormWalk.h"
 #include "bench/ShownWindows.h"
 #include "db/Dialect.h"
 #include "masters/PersonForm.h"
@@ -62,17 +63,7 @@ Steps formSteps(Connection& conn, int rows) {
         require(f->LoadedKey() == customerKey(n),
                 QStringLiteral("%1 shows \"%2\", not %3").arg(QLatin1String(step), f->LoadedKey(), customerKey(n)));
     };
-    t.lap();
-    f->cmdLast->click();
-    s.last = t.lap();
-    shows(rows - 1, "last");
-    f->cmdFirst->click();
-    s.first = t.lap();
-    shows(0, "first");
-    const int moves = std::min(kMoves, rows - 1);
-    for (int i = 0; i < moves; ++i) f->cmdNext->click();
-    s.next = t.lap() / moves;
-    shows(moves, "next");
+    takeWalk(s, toolbarWalk(*f, rows, std::min(kMoves, rows - 1), shows));
 
     // Find through the search window: the column chosen by its heading, the text typed
     // into its find box, OK. The window comes to the answer once its activation has read its
@@ -117,9 +108,7 @@ Steps formSteps(Connection& conn, int rows) {
 
     const QString key = customerKey(byName);
     // Renamed and back again in turn: a name that grew with every run would outgrow its column.
-    const QString renamed = QStringLiteral(" (renamed)");
-    const QString was = f->txtName->text();
-    const QString name = was.endsWith(renamed) ? was.chopped(renamed.size()) : was + renamed;
+    const QString name = renamedOrBack(f->txtName->text());
     f->txtName->setText(name);
     t.lap();
     f->cmdSave->click();
@@ -135,35 +124,18 @@ Steps formSteps(Connection& conn, int rows) {
 // shown with the rows the window shows as it opens, as it sorts and as it finds the row, each
 // page painted; the save writing every column, as the form writes them.
 Steps engineSteps(Connection& conn, int rows) {
-    auto prepared = [&](const QString& sql) {
-        QSqlQuery q(conn.database());
-        q.setForwardOnly(true);
-        require(q.prepare(sql), [&] { return q.lastError().text(); });
-        return q;
-    };
+    const auto prepared = [&](const QString& sql) { return preparedQuery(conn, sql); };
     QVariantList shown;  // the values of the customer last shown
     QSqlQuery used = prepared(QStringLiteral("SELECT 1 FROM v_used_tb_ar_person WHERE id = ? LIMIT 1"));
     // The customer read, set into the form's fields, and whether it is in use; its key.
-    auto row = [&](QSqlQuery& q, BareWindow& w, const QVariantList& params = {}) {
-        for (int i = 0; i < params.size(); ++i) q.bindValue(i, params[i]);
-        require(q.exec() && q.next(), QStringLiteral("no row: ") + q.lastQuery());
-        const int columns = q.record().count();
-        shown.clear();
-        QStringList values;
-        for (int i = 0; i < columns; ++i) {
-            shown << q.value(i);
-            values << shown.last().toString();
-        }
+    const BareRow row = [&](QSqlQuery& q, BareWindow& w, const QVariantList& params) {
+        const QStringList values = readRecord(q, params, shown);
         q.finish();
         w.setTexts(values);
         bareTexts(used, {shown.value(0)}, 1);
         return values.value(0);
     };
-    const QString select = QStringLiteral("SELECT * FROM tb_ar_person ");
-    QSqlQuery first = prepared(select + QStringLiteral("ORDER BY id LIMIT 1"));
-    QSqlQuery last = prepared(select + QStringLiteral("ORDER BY id DESC LIMIT 1"));
-    QSqlQuery next = prepared(select + QStringLiteral("WHERE id > ? ORDER BY id LIMIT 1"));
-    QSqlQuery byKey = prepared(select + QStringLiteral("WHERE id = ?"));
+    BareTable table(conn, QStringLiteral("tb_ar_person"), QStringLiteral("id"), QStringLiteral("name"));
     // The search window's columns, a page of them and the row after it, in each order it shows.
     const QString nameKey = conn.dialect().textSortKey(QStringLiteral("name"));
     const QString page = QStringLiteral("SELECT id, prefixid, name, tax_no FROM tb_ar_person ");
@@ -174,35 +146,11 @@ Steps engineSteps(Connection& conn, int rows) {
     QSqlQuery fromName =
         prepared(page + QStringLiteral("WHERE %1 >= ? ORDER BY %1, id LIMIT %2").arg(nameKey).arg(kPage));
     QSqlQuery all = prepared(QStringLiteral("SELECT COUNT(*) FROM tb_ar_person"));
-    QStringList columns;
-    int nameAt = -1;  // the column the save changes
-    {
-        QSqlQuery q = conn.Query(select + QStringLiteral("LIMIT 1"));
-        for (int i = 1; i < q.record().count(); ++i) columns << q.record().fieldName(i) + QStringLiteral(" = ?");
-        nameAt = q.record().indexOf(QStringLiteral("name"));
-        require(nameAt > 0, QStringLiteral("no name column"));
-    }
-    QSqlQuery rewrite =
-        prepared(QStringLiteral("UPDATE tb_ar_person SET %1 WHERE id = ?").arg(columns.join(QStringLiteral(", "))));
 
     Steps s;
-    s.open = steadyFastestMsOf([&] {
-        BareWindow w(formPlan);
-        row(first, w);
-        w.show();
-    });
-    BareWindow form(formPlan);
-    form.show();
-    s.last = steadyFastestMsOf([&] { row(last, form); });
-    s.first = steadyFastestMsOf([&] { row(first, form); });
-    const int moves = std::min(kMoves, rows - 1);
-    QString at;
-    s.next = steadyFastestMsOf([&] {
-                 at = customerKey(0);
-                 for (int i = 0; i < moves; ++i) at = row(next, form, {at});
-             }) /
-             moves;
-    require(at == customerKey(moves), QStringLiteral("the engine's moves ended on ") + at);
+    const BareRecordWalk walk = bareRecordWalk(formPlan, table, std::min(kMoves, rows - 1), customerKey, row);
+    takeWalk(s, walk);
+    BareWindow& form = *walk.form;
     // The window as it opens (by name), sorted by the column chosen, moved to the row found
     // and closed; the row found shown in the form.
     auto find = [&](QSqlQuery& sorted, QSqlQuery& from, const QVariant& text, const QString& key) {
@@ -211,7 +159,7 @@ Steps engineSteps(Connection& conn, int rows) {
                          [&] { return bareTexts(from, {text}, kPage); }});
         require(!found.isEmpty() && found.first().value(0) == key,
                 QStringLiteral("the bare find came to %1").arg(found.value(0).value(0)));
-        row(byKey, form, {key});
+        row(table.byKey, form, {key});
     };
     const QString key = customerKey(rows / 3);
     s.findKey =
@@ -223,7 +171,7 @@ Steps engineSteps(Connection& conn, int rows) {
         bareTexts(all, {}, 1);
     });
     s.findIdleTurn = steadyFastestMsOf([&] { bareTexts(all, {}, 1); });  // one count, for reading
-    row(byKey, form, {key});
+    row(table.byKey, form, {key});
     // A commit waits on the disk, which other work shares: the fastest of as many runs as the
     // form's save is timed.
     s.save = steadyFastestMsOf(
@@ -231,10 +179,7 @@ Steps engineSteps(Connection& conn, int rows) {
             Transaction tx(conn);
             const QStringList typed = form.texts();
             require(!typed.isEmpty(), QStringLiteral("the bare form has no fields"));
-            shown[nameAt] = renamedOrBack(shown[nameAt].toString());
-            for (int i = 1; i < shown.size(); ++i) rewrite.bindValue(i - 1, shown[i]);
-            rewrite.bindValue(int(shown.size()) - 1, key);
-            require(rewrite.exec(), [&] { return rewrite.lastError().text(); });
+            table.rewrite(shown, key);
             tx.commit();
         },
         kSaveRuns);

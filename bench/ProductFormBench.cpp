@@ -8,6 +8,7 @@
 #include "bench/Bench.h"
 #include "bench/Benchmarks.h"
 #include "bench/Fixtures.h"
+#include "bench/FormWalk.h"
 #include "bench/ShownWindows.h"
 #include "core/Decimal.h"
 #include "db/Connection.h"
@@ -153,17 +154,7 @@ Steps formSteps(Connection& conn, int rows) {
         require(f->Matrixpad1->TextMatrix(3, frm_Ic_Product::colUnitID) == QLatin1String("PAL"),
                 QStringLiteral("%1 shows no third unit").arg(QLatin1String(step)));
     };
-    t.lap();
-    f->cmdLast->click();
-    s.last = t.lap();
-    shows(rows - 1, "last");
-    f->cmdFirst->click();
-    s.first = t.lap();
-    shows(0, "first");
-    const int moves = std::min(kMoves, rows - 1);
-    for (int i = 0; i < moves; ++i) f->cmdNext->click();
-    s.next = t.lap() / moves;
-    shows(moves, "next");
+    takeWalk(s, toolbarWalk(*f, rows, std::min(kMoves, rows - 1), shows));
 
     // Find through the search window: the key column chosen by its heading, the key typed
     // into its find box, OK. The window comes to the answer once its activation has read its
@@ -199,9 +190,7 @@ Steps formSteps(Connection& conn, int rows) {
     shows(findRow(rows), "find");
 
     // Renamed and back again in turn: a name that grew with every run would outgrow its column.
-    const QString renamed = QStringLiteral(" (renamed)");
-    const QString was = f->txtProductName->text();
-    const QString name = was.endsWith(renamed) ? was.chopped(renamed.size()) : was + renamed;
+    const QString name = renamedOrBack(f->txtProductName->text());
     f->txtProductName->setText(name);
     t.lap();
     f->cmdSave->click();
@@ -223,12 +212,7 @@ Steps formSteps(Connection& conn, int rows) {
 // finds the row, each page painted; the save rewriting the product's row, its detail row, its
 // descriptions and its units (their units checked in one statement), as the form writes them.
 Steps engineSteps(Connection& conn, int rows) {
-    auto prepared = [&](const QString& sql) {
-        QSqlQuery q(conn.database());
-        q.setForwardOnly(true);
-        require(q.prepare(sql), [&] { return q.lastError().text(); });
-        return q;
-    };
+    const auto prepared = [&](const QString& sql) { return preparedQuery(conn, sql); };
     auto run = [&](QSqlQuery& q, const QVariantList& params = {}) {
         for (int i = 0; i < params.size(); ++i) q.bindValue(i, params[i]);
         require(q.exec(), [&] { return q.lastError().text(); });
@@ -248,15 +232,8 @@ Steps engineSteps(Connection& conn, int rows) {
     QSqlQuery used = prepared(QStringLiteral("SELECT 1 FROM v_used_tb_ic_product WHERE id = ? LIMIT 1"));
     QVariantList shown;  // the product row last shown
     // The product read with all the form shows of it, set into the form's fields and grid; its key.
-    auto product = [&](QSqlQuery& q, BareWindow& w, const QVariantList& params = {}) {
-        run(q, params);
-        require(q.next(), QStringLiteral("no row: ") + q.lastQuery());
-        shown.clear();
-        QStringList values;
-        for (int i = 0; i < q.record().count(); ++i) {
-            shown << q.value(i);
-            values << shown.last().toString();
-        }
+    const BareRow product = [&](QSqlQuery& q, BareWindow& w, const QVariantList& params) {
+        QStringList values = readRecord(q, params, shown);
         const QString baseUnit = q.value(q.record().indexOf(QStringLiteral("default_unit"))).toString();
         q.finish();
         const QVariant id = shown.value(0);
@@ -275,11 +252,7 @@ Steps engineSteps(Connection& conn, int rows) {
         w.setRows(unitsTable, unitRows);
         return id.toString();
     };
-    const QString select = QStringLiteral("SELECT * FROM tb_ic_product ");
-    QSqlQuery first = prepared(select + QStringLiteral("ORDER BY productid LIMIT 1"));
-    QSqlQuery last = prepared(select + QStringLiteral("ORDER BY productid DESC LIMIT 1"));
-    QSqlQuery next = prepared(select + QStringLiteral("WHERE productid > ? ORDER BY productid LIMIT 1"));
-    QSqlQuery byKey = prepared(select + QStringLiteral("WHERE productid = ?"));
+    BareTable table(conn, QStringLiteral("tb_ic_product"), QStringLiteral("productid"), QStringLiteral("productname"));
     // The search window's columns, a page of them and the row after it, in each order it shows.
     constexpr int kPage = 51;
     const QString page =
@@ -290,16 +263,6 @@ Steps engineSteps(Connection& conn, int rows) {
     QSqlQuery byKeyPage = prepared(page + QStringLiteral("ORDER BY productid LIMIT %1").arg(kPage));
     QSqlQuery fromKey = prepared(page + QStringLiteral("WHERE productid >= ? ORDER BY productid LIMIT %1").arg(kPage));
     QSqlQuery all = prepared(QStringLiteral("SELECT COUNT(*) FROM tb_ic_product"));
-    QStringList columns;
-    int nameAt = -1;  // the column the save changes
-    {
-        QSqlQuery q = conn.Query(select + QStringLiteral("LIMIT 1"));
-        for (int i = 1; i < q.record().count(); ++i) columns << q.record().fieldName(i) + QStringLiteral(" = ?");
-        nameAt = q.record().indexOf(QStringLiteral("productname"));
-        require(nameAt > 0, QStringLiteral("no name column"));
-    }
-    QSqlQuery rewrite = prepared(
-        QStringLiteral("UPDATE tb_ic_product SET %1 WHERE productid = ?").arg(columns.join(QStringLiteral(", "))));
     QSqlQuery dropDescriptions = prepared(QStringLiteral("DELETE FROM tb_ic_productdesc WHERE productid = ?"));
     QSqlQuery dropDetail = prepared(QStringLiteral("DELETE FROM tb_ic_product_detail WHERE productid = ?"));
     QSqlQuery addDetail = prepared(
@@ -313,23 +276,9 @@ Steps engineSteps(Connection& conn, int rows) {
         "(?, ?, ?, ?)"));
 
     Steps s;
-    s.open = steadyFastestMsOf([&] {
-        BareWindow w(formPlan);
-        product(first, w);
-        w.show();
-    });
-    BareWindow form(formPlan);
-    form.show();
-    s.last = steadyFastestMsOf([&] { product(last, form); });
-    s.first = steadyFastestMsOf([&] { product(first, form); });
-    const int moves = std::min(kMoves, rows - 1);
-    QString at;
-    s.next = steadyFastestMsOf([&] {
-                 at = productKey(0);
-                 for (int i = 0; i < moves; ++i) at = product(next, form, {at});
-             }) /
-             moves;
-    require(at == productKey(moves), QStringLiteral("the engine's moves ended on ") + at);
+    const BareRecordWalk walk = bareRecordWalk(formPlan, table, std::min(kMoves, rows - 1), productKey, product);
+    takeWalk(s, walk);
+    BareWindow& form = *walk.form;
     const QString key = productKey(findRow(rows));
     s.find = steadyFastestMsOf([&] {
         const QVector<QStringList> found = bareSearch(searchPlan, {[&] { return bareTexts(byNamePage, {}, kPage); },
@@ -337,7 +286,7 @@ Steps engineSteps(Connection& conn, int rows) {
                                                                    [&] { return bareTexts(fromKey, {key}, kPage); }});
         require(!found.isEmpty() && found.first().value(0) == key,
                 QStringLiteral("the bare find came to %1").arg(found.value(0).value(0)));
-        product(byKey, form, {key});
+        product(table.byKey, form, {key});
     });
     s.findIdle = steadyFastestMsOf([&] { bareTexts(all, {}, 1); });
     s.findIdleTurn = s.findIdle;  // one count, for reading
@@ -350,10 +299,7 @@ Steps engineSteps(Connection& conn, int rows) {
         [&] {
             Transaction tx(conn);
             require(!form.texts().isEmpty(), QStringLiteral("the bare form has no fields"));
-            shown[nameAt] = renamedOrBack(shown[nameAt].toString());
-            for (int i = 1; i < shown.size(); ++i) rewrite.bindValue(i - 1, shown[i]);
-            rewrite.bindValue(int(shown.size()) - 1, key);
-            require(rewrite.exec(), [&] { return rewrite.lastError().text(); });
+            table.rewrite(shown, key);
             run(dropDescriptions, {key});
             run(dropDetail, {key});
             run(addDetail, {key, price, price, price});

@@ -192,9 +192,7 @@ bool sharedByGroup(const QString& folder) {
     return ::stat(QFile::encodeName(folder).constData(), &st) == 0 && S_ISDIR(st.st_mode) && (st.st_mode & S_ISGID);
 }
 
-namespace {
-
-QString accountName(uid_t uid) {
+QString accountNameOf(uid_t uid) {
     const struct passwd* p = ::getpwuid(uid);
     return p ? QString::fromLocal8Bit(p->pw_name) : QString::number(uid);
 }
@@ -203,6 +201,17 @@ QString groupNameOf(gid_t gid) {
     const struct group* g = ::getgrgid(gid);
     return g ? QString::fromLocal8Bit(g->gr_name) : QString::number(gid);
 }
+
+QStringList foldersFromRoot(const QString& path) {
+    QStringList chain;
+    for (QFileInfo f(path);; f = QFileInfo(f.absolutePath())) {
+        chain.prepend(f.absoluteFilePath());
+        if (f.isRoot() || f.absolutePath() == f.absoluteFilePath()) break;
+    }
+    return chain;
+}
+
+namespace {
 
 // Whether the process runs with the group (its own or one of its others).
 bool processHasGroup(gid_t gid) {
@@ -234,11 +243,7 @@ QString folderAccessRefusal(const QString& folder) {
     const QString path = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());
     // The first folder from the root down that this account may not pass, or the folder
     // itself when it may not read it.
-    QStringList chain;
-    for (QFileInfo f(path);; f = QFileInfo(f.absolutePath())) {
-        chain.prepend(f.absoluteFilePath());
-        if (f.isRoot() || f.absolutePath() == f.absoluteFilePath()) break;
-    }
+    const QStringList chain = foldersFromRoot(path);
     QString stuck;
     struct stat st {};
     for (const QString& step : std::as_const(chain)) {
@@ -255,11 +260,11 @@ QString folderAccessRefusal(const QString& folder) {
     }
     if (stuck.isEmpty()) return QString();
     const uid_t me = ::geteuid();
-    const QString account = accountName(me);
+    const QString account = accountNameOf(me);
     const QString group = groupNameOf(st.st_gid);
     QString text = QStringLiteral("ผู้ใช้ %1 เข้าโฟลเดอร์ %2 ไม่ได้: โฟลเดอร์ %3 เป็นของผู้ใช้ %4 กลุ่ม %5 สิทธิ์ %6")
                        .arg(account, QDir::toNativeSeparators(path), QDir::toNativeSeparators(stuck),
-                            accountName(st.st_uid), group)
+                            accountNameOf(st.st_uid), group)
                        .arg(uint(st.st_mode & 07777), 4, 8, QLatin1Char('0'));
     const bool groupMay = (st.st_mode & 0050) == 0050;
     if (st.st_uid == me || !groupMay || processHasGroup(st.st_gid))

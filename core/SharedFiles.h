@@ -7,6 +7,9 @@
 // owner's alone (0600, a folder 0700).
 #include <QFile>
 #include <QString>
+#include <QStringList>
+
+#include <sys/types.h>
 
 QFileDevice::Permissions sharedRights(bool folder = false);
 // The rights of a new file of the user's own (an export): 0666 less the umask.
@@ -30,6 +33,11 @@ void shareOwned(const QString& path);
 void shareOwnedFolder(const QString& folder);
 // True when the folder carries the set-group-id bit: shared by a group as the README tells.
 bool sharedByGroup(const QString& folder);
+// The system's name of the account, or of the group; its number where the system has none.
+QString accountNameOf(uid_t uid);
+QString groupNameOf(gid_t gid);
+// The absolute path's folder and every folder it lies in, from the root down.
+QStringList foldersFromRoot(const QString& path);
 // Why this account cannot enter and read the folder (a data folder the office's accounts
 // share), in Thai: the folder, or the one on the way it may not pass, with its owner, group
 // and rights, whether the account is of that group, and what to do. Empty where it can, or

@@ -50,6 +50,24 @@ QVector<Dialect::OutsideReference> Dialect::brokenReferencesFromOutside(QSqlData
 
 bool Dialect::isReferredRowRemoved(const QString&) const { return false; }
 
+namespace {
+QString keyJoin(const QStringList& key) {
+    QStringList on;
+    for (const QString& c : key) on << QStringLiteral("t.%1 = k.%1").arg(c);
+    return on.join(QStringLiteral(" AND "));
+}
+}  // namespace
+
+QString Dialect::keyedDeleteSql(const QString& table, const QStringList& key, const QString& keys) const {
+    return QStringLiteral("DELETE FROM %1 WHERE ").arg(table) + keyedRowsWhere(table, keys, keyJoin(key));
+}
+
+QString Dialect::keyedUpdateSql(const QString& table, const QStringList& key, const QString& assignments,
+                                const QString& keys) const {
+    return QStringLiteral("UPDATE %1 SET %2 WHERE ").arg(table, assignments) +
+           keyedRowsWhere(table, keys, keyJoin(key));
+}
+
 QStringList Dialect::emptyTablesSql(QSqlDatabase&, const QStringList& tables) const {
     QStringList sql;
     for (const QString& t : tables) sql << truncateSql(t);

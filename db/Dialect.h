@@ -294,10 +294,13 @@ public:
     // A DELETE of the rows of `table` whose key (its columns `key`) is among the rows the SELECT
     // `keys` gives (its columns named as the key's), each row found by its key whatever the
     // planner counts of the table.
-    virtual QString keyedDeleteSql(const QString& table, const QStringList& key, const QString& keys) const = 0;
+    QString keyedDeleteSql(const QString& table, const QStringList& key, const QString& keys) const;
     // The same for an UPDATE of those rows by `assignments` ("a = ?, b = ?").
-    virtual QString keyedUpdateSql(const QString& table, const QStringList& key, const QString& assignments,
-                                   const QString& keys) const = 0;
+    QString keyedUpdateSql(const QString& table, const QStringList& key, const QString& assignments,
+                           const QString& keys) const;
+    // The condition of those statements that picks the rows of `table` (alias t) whose key is
+    // among the rows of `keys` (alias k), `on` joining the two ("t.a = k.a AND t.b = k.b").
+    virtual QString keyedRowsWhere(const QString& table, const QString& keys, const QString& on) const = 0;
     // Whether another connection waits for what this one holds now (a row, a lock, or the
     // write lock of the file): a run going in parts commits only then. Throws SvError.
     virtual bool writersWaiting(QSqlDatabase& db) const = 0;

@@ -1,5 +1,7 @@
 #include "db/FileAccess.h"
 
+#include "core/SharedFiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -7,68 +9,49 @@
 
 #include <cerrno>
 #include <cstring>
-#include <grp.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
-
-namespace {
-
-QString userName(uid_t uid) {
-    const struct passwd* p = ::getpwuid(uid);
-    return p ? QString::fromLocal8Bit(p->pw_name) : QString::number(uid);
-}
-
-QString groupName(gid_t gid) {
-    const struct group* g = ::getgrgid(gid);
-    return g ? QString::fromLocal8Bit(g->gr_name) : QString::number(gid);
-}
-
-}  // namespace
 
 QString fileAccessRefusal(const QString& path, bool write, const QString& ownerFix) {
     const QByteArray name = QFile::encodeName(path);
     const QString shown = QDir::toNativeSeparators(path);
-    const QString me = userName(::geteuid());
+    const QString me = accountNameOf(::geteuid());
     const QString what = write ? QStringLiteral("เขียน") : QStringLiteral("อ่าน");
     struct stat st {};
     if (::stat(name.constData(), &st) != 0) {
-        if (errno == ENOENT) return QString();
+        // Kept before the folders' own checks below set errno again.
+        const int statWhy = errno;
+        if (statWhy == ENOENT) return QString();
         // A folder on the way that this account may not pass.
-        if (errno == EACCES) {
-            QStringList folders;
-            for (QFileInfo f(QFileInfo(path).absolutePath());; f = QFileInfo(f.absolutePath())) {
-                folders.prepend(f.absoluteFilePath());
-                if (f.isRoot() || f.absolutePath() == f.absoluteFilePath()) break;
-            }
-            for (const QString& folder : std::as_const(folders)) {
+        if (statWhy == EACCES) {
+            for (const QString& folder : foldersFromRoot(QFileInfo(path).absolutePath())) {
                 const QByteArray f = QFile::encodeName(folder);
                 struct stat fs {};
                 if (::stat(f.constData(), &fs) != 0 || ::access(f.constData(), X_OK) == 0) continue;
-                const QString owner = userName(fs.st_uid);
+                const QString owner = accountNameOf(fs.st_uid);
                 return QStringLiteral(
                            "ผู้ใช้ %1 %2แฟ้ม %3 ไม่ได้: โฟลเดอร์ %4 เป็นของผู้ใช้ %5 กลุ่ม %6 สิทธิ์ %7 ซึ่งไม่ให้ผู้ใช้ %1 "
                            "เข้าถึง\nโปรดให้ผู้ดูแลระบบให้สิทธิ์แก่กลุ่มของโฟลเดอร์ (chmod 2770 โฟลเดอร์)..")
-                    .arg(me, what, shown, QDir::toNativeSeparators(folder), owner, groupName(fs.st_gid))
+                    .arg(me, what, shown, QDir::toNativeSeparators(folder), owner, groupNameOf(fs.st_gid))
                     .arg(uint(fs.st_mode & 07777), 4, 8, QLatin1Char('0'));
             }
         }
         return QStringLiteral("ผู้ใช้ %1 %2แฟ้ม %3 ไม่ได้: %4..")
-            .arg(me, what, shown, QString::fromLocal8Bit(std::strerror(errno)));
+            .arg(me, what, shown, QString::fromLocal8Bit(std::strerror(statWhy)));
     }
     if (::access(name.constData(), write ? R_OK | W_OK : R_OK) == 0) return QString();
     const int why = errno;
     if (why != EACCES)
         return QStringLiteral("ผู้ใช้ %1 %2แฟ้ม %3 ไม่ได้: %4..")
             .arg(me, what, shown, QString::fromLocal8Bit(std::strerror(why)));
-    const QString owner = userName(st.st_uid);
+    const QString owner = accountNameOf(st.st_uid);
     // The group the data folder gives what is made in it.
     struct stat folder {};
     const QString folderGroup = ::stat(QFile::encodeName(QFileInfo(path).absolutePath()).constData(), &folder) == 0
-                                    ? groupName(folder.st_gid)
-                                    : groupName(st.st_gid);
+                                    ? groupNameOf(folder.st_gid)
+                                    : groupNameOf(st.st_gid);
     QString text = QStringLiteral("ผู้ใช้ %1 %2แฟ้ม %3 ไม่ได้: แฟ้มเป็นของผู้ใช้ %4 กลุ่ม %5 สิทธิ์ %6 ซึ่งไม่ให้ผู้ใช้ %1 %2\n")
-                       .arg(me, what, shown, owner, groupName(st.st_gid))
+                       .arg(me, what, shown, owner, groupNameOf(st.st_gid))
                        .arg(uint(st.st_mode & 07777), 4, 8, QLatin1Char('0'));
     text += QStringLiteral("โปรด");
     if (!ownerFix.isEmpty()) text += QStringLiteral("ให้ผู้ใช้ %1 %2 หรือ").arg(owner, ownerFix);

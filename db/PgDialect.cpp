@@ -673,22 +673,13 @@ public:
             .arg(table, a, columns, on, suffix);
     }
     QString rowVersionSql(const QString& a) const override { return a + QStringLiteral(".row_version"); }
-    // Each row's place found by its key, then the rows deleted by their places (a scan of their
+    // Each row's place found by its key, then the rows picked by their places (a scan of their
     // places, never of the table).
-    QString keyedDeleteSql(const QString& table, const QStringList& key, const QString& keys) const override {
-        return QStringLiteral("DELETE FROM %1 WHERE ").arg(table) + keyedPlaces(table, key, keys);
-    }
-    QString keyedUpdateSql(const QString& table, const QStringList& key, const QString& assignments,
-                           const QString& keys) const override {
-        return QStringLiteral("UPDATE %1 SET %2 WHERE ").arg(table, assignments) + keyedPlaces(table, key, keys);
-    }
-    static QString keyedPlaces(const QString& table, const QStringList& key, const QString& keys) {
-        QStringList on;
-        for (const QString& c : key) on << QStringLiteral("t.%1 = k.%1").arg(c);
+    QString keyedRowsWhere(const QString& table, const QString& keys, const QString& on) const override {
         return QStringLiteral(
                    "ctid = ANY (ARRAY(SELECT x.ctid FROM (%2) k CROSS JOIN LATERAL (SELECT t.ctid FROM %1 t WHERE %3) "
                    "x))")
-            .arg(table, keys, on.join(QStringLiteral(" AND ")));
+            .arg(table, keys, on);
     }
     bool writersWaiting(QSqlDatabase& db) const override {
         // Only the backends waiting on a lock are asked whom they wait for, as they are now: a

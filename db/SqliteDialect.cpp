@@ -629,9 +629,10 @@ public:
     QString transactionLockSql(int) const override { return QString(); }
     QString transactionLockSql(const QVector<bool>&, bool) const override { return QString(); }
     QString sessionLockSql(int, bool) const override { return QString(); }
-    // Large sorts (GROUP BY, DISTINCT, index builds) spread over helper threads.
-    QString largeWorkSql() const override { return QStringLiteral("PRAGMA threads = 4"); }
-    QString largeWorkEndSql() const override { return QStringLiteral("PRAGMA threads = 0"); }
+    // The connection sorts with helper threads all its life (prepareConnection): a run sets
+    // nothing of its own.
+    QString largeWorkSql() const override { return QString(); }
+    QString largeWorkEndSql() const override { return QString(); }
     // An INTEGER key column numbers from the largest value present.
     QString resetIdentitySql(const QString&, const QString&) const override { return QString(); }
     // The planner works from the indexes alone while no ANALYZE has been run.
@@ -707,19 +708,9 @@ public:
         return QStringLiteral(" CROSS JOIN %1 %2 ON %3").arg(table, a, on);
     }
     QString rowVersionSql(const QString&) const override { return QStringLiteral("0"); }
-    // The rows found from the keys (CROSS JOIN: the keys read first), deleted by their row ids.
-    QString keyedDeleteSql(const QString& table, const QStringList& key, const QString& keys) const override {
-        return QStringLiteral("DELETE FROM %1 WHERE ").arg(table) + keyedRowIds(table, key, keys);
-    }
-    QString keyedUpdateSql(const QString& table, const QStringList& key, const QString& assignments,
-                           const QString& keys) const override {
-        return QStringLiteral("UPDATE %1 SET %2 WHERE ").arg(table, assignments) + keyedRowIds(table, key, keys);
-    }
-    static QString keyedRowIds(const QString& table, const QStringList& key, const QString& keys) {
-        QStringList on;
-        for (const QString& c : key) on << QStringLiteral("t.%1 = k.%1").arg(c);
-        return QStringLiteral("rowid IN (SELECT t.rowid FROM (%2) k CROSS JOIN %1 t ON %3)")
-            .arg(table, keys, on.join(QStringLiteral(" AND ")));
+    // The rows found from the keys (CROSS JOIN: the keys read first), picked by their row ids.
+    QString keyedRowsWhere(const QString& table, const QString& keys, const QString& on) const override {
+        return QStringLiteral("rowid IN (SELECT t.rowid FROM (%2) k CROSS JOIN %1 t ON %3)").arg(table, keys, on);
     }
     // A JSON array of the texts, read by json_each.
     QString textListTable(const QString& alias) const override {
@@ -777,9 +768,12 @@ public:
                 name());
         // A company's working set of pages stays in memory (64 MiB a connection, against
         // the engine's 2 MiB), so that keyed work does not slow down as the books grow.
+        // Large sorts (GROUP BY, DISTINCT, index builds) spread over helper threads; a sort
+        // that fits in memory runs on the connection's own thread, so keyed work sees no
+        // change, and a run needs no setting of its own around each of its transactions.
         QSqlQuery q(db);
-        if (!q.exec(QStringLiteral("PRAGMA cache_size = -65536")))
-            throw SvError(-2147217900, q.lastError().text(), name());
+        for (const QString& sql : {QStringLiteral("PRAGMA cache_size = -65536"), QStringLiteral("PRAGMA threads = 4")})
+            if (!q.exec(sql)) throw SvError(-2147217900, q.lastError().text(), name());
     }
     std::unique_ptr<BulkRead> bulkRead(QSqlDatabase& db, const QString& select,
                                        const QVector<BulkRead::Kind>& kinds) const override {

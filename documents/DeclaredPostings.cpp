@@ -57,9 +57,11 @@ void writeDeclaredPostings(Connection& conn, const DeclaredPostings& p, const st
         written(PostingKind::TaxRows, [&] { TaxRowWriter(conn).write(p.source, p.taxRows.rows, p.earlier); });
     if (p.stagedVoucher.used)
         written(PostingKind::StagedVoucher, [&] {
+            // A source the save found holding no rows has no staged voucher, nor a journal
+            // copy of one, to remove.
             if (p.stagedVoucher.rows)
                 StagedVoucherWriter(conn).write(p.source, *p.stagedVoucher.rows, p.earlier);
-            else
+            else if (p.earlier == Earlier::Replace)
                 StagedVoucherWriter(conn).remove(p.source);
         });
     if (p.stockMovement.used)

@@ -53,8 +53,9 @@ struct DeclaredPostings {
     Side debtParty = Side::Sales;
     postings::DebtRecord debtRecord = postings::DebtRecord::Creation;
     // Whether the source may hold rows already: None (a new document whose source the
-    // save found holding no rows) writes rows without removing any first; a writer used
-    // with no rows still removes the source's.
+    // save found holding no rows) writes rows without removing any first, and removes no
+    // staged voucher where it stages none; another writer used with no rows still removes
+    // the source's.
     postings::Earlier earlier = postings::Earlier::Replace;
 
     // The writers used, as the removal names them.

@@ -357,7 +357,9 @@ private:
     // the transfer, cheques, tax row and staged voucher under the settlement's source.
     void writePostings() override;
 
-    // The rules and whether a new settlement's source holds rows already, in one look-up.
+    // The rules and whether a new settlement's source holds rows already, in one look-up;
+    // asked with the number where the take needs to know whether it is held (takeNumber).
+    void askRules();
     void checkRules();
     // The bill named: the person's own, locked, so that its bill's save waits for this one.
     void lockBill();
@@ -376,6 +378,8 @@ private:
     QString m_person;
     QString m_bill;
     rules::LookUps m_ask;
+    bool m_rulesAsked = false;
+    SettlementCheckParts m_parts;
     int m_sourceRows = -1;   // whether a new settlement's source holds rows
     int m_taxRecorded = -1;  // whether a supplier's tax invoice is recorded elsewhere
     // The typed voucher's book and accounts, asked with the rules; used when it is the one staged.
@@ -405,9 +409,9 @@ void SettlementStore::Saving::check() {
     settleLines();
 }
 
-void SettlementStore::Saving::checkRules() {
+void SettlementStore::Saving::askRules() {
     rules::LookUps& ask = m_ask;
-    const SettlementCheckParts parts = askSettlementChecks(ask, m_s);
+    m_parts = askSettlementChecks(ask, m_s);
     m_sourceRows = m_isNew && !m_s.docno.isEmpty() ? ask.add(postingRowsPart(m_s.postingSource())) : -1;
     // Refused once the lines are settled (checkNumbered), asked here with the rest.
     if (!m_s.receives() && m_s.recordsTaxInvoice()) {
@@ -433,7 +437,13 @@ void SettlementStore::Saving::checkRules() {
     }
     ask.run(m_conn);
     if (m_voucherCodes) m_voucherCodes->readFrom(ask);
-    if (std::optional<DocumentFault> f = settlementFault(m_s, m_isNew && m_taken.fromSource, ask, parts)) refuse(*f);
+    m_rulesAsked = true;
+}
+
+void SettlementStore::Saving::checkRules() {
+    if (!m_rulesAsked) askRules();
+    if (std::optional<DocumentFault> f = settlementFault(m_s, m_isNew && m_taken.fromSource, m_ask, m_parts))
+        refuse(*f);
     m_person = m_s.personid.trimmed();
 }
 
@@ -488,7 +498,22 @@ void SettlementStore::Saving::settleLines() {
 
 void SettlementStore::Saving::takeNumber() {
     Settlement& s = m_s;
-    m_taken = DocumentNumbering(m_conn).take(m_store.numberSource(), m_isNew, s.docno.trimmed(), m_proposed, m_stored);
+    NumberSource source = m_store.numberSource();
+    // A new settlement's own number, typed and not the series' proposal, is the one it takes:
+    // whether a stored settlement holds it is asked with the rules, in one look-up, the
+    // rules judged after the take as ever. A number the table cannot hold is refused by the
+    // take before it reaches the engine.
+    const QString typed = s.docno.trimmed();
+    if (m_isNew && !typed.isEmpty() && typed != m_proposed.trimmed() &&
+        rules::unstorableCharacters(typed, QStringLiteral("เลขที่เอกสาร")).isEmpty()) {
+        s.docno = typed;
+        if (s.taxnoFollowsDocno) s.taxno = typed;
+        const int held = m_ask.add(
+            {QStringLiteral("(SELECT COUNT(*) FROM %1 WHERE %2 = ?)").arg(source.table, source.numberColumn), {typed}});
+        askRules();
+        source.known = std::pair{typed, m_ask.count(held) > 0};
+    }
+    m_taken = DocumentNumbering(m_conn).take(source, m_isNew, s.docno.trimmed(), m_proposed, m_stored);
     s.docno = m_taken.number.trimmed();
     if (s.taxnoFollowsDocno) s.taxno = s.docno;
 }

@@ -88,31 +88,41 @@ private:
     QByteArray m_old;
 };
 
+// Another account's folder made and read, and a scratch folder of this account's where the
+// links are planted.
+class PlantedLinks : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ensureApp();
+        ASSERT_TRUE(victim.make());
+        victimsFiles = contentsOf(victim.root.path());
+        ASSERT_TRUE(scratch.isValid());
+    }
+
+    Victim victim;
+    QStringList victimsFiles;
+    QTemporaryDir scratch;
+};
+
 // Names of killed runs' folders another account planted (a link to the victim's folder, one
 // of its own), beside a real one of this account's with links inside: only this account's
 // real folder goes, the links in it removed themselves; the victim's files stay whole. The
 // same for a folder of make() removed with its holder.
-TEST(PlantedLinks, TheSweepOfKilledRunsFoldersRemovesOnlyThisAccountsRealFolders) {
-    ensureApp();
-    Victim victim;
-    ASSERT_TRUE(victim.make());
-    const QStringList victimsFiles = contentsOf(victim.root.path());
-    QTemporaryDir temp;
-    ASSERT_TRUE(temp.isValid());
-    const TempFolderScope scope(temp.path());
-    ASSERT_EQ(QDir::tempPath(), QDir(temp.path()).absolutePath());
+TEST_F(PlantedLinks, TheSweepOfKilledRunsFoldersRemovesOnlyThisAccountsRealFolders) {
+    const TempFolderScope scope(scratch.path());
+    ASSERT_EQ(QDir::tempPath(), QDir(scratch.path()).absolutePath());
     for (const qint64 pid : {3999991, 3999992, 3999993}) ASSERT_FALSE(processfolders::processRuns(pid));
 
-    const QString planted = temp.filePath(QStringLiteral("sumvera-snapshot-3999991-AAAAAA"));
+    const QString planted = scratch.filePath(QStringLiteral("sumvera-snapshot-3999991-AAAAAA"));
     ASSERT_TRUE(link(victim.keep, planted));
-    const QString own = temp.filePath(QStringLiteral("sumvera-snapshot-3999992-BBBBBB"));
+    const QString own = scratch.filePath(QStringLiteral("sumvera-snapshot-3999992-BBBBBB"));
     ASSERT_TRUE(QDir().mkpath(own + QStringLiteral("/deep")));
     ASSERT_TRUE(writeFile(own + QStringLiteral("/copy.db"), "x"));
     ASSERT_TRUE(link(victim.keep, own + QStringLiteral("/inner")));
     ASSERT_TRUE(link(victim.keep + QStringLiteral("/a.txt"), own + QStringLiteral("/deep/file")));
     ASSERT_TRUE(link(victim.keep + QStringLiteral("/sub"), own + QStringLiteral("/deep/sub")));
     // Root makes a real folder of another account; any other runner cannot.
-    const QString others = temp.filePath(QStringLiteral("sumvera-snapshot-3999993-CCCCCC"));
+    const QString others = scratch.filePath(QStringLiteral("sumvera-snapshot-3999993-CCCCCC"));
     const bool asRoot = ::geteuid() == 0;
     if (asRoot) {
         ASSERT_TRUE(QDir().mkdir(others));
@@ -143,14 +153,8 @@ TEST(PlantedLinks, TheSweepOfKilledRunsFoldersRemovesOnlyThisAccountsRealFolders
 // forms, the error log) to this account's password file, and a shared folder that is itself a
 // link: the group's rights go to this account's real files only, the password file keeps its
 // mode, and the log is not written through a link.
-TEST(PlantedLinks, GivingTheGroupItsRightsLeavesWhatALinkNamesAlone) {
-    ensureApp();
-    Victim victim;
-    ASSERT_TRUE(victim.make());
-    const QStringList victimsFiles = contentsOf(victim.root.path());
-    QTemporaryDir shared;
-    ASSERT_TRUE(shared.isValid());
-    const QString folder = shared.filePath(QStringLiteral("SDB1.db.inuse"));
+TEST_F(PlantedLinks, GivingTheGroupItsRightsLeavesWhatALinkNamesAlone) {
+    const QString folder = scratch.filePath(QStringLiteral("SDB1.db.inuse"));
     ASSERT_TRUE(QDir().mkdir(folder));
     ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0700), 0);
     const QString gate = folder + QStringLiteral("/gate");
@@ -164,7 +168,7 @@ TEST(PlantedLinks, GivingTheGroupItsRightsLeavesWhatALinkNamesAlone) {
         {"zz3", victim.keep + QStringLiteral("/a.txt")},
     };
     for (const auto& p : planted) ASSERT_TRUE(link(p.target, folder + u'/' + QLatin1String(p.name)));
-    const QString folderLink = shared.filePath(QStringLiteral("FormPrint"));
+    const QString folderLink = scratch.filePath(QStringLiteral("FormPrint"));
     ASSERT_TRUE(link(victim.keep, folderLink));
 
     shareOwnedFolder(folder);
@@ -179,7 +183,7 @@ TEST(PlantedLinks, GivingTheGroupItsRightsLeavesWhatALinkNamesAlone) {
 
     // The error log: a link in its place or in its folder's is not opened, nothing written
     // to what it names.
-    const QString log = shared.filePath(QStringLiteral("ProcessErr.log"));
+    const QString log = scratch.filePath(QStringLiteral("ProcessErr.log"));
     ASSERT_TRUE(link(victim.secret, log));
     for (const QString& path : {log, folderLink + QStringLiteral("/a.txt")}) {
         SCOPED_TRACE(path.toStdString());

@@ -12,6 +12,8 @@
 #include "documents/debts/SettlementStore.h"
 #include "documents/debts/SettlementVoucher.h"
 #include "documents/ledger/JournalVoucher.h"
+#include "numbering/DocumentNumbering.h"
+#include "numbering/cRuning.h"
 #include "rules/DocumentRules.h"
 #include "support/CompanyDbFixture.h"
 #include "support/InjectedFailure.h"
@@ -613,7 +615,7 @@ TEST_P(SettlementStoreTest, BillsFlagsFollowTheirHoldersAndAFailedWriterStoresNo
         Settlement fresh = b;
         fresh.docno = QStringLiteral("R-3");
         fresh.holdbill.clear();
-        EXPECT_THROW(save(fresh), PostingWriteError);
+        EXPECT_THROW(save(fresh, {}, voucher()), PostingWriteError);
         exec("ALTER TABLE tb_gl_transsub2plm_away RENAME TO tb_gl_transsub2plm");
         EXPECT_EQ(SettlementStore(conn, side).load(QStringLiteral("R-1"))->description, u8("ชำระ R-1"));
         EXPECT_FALSE(SettlementStore(conn, side).load(QStringLiteral("R-3")));
@@ -815,6 +817,62 @@ TEST_P(SettlementStoreTest, ASaveAndADeleteSendFewStatements) {
         EXPECT_LE(counted([&] { remove(side, QStringLiteral("R-1")); }), c.remove) << told();
         EXPECT_FALSE(SettlementStore(conn, side).load(QStringLiteral("R-1")));
         exec("DELETE FROM tb_gl_transsub2plm");
+    }
+}
+
+// A new settlement's typed number is asked whether a stored one holds it in the look-up of
+// its rules: held, it is refused as held before any rule is judged (the period locked too);
+// free, the save sends no statement of its own for it.
+TEST_P(SettlementStoreTest, ANewSettlementsTypedNumberIsAskedWithItsRules) {
+    // Begin, the rules asked with the number, the debts read (on a server the cheque claimed
+    // and the debts locked first), the header and the lines, the cheque's other uses read,
+    // the postings written, commit.
+    const int sent = isPg() ? 13 : 11;
+    for (const Side side : kSides) {
+        SCOPED_TRACE(settlementKind(side).windowName.toStdString());
+        Settlement first = settlement(side, QStringLiteral("R-1"));
+        const Settlement again = first;
+        SentStatements statements(conn);
+        EXPECT_EQ(refusal([&] {
+                      EXPECT_EQ(statements.count([&] { save(first, {}, voucher()); }), sent) << statements.told();
+                  }),
+                  QString());
+        exec("UPDATE tb_gl_periodsub SET gllock = 1");
+        QString told;
+        try {
+            save(again, {}, voucher());
+        } catch (const NumberRefused& r) {
+            told = r.message;
+        } catch (const DocumentFault& r) {
+            told = r.message;
+        }
+        EXPECT_EQ(told, numberTakenMessage(QStringLiteral("R-1")));
+        exec("UPDATE tb_gl_periodsub SET gllock = 0");
+        remove(side, QStringLiteral("R-1"));
+    }
+}
+
+// A new settlement that stages no voucher removes nothing, its source holding no rows; once
+// stored with a voucher, a change that stages none removes it.
+TEST_P(SettlementStoreTest, ANewSettlementWithNoVoucherRemovesNothing) {
+    const QString staged = QStringLiteral("SELECT COUNT(*) FROM tb_gl_trans2plm WHERE docno_ref = ?");
+    for (const Side side : kSides) {
+        SCOPED_TRACE(settlementKind(side).windowName.toStdString());
+        const QString docno = QStringLiteral("U-") + own(side);
+        Settlement s = settlement(side, docno);
+        s.ledger = LedgerEntry::unposted();
+        SentStatements sent(conn);
+        EXPECT_EQ(refusal([&] { sent.count([&] { save(s); }); }), QString());
+        EXPECT_FALSE(sent.told().find("DELETE") != std::string::npos) << sent.told();
+        EXPECT_EQ(count(staged, {docno}), 0);
+        s = asShown(s, docno);
+        s.ledger = LedgerEntry();
+        EXPECT_EQ(refusal([&] { save(s, docno, voucher()); }), QString());
+        EXPECT_EQ(count(staged, {docno}), 1);
+        s = asShown(s, docno);
+        s.ledger = LedgerEntry::unposted();
+        EXPECT_EQ(refusal([&] { save(s, docno); }), QString());
+        EXPECT_EQ(count(staged, {docno}), 0);
     }
 }
 

@@ -5,6 +5,7 @@
 #include "schema/StructureUpkeep.h"
 #include "schema/ViewGroups.h"
 #include "support/CompanyDbFixture.h"
+#include "support/DroppedSchema.h"
 #include "support/OtherDb.h"
 #include "support/ReleaseBefore.h"
 #include "upgrade/mDbUpkeep.h"
@@ -492,15 +493,7 @@ TEST_P(ReleaseUpgradeTest, WhatTheCompanyDoesNotOwnStaysWhereItWasWithItsGrants)
     const schema::Registry& reg = schema::Registry::instance();
     const QString company = conn.Scalar(QStringLiteral("SELECT current_schema()")).toString();
     const QString out = company + QStringLiteral("_out");
-    struct Dropped {
-        Connection& conn;
-        QString schema;
-        ~Dropped() {
-            try {
-                conn.Execute(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(schema));
-            } catch (...) {}
-        }
-    } dropped{conn, out};
+    const DroppedSchema dropped{conn, out};
     // An older release's remainder view and version table.
     const QString name = QStringLiteral("v_chq_accremain");
     replaceView(
@@ -583,15 +576,7 @@ TEST_P(ReleaseUpgradeTest, TheColumnsCommentsAndGrantsOfARemadeViewStay) {
     const schema::Registry& reg = schema::Registry::instance();
     const QString company = conn.Scalar(QStringLiteral("SELECT current_schema()")).toString();
     const QString out = company + QStringLiteral("_cols");
-    struct Dropped {
-        Connection& conn;
-        QString schema;
-        ~Dropped() {
-            try {
-                conn.Execute(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(schema));
-            } catch (...) {}
-        }
-    } dropped{conn, out};
+    const DroppedSchema dropped{conn, out};
     const QString name = QStringLiteral("v_chq_accremain");
     replaceView(conn, reg, name,
                 QStringLiteral("SELECT older.*, 1 AS gone FROM (%1) older WHERE 1 = 0")
@@ -641,15 +626,7 @@ TEST_P(ReleaseUpgradeTest, AViewRemadeByAPatchIsRefusedInThaiWhileAnotherSchemaR
     if (!isPg()) GTEST_SKIP() << "SQLite leaves the readers of a dropped view as they are";
     const QString company = conn.Scalar(QStringLiteral("SELECT current_schema()")).toString();
     const QString out = company + QStringLiteral("_out");
-    struct Dropped {
-        Connection& conn;
-        QString schema;
-        ~Dropped() {
-            try {
-                conn.Execute(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(schema));
-            } catch (...) {}
-        }
-    } dropped{conn, out};
+    const DroppedSchema dropped{conn, out};
     conn.Execute(QStringLiteral("CREATE SCHEMA %1").arg(out));
     conn.Execute(QStringLiteral("CREATE VIEW %1.prices AS SELECT * FROM %2.v_sal_lastprice").arg(out, company));
     EXPECT_FALSE(uf_have_v_sal_lastprice(conn, schema::Registry::instance()));

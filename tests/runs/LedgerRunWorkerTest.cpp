@@ -3,6 +3,7 @@
 #include "db/Connection.h"
 #include "runs/LedgerRun.h"
 #include "support/LockWaits.h"
+#include "support/SentStatements.h"
 #include "support/TestDb.h"
 
 #include <QThread>
@@ -125,6 +126,33 @@ TEST_P(LedgerRunWorkerTest, ARunAgainBehindAnotherWorkstationsRowTellsItsLastTry
     EXPECT_EQ(rows().value(0), QStringLiteral("1=run"));
     ASSERT_EQ(run.counts().size(), 1);
     EXPECT_EQ(run.counts()[0].rows, 10);
+}
+
+// Runs one after another on a connection, a cancel's size each: the frame sends the run's
+// transaction and what its snapshot needs, and no setting set on and off around each run.
+// A connection, the worker's own too, sorts a run's large groups with helper threads all
+// its life.
+TEST_P(LedgerRunWorkerTest, RunsOneAfterAnotherSendNoSettingOfTheirOwn) {
+    SentStatements sent(conn);
+    for (int i = 0; i < 3; ++i) {
+        LedgerRun run(conn, QStringLiteral("t_frame"), 1);
+        const int n = sent.count([&] {
+            EXPECT_EQ(run.run([&] { conn.Execute(QStringLiteral("UPDATE t_run SET name = 'run' WHERE id = 1")); }),
+                      RunOutcome::Done);
+        });
+        // Begin, the update, commit; on a server also the run's and the journal's locks taken
+        // and given back on the connection, the snapshot's isolation and the run's memory for
+        // its sorts, both ending with the transaction.
+        EXPECT_EQ(n, isPg() ? 9 : 3) << sent.told();
+    }
+    if (isPg()) return;
+    EXPECT_EQ(conn.Scalar(QStringLiteral("PRAGMA threads")).toInt(), 4);
+    LedgerRunWorker worker(conn.reopenText(), QStringLiteral("t_worker"), 1);
+    int threads = 0;
+    EXPECT_EQ(
+        worker.exec([&](LedgerRun& run) { threads = run.conn().Scalar(QStringLiteral("PRAGMA threads")).toInt(); }),
+        RunOutcome::Done);
+    EXPECT_EQ(threads, 4);
 }
 
 }  // namespace

@@ -80,20 +80,9 @@ public:
         if (runProgram(QStringLiteral("groupadd"), {group}) != 0) return QStringLiteral("groupadd failed");
         m_group = true;
         if (::chmod(QFile::encodeName(m_root.path()).constData(), 0755) != 0) return QStringLiteral("chmod failed");
-        // Each account has a home of its own, its alone (0700).
         for (const char* who : {"sva", "svb"}) {
             const QString name = QString::fromLatin1(who) + tag;
-            const QString home = m_root.filePath(QStringLiteral("home-") + name);
-            if (runProgram(QStringLiteral("useradd"), {QStringLiteral("-M"), QStringLiteral("-U"), QStringLiteral("-G"),
-                                                       group, QStringLiteral("-d"), home, QStringLiteral("-s"),
-                                                       QStringLiteral("/usr/sbin/nologin"), name}) != 0)
-                return QStringLiteral("useradd failed");
-            m_users << name;
-            const struct passwd* pw = ::getpwnam(name.toLocal8Bit().constData());
-            const QByteArray h = QFile::encodeName(home);
-            if (!pw || ::mkdir(h.constData(), 0700) != 0 || ::chown(h.constData(), pw->pw_uid, pw->pw_gid) != 0)
-                return QStringLiteral("cannot make the home of ") + name;
-            m_homes.insert(name, home);
+            if (const QString why = addAccount(name, {QStringLiteral("-G"), group}); !why.isEmpty()) return why;
         }
         const struct group* g = ::getgrnam(group.toLocal8Bit().constData());
         if (!g) return QStringLiteral("no group ") + group;
@@ -133,18 +122,7 @@ public:
     // be made.
     QString addOutsider() {
         const QString name = QStringLiteral("svc") + group.mid(3);
-        const QString home = m_root.filePath(QStringLiteral("home-") + name);
-        if (runProgram(QStringLiteral("useradd"),
-                       {QStringLiteral("-M"), QStringLiteral("-U"), QStringLiteral("-d"), home, QStringLiteral("-s"),
-                        QStringLiteral("/usr/sbin/nologin"), name}) != 0)
-            return QString();
-        m_users << name;
-        const struct passwd* pw = ::getpwnam(name.toLocal8Bit().constData());
-        const QByteArray h = QFile::encodeName(home);
-        if (!pw || ::mkdir(h.constData(), 0700) != 0 || ::chown(h.constData(), pw->pw_uid, pw->pw_gid) != 0)
-            return QString();
-        m_homes.insert(name, home);
-        return name;
+        return addAccount(name).isEmpty() ? name : QString();
     }
 
     QString accountA() const { return m_users.value(0); }
@@ -196,13 +174,7 @@ public:
     // The account logs in to the group and stays in until leave(); what the log-in printed
     // ("IN" when in).
     QString logIn(const QString& account, const QString& groupId, QProcess** in = nullptr) {
-        auto* p = new QProcess;
-        m_in << p;
-        QProcessEnvironment env = environment();
-        env.insert(QStringLiteral("HOME"), home(account));
-        p->setProcessEnvironment(env);
-        p->start(QStringLiteral("runuser"),
-                 asAccount(account, helper, {QStringLiteral("login"), data, groupId, QStringLiteral("ADMIN")}));
+        QProcess* p = startHelper(account, {QStringLiteral("login"), data, groupId, QStringLiteral("ADMIN")});
         if (in) *in = p;
         QByteArray said;
         while (!said.contains('\n') && p->state() != QProcess::NotRunning && p->waitForReadyRead(60000))
@@ -230,13 +202,7 @@ public:
     // The account's writer on the company (the helper's "write"), started and ready; nullptr
     // when it did not start.
     QProcess* writer(const QString& account, const QString& groupId, const QString& name) {
-        auto* p = new QProcess;
-        m_in << p;
-        QProcessEnvironment env = environment();
-        env.insert(QStringLiteral("HOME"), home(account));
-        p->setProcessEnvironment(env);
-        p->start(QStringLiteral("runuser"),
-                 asAccount(account, helper, {QStringLiteral("write"), data, groupId, QStringLiteral("ADMIN"), name}));
+        QProcess* p = startHelper(account, {QStringLiteral("write"), data, groupId, QStringLiteral("ADMIN"), name});
         return answer(p) == QStringLiteral("READY") ? p : nullptr;
     }
     // The next line the program prints (empty when it ends first); with `command`, after
@@ -280,6 +246,34 @@ public:
     QString helper;
 
 private:
+    // A throw-away account with a group of its own (and `groups`) and a home of its own, its
+    // alone (0700); empty when made, else why not.
+    QString addAccount(const QString& name, const QStringList& groups = {}) {
+        const QString home = m_root.filePath(QStringLiteral("home-") + name);
+        if (runProgram(QStringLiteral("useradd"), QStringList{QStringLiteral("-M"), QStringLiteral("-U")} + groups +
+                                                      QStringList{QStringLiteral("-d"), home, QStringLiteral("-s"),
+                                                                  QStringLiteral("/usr/sbin/nologin"), name}) != 0)
+            return QStringLiteral("useradd failed");
+        m_users << name;
+        const struct passwd* pw = ::getpwnam(name.toLocal8Bit().constData());
+        const QByteArray h = QFile::encodeName(home);
+        if (!pw || ::mkdir(h.constData(), 0700) != 0 || ::chown(h.constData(), pw->pw_uid, pw->pw_gid) != 0)
+            return QStringLiteral("cannot make the home of ") + name;
+        m_homes.insert(name, home);
+        return QString();
+    }
+
+    // The helper run as the account, left running until the folder goes.
+    QProcess* startHelper(const QString& account, const QStringList& args) {
+        auto* p = new QProcess;
+        m_in << p;
+        QProcessEnvironment env = environment();
+        env.insert(QStringLiteral("HOME"), home(account));
+        p->setProcessEnvironment(env);
+        p->start(QStringLiteral("runuser"), asAccount(account, helper, args));
+        return p;
+    }
+
     QTemporaryDir m_root{reachableTempFolder() + QStringLiteral("/sumvera-shared-XXXXXX")};
     bool m_group = false;
     QStringList m_users;
@@ -287,14 +281,26 @@ private:
     QList<QProcess*> m_in;
 };
 
-// Root makes the accounts; without it the test is skipped, save in CI.
-#define NEED_ROOT()                                                              \
-    do {                                                                         \
-        if (::geteuid() != 0) {                                                  \
-            if (qEnvironmentVariableIsEmpty("CI")) GTEST_SKIP() << "needs root"; \
-            FAIL() << "the two-account tests run as root in CI";                 \
-        }                                                                        \
-    } while (false)
+// A test with the shared folder made. Root makes the accounts; without it the test is
+// skipped, save in CI.
+template <class Base>
+class WithSharedFolder : public Base {
+protected:
+    void SetUp() override {
+        Base::SetUp();
+        if (::testing::Test::IsSkipped() || ::testing::Test::HasFatalFailure()) return;
+        if (::geteuid() != 0) {
+            if (qEnvironmentVariableIsEmpty("CI")) GTEST_SKIP() << "needs root";
+            FAIL() << "the two-account tests run as root in CI";
+        }
+        const QString why = folder.make();
+        ASSERT_TRUE(why.isEmpty()) << why.toStdString();
+    }
+
+    SharedFolder folder;
+};
+
+using SharedFolderAccounts = WithSharedFolder<::testing::Test>;
 
 QStringList markFiles(const QString& lockFolder) {
     return QDir(lockFolder).entryList({QStringLiteral("*.mark")}, QDir::Files);
@@ -303,11 +309,7 @@ QStringList markFiles(const QString& lockFolder) {
 // Account A makes the first company and logs in; B logs in while A is in and after A has
 // left, adds a print form and a company; then A, not root, adds another company and logs in
 // to B's. What the programs made in the folder all along is the group's as the folder asks.
-TEST(SharedFolderAccounts, ASecondAccountOfTheGroupUsesTheFolderAfterTheFirst) {
-    NEED_ROOT();
-    SharedFolder folder;
-    const QString why = folder.make();
-    ASSERT_TRUE(why.isEmpty()) << why.toStdString();
+TEST_F(SharedFolderAccounts, ASecondAccountOfTheGroupUsesTheFolderAfterTheFirst) {
     const QString a = folder.accountA(), b = folder.accountB();
     QString out, err;
     ASSERT_EQ(folder.makeCompany(a, QStringLiteral("บริษัท ก จำกัด"), &out, &err), cMkCompany::Done) << err.toStdString();
@@ -352,11 +354,7 @@ TEST(SharedFolderAccounts, ASecondAccountOfTheGroupUsesTheFolderAfterTheFirst) {
 // folder, the print forms) to the first account's password file: the first account's log-in
 // and company creation give the group its rights on their own files only, and the password
 // file keeps its mode.
-TEST(SharedFolderAccounts, LinksAnotherAccountPlantedLeaveThePasswordFileAlone) {
-    NEED_ROOT();
-    SharedFolder folder;
-    const QString why = folder.make();
-    ASSERT_TRUE(why.isEmpty()) << why.toStdString();
+TEST_F(SharedFolderAccounts, LinksAnotherAccountPlantedLeaveThePasswordFileAlone) {
     const QString a = folder.accountA(), b = folder.accountB();
     QString out, err;
     ASSERT_EQ(folder.makeCompany(a, QStringLiteral("บริษัท ก จำกัด"), &out, &err), cMkCompany::Done) << err.toStdString();
@@ -385,11 +383,7 @@ TEST(SharedFolderAccounts, LinksAnotherAccountPlantedLeaveThePasswordFileAlone) 
 // and take it in the order they came: the board has the company file's group and rights
 // whichever account made it, the holder sees the other account's writer waiting, and the
 // board goes once the last of them has left.
-TEST(SharedFolderAccounts, WritersOfTwoAccountsTakeTheLockInTheOrderTheyCame) {
-    NEED_ROOT();
-    SharedFolder folder;
-    const QString why = folder.make();
-    ASSERT_TRUE(why.isEmpty()) << why.toStdString();
+TEST_F(SharedFolderAccounts, WritersOfTwoAccountsTakeTheLockInTheOrderTheyCame) {
     const QString a = folder.accountA(), b = folder.accountB();
     QString out, err;
     ASSERT_EQ(folder.makeCompany(a, QStringLiteral("บริษัท ก จำกัด"), &out, &err), cMkCompany::Done) << err.toStdString();
@@ -449,11 +443,7 @@ TEST(SharedFolderAccounts, WritersOfTwoAccountsTakeTheLockInTheOrderTheyCame) {
 // it is told the network's text and then the real reason, the folder's owner, group and
 // rights and that the account is not of the group, with what to do; once it is in the group
 // but has not logged in again, that is what it is told.
-TEST(SharedFolderAccounts, AnAccountOutsideTheGroupIsToldTheFoldersRightsAndGroup) {
-    NEED_ROOT();
-    SharedFolder folder;
-    const QString why = folder.make();
-    ASSERT_TRUE(why.isEmpty()) << why.toStdString();
+TEST_F(SharedFolderAccounts, AnAccountOutsideTheGroupIsToldTheFoldersRightsAndGroup) {
     const QString outsider = folder.addOutsider();
     ASSERT_FALSE(outsider.isEmpty());
     // The program folder as an installation leaves it, naming the data folder.
@@ -498,15 +488,11 @@ TEST(SharedFolderAccounts, AnAccountOutsideTheGroupIsToldTheFoldersRightsAndGrou
 // company made without a password in the company list. Both accounts enter the company at
 // once; the list stays the group's and holds no password; on the server each session names
 // its workstation, account and user.
-TEST(SharedFolderAccounts, TwoAccountsOfTheGroupUseAServerCompanyEachWithItsOwnPasswordFile) {
-    NEED_ROOT();
+TEST_F(SharedFolderAccounts, TwoAccountsOfTheGroupUseAServerCompanyEachWithItsOwnPasswordFile) {
     if (pgPassword().isEmpty()) {
         if (qEnvironmentVariableIsEmpty("CI")) GTEST_SKIP() << "no test server";
         FAIL() << "no test server";
     }
-    SharedFolder folder;
-    const QString why = folder.make();
-    ASSERT_TRUE(why.isEmpty()) << why.toStdString();
     const QString a = folder.accountA(), b = folder.accountB();
     const QString dbName = uniqueDbName();
     struct Dropped {
@@ -591,11 +577,7 @@ bool oldLockFile(const QString& path, const QString& label, uid_t owner, gid_t g
 // that account's. The second account's hold is refused naming the owner of the file it
 // cannot write and what to do, until the owner logs in with this program: then every file
 // of the lock folder is the group's, and the second account holds the company.
-TEST(SharedFolderAccounts, AnOldLockFileOfTheFirstAccountIsTheGroupsOnceItsOwnerLogsIn) {
-    NEED_ROOT();
-    SharedFolder folder;
-    const QString why = folder.make();
-    ASSERT_TRUE(why.isEmpty()) << why.toStdString();
+TEST_F(SharedFolderAccounts, AnOldLockFileOfTheFirstAccountIsTheGroupsOnceItsOwnerLogsIn) {
     const QString a = folder.accountA(), b = folder.accountB();
     QString out, err;
     ASSERT_EQ(folder.makeCompany(a, QStringLiteral("บริษัท ก จำกัด"), &out, &err), cMkCompany::Done) << err.toStdString();
@@ -647,11 +629,7 @@ TEST(SharedFolderAccounts, AnOldLockFileOfTheFirstAccountIsTheGroupsOnceItsOwner
 // Under a umask that leaves the group nothing (077) the first account's company list is its
 // own alone, and the second account is shut out: its log-in and its company creation say
 // that it cannot read the list, naming the list and its owner, and make nothing.
-TEST(SharedFolderAccounts, ASecondAccountThatCannotReadTheCompanyListIsToldSo) {
-    NEED_ROOT();
-    SharedFolder folder;
-    const QString why = folder.make();
-    ASSERT_TRUE(why.isEmpty()) << why.toStdString();
+TEST_F(SharedFolderAccounts, ASecondAccountThatCannotReadTheCompanyListIsToldSo) {
     folder.umask = QStringLiteral("077");
     const QString a = folder.accountA(), b = folder.accountB();
     QString out, err;
@@ -691,20 +669,16 @@ TEST(SharedFolderAccounts, ASecondAccountThatCannotReadTheCompanyListIsToldSo) {
 // first account, not root, adds companies after it. SQLite: the list's mode is not the one
 // the folder asks (an older umask left it 0664) and B, who may write it, does not own it.
 // PostgreSQL: the new company's login password would make the list its owner's alone.
-class SharedFolderFailureTest : public DbTest {
+class SharedFolderFailureTest : public WithSharedFolder<DbTest> {
 protected:
     void TearDown() override {
         for (const QString& name : created) pgDropDatabase(name);
-        DbTest::TearDown();
+        WithSharedFolder::TearDown();
     }
     QStringList created;
 };
 
 TEST_P(SharedFolderFailureTest, ASecondAccountsFailedCreationLeavesTheCompanyListAsItWas) {
-    NEED_ROOT();
-    SharedFolder folder;
-    const QString why = folder.make();
-    ASSERT_TRUE(why.isEmpty()) << why.toStdString();
     const QString a = folder.accountA(), b = folder.accountB();
     QString out, err;
     ASSERT_EQ(folder.makeCompany(a, QStringLiteral("บริษัท ก จำกัด"), &out, &err), cMkCompany::Done) << err.toStdString();

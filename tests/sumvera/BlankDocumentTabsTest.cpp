@@ -2,8 +2,6 @@
 // 1366x768, each of its tabs clicked as the user clicks them: a page shown (a voucher
 // proposed from the company's patterns among them) is no edit of the document, so closing
 // the window asks nothing.
-#include "bank/BankWindows.h"
-#include "debts/DebtWindows.h"
 #include "documents/bank/BankKinds.h"
 #include "documents/cheques/ChequeResultKinds.h"
 #include "documents/debts/DebtKinds.h"
@@ -13,31 +11,20 @@
 #include "documents/stock/StockKinds.h"
 #include "documents/trading/TradingKinds.h"
 #include "forms/RecordForm.h"
-#include "ledger/LedgerWindows.h"
-#include "session/MenuRegistry.h"
-#include "stock/StockWindows.h"
-#include "support/CompanyDbFixture.h"
-#include "trading/TradingWindows.h"
+#include "support/DocumentWindows.h"
 #include "upkeep/copying/DemoRows.h"
 
 #include <QApplication>
-#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 
-class BlankDocumentTabsTest : public CompanyDbTest {
+class BlankDocumentTabsTest : public DocumentWindowTest {
 protected:
     void SetUp() override {
-        CompanyDbTest::SetUp();
+        DocumentWindowTest::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
-        registerTradingWindows();
-        registerStockWindows();
-        registerDebtWindows();
-        registerBankWindows();
-        registerLedgerWindows();
-        openCompany();
         ASSERT_GT(demo::loadRows(conn, QStringLiteral(SUMVERA_SOURCE_DIR "/demo/company.rows")), 0);
     }
 };
@@ -56,15 +43,10 @@ TEST_P(BlankDocumentTabsTest, ClickingEveryTabOfABlankDocumentChangesNothing) {
     for (const QString& window : windows) {
         SCOPED_TRACE(window.toStdString());
         QMdiArea area;
-        area.resize(1366, 768 - 24 - 25 - 26);
-        area.show();
-        const WindowFactory factory = windowFactory(window);
-        ASSERT_TRUE(bool(factory));
-        auto* f = qobject_cast<RecordForm*>(factory());
+        ASSERT_TRUE(bool(windowFactory(window)));
+        auto* f = qobject_cast<RecordForm*>(placeIn(area, window, kRoom1366));
         ASSERT_NE(f, nullptr);
-        QMdiSubWindow* sub = area.addSubWindow(f);
-        sub->show();
-        sub->resize(area.viewport()->size());
+        auto* sub = qobject_cast<QMdiSubWindow*>(f->parentWidget());
         area.setActiveSubWindow(sub);
         QApplication::processEvents();
         ASSERT_TRUE(f->IsAddNew());

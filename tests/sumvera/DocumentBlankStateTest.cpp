@@ -2,9 +2,7 @@
 // one, on both engines: "บันทึกบัญชี" ticked, so that the document's voucher is staged, the
 // voucher not kept by hand, and no voucher pattern or template chosen; a new document started
 // after one left unticked, kept by hand and with a pattern chosen starts so again.
-#include "bank/BankWindows.h"
 #include "control/Inkfield.h"
-#include "debts/DebtWindows.h"
 #include "documents/bank/BankKinds.h"
 #include "documents/cheques/ChequeResultKinds.h"
 #include "documents/debts/DebtKinds.h"
@@ -12,32 +10,17 @@
 #include "documents/otherincome/OtherIncomeExpenseKinds.h"
 #include "documents/trading/TradingKinds.h"
 #include "forms/RecordForm.h"
-#include "ledger/LedgerWindows.h"
-#include "session/MenuRegistry.h"
-#include "support/CompanyDbFixture.h"
+#include "support/DocumentWindows.h"
 #include "trading/TradingForms.h"
-#include "trading/TradingWindows.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 
 #include <gtest/gtest.h>
 
-class DocumentBlankStateTest : public CompanyDbTest {
+class DocumentBlankStateTest : public DocumentWindowTest {
 protected:
-    void SetUp() override {
-        CompanyDbTest::SetUp();
-        if (HasFatalFailure() || IsSkipped()) return;
-        registerTradingWindows();
-        registerDebtWindows();
-        registerBankWindows();
-        registerLedgerWindows();
-        openCompany();
-    }
-
     // The blank state's ledger choices as the window shows them.
     static void expectBlank(QWidget* w, const char* when) {
         SCOPED_TRACE(when);
@@ -71,15 +54,9 @@ TEST_P(DocumentBlankStateTest, EveryPostingDocumentStartsPostedWithNoPatternChos
     for (const QString& name : windows) {
         SCOPED_TRACE(name.toStdString());
         QMdiArea area;
-        area.resize(1366, 690);
-        area.show();
-        const WindowFactory factory = windowFactory(name);
-        ASSERT_TRUE(bool(factory));
-        auto* form = qobject_cast<RecordForm*>(factory());
+        ASSERT_TRUE(bool(windowFactory(name)));
+        auto* form = qobject_cast<RecordForm*>(placeIn(area, name, kRoom1366));
         ASSERT_NE(form, nullptr);
-        QMdiSubWindow* sub = area.addSubWindow(form);
-        sub->show();
-        QApplication::processEvents();
         expectBlank(form, "opened");
 
         // Unticked, kept by hand, and a pattern chosen where the kind offers a choice: a new
@@ -94,7 +71,7 @@ TEST_P(DocumentBlankStateTest, EveryPostingDocumentStartsPostedWithNoPatternChos
         form->cmdAddNew_Click();
         QApplication::processEvents();
         expectBlank(form, "after a new document");
-        delete sub;
+        delete form->parentWidget();
     }
     // The six debt documents offer their patterns.
     EXPECT_EQ(patterns, 6);

@@ -2,9 +2,7 @@
 // main window gives it on a 1366x768 screen: each of its grids (the lines, the proposed
 // voucher, the transfers and cheques) shows at least eight rows, scrolled into view with
 // the window's body when the window is too low; on a 1920x1080 screen the grids grow.
-#include "bank/BankWindows.h"
 #include "core/Utf8.h"
-#include "debts/DebtWindows.h"
 #include "documents/cheques/ChequeResultKinds.h"
 #include "documents/debts/DebtKinds.h"
 #include "documents/debts/Settlement.h"
@@ -14,13 +12,9 @@
 #include "documents/stock/StockKinds.h"
 #include "documents/trading/TradingKinds.h"
 #include "forms/DocumentForm.h"
-#include "ledger/LedgerWindows.h"
-#include "session/MenuRegistry.h"
-#include "stock/StockWindows.h"
-#include "support/CompanyDbFixture.h"
+#include "support/DocumentWindows.h"
 #include "trading/TradingDocumentForm.h"
 #include "trading/TradingForms.h"
-#include "trading/TradingWindows.h"
 #include "widgets/Matrixpad.h"
 #include "widgets/TallyField.h"
 
@@ -29,7 +23,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTabWidget>
@@ -41,11 +34,6 @@
 #include <memory>
 
 namespace {
-
-// The main window's client area, maximized under a window manager: the screen less the
-// title bar, the menu bar and the status bar.
-const QSize kRoom1366(1366, 768 - 24 - 25 - 26);
-const QSize kRoom1920(1920, 1080 - 24 - 25 - 26);
 
 // Rows below the heading that the grid's viewport shows whole.
 int shownRows(const QTableWidget* t) {
@@ -100,47 +88,15 @@ struct Window {
 
 }  // namespace
 
-class DocumentWindowSizeTest : public CompanyDbTest {
+class DocumentWindowSizeTest : public DocumentWindowTest {
 protected:
-    void SetUp() override {
-        CompanyDbTest::SetUp();
-        if (HasFatalFailure() || IsSkipped()) return;
-        registerTradingWindows();
-        registerStockWindows();
-        registerDebtWindows();
-        registerBankWindows();
-        registerLedgerWindows();
-        openCompany();
-    }
-
-    // The registered window in the area, sized to it as the main window sizes a child.
-    static QWidget* placeIn(QMdiArea& area, const QString& window, const QSize& room) {
-        area.resize(room);
-        area.show();
-        const WindowFactory factory = windowFactory(window);
-        QWidget* w = factory ? factory() : nullptr;
-        if (!w) return nullptr;
-        QMdiSubWindow* sub = area.addSubWindow(w);
-        sub->show();
-        sub->resize(area.viewport()->size());
-        QApplication::processEvents();
-        return w;
-    }
-
     // The smallest number of rows any grid of the window shows at the room's size, with
     // the count of grids; each grid also fits the body's viewport as a whole.
     Shown leastRows(const QString& window, const QSize& room) {
         QMdiArea area;
-        area.resize(room);
-        area.show();
-        const WindowFactory factory = windowFactory(window);
-        EXPECT_TRUE(bool(factory));
-        if (!factory) return {};
-        QWidget* w = factory();
-        QMdiSubWindow* sub = area.addSubWindow(w);
-        sub->show();
-        sub->resize(area.viewport()->size());
-        QApplication::processEvents();
+        EXPECT_TRUE(bool(windowFactory(window)));
+        QWidget* w = placeIn(area, window, room);
+        if (!w) return {};
         auto* scroll = w->findChild<QScrollArea*>(QStringLiteral("fraBodyScroll"));
         EXPECT_NE(scroll, nullptr);
         Shown shown;
@@ -161,7 +117,7 @@ protected:
                 EXPECT_LE(t->height(), scroll->viewport()->height());
             }
         }
-        delete sub;
+        delete w->parentWidget();
         if (!shown.grids) shown.least = 0;
         return shown;
     }

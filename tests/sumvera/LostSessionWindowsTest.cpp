@@ -183,112 +183,107 @@ TEST_P(LostSessionWindowsTest, AWindowWhoseSessionEndsTellsItPlainlyKeepsItsTypi
         return w.txtFind->text() + u'|' + w.txtFind->selectedText() + u'|' +
                (w.Adodc1->CurrentRow() < 0 ? QStringLiteral("-") : w.Adodc1->Value(QStringLiteral("id")).toString());
     };
+    // Events handled until `done` holds, 20 seconds at the most.
+    const auto waitUntil = [](const std::function<bool()>& done) {
+        QElapsedTimer waited;
+        waited.start();
+        while (!done() && waited.elapsed() < 20000) QApplication::processEvents();
+    };
+    // The user's steps in the search window over the customers, what the window shows after them
+    // in searchSeen; a read is told, and nothing is pressed again.
+    const auto searchCase = [&](const char* what, const std::function<void(frmSearch&)>& steps, const QString& kept) {
+        return Case{what,
+                    [] { return std::unique_ptr<QWidget>(); },
+                    [this, steps](QWidget*) { searchPersons(steps); },
+                    DbConnectionLost::readText(),
+                    {},
+                    QString(),
+                    [&](QWidget*) { return searchSeen; },
+                    kept};
+    };
+    const auto exportWindow = [this] {
+        auto w = std::make_unique<frm_Sys_ExportDB>();
+        w->txtDataPath->setText(exportPath());
+        w->setTicked(QStringLiteral("TB4"), true);
+        return std::unique_ptr<QWidget>(std::move(w));
+    };
+    const auto clickExport = [](QWidget* w) { static_cast<frm_Sys_ExportDB*>(w)->cmdOk->click(); };
+    const auto exportTicked = [](QWidget* w) { return static_cast<frm_Sys_ExportDB*>(w)->tickedKeys().join(u','); };
+    const auto closeYearWindow = [this] {
+        auto w = std::make_unique<frm_Gl_CloseYear>();
+        w->txtAccno->setText(QStringLiteral("3100"));
+        w->txtBackup->setText(QDir(tempPath()).filePath(QStringLiteral("close.zip")));
+        return std::unique_ptr<QWidget>(std::move(w));
+    };
+    const auto closeYearAccount = [](QWidget* w) { return static_cast<frm_Gl_CloseYear*>(w)->txtAccno->Text(); };
 
     const Case cases[] = {
-        {"the search window's find as the user types",
-         [] { return std::unique_ptr<QWidget>(); },
-         [&](QWidget*) {
-             searchPersons([&](frmSearch& w) {
-                 QElapsedTimer waited;
-                 waited.start();
-                 while (!w.Adodc1->IsCountKnown() && waited.elapsed() < 20000) QApplication::processEvents();
-                 endSession();
-                 QTest::keyClicks(w.txtFind, QStringLiteral("P"));
-                 // The user reads the notice and types on.
-                 QTest::keyClicks(w.txtFind, QStringLiteral("0299"));
-                 searchSeen = seenIn(w);
-                 w.cmdCancel->click();
-             });
-         },
-         DbConnectionLost::readText(),
-         {},
-         QString(),
-         [&](QWidget*) { return searchSeen; },
-         QStringLiteral("P0299||P02990")},
-        {"the search window's rows read as the user scrolls to them",
-         [] { return std::unique_ptr<QWidget>(); },
-         [&](QWidget*) {
-             searchPersons([&](frmSearch& w) {
-                 QElapsedTimer waited;
-                 waited.start();
-                 while (!w.Adodc1->IsCountKnown() && waited.elapsed() < 20000) QApplication::processEvents();
-                 QScrollBar* bar = w.DataGrid->view()->verticalScrollBar();
-                 endSession();
-                 // Rows far from every row read, read as they come into sight.
-                 bar->setValue(bar->maximum() / 2);
-                 QApplication::processEvents();
-                 const int shown = w.DataGrid->view()->rowAt(0);
-                 QTest::keyClicks(w.txtFind, QStringLiteral("P0299"));
-                 searchSeen = seenIn(w);
-                 // The rows that could not be read are read when shown again.
-                 bar->setValue(bar->maximum() / 2);
-                 QApplication::processEvents();
-                 const QString code = w.Adodc1->ValueAt(shown, 0).toString();
-                 searchSeen += code == QStringLiteral("P%1").arg(shown, 5, 10, QLatin1Char('0'))
-                                   ? QStringLiteral("|shown again")
-                                   : QStringLiteral("|row %1 shown again as \"%2\"").arg(shown).arg(code);
-                 w.cmdCancel->click();
-             });
-         },
-         DbConnectionLost::readText(),
-         {},
-         QString(),
-         [&](QWidget*) { return searchSeen; },
-         QStringLiteral("P0299||P02990|shown again")},
-        {"the search window's count in idle time",
-         [] { return std::unique_ptr<QWidget>(); },
-         [&](QWidget*) {
-             searchPersons([&](frmSearch& w) {
-                 // The rows sorted, their count left to idle time.
-                 w.Adodc1->setFetchInBackground(false);
-                 QElapsedTimer waited;
-                 waited.start();
-                 while (!w.Adodc1->IsPaged() && waited.elapsed() < 20000) QApplication::processEvents();
-                 endSession();
-                 w.Adodc1->setFetchInBackground(true);
-                 for (waited.restart(); prompts.isEmpty() && waited.elapsed() < 2000;) QApplication::processEvents();
-                 QTest::keyClicks(w.txtFind, QStringLiteral("P0299"));
-                 for (waited.restart(); !w.Adodc1->IsCountKnown() && waited.elapsed() < 20000;)
-                     QApplication::processEvents();
-                 searchSeen = seenIn(w) + u'|' + QString::number(w.Adodc1->RecordCount());
-                 w.cmdCancel->click();
-             });
-         },
-         DbConnectionLost::readText(),
-         {},
-         QString(),
-         [&](QWidget*) { return searchSeen; },
-         QStringLiteral("P0299||P02990|%1").arg(kPersons)},
-        {"the data export before it begins",
-         [this] {
-             auto w = std::make_unique<frm_Sys_ExportDB>();
-             w->txtDataPath->setText(exportPath());
-             w->setTicked(QStringLiteral("TB4"), true);
-             return std::unique_ptr<QWidget>(std::move(w));
-         },
-         [this](QWidget* w) {
+        searchCase(
+            "the search window's find as the user types",
+            [&](frmSearch& w) {
+                waitUntil([&] { return w.Adodc1->IsCountKnown(); });
+                endSession();
+                QTest::keyClicks(w.txtFind, QStringLiteral("P"));
+                // The user reads the notice and types on.
+                QTest::keyClicks(w.txtFind, QStringLiteral("0299"));
+                searchSeen = seenIn(w);
+                w.cmdCancel->click();
+            },
+            QStringLiteral("P0299||P02990")),
+        searchCase(
+            "the search window's rows read as the user scrolls to them",
+            [&](frmSearch& w) {
+                waitUntil([&] { return w.Adodc1->IsCountKnown(); });
+                QScrollBar* bar = w.DataGrid->view()->verticalScrollBar();
+                endSession();
+                // Rows far from every row read, read as they come into sight.
+                bar->setValue(bar->maximum() / 2);
+                QApplication::processEvents();
+                const int shown = w.DataGrid->view()->rowAt(0);
+                QTest::keyClicks(w.txtFind, QStringLiteral("P0299"));
+                searchSeen = seenIn(w);
+                // The rows that could not be read are read when shown again.
+                bar->setValue(bar->maximum() / 2);
+                QApplication::processEvents();
+                const QString code = w.Adodc1->ValueAt(shown, 0).toString();
+                searchSeen += code == QStringLiteral("P%1").arg(shown, 5, 10, QLatin1Char('0'))
+                                  ? QStringLiteral("|shown again")
+                                  : QStringLiteral("|row %1 shown again as \"%2\"").arg(shown).arg(code);
+                w.cmdCancel->click();
+            },
+            QStringLiteral("P0299||P02990|shown again")),
+        searchCase(
+            "the search window's count in idle time",
+            [&](frmSearch& w) {
+                // The rows sorted, their count left to idle time.
+                w.Adodc1->setFetchInBackground(false);
+                waitUntil([&] { return w.Adodc1->IsPaged(); });
+                endSession();
+                w.Adodc1->setFetchInBackground(true);
+                QElapsedTimer waited;
+                for (waited.start(); prompts.isEmpty() && waited.elapsed() < 2000;) QApplication::processEvents();
+                QTest::keyClicks(w.txtFind, QStringLiteral("P0299"));
+                waitUntil([&] { return w.Adodc1->IsCountKnown(); });
+                searchSeen = seenIn(w) + u'|' + QString::number(w.Adodc1->RecordCount());
+                w.cmdCancel->click();
+            },
+            QStringLiteral("P0299||P02990|%1").arg(kPersons)),
+        {"the data export before it begins", exportWindow,
+         [this, clickExport](QWidget* w) {
              endSession();
-             static_cast<frm_Sys_ExportDB*>(w)->cmdOk->click();
+             clickExport(w);
          },
-         kExportNotDone, [](QWidget* w) { static_cast<frm_Sys_ExportDB*>(w)->cmdOk->click(); },
-         QStringLiteral("ทำการนำข้อมูลออก เสร็จเรียบร้อย.."),
-         [](QWidget* w) { return static_cast<frm_Sys_ExportDB*>(w)->tickedKeys().join(u','); }, QStringLiteral("TB4")},
-        {"the data export among its rows",
-         [this] {
-             auto w = std::make_unique<frm_Sys_ExportDB>();
-             w->txtDataPath->setText(exportPath());
-             w->setTicked(QStringLiteral("TB4"), true);
-             return std::unique_ptr<QWidget>(std::move(w));
-         },
-         [this](QWidget* w) {
+         kExportNotDone, clickExport, QStringLiteral("ทำการนำข้อมูลออก เสร็จเรียบร้อย.."), exportTicked,
+         QStringLiteral("TB4")},
+        {"the data export among its rows", exportWindow,
+         [this, clickExport](QWidget* w) {
              CutRead cut(gobjConnection(), connectionText(), QStringLiteral("tb_ic_unit"), QStringLiteral("unitname"),
                          2, QStringLiteral("unitid"));
-             static_cast<frm_Sys_ExportDB*>(w)->cmdOk->click();
+             clickExport(w);
              EXPECT_TRUE(cut.cut());
          },
-         kExportNotDone, [](QWidget* w) { static_cast<frm_Sys_ExportDB*>(w)->cmdOk->click(); },
-         QStringLiteral("ทำการนำข้อมูลออก เสร็จเรียบร้อย.."),
-         [](QWidget* w) { return static_cast<frm_Sys_ExportDB*>(w)->tickedKeys().join(u','); }, QStringLiteral("TB4")},
+         kExportNotDone, clickExport, QStringLiteral("ทำการนำข้อมูลออก เสร็จเรียบร้อย.."), exportTicked,
+         QStringLiteral("TB4")},
         {"the transfer's checks after the session ended while the window stood open", transfer,
          [this, clickOk](QWidget* w) {
              endSession();
@@ -334,29 +329,16 @@ TEST_P(LostSessionWindowsTest, AWindowWhoseSessionEndsTellsItPlainlyKeepsItsTypi
              return c->cboPeriod[0]->currentText() + u'-' + c->cboPeriod[1]->currentText();
          },
          QStringLiteral("1-12")},
-        {"the year-end close's checks after the session ended while the window stood open",
-         [this] {
-             auto w = std::make_unique<frm_Gl_CloseYear>();
-             w->txtAccno->setText(QStringLiteral("3100"));
-             w->txtBackup->setText(QDir(tempPath()).filePath(QStringLiteral("close.zip")));
-             return std::unique_ptr<QWidget>(std::move(w));
-         },
+        {"the year-end close's checks after the session ended while the window stood open", closeYearWindow,
          [this, start](QWidget* w) {
              endSession();
              start(w);
          },
-         kRunNotDone, [](QWidget*) {}, QString(),
-         [](QWidget* w) { return static_cast<frm_Gl_CloseYear*>(w)->txtAccno->Text(); }, QStringLiteral("3100")},
-        {"the year-end close",
-         [this] {
-             auto w = std::make_unique<frm_Gl_CloseYear>();
-             w->txtAccno->setText(QStringLiteral("3100"));
-             w->txtBackup->setText(QDir(tempPath()).filePath(QStringLiteral("close.zip")));
-             return std::unique_ptr<QWidget>(std::move(w));
-         },
+         kRunNotDone, [](QWidget*) {}, QString(), closeYearAccount, QStringLiteral("3100")},
+        {"the year-end close", closeYearWindow,
          // Past its backup, which tells a lost session on its own.
          startCutAt(2), DbConnectionLost::holdText(), start, QStringLiteral("ประมวลผลสิ้นปีเสร็จเรียบร้อย.."),
-         [](QWidget* w) { return static_cast<frm_Gl_CloseYear*>(w)->txtAccno->Text(); }, QStringLiteral("3100")},
+         closeYearAccount, QStringLiteral("3100")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -25,7 +25,14 @@ public:
         if (!m_other.Open(connectionText)) return;
         m_other.Scalar(QStringLiteral("SELECT pg_advisory_lock(CAST(? AS bigint))"), {m_key});
     }
-    ~SessionCut() { stop(); }
+    // The watch stopped, then what `undo` says run on the holding connection.
+    ~SessionCut() {
+        stop();
+        if (!m_other.IsOpen()) return;
+        try {
+            for (const QString& sql : std::as_const(undo)) m_other.Execute(sql);
+        } catch (const std::exception&) {}
+    }
     SessionCut(const SessionCut&) = delete;
     SessionCut& operator=(const SessionCut&) = delete;
 
@@ -45,6 +52,9 @@ public:
         stop();
         return m_cut;
     }
+
+    // The statements that take back what was made for the wait, in their order.
+    QStringList undo;
 
 private:
     void watch() {
@@ -76,13 +86,13 @@ private:
     std::atomic<bool> m_cut{false};
 };
 
-class CutRead {
+class CutRead : private SessionCut {
 public:
     // `column` of `table` waits at its `atRow`-th value read from now (1: the first row).
     CutRead(Connection& cut, const QString& connectionText, const QString& table, const QString& column, int atRow,
             const QString& order)
-        : m_table(table), m_cut(connectionText) {
-        Connection& other = m_cut.other();
+        : SessionCut(connectionText) {
+        Connection& other = this->other();
         if (!other.IsOpen()) return;
         const QString rows = table + QStringLiteral("_cut_rows");
         other.Execute(QStringLiteral("CREATE SEQUENCE %1_seq").arg(rows));
@@ -91,7 +101,7 @@ public:
                                      "%3; END IF; RETURN v; END $f$")
                           .arg(rows)
                           .arg(atRow)
-                          .arg(m_cut.waitSql()));
+                          .arg(waitSql()));
         QStringList columns;
         QSqlQuery q = other.Query(QStringLiteral("SELECT column_name FROM information_schema.columns WHERE "
                                                  "table_schema = current_schema() AND table_name = ? "
@@ -108,65 +118,36 @@ public:
         other.Execute(QStringLiteral("CREATE INDEX %1_order ON %1 (%2)").arg(rows, order));
         other.Execute(QStringLiteral("ANALYZE %1").arg(rows));
         cut.Execute(QStringLiteral("SET enable_sort = off"));
-        m_cut.start();
+        undo = {QStringLiteral("DROP VIEW %1").arg(table), QStringLiteral("DROP INDEX %1_cut_rows_order").arg(table),
+                QStringLiteral("ALTER TABLE %1_cut_rows RENAME TO %1").arg(table),
+                QStringLiteral("DROP FUNCTION %1_cut_rows_wait(anyelement)").arg(table),
+                QStringLiteral("DROP SEQUENCE %1_cut_rows_seq").arg(table)};
+        start();
     }
-    ~CutRead() {
-        m_cut.stop();
-        Connection& other = m_cut.other();
-        if (!other.IsOpen()) return;
-        try {
-            other.Execute(QStringLiteral("DROP VIEW %1").arg(m_table));
-            other.Execute(QStringLiteral("DROP INDEX %1_cut_rows_order").arg(m_table));
-            other.Execute(QStringLiteral("ALTER TABLE %1_cut_rows RENAME TO %1").arg(m_table));
-            other.Execute(QStringLiteral("DROP FUNCTION %1_cut_rows_wait(anyelement)").arg(m_table));
-            other.Execute(QStringLiteral("DROP SEQUENCE %1_cut_rows_seq").arg(m_table));
-        } catch (const std::exception&) {}
-    }
-    CutRead(const CutRead&) = delete;
-    CutRead& operator=(const CutRead&) = delete;
 
-    // Whether a session was ended at the row.
-    bool cut() { return m_cut.cut(); }
-
-private:
-    QString m_table;
-    SessionCut m_cut;
+    using SessionCut::cut;
 };
 
-class CutLoad {
+class CutLoad : private SessionCut {
 public:
     // A row written into `table` waits at the `atRow`-th row written from now (1: the first).
-    CutLoad(const QString& connectionText, const QString& table, int atRow) : m_table(table), m_cut(connectionText) {
-        Connection& other = m_cut.other();
+    CutLoad(const QString& connectionText, const QString& table, int atRow) : SessionCut(connectionText) {
+        Connection& other = this->other();
         if (!other.IsOpen()) return;
         other.Execute(QStringLiteral("CREATE SEQUENCE %1_cut_load_seq").arg(table));
         other.Execute(QStringLiteral("CREATE FUNCTION %1_cut_load() RETURNS trigger LANGUAGE plpgsql AS $f$ BEGIN "
                                      "IF nextval('%1_cut_load_seq') = %2 THEN %3; END IF; RETURN NEW; END $f$")
                           .arg(table)
                           .arg(atRow)
-                          .arg(m_cut.waitSql()));
+                          .arg(waitSql()));
         other.Execute(QStringLiteral("CREATE TRIGGER %1_cut_load BEFORE INSERT ON %1 FOR EACH ROW EXECUTE FUNCTION "
                                      "%1_cut_load()")
                           .arg(table));
-        m_cut.start();
+        undo = {QStringLiteral("DROP TRIGGER %1_cut_load ON %1").arg(table),
+                QStringLiteral("DROP FUNCTION %1_cut_load()").arg(table),
+                QStringLiteral("DROP SEQUENCE %1_cut_load_seq").arg(table)};
+        start();
     }
-    ~CutLoad() {
-        m_cut.stop();
-        Connection& other = m_cut.other();
-        if (!other.IsOpen()) return;
-        try {
-            other.Execute(QStringLiteral("DROP TRIGGER %1_cut_load ON %1").arg(m_table));
-            other.Execute(QStringLiteral("DROP FUNCTION %1_cut_load()").arg(m_table));
-            other.Execute(QStringLiteral("DROP SEQUENCE %1_cut_load_seq").arg(m_table));
-        } catch (const std::exception&) {}
-    }
-    CutLoad(const CutLoad&) = delete;
-    CutLoad& operator=(const CutLoad&) = delete;
 
-    // Whether a session was ended at the row.
-    bool cut() { return m_cut.cut(); }
-
-private:
-    QString m_table;
-    SessionCut m_cut;
+    using SessionCut::cut;
 };

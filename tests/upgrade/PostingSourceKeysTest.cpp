@@ -1,5 +1,6 @@
 #include "core/SvError.h"
 #include "support/CompanyDbFixture.h"
+#include "support/DroppedSchema.h"
 #include "upgrade/PostingSourceKeys.h"
 #include "upgrade/mDbUpkeep.h"
 
@@ -174,15 +175,7 @@ TEST_P(PostingSourceKeysTest, AFailureLeavesTheOlderShape) {
 TEST_P(PostingSourceKeysTest, AnOutsideReferenceToAChangedKeyIsToldBeforeAnyChange) {
     if (!isPg()) GTEST_SKIP() << "a foreign key of another schema";
     const QString out = conn.Scalar(QStringLiteral("SELECT current_schema()")).toString() + QStringLiteral("_out");
-    struct Dropped {
-        Connection& conn;
-        QString schema;
-        ~Dropped() {
-            try {
-                conn.Execute(QStringLiteral("DROP SCHEMA IF EXISTS %1 CASCADE").arg(schema));
-            } catch (...) {}
-        }
-    } dropped{conn, out};
+    const DroppedSchema dropped{conn, out};
     conn.ExecuteAll({QStringLiteral("CREATE SCHEMA %1").arg(out),
                      QStringLiteral("CREATE TABLE %1.tax_notes AS SELECT docno_ref, rowitem FROM tb_Sys_TransferMoney "
                                     "WITH NO DATA")

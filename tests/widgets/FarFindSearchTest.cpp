@@ -2,43 +2,32 @@
 // few page moves: the row found, the rows shown around it and the count are the engine's, in
 // every order both ways, whether the list was counted in another order before the sort or not.
 #include "core/Decimal.h"
-#include "core/UserSettings.h"
-#include "support/CompanyDbFixture.h"
 #include "support/GridEndKeys.h"
+#include "support/PersonSearch.h"
 #include "widgets/QuerySource.h"
 #include "widgets/RecordGrid.h"
-#include "widgets/SearchData.h"
 #include "widgets/frmSearch.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QSettings>
 #include <QTableView>
 
 namespace {
 
-const QString kSelect = QStringLiteral("select id,prefixname,name,taxno from v_ar_sperson ");
-const QString kCaptions = QStringLiteral("รหัสลูกหนี้,คำนำหน้า,ชื่อลูกหนี้,เลขประจำตัวผู้เสียภาษี|id,prefix,personname,taxno");
-const char* const kColumns[] = {"id", "prefixname", "name", "taxno"};
 // Three marks' stretches: the last thousand rows lie past what a find counts from the first row,
 // as the rows of a long list lie past the marks.
 constexpr int kPersons = 3000;
 
-class FarFindSearchTest : public CompanyDbTest {
+class FarFindSearchTest : public PersonSearchTest {
 protected:
     void SetUp() override {
-        CompanyDbTest::SetUp();
+        PersonSearchTest::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, tempPath() + QStringLiteral("/settings"));
-        gs_apppath = tempPath();
-        buildCompany();
-        conn.Execute(QStringLiteral("DELETE FROM tb_sys_prefix"));
-        for (const auto& [code, text] : {std::pair{"01", "บริษัท"}, std::pair{"02", "นาย"}, std::pair{"03", "นาง"}})
-            conn.Execute(QStringLiteral("INSERT INTO tb_sys_prefix (prefixid, prefixname) VALUES (?, ?)"),
-                         {QString::fromLatin1(code), QString::fromUtf8(text)});
+        setPrefixes({{QStringLiteral("01"), QStringLiteral("บริษัท")},
+                     {QStringLiteral("02"), QStringLiteral("นาย")},
+                     {QStringLiteral("03"), QStringLiteral("นาง")}});
         // Codes, names and tax numbers of four digits, each a spread of the numbers of the rows, so
         // that a text typed a key at a time finds rows further and further down.
         Transaction t(conn);
@@ -49,19 +38,6 @@ protected:
                           QStringLiteral("0105%1").arg(i * 11 % kPersons, 4, 10, QLatin1Char('0'))});
         t.commit();
         openShared();
-    }
-
-    // The ids and the column's texts in the engine's order of the column's sort key, the id
-    // breaking ties, as the window orders them.
-    void engineOrder(int column, bool ascending, QStringList& ids, QStringList& texts) {
-        const QString dir = ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC");
-        QSqlQuery q = conn.Query(QStringLiteral("SELECT id, %1 FROM v_ar_sperson ORDER BY %2%3, id%3")
-                                     .arg(QLatin1String(kColumns[column]),
-                                          conn.dialect().textSortKey(QLatin1String(kColumns[column])), dir));
-        while (q.next()) {
-            ids << textFromDb(q.value(0));
-            texts << textFromDb(q.value(1));
-        }
     }
 };
 
@@ -111,17 +87,13 @@ TEST_P(FarFindSearchTest, AFindFarDownAfterTheEndAndPageMovesShowsTheEnginesRows
                                              .arg(ids.indexOf(id));
                     }
                 };
-                m_answers.searchWindow([&](frmSearch& w) {
+                search([&](frmSearch& w) {
                     w.show();
                     QApplication::processEvents();
                     QuerySource& a = *w.Adodc1;
                     QTableView* view = w.DataGrid->view();
                     // The user looks at the window first: the list is counted in the order of codes.
-                    if (countedFirst) {
-                        QElapsedTimer limit;
-                        limit.start();
-                        while (!a.IsComplete() && limit.elapsed() < 30000) QApplication::processEvents();
-                    }
+                    if (countedFirst) idle(a);
                     w.DataGrid_HeadClick(column);
                     if (!ascending) w.cmdSort[1]->click();
                     grid_end::press(view, Qt::Key_End, Qt::ControlModifier);
@@ -136,16 +108,13 @@ TEST_P(FarFindSearchTest, AFindFarDownAfterTheEndAndPageMovesShowsTheEnginesRows
                     found = grid_end::current(a, 0);
                     grid_end::press(view, Qt::Key_PageUp);
                     aroundCurrent(a, "paged up");
-                    QElapsedTimer limit;
-                    limit.start();
-                    while (!a.IsComplete() && limit.elapsed() < 30000) QApplication::processEvents();
+                    idle(a);
                     QApplication::processEvents();
                     afterIdle = w.lblRecordCount->text();
                     rowsAfterIdle = a.rowCount();
                     for (int r = 0; r < a.rowCount(); ++r) all << textFromDb(a.ValueAt(r, 0));
                     w.cmdCancel->click();
                 });
-                SearchData(kSelect, QStringLiteral("id"), QString(), kCaptions, 10, 2);
                 EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
                 errors.clear();
                 EXPECT_EQ(found, ids[expected]) << typed.toStdString();

@@ -1,43 +1,34 @@
 // The persons' find sorted by their title prefix, a text of the prefixes' table: its rows
 // read a prefix at a time give the order the whole list sorted gives, on every road.
-#include "core/UserSettings.h"
 #include "schema/ViewGroups.h"
-#include "support/CompanyDbFixture.h"
 #include "support/GridEndKeys.h"
+#include "support/PersonSearch.h"
 #include "widgets/QuerySource.h"
 #include "widgets/RecordGrid.h"
-#include "widgets/SearchData.h"
 #include "widgets/frmSearch.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSet>
-#include <QSettings>
 #include <QTableView>
 
 namespace {
 
-const QString kSelect = QStringLiteral("select id,prefixname,name,taxno from v_ar_sperson ");
-const QString kCaptions = QStringLiteral("รหัสลูกหนี้,คำนำหน้า,ชื่อลูกหนี้,เลขประจำตัวผู้เสียภาษี|id,prefix,personname,taxno");
 constexpr int kPersons = 2600;
 
-class PrefixSortedSearchTest : public CompanyDbTest {
+class PrefixSortedSearchTest : public PersonSearchTest {
 protected:
     void SetUp() override {
-        CompanyDbTest::SetUp();
+        PersonSearchTest::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, tempPath() + QStringLiteral("/settings"));
-        gs_apppath = tempPath();
-        buildCompany();
-        conn.Execute(QStringLiteral("DELETE FROM tb_sys_prefix"));
         // Two prefixes alike but for their case, one without a text; persons without a
         // prefix, with an empty one, and with codes no prefix has (before, between, after).
-        for (const auto& [code, text] : {std::pair{"02", "บริษัท"}, std::pair{"04", "นาย"}, std::pair{"06", "Mr"},
-                                         std::pair{"07", "mR"}, std::pair{"08", static_cast<const char*>(nullptr)}})
-            conn.Execute(QStringLiteral("INSERT INTO tb_sys_prefix (prefixid, prefixname) VALUES (?, ?)"),
-                         {QString::fromLatin1(code), text ? QVariant(QString::fromUtf8(text)) : QVariant()});
+        setPrefixes({{QStringLiteral("02"), QStringLiteral("บริษัท")},
+                     {QStringLiteral("04"), QStringLiteral("นาย")},
+                     {QStringLiteral("06"), QStringLiteral("Mr")},
+                     {QStringLiteral("07"), QStringLiteral("mR")},
+                     {QStringLiteral("08"), QVariant()}});
         const QVariant codes[] = {QStringLiteral("02"), QStringLiteral("02"), QStringLiteral("02"),
                                   QStringLiteral("04"), QStringLiteral("06"), QStringLiteral("07"),
                                   QStringLiteral("08"), QVariant(),           QString(),
@@ -49,12 +40,7 @@ protected:
                           codes[i % std::size(codes)], QStringLiteral("ลูกค้า %1").arg(i)});
         t.commit();
         openShared();
-        QSqlQuery q = conn.Query(QStringLiteral("SELECT id, prefixname FROM v_ar_sperson ORDER BY %1, id")
-                                     .arg(conn.dialect().textSortKey(QStringLiteral("prefixname"))));
-        while (q.next()) {
-            ids << textFromDb(q.value(0));
-            prefixes << textFromDb(q.value(1));
-        }
+        engineOrder(1, true, ids, prefixes);
     }
 
     // The first row whose prefix starts with the text, in the order.
@@ -64,23 +50,12 @@ protected:
         return QString();
     }
 
-    void search(const std::function<void(frmSearch&)>& user) {
-        m_answers.searchWindow(user);
-        SearchData(kSelect, QStringLiteral("id"), QString(), kCaptions, 10, 2);
-    }
-
-    static void idle(QuerySource& a) {
-        QElapsedTimer limit;
-        limit.start();
-        while (!a.IsComplete() && limit.elapsed() < 30000) QApplication::processEvents();
-    }
-
     QStringList ids, prefixes;
 };
 
 // The groups of the view hold every person once, each under the prefix the view gives it.
 TEST_P(PrefixSortedSearchTest, TheViewsGroupsHoldEveryPersonOnce) {
-    const QVector<KeyedPager::Group> groups = schema::viewGroups(conn, kSelect, QStringLiteral("prefixname"));
+    const QVector<KeyedPager::Group> groups = schema::viewGroups(conn, kPersonSelect, QStringLiteral("prefixname"));
     // A group a prefix; no prefix, and the codes before, between and after theirs.
     ASSERT_EQ(groups.size(), 5 + 7);
     QStringList held;
@@ -93,11 +68,12 @@ TEST_P(PrefixSortedSearchTest, TheViewsGroupsHoldEveryPersonOnce) {
     held.sort();
     all.sort();
     EXPECT_EQ(held, all);
-    EXPECT_EQ(schema::viewGroups(conn, kSelect + QStringLiteral("WHERE id > 'C'"), QStringLiteral("prefixname")).size(),
-              groups.size());
+    EXPECT_EQ(
+        schema::viewGroups(conn, kPersonSelect + QStringLiteral("WHERE id > 'C'"), QStringLiteral("prefixname")).size(),
+        groups.size());
     // Another column, or the view under another name or joined: the list sorts as a whole.
     for (const auto& [query, column] :
-         {std::pair{kSelect, QStringLiteral("name")},
+         {std::pair{kPersonSelect, QStringLiteral("name")},
           std::pair{QStringLiteral("select s.id, s.prefixname from v_ar_sperson s"), QStringLiteral("prefixname")},
           std::pair{QStringLiteral("select id, prefixname from v_ar_sperson join tb_sys_prefix x on 1 = 1"),
                     QStringLiteral("prefixname")}})
@@ -163,12 +139,7 @@ TEST_P(PrefixSortedSearchTest, CtrlEndShowsTheLastRowBeforeTheCountAndTheKeysAft
     }
     ids.clear();
     prefixes.clear();
-    QSqlQuery q = conn.Query(QStringLiteral("SELECT id, prefixname FROM v_ar_sperson ORDER BY %1, id")
-                                 .arg(conn.dialect().textSortKey(QStringLiteral("prefixname"))));
-    while (q.next()) {
-        ids << textFromDb(q.value(0));
-        prefixes << textFromDb(q.value(1));
-    }
+    engineOrder(1, true, ids, prefixes);
     const QString far = prefixes.value(int(ids.size()) * 3 / 4);
     ASSERT_FALSE(far.isEmpty());
     ASSERT_GT(ids.indexOf(firstWith(far)), 1000);
@@ -201,15 +172,11 @@ const char* const kOddTexts[] = {"(ไม่ระบุ)", "'quoted", " space",
                                  "",        "\"dq",    "_under", "ก(วง)"};
 constexpr int kOddPersons = 4600;
 
-class OddTextSearchTest : public CompanyDbTest {
+class OddTextSearchTest : public PersonSearchTest {
 protected:
     void SetUp() override {
-        CompanyDbTest::SetUp();
+        PersonSearchTest::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, tempPath() + QStringLiteral("/settings"));
-        gs_apppath = tempPath();
-        buildCompany();
-        conn.Execute(QStringLiteral("DELETE FROM tb_sys_prefix"));
         QVector<QVariant> texts;
         for (const char* t : kOddTexts) texts << QString::fromUtf8(t);
         const int plain = int(texts.size());
@@ -217,9 +184,9 @@ protected:
         // A NUL within a text: SQLite keeps it, PostgreSQL's texts cannot hold one.
         if (conn.dialect().engine() == DbEngine::SQLite)
             texts << QStringLiteral("nul") + QChar(0) + QStringLiteral("x");
-        for (int i = 0; i < texts.size(); ++i)
-            conn.Execute(QStringLiteral("INSERT INTO tb_sys_prefix (prefixid, prefixname) VALUES (?, ?)"),
-                         {QStringLiteral("%1").arg(i * 2 + 10), texts[i]});
+        QList<std::pair<QString, QVariant>> prefixes;
+        for (int i = 0; i < texts.size(); ++i) prefixes.push_back({QStringLiteral("%1").arg(i * 2 + 10), texts[i]});
+        setPrefixes(prefixes);
         Transaction t(conn);
         for (int i = 0; i < kOddPersons; ++i) {
             const int k = i * 7919 % kOddPersons;
@@ -236,25 +203,6 @@ protected:
         }
         t.commit();
         openShared();
-    }
-
-    // The ids and the column's texts in the engine's own order of the column's sort key, the id
-    // breaking ties, as the window orders them.
-    void engineOrder(int column, bool ascending, QStringList& ids, QStringList& texts) {
-        static const char* const names[] = {"id", "prefixname", "name", "taxno"};
-        const QString dir = ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC");
-        QSqlQuery q = conn.Query(
-            QStringLiteral("SELECT id, %1 FROM v_ar_sperson ORDER BY %2%3, id%3")
-                .arg(QLatin1String(names[column]), conn.dialect().textSortKey(QLatin1String(names[column])), dir));
-        while (q.next()) {
-            ids << textFromDb(q.value(0));
-            texts << textFromDb(q.value(1));
-        }
-    }
-
-    void search(const std::function<void(frmSearch&)>& user) {
-        m_answers.searchWindow(user);
-        SearchData(kSelect, QStringLiteral("id"), QString(), kCaptions, 10, 2);
     }
 };
 
@@ -313,9 +261,7 @@ TEST_P(OddTextSearchTest, EveryRoadInEveryOrderGivesTheEnginesOrder) {
                     if (r >= a.rowCount()) break;
                     seen.paging << textFromDb(a.ValueAt(r, 0));
                 }
-                QElapsedTimer limit;
-                limit.start();
-                while (!a.IsComplete() && limit.elapsed() < 30000) QApplication::processEvents();
+                idle(a);
                 for (int r = 0; r < a.rowCount(); ++r) seen.all << textFromDb(a.ValueAt(r, 0));
                 // Typed again once the marks are laid: each find counts from the mark before it.
                 for (const QString& t : typed) {
@@ -357,14 +303,11 @@ QString taxNumber(int i, int between = 0) {
     return QStringLiteral("01%1").arg(i * 10 + between, 8, 10, QLatin1Char('0'));
 }
 
-class AddedRowsSearchTest : public CompanyDbTest {
+class AddedRowsSearchTest : public PersonSearchTest {
 protected:
     void SetUp() override {
-        CompanyDbTest::SetUp();
+        PersonSearchTest::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, tempPath() + QStringLiteral("/settings"));
-        gs_apppath = tempPath();
-        buildCompany();
         Transaction t(conn);
         for (int i = 0; i < kTaxed; ++i)
             conn.Execute(QStringLiteral("INSERT INTO tb_ar_person (id, name, tax_no) VALUES (?, ?, ?)"),
@@ -393,11 +336,6 @@ protected:
                          {id, QStringLiteral("ใหม่"), taxNumber(i, 5)});
             added << id;
         }
-    }
-
-    void search(const std::function<void(frmSearch&)>& user) {
-        m_answers.searchWindow(user);
-        SearchData(kSelect, QStringLiteral("id"), QString(), kCaptions, 10, 2);
     }
 
     // Rows next to each other in the grid are next to each other in the order now, but for the
@@ -490,9 +428,7 @@ TEST_P(AddedRowsSearchTest, AFoundRowPlacedInIdleTimeStandsUnderTheRowsBeforeIt)
         seen.found = textFromDb(a.ValueAt(a.CurrentRow(), 0));
         for (int k = 0; k < 3; ++k) grid_end::press(view, Qt::Key_PageUp);
         addAfter({650, 700, 1200, 1800, 2500, 2590});
-        QElapsedTimer limit;
-        limit.start();
-        while (!a.IsComplete() && limit.elapsed() < 30000) QApplication::processEvents();
+        idle(a);
         // Every row above it read as the grid shows them (rows read apart may make room for
         // rows between them), then its place.
         int shownAt = -1;

@@ -1,0 +1,70 @@
+#pragma once
+// The customers' search window over a built company: the query and captions the customers'
+// find opens it with, the engine's own order of a column to check its rows against, and the
+// window opened with the user's steps.
+#include "core/UserSettings.h"
+#include "db/DbValue.h"
+#include "support/CompanyDbFixture.h"
+#include "widgets/QuerySource.h"
+#include "widgets/SearchData.h"
+#include "widgets/frmSearch.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QSettings>
+#include <QSqlQuery>
+
+#include <functional>
+#include <utility>
+
+inline const QString kPersonSelect = QStringLiteral("select id,prefixname,name,taxno from v_ar_sperson ");
+inline const QString kPersonCaptions =
+    QStringLiteral("รหัสลูกหนี้,คำนำหน้า,ชื่อลูกหนี้,เลขประจำตัวผู้เสียภาษี|id,prefix,personname,taxno");
+
+class PersonSearchTest : public CompanyDbTest {
+protected:
+    // The company built, per-user settings and the error log in the test's scratch folder; the
+    // test adds its rows, then opens the shared connection.
+    void SetUp() override {
+        CompanyDbTest::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, tempPath() + QStringLiteral("/settings"));
+        gs_apppath = tempPath();
+        buildCompany();
+    }
+
+    // The prefixes' table holding these (code, text) rows alone.
+    void setPrefixes(const QList<std::pair<QString, QVariant>>& prefixes) {
+        conn.Execute(QStringLiteral("DELETE FROM tb_sys_prefix"));
+        for (const auto& [code, text] : prefixes)
+            conn.Execute(QStringLiteral("INSERT INTO tb_sys_prefix (prefixid, prefixname) VALUES (?, ?)"),
+                         {code, text});
+    }
+
+    // The ids and the column's texts (of the window's columns, in order) in the engine's own
+    // order of the column's sort key, the id breaking ties, as the window orders them.
+    void engineOrder(int column, bool ascending, QStringList& ids, QStringList& texts) {
+        static const char* const names[] = {"id", "prefixname", "name", "taxno"};
+        const QString dir = ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC");
+        QSqlQuery q = conn.Query(
+            QStringLiteral("SELECT id, %1 FROM v_ar_sperson ORDER BY %2%3, id%3")
+                .arg(QLatin1String(names[column]), conn.dialect().textSortKey(QLatin1String(names[column])), dir));
+        while (q.next()) {
+            ids << textFromDb(q.value(0));
+            texts << textFromDb(q.value(1));
+        }
+    }
+
+    // The window opened on the persons, the user's steps run in it.
+    void search(const std::function<void(frmSearch&)>& user) {
+        m_answers.searchWindow(user);
+        SearchData(kPersonSelect, QStringLiteral("id"), QString(), kPersonCaptions, 10, 2);
+    }
+
+    // Until the idle work has read the whole list (half a minute at the most).
+    static void idle(QuerySource& a) {
+        QElapsedTimer limit;
+        limit.start();
+        while (!a.IsComplete() && limit.elapsed() < 30000) QApplication::processEvents();
+    }
+};
