@@ -6,10 +6,10 @@
 // and a payment of its supplier's first open debt by cheque or transfer, changes its last sale
 // and deletes its last receipt or payment, each voucher typed on its ledger page. The saves
 // are timed once with nothing beside them and once beside the runs: the saves a second, the
-// longest save against what a save may wait for (on a server a part's end, where one writer
-// works a whole part or post) and a save alone, one transfer beside the saves against it alone,
-// a second transfer of the same range against the first, the runs refused as busy; at the end
-// every voucher of the journal is checked against its document.
+// longest save against what a save may wait for (on a server a tenth of a second, and a part's
+// end, where one writer works a whole part or post, and a save alone), one transfer beside the
+// saves against it alone, a second transfer of the same range against the first, the runs
+// refused as busy; at the end every voucher of the journal is checked against its document.
 #include "bench/Bench.h"
 #include "bench/Benchmarks.h"
 #include "bench/Fixtures.h"
@@ -49,7 +49,9 @@ namespace {
 using J = JournalVoucher;
 
 constexpr int kWorkstations = 8;
-// The runner's pause between two runs, and the transfers' time alone the saves go on beside them.
+// The workstations that run the journal's transfers and posts, each pausing between its runs,
+// and the transfers' time alone the saves go on beside them.
+constexpr int kRunners = 2;
 constexpr int kRunPauseMs = 200;
 constexpr double kTransfersBeside = 6;
 constexpr int kBooks = 10;
@@ -482,22 +484,24 @@ Result run(BenchDatabase& db, Size size) {
     const Load quiet = saveAtWorkstations(text, each, stored, QStringLiteral("Q"));
     std::atomic<bool> saving{true};
     Runs beside;
-    // A workstation of the office transfers, then posts, in turn, and starts its next run a
-    // moment after the last ended or was refused.
+    // Two workstations of the office transfer, then post, in turn, the second starting with a
+    // post, each its next run a moment after its last ended or was refused (a run of the same
+    // name going at the other).
     std::vector<std::thread> runners;
-    runners.emplace_back([&] {
-        Connection c;
-        if (!c.Open(text)) {
-            const std::lock_guard<std::mutex> hold(guard);
-            beside.failure = c.lastError();
-            return;
-        }
-        c.setLockTimeout(60000);
-        for (int i = 0; saving; ++i) {
-            runOnce(c, i % 2 == 0, beside, guard);
-            std::this_thread::sleep_for(std::chrono::milliseconds(kRunPauseMs));
-        }
-    });
+    for (int n = 0; n < kRunners; ++n)
+        runners.emplace_back([&, n] {
+            Connection c;
+            if (!c.Open(text)) {
+                const std::lock_guard<std::mutex> hold(guard);
+                beside.failure = c.lastError();
+                return;
+            }
+            c.setLockTimeout(60000);
+            for (int i = n; saving; ++i) {
+                runOnce(c, i % 2 == 0, beside, guard);
+                std::this_thread::sleep_for(std::chrono::milliseconds(kRunPauseMs));
+            }
+        });
     // The runners end and are joined however the saves end.
     struct Joined {
         std::vector<std::thread>& runners;
@@ -522,6 +526,7 @@ Result run(BenchDatabase& db, Size size) {
     for (std::thread& t : runners) t.join();
     require(beside.failure.isEmpty(), QStringLiteral("a run failed: ") + beside.failure);
     require(!beside.transferMs.empty(), QStringLiteral("no transfer ran beside the saves"));
+    require(!beside.postMs.empty(), QStringLiteral("no post ran beside the saves"));
     // The journal follows every document once the last transfer has run.
     require(runOnce(conn, true, alone, guard, &message) == RunOutcome::Done, [&] { return message; });
     const qint64 staged = conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_gl_trans2plm WHERE app_rec IN ('SAL', "
@@ -581,11 +586,14 @@ Result run(BenchDatabase& db, Size size) {
         QStringLiteral("a save beside transfers and posts, %1 workstations").arg(kWorkstations),
         busy.ms / double(saves),
         {{QStringLiteral("the same saves, no run beside"), quiet.ms / double(quiet.saves.size()), Judge::Smaller}}};
-    r.figures << Figure{QStringLiteral("the longest save beside transfers and posts"),
-                        longest(busy),
-                        {{claims ? QStringLiteral("the longest part's end or post and save alone")
-                                 : QStringLiteral("the longest part or post and save alone"),
-                          beside.longestHold + longest(quiet)}}};
+    // The longest save's bound, for reading (at most 1.00x): on a server a tenth of a second;
+    // where a writer works a whole part, the longest part or post and a save's turn.
+    Figure longestSave{QStringLiteral("the longest save beside transfers and posts"), longest(busy), {}};
+    if (claims) longestSave.baselines << Baseline{QStringLiteral("a tenth of a second"), 100.0, Judge::Other};
+    longestSave.baselines << Baseline{claims ? QStringLiteral("the longest part's end or post and save alone")
+                                             : QStringLiteral("the longest part or post and save alone"),
+                                      beside.longestHold + longest(quiet), Judge::Other};
+    r.figures << informative(longestSave);
     // A transfer beside the saves copies what they staged too: timed per thousand vouchers copied.
     r.figures << Figure{
         QStringLiteral("a transfer beside %1 saving workstations, a thousand vouchers").arg(kWorkstations),

@@ -409,19 +409,25 @@ void transferPart(LedgerRun& run, const Part& p, QMap<QString, int>& counts) {
     // the claims (where one writer works at a time, the part's notes must hold to its end).
     if (d.claimsRows()) run.commitForWaitingWriters();
     const QDate today = QDate::currentDate();
-    // The journal's kept months moved by the part itself, their row triggers held back: out go
-    // the lines of the vouchers it holds to remove or replace, once held; in come those of its
-    // copies, once made. A copy it takes back, and every voucher it passes over, it leaves out:
-    // another workstation's change of one keeps its months by the triggers.
+    // The journal's kept months moved by the part itself, their row triggers held back: in come
+    // the lines of its copies new to the journal as soon as they are made, before the claims, so
+    // that a save waiting for them waits for none of it; out go, once held, the lines of the
+    // vouchers it removes or replaces, and those of the new copies it takes back; in come those of
+    // its replacing copies. Every voucher it passes over in the journal it leaves out: another
+    // workstation's change of one keeps its months by the triggers.
     schema::JournalBulkWrite months(conn);
     run.step(modulesCaption(p));
     copyNew(conn, p, today);
+    months.arriving(
+        QStringLiteral("SELECT k.bookid, k.docno FROM %1 k WHERE k.injournal = 0 AND k.haslines = 1").arg(kPartStaged));
     run.step(QStringLiteral("โอนรายการ..."));
     claimPart(conn, p);
     months.leaving(QStringLiteral("SELECT g.bookid, g.docno FROM %1 g WHERE g.held = 1 UNION ALL SELECT k.bookid, "
-                                  "k.docno FROM %2 k WHERE k.held = 1 AND k.fate <> %3")
+                                  "k.docno FROM %2 k WHERE (k.held = 1 AND k.fate <> %3) OR (k.fate = %4 AND "
+                                  "k.injournal = 0 AND k.haslines = 1)")
                        .arg(kPartGone, kPartStaged)
-                       .arg(kKept));
+                       .arg(kKept)
+                       .arg(kPassed));
     removeHeld(conn);
     run.step(modulesCaption(p));
     copyNoted(conn, p, kCopied, 1, today);
@@ -435,7 +441,7 @@ void transferPart(LedgerRun& run, const Part& p, QMap<QString, int>& counts) {
     const QString copied = QStringLiteral("SELECT k.bookid, k.docno FROM %1 k WHERE k.fate = %2 AND k.haslines = 1")
                                .arg(kPartStaged)
                                .arg(kCopied);
-    months.arriving(copied);
+    months.arriving(copied + QStringLiteral(" AND k.injournal = 1"));
     months.done();
     // A header made again carries its key's last version on; what was kept of it goes.
     conn.Execute(d.keyedDeleteSql(QStringLiteral("tb_gl_trans_gone"),

@@ -22,11 +22,12 @@ QString failedRunText(const std::exception& failure) {
 }
 
 namespace {
-// Runs going in this program (a PostgreSQL session lock does not refuse its own session),
-// on any thread.
-QSet<QString>& runsGoing() {
-    static QSet<QString> names;
-    return names;
+// The connections of this program a run is going on, on any thread (a PostgreSQL session
+// lock does not refuse its own session). Runs on connections of their own meet through their
+// run locks, as those of two workstations do.
+QSet<const Connection*>& runsGoing() {
+    static QSet<const Connection*> connections;
+    return connections;
 }
 QMutex& runsGoingLock() {
     static QMutex lock;
@@ -83,24 +84,25 @@ RunOutcome LedgerRun::run(const std::function<void()>& body, const Hooks& hooks)
     m_counts.clear();
     m_message.clear();
     m_partCommitted = false;
+    m_writersCame = false;
     m_committedRows = false;
-    // One run at a time in this program: a run lets the message loop run between its steps,
-    // and a second one on the shared connection would run inside the first one's transaction.
+    // One run at a time on a connection: a run lets the message loop run between its steps,
+    // and a second one on the same connection would run inside the first one's transaction.
     {
         const QMutexLocker hold(&runsGoingLock());
-        if (!runsGoing().isEmpty()) {
+        if (runsGoing().contains(&m_conn)) {
             m_message = runBusyText();
             return m_outcome = RunOutcome::Busy;
         }
-        runsGoing().insert(m_name);
+        runsGoing().insert(&m_conn);
     }
     struct Leave {
-        QString name;
+        const Connection* conn;
         ~Leave() {
             const QMutexLocker hold(&runsGoingLock());
-            runsGoing().remove(name);
+            runsGoing().remove(conn);
         }
-    } leave{m_name};
+    } leave{&m_conn};
     try {
         std::unique_ptr<UseMark> lock, journal;
         // Takes the run lock, then the journal lock; a refusal's message when either is held.
@@ -269,6 +271,15 @@ int LedgerRun::endPart(int taken, int most) {
     if (!m_outer) return 1;
     const qint64 partMs = std::max<qint64>(m_partBegun.elapsed(), 1);
     if (commitForWaitingWriters()) return 1;
+    // Where rows are claimed, once a writer has waited for the run, others are saving beside
+    // it: each part commits at its end, so that a save coming after the look waits for no
+    // part's start with the rows it claimed.
+    if (m_writersCame && m_conn.dialect().claimsRows()) {
+        m_conn.CommitTrans();
+        m_partCommitted = true;
+        m_conn.BeginTrans();
+        openSnapshot(true);
+    }
     m_partBegun.start();
     const qint64 pieces = qint64(std::max(taken, 1)) * m_partMs / partMs;
     return int(std::clamp<qint64>(pieces, 1, most));
@@ -281,6 +292,7 @@ bool LedgerRun::commitForWaitingWriters() {
     if (!d.writersWaiting(m_conn.database())) return false;
     m_conn.CommitTrans();  // the try's own transaction, begun again below
     m_partCommitted = true;
+    m_writersCame = true;
     try {
         d.behindWaitingWriters(m_conn.database(), m_conn.lockWaitMs());
     } catch (...) {

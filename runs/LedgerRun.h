@@ -2,8 +2,9 @@
 // The frame every ledger batch run goes through. A run holds the run lock of its name for
 // as long as it runs (Connection::runLock: a lock file beside an SQLite database, a
 // session advisory lock on PostgreSQL), so a second start of the same run, in this program
-// or at another workstation, is refused instead of waiting; within one program a run is
-// refused while any other is going. Every run also holds the journal lock
+// or at another workstation, is refused instead of waiting; so is a run while another is
+// going on its connection (runs on connections of their own meet by their locks, as those of
+// two workstations do). Every run also holds the journal lock
 // (postings/JournalLock.h): shared, so that runs and voucher saves go side by side, or
 // alone for the year-end close, which none of them may meet. Under the locks the body runs
 // in one transaction that reads one snapshot: it commits whole, or it is rolled back and
@@ -119,7 +120,8 @@ public:
     // Dialect::behindWaitingWriters), and the body goes on in a new transaction on a new
     // snapshot, one piece a part while writers wait. Else it goes on in the same transaction,
     // each part taking as many pieces as the part going did in the part time: a run nobody
-    // waits for commits once, and a writer that comes waits about a part. A run that stops
+    // waits for commits once, and a writer that comes waits about a part. Where rows are
+    // claimed (Dialect::claimsRows), once a writer has waited for the run every part commits. A run that stops
     // after a part was committed keeps what the parts committed, and says so (message). Inside
     // a caller's transaction nothing is committed.
     int endPart(int taken, int most);
@@ -197,6 +199,7 @@ private:
     std::vector<std::function<void()>> m_atEnd;
     bool m_committedRows = false;  // readCommittedRows: no snapshot is taken
     bool m_partCommitted = false;  // endPart has committed since the run began
+    bool m_writersCame = false;    // a writer has waited for it since the run began
     QElapsedTimer m_partBegun;     // the part going, since it began
     qint64 m_partMs = 200;         // endPart
 };

@@ -317,10 +317,10 @@ void writeJournalInBulk(Connection& conn, const QString& keys, const QVariantLis
         return;
     }
     // The keys read once, before the write: a write may change what the select finds.
-    const bool many = bulk.load(keys, values);
-    bulk.moveLoaded(true, many);
+    const std::optional<bool> many = bulk.load(keys, values);
+    if (many) bulk.moveLoaded(true, *many);
     write();
-    bulk.moveLoaded(false, many);
+    if (many) bulk.moveLoaded(false, *many);
     bulk.unload();
     bulk.done();
 }
@@ -339,23 +339,24 @@ JournalBulkWrite::JournalBulkWrite(Connection& conn) : m_conn(conn) {
 
 void JournalBulkWrite::leaving(const QString& keys, const QVariantList& values) {
     if (!m_held) return;
-    moveLoaded(true, load(keys, values));
+    if (const std::optional<bool> many = load(keys, values)) moveLoaded(true, *many);
     unload();
 }
 
 void JournalBulkWrite::arriving(const QString& keys, const QVariantList& values) {
     if (!m_held) return;
-    moveLoaded(false, load(keys, values));
+    if (const std::optional<bool> many = load(keys, values)) moveLoaded(false, *many);
     unload();
 }
 
-bool JournalBulkWrite::load(const QString& keys, const QVariantList& values) {
+std::optional<bool> JournalBulkWrite::load(const QString& keys, const QVariantList& values) {
     const BookMonthsDialect& part = bookMonthsDialect(m_conn.dialect());
     const QString scratch = part.bulkKeysTable();
     m_conn.Execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(scratch));
     m_conn.Execute(
         QStringLiteral("CREATE TEMP TABLE tmp_gl_bulk_keys AS SELECT bookid, docno FROM tb_gl_trans WHERE 1 = 0"));
-    m_conn.Execute(QStringLiteral("INSERT INTO %1 (bookid, docno) ").arg(scratch) + keys, values);
+    if (m_conn.Execute(QStringLiteral("INSERT INTO %1 (bookid, docno) ").arg(scratch) + keys, values) == 0)
+        return std::nullopt;
     return part.keysLoaded(m_conn, scratch);
 }
 

@@ -16,6 +16,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 class Connection;
 class Dialect;
@@ -75,9 +76,9 @@ public:
 
 private:
     friend void writeJournalInBulk(Connection&, const QString&, const QVariantList&, const std::function<void()>&);
-    // The keys loaded into the scratch table the moves read (whether they are many), the
-    // months moved for them, the table dropped.
-    bool load(const QString& keys, const QVariantList& values);
+    // The keys loaded into the scratch table the moves read (whether they are many; none when
+    // there are none, and nothing to move), the months moved for them, the table dropped.
+    std::optional<bool> load(const QString& keys, const QVariantList& values);
     void moveLoaded(bool undo, bool many);
     void unload();
 

@@ -18,6 +18,7 @@
 #include "opendebts/OpenDebts.h"
 #include "runs/LedgerRun.h"
 #include "support/CompanyDbFixture.h"
+#include "support/KeptLedgerMonths.h"
 #include "support/LockWaits.h"
 #include "support/OpenPeriods.h"
 #include "support/PlainDocuments.h"
@@ -667,6 +668,9 @@ TEST_P(JournalFollowsItsDocumentTest, AChangeOrDeleteBesideThePartHoldingItsVouc
                     const QStringList after = journalOf(k.docno);
                     EXPECT_TRUE(after.isEmpty() || (!deleted && after == journalOf(300)))
                         << "the journal keeps " << after.join(u'|').toStdString();
+                    // The months keep no copy the part took back.
+                    const auto [kept, rebuilt] = keptAndRebuiltLedgerMonths(conn);
+                    EXPECT_EQ(kept, rebuilt);
                     ASSERT_EQ(transfer(conn), RunOutcome::Done);
                     EXPECT_EQ(journalOf(k.docno), deleted ? QStringList() : journalOf(300));
                     // The register's cheque and the debts free for the next round.

@@ -1406,19 +1406,40 @@ TEST_P(LedgerRunsTest, ARunMeetingAnotherWorkstationsChangeIsRunAgainThenToldInT
 TEST_P(LedgerRunsTest, ASecondStartIsRefusedWhileOneHoldsTheLock) {
     Connection other;  // another workstation
     ASSERT_TRUE(other.Open(connectionText())) << other.lastError().toStdString();
-    RunOutcome here = RunOutcome::Done, there = RunOutcome::Done, another = RunOutcome::Done;
-    ASSERT_EQ(runOn(conn, "gl_post",
-                    [&](LedgerRun& r) {
-                        r.step(QStringLiteral("hold"));
-                        here = runOn(conn, "gl_post", [](LedgerRun&) {});
-                        // Nor another run of this program, which would share the transaction.
-                        another = runOn(conn, "gl_accumulate", [](LedgerRun&) {});
-                        there = runOn(other, "gl_post", [](LedgerRun&) {});
-                    }),
-              RunOutcome::Done);
+    // Another window of this program, on a connection and a thread of its own.
+    Connection window;
+    ASSERT_TRUE(window.Open(connectionText())) << window.lastError().toStdString();
+    RunOutcome here = RunOutcome::Done, there = RunOutcome::Done, another = RunOutcome::Done,
+               inTheWindow = RunOutcome::Busy;
+    std::atomic_bool windowEnded{false};
+    std::thread windowRun;
+    ASSERT_EQ(
+        runOn(conn, "gl_post",
+              [&](LedgerRun& r) {
+                  r.step(QStringLiteral("hold"));
+                  here = runOn(conn, "gl_post", [](LedgerRun&) {});
+                  // Nor another run on the same connection, which would share the transaction.
+                  another = runOn(conn, "gl_accumulate", [](LedgerRun&) {});
+                  there = runOn(other, "gl_post", [](LedgerRun&) {});
+                  // Another run on a connection of its own goes as at another workstation (on
+                  // SQLite once this one has written).
+                  windowRun = std::thread([&] {
+                      LedgerRun accumulate(window, QStringLiteral("gl_accumulate"), 1);
+                      inTheWindow = accumulate.run([] {});
+                      windowEnded = true;
+                  });
+                  // Held until it has ended or waits for this run's writes.
+                  QElapsedTimer since;
+                  since.start();
+                  while (!windowEnded && !conn.dialect().writersWaiting(conn.database()) && since.elapsed() < 20000)
+                      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+              }),
+        RunOutcome::Done);
+    windowRun.join();
     EXPECT_EQ(here, RunOutcome::Busy);
     EXPECT_EQ(there, RunOutcome::Busy);
     EXPECT_EQ(another, RunOutcome::Busy);
+    EXPECT_EQ(inTheWindow, RunOutcome::Done);
     EXPECT_EQ(lastMessage, QString());
     // Given up with the run: the next start goes ahead.
     EXPECT_EQ(runOn(other, "gl_post", [](LedgerRun&) {}), RunOutcome::Done);
@@ -1626,6 +1647,38 @@ TEST_P(LedgerRunsTest, ATransferWithNobodyBesideItCommitsOnce) {
     ASSERT_EQ(outcome, RunOutcome::Done) << run.message().toStdString();
     EXPECT_GE(checks - 1, 2) << "the transfer went in one part";
     EXPECT_EQ(sent.count(QStringLiteral("COMMIT")), 1);
+    EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_gl_trans WHERE apprecord = 'SAL'")).toInt(), 4501);
+}
+
+// A transfer a writer waited for during its first part: on a server every later part commits
+// at its end, whether a writer waits at that moment or not, so that a save coming just after
+// the look waits for no part's start with the rows the part before claimed; where one writer
+// works at a time, the later parts go on in one transaction as long as nobody waits.
+TEST_P(LedgerRunsTest, ATransferAWriterWaitedForCommitsEachLaterPartOnAServer) {
+    stageSales(conn, 4500);
+    int checks = 0;
+    QStringList sent;
+    LedgerRun run(conn, QStringLiteral("gl_transfer"), 1, [&](int, int, const QString& text) {
+        if (text == QStringLiteral("ตรวจสอบข้อมูล...")) ++checks;
+    });
+    run.setPartMs(60000);  // parts as large as they may be, whatever the machine's pace
+    // One step to check, then the first part: its notes, its copy, its claims, its copies replaced.
+    std::unique_ptr<WriterWaiting> writer;
+    runHooks.stepped = [&](const QString&, int step) {
+        if (step == 1 + 4) writer = std::make_unique<WriterWaiting>(connectionText(), isPg());
+    };
+    conn.traceStatements(&sent);
+    const RunOutcome outcome = run.run([&] { transferJournal(run, januarySales(), nullptr); }, runHooks);
+    conn.traceStatements(nullptr);
+    runHooks.stepped = nullptr;
+    ASSERT_EQ(outcome, RunOutcome::Done) << run.message().toStdString();
+    ASSERT_TRUE(writer);
+    writer->join();
+    EXPECT_TRUE(writer->waited());
+    const int parts = checks - 1;
+    ASSERT_GE(parts, 3);
+    // The part the writer waited for, each later part's end (where rows are claimed), the run's end.
+    EXPECT_EQ(sent.count(QStringLiteral("COMMIT")), isPg() ? parts : 2);
     EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_gl_trans WHERE apprecord = 'SAL'")).toInt(), 4501);
 }
 
