@@ -472,9 +472,11 @@ public:
             conn.Execute(QStringLiteral("SELECT set_config('%1', ?, true)").arg(off[i]), {was[i]});
     }
     QString ownRows() const override { return kOwnRows; }
-    // The mark that makes the fold run at commit.
+    // The mark that makes the fold run at commit, one a transaction: the fold runs once a
+    // mark, and a run of many parts would fold its empty tables again part after part.
     void bulkMovesDone(Connection& conn, const Kept& k) const override {
-        conn.Execute(QStringLiteral("INSERT INTO %1 (mark) VALUES (1)").arg(k.pending));
+        conn.Execute(QStringLiteral("INSERT INTO %1 (mark) SELECT 1 WHERE NOT EXISTS (SELECT 1 FROM %1%2)")
+                         .arg(k.pending, kOwnRows));
     }
 };
 

@@ -324,12 +324,22 @@ TEST_P(LedgerBookMonthsTest, ARunOverManyVouchersKeepsItsMonths) {
                           QStringLiteral("SELECT COUNT(*) FROM tb_gl_bookmonth_bulk WHERE xact = txid_current()"))),
                       4);
         }
+        // A second run in the same transaction (a run of parts) is folded with the first, once.
+        writeJournalInBulk(
+            conn, QStringLiteral("SELECT bookid, docno FROM tb_gl_trans WHERE docno LIKE 'M1%'"), {},
+            [&] { conn.Execute(QStringLiteral("UPDATE tb_gl_trans SET postgl = 2 WHERE docno LIKE 'M1%'")); });
+        if (isPg()) {
+            EXPECT_EQ(toInteger(conn.Scalar(
+                          QStringLiteral("SELECT COUNT(*) FROM tb_gl_bookmonth_moves WHERE xact = txid_current()"))),
+                      1);
+        }
         tx.commit();
     }
     EXPECT_EQ(kept(conn), fromLines(conn)) << shown(kept(conn));
     EXPECT_TRUE(kept(conn).contains({QStringLiteral("1110"), QStringLiteral("JV"), 1, 202403}));
+    EXPECT_TRUE(kept(conn).contains({QStringLiteral("1110"), QStringLiteral("JV"), 2, 202403}));
     EXPECT_EQ(kept(conn).value({QStringLiteral("AB10"), QStringLiteral("JV"), 1, 202403}).second.toString(),
-              QStringLiteral("2625.0000"));
+              QStringLiteral("1236.2500"));
 }
 
 // After a load of many lines, a commit's fold reads its own set-aside rows, not the pages the
