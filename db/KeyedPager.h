@@ -53,8 +53,10 @@ public:
     // Rows from one mark of a sorted list to the next.
     static constexpr int kMarkRows = 1000;
     // Marks a step lays in one statement where the engine joins laterally: each statement
-    // costs a round trip and its start on the server, where the index walked costs less.
-    static constexpr int kMarksPerStep = 4;
+    // costs a round trip and its start on the server, where the index walked costs less; two,
+    // so that the statement (a step of idle time, which a key typed may wait for) stays near
+    // the time of one mark's statement and the count on a short list.
+    static constexpr int kMarksPerStep = 2;
     // Marks laid one a statement before the steps go by chains (a list of fewer rows than
     // these marks place never plans a chain).
     static constexpr int kMarksBeforeChains = 16;

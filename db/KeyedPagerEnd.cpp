@@ -139,6 +139,8 @@ void KeyedPager::placeFloating() {
         if (m && m->pos == 0) m = nullptr;
         m_floatToCome = (m ? m->pos : 0) + countBefore(m, sortKey, rowKeys(top)) - top;
         m_floatPlaceKnown = true;
+        // In idle time the count is a turn's work: it goes down from the next turn on.
+        if (m_shiftAtMost > 0 && m_floatToCome != 0) return;
     }
     // In idle time it goes down so many rows a turn (the grid's work grows with the rows put in
     // at once), its place kept: the rows above it are those of the order up to there, as while

@@ -294,11 +294,9 @@ void KeyedPager::marksFor(int from, int to) {
 }
 
 void KeyedPager::publishPlaced(int atMost) {
-    // The walk ended short of a floating part: counted from the marks laid.
-    if (m_marksDone) {
-        const QScopedValueRollback bound(m_shiftAtMost, atMost);
-        settleFloating();
-    }
+    // The walk ended short of a floating part: counted from the marks laid (in idle time the
+    // walk's own steps move it, a turn's step at a time).
+    if (m_marksDone && atMost <= 0) settleFloating();
     // Rows placed past a floating part wait for it: its rows stand for theirs until then.
     if (!isFloating()) setRowTotal(atMost > 0 ? std::min(m_placed, size() + atMost) : m_placed);
     // A list of a page or less is read whole once counted, as a first read holding it would be:

@@ -46,14 +46,24 @@ void KeyedTextOrder::ask(const QVector<QPair<QString, QString>>& pairs) const {
             cases << QStringLiteral("CASE WHEN %1 < %1 THEN -1 WHEN %1 > %1 THEN 1 ELSE 0 END").arg(x);
             values << a << b << a << b;
         }
-        QSqlQuery q = m_conn.Query(QStringLiteral("SELECT ") + cases.join(QStringLiteral(", ")), values);
-        if (!nextRow(q)) throw SvError(-1, QStringLiteral("no comparison"), QStringLiteral("QuerySource"));
-        for (qsizetype i = 0; i < part.size(); ++i) {
-            const int c = static_cast<int>(toInteger(q.value(int(i))));
-            m_known.insert(part[i], c);
-            m_known.insert({part[i].second, part[i].first}, -c);
+        const QString sql = QStringLiteral("SELECT ") + cases.join(QStringLiteral(", "));
+        auto take = [&](QSqlQuery& q) {
+            if (!nextRow(q)) throw SvError(-1, QStringLiteral("no comparison"), QStringLiteral("QuerySource"));
+            for (qsizetype i = 0; i < part.size(); ++i) {
+                const int c = static_cast<int>(toInteger(q.value(int(i))));
+                m_known.insert(part[i], c);
+                m_known.insert({part[i].second, part[i].first}, -c);
+            }
+            q.finish();
+        };
+        if (part.size() == 1) {
+            // One pair, kept prepared: the walk past a floating row asks one a mark.
+            ReusedQuery q = m_conn.QueryReused(sql, values);
+            take(*q);
+        } else {
+            QSqlQuery q = m_conn.Query(sql, values);
+            take(q);
         }
-        q.finish();
     }
 }
 

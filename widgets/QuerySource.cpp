@@ -27,11 +27,15 @@
 
 namespace {
 
-// Rows read per step of the idle-time reading, and its time slice. A turn of a paged list
-// takes one of its steps (a mark laid, a bounded skip on the index), so that however long the
-// list, a key typed meanwhile waits for one step at most.
+// Rows read per step of the idle-time reading, and its time slice.
 constexpr int kBackgroundRows = 250;
 constexpr int kBackgroundSliceMs = 4;
+// A turn of a paged list takes its steps (a mark laid, a bounded skip on the index) while one
+// more like the last and the grid's taking of the rows still end within this time, so that
+// however long the list, a key typed meanwhile waits no longer; the rows placed become rows
+// once a turn (the grid's work for rows put in is much the same for a few rows as for
+// thousands).
+constexpr qint64 kPagedTurnNs = 150000;
 // The rows a walk's turn makes rows at most: the grid's work for rows put in grows with them.
 constexpr int kPublishRows = 4000;
 // Rows read per step while a find or a move looks further.
@@ -530,10 +534,20 @@ void QuerySource::backgroundStep() {
     QElapsedTimer t;
     t.start();
     if (m_pager) {
-        // The rows placed become rows a turn at a time, so many a turn: the count comes with
-        // the last of them.
-        m_pager->walkStep(kPublishRows);
-        if (m_pager) m_pager->publishPlaced(kPublishRows);
+        // Steps while the turn's time allows one more like the last; then the rows placed
+        // become rows, so many a turn: the count comes with the last of them.
+        qint64 step = 0;
+        for (;;) {
+            const qint64 before = t.nsecsElapsed();
+            if (!m_pager->walkStep(kPublishRows) || !m_pager) break;
+            step = t.nsecsElapsed() - before;
+            if (!m_pager->hasIdleWork() || t.nsecsElapsed() + step + m_publishNs > kPagedTurnNs) break;
+        }
+        if (m_pager) {
+            const qint64 before = t.nsecsElapsed();
+            m_pager->publishPlaced(kPublishRows);
+            m_publishNs = t.nsecsElapsed() - before;
+        }
     } else
         while (hasMore() && t.elapsed() < kBackgroundSliceMs) fetchRows(kBackgroundRows);
     scheduleBackground();

@@ -266,6 +266,7 @@ private:
     int m_firstRows = 0;
     bool m_background = true;
     QTimer* m_timer = nullptr;
+    qint64 m_publishNs = 0;  // the last idle turn's time for the rows it made rows
     QStringList m_keyFields;
     KeyedPager::Order m_order;                // the paged sort, kept for the next Refresh
     QString m_pagedSql;                       // the text of the paged sort

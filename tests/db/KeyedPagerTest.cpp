@@ -6,6 +6,7 @@
 
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -244,6 +245,52 @@ TEST_P(KeyedPagerTest, AFindPastTheMarksShowsTheRowsAfterItsRowInOrder) {
             EXPECT_EQ(p->size(), ids.size());
             for (int i = -2; i <= 10; ++i) EXPECT_EQ(idAt(*p, want + i), ids[want + i]) << "row " << want + i;
         }
+    }
+    EXPECT_TRUE(heard.failures.isEmpty()) << heard.failures.join(QLatin1Char('\n')).toStdString();
+}
+
+// A row found far down goes to its place in idle time a turn at a time, as the owner runs the
+// walk with a bound on the rows a turn puts in: the count of its place is a turn's work alone
+// (it puts in no row), each later turn puts in rows by the bound, and the engine's comparison
+// of a mark with the row, asked at every mark passed, is prepared once.
+TEST_P(KeyedPagerTest, AFloatingRowGoesToItsPlaceInIdleTurnsOfBoundedWork) {
+    constexpr int kBound = 300;
+    for (bool ascending : {true, false}) {
+        SCOPED_TRACE(ascending ? "ascending" : "descending");
+        const QString text = ascending ? QStringLiteral("Name 9") : QStringLiteral("name 0");
+        const QStringList ids = expected(ascending);
+        const auto test = [&](const QVariant& v) { return textFromDb(v).startsWith(text, Qt::CaseInsensitive); };
+        const int want = firstStartingWith(ids, text);
+        std::unique_ptr<KeyedPager> p = open(ascending);
+        const int at = p->findText(text, false, test);
+        ASSERT_GE(at, 0);
+        ASSERT_LT(at, want) << "the row does not float";
+        QStringList sent;
+        int comparisonsPrepared = 0;
+        bool placed = false;
+        conn.traceStatements(&sent);
+        while (p->hasIdleWork()) {
+            sent.clear();
+            const int before = heard.rows;
+            p->walkStep(kBound);
+            p->publishPlaced(kBound);
+            const int put = heard.rows - before;
+            // The step's rows and the rows made, each the bound at most.
+            EXPECT_LE(put, 2 * kBound);
+            comparisonsPrepared += int(std::count_if(sent.cbegin(), sent.cend(), [](const QString& s) {
+                return s.startsWith(QStringLiteral("prepare: SELECT CASE"));
+            }));
+            // On its way down the turns put in rows with no statement: the count came alone.
+            if (!placed && put > 0) {
+                EXPECT_EQ(sent, QStringList()) << "rows put in by a turn that asked";
+            }
+            placed = placed || (p->isRead(want) && idAt(*p, want) == ids[want]);
+        }
+        conn.traceStatements(nullptr);
+        EXPECT_LE(comparisonsPrepared, 1);
+        ASSERT_EQ(p->size(), ids.size());
+        EXPECT_EQ(heard.rows, ids.size());
+        for (int i = -2; i <= 10; ++i) EXPECT_EQ(idAt(*p, want + i), ids[want + i]) << "row " << want + i;
     }
     EXPECT_TRUE(heard.failures.isEmpty()) << heard.failures.join(QLatin1Char('\n')).toStdString();
 }
