@@ -48,16 +48,6 @@ QString updatedRows(const Dialect& d, const Source& source) {
 // The transaction's mark that its set-aside changes are in `k`'s months.
 QString foldedMark(const Kept& k) { return QStringLiteral("sumvera.%1folded").arg(k.prefix); }
 
-// The lines (shaped) copied into `k`'s held moves as they are, each its net per amount.
-QString setAsideLines(const Kept& k, const QString& lines) {
-    QStringList cols;
-    for (const QString& n : keyNames(k)) cols << QStringLiteral("z.") + n;
-    for (int i = 0; i < k.amounts.size(); ++i) cols << QStringLiteral("z.p%1 - z.m%1").arg(i);
-    return QStringLiteral("INSERT INTO %1 (%2, %3) SELECT %4 FROM (%5) z")
-        .arg(heldMoves(k), keyNames(k).join(QStringLiteral(", ")), amountNames(k).join(QStringLiteral(", ")),
-             cols.join(QStringLiteral(", ")), lines);
-}
-
 // On PostgreSQL a table of the rows a transaction sets aside for its commit keeps the
 // transaction of each, indexed, and every read of them asks for this transaction's rows
 // (kOwnRows): those are the only ones it sees, but a scan would also read every page the rows
@@ -149,38 +139,60 @@ QString takenChange(const Dialect& d, const Kept& k, const QVector<Source>& all,
     return change;
 }
 
-// The change added to the months in one statement in key order, the last thing the
-// transaction locks. The codes are grouped and ordered by their lower case as bytes, each
-// lowered once, the classes their case-blind type compares equal (it lowers both sides at
-// every comparison); every fold orders its month rows alike, so two folds still lock them
-// in one order. A code is written as the class's least spelling.
-QString capturedFold(const Dialect& d, const Kept& k, const QStringList& taken, const QString& change) {
-    QStringList keys, grouped, sums, nonZero, added;
+// The changes z (keys, monthno and each amount's plus and minus side) summed per key and
+// month: the codes grouped by their lower case as bytes, each lowered once, the classes their
+// case-blind type compares equal (it lowers both sides at every comparison), a code written
+// as the class's least spelling; only the sums that change something.
+struct Summed {
+    QStringList keys, grouped, sums, nonZero;
+};
+
+Summed summed(const Dialect& d, const Kept& k) {
+    Summed out;
     for (const Key& key : k.keys) {
         const QString z = QStringLiteral("z.") + key.name;
         if (key.type == Type::Text) {
-            keys << QStringLiteral("MIN(CAST(%1 AS TEXT) COLLATE \"C\")").arg(z);
-            grouped << QStringLiteral("lower(CAST(%1 AS TEXT)) COLLATE \"C\"").arg(z);
+            out.keys << QStringLiteral("MIN(CAST(%1 AS TEXT) COLLATE \"C\")").arg(z);
+            out.grouped << QStringLiteral("lower(CAST(%1 AS TEXT)) COLLATE \"C\"").arg(z);
         } else {
-            keys << z;
-            grouped << z;
+            out.keys << z;
+            out.grouped << z;
         }
     }
-    keys << QStringLiteral("z.monthno");
-    grouped << QStringLiteral("z.monthno");
+    out.keys << QStringLiteral("z.monthno");
+    out.grouped << QStringLiteral("z.monthno");
     for (int i = 0; i < k.amounts.size(); ++i) {
         const QString sum = d.netSum(QStringLiteral("z.p%1").arg(i), QStringLiteral("z.m%1").arg(i));
-        sums << sum;
-        nonZero << sum + QStringLiteral(" <> 0");
-        added << QStringLiteral("%1 = %2.%1 + EXCLUDED.%1").arg(k.amounts[i].name, k.table);
+        out.sums << sum;
+        out.nonZero << sum + QStringLiteral(" <> 0");
     }
+    return out;
+}
+
+// The lines (shaped) set aside in `k`'s held moves summed per key and month: a bulk run's
+// lines, thousands a part, leave its commit a row per month moved, not one per line.
+QString setAsideLines(const Dialect& d, const Kept& k, const QString& lines) {
+    const Summed s = summed(d, k);
+    return QStringLiteral("INSERT INTO %1 (%2, %3) SELECT %4, %5 FROM (%6) z GROUP BY %7 HAVING %8")
+        .arg(heldMoves(k), keyNames(k).join(QStringLiteral(", ")), amountNames(k).join(QStringLiteral(", ")),
+             s.keys.join(QStringLiteral(", ")), s.sums.join(QStringLiteral(", ")), lines,
+             s.grouped.join(QStringLiteral(", ")), s.nonZero.join(QStringLiteral(" OR ")));
+}
+
+// The change added to the months in one statement in key order, the last thing the
+// transaction locks: summed and ordered as above, every fold orders its month rows alike, so
+// two folds still lock them in one order.
+QString capturedFold(const Dialect& d, const Kept& k, const QStringList& taken, const QString& change) {
+    const Summed s = summed(d, k);
+    QStringList added;
+    for (const Amount& a : k.amounts) added << QStringLiteral("%1 = %2.%1 + EXCLUDED.%1").arg(a.name, k.table);
     return QStringLiteral(
                "WITH %1 INSERT INTO %2 (%3, %4) SELECT %5, %6 FROM (%7) z GROUP BY %8 HAVING %9 ORDER BY %8 "
                "ON CONFLICT (%3) DO UPDATE SET %10")
         .arg(taken.join(QStringLiteral(", ")), k.table, keyNames(k).join(QStringLiteral(", ")),
-             amountNames(k).join(QStringLiteral(", ")), keys.join(QStringLiteral(", ")),
-             sums.join(QStringLiteral(", ")), change, grouped.join(QStringLiteral(", ")),
-             nonZero.join(QStringLiteral(" OR ")))
+             amountNames(k).join(QStringLiteral(", ")), s.keys.join(QStringLiteral(", ")),
+             s.sums.join(QStringLiteral(", ")), change, s.grouped.join(QStringLiteral(", ")),
+             s.nonZero.join(QStringLiteral(" OR ")))
         .arg(added.join(QStringLiteral(", ")));
 }
 
@@ -455,14 +467,16 @@ public:
             was << conn.Scalar(QStringLiteral("SELECT current_setting('%1')").arg(o)).toString();
             conn.Execute(QStringLiteral("SELECT set_config('%1', 'off', true)").arg(o));
         }
-        conn.Execute(setAsideLines(k, lines));
+        conn.Execute(setAsideLines(conn.dialect(), k, lines));
         for (int i = 0; i < off.size(); ++i)
             conn.Execute(QStringLiteral("SELECT set_config('%1', ?, true)").arg(off[i]), {was[i]});
     }
     QString ownRows() const override { return kOwnRows; }
-    // The mark that makes the fold run at commit.
+    // The mark that makes the fold run at commit, one a transaction: the fold runs once a
+    // mark, and a run of many parts would fold its empty tables again part after part.
     void bulkMovesDone(Connection& conn, const Kept& k) const override {
-        conn.Execute(QStringLiteral("INSERT INTO %1 (mark) VALUES (1)").arg(k.pending));
+        conn.Execute(QStringLiteral("INSERT INTO %1 (mark) SELECT 1 WHERE NOT EXISTS (SELECT 1 FROM %1%2)")
+                         .arg(k.pending, kOwnRows));
     }
 };
 

@@ -293,7 +293,9 @@ TEST_P(LedgerBookMonthsTest, ARunHoldingTheTriggersBackLeavesOtherWritesCounted)
 }
 
 // A run over more vouchers than are looked up one by one keeps its months exact too, and
-// leaves the connection's planner as it found it.
+// leaves the connection's planner as it found it. On a server what it sets aside for its
+// commit is already summed a row per month moved (spellings of one code together), so that
+// the commit of a run over a million lines adds a few thousand rows, not a row a line.
 TEST_P(LedgerBookMonthsTest, ARunOverManyVouchersKeepsItsMonths) {
     const QString numbers = isPg() ? QStringLiteral("SELECT g FROM generate_series(1, 2100) g")
                                    : QStringLiteral(
@@ -304,7 +306,7 @@ TEST_P(LedgerBookMonthsTest, ARunOverManyVouchersKeepsItsMonths) {
                                 "'JV', %1, ?, 0 FROM (%2) x")
                      .arg(no, numbers),
                  {day(2024, 3, 9)});
-    for (const char* line : {"'1110', ?, 0, 1", "'4100', 0, ?, 2"})
+    for (const char* line : {"'1110', ?, 0, 1", "CASE WHEN g % 2 = 0 THEN 'Ab10' ELSE 'aB10' END, 0, ?, 2"})
         conn.Execute(QStringLiteral("INSERT INTO tb_gl_transsub (apprecord, bookid, docno, accno, amountdr, amountcr, "
                                     "rowitem) SELECT 'GL', 'JV', %1, %2 FROM (%3) x")
                          .arg(no, QLatin1String(line), numbers),
@@ -317,11 +319,27 @@ TEST_P(LedgerBookMonthsTest, ARunOverManyVouchersKeepsItsMonths) {
                            [&] { conn.Execute(QStringLiteral("UPDATE tb_gl_trans SET postgl = 1")); });
         if (isPg()) {
             EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT current_setting('enable_nestloop')")).toString(), loops);
+            // Out of state 0 and into state 1, each of two codes.
+            EXPECT_EQ(toInteger(conn.Scalar(
+                          QStringLiteral("SELECT COUNT(*) FROM tb_gl_bookmonth_bulk WHERE xact = txid_current()"))),
+                      4);
+        }
+        // A second run in the same transaction (a run of parts) is folded with the first, once.
+        writeJournalInBulk(
+            conn, QStringLiteral("SELECT bookid, docno FROM tb_gl_trans WHERE docno LIKE 'M1%'"), {},
+            [&] { conn.Execute(QStringLiteral("UPDATE tb_gl_trans SET postgl = 2 WHERE docno LIKE 'M1%'")); });
+        if (isPg()) {
+            EXPECT_EQ(toInteger(conn.Scalar(
+                          QStringLiteral("SELECT COUNT(*) FROM tb_gl_bookmonth_moves WHERE xact = txid_current()"))),
+                      1);
         }
         tx.commit();
     }
     EXPECT_EQ(kept(conn), fromLines(conn)) << shown(kept(conn));
     EXPECT_TRUE(kept(conn).contains({QStringLiteral("1110"), QStringLiteral("JV"), 1, 202403}));
+    EXPECT_TRUE(kept(conn).contains({QStringLiteral("1110"), QStringLiteral("JV"), 2, 202403}));
+    EXPECT_EQ(kept(conn).value({QStringLiteral("AB10"), QStringLiteral("JV"), 1, 202403}).second.toString(),
+              QStringLiteral("1236.2500"));
 }
 
 // After a load of many lines, a commit's fold reads its own set-aside rows, not the pages the
