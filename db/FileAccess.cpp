@@ -60,16 +60,18 @@ QString fileAccessRefusal(const QString& path, bool write, const QString& ownerF
     return text;
 }
 
-QString fileWriteRefusal(const QString& path) {
+QString fileWriteRefusal(const QString& path, bool madeBeside) {
     const QByteArray name = QFile::encodeName(path);
     struct stat st {};
     if (::lstat(name.constData(), &st) == 0 || errno != ENOENT) {
         if (S_ISDIR(st.st_mode))
             return QStringLiteral("ผู้ใช้ %1 เขียนแฟ้ม %2 ไม่ได้: ชื่อนี้เป็นโฟลเดอร์..")
                 .arg(accountNameOf(::geteuid()), QDir::toNativeSeparators(path));
-        return fileAccessRefusal(path, true);
+        const QString refused = fileAccessRefusal(path, true);
+        if (!refused.isEmpty() || !madeBeside) return refused;
     }
-    // A new file: its folder must be there and let this account add a name.
+    // A new file, or one replaced through files beside it: its folder must be there and let
+    // this account add a name.
     const QString me = accountNameOf(::geteuid());
     const QString shown = QDir::toNativeSeparators(path);
     const QString folder = QFileInfo(path).absolutePath();

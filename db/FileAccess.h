@@ -8,7 +8,8 @@
 // do to share the file ("...เข้าใช้ข้อมูลบริษัทนี้..."); the administrator's fix follows it.
 QString fileAccessRefusal(const QString& path, bool write, const QString& ownerFix = QString());
 // Why this account cannot write the file, in Thai, naming the file: fileAccessRefusal's
-// answer for a file that is there; for one not there yet, the folder that cannot take it
-// (missing, not a folder, or its owner, group and rights refusing this account). Empty where
-// the account may write it.
-QString fileWriteRefusal(const QString& path);
+// answer for a file that is there; for one not there yet, or with `madeBeside` for one written
+// through files made beside it (an INI file's lock and replacement), the folder that cannot
+// take them (missing, not a folder, or its owner, group and rights refusing this account).
+// Empty where the account may write it.
+QString fileWriteRefusal(const QString& path, bool madeBeside = false);

@@ -38,7 +38,7 @@ bool ReportRunner::printerSetup(QWidget* parent) {
     if (!m_profile.write(settingsOf(printer), &why)) {
         QApplication::beep();
         // Why this account cannot write it, where its rights tell; else the write's own reason.
-        const QString refused = fileWriteRefusal(m_profile.fileName());
+        const QString refused = fileWriteRefusal(m_profile.fileName(), true);
         MsgBox(QStringLiteral("SetPrintProfile : ") +
                    (refused.isEmpty() ? QStringLiteral("บันทึกการกำหนดเครื่องพิมพ์ในแฟ้ม %1 ไม่ได้: %2")
                                             .arg(QDir::toNativeSeparators(m_profile.fileName()), why)

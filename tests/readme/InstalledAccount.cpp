@@ -5,9 +5,11 @@
 // machine's configuration names), logs in to the data group as the log-in window does (the
 // password in SUMVERA_ADMIN_PASSWORD), opens 10.7 and presses "EXPORT TO FILE.." of its list of
 // vouchers posted at the path the window proposes, then opens a report and keeps the printer
-// chosen in its printer set-up. It prints "proposed PATH" and "told" with the messages the
-// export showed, then "profile FILE" (the report's printer profile) and "told" with what the
-// set-up showed, and ends with 0; with 1 when it could not log in or open the windows.
+// chosen in its printer set-up; then does both where it may not write (the list typed into the
+// program folder, the set-up with its settings folder shut). It prints "proposed PATH" and
+// "told" with the messages the export showed, "refused" with those of the export refused, then
+// "profile FILE" (the report's printer profile), "told" and "refused" likewise, and ends with
+// 0; with 1 when it could not log in or open the windows.
 #include "core/Maincode.h"
 #include "core/MsgBox.h"
 #include "ledger/frm_Gl_Post.h"
@@ -20,6 +22,8 @@
 #include "support/ModalAnswers.h"
 
 #include <QApplication>
+#include <QFile>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QPrintDialog>
 #include <QPushButton>
@@ -89,6 +93,11 @@ int main(int argc, char** argv) {
     told.clear();
     post->page[0]->cmdSave->click();
     say(QStringLiteral("told ") + told.join(QLatin1Char(' ')));
+    // Typed into the program folder, the administrator's: told why, nothing written.
+    post->page[0]->txtDataPath->setText(args[1] + QStringLiteral("/pass.txt"));
+    told.clear();
+    post->page[0]->cmdSave->click();
+    say(QStringLiteral("refused ") + told.join(QLatin1Char(' ')));
 
     // The bank list's printer set-up (1.x's report), the printer dialog taken as it comes.
     const WindowFactory make = windowFactory(QStringLiteral("Rep_Sys_Bank"));
@@ -107,5 +116,12 @@ int main(int argc, char** argv) {
     report->cmdPrintSetup->click();
     say(QStringLiteral("profile ") + report->runner().profile().fileName());
     say(QStringLiteral("told ") + told.join(QLatin1Char(' ')));
+    // Its settings folder shut to its own writes: told why.
+    const QString settings = QFileInfo(report->runner().profile().fileName()).absolutePath();
+    QFile::setPermissions(settings, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    told.clear();
+    report->cmdPrintSetup->click();
+    QFile::setPermissions(settings, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    say(QStringLiteral("refused ") + told.join(QLatin1Char(' ')));
     return 0;
 }

@@ -198,6 +198,11 @@ if $asRoot; then
     fail "the printer set-up was not kept in the account's settings folder"
   }
   grep -q '^Port=' "$home/.config/Sumvera/REPORT.INI" || fail "the printer set-up holds no printer"
+  # Where it may not write, it is told in Thai which file and why.
+  grep -q "^refused ผู้ใช้ $alice เขียนแฟ้ม $program/pass.txt ไม่ได้: โฟลเดอร์ $program เป็นของผู้ใช้ root" \
+    "$work/account.txt" || fail "an export into the program folder is not told why: $(grep refused "$work/account.txt")"
+  grep -q "^refused SetPrintProfile : ผู้ใช้ $alice เขียนแฟ้ม $home/.config/Sumvera/REPORT.INI ไม่ได้: .*สิทธิ์ 0500" \
+    "$work/account.txt" || fail "a printer set-up not kept is not told why: $(grep refused "$work/account.txt")"
   [ "$(cd "$program" && find . | sort)" = "$folder" ] || fail "the account wrote into the program folder"
 fi
 

@@ -118,7 +118,7 @@ bool saveTransferSetup(const QString& path, const QVector<TransferRow>& rows, bo
     auto write = [&](const QString& key, const QString& value) {
         if (ini.WriteString(kSection, key, value, &why)) return true;
         // Why this account cannot write it, where its rights tell; else the write's own reason.
-        const QString refused = fileWriteRefusal(path);
+        const QString refused = fileWriteRefusal(path, true);
         *error = QStringLiteral("บันทึกรูปแบบไม่สำเร็จ: เขียนแฟ้ม %1 ไม่ได้\n%2").arg(path, refused.isEmpty() ? why : refused);
         return false;
     };
