@@ -3,8 +3,9 @@
 # after a new release is installed (its new print templates and cheque layouts then join the
 # data folder; those there stay as the office has them): makes the office's data folder
 # shared by its group (set-group-id, 2770), puts the demo's print templates and cheque
-# layouts there where it lacks them, each the group's to read and change (0660, folders
-# 2770), and names the data folder in the machine's configuration, <etc>/sumvera/Apppath.ini
+# layouts there where it lacks them, each the group's to read and change (0660; their folders
+# 2770, those of the templates and the pictures also sticky, 3770, so that a file there is
+# its maker's alone to remove or rename), and names the data folder in the machine's configuration, <etc>/sumvera/Apppath.ini
 # (/etc for the prefix /usr, else <prefix>/etc), where the programs read it. The accounts of
 # the group then only log in.
 #

@@ -1,9 +1,9 @@
 // The office set-up's work in the data folder, run by root from sumvera-office-setup:
 //   sumvera-office-folders DATA_FOLDER GROUP DEMO_FOLDER
 // gives the data folder and its folders config, FormPrint, Picture and Picture/Chq to the group
-// (set-group-id, 2770; a folder whose files are each their maker's alone to remove or rename
-// also sticky) and puts the demo's print templates and cheque layouts there where a name is
-// free, each the group's to read and change (0660).
+// (set-group-id, 2770; FormPrint, Picture and Picture/Chq also sticky, 3770, so that each file
+// there is its maker's alone to remove or rename) and puts the demo's print templates and
+// cheque layouts there where a name is free, each the group's to read and change (0660).
 //
 // The accounts of the group may write in these folders, so root never follows a name there:
 // each folder is opened from the folder holding it without following a link and checked on
@@ -194,15 +194,20 @@ int main(int argc, char** argv) {
         fail(holder, "cannot open the folder");
         return 1;
     }
+    // The print templates and the pictures are each their maker's to remove or rename (the
+    // program changes a template in place, and only reads the pictures); the company list of
+    // config/ is replaced by whichever account changes it.
     const mode_t shared = S_ISGID | 0770;
+    const mode_t ownersNames = shared | S_ISVTX;
     const Fd folder = shareFolder(top.get(), name, root, group, shared);
     if (!folder.valid()) return 1;
     if (const Fd config = shareFolder(folder.get(), "config", root + "/config", group, shared); config.valid())
         shareFile(demo + "/config/printchq.ini", config.get(), "printchq.ini", root + "/config/printchq.ini", group);
-    if (const Fd forms = shareFolder(folder.get(), "FormPrint", root + "/FormPrint", group, shared); forms.valid())
+    if (const Fd forms = shareFolder(folder.get(), "FormPrint", root + "/FormPrint", group, ownersNames); forms.valid())
         shareFiles(demo + "/FormPrint", forms.get(), root + "/FormPrint", group);
-    if (const Fd pictures = shareFolder(folder.get(), "Picture", root + "/Picture", group, shared); pictures.valid()) {
-        if (const Fd cheques = shareFolder(pictures.get(), "Chq", root + "/Picture/Chq", group, shared);
+    if (const Fd pictures = shareFolder(folder.get(), "Picture", root + "/Picture", group, ownersNames);
+        pictures.valid()) {
+        if (const Fd cheques = shareFolder(pictures.get(), "Chq", root + "/Picture/Chq", group, ownersNames);
             cheques.valid())
             shareFiles(demo + "/Picture/Chq", cheques.get(), root + "/Picture/Chq", group);
     }

@@ -130,12 +130,16 @@ data=$work/data
 grep -q "PATH=$data" "$etc/Apppath.ini" || fail "the machine's configuration does not name the data folder"
 [ "$(stat -c %a "$etc/Apppath.ini")" = 644 ] || fail "the machine's configuration is not its owner's alone to change"
 [ "$(cd "$program" && find . | sort)" = "$folder" ] || fail "the set-up wrote into the program folder"
-[ "$(stat -c %a "$data")" = 2770 ] || fail "the data folder is not the group's: $(stat -c %a "$data")"
-[ "$(stat -c %a "$data/FormPrint/VOUCHER.VOU")" = 660 ] || fail "a print template is not the group's"
+# The folders the group's: those of the templates and the pictures each file its maker's alone
+# to remove or rename.
+for f in .:2770 config:2770 FormPrint:3770 Picture:3770 Picture/Chq:3770 FormPrint/VOUCHER.VOU:660 \
+  config/printchq.ini:660; do
+  [ "$(stat -c '%a %G' "$data/${f%%:*}")" = "${f#*:} $group" ] || fail "${f%%:*} is not the group's: $(stat -c '%a %G' "$data/${f%%:*}")"
+done
 
 # Run again over what a member of the office put in the data folder: the folder of cheque
-# pictures is a link to a folder of root's alone, a print template and the cheque layouts
-# dangling links into it. The set-up refuses the link, names it, and changes nothing there.
+# pictures is a link to a folder of root's alone, the cheque layouts and a print template the
+# data folder lacks dangling links into it. The set-up refuses the link, names it, and changes nothing there.
 if $asRoot; then
   private=$work/private
   install -d -m 0700 "$private"
@@ -143,9 +147,10 @@ if $asRoot; then
   chmod 600 "$private/notes"
   rights() { (cd "$private" && stat -c '%n %U %G %a %s' . * && cat notes); }
   before=$(rights)
-  as "$bob" bash -ec "rm -rf '$data/Picture'; ln -s '$private' '$data/Picture'
-    rm -f '$data/FormPrint/NOTICE.LT' '$data/config/printchq.ini'
-    ln -s '$private/NOTICE.LT' '$data/FormPrint/NOTICE.LT'; ln -s '$private/printchq.ini' '$data/config/printchq.ini'"
+  rm "$data/FormPrint/NOTICE.LT"  # as a template a new release brings
+  as "$bob" bash -ec "mv '$data/Picture' '$data/Picture.old'; ln -s '$private' '$data/Picture'
+    mv '$data/config/printchq.ini' '$data/config/printchq.old'; ln -s '$private/printchq.ini' '$data/config/printchq.ini'
+    ln -s '$private/NOTICE.LT' '$data/FormPrint/NOTICE.LT'"
   if "$bin/sumvera-office-setup" "$data" "$group" >"$work/again.txt" 2>&1; then
     fail "the set-up took a link for a folder"
   fi
@@ -161,7 +166,7 @@ if $asRoot; then
     cat "$work/again.txt" >&2
     fail "the set-up failed once the link was gone"
   }
-  [ "$(stat -c '%U %a' "$data/Picture/Chq")" = "root 2770" ] || fail "the cheque pictures' folder was not made again"
+  [ "$(stat -c '%U %a' "$data/Picture/Chq")" = "root 3770" ] || fail "the cheque pictures' folder was not made again"
   [ -e "$data/Picture/Chq/$(ls "$prefix/share/sumvera/demo/Picture/Chq" | head -n 1)" ] || fail "no cheque pictures"
 fi
 

@@ -127,11 +127,15 @@ company="host=127.0.0.1 port=$port user=sumvera password=change-me dbname=compan
 [ "$(psql "$company" -Atc "SELECT COUNT(*) FROM tb_sys_user WHERE userid = 'ADMIN'")" = 1 ] ||
   fail "the company has no administrator"
 [ "$(psql "$company" -Atc "SELECT COUNT(*) FROM tb_ar_person")" -gt 0 ] || fail "the company has no demo masters"
-# The data folder is the group's, and so is what the programs and the set-up made in it.
+# The data folder is the group's, and so is what the programs and the set-up made in it (the
+# folders of the templates, the pictures and the error log each file its maker's alone to
+# remove or rename).
 grep -q "DBTYPE=PGSQL" "$work/data/config/configdb.ini" || fail "the data group is not the server's"
 grep -q "PATH=$work/data" "$root/etc/sumvera/Apppath.ini" || fail "the machine's configuration does not name the data folder"
 [ ! -e "$root/usr/lib/sumvera/config" ] || fail "the set-up wrote into the program folder"
-wrong=$(find "$work/data" \( -type d ! -perm 2770 \) -o \( -type f ! -perm 0660 \) -o ! -group "$group")
+sticky='\./(FormPrint|Picture|Picture/Chq|Errlog)'
+wrong=$(cd "$work/data" && find . -regextype posix-extended \( -type d ! -perm 2770 ! -regex "$sticky" \) \
+  -o \( -type d ! -perm 3770 -regex "$sticky" \) -o \( -type f ! -perm 0660 \) -o ! -group "$group")
 [ -z "$wrong" ] || fail "not the group's: $wrong"
 [ -e "$work/data/FormPrint/VOUCHER.VOU" ] || fail "the data folder has no print templates"
 [ -e "$work/data/config/printchq.ini" ] || fail "the data folder has no cheque layouts"
