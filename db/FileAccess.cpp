@@ -93,8 +93,7 @@ QString fileWriteRefusal(const QString& path, bool madeBeside) {
             .arg(me, shown, QString::fromLocal8Bit(std::strerror(why)));
     return QStringLiteral(
                "ผู้ใช้ %1 เขียนแฟ้ม %2 ไม่ได้: โฟลเดอร์ %3 เป็นของผู้ใช้ %4 กลุ่ม %5 สิทธิ์ %6 ซึ่งไม่ให้ผู้ใช้ %1 "
-               "สร้างแฟ้มในโฟลเดอร์\nโปรดเลือกโฟลเดอร์อื่นที่ผู้ใช้ %1 เขียนได้ เช่นโฟลเดอร์ส่วนตัว %7..")
+               "สร้างแฟ้มในโฟลเดอร์..")
         .arg(me, shown, QDir::toNativeSeparators(folder), accountNameOf(fs.st_uid), groupNameOf(fs.st_gid))
-        .arg(uint(fs.st_mode & 07777), 4, 8, QLatin1Char('0'))
-        .arg(QDir::toNativeSeparators(QDir::homePath()));
+        .arg(uint(fs.st_mode & 07777), 4, 8, QLatin1Char('0'));
 }

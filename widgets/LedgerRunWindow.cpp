@@ -162,7 +162,9 @@ bool ListExportPage::cmdSave_Click() {
     const QString path = txtDataPath->text();
     // A file this account may not write is told why, before the export's own message.
     if (const QString refused = fileWriteRefusal(QDir::fromNativeSeparators(path)); !refused.isEmpty()) {
-        MsgBox(refused, MsgStyle::Exclamation);
+        MsgBox(refused + QStringLiteral("\nโปรดเลือกโฟลเดอร์ที่เขียนได้ เช่นโฟลเดอร์ส่วนตัว %1..")
+                             .arg(QDir::toNativeSeparators(QDir::homePath())),
+               MsgStyle::Exclamation);
         return false;
     }
     if (!uf_export_listview(list, true, path, false, true, m_title)) return false;

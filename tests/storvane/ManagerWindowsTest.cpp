@@ -336,7 +336,8 @@ TEST_F(ManagerWindowsTest, StartUpTakesTheDataFolderFromApppathIni) {
 // administrator's program folder.
 TEST_F(ManagerWindowsTest, AnInstalledStartUpTakesTheMachinesConfigurationOrNamesTheSetUp) {
     Recorder rec;
-    QCoreApplication::setApplicationName(QStringLiteral("dbmanager-startup-test"));
+    // A name of its own: the start refuses a second copy of the same program.
+    QCoreApplication::setApplicationName(QStringLiteral("dbmanager-installed-startup-test"));
     QTemporaryDir root;
     const QString program = root.path() + QStringLiteral("/usr/lib/sumvera");
     QDir().mkpath(program);
