@@ -1,14 +1,13 @@
 #!/usr/bin/env bash
 # The README's commands for an office on a PostgreSQL server, run as a new office would run
 # them: on a fresh throw-away server, the machine's commands as root in a copy of the source
-# tree whose build is the one made (its set-up and build scripts do nothing, the install goes
-# to a prefix of the test's), each account's as a throw-away account of a throw-away group,
-# with sumvera started offscreen and ended once its first window is shown; the Debian package
-# is built of the build made and installed into a root of the test's own, with its maintainer
-# scripts (its dependencies, this machine's, taken as met). Each block of the
-# section says on its first line who runs it ("# on the server", "# as root, once", "# as
-# each account", "# as alice, once"). Needs root to make the accounts: elsewhere it ends
-# with 77 (skipped), save in CI.
+# tree whose build is the one made (its set-up and build scripts do nothing; the Debian package
+# is made of that build and installed with its maintainer scripts into a root of the test's
+# own, its dependencies, this machine's, taken as met), each account's as a throw-away account
+# of a throw-away group, with sumvera started offscreen and ended once its first window is
+# shown. Each block of the section says on its first line who runs it ("# on the server",
+# "# as root, once", "# as each account", "# as alice, once"). Needs root to make the
+# accounts: elsewhere it ends with 77 (skipped), save in CI.
 #   office-on-a-server.sh SOURCE_DIR BUILD_DIR
 set -euo pipefail
 src=$1 build=$2
