@@ -509,9 +509,9 @@ TEST_P(ReportCursorTest, TheCursorGivesTheSameDocumentAsTheRowsInMemory) {
     EXPECT_FALSE(onPage(1, QStringLiteral("headName")).isEmpty());
     EXPECT_EQ(onPage(1, QStringLiteral("footName")), onPage(1, QStringLiteral("headName")));
     // Sums exact over the whole query, the NULL amounts adding nothing.
-    Decimal sum;
-    for (int i = 0; i < rows.count(); ++i) sum += decimalOf(rows.value(i, 3)).value_or(Decimal());
-    EXPECT_EQ(b.opsOf(QStringLiteral("total")).value(0).value.value<Decimal>(), sum);
+    DecimalSum sum;
+    for (int i = 0; i < rows.count(); ++i) sum += amountOf(rows.value(i, 3));
+    EXPECT_EQ(decimalOf(b.opsOf(QStringLiteral("total")).value(0).value), sum);
 }
 
 TEST_P(ReportCursorTest, ACancelledRunEndsTheReportAndLeavesTheConnectionUsable) {
