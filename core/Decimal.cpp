@@ -3,10 +3,10 @@
 #include <charconv>
 #include <cmath>
 #include <iterator>
-#include <string_view>
-#include <type_traits>
 #include <stdexcept>
+#include <string_view>
 #include <system_error>
+#include <type_traits>
 
 using decimal_detail::Int128;
 using decimal_detail::UInt128;
@@ -285,6 +285,11 @@ Int128 checkedSum(Int128 raw, Int128 maxRaw) {
 template <class Narrow>
 std::optional<FixedSum<Narrow>> FixedSum<Narrow>::parse(QStringView text) {
     const QStringView t = text.trimmed();
+    // Most sums are within an amount's range, read in 64 bits.
+    bool past = false;
+    if (const auto narrow = parseRaw(t.utf16(), t.utf16() + t.size(), kScale, Narrow::kMaxRaw, &past))
+        return fromRaw(*narrow);
+    if (!past) return std::nullopt;
     const auto raw = parseRaw(t.utf16(), t.utf16() + t.size(), kScale, kMaxRaw);
     if (!raw) return std::nullopt;
     return fromRaw(*raw);

@@ -214,7 +214,8 @@ void ListingFrame::format(SectionRun& s) {
         case SectionKind::GroupHeader:
             if (s.groupLevel() == 0) m_groupRowCount = 0;
             for (ColumnSum& sum : m_sums)
-                if (s.groupLevel() >= 0 && s.groupLevel() < sum.groups.size()) sum.groups[s.groupLevel()] = DecimalSum();
+                if (s.groupLevel() >= 0 && s.groupLevel() < sum.groups.size())
+                    sum.groups[s.groupLevel()] = DecimalSum();
             break;
         case SectionKind::Detail:
             if (countsRow(s)) {

@@ -86,8 +86,8 @@ private:
     std::vector<std::unique_ptr<Plan>> m_groupHeaders, m_groupFooters;
     QVector<int> m_keyColumns;
     QVector<Accumulator> m_acc;
-    QVector<int> m_summed;       // the columns summed, each once
-    QVector<int> m_accSummed;    // per accumulator: its column among them, -1 for none
+    QVector<int> m_summed;          // the columns summed, each once
+    QVector<int> m_accSummed;       // per accumulator: its column among them, -1 for none
     QVector<DecimalSum> m_rowSums;  // the row's amount of each of them
     QHash<QString, QFontMetricsF*> m_metrics;
     double m_y = 0;           // twips below the top margin

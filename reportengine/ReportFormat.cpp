@@ -72,7 +72,8 @@ std::uint64_t countAt(const Decimal& absValue, int places) {
     return std::uint64_t(decimal_detail::divRound(absValue.raw(), decimal_detail::pow10(Decimal::kScale - places)));
 }
 decimal_detail::UInt128 countAt(const DecimalSum& absValue, int places) {
-    return decimal_detail::UInt128(absValue.rounded(places).raw() / decimal_detail::pow10Wide(Decimal::kScale - places));
+    return decimal_detail::UInt128(absValue.rounded(places).raw() /
+                                   decimal_detail::pow10Wide(Decimal::kScale - places));
 }
 
 // The digits of a value of no sign under a section, as digitsOf gives them, written from the
@@ -226,9 +227,9 @@ QString formatValue(const QVariant& value, const QString& pattern) {
     if (type == QMetaType::QTime) return value.toTime().toString(pattern.isEmpty() ? QStringLiteral("HH:mm") : pattern);
     if (type == QMetaType::Bool) return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
     const bool numeric = value.userType() == qMetaTypeId<Decimal>() || value.userType() == qMetaTypeId<DecimalSum>() ||
-                         type == QMetaType::Int ||
-                         type == QMetaType::LongLong || type == QMetaType::Double || type == QMetaType::UInt ||
-                         type == QMetaType::ULongLong || type == QMetaType::Float || type == QMetaType::Short;
+                         type == QMetaType::Int || type == QMetaType::LongLong || type == QMetaType::Double ||
+                         type == QMetaType::UInt || type == QMetaType::ULongLong || type == QMetaType::Float ||
+                         type == QMetaType::Short;
     if (numeric || (isNumberPattern(pattern) && !pattern.isEmpty())) {
         const auto d = decimalOf(value);
         if (d) return formatNumber(*d, numeric && !isNumberPattern(pattern) ? QString() : pattern);

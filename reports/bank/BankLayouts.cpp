@@ -16,7 +16,6 @@ const QString kPlain = QStringLiteral("#,##0.00");
 constexpr double kLeft = ListingFrame::kLeft;
 constexpr double kWidth = ListingFrame::kWidth;
 
-
 // A total under the column of `over`.
 Item& totalUnder(Section& s, const QString& name, const Item& over, double top = 40) {
     return s.field(name, {over.rect.left(), top, over.rect.width(), 300}).right().bold().fmt(kSigned);

@@ -29,7 +29,6 @@ QString nameCaption(Side side, BillShape shape) {
     return side == Side::Sales && isList(shape) ? u8("ชื่อลูกค้า") : u8("ชื่อ") + personWord(side);
 }
 
-
 QString dateText(const QDate& d) {
     if (!d.isValid() || d.year() == 1900) return QString();
     return gobjKeelwork().Date2Str(d);

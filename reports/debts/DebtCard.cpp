@@ -109,8 +109,8 @@ protected:
         switch (s.kind()) {
             case SectionKind::GroupHeader: {
                 const DecimalSum bf = s.text(QStringLiteral("kind")) == QLatin1String("BF")
-                                       ? amountOf(s.value(QStringLiteral("amount")))
-                                       : DecimalSum();
+                                          ? amountOf(s.value(QStringLiteral("amount")))
+                                          : DecimalSum();
                 m_running = bf;
                 m_sumDr = bf.isNegative() ? DecimalSum() : bf;
                 m_sumCr = bf.isNegative() ? -bf : DecimalSum();

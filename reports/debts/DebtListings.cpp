@@ -149,7 +149,8 @@ protected:
     void formatSection(SectionRun& s) override {
         if (s.kind() != SectionKind::Detail || !s.hasRow()) return;
         const QVariant credit = s.value(QStringLiteral("credit_term"));
-        s.setVisible(QStringLiteral("txtcredit"), !credit.isNull() && !decimalOf(credit).value_or(DecimalSum()).isZero());
+        s.setVisible(QStringLiteral("txtcredit"),
+                     !credit.isNull() && !decimalOf(credit).value_or(DecimalSum()).isZero());
     }
 };
 

@@ -59,7 +59,6 @@ constexpr std::array<Means, 7> kMeans{{{"pay_transfer", "txtTransferMoney", "txt
                                        {"pay_other", "txtOther", "txtGrandOther", "ค่าใช้จ่ายอื่น ๆ", 1350},
                                        {"income_other", "txtIncome", "txtGrandIncome", "รายได้อื่น ๆ", 1150}}};
 
-
 QString dateText(const QDate& d) {
     if (!d.isValid() || d.year() == 1900) return QString();
     return gobjKeelwork().Date2Str(d);

@@ -114,7 +114,7 @@ protected:
                 s.setValue(QStringLiteral("txtBalance"), QVariant::fromValue(DecimalSum()));
                 if (!s.hasRow()) break;
                 const DecimalSum v[4] = {amount(s, QStringLiteral("balancebf")), amount(s, QStringLiteral("month1")),
-                                      amount(s, QStringLiteral("month2")), amount(s, QStringLiteral("month3"))};
+                                         amount(s, QStringLiteral("month2")), amount(s, QStringLiteral("month3"))};
                 const DecimalSum closing = v[0] + v[1] + v[2] + v[3];
                 for (int i = 0; i < 4; ++i) {
                     put(s, QString::fromLatin1(kItems[i]), v[i]);
@@ -354,11 +354,11 @@ private:
         const bool sheet = type >= 1 && type <= 3;
         const bool profit = type == 4 || type == 5;
         const DecimalSum v[6] = {b.dr,
-                              b.cr,
-                              profit ? b.dr : DecimalSum(),
-                              profit ? b.cr : DecimalSum(),
-                              sheet ? b.dr : DecimalSum(),
-                              sheet ? b.cr : DecimalSum()};
+                                 b.cr,
+                                 profit ? b.dr : DecimalSum(),
+                                 profit ? b.cr : DecimalSum(),
+                                 sheet ? b.dr : DecimalSum(),
+                                 sheet ? b.cr : DecimalSum()};
         for (int i = 0; i < 6; ++i) {
             put(s, QString::fromLatin1(kWorkItems[i]), v[i]);
             m_sum[i] += v[i];

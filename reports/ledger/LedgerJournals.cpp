@@ -331,7 +331,7 @@ protected:
         s.setVisible(QStringLiteral("txtDocdate"), !(m_rows > 0 && date == m_date));
         m_date = date;
         const DecimalSum v[4] = {amount(s, QStringLiteral("afterdiscount")), amount(s, QStringLiteral("discount")),
-                              amount(s, QStringLiteral("amountvat")), amount(s, QStringLiteral("total"))};
+                                 amount(s, QStringLiteral("amountvat")), amount(s, QStringLiteral("total"))};
         for (int i = 0; i < 4; ++i) {
             put(s, QString::fromLatin1(kItems[i]), v[i], i < 3);
             m_sums[i] += v[i];

@@ -142,14 +142,14 @@ private:
         const Decimal5Sum balQty = m_inQty - m_outQty;
         const Decimal5Sum balAmount = balQty > Decimal5Sum() ? m_inAmount - m_outAmount : Decimal5Sum();
         const Decimal5Sum v[9] = {m_inQty,
-                               ratio(m_inAmount, m_inQty),
-                               m_inAmount,
-                               m_outQty,
-                               ratio(m_outAmount, m_outQty),
-                               m_outAmount,
-                               balQty,
-                               balQty > Decimal5Sum() ? ratio(balAmount, balQty) : Decimal5Sum(),
-                               balAmount};
+                                  ratio(m_inAmount, m_inQty),
+                                  m_inAmount,
+                                  m_outQty,
+                                  ratio(m_outAmount, m_outQty),
+                                  m_outAmount,
+                                  balQty,
+                                  balQty > Decimal5Sum() ? ratio(balAmount, balQty) : Decimal5Sum(),
+                                  balAmount};
         for (int i = 0; i < 9; ++i) s.setValue(QString::fromLatin1(kSums[i]), shown(v[i]));
     }
 
@@ -340,7 +340,8 @@ protected:
                 break;
             case SectionKind::Detail: {
                 if (!s.hasRow()) break;
-                const Decimal5Sum price = figure(s, QStringLiteral("PRICESALE")), cost = figure(s, QStringLiteral("COST"));
+                const Decimal5Sum price = figure(s, QStringLiteral("PRICESALE")),
+                                  cost = figure(s, QStringLiteral("COST"));
                 const Decimal5Sum v[4] = {figure(s, QStringLiteral("QTY")), price, cost, price - cost};
                 for (int i = 0; i < 4; ++i) {
                     m_sums[i] += v[i];

@@ -217,8 +217,7 @@ protected:
             for (const char* measure : {"Qty", "Amount"})
                 for (const char* kind : {"Cash", "Credit", "Inc", "Dec"}) {
                     const QString column = QLatin1String(measure) + QLatin1String(kind);
-                    if (amountOf(s.value(column)).isZero())
-                        s.setText(QStringLiteral("txt") + column, QString());
+                    if (amountOf(s.value(column)).isZero()) s.setText(QStringLiteral("txt") + column, QString());
                 }
             ++m_rank;
             s.setValue(QStringLiteral("txtNo"), m_rank);

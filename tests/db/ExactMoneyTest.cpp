@@ -328,6 +328,13 @@ TEST_P(ExactMoney, SharesAreExactAndRoundHalfAway) {
         }
         EXPECT_EQ(decimalFromDb(got), dec(r.share));
     }
+    // A part and a whole written as integers (a view's literal 0 for a kind without a whole,
+    // an integer column) leave the share exact, never a double's.
+    const QVariant got =
+        conn.Scalar(QStringLiteral("SELECT %1 FROM tb_share WHERE id = 6")
+                        .arg(d.exactShare(QStringLiteral("a"), QStringLiteral("1"), QStringLiteral("1"), 2)));
+    EXPECT_NE(got.typeId(), QMetaType::Double) << got.toString().toStdString();
+    EXPECT_EQ(decimalFromDb(got), dec("99999999999999.99"));
 }
 
 INSTANTIATE_DB_TEST(ExactMoney);

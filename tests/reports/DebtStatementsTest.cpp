@@ -589,7 +589,8 @@ TEST_P(DebtStatementsTest, APersonsSumsPastEighteenFiguresPrintWhole) {
     EXPECT_EQ(texts(QStringLiteral("txtGrandNetAmount")), (QStringList{"2,900.00"}));
 
     // The year's card: every person, the large one with its running balance.
-    EXPECT_EQ(card(QDate(2024, 1, 1), QDate(2024, 12, 31), false, "txtPersonid"), (QStringList{"C1", "C2", "C3", "C4"}));
+    EXPECT_EQ(card(QDate(2024, 1, 1), QDate(2024, 12, 31), false, "txtPersonid"),
+              (QStringList{"C1", "C2", "C3", "C4"}));
     EXPECT_EQ(texts(QStringLiteral("txtSumBal")).value(3), QStringLiteral("1,000.00"));
     EXPECT_EQ(texts(QStringLiteral("txtSumDr")).value(3), created);
     EXPECT_EQ(texts(QStringLiteral("txtSumCr")).value(3), settled);
