@@ -171,6 +171,9 @@ TEST_F(ReportEngineTest, SumsPastEighteenDigitsPrintWholeAndPastASumsRangeRefuse
               (QStringList{"187,654,321,098,765.42", "187,654,321,098,765.42", "-9,000,000,000,000,000,000.00"}));
     EXPECT_EQ(textsOf(doc, "regionSum"), (QStringList{"375,308,642,197,530.84", "(9,000,000,000,000,000,000.00)"}));
     EXPECT_EQ(textsOf(doc, "total"), QStringList{"-8,999,624,691,357,802,469.16"});
+    // The pages keep the sum's value whole for the outputs that take values (a workbook's cells).
+    EXPECT_EQ(decimalOf(doc.opsOf(QStringLiteral("total")).value(0).value),
+              DecimalSum::parse(u"-8999624691357802469.16"));
     EXPECT_EQ(textsOf(doc, "amount").value(2), QStringLiteral("187,654,321,098,765.42"));
 
     // A figure no sum holds, met on the last row.
