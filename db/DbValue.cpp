@@ -7,6 +7,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <iterator>
 #include <optional>
 #include <type_traits>
 
@@ -143,7 +144,21 @@ QDate dateFromStoredText(QByteArrayView text) {
 Decimal decimalFromStoredText(QByteArrayView text) {
     qint64 n = 0;
     const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), n);
-    if (ec == std::errc() && end == text.data() + text.size()) return decimalFromDb(QVariant(qlonglong(n)));
+    if (ec == std::errc() && end == text.data() + text.size() && n <= Decimal::kMaxRaw / Decimal::kUnit &&
+        n >= -(Decimal::kMaxRaw / Decimal::kUnit))
+        return Decimal::fromRaw(n * Decimal::kUnit);
+    // An exact decimal text, as the engine keeps an amount: read where it stands, no text made
+    // for it. Anything else (past the range, with an exponent) as decimalFromDb reads it.
+    if (char16_t wide[48]; text.size() <= qsizetype(std::size(wide))) {
+        bool ascii = true;
+        for (qsizetype i = 0; i < text.size() && ascii; ++i) {
+            const auto c = static_cast<unsigned char>(text[i]);
+            ascii = c < 0x80;
+            wide[i] = c;
+        }
+        if (ascii)
+            if (const std::optional<Decimal> d = Decimal::parse(QStringView(wide, text.size()))) return *d;
+    }
     return decimalFromDb(QVariant(QString::fromLatin1(text)));
 }
 

@@ -11,13 +11,30 @@
 
 namespace storedrows {
 
-// A row of the engine's own read.
+// Whether the stored bytes `v` spell `text`, compared as ASCII (a text with other letters
+// is never found equal: it is made afresh).
+inline bool spellsAscii(QByteArrayView v, const QString& text) {
+    if (v.size() != text.size()) return false;
+    const QChar* t = text.constData();
+    for (qsizetype i = 0; i < v.size(); ++i)
+        if (static_cast<unsigned char>(v[i]) >= 0x80 || t[i].unicode() != static_cast<unsigned char>(v[i]))
+            return false;
+    return true;
+}
+
+// A row of the engine's own read. A column's text that spells the one it held on the row
+// before is that text shared, not made again: codes, kinds and dates repeat down a
+// document's lines.
 struct BoundRow {
     const BulkRead& r;
+    mutable QVector<QString> last = {};
     QString text(int c) const {
         if (r.isNull(c)) return QString();
         const QByteArrayView v = r.value(c);
-        return QString::fromUtf8(v.data(), v.size());
+        if (c >= last.size()) last.resize(c + 1);
+        QString& held = last[c];
+        if (held.isNull() || !spellsAscii(v, held)) held = QString::fromUtf8(v.data(), v.size());
+        return held;
     }
     QDate date(int c) const { return r.isNull(c) ? QDate() : dateFromStoredText(r.value(c)); }
     Decimal exact(int c) const { return r.isNull(c) ? Decimal() : decimalFromStoredText(r.value(c)); }

@@ -5,6 +5,7 @@
 #include "db/DbValue.h"
 #include "db/RowInserts.h"
 #include "db/SqliteWriters.h"
+#include "db/StoredRows.h"
 #include "support/DriverMessages.h"
 #include "support/FileRights.h"
 #include "support/SentStatements.h"
@@ -1053,6 +1054,36 @@ TEST_P(ConnectionDb, KeptBoundReadsReadWhatEachRunAsks) {
     EXPECT_EQ(read(1), (QStringList{"1 w", "2 w", "3 w"}));
 }
 
+// Rows read as the suite's types give each row its own values, whichever road reads them: a
+// text like the one above it in all but case, width or letters outside ASCII, an empty text
+// after a NULL and a NULL after a text, amounts kept whole or as decimal text.
+TEST_P(ConnectionDb, StoredRowsGiveEachRowItsOwnValues) {
+    conn.Execute(QStringLiteral("CREATE TABLE tb_k (k INTEGER PRIMARY KEY, v VARCHAR(10), m NUMERIC(18, 4))"));
+    const QVariantList texts{
+        QStringLiteral("ab"), QStringLiteral("ab"), QStringLiteral("AB"), QStringLiteral("abc"),
+        QStringLiteral("ก"),  QStringLiteral("ข"),  QVariant(),           QStringLiteral(""),
+        QStringLiteral(""),   QVariant(),           QStringLiteral("ab"), QStringLiteral("a\u00e9")};
+    const QStringList amounts{QStringLiteral("107"), QStringLiteral("-12.5"), QStringLiteral("0.0001")};
+    for (int k = 0; k < texts.size(); ++k)
+        conn.Execute(QStringLiteral("INSERT INTO tb_k VALUES (?, ?, ?)"),
+                     {k, texts[k], QVariant::fromValue(*Decimal::parse(amounts[k % amounts.size()]))});
+    QVariantList read;
+    QVector<Decimal> exact;
+    readStoredRows(conn, QStringLiteral("SELECT v, m FROM tb_k WHERE k >= ? ORDER BY k"), {0},
+                   {BulkRead::Text, BulkRead::Exact}, [&](const auto& row) {
+                       QString t = row.text(0);
+                       read << (t.isNull() ? QVariant() : QVariant(t));
+                       t.append(u'!');  // the caller's own copy: the next row reads what is stored
+                       exact << row.exact(1);
+                   });
+    ASSERT_EQ(read.size(), texts.size());
+    for (int k = 0; k < texts.size(); ++k) {
+        EXPECT_EQ(read[k].isNull(), texts[k].isNull()) << k;
+        EXPECT_EQ(read[k].toString(), texts[k].toString()) << k;
+        EXPECT_EQ(exact[k], *Decimal::parse(amounts[k % amounts.size()])) << k;
+    }
+}
+
 // Changes run on kept statements: each run counts its own rows, and a change that fails
 // inside a transaction reports the engine's own error rather than a failed second try.
 TEST_P(ConnectionDb, KeptChangesReportTheirRowsAndTheirOwnFailure) {
@@ -1406,4 +1437,28 @@ TEST(DbValueText, DatesReadFromTheirStoredText) {
                  {"20x4-03-01", {}},
                  {"", {}}};
     for (const auto& c : cases) EXPECT_EQ(dateFromDb(QVariant(QString::fromLatin1(c.text))), c.want) << c.text;
+}
+
+// An exact number's stored text read as decimalFromDb reads the same text: whole, decimal,
+// rounded past the places, with blanks, commas or an exponent; past the range or no number
+// refused with the same failure.
+TEST(DbValueText, ExactNumbersReadFromTheirStoredTextAsFromAVariant) {
+    for (const char* text :
+         {"107", "-12", "0", "1234.5678", "-0.0001", "1.23455", " 1.5 ", "1,234.5", "1e3", "922337203685477",
+          "99999999999999.9999", "100000000000000", "999999999999999999", "-999999999999999999.5", "12a", "", "."}) {
+        std::optional<Decimal> want;
+        int failure = 0;
+        try {
+            want = decimalFromDb(QVariant(QString::fromLatin1(text)));
+        } catch (const SvError& e) {
+            failure = e.number();
+        }
+        try {
+            const Decimal got = decimalFromStoredText(QByteArrayView(text));
+            EXPECT_EQ(failure, 0) << text;
+            EXPECT_EQ(want, got) << text;
+        } catch (const SvError& e) {
+            EXPECT_EQ(e.number(), failure) << text;
+        }
+    }
 }
