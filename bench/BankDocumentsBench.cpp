@@ -4,6 +4,7 @@
 // the same rows prepared once; and one book's balance from the bank views against a bare
 // indexed sum of the same rows (every source of the book's movements), at 10,000 and
 // 1,000,000 movements (small: 1,000 and 20,000).
+#include "bench/BareRead.h"
 #include "bench/BareRows.h"
 #include "bench/Bench.h"
 #include "bench/Benchmarks.h"
@@ -134,6 +135,8 @@ BareLookUp lockedStored(Connection& conn, const BankDocument& d) {
 // lines; their reads; their deletes; checked, also the checks a save and a delete cannot do
 // without, each sent once.
 class BareStatements {
+    using K = BareRead::Kind;
+
 public:
     BareStatements(Connection& conn, const BankDocument& d)
         : m_conn(conn),
@@ -149,8 +152,17 @@ public:
                     QStringLiteral("INSERT INTO tb_gl_transsub2plm (branchid, bookid, docno, accno, accname, amount, "
                                    "docdate, drcr, rowitem, docno_ref, app_rec, doctype) VALUES ('00000', 'BK', ?, ?, "
                                    "?, ?, ?, ?, ?, ?, 'CHQ', 'BT')")),
-          m_readRow(conn.database()),
-          m_readVoucher(conn.database()),
+          m_readRow(conn,
+                    QStringLiteral("SELECT docno, docdate, description, acc_id_out, acc_id_in, amount, fee_account, "
+                                   "fee_cash FROM tb_chq_transfer WHERE docno = ?"),
+                    {K::Text, K::Date, K::Text, K::Text, K::Text, K::Exact, K::Exact, K::Exact}),
+          m_readVoucher(conn,
+                        QStringLiteral("SELECT h.bookid, h.docno, h.description, l.accno, l.accname, l.amount, l.drcr "
+                                       "FROM tb_gl_trans2plm h JOIN tb_gl_transsub2plm l ON l.app_rec = h.app_rec AND "
+                                       "l.doctype = h.doctype AND l.docno_ref = h.docno_ref AND l.bookid = h.bookid "
+                                       "WHERE h.app_rec = 'CHQ' AND h.doctype = 'BT' AND h.docno_ref = ? ORDER BY "
+                                       "l.rowitem"),
+                        {K::Text, K::Text, K::Text, K::Text, K::Text, K::Exact, K::Whole}),
           m_deletes(conn, {QStringLiteral("DELETE FROM tb_gl_transsub2plm WHERE app_rec = 'CHQ' AND doctype = 'BT' AND "
                                           "docno_ref = ?"),
                            QStringLiteral("DELETE FROM tb_gl_trans2plm WHERE app_rec = 'CHQ' AND doctype = 'BT' AND "
@@ -167,16 +179,6 @@ public:
         prepare(m_row,
                 "INSERT INTO tb_chq_transfer (docno, docdate, description, acc_id_out, acc_id_in, amount, "
                 "fee_account, fee_cash, chqno, postgl, editgl, emprec) VALUES (?, ?, ?, ?, ?, ?, ?, ?, '', 1, 0, '')");
-        m_readRow.setForwardOnly(true);
-        prepare(m_readRow,
-                "SELECT docno, docdate, description, acc_id_out, acc_id_in, amount, fee_account, fee_cash FROM "
-                "tb_chq_transfer WHERE docno = ?");
-        m_readVoucher.setForwardOnly(true);
-        prepare(m_readVoucher,
-                "SELECT h.bookid, h.docno, h.description, l.accno, l.accname, l.amount, l.drcr FROM tb_gl_trans2plm h "
-                "JOIN tb_gl_transsub2plm l ON l.app_rec = h.app_rec AND l.doctype = h.doctype AND l.docno_ref = "
-                "h.docno_ref AND l.bookid = h.bookid WHERE h.app_rec = 'CHQ' AND h.doctype = 'BT' AND h.docno_ref = ? "
-                "ORDER BY l.rowitem");
     }
 
     Steps run(const BankDocument& d, bool checked = false) {
@@ -216,20 +218,8 @@ public:
             tx.commit();
         }
         s.save = t.lap();
-        exec(m_readRow, {docno});
-        int rows = 0;
-        while (m_readRow.next()) {
-            for (int c = 0; c < 5; ++c) m_readRow.value(c).toString();
-            for (int c = 5; c < 8; ++c) decimalFromDb(m_readRow.value(c));
-            ++rows;
-        }
-        exec(m_readVoucher, {docno});
-        int lines = 0;
-        while (m_readVoucher.next()) {
-            for (int c = 0; c < 5; ++c) m_readVoucher.value(c).toString();
-            decimalFromDb(m_readVoucher.value(5));
-            ++lines;
-        }
+        const int rows = m_readRow.read({docno});
+        const int lines = m_readVoucher.read({docno});
         s.show = t.lap();
         require(rows == 1 && lines == 4, QStringLiteral("the bare read found %1 rows, %2 lines").arg(rows).arg(lines));
         t.lap();
@@ -258,7 +248,7 @@ private:
     BareLookUp m_checks, m_lockedStored;
     QSqlQuery m_series, m_row;
     BareStagedVoucher m_voucher;
-    QSqlQuery m_readRow, m_readVoucher;
+    BareRead m_readRow, m_readVoucher;
     BareDeletes m_deletes, m_checkedDeletes;
 };
 

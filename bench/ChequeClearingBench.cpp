@@ -4,6 +4,7 @@
 // cheques with 20,000 result documents (small: 300 and 5,000 with 1,000), each a company of
 // its own and the two timed in turns, each against the bare statements of the same rows
 // prepared once.
+#include "bench/BareRead.h"
 #include "bench/Bench.h"
 #include "bench/Benchmarks.h"
 #include "bench/Fixtures.h"
@@ -179,8 +180,6 @@ public:
           m_state(conn.database()),
           m_voucher(conn.database()),
           m_voucherLines(conn.database()),
-          m_readHeader(conn.database()),
-          m_readLines(conn.database()),
           m_lockHeader(conn.database()),
           m_posted(conn.database()),
           m_deleteLines(conn.database()),
@@ -217,18 +216,21 @@ public:
                                                "accname, amount, docdate, drcr, rowitem, docno_ref, app_rec, doctype) "
                                                "VALUES ") +
                                     rows.join(QStringLiteral(", ")));
-        m_readHeader.setForwardOnly(true);
-        prepare(m_readHeader, QStringLiteral("SELECT docno, docdate, acc_id, description, postgl, editgl, emprec FROM "
-                                             "tb_chq_chequeresult WHERE docno = ? AND doctype = ?"));
-        m_readLines.setForwardOnly(true);
-        prepare(m_readLines,
-                QStringLiteral(
-                    "SELECT s.chqno, s.bankid, (SELECT MIN(b.bankbranchname) FROM tb_chq_chequetrans t INNER JOIN "
-                    "tb_sys_bankbranch b ON b.bankbranchid = t.bankbranchid WHERE t.chqno = s.chqno AND t.bankid = "
-                    "s.bankid AND t.inout = 'I' AND t.status = 'N'), (SELECT MIN(p.name) FROM tb_chq_chequetrans t "
-                    "INNER JOIN tb_ar_person p ON p.id = t.personid WHERE t.chqno = s.chqno AND t.bankid = s.bankid "
-                    "AND t.inout = 'I' AND t.status = 'N'), s.chqdate, s.amount, s.feeamount FROM "
-                    "tb_chq_chequeresult_sub s WHERE s.docno = ? AND s.doctype = ? ORDER BY s.rowitem"));
+        using K = BareRead::Kind;
+        m_readHeader.prepare(conn,
+                             QStringLiteral("SELECT docno, docdate, acc_id, description, postgl, editgl, emprec FROM "
+                                            "tb_chq_chequeresult WHERE docno = ? AND doctype = ?"),
+                             {K::Text, K::Date, K::Text, K::Text, K::Whole, K::Whole, K::Text});
+        m_readLines.prepare(
+            conn,
+            QStringLiteral(
+                "SELECT s.chqno, s.bankid, (SELECT MIN(b.bankbranchname) FROM tb_chq_chequetrans t INNER JOIN "
+                "tb_sys_bankbranch b ON b.bankbranchid = t.bankbranchid WHERE t.chqno = s.chqno AND t.bankid = "
+                "s.bankid AND t.inout = 'I' AND t.status = 'N'), (SELECT MIN(p.name) FROM tb_chq_chequetrans t "
+                "INNER JOIN tb_ar_person p ON p.id = t.personid WHERE t.chqno = s.chqno AND t.bankid = s.bankid "
+                "AND t.inout = 'I' AND t.status = 'N'), s.chqdate, s.amount, s.feeamount FROM "
+                "tb_chq_chequeresult_sub s WHERE s.docno = ? AND s.doctype = ? ORDER BY s.rowitem"),
+            {K::Text, K::Text, K::Text, K::Text, K::Date, K::Exact, K::Exact});
         m_lockHeader.setForwardOnly(true);
         prepare(m_lockHeader, QStringLiteral("SELECT docno, docdate FROM tb_chq_chequeresult WHERE docno = ? AND "
                                              "doctype = ?") +
@@ -309,16 +311,8 @@ public:
             tx.commit();
         }
         s.save = t.lap();
-        exec(m_readHeader, {docno, k.doctype});
-        while (m_readHeader.next()) m_readHeader.value(0).toString();
-        exec(m_readLines, {docno, k.doctype});
-        int lines = 0;
-        while (m_readLines.next()) {
-            for (int c = 0; c < 4; ++c) m_readLines.value(c).toString();
-            dateFromDb(m_readLines.value(4));
-            for (int c = 5; c < 7; ++c) decimalFromDb(m_readLines.value(c));
-            ++lines;
-        }
+        m_readHeader.read({docno, k.doctype});
+        const int lines = m_readLines.read({docno, k.doctype});
         s.show = t.lap();
         require(lines == kLines, QStringLiteral("the bare read found %1 lines").arg(lines));
         t.lap();
@@ -352,8 +346,9 @@ private:
     void exec(QSqlQuery& q, const QVariantList& values) { m_conn.ExecutePrepared(q, values); }
 
     Connection& m_conn;
-    QSqlQuery m_lock, m_settled, m_person, m_header, m_line, m_state, m_voucher, m_voucherLines, m_readHeader,
-        m_readLines, m_lockHeader, m_posted, m_deleteLines, m_deleteVoucherLines, m_deleteVoucher, m_deleteHeader;
+    QSqlQuery m_lock, m_settled, m_person, m_header, m_line, m_state, m_voucher, m_voucherLines, m_lockHeader, m_posted,
+        m_deleteLines, m_deleteVoucherLines, m_deleteVoucher, m_deleteHeader;
+    BareRead m_readHeader, m_readLines;
     int m_voucherRows;
     QString m_docno;
 };

@@ -2,6 +2,7 @@
 // saved, shown and deleted through the deposit's store, and one cheque in hand looked up
 // by its number, on companies of 1,000 and 100,000 received cheques (small: 200 and
 // 5,000), each against the bare statements of the same rows prepared once.
+#include "bench/BareRead.h"
 #include "bench/Bench.h"
 #include "bench/Benchmarks.h"
 #include "bench/Fixtures.h"
@@ -127,8 +128,6 @@ public:
           m_header(conn.database()),
           m_line(conn.database()),
           m_mark(conn.database()),
-          m_readHeader(conn.database()),
-          m_readLines(conn.database()),
           m_deleteLines(conn.database()),
           m_deleteHeader(conn.database()),
           m_lookUp(conn.database()) {
@@ -147,16 +146,19 @@ public:
                                        "feeamount, netamount, rowitem) VALUES (?, ?, ?, ?, ?, 0, ?, ?)"));
         prepare(m_mark, QStringLiteral("UPDATE tb_chq_chequetrans SET depositchq = ? WHERE chqno = ? AND bankid = ? "
                                        "AND inout = 'I'"));
-        m_readHeader.setForwardOnly(true);
-        prepare(m_readHeader, QStringLiteral("SELECT docno, docdate, acc_id, description, emprec FROM "
-                                             "tb_chq_depositchq WHERE docno = ?"));
-        m_readLines.setForwardOnly(true);
-        prepare(m_readLines,
-                QStringLiteral("SELECT s.chqno, s.bankid, b.bankbranchname, s.chqdate, s.amount, s.feeamount, "
-                               "s.netamount FROM tb_chq_depositchq_sub s LEFT OUTER JOIN tb_chq_chequetrans t ON "
-                               "t.chqno = s.chqno AND t.bankid = s.bankid AND t.inout = 'I' AND t.status = 'N' "
-                               "LEFT OUTER JOIN tb_sys_bankbranch b ON b.bankbranchid = t.bankbranchid WHERE "
-                               "s.docno = ? ORDER BY s.rowitem"));
+        using K = BareRead::Kind;
+        m_readHeader.prepare(conn,
+                             QStringLiteral("SELECT docno, docdate, acc_id, description, emprec FROM "
+                                            "tb_chq_depositchq WHERE docno = ?"),
+                             {K::Text, K::Date, K::Text, K::Text, K::Text});
+        m_readLines.prepare(
+            conn,
+            QStringLiteral("SELECT s.chqno, s.bankid, b.bankbranchname, s.chqdate, s.amount, s.feeamount, "
+                           "s.netamount FROM tb_chq_depositchq_sub s LEFT OUTER JOIN tb_chq_chequetrans t ON "
+                           "t.chqno = s.chqno AND t.bankid = s.bankid AND t.inout = 'I' AND t.status = 'N' "
+                           "LEFT OUTER JOIN tb_sys_bankbranch b ON b.bankbranchid = t.bankbranchid WHERE "
+                           "s.docno = ? ORDER BY s.rowitem"),
+            {K::Text, K::Text, K::Text, K::Date, K::Exact, K::Exact, K::Exact});
         prepare(m_deleteLines, QStringLiteral("DELETE FROM tb_chq_depositchq_sub WHERE docno = ?"));
         prepare(m_deleteHeader, QStringLiteral("DELETE FROM tb_chq_depositchq WHERE docno = ?"));
         m_lookUp.setForwardOnly(true);
@@ -189,15 +191,8 @@ public:
             tx.commit();
         }
         s.save = t.lap();
-        exec(m_readHeader, {docno});
-        while (m_readHeader.next()) m_readHeader.value(0).toString();
-        exec(m_readLines, {docno});
-        int lines = 0;
-        while (m_readLines.next()) {
-            for (int c = 0; c < 3; ++c) m_readLines.value(c).toString();
-            for (int c = 4; c < 7; ++c) decimalFromDb(m_readLines.value(c));
-            ++lines;
-        }
+        m_readHeader.read({docno});
+        const int lines = m_readLines.read({docno});
         s.show = t.lap();
         require(lines == kLines, QStringLiteral("the bare read found %1 lines").arg(lines));
         t.lap();
@@ -228,8 +223,8 @@ private:
     void exec(QSqlQuery& q, const QVariantList& values) { m_conn.ExecutePrepared(q, values); }
 
     Connection& m_conn;
-    QSqlQuery m_lock, m_settled, m_other, m_header, m_line, m_mark, m_readHeader, m_readLines, m_deleteLines,
-        m_deleteHeader, m_lookUp;
+    QSqlQuery m_lock, m_settled, m_other, m_header, m_line, m_mark, m_deleteLines, m_deleteHeader, m_lookUp;
+    BareRead m_readHeader, m_readLines;
 };
 
 void setUp(Connection& conn) {

@@ -4,6 +4,7 @@
 // opening balances and settlement lines each (small: 1,000 and 20,000), against the bare
 // statements and look-ups of the same work prepared once in one transaction. An opening
 // balance saved through its form at both sizes shows that save flat.
+#include "bench/BareRead.h"
 #include "bench/BareRows.h"
 #include "bench/Bench.h"
 #include "bench/Benchmarks.h"
@@ -17,6 +18,7 @@
 #include "forms/LookupBox.h"
 #include "forms/mMasterForm.h"
 #include "schema/CompanySchema.h"
+#include "schema/SchemaRegistry.h"
 #include "schema/Series.h"
 #include "widgets/DateBox.h"
 #include "widgets/TallyField.h"
@@ -280,8 +282,6 @@ public:
                                    "drcr, rowitem, docno_ref, app_rec, doctype) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, "
                                    "'AR', '%1')")
                         .arg(c.doctype)),
-          m_readHeader(conn.database()),
-          m_readLines(conn.database()),
           m_deletes(conn, deletes(c)),
           m_checkedDeletes(conn, journalCopyDeletes(QStringLiteral("AR"), c.doctype) + deletes(c)) {
         const QString own = ownKind(c);
@@ -308,22 +308,25 @@ public:
                                       "effact_tax, personid, amount, vat, totalamount, statustax, rowitem) VALUES "
                                       "('AR', '%1', ?, ?, ?, '+', ?, ?, ?, ?, 'S', 1)")
                            .arg(c.doctype));
-        // Read forward, numbers exact, as the store's statements are.
-        for (QSqlQuery* q : {&m_readHeader, &m_readLines}) {
-            q->setForwardOnly(true);
-            q->setNumericalPrecisionPolicy(QSql::HighPrecision);
-        }
-        // The reads a show sends: the header by its key, then the voucher's header joined to its
-        // lines, each value bound.
-        prepare(m_readHeader, QStringLiteral("SELECT * FROM %1 WHERE apprecord = ?%2 AND docno = ?")
-                                  .arg(c.table, c.adjustment ? QStringLiteral(" AND doctype = ?") : QString()));
-        prepare(m_readLines,
-                QStringLiteral("SELECT h.bookid, h.branchid, h.docdate, h.docno, h.description, h.app_rec, h.doctype, "
-                               "l.accno, l.accname, l.amount, l.drcr, CASE WHEN l.bookid IS NULL THEN 0 ELSE 1 END "
-                               "FROM tb_gl_trans2plm h LEFT JOIN tb_gl_transsub2plm l ON l.app_rec = h.app_rec AND "
-                               "l.doctype = h.doctype AND l.docno_ref = h.docno_ref AND l.bookid = h.bookid WHERE "
-                               "h.app_rec = ? AND h.doctype = ? AND h.docno_ref = ? ORDER BY h.bookid%1, l.rowitem")
-                    .arg(conn.dialect().indexOrderTiebreak(QStringLiteral("h"))));
+        // The reads a show sends: the header's every column by its key, then the voucher's
+        // header joined to its lines, each value bound.
+        using K = BareRead::Kind;
+        const QStringList headerColumns = schema::Registry::instance().table(c.table)->columnNames();
+        m_readHeader.prepare(conn,
+                             QStringLiteral("SELECT %1 FROM %2 WHERE apprecord = ?%3 AND docno = ?")
+                                 .arg(headerColumns.join(QStringLiteral(", ")), c.table,
+                                      c.adjustment ? QStringLiteral(" AND doctype = ?") : QString()),
+                             BareRead::kindsOf(c.table, headerColumns));
+        m_readLines.prepare(
+            conn,
+            QStringLiteral("SELECT h.bookid, h.branchid, h.docdate, h.docno, h.description, h.app_rec, h.doctype, "
+                           "l.accno, l.accname, l.amount, l.drcr, CASE WHEN l.bookid IS NULL THEN 0 ELSE 1 END "
+                           "FROM tb_gl_trans2plm h LEFT JOIN tb_gl_transsub2plm l ON l.app_rec = h.app_rec AND "
+                           "l.doctype = h.doctype AND l.docno_ref = h.docno_ref AND l.bookid = h.bookid WHERE "
+                           "h.app_rec = ? AND h.doctype = ? AND h.docno_ref = ? ORDER BY h.bookid%1, l.rowitem")
+                .arg(conn.dialect().indexOrderTiebreak(QStringLiteral("h"))),
+            {K::Text, K::Text, K::Date, K::Text, K::Text, K::Text, K::Text, K::Text, K::Text, K::Exact, K::Whole,
+             K::Whole});
     }
 
     Steps run(const DebtDocument& d, const postings::StagedVoucher& v, bool checked = false) {
@@ -410,24 +413,10 @@ private:
 
     void read(const DebtDocument& d, Steps& s, Stopwatch& t) {
         const QString module = QStringLiteral("AR");
-        exec(m_readHeader,
-             m_case.adjustment ? QVariantList{module, m_case.doctype, d.docno} : QVariantList{module, d.docno});
-        require(m_readHeader.next(), QStringLiteral("the bare read found no header"));
-        // The row's values as the store takes them, from its record.
-        const QSqlRecord header = m_readHeader.record();
-        require(header.count() > 0, QStringLiteral("the bare read found no columns"));
-        exec(m_readLines, {module, m_case.doctype, d.docno});
-        int read = 0;
-        while (m_readLines.next()) {
-            if (read == 0)
-                for (int c = 0; c < 7; ++c) m_readLines.value(c);
-            if (toInteger(m_readLines.value(11)) == 0) continue;
-            textFromDb(m_readLines.value(7));
-            textFromDb(m_readLines.value(8));
-            decimalFromDb(m_readLines.value(9));
-            toInteger(m_readLines.value(10));
-            ++read;
-        }
+        require(m_readHeader.read(m_case.adjustment ? QVariantList{module, m_case.doctype, d.docno}
+                                                    : QVariantList{module, d.docno}) == 1,
+                QStringLiteral("the bare read found no header"));
+        const int read = m_readLines.read({module, m_case.doctype, d.docno});
         s.show = t.lap();
         require(read == 3, QStringLiteral("the bare read found %1 lines").arg(read));
         t.lap();
@@ -460,7 +449,7 @@ private:
     std::optional<BareLookUp> m_lockedStoredRow;
     QSqlQuery m_numberHeld, m_taxHeld, m_reference, m_used, m_header, m_tax;
     BareStagedVoucher m_voucher;
-    QSqlQuery m_readHeader, m_readLines;
+    BareRead m_readHeader, m_readLines;
     BareDeletes m_deletes, m_checkedDeletes;
 };
 

@@ -1,6 +1,7 @@
 // The journal voucher form saving, showing again and deleting one voucher of 200 ledger
 // lines (small: 60) with rows on every tab (transfers and cheques both ways, purchase and
 // sales tax), each against the bare engine inserting the same rows in one transaction.
+#include "bench/BareRead.h"
 #include "bench/BareRows.h"
 #include "bench/Bench.h"
 #include "bench/Benchmarks.h"
@@ -195,33 +196,42 @@ public:
               for (const char* d : kBareDeletes) all << QLatin1String(d);
               return all;
           }()) {
-        // The columns the form shows, with the names it shows beside their codes.
-        for (const char* sql :
-             {"SELECT h.bookid, h.docno, h.docdate, h.docno_ref, h.docdate_ref, h.description, h.patterngl, "
-              "h.apprecord, h.total, h.postgl, h.recdate, h.emprec, h.docversion, b.bookname FROM tb_gl_trans h "
-              "LEFT OUTER JOIN tb_gl_book b ON b.bookid = h.bookid WHERE h.bookid = 'JV' AND h.docno = ?",
-              "SELECT t.accno, a.accname, t.amountdr, t.amountcr, t.depid, t.projectid, t.desc_1, t.desc_2, t.desc_3, "
-              "t.desc_4, t.desc_5 FROM tb_gl_transsub t LEFT OUTER JOIN tb_gl_accchart a ON a.accno = t.accno "
-              "WHERE t.bookid = 'JV' AND t.docno = ? ORDER BY t.rowitem",
-              "SELECT t.docdate_ref, t.acc_bookid, t.amount, t.amount_Cenvention, t.flagstatus, t.feeeffact, "
-              "k.acc_name, b.BankName, r.bankbranchname FROM tb_Sys_TransferMoney t "
-              "LEFT OUTER JOIN tb_sys_bankbook k ON k.acc_id = t.acc_bookid "
-              "LEFT OUTER JOIN tb_sys_bank b ON b.BankID = k.bankid "
-              "LEFT OUTER JOIN tb_sys_bankbranch r ON r.bankbranchid = k.bankbranchid "
-              "WHERE t.docno_ref = ? ORDER BY t.rowitem",
-              "SELECT c.inout, c.docdate, c.personid, c.acc_id, c.acc_type, c.bankid, c.bankbranchid, c.chqno, "
-              "c.chqdate, c.chqstatus, c.amount, c.chqremain, c.chqpayment, c.status, b.BankName, r.bankbranchname, "
-              "k.acc_name FROM tb_chq_chequetrans c "
-              "LEFT OUTER JOIN tb_sys_bank b ON b.BankID = c.bankid AND c.inout = 'I' "
-              "LEFT OUTER JOIN tb_sys_bankbranch r ON r.bankbranchid = c.bankbranchid AND c.inout = 'I' "
-              "LEFT OUTER JOIN tb_sys_bankbook k ON k.acc_id = c.acc_id AND c.inout = 'O' "
-              "WHERE c.apprecord = 'GL' AND c.docno = ? ORDER BY c.rowitem",
-              "SELECT x.taxno, x.taxdate, x.effact_tax, x.personid, x.description, x.vatrate, x.amount, x.vat, "
-              "x.statustax, s.name, c.name FROM tb_vat_doctax x "
-              "LEFT OUTER JOIN tb_ap_person s ON s.id = x.personid AND x.statustax = 'P' "
-              "LEFT OUTER JOIN tb_ar_person c ON c.id = x.personid AND x.statustax = 'S' "
-              "WHERE x.apprecord = 'GL' AND x.docno_ref = ? ORDER BY x.rowitem"})
-            m_reads << conn.Prepare(QLatin1String(sql));
+        // The columns the form shows, with the names it shows beside their codes, each value
+        // taken as its kind.
+        using K = BareRead::Kind;
+        const std::pair<const char*, QVector<K>> reads[] = {
+            {"SELECT h.bookid, h.docno, h.docdate, h.docno_ref, h.docdate_ref, h.description, h.patterngl, "
+             "h.apprecord, h.total, h.postgl, h.recdate, h.emprec, h.docversion, b.bookname FROM tb_gl_trans h "
+             "LEFT OUTER JOIN tb_gl_book b ON b.bookid = h.bookid WHERE h.bookid = 'JV' AND h.docno = ?",
+             {K::Text, K::Text, K::Date, K::Text, K::Date, K::Text, K::Text, K::Text, K::Exact, K::Whole, K::Date,
+              K::Text, K::Whole, K::Text}},
+            {"SELECT t.accno, a.accname, t.amountdr, t.amountcr, t.depid, t.projectid, t.desc_1, t.desc_2, t.desc_3, "
+             "t.desc_4, t.desc_5 FROM tb_gl_transsub t LEFT OUTER JOIN tb_gl_accchart a ON a.accno = t.accno "
+             "WHERE t.bookid = 'JV' AND t.docno = ? ORDER BY t.rowitem",
+             {K::Text, K::Text, K::Exact, K::Exact, K::Text, K::Text, K::Text, K::Text, K::Text, K::Text, K::Text}},
+            {"SELECT t.docdate_ref, t.acc_bookid, t.amount, t.amount_Cenvention, t.flagstatus, t.feeeffact, "
+             "k.acc_name, b.BankName, r.bankbranchname FROM tb_Sys_TransferMoney t "
+             "LEFT OUTER JOIN tb_sys_bankbook k ON k.acc_id = t.acc_bookid "
+             "LEFT OUTER JOIN tb_sys_bank b ON b.BankID = k.bankid "
+             "LEFT OUTER JOIN tb_sys_bankbranch r ON r.bankbranchid = k.bankbranchid "
+             "WHERE t.docno_ref = ? ORDER BY t.rowitem",
+             {K::Date, K::Text, K::Exact, K::Exact, K::Text, K::Text, K::Text, K::Text, K::Text}},
+            {"SELECT c.inout, c.docdate, c.personid, c.acc_id, c.acc_type, c.bankid, c.bankbranchid, c.chqno, "
+             "c.chqdate, c.chqstatus, c.amount, c.chqremain, c.chqpayment, c.status, b.BankName, r.bankbranchname, "
+             "k.acc_name FROM tb_chq_chequetrans c "
+             "LEFT OUTER JOIN tb_sys_bank b ON b.BankID = c.bankid AND c.inout = 'I' "
+             "LEFT OUTER JOIN tb_sys_bankbranch r ON r.bankbranchid = c.bankbranchid AND c.inout = 'I' "
+             "LEFT OUTER JOIN tb_sys_bankbook k ON k.acc_id = c.acc_id AND c.inout = 'O' "
+             "WHERE c.apprecord = 'GL' AND c.docno = ? ORDER BY c.rowitem",
+             {K::Text, K::Date, K::Text, K::Text, K::Text, K::Text, K::Text, K::Text, K::Date, K::Text, K::Exact,
+              K::Exact, K::Exact, K::Text, K::Text, K::Text, K::Text}},
+            {"SELECT x.taxno, x.taxdate, x.effact_tax, x.personid, x.description, x.vatrate, x.amount, x.vat, "
+             "x.statustax, s.name, c.name FROM tb_vat_doctax x "
+             "LEFT OUTER JOIN tb_ap_person s ON s.id = x.personid AND x.statustax = 'P' "
+             "LEFT OUTER JOIN tb_ar_person c ON c.id = x.personid AND x.statustax = 'S' "
+             "WHERE x.apprecord = 'GL' AND x.docno_ref = ? ORDER BY x.rowitem",
+             {K::Text, K::Date, K::Text, K::Text, K::Text, K::Exact, K::Exact, K::Exact, K::Text, K::Text, K::Text}}};
+        for (const auto& [sql, kinds] : reads) m_reads.emplace_back(conn, QLatin1String(sql), kinds);
         // What a delete asks besides its statement: the cheques held by a later document and
         // the period's lock (one read, before the question), the header locked in the
         // transaction, and after it the neighbour to show (on PostgreSQL read inside the delete).
@@ -500,13 +510,7 @@ private:
 public:
     // Every value of every row, as the form takes each to show it.
     void read() {
-        for (QSqlQuery& q : m_reads) {
-            q.bindValue(0, QStringLiteral("B-1"));
-            require(q.exec(), [&] { return q.lastError().text(); });
-            const int columns = q.record().count();
-            while (q.next())
-                for (int c = 0; c < columns; ++c) (void)q.value(c);
-        }
+        for (BareRead& r : m_reads) r.read({QStringLiteral("B-1")});
     }
 
     void remove() {
@@ -574,7 +578,7 @@ private:
     BareRows m_linesBound, m_transfersBound, m_chequesBound, m_taxesBound;
     BareRows m_linesInText, m_transfersInText, m_chequesInText, m_taxesInText;
     BareDeletes m_deletes;
-    QVector<QSqlQuery> m_reads;
+    std::vector<BareRead> m_reads;
     std::optional<BareLookUp> m_checks;
     std::optional<BareClaim> m_claim;
 };

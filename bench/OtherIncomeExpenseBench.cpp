@@ -4,6 +4,7 @@
 // 20,000), each against the bare statements of the same rows prepared once; and one
 // keystroke in the amount (the recompute and the template's proposal) against reading the
 // template's rows bare.
+#include "bench/BareRead.h"
 #include "bench/BareRows.h"
 #include "bench/Bench.h"
 #include "bench/Benchmarks.h"
@@ -170,8 +171,6 @@ public:
                     QStringLiteral("INSERT INTO tb_gl_transsub2plm (branchid, bookid, docno, accno, accname, amount, "
                                    "docdate, drcr, rowitem, docno_ref, app_rec, doctype) VALUES (?, ?, ?, ?, ?, ?, ?, "
                                    "?, ?, ?, 'SYS', 'OE')")),
-          m_readHeader(conn.database()),
-          m_readLines(conn.database()),
           m_deletes(conn, {QStringLiteral("DELETE FROM tb_gl_transsub2plm WHERE app_rec = 'SYS' AND doctype = 'OE' AND "
                                           "docno_ref = ?"),
                            QStringLiteral("DELETE FROM tb_gl_trans2plm WHERE app_rec = 'SYS' AND doctype = 'OE' AND "
@@ -198,14 +197,16 @@ public:
             m_tax,
             "INSERT INTO tb_vat_doctax (apprecord, taxno, taxdate, docno_ref, effact_tax, personid, vatrate, amount, "
             "vat, totalamount, statustax, doctype, bookid) VALUES ('SYS', ?, ?, ?, '+', ?, ?, ?, ?, ?, 'P', 'OE', '')");
-        m_readHeader.setForwardOnly(true);
-        prepare(m_readHeader,
-                "SELECT docdate, taxno, personid, total, calvat, vatrate, afterdiscount, basevat, amountvat FROM "
-                "tb_gl_expense WHERE apprecord = 'SYS' AND docno = ?");
-        m_readLines.setForwardOnly(true);
-        prepare(m_readLines,
-                "SELECT accno, accname, amount, drcr FROM tb_gl_transsub2plm WHERE app_rec = 'SYS' AND doctype = 'OE' "
-                "AND docno_ref = ? ORDER BY rowitem");
+        using K = BareRead::Kind;
+        m_readHeader.prepare(
+            conn,
+            QStringLiteral("SELECT docdate, taxno, personid, total, calvat, vatrate, afterdiscount, "
+                           "basevat, amountvat FROM tb_gl_expense WHERE apprecord = 'SYS' AND docno = ?"),
+            {K::Date, K::Text, K::Text, K::Exact, K::Exact, K::Exact, K::Exact, K::Exact, K::Exact});
+        m_readLines.prepare(conn,
+                            QStringLiteral("SELECT accno, accname, amount, drcr FROM tb_gl_transsub2plm WHERE app_rec "
+                                           "= 'SYS' AND doctype = 'OE' AND docno_ref = ? ORDER BY rowitem"),
+                            {K::Text, K::Text, K::Exact, K::Whole});
     }
 
     Steps run(const OtherIncomeExpense& d, bool checked = false) {
@@ -240,18 +241,8 @@ public:
             tx.commit();
         }
         s.save = t.lap();
-        exec(m_readHeader, {d.docno});
-        require(m_readHeader.next(), QStringLiteral("the bare read found no row"));
-        for (int c = 0; c < 3; ++c) m_readHeader.value(c).toString();
-        for (int c = 3; c < 9; ++c) decimalFromDb(m_readHeader.value(c));
-        exec(m_readLines, {d.docno});
-        int read = 0;
-        while (m_readLines.next()) {
-            m_readLines.value(0).toString();
-            m_readLines.value(1).toString();
-            decimalFromDb(m_readLines.value(2));
-            ++read;
-        }
+        require(m_readHeader.read({d.docno}) == 1, QStringLiteral("the bare read found no row"));
+        const int read = m_readLines.read({d.docno});
         s.show = t.lap();
         require(read == 4, QStringLiteral("the bare read found %1 lines").arg(read));
         t.lap();
@@ -281,7 +272,7 @@ private:
     BareLookUp m_checks, m_lockedStored;
     QSqlQuery m_header, m_tax;
     BareStagedVoucher m_voucher;
-    QSqlQuery m_readHeader, m_readLines;
+    BareRead m_readHeader, m_readLines;
     BareDeletes m_deletes, m_checkedDeletes;
 };
 

@@ -6,6 +6,7 @@
 // cancelled-archive: the archive window opened, moved and found by key on an archived
 // voucher of 200 lines, against the bare keyed reads of its header and lines, at two archive
 // sizes.
+#include "bench/BareRead.h"
 #include "bench/BareReports.h"
 #include "bench/Bench.h"
 #include "bench/Benchmarks.h"
@@ -21,6 +22,7 @@
 #include "postings/TaxRowWriter.h"
 #include "postings/TransferWriter.h"
 #include "schema/CompanySchema.h"
+#include "schema/SchemaRegistry.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -134,63 +136,64 @@ void fillTabs(Connection& conn, const QString& docno, int rows) {
 // names, and with `tabs` its transfers, cheques and tax rows with their names.
 class BareReads {
 public:
-    BareReads(Connection& conn, const QString& header, const QString& detail, bool tabs) : m_db(conn.database()) {
-        prepare(QStringLiteral("SELECT * FROM %1 WHERE bookid = ? AND docno = ?").arg(header), 2);
-        prepare(QStringLiteral("SELECT l.*, a.accname FROM %1 l LEFT OUTER JOIN tb_gl_accchart a ON a.accno = "
-                               "l.accno WHERE l.bookid = ? AND l.docno = ? ORDER BY l.rowitem")
-                    .arg(detail),
-                2);
+    BareReads(Connection& conn, const QString& header, const QString& detail, bool tabs) : m_conn(conn) {
+        prepare(header, QStringLiteral("h"), {}, QStringLiteral("%1 h WHERE h.bookid = ? AND h.docno = ?").arg(header));
+        prepare(detail, QStringLiteral("l"), {QStringLiteral("a.accname")},
+                QStringLiteral("%1 l LEFT OUTER JOIN tb_gl_accchart a ON a.accno = l.accno WHERE l.bookid = ? AND "
+                               "l.docno = ? ORDER BY l.rowitem")
+                    .arg(detail));
         if (!tabs) return;
         // The tabs' rows with the names the window shows beside their codes: a bank book's
         // own, its bank's and its branch's, a cheque's bank and branch, a tax row's person.
         const QString of = QStringLiteral(
             " WHERE t.apprecord = 'GL' AND t.doctype IN ('JV', '') AND t.%1 = ? AND "
             "t.bookid IN (?, '') ORDER BY t.rowitem");
-        prepare(QStringLiteral("SELECT t.*, k.acc_name, b.BankName, r.bankbranchname FROM tb_Sys_TransferMoney t "
+        const QStringList bankNames{QStringLiteral("k.acc_name"), QStringLiteral("b.BankName"),
+                                    QStringLiteral("r.bankbranchname")};
+        prepare(QStringLiteral("tb_Sys_TransferMoney"), QStringLiteral("t"), bankNames,
+                QStringLiteral("tb_Sys_TransferMoney t "
                                "LEFT OUTER JOIN tb_sys_bankbook k ON k.acc_id = t.acc_bookid "
                                "LEFT OUTER JOIN tb_sys_bank b ON b.BankID = k.bankid "
                                "LEFT OUTER JOIN tb_sys_bankbranch r ON r.bankbranchid = k.bankbranchid") +
                     of.arg(QStringLiteral("docno_ref")),
-                2, true);
-        prepare(QStringLiteral("SELECT t.*, s.name, c.name FROM tb_vat_doctax t "
+                true);
+        prepare(QStringLiteral("tb_vat_doctax"), QStringLiteral("t"),
+                {QStringLiteral("s.name"), QStringLiteral("c.name")},
+                QStringLiteral("tb_vat_doctax t "
                                "LEFT OUTER JOIN tb_ap_person s ON s.id = t.personid "
                                "LEFT OUTER JOIN tb_ar_person c ON c.id = t.personid") +
                     of.arg(QStringLiteral("docno_ref")),
-                2, true);
-        prepare(QStringLiteral("SELECT t.*, k.acc_name, b.BankName, r.bankbranchname FROM tb_chq_chequetrans t "
+                true);
+        prepare(QStringLiteral("tb_chq_chequetrans"), QStringLiteral("t"), bankNames,
+                QStringLiteral("tb_chq_chequetrans t "
                                "LEFT OUTER JOIN tb_sys_bankbook k ON k.acc_id = t.acc_id "
                                "LEFT OUTER JOIN tb_sys_bank b ON b.BankID = t.bankid "
                                "LEFT OUTER JOIN tb_sys_bankbranch r ON r.bankbranchid = t.bankbranchid") +
                     of.arg(QStringLiteral("docno")),
-                2, true);
+                true);
     }
-    // Rows read, each value of each row taken as the window takes them.
+    // Rows read, each value of each row taken as its kind.
     int read(const QString& book, const QString& docno) {
         int rows = 0;
-        for (auto& [q, swapped] : m_queries) {
-            q->bindValue(0, swapped ? docno : book);
-            q->bindValue(1, swapped ? book : docno);
-            require(q->exec(), [&] { return q->lastError().text(); });
-            const int columns = q->record().count();
-            while (q->next()) {
-                ++rows;
-                for (int c = 0; c < columns; ++c) m_seen += q->value(c).isNull() ? 0 : 1;
-            }
-            requireReadToEnd(*q);
-        }
+        for (auto& [read, swapped] : m_reads)
+            rows += read.read(swapped ? QVariantList{docno, book} : QVariantList{book, docno});
         return rows;
     }
 
 private:
-    void prepare(const QString& sql, int, bool numberFirst = false) {
-        auto q = std::make_unique<QSqlQuery>(m_db);
-        q->setForwardOnly(true);
-        require(q->prepare(sql), [&] { return q->lastError().text(); });
-        m_queries.push_back({std::move(q), numberFirst});
+    // Every column of `table` (under `alias`) and the names joined to it, FROM `from`.
+    void prepare(const QString& table, const QString& alias, const QStringList& names, const QString& from,
+                 bool numberFirst = false) {
+        QStringList columns;
+        for (const QString& c : schema::Registry::instance().table(table)->columnNames()) columns << alias + u'.' + c;
+        QVector<BareRead::Kind> kinds = BareRead::kindsOf(table, columns);
+        for (int i = 0; i < names.size(); ++i) kinds << BareRead::Kind::Text;
+        m_reads.push_back(
+            {BareRead(m_conn, QStringLiteral("SELECT %1 FROM %2").arg((columns + names).join(u','), from), kinds),
+             numberFirst});
     }
-    QSqlDatabase m_db;
-    std::vector<std::pair<std::unique_ptr<QSqlQuery>, bool>> m_queries;
-    qint64 m_seen = 0;  // values read that are not NULL
+    Connection& m_conn;
+    std::vector<std::pair<BareRead, bool>> m_reads;
 };
 
 // The bare cancel of one voucher, prepared once: the old copy deleted, header and lines

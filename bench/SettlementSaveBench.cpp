@@ -5,6 +5,7 @@
 // (small: 2,000 and 10,000), each step against the bare statements of the same work in one
 // transaction, prepared once, the lines multi-row; and the larger company against the
 // smaller for the flat goal.
+#include "bench/BareRead.h"
 #include "bench/BareRows.h"
 #include "bench/Bench.h"
 #include "bench/Benchmarks.h"
@@ -301,13 +302,45 @@ public:
           m_voucherLines(conn, t("INSERT INTO tb_gl_transsub2plm (branchid, bookid, docno, accno, accname, amount, "
                                  "docdate, drcr, rowitem, docno_ref, app_rec, doctype) VALUES ('00', 'JV', ?, ?, '', "
                                  "?, ?, ?, ?, ?, '%M', '%K')")),
-          m_readHeader(conn.Prepare(t("SELECT * FROM %H WHERE docno = ?"))),
-          m_readLines(conn.Prepare(t("SELECT * FROM %L WHERE docno = ? ORDER BY rowitem"))),
-          m_readCheques(conn.Prepare(
-              t("SELECT * FROM tb_chq_chequetrans WHERE apprecord = '%M' AND doctype = '%K' AND docno = ?"))),
-          m_readTransfer(conn.Prepare(
-              t("SELECT * FROM tb_Sys_TransferMoney WHERE apprecord = '%M' AND doctype = '%K' AND docno_ref = ?"))),
+          m_reads(showReads(conn, t)),
           m_deletes(conn, deletesOf(t)) {}
+
+    // The show's reads: the columns the store shows, each value taken as its type, a cheque's
+    // bank named with it.
+    static std::vector<BareRead> showReads(Connection& conn, const SideText& t) {
+        using K = BareRead::Kind;
+        std::vector<BareRead> reads;
+        reads.emplace_back(
+            conn,
+            t("SELECT docno, docdate, taxno, taxdate, personid, description, holdbill, product_type, taxtype, vattype, "
+              "vatrate, refmas, basevat, amountvat, discount, discount_percent, pay_chash, pay_cheque, pay_transfer, "
+              "pay_other, pay_psd, pay_convention, income_other, remark_1, remark_2, remark_3, postgl, editgl, emprec, "
+              "docversion FROM %H WHERE docno = ?"),
+            QVector<K>{K::Text,  K::Date,  K::Text,  K::Date,  K::Text,  K::Text,  K::Text,  K::Whole,
+                       K::Whole, K::Whole, K::Exact, K::Whole, K::Exact, K::Exact, K::Exact, K::Exact,
+                       K::Exact, K::Exact, K::Exact, K::Exact, K::Exact, K::Text,  K::Exact, K::Text,
+                       K::Text,  K::Text,  K::Whole, K::Whole, K::Text,  K::Whole});
+        reads.emplace_back(
+            conn,
+            t("SELECT docno_ref, docdate_ref, vattype, taxno_ref, amount, remain_pay, payment, basevat, "
+              "amountvat, doctype_ref, apprecord_ref, kind_ref FROM %L WHERE docno = ? ORDER BY rowitem"),
+            QVector<K>{K::Text, K::Date, K::Text, K::Text, K::Exact, K::Exact, K::Exact, K::Exact, K::Exact, K::Text,
+                       K::Text, K::Text});
+        reads.emplace_back(conn,
+                           t("SELECT docdate_ref, acc_bookid, amount, amount_Cenvention, flagstatus, feeeffact FROM "
+                             "tb_Sys_TransferMoney WHERE apprecord = '%M' AND doctype = '%K' AND docno_ref = ? ORDER "
+                             "BY rowitem"),
+                           QVector<K>{K::Date, K::Text, K::Exact, K::Exact, K::Text, K::Text});
+        reads.emplace_back(
+            conn,
+            t("SELECT c.inout, c.docdate, c.personid, c.acc_id, c.acc_type, c.bankid, c.bankbranchid, c.chqno, "
+              "c.chqdate, c.chqstatus, c.amount, c.chqremain, c.chqpayment, c.description, c.paydesc, c.depositchq, "
+              "c.status, c.emprec, b.BankName FROM tb_chq_chequetrans c LEFT JOIN tb_sys_bank b ON b.BankID = "
+              "c.bankid WHERE c.apprecord = '%M' AND c.doctype = '%K' AND c.docno = ? ORDER BY c.rowitem"),
+            QVector<K>{K::Text, K::Date, K::Text, K::Text, K::Text, K::Text, K::Text, K::Text, K::Date, K::Text,
+                       K::Exact, K::Exact, K::Exact, K::Text, K::Text, K::Text, K::Text, K::Text, K::Text});
+        return reads;
+    }
 
     // The open debts of every source of debts read bare: each source by the person's index, in
     // one UNION ALL, each line's settled sum matched as the store matches it.
@@ -407,14 +440,10 @@ public:
             tx.commit();
         }
         steps.save = w.lap();
-        for (QSqlQuery* q : {&m_readHeader, &m_readLines, &m_readCheques, &m_readTransfer}) {
-            m_conn.ExecutePrepared(*q, {docno});
-            const int columns = q->record().count();
-            while (q->next())
-                for (int c = 0; c < columns; ++c) q->value(c);
-            q->finish();
-        }
+        int shown = 0;
+        for (BareRead& read : m_reads) shown += read.read({docno});
         steps.show = w.lap();
+        require(shown == 1 + kSettled + 1 + kCheques, QStringLiteral("the bare show read %1 rows").arg(shown));
         {
             Transaction tx(m_conn);
             if (checked) {
@@ -511,7 +540,7 @@ private:
     BareRows m_lines, m_cheques;
     QSqlQuery m_transfer, m_tax, m_voucher;
     BareRows m_voucherLines;
-    QSqlQuery m_readHeader, m_readLines, m_readCheques, m_readTransfer;
+    std::vector<BareRead> m_reads;  // the show's: header, lines, transfer, cheques
     BareDeletes m_deletes;
 };
 

@@ -3,6 +3,7 @@
 // issue lines (small: 1,000 and 20,000), each against the bare statements of the same
 // rows prepared once (the lines 64 to a statement, as the store writes them), and the save
 // also against those statements with the look-ups a save must make first.
+#include "bench/BareRead.h"
 #include "bench/BareRows.h"
 #include "bench/Bench.h"
 #include "bench/Benchmarks.h"
@@ -131,7 +132,6 @@ public:
           m_employee(conn.database()),
           m_products(conn.database()),
           m_header(conn.database()),
-          m_read(conn.database()),
           m_deleteLines(conn.database()),
           m_deleteHeader(conn.database()) {
         prepare(m_numberHeld, "SELECT COUNT(*) FROM tb_ic_transdraw WHERE docno = ? AND flagdraw = 'O'");
@@ -148,10 +148,11 @@ public:
         prepare(m_header,
                 "INSERT INTO tb_ic_transdraw (docno, docdate, empid, description, amount, flagdraw, emprec) "
                 "VALUES (?, ?, ?, ?, ?, 'O', '')");
-        m_read.setForwardOnly(true);
-        prepare(m_read,
-                "SELECT productid, productname, storeid, unitid, qty, costperunit, total FROM tb_ic_transdraw_sub "
-                "WHERE docno = ? AND flagdraw = 'O' ORDER BY rowitem");
+        using K = BareRead::Kind;
+        m_read.prepare(conn,
+                       QStringLiteral("SELECT productid, productname, storeid, unitid, qty, costperunit, total FROM "
+                                      "tb_ic_transdraw_sub WHERE docno = ? AND flagdraw = 'O' ORDER BY rowitem"),
+                       {K::Text, K::Text, K::Text, K::Text, K::Exact, K::Exact, K::Exact});
         prepare(m_deleteLines, "DELETE FROM tb_ic_transdraw_sub WHERE docno = ? AND flagdraw = 'O'");
         prepare(m_deleteHeader, "DELETE FROM tb_ic_transdraw WHERE docno = ? AND flagdraw = 'O'");
     }
@@ -180,14 +181,8 @@ public:
             tx.commit();
         }
         s.save = t.lap();
-        exec(m_read, {d.docno});
-        int read = 0;
         // Every value read, the amounts as numbers, as a reader of the lines needs them.
-        while (m_read.next()) {
-            for (int c = 0; c < 4; ++c) m_read.value(c).toString();
-            for (int c = 4; c < 7; ++c) decimalFromDb(m_read.value(c));
-            ++read;
-        }
+        const int read = m_read.read({d.docno});
         s.show = t.lap();
         require(read == d.lines.size(), QStringLiteral("the bare read found %1 lines").arg(read));
         t.lap();
@@ -234,7 +229,8 @@ private:
 
     Connection& m_conn;
     BareRows m_lines;
-    QSqlQuery m_numberHeld, m_period, m_employee, m_products, m_header, m_read, m_deleteLines, m_deleteHeader;
+    QSqlQuery m_numberHeld, m_period, m_employee, m_products, m_header, m_deleteLines, m_deleteHeader;
+    BareRead m_read;
 };
 
 Result run(BenchDatabase& db, Size size) {

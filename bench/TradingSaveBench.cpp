@@ -5,6 +5,7 @@
 // also with each table's lines read from one JSON parameter, as the store sends them), on an
 // empty company and on one of its own that already holds 100,000 documents of the kind of 10
 // lines each (small: 1,000), the two in turns.
+#include "bench/BareRead.h"
 #include "bench/BareReports.h"
 #include "bench/BareRows.h"
 #include "bench/Bench.h"
@@ -272,24 +273,13 @@ private:
 };
 
 // The same rows read back and deleted as bare statements, each prepared once and kept. The
-// reads send the columns the store reads and take each value once, a line's as its kind
-// (an amount a Decimal, a date a date, a text or code a text), as a show must.
+// reads (BareRead) send the columns the store reads and take each value once as its kind, as
+// a show must.
 class BareShowDelete {
 public:
-    BareShowDelete(Connection& conn, TradingKind kind) : m_conn(conn) {
+    BareShowDelete(Connection& conn, TradingKind kind)
+        : m_conn(conn), m_header(headerRead(conn, kind)), m_lines(linesRead(conn, kind)) {
         const KindText t(kind);
-        const QStringList header = t.k.headerColumns + QStringList{kVersionColumn};
-        m_headerColumns = int(header.size());
-        m_header = conn.Prepare(
-            QStringLiteral("SELECT %1 FROM %2 WHERE docno = ?").arg(header.join(QLatin1Char(',')), t.k.table));
-        QStringList lines;
-        for (const LineColumn& c : TradingDocument::lineDescriptor(kind).columns) {
-            if (c.column.isEmpty()) continue;
-            lines << QStringLiteral("t.") + c.column;
-            m_lineKinds << c.kind;
-        }
-        m_lines = conn.Prepare(
-            t("SELECT %1 FROM %L t WHERE t.docno = ? ORDER BY t.rowitem").arg(lines.join(QStringLiteral(", "))));
         for (const char* sql :
              {"DELETE FROM %L WHERE docno = ?", "DELETE FROM tb_ic_warehouse_sub WHERE docno = ?",
               "DELETE FROM tb_ic_warehouse WHERE docno = ?", "DELETE FROM tb_vat_doctax WHERE docno_ref = ?",
@@ -301,33 +291,9 @@ public:
     // The number of lines read.
     int read() {
         const QVariantList key{QStringLiteral("B-1")};
-        m_conn.ExecutePrepared(m_header, key);
-        qint64 chars = 0;
-        while (m_header.next())
-            for (int c = 0; c < m_headerColumns; ++c) chars += textFromDb(m_header.value(c)).size();
-        requireReadToEnd(m_header);
-        m_header.finish();
-        m_conn.ExecutePrepared(m_lines, key);
-        int lines = 0;
-        while (m_lines.next()) {
-            for (int c = 0; c < m_lineKinds.size(); ++c) {
-                const QVariant v = m_lines.value(c);
-                switch (m_lineKinds[c]) {
-                    case LineKind::Amount:
-                        chars += decimalFromDb(v).isZero() ? 0 : 1;
-                        break;
-                    case LineKind::Date:
-                        chars += dateFromDb(v).isValid() ? 1 : 0;
-                        break;
-                    default:
-                        chars += textFromDb(v).size();
-                }
-            }
-            ++lines;
-        }
-        requireReadToEnd(m_lines);
-        m_lines.finish();
-        require(chars > 0, QStringLiteral("the bare reads took no values"));
+        require(m_header.read(key) == 1, QStringLiteral("the bare read found no header"));
+        const int lines = m_lines.read(key);
+        require(m_lines.taken() > 0, QStringLiteral("the bare reads took no values"));
         return lines;
     }
 
@@ -338,10 +304,25 @@ public:
     }
 
 private:
+    static BareRead headerRead(Connection& conn, TradingKind kind) {
+        const KindText t(kind);
+        const QStringList header = t.k.headerColumns + QStringList{kVersionColumn};
+        return BareRead(
+            conn, QStringLiteral("SELECT %1 FROM %2 WHERE docno = ?").arg(header.join(QLatin1Char(',')), t.k.table),
+            BareRead::kindsOf(t.k.table, header));
+    }
+    static BareRead linesRead(Connection& conn, TradingKind kind) {
+        const KindText t(kind);
+        QStringList lines;
+        for (const LineColumn& c : TradingDocument::lineDescriptor(kind).columns)
+            if (!c.column.isEmpty()) lines << QStringLiteral("t.") + c.column;
+        return BareRead(
+            conn, t("SELECT %1 FROM %L t WHERE t.docno = ? ORDER BY t.rowitem").arg(lines.join(QStringLiteral(", "))),
+            BareRead::kindsOf(t.k.lineTable(), lines));
+    }
+
     Connection& m_conn;
-    QSqlQuery m_header, m_lines;
-    int m_headerColumns = 0;
-    QVector<LineKind> m_lineKinds;
+    BareRead m_header, m_lines;
     std::vector<QSqlQuery> m_deletes;
 };
 

@@ -4,6 +4,7 @@
 // period of 10,000 ticked rows (small: 1,000) changed, against the bare keys sent in one
 // multi-row insert to a scratch table kept and one UPDATE by them, and of a number range
 // of as many rows, against one bare UPDATE of the range.
+#include "bench/BareRead.h"
 #include "bench/BareRows.h"
 #include "bench/Bench.h"
 #include "bench/Benchmarks.h"
@@ -105,7 +106,6 @@ class BareStatements {
 public:
     explicit BareStatements(Connection& conn)
         : m_conn(conn),
-          m_find(conn.database()),
           m_person(conn.database()),
           m_dup(conn.database()),
           m_insert(conn.database()),
@@ -113,12 +113,11 @@ public:
           m_delete(conn.database()),
           m_claim(conn, {QStringLiteral("vat/P")}) {
         const QString lock = conn.dialect().lockRowsClause();
-        // The store's columns, read forward as the store reads them.
-        m_find.setForwardOnly(true);
-        m_find.setNumericalPrecisionPolicy(QSql::HighPrecision);
-        prepare(m_find,
-                QStringLiteral("SELECT %1 FROM tb_vat_doctax WHERE taxno = ? AND personid = ? AND statustax = ?")
-                    .arg(vatColumns().join(QStringLiteral(", "))));
+        // The store's columns, each value taken as its kind.
+        m_find.prepare(conn,
+                       QStringLiteral("SELECT %1 FROM tb_vat_doctax WHERE taxno = ? AND personid = ? AND statustax = ?")
+                           .arg(vatColumns().join(QStringLiteral(", "))),
+                       BareRead::kindsOf(QStringLiteral("tb_vat_doctax"), vatColumns()));
         prepare(m_person, QStringLiteral("SELECT COUNT(*) FROM tb_ap_person WHERE id = ?"));
         prepare(m_dup, QStringLiteral("SELECT COUNT(*) FROM tb_vat_doctax WHERE taxno = ? AND statustax = 'P' AND "
                                       "personid = ?"));
@@ -137,10 +136,7 @@ public:
         // The key is the find's input, made before the clock starts as the store's is.
         const QVariantList key{taxno(rows / 2), supplier(rows / 2), QStringLiteral("P")};
         Stopwatch t;
-        m_conn.ExecutePrepared(m_find, key);
-        require(m_find.next(), QStringLiteral("the bare find found nothing"));
-        convertRow(m_find);
-        m_find.finish();
+        require(m_find.read(key) == 1, QStringLiteral("the bare find found nothing"));
         s.show = t.lap();
         const VatInvoice v = newInvoice();
         {
@@ -172,51 +168,13 @@ public:
 
 private:
     // Every value of the row converted to the type the store keeps it in.
-    static void convertRow(const QSqlQuery& q) {
-        enum class Kind { Text, Date, Number, Amount };
-        static const QVector<Kind> kinds = [] {
-            QVector<Kind> out;
-            for (const QString& c : vatColumns())
-                out << (c == QLatin1String("taxdate") ? Kind::Date
-                        : c == QLatin1String("product_type") || c == QLatin1String("vattype") ||
-                                c == QLatin1String("taxmonth") || c == QLatin1String("taxyear")
-                            ? Kind::Number
-                        : c == QLatin1String("vatrate") || c == QLatin1String("amount") || c == QLatin1String("vat") ||
-                                c == QLatin1String("totalamount")
-                            ? Kind::Amount
-                            : Kind::Text);
-            return out;
-        }();
-        QString text;
-        QDate date;
-        qint64 number = 0;
-        Decimal amount;
-        for (int c = 0; c < kinds.size(); ++c) {
-            const QVariant v = q.value(c);
-            switch (kinds[c]) {
-                case Kind::Date:
-                    date = dateFromDb(v);
-                    break;
-                case Kind::Number:
-                    number += toInteger(v);
-                    break;
-                case Kind::Amount:
-                    amount += decimalFromDb(v);
-                    break;
-                case Kind::Text:
-                    text = textFromDb(v);
-                    break;
-            }
-        }
-        require(date.isValid() && number > 0 && amount > Decimal(), QStringLiteral("the bare find read no row"));
-    }
-
     static void prepare(QSqlQuery& q, const QString& sql) {
         require(q.prepare(sql), [&] { return q.lastError().text(); });
     }
 
     Connection& m_conn;
-    QSqlQuery m_find, m_person, m_dup, m_insert, m_lock, m_delete;
+    BareRead m_find;
+    QSqlQuery m_person, m_dup, m_insert, m_lock, m_delete;
     BareClaim m_claim;
 };
 
