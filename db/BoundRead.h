@@ -14,3 +14,21 @@ class Connection;
 // Throws SvError when the statement cannot start.
 std::unique_ptr<BulkRead> boundRead(Connection& conn, const QString& select, const QVariantList& values,
                                     const QVector<BulkRead::Kind>& kinds);
+
+// Rows whose values are read as the driver's query gives them (a whole number a qlonglong, a
+// real number a double, a text a QString, NULL a null value), each by its column's place or
+// name.
+class VariantRead {
+public:
+    virtual ~VariantRead() = default;
+    // Moves to the next row; false after the last. Throws SvError on failure.
+    virtual bool next() = 0;
+    virtual int columns() const = 0;
+    virtual QString name(int column) const = 0;
+    virtual QVariant value(int column) const = 0;
+};
+
+// The rows of `select` so, read on the engine's own handle with no driver row made between,
+// kept prepared for its text as boundRead's; nullptr where the engine has no such road
+// (PostgreSQL). The same contract as boundRead's.
+std::unique_ptr<VariantRead> boundVariantRead(Connection& conn, const QString& select, const QVariantList& values);

@@ -120,14 +120,19 @@ int bindSqliteValue(sqlite3_stmt* st, int at, const QVariant& v, bool transient 
 // date and float columns come trimmed.
 class SqliteStatementRead final : public BulkRead {
 public:
+    // With `variants`, every column is read as the driver gives it (variant()), whatever the
+    // kinds given.
     SqliteStatementRead(QSqlDatabase& db, const QString& select, const QVector<Kind>& kinds,
-                        const QVariantList& values = {})
-        : m_kinds(kinds), m_types(kinds.size()), m_bufs(kinds.size()), m_values(values) {
+                        const QVariantList& values = {}, bool variants = false)
+        : m_kinds(kinds), m_values(values), m_variants(variants) {
         m_db = sqliteHandle(db);
         const QByteArray sql = select.toUtf8();
         if (sqlite3_prepare_v2(m_db, sql.constData(), int(sql.size()), &m_st, nullptr) != SQLITE_OK) sqliteFail(m_db);
+        if (variants) m_kinds = QVector<Kind>(sqlite3_column_count(m_st), Bytes);
+        m_types.resize(m_kinds.size());
+        m_bufs.resize(m_kinds.size());
         QString why;
-        if (sqlite3_column_count(m_st) != kinds.size())
+        if (sqlite3_column_count(m_st) != m_kinds.size())
             why =
                 QStringLiteral("the query gives %1 columns, not %2").arg(sqlite3_column_count(m_st)).arg(kinds.size());
         else if (sqlite3_bind_parameter_count(m_st) != m_values.size())
@@ -144,6 +149,28 @@ public:
     ~SqliteStatementRead() override { sqlite3_finalize(m_st); }
 
     const QVector<Kind>& kinds() const { return m_kinds; }
+    bool readsVariants() const { return m_variants; }
+    int columns() const { return int(m_kinds.size()); }
+    QString name(int column) const { return QString::fromUtf8(sqlite3_column_name(m_st, column)); }
+    // The value as Qt's SQLite driver gives it: a whole number a qlonglong, a real number a
+    // double, a text a QString, bytes a QByteArray, NULL a null QString.
+    QVariant variant(int column) const {
+        switch (m_types[column]) {
+            case SQLITE_INTEGER:
+                return QVariant(qlonglong(sqlite3_column_int64(m_st, column)));
+            case SQLITE_FLOAT:
+                return QVariant(sqlite3_column_double(m_st, column));
+            case SQLITE_NULL:
+                return QVariant(QMetaType::fromType<QString>());
+            case SQLITE_BLOB:
+                return QByteArray(static_cast<const char*>(sqlite3_column_blob(m_st, column)),
+                                  sqlite3_column_bytes(m_st, column));
+            default: {
+                const char* p = reinterpret_cast<const char*>(sqlite3_column_text(m_st, column));
+                return QString::fromUtf8(p, sqlite3_column_bytes(m_st, column));
+            }
+        }
+    }
     // Read again from the start with these values bound.
     void restart(const QVariantList& values) {
         finish();
@@ -207,6 +234,7 @@ private:
     // Room for the text of a number: a double in fixed notation runs to 309 digits.
     mutable QVector<std::array<char, 400>> m_bufs;
     QVariantList m_values;  // bound as they are kept
+    bool m_variants = false;
 };
 
 // One INSERT, prepared once on the connection's own handle and stepped per run: a row of
@@ -926,11 +954,53 @@ std::unique_ptr<BulkRead> boundRead(Connection& conn, const QString& select, con
         // Only boundRead keeps reads, each a SqliteStatementRead.
         std::unique_ptr<SqliteStatementRead> read(
             static_cast<SqliteStatementRead*>(conn.takeKeptRead(select).release()));
-        if (read && read->kinds() == kinds)
+        if (read && !read->readsVariants() && read->kinds() == kinds)
             read->restart(values);
         else
             read = std::make_unique<SqliteStatementRead>(conn.database(), select, kinds, values);
         return std::make_unique<LentRead>(conn, select, std::move(read));
+    } catch (const SvError& e) {
+        throw SvError(e.number(), e.description() + QStringLiteral("\n") + select, e.source());
+    }
+}
+
+namespace {
+
+// A kept statement lent to one reader of variants, given back to its connection when done.
+class LentVariantRead final : public VariantRead {
+public:
+    LentVariantRead(Connection& conn, const QString& sql, std::unique_ptr<SqliteStatementRead> read)
+        : m_conn(conn), m_sql(sql), m_read(std::move(read)), m_generation(conn.keptGeneration()) {}
+    ~LentVariantRead() override {
+        m_read->finish();
+        m_conn.keepRead(m_sql, std::move(m_read), m_generation);
+    }
+    bool next() override { return m_read->next(); }
+    int columns() const override { return m_read->columns(); }
+    QString name(int column) const override { return m_read->name(column); }
+    QVariant value(int column) const override { return m_read->variant(column); }
+
+private:
+    Connection& m_conn;
+    QString m_sql;
+    std::unique_ptr<SqliteStatementRead> m_read;
+    quint64 m_generation;
+};
+
+}  // namespace
+
+std::unique_ptr<VariantRead> boundVariantRead(Connection& conn, const QString& select, const QVariantList& values) {
+    if (conn.engine() != DbEngine::SQLite) return nullptr;
+    conn.traceRead(select);
+    try {
+        std::unique_ptr<SqliteStatementRead> read(
+            static_cast<SqliteStatementRead*>(conn.takeKeptRead(select).release()));
+        if (read && read->readsVariants())
+            read->restart(values);
+        else
+            read =
+                std::make_unique<SqliteStatementRead>(conn.database(), select, QVector<BulkRead::Kind>(), values, true);
+        return std::make_unique<LentVariantRead>(conn, select, std::move(read));
     } catch (const SvError& e) {
         throw SvError(e.number(), e.description() + QStringLiteral("\n") + select, e.source());
     }

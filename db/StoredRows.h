@@ -1,13 +1,19 @@
 #pragma once
-// The rows of a bound SELECT with each value read as the suite's types: on the engine's own
-// handle where it reads so (boundRead: no row of variants made between), otherwise by a
-// kept query. Both give the same values.
+// The rows of a bound SELECT with each value read as the suite's types (readStoredRows), or as
+// the driver's query gives it, by place or name (readVariantRows, readRecord): on the engine's
+// own handle where it reads so (boundRead, boundVariantRead: no driver row made between),
+// otherwise by a kept query. Both roads give the same values.
 #include "db/BoundRead.h"
 #include "db/Connection.h"
 #include "db/DbValue.h"
 #include "db/NextRow.h"
 
+#include <QAnyStringView>
 #include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStringList>
+
+#include <optional>
 
 namespace storedrows {
 
@@ -50,6 +56,33 @@ struct QueryRow {
     qint64 whole(int c) const { return toInteger(q.value(c)); }
 };
 
+// A row of variants read on the engine's own handle.
+struct VariantRow {
+    const VariantRead& r;
+    QVariant value(int c) const { return r.value(c); }
+    int columns() const { return r.columns(); }
+    QString name(int c) const { return r.name(c); }
+    int indexOf(const QString& name) const {
+        for (int c = 0; c < r.columns(); ++c)
+            if (r.name(c).compare(name, Qt::CaseInsensitive) == 0) return c;
+        return -1;
+    }
+};
+
+// The same of the driver's query, its record made once.
+struct QueryVariantRow {
+    const QSqlQuery& q;
+    mutable std::optional<QSqlRecord> record = {};
+    QVariant value(int c) const { return q.value(c); }
+    int columns() const { return fields().count(); }
+    QString name(int c) const { return fields().fieldName(c); }
+    int indexOf(const QString& name) const { return fields().indexOf(name); }
+    const QSqlRecord& fields() const {
+        if (!record) record = q.record();
+        return *record;
+    }
+};
+
 }  // namespace storedrows
 
 // Hands `add` each row of `sql` (its '?' bound to `params`) as a row of text(c), date(c),
@@ -67,3 +100,42 @@ void readStoredRows(Connection& conn, const QString& sql, const QVariantList& pa
     const storedrows::QueryRow row{*q};
     while (nextRow(*q)) add(row);
 }
+
+// Hands `add` the rows of `sql` (its '?' bound to `params`), each a row of value(c), as the
+// driver's query gives it, columns() and indexOf(name), until `add` returns false: on the
+// engine's own handle where it reads so (boundVariantRead), otherwise by a kept query.
+// Nothing else may run on the connection from within `add`.
+template <typename Add>
+void readVariantRows(Connection& conn, const QString& sql, const QVariantList& params, Add&& add) {
+    if (std::unique_ptr<VariantRead> rows = boundVariantRead(conn, sql, params)) {
+        const storedrows::VariantRow row{*rows};
+        while (rows->next())
+            if (!add(row)) return;
+        return;
+    }
+    ReusedQuery q = conn.QueryReused(sql, params);
+    const storedrows::QueryVariantRow row{*q};
+    while (nextRow(*q))
+        if (!add(row)) return;
+}
+
+// The first row of a bound SELECT by its columns' names (a stored header), each value as the
+// driver's query gives it.
+class StoredRecord {
+public:
+    int count() const { return int(m_values.size()); }
+    QString name(int column) const { return m_names.value(column); }
+    QVariant value(int column) const { return m_values.value(column); }
+    // Names match whatever their case; an invalid value for a column the row lacks.
+    QVariant value(QAnyStringView name) const { return value(indexOf(name)); }
+    int indexOf(QAnyStringView name) const;
+
+private:
+    friend std::optional<StoredRecord> readRecord(Connection&, const QString&, const QVariantList&);
+    QStringList m_names;
+    QVector<QVariant> m_values;
+};
+
+// The first row of `sql` (its '?' bound to `params`), none when it has no row: on the
+// engine's own handle where it reads so, otherwise by a kept query.
+std::optional<StoredRecord> readRecord(Connection& conn, const QString& sql, const QVariantList& params);

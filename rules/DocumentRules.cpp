@@ -5,6 +5,7 @@
 #include "db/Connection.h"
 #include "db/DbValue.h"
 #include "db/Dialect.h"
+#include "db/StoredRows.h"
 
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -377,21 +378,27 @@ void LookUps::run(Connection& conn) {
         // One row of NULLs in the rows' columns when the query has none.
         sql += QStringLiteral(" FROM (SELECT 1 AS one) x LEFT OUTER JOIN (%1) r ON 1 = 1 ORDER BY r.%2")
                    .arg(m_rowQuery, m_rowOrder);
-    ReusedQuery q = conn.QueryReused(sql, m_withParams + m_params + m_rowParams);
-    if (!nextRow(*q)) throw SvError(SvError::InvalidCall, QStringLiteral("the look-ups answered no row"));
-    m_values.reserve(m_parts.size());
-    for (int i = 0; i < m_parts.size(); ++i) m_values << q->value(i);
-    if (m_rowQuery.isEmpty()) return;
+    // Asked at every save: read on the engine's own handle where it reads so.
+    bool answered = false;
     const int first = int(m_parts.size());
-    const int width = q->record().count() - first;
-    const int order = q->record().indexOf(m_rowOrder);
-    do {
-        if (q->value(order).isNull()) break;
+    int width = 0, order = -1;
+    readVariantRows(conn, sql, m_withParams + m_params + m_rowParams, [&](const auto& r) {
+        if (!answered) {
+            answered = true;
+            m_values.reserve(first);
+            for (int i = 0; i < first; ++i) m_values << r.value(i);
+            if (m_rowQuery.isEmpty()) return false;
+            width = r.columns() - first;
+            order = r.indexOf(m_rowOrder);
+        }
+        if (r.value(order).isNull()) return false;
         QVector<QVariant> row;
         row.reserve(width);
-        for (int c = 0; c < width; ++c) row << q->value(first + c);
+        for (int c = 0; c < width; ++c) row << r.value(first + c);
         m_rows << row;
-    } while (nextRow(*q));
+        return true;
+    });
+    if (!answered) throw SvError(SvError::InvalidCall, QStringLiteral("the look-ups answered no row"));
 }
 
 void LookUps::rows(const QString& query, const QVariantList& params, const QString& order) {
@@ -524,8 +531,8 @@ QString lockedPeriodCount(const QString& dateExpression) {
 }
 
 LookUps::Part seriesAutomaticPart(const QString& seriesId) {
-    return {QStringLiteral("(SELECT COUNT(*) FROM tb_sys_docruning WHERE UPPER(id) = ? AND running_yn = 1)"),
-            {seriesId.toUpper()}};
+    // The id compares case-blind on both engines, by its key.
+    return {QStringLiteral("(SELECT COUNT(*) FROM tb_sys_docruning WHERE id = ? AND running_yn = 1)"), {seriesId}};
 }
 
 LookUps::Part voucherNumberUsedPart(const QString& book, const QString& number, const postings::PostingSource& own,

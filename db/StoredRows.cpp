@@ -1,0 +1,23 @@
+#include "db/StoredRows.h"
+
+int StoredRecord::indexOf(QAnyStringView name) const {
+    for (int c = 0; c < m_names.size(); ++c)
+        if (QAnyStringView::compare(m_names[c], name, Qt::CaseInsensitive) == 0) return c;
+    return -1;
+}
+
+std::optional<StoredRecord> readRecord(Connection& conn, const QString& sql, const QVariantList& params) {
+    std::optional<StoredRecord> found;
+    readVariantRows(conn, sql, params, [&](const auto& row) {
+        StoredRecord& r = found.emplace();
+        const int columns = row.columns();
+        r.m_names.reserve(columns);
+        r.m_values.reserve(columns);
+        for (int c = 0; c < columns; ++c) {
+            r.m_names << row.name(c);
+            r.m_values << row.value(c);
+        }
+        return false;
+    });
+    return found;
+}
