@@ -4,6 +4,7 @@
 #include "core/SvError.h"
 #include "db/Connection.h"
 #include "db/Dialect.h"
+#include "db/StoredRows.h"
 #include "documents/DocumentVersion.h"
 #include "postings/StagedVoucherWriter.h"
 #include "rules/DocumentRules.h"
@@ -102,11 +103,12 @@ std::optional<DocumentFault> DocumentSave::duplicateKeyFault(const DbDuplicateKe
 }
 
 void DocumentSave::lockStoredHeader(const QString& table, const std::optional<qint64>& shown, const QString& field) {
-    ReusedQuery q = m_conn.QueryReused(QStringLiteral("SELECT %1, emprec FROM %2 WHERE docno = ?%3")
-                                           .arg(kVersionColumn, table, m_conn.dialect().lockRowsClause()),
-                                       {m_stored});
-    if (!nextRow(*q)) throw storedDocumentMissing(m_stored, field);
-    const std::optional<DocumentFault> changed = changedSinceShown(m_conn, m_stored, shown, q->value(0), q->value(1));
-    q->finish();
-    if (changed) throw *changed;
+    const std::optional<StoredRecord> r = readRecord(m_conn,
+                                                     QStringLiteral("SELECT %1, emprec FROM %2 WHERE docno = ?%3")
+                                                         .arg(kVersionColumn, table, m_conn.dialect().lockRowsClause()),
+                                                     {m_stored});
+    if (!r) throw storedDocumentMissing(m_stored, field);
+    if (const std::optional<DocumentFault> changed =
+            changedSinceShown(m_conn, m_stored, shown, r->value(0), r->value(1)))
+        throw *changed;
 }

@@ -2,6 +2,7 @@
 
 #include "db/DbValue.h"
 #include "db/NextRow.h"
+#include "db/StoredRows.h"
 #include "postings/PostingSql.h"
 
 #include <QDateTime>
@@ -21,22 +22,24 @@ namespace {
 
 // A staged voucher's header from the row's columns at `at`: book, branch, date, number,
 // description.
-StagedVoucher stagedHeader(const QSqlQuery& q, int at) {
+template <typename Row>
+StagedVoucher stagedHeader(const Row& r, int at) {
     StagedVoucher v;
-    v.book = textFromDb(q.value(at));
-    v.branchid = textFromDb(q.value(at + 1));
-    v.docdate = dateFromDb(q.value(at + 2));
-    v.docno = textFromDb(q.value(at + 3));
-    v.description = textFromDb(q.value(at + 4));
+    v.book = r.text(at);
+    v.branchid = r.text(at + 1);
+    v.docdate = r.date(at + 2);
+    v.docno = r.text(at + 3);
+    v.description = r.text(at + 4);
     return v;
 }
 
 // A staged line from the row's columns at `at`: account, name, amount, side (2: credit).
-VoucherLine stagedLine(const QSqlQuery& q, int at) {
+template <typename Row>
+VoucherLine stagedLine(const Row& r, int at) {
     VoucherLine l;
-    l.accno = textFromDb(q.value(at));
-    l.accname = textFromDb(q.value(at + 1));
-    (toInteger(q.value(at + 3)) == 2 ? l.credit : l.debit) = decimalFromDb(q.value(at + 2));
+    l.accno = r.text(at);
+    l.accname = r.text(at + 1);
+    (r.whole(at + 3) == 2 ? l.credit : l.debit) = r.exact(at + 2);
     return l;
 }
 
@@ -95,18 +98,20 @@ const QString& keptOwnVouchersQuery(const Dialect& d, bool inBook) {
 // whether the row holds a line. A voucher's rows come together.
 QVector<StagedVoucher> readVouchers(Connection& conn, const QString& sql, const QVariantList& params) {
     QVector<StagedVoucher> vouchers;
-    ReusedQuery q = conn.QueryReused(sql, params);
     QString header;
-    while (nextRow(*q)) {
-        const QString key =
-            textFromDb(q->value(0)) + QChar(0) + textFromDb(q->value(5)) + QChar(0) + textFromDb(q->value(6));
-        if (vouchers.isEmpty() || key != header) {
-            header = key;
-            vouchers << stagedHeader(*q, 0);
-        }
-        if (toInteger(q->value(11)) == 0) continue;
-        vouchers.last().lines << stagedLine(*q, 7);
-    }
+    // A document's show reads it: on the engine's own handle where it reads so.
+    using K = BulkRead::Kind;
+    readStoredRows(conn, sql, params,
+                   {K::Text, K::Text, K::DateTime, K::Text, K::Text, K::Text, K::Text, K::Text, K::Text, K::Exact,
+                    K::Whole, K::Whole},
+                   [&](const auto& r) {
+                       const QString key = r.text(0) + QChar(0) + r.text(5) + QChar(0) + r.text(6);
+                       if (vouchers.isEmpty() || key != header) {
+                           header = key;
+                           vouchers << stagedHeader(r, 0);
+                       }
+                       if (r.whole(11) != 0) vouchers.last().lines << stagedLine(r, 7);
+                   });
     return vouchers;
 }
 

@@ -5,6 +5,7 @@
 #include "core/cKeelwork.h"
 #include "db/Connection.h"
 #include "db/DbValue.h"
+#include "db/StoredRows.h"
 #include "documents/DeclaredPostings.h"
 #include "documents/DocumentSave.h"
 #include "documents/DocumentVersion.h"
@@ -241,9 +242,9 @@ std::optional<BankDocument> BankDocumentStore::read(BankKind kind, const QString
             params, postings::PostingSource{postings::module::Cheque, k.postingKind, docno.trimmed(), QString()});
     // Codes compare case-blind on both engines: a number typed in another letter case
     // finds its document by the key.
-    ReusedQuery q = m_conn.QueryReused(lock ? locked : loadQuery(kind), params);
-    if (!nextRow(*q)) return std::nullopt;
-    auto value = [&](const char* c) { return q->value(int(k.columns.indexOf(QLatin1String(c)))); };
+    const std::optional<StoredRecord> r = readRecord(m_conn, lock ? locked : loadQuery(kind), params);
+    if (!r) return std::nullopt;
+    auto value = [&](const char* c) { return r->value(int(k.columns.indexOf(QLatin1String(c)))); };
     BankDocument d;
     d.kind = kind;
     d.docno = textFromDb(value("docno"));
@@ -266,8 +267,8 @@ std::optional<BankDocument> BankDocumentStore::read(BankKind kind, const QString
     d.version = toInteger(value("docversion"));
     if (frozen) {
         const int after = int(k.columns.size());
-        frozen->inLockedPeriod = d.docdate.isValid() && toInteger(q->value(after)) > 0;
-        frozen->posted = toInteger(q->value(after + 1)) > 0;
+        frozen->inLockedPeriod = d.docdate.isValid() && toInteger(r->value(after)) > 0;
+        frozen->posted = toInteger(r->value(after + 1)) > 0;
     }
     return d;
 }

@@ -5,6 +5,7 @@
 #include "core/cKeelwork.h"
 #include "db/Connection.h"
 #include "db/DbValue.h"
+#include "db/StoredRows.h"
 #include "documents/DocumentSave.h"
 #include "documents/DocumentVersion.h"
 #include "documents/cheques/ChequeStates.h"
@@ -55,16 +56,21 @@ const QString kInHandSelect =
         "WHERE t.inout = 'I' AND t.status = 'N' AND t.depositchq = 'N' AND t.chqstatus = 'W' AND NOT ") +
     rules::chequeSettledSql(QStringLiteral("t.chqno"), QStringLiteral("t.bankid"), ChequeDirection::Received);
 
-ChequeDepositLine lineFrom(QSqlQuery& q, bool withFee) {
+// A line from a row of number, bank, branch name, date, amount and fee (text(c), date(c),
+// exact(c)).
+template <typename Row>
+ChequeDepositLine lineOf(const Row& r, bool withFee) {
     ChequeDepositLine l;
-    l.chqno = textFromDb(q.value(0));
-    l.bankid = textFromDb(q.value(1));
-    l.branchName = textFromDb(q.value(2));
-    l.chqdate = shownDate(dateFromDb(q.value(3)));
-    l.amount = decimalFromDb(q.value(4));
-    if (withFee) l.fee = decimalFromDb(q.value(5));
+    l.chqno = r.text(0);
+    l.bankid = r.text(1);
+    l.branchName = r.text(2);
+    l.chqdate = shownDate(r.date(3));
+    l.amount = r.exact(4);
+    if (withFee) l.fee = r.exact(5);
     return l;
 }
+
+ChequeDepositLine lineFrom(QSqlQuery& q, bool withFee) { return lineOf(storedrows::QueryRow{q}, withFee); }
 
 }  // namespace
 
@@ -153,8 +159,11 @@ QStringList ChequeDepositStore::numbers() {
 
 QVector<ChequeDepositLine> ChequeDepositStore::readLines(const QString& docno) {
     QVector<ChequeDepositLine> lines;
-    ReusedQuery q = m_conn.QueryReused(kLineSelect + QStringLiteral("WHERE s.docno = ? ORDER BY s.rowitem"), {docno});
-    while (nextRow(*q)) lines << lineFrom(*q, true);
+    // A show reads them: on the engine's own handle where it reads so.
+    using K = BulkRead::Kind;
+    readStoredRows(m_conn, kLineSelect + QStringLiteral("WHERE s.docno = ? ORDER BY s.rowitem"), {docno},
+                   {K::Text, K::Text, K::Text, K::DateTime, K::Exact, K::Exact, K::Exact},
+                   [&](const auto& r) { lines << lineOf(r, true); });
     return lines;
 }
 
@@ -162,18 +171,15 @@ std::optional<ChequeDeposit> ChequeDepositStore::read(const QString& docno, bool
     const QString sql = QStringLiteral(
         "SELECT docno, docdate, acc_id, description, emprec, docversion FROM tb_chq_depositchq WHERE docno = ?");
     std::optional<ChequeDeposit> d;
-    {
-        ReusedQuery q =
-            m_conn.QueryReused(sql + (lock ? m_conn.dialect().lockRowsClause() : QString()), {docno.trimmed()});
-        if (nextRow(*q)) {
-            d.emplace();
-            d->docno = textFromDb(q->value(0));
-            d->docdate = shownDate(dateFromDb(q->value(1)));
-            d->bookId = textFromDb(q->value(2));
-            d->description = textFromDb(q->value(3));
-            d->emprec = textFromDb(q->value(4)).trimmed();
-            d->version = toInteger(q->value(5));
-        }
+    if (const std::optional<StoredRecord> r =
+            readRecord(m_conn, sql + (lock ? m_conn.dialect().lockRowsClause() : QString()), {docno.trimmed()})) {
+        d.emplace();
+        d->docno = textFromDb(r->value(0));
+        d->docdate = shownDate(dateFromDb(r->value(1)));
+        d->bookId = textFromDb(r->value(2));
+        d->description = textFromDb(r->value(3));
+        d->emprec = textFromDb(r->value(4)).trimmed();
+        d->version = toInteger(r->value(5));
     }
     if (!d && !lock) {
         // A number typed in another letter case finds its deposit.

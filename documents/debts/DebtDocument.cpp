@@ -5,6 +5,7 @@
 #include "db/Connection.h"
 #include "db/DbValue.h"
 #include "db/Dialect.h"
+#include "db/StoredRows.h"
 #include "documents/DeclaredPostings.h"
 #include "documents/DocumentSave.h"
 #include "documents/DocumentVersion.h"
@@ -69,14 +70,13 @@ QVariantList keyValues(const DebtKindRow& k, const DebtDocumentKey& key) {
     return {key.apprecord.trimmed(), key.doctype.trimmed(), key.docno.trimmed()};
 }
 
-DebtDocument fromRecord(DebtKind kind, const QSqlQuery& q) {
-    const QSqlRecord r = q.record();
+DebtDocument fromRecord(DebtKind kind, const StoredRecord& r) {
     // Each column by its name, case-blind and the first of a name, as the record finds it:
     // the names taken once, not walked for every column read.
     QHash<QString, int> at;
     at.reserve(r.count());
     for (int i = 0; i < r.count(); ++i)
-        if (const QString name = r.fieldName(i).toLower(); !at.contains(name)) at.insert(name, i);
+        if (const QString name = r.name(i).toLower(); !at.contains(name)) at.insert(name, i);
     auto v = [&](const char* c) { return r.value(at.value(QString::fromLatin1(c), -1)); };
     auto text = [&](const char* c) { return textFromDb(v(c)); };
     auto whole = [&](const char* c) { return int(toInteger(v(c))); };
@@ -482,19 +482,20 @@ NumberSource DebtDocumentStore::numberSource(DebtKind kind) {
 std::optional<DebtDocument> DebtDocumentStore::load(DebtKind kind, const DebtDocumentKey& key) {
     const DebtKindRow& k = debtKind(kind);
     if (key.isEmpty()) return std::nullopt;
-    ReusedQuery q = m_conn.QueryReused(QStringLiteral("SELECT * FROM %1 WHERE %2").arg(k.table, keyCondition(k)),
-                                       keyValues(k, key));
-    if (!nextRow(*q)) return std::nullopt;
-    return fromRecord(kind, *q);
+    const std::optional<StoredRecord> r = readRecord(
+        m_conn, QStringLiteral("SELECT * FROM %1 WHERE %2").arg(k.table, keyCondition(k)), keyValues(k, key));
+    if (!r) return std::nullopt;
+    return fromRecord(kind, *r);
 }
 
 std::optional<DebtDocument> DebtDocumentStore::lockStored(DebtKind kind, const DebtDocumentKey& key) {
     const DebtKindRow& k = debtKind(kind);
-    ReusedQuery q = m_conn.QueryReused(
+    const std::optional<StoredRecord> r = readRecord(
+        m_conn,
         QStringLiteral("SELECT * FROM %1 WHERE %2%3").arg(k.table, keyCondition(k), m_conn.dialect().lockRowsClause()),
         keyValues(k, key));
-    if (!nextRow(*q)) return std::nullopt;
-    return fromRecord(kind, *q);
+    if (!r) return std::nullopt;
+    return fromRecord(kind, *r);
 }
 
 std::optional<postings::StagedVoucher> DebtDocumentStore::stagedVoucher(const DebtDocument& doc) {

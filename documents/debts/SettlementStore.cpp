@@ -3,6 +3,7 @@
 #include "db/Connection.h"
 #include "db/DbValue.h"
 #include "db/Dialect.h"
+#include "db/StoredRows.h"
 #include "documents/DeclaredPostings.h"
 #include "documents/DocumentSave.h"
 #include "documents/DocumentVersion.h"
@@ -56,13 +57,9 @@ std::optional<Settlement> SettlementStore::read(const QString& docno, Frozen* fr
     } else {
         sql += QStringLiteral(" FROM %1 WHERE docno = ?").arg(k.table);
     }
-    std::optional<QSqlRecord> found;
-    {
-        ReusedQuery q = m_conn.QueryReused(sql, params);
-        if (nextRow(*q)) found = q->record();
-    }
+    const std::optional<StoredRecord> found = readRecord(m_conn, sql, params);
     if (!found) return std::nullopt;
-    const QSqlRecord& r = *found;
+    const StoredRecord& r = *found;
     auto v = [&](const char* c) { return r.value(QLatin1String(c)); };
     Settlement s;
     s.side = m_side;
@@ -159,7 +156,7 @@ void SettlementStore::lockDebts(const QString& personid, QVector<DebtKey> keys) 
     if (lock.isEmpty()) return;
     // One order for every workstation, so that two saves never wait on each other in a ring:
     // the keys in identity order, a statement for each run of one table and code, each
-    // locking the person's rows it names in number order.
+    // locking the person's rows it names in that order.
     {
         QVector<std::pair<QString, DebtKey>> ordered;
         ordered.reserve(keys.size());
@@ -207,24 +204,27 @@ void SettlementStore::lockDebts(const QString& personid, QVector<DebtKey> keys) 
                 params = {params.first(), m_side == Side::Sales ? u8("IR") : u8("OR"), k.kind};
                 break;
         }
-        // Not kept prepared: planned for the list it is given, a few numbers are looked up
-        // by the key and many are picked from the person's debts.
+        // Each number looked up by its key, in the list's order, the row locked as it is
+        // found: one text however many numbers there are, kept prepared, its plan the same
+        // whatever the engine's statistics say.
         const QString person = k.debtClass == DebtClass::ReturnedCheque ? u8("1 = 1") : u8("d.personid = ?");
-        const QString named = QStringLiteral(
-                                  "SELECT d.%5 FROM %1 d INNER JOIN %2 ON d.%5 = k.value WHERE %6%3 "
-                                  "ORDER BY d.%5")
-                                  .arg(table, numbers, more, number, person);
+        const auto named = [&](const QString& rowLock) {
+            return QStringLiteral(
+                       "SELECT d.%4 FROM %2 CROSS JOIN LATERAL (SELECT d.%4 FROM %1 d WHERE d.%4 = k.value AND "
+                       "%5%3%6) d")
+                .arg(table, numbers, more, number, person, rowLock);
+        };
         auto rowsOf = [&](const QString& sql) {
-            QSqlQuery q = m_conn.Query(sql, params);
+            ReusedQuery q = m_conn.QueryReused(sql, params);
             QSet<QString> found;
-            while (nextRow(q)) found.insert(textFromDb(q.value(0)).trimmed());
+            while (nextRow(*q)) found.insert(textFromDb(q->value(0)).trimmed());
             return found;
         };
-        const QSet<QString> held = rowsOf(named + lock);
+        const QSet<QString> held = rowsOf(named(lock));
         // A row changed meanwhile by a delete and an insert is not the row waited on: the lock
         // holds nothing of it, and what is open would be read unguarded.
         if (held.size() < QSet<QString>(listed.cbegin(), listed.cend()).size())
-            for (const QString& docno : rowsOf(named))
+            for (const QString& docno : rowsOf(named(QString())))
                 if (!held.contains(docno)) refuseChangedMeanwhile(docno);
         first = last;
     }

@@ -5,6 +5,7 @@
 #include "core/cKeelwork.h"
 #include "db/Connection.h"
 #include "db/DbValue.h"
+#include "db/StoredRows.h"
 #include "documents/DeclaredPostings.h"
 #include "documents/DocumentLines.h"
 #include "documents/DocumentSave.h"
@@ -275,10 +276,13 @@ std::optional<DocumentFault> checkOtherIncomeExpense(Connection& conn, const Oth
 
 std::optional<OtherIncomeExpense> OtherIncomeExpenseStore::load(OtherKind kind, const QString& docno) {
     const OtherKindRow& k = otherKind(kind);
-    ReusedQuery q = m_conn.QueryReused(QStringLiteral("SELECT %1, %3 FROM %2 WHERE apprecord = ? AND docno = ?")
-                                           .arg(kColumns.join(QStringLiteral(", ")), k.table, kVersionColumn),
-                                       {otherIncomeModule(), docno.trimmed()});
-    if (!nextRow(*q)) return std::nullopt;
+    const std::optional<StoredRecord> r =
+        readRecord(m_conn,
+                   QStringLiteral("SELECT %1, %3 FROM %2 WHERE apprecord = ? AND docno = ?")
+                       .arg(kColumns.join(QStringLiteral(", ")), k.table, kVersionColumn),
+                   {otherIncomeModule(), docno.trimmed()});
+    if (!r) return std::nullopt;
+    const StoredRecord* q = &*r;
     const auto text = [&](int i) { return textFromDb(q->value(i)); };
     const auto number = [&](int i) { return int(toInteger(q->value(i))); };
     const auto amount = [&](int i) { return decimalFromDb(q->value(i)); };

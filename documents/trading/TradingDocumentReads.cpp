@@ -1,6 +1,7 @@
 #include "db/Connection.h"
 #include "db/DbValue.h"
 #include "db/Dialect.h"
+#include "db/StoredRows.h"
 #include "documents/DocumentVersion.h"
 #include "documents/PaymentLines.h"
 #include "documents/trading/TradingDocument.h"
@@ -38,8 +39,9 @@ namespace {
 class HeaderFields {
 public:
     // Names match as QSqlRecord matches them, whatever their case.
-    explicit HeaderFields(const QSqlRecord& record) {
-        for (int i = 0; i < record.count(); ++i) m_names.push_back(record.fieldName(i).toLower().toStdString());
+    template <typename Record>
+    explicit HeaderFields(const Record& record) {
+        for (int i = 0; i < record.count(); ++i) m_names.push_back(nameOf(record, i).toLower().toStdString());
         for (int i = 0; i < int(m_names.size()); ++i) m_at.emplace(m_names[i], i);  // the first of a name
     }
     // A statement's rows ask their columns in one order, by the same texts: a column asked
@@ -59,6 +61,8 @@ public:
     }
 
 private:
+    static QString nameOf(const QSqlRecord& r, int i) { return r.fieldName(i); }
+    static QString nameOf(const StoredRecord& r, int i) { return r.name(i); }
     int lookUp(const char* column) const {
         std::string_view name(column);
         std::string lowered;
@@ -76,13 +80,16 @@ private:
     mutable std::size_t m_asked = 0;
 };
 
-// The header row's values by column; a column the kind's table lacks reads as NULL.
+// The header row's values by column, of a query's row or a record; a column the kind's
+// table lacks reads as NULL.
 class HeaderRow {
 public:
-    HeaderRow(const QSqlQuery& q, const HeaderFields& fields) : m_query(q), m_fields(fields) {}
+    HeaderRow(const QSqlQuery& q, const HeaderFields& fields) : m_query(&q), m_fields(fields) {}
+    HeaderRow(const StoredRecord& r, const HeaderFields& fields) : m_record(&r), m_fields(fields) {}
     QVariant value(const char* column) const {
         const int at = m_fields.indexOf(column);
-        return at < 0 ? QVariant() : m_query.value(at);
+        if (at < 0) return QVariant();
+        return m_record ? m_record->value(at) : m_query->value(at);
     }
     QString text(const char* column) const { return textFromDb(value(column)); }
     QString code(const char* column) const { return text(column).trimmed(); }
@@ -91,7 +98,8 @@ public:
     int whole(const char* column) const { return int(toInteger(value(column))); }
 
 private:
-    const QSqlQuery& m_query;
+    const QSqlQuery* m_query = nullptr;
+    const StoredRecord* m_record = nullptr;
     const HeaderFields& m_fields;
 };
 
@@ -176,9 +184,9 @@ std::optional<TradingDocument> TradingDocumentStore::readHeader(TradingKind kind
                   .arg(sql, debt.name, debt.sql);
         params += debt.params;
     }
-    ReusedQuery q = m_conn.QueryReused(sql, params);
-    if (!nextRow(*q)) return std::nullopt;
-    return headerOf(kind, HeaderRow(*q, HeaderFields(q->record())));
+    const std::optional<StoredRecord> r = readRecord(m_conn, sql, params);
+    if (!r) return std::nullopt;
+    return headerOf(kind, HeaderRow(*r, HeaderFields(*r)));
 }
 
 std::optional<TradingDocument> TradingDocumentStore::load(TradingKind kind, const QString& docno) {

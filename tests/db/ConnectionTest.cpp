@@ -1084,6 +1084,58 @@ TEST_P(ConnectionDb, StoredRowsGiveEachRowItsOwnValues) {
     }
 }
 
+// A row read by place or name gives each value as the driver's query gives it (a whole
+// number, a real number, a text, bytes, NULL), whichever road reads it; a read stopped early
+// and the same text read again as typed values each start at the first row.
+TEST_P(ConnectionDb, RecordsReadAsTheDriverGivesEachValue) {
+    conn.Execute(QStringLiteral("CREATE TABLE tb_k (k INTEGER PRIMARY KEY, n INTEGER, r REAL, t VARCHAR(10), b %1, "
+                                "m NUMERIC(18, 4))")
+                     .arg(conn.dialect().columnType(ColumnType::Blob, 0, 0)));
+    conn.Execute(QStringLiteral("INSERT INTO tb_k VALUES (1, 7, 2.5, 'ก a', ?, ?)"),
+                 {QByteArray("\x01\x00z", 3), QVariant::fromValue(*Decimal::parse(QStringLiteral("12.3400")))});
+    conn.Execute(QStringLiteral("INSERT INTO tb_k (k) VALUES (2)"));
+    const QString sql = QStringLiteral("SELECT n, r, t, b, m, k FROM tb_k WHERE k >= ? ORDER BY k");
+    QVector<QVariantList> byDriver;
+    {
+        ReusedQuery q = conn.QueryReused(sql, {1});
+        while (nextRow(*q)) {
+            QVariantList row;
+            for (int c = 0; c < 6; ++c) row << q->value(c);
+            byDriver << row;
+        }
+    }
+    ASSERT_EQ(byDriver.size(), 2);
+    QVector<QVariantList> read;
+    readVariantRows(conn, sql, {1}, [&](const auto& r) {
+        QVariantList row;
+        for (int c = 0; c < r.columns(); ++c) row << r.value(c);
+        read << row;
+        EXPECT_EQ(r.indexOf(QStringLiteral("T")), 2);
+        return true;
+    });
+    ASSERT_EQ(read.size(), 2);
+    for (int row = 0; row < 2; ++row)
+        for (int c = 0; c < 6; ++c) {
+            SCOPED_TRACE(QStringLiteral("row %1, column %2").arg(row).arg(c).toStdString());
+            EXPECT_EQ(read[row][c].metaType(), byDriver[row][c].metaType());
+            EXPECT_EQ(read[row][c].isNull(), byDriver[row][c].isNull());
+            EXPECT_EQ(read[row][c], byDriver[row][c]);
+        }
+    const std::optional<StoredRecord> first = readRecord(conn, sql, {1});
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->value(QStringLiteral("K")).toInt(), 1);  // stopped after its first row
+    EXPECT_EQ(textFromDb(first->value(QLatin1String("t"))), QString::fromUtf8("ก a"));
+    EXPECT_FALSE(first->value(QLatin1String("missing")).isValid());
+    EXPECT_EQ(readRecord(conn, sql, {2})->value(5).toInt(), 2);
+    EXPECT_FALSE(readRecord(conn, sql, {3}));
+    QVector<qint64> typed;
+    readStoredRows(
+        conn, sql, {1},
+        {BulkRead::Whole, BulkRead::Float, BulkRead::Text, BulkRead::Bytes, BulkRead::Exact, BulkRead::Whole},
+        [&](const auto& r) { typed << r.whole(5); });
+    EXPECT_EQ(typed, (QVector<qint64>{1, 2}));
+}
+
 // Changes run on kept statements: each run counts its own rows, and a change that fails
 // inside a transaction reports the engine's own error rather than a failed second try.
 TEST_P(ConnectionDb, KeptChangesReportTheirRowsAndTheirOwnFailure) {

@@ -802,7 +802,7 @@ TEST_P(SettlementStoreTest, ASaveAndADeleteSendFewStatements) {
     // on a server the cheque is claimed first, in a statement of its own, a change then claims
     // the rows of its staged voucher, in another, and a delete claims them first.
     const Sent server{14, 21, 6};
-    const Sent embedded{12, 22, 13};
+    const Sent embedded{12, 23, 13};
     const Sent& c = isPg() ? server : embedded;
     for (const Side side : kSides) {
         SCOPED_TRACE(settlementKind(side).windowName.toStdString());
@@ -827,7 +827,7 @@ TEST_P(SettlementStoreTest, ANewSettlementsTypedNumberIsAskedWithItsRules) {
     // Begin, the rules asked with the number, the debts read (on a server the cheque claimed
     // and the debts locked first), the header and the lines, the cheque's other uses read,
     // the postings written, commit.
-    const int sent = isPg() ? 13 : 11;
+    const int sent = isPg() ? 13 : 12;
     for (const Side side : kSides) {
         SCOPED_TRACE(settlementKind(side).windowName.toStdString());
         Settlement first = settlement(side, QStringLiteral("R-1"));

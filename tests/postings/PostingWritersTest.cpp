@@ -527,9 +527,15 @@ TEST_P(PostingWritersTest, StagedVouchersAreReadByTheirSourceInOneStatement) {
     const QVector<StagedVoucher> found = StagedVoucherWriter(conn).find(anyBook);
     conn.traceStatements(nullptr);
     EXPECT_EQ(found, QVector<StagedVoucher>{v});
-    EXPECT_EQ(conn.statementCounts().executed - before, 1) << sent.join(QLatin1Char('\n')).toStdString();
+    // A statement of the driver's or a read on the engine's own handle.
+    EXPECT_EQ(
+        conn.statementCounts().executed - before + sent.filter(QRegularExpression(QStringLiteral("^read: "))).size(), 1)
+        << sent.join(QLatin1Char('\n')).toStdString();
     if (!isPg()) {
-        const QString read = sent.filter(QStringLiteral("SELECT")).value(0).remove(QStringLiteral("prepare: "));
+        const QString read = sent.filter(QStringLiteral("SELECT"))
+                                 .value(0)
+                                 .remove(QStringLiteral("prepare: "))
+                                 .remove(QRegularExpression(QStringLiteral("^read: ")));
         const QString plan =
             rowsOf(QStringLiteral("EXPLAIN QUERY PLAN ") + read, {own.module, own.kind, own.docno}).join(u'\n');
         EXPECT_FALSE(plan.contains(QStringLiteral("B-TREE"))) << plan.toStdString();

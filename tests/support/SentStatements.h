@@ -1,10 +1,11 @@
 #pragma once
-// The statements a piece of work sends on a connection (begin and commit included), with
-// their texts for the failure message.
+// The statements a piece of work sends on a connection (begin and commit included), those
+// read on the engine's own handle too, with their texts for the failure message.
 #include "db/Connection.h"
 
 #include <QStringList>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -23,7 +24,9 @@ public:
         m_conn.traceStatements(&m_sent);
         run();
         m_conn.traceStatements(nullptr);
-        return int((m_conn.statementCounts() - before).executed);
+        const qsizetype reads =
+            std::count_if(m_sent.cbegin(), m_sent.cend(), [](const QString& s) { return s.startsWith(u"read: "); });
+        return int((m_conn.statementCounts() - before).executed + reads);
     }
     std::string told() const { return m_sent.join(QStringLiteral("\n")).toStdString(); }
 
