@@ -46,6 +46,19 @@ QFileDevice::Permissions sharedRights(bool folder) {
     return rights;
 }
 
+QFileDevice::Permissions permissionsOf(mode_t mode) {
+    QFileDevice::Permissions rights;
+    const struct {
+        mode_t bit;
+        QFileDevice::Permission right;
+    } bits[] = {{0400, QFileDevice::ReadOwner}, {0200, QFileDevice::WriteOwner}, {0100, QFileDevice::ExeOwner},
+                {0040, QFileDevice::ReadGroup}, {0020, QFileDevice::WriteGroup}, {0010, QFileDevice::ExeGroup},
+                {0004, QFileDevice::ReadOther}, {0002, QFileDevice::WriteOther}, {0001, QFileDevice::ExeOther}};
+    for (const auto& b : bits)
+        if (mode & b.bit) rights |= b.right;
+    return rights;
+}
+
 QFileDevice::Permissions usualFileRights() {
     const mode_t mode = 0666 & ~currentUmask();
     QFileDevice::Permissions rights;
@@ -72,19 +85,6 @@ mode_t modeOf(QFileDevice::Permissions rights) {
     if (rights & QFileDevice::WriteOther) mode |= 0002;
     if (rights & QFileDevice::ExeOther) mode |= 0001;
     return mode;
-}
-
-QFileDevice::Permissions rightsOfMode(mode_t mode) {
-    QFileDevice::Permissions rights;
-    const struct {
-        mode_t bit;
-        QFileDevice::Permission right;
-    } bits[] = {{0400, QFileDevice::ReadOwner}, {0200, QFileDevice::WriteOwner}, {0100, QFileDevice::ExeOwner},
-                {0040, QFileDevice::ReadGroup}, {0020, QFileDevice::WriteGroup}, {0010, QFileDevice::ExeGroup},
-                {0004, QFileDevice::ReadOther}, {0002, QFileDevice::WriteOther}, {0001, QFileDevice::ExeOther}};
-    for (const auto& b : bits)
-        if (mode & b.bit) rights |= b.right;
-    return rights;
 }
 
 // A bare name of a folder's entry: no folder in it, nor "." or "..".
@@ -197,7 +197,7 @@ SharedFile& SharedFile::operator=(SharedFile&& other) noexcept {
 
 bool SharedFile::isMine() const { return isOpen() && m_status.st_uid == ::geteuid(); }
 
-QFileDevice::Permissions SharedFile::rights() const { return rightsOfMode(m_status.st_mode & 0777); }
+QFileDevice::Permissions SharedFile::rights() const { return permissionsOf(m_status.st_mode & 0777); }
 
 QString SharedFile::faultText() const {
     return faultTextOf(m_path, isOpen() ? SharedFault::None : m_fault, m_error, m_status.st_uid, false);
@@ -445,15 +445,12 @@ bool SharedFolder::createWhole(const QString& name, const QByteArray& bytes, QFi
         if (!beside.isOpen() && beside.fault() != SharedFault::Exists) return failed(beside.fault());
     }
     if (!beside.isOpen()) return failed(SharedFault::Exists);
-    if (!beside.write(bytes) || ::fsync(beside.handle()) != 0) {
+    SharedFault why = SharedFault::System;
+    if (!beside.write(bytes) || ::fsync(beside.handle()) != 0 ||
+        !rename(QFile::decodeName(besideBare), name, false, &why)) {
         ::unlinkat(m_fd, besideBare.constData(), 0);
-        return failed(SharedFault::System);
+        return failed(why);
     }
-    // The second name only where none stands: a name made meanwhile, a link included, wins.
-    const bool named = ::linkat(m_fd, besideBare.constData(), m_fd, bare.constData(), 0) == 0;
-    const int why = errno;
-    ::unlinkat(m_fd, besideBare.constData(), 0);
-    if (!named) return failed(why == EEXIST ? SharedFault::Exists : SharedFault::System);
     return true;
 }
 
@@ -520,12 +517,30 @@ bool SharedFolder::remove(const QString& name, FileOwner owner, bool orLink) con
     return removed;
 }
 
-bool SharedFolder::rename(const QString& from, const QString& to) const {
+bool SharedFolder::rename(const QString& from, const QString& to, bool replace, SharedFault* fault) const {
+    const auto failed = [fault](SharedFault why) {
+        if (fault) *fault = why;
+        return false;
+    };
     const QByteArray a = QFile::encodeName(from), b = QFile::encodeName(to);
     struct stat st {};
-    return isOpen() && isBareName(a) && isBareName(b) &&
-           ::fstatat(m_fd, a.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 1 &&
-           st.st_uid == ::geteuid() && ::renameat(m_fd, a.constData(), m_fd, b.constData()) == 0;
+    if (!isOpen() || !isBareName(a) || !isBareName(b)) return failed(SharedFault::System);
+    if (::fstatat(m_fd, a.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) return failed(SharedFault::System);
+    if (!S_ISREG(st.st_mode)) return failed(S_ISLNK(st.st_mode) ? SharedFault::Link : SharedFault::NotAFile);
+    if (st.st_nlink != 1) return failed(SharedFault::SecondName);
+    if (st.st_uid != ::geteuid()) return failed(SharedFault::NotMine);
+    if (replace) return ::renameat(m_fd, a.constData(), m_fd, b.constData()) == 0 || failed(SharedFault::System);
+    // A second name only where none stands: a name made meanwhile, a link included, wins.
+    const bool named = ::linkat(m_fd, a.constData(), m_fd, b.constData(), 0) == 0;
+    const int why = errno;
+    if (!named) return failed(why == EEXIST ? SharedFault::Exists : SharedFault::System);
+    ::unlinkat(m_fd, a.constData(), 0);
+    return true;
+}
+
+bool SharedFolder::removeFolder(const QString& name) const {
+    const QByteArray bare = QFile::encodeName(name);
+    return isOpen() && isBareName(bare) && ::unlinkat(m_fd, bare.constData(), AT_REMOVEDIR) == 0;
 }
 
 QStringList SharedFolder::entries() const {

@@ -26,6 +26,8 @@
 QFileDevice::Permissions sharedRights(bool folder = false);
 // The rights of a new file of the user's own (an export): 0666 less the umask.
 QFileDevice::Permissions usualFileRights();
+// The owner's, group's and others' rights of a mode.
+QFileDevice::Permissions permissionsOf(mode_t mode);
 
 // Whose file the road takes: anyone's (a lock file or the company list another account of the
 // group made), or this account's alone (what it changes the rights of or removes).
@@ -138,8 +140,12 @@ public:
     // Removes the entry `name` when it is a plain file with one name of `owner`; with
     // `orLink`, a link there is removed too (itself, never what it names). False otherwise.
     bool remove(const QString& name, FileOwner owner = FileOwner::Mine, bool orLink = false) const;
-    // Gives this account's file `from` the name `to`, replacing what stands there.
-    bool rename(const QString& from, const QString& to) const;
+    // Gives this account's file `from` (a plain file with one name) the name `to`: replacing
+    // what stands there, or only where none stands (SharedFault::Exists otherwise), `from`
+    // then gone either way.
+    bool rename(const QString& from, const QString& to, bool replace = true, SharedFault* fault = nullptr) const;
+    // Removes the folder `name` when it is empty (never what a link names).
+    bool removeFolder(const QString& name) const;
     // The names in the folder, but "." and "..".
     QStringList entries() const;
     // The entry itself, never what a link names; false when there is none.
