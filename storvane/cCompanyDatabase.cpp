@@ -159,7 +159,7 @@ public:
         QDir(file + QStringLiteral(".inuse")).removeRecursively();
         const QFileInfo info(file);
         if (info.exists() && !info.isFile()) refuse(QStringLiteral("%1 ไม่ใช่แฟ้มฐานข้อมูล..").arg(file));
-        for (const char* suffix : {"-journal", "-wal", "-shm"}) QFile::remove(file + QLatin1String(suffix));
+        for (const char* suffix : {"-journal", "-wal", "-shm", "-board"}) QFile::remove(file + QLatin1String(suffix));
         if (info.exists() && !QFile::remove(file)) fail(QStringLiteral("ลบแฟ้ม %1 ไม่ได้..").arg(file));
     }
 
