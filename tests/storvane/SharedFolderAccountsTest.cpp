@@ -240,7 +240,8 @@ public:
     }
 
     // Every folder and file under the data folder that is not as the shared folder asks
-    // (folders 2770, files 0660, all of the office's group), but those named.
+    // (folders 2770, those whose names only their owners may remove 3770, files 0660, all of
+    // the office's group), but those named.
     QStringList notShared(const QStringList& except = {}) const {
         QStringList wrong;
         QDirIterator it(data, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
@@ -250,7 +251,8 @@ public:
             const QString name = QDir(data).relativeFilePath(path);
             if (except.contains(name)) continue;
             const Stat s = statOf(path);
-            const mode_t want = it.fileInfo().isDir() ? 02770 : 0660;
+            const bool ownersNames = name == QLatin1String("FormPrint") || name == QLatin1String("Errlog");
+            const mode_t want = it.fileInfo().isDir() ? (ownersNames ? 03770 : 02770) : 0660;
             if (s.mode != want || s.gid != gid)
                 wrong << QStringLiteral("%1: %2 %3").arg(name).arg(s.mode, 4, 8, QLatin1Char('0')).arg(s.gid);
         }
