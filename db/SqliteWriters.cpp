@@ -3,6 +3,8 @@
 #include "core/SharedFiles.h"
 #include "db/SqliteExact.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QSqlDatabase>
 
 #include <atomic>
@@ -41,7 +43,7 @@ constexpr std::chrono::microseconds kPoll{100};
 constexpr std::int64_t kFreeMs = 20;
 
 // The board's file, beside the database's: "<file>-board".
-const std::string kSuffix = "-board";
+const QLatin1String kSuffix("-board");
 
 // The board's layout: the last ticket given, then a ticket and a heartbeat a slot.
 struct Slot {
@@ -130,13 +132,12 @@ int guardMapping(void* at) {
 
 // ---- The board's file -------------------------------------------------------------------
 
-// The board's file in the database's folder, opened once and never through a link: the one
-// there, or with `make` one made here (its maker's alone until it has the database's group
-// and rights). -1 with errno when not.
-int openBoardFile(int folder, const std::string& name, bool make) {
-    const int flags = O_RDWR | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK | O_CLOEXEC;
-    return make ? ::openat(folder, name.c_str(), flags | O_CREAT | O_EXCL, 0600)
-                : ::openat(folder, name.c_str(), flags);
+// The board's file in the database's folder, by the road of a shared folder's files: the one
+// there (a plain file of one name, never opened through a link), or with `make` one made
+// here exclusively, its maker's alone until it has the database's group and rights.
+SharedFile openBoardFile(const SharedFolder& folder, const QString& name, bool make) {
+    return make ? folder.create(name, QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+                : folder.open(name, QIODevice::ReadWrite);
 }
 
 // Whether the account may write the database: its owner, or of a group or the others its
@@ -169,19 +170,17 @@ bool fitBoard(int fd, const struct stat& database) {
 }
 
 // Whether the name in the folder still names the open file (not removed, nor another put there).
-bool stillNamed(int folder, const std::string& name, int fd) {
+bool stillNamed(const SharedFolder& folder, const QString& name, const SharedFile& file) {
     struct stat mine {};
     struct stat named {};
-    return ::fstat(fd, &mine) == 0 && ::fstatat(folder, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
-           named.st_ino == mine.st_ino && named.st_dev == mine.st_dev;
+    return ::fstat(file.handle(), &mine) == 0 && folder.statusOf(name, &named) && named.st_ino == mine.st_ino &&
+           named.st_dev == mine.st_dev;
 }
 
-// The database's folder and the board's name in it.
-bool placeOf(const std::string& database, std::string* folder, std::string* name) {
-    const std::size_t slash = database.rfind('/');
-    *folder = slash == std::string::npos ? std::string(".") : slash == 0 ? std::string("/") : database.substr(0, slash);
-    *name = (slash == std::string::npos ? database : database.substr(slash + 1)) + kSuffix;
-    return name->size() > kSuffix.size();
+// The board's path beside the database's; empty for none.
+QString boardOf(const std::string& database) {
+    const QFileInfo file(QFile::decodeName(QByteArray::fromStdString(database)));
+    return file.fileName().isEmpty() ? QString() : file.absoluteFilePath() + kSuffix;
 }
 
 // One file's board, mapped while a connection of the process uses it. Every process that
@@ -192,16 +191,15 @@ class Board {
 public:
     // The board of the file, one more use of it; nullptr when it cannot be had.
     static Board* of(const std::string& database) {
-        std::string folder, name;
-        if (!placeOf(database, &folder, &name)) return nullptr;
+        const QString path = boardOf(database);
+        if (path.isEmpty()) return nullptr;
         // The boards still used when the process ends are removed then if no other uses them.
         static const struct AtExit {
             ~AtExit() { leaveAll(); }
         } atExit;
-        const std::string key = folder + '/' + name;
         const std::lock_guard<std::mutex> hold(guard());
-        auto [at, fresh] = boards().try_emplace(key);
-        if (fresh) at->second = open(database, folder, name, key);
+        auto [at, fresh] = boards().try_emplace(path);
+        if (fresh) at->second = open(database, path);
         if (!at->second) {
             boards().erase(at);
             return nullptr;
@@ -216,7 +214,7 @@ public:
         const std::lock_guard<std::mutex> hold(guard());
         if (--b->m_uses > 0) return;
         b->leave();
-        boards().erase(b->m_key);
+        boards().erase(b->m_path);
     }
 
     // Takes a ticket and a slot (-1: none free; the writer then waits unseen).
@@ -253,8 +251,6 @@ public:
     ~Board() {
         if (m_guard >= 0) g_guarded[m_guard].store(0, std::memory_order_release);
         if (m_map) munmap(m_map, kBoardSize);
-        if (m_fd >= 0) ::close(m_fd);
-        if (m_folder >= 0) ::close(m_folder);
     }
 
 private:
@@ -263,23 +259,23 @@ private:
         return *g;
     }
     // Never destroyed: a connection closed while the process ends still finds its board.
-    static std::map<std::string, std::unique_ptr<Board>>& boards() {
-        static auto* all = new std::map<std::string, std::unique_ptr<Board>>;
+    static std::map<QString, std::unique_ptr<Board>>& boards() {
+        static auto* all = new std::map<QString, std::unique_ptr<Board>>;
         return *all;
     }
 
     // Removes the name when no other process holds the board: the board stays mapped for
     // whatever still runs on it.
     void leave() {
-        if (m_fd < 0 || ::flock(m_fd, LOCK_EX | LOCK_NB) != 0) return;
+        if (!m_file.isOpen() || ::flock(m_file.handle(), LOCK_EX | LOCK_NB) != 0) return;
         // The name may be another board's by now (made after this one was removed).
-        if (stillNamed(m_folder, m_name, m_fd)) ::unlinkat(m_folder, m_name.c_str(), 0);
+        if (stillNamed(m_folder, m_name, m_file)) m_folder.remove(m_name, FileOwner::Anyone);
     }
     static void leaveAll() {
         const std::lock_guard<std::mutex> hold(guard());
-        for (auto& [key, b] : boards()) {
+        for (auto& [path, b] : boards()) {
             b->leave();
-            ::flock(b->m_fd, LOCK_UN);  // a process that opened it meanwhile finds it removed
+            ::flock(b->m_file.handle(), LOCK_UN);  // a process that opened it meanwhile finds it removed
         }
     }
 
@@ -287,67 +283,63 @@ private:
     // writable by whoever may write the database itself: the file's group and rights (not
     // the umask's, nor the group of the account that comes first). A file that is not a board
     // as this program makes it is left as it is, and the database has no board.
-    static std::unique_ptr<Board> open(const std::string& database, const std::string& folder, const std::string& name,
-                                       const std::string& key) {
+    static std::unique_ptr<Board> open(const std::string& database, const QString& path) {
         struct stat file {};
         if (::stat(database.c_str(), &file) != 0 || !S_ISREG(file.st_mode)) return nullptr;
+        const QFileInfo at(path);
         auto b = std::make_unique<Board>();
-        b->m_folder = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-        if (b->m_folder < 0) return nullptr;
-        b->m_name = name;
-        b->m_key = key;
+        b->m_path = path;
+        b->m_folder = SharedFolder(at.absolutePath());
+        b->m_name = at.fileName();
+        if (!b->m_folder.isOpen()) return nullptr;
         int refused = 0;
         int held = 0;
         for (int attempt = 0; attempt < 50; ++attempt) {
             bool made = false;
-            int fd = openBoardFile(b->m_folder, name, false);
-            if (fd < 0 && errno == ENOENT) {
-                fd = openBoardFile(b->m_folder, name, true);
-                made = fd >= 0;
-                if (fd < 0 && errno == EEXIST) continue;  // made meanwhile
-                if (fd < 0) return nullptr;               // a folder this account may not write
-            } else if (fd < 0) {
+            SharedFile board = openBoardFile(b->m_folder, b->m_name, false);
+            if (!board.isOpen() && board.fault() == SharedFault::System && board.error() == ENOENT) {
+                board = openBoardFile(b->m_folder, b->m_name, true);
+                made = board.isOpen();
+                if (board.fault() == SharedFault::Exists) continue;  // made meanwhile
+                if (!made) return nullptr;                           // a folder this account may not write
+            } else if (!board.isOpen()) {
                 // Its maker is giving it its rights (a moment).
-                if (errno != EACCES || ++refused > 3) return nullptr;
+                if (board.fault() != SharedFault::System || board.error() != EACCES || ++refused > 3) return nullptr;
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
                 continue;
             }
-            if (!fitBoard(fd, file)) {
-                if (made && stillNamed(b->m_folder, name, fd)) ::unlinkat(b->m_folder, name.c_str(), 0);
-                ::close(fd);
+            if (!fitBoard(board.handle(), file)) {
+                if (made && stillNamed(b->m_folder, b->m_name, board)) b->m_folder.remove(b->m_name);
                 return nullptr;
             }
             // Held alone only by its last user removing it (a moment).
-            if (::flock(fd, LOCK_SH | LOCK_NB) != 0) {
-                ::close(fd);
+            if (::flock(board.handle(), LOCK_SH | LOCK_NB) != 0) {
                 if (++held > 3) return nullptr;
                 std::this_thread::sleep_for(std::chrono::milliseconds(1));
                 continue;
             }
             // The last user of the board the name gave may have removed it meanwhile.
-            if (!stillNamed(b->m_folder, name, fd)) {
-                ::close(fd);
-                continue;
-            }
-            b->m_fd = fd;
-            void* at = mmap(nullptr, kBoardSize, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-            if (at == MAP_FAILED) return nullptr;
-            b->m_map = static_cast<Layout*>(at);
-            b->m_guard = guardMapping(at);
+            if (!stillNamed(b->m_folder, b->m_name, board)) continue;
+            b->m_file = std::move(board);
+            void* map = mmap(nullptr, kBoardSize, PROT_READ | PROT_WRITE, MAP_SHARED, b->m_file.handle(), 0);
+            if (map == MAP_FAILED) return nullptr;
+            b->m_map = static_cast<Layout*>(map);
+            b->m_guard = guardMapping(map);
             // Its size once mapped: a board cut short from here on is the fault's to catch.
             struct stat st {};
-            if (b->m_guard < 0 || ::fstat(fd, &st) != 0 || st.st_size != off_t(kBoardSize)) return nullptr;
+            if (b->m_guard < 0 || ::fstat(b->m_file.handle(), &st) != 0 || st.st_size != off_t(kBoardSize))
+                return nullptr;
             return b;
         }
         return nullptr;
     }
 
+    SharedFolder m_folder;  // the database's, where the name is looked at and removed
+    SharedFile m_file;      // holds the shared lock
+    QString m_name;
+    QString m_path;  // its key among the process's boards
     Layout* m_map = nullptr;
-    int m_fd = -1;      // holds the shared lock
-    int m_folder = -1;  // the database's folder, where the name is looked at and removed
     int m_guard = -1;
-    std::string m_name;
-    std::string m_key;
     int m_uses = 0;
 };
 
@@ -577,10 +569,8 @@ bool writersWaiting(sqlite3* handle) {
 
 std::string boardPath(const std::string& database) {
     struct stat st {};
-    std::string folder, name;
-    if (::stat(database.c_str(), &st) != 0 || !S_ISREG(st.st_mode) || !placeOf(database, &folder, &name))
-        return std::string();
-    return folder + '/' + name;
+    if (::stat(database.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::string();
+    return QFile::encodeName(boardOf(database)).toStdString();
 }
 
 bool writersWaiting(QSqlDatabase& db) { return writersWaiting(sqliteexact::handleOf(db)); }
