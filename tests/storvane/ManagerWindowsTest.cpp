@@ -305,6 +305,14 @@ TEST_F(ManagerWindowsTest, CreationDatesShowInTheEra) {
 TEST_F(ManagerWindowsTest, StartUpTakesTheDataFolderFromApppathIni) {
     Recorder rec;
     QCoreApplication::setApplicationName(QStringLiteral("dbmanager-startup-test"));
+    // The single-instance lock in a runtime folder of the test's own (0700).
+    QTemporaryDir runtime;
+    const QByteArray oldRuntime = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+    const struct Back {
+        QByteArray value;
+        ~Back() { value.isEmpty() ? qunsetenv("XDG_RUNTIME_DIR") : qputenv("XDG_RUNTIME_DIR", value); }
+    } back{oldRuntime};
     QTemporaryDir programs;
     setProgramFolder(programs.path());
     QDir().mkpath(QDir(programs.path()).filePath(QStringLiteral("config")));
