@@ -371,10 +371,11 @@ SharedFile SharedFolder::open(const QString& name, QIODevice::OpenMode mode, Fil
         const int why = errno;
         struct stat st {};
         const bool there = ::fstatat(m_fd, bare.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+        // Told by the open itself where it can, the name may have changed since.
         file.m_error = why;
-        file.m_fault = there && S_ISLNK(st.st_mode)    ? SharedFault::Link
-                       : there && !S_ISREG(st.st_mode) ? SharedFault::NotAFile
-                                                       : SharedFault::System;
+        file.m_fault = why == ELOOP || (there && S_ISLNK(st.st_mode))                     ? SharedFault::Link
+                       : why == EISDIR || why == ENXIO || (there && !S_ISREG(st.st_mode)) ? SharedFault::NotAFile
+                                                                                          : SharedFault::System;
         return file;
     }
     file.m_fd = fd;

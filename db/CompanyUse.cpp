@@ -78,11 +78,15 @@ public:
             return;
         }
         m_file = Identity{st.st_dev, st.st_ino};
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
-        db.setDatabaseName(path);
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(waitMs));
-        m_open = db.open();
-        if (m_open && use == LockUse::Write && !isCheckedSqliteFile(db, checked, waitMs)) {
+        bool same = true;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+            db.setDatabaseName(path);
+            db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(waitMs));
+            m_open = db.open();
+            same = !m_open || use != LockUse::Write || isCheckedSqliteFile(db, checked, waitMs);
+        }
+        if (!same) {
             m_refusal = refusalOf(SharedFault::Swapped);
             close();
         }
@@ -93,8 +97,14 @@ public:
 
     const QString& path() const { return m_path; }
     bool isOpen() const { return m_open; }
-    // Why the file was not opened where the road refused its name, in Thai; else empty.
-    const QString& refusal() const { return m_refusal; }
+    // Why the file was not opened where the road refused its name, or why what was written
+    // into it failed where its name was given to another file meanwhile (the engine writes
+    // no file whose name it no longer has), in Thai; else empty.
+    QString refusal() const {
+        if (!m_refusal.isEmpty() || !m_file) return m_refusal;
+        const std::optional<Identity> now = identity(m_path);
+        return now && *now == *m_file ? QString() : refusalOf(SharedFault::Swapped);
+    }
     // Whether the path still names the file opened (no other file or link put in its place).
     bool stillThere() const {
         const std::optional<Identity> now = identity(m_path);
@@ -432,14 +442,12 @@ std::unique_ptr<UseMark> markSqlite(const QString& dbPath, const QString& workst
         const QString path =
             lockFolder(dbPath) + u'/' + QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".mark");
         auto mark = std::make_unique<SqliteMark>(path);
-        if (!mark->file.refusal().isEmpty()) {
-            *error = mark->file.refusal();
-            return nullptr;
-        }
         if (!mark->file.exec(QStringLiteral("CREATE TABLE mark (label TEXT)")) ||
             !mark->file.exec(QStringLiteral("INSERT INTO mark (label) VALUES (?)"), {workstation}) ||
             !mark->file.lock()) {
-            *error = QStringLiteral("บันทึกการใช้งานในแฟ้ม %1 ไม่ได้..").arg(QDir::toNativeSeparators(path));
+            *error = mark->file.refusal();
+            if (error->isEmpty())
+                *error = QStringLiteral("บันทึกการใช้งานในแฟ้ม %1 ไม่ได้..").arg(QDir::toNativeSeparators(path));
             return nullptr;
         }
         return mark;
@@ -521,7 +529,7 @@ std::unique_ptr<UseMark> holdSqlite(const QString& dbPath, const UseMark* own, c
     if (!named->exec(QStringLiteral("CREATE TABLE IF NOT EXISTS mark (label TEXT)")) ||
         !named->exec(QStringLiteral("DELETE FROM mark")) ||
         !named->exec(QStringLiteral("INSERT INTO mark (label) VALUES (?)"), {workstation}) || !named->lock())
-        lockFileFailed(named->path());
+        lockFileFailed(named->path(), named->refusal());
     return std::make_unique<SqliteHold>(std::move(gate), std::move(named));
 }
 
