@@ -346,11 +346,9 @@ bool WriteKeys(const QString& section, const QList<QPair<QString, QString>>& key
     if (const QString refused = lock.take(file); !refused.isEmpty()) return refuse(refused);
 
     SharedFile f = folder.open(name, QIODevice::ReadWrite);
-    bool writable = true;
-    if (!f.isOpen() && f.fault() == SharedFault::System && (f.error() == EACCES || f.error() == EROFS)) {
+    // One this account may only read is still replaced whole when it is its own.
+    if (!f.isOpen() && f.fault() == SharedFault::System && (f.error() == EACCES || f.error() == EROFS))
         f = folder.open(name, QIODevice::ReadOnly);
-        writable = false;
-    }
     const bool exists = f.isOpen();
     if (!exists && (f.fault() != SharedFault::System || f.error() != ENOENT))
         return refuse(f.fault() == SharedFault::System ? QStringLiteral("อ่านแฟ้ม %1 ไม่ได้").arg(file) : f.faultText());
@@ -380,7 +378,7 @@ bool WriteKeys(const QString& section, const QList<QPair<QString, QString>>& key
     const QString rightsRefused = QStringLiteral("กำหนดสิทธิ์ของแฟ้ม %1 ไม่ได้..").arg(file);
     if (!changed) {
         if (!exists || f.rights() == rights) return true;
-        return (writable && f.setRights(rights)) || refuse(rightsRefused);
+        return f.setRights(rights) || refuse(rightsRefused);
     }
     const QByteArray text = textOf(lines);
     SharedFault fault = SharedFault::None;
@@ -389,11 +387,10 @@ bool WriteKeys(const QString& section, const QList<QPair<QString, QString>>& key
         return refuse(fault == SharedFault::Exists ? QStringLiteral("แฟ้ม %1 ถูกสร้างขึ้นระหว่างบันทึก โปรดลองใหม่").arg(file)
                                                    : QStringLiteral("บันทึกแฟ้ม %1 ไม่ได้").arg(file));
     }
-    if (!writable) return refuse(QStringLiteral("บันทึกแฟ้ม %1 ไม่ได้").arg(file));
     if (folder.replace(f, text, rights, &fault)) return true;
     if (fault == SharedFault::NotMine) return refuse(rightsRefused);
     if (fault == SharedFault::Swapped)
-        return refuse(f.isOpen() ? QStringLiteral("บันทึกแฟ้ม %1 ไม่ได้").arg(file) : f.faultText());
+        return refuse(QStringLiteral("บันทึกแฟ้ม %1 ไม่ได้: แฟ้มถูกเปลี่ยนเป็นแฟ้มอื่นระหว่างบันทึก โปรดลองใหม่").arg(file));
     return refuse(QStringLiteral("บันทึกแฟ้ม %1 ไม่ได้").arg(file));
 }
 

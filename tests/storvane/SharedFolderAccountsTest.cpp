@@ -1057,23 +1057,26 @@ TEST_F(SharedFolderAccounts, AFolderMadeWhileAnotherAccountPutsALinkInItsPlaceKe
     ASSERT_EQ(folder.runAs(a, QStringLiteral("/bin/mkdir"), {QStringLiteral("-m"), QStringLiteral("0700"), keep}), 0);
     const Stat before = statOf(keep);
     const QString errlog = QDir(folder.data).filePath(QStringLiteral("Errlog"));
+    // The second account's loop, until the test leaves the word (or a minute has gone).
+    const QString done = QDir(folder.data).filePath(QStringLiteral("done"));
     QProcess* swapper = folder.start(
         b, QStringLiteral("/usr/bin/python3"),
         {QStringLiteral("-c"),
-         QStringLiteral("import os, sys\n"
-                        "at, target = sys.argv[1], sys.argv[2]\n"
-                        "while True:\n"
+         QStringLiteral("import os, sys, time\n"
+                        "at, target, done = sys.argv[1], sys.argv[2], sys.argv[3]\n"
+                        "end = time.time() + 60\n"
+                        "while not os.path.exists(done) and time.time() < end:\n"
                         "    for step in (lambda: os.symlink(target, at), lambda: os.unlink(at),\n"
                         "                 lambda: os.unlink(at + '/ProcessErr.log'), lambda: os.rmdir(at)):\n"
                         "        try: step()\n"
                         "        except OSError: pass\n"),
-         errlog, keep});
+         errlog, keep, done});
     ASSERT_TRUE(swapper->waitForStarted());
     QString written;
     EXPECT_EQ(folder.runAs(a, folder.helper, {QStringLiteral("errlog"), folder.data, QStringLiteral("3000")}, &written),
               0);
-    swapper->kill();
-    swapper->waitForFinished();
+    QFile(done).open(QIODevice::WriteOnly);
+    EXPECT_TRUE(swapper->waitForFinished(70000));
     EXPECT_EQ(statOf(keep), before);
     EXPECT_TRUE(QDir(keep).isEmpty());
 }
