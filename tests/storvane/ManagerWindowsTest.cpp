@@ -95,11 +95,22 @@ class ManagerWindowsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ensureApplication();
-        ASSERT_TRUE(dir.isValid());
+        ASSERT_TRUE(dir.isValid() && runtime.isValid());
         data = dir.path();
+        // A start's single-instance lock in a runtime folder of the test's own (0700).
+        m_oldRuntime = qgetenv("XDG_RUNTIME_DIR");
+        qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+    }
+    void TearDown() override {
+        if (m_oldRuntime.isEmpty())
+            qunsetenv("XDG_RUNTIME_DIR");
+        else
+            qputenv("XDG_RUNTIME_DIR", m_oldRuntime);
     }
     QTemporaryDir dir;
+    QTemporaryDir runtime;
     QString data;
+    QByteArray m_oldRuntime;
 };
 
 TEST_F(ManagerWindowsTest, FirstStartAsksForTheFirstManagerThenLogsIn) {
@@ -305,14 +316,6 @@ TEST_F(ManagerWindowsTest, CreationDatesShowInTheEra) {
 TEST_F(ManagerWindowsTest, StartUpTakesTheDataFolderFromApppathIni) {
     Recorder rec;
     QCoreApplication::setApplicationName(QStringLiteral("dbmanager-startup-test"));
-    // The single-instance lock in a runtime folder of the test's own (0700).
-    QTemporaryDir runtime;
-    const QByteArray oldRuntime = qgetenv("XDG_RUNTIME_DIR");
-    qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
-    const struct Back {
-        QByteArray value;
-        ~Back() { value.isEmpty() ? qunsetenv("XDG_RUNTIME_DIR") : qputenv("XDG_RUNTIME_DIR", value); }
-    } back{oldRuntime};
     QTemporaryDir programs;
     setProgramFolder(programs.path());
     QDir().mkpath(QDir(programs.path()).filePath(QStringLiteral("config")));
