@@ -861,9 +861,10 @@ TEST_P(BackupRestoreTest, FailedBackupLeavesNoFileBehind) {
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));
     EXPECT_EQ(old.readAll(), QByteArray("previous archive"));
     old.close();
-    // No dump or half-written archive is left beside it.
+    // No dump or half-written archive is left beside it (the company's file, and its writers'
+    // board while the connection is open, are there).
     QStringList expected{QStringLiteral("SDB1_20240131.zip")};
-    if (!isPg()) expected << QStringLiteral("test.db");
+    if (!isPg()) expected << QStringLiteral("test.db") << QStringLiteral("test.db-board");
     EXPECT_EQ(QDir(tempPath()).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
     EXPECT_EQ(conn.TransactionLevel(), 0);
 
