@@ -327,7 +327,12 @@ private:
 // tear down the connections they stood on (a crash at the program's exit).
 class KeptLockFiles {
 public:
-    ~KeptLockFiles() { m_files.clear(); }
+    ~KeptLockFiles() {
+        // A thread the program did not start ends its thread's objects before it says it
+        // finished: what is gone by then is closed here.
+        QObject::disconnect(m_withThread);
+        m_files.clear();
+    }
     static KeptLockFiles& ofThisThread() {
         thread_local KeptLockFiles kept;
         if (!kept.m_ending && !kept.m_closedWithThread) {
@@ -336,8 +341,8 @@ public:
             if (thread == qApp->thread())
                 qAddPostRoutine([] { ofThisThread().closeAll(); });
             else
-                QObject::connect(
-                    thread, &QThread::finished, thread, [] { ofThisThread().closeAll(); }, Qt::DirectConnection);
+                kept.m_withThread = QObject::connect(
+                    thread, &QThread::finished, thread, [files = &kept] { files->closeAll(); }, Qt::DirectConnection);
         }
         return kept;
     }
@@ -361,6 +366,7 @@ private:
     }
     std::unordered_map<QString, std::unique_ptr<LockFile>> m_files;
     bool m_closedWithThread = false;
+    QMetaObject::Connection m_withThread;
     bool m_ending = false;
 };
 

@@ -765,6 +765,17 @@ TEST_P(ConnectionDb, ARunLockFileKeptByAThreadIsClosedWhenAWaitForTheThreadRetur
     gate.unlock();
     delete worker;
     EXPECT_FALSE(open);
+
+    // A thread the program did not start ends its own objects before it says it finished.
+    for (int i = 0; i < 20; ++i) {
+        std::thread other([&] {
+            Connection own;
+            taken = own.Open(connectionText()) && own.runLock(name) != nullptr;
+        });
+        other.join();
+        ASSERT_TRUE(taken);
+        EXPECT_FALSE(openHere(file));
+    }
 }
 
 TEST_P(ConnectionDb, AStatementListRunsInOrderAndAFailureNamesItsOwnStatement) {
