@@ -15,6 +15,7 @@
 #include <QSqlQuery>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -875,17 +876,24 @@ TEST_P(DebtDocumentStoreTest, ADecreaseAboveTheDebtItNamesIsRefused) {
         }
         remove(creation, document(creation, QStringLiteral("C-1")).key());
     }
-    // An opening credit is named by its amount as the user reads it.
+    // A debt that is a credit is named signed, as the reference list shows it: an opening
+    // credit, and a creation entered as a decrease (1,000 with its VAT).
     conn.Execute(
         QStringLiteral("INSERT INTO tb_ar_beginterm (docno, personid, sendno, amount) VALUES ('OB-1', 'P01', "
                        "'OB-1', -500)"));
-    DebtDocument d = document(K::ReceivableDecrease, QStringLiteral("D-2"));
-    d.sendnoRef = QStringLiteral("OB-1");
-    d.vatType = int(VatMode::None);
-    d.total = d.calvat = dec("100");
-    d.applyAmounts(debtAmounts(d.amountTerms()));
-    EXPECT_EQ(checkDebtDocument(conn, d, {}).value_or(DocumentFault()).message,
-              u8("ยอดเงิน เกินยอดของเอกสารอ้างอิง [OB-1] จำนวน 500.00 โปรดตรวจสอบอีกครั้ง.."));
+    DebtDocument credit = document(K::ReceivableCreation, QStringLiteral("C-2"));
+    credit.effect = QStringLiteral("-");
+    ASSERT_EQ(refusalOf([&] { save(credit); }), QString());
+    for (const auto& [named, amount] : {std::pair{"OB-1", "-500.00"}, std::pair{"C-2", "-1,070.00"}}) {
+        SCOPED_TRACE(named);
+        DebtDocument d = document(K::ReceivableDecrease, QStringLiteral("D-2"));
+        d.sendnoRef = QLatin1String(named);
+        d.vatType = int(VatMode::None);
+        d.total = d.calvat = dec("100");
+        d.applyAmounts(debtAmounts(d.amountTerms()));
+        EXPECT_EQ(checkDebtDocument(conn, d, {}).value_or(DocumentFault()).message,
+                  u8("ยอดเงิน เกินยอดของเอกสารอ้างอิง [%1] จำนวน %2 โปรดตรวจสอบอีกครั้ง..").arg(named, amount));
+    }
 }
 
 INSTANTIATE_DB_TEST(DebtDocumentStoreTest);
