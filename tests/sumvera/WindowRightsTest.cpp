@@ -1,10 +1,12 @@
 // The open right of every window, checked where the registry creates it, whoever opens it;
 // the batch windows' own checks before their runs.
 #include "debts/frm_Ar_GenBill.h"
+#include "forms/RecordForm.h"
 #include "ledger/frm_Gl_CancelPost.h"
 #include "schema/MenuIds.h"
 #include "schema/MenuTable.h"
 #include "session/MenuRegistry.h"
+#include "session/ReadWait.h"
 #include "session/cUser.h"
 #include "sumvera/AppWindows.h"
 #include "support/CompanyDbFixture.h"
@@ -87,6 +89,51 @@ protected:
                                     "VALUES (?, 'CLERK', ?, ?)"),
                      {m_group, menuId, rights});
     }
+    // Another workstation holding what a window's opening reads: on the server the table, on
+    // SQLite the file; released when the hold goes.
+    struct Hold {
+        Connection& other;
+        bool pg;
+        ~Hold() {
+            if (pg)
+                other.RollbackTrans();
+            else
+                other.Execute(QStringLiteral("ROLLBACK"));
+        }
+    };
+    std::unique_ptr<Hold> hold(Connection& other, const QString& table) {
+        if (isPg()) {
+            other.BeginTrans();
+            other.Execute(QStringLiteral("LOCK TABLE %1 IN ACCESS EXCLUSIVE MODE").arg(table));
+        } else {
+            other.Execute(QStringLiteral("BEGIN EXCLUSIVE"));
+        }
+        return std::unique_ptr<Hold>(new Hold{other, isPg()});
+    }
+    // A wait longer than the moment after which a read's wait is shown, and when to look.
+    int heldWaitMs() { return gobjConnection().lockWaitMomentMs() + 1400; }
+    int lookAtMs() { return gobjConnection().lockWaitMomentMs() + 500; }
+
+    // What the user sees while the window's thread waits, looked at from a thread of its own
+    // `afterMs` into the wait: the hourglass, and the wait's word in the main window's status bar.
+    struct WaitSeen {
+        std::atomic<bool> over{false}, hourglass{false}, told{false};
+        std::thread watcher;
+        WaitSeen(QMainWindow& main, int afterMs) {
+            QObject::connect(main.statusBar(), &QStatusBar::messageChanged, &main, [this](const QString& m) {
+                if (m == ReadWait::text()) told = true;
+            });
+            watcher = std::thread([this, afterMs] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(afterMs));
+                if (!over) hourglass = QApplication::overrideCursor() != nullptr;
+            });
+        }
+        void end() {
+            over = true;
+            watcher.join();
+        }
+    };
+
     void revokeAll() { conn.Execute(QStringLiteral("DELETE FROM tb_sys_userpermission WHERE userid = 'CLERK'")); }
     qint64 count(const QString& sql) { return conn.Scalar(sql).toLongLong(); }
 
@@ -156,13 +203,8 @@ TEST_P(WindowRightsTest, AWindowOpenedBehindAnotherWorkstationsHoldShowsItsWaitA
     grant(key, QStringLiteral("MIED"));
     Connection other;
     ASSERT_TRUE(other.Open(connectionText()));
-    if (isPg()) {
-        other.BeginTrans();
-        other.Execute(QStringLiteral("LOCK TABLE tb_sys_userpermission IN ACCESS EXCLUSIVE MODE"));
-    } else {
-        other.Execute(QStringLiteral("BEGIN EXCLUSIVE"));
-    }
-    gobjConnection().setLockTimeout(isPg() ? 300 : 1500);
+    std::unique_ptr<Hold> held = hold(other, QStringLiteral("tb_sys_userpermission"));
+    gobjConnection().setLockTimeout(heldWaitMs());
     // The main window, where the menu chosen stood over its middle: painted again meanwhile.
     QMainWindow main;
     main.setCentralWidget(new QWidget);
@@ -180,36 +222,83 @@ TEST_P(WindowRightsTest, AWindowOpenedBehindAnotherWorkstationsHoldShowsItsWaitA
     } paints;
     paints.middle = main.centralWidget();
     qApp->installEventFilter(&paints);
-    std::atomic<bool> opened{false}, hourglass{false}, painted{false};
+    std::atomic<bool> opened{false}, painted{false};
     std::thread watcher([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(600));
-        if (!opened) hourglass = QApplication::overrideCursor() != nullptr;
+        std::this_thread::sleep_for(std::chrono::milliseconds(lookAtMs()));
         if (!opened) painted = paints.painted.load();
     });
+    WaitSeen seen(main, lookAtMs());
     prompts.clear();
     errors.clear();
     EXPECT_EQ(windowFactory(name)(), nullptr);
     opened = true;
     watcher.join();
+    seen.end();
     qApp->removeEventFilter(&paints);
-    if (isPg())
-        other.RollbackTrans();
-    else
-        other.Execute(QStringLiteral("ROLLBACK"));
+    held.reset();
     gobjConnection().setLockTimeout(0);
     EXPECT_TRUE(errors.isEmpty()) << s(errors.join(QLatin1Char('\n')));
     EXPECT_EQ(prompts,
               QStringList{QString::fromUtf8("เครื่องอื่นกำลังบันทึกข้อมูลที่ต้องใช้อยู่ ยังเปิดหน้าต่างไม่ได้ โปรดรอสักครู่แล้วลองใหม่อีกครั้ง..")})
         << s(prompts.join(QLatin1Char('\n')));
-    if (!isPg()) {
-        EXPECT_TRUE(hourglass);
-        EXPECT_TRUE(painted);
-    }
+    EXPECT_TRUE(seen.hourglass);
+    EXPECT_TRUE(seen.told);
+    EXPECT_TRUE(painted);
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     prompts.clear();
     std::unique_ptr<QWidget> w(windowFactory(name)());
     EXPECT_NE(w, nullptr);
     EXPECT_TRUE(prompts.isEmpty()) << s(prompts.join(QLatin1Char('\n')));
+}
+
+// A window created while nothing is held, whose opening reads then wait on another
+// workstation's hold: the wait is shown, the failure told once as a window not opened, and
+// the window is not left open half-loaded taking typing; shown again once the hold is gone it
+// loads, its toolbar as the rights give it.
+TEST_P(WindowRightsTest, AWindowWhoseOpeningWaitedOutAHoldClosesAndLoadsWhenAskedAgain) {
+    const QString name = QStringLiteral("frm_Sal_Saledebit");
+    grant(windowRightsKey(name), QStringLiteral("MIED"));
+    QMainWindow main;
+    main.setCentralWidget(new QWidget);
+    main.resize(1366, 744);
+    main.show();
+    QApplication::processEvents();
+    std::unique_ptr<QWidget> w(windowFactory(name)());
+    ASSERT_NE(w, nullptr);
+    auto* form = qobject_cast<RecordForm*>(w.get());
+    ASSERT_NE(form, nullptr);
+    Connection other;
+    ASSERT_TRUE(other.Open(connectionText()));
+    std::unique_ptr<Hold> held = hold(other, QStringLiteral("tb_sal_saledebit"));
+    gobjConnection().setLockTimeout(heldWaitMs());
+    WaitSeen seen(main, lookAtMs());
+    prompts.clear();
+    errors.clear();
+    w->show();
+    seen.end();
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    EXPECT_TRUE(errors.isEmpty()) << s(errors.join(QLatin1Char('\n')));
+    EXPECT_EQ(prompts,
+              QStringList{QString::fromUtf8("เครื่องอื่นกำลังบันทึกข้อมูลที่ต้องใช้อยู่ ยังเปิดหน้าต่างไม่ได้ โปรดรอสักครู่แล้วลองใหม่อีกครั้ง..")})
+        << s(prompts.join(QLatin1Char('\n')));
+    EXPECT_TRUE(seen.hourglass);
+    EXPECT_TRUE(seen.told);
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_FALSE(w->isVisible()) << "left open half-loaded";
+    EXPECT_FALSE(form->IsLoaded());
+
+    held.reset();
+    gobjConnection().setLockTimeout(0);
+    prompts.clear();
+    w->show();
+    QApplication::processEvents();
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(form->IsLoaded());
+    EXPECT_TRUE(prompts.isEmpty()) << s(prompts.join(QLatin1Char('\n')));
+    EXPECT_TRUE(errors.isEmpty()) << s(errors.join(QLatin1Char('\n')));
+    EXPECT_TRUE(form->cmdSave->isEnabled());
+    EXPECT_TRUE(form->cmdAddNew->isEnabled());
+    w->close();
 }
 
 // The rights place every window: a window without a rights key is one every user keeps, and
