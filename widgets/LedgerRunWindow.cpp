@@ -3,6 +3,7 @@
 #include "core/MsgBox.h"
 #include "core/mExportList.h"
 #include "core/mUtil.h"
+#include "session/ReadWait.h"
 #include "session/ShownFailure.h"
 #include "widgets/CSMeter.h"
 #include "widgets/mFormUtil.h"
@@ -263,6 +264,7 @@ bool LedgerRunWindow::eventFilter(QObject* watched, QEvent* event) {
 
 bool LedgerRunWindow::readBeforeRun(const QString& procedure, const std::function<void()>& read) {
     try {
+        const ReadWait wait(gobjConnection());
         read();
         return true;
     } catch (const std::exception& e) {

@@ -6,10 +6,10 @@
 #include "schema/MenuIds.h"
 #include "schema/MenuTable.h"
 #include "session/MenuRegistry.h"
-#include "session/ReadWait.h"
 #include "session/cUser.h"
 #include "sumvera/AppWindows.h"
 #include "support/CompanyDbFixture.h"
+#include "support/LockWaits.h"
 #include "vat/frm_Vat_ChangeMonth.h"
 
 #include <QApplication>
@@ -89,51 +89,6 @@ protected:
                                     "VALUES (?, 'CLERK', ?, ?)"),
                      {m_group, menuId, rights});
     }
-    // Another workstation holding what a window's opening reads: on the server the table, on
-    // SQLite the file; released when the hold goes.
-    struct Hold {
-        Connection& other;
-        bool pg;
-        ~Hold() {
-            if (pg)
-                other.RollbackTrans();
-            else
-                other.Execute(QStringLiteral("ROLLBACK"));
-        }
-    };
-    std::unique_ptr<Hold> hold(Connection& other, const QString& table) {
-        if (isPg()) {
-            other.BeginTrans();
-            other.Execute(QStringLiteral("LOCK TABLE %1 IN ACCESS EXCLUSIVE MODE").arg(table));
-        } else {
-            other.Execute(QStringLiteral("BEGIN EXCLUSIVE"));
-        }
-        return std::unique_ptr<Hold>(new Hold{other, isPg()});
-    }
-    // A wait longer than the moment after which a read's wait is shown, and when to look.
-    int heldWaitMs() { return gobjConnection().lockWaitMomentMs() + 1400; }
-    int lookAtMs() { return gobjConnection().lockWaitMomentMs() + 500; }
-
-    // What the user sees while the window's thread waits, looked at from a thread of its own
-    // `afterMs` into the wait: the hourglass, and the wait's word in the main window's status bar.
-    struct WaitSeen {
-        std::atomic<bool> over{false}, hourglass{false}, told{false};
-        std::thread watcher;
-        WaitSeen(QMainWindow& main, int afterMs) {
-            QObject::connect(main.statusBar(), &QStatusBar::messageChanged, &main, [this](const QString& m) {
-                if (m == ReadWait::text()) told = true;
-            });
-            watcher = std::thread([this, afterMs] {
-                std::this_thread::sleep_for(std::chrono::milliseconds(afterMs));
-                if (!over) hourglass = QApplication::overrideCursor() != nullptr;
-            });
-        }
-        void end() {
-            over = true;
-            watcher.join();
-        }
-    };
-
     void revokeAll() { conn.Execute(QStringLiteral("DELETE FROM tb_sys_userpermission WHERE userid = 'CLERK'")); }
     qint64 count(const QString& sql) { return conn.Scalar(sql).toLongLong(); }
 
@@ -201,10 +156,9 @@ TEST_P(WindowRightsTest, AWindowOpenedBehindAnotherWorkstationsHoldShowsItsWaitA
     const QString key = windowRightsKey(name);
     ASSERT_FALSE(key.isEmpty());
     grant(key, QStringLiteral("MIED"));
-    Connection other;
-    ASSERT_TRUE(other.Open(connectionText()));
-    std::unique_ptr<Hold> held = hold(other, QStringLiteral("tb_sys_userpermission"));
-    gobjConnection().setLockTimeout(heldWaitMs());
+    auto held = std::make_unique<ReadsHeld>(connectionText(), QStringLiteral("tb_sys_userpermission"));
+    Connection& conn = gobjConnection();
+    conn.setLockTimeout(ReadsHeld::waitMs(conn));
     // The main window, where the menu chosen stood over its middle: painted again meanwhile.
     QMainWindow main;
     main.setCentralWidget(new QWidget);
@@ -224,10 +178,10 @@ TEST_P(WindowRightsTest, AWindowOpenedBehindAnotherWorkstationsHoldShowsItsWaitA
     qApp->installEventFilter(&paints);
     std::atomic<bool> opened{false}, painted{false};
     std::thread watcher([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(lookAtMs()));
+        std::this_thread::sleep_for(std::chrono::milliseconds(ReadsHeld::lookAtMs(conn)));
         if (!opened) painted = paints.painted.load();
     });
-    WaitSeen seen(main, lookAtMs());
+    ReadWaitSeen seen(main, ReadsHeld::lookAtMs(conn));
     prompts.clear();
     errors.clear();
     EXPECT_EQ(windowFactory(name)(), nullptr);
@@ -236,7 +190,7 @@ TEST_P(WindowRightsTest, AWindowOpenedBehindAnotherWorkstationsHoldShowsItsWaitA
     seen.end();
     qApp->removeEventFilter(&paints);
     held.reset();
-    gobjConnection().setLockTimeout(0);
+    conn.setLockTimeout(0);
     EXPECT_TRUE(errors.isEmpty()) << s(errors.join(QLatin1Char('\n')));
     EXPECT_EQ(prompts,
               QStringList{QString::fromUtf8("เครื่องอื่นกำลังบันทึกข้อมูลที่ต้องใช้อยู่ ยังเปิดหน้าต่างไม่ได้ โปรดรอสักครู่แล้วลองใหม่อีกครั้ง..")})
@@ -267,11 +221,10 @@ TEST_P(WindowRightsTest, AWindowWhoseOpeningWaitedOutAHoldClosesAndLoadsWhenAske
     ASSERT_NE(w, nullptr);
     auto* form = qobject_cast<RecordForm*>(w.get());
     ASSERT_NE(form, nullptr);
-    Connection other;
-    ASSERT_TRUE(other.Open(connectionText()));
-    std::unique_ptr<Hold> held = hold(other, QStringLiteral("tb_sal_saledebit"));
-    gobjConnection().setLockTimeout(heldWaitMs());
-    WaitSeen seen(main, lookAtMs());
+    auto held = std::make_unique<ReadsHeld>(connectionText(), QStringLiteral("tb_sal_saledebit"));
+    Connection& conn = gobjConnection();
+    conn.setLockTimeout(ReadsHeld::waitMs(conn));
+    ReadWaitSeen seen(main, ReadsHeld::lookAtMs(conn));
     prompts.clear();
     errors.clear();
     w->show();
@@ -288,7 +241,7 @@ TEST_P(WindowRightsTest, AWindowWhoseOpeningWaitedOutAHoldClosesAndLoadsWhenAske
     EXPECT_FALSE(form->IsLoaded());
 
     held.reset();
-    gobjConnection().setLockTimeout(0);
+    conn.setLockTimeout(0);
     prompts.clear();
     w->show();
     QApplication::processEvents();
