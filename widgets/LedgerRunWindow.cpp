@@ -31,6 +31,9 @@
 RunStrip::RunStrip(QWidget* parent) : QWidget(parent) {
     lblProcess = new QLabel(this);
     lblProcess->setObjectName(QStringLiteral("lblProcess"));
+    // The step's line keeps the room of a line of Thai text, empty or not: a step's text never
+    // pushes the window's other content.
+    lblProcess->setMinimumHeight(lblProcess->fontMetrics().boundingRect(QStringLiteral("ปรับปรุงข้อมูล")).height());
     CSM = new CSMeter(this);
     CSM->setObjectName(QStringLiteral("CSM"));
     CSMRows = new CSMeter(this);
