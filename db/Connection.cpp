@@ -1494,7 +1494,7 @@ ReadSnapshot::~ReadSnapshot() {
         m_copy->Close();
         m_copy.reset();
     }
-    if (!m_folder.isEmpty()) QDir(m_folder).removeRecursively();
+    if (!m_folder.isEmpty()) processfolders::remove(m_folder);
 }
 
 Transaction::~Transaction() {
@@ -1574,13 +1574,10 @@ QString uf_getconstring(const QString& iniPath, const QString& groupId) {
 }
 
 bool createSqliteFile(const QString& path, QString* error) {
-    QFile f(path);
-    if (!openSharedFile(f, QIODevice::WriteOnly | QIODevice::NewOnly)) {
-        if (error) *error = f.errorString();
-        return false;
-    }
-    f.close();
-    return true;
+    const QFileInfo info(path);
+    const SharedFile made = SharedFolder(info.absolutePath()).create(info.fileName(), sharedRights());
+    if (!made.isOpen() && error) *error = made.faultText();
+    return made.isOpen();
 }
 
 bool uf_open_connection(Connection& conn, const QString& groupId) {

@@ -129,9 +129,9 @@ void ListingFrame::addUnboundSums(const SectionRun& s) {
     for (ColumnSum& sum : m_sums) {
         const Item* field = s.section().find(sum.column.item);
         if (!field || !field->dataField.isEmpty()) continue;
-        const Decimal value = s.sum(sum.column.item);
+        const DecimalSum value = s.sum(sum.column.item);
         sum.report += value;
-        for (Decimal& g : sum.groups) g += value;
+        for (DecimalSum& g : sum.groups) g += value;
     }
 }
 
@@ -197,8 +197,8 @@ void ListingFrame::reportStart() {
     m_printTime = now.time().toString(QStringLiteral("HH:mm"));
     m_rowCount = 0;
     for (ColumnSum& sum : m_sums) {
-        sum.groups.fill(Decimal(), layout.groups.size());
-        sum.report = Decimal();
+        sum.groups.fill(DecimalSum(), layout.groups.size());
+        sum.report = DecimalSum();
     }
     applyMarginFile(layout, m_marginSection, gs_marginpath);
 }
@@ -214,7 +214,8 @@ void ListingFrame::format(SectionRun& s) {
         case SectionKind::GroupHeader:
             if (s.groupLevel() == 0) m_groupRowCount = 0;
             for (ColumnSum& sum : m_sums)
-                if (s.groupLevel() >= 0 && s.groupLevel() < sum.groups.size()) sum.groups[s.groupLevel()] = Decimal();
+                if (s.groupLevel() >= 0 && s.groupLevel() < sum.groups.size())
+                    sum.groups[s.groupLevel()] = DecimalSum();
             break;
         case SectionKind::Detail:
             if (countsRow(s)) {

@@ -108,8 +108,8 @@ private:
     // A summed column; an unbound one keeps its own sums, per group level and the report's.
     struct ColumnSum {
         Column column;
-        QVector<Decimal> groups;
-        Decimal report;
+        QVector<DecimalSum> groups;
+        DecimalSum report;
     };
     void placeSums(Section& footer, bool group);
     void addUnboundSums(const SectionRun& s);

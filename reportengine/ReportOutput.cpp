@@ -848,6 +848,7 @@ private:
 std::optional<double> numberOf(const DrawOp& op, const QVariant& v) {
     const int type = v.userType();
     if (type == qMetaTypeId<Decimal>()) return v.value<Decimal>().toDouble();
+    if (type == qMetaTypeId<DecimalSum>()) return v.value<DecimalSum>().toDouble();
     switch (type) {
         case QMetaType::Int:
         case QMetaType::LongLong:

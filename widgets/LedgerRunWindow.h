@@ -125,7 +125,7 @@ private:
 class ListExportPage : public QWidget {
     Q_OBJECT
 public:
-    // Columns: captions and widths in twips; the file name is put in the program folder.
+    // Columns: captions and widths in twips; the file name is put in exportFolder().
     ListExportPage(const QStringList& columns, const QVector<double>& twips, const QString& fileName,
                    const QString& title, QWidget* parent = nullptr);
 
@@ -137,7 +137,13 @@ public:
     // Replaces the rows of the list.
     void setRows(const RunRows& rows);
     void cmdDataPath_Click();
+    // Appends the list to the file of the path box; a file this account may not write is
+    // told in Thai, with the reason, and nothing is written.
     bool cmdSave_Click();
+
+    // The folder a new page proposes: the program folder for a build; once installed, the
+    // folder this account exported to last, or its home.
+    static QString exportFolder();
 
 private:
     QString m_fileName;

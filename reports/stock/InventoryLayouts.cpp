@@ -21,8 +21,11 @@ Column col(const char* heading, const char* item, const char* column, double wid
     return Column(t(heading), QString::fromLatin1(item), QString::fromLatin1(column), width, a, format);
 }
 
-// A quantity of the row in fixed point; null counts 0.
-Decimal qtyOf(const SectionRun& s, const char* column) { return decimalFromDb(s.value(QString::fromLatin1(column))); }
+// A quantity or value of the row in fixed point, read whole (a product's sum may pass one
+// column's 18 digits); null counts 0.
+DecimalSum qtyOf(const SectionRun& s, const char* column) {
+    return decimalSumFromDb(s.value(QString::fromLatin1(column)));
+}
 
 // Products by code or under their groups, optionally with their sale prices; a group
 // without products counts 0.
@@ -86,7 +89,7 @@ protected:
     }
     void formatSection(SectionRun& s) override {
         if (s.kind() != SectionKind::Detail || !s.hasRow()) return;
-        const Decimal diff = qtyOf(s, "sumqty") - decimalFromDb(s.value(m_limit));
+        const DecimalSum diff = qtyOf(s, "sumqty") - decimalSumFromDb(s.value(m_limit));
         s.setValue(QStringLiteral("txtDiffvalue"), QVariant::fromValue(diff));
     }
 
@@ -152,7 +155,7 @@ protected:
     void formatSection(SectionRun& s) override {
         switch (s.kind()) {
             case SectionKind::GroupHeader:
-                m_groupSum = Decimal();
+                m_groupSum = DecimalSum();
                 if (s.hasRow()) ++m_groups;
                 break;
             case SectionKind::Detail:
@@ -174,7 +177,7 @@ protected:
 
 private:
     int m_groups = 0;
-    Decimal m_groupSum, m_grandSum;
+    DecimalSum m_groupSum, m_grandSum;
 };
 
 // Brought forward, in and out per product; zero quantities are left blank, the carried
@@ -214,12 +217,12 @@ protected:
             return;
         }
         if (s.kind() != SectionKind::Detail || !s.hasRow()) return;
-        const Decimal bf = qtyOf(s, "bfterm"), in = qtyOf(s, "sumin"), out = qtyOf(s, "sumout");
+        const DecimalSum bf = qtyOf(s, "bfterm"), in = qtyOf(s, "sumin"), out = qtyOf(s, "sumout");
         // The carried-forward quantity is the same whether the issues arrive signed or not.
-        const Decimal values[4] = {bf, in, out, bf + in - out.abs()};
+        const DecimalSum values[4] = {bf, in, out, bf + in - out.abs()};
         for (int i = 0; i < 4; ++i) {
             m_sums[i] += values[i];
-            const bool blank = i < 3 && values[i] == Decimal();
+            const bool blank = i < 3 && values[i] == DecimalSum();
             s.setValue(QString::fromLatin1(kItems[i]), blank ? QVariant() : QVariant::fromValue(values[i]));
         }
     }
@@ -227,7 +230,7 @@ protected:
 private:
     static constexpr const char* kItems[4] = {"txtBfTerm", "txtIN", "txtOUT", "txtNetAmount"};
     static constexpr const char* kGrand[4] = {"txtGrandBfTerm", "txtGrandIN", "txtGrandOUT", "txtGrandNetAmount"};
-    Decimal m_sums[4];
+    DecimalSum m_sums[4];
 };
 
 // A quantity ledger per product: brought forward, each line with the running balance,
@@ -279,13 +282,13 @@ protected:
         switch (s.kind()) {
             case SectionKind::GroupHeader:
                 m_balance = m_bf = qtyOf(s, "bfterm");
-                m_in = m_out = Decimal();
+                m_in = m_out = DecimalSum();
                 if (s.hasRow()) ++m_products;
                 s.setValue(QStringLiteral("txtBF_Bl"), QVariant::fromValue(m_bf));
                 break;
             case SectionKind::Detail: {
                 if (!s.hasRow() || s.isNull(QStringLiteral("docno"))) break;
-                const Decimal in = qtyOf(s, "sumin"), out = qtyOf(s, "sumout");
+                const DecimalSum in = qtyOf(s, "sumin"), out = qtyOf(s, "sumout");
                 m_balance += in - out;
                 m_in += in;
                 m_out += out;
@@ -316,7 +319,7 @@ protected:
 private:
     bool m_newPage;
     int m_products = 0;
-    Decimal m_bf, m_balance, m_in, m_out, m_grandIn, m_grandOut;
+    DecimalSum m_bf, m_balance, m_in, m_out, m_grandIn, m_grandOut;
 };
 
 // Product lines of stock documents under their groups, with the engine's sums (a null

@@ -181,7 +181,7 @@ protected:
         }
         for (const AnalysisColumn& c : columnsOf(m_decl, m_order))
             if (c.zeroBlank && s.section().find(QLatin1String(c.item)) &&
-                decimalOf(s.value(QLatin1String(c.field))).value_or(Decimal()) == Decimal())
+                amountOf(s.value(QLatin1String(c.field))).isZero())
                 s.setText(QLatin1String(c.item), QString());
     }
 

@@ -360,12 +360,11 @@ protected:
             return;
         }
         if (s.kind() == SectionKind::GroupHeader && s.groupLevel() == 0) {
-            m_group.fill(Decimal(), m_money.size());
+            m_group.fill(DecimalSum(), m_money.size());
         } else if (s.kind() == SectionKind::GroupHeader && s.groupLevel() == 1 && s.hasRow()) {
             // A document: its header figures once, an empty one as 0.
             for (int i = 0; i < m_money.size(); ++i) {
-                const Decimal v = decimalOf(s.value(QLatin1String(m_money[i].field))).value_or(Decimal());
-                m_group[i] += v;
+                m_group[i] += amountOf(s.value(QLatin1String(m_money[i].field)));
             }
             ++m_rowCount;
             ++m_groupRowCount;
@@ -479,8 +478,8 @@ private:
                     m_decl.columns == ListingColumns::Quotation);
         for (const Col& c : doc)
             if (c.money()) m_money << c;
-        m_group.fill(Decimal(), m_money.size());
-        m_grand.fill(Decimal(), m_money.size());
+        m_group.fill(DecimalSum(), m_money.size());
+        m_grand.fill(DecimalSum(), m_money.size());
 
         Group& document =
             layout.addGroup(QStringLiteral("docno"), QStringLiteral("Docno"), QStringLiteral("GroupFooter3"));
@@ -549,7 +548,7 @@ private:
     QString m_key;
     bool m_summary;
     QVector<Col> m_money;
-    QVector<Decimal> m_group, m_grand;
+    QVector<DecimalSum> m_group, m_grand;
     QStringList m_previous;  // the last row's repeated columns, in a summary
 };
 

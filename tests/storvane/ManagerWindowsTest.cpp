@@ -331,6 +331,33 @@ TEST_F(ManagerWindowsTest, StartUpTakesTheDataFolderFromApppathIni) {
     setProgramFolder(QString());
 }
 
+// Installed for the machine, the data folder is the one its configuration names; before the
+// set-up has named one, the start says so and names the set-up, and nothing is made in the
+// administrator's program folder.
+TEST_F(ManagerWindowsTest, AnInstalledStartUpTakesTheMachinesConfigurationOrNamesTheSetUp) {
+    Recorder rec;
+    // A name of its own: the start refuses a second copy of the same program.
+    QCoreApplication::setApplicationName(QStringLiteral("dbmanager-installed-startup-test"));
+    QTemporaryDir root;
+    const QString program = root.path() + QStringLiteral("/usr/lib/sumvera");
+    QDir().mkpath(program);
+    setProgramFolder(program);
+    EXPECT_FALSE(mgrStartup());
+    EXPECT_TRUE(rec.saw(QStringLiteral("sumvera-office-setup"))) << rec.all();
+    EXPECT_TRUE(rec.saw(root.path() + QStringLiteral("/etc/sumvera/Apppath.ini"))) << rec.all();
+    EXPECT_EQ(QDir(program).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+
+    rec.messages.clear();
+    QDir().mkpath(root.path() + QStringLiteral("/etc/sumvera"));
+    clsIniFiles appPath;
+    appPath.setIniFile(root.path() + QStringLiteral("/etc/sumvera/Apppath.ini"));
+    appPath.WriteString(QStringLiteral("APPPATH"), QStringLiteral("PATH"), data);
+    ASSERT_TRUE(mgrStartup()) << rec.all();
+    EXPECT_EQ(gs_apppath, data);
+    EXPECT_TRUE(rec.messages.empty()) << rec.all();
+    setProgramFolder(QString());
+}
+
 // Creating and deleting a company from the main window, on both engines.
 class ManagerMainWindowTest : public DbTest {
 protected:

@@ -10,17 +10,23 @@
 // for the write lock ("DONE"); "waiting" prints "WAITING 1" when a writer of another
 // connection waits for the lock, else "WAITING 0". "start PROGRAM" runs the main program's
 // start-up from that program folder and prints what it tells on the error output.
+// "backup DATA GROUP USER ZIP" logs in and backs the company up into ZIP: prints "DONE", or
+// why not and ends with 1. "errlog DATA N" appends N entries to the data folder's error log
+// as a closed error window does, each that cannot be written passed over: prints how many were.
 #include "core/Maincode.h"
 #include "core/SvError.h"
+#include "core/frmErrDes.h"
 #include "core/mForm.h"
 #include "db/Connection.h"
 #include "db/Dialect.h"
 #include "session/mLogin.h"
 #include "storvane/cCompanyDatabase.h"
+#include "upkeep/backup/BackupRestore.h"
 
 #include <QApplication>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 
@@ -86,11 +92,25 @@ int main(int argc, char** argv) {
         Main();
         return 0;
     }
+    if (argc == 4 && std::strcmp(argv[1], "errlog") == 0) {
+        QCoreApplication app(argc, argv);
+        gs_apppath = QString::fromLocal8Bit(argv[2]);
+        int written = 0;
+        for (int i = std::atoi(argv[3]); i > 0; --i) {
+            try {
+                frmErrDes::appendToLog(QStringLiteral("errlog"), QStringLiteral("entry"));
+                ++written;
+            } catch (const SvError&) {}
+        }
+        std::printf("%d\n", written);
+        return 0;
+    }
     QApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
     if (args.size() == 6 && args[1] == QLatin1String("write")) return writer(args);
+    const bool backup = args.size() == 6 && args[1] == QLatin1String("backup");
     const bool hold = args.size() == 5 && args[1] == QLatin1String("hold");
-    if (args.size() != 5 || (args[1] != QLatin1String("login") && !hold))
+    if (!backup && (args.size() != 5 || (args[1] != QLatin1String("login") && !hold)))
         return refused(QStringLiteral("usage: login|hold DATA GROUP USER"));
     gs_apppath = args[2];
     gs_configpath = cCompanyDatabase(args[2]).ConfigPath();
@@ -100,6 +120,12 @@ int main(int argc, char** argv) {
     std::unique_ptr<cUser> user;
     if (checkLogin(conn, args[4], qEnvironmentVariable("SUMVERA_ADMIN_PASSWORD"), user) != LoginResult::Accepted)
         return refused(QStringLiteral("รหัสผู้ใช้ หรือ รหัสผ่าน ไม่ถูกต้อง.."));
+    if (backup) {
+        QString why;
+        if (!BackupRestore().backupDatabase(conn, args[5], {}, &why)) return refused(why);
+        std::printf("DONE\n");
+        return 0;
+    }
     if (hold) {
         try {
             QStringList users;

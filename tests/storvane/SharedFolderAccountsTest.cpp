@@ -9,6 +9,7 @@
 #include "storvane/cMkCompany.h"
 #include "support/FileRights.h"
 
+#include <QDateTime>
 #include <QDirIterator>
 #include <QHash>
 #include <QProcess>
@@ -221,7 +222,8 @@ public:
     }
 
     // Every folder and file under the data folder that is not as the shared folder asks
-    // (folders 2770, files 0660, all of the office's group), but those named.
+    // (folders 2770, those whose names only their owners may remove 3770, files 0660, all of
+    // the office's group), but those named.
     QStringList notShared(const QStringList& except = {}) const {
         QStringList wrong;
         QDirIterator it(data, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
@@ -231,12 +233,34 @@ public:
             const QString name = QDir(data).relativeFilePath(path);
             if (except.contains(name)) continue;
             const Stat s = statOf(path);
-            const mode_t want = it.fileInfo().isDir() ? 02770 : 0660;
+            const bool ownersNames = name == QLatin1String("FormPrint") || name == QLatin1String("Errlog");
+            const mode_t want = it.fileInfo().isDir() ? (ownersNames ? 03770 : 02770) : 0660;
             if (s.mode != want || s.gid != gid)
                 wrong << QStringLiteral("%1: %2 %3").arg(name).arg(s.mode, 4, 8, QLatin1Char('0')).arg(s.gid);
         }
         wrong.sort();
         return wrong;
+    }
+
+    // A program run as the account, left running until it ends or the folder goes.
+    QProcess* start(const QString& account, const QString& program, const QStringList& args) {
+        auto* p = new QProcess;
+        m_in << p;
+        QProcessEnvironment env = environment();
+        env.insert(QStringLiteral("HOME"), home(account));
+        p->setProcessEnvironment(env);
+        p->start(QStringLiteral("runuser"), asAccount(account, program, args));
+        return p;
+    }
+
+    // A file of the account's own, its alone (0600), in its home.
+    QString ownFile(const QString& account, const QString& name, const QByteArray& bytes) const {
+        const QString path = home(account) + u'/' + name;
+        return runAs(account, QStringLiteral("/bin/sh"),
+                     {QStringLiteral("-c"), QStringLiteral("umask 077 && printf %s \"$1\" > \"$2\""),
+                      QStringLiteral("sh"), QString::fromUtf8(bytes), path}) == 0
+                   ? path
+                   : QString();
     }
 
     QString group;
@@ -264,15 +288,7 @@ private:
     }
 
     // The helper run as the account, left running until the folder goes.
-    QProcess* startHelper(const QString& account, const QStringList& args) {
-        auto* p = new QProcess;
-        m_in << p;
-        QProcessEnvironment env = environment();
-        env.insert(QStringLiteral("HOME"), home(account));
-        p->setProcessEnvironment(env);
-        p->start(QStringLiteral("runuser"), asAccount(account, helper, args));
-        return p;
-    }
+    QProcess* startHelper(const QString& account, const QStringList& args) { return start(account, helper, args); }
 
     QTemporaryDir m_root{reachableTempFolder() + QStringLiteral("/sumvera-shared-XXXXXX")};
     bool m_group = false;
@@ -715,5 +731,205 @@ TEST_P(SharedFolderFailureTest, ASecondAccountsFailedCreationLeavesTheCompanyLis
 }
 
 INSTANTIATE_DB_TEST(SharedFolderFailureTest);
+
+// What a file of the first account's looks like from outside: there or not, its owner, group
+// and mode, its bytes.
+struct FileState {
+    bool there = false;
+    Stat stat;
+    QByteArray bytes;
+    bool operator==(const FileState&) const = default;
+};
+
+void PrintTo(const FileState& f, std::ostream* os) {
+    *os << (f.there ? "there, " : "not there, ");
+    PrintTo(f.stat, os);
+    *os << ", " << f.bytes.size() << " bytes";
+}
+
+FileState stateOf(const QString& path) { return {QFileInfo::exists(path), statOf(path), fileBytes(path)}; }
+
+// A name another account of the office put in a shared folder in the place of one the first
+// account's programs take: a link to a file of the first account's not there yet, a link to
+// one that is, a second name of one (where the system lets an account make it; root makes it
+// here). The name it stands in is taken away first (root here, as any member may in a folder
+// an older release made).
+struct Plant {
+    const char* what;
+    const char* at;  // under the data folder
+    enum Kind { DanglingLink, Link, SecondName } kind;
+    enum Act { MakeCompany, LogIn } act;
+    bool refused;      // the first account's act is refused, and told so
+    const char* told;  // what it is told, in part (nullptr: nothing)
+};
+
+void PrintTo(const Plant& p, std::ostream* os) { *os << p.what; }
+
+class PlantedNames : public WithSharedFolder<::testing::TestWithParam<Plant>> {};
+
+std::string plantName(const ::testing::TestParamInfo<Plant>& info) {
+    static const char* const names[] = {"DanglingLinkForAPrintForm", "SecondNameInTheLockFolder",
+                                        "SecondNameAmongThePrintForms", "LinkForTheCompanyList",
+                                        "SecondNameForTheCompanyList"};
+    return names[info.index];
+}
+
+// Nothing of the first account's changes its mode, bytes or existence; it is told in Thai what
+// is wrong where that keeps it from a step, and goes on with the rest; the planted name stays.
+TEST_P(PlantedNames, APlantedNameLeavesTheFirstAccountsFileAsItWas) {
+    const Plant& p = GetParam();
+    const QString a = folder.accountA(), b = folder.accountB();
+    QString out, err;
+    ASSERT_EQ(folder.makeCompany(a, QStringLiteral("บริษัท ก จำกัด"), &out, &err), cMkCompany::Done) << err.toStdString();
+    ASSERT_EQ(folder.logInAndLeave(a, QStringLiteral("SDB1")), QStringLiteral("IN"));
+    const QString mine = p.kind == Plant::DanglingLink
+                             ? folder.home(a) + QStringLiteral("/.profile-x")
+                             : folder.ownFile(a, QStringLiteral(".pgpass"), "dbserver:5432:*:sumvera:change-me\n");
+    ASSERT_FALSE(mine.isEmpty());
+    const QString at = QDir(folder.data).filePath(QLatin1String(p.at));
+    if (QFileInfo(at).exists()) {
+        ASSERT_TRUE(QFile::remove(at));
+    }
+    if (p.kind == Plant::SecondName) {
+        ASSERT_EQ(::link(QFile::encodeName(mine).constData(), QFile::encodeName(at).constData()), 0);
+    } else {
+        ASSERT_EQ(folder.runAs(b, QStringLiteral("/bin/ln"), {QStringLiteral("-s"), mine, at}), 0);
+    }
+    const FileState before = stateOf(mine);
+
+    if (p.act == Plant::LogIn) {
+        EXPECT_EQ(folder.logInAndLeave(a, QStringLiteral("SDB1")), QStringLiteral("IN"));
+    } else {
+        const int done = folder.makeCompany(a, QStringLiteral("บริษัท ข จำกัด"), &out, &err,
+                                            {QStringLiteral("--sqlite"), QStringLiteral("data/SDB9.db")});
+        EXPECT_EQ(done, p.refused ? cMkCompany::Failed : cMkCompany::Done) << err.toStdString();
+        if (p.told) {
+            EXPECT_TRUE(err.contains(QString::fromUtf8(p.told)) && err.contains(at)) << err.toStdString();
+        }
+    }
+    EXPECT_EQ(stateOf(mine), before);
+    if (p.kind == Plant::SecondName) {
+        EXPECT_EQ(statOf(at), before.stat);
+    } else {
+        EXPECT_TRUE(QFileInfo(at).isSymLink());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, PlantedNames,
+                         ::testing::Values(Plant{"a dangling link in the place of a print form", "FormPrint/NOTICE.LT",
+                                                 Plant::DanglingLink, Plant::MakeCompany, false, "ไม่ได้ติดตั้งแบบฟอร์ม"},
+                                           Plant{"a second name in the lock folder", "data/SDB1.db.inuse/zz2",
+                                                 Plant::SecondName, Plant::LogIn, false, nullptr},
+                                           Plant{"a second name among the print forms", "FormPrint/zz4",
+                                                 Plant::SecondName, Plant::MakeCompany, false, nullptr},
+                                           Plant{"a link in the place of the company list", "config/configdb.ini",
+                                                 Plant::Link, Plant::MakeCompany, true, "ลิงก์"},
+                                           Plant{"a second name in the place of the company list",
+                                                 "config/configdb.ini", Plant::SecondName, Plant::MakeCompany, true,
+                                                 "hard link"}),
+                         plantName);
+
+// The company list's folder set so that only a name's owner may remove or replace it (the
+// sticky bit, 3770): the second account adds companies to the first one's list, which is
+// written in place and stays the first account's, the group's to read and write; the first
+// account, its owner, adds one after.
+TEST_F(SharedFolderAccounts, ASecondAccountAddsToTheFirstsCompanyListWhereOnlyOwnersReplaceNames) {
+    const QString a = folder.accountA(), b = folder.accountB();
+    QString out, err;
+    ASSERT_EQ(folder.makeCompany(a, QStringLiteral("บริษัท ก จำกัด"), &out, &err), cMkCompany::Done) << err.toStdString();
+    const QString list = cCompanyDatabase(folder.data).ConfigPath();
+    const QString config = QFileInfo(list).absolutePath();
+    ASSERT_EQ(::chmod(QFile::encodeName(config).constData(), 03770), 0);
+    const Stat owned = statOf(list);
+    ASSERT_EQ(owned.mode, mode_t(0660));
+
+    EXPECT_EQ(folder.makeCompany(b, QStringLiteral("บริษัท ข จำกัด"), &out, &err), cMkCompany::Done) << err.toStdString();
+    EXPECT_EQ(out, QStringLiteral("SDB2"));
+    EXPECT_EQ(statOf(list), owned);
+    EXPECT_EQ(folder.makeCompany(a, QStringLiteral("บริษัท ค จำกัด"), &out, &err), cMkCompany::Done) << err.toStdString();
+    EXPECT_EQ(out, QStringLiteral("SDB3"));
+    EXPECT_EQ(statOf(list), owned);
+    EXPECT_EQ(cCompanyDatabase(folder.data).groups().size(), 3);
+    EXPECT_EQ(folder.logInAndLeave(b, QStringLiteral("SDB3")), QStringLiteral("IN"));
+    EXPECT_EQ(QDir(config).entryList({QStringLiteral("configdb.ini*")}, QDir::AllEntries | QDir::Hidden),
+              QStringList{QStringLiteral("configdb.ini")});
+}
+
+// The first account backs a company up into the shared data folder, beside files of the
+// second account's that are not written for minutes and look like what an interrupted backup
+// leaves (one named just as a backup names its parts): only the first account's own leftover
+// goes; the second account's files keep their bytes, owner and mode.
+TEST_F(SharedFolderAccounts, ABackupRemovesOnlyItsOwnAccountsLeftovers) {
+    const QString a = folder.accountA(), b = folder.accountB();
+    QString out, err;
+    ASSERT_EQ(folder.makeCompany(a, QStringLiteral("บริษัท ก จำกัด"), &out, &err), cMkCompany::Done) << err.toStdString();
+    const QDir data(folder.data);
+    const QStringList others{QStringLiteral("old-year.zip.backup"), QStringLiteral("notes.svpart.txt"),
+                             QStringLiteral("SDB1_20240101.zip.ab12cd.svpart")};
+    const QString own = data.filePath(QStringLiteral("SDB1_20240102.zip.zz11yy.svpart"));
+    for (const QString& name : others)
+        ASSERT_EQ(folder.runAs(b, QStringLiteral("/bin/sh"),
+                               {QStringLiteral("-c"), QStringLiteral("echo kept > \"$1\""), QStringLiteral("sh"),
+                                data.filePath(name)}),
+                  0);
+    ASSERT_EQ(folder.runAs(a, QStringLiteral("/bin/sh"),
+                           {QStringLiteral("-c"), QStringLiteral("echo left > \"$1\""), QStringLiteral("sh"), own}),
+              0);
+    const QDateTime old = QDateTime::currentDateTime().addSecs(-600);
+    QHash<QString, FileState> before;
+    for (const QString& name : others + QStringList{QFileInfo(own).fileName()}) {
+        QFile f(data.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite) && f.setFileTime(old, QFileDevice::FileModificationTime))
+            << name.toStdString();
+        before.insert(name, stateOf(data.filePath(name)));
+    }
+
+    QString said, why;
+    EXPECT_EQ(folder.runAs(a, folder.helper,
+                           {QStringLiteral("backup"), folder.data, QStringLiteral("SDB1"), QStringLiteral("ADMIN"),
+                            data.filePath(QStringLiteral("SDB1_20240103.zip"))},
+                           &said, &why),
+              0)
+        << said.toStdString() << why.toStdString();
+    EXPECT_EQ(said, QStringLiteral("DONE"));
+    for (const QString& name : others)
+        EXPECT_EQ(stateOf(data.filePath(name)), before.value(name)) << name.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(own));
+    EXPECT_TRUE(QFileInfo::exists(data.filePath(QStringLiteral("SDB1_20240103.zip"))));
+}
+
+// The second account takes the error log's folder away and puts a link to a folder of the
+// first account's in its place, again and again, while the first account's program writes
+// entries that make the folder when it is missing: the first account's folder keeps its mode
+// (0700), nothing goes into it, and no entry goes through the link.
+TEST_F(SharedFolderAccounts, AFolderMadeWhileAnotherAccountPutsALinkInItsPlaceKeepsTheFirstAccountsFolder) {
+    const QString a = folder.accountA(), b = folder.accountB();
+    const QString keep = folder.home(a) + QStringLiteral("/keep");
+    ASSERT_EQ(folder.runAs(a, QStringLiteral("/bin/mkdir"), {QStringLiteral("-m"), QStringLiteral("0700"), keep}), 0);
+    const Stat before = statOf(keep);
+    const QString errlog = QDir(folder.data).filePath(QStringLiteral("Errlog"));
+    // The second account's loop, until the test leaves the word (or a minute has gone).
+    const QString done = QDir(folder.data).filePath(QStringLiteral("done"));
+    QProcess* swapper = folder.start(
+        b, QStringLiteral("/usr/bin/python3"),
+        {QStringLiteral("-c"),
+         QStringLiteral("import os, sys, time\n"
+                        "at, target, done = sys.argv[1], sys.argv[2], sys.argv[3]\n"
+                        "end = time.time() + 60\n"
+                        "while not os.path.exists(done) and time.time() < end:\n"
+                        "    for step in (lambda: os.symlink(target, at), lambda: os.unlink(at),\n"
+                        "                 lambda: os.unlink(at + '/ProcessErr.log'), lambda: os.rmdir(at)):\n"
+                        "        try: step()\n"
+                        "        except OSError: pass\n"),
+         errlog, keep, done});
+    ASSERT_TRUE(swapper->waitForStarted());
+    QString written;
+    EXPECT_EQ(folder.runAs(a, folder.helper, {QStringLiteral("errlog"), folder.data, QStringLiteral("3000")}, &written),
+              0);
+    QFile(done).open(QIODevice::WriteOnly);
+    EXPECT_TRUE(swapper->waitForFinished(70000));
+    EXPECT_EQ(statOf(keep), before);
+    EXPECT_TRUE(QDir(keep).isEmpty());
+}
 
 }  // namespace
