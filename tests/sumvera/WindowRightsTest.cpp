@@ -89,6 +89,19 @@ protected:
                                     "VALUES (?, 'CLERK', ?, ?)"),
                      {m_group, menuId, rights});
     }
+    // An opening that waited out another workstation's hold: its wait shown, then told once
+    // in Thai as a window not opened, no error and nothing of the wait left.
+    void expectWaitedOpeningTold(const ReadWaitSeen& seen) {
+        EXPECT_TRUE(errors.isEmpty()) << s(errors.join(QLatin1Char('\n')));
+        EXPECT_EQ(
+            prompts,
+            QStringList{QString::fromUtf8("เครื่องอื่นกำลังบันทึกข้อมูลที่ต้องใช้อยู่ ยังเปิดหน้าต่างไม่ได้ โปรดรอสักครู่แล้วลองใหม่อีกครั้ง..")})
+            << s(prompts.join(QLatin1Char('\n')));
+        EXPECT_TRUE(seen.hourglass);
+        EXPECT_TRUE(seen.told);
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    }
+
     void revokeAll() { conn.Execute(QStringLiteral("DELETE FROM tb_sys_userpermission WHERE userid = 'CLERK'")); }
     qint64 count(const QString& sql) { return conn.Scalar(sql).toLongLong(); }
 
@@ -191,14 +204,8 @@ TEST_P(WindowRightsTest, AWindowOpenedBehindAnotherWorkstationsHoldShowsItsWaitA
     qApp->removeEventFilter(&paints);
     held.reset();
     conn.setLockTimeout(0);
-    EXPECT_TRUE(errors.isEmpty()) << s(errors.join(QLatin1Char('\n')));
-    EXPECT_EQ(prompts,
-              QStringList{QString::fromUtf8("เครื่องอื่นกำลังบันทึกข้อมูลที่ต้องใช้อยู่ ยังเปิดหน้าต่างไม่ได้ โปรดรอสักครู่แล้วลองใหม่อีกครั้ง..")})
-        << s(prompts.join(QLatin1Char('\n')));
-    EXPECT_TRUE(seen.hourglass);
-    EXPECT_TRUE(seen.told);
+    expectWaitedOpeningTold(seen);
     EXPECT_TRUE(painted);
-    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     prompts.clear();
     std::unique_ptr<QWidget> w(windowFactory(name)());
     EXPECT_NE(w, nullptr);
@@ -230,13 +237,7 @@ TEST_P(WindowRightsTest, AWindowWhoseOpeningWaitedOutAHoldClosesAndLoadsWhenAske
     w->show();
     seen.end();
     for (int i = 0; i < 5; ++i) QApplication::processEvents();
-    EXPECT_TRUE(errors.isEmpty()) << s(errors.join(QLatin1Char('\n')));
-    EXPECT_EQ(prompts,
-              QStringList{QString::fromUtf8("เครื่องอื่นกำลังบันทึกข้อมูลที่ต้องใช้อยู่ ยังเปิดหน้าต่างไม่ได้ โปรดรอสักครู่แล้วลองใหม่อีกครั้ง..")})
-        << s(prompts.join(QLatin1Char('\n')));
-    EXPECT_TRUE(seen.hourglass);
-    EXPECT_TRUE(seen.told);
-    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    expectWaitedOpeningTold(seen);
     EXPECT_FALSE(w->isVisible()) << "left open half-loaded";
     EXPECT_FALSE(form->IsLoaded());
 
