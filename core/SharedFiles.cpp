@@ -716,7 +716,8 @@ bool processHasGroup(gid_t gid) {
     return false;
 }
 
-// Whether the system's list of groups puts the account in the group.
+}  // namespace
+
 bool listedInGroup(uid_t uid, gid_t gid) {
     const struct passwd* p = ::getpwuid(uid);
     if (!p) return false;
@@ -727,8 +728,6 @@ bool listedInGroup(uid_t uid, gid_t gid) {
         if (std::strcmp(*m, p->pw_name) == 0) return true;
     return false;
 }
-
-}  // namespace
 
 QString folderAccessRefusal(const QString& folder) {
     const QString path = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());

@@ -191,6 +191,9 @@ bool sharedByGroup(const QString& folder);
 // The system's name of the account, or of the group; its number where the system has none.
 QString accountNameOf(uid_t uid);
 QString groupNameOf(gid_t gid);
+// Whether the system's list of groups puts the account in the group (its own group or one it
+// is a member of).
+bool listedInGroup(uid_t uid, gid_t gid);
 // The absolute path's folder and every folder it lies in, from the root down.
 QStringList foldersFromRoot(const QString& path);
 // Why this account cannot enter and read the folder (a data folder the office's accounts

@@ -205,7 +205,7 @@ public:
         struct stat st {};
         const bool there = folder.statusOf(name, &st);
         if (there && !S_ISREG(st.st_mode)) refuse(QStringLiteral("%1 ไม่ใช่แฟ้มฐานข้อมูล..").arg(file));
-        for (const char* suffix : {"-journal", "-wal", "-shm"})
+        for (const char* suffix : {"-journal", "-wal", "-shm", "-board"})
             folder.remove(name + QLatin1String(suffix), FileOwner::Anyone, true);
         if (there && !folder.remove(name, FileOwner::Anyone)) fail(QStringLiteral("ลบแฟ้ม %1 ไม่ได้..").arg(file));
     }

@@ -11,10 +11,12 @@
 
 #include <QDateTime>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <grp.h>
@@ -216,9 +218,26 @@ public:
         while (!p->canReadLine() && p->state() != QProcess::NotRunning && p->waitForReadyRead(60000)) {}
         return QString::fromUtf8(p->readLine()).trimmed();
     }
+    // Ends the program's input: whether it then ended of itself (no signal) with 0.
     static bool leave(QProcess* p) {
         p->closeWriteChannel();
-        return p->waitForFinished(30000) && p->exitCode() == 0;
+        return p->waitForFinished(30000) && p->exitStatus() == QProcess::NormalExit && p->exitCode() == 0;
+    }
+    // The account's program writing lies on the writers' board named (the helper's "lie"),
+    // started and writing; nullptr when it cannot.
+    QProcess* liar(const QString& account, const QString& board) {
+        QProcess* p = startHelper(account, {QStringLiteral("lie"), board});
+        return answer(p) == QStringLiteral("LYING") ? p : nullptr;
+    }
+
+    // The program folder as an installation leaves it, naming the data folder.
+    QString programFolder() const {
+        const QString program = QFileInfo(data).absolutePath() + QStringLiteral("/program");
+        QFile ini(program + QStringLiteral("/config/Apppath.ini"));
+        if (!QDir().mkpath(program + QStringLiteral("/config")) || !ini.open(QIODevice::WriteOnly)) return QString();
+        ini.write("[APPPATH]\r\nPATH=" + QFile::encodeName(data) + "\r\n");
+        ini.close();
+        return ::chmod(QFile::encodeName(ini.fileName()).constData(), 0644) == 0 ? program : QString();
     }
 
     // Every folder and file under the data folder that is not as the shared folder asks
@@ -404,7 +423,7 @@ TEST_F(SharedFolderAccounts, WritersOfTwoAccountsTakeTheLockInTheOrderTheyCame) 
     QString out, err;
     ASSERT_EQ(folder.makeCompany(a, QStringLiteral("บริษัท ก จำกัด"), &out, &err), cMkCompany::Done) << err.toStdString();
     const QString file = QDir(folder.data).filePath(QStringLiteral("data/SDB1.db"));
-    const std::string board = "/dev/shm" + sqlitewriters::boardName(QFile::encodeName(file).toStdString());
+    const std::string board = sqlitewriters::boardPath(QFile::encodeName(file).toStdString());
     const Stat company = statOf(file);
     ASSERT_EQ(company.gid, folder.gid);
 
@@ -455,6 +474,142 @@ TEST_F(SharedFolderAccounts, WritersOfTwoAccountsTakeTheLockInTheOrderTheyCame) 
               (QStringList{QStringLiteral("A1"), QStringLiteral("B1"), QStringLiteral("A2"), QStringLiteral("B2")}));
 }
 
+// The writers' board of an SQLite company lies beside the company in the office's folder: an
+// account outside the office cannot make it first, nor reach the one the first account's
+// writer makes. A member that fills that board with writers that never come, or cuts it
+// short under the writer, neither ends the writer nor holds it up: every write is done at
+// once, as SQLite's own locking lets it, and kept. A board a member made otherwise than the
+// program makes it (rights every account has) is not used, and is left as it was.
+TEST_F(SharedFolderAccounts, ABoardAnotherAccountMadeFilledOrCutShortNeitherEndsNorStallsAWriter) {
+    const QString a = folder.accountA(), b = folder.accountB(), c = folder.addOutsider();
+    ASSERT_FALSE(c.isEmpty());
+    QString out, err;
+    ASSERT_EQ(folder.makeCompany(a, QStringLiteral("บริษัท ก จำกัด"), &out, &err), cMkCompany::Done) << err.toStdString();
+    const QString file = QDir(folder.data).filePath(QStringLiteral("data/SDB1.db"));
+    const QString board = QString::fromStdString(sqlitewriters::boardPath(QFile::encodeName(file).toStdString()));
+    ASSERT_FALSE(board.isEmpty());
+    const Stat company = statOf(file);
+    const struct passwd* pa = ::getpwnam(a.toLocal8Bit().constData());
+    ASSERT_NE(pa, nullptr);
+
+    // The outsider tries to make the board first, every account's to write.
+    const QStringList makeBoard{QStringLiteral("-c"), QStringLiteral("umask 0 && truncate -s 4096 \"$0\""), board};
+    EXPECT_NE(folder.runAs(c, QStringLiteral("/bin/sh"), makeBoard), 0);
+
+    QProcess* writer = folder.writer(a, QStringLiteral("SDB1"), QStringLiteral("A"));
+    ASSERT_NE(writer, nullptr);
+    EXPECT_EQ(statOf(board), (Stat{pa->pw_uid, folder.gid, mode_t(company.mode & 0666)}));
+    EXPECT_EQ(folder.liar(c, board), nullptr);
+    int written = 0;
+    // Writes, each done well within the lock's wait (10 s, which a writer waiting for the
+    // board's word would wait out).
+    const auto writes = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            QElapsedTimer took;
+            took.start();
+            ASSERT_EQ(SharedFolder::answer(writer, "turn"), QStringLiteral("DONE"));
+            ++written;
+            EXPECT_LT(took.elapsed(), Connection::kDefaultLockTimeout * 1000 / 2);
+        }
+    };
+
+    // Filled by a member: the writer reads the lies, and writes all the same.
+    QProcess* liar = folder.liar(b, board);
+    ASSERT_NE(liar, nullptr);
+    EXPECT_EQ(SharedFolder::answer(writer, "waiting"), QStringLiteral("WAITING 1"));
+    writes(5);
+    EXPECT_TRUE(SharedFolder::leave(liar));
+    // Cut short by a member under the writer, which has it mapped: dropped, and written on.
+    ASSERT_EQ(folder.runAs(b, QStringLiteral("/usr/bin/truncate"), {QStringLiteral("-s"), QStringLiteral("0"), board}),
+              0);
+    EXPECT_EQ(SharedFolder::answer(writer, "waiting"), QStringLiteral("WAITING 0"));
+    writes(5);
+    EXPECT_TRUE(SharedFolder::leave(writer)) << "the writer ended by a signal or failed";
+
+    // A member's board with rights every account has: A's writer takes its turns without it.
+    ASSERT_FALSE(QFileInfo::exists(board));
+    ASSERT_EQ(folder.runAs(b, QStringLiteral("/bin/sh"), makeBoard), 0);
+    const Stat members = statOf(board);
+    ASSERT_EQ(members.mode, mode_t(0666));
+    writer = folder.writer(a, QStringLiteral("SDB1"), QStringLiteral("A"));
+    ASSERT_NE(writer, nullptr);
+    liar = folder.liar(b, board);
+    ASSERT_NE(liar, nullptr);
+    EXPECT_EQ(SharedFolder::answer(writer, "waiting"), QStringLiteral("WAITING 0"));
+    writes(2);
+    EXPECT_TRUE(SharedFolder::leave(liar));
+    EXPECT_TRUE(SharedFolder::leave(writer));
+    EXPECT_EQ(statOf(board), members);
+
+    EXPECT_EQ(statOf(file), company);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("written"));
+        db.setDatabaseName(file);
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec(QStringLiteral("SELECT COUNT(*), MIN(who), MAX(who) FROM tb_turns")));
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toInt(), written);
+        EXPECT_EQ(q.value(1).toString(), QStringLiteral("A"));
+        EXPECT_EQ(q.value(2).toString(), QStringLiteral("A"));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("written"));
+}
+
+// The single-instance lock of an account lies where no other account may write. A lock file
+// another account made first where the account's start would look for it, or in a runtime
+// folder the session names that is not the account's own (every account may write it), does
+// not keep the account from starting, and is left as it was.
+TEST_F(SharedFolderAccounts, ALockFileAnotherAccountMadeFirstDoesNotKeepAnAccountFromStarting) {
+    const QString a = folder.accountA(), c = folder.addOutsider();
+    ASSERT_FALSE(c.isEmpty());
+    QString out, err;
+    ASSERT_EQ(folder.makeCompany(a, QStringLiteral("บริษัท ก จำกัด"), &out, &err), cMkCompany::Done) << err.toStdString();
+    const QString program = folder.programFolder();
+    ASSERT_FALSE(program.isEmpty());
+    const struct passwd* pc = ::getpwnam(c.toLocal8Bit().constData());
+    ASSERT_NE(pc, nullptr);
+
+    // The outsider's runtime folder, every account's to write.
+    QTemporaryDir scratch(reachableTempFolder() + QStringLiteral("/sumvera-runtime-XXXXXX"));
+    ASSERT_TRUE(scratch.isValid());
+    ASSERT_EQ(::chmod(QFile::encodeName(scratch.path()).constData(), 0755), 0);
+    const QString runtime = scratch.filePath(QStringLiteral("run"));
+    const QByteArray r = QFile::encodeName(runtime);
+    ASSERT_EQ(::mkdir(r.constData(), 0777), 0);
+    ASSERT_EQ(::chown(r.constData(), pc->pw_uid, pc->pw_gid), 0);
+    ASSERT_EQ(::chmod(r.constData(), 0777), 0);
+
+    for (const bool named : {false, true}) {
+        SCOPED_TRACE(named ? "a runtime folder not the account's own" : "no runtime folder");
+        QProcessEnvironment env = folder.environment();
+        if (named) env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+        QString lock;
+        ASSERT_EQ(folder.runAs(a, folder.helper, {QStringLiteral("lockpath")}, &lock, &err, env), 0)
+            << err.toStdString();
+        ASSERT_FALSE(lock.isEmpty());
+        // Where A's start looks, and under its name in the outsider's runtime folder.
+        QStringList planted{lock};
+        if (named) planted << runtime + u'/' + QFileInfo(lock).fileName();
+        // What the outsider could write (never where A's start looks).
+        planted.removeIf([&](const QString& at) {
+            return folder.runAs(
+                       c, QStringLiteral("/bin/sh"),
+                       {QStringLiteral("-c"), QStringLiteral("echo \"$1\" > \"$0\""), at, QStringLiteral("C's")}) != 0;
+        });
+        EXPECT_EQ(planted.size(), named ? 1 : 0);
+        QList<std::pair<Stat, QByteArray>> before;
+        for (const QString& at : std::as_const(planted)) before.append({statOf(at), fileBytes(at)});
+
+        folder.runAs(a, folder.helper, {QStringLiteral("start"), program}, &out, &err, env);
+        EXPECT_FALSE(err.contains(QStringLiteral("โปรแกรมเปิดอยู่แล้ว"))) << err.toStdString();
+        for (qsizetype i = 0; i < planted.size(); ++i) {
+            EXPECT_EQ(statOf(planted[i]), before[i].first) << planted[i].toStdString();
+            EXPECT_EQ(fileBytes(planted[i]), before[i].second) << planted[i].toStdString();
+        }
+    }
+}
+
 // An account outside the office's group starts the main program on the shared data folder:
 // it is told the network's text and then the real reason, the folder's owner, group and
 // rights and that the account is not of the group, with what to do; once it is in the group
@@ -462,14 +617,8 @@ TEST_F(SharedFolderAccounts, WritersOfTwoAccountsTakeTheLockInTheOrderTheyCame) 
 TEST_F(SharedFolderAccounts, AnAccountOutsideTheGroupIsToldTheFoldersRightsAndGroup) {
     const QString outsider = folder.addOutsider();
     ASSERT_FALSE(outsider.isEmpty());
-    // The program folder as an installation leaves it, naming the data folder.
-    const QString program = QFileInfo(folder.data).absolutePath() + QStringLiteral("/program");
-    ASSERT_TRUE(QDir().mkpath(program + QStringLiteral("/config")));
-    QFile ini(program + QStringLiteral("/config/Apppath.ini"));
-    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-    ini.write("[APPPATH]\r\nPATH=" + QFile::encodeName(folder.data) + "\r\n");
-    ini.close();
-    ASSERT_EQ(::chmod(QFile::encodeName(ini.fileName()).constData(), 0644), 0);
+    const QString program = folder.programFolder();
+    ASSERT_FALSE(program.isEmpty());
 
     const QString network = QStringLiteral(
                                 "ไม่สามารถติดต่อเครื่องแม่ข่าย(Server)ได้ !!!\n"

@@ -192,14 +192,14 @@ Stop badValue(const Table& t, const QString& value, int i) {
                                            .arg(value, t.columns[i].name, t.name, typeName(t.columns[i]))};
 }
 
-// A text that no restore would take back (a NUL, which only an SQLite file holds): the
-// backup stops, naming it, rather than writing an archive of the company that cannot restore.
-void refuseUnstorable(const Table& t, int i, const QString& text) {
-    if (unstorableCharacters(text, QString()).isEmpty()) return;
-    const QString odd =
-        unstorableCharacters(text, QStringLiteral("ค่า \"%1\" ของฟิลด์ %2 ตาราง %3")
-                                       .arg(shown(text.toUtf8().replace('\0', "\\0")), t.columns[i].name, t.name));
-    throw Stop{BackupOutcome::Failed, odd.trimmed() + QStringLiteral("\nจึงสำรองข้อมูลไม่ได้ โปรดแก้ไขข้อมูลนี้ก่อน")};
+// A text that no restore would take back (a NUL, half a UTF-16 pair or bytes that are not
+// UTF-8, which only an SQLite file holds): the backup stops, naming it (`why`, told under
+// textCaption), rather than writing an archive of the company that cannot restore.
+[[noreturn]] void refuseUnstorable(const QString& why) {
+    throw Stop{BackupOutcome::Failed, why.trimmed() + QStringLiteral("\nจึงสำรองข้อมูลไม่ได้ โปรดแก้ไขข้อมูลนี้ก่อน")};
+}
+QString textCaption(const Table& t, int i, QByteArrayView text) {
+    return QStringLiteral("ค่า \"%1\" ของฟิลด์ %2 ตาราง %3").arg(shown(text), t.columns[i].name, t.name);
 }
 
 // The query reading a table's rows, by its key (else by its fields but blobs).
@@ -230,8 +230,8 @@ qint64 writeBulkRows(BulkRead& bulk, const Table& t, qint64 count, DumpWriter& o
             if (!nulls[i]) {
                 values[i] = bulk.value(i);
                 bound += bulkTextBound(values[i].size());
-                if (t.columns[i].isText() && values[i].contains('\0'))
-                    refuseUnstorable(t, i, QString::fromUtf8(values[i]));
+                if (t.columns[i].isText() && !unstorableText(values[i], QString()).isEmpty())
+                    refuseUnstorable(unstorableText(values[i], textCaption(t, i, values[i])));
             }
         }
         buf.resize(rowStart + bound);
@@ -269,7 +269,9 @@ qint64 writeQueryRows(QSqlQuery& q, const Table& t, qint64 count, DumpWriter& ou
                 continue;
             }
             const QVariant v = q.value(i);
-            if (t.columns[i].isText() && v.typeId() == QMetaType::QString) refuseUnstorable(t, i, v.toString());
+            if (t.columns[i].isText() && v.typeId() == QMetaType::QString &&
+                !unstorableCharacters(v.toString(), QString()).isEmpty())
+                refuseUnstorable(unstorableCharacters(v.toString(), textCaption(t, i, v.toString().toUtf8())));
             if (!appendValue(buf, v, t.columns[i])) throw badValue(t, shown(v.toString().toUtf8()), i);
         }
         out.endRow(t, rows, rowStart);
