@@ -35,6 +35,9 @@ QString systemReason(int code) {
             return QStringLiteral("ไม่มีสิทธิ์เข้าถึงแฟ้ม");
         case ENOSPC:
             return QStringLiteral("เนื้อที่ดิสก์ไม่พอ");
+        case EDQUOT:
+        case EFBIG:
+            return QStringLiteral("แฟ้มใหญ่เกินกว่าที่ระบบให้บัญชีผู้ใช้นี้เขียนได้");
         case EROFS:
             return QStringLiteral("ดิสก์อ่านได้อย่างเดียว");
         case EISDIR:
@@ -215,9 +218,13 @@ bool BackupArchiveReader::next(QByteArrayView* line, bool* ended) {
 
 namespace {
 
-[[noreturn]] void cannotMake(const QString& zipPath, const QString& why) {
-    throw BackupStop{BackupOutcome::Failed,
-                     QStringLiteral("สร้างแฟ้ม %1 ไม่ได้ (%2)").arg(QDir::toNativeSeparators(zipPath), why)};
+// The archive as its maker knows it: its final name, in the folder it is made in.
+QString archiveShown(const QString& zipPath, const QString& archiveName) {
+    return QDir::toNativeSeparators(QFileInfo(zipPath).absoluteDir().filePath(QFileInfo(archiveName).fileName()));
+}
+
+[[noreturn]] void cannotMake(const QString& shown, const QString& why) {
+    throw BackupStop{BackupOutcome::Failed, QStringLiteral("สร้างแฟ้ม %1 ไม่ได้ (%2)").arg(shown, why)};
 }
 
 // The archive's owner's alone; in a folder a group shares (the office's data folder,
@@ -229,14 +236,15 @@ bool sharedArchive(const QString& zipPath) { return sharedByGroup(QFileInfo(zipP
 // the source is freed whatever happens. Throws BackupStop (Failed).
 zip_t* openArchive(const QString& zipPath, const QString& archiveName,
                    const std::function<zip_source_t*(zip_t*)>& source) {
+    const QString shown = archiveShown(zipPath, archiveName);
     int err = 0;
     zip_t* za = libzip::zip_open(QFile::encodeName(QFileInfo(zipPath).absoluteFilePath()).constData(),
                                  ZIP_CREATE | ZIP_TRUNCATE, &err);
-    if (!za) cannotMake(zipPath, zipErrorText(err));
+    if (!za) cannotMake(shown, zipErrorText(err));
     auto zipFail = [&] {
         const QString why = zipErrorText(libzip::zip_get_error(za));
         libzip::zip_discard(za);
-        cannotMake(zipPath, why);
+        cannotMake(shown, why);
     };
     zip_source_t* src = source(za);
     if (!src) zipFail();
@@ -250,24 +258,24 @@ zip_t* openArchive(const QString& zipPath, const QString& archiveName,
     return za;
 }
 
-// Writes the archive out; throws BackupStop (Failed), nothing left at zipPath then.
-void closeArchive(zip_t* za, const QString& zipPath) {
+// Writes the archive out; throws BackupStop (Failed), nothing left at its path then.
+void closeArchive(zip_t* za, const QString& shown) {
     if (libzip::zip_close(za) == 0) return;
     const QString why = zipErrorText(libzip::zip_get_error(za));
     libzip::zip_discard(za);
-    cannotMake(zipPath, why);
+    cannotMake(shown, why);
 }
 
 // Gives the finished archive its rights, whatever the umask of another thread did meanwhile:
 // through the file itself, this account's own, never through a link another account put in
 // its place.
-void giveRights(const QString& zipPath, bool shared) {
+void giveRights(const QString& zipPath, const QString& shown, bool shared) {
     const QFileInfo target(zipPath);
     const QFileDevice::Permissions rights = shared ? sharedRights() : QFileDevice::ReadOwner | QFileDevice::WriteOwner;
     SharedFile made = SharedFolder(target.absolutePath()).open(target.fileName(), QIODevice::ReadOnly, FileOwner::Mine);
     if (!made.setRights(rights))
-        cannotMake(zipPath, shared ? QStringLiteral("กำหนดสิทธิ์แฟ้มให้กลุ่มของโฟลเดอร์ไม่ได้")
-                                   : QStringLiteral("กำหนดสิทธิ์แฟ้มให้เจ้าของเท่านั้นไม่ได้"));
+        cannotMake(shown, shared ? QStringLiteral("กำหนดสิทธิ์แฟ้มให้กลุ่มของโฟลเดอร์ไม่ได้")
+                                 : QStringLiteral("กำหนดสิทธิ์แฟ้มให้เจ้าของเท่านั้นไม่ได้"));
 }
 
 }  // namespace
@@ -303,9 +311,9 @@ void writeBackupArchive(const QString& zipPath, const QString& archiveName, cons
         libzip::zip_register_progress_callback_with_state(
             za, 0.01, [](zip_t*, double p, void* ud) { static_cast<ZipProgress*>(ud)->meter.step(qint64(p * 1000)); },
             nullptr, &zp);
-        closeArchive(za, zipPath);
+        closeArchive(za, archiveShown(zipPath, archiveName));
     }
-    giveRights(zipPath, shared);
+    giveRights(zipPath, archiveShown(zipPath, archiveName), shared);
 }
 
 // ---- the archive written while its entry is made -----------------------------------------
@@ -313,6 +321,7 @@ void writeBackupArchive(const QString& zipPath, const QString& archiveName, cons
 // What the maker hands the archive's thread, and what that thread tells back.
 struct ArchiveFeed {
     QString zipPath;
+    QString shown;  // its final name
     bool shared = false;
     time_t made = 0;  // the entry's time
     zip_t* za = nullptr;
@@ -407,9 +416,11 @@ struct ArchiveFeed {
         std::optional<BackupStop> failed;
         ownerOnly.emplace();
         try {
-            closeArchive(za, zipPath);
+            closeArchive(za, shown);
         } catch (const BackupStop& s) {
             failed = s;
+        } catch (const std::exception& e) {
+            failed = BackupStop{BackupOutcome::Failed, QString::fromLocal8Bit(e.what())};
         }
         za = nullptr;
         ownerOnly.reset();
@@ -424,6 +435,7 @@ BackupArchiveWriter::BackupArchiveWriter(const QString& zipPath, const QString& 
     : m_feed(std::make_unique<ArchiveFeed>()) {
     ArchiveFeed& f = *m_feed;
     f.zipPath = zipPath;
+    f.shown = archiveShown(zipPath, archiveName);
     f.shared = sharedArchive(zipPath);
     f.made = std::time(nullptr);
     libzip::zip_error_init(&f.error);
@@ -453,7 +465,7 @@ void BackupArchiveWriter::write(QByteArray* bytes) {
         std::unique_lock lock(f.mutex);
         f.changed.wait(lock, [&] { return f.done || f.full.size() < size_t(kQueued); });
         if (f.failure) throw *f.failure;
-        if (f.done) cannotMake(f.zipPath, zipErrorText(ZIP_ER_INTERNAL));
+        if (f.done) cannotMake(f.shown, zipErrorText(ZIP_ER_INTERNAL));
         f.full.push_back(std::move(*bytes));
         if (f.hashing) ++f.handed;
         *bytes = QByteArray();
@@ -471,7 +483,7 @@ QByteArray BackupArchiveWriter::digest() {
     std::unique_lock lock(f.mutex);
     f.changed.wait(lock, [&] { return f.done || f.hashedPieces == f.handed; });
     if (f.failure) throw *f.failure;
-    if (f.hashedPieces != f.handed) cannotMake(f.zipPath, zipErrorText(ZIP_ER_INTERNAL));
+    if (f.hashedPieces != f.handed) cannotMake(f.shown, zipErrorText(ZIP_ER_INTERNAL));
     f.hashing = false;
     return f.hash.result();
 }
@@ -485,5 +497,5 @@ void BackupArchiveWriter::finish() {
     }
     f.thread.join();
     if (f.failure) throw *f.failure;
-    giveRights(f.zipPath, f.shared);
+    giveRights(f.zipPath, f.shown, f.shared);
 }
