@@ -12,6 +12,19 @@
 using schema::Column;
 using schema::Type;
 
+namespace {
+
+Column column(const char* name, Type type, int length, int scale) {
+    Column c;
+    c.name = QString::fromLatin1(name);
+    c.type = type;
+    c.length = length;
+    c.scale = scale;
+    return c;
+}
+
+}  // namespace
+
 TEST(DumpCodecTest, ExactNumbersReadAsTheirColumnsExactType) {
     struct Case {
         Type type;
@@ -38,11 +51,7 @@ TEST(DumpCodecTest, ExactNumbersReadAsTheirColumnsExactType) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        Column col;
-        col.name = QStringLiteral("amount");
-        col.type = c.type;
-        col.length = c.length;
-        col.scale = c.scale;
+        const Column col = column("amount", c.type, c.length, c.scale);
         dump::Field f;
         f.v = QByteArrayView(c.text);
         QString why;
@@ -102,11 +111,7 @@ TEST(DumpCodecTest, EveryColumnTypeGoesThroughItsRow) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Column col;
-        col.name = QStringLiteral("value");
-        col.type = c.type;
-        col.length = c.length;
-        col.scale = c.scale;
+        const Column col = column("value", c.type, c.length, c.scale);
         EXPECT_EQ(dump::typeName(col), QString::fromLatin1(c.name));
         EXPECT_EQ(dump::bulkKind(col), c.bulk);
         QByteArray out;
@@ -172,11 +177,7 @@ TEST(DumpCodecTest, ABulkValueIsWrittenAsItsDumpText) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.bulk.toStdString());
-        Column col;
-        col.name = QStringLiteral("value");
-        col.type = c.type;
-        col.length = c.length;
-        col.scale = c.scale;
+        const Column col = column("value", c.type, c.length, c.scale);
         const qsizetype room = dump::bulkTextBound(c.bulk.size());
         QByteArray out(room + 16, '~');
         const char* end = dump::writeBulkValue(out.data(), c.bulk, col);
@@ -252,11 +253,7 @@ TEST(DumpCodecTest, AnExactNumberIsKeptAsItsBoundValueIs) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        Column col;
-        col.name = QStringLiteral("amount");
-        col.type = c.type;
-        col.length = c.length;
-        col.scale = c.scale;
+        const Column col = column("amount", c.type, c.length, c.scale);
         dump::Field f;
         f.v = QByteArrayView(c.text);
         QString why;
