@@ -82,9 +82,10 @@ protected:
         ASSERT_TRUE(m_program.isValid() && m_settings.isValid() && m_lockFolder.isValid());
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settings.path());
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_settings.path());
-        // Each test its own lock folder, so test processes never meet.
-        m_oldTmp = qgetenv("TMPDIR");
-        qputenv("TMPDIR", m_lockFolder.path().toLocal8Bit());
+        // Each test its own lock folder (a runtime folder of the account's own, 0700), so test
+        // processes never meet.
+        m_oldRuntime = qgetenv("XDG_RUNTIME_DIR");
+        qputenv("XDG_RUNTIME_DIR", m_lockFolder.path().toLocal8Bit());
 
         setProgramFolder(m_program.path());
         writeConfig(m_program.path());
@@ -105,10 +106,10 @@ protected:
     }
 
     void TearDown() override {
-        if (m_oldTmp.isEmpty())
-            qunsetenv("TMPDIR");
+        if (m_oldRuntime.isEmpty())
+            qunsetenv("XDG_RUNTIME_DIR");
         else
-            qputenv("TMPDIR", m_oldTmp);
+            qputenv("XDG_RUNTIME_DIR", m_oldRuntime);
         gfnEndProgram = nullptr;
         gfnShowLogin = nullptr;
         setProgramFolder(QString());
@@ -152,7 +153,7 @@ protected:
     QTemporaryDir m_program;
     QTemporaryDir m_settings;
     QTemporaryDir m_lockFolder;
-    QByteArray m_oldTmp;
+    QByteArray m_oldRuntime;
     std::vector<Message> m_messages;
     std::vector<int> m_endCodes;
     std::vector<std::pair<QString, QString>> m_errors;
@@ -542,7 +543,7 @@ TEST_F(MaincodeTest, SecondInstanceIsRefused) {
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("SUMVERA_TEST_HOLD_GUARD"), QStringLiteral("1"));
-    env.insert(QStringLiteral("TMPDIR"), m_lockFolder.path());
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_lockFolder.path());
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::SeparateChannels);
     child.start(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath(),
@@ -560,6 +561,21 @@ TEST_F(MaincodeTest, SecondInstanceIsRefused) {
     ASSERT_TRUE(child.waitForFinished(10000));
     resetRecords();
     expectLogin(Main());
+}
+
+// A lock file a copy of the program left behind (one that ended while it wrote it, or any
+// other text) never keeps the next start out: the lock is the running copy's hold on it.
+TEST_F(MaincodeTest, ALockFileNoRunningCopyHoldsNeverKeepsTheStartOut) {
+    for (const QByteArray& left : {QByteArray(), QByteArrayLiteral("not a lock\n")}) {
+        SCOPED_TRACE(left.toStdString());
+        QTemporaryDir runtime;
+        ASSERT_TRUE(runtime.isValid());
+        qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+        writeFile(singleInstanceLockpath(), left);
+        resetRecords();
+        expectLogin(Main());
+        EXPECT_TRUE(singleInstanceLockpath().startsWith(runtime.path() + QLatin1Char('/')));
+    }
 }
 
 TEST_F(MaincodeTest, RunningProgramDoesNotCountAsAnotherCopy) {

@@ -95,11 +95,22 @@ class ManagerWindowsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ensureApplication();
-        ASSERT_TRUE(dir.isValid());
+        ASSERT_TRUE(dir.isValid() && runtime.isValid());
         data = dir.path();
+        // A start's single-instance lock in a runtime folder of the test's own (0700).
+        m_oldRuntime = qgetenv("XDG_RUNTIME_DIR");
+        qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+    }
+    void TearDown() override {
+        if (m_oldRuntime.isEmpty())
+            qunsetenv("XDG_RUNTIME_DIR");
+        else
+            qputenv("XDG_RUNTIME_DIR", m_oldRuntime);
     }
     QTemporaryDir dir;
+    QTemporaryDir runtime;
     QString data;
+    QByteArray m_oldRuntime;
 };
 
 TEST_F(ManagerWindowsTest, FirstStartAsksForTheFirstManagerThenLogsIn) {
