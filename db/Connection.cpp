@@ -824,7 +824,22 @@ ReusedQuery Connection::QueryReused(const QString& sql, const QVariantList& para
     return ReusedQuery(this, sql, std::move(q), m_generation, slot);
 }
 
+namespace {
+// An INSERT, UPDATE or DELETE that gives back no rows.
+bool changesOnly(const QString& sql) {
+    const QStringView t = QStringView(sql).trimmed();
+    const auto starts = [&](QLatin1StringView word) { return t.startsWith(word, Qt::CaseInsensitive); };
+    return (starts(QLatin1StringView("INSERT ")) || starts(QLatin1StringView("UPDATE ")) ||
+            starts(QLatin1StringView("DELETE "))) &&
+           !t.contains(QLatin1StringView("RETURNING"), Qt::CaseInsensitive);
+}
+}  // namespace
+
 int Connection::ExecuteReused(const QString& sql, const QVariantList& params) {
+    // A change inside a transaction runs on the engine's own kept road where it has one: the
+    // transaction holds the engine's write lock already, so nothing waits there.
+    if (m_level > 0 && changesOnly(sql))
+        if (const std::optional<int> rows = keptChange(sql, params)) return *rows;
     ReusedQuery::Slot slot;
     std::unique_ptr<QSqlQuery> q = runKept(sql, params, slot);
     const int rows = q->numRowsAffected();
@@ -962,6 +977,10 @@ bool Connection::ExecuteOnOneRow(const QString& sql, const QVariantList& params)
 }
 
 void Connection::ExecuteInsertKept(const QString& sql, const QVariantList& params) {
+    if (!keptChange(sql, params)) ExecuteReused(sql, params);
+}
+
+std::optional<int> Connection::keptChange(const QString& sql, const QVariantList& params) {
     auto it = m_keptInserts.find(sql);
     if (it == m_keptInserts.end()) {
         ready(sql);
@@ -976,10 +995,7 @@ void Connection::ExecuteInsertKept(const QString& sql, const QVariantList& param
         if (kept) counted(sql, true);
         it = m_keptInserts.emplace(sql, std::move(kept)).first;
     }
-    if (!it->second) {
-        ExecuteReused(sql, params);
-        return;
-    }
+    if (!it->second) return std::nullopt;
     m_lastErrorCode.clear();
     counted(sql, false);
     try {
@@ -988,6 +1004,7 @@ void Connection::ExecuteInsertKept(const QString& sql, const QVariantList& param
         m_lastErrorCode = sqliteexact::lastErrorCode(m_db);
         fail(QString(), e.description(), sql);
     }
+    return it->second->changes();
 }
 
 // A bulk read whose failures are told by its connection, as a statement's.

@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -239,7 +240,9 @@ public:
     int lockRows(const QString& sql, const QVariantList& params = {});
     // Execute on a kept statement (the rows of postings written document after document);
     // returns the rows affected. A failed change is never run a second time inside a
-    // transaction, so the engine's own error is the one reported. Throws SvError.
+    // transaction, so the engine's own error is the one reported. Inside a transaction an
+    // INSERT, UPDATE or DELETE giving back no rows runs on the engine's own kept road where
+    // it has one (as ExecuteInsertKept). Throws SvError.
     int ExecuteReused(const QString& sql, const QVariantList& params);
     // ExecuteReused of a change of the one row its key names (a stored header's UPDATE):
     // false when it changed none (the row is gone), true when it changed one. Throws SvError
@@ -273,11 +276,14 @@ public:
     // until the holder has given up every hold it had there. Work that needs a hold never
     // goes on without it.
     bool holdLost() const;
+    // Whether the engine takes names claimed: a server does; where the writers take turns
+    // (SQLite) a write transaction holds every name already, and nothing is sent for them.
+    bool claimsNames() const { return !dialect().transactionLockSql(1).isEmpty(); }
     // Whether the open transaction holds the name (claimed on either engine).
     bool holdsClaim(const QString& name) const { return m_claimed.contains(name); }
     // ExecuteReused of an INSERT of rows ("INSERT INTO t (...) VALUES (?, ...), ...") on the
-    // engine's own kept road where it has one (Dialect::keptInsert), its values bound there.
-    // Throws SvError.
+    // engine's own kept road where it has one (Dialect::keptInsert), its values bound there,
+    // inside a transaction or not. Throws SvError.
     void ExecuteInsertKept(const QString& sql, const QVariantList& params);
 
     // The rows of `select` by the engine's own bulk path (Dialect::bulkRead), nullptr where it
@@ -518,6 +524,9 @@ private:
     quint64 m_keptDrops = 0;
     std::vector<std::unique_ptr<QSqlQuery>> m_setAside;
     bool m_failedInTransaction = false;  // a statement failed since the transaction or savepoint began
+    // The change on the engine's own kept road, the rows it changed; none where the engine
+    // keeps none. Throws SvError as a statement's failure.
+    std::optional<int> keptChange(const QString& sql, const QVariantList& params);
     // INSERT texts kept on the engine's own handle (ExecuteInsertKept); none where the
     // engine has no such road (nullptr kept).
     std::unordered_map<QString, std::unique_ptr<BulkLoad>> m_keptInserts;

@@ -85,6 +85,8 @@ public:
     // Ends the load; throws SvError when the engine refuses a row. A load left
     // unfinished is abandoned (its rows are refused) when it is destroyed.
     virtual void finish() = 0;
+    // The rows the last row's statement changed (a kept change's); -1 where not known.
+    virtual int changes() const { return -1; }
 };
 
 // A value rule of a copy inside the engine (AttachedSource::copy): a function of ours on a

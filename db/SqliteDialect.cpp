@@ -270,9 +270,11 @@ public:
         for (int i = 0; i < count; ++i)
             if (bind(i + 1, values[i]) != SQLITE_OK) sqliteFail(m_db);
         const int rc = sqlite3_step(m_st);
+        m_changes = rc == SQLITE_DONE ? sqlite3_changes(m_db) : -1;
         sqlite3_reset(m_st);
         if (rc != SQLITE_DONE) sqliteFail(m_db);
     }
+    int changes() const override { return m_changes; }
 
     bool takesStoredValues() const override { return true; }
     void addStoredRow(const StoredValue* values, int count) override {
@@ -378,6 +380,7 @@ private:
     sqlite3_stmt* m_st = nullptr;
     sqlite3_stmt* m_many = nullptr;
     int m_columns = 0;
+    int m_changes = -1;  // the rows the last row's statement changed
     QString m_table;
     QStringList m_names;
 };

@@ -1263,12 +1263,21 @@ TEST_P(ConnectionDb, KeptChangesReportTheirRowsAndTheirOwnFailure) {
     EXPECT_EQ(conn.ExecuteReused(update, {QStringLiteral("x"), 3}), 3);
     EXPECT_EQ(conn.ExecuteReused(update, {QStringLiteral("y"), 1}), 1);
     {
+        // Inside a transaction too, whichever road the engine keeps its changes on.
         Transaction tx(conn);
         EXPECT_EQ(conn.ExecuteReused(insert, {5, QStringLiteral("e"), 6, QStringLiteral("f")}), 2);
+        EXPECT_EQ(conn.ExecuteReused(update, {QStringLiteral("z"), 6}), 6);
+        EXPECT_EQ(conn.ExecuteReused(QStringLiteral("DELETE FROM tb_k WHERE k > ?"), {9}), 0);
+        EXPECT_TRUE(
+            conn.ExecuteOnOneRow(QStringLiteral("UPDATE tb_k SET v = ? WHERE k = ?"), {QStringLiteral("w"), 5}));
+        EXPECT_THROW(
+            conn.ExecuteOnOneRow(QStringLiteral("UPDATE tb_k SET v = ? WHERE k >= ?"), {QStringLiteral("w"), 5}),
+            SvError);
         try {
             conn.ExecuteReused(insert, {7, QStringLiteral("g"), 1, QStringLiteral("h")});
             FAIL() << "a duplicate key was accepted";
-        } catch (const SvError&) {
+        } catch (const DbDuplicateKey& e) {
+            EXPECT_EQ(e.table(), QStringLiteral("tb_k"));
             if (isPg()) {
                 EXPECT_EQ(conn.lastErrorCode(), QStringLiteral("23505"));
             }
