@@ -237,9 +237,10 @@ private:
     // The cheques typed and those stored (read before their locks).
     QStringList claims() override {
         QVector<cheques::ChequeKey> keys = chequeKeys(m_doc.lines);
-        if (!m_isNew)
-            if (const std::optional<ChequeDeposit> stored = m_store.read(m_stored, false))
-                keys += chequeKeys(stored->lines);
+        if (!m_isNew) {
+            m_named = m_store.read(m_stored, false);
+            if (m_named) keys += chequeKeys(m_named->lines);
+        }
         return cheques::ChequeStates::claimsOf(keys);
     }
     void lockStored() override;
@@ -253,13 +254,15 @@ private:
     const ChequeDeposit& m_doc;
     const QString m_proposed;
     cheques::ChequeStates m_states;
-    std::optional<ChequeDeposit> m_was;  // the stored header, locked
+    std::optional<ChequeDeposit> m_named;  // the stored deposit as the claims read it
+    std::optional<ChequeDeposit> m_was;    // the stored header, locked
     QVector<ChequeDepositLine> m_lines;
 };
 
 void ChequeDepositStore::Saving::lockStored() {
-    // The stored header, locked: another workstation's save or delete of it waits.
-    m_was = m_store.read(m_stored, true);
+    // The stored header, locked: another workstation's save or delete of it waits. Where the
+    // writers take turns nothing has changed it since the claims read it.
+    m_was = m_named && !m_conn.claimsNames() ? m_named : m_store.read(m_stored, true);
     if (!m_was) throw storedDocumentMissing(m_stored);
     // Another workstation's save since this one read it is not overwritten.
     if (const auto f =
@@ -352,16 +355,17 @@ TakenNumber ChequeDepositStore::save(const ChequeDeposit& doc, const QString& st
 }
 
 void ChequeDepositStore::remove(const QString& docno) {
-    std::optional<ChequeDeposit> stored;
+    std::optional<ChequeDeposit> named, stored;
     DocumentDelete steps;
     steps.number = docno;
     // The cheques it gives back, as stored (read before their locks).
     steps.claims = [&] {
-        const std::optional<ChequeDeposit> named = read(docno, false);
+        named = read(docno, false);
         return named ? cheques::ChequeStates::claimsOf(chequeKeys(named->lines)) : QStringList();
     };
+    // Where the writers take turns nothing has changed it since the claims read it.
     steps.lockStored = [&] {
-        stored = read(docno, true);
+        stored = named && !m_conn.claimsNames() ? named : read(docno, true);
         return stored.has_value();
     };
     steps.check = [&] {

@@ -428,15 +428,17 @@ private:
     // The ledger entry when it was typed or is kept by hand; none: the pattern's proposal.
     const std::optional<postings::StagedVoucher> m_typed;
     const NumberSource m_source;
-    std::optional<ChequeResultDocument> m_was;  // the stored header, locked
+    std::optional<ChequeResultDocument> m_named;  // the stored document as the claims read it
+    std::optional<ChequeResultDocument> m_was;    // the stored header, locked
     QVector<ChequeResultLine> m_lines;
     ChequeResultDocument m_w;
     std::optional<postings::StagedVoucher> m_staged;
 };
 
 void ChequeResultStore::Saving::lockStored() {
-    // The stored header, locked: no other workstation changes, deletes or posts it until the commit.
-    m_was = m_store.read(m_doc.kind, m_stored, true);
+    // The stored header, locked: no other workstation changes, deletes or posts it until the
+    // commit. Where the writers take turns nothing has changed it since the claims read it.
+    m_was = m_named && !m_conn.claimsNames() ? m_named : m_store.read(m_doc.kind, m_stored, true);
     if (!m_was) throw storedDocumentMissing(m_stored);
     // Another workstation's save since this one read it is not overwritten.
     if (const auto f =
@@ -469,10 +471,12 @@ QStringList ChequeResultStore::Saving::claims() {
     QVector<cheques::ChequeKey> keys;
     for (const ChequeResultLine& l : m_doc.lines)
         if (hasCheque(l)) keys << cheques::ChequeKey{l.chqno.trimmed(), l.bankid.trimmed(), m_row.direction()};
-    if (!m_isNew)
-        if (const std::optional<ChequeResultDocument> stored = m_store.read(m_doc.kind, m_stored, false))
-            for (const ChequeResultLine& l : stored->lines)
-                keys << cheques::ChequeKey{l.chqno.trimmed(), l.bankid.trimmed(), stored->row().direction()};
+    if (!m_isNew) {
+        m_named = m_store.read(m_doc.kind, m_stored, false);
+        if (m_named)
+            for (const ChequeResultLine& l : m_named->lines)
+                keys << cheques::ChequeKey{l.chqno.trimmed(), l.bankid.trimmed(), m_named->row().direction()};
+    }
     QStringList names = cheques::ChequeStates::claimsOf(keys);
     if (m_doc.ledger.post) names << rules::voucherNumberClaim(m_w.docno);
     return names;
@@ -570,18 +574,19 @@ void ChequeResultStore::remove(ChequeResultDocKind kind, const QString& docno) {
         for (const ChequeResultLine& l : d.lines) keys << cheques::ChequeKey{l.chqno, l.bankid, d.row().direction()};
         return cheques::ChequeStates::claimsOf(keys);
     };
-    std::optional<ChequeResultDocument> stored;
+    std::optional<ChequeResultDocument> named, stored;
     DocumentDelete steps;
     steps.number = docno;
     steps.staged =
         postings::PostingSource{postings::module::Cheque, chequeResultKind(kind).doctype, docno.trimmed(), QString()};
     // The cheques it gives back, as stored (read before their locks).
     steps.claims = [&] {
-        const std::optional<ChequeResultDocument> named = read(kind, docno, false);
+        named = read(kind, docno, false);
         return named ? chequeClaims(*named) : QStringList();
     };
+    // Where the writers take turns nothing has changed it since the claims read it.
     steps.lockStored = [&] {
-        stored = read(kind, docno, true);
+        stored = named && !m_conn.claimsNames() ? named : read(kind, docno, true);
         return stored.has_value();
     };
     steps.check = [&] {

@@ -150,13 +150,18 @@ int paddedCount(int n, int most) {
 }
 }  // namespace
 
+namespace {
+// Up to this many of a person's debts in one run are locked by a statement kept prepared.
+constexpr int kKeptLockKeys = 50;
+}  // namespace
+
 void SettlementStore::lockDebts(const QString& personid, QVector<DebtKey> keys) {
     // Where the transaction holds every other writer off there is no row to lock.
     const QString lock = m_conn.dialect().lockRowsOfClause(u8("d"));
     if (lock.isEmpty()) return;
     // One order for every workstation, so that two saves never wait on each other in a ring:
     // the keys in identity order, a statement for each run of one table and code, each
-    // locking the person's rows it names in that order.
+    // locking the person's rows it names in number order.
     {
         QVector<std::pair<QString, DebtKey>> ordered;
         ordered.reserve(keys.size());
@@ -204,20 +209,24 @@ void SettlementStore::lockDebts(const QString& personid, QVector<DebtKey> keys) 
                 params = {params.first(), m_side == Side::Sales ? u8("IR") : u8("OR"), k.kind};
                 break;
         }
-        // Each number looked up by its key, in the list's order, the row locked as it is
-        // found: one text however many numbers there are, kept prepared, its plan the same
-        // whatever the engine's statistics say.
+        // The rows named, locked in number order. A run of a few numbers is kept prepared, as
+        // any list of them is planned alike (each looked up by its key); many are planned for
+        // the list they are given, picked from the person's debts where that reads less.
+        const bool few = last - first <= kKeptLockKeys;
         const QString person = k.debtClass == DebtClass::ReturnedCheque ? u8("1 = 1") : u8("d.personid = ?");
         const auto named = [&](const QString& rowLock) {
-            return QStringLiteral(
-                       "SELECT d.%4 FROM %2 CROSS JOIN LATERAL (SELECT d.%4 FROM %1 d WHERE d.%4 = k.value AND "
-                       "%5%3%6) d")
+            return QStringLiteral("SELECT d.%4 FROM %1 d INNER JOIN %2 ON d.%4 = k.value WHERE %5%3 ORDER BY d.%4%6")
                 .arg(table, numbers, more, number, person, rowLock);
         };
         auto rowsOf = [&](const QString& sql) {
-            ReusedQuery q = m_conn.QueryReused(sql, params);
             QSet<QString> found;
-            while (nextRow(*q)) found.insert(textFromDb(q->value(0)).trimmed());
+            if (few) {
+                ReusedQuery q = m_conn.QueryReused(sql, params);
+                while (nextRow(*q)) found.insert(textFromDb(q->value(0)).trimmed());
+            } else {
+                QSqlQuery q = m_conn.Query(sql, params);
+                while (nextRow(q)) found.insert(textFromDb(q.value(0)).trimmed());
+            }
             return found;
         };
         const QSet<QString> held = rowsOf(named(lock));
