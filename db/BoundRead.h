@@ -11,7 +11,8 @@ class Connection;
 // The rows of `select`, its '?' values bound as Connection binds them, the columns of the
 // kinds given (BulkRead); nullptr where the engine has no such road (PostgreSQL). Nothing
 // else may run on the connection until the last row was read or the reader is destroyed.
-// Throws SvError when the statement cannot start.
+// A failure to start it or of a later row is told as a statement's on the connection
+// (Connection::readFailed: a lost session DbConnectionLost, a busy database DbLockTimeout).
 std::unique_ptr<BulkRead> boundRead(Connection& conn, const QString& select, const QVariantList& values,
                                     const QVector<BulkRead::Kind>& kinds);
 

@@ -981,9 +981,9 @@ void Connection::ExecuteInsertKept(const QString& sql, const QVariantList& param
 }
 
 std::optional<int> Connection::keptChange(const QString& sql, const QVariantList& params) {
+    ready(sql);  // as before every statement: never inside another one's send
     auto it = m_keptInserts.find(sql);
     if (it == m_keptInserts.end()) {
-        ready(sql);
         m_lastErrorCode.clear();
         if (m_keptInserts.size() >= size_t(kReusableTexts)) m_keptInserts.clear();
         std::unique_ptr<BulkLoad> kept;
@@ -1005,6 +1005,16 @@ std::optional<int> Connection::keptChange(const QString& sql, const QVariantList
         fail(QString(), e.description(), sql);
     }
     return it->second->changes();
+}
+
+void Connection::readyToRead(const QString& sql) {
+    ready(sql);
+    m_lastErrorCode.clear();
+}
+
+void Connection::readFailed(const QString& detail, const QString& sql) {
+    m_lastErrorCode = sqliteexact::lastErrorCode(m_db);  // SQLite alone reads on its own handle
+    fail(QString(), detail, sql);
 }
 
 // A bulk read whose failures are told by its connection, as a statement's.

@@ -305,6 +305,13 @@ public:
     // `generation` (keptGeneration() when it was taken).
     void keepRead(const QString& sql, std::unique_ptr<BulkRead> read, quint64 generation);
     quint64 keptGeneration() const { return m_generation; }
+    // A read on the engine's own handle (db/BoundRead.h) goes as a statement does: before it
+    // starts it is refused, or its lost session opened again, as any statement's would be
+    // (readyToRead); a failure of its start or of a later row is told as a statement's
+    // (readFailed: a lost session in Thai, a busy database as a lock timeout, any other in
+    // the engine's words with the read's text).
+    void readyToRead(const QString& sql);
+    [[noreturn]] void readFailed(const QString& detail, const QString& sql);
 
     bool TableExists(const QString& name);
     // A view found is remembered until a connection of the program creates, drops or alters

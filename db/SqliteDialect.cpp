@@ -935,7 +935,13 @@ public:
         m_read->finish();
         m_conn.keepRead(m_sql, std::move(m_read), m_generation);
     }
-    bool next() override { return m_read->next(); }
+    bool next() override {
+        try {
+            return m_read->next();
+        } catch (const SvError& e) {
+            m_conn.readFailed(e.description(), m_sql);
+        }
+    }
     bool isNull(int column) const override { return m_read->isNull(column); }
     QByteArrayView value(int column) const override { return m_read->value(column); }
 
@@ -952,6 +958,7 @@ std::unique_ptr<BulkRead> boundRead(Connection& conn, const QString& select, con
                                     const QVector<BulkRead::Kind>& kinds) {
     if (conn.engine() != DbEngine::SQLite) return nullptr;
     conn.traceRead(select);
+    conn.readyToRead(select);
     try {
         // Prepared once a text: a read that comes again binds its values on the kept statement.
         // Only boundRead keeps reads, each a SqliteStatementRead.
@@ -963,7 +970,7 @@ std::unique_ptr<BulkRead> boundRead(Connection& conn, const QString& select, con
             read = std::make_unique<SqliteStatementRead>(conn.database(), select, kinds, values);
         return std::make_unique<LentRead>(conn, select, std::move(read));
     } catch (const SvError& e) {
-        throw SvError(e.number(), e.description() + QStringLiteral("\n") + select, e.source());
+        conn.readFailed(e.description(), select);
     }
 }
 
@@ -978,7 +985,13 @@ public:
         m_read->finish();
         m_conn.keepRead(m_sql, std::move(m_read), m_generation);
     }
-    bool next() override { return m_read->next(); }
+    bool next() override {
+        try {
+            return m_read->next();
+        } catch (const SvError& e) {
+            m_conn.readFailed(e.description(), m_sql);
+        }
+    }
     int columns() const override { return m_read->columns(); }
     QString name(int column) const override { return m_read->name(column); }
     QVariant value(int column) const override { return m_read->variant(column); }
@@ -995,6 +1008,7 @@ private:
 std::unique_ptr<VariantRead> boundVariantRead(Connection& conn, const QString& select, const QVariantList& values) {
     if (conn.engine() != DbEngine::SQLite) return nullptr;
     conn.traceRead(select);
+    conn.readyToRead(select);
     try {
         std::unique_ptr<SqliteStatementRead> read(
             static_cast<SqliteStatementRead*>(conn.takeKeptRead(select).release()));
@@ -1005,7 +1019,7 @@ std::unique_ptr<VariantRead> boundVariantRead(Connection& conn, const QString& s
                 std::make_unique<SqliteStatementRead>(conn.database(), select, QVector<BulkRead::Kind>(), values, true);
         return std::make_unique<LentVariantRead>(conn, select, std::move(read));
     } catch (const SvError& e) {
-        throw SvError(e.number(), e.description() + QStringLiteral("\n") + select, e.source());
+        conn.readFailed(e.description(), select);
     }
 }
 

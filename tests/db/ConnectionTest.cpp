@@ -413,6 +413,56 @@ TEST_P(ConnectionDb, AWaitBehindAnotherConnectionsLockEndsAtItsLimitInThai) {
     EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT note FROM tb_held WHERE id = 1")).toString(), QStringLiteral("b"));
 }
 
+// A read behind another connection's hold of the whole table waits as a statement does and
+// fails as one, a lock timeout told in Thai, on every road a read takes (on SQLite the
+// engine's own handle: a text read before, kept prepared, and one never read); once the hold
+// is gone the same reads read.
+TEST_P(ConnectionDb, AReadBehindAnotherConnectionsHoldFailsAsAStatementDoes) {
+    conn.Execute(QStringLiteral("CREATE TABLE tb_held (id INTEGER PRIMARY KEY, note VARCHAR(5))"));
+    conn.Execute(QStringLiteral("INSERT INTO tb_held (id, note) VALUES (1, 'a')"));
+    Connection reader;
+    reader.LockTimeout = 1;
+    ASSERT_TRUE(reader.Open(connectionText()));
+    const QString kept = QStringLiteral("SELECT id, note FROM tb_held WHERE id >= ?");
+    const QString fresh = QStringLiteral("SELECT note, id FROM tb_held WHERE id >= ?");
+    const auto readStored = [&](const QString& sql) {
+        QStringList notes;
+        readStoredRows(reader, sql, {1}, {BulkRead::Whole, BulkRead::Text},
+                       [&](const auto& row) { notes << row.text(1); });
+        return notes.size();
+    };
+    const std::pair<const char*, std::function<qsizetype()>> roads[] = {
+        {"a record, its text kept", [&] { return qsizetype(readRecord(reader, kept, {1}).has_value()); }},
+        {"typed rows, their text kept", [&] { return readStored(kept); }},
+        {"a record, a text never read", [&] { return qsizetype(readRecord(reader, fresh, {1}).has_value()); }},
+        {"the driver's query", [&] { return qsizetype(reader.Query(kept, {1}).next()); }},
+    };
+    EXPECT_EQ(roads[0].second(), 1);
+    EXPECT_EQ(roads[1].second(), 1);
+    Connection holder;
+    ASSERT_TRUE(holder.Open(connectionText()));
+    // SQLite: a transaction holding the file to write it keeps every new reader out.
+    holder.Execute(isPg() ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN EXCLUSIVE"));
+    if (isPg()) holder.Execute(QStringLiteral("LOCK TABLE tb_held IN ACCESS EXCLUSIVE MODE"));
+    for (const auto& [name, read] : roads) {
+        SCOPED_TRACE(name);
+        try {
+            read();
+            ADD_FAILURE() << "read past the hold";
+        } catch (const DbLockTimeout& e) {
+            EXPECT_EQ(e.description(), DbLockTimeout::text());
+        } catch (const SvError& e) {
+            ADD_FAILURE() << "told in the engine's words: " << e.description().toStdString();
+        }
+    }
+    holder.Execute(QStringLiteral("ROLLBACK"));
+    holder.Close();
+    for (const auto& [name, read] : roads) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(read(), 1);
+    }
+}
+
 // Writers kept waiting for one lock take it in the order they came, each on a connection and
 // a thread of its own, started 250 ms apart (on SQLite the file's write lock, a writer that
 // waited long no slower to see it free than one that came last).
