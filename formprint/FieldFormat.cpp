@@ -1,6 +1,7 @@
 #include "formprint/FieldFormat.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 namespace formprint {
@@ -9,35 +10,52 @@ namespace {
 
 bool isBlank(QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); }
 
-// Index after the leading number, and its text; -1 when none starts the text.
-qsizetype scanNumber(QStringView text, QString* number) {
+// Index after the leading number, its characters handed to `put`; -1 when none starts the
+// text.
+template <typename Put>
+qsizetype scanNumber(QStringView text, Put&& put) {
     qsizetype i = 0;
     while (i < text.size() && isBlank(text[i])) ++i;
-    QString out;
-    if (i < text.size() && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+'))) out += text[i++];
+    if (i < text.size() && (text[i] == QLatin1Char('-') || text[i] == QLatin1Char('+'))) put(text[i++]);
     bool digits = false, point = false;
     for (; i < text.size(); ++i) {
         const QChar c = text[i];
         if (c.isDigit() && c.unicode() < 128) {
-            out += c;
+            put(c);
             digits = true;
         } else if (c == QLatin1Char('.') && !point) {
-            out += c;
+            put(c);
             point = true;
         } else {
             break;
         }
     }
-    if (number) *number = out;
     return digits ? i : -1;
 }
 
 }  // namespace
 
 double leadingNumber(QStringView text) {
-    QString number;
-    if (scanNumber(text, &number) < 0) return 0;
-    return number.toDouble();
+    // Read where it stands, the sign '+' left out: a template's every place and size is one.
+    char digits[64];
+    qsizetype n = 0;
+    bool fits = true;
+    const qsizetype end = scanNumber(text, [&](QChar c) {
+        if (c == QLatin1Char('+')) return;
+        if (n < qsizetype(sizeof digits))
+            digits[n++] = char(c.unicode());
+        else
+            fits = false;
+    });
+    if (end < 0) return 0;
+    if (!fits) {  // a number this long: read as its text reads
+        QString number;
+        scanNumber(text, [&](QChar c) { number += c; });
+        return number.toDouble();
+    }
+    double value = 0;
+    std::from_chars(digits, digits + n, value);
+    return value;
 }
 
 bool readsAsZero(QStringView text) { return leadingNumber(text) == 0; }

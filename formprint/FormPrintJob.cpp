@@ -911,7 +911,10 @@ void FormPrintJob::printText(const QString& text) {
         op.align = align == QLatin1String("RIGHT")    ? Qt::AlignRight
                    : align == QLatin1String("CENTER") ? Qt::AlignHCenter
                                                       : Qt::AlignLeft;
+        m_x += textWidth(text);
+        op.advance = m_measuredWidth;  // measured once, for the page's look at its room too
         m_page.ops.append(op);
+        return;
     }
     m_x += textWidth(text);
 }

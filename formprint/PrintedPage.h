@@ -42,6 +42,7 @@ struct PageOp {
     QPointF to;  // line: the other end
     QString text;
     FontStyle font;
+    double advance = -1;  // text: how far it reaches, in twips, as measured placing it; below 0: not measured
     QColor color = Qt::black;
     Qt::PenStyle penStyle = Qt::SolidLine;
     double penWidth = 0;  // twips; 0 is the thinnest line the device draws

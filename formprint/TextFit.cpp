@@ -34,8 +34,7 @@ struct Extent {
     double left, right, top, bottom, advance, ascent;
 };
 
-Extent extentOf(const PageOp& op, const FontStyle& style) {
-    const QFontMetricsF fm(fontInTwips(style));
+Extent extentOf(const PageOp& op, const QFontMetricsF& fm) {
     const double advance = fm.horizontalAdvance(op.text);
     const QRectF ink = fm.tightBoundingRect(op.text);
     const double baseline = op.from.y() + fm.ascent();
@@ -128,7 +127,8 @@ void keepTextsInTheirRooms(PrintedPage& page) {
         const QFontMetricsF& fm = metricsOf(op.font);
         // Ink may reach past the advance by a little; a figure keeps its gap besides.
         const double slack = std::max(fm.height() / 4, isFigureText(op.text) ? kFigureGap + kHair : 0.0);
-        const double left = op.from.x() - slack, right = op.from.x() + fm.horizontalAdvance(op.text) + slack;
+        const double advance = op.advance >= 0 ? op.advance : fm.horizontalAdvance(op.text);
+        const double left = op.from.x() - slack, right = op.from.x() + advance + slack;
         const double top = op.from.y(), bottom = op.from.y() + fm.height();
         if (left < 0 || right > paperWidth) return false;
         const bool inFrame = left > frameLeft && left < frameRight;
@@ -153,7 +153,7 @@ void keepTextsInTheirRooms(PrintedPage& page) {
     for (qsizetype index = 0; index < page.ops.size(); ++index) {
         PageOp& op = page.ops[index];
         if (op.kind != PageOp::Kind::Text || op.text.trimmed().isEmpty() || clear(op)) continue;
-        const Extent at = extentOf(op, op.font);
+        const Extent at = extentOf(op, metricsOf(op.font));
         const double anchor = op.align == Qt::AlignRight     ? op.from.x() + at.advance
                               : op.align == Qt::AlignHCenter ? op.from.x() + at.advance / 2
                                                              : op.from.x();
@@ -223,8 +223,9 @@ void keepTextsInTheirRooms(PrintedPage& page) {
                 PageOp row = op;
                 row.font = style;
                 row.text = lines[k];
+                row.advance = -1;
                 row.from = QPointF(startAt(op.align, anchor, fm.horizontalAdvance(lines[k])), firstTop + k * pitch);
-                const Extent e = extentOf(row, style);
+                const Extent e = extentOf(row, fm);
                 inside = inside && fits(e) && (k == 0 || e.bottom <= floor - kGap / 2);
                 rows << row;
             }
@@ -233,6 +234,7 @@ void keepTextsInTheirRooms(PrintedPage& page) {
             } else if (last) {
                 PageOp row = op;
                 row.font = style;
+                row.advance = -1;
                 row.from = QPointF(startAt(op.align, anchor, fm.horizontalAdvance(op.text)), firstTop);
                 set = {row};
             }

@@ -167,6 +167,15 @@ TEST(FieldFormatTest, NumberReaders) {
     EXPECT_EQ(leadingNumber(u" 12.5abc"), 12.5);
     EXPECT_EQ(leadingNumber(u"abc"), 0);
     EXPECT_EQ(leadingNumber(u"100,200"), 100);
+    // Read where it stands: a sign, a point at either end, a number longer than most.
+    EXPECT_EQ(leadingNumber(u"+7,5"), 7);
+    EXPECT_EQ(leadingNumber(u"-.5"), -0.5);
+    EXPECT_EQ(leadingNumber(u"\t5."), 5);
+    EXPECT_EQ(leadingNumber(u"1.2.3"), 1.2);
+    EXPECT_EQ(leadingNumber(u"+-1"), 0);
+    EXPECT_EQ(leadingNumber(u"1e3"), 1);
+    EXPECT_EQ(leadingNumber(QString(70, u'9') + QStringLiteral(".5")), 1e70);
+    EXPECT_EQ(leadingNumber(QStringLiteral("0.") + QString(70, u'0') + QStringLiteral("25")), 2.5e-71);
     EXPECT_EQ(roundHalfEven(2.5), 2);
     EXPECT_EQ(roundHalfEven(3.5), 4);
     EXPECT_EQ(strictNumber(u" 1,200 ").value_or(-1), 1200);
