@@ -234,9 +234,8 @@ TEST_P(KeyedPagerTest, AFindPastTheMarksShowsTheRowsAfterItsRowInOrder) {
             if (idle)
                 while (p->walkStep()) {}
             int at = -1;
-            // SQLite reads the rows after it apart until idle time has laid every mark.
-            EXPECT_EQ(sent.count([&] { at = p->findText(c.text, false, test); }), isPg() || idle ? 2 : 3)
-                << sent.told();
+            // The rows around it come with it, on both engines.
+            EXPECT_EQ(sent.count([&] { at = p->findText(c.text, false, test); }), 2) << sent.told();
             ASSERT_GE(at, 0);
             ASSERT_LE(at, want);
             for (int i = 0; i <= 10; ++i) EXPECT_EQ(idAt(*p, at + i), ids[want + i]) << "row " << at + i;
