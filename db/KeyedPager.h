@@ -260,8 +260,10 @@ private:
     // order up to the rows needed, the arms merged.
     // A condition's text, its values added to the list; by groups made once for each group.
     using Where = std::function<QString(const QVariant& arm, QVariantList& values)>;
-    SqlCondition rowsSelect(bool walk, const Where& where, bool forward, int limit, int offset = -1,
-                            bool scan = false) const;
+    // With markedRows the numbers of rows are bound values, so that the text is the same for
+    // other numbers (a walk's step by groups, kept prepared).
+    SqlCondition rowsSelect(bool walk, const Where& where, bool forward, int limit, int offset = -1, bool scan = false,
+                            bool markedRows = false) const;
     QString pagedOrder(bool forward, bool scan = false) const;
     // Rows of a greater sort key in the present order (forward), or of a lesser one.
     QString keyBeyond(const QVariant& arm, bool forward, QVariantList& values, const QVariant& sortKey) const;
