@@ -348,7 +348,11 @@ Result run(BenchDatabase& db, Size size) {
     const Reopened smallPrefix = timeReopened(1, textOf(1, 0), kSmall, leastPrefix, lastPrefixed());
     const Reopened smallName = timeReopened(2, textOf(2, kSmall * 3 / 4), kSmall, leastName(), lastNamed());
     const PrefixKeys smallKeys = timePrefixKeys(kSmall);
-    fillPersons(conn, kSmall, rows);
+    // The idle work's turns of a list long enough for its walk to lay marks, to read beside.
+    const int midRows = std::min(10 * kSmall, rows / 2);
+    fillPersons(conn, kSmall, midRows);
+    const PrefixKeys midKeys = timePrefixKeys(midRows);
+    fillPersons(conn, midRows, rows);
     for (int c = 0; c < headings.size(); ++c) large << timeColumn(c, textOf(c, rows * 3 / 4));
     const Reopened largePrefix = timeReopened(1, textOf(1, 0), rows, leastPrefix, lastPrefixed());
     // The same moves in the order of names, which an index of the persons' own serves.
@@ -410,6 +414,7 @@ Result run(BenchDatabase& db, Size size) {
         r.figures << Figure{QStringLiteral("by %1: the longest turn of idle work %2").arg(prefix, what),
                             largeKeys.*longest,
                             {{flat, smallKeys.*longest, Judge::Smaller},
+                             {QStringLiteral("on %1 rows").arg(count(midRows)), midKeys.*longest, Judge::Other},
                              {byName, largeKeys.longestByName, Judge::Other}}}
                   << Figure{QStringLiteral("by %1: the idle work %2, until the count").arg(prefix, what),
                             largeKeys.*whole,

@@ -385,7 +385,7 @@ private:
     void countFound(FindStatement& s) const;
     // The statement made to read as well up to `before` rows before the row it finds and
     // `after` rows after it, each beside it, so that a find shows the rows around its row as
-    // the order has them at once.
+    // the order has them at once (an engine that joins laterally).
     void readAroundFound(FindStatement& s, int before, int after) const;
     // The row found with its sort key last, the counts, and the rows read around it; false
     // when none is.

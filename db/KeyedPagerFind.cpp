@@ -151,10 +151,12 @@ KeyedPager::FindStatement KeyedPager::findStatement(const QString& text, bool an
     s.values = found.values;
     s.nearFrom = int(m_fields.size()) + 1;
     if (counts) countFound(s);
-    // The rows around it come with it, as many as a first read each side (a screenful after a
-    // row that floats), so that the rows in sight are the order's now; by groups they are read
-    // once the row is known, the groups that hold none of them left out.
-    if (m_keysUnique && m_groups.isEmpty())
+    // The rows around it come with it where the engine joins them to it laterally, as many as a
+    // first read each side (a screenful after a row that floats), so that the rows in sight are
+    // the order's now: a round trip less. SQLite reads them in a statement of their own once
+    // the row is known (one statement of both costs it more to prepare than two), and by groups
+    // they are read so too, the groups that hold none of them left out.
+    if (m_keysUnique && m_groups.isEmpty() && m_conn.dialect().lateralJoins())
         readAroundFound(s, m_firstRead, std::max(m_firstRead, std::min(m_batch, kRowsAfterFound)));
     return s;
 }
@@ -460,17 +462,13 @@ int KeyedPager::showAround(int at, Row found, Near near) {
 }
 
 void KeyedPager::readAroundFound(FindStatement& s, int before, int after) const {
-    // The row found as the rows beside it name it: its columns joined laterally, or read once
-    // from the statement's row found.
-    const bool lateral = m_conn.dialect().lateralJoins();
-    const auto column = [&](const QString& name) {
-        return lateral ? QStringLiteral("sv_head.") + name : QStringLiteral("(SELECT %1 FROM sv_head)").arg(name);
-    };
+    // The row found's columns joined laterally: its counts once (OFFSET 0 keeps them apart),
+    // beside each row around it, a nested loop keeping each side's order.
     QVariantList anchor;
-    QStringList exprs{column(QStringLiteral("sv_sortkey"))};
+    QStringList exprs{QStringLiteral("sv_head.sv_sortkey")};
     for (int i = 0; i < m_keyCols.size(); ++i) {
         anchor << standIn(i + 1);
-        exprs << column(quotedName(m_fields[m_keyCols[i]]));
+        exprs << QStringLiteral("sv_head.") + quotedName(m_fields[m_keyCols[i]]);
     }
     // Each side a range of the index from it, read in its order.
     const auto side = [&](bool forward, int n) {
@@ -487,16 +485,9 @@ void KeyedPager::readAroundFound(FindStatement& s, int before, int after) const 
     };
     const SqlCondition up = side(false, before);
     const SqlCondition down = side(true, after);
-    const QString near = bothSides(up.text, down.text);
-    // A nested loop from the row found keeps each side's order; the row found is read once.
-    s.sql = lateral ? QStringLiteral(
-                          "SELECT sv_head.*, sv_near.* FROM (\n%1\nOFFSET 0) sv_head LEFT JOIN LATERAL (\n%2\n) "
-                          "sv_near ON TRUE")
-                          .arg(s.sql, near)
-                    : QStringLiteral(
-                          "WITH sv_head AS MATERIALIZED (\n%1\n)\nSELECT sv_head.*, sv_near.* FROM sv_head LEFT JOIN "
-                          "(\n%2\n) sv_near ON 1 = 1")
-                          .arg(s.sql, near);
+    s.sql = QStringLiteral(
+                "SELECT sv_head.*, sv_near.* FROM (\n%1\nOFFSET 0) sv_head LEFT JOIN LATERAL (\n%2\n) sv_near ON TRUE")
+                .arg(s.sql, bothSides(up.text, down.text));
     s.values << up.values << down.values;
     s.before = before;
     s.after = after;
