@@ -436,6 +436,8 @@ private:
     QVector<Row> rowsAfter(const QVariant& sortKey, const QVariantList& keys, int n);
     // Up to n rows before it, in the present order, each with its sort key last.
     QVector<Row> rowsBefore(const QVariant& sortKey, const QVariantList& keys, int n);
+    // Up to n rows after it or before it, in the present order.
+    QVector<Row> rowsBeside(const QVariant& sortKey, const QVariantList& keys, int n, bool after);
     // What `near` lacks of `before` rows before it and `after` rows after it read, in one
     // statement.
     void rowsAround(const QVariant& sortKey, const QVariantList& keys, int before, int after, Near& near);

@@ -201,21 +201,20 @@ void KeyedPager::dropFloating() {
 }
 
 QVector<KeyedPager::Row> KeyedPager::rowsAfter(const QVariant& sortKey, const QVariantList& keys, int n) {
-    const SqlCondition after = rowsSelect(
-        false, [&](const QVariant& arm, QVariantList& v) { return beyond(arm, true, v, sortKey, keys); }, true, n);
-    QSqlQuery q = m_conn.Query(after.text, after.values);
-    QVector<Row> rows = readPage(q, n);
-    q.finish();
-    return rows;
+    return rowsBeside(sortKey, keys, n, true);
 }
 
 QVector<KeyedPager::Row> KeyedPager::rowsBefore(const QVariant& sortKey, const QVariantList& keys, int n) {
-    const SqlCondition before = rowsSelect(
-        false, [&](const QVariant& arm, QVariantList& v) { return beyond(arm, false, v, sortKey, keys); }, false, n);
-    QSqlQuery q = m_conn.Query(before.text, before.values);
+    return rowsBeside(sortKey, keys, n, false);
+}
+
+QVector<KeyedPager::Row> KeyedPager::rowsBeside(const QVariant& sortKey, const QVariantList& keys, int n, bool after) {
+    const SqlCondition beside = rowsSelect(
+        false, [&](const QVariant& arm, QVariantList& v) { return beyond(arm, after, v, sortKey, keys); }, after, n);
+    QSqlQuery q = m_conn.Query(beside.text, beside.values);
     QVector<Row> rows = readPage(q, n);
     q.finish();
-    std::reverse(rows.begin(), rows.end());
+    if (!after) std::reverse(rows.begin(), rows.end());
     return rows;
 }
 

@@ -15,7 +15,21 @@
 
 using namespace rpt;
 
-class LedgerReportsTest : public LedgerReportTest {};
+class LedgerReportsTest : public LedgerReportTest {
+protected:
+    // A voucher of another book, PV, and one of no date.
+    void otherBookAndUndated() {
+        voucher("JV008", {2024, 5, 20}, 1, {{"1110", "-", "-", "7.07", "0"}, {"4100", "-", "-", "0", "7.07"}});
+        exec("UPDATE tb_gl_trans SET bookid = 'PV' WHERE docno = 'JV008'");
+        exec("UPDATE tb_gl_transsub SET bookid = 'PV' WHERE docno = 'JV008'");
+        exec(
+            "INSERT INTO tb_gl_trans (apprecord, bookid, docno, docdate, postgl) VALUES ('GL', 'JV', 'JV009', NULL, "
+            "1)");
+        exec(
+            "INSERT INTO tb_gl_transsub (apprecord, bookid, docno, accno, amountdr, amountcr, rowitem) VALUES "
+            "('GL', 'JV', 'JV009', '1110', 1000, 0, 1)");
+    }
+};
 
 TEST_P(LedgerReportsTest, TrialBalanceLedgerSummaryAndWorksheetAgreeToTheSatang) {
     open(QStringLiteral("Rep_Gl_Trial"));
@@ -212,13 +226,7 @@ TEST_P(LedgerReportsTest, GeneralLedgerListsEachAccountsLinesByDepartmentProject
 // the posting state and books asked for, whichever day the range starts on; the trial
 // balance's period columns are the range's lines.
 TEST_P(LedgerReportsTest, LedgerAndTrialBalanceBringForwardEveryEarlierLineOfTheirPostingStateAndBooks) {
-    voucher("JV008", {2024, 5, 20}, 1, {{"1110", "-", "-", "7.07", "0"}, {"4100", "-", "-", "0", "7.07"}});
-    exec("UPDATE tb_gl_trans SET bookid = 'PV' WHERE docno = 'JV008'");
-    exec("UPDATE tb_gl_transsub SET bookid = 'PV' WHERE docno = 'JV008'");
-    exec("INSERT INTO tb_gl_trans (apprecord, bookid, docno, docdate, postgl) VALUES ('GL', 'JV', 'JV009', NULL, 1)");
-    exec(
-        "INSERT INTO tb_gl_transsub (apprecord, bookid, docno, accno, amountdr, amountcr, rowitem) VALUES "
-        "('GL', 'JV', 'JV009', '1110', 1000, 0, 1)");
+    otherBookAndUndated();
     const struct {
         QDate from;
         reports::Posting posting;
@@ -295,13 +303,7 @@ TEST_P(LedgerReportsTest, LedgerAndTrialBalanceBringForwardEveryEarlierLineOfThe
 // (undated lines too): its whole months read from the kept months and no journal line, only
 // the days of a month it holds part of read from the lines.
 TEST_P(LedgerReportsTest, TrialBalancePeriodsReadWholeMonthsFromTheKeptMonthsAndTheirOtherDaysFromTheLines) {
-    voucher("JV008", {2024, 5, 20}, 1, {{"1110", "-", "-", "7.07", "0"}, {"4100", "-", "-", "0", "7.07"}});
-    exec("UPDATE tb_gl_trans SET bookid = 'PV' WHERE docno = 'JV008'");
-    exec("UPDATE tb_gl_transsub SET bookid = 'PV' WHERE docno = 'JV008'");
-    exec("INSERT INTO tb_gl_trans (apprecord, bookid, docno, docdate, postgl) VALUES ('GL', 'JV', 'JV009', NULL, 1)");
-    exec(
-        "INSERT INTO tb_gl_transsub (apprecord, bookid, docno, accno, amountdr, amountcr, rowitem) VALUES "
-        "('GL', 'JV', 'JV009', '1110', 1000, 0, 1)");
+    otherBookAndUndated();
     exec("INSERT INTO tb_gl_trans (apprecord, bookid, docno, docdate, postgl) VALUES ('GL', 'JV', 'JV010', ?, NULL)",
          {QDate(2024, 6, 1)});
     exec(
