@@ -929,24 +929,26 @@ public:
 
 namespace {
 
-// A kept statement lent to one reader, given back to its connection when the reader is done.
-class LentRead final : public BulkRead {
+// A kept statement lent to one reader, given back to its connection when the reader is done;
+// a failure of its rows is told by the connection as a statement's.
+class Lent {
 public:
-    LentRead(Connection& conn, const QString& sql, std::unique_ptr<SqliteStatementRead> read)
+    Lent(Connection& conn, const QString& sql, std::unique_ptr<SqliteStatementRead> read)
         : m_conn(conn), m_sql(sql), m_read(std::move(read)), m_generation(conn.keptGeneration()) {}
-    ~LentRead() override {
+    ~Lent() {
         m_read->finish();
         m_conn.keepRead(m_sql, std::move(m_read), m_generation);
     }
-    bool next() override {
+    Lent(const Lent&) = delete;
+    Lent& operator=(const Lent&) = delete;
+    bool next() {
         try {
             return m_read->next();
         } catch (const SvError& e) {
             m_conn.readFailed(e.description(), m_sql);
         }
     }
-    bool isNull(int column) const override { return m_read->isNull(column); }
-    QByteArrayView value(int column) const override { return m_read->value(column); }
+    const SqliteStatementRead& read() const { return *m_read; }
 
 private:
     Connection& m_conn;
@@ -954,76 +956,73 @@ private:
     std::unique_ptr<SqliteStatementRead> m_read;
     quint64 m_generation;
 };
+
+class LentRead final : public BulkRead {
+public:
+    LentRead(Connection& conn, const QString& sql, std::unique_ptr<SqliteStatementRead> read)
+        : m_lent(conn, sql, std::move(read)) {}
+    bool next() override { return m_lent.next(); }
+    bool isNull(int column) const override { return m_lent.read().isNull(column); }
+    QByteArrayView value(int column) const override { return m_lent.read().value(column); }
+
+private:
+    Lent m_lent;
+};
+
+class LentVariantRead final : public VariantRead {
+public:
+    LentVariantRead(Connection& conn, const QString& sql, std::unique_ptr<SqliteStatementRead> read)
+        : m_lent(conn, sql, std::move(read)) {}
+    bool next() override { return m_lent.next(); }
+    int columns() const override { return m_lent.read().columns(); }
+    QString name(int column) const override { return m_lent.read().name(column); }
+    QVariant value(int column) const override { return m_lent.read().variant(column); }
+
+private:
+    Lent m_lent;
+};
+
+// The statement kept for `select`, its values bound, where it reads as asked (`fits`);
+// otherwise one prepared for it (`make`). Prepared once a text: a read that comes again binds
+// its values on the kept statement; only these reads keep statements, each a
+// SqliteStatementRead. Refused, and its failure told, as a statement's.
+template <class Reader, class Fits, class Make>
+std::unique_ptr<Reader> lend(Connection& conn, const QString& select, const QVariantList& values, Fits&& fits,
+                             Make&& make) {
+    conn.traceRead(select);
+    conn.readyToRead(select);
+    try {
+        std::unique_ptr<SqliteStatementRead> read(
+            static_cast<SqliteStatementRead*>(conn.takeKeptRead(select).release()));
+        if (read && fits(*read))
+            read->restart(values);
+        else
+            read = make();
+        return std::make_unique<Reader>(conn, select, std::move(read));
+    } catch (const SvError& e) {
+        conn.readFailed(e.description(), select);
+    }
+}
 
 }  // namespace
 
 std::unique_ptr<BulkRead> boundRead(Connection& conn, const QString& select, const QVariantList& values,
                                     const QVector<BulkRead::Kind>& kinds) {
     if (conn.engine() != DbEngine::SQLite) return nullptr;
-    conn.traceRead(select);
-    conn.readyToRead(select);
-    try {
-        // Prepared once a text: a read that comes again binds its values on the kept statement.
-        // Only boundRead keeps reads, each a SqliteStatementRead.
-        std::unique_ptr<SqliteStatementRead> read(
-            static_cast<SqliteStatementRead*>(conn.takeKeptRead(select).release()));
-        if (read && !read->readsVariants() && read->kinds() == kinds)
-            read->restart(values);
-        else
-            read = std::make_unique<SqliteStatementRead>(conn.database(), select, kinds, values);
-        return std::make_unique<LentRead>(conn, select, std::move(read));
-    } catch (const SvError& e) {
-        conn.readFailed(e.description(), select);
-    }
+    return lend<LentRead>(
+        conn, select, values,
+        [&](const SqliteStatementRead& kept) { return !kept.readsVariants() && kept.kinds() == kinds; },
+        [&] { return std::make_unique<SqliteStatementRead>(conn.database(), select, kinds, values); });
 }
-
-namespace {
-
-// A kept statement lent to one reader of variants, given back to its connection when done.
-class LentVariantRead final : public VariantRead {
-public:
-    LentVariantRead(Connection& conn, const QString& sql, std::unique_ptr<SqliteStatementRead> read)
-        : m_conn(conn), m_sql(sql), m_read(std::move(read)), m_generation(conn.keptGeneration()) {}
-    ~LentVariantRead() override {
-        m_read->finish();
-        m_conn.keepRead(m_sql, std::move(m_read), m_generation);
-    }
-    bool next() override {
-        try {
-            return m_read->next();
-        } catch (const SvError& e) {
-            m_conn.readFailed(e.description(), m_sql);
-        }
-    }
-    int columns() const override { return m_read->columns(); }
-    QString name(int column) const override { return m_read->name(column); }
-    QVariant value(int column) const override { return m_read->variant(column); }
-
-private:
-    Connection& m_conn;
-    QString m_sql;
-    std::unique_ptr<SqliteStatementRead> m_read;
-    quint64 m_generation;
-};
-
-}  // namespace
 
 std::unique_ptr<VariantRead> boundVariantRead(Connection& conn, const QString& select, const QVariantList& values) {
     if (conn.engine() != DbEngine::SQLite) return nullptr;
-    conn.traceRead(select);
-    conn.readyToRead(select);
-    try {
-        std::unique_ptr<SqliteStatementRead> read(
-            static_cast<SqliteStatementRead*>(conn.takeKeptRead(select).release()));
-        if (read && read->readsVariants())
-            read->restart(values);
-        else
-            read =
-                std::make_unique<SqliteStatementRead>(conn.database(), select, QVector<BulkRead::Kind>(), values, true);
-        return std::make_unique<LentVariantRead>(conn, select, std::move(read));
-    } catch (const SvError& e) {
-        conn.readFailed(e.description(), select);
-    }
+    return lend<LentVariantRead>(
+        conn, select, values, [](const SqliteStatementRead& kept) { return kept.readsVariants(); },
+        [&] {
+            return std::make_unique<SqliteStatementRead>(conn.database(), select, QVector<BulkRead::Kind>(), values,
+                                                         true);
+        });
 }
 
 const Dialect& dialectparts::sqliteDialect() {
