@@ -202,7 +202,8 @@ Times runAt(BenchDatabase& db, const Shape& s, QStringList& notes) {
     o.dateFrom = {2024, 1, 1};
     o.dateTo = {2024, 12, 31};
     QMap<QString, int> counts;
-    t.transfer = timed(QStringLiteral("transfer"), [&](LedgerRun& run) { counts = transferJournal(run, o, nullptr); });
+    t.transfer =
+        timed(QStringLiteral("transfer"), [&](LedgerRun& run) { counts = transferJournal(run, o, nullptr).written; });
     require(counts.value(QStringLiteral("PUR")) + counts.value(QStringLiteral("SAL")) == s.vouchers,
             QStringLiteral("the transfer did not write every voucher"));
     require(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_gl_transsub")).toLongLong() == lines,
@@ -743,8 +744,8 @@ Times runAt(BenchDatabase& db, const Shape& s, QStringList& notes) {
     for (const QString& kept : {keptHeads, keptLines}) conn.Execute(QStringLiteral("DROP TABLE ") + kept);
     TransferOptions jan = o;
     jan.dateTo = {2024, 1, 31};
-    t.transferMonth =
-        timed(QStringLiteral("transfer January"), [&](LedgerRun& run) { counts = transferJournal(run, jan, nullptr); });
+    t.transferMonth = timed(QStringLiteral("transfer January"),
+                            [&](LedgerRun& run) { counts = transferJournal(run, jan, nullptr).written; });
     require(cancelled > 0 && counts.value(QStringLiteral("PUR")) + counts.value(QStringLiteral("SAL")) == cancelled &&
                 bareTransferred == cancelled,
             QStringLiteral("January's vouchers were not cancelled and transferred again"));

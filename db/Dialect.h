@@ -301,9 +301,10 @@ public:
     // The condition of those statements that picks the rows of `table` (alias t) whose key is
     // among the rows of `keys` (alias k), `on` joining the two ("t.a = k.a AND t.b = k.b").
     virtual QString keyedRowsWhere(const QString& table, const QString& keys, const QString& on) const = 0;
-    // Whether another connection waits for what this one holds now (a row, a lock, or the
-    // write lock of the file): a run going in parts commits only then. Throws SvError.
-    virtual bool writersWaiting(QSqlDatabase& db) const = 0;
+    // Whether another connection waits for what `conn` holds now (a row, a lock, or the write
+    // lock of the file): a run going in parts commits only then. Its statements go by the
+    // connection, which tells their failures (DbConnectionLost where the session ended).
+    virtual bool writersWaiting(Connection& conn) const = 0;
     // Once a run going in parts has committed with writers waiting: where there is one writer
     // (SQLite), takes the run's place behind the writers waiting now, first come first served,
     // and returns when they are through (or after `ms`), so that they go before its next part;

@@ -674,23 +674,22 @@ public:
     }
     QString rowVersionSql(const QString& a) const override { return a + QStringLiteral(".row_version"); }
     // Each row's place found by its key, then the rows picked by their places (a scan of their
-    // places, never of the table).
+    // places, never of the table). The look-up is kept whole (OFFSET 0): a plain one would be
+    // joined as any table is, by a scan where the table's statistics count no row.
     QString keyedRowsWhere(const QString& table, const QString& keys, const QString& on) const override {
         return QStringLiteral(
-                   "ctid = ANY (ARRAY(SELECT x.ctid FROM (%2) k CROSS JOIN LATERAL (SELECT t.ctid FROM %1 t WHERE %3) "
-                   "x))")
+                   "ctid = ANY (ARRAY(SELECT x.ctid FROM (%2) k CROSS JOIN LATERAL (SELECT t.ctid FROM %1 t WHERE %3 "
+                   "OFFSET 0) x))")
             .arg(table, keys, on);
     }
-    bool writersWaiting(QSqlDatabase& db) const override {
+    bool writersWaiting(Connection& conn) const override {
         // Only the backends waiting on a lock are asked whom they wait for, as they are now: a
         // transaction keeps the backends' activity it read first unless it lets it go.
-        QSqlQuery q(db);
-        if (!q.exec(QStringLiteral("SELECT pg_stat_clear_snapshot()")) ||
-            !q.exec(QStringLiteral("SELECT EXISTS (SELECT 1 FROM pg_stat_activity a WHERE a.wait_event_type = "
-                                   "'Lock' AND pg_backend_pid() = ANY (pg_blocking_pids(a.pid)))")) ||
-            !nextRow(q))
-            throw SvError(-2147217900, q.lastError().text(), name());
-        return q.value(0).toBool();
+        conn.Execute(QStringLiteral("SELECT pg_stat_clear_snapshot()"));
+        return conn
+            .Scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM pg_stat_activity a WHERE a.wait_event_type = 'Lock' "
+                                   "AND pg_backend_pid() = ANY (pg_blocking_pids(a.pid)))"))
+            .toBool();
     }
     void behindWaitingWriters(QSqlDatabase&, int) const override {}
     bool plansByGatheredCounts() const override { return true; }

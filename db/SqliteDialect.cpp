@@ -553,7 +553,7 @@ public:
     QString truncateSql(const QString& table) const override { return QStringLiteral("DELETE FROM %1").arg(table); }
     // BEGIN IMMEDIATE holds off every other writer until the end.
     QString snapshotSql() const override { return QString(); }
-    bool writersWaiting(QSqlDatabase& db) const override { return sqlitewriters::writersWaiting(db); }
+    bool writersWaiting(Connection& conn) const override { return sqlitewriters::writersWaiting(conn.database()); }
     void behindWaitingWriters(QSqlDatabase& db, int ms) const override { sqlitewriters::queueForWrite(db, ms); }
     // A read transaction would keep every writer of the file out until it ends.
     QString readSnapshotSql() const override { return QString(); }
