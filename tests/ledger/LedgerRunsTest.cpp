@@ -1898,6 +1898,28 @@ TEST_P(LedgerRunsTest, ATransferReachesItsRowsByTheirKeysWhateverTheServersStati
     EXPECT_GT(read, 10);
 }
 
+// A run going in pieces whose session the server ends before it looks for writers waiting
+// (another administrator, a restart) is told as a lost session in Thai, nothing changed, never
+// as a failure in the server's words.
+TEST_P(LedgerRunsTest, ALostSessionAtARunsLookForWaitingWritersIsToldInThai) {
+    if (!isPg()) GTEST_SKIP() << "SQLite has no session on a server to lose";
+    Connection run, other;
+    ASSERT_TRUE(run.Open(connectionText())) << run.lastError().toStdString();
+    ASSERT_TRUE(other.Open(connectionText())) << other.lastError().toStdString();
+    const qint64 pid = run.Scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong();
+    LedgerRun r(run, QStringLiteral("gl_transfer"), 1);
+    const RunOutcome outcome = r.run([&] {
+        run.Execute(QStringLiteral("UPDATE tb_gl_trans SET description = 'changed' WHERE docno = 'JV001'"));
+        ASSERT_TRUE(other.Scalar(QStringLiteral("SELECT pg_terminate_backend(?, 10000)"), {pid}).toBool());
+        r.endPart(1, 2);
+    });
+    EXPECT_EQ(outcome, RunOutcome::Lost) << r.message().toStdString();
+    // The run's locks went with the session: the run is stopped, told so.
+    EXPECT_EQ(r.message(), DbConnectionLost::holdText());
+    EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT description FROM tb_gl_trans WHERE docno = 'JV001'")).toString(),
+              QStringLiteral("v JV001"));
+}
+
 // A transfer of every module holds each module's staged name while it runs; however the
 // run ends, its session keeps none of them: with another workstation holding one in the
 // middle of the list past the wait, with a later run on the same connection done, refused,
