@@ -706,13 +706,15 @@ public:
     QStringList indexRangePlanningBack() const override { return {}; }
     QString keyProbePlanning(bool) const override { return QString(); }
     QString lookUpPerRow() const override { return QString(); }
-    QString keyedRowsSql(const QString& table, const QString& a, const QString&, const QString& on,
+    QString lookUpByKey(const QString&, const QStringList&) const override { return QString(); }
+    QString keyedRowsSql(const QString& table, const QString& a, const QString&, const QStringList&, const QString& on,
                          const QString&) const override {
         return QStringLiteral(" CROSS JOIN %1 %2 ON %3").arg(table, a, on);
     }
     QString rowVersionSql(const QString&) const override { return QStringLiteral("0"); }
     // The rows found from the keys (CROSS JOIN: the keys read first), picked by their row ids.
-    QString keyedRowsWhere(const QString& table, const QString& keys, const QString& on) const override {
+    QString keyedRowsWhere(const QString& table, const QString& keys, const QStringList&,
+                           const QString& on) const override {
         return QStringLiteral("rowid IN (SELECT t.rowid FROM (%2) k CROSS JOIN %1 t ON %3)").arg(table, keys, on);
     }
     // A JSON array of the texts, read by json_each.

@@ -81,6 +81,11 @@ struct Part : TransferOptions {
     qsizetype first, end;
 };
 
+// The key every journal and staged voucher is reached by (its tables' indexes on book and number),
+// and the journal's lines by (their key, ordered by their row number).
+const QStringList kVoucherKey{QStringLiteral("bookid"), QStringLiteral("docno")};
+const QStringList kRowNumber{QStringLiteral("rowitem")};
+
 QString marks(qsizetype n) { return QStringList(n, QStringLiteral("?")).join(QStringLiteral(", ")); }
 
 // The vouchers of the ticked modules within the date and number ranges, on a table's module
@@ -112,7 +117,7 @@ SqlCondition stagedOfRun(const Dialect& d, const TransferOptions& o) {
     if (o.skipPosted)
         c = andAlso(c, QStringLiteral(" NOT EXISTS (SELECT 1 FROM tb_gl_trans p WHERE p.bookid = s.bookid AND "
                                       "p.docno = s.docno AND p.postgl = 1%1) ")
-                           .arg(d.lookUpPerRow()));
+                           .arg(d.lookUpByKey(QStringLiteral("p"), kVoucherKey)));
     return c;
 }
 
@@ -197,9 +202,12 @@ void notePiece(Connection& conn, const Part& p) {
     const Dialect& d = conn.dialect();
     const QString perRow = d.lookUpPerRow();
     const SqlCondition staged = stagedOfRun(d, p);
-    // A journal line and a staged line of the key that say the same, as a copy writes it.
+    // A journal line and a staged line of the key that say the same, as a copy writes it. The
+    // journal line's row number is compared as a value (not a column an index could look up):
+    // the journal's lines of a key are read by its key in their row order, whatever the
+    // statistics say, never through another index holding the row number too.
     const QString sameLine = QStringLiteral(
-        "x.rowitem = y.rowitem AND COALESCE(x.accno, '') = COALESCE(y.accno, '') AND COALESCE(x.amountdr, 0) = "
+        "x.rowitem + 0 = y.rowitem AND COALESCE(x.accno, '') = COALESCE(y.accno, '') AND COALESCE(x.amountdr, 0) = "
         "CASE WHEN y.drcr = 1 THEN COALESCE(y.amount, 0) ELSE 0 END AND COALESCE(x.amountcr, 0) = CASE WHEN y.drcr = "
         "2 THEN COALESCE(y.amount, 0) ELSE 0 END AND x.apprecord = s.app_rec AND x.depid = '-' AND x.projectid = '-' "
         "AND COALESCE(x.desc_1, '') = '' AND COALESCE(x.desc_2, '') = '' AND COALESCE(x.desc_3, '') = '' AND "
@@ -212,11 +220,12 @@ void notePiece(Connection& conn, const Part& p) {
             "s.app_rec AND j.docdate = s.docdate AND COALESCE(j.description, '') = COALESCE(s.description, '') AND "
             "j.total = COALESCE(s.totalbalance, 0) AND COALESCE(j.postgl, 0) = 0%2) AND NOT EXISTS (SELECT 1 FROM "
             "tb_gl_transsub x WHERE x.bookid = s.bookid AND x.docno = s.docno AND NOT EXISTS (SELECT 1 FROM "
-            "tb_gl_transsub2plm y WHERE y.bookid = x.bookid AND y.docno = x.docno AND %1%2)%2) AND NOT EXISTS (SELECT "
-            "1 "
-            "FROM tb_gl_transsub2plm y WHERE y.bookid = s.bookid AND y.docno = s.docno AND NOT EXISTS (SELECT 1 FROM "
-            "tb_gl_transsub x WHERE x.bookid = y.bookid AND x.docno = y.docno AND %1%2)%2)")
-            .arg(sameLine, perRow);
+            "tb_gl_transsub2plm y WHERE y.bookid = x.bookid AND y.docno = x.docno AND %1%4)%3) AND NOT EXISTS (SELECT "
+            "1 FROM tb_gl_transsub2plm y WHERE y.bookid = s.bookid AND y.docno = s.docno AND NOT EXISTS (SELECT 1 FROM "
+            "tb_gl_transsub x WHERE x.bookid = y.bookid AND x.docno = y.docno AND %1%3)%4)")
+            .arg(sameLine, d.lookUpByKey(QStringLiteral("j"), kVoucherKey),
+                 d.lookUpByKey(QStringLiteral("x"), kVoucherKey + kRowNumber),
+                 d.lookUpByKey(QStringLiteral("y"), kVoucherKey));
     // Each staged voucher looked up with whether the journal and the staged lines hold its key;
     // whether the journal's voucher is a copy of it already asked only where the journal holds one.
     try {
@@ -227,13 +236,15 @@ void notePiece(Connection& conn, const Part& p) {
                            "s.docno, s.app_rec, s.docdate, s.description, s.totalbalance, %2 AS version, CASE WHEN "
                            "EXISTS (SELECT 1 FROM tb_gl_trans j WHERE j.bookid = s.bookid AND j.docno = s.docno%3) "
                            "THEN 1 ELSE 0 END AS injournal, CASE WHEN EXISTS (SELECT 1 FROM tb_gl_transsub2plm l WHERE "
-                           "l.bookid = s.bookid AND l.docno = s.docno%3) THEN 1 ELSE 0 END AS haslines FROM %5 r")
-                    .arg(kPartStaged, d.rowVersionSql(QStringLiteral("s")), perRow)
+                           "l.bookid = s.bookid AND l.docno = s.docno%7) THEN 1 ELSE 0 END AS haslines FROM %5 r")
+                    .arg(kPartStaged, d.rowVersionSql(QStringLiteral("s")),
+                         d.lookUpByKey(QStringLiteral("j"), kVoucherKey))
                     .arg(kNoted)
                     .arg(kRunKeys)
-                    .arg(same) +
+                    .arg(same, d.lookUpByKey(QStringLiteral("l"), kVoucherKey)) +
                 d.keyedRowsSql(QStringLiteral("tb_gl_trans2plm"), QStringLiteral("s"),
                                QStringLiteral("s.bookid, s.docno, s.app_rec, s.docdate, s.description, s.totalbalance"),
+                               kVoucherKey,
                                QStringLiteral("s.bookid = r.bookid AND s.docno = r.docno AND ") + staged.text,
                                QString()) +
                 QStringLiteral(" WHERE r.span >= ? AND r.span < ?%1) s").arg(perRow),
@@ -250,7 +261,8 @@ void notePiece(Connection& conn, const Part& p) {
         QStringLiteral("INSERT INTO %1 (span, bookid, docno, held) SELECT r.span, j.bookid, j.docno, 0 FROM %2 r")
                 .arg(kPartGone, kRunKeys) +
             d.keyedRowsSql(QStringLiteral("tb_gl_trans"), QStringLiteral("j"), QStringLiteral("j.bookid, j.docno"),
-                           QStringLiteral("j.bookid = r.bookid AND j.docno = r.docno AND ") + journal.text, QString()) +
+                           kVoucherKey, QStringLiteral("j.bookid = r.bookid AND j.docno = r.docno AND ") + journal.text,
+                           QString()) +
             QStringLiteral(" WHERE r.span >= ? AND r.span < ? AND NOT EXISTS (SELECT 1 FROM %1 k WHERE "
                            "k.span = r.span AND k.bookid = r.bookid AND k.docno = r.docno%2)")
                 .arg(kPartStaged, perRow),
@@ -279,7 +291,7 @@ void copyNoted(Connection& conn, const Part& p, int fate, int injournal, const Q
                                 "FROM %1 k")
                      .arg(kPartStaged) +
                  d.keyedRowsSql(QStringLiteral("tb_gl_transsub2plm"), QStringLiteral("l"),
-                                QStringLiteral("l.bookid, l.docno, l.accno, l.drcr, l.amount, l.rowitem"),
+                                QStringLiteral("l.bookid, l.docno, l.accno, l.drcr, l.amount, l.rowitem"), kVoucherKey,
                                 QStringLiteral("l.bookid = k.bookid AND l.docno = k.docno"), QString()) +
                  noted);
     conn.Execute(
@@ -291,6 +303,7 @@ void copyNoted(Connection& conn, const Part& p, int fate, int injournal, const Q
             d.keyedRowsSql(QStringLiteral("tb_gl_trans2plm"), QStringLiteral("s"),
                            QStringLiteral("s.app_rec, s.bookid, s.docno, s.docdate, s.description, "
                                           "s.totalbalance"),
+                           kVoucherKey,
                            QStringLiteral("s.bookid = k.bookid AND s.docno = k.docno AND s.app_rec = "
                                           "k.apprecord"),
                            QString()) +
@@ -308,8 +321,8 @@ QString newCopies(const Part& p) {
 // The copies of the piece's vouchers new to the journal: lines of their keys without a header
 // go (the copies' lines take their place), then the copies are made.
 void copyNew(Connection& conn, const Part& p, const QDate& today) {
-    conn.Execute(conn.dialect().keyedDeleteSql(QStringLiteral("tb_gl_transsub"),
-                                               {QStringLiteral("bookid"), QStringLiteral("docno")}, newCopies(p)));
+    conn.Execute(
+        conn.dialect().keyedDeleteSql(QStringLiteral("tb_gl_transsub"), kVoucherKey, newCopies(p), kRowNumber));
     copyNoted(conn, p, kNoted, 0, today);
 }
 
@@ -325,7 +338,7 @@ void refuseClashes(Connection& conn, const TransferOptions& o) {
                        "k.docno AND NOT (%3)%4)")
             .arg(kPartStaged)
             .arg(kCopied)
-            .arg(run.text, d.lookUpPerRow()),
+            .arg(run.text, d.lookUpByKey(QStringLiteral("x"), kVoucherKey)),
         run.values));
     if (!clash.isEmpty())
         throw SvError(
@@ -343,6 +356,7 @@ void claimPart(Connection& conn, const TransferOptions& o) {
     const Dialect& d = conn.dialect();
     conn.Execute(QStringLiteral("WITH claimed AS (SELECT k.span, k.bookid, k.docno FROM %1 k").arg(kPartStaged) +
                  d.keyedRowsSql(QStringLiteral("tb_gl_trans2plm"), QStringLiteral("s"), QStringLiteral("s.bookid"),
+                                kVoucherKey,
                                 QStringLiteral("s.bookid = k.bookid AND s.docno = k.docno AND s.app_rec = k.apprecord"),
                                 d.skipLockedRowsClause(QStringLiteral("s"))) +
                  QStringLiteral(" WHERE %1 = k.version) UPDATE %2 SET fate = CASE WHEN (span, bookid, docno) IN "
@@ -354,6 +368,7 @@ void claimPart(Connection& conn, const TransferOptions& o) {
     const auto hold = [&](const QString& table, const QString& which) {
         conn.Execute(QStringLiteral("WITH held AS (SELECT k.span, k.bookid, k.docno FROM %1 k").arg(table) +
                          d.keyedRowsSql(QStringLiteral("tb_gl_trans"), QStringLiteral("j"), QStringLiteral("j.bookid"),
+                                        kVoucherKey,
                                         QStringLiteral("j.bookid = k.bookid AND j.docno = k.docno AND ") + journal.text,
                                         d.skipLockedRowsClause(QStringLiteral("j"))) +
                          which +
@@ -394,11 +409,11 @@ void removeHeld(Connection& conn) {
     conn.Execute(postings::keepGoneVersions(
         QStringLiteral("(SELECT j.bookid, j.docno, j.docversion FROM (%1) k").arg(removedKeys()) +
             d.keyedRowsSql(QStringLiteral("tb_gl_trans"), QStringLiteral("j"),
-                           QStringLiteral("j.bookid, j.docno, j.docversion"),
+                           QStringLiteral("j.bookid, j.docno, j.docversion"), kVoucherKey,
                            QStringLiteral("j.bookid = k.bookid AND j.docno = k.docno"), QString()) +
             QStringLiteral(") g"),
         QStringLiteral("g.bookid IS NOT NULL")));
-    conn.Execute(d.keyedDeleteSql(QStringLiteral("tb_gl_transsub"), key, removedKeys()));
+    conn.Execute(d.keyedDeleteSql(QStringLiteral("tb_gl_transsub"), key, removedKeys(), kRowNumber));
     conn.Execute(d.keyedDeleteSql(QStringLiteral("tb_gl_trans"), key, removedKeys()));
     conn.Execute(d.keyedDeleteSql(QStringLiteral("tb_gl_trans2plm"),
                                   {QStringLiteral("bookid"), QStringLiteral("docno"), QStringLiteral("app_rec")},
@@ -477,7 +492,7 @@ public:
                            "SUM(CASE WHEN k.fate = ? AND EXISTS (SELECT 1 FROM tb_gl_trans2plm s WHERE s.bookid = "
                            "k.bookid AND s.docno = k.docno AND s.app_rec = k.apprecord%2) THEN 1 ELSE 0 END) FROM %1 "
                            "k GROUP BY k.apprecord")
-                .arg(kPartStaged, d.lookUpPerRow()),
+                .arg(kPartStaged, d.lookUpByKey(QStringLiteral("s"), kVoucherKey)),
             {kCopied, kKept, kPassed});
         while (conn.fetch(*q)) {
             const QString module = textFromDb(q->value(0));

@@ -1803,23 +1803,39 @@ TEST_P(LedgerRunsTest, ATransferPartReadsItsOwnVouchersAlone) {
 
 // The scans of the journal's and the staged tables in a server's plan (EXPLAIN's JSON) that
 // read more than the rows of the keys they are given: a scan of the whole table, or an index read
-// without a condition.
+// without a condition or through another index than those on the vouchers' key (book and
+// number; the journal's hash on the number probes it too): one holding the key's columns
+// further in would be read whole for each key.
 static QStringList unkeyedScans(const QJsonValue& node) {
-    static const QStringList tables{QStringLiteral("tb_gl_trans"), QStringLiteral("tb_gl_transsub"),
-                                    QStringLiteral("tb_gl_trans2plm"), QStringLiteral("tb_gl_transsub2plm")};
+    static const QHash<QString, QStringList> keyIndexes{
+        {QStringLiteral("tb_gl_trans"), {QStringLiteral("tb_gl_trans_pkey"), QStringLiteral("ix_gl_trans_docno")}},
+        {QStringLiteral("tb_gl_transsub"), {QStringLiteral("tb_gl_transsub_pkey")}},
+        {QStringLiteral("tb_gl_trans2plm"), {QStringLiteral("ix_gl_trans2plm_doc")}},
+        {QStringLiteral("tb_gl_transsub2plm"), {QStringLiteral("ix_gl_transsub2plm_doc")}}};
+    const auto keyedIndex = [](const QJsonObject& o, const QStringList& allowed) {
+        return o.contains(QStringLiteral("Index Cond")) &&
+               allowed.contains(o.value(QStringLiteral("Index Name")).toString());
+    };
     QStringList out;
     const QJsonObject o = node.toObject();
     const QString type = o.value(QStringLiteral("Node Type")).toString();
-    if (type != QStringLiteral("ModifyTable") && tables.contains(o.value(QStringLiteral("Relation Name")).toString())) {
-        const bool keyed = ((type == QStringLiteral("Index Scan") || type == QStringLiteral("Index Only Scan")) &&
-                            o.contains(QStringLiteral("Index Cond"))) ||
-                           (type == QStringLiteral("Tid Scan") && o.contains(QStringLiteral("TID Cond"))) ||
-                           type == QStringLiteral("Bitmap Heap Scan");
-        if (!keyed) out << type + QStringLiteral(" on ") + o.value(QStringLiteral("Relation Name")).toString();
+    const QString table = o.value(QStringLiteral("Relation Name")).toString();
+    const QJsonArray children = o.value(QStringLiteral("Plans")).toArray();
+    if (type != QStringLiteral("ModifyTable") && keyIndexes.contains(table)) {
+        const QStringList& allowed = keyIndexes[table];
+        bool keyed = false;
+        if (type == QStringLiteral("Index Scan") || type == QStringLiteral("Index Only Scan"))
+            keyed = keyedIndex(o, allowed);
+        else if (type == QStringLiteral("Tid Scan"))
+            keyed = o.contains(QStringLiteral("TID Cond"));
+        else if (type == QStringLiteral("Bitmap Heap Scan"))
+            keyed = !children.isEmpty() && std::all_of(children.begin(), children.end(), [&](const QJsonValue& c) {
+                return keyedIndex(c.toObject(), allowed);
+            });
+        if (!keyed)
+            out << QStringLiteral("%1 on %2 %3").arg(type, table, o.value(QStringLiteral("Index Name")).toString());
     }
-    if (type == QStringLiteral("Bitmap Index Scan") && !o.contains(QStringLiteral("Index Cond")))
-        out << type + QStringLiteral(" on ") + o.value(QStringLiteral("Index Name")).toString();
-    for (const QJsonValue& child : o.value(QStringLiteral("Plans")).toArray()) out << unkeyedScans(child);
+    for (const QJsonValue& child : children) out << unkeyedScans(child);
     return out;
 }
 
@@ -1832,6 +1848,10 @@ TEST_P(LedgerRunsTest, ATransferReachesItsRowsByTheirKeysWhateverTheServersStati
     if (!isPg()) GTEST_SKIP() << "SQLite keeps no statistics of its own (its plans are read above)";
     stageSales(conn, 4500);
     const QStringList journal{QStringLiteral("tb_gl_trans"), QStringLiteral("tb_gl_transsub")};
+    // The journal holds none but the run's rows: the statistics then count none at all, and every
+    // index costs the planner alike.
+    for (const QString& t : {QStringLiteral("tb_gl_transsub"), QStringLiteral("tb_gl_trans")})
+        conn.Execute(QStringLiteral("DELETE FROM ") + t);
     // Nobody gathers them again before the plans are read.
     for (const QString& t : journal)
         conn.Execute(QStringLiteral("ALTER TABLE %1 SET (autovacuum_enabled = false)").arg(t));
@@ -1851,12 +1871,12 @@ TEST_P(LedgerRunsTest, ATransferReachesItsRowsByTheirKeysWhateverTheServersStati
     runHooks.stepped = nullptr;
     ASSERT_EQ(outcome, RunOutcome::Done) << run.message().toStdString();
     EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_gl_transsub WHERE apprecord = 'SAL'")).toInt(), 9002);
-    // The statistics count the few vouchers committed before, none of the run's, on its pages.
+    // The statistics count none of the run's rows, on its pages.
     for (const QString& t : journal) {
         SCOPED_TRACE(t.toStdString());
-        EXPECT_LT(
+        EXPECT_EQ(
             conn.Scalar(QStringLiteral("SELECT reltuples FROM pg_class WHERE oid = to_regclass(?)"), {t}).toDouble(),
-            20.0);
+            0.0);
         EXPECT_GT(conn.Scalar(QStringLiteral("SELECT relpages FROM pg_class WHERE oid = to_regclass(?)"), {t}).toInt(),
                   0);
     }
