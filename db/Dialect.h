@@ -321,9 +321,6 @@ public:
     // and returns when they are through (or after `ms`), so that they go before its next part;
     // elsewhere they take their rows at the commit and nothing is waited for.
     virtual void behindWaitingWriters(QSqlDatabase& db, int ms) const = 0;
-    // Whether the planner weighs the counts of rows the run gathers (PostgreSQL), so a
-    // statement over more rows than it was planned for may be planned otherwise (to hash them).
-    virtual bool plansByGatheredCounts() const { return false; }
     // Moves the numbering of an identity column past its largest value (never back);
     // empty when the engine numbers from the largest value by itself.
     virtual QString resetIdentitySql(const QString& table, const QString& column) const = 0;

@@ -697,7 +697,6 @@ public:
             .toBool();
     }
     void behindWaitingWriters(QSqlDatabase&, int) const override {}
-    bool plansByGatheredCounts() const override { return true; }
     QString sessionLockSql(int names, bool take) const override {
         const QStringList locks(
             names, (take ? QStringLiteral("pg_advisory_lock") : QStringLiteral("pg_advisory_unlock")) + kClaimKey);
