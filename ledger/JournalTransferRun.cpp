@@ -462,8 +462,8 @@ public:
         const Dialect& d = conn.dialect();
         const Part all(m_o, 0, 0);
         schema::JournalBulkWrite& months = *m_months;
-        if (d.claimsRows()) months.arriving(newCopies(all));
         m_run.step(QStringLiteral("โอนรายการ..."));
+        if (d.claimsRows()) months.arriving(newCopies(all));
         claimPart(conn, m_o);
         months.leaving(removedKeys());
         removeHeld(conn);
