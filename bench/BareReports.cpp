@@ -658,7 +658,7 @@ void BareCells::finish() {
 
 // ---- BareBand -----------------------------------------------------------------------------------
 
-Decimal bareAmount(const QVariant& v) { return rpt::decimalOf(v).value_or(Decimal()); }
+Decimal bareAmount(const QVariant& v) { return rpt::decimalOf(v).value_or(DecimalSum()).narrowed(); }
 
 BareValue blankZero(const Decimal& d) { return d.isZero() ? BareValue() : BareValue(d); }
 

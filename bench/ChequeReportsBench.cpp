@@ -118,7 +118,7 @@ double bareListingPdf(Connection& conn, const QString& path, const QVector<PageT
             const bool starts = first || due != group;
             first = false;
             group = due;
-            const Decimal amount = rpt::decimalOf(s.value(7)).value_or(Decimal());
+            const Decimal amount = bareAmount(s.value(7));
             pages.band(330);
             if (starts) pages.text(kColumnLefts[0], 15, kColumnWidths[0], bareDate(due));
             for (int c = 1; c < 7; ++c)
@@ -165,7 +165,7 @@ double bareListingXlsx(Connection& conn, const QString& path, const QVector<Page
             const bool starts = first || due != group;
             first = false;
             group = due;
-            const Decimal amount = rpt::decimalOf(s.value(7)).value_or(Decimal());
+            const Decimal amount = bareAmount(s.value(7));
             cells.line();
             if (starts) cells.text(kColumnLefts[0], bareDate(due));
             for (int c : {1, 2, 3}) cells.text(kColumnLefts[c], s.value(c).toString());

@@ -4,9 +4,12 @@
 #include <cmath>
 #include <iterator>
 #include <stdexcept>
+#include <string_view>
 #include <system_error>
+#include <type_traits>
 
-__extension__ typedef __int128 Int128;
+using decimal_detail::Int128;
+using decimal_detail::UInt128;
 
 namespace decimal_detail {
 
@@ -15,13 +18,15 @@ void throwOverflow() { throw std::overflow_error(decimalOutOfRangeMessage().toSt
 
 void throwDivisionByZero() { throw std::domain_error("Decimal division by zero"); }
 
-char16_t* writeDigitsBefore(char16_t* end, std::uint64_t magnitude, int places, bool commas, int minWhole) {
-    const std::uint64_t unit = std::uint64_t(pow10(places));
+namespace {
+template <class Magnitude>
+char16_t* writeDigits(char16_t* end, Magnitude magnitude, int places, bool commas, int minWhole) {
+    const Magnitude unit = Magnitude(pow10Wide(places));
     char16_t* p = end;
-    std::uint64_t fraction = magnitude % unit;
-    for (int i = 0; i < places; ++i, fraction /= 10) *--p = char16_t(u'0' + fraction % 10);
+    Magnitude fraction = magnitude % unit;
+    for (int i = 0; i < places; ++i, fraction /= 10) *--p = char16_t(u'0' + int(fraction % 10));
     if (places > 0) *--p = u'.';
-    std::uint64_t whole = magnitude / unit;
+    Magnitude whole = magnitude / unit;
     int written = 0;
     const auto digit = [&](char16_t c) {
         if (commas && written > 0 && written % 3 == 0) *--p = u',';
@@ -30,17 +35,29 @@ char16_t* writeDigitsBefore(char16_t* end, std::uint64_t magnitude, int places, 
     };
     if (whole != 0 || minWhole > 0) {
         do {
-            digit(char16_t(u'0' + whole % 10));
+            digit(char16_t(u'0' + int(whole % 10)));
             whole /= 10;
         } while (whole != 0);
     }
     while (written < minWhole) digit(u'0');
     return p;
 }
+}  // namespace
+
+char16_t* writeDigitsBefore(char16_t* end, std::uint64_t magnitude, int places, bool commas, int minWhole) {
+    return writeDigits(end, magnitude, places, commas, minWhole);
+}
+
+char16_t* writeDigitsBefore(char16_t* end, UInt128 magnitude, int places, bool commas, int minWhole) {
+    if (magnitude <= UInt128(UINT64_MAX)) return writeDigits(end, std::uint64_t(magnitude), places, commas, minWhole);
+    return writeDigits(end, magnitude, places, commas, minWhole);
+}
 
 }  // namespace decimal_detail
 
 QString decimalOutOfRangeMessage() { return QStringLiteral("จำนวนเงินเกินกว่าที่บันทึกได้ (ไม่เกิน 99,999,999,999,999.9999)"); }
+
+QString decimalSumOutOfRangeMessage() { return QStringLiteral("ยอดรวมเกินกว่าที่โปรแกรมรวมได้ (ไม่เกิน 38 หลัก)"); }
 
 namespace {
 
@@ -66,11 +83,10 @@ bool isDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
 // Sign, integer digits in groups of three when commas are used, optional point and fraction.
 // Fraction digits past `places` round half away from zero on the first dropped digit.
-template <class Ch>
-std::optional<std::int64_t> parseRaw(const Ch* p, const Ch* end, int places, std::int64_t maxRaw,
-                                     bool* pastRange = nullptr) {
-    const std::int64_t unit = pow10(places);
-    const std::int64_t maxWhole = maxRaw / unit;
+template <class Ch, class Raw>
+std::optional<Raw> parseRaw(const Ch* p, const Ch* end, int places, Raw maxRaw, bool* pastRange = nullptr) {
+    const Raw unit = Raw(pow10(places));
+    const Raw maxWhole = maxRaw / unit;
 
     bool neg = false;
     if (p != end && (*p == '-' || *p == '+')) {
@@ -80,7 +96,7 @@ std::optional<std::int64_t> parseRaw(const Ch* p, const Ch* end, int places, std
 
     bool anyDigit = false;
     bool tooBig = false;
-    std::int64_t whole = 0;
+    Raw whole = 0;
     bool sawComma = false;
     int groupLen = 0;
     for (; p != end; ++p) {
@@ -103,7 +119,7 @@ std::optional<std::int64_t> parseRaw(const Ch* p, const Ch* end, int places, std
     }
     if (sawComma && groupLen != 3) return std::nullopt;
 
-    std::int64_t frac = 0;
+    Raw frac = 0;
     int fracDigits = 0;
     bool roundUp = false;
     if (p != end && *p == '.') {
@@ -125,7 +141,7 @@ std::optional<std::int64_t> parseRaw(const Ch* p, const Ch* end, int places, std
     }
 
     for (int i = fracDigits; i < places; ++i) frac *= 10;
-    std::int64_t raw = whole * unit + frac + (roundUp ? 1 : 0);
+    Raw raw = whole * unit + frac + (roundUp ? 1 : 0);
     if (raw > maxRaw) {
         if (pastRange) *pastRange = true;
         return std::nullopt;
@@ -133,17 +149,31 @@ std::optional<std::int64_t> parseRaw(const Ch* p, const Ch* end, int places, std
     return neg ? -raw : raw;
 }
 
-QString rawToText(std::int64_t raw, int scale, int places, bool commas) {
+Int128 divRoundWide(Int128 n, Int128 d) { return divRound128(n, d); }
+std::int64_t divRoundWide(std::int64_t n, std::int64_t d) { return decimal_detail::divRound(n, d); }
+
+template <class Raw>
+QString rawToText(Raw raw, int scale, int places, bool commas) {
     if (places < 0) places = 0;
     if (places > scale) places = scale;
-    const std::int64_t q = decimal_detail::divRound(raw, pow10(scale - places));
+    const Raw q = divRoundWide(raw, Raw(pow10(scale - places)));
     const bool neg = q < 0;
-    const std::uint64_t mag = neg ? 0 - std::uint64_t(q) : std::uint64_t(q);
+    using Magnitude = std::conditional_t<sizeof(Raw) == 8, std::uint64_t, UInt128>;
+    const Magnitude mag = neg ? 0 - Magnitude(q) : Magnitude(q);
     char16_t buf[64];
     char16_t* const end = buf + std::size(buf);
     char16_t* p = decimal_detail::writeDigitsBefore(end, mag, places, commas, 1);
     if (neg) *--p = u'-';
     return QString(reinterpret_cast<const QChar*>(p), end - p);
+}
+
+// The digits of a finite double as its shortest fixed text that reads back as it, in buf.
+std::optional<std::string_view> shortestFixed(double value, char (&buf)[512]) {
+    if (!std::isfinite(value)) return std::nullopt;
+    // At most ~330 chars for subnormals.
+    const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
+    if (res.ec != std::errc()) return std::nullopt;
+    return std::string_view(buf, res.ptr - buf);
 }
 
 }  // namespace
@@ -167,11 +197,10 @@ bool FixedDecimal<Derived, Places>::isPastRange(QStringView text) {
 template <class Derived, int Places>
 std::optional<Derived> FixedDecimal<Derived, Places>::fromDouble(double value) {
     if (!std::isfinite(value) || std::fabs(value) >= 1e15) return std::nullopt;
-    // Shortest fixed text that reads back as the same double: at most ~330 chars for subnormals.
     char buf[512];
-    const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::fixed);
-    if (res.ec != std::errc()) return std::nullopt;
-    const auto raw = parseRaw<char>(buf, res.ptr, Places, kMaxRaw);
+    const auto text = shortestFixed(value, buf);
+    if (!text) return std::nullopt;
+    const auto raw = parseRaw<char>(text->data(), text->data() + text->size(), Places, kMaxRaw);
     if (!raw) return std::nullopt;
     return fromRaw(*raw);
 }
@@ -240,12 +269,126 @@ Derived& FixedDecimal<Derived, Places>::operator/=(Derived o) {
 template class FixedDecimal<Decimal, 4>;
 template class FixedDecimal<Decimal5, 5>;
 
+// ---- sums ---------------------------------------------------------------------------------------
+
+namespace {
+
+[[noreturn]] void throwSumOverflow() { throw std::overflow_error(decimalSumOutOfRangeMessage().toStdString()); }
+
+Int128 checkedSum(Int128 raw, Int128 maxRaw) {
+    if (raw > maxRaw || raw < -maxRaw) throwSumOverflow();
+    return raw;
+}
+
+}  // namespace
+
+template <class Narrow>
+std::optional<FixedSum<Narrow>> FixedSum<Narrow>::parse(QStringView text) {
+    const QStringView t = text.trimmed();
+    // Most sums are within an amount's range, read in 64 bits.
+    bool past = false;
+    if (const auto narrow = parseRaw(t.utf16(), t.utf16() + t.size(), kScale, Narrow::kMaxRaw, &past))
+        return fromRaw(*narrow);
+    if (!past) return std::nullopt;
+    const auto raw = parseRaw(t.utf16(), t.utf16() + t.size(), kScale, kMaxRaw);
+    if (!raw) return std::nullopt;
+    return fromRaw(*raw);
+}
+
+template <class Narrow>
+bool FixedSum<Narrow>::isPastRange(QStringView text) {
+    const QStringView t = text.trimmed();
+    bool past = false;
+    parseRaw(t.utf16(), t.utf16() + t.size(), kScale, kMaxRaw, &past);
+    return past;
+}
+
+template <class Narrow>
+std::optional<FixedSum<Narrow>> FixedSum<Narrow>::fromDouble(double value) {
+    if (!std::isfinite(value) || std::fabs(value) >= 1e33) return std::nullopt;
+    char buf[512];
+    const auto text = shortestFixed(value, buf);
+    if (!text) return std::nullopt;
+    const auto raw = parseRaw<char>(text->data(), text->data() + text->size(), kScale, kMaxRaw);
+    if (!raw) return std::nullopt;
+    return fromRaw(*raw);
+}
+
+template <class Narrow>
+Narrow FixedSum<Narrow>::narrowed() const {
+    if (!fitsNarrow()) decimal_detail::throwOverflow();
+    return Narrow::fromRaw(std::int64_t(m_raw));
+}
+
+template <class Narrow>
+double FixedSum<Narrow>::toDouble() const {
+    if (fitsNarrow()) return Narrow::fromRaw(std::int64_t(m_raw)).toDouble();
+    const QByteArray text = rawToText(m_raw, kScale, kScale, false).toLatin1();
+    double d = 0;
+    std::from_chars(text.constData(), text.constData() + text.size(), d);
+    return d;
+}
+
+template <class Narrow>
+QString FixedSum<Narrow>::toString(int places) const {
+    if (fitsNarrow()) return Narrow::fromRaw(std::int64_t(m_raw)).toString(places);
+    return rawToText(m_raw, kScale, places, false);
+}
+
+template <class Narrow>
+QString FixedSum<Narrow>::format(int places) const {
+    if (fitsNarrow()) return Narrow::fromRaw(std::int64_t(m_raw)).format(places);
+    return rawToText(m_raw, kScale, places, true);
+}
+
+template <class Narrow>
+FixedSum<Narrow> FixedSum<Narrow>::rounded(int places) const {
+    if (places < 0) places = 0;
+    if (places >= kScale) return *this;
+    const Int128 f = pow10(kScale - places);
+    return fromRaw(checkedSum(divRound128(m_raw, f) * f, kMaxRaw));
+}
+
+template <class Narrow>
+FixedSum<Narrow>& FixedSum<Narrow>::operator+=(FixedSum o) {
+    m_raw = checkedSum(m_raw + o.m_raw, kMaxRaw);  // each below 10^38, the sum within 2^127
+    return *this;
+}
+
+template <class Narrow>
+FixedSum<Narrow>& FixedSum<Narrow>::operator-=(FixedSum o) {
+    m_raw = checkedSum(m_raw - o.m_raw, kMaxRaw);
+    return *this;
+}
+
+template <class Narrow>
+FixedSum<Narrow>& FixedSum<Narrow>::operator*=(FixedSum o) {
+    Int128 product = 0;
+    if (__builtin_mul_overflow(m_raw, o.m_raw, &product)) throwSumOverflow();
+    m_raw = checkedSum(divRound128(product, kUnit), kMaxRaw);
+    return *this;
+}
+
+template <class Narrow>
+FixedSum<Narrow>& FixedSum<Narrow>::operator/=(FixedSum o) {
+    if (o.m_raw == 0) decimal_detail::throwDivisionByZero();
+    Int128 scaled = 0;
+    if (__builtin_mul_overflow(m_raw, kUnit, &scaled)) throwSumOverflow();
+    m_raw = checkedSum(divRound128(scaled, o.m_raw), kMaxRaw);
+    return *this;
+}
+
+template class FixedSum<Decimal>;
+template class FixedSum<Decimal5>;
+
 namespace {
 
 // QVariant::toString() of a held value gives the plain text with all places.
 [[maybe_unused]] const bool kConvertersRegistered = [] {
     QMetaType::registerConverter<Decimal, QString>([](const Decimal& d) { return d.toString(); });
     QMetaType::registerConverter<Decimal5, QString>([](const Decimal5& d) { return d.toString(); });
+    QMetaType::registerConverter<DecimalSum, QString>([](const DecimalSum& d) { return d.toString(); });
+    QMetaType::registerConverter<Decimal5Sum, QString>([](const Decimal5Sum& d) { return d.toString(); });
     return true;
 }();
 

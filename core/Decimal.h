@@ -2,6 +2,7 @@
 // Exact money and quantity: a signed fixed-point number with four decimal places,
 // the range of decimal(18,4). Never a double on the way from cell to column.
 // Decimal5 is the five-place sibling for the stock card's working columns, decimal(18,5).
+// DecimalSum and Decimal5Sum hold what many of their values add up to (below).
 #include <QMetaType>
 #include <QString>
 #include <QStringView>
@@ -11,6 +12,8 @@
 #include <optional>
 
 namespace decimal_detail {
+__extension__ typedef __int128 Int128;
+__extension__ typedef unsigned __int128 UInt128;
 constexpr std::int64_t pow10(int n) {
     std::int64_t r = 1;
     while (n-- > 0) r *= 10;
@@ -31,6 +34,13 @@ constexpr std::int64_t divRound(std::int64_t n, std::int64_t d) {
 // the point, at least minWhole whole digits (none for a zero whole part when 0) with a comma
 // before each three when asked. Room for 64 characters; gives the start.
 char16_t* writeDigitsBefore(char16_t* end, std::uint64_t magnitude, int places, bool commas, int minWhole);
+// The same for a magnitude past 64 bits.
+char16_t* writeDigitsBefore(char16_t* end, UInt128 magnitude, int places, bool commas, int minWhole);
+constexpr Int128 pow10Wide(int n) {
+    Int128 r = 1;
+    while (n-- > 0) r *= 10;
+    return r;
+}
 }  // namespace decimal_detail
 
 // Raw value is an int64 count of 10^-Places. Derived is the concrete type, so values of
@@ -134,5 +144,74 @@ public:
 // The message that refuses an amount, typed or summed, past the range of decimal(18,4).
 QString decimalOutOfRangeMessage();
 
+// A sum over many rows of a column type: a signed 128-bit count of 10^-Places of its Narrow
+// type (Decimal or Decimal5), 38 digits in all. The values of one decimal(18,4) column add
+// up past its 18 digits once a person's, an account's or a product's rows are large enough;
+// a sum holds what 10^20 of the largest such values add up to. Reports read SQL sums and
+// keep their totals in it, and print it through the same number formats. A Narrow value
+// widens to it without loss; narrowed() gives it back, refusing what the Narrow type
+// cannot hold. Arithmetic is exact for + and -; * and / round to Places, half away from
+// zero; a result past 38 digits throws std::overflow_error, never a changed value.
+template <class Narrow>
+class FixedSum {
+public:
+    using Raw = decimal_detail::Int128;
+    static constexpr int kScale = Narrow::kScale;
+    static constexpr Raw kUnit = Narrow::kUnit;
+    static constexpr Raw kMaxRaw = decimal_detail::pow10Wide(38) - 1;
+
+    constexpr FixedSum() = default;
+    constexpr FixedSum(Narrow value) : m_raw(value.raw()) {}
+    constexpr FixedSum(int whole) : m_raw(Raw(whole) * kUnit) {}
+
+    static constexpr FixedSum fromRaw(Raw raw) {
+        FixedSum s;
+        s.m_raw = raw;
+        return s;
+    }
+    // Plain decimal text as Narrow::parse reads it, up to 38 digits; nullopt otherwise.
+    static std::optional<FixedSum> parse(QStringView text);
+    // Text that parse() would read but for its size.
+    static bool isPastRange(QStringView text);
+    // Nearest value with kScale places of the shortest text that reads back as the double.
+    static std::optional<FixedSum> fromDouble(double value);
+
+    constexpr Raw raw() const { return m_raw; }
+    constexpr bool fitsNarrow() const { return m_raw <= Narrow::kMaxRaw && m_raw >= -Narrow::kMaxRaw; }
+    // The value as its Narrow type; throws std::overflow_error past its range.
+    Narrow narrowed() const;
+    double toDouble() const;
+    // As Narrow's: plain text with `places` decimals, and the "#,##0.00"-style display.
+    QString toString(int places = kScale) const;
+    QString format(int places = 2) const;
+    FixedSum rounded(int places) const;
+
+    constexpr bool isZero() const { return m_raw == 0; }
+    constexpr bool isNegative() const { return m_raw < 0; }
+    constexpr FixedSum abs() const { return fromRaw(m_raw < 0 ? -m_raw : m_raw); }
+    constexpr FixedSum operator-() const { return fromRaw(-m_raw); }
+    FixedSum& operator+=(FixedSum o);
+    FixedSum& operator-=(FixedSum o);
+    FixedSum& operator*=(FixedSum o);
+    FixedSum& operator/=(FixedSum o);
+    friend FixedSum operator+(FixedSum a, FixedSum b) { return a += b; }
+    friend FixedSum operator-(FixedSum a, FixedSum b) { return a -= b; }
+    friend FixedSum operator*(FixedSum a, FixedSum b) { return a *= b; }
+    friend FixedSum operator/(FixedSum a, FixedSum b) { return a /= b; }
+    friend constexpr bool operator==(FixedSum a, FixedSum b) { return a.m_raw == b.m_raw; }
+    friend constexpr auto operator<=>(FixedSum a, FixedSum b) { return a.m_raw <=> b.m_raw; }
+
+private:
+    Raw m_raw = 0;
+};
+
+using DecimalSum = FixedSum<Decimal>;
+using Decimal5Sum = FixedSum<Decimal5>;
+
+// The message that refuses a sum past the 38 digits of DecimalSum.
+QString decimalSumOutOfRangeMessage();
+
 Q_DECLARE_METATYPE(Decimal)
 Q_DECLARE_METATYPE(Decimal5)
+Q_DECLARE_METATYPE(DecimalSum)
+Q_DECLARE_METATYPE(Decimal5Sum)

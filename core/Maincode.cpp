@@ -12,6 +12,7 @@
 #include "core/mUtil.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
 
 #include <cstdio>
@@ -116,6 +117,47 @@ QString programFolder() {
 
 void setProgramFolder(const QString& folder) { g_programFolder = folder; }
 
+// The install puts the programs in <prefix>/lib/sumvera (SUMVERA_PROGRAM_FOLDER of the
+// build's CMakeLists.txt).
+bool installedForMachine() {
+    const QFileInfo program(QDir::cleanPath(programFolder()));
+    return program.fileName() == QLatin1String("sumvera") && QFileInfo(program.absolutePath()).fileName() == u"lib";
+}
+
+QString machineConfigFolder() {
+    if (!installedForMachine()) return QString();
+    // <prefix>/lib/sumvera: the prefix is two folders up.
+    const QFileInfo prefix(QFileInfo(QFileInfo(QDir::cleanPath(programFolder())).absolutePath()).absolutePath());
+    const QString etc = prefix.fileName() == QLatin1String("usr") ? prefix.absolutePath() + QStringLiteral("/etc")
+                                                                  : prefix.absoluteFilePath() + QStringLiteral("/etc");
+    return QDir::cleanPath(etc + QStringLiteral("/sumvera"));
+}
+
+QString appPathIniPath() {
+    const QString machine = machineConfigFolder();
+    if (!machine.isEmpty() && QFileInfo(machine + QStringLiteral("/Apppath.ini")).isFile())
+        return machine + QStringLiteral("/Apppath.ini");
+    return programFolder() + kAppPathRel;
+}
+
+QString machineSetupMissing() {
+    if (!installedForMachine() || QFileInfo(appPathIniPath()).isFile()) return QString();
+    return QStringLiteral(
+               "ยังไม่ได้ตั้งค่าโฟลเดอร์ข้อมูลของเครื่องนี้ (ไม่พบไฟล์ %1)\n"
+               "โปรดให้ผู้ดูแลระบบรันคำสั่ง sumvera-office-setup โฟลเดอร์ข้อมูล กลุ่ม ในฐานะ root หนึ่งครั้ง "
+               "แล้วเปิดโปรแกรมอีกครั้ง..")
+        .arg(machineConfigFolder() + QStringLiteral("/Apppath.ini"));
+}
+
+QString accountFileFolder() {
+    if (!installedForMachine()) return programFolder();
+    const QString folder = userSettingsFolder();
+    QDir().mkpath(folder);
+    return folder;
+}
+
+QString accountFileDefaultsFolder() { return installedForMachine() ? programFolder() : QString(); }
+
 std::vector<std::function<void()>>& programEndSteps() {
     static std::vector<std::function<void()>> steps;
     return steps;
@@ -190,9 +232,15 @@ MainResult Main() {
             gs_inivaluepath = program + kIniValueRel;
             gs_configpath = program + kConfigRel;
             gs_marginpath = program + kMarginRel;
-            appPathIni = program + kAppPathRel;
+            appPathIni = appPathIniPath();
         }))
         return refuseStart();
+    // An installed program before the machine's set-up has no data folder: its own folder
+    // is the administrator's and holds no company.
+    if (const QString missing = machineSetupMissing(); !missing.isEmpty()) {
+        MsgBox(missing, MsgStyle::Exclamation, kAppTitle);
+        return refuseStart();
+    }
 
     // 4. Apppath.ini may move them to a data folder.
     auto hasAppPathIni = trapped([&] { return QFileInfo(appPathIni).isFile(); });

@@ -20,6 +20,30 @@ QString programFolder();
 // Makes programFolder answer this folder; an empty text restores the real one.
 void setProgramFolder(const QString& folder);
 
+// Whether the program runs installed for the machine: from <prefix>/lib/sumvera, the
+// administrator's folder that the accounts only read (a build runs from a folder of its own).
+bool installedForMachine();
+// The machine's configuration folder of an installed program: /etc/sumvera for the prefix
+// /usr (<root>/etc/sumvera for <root>/usr), <prefix>/etc/sumvera for any other; empty for a
+// build.
+QString machineConfigFolder();
+// The Apppath.ini that names the data folder: the machine's configuration's when there (the
+// office set-up writes it), else config/Apppath.ini in the program folder, as a build and an
+// earlier install keep it.
+QString appPathIniPath();
+// What an installed program tells when the machine's set-up has not named a data folder
+// (no Apppath.ini at all): the file looked for and the set-up to run. Empty when there is one,
+// or for a build, whose program folder is its data folder.
+QString machineSetupMissing();
+// The folder where this account keeps its own copy of a file that a build keeps beside the
+// program (a report's printer set-up, the company transfer's saved setup): the program
+// folder for a build; once installed, the account's settings folder (made when missing),
+// the program folder's copy then read as the defaults.
+QString accountFileFolder();
+// The folder the program folder's copy is read from as the defaults where the account's
+// own has none: empty when accountFileFolder() is the program folder itself.
+QString accountFileDefaultsFolder();
+
 // Shows the log-in window modally; installed by the program. Main ends with it.
 extern std::function<void()> gfnShowLogin;
 // Ends the program at once with the exit code. The default flushes nothing further

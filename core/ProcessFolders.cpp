@@ -77,7 +77,9 @@ bool removeOwnFolder(int parent, const QByteArray& name) {
     return removed;
 }
 
-bool removeOwnFolder(const QString& path) {
+}  // namespace
+
+bool remove(const QString& path) {
     const QFileInfo info(QDir::cleanPath(path));
     const int parent = ::open(QFile::encodeName(info.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (parent < 0) return false;
@@ -85,8 +87,6 @@ bool removeOwnFolder(const QString& path) {
     ::close(parent);
     return removed;
 }
-
-}  // namespace
 
 bool processRuns(qint64 pid) {
     if (pid <= 0) return false;
@@ -125,7 +125,7 @@ QString make(const QString& work) {
 }
 
 Folder::~Folder() {
-    if (!m_path.isEmpty()) removeOwnFolder(m_path);
+    if (!m_path.isEmpty()) remove(m_path);
 }
 
 QString Folder::filePath(const QString& name) const { return QDir(m_path).filePath(name); }

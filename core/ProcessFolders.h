@@ -14,6 +14,9 @@ QString make(const QString& work);
 // folders of this account go, never one reached through a link, and a link inside one is
 // removed itself, never followed.
 int removeLeftovers(const QString& work);
+// Removes a folder of make() with all it holds (links in it removed, never followed) when it
+// is a real folder of this account; false when it is not or something stayed.
+bool remove(const QString& path);
 // Whether a process with the id runs (one of another account counts as running).
 bool processRuns(qint64 pid);
 

@@ -3,20 +3,22 @@
 #include "core/Cp874.h"
 #include "core/SharedFiles.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
-#include <QLockFile>
 #include <QMutex>
-#include <QSaveFile>
+#include <QThread>
 
+#include <cerrno>
 #include <limits>
 #include <optional>
+#include <sys/file.h>
+#include <sys/stat.h>
 
 namespace {
 
 constexpr int kLockWaitMs = 10000;
-constexpr int kStaleLockMs = 30000;
 
 bool isBlank(QChar c) { return c == u' ' || c == u'\t'; }
 
@@ -75,6 +77,19 @@ struct IniText {
     QList<Line> lines;
 };
 
+QList<Line> linesOf(const QByteArray& data) {
+    QList<Line> lines;
+    if (data.isEmpty()) return lines;
+    QList<QByteArray> raws = data.split('\n');
+    if (raws.last().isEmpty()) raws.removeLast();  // text after the final line end
+    lines.reserve(raws.size());
+    for (QByteArray& r : raws) {
+        if (r.endsWith('\r')) r.chop(1);
+        lines.append(parseLine(r));
+    }
+    return lines;
+}
+
 // Reads the whole file; LF or CR LF line ends.
 IniText load(const QString& file) {
     IniText ini;
@@ -91,38 +106,64 @@ IniText load(const QString& file) {
         ini.readable = false;
         return ini;
     }
-    if (data.isEmpty()) return ini;
-    QList<QByteArray> raws = data.split('\n');
-    if (raws.last().isEmpty()) raws.removeLast();  // text after the final line end
-    ini.lines.reserve(raws.size());
-    for (QByteArray& r : raws) {
-        if (r.endsWith('\r')) r.chop(1);
-        ini.lines.append(parseLine(r));
-    }
+    ini.lines = linesOf(data);
     return ini;
 }
 
-// Writes every line with CR LF through a temporary file renamed over the target, which
-// keeps the target's rights; a new file is shared with the workstations' group.
-bool save(const QString& file, const QList<Line>& lines) {
-    const bool made = !QFileInfo::exists(file);
-    QSaveFile f(file);
-    if (!f.open(QIODevice::WriteOnly)) return false;
-    if (made && !f.setPermissions(sharedRights())) {
-        f.cancelWriting();
-        return false;
-    }
+// The file's text: every line with CR LF.
+QByteArray textOf(const QList<Line>& lines) {
     QByteArray data;
     for (const Line& l : lines) {
         data += l.raw;
         data += "\r\n";
     }
-    if (f.write(data) != data.size()) {
-        f.cancelWriting();
-        return false;
-    }
-    return f.commit();
+    return data;
 }
+
+// The lock of a file's read, change and replacement: the file "<name>.lock" beside it, locked
+// (flock) by one program of all the workstations at a time and given up by the system when
+// the program ends, even by a crash. Its owner removes it when done, still holding it; one
+// that finds the name gone or given to another file once it has the lock takes that one.
+class IniLock {
+public:
+    IniLock(const SharedFolder& folder, const QString& name) : m_folder(folder), m_name(name) {}
+    ~IniLock() {
+        if (!m_locked) return;
+        if (m_file.isMine()) m_folder.remove(m_name);
+        m_file.close();
+    }
+    // Empty when had within the wait; else why not.
+    QString take(const QString& shown) {
+        QElapsedTimer waited;
+        waited.start();
+        for (;;) {
+            m_file = m_folder.openOrCreate(m_name, sharedRights());
+            if (!m_file.isOpen())
+                return m_file.fault() == SharedFault::System ? QStringLiteral("ล็อกแฟ้ม %1 ไม่ได้").arg(shown)
+                                                             : m_file.faultText();
+            // Another account of the group locks it too (one an earlier version left).
+            if (m_file.isMine()) m_file.setRights(sharedRights());
+            while (::flock(m_file.handle(), LOCK_EX | LOCK_NB) != 0) {
+                if (errno != EWOULDBLOCK && errno != EINTR) return QStringLiteral("ล็อกแฟ้ม %1 ไม่ได้").arg(shown);
+                if (waited.hasExpired(kLockWaitMs)) return QStringLiteral("แฟ้ม %1 กำลังถูกใช้งานอยู่ โปรดลองใหม่").arg(shown);
+                QThread::msleep(5);
+            }
+            struct stat named {};
+            if (m_folder.statusOf(m_name, &named) && named.st_dev == m_file.status().st_dev &&
+                named.st_ino == m_file.status().st_ino) {
+                m_locked = true;
+                return QString();
+            }
+            m_file.close();
+        }
+    }
+
+private:
+    const SharedFolder& m_folder;
+    QString m_name;
+    SharedFile m_file;
+    bool m_locked = false;
+};
 
 qsizetype sectionEnd(const QList<Line>& lines, qsizetype header) {
     qsizetype i = header + 1;
@@ -269,10 +310,11 @@ QString Unwritable(const QString& section, const QString& key, const QString& va
 }
 
 bool WriteString(const QString& section, const QString& key, const QString& value, const QString& file, QString* why) {
-    return WriteKeys(section, {{key, value}}, file, why);
+    return WriteKeys(section, {{key, value}}, file, why, {});
 }
 
-bool WriteKeys(const QString& section, const QList<QPair<QString, QString>>& keys, const QString& file, QString* why) {
+bool WriteKeys(const QString& section, const QList<QPair<QString, QString>>& keys, const QString& file, QString* why,
+               const RightsRule& rule) {
     auto refuse = [why](const QString& reason) {
         if (why) *why = reason;
         return false;
@@ -284,28 +326,77 @@ bool WriteKeys(const QString& section, const QList<QPair<QString, QString>>& key
         if (const QString reason = Unwritable(section, key, value); !reason.isEmpty()) return refuse(reason);
         removalsOnly = removalsOnly && (key.isNull() || value.isNull());
     }
-    if (removalsOnly && !QFileInfo::exists(file)) return true;  // nothing to remove
+    // The folder opened once, the file and its lock reached through it, never through a link
+    // another account of a shared folder put in the place of either (core/SharedFiles.h).
+    const QFileInfo info(file);
+    const QString name = info.fileName();
+    const SharedFolder folder(info.absolutePath());
+    struct stat there {};
+    if (removalsOnly && !folder.statusOf(name, &there) && (folder.isOpen() || folder.fault() == SharedFault::System))
+        return true;  // nothing to remove
+    if (!folder.isOpen())
+        return refuse(folder.fault() == SharedFault::System ? QStringLiteral("ล็อกแฟ้ม %1 ไม่ได้").arg(file)
+                                                            : folder.faultText());
 
     // Several programs, and several workstations on a shared folder, write the same
     // file: the read, the change and the replacement happen under one lock.
     static QMutex inProcess;
     const QMutexLocker processLock(&inProcess);
-    QLockFile lock(file + QStringLiteral(".lock"));
-    lock.setStaleLockTime(kStaleLockMs);
-    if (!lock.tryLock(kLockWaitMs))
-        return refuse(lock.error() == QLockFile::LockFailedError
-                          ? QStringLiteral("แฟ้ม %1 กำลังถูกใช้งานอยู่ โปรดลองใหม่").arg(file)
-                          : QStringLiteral("ล็อกแฟ้ม %1 ไม่ได้").arg(file));
-    // Another account of the group may find the lock left by a program that ended.
-    QFile::setPermissions(file + QStringLiteral(".lock"), sharedRights());
+    IniLock lock(folder, name + QStringLiteral(".lock"));
+    if (const QString refused = lock.take(file); !refused.isEmpty()) return refuse(refused);
 
-    IniText ini = load(file);
-    if (!ini.readable) return refuse(QStringLiteral("อ่านแฟ้ม %1 ไม่ได้").arg(file));
+    SharedFile f = folder.open(name, QIODevice::ReadWrite);
+    // One this account may only read is still replaced whole when it is its own.
+    if (!f.isOpen() && f.fault() == SharedFault::System && (f.error() == EACCES || f.error() == EROFS))
+        f = folder.open(name, QIODevice::ReadOnly);
+    const bool exists = f.isOpen();
+    if (!exists && (f.fault() != SharedFault::System || f.error() != ENOENT))
+        return refuse(f.fault() == SharedFault::System ? QStringLiteral("อ่านแฟ้ม %1 ไม่ได้").arg(file) : f.faultText());
+    QByteArray data;
+    if (exists && !f.readAll(&data)) return refuse(QStringLiteral("อ่านแฟ้ม %1 ไม่ได้").arg(file));
+    QList<Line> lines = linesOf(data);
     bool changed = false;
-    for (const auto& [key, value] : keys) changed = change(ini.lines, section, key, value) || changed;
-    if (!changed) return true;
-    if (!save(file, ini.lines)) return refuse(QStringLiteral("บันทึกแฟ้ม %1 ไม่ได้").arg(file));
-    return true;
+    for (const auto& [key, value] : keys) changed = change(lines, section, key, value) || changed;
+
+    // The rights it carries once changed: as the rule tells from what it then holds, else
+    // those it has (a new file shared with the workstations' group).
+    QFileDevice::Permissions rights = exists ? f.rights() : sharedRights();
+    if (rule.rights) {
+        QStringList values;
+        for (qsizetype h = 0; h < lines.size(); ++h) {
+            if (lines[h].kind != Line::Section) continue;
+            QString value;
+            for (qsizetype i = h + 1; i < sectionEnd(lines, h); ++i)
+                if (lines[i].kind == Line::Entry && sameName(lines[i].name, rule.key)) {
+                    value = lines[i].value;
+                    break;
+                }
+            values << value;
+        }
+        rights = rule.rights(values, folder.isSharedByGroup());
+    }
+    const QString rightsRefused = QStringLiteral("กำหนดสิทธิ์ของแฟ้ม %1 ไม่ได้..").arg(file);
+    if (!changed) {
+        if (!exists || f.rights() == rights) return true;
+        return f.setRights(rights) || refuse(rightsRefused);
+    }
+    const QByteArray text = textOf(lines);
+    SharedFault fault = SharedFault::None;
+    if (!exists) {
+        if (folder.createWhole(name, text, rights, &fault)) return true;
+        return refuse(fault == SharedFault::Exists ? QStringLiteral("แฟ้ม %1 ถูกสร้างขึ้นระหว่างบันทึก โปรดลองใหม่").arg(file)
+                                                   : QStringLiteral("บันทึกแฟ้ม %1 ไม่ได้").arg(file));
+    }
+    if (folder.replace(f, text, rights, &fault)) return true;
+    if (fault == SharedFault::NotMine) return refuse(rightsRefused);
+    if (fault == SharedFault::Swapped)
+        return refuse(QStringLiteral("บันทึกแฟ้ม %1 ไม่ได้: แฟ้มถูกเปลี่ยนเป็นแฟ้มอื่นระหว่างบันทึก โปรดลองใหม่").arg(file));
+    return refuse(QStringLiteral("บันทึกแฟ้ม %1 ไม่ได้").arg(file));
+}
+
+bool GiveRights(const QString& file, const RightsRule& rule, QString* why) {
+    // A write of no key: nothing changed but the rights.
+    return WriteKeys(QStringLiteral("-"), {}, file, why, rule);
 }
 
 int GetInt(const QString& section, const QString& key, int def, const QString& file) {

@@ -5,9 +5,13 @@
 // default, writes creating file, section and key as needed. Files are code page 874
 // with CR LF line ends. Reads never cache: every call goes to the file.
 #include <QByteArray>
+#include <QFileDevice>
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <QStringList>
+
+#include <functional>
 
 namespace Profile {
 
@@ -22,6 +26,14 @@ int GetString(const QString& section, const QString& key, const QString& def, QS
 // pair of double quotes is the file's own quoting: it is read back without them.
 QString Unwritable(const QString& section, const QString& key, const QString& value);
 
+// The rights a file must carry once a write changed it, told from what it then holds: the
+// value of `key` in each of its sections (empty where missing), and whether its folder
+// carries the set-group-id bit. Without `rights`, a file keeps those it has.
+struct RightsRule {
+    QString key;
+    std::function<QFileDevice::Permissions(const QStringList& values, bool groupFolder)> rights;
+};
+
 // Writes key=value. A null value (QString()) removes the key; a null key removes the
 // whole section. The read, change and replacement of the file run under a lock file
 // beside it ("<file>.lock"), so that programs sharing the file lose no change.
@@ -29,12 +41,24 @@ QString Unwritable(const QString& section, const QString& key, const QString& va
 // had within ten seconds, or the file cannot be read or written; nothing is changed then.
 // A new file is shared with the workstations' group (core/SharedFiles.h), as is the lock
 // file; a file that is there keeps its rights.
+// The file and its lock are reached through their folder's descriptor and never through a
+// link, nor changed when they have a second name (another account of a shared folder may
+// put either in their place). The account's own file is replaced whole by a new one renamed
+// over it; another account's is written in place, keeping its owner and rights (a folder
+// whose names only their owners may replace takes no rename over it).
 bool WriteString(const QString& section, const QString& key, const QString& value, const QString& file,
                  QString* why = nullptr);
 // Several writes of WriteString in one section, made in one replacement of the file:
-// all of them, or none when one is refused or the file cannot be written.
+// all of them, or none when one is refused or the file cannot be written. With a rule, the
+// file carries the rights it tells from its first byte on (a new one) or from the
+// replacement on; another account's file whose rights are not those is left as it was.
 bool WriteKeys(const QString& section, const QList<QPair<QString, QString>>& keys, const QString& file,
-               QString* why = nullptr);
+               QString* why = nullptr, const RightsRule& rule = {});
+
+// Gives the file the rights the rule tells from what it holds, under the file's lock as a
+// write: false with the reason in why when it is another account's whose rights differ, or
+// it cannot be read. A missing file needs none.
+bool GiveRights(const QString& file, const RightsRule& rule, QString* why = nullptr);
 
 // The value read as a whole number (leading digits with an optional sign), or def
 // when the key is missing.

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QStringList>
 
 #include <cerrno>
@@ -13,6 +14,7 @@
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -44,6 +46,19 @@ QFileDevice::Permissions sharedRights(bool folder) {
     return rights;
 }
 
+QFileDevice::Permissions permissionsOf(mode_t mode) {
+    QFileDevice::Permissions rights;
+    const struct {
+        mode_t bit;
+        QFileDevice::Permission right;
+    } bits[] = {{0400, QFileDevice::ReadOwner}, {0200, QFileDevice::WriteOwner}, {0100, QFileDevice::ExeOwner},
+                {0040, QFileDevice::ReadGroup}, {0020, QFileDevice::WriteGroup}, {0010, QFileDevice::ExeGroup},
+                {0004, QFileDevice::ReadOther}, {0002, QFileDevice::WriteOther}, {0001, QFileDevice::ExeOther}};
+    for (const auto& b : bits)
+        if (mode & b.bit) rights |= b.right;
+    return rights;
+}
+
 QFileDevice::Permissions usualFileRights() {
     const mode_t mode = 0666 & ~currentUmask();
     QFileDevice::Permissions rights;
@@ -56,135 +71,611 @@ QFileDevice::Permissions usualFileRights() {
     return rights;
 }
 
-bool makeSharedFolder(const QString& path, QString* error) {
-    const auto fail = [error](const QString& why) {
-        if (error) *error = why;
-        return false;
-    };
-    QStringList missing;
-    for (QString p = QDir::cleanPath(QFileInfo(path).absoluteFilePath()); !QFileInfo::exists(p);
-         p = QFileInfo(p).absolutePath()) {
-        missing.prepend(p);
-        if (QFileInfo(p).absolutePath() == p) break;
-    }
-    if (missing.isEmpty() && !QFileInfo(path).isDir()) return fail(QStringLiteral("%1: not a folder").arg(path));
-    const mode_t mode = sharedRights(true).testFlag(QFileDevice::ReadGroup) ? 0770 : 0700;
-    for (const QString& p : missing) {
-        const QByteArray name = QFile::encodeName(p);
-        if (::mkdir(name.constData(), mode) != 0 && errno != EEXIST)
-            return fail(QStringLiteral("%1: %2").arg(p, QString::fromLocal8Bit(std::strerror(errno))));
-        struct stat st {};
-        if (::stat(name.constData(), &st) != 0 || !S_ISDIR(st.st_mode))
-            return fail(QStringLiteral("%1: not a folder").arg(p));
-        // The umask narrowed what mkdir gave; the set-group-id bit of the parent stays.
-        if (::chmod(name.constData(), mode | (st.st_mode & S_ISGID)) != 0)
-            return fail(QStringLiteral("%1: %2").arg(p, QString::fromLocal8Bit(std::strerror(errno))));
-    }
-    return true;
-}
-
-bool openSharedFile(QFile& file, QIODevice::OpenMode mode) {
-    const QFileDevice::Permissions rights = sharedRights();
-    if (!mode.testFlag(QIODevice::ExistingOnly) && file.open(mode | QIODevice::NewOnly, rights)) {
-        // The umask narrowed what the open gave.
-        if (file.setPermissions(rights)) return true;
-        file.close();
-        QFile::remove(file.fileName());  // keeps the reason in file
-        return false;
-    }
-    // Made meanwhile by another program, or there already: opened as it is, in the folder it
-    // names, never through a link another account may have put in the place of either.
-    if (mode.testFlag(QIODevice::NewOnly)) return false;
-    const QFileInfo info(QDir::cleanPath(file.fileName()));
-    const QFileInfo folder(info.absolutePath());
-    const int parent = ::open(QFile::encodeName(folder.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (parent < 0) return false;
-    const int at = ::openat(parent, QFile::encodeName(folder.fileName()).constData(),
-                            O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    ::close(parent);
-    if (at < 0) return false;
-    int flags = O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK;
-    if (mode.testFlag(QIODevice::ReadOnly) && mode.testFlag(QIODevice::WriteOnly))
-        flags |= O_RDWR;
-    else if (mode.testFlag(QIODevice::WriteOnly) || mode.testFlag(QIODevice::Append))
-        flags |= O_WRONLY;
-    else
-        flags |= O_RDONLY;
-    if (mode.testFlag(QIODevice::Append))
-        flags |= O_APPEND;
-    else if (mode.testFlag(QIODevice::Truncate) ||
-             (mode.testFlag(QIODevice::WriteOnly) && !mode.testFlag(QIODevice::ReadOnly)))
-        flags |= O_TRUNC;
-    const int fd = ::openat(at, QFile::encodeName(info.fileName()).constData(), flags);
-    ::close(at);
-    if (fd < 0) return false;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK & ~O_ACCMODE) != 0 ||
-        !file.open(fd, mode, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return false;
-    }
-    return true;
-}
-
 namespace {
 
-// Gives the entry of the open folder the rights the rule asks when it is a file or folder of
-// this account, the entry itself, never what a link names. The check and the change are of
-// one inode, held open without reading it.
-void shareOwnedAt(int parent, const QByteArray& name) {
-    const int fd = ::openat(parent, name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0) return;
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && st.st_uid == ::geteuid() && (S_ISREG(st.st_mode) || S_ISDIR(st.st_mode))) {
-        const bool folder = S_ISDIR(st.st_mode);
-        const bool group = sharedRights(folder).testFlag(QFileDevice::ReadGroup);
-        const mode_t mode = folder ? (group ? 0770 : 0700) | (st.st_mode & S_ISGID) : (group ? 0660 : 0600);
-        // A descriptor held only for its path takes a change of mode through /proc.
-        if ((st.st_mode & 07777) != mode) ::chmod(("/proc/self/fd/" + QByteArray::number(fd)).constData(), mode);
-    }
-    ::close(fd);
+mode_t modeOf(QFileDevice::Permissions rights) {
+    mode_t mode = 0;
+    if (rights & (QFileDevice::ReadOwner | QFileDevice::ReadUser)) mode |= 0400;
+    if (rights & (QFileDevice::WriteOwner | QFileDevice::WriteUser)) mode |= 0200;
+    if (rights & (QFileDevice::ExeOwner | QFileDevice::ExeUser)) mode |= 0100;
+    if (rights & QFileDevice::ReadGroup) mode |= 0040;
+    if (rights & QFileDevice::WriteGroup) mode |= 0020;
+    if (rights & QFileDevice::ExeGroup) mode |= 0010;
+    if (rights & QFileDevice::ReadOther) mode |= 0004;
+    if (rights & QFileDevice::WriteOther) mode |= 0002;
+    if (rights & QFileDevice::ExeOther) mode |= 0001;
+    return mode;
 }
 
-int openParent(const QString& path, QByteArray* name) {
-    const QFileInfo info(QDir::cleanPath(path));
-    *name = QFile::encodeName(info.fileName());
-    if (name->isEmpty() || *name == "." || *name == "..") return -1;
-    return ::open(QFile::encodeName(info.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+// A bare name of a folder's entry: no folder in it, nor "." or "..".
+bool isBareName(const QByteArray& name) {
+    return !name.isEmpty() && name != "." && name != ".." && !name.contains('/') && !name.contains('\0');
+}
+
+QString systemText(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+QString faultTextOf(const QString& path, SharedFault fault, int error, uid_t owner, bool folder) {
+    const QString shown = QDir::toNativeSeparators(path);
+    switch (fault) {
+        case SharedFault::None:
+            return QString();
+        case SharedFault::Link:
+            return (folder ? QStringLiteral("โฟลเดอร์ %1 เป็นลิงก์ (symbolic link) ที่ผู้อื่นวางไว้ โปรแกรมจึงไม่ใช้โฟลเดอร์นี้")
+                           : QStringLiteral("แฟ้ม %1 เป็นลิงก์ (symbolic link) ที่ผู้อื่นวางไว้ โปรแกรมจึงไม่เปิดแฟ้มผ่านลิงก์นี้"))
+                       .arg(shown) +
+                   QStringLiteral("\nโปรดให้ผู้ดูแลระบบตรวจสอบและลบลิงก์นี้..");
+        case SharedFault::NotAFile:
+            return (folder ? QStringLiteral("%1 ไม่ใช่โฟลเดอร์..")
+                           : QStringLiteral("%1 ไม่ใช่แฟ้มธรรมดา (เป็นโฟลเดอร์หรือแฟ้มพิเศษที่ผู้อื่นวางไว้) โปรแกรมจึงไม่เปิด.."))
+                .arg(shown);
+        case SharedFault::SecondName:
+            return QStringLiteral(
+                       "แฟ้ม %1 มีชื่ออื่นอีก (hard link) จึงอาจเป็นแฟ้มของโฟลเดอร์อื่น โปรแกรมจึงไม่เปลี่ยนแฟ้มนี้\n"
+                       "โปรดให้ผู้ดูแลระบบตรวจสอบ..")
+                .arg(shown);
+        case SharedFault::NotMine:
+            return QStringLiteral("แฟ้ม %1 เป็นของผู้ใช้ %2 ผู้ใช้ %3 จึงเปลี่ยนแฟ้มหรือสิทธิ์ของแฟ้มนี้ไม่ได้..")
+                .arg(shown, accountNameOf(owner), accountNameOf(::geteuid()));
+        case SharedFault::Swapped:
+            return QStringLiteral("แฟ้ม %1 ถูกเปลี่ยนเป็นแฟ้มอื่นระหว่างที่โปรแกรมใช้งาน โปรแกรมจึงไม่ได้เขียนแฟ้มนั้น..").arg(shown);
+        case SharedFault::Exists:
+            return QStringLiteral("มี %1 อยู่แล้ว..").arg(shown);
+        case SharedFault::System:
+            break;
+    }
+    return (folder ? QStringLiteral("เปิดโฟลเดอร์ %1 ไม่ได้: %2") : QStringLiteral("เปิดแฟ้ม %1 ไม่ได้: %2"))
+        .arg(shown, systemText(error));
+}
+
+// A name of its own beside `name` for a file written before it takes that name.
+QByteArray besideName(const QByteArray& name) {
+    static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    QByteArray tail(6, 'x');
+    for (char& c : tail) c = letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))];
+    return name + '.' + tail;
+}
+
+bool writeAll(int fd, const char* data, qsizetype size, off_t at = -1) {
+    while (size > 0) {
+        const ssize_t n = at < 0 ? ::write(fd, data, size_t(size)) : ::pwrite(fd, data, size_t(size), at);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data += n;
+        size -= n;
+        if (at >= 0) at += n;
+    }
+    return true;
+}
+
+bool sameInode(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// Gives what the descriptor holds the rights the rule asks when it is a file with one name or a
+// folder of this account's (a folder keeps its set-group-id and sticky bits).
+void shareOwnedDescriptor(int fd) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || st.st_uid != ::geteuid() ||
+        !((S_ISREG(st.st_mode) && st.st_nlink == 1) || S_ISDIR(st.st_mode)))
+        return;
+    const bool folder = S_ISDIR(st.st_mode);
+    const bool group = sharedRights(folder).testFlag(QFileDevice::ReadGroup);
+    const mode_t mode = folder ? (group ? 0770 : 0700) | (st.st_mode & (S_ISGID | S_ISVTX)) : (group ? 0660 : 0600);
+    // A descriptor held only for its path takes a change of mode through /proc.
+    if ((st.st_mode & 07777) != mode) ::chmod(("/proc/self/fd/" + QByteArray::number(fd)).constData(), mode);
 }
 
 }  // namespace
 
+// ---- SharedFile ---------------------------------------------------------------------------------
+
+SharedFile::SharedFile(const QString& path, SharedFault fault, int error)
+    : m_path(path), m_fault(fault), m_error(error) {}
+
+SharedFile::~SharedFile() { close(); }
+
+SharedFile::SharedFile(SharedFile&& other) noexcept
+    : m_fd(other.m_fd),
+      m_status(other.m_status),
+      m_path(std::move(other.m_path)),
+      m_fault(other.m_fault),
+      m_error(other.m_error) {
+    other.m_fd = -1;
+}
+
+SharedFile& SharedFile::operator=(SharedFile&& other) noexcept {
+    if (this != &other) {
+        close();
+        m_fd = std::exchange(other.m_fd, -1);
+        m_status = other.m_status;
+        m_path = std::move(other.m_path);
+        m_fault = other.m_fault;
+        m_error = other.m_error;
+    }
+    return *this;
+}
+
+bool SharedFile::isMine() const { return isOpen() && m_status.st_uid == ::geteuid(); }
+
+QFileDevice::Permissions SharedFile::rights() const { return permissionsOf(m_status.st_mode & 0777); }
+
+QString SharedFile::faultText() const {
+    return faultTextOf(m_path, isOpen() ? SharedFault::None : m_fault, m_error, m_status.st_uid, false);
+}
+
+bool SharedFile::readAll(QByteArray* bytes) {
+    bytes->clear();
+    if (!isOpen()) return false;
+    char buffer[65536];
+    for (off_t at = 0;;) {
+        const ssize_t n = ::pread(m_fd, buffer, sizeof buffer, at);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            m_error = errno;
+            return false;
+        }
+        if (n == 0) return true;
+        bytes->append(buffer, n);
+        at += n;
+    }
+}
+
+bool SharedFile::write(const QByteArray& bytes) {
+    if (!isOpen()) return false;
+    if (writeAll(m_fd, bytes.constData(), bytes.size())) return true;
+    m_error = errno;
+    return false;
+}
+
+bool SharedFile::rewrite(const QByteArray& bytes) {
+    if (!isOpen()) return false;
+    // The room first, the file's size kept: a disk that has none fails here, nothing changed.
+    if (bytes.size() > m_status.st_size && ::fallocate(m_fd, FALLOC_FL_KEEP_SIZE, 0, off_t(bytes.size())) != 0 &&
+        errno != EOPNOTSUPP && errno != ENOSYS) {
+        m_error = errno;
+        return false;
+    }
+    if (!writeAll(m_fd, bytes.constData(), bytes.size(), 0) || ::ftruncate(m_fd, off_t(bytes.size())) != 0 ||
+        ::fsync(m_fd) != 0) {
+        m_error = errno;
+        return false;
+    }
+    ::fstat(m_fd, &m_status);
+    return true;
+}
+
+bool SharedFile::setRights(QFileDevice::Permissions rights) {
+    if (!isMine()) {
+        m_error = EPERM;
+        return false;
+    }
+    const mode_t mode = modeOf(rights);
+    if ((m_status.st_mode & 07777) == mode) return true;
+    if (::fchmod(m_fd, mode) != 0) {
+        m_error = errno;
+        return false;
+    }
+    ::fstat(m_fd, &m_status);
+    return true;
+}
+
+bool SharedFile::attach(QFile& file, QIODevice::OpenMode mode) {
+    if (!isOpen() || !file.open(m_fd, mode, QFileDevice::AutoCloseHandle)) return false;
+    m_fd = -1;
+    return true;
+}
+
+void SharedFile::close() {
+    if (m_fd >= 0) ::close(m_fd);
+    m_fd = -1;
+}
+
+// ---- SharedFolder -------------------------------------------------------------------------------
+
+SharedFolder::SharedFolder(const QString& path) {
+    const QFileInfo info(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
+    m_path = info.absoluteFilePath();
+    const QByteArray name = QFile::encodeName(info.fileName());
+    const auto failed = [this](SharedFault fault, int error) {
+        m_fault = fault;
+        m_error = error;
+    };
+    if (name.isEmpty()) {  // the root
+        m_fd = ::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    } else {
+        const int parent =
+            ::open(QFile::encodeName(info.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (parent < 0) {
+            failed(SharedFault::System, errno);
+            return;
+        }
+        m_fd = ::openat(parent, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        const int why = errno;
+        struct stat st {};
+        if (m_fd < 0) {
+            if (::fstatat(parent, name.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0)
+                failed(S_ISLNK(st.st_mode)   ? SharedFault::Link
+                       : S_ISDIR(st.st_mode) ? SharedFault::System
+                                             : SharedFault::NotAFile,
+                       why);
+            else
+                failed(SharedFault::System, why);
+        }
+        ::close(parent);
+        if (m_fd < 0) return;
+    }
+    if (m_fd < 0) {
+        failed(SharedFault::System, errno);
+        return;
+    }
+    if (::fstat(m_fd, &m_status) != 0) {
+        failed(SharedFault::System, errno);
+        ::close(std::exchange(m_fd, -1));
+        return;
+    }
+    m_fault = SharedFault::None;
+}
+
+SharedFolder::~SharedFolder() {
+    if (m_fd >= 0) ::close(m_fd);
+}
+
+SharedFolder::SharedFolder(SharedFolder&& other) noexcept
+    : m_path(std::move(other.m_path)),
+      m_fd(std::exchange(other.m_fd, -1)),
+      m_status(other.m_status),
+      m_fault(other.m_fault),
+      m_error(other.m_error) {}
+
+SharedFolder& SharedFolder::operator=(SharedFolder&& other) noexcept {
+    if (this != &other) {
+        if (m_fd >= 0) ::close(m_fd);
+        m_path = std::move(other.m_path);
+        m_fd = std::exchange(other.m_fd, -1);
+        m_status = other.m_status;
+        m_fault = other.m_fault;
+        m_error = other.m_error;
+    }
+    return *this;
+}
+
+QString SharedFolder::filePath(const QString& name) const { return m_path + u'/' + name; }
+
+QString SharedFolder::faultText() const {
+    return faultTextOf(m_path, isOpen() ? SharedFault::None : m_fault, m_error, m_status.st_uid, true);
+}
+
+bool SharedFolder::isSharedByGroup() const { return isOpen() && (m_status.st_mode & S_ISGID); }
+
+SharedFile SharedFolder::open(const QString& name, QIODevice::OpenMode mode, FileOwner owner) const {
+    const QByteArray bare = QFile::encodeName(name);
+    if (!isOpen()) return SharedFile(filePath(name), m_fault, m_error);
+    if (!isBareName(bare)) return SharedFile(filePath(name), SharedFault::System, EINVAL);
+    // Never through a link, never held up by a FIFO; emptied only once checked (a second name
+    // of another folder's file would be emptied with it).
+    int flags = O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK;
+    const bool writes = mode.testFlag(QIODevice::WriteOnly) || mode.testFlag(QIODevice::Append);
+    if (mode.testFlag(QIODevice::ReadOnly) && writes)
+        flags |= O_RDWR;
+    else if (writes)
+        flags |= O_WRONLY;
+    else
+        flags |= O_RDONLY;
+    if (mode.testFlag(QIODevice::Append)) flags |= O_APPEND;
+    const bool truncate = !mode.testFlag(QIODevice::Append) &&
+                          (mode.testFlag(QIODevice::Truncate) ||
+                           (mode.testFlag(QIODevice::WriteOnly) && !mode.testFlag(QIODevice::ReadOnly)));
+    SharedFile file(filePath(name), SharedFault::None, 0);
+    const int fd = ::openat(m_fd, bare.constData(), flags);
+    if (fd < 0) {
+        const int why = errno;
+        struct stat st {};
+        const bool there = ::fstatat(m_fd, bare.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0;
+        // Told by the open itself where it can, the name may have changed since.
+        file.m_error = why;
+        file.m_fault = why == ELOOP || (there && S_ISLNK(st.st_mode))                     ? SharedFault::Link
+                       : why == EISDIR || why == ENXIO || (there && !S_ISREG(st.st_mode)) ? SharedFault::NotAFile
+                                                                                          : SharedFault::System;
+        return file;
+    }
+    file.m_fd = fd;
+    const auto refuse = [&file](SharedFault fault, int why) {
+        file.close();
+        file.m_fault = fault;
+        file.m_error = why;
+        return std::move(file);
+    };
+    if (::fstat(fd, &file.m_status) != 0) return refuse(SharedFault::System, errno);
+    if (!S_ISREG(file.m_status.st_mode)) return refuse(SharedFault::NotAFile, EINVAL);
+    if (file.m_status.st_nlink == 0) return refuse(SharedFault::Swapped, ENOENT);
+    if (file.m_status.st_nlink > 1) return refuse(SharedFault::SecondName, EMLINK);
+    if (owner == FileOwner::Mine && file.m_status.st_uid != ::geteuid()) return refuse(SharedFault::NotMine, EPERM);
+    if (::fcntl(fd, F_SETFL, flags & O_APPEND) != 0) return refuse(SharedFault::System, errno);
+    if (truncate && ::ftruncate(fd, 0) != 0) return refuse(SharedFault::System, errno);
+    return file;
+}
+
+SharedFile SharedFolder::create(const QString& name, QFileDevice::Permissions rights) const {
+    const QByteArray bare = QFile::encodeName(name);
+    if (!isOpen()) return SharedFile(filePath(name), m_fault, m_error);
+    if (!isBareName(bare)) return SharedFile(filePath(name), SharedFault::System, EINVAL);
+    SharedFile file(filePath(name), SharedFault::None, 0);
+    // O_EXCL takes no name that stands there, a link (dangling or not) included.
+    const int fd =
+        ::openat(m_fd, bare.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0600);
+    if (fd < 0) {
+        file.m_fault = errno == EEXIST ? SharedFault::Exists : SharedFault::System;
+        file.m_error = errno;
+        return file;
+    }
+    file.m_fd = fd;
+    // Widened or narrowed from what the open gave (0600 less the umask): never more open
+    // than asked on the way.
+    if (::fstat(fd, &file.m_status) != 0 || ::fchmod(fd, modeOf(rights)) != 0 || ::fstat(fd, &file.m_status) != 0) {
+        file.m_error = errno;
+        file.m_fault = SharedFault::System;
+        ::unlinkat(m_fd, bare.constData(), 0);
+        file.close();
+    }
+    return file;
+}
+
+SharedFile SharedFolder::openOrCreate(const QString& name, QFileDevice::Permissions rights) const {
+    for (int tries = 0;; ++tries) {
+        SharedFile file = open(name, QIODevice::ReadWrite);
+        if (file.isOpen() || file.fault() != SharedFault::System || file.error() != ENOENT) return file;
+        file = create(name, rights);
+        // Made meanwhile by another program: opened as it is.
+        if (file.fault() != SharedFault::Exists || tries == 3) return file;
+    }
+}
+
+bool SharedFolder::createWhole(const QString& name, const QByteArray& bytes, QFileDevice::Permissions rights,
+                               SharedFault* fault) const {
+    const auto failed = [fault](SharedFault why) {
+        if (fault) *fault = why;
+        return false;
+    };
+    const QByteArray bare = QFile::encodeName(name);
+    if (!isBareName(bare)) return failed(SharedFault::System);
+    SharedFile beside;
+    QByteArray besideBare;
+    for (int tries = 0; tries < 8 && !beside.isOpen(); ++tries) {
+        besideBare = besideName(bare);
+        beside = create(QFile::decodeName(besideBare), rights);
+        if (!beside.isOpen() && beside.fault() != SharedFault::Exists) return failed(beside.fault());
+    }
+    if (!beside.isOpen()) return failed(SharedFault::Exists);
+    SharedFault why = SharedFault::System;
+    if (!beside.write(bytes) || ::fsync(beside.handle()) != 0 ||
+        !rename(QFile::decodeName(besideBare), name, false, &why)) {
+        ::unlinkat(m_fd, besideBare.constData(), 0);
+        return failed(why);
+    }
+    return true;
+}
+
+bool SharedFolder::replace(SharedFile& file, const QByteArray& bytes, QFileDevice::Permissions rights,
+                           SharedFault* fault) const {
+    const auto failed = [fault](SharedFault why) {
+        if (fault) *fault = why;
+        return false;
+    };
+    if (!isOpen() || !file.isOpen()) return failed(SharedFault::System);
+    const QByteArray bare = QFile::encodeName(QFileInfo(file.path()).fileName());
+    const mode_t want = modeOf(rights);
+    if (!file.isMine()) {
+        // Another account's file keeps its owner and rights: written in place when they are
+        // the ones asked (in a folder whose names only their owners may replace, as in any).
+        if ((file.status().st_mode & 0777) != want) return failed(SharedFault::NotMine);
+        return file.rewrite(bytes) || failed(SharedFault::System);
+    }
+    struct stat named {};
+    if (::fstatat(m_fd, bare.constData(), &named, AT_SYMLINK_NOFOLLOW) != 0 || !sameInode(named, file.status()))
+        return failed(SharedFault::Swapped);
+    SharedFile beside;
+    QByteArray besideBare;
+    for (int tries = 0; tries < 8 && !beside.isOpen(); ++tries) {
+        besideBare = besideName(bare);
+        beside = create(QFile::decodeName(besideBare), rights);
+        if (!beside.isOpen() && beside.fault() != SharedFault::Exists) break;
+    }
+    if (!beside.isOpen()) {
+        // A folder this account may not write in: its own file is written in place.
+        if (beside.error() != EACCES && beside.error() != EPERM) return failed(beside.fault());
+        if (!file.setRights(rights)) return failed(SharedFault::System);
+        return file.rewrite(bytes) || failed(SharedFault::System);
+    }
+    if (!beside.write(bytes) || ::fsync(beside.handle()) != 0 ||
+        ::renameat(m_fd, besideBare.constData(), m_fd, bare.constData()) != 0) {
+        ::unlinkat(m_fd, besideBare.constData(), 0);
+        return failed(SharedFault::System);
+    }
+    // The name is the new file's now, unless another took it right after.
+    const bool ours =
+        ::fstatat(m_fd, bare.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 && sameInode(named, beside.status());
+    beside.m_path = file.path();
+    file = std::move(beside);
+    return ours || failed(SharedFault::Swapped);
+}
+
+bool SharedFolder::remove(const QString& name, FileOwner owner, bool orLink) const {
+    const QByteArray bare = QFile::encodeName(name);
+    if (!isOpen() || !isBareName(bare)) return false;
+    // The entry itself held (never what a link names, and no lock of this process on it
+    // dropped by its closing), checked, then its name removed.
+    const int fd = ::openat(m_fd, bare.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st {};
+    bool removed = false;
+    if (::fstat(fd, &st) == 0 && (owner == FileOwner::Anyone || st.st_uid == ::geteuid()) &&
+        ((S_ISREG(st.st_mode) && st.st_nlink == 1) || (orLink && S_ISLNK(st.st_mode)))) {
+        struct stat named {};
+        removed = ::fstatat(m_fd, bare.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 && sameInode(named, st) &&
+                  ::unlinkat(m_fd, bare.constData(), 0) == 0;
+    }
+    ::close(fd);
+    return removed;
+}
+
+bool SharedFolder::rename(const QString& from, const QString& to, bool replace, SharedFault* fault) const {
+    const auto failed = [fault](SharedFault why) {
+        if (fault) *fault = why;
+        return false;
+    };
+    const QByteArray a = QFile::encodeName(from), b = QFile::encodeName(to);
+    struct stat st {};
+    if (!isOpen() || !isBareName(a) || !isBareName(b)) return failed(SharedFault::System);
+    if (::fstatat(m_fd, a.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) return failed(SharedFault::System);
+    if (!S_ISREG(st.st_mode)) return failed(S_ISLNK(st.st_mode) ? SharedFault::Link : SharedFault::NotAFile);
+    if (st.st_nlink != 1) return failed(SharedFault::SecondName);
+    if (st.st_uid != ::geteuid()) return failed(SharedFault::NotMine);
+    if (replace) return ::renameat(m_fd, a.constData(), m_fd, b.constData()) == 0 || failed(SharedFault::System);
+    // A second name only where none stands: a name made meanwhile, a link included, wins.
+    const bool named = ::linkat(m_fd, a.constData(), m_fd, b.constData(), 0) == 0;
+    const int why = errno;
+    if (!named) return failed(why == EEXIST ? SharedFault::Exists : SharedFault::System);
+    ::unlinkat(m_fd, a.constData(), 0);
+    return true;
+}
+
+bool SharedFolder::removeFolder(const QString& name) const {
+    const QByteArray bare = QFile::encodeName(name);
+    return isOpen() && isBareName(bare) && ::unlinkat(m_fd, bare.constData(), AT_REMOVEDIR) == 0;
+}
+
+QStringList SharedFolder::entries() const {
+    QStringList names;
+    if (!isOpen()) return names;
+    const int listed = ::dup(m_fd);
+    if (listed < 0) return names;
+    DIR* dir = ::fdopendir(listed);
+    if (!dir) {
+        ::close(listed);
+        return names;
+    }
+    ::rewinddir(dir);
+    while (const dirent* e = ::readdir(dir)) {
+        const QByteArray name(e->d_name);
+        if (name != "." && name != "..") names << QFile::decodeName(name);
+    }
+    ::closedir(dir);
+    return names;
+}
+
+bool SharedFolder::statusOf(const QString& name, struct stat* st) const {
+    const QByteArray bare = QFile::encodeName(name);
+    return isOpen() && isBareName(bare) && ::fstatat(m_fd, bare.constData(), st, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+void SharedFolder::shareOwned(const QString& name) const {
+    const QByteArray bare = QFile::encodeName(name);
+    if (!isOpen() || !isBareName(bare)) return;
+    // The check and the change are of one inode, held open without reading it.
+    const int fd = ::openat(m_fd, bare.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) return;
+    shareOwnedDescriptor(fd);
+    ::close(fd);
+}
+
+// ---- the functions over it ----------------------------------------------------------------------
+
+bool makeSharedFolder(const QString& path, QString* error, FolderNames names) {
+    const auto fail = [error](const QString& why) {
+        if (error) *error = why;
+        return false;
+    };
+    const QString clean = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    const QStringList steps = clean.split(u'/', Qt::SkipEmptyParts);
+    const mode_t mode = sharedRights(true).testFlag(QFileDevice::ReadGroup) ? 0770 : 0700;
+    int at = ::open("/", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (at < 0) return fail(QStringLiteral("/: %1").arg(systemText(errno)));
+    QString done;
+    bool making = false;
+    for (qsizetype i = 0; i < steps.size(); ++i) {
+        done += u'/' + steps[i];
+        const QByteArray name = QFile::encodeName(steps[i]);
+        int next = -1;
+        if (!making) {
+            // There already: taken as it is (the data folder may be a link the set-up names).
+            next = ::openat(at, name.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            if (next < 0 && errno != ENOENT) {
+                const int why = errno;
+                ::close(at);
+                return fail(why == ENOTDIR ? QStringLiteral("%1: not a folder").arg(done)
+                                           : QStringLiteral("%1: %2").arg(done, systemText(why)));
+            }
+            making = next < 0;
+        }
+        if (making) {
+            const bool made = ::mkdirat(at, name.constData(), mode) == 0;
+            const int why = errno;
+            if (!made && why != EEXIST) {
+                ::close(at);
+                return fail(QStringLiteral("%1: %2").arg(done, systemText(why)));
+            }
+            // Made here, or by another program meanwhile: never a link put in its place.
+            next = ::openat(at, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            struct stat st {};
+            if (next < 0 || ::fstat(next, &st) != 0) {
+                ::close(at);
+                if (next >= 0) ::close(next);
+                return fail(QStringLiteral("%1: a link or not a folder").arg(done));
+            }
+            // The umask narrowed what mkdir gave; the set-group-id bit of the parent stays. One
+            // another program made is left as it is.
+            const mode_t sticky = names == FolderNames::Sticky && i == steps.size() - 1 ? S_ISVTX : 0;
+            if (made && st.st_uid == ::geteuid() && ::fchmod(next, mode | (st.st_mode & S_ISGID) | sticky) != 0) {
+                const int failed = errno;
+                ::close(at);
+                ::close(next);
+                return fail(QStringLiteral("%1: %2").arg(done, systemText(failed)));
+            }
+        }
+        ::close(at);
+        at = next;
+    }
+    ::close(at);
+    return true;
+}
+
+bool openSharedFile(QFile& file, QIODevice::OpenMode mode) {
+    const QFileInfo info(QDir::cleanPath(file.fileName()));
+    const SharedFolder folder(info.absolutePath());
+    SharedFile opened;
+    if (!mode.testFlag(QIODevice::ExistingOnly)) {
+        opened = folder.create(info.fileName(), sharedRights());
+        if (!opened.isOpen() && (mode.testFlag(QIODevice::NewOnly) || opened.fault() != SharedFault::Exists))
+            return false;
+    }
+    // Made meanwhile by another program, or there already: opened as it is.
+    if (!opened.isOpen()) opened = folder.open(info.fileName(), mode & ~QIODevice::NewOnly);
+    return opened.attach(file, mode & ~(QIODevice::NewOnly | QIODevice::ExistingOnly | QIODevice::Truncate));
+}
+
 void shareOwned(const QString& path) {
-    QByteArray name;
-    const int parent = openParent(path, &name);
+    const QFileInfo info(QDir::cleanPath(QFileInfo(path).absoluteFilePath()));
+    const QByteArray name = QFile::encodeName(info.fileName());
+    if (!isBareName(name)) return;
+    const int parent = ::open(QFile::encodeName(info.absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (parent < 0) return;
-    shareOwnedAt(parent, name);
+    const int fd = ::openat(parent, name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (fd >= 0) {
+        shareOwnedDescriptor(fd);
+        ::close(fd);
+    }
     ::close(parent);
 }
 
 void shareOwnedFolder(const QString& folder) {
-    QByteArray name;
-    const int parent = openParent(folder, &name);
-    if (parent < 0) return;
-    const int fd = ::openat(parent, name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd >= 0) {
-        shareOwnedAt(parent, name);
-        // The files of the folder reached through it, each taken as it is.
-        if (DIR* dir = ::fdopendir(::dup(fd))) {
-            QList<QByteArray> names;
-            while (const dirent* e = ::readdir(dir))
-                if (e->d_type == DT_REG || e->d_type == DT_UNKNOWN) names << QByteArray(e->d_name);
-            ::closedir(dir);
-            for (const QByteArray& entry : std::as_const(names)) {
-                struct stat st {};
-                if (::fstatat(fd, entry.constData(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode))
-                    shareOwnedAt(fd, entry);
-            }
-        }
-        ::close(fd);
+    const SharedFolder opened(folder);
+    if (!opened.isOpen()) return;  // a link is left alone with all it names
+    shareOwnedDescriptor(opened.handle());
+    // The files of the folder reached through it, each taken as it is.
+    for (const QString& entry : opened.entries()) {
+        struct stat st {};
+        if (opened.statusOf(entry, &st) && S_ISREG(st.st_mode)) opened.shareOwned(entry);
     }
-    ::close(parent);
 }
 
 bool sharedByGroup(const QString& folder) {
@@ -225,7 +716,8 @@ bool processHasGroup(gid_t gid) {
     return false;
 }
 
-// Whether the system's list of groups puts the account in the group.
+}  // namespace
+
 bool listedInGroup(uid_t uid, gid_t gid) {
     const struct passwd* p = ::getpwuid(uid);
     if (!p) return false;
@@ -236,8 +728,6 @@ bool listedInGroup(uid_t uid, gid_t gid) {
         if (std::strcmp(*m, p->pw_name) == 0) return true;
     return false;
 }
-
-}  // namespace
 
 QString folderAccessRefusal(const QString& folder) {
     const QString path = QDir::cleanPath(QFileInfo(folder).absoluteFilePath());

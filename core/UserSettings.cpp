@@ -1,5 +1,6 @@
 #include "core/UserSettings.h"
 
+#include <QFileInfo>
 #include <QSettings>
 #include <QStringList>
 #include <QThreadPool>
@@ -65,6 +66,11 @@ QStringList GetSettings(const QString& appName, const QList<SettingValue>& keys)
     values.reserve(keys.size());
     for (const SettingValue& k : keys) values << storedText(s, k.section, k.key, k.value);
     return values;
+}
+
+QString userSettingsFolder() {
+    return QFileInfo(QSettings(kFormat, QSettings::UserScope, kOrganization, QStringLiteral("sumvera")).fileName())
+        .absolutePath();
 }
 
 void SaveSetting(const QString& appName, const QString& section, const QString& key, const QString& value) {

@@ -8,6 +8,9 @@
 // The stored value, or def when the key (or its section) is missing.
 QString GetSetting(const QString& appName, const QString& section, const QString& key, const QString& def = QString());
 
+// The folder of the user's settings files (made by the first write of a setting).
+QString userSettingsFolder();
+
 void SaveSetting(const QString& appName, const QString& section, const QString& key, const QString& value);
 
 struct SettingValue {

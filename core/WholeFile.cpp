@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <filesystem>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -40,22 +41,30 @@ QString WholeFile::writerPath() {
 }
 
 void WholeFile::commit() {
-    // The file gets its name while it is still open: a nameless one closed is gone.
+    // The file gets its name while it is still open: a nameless one closed is gone. Its
+    // rights are given through it, never by a name another account may have taken meanwhile:
+    // those asked, else those of a file the path names (not of what a link there names).
     const QString beside = m_beside.fileName();
-    if (m_beside.isOpen()) {
-        m_beside.flush();
-        if (m_beside.error() != QFileDevice::NoError)
-            fail(m_beside.error() == QFileDevice::ResourceError ? ENOSPC : EIO);
-        m_beside.close();
-    }
-    QFile::setPermissions(beside, m_rights                ? m_rights
-                                  : QFile::exists(m_path) ? QFile::permissions(m_path)
-                                                          : usualFileRights());
+    if (!m_beside.isOpen() && !m_beside.open()) fail(EIO);
+    m_beside.flush();
+    if (m_beside.error() != QFileDevice::NoError) fail(m_beside.error() == QFileDevice::ResourceError ? ENOSPC : EIO);
+    QFileDevice::Permissions rights = m_rights ? m_rights : usualFileRights();
+    struct stat there {};
+    if (!m_rights && ::lstat(QFile::encodeName(m_path).constData(), &there) == 0 && S_ISREG(there.st_mode))
+        rights = permissionsOf(there.st_mode);
+    struct stat ours {};
+    if (!m_beside.setPermissions(rights) || ::fstat(m_beside.handle(), &ours) != 0) fail(EIO);
     std::error_code ec;
     std::filesystem::rename(std::filesystem::path(beside.toStdU16String()),
                             std::filesystem::path(m_path.toStdU16String()), ec);
     if (ec) fail(ec.value(), true);
     m_beside.setAutoRemove(false);
+    m_beside.close();
+    // The path names what was written, not a file another account put under the name beside.
+    struct stat named {};
+    if (::lstat(QFile::encodeName(m_path).constData(), &named) != 0 || named.st_dev != ours.st_dev ||
+        named.st_ino != ours.st_ino)
+        fail(EIO, true);
 }
 
 void WholeFile::failWriting() const { fail(EIO); }

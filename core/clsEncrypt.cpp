@@ -3,11 +3,11 @@
 #include "core/BlowfishTables.h"
 #include "core/Cp874.h"
 #include "core/SvError.h"
+#include "core/WholeFile.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <QSaveFile>
 
 #include <cmath>
 #include <cstring>
@@ -319,15 +319,13 @@ bool clsEncrypt::transformFile(const QString& InFile, const QString& OutFile, bo
         else
             DecryptByte(data, key);
 
-        // The temporary file takes OutFile's place only when fully written, so a
-        // failure leaves InFile (even when it is OutFile) and OutFile as they were.
-        QSaveFile out(OutFile);
-        if (!out.open(QIODevice::WriteOnly)) return false;
-        if (out.write(data) != data.size()) {
-            out.cancelWriting();
-            return false;
-        }
-        return out.commit();
+        // The file beside takes OutFile's place only when fully written, so a failure leaves
+        // InFile (even when it is OutFile) and OutFile as they were; a link in OutFile's place
+        // is replaced, never written through.
+        WholeFile out(OutFile);
+        if (out.device().write(data) != data.size()) return false;
+        out.commit();
+        return true;
     } catch (const SvError&) {
         return false;
     } catch (const std::bad_alloc&) {

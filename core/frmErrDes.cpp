@@ -99,7 +99,9 @@ void frmErrDes::appendToLog(const QString& moduleName, const QString& descriptio
     // The log of every workstation of the data folder: shared with their group. The data
     // folder itself is not made.
     const QString folder = gs_apppath + QStringLiteral("/Errlog");
-    if (!QFileInfo(folder).isDir() && (!QFileInfo(gs_apppath).isDir() || !makeSharedFolder(folder)))
+    // An entry of one account's is not another's to remove or rename.
+    if (!QFileInfo(folder).isDir() &&
+        (!QFileInfo(gs_apppath).isDir() || !makeSharedFolder(folder, nullptr, FolderNames::Sticky)))
         throw SvError(76, QStringLiteral("Path not found"), QStringLiteral("SaveErr"));
     // A log an earlier version made without the group's rights gets them from its owner.
     shareOwnedFolder(folder);

@@ -2,6 +2,7 @@
 
 #include "core/SharedFiles.h"
 #include "core/SvError.h"
+#include "db/CheckedSqlite.h"
 #include "db/Connection.h"
 #include "db/FileAccess.h"
 
@@ -35,24 +36,60 @@ const QString kUnknownStation = QStringLiteral("(ไม่ทราบชื่�
 
 // ---- SQLite: lock files beside the database --------------------------------------------
 
+// What a lock file is opened for: to be locked and its label read, or to have its label
+// written.
+enum class LockUse { Lock, Write };
+
 // A small SQLite file of the lock folder on a connection of its own; locked by a write
-// transaction (BEGIN IMMEDIATE) that another connection cannot share. A missing file is
-// made as the workstations' group shares it, so that another account can lock it too.
+// transaction (BEGIN IMMEDIATE) that another connection cannot share. A missing file is made
+// (exclusively) as the workstations' group shares it, so that another account can lock it too.
+// Another member of the group may put a link, a second name of a file of ours or another
+// kind of file in its place: such a name is not opened, and one opened to be written is
+// proven to be the file checked before anything goes in (db/CheckedSqlite.h).
 class LockFile {
 public:
-    LockFile(const QString& path, int waitMs)
+    LockFile(const QString& path, int waitMs, LockUse use = LockUse::Lock, bool make = true)
         : m_path(path), m_name(QStringLiteral("inuse_") + QUuid::createUuid().toString(QUuid::Id128)) {
-        // A link another member of the group put in the lock file's place is not opened.
-        if (QFileInfo(path).isSymLink()) {
+        const QFileInfo info(path);
+        const SharedFolder folder(info.absolutePath());
+        const QString entry = info.fileName();
+        // A file to be written is held open to be checked against the engine's; one only
+        // locked is looked at without a descriptor: closing one would give up every lock this
+        // process holds on the file (a mark or a hold of another of its connections).
+        SharedFile checked;
+        struct stat st {};
+        if (use == LockUse::Write) {
+            checked = make ? folder.openOrCreate(entry, sharedRights()) : folder.open(entry, QIODevice::ReadWrite);
+            if (checked.isOpen()) st = checked.status();
+        } else if (!folder.statusOf(entry, &st) && make && folder.isOpen()) {
+            SharedFile made = folder.create(entry, sharedRights());  // no lock of a new file to give up
+            if (made.isOpen() || made.fault() == SharedFault::Exists) folder.statusOf(entry, &st);
+        }
+        const SharedFault fault = !folder.isOpen()        ? folder.fault()
+                                  : use == LockUse::Write ? (checked.isOpen() ? SharedFault::None : checked.fault())
+                                  : st.st_nlink == 0      ? SharedFault::System
+                                  : S_ISLNK(st.st_mode)   ? SharedFault::Link
+                                  : !S_ISREG(st.st_mode)  ? SharedFault::NotAFile
+                                  : st.st_nlink > 1       ? SharedFault::SecondName
+                                                          : SharedFault::None;
+        if (fault != SharedFault::None) {
+            if (fault != SharedFault::System) m_refusal = !folder.isOpen() ? folder.faultText() : refusalOf(fault);
             m_name.clear();
             return;
         }
-        if (!QFileInfo::exists(path)) createSqliteFile(path, nullptr);  // or made meanwhile
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
-        db.setDatabaseName(path);
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(waitMs));
-        m_open = db.open();
-        m_file = identity(path);
+        m_file = Identity{st.st_dev, st.st_ino};
+        bool same = true;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+            db.setDatabaseName(path);
+            db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(waitMs));
+            m_open = db.open();
+            same = !m_open || use != LockUse::Write || isCheckedSqliteFile(db, checked, waitMs);
+        }
+        if (!same) {
+            m_refusal = refusalOf(SharedFault::Swapped);
+            close();
+        }
     }
     ~LockFile() { close(); }
     LockFile(const LockFile&) = delete;
@@ -60,6 +97,14 @@ public:
 
     const QString& path() const { return m_path; }
     bool isOpen() const { return m_open; }
+    // Why the file was not opened where the road refused its name, or why what was written
+    // into it failed where its name was given to another file meanwhile (the engine writes
+    // no file whose name it no longer has), in Thai; else empty.
+    QString refusal() const {
+        if (!m_refusal.isEmpty() || !m_file) return m_refusal;
+        const std::optional<Identity> now = identity(m_path);
+        return now && *now == *m_file ? QString() : refusalOf(SharedFault::Swapped);
+    }
     // Whether the path still names the file opened (no other file or link put in its place).
     bool stillThere() const {
         const std::optional<Identity> now = identity(m_path);
@@ -126,8 +171,35 @@ private:
         return Identity{st.st_dev, st.st_ino};
     }
 
+    QString refusalOf(SharedFault fault) const {
+        const QString file = QDir::toNativeSeparators(m_path);
+        switch (fault) {
+            case SharedFault::Link:
+                return QStringLiteral(
+                           "แฟ้มล็อก %1 เป็นลิงก์ (symbolic link) ที่ผู้อื่นวางไว้ โปรแกรมจึงไม่เปิดแฟ้มผ่านลิงก์นี้\n"
+                           "โปรดให้ผู้ดูแลระบบตรวจสอบและลบลิงก์นี้..")
+                    .arg(file);
+            case SharedFault::NotAFile:
+                return QStringLiteral("%1 ไม่ใช่แฟ้มล็อก (เป็นโฟลเดอร์หรือแฟ้มพิเศษที่ผู้อื่นวางไว้)\nโปรดให้ผู้ดูแลระบบตรวจสอบและลบออก..")
+                    .arg(file);
+            case SharedFault::SecondName:
+                return QStringLiteral(
+                           "แฟ้มล็อก %1 มีชื่ออื่นอีก (hard link) จึงอาจเป็นแฟ้มของโฟลเดอร์อื่น โปรแกรมจึงไม่เขียนแฟ้มนี้\n"
+                           "โปรดให้ผู้ดูแลระบบตรวจสอบ..")
+                    .arg(file);
+            case SharedFault::Swapped:
+                return QStringLiteral(
+                           "แฟ้มล็อก %1 ถูกเปลี่ยนเป็นแฟ้มอื่นระหว่างที่โปรแกรมเปิด โปรแกรมจึงไม่ได้เขียนแฟ้มนั้น\n"
+                           "โปรดลองใหม่อีกครั้ง หากยังเป็นอยู่ โปรดให้ผู้ดูแลระบบตรวจสอบโฟลเดอร์ %2..")
+                    .arg(file, QDir::toNativeSeparators(QFileInfo(m_path).absolutePath()));
+            default:
+                return QString();
+        }
+    }
+
     QString m_path;
     QString m_name;
+    QString m_refusal;
     bool m_open = false;
     std::optional<Identity> m_file;
     std::unordered_map<QString, QSqlQuery> m_kept;
@@ -153,10 +225,11 @@ class NoMark final : public UseMark {};
 
 class SqliteMark final : public UseMark {
 public:
-    explicit SqliteMark(const QString& path) : file(path, 0) {}
+    explicit SqliteMark(const QString& path) : file(path, 0, LockUse::Write) {}
     ~SqliteMark() override {
         file.close();
-        QFile::remove(file.path());
+        const QFileInfo info(file.path());
+        SharedFolder(info.absolutePath()).remove(info.fileName());
     }
     LockFile file;
 };
@@ -176,9 +249,7 @@ QString holdFile(const QString& dbPath) { return lockFolder(dbPath) + QStringLit
 
 // The workstation whose hold keeps the database; empty when none does.
 QString holder(const QString& dbPath) {
-    const QString path = holdFile(dbPath);
-    if (!QFileInfo::exists(path)) return QString();
-    LockFile f(path, 0);
+    LockFile f(holdFile(dbPath), 0, LockUse::Lock, false);
     if (!f.isOpen() || f.lock()) return QString();  // left by a program that has ended
     const QString label = f.label();
     return label.isEmpty() ? kUnknownStation : label;
@@ -193,8 +264,10 @@ QString sessionName(const QString& workstation) {
 
 // A lock file that cannot be opened or written: told naming its owner and what to do where
 // this account may not write it (one an earlier release left its owner's alone).
-[[noreturn]] void lockFileFailed(const QString& path) {
-    QString text = fileAccessRefusal(path, true, QStringLiteral("เข้าใช้ข้อมูลบริษัทนี้หนึ่งครั้ง (โปรแกรมจะให้สิทธิ์แก่กลุ่ม)"));
+[[noreturn]] void lockFileFailed(const QString& path, const QString& refusal = QString()) {
+    QString text = !refusal.isEmpty()
+                       ? refusal
+                       : fileAccessRefusal(path, true, QStringLiteral("เข้าใช้ข้อมูลบริษัทนี้หนึ่งครั้ง (โปรแกรมจะให้สิทธิ์แก่กลุ่ม)"));
     if (text.isEmpty()) text = QStringLiteral("เปิดแฟ้ม %1 ไม่ได้..").arg(QDir::toNativeSeparators(path));
     throw SvError(SvError::BadFileName, text, kSource);
 }
@@ -208,7 +281,7 @@ std::unique_ptr<LockFile> passGate(const QString& dbPath) {
     const QString gatePath = folder + QStringLiteral("/gate");
     shareOwnedFolder(folder);
     auto gate = std::make_unique<LockFile>(gatePath, kGateWaitMs);
-    if (!gate->isOpen()) lockFileFailed(gatePath);
+    if (!gate->isOpen()) lockFileFailed(gatePath, gate->refusal());
     if (!gate->lock()) {
         if (!fileAccessRefusal(gatePath, true).isEmpty()) lockFileFailed(gatePath);
         return nullptr;
@@ -247,15 +320,27 @@ private:
 // their names: a connection opened to the file, its schema read and the connection closed at
 // every run took a third of a short run's time (one voucher's cancel). A kept file is taken
 // again only while its path still names it; those of the main thread are closed with the
-// application, those of another thread when it ends.
+// application, those of another thread as it finishes, before a wait for it returns: left to
+// the thread's own end, they were closed while the application that waited had gone on to
+// tear down the connections they stood on (a crash at the program's exit).
 class KeptLockFiles {
 public:
-    ~KeptLockFiles() { m_files.clear(); }
+    ~KeptLockFiles() {
+        // A thread the program did not start ends its thread's objects before it says it
+        // finished: what is gone by then is closed here.
+        QObject::disconnect(m_withThread);
+        m_files.clear();
+    }
     static KeptLockFiles& ofThisThread() {
         thread_local KeptLockFiles kept;
-        if (!kept.m_ending && QThread::currentThread() == qApp->thread() && !kept.m_closedWithApp) {
-            kept.m_closedWithApp = true;
-            qAddPostRoutine([] { ofThisThread().closeAll(); });
+        if (!kept.m_ending && !kept.m_closedWithThread) {
+            kept.m_closedWithThread = true;
+            QThread* thread = QThread::currentThread();
+            if (thread == qApp->thread())
+                qAddPostRoutine([] { ofThisThread().closeAll(); });
+            else
+                kept.m_withThread = QObject::connect(
+                    thread, &QThread::finished, thread, [files = &kept] { files->closeAll(); }, Qt::DirectConnection);
         }
         return kept;
     }
@@ -278,7 +363,8 @@ private:
         m_files.clear();
     }
     std::unordered_map<QString, std::unique_ptr<LockFile>> m_files;
-    bool m_closedWithApp = false;
+    bool m_closedWithThread = false;
+    QMetaObject::Connection m_withThread;
     bool m_ending = false;
 };
 
@@ -336,7 +422,7 @@ std::unique_ptr<UseMark> runLockSqlite(const QString& dbPath, const QString& nam
         madeLockFolder(dbPath);
         file = std::make_unique<LockFile>(path, 0);
     }
-    if (!file->isOpen()) lockFileFailed(file->path());
+    if (!file->isOpen()) lockFileFailed(file->path(), file->refusal());
     if (!(mode == RunLockMode::Alone ? file->lockAlone() : file->lockShared())) {
         if (!fileAccessRefusal(file->path(), true).isEmpty()) lockFileFailed(file->path());
         return nullptr;
@@ -370,7 +456,9 @@ std::unique_ptr<UseMark> markSqlite(const QString& dbPath, const QString& workst
         if (!mark->file.exec(QStringLiteral("CREATE TABLE mark (label TEXT)")) ||
             !mark->file.exec(QStringLiteral("INSERT INTO mark (label) VALUES (?)"), {workstation}) ||
             !mark->file.lock()) {
-            *error = QStringLiteral("บันทึกการใช้งานในแฟ้ม %1 ไม่ได้..").arg(QDir::toNativeSeparators(path));
+            *error = mark->file.refusal();
+            if (error->isEmpty())
+                *error = QStringLiteral("บันทึกการใช้งานในแฟ้ม %1 ไม่ได้..").arg(QDir::toNativeSeparators(path));
             return nullptr;
         }
         return mark;
@@ -393,7 +481,7 @@ QStringList liveMarks(const QString& dbPath, const UseMark* own, bool removeStal
         if (mine && QFileInfo(mine->file.path()) == QFileInfo(path)) continue;
         bool stale = false;
         {
-            LockFile f(path, 0);
+            LockFile f(path, 0, LockUse::Lock, false);
             if (f.lock()) {
                 stale = true;  // its program has ended
             } else {
@@ -401,7 +489,8 @@ QStringList liveMarks(const QString& dbPath, const UseMark* own, bool removeStal
                 users << (label.isEmpty() ? kUnknownStation : label);
             }
         }
-        if (stale && removeStale) QFile::remove(path);
+        // Only this account's own: another's stays, however stale, for its owner to remove.
+        if (stale && removeStale) SharedFolder(folder.absolutePath()).remove(name);
     }
     return users;
 }
@@ -444,11 +533,12 @@ std::unique_ptr<UseMark> holdSqlite(const QString& dbPath, const UseMark* own, c
     *users = liveMarks(dbPath, own, true);
     if (!users->isEmpty()) return nullptr;
     // Named before it is locked: a reader sees the committed name while the lock lives.
-    auto named = std::make_unique<LockFile>(holdFile(dbPath), 0);
+    auto named = std::make_unique<LockFile>(holdFile(dbPath), 0, LockUse::Write);
+    if (!named->isOpen()) lockFileFailed(named->path(), named->refusal());
     if (!named->exec(QStringLiteral("CREATE TABLE IF NOT EXISTS mark (label TEXT)")) ||
         !named->exec(QStringLiteral("DELETE FROM mark")) ||
         !named->exec(QStringLiteral("INSERT INTO mark (label) VALUES (?)"), {workstation}) || !named->lock())
-        lockFileFailed(named->path());
+        lockFileFailed(named->path(), named->refusal());
     return std::make_unique<SqliteHold>(std::move(gate), std::move(named));
 }
 

@@ -1321,8 +1321,13 @@ bool Connection::sendWatched(const std::function<bool()>& send) {
     const Watch& watch = *m_watch;
     bool stopped = false;
     bool watched = false;
+    // A watch of waits alone, on an engine that does not call back from inside its wait: the
+    // statement runs aside, watched once it has run the server's lock moment, which a read
+    // that waits on no lock does not reach.
+    const bool waitsAside = watch.m_reach == Reach::InWaits && engine() == DbEngine::PostgreSQL;
     const bool ok = dialect().sendWatched(
-        m_db, m_lockWaitMs, kWatchMomentMs, watch.m_reach == Reach::Everything, send,
+        m_db, m_lockWaitMs, waitsAside ? lockWaitMomentMs() : kWatchMomentMs,
+        watch.m_reach == Reach::Everything || waitsAside, send,
         [&] {
             watched = true;
             return watch.m_watch();
@@ -1491,7 +1496,7 @@ ReadSnapshot::~ReadSnapshot() {
         m_copy->Close();
         m_copy.reset();
     }
-    if (!m_folder.isEmpty()) QDir(m_folder).removeRecursively();
+    if (!m_folder.isEmpty()) processfolders::remove(m_folder);
 }
 
 Transaction::~Transaction() {
@@ -1571,13 +1576,10 @@ QString uf_getconstring(const QString& iniPath, const QString& groupId) {
 }
 
 bool createSqliteFile(const QString& path, QString* error) {
-    QFile f(path);
-    if (!openSharedFile(f, QIODevice::WriteOnly | QIODevice::NewOnly)) {
-        if (error) *error = f.errorString();
-        return false;
-    }
-    f.close();
-    return true;
+    const QFileInfo info(path);
+    const SharedFile made = SharedFolder(info.absolutePath()).create(info.fileName(), sharedRights());
+    if (!made.isOpen() && error) *error = made.faultText();
+    return made.isOpen();
 }
 
 bool uf_open_connection(Connection& conn, const QString& groupId) {

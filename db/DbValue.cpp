@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cmath>
 #include <optional>
+#include <type_traits>
 
 namespace {
 
@@ -16,30 +17,46 @@ bool isNull(const QVariant& v) { return !v.isValid() || v.isNull(); }
 // Overflow, as the classic failure numbers have it.
 constexpr int kOverflow = 6;
 
-[[noreturn]] void outOfRange(const QVariant& value, int places) {
-    throw SvError(kOverflow,
-                  QStringLiteral("ค่า %1 เกินขอบเขตของตัวเลข %2 ตำแหน่งทศนิยม (18 หลัก)").arg(value.toString()).arg(places));
+template <class D>
+[[noreturn]] void outOfRange(const QVariant& value) {
+    constexpr int digits = sizeof(D::kMaxRaw) == 8 ? 18 : 38;
+    throw SvError(kOverflow, QStringLiteral("ค่า %1 เกินขอบเขตของตัวเลข %2 ตำแหน่งทศนิยม (%3 หลัก)")
+                                 .arg(value.toString())
+                                 .arg(D::kScale)
+                                 .arg(digits));
 }
+
+template <class D>
+struct Narrower {
+    using Type = D;
+};
+template <class N>
+struct Narrower<FixedSum<N>> {
+    using Type = N;
+};
 
 template <class D>
 D exactFromDb(const QVariant& value) {
     if (isNull(value)) return D();
     if (value.typeId() == qMetaTypeId<D>()) return value.value<D>();
+    using Narrow = typename Narrower<D>::Type;
+    if constexpr (!std::is_same_v<Narrow, D>)
+        if (value.typeId() == qMetaTypeId<Narrow>()) return D(value.value<Narrow>());
     switch (value.typeId()) {
         case QMetaType::Int:
         case QMetaType::UInt:
         case QMetaType::LongLong:
         case QMetaType::ULongLong: {
             const qlonglong n = value.toLongLong();
-            if (n > D::kMaxRaw / D::kUnit || n < -(D::kMaxRaw / D::kUnit)) outOfRange(value, D::kScale);
-            return D(static_cast<long long>(n));
+            if (n > D::kMaxRaw / D::kUnit || n < -(D::kMaxRaw / D::kUnit)) outOfRange<D>(value);
+            return D::fromRaw(std::remove_cv_t<decltype(D::kMaxRaw)>(n) * D::kUnit);
         }
         case QMetaType::Bool:
             return D(value.toBool() ? 1 : 0);
         case QMetaType::Double:
         case QMetaType::Float:
             if (auto d = D::fromDouble(value.toDouble())) return *d;
-            if (std::isfinite(value.toDouble())) outOfRange(value, D::kScale);
+            if (std::isfinite(value.toDouble())) outOfRange<D>(value);
             break;
         default: {
             // Text, or on SQLite a blob holding the exact decimal text.
@@ -50,7 +67,7 @@ D exactFromDb(const QVariant& value) {
             const double dv = text.toDouble(&ok);
             if (ok) {
                 if (auto d = D::fromDouble(dv)) return *d;
-                if (std::isfinite(dv)) outOfRange(value, D::kScale);
+                if (std::isfinite(dv)) outOfRange<D>(value);
             }
             break;
         }
@@ -63,6 +80,10 @@ D exactFromDb(const QVariant& value) {
 Decimal decimalFromDb(const QVariant& value) { return exactFromDb<Decimal>(value); }
 
 Decimal5 decimal5FromDb(const QVariant& value) { return exactFromDb<Decimal5>(value); }
+
+DecimalSum decimalSumFromDb(const QVariant& value) { return exactFromDb<DecimalSum>(value); }
+
+Decimal5Sum decimal5SumFromDb(const QVariant& value) { return exactFromDb<Decimal5Sum>(value); }
 
 QDateTime toDatetime(const QVariant& value) {
     if (isNull(value)) return QDateTime();

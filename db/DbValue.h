@@ -14,6 +14,10 @@
 Decimal decimalFromDb(const QVariant& value);
 // The same for the five-place columns.
 Decimal5 decimal5FromDb(const QVariant& value);
+// A sum read whole: what a SQL SUM or an expression over several amounts gives may pass
+// the 18 digits of one column; up to 38 digits are read, past them SvError 6.
+DecimalSum decimalSumFromDb(const QVariant& value);
+Decimal5Sum decimal5SumFromDb(const QVariant& value);
 // Null or an unreadable value gives an invalid date. Texts 'yyyy-MM-dd' with an
 // optional ' HH:mm:ss' (or 'T') part are read as stored on SQLite.
 QDate dateFromDb(const QVariant& value);

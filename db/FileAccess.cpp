@@ -59,3 +59,41 @@ QString fileAccessRefusal(const QString& path, bool write, const QString& ownerF
         QStringLiteral("ให้ผู้ดูแลระบบให้สิทธิ์อ่านและเขียนแฟ้มนี้แก่กลุ่ม %1 (chgrp %1 แฟ้ม แล้ว chmod 0660 แฟ้ม)..").arg(folderGroup);
     return text;
 }
+
+QString fileWriteRefusal(const QString& path, bool madeBeside) {
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st {};
+    if (::lstat(name.constData(), &st) == 0 || errno != ENOENT) {
+        if (S_ISDIR(st.st_mode))
+            return QStringLiteral("ผู้ใช้ %1 เขียนแฟ้ม %2 ไม่ได้: ชื่อนี้เป็นโฟลเดอร์..")
+                .arg(accountNameOf(::geteuid()), QDir::toNativeSeparators(path));
+        const QString refused = fileAccessRefusal(path, true);
+        if (!refused.isEmpty() || !madeBeside) return refused;
+    }
+    // A new file, or one replaced through files beside it: its folder must be there and let
+    // this account add a name.
+    const QString me = accountNameOf(::geteuid());
+    const QString shown = QDir::toNativeSeparators(path);
+    const QString folder = QFileInfo(path).absolutePath();
+    const QByteArray f = QFile::encodeName(folder);
+    struct stat fs {};
+    if (::stat(f.constData(), &fs) != 0) {
+        const int why = errno;
+        if (why == EACCES) return fileAccessRefusal(path, true);  // a folder on the way shut to it
+        return QStringLiteral("ผู้ใช้ %1 เขียนแฟ้ม %2 ไม่ได้: ไม่มีโฟลเดอร์ %3..")
+            .arg(me, shown, QDir::toNativeSeparators(folder));
+    }
+    if (!S_ISDIR(fs.st_mode))
+        return QStringLiteral("ผู้ใช้ %1 เขียนแฟ้ม %2 ไม่ได้: %3 ไม่ใช่โฟลเดอร์..")
+            .arg(me, shown, QDir::toNativeSeparators(folder));
+    if (::access(f.constData(), W_OK | X_OK) == 0) return QString();
+    const int why = errno;
+    if (why != EACCES)
+        return QStringLiteral("ผู้ใช้ %1 เขียนแฟ้ม %2 ไม่ได้: %3..")
+            .arg(me, shown, QString::fromLocal8Bit(std::strerror(why)));
+    return QStringLiteral(
+               "ผู้ใช้ %1 เขียนแฟ้ม %2 ไม่ได้: โฟลเดอร์ %3 เป็นของผู้ใช้ %4 กลุ่ม %5 สิทธิ์ %6 ซึ่งไม่ให้ผู้ใช้ %1 "
+               "สร้างแฟ้มในโฟลเดอร์..")
+        .arg(me, shown, QDir::toNativeSeparators(folder), accountNameOf(fs.st_uid), groupNameOf(fs.st_gid))
+        .arg(uint(fs.st_mode & 07777), 4, 8, QLatin1Char('0'));
+}

@@ -7,3 +7,9 @@
 // is missing; else the refusal, naming the file's owner. `ownerFix` is what the owner may
 // do to share the file ("...เข้าใช้ข้อมูลบริษัทนี้..."); the administrator's fix follows it.
 QString fileAccessRefusal(const QString& path, bool write, const QString& ownerFix = QString());
+// Why this account cannot write the file, in Thai, naming the file: fileAccessRefusal's
+// answer for a file that is there; for one not there yet, or with `madeBeside` for one written
+// through files made beside it (an INI file's lock and replacement), the folder that cannot
+// take them (missing, not a folder, or its owner, group and rights refusing this account).
+// Empty where the account may write it.
+QString fileWriteRefusal(const QString& path, bool madeBeside = false);

@@ -925,8 +925,10 @@ public:
     // |n| / |d| rounded half away at p places is the whole part of (2·10^p·|n| + |d|) / (2|d|):
     // DIV() keeps it exact whatever scale the engine would give a quotient.
     QString exactShare(const QString& amount, const QString& part, const QString& whole, int places) const override {
-        const QString n = QStringLiteral("((%1) * (%2))").arg(amount, part);
-        const QString d = QStringLiteral("(%1)").arg(whole);
+        // Every operand numeric: an integer's SIGN() would be taken as a double's, and the
+        // share with it (a view's whole written as the literal 0, say).
+        const QString n = QStringLiteral("(CAST((%1) AS NUMERIC) * CAST((%2) AS NUMERIC))").arg(amount, part);
+        const QString d = QStringLiteral("CAST((%1) AS NUMERIC)").arg(whole);
         return QStringLiteral("(SIGN(%1) * SIGN(%2) * DIV(ABS(%1) * %3 + ABS(%2), NULLIF(2 * ABS(%2), 0)) * %4)")
             .arg(n, d, QStringLiteral("2") + QString(places, QLatin1Char('0')),
                  places > 0 ? QStringLiteral("0.") + QString(places - 1, QLatin1Char('0')) + QLatin1Char('1')

@@ -1,14 +1,17 @@
 #include "db/SqliteWriters.h"
 
+#include "core/SharedFiles.h"
 #include "db/SqliteExact.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QSqlDatabase>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdint>
-#include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
 #include <map>
 #include <memory>
@@ -20,7 +23,6 @@
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
-#include <vector>
 
 namespace sqlitewriters {
 
@@ -34,10 +36,14 @@ constexpr int kSlots = 255;
 // How often a waiting writer looks at the queue and the first of them tries the lock: a
 // moment the lock lies free between two writers.
 constexpr std::chrono::microseconds kPoll{100};
+// How long the write lock may lie free while the board says that earlier writers wait, before
+// a writer goes for the lock itself: writers that wait take it within a poll or two, so these
+// do not try (their process stands still, or another account wrote the board). The board is a
+// courtesy queue over the file's own lock, never a reason to wait for a free lock.
+constexpr std::int64_t kFreeMs = 20;
 
-// The boards' names in shared memory (an earlier release's, "/sumvera-writers-...", are
-// never taken: their users hold nothing, and they are never removed).
-const std::string kPrefix = "/sumvera-board-";
+// The board's file, beside the database's: "<file>-board".
+const QLatin1String kSuffix("-board");
 
 // The board's layout: the last ticket given, then a ticket and a heartbeat a slot.
 struct Slot {
@@ -49,12 +55,18 @@ struct Layout {
     std::uint64_t unused;
     Slot places[kSlots];
 };
+constexpr std::size_t kBoardSize = sizeof(Layout);
+static_assert(kBoardSize == 4096, "one page");
 
 std::int64_t nowMs() {
     timespec t{};
     clock_gettime(CLOCK_MONOTONIC, &t);
     return std::int64_t(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
 }
+
+// A heartbeat of a writer waiting now: one of the last kFreshMs (one from the future, as a
+// board left from before the machine started again holds, is none).
+bool fresh(std::int64_t beat, std::int64_t now) { return beat != 0 && now >= beat && now - beat < kFreshMs; }
 
 template <class T>
 T load(const T& v) {
@@ -65,26 +77,129 @@ void store(T& v, T x) {
     __atomic_store_n(&v, x, __ATOMIC_RELEASE);
 }
 
+// ---- A board cut short under its users --------------------------------------------------
+// Every account that may write the database may write its board, and so cut the file short:
+// the next touch of the mapping past the file's end would end the process with SIGBUS. That
+// fault is caught for the boards' mappings alone: the board's pages become private zeroed
+// ones, on which the process's writers find nobody else waiting (they wait as SQLite's own
+// locking lets them), and the board is dropped. Any other SIGBUS is the system's as before.
+constexpr int kGuarded = 64;
+std::atomic<std::uintptr_t> g_guarded[kGuarded];  // where a board is mapped; 0: no board
+struct sigaction g_busBefore {};
+
+void onBusFault(int signal, siginfo_t* info, void* context) {
+    const auto at = reinterpret_cast<std::uintptr_t>(info->si_addr);
+    for (int i = 0; i < kGuarded; ++i) {
+        const std::uintptr_t start = g_guarded[i].load(std::memory_order_acquire);
+        if (start == 0 || at < start || at - start >= kBoardSize) continue;
+        // A plain system call; the faulting access is made again on the new pages.
+        if (::mmap(reinterpret_cast<void*>(start), kBoardSize, PROT_READ | PROT_WRITE,
+                   MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) != MAP_FAILED)
+            return;
+        break;
+    }
+    if (g_busBefore.sa_flags & SA_SIGINFO) {
+        g_busBefore.sa_sigaction(signal, info, context);
+        return;
+    }
+    if (g_busBefore.sa_handler != SIG_DFL && g_busBefore.sa_handler != SIG_IGN) {
+        g_busBefore.sa_handler(signal);
+        return;
+    }
+    // The action there was before: a fault comes again on return, a signal sent is sent again.
+    ::sigaction(SIGBUS, &g_busBefore, nullptr);
+    if (info->si_code <= 0) ::raise(signal);
+}
+
+// The mapping watched for a fault; its place, or -1 when none is free. Called with the
+// boards' guard held.
+int guardMapping(void* at) {
+    static const bool installed = [] {
+        struct sigaction action {};
+        action.sa_sigaction = onBusFault;
+        action.sa_flags = SA_SIGINFO;
+        sigemptyset(&action.sa_mask);
+        return ::sigaction(SIGBUS, &action, &g_busBefore) == 0;
+    }();
+    if (!installed) return -1;
+    for (int i = 0; i < kGuarded; ++i) {
+        if (g_guarded[i].load(std::memory_order_relaxed) != 0) continue;
+        g_guarded[i].store(reinterpret_cast<std::uintptr_t>(at), std::memory_order_release);
+        return i;
+    }
+    return -1;
+}
+
+// ---- The board's file -------------------------------------------------------------------
+
+// The board's file in the database's folder, by the road of a shared folder's files: the one
+// there (a plain file of one name, never opened through a link), or with `make` one made
+// here exclusively, its maker's alone until it has the database's group and rights.
+SharedFile openBoardFile(const SharedFolder& folder, const QString& name, bool make) {
+    return make ? folder.create(name, QFileDevice::ReadOwner | QFileDevice::WriteOwner)
+                : folder.open(name, QIODevice::ReadWrite);
+}
+
+// Whether the account may write the database: its owner, or of a group or the others its
+// rights let write it.
+bool mayWrite(uid_t account, const struct stat& database) {
+    if (account == ::geteuid() || account == database.st_uid) return true;
+    if ((database.st_mode & S_IWGRP) && listedInGroup(account, database.st_gid)) return true;
+    return (database.st_mode & S_IWOTH) != 0;
+}
+
+// Whether the open file is a board as this program makes it for the database: one real file
+// of one name, the size of a board, the database's group and rights, made by an account that
+// may write the database. One of this account's is given them first where it lacks them (made
+// just now, or of a database whose rights have changed since, or cut short by another).
+bool fitBoard(int fd, const struct stat& database) {
+    const mode_t rights = database.st_mode & 0666;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_nlink != 1) return false;
+    if (st.st_uid == ::geteuid()) {
+        if (st.st_size != off_t(kBoardSize) && ::ftruncate(fd, off_t(kBoardSize)) != 0) return false;
+        if (st.st_gid != database.st_gid && ::fchown(fd, uid_t(-1), database.st_gid) != 0) {
+            // kept: the account is not of the database's group
+        }
+        if ((st.st_mode & 07777) != rights && ::fchmod(fd, rights) != 0) return false;
+        if (::fstat(fd, &st) != 0) return false;
+    }
+    // The group counts where the rights give it any.
+    const bool group = (rights & 0060) == 0 || st.st_gid == database.st_gid;
+    return group && (st.st_mode & 07777) == rights && st.st_size == off_t(kBoardSize) && mayWrite(st.st_uid, database);
+}
+
+// Whether the name in the folder still names the open file (not removed, nor another put there).
+bool stillNamed(const SharedFolder& folder, const QString& name, const SharedFile& file) {
+    struct stat mine {};
+    struct stat named {};
+    return ::fstat(file.handle(), &mine) == 0 && folder.statusOf(name, &named) && named.st_ino == mine.st_ino &&
+           named.st_dev == mine.st_dev;
+}
+
+// The board's path beside the database's; empty for none.
+QString boardOf(const std::string& database) {
+    const QFileInfo file(QFile::decodeName(QByteArray::fromStdString(database)));
+    return file.fileName().isEmpty() ? QString() : file.absoluteFilePath() + kSuffix;
+}
+
 // One file's board, mapped while a connection of the process uses it. Every process that
 // maps a board holds a shared lock on it; the last to leave takes it alone and removes the
-// name, so that nothing stays in shared memory once nobody uses the file. One that finds
-// the name gone or made anew after it opened the board opens it again.
+// name, so that nothing stays beside the database once nobody uses it. One that finds the
+// name gone or made anew after it opened the board opens it again.
 class Board {
 public:
     // The board of the file, one more use of it; nullptr when it cannot be had.
     static Board* of(const std::string& database) {
-        struct stat st {};
-        const std::string name = nameOf(database, &st);
-        if (name.empty()) return nullptr;
+        const QString path = boardOf(database);
+        if (path.isEmpty()) return nullptr;
         // The boards still used when the process ends are removed then if no other uses them.
         static const struct AtExit {
             ~AtExit() { leaveAll(); }
         } atExit;
         const std::lock_guard<std::mutex> hold(guard());
-        static const bool swept = (removeLeftBehind(), true);
-        (void)swept;
-        auto [at, fresh] = boards().try_emplace(name);
-        if (fresh) at->second = open(name, st);
+        auto [at, fresh] = boards().try_emplace(path);
+        if (fresh) at->second = open(database, path);
         if (!at->second) {
             boards().erase(at);
             return nullptr;
@@ -99,19 +214,7 @@ public:
         const std::lock_guard<std::mutex> hold(guard());
         if (--b->m_uses > 0) return;
         b->leave();
-        boards().erase(b->m_name);
-    }
-
-    // Named by the file's device and inode, and its birth where the file system keeps it: a
-    // board a killed process left is not a later file's of the same inode. Empty when the
-    // file is not there.
-    static std::string nameOf(const std::string& database, struct stat* file) {
-        if (::stat(database.c_str(), file) != 0) return std::string();
-        std::string name = kPrefix + std::to_string(file->st_dev) + "-" + std::to_string(file->st_ino);
-        struct statx born {};
-        if (::statx(AT_FDCWD, database.c_str(), 0, STATX_BTIME, &born) == 0 && (born.stx_mask & STATX_BTIME))
-            name += "-" + std::to_string(born.stx_btime.tv_sec) + "." + std::to_string(born.stx_btime.tv_nsec);
-        return name;
+        boards().erase(b->m_path);
     }
 
     // Takes a ticket and a slot (-1: none free; the writer then waits unseen).
@@ -120,7 +223,7 @@ public:
         for (int i = 0; i < kSlots; ++i) {
             Slot& s = m_map->places[i];
             std::int64_t beat = load(s.beat);
-            if (beat != 0 && now - beat < kReusedMs) continue;
+            if (beat != 0 && now >= beat && now - beat < kReusedMs) continue;
             if (!__atomic_compare_exchange_n(&s.beat, &beat, now, false, __ATOMIC_ACQ_REL, __ATOMIC_ACQUIRE)) continue;
             store(s.ticket, ticket);
             return i;
@@ -139,16 +242,15 @@ public:
         for (int i = 0; i < kSlots; ++i) {
             if (i == own) continue;
             const Slot& s = m_map->places[i];
-            const std::int64_t beat = load(s.beat);
-            if (beat == 0 || now - beat >= kFreshMs) continue;
+            if (!fresh(load(s.beat), now)) continue;
             if (before == 0 || load(s.ticket) < before) return true;
         }
         return false;
     }
 
     ~Board() {
-        if (m_map) munmap(m_map, sizeof(Layout));
-        if (m_fd >= 0) ::close(m_fd);
+        if (m_guard >= 0) g_guarded[m_guard].store(0, std::memory_order_release);
+        if (m_map) munmap(m_map, kBoardSize);
     }
 
 private:
@@ -157,130 +259,93 @@ private:
         return *g;
     }
     // Never destroyed: a connection closed while the process ends still finds its board.
-    static std::map<std::string, std::unique_ptr<Board>>& boards() {
-        static auto* all = new std::map<std::string, std::unique_ptr<Board>>;
+    static std::map<QString, std::unique_ptr<Board>>& boards() {
+        static auto* all = new std::map<QString, std::unique_ptr<Board>>;
         return *all;
     }
 
-    // Removes the name when no other process holds the board: true when this one was alone.
-    // The board stays mapped for whatever still runs on it.
-    static bool removeUnused(int fd, const std::string& name) {
-        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) return false;
-        // The name may be another board's by now (made after this one was removed).
-        struct stat mine {};
-        struct stat named {};
-        const int again = shm_open(name.c_str(), O_RDONLY | O_CLOEXEC, 0);
-        if (again >= 0) {
-            if (::fstat(fd, &mine) == 0 && ::fstat(again, &named) == 0 && mine.st_ino == named.st_ino &&
-                mine.st_dev == named.st_dev)
-                shm_unlink(name.c_str());
-            ::close(again);
-        }
-        return true;
-    }
-
+    // Removes the name when no other process holds the board: the board stays mapped for
+    // whatever still runs on it.
     void leave() {
-        if (m_fd >= 0) removeUnused(m_fd, m_name);
+        if (!m_file.isOpen() || ::flock(m_file.handle(), LOCK_EX | LOCK_NB) != 0) return;
+        // The name may be another board's by now (made after this one was removed).
+        if (stillNamed(m_folder, m_name, m_file)) m_folder.remove(m_name, FileOwner::Anyone);
     }
     static void leaveAll() {
         const std::lock_guard<std::mutex> hold(guard());
-        for (auto& [name, b] : boards()) {
+        for (auto& [path, b] : boards()) {
             b->leave();
-            ::flock(b->m_fd, LOCK_UN);  // a process that opened it meanwhile finds it removed
+            ::flock(b->m_file.handle(), LOCK_UN);  // a process that opened it meanwhile finds it removed
         }
     }
 
-    // The boards of this account that no process holds (their processes were killed) are
-    // removed when the process first takes a board.
-    static void removeLeftBehind() {
-        DIR* dir = ::opendir("/dev/shm");
-        if (!dir) return;
-        std::vector<std::string> names;
-        while (const dirent* e = ::readdir(dir)) {
-            const std::string name = std::string("/") + e->d_name;
-            if (name.rfind(kPrefix, 0) == 0) names.push_back(name);
-        }
-        ::closedir(dir);
-        for (const std::string& name : names) {
-            const int fd = shm_open(name.c_str(), O_RDONLY | O_CLOEXEC, 0);
-            if (fd < 0) continue;
-            struct stat st {};
-            if (::fstat(fd, &st) == 0 && st.st_uid == ::geteuid()) removeUnused(fd, name);
-            ::close(fd);
-        }
-    }
-
-    // Shared memory named by the database file's device and inode, so that every name of the
-    // file finds one board, and no file is left beside it. Readable and writable by whoever may
-    // write the database itself: the file's group and rights (not the umask's, nor the group
-    // of the account that comes first).
-    static std::unique_ptr<Board> open(const std::string& name, const struct stat& file) {
-        const mode_t rights = file.st_mode & 0666;
+    // The board beside the database: the file there, or one made for it. Readable and
+    // writable by whoever may write the database itself: the file's group and rights (not
+    // the umask's, nor the group of the account that comes first). A file that is not a board
+    // as this program makes it is left as it is, and the database has no board.
+    static std::unique_ptr<Board> open(const std::string& database, const QString& path) {
+        struct stat file {};
+        if (::stat(database.c_str(), &file) != 0 || !S_ISREG(file.st_mode)) return nullptr;
+        const QFileInfo at(path);
+        auto b = std::make_unique<Board>();
+        b->m_path = path;
+        b->m_folder = SharedFolder(at.absolutePath());
+        b->m_name = at.fileName();
+        if (!b->m_folder.isOpen()) return nullptr;
         int refused = 0;
+        int held = 0;
         for (int attempt = 0; attempt < 50; ++attempt) {
-            // Made here, its maker's alone until it has the file's group and rights.
-            int fd = shm_open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-            const bool made = fd >= 0;
-            if (!made) {
-                if (errno != EEXIST) return nullptr;
-                fd = shm_open(name.c_str(), O_RDWR | O_CLOEXEC, 0);
-                if (fd < 0) {
-                    // Removed meanwhile, or its maker is giving it its rights (a moment).
-                    if (errno == ENOENT) continue;
-                    if (errno != EACCES || ++refused > 3) return nullptr;
-                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-                    continue;
-                }
-            }
-            struct stat mine {};
-            if (::fstat(fd, &mine) != 0) {
-                ::close(fd);
-                return nullptr;
-            }
-            // One of this account's whose file has other rights by now gets the file's.
-            if (mine.st_uid == ::geteuid()) {
-                if (mine.st_gid != file.st_gid && ::fchown(fd, uid_t(-1), file.st_gid) != 0) {
-                    // kept: the account is not of the file's group
-                }
-                if ((mine.st_mode & 07777) != rights) ::fchmod(fd, rights);
-            }
-            ::flock(fd, LOCK_SH);
-            // The last user of the board the name gave may have removed it meanwhile.
-            struct stat named {};
-            const int again = shm_open(name.c_str(), O_RDONLY | O_CLOEXEC, 0);
-            const bool same =
-                again >= 0 && ::fstat(again, &named) == 0 && named.st_ino == mine.st_ino && named.st_dev == mine.st_dev;
-            if (again >= 0) ::close(again);
-            if (!same) {
-                ::close(fd);
+            bool made = false;
+            SharedFile board = openBoardFile(b->m_folder, b->m_name, false);
+            if (!board.isOpen() && board.fault() == SharedFault::System && board.error() == ENOENT) {
+                board = openBoardFile(b->m_folder, b->m_name, true);
+                made = board.isOpen();
+                if (board.fault() == SharedFault::Exists) continue;  // made meanwhile
+                if (!made) return nullptr;                           // a folder this account may not write
+            } else if (!board.isOpen()) {
+                // Its maker is giving it its rights (a moment).
+                if (board.fault() != SharedFault::System || board.error() != EACCES || ++refused > 3) return nullptr;
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
                 continue;
             }
-            if (mine.st_size < off_t(sizeof(Layout)) && ftruncate(fd, sizeof(Layout)) != 0) {
-                ::close(fd);
+            if (!fitBoard(board.handle(), file)) {
+                if (made && stillNamed(b->m_folder, b->m_name, board)) b->m_folder.remove(b->m_name);
                 return nullptr;
             }
-            void* at = mmap(nullptr, sizeof(Layout), PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-            if (at == MAP_FAILED) {
-                ::close(fd);
-                return nullptr;
+            // Held alone only by its last user removing it (a moment).
+            if (::flock(board.handle(), LOCK_SH | LOCK_NB) != 0) {
+                if (++held > 3) return nullptr;
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                continue;
             }
-            auto b = std::make_unique<Board>();
-            b->m_map = static_cast<Layout*>(at);
-            b->m_fd = fd;
-            b->m_name = name;
+            // The last user of the board the name gave may have removed it meanwhile.
+            if (!stillNamed(b->m_folder, b->m_name, board)) continue;
+            b->m_file = std::move(board);
+            void* map = mmap(nullptr, kBoardSize, PROT_READ | PROT_WRITE, MAP_SHARED, b->m_file.handle(), 0);
+            if (map == MAP_FAILED) return nullptr;
+            b->m_map = static_cast<Layout*>(map);
+            b->m_guard = guardMapping(map);
+            // Its size once mapped: a board cut short from here on is the fault's to catch.
+            struct stat st {};
+            if (b->m_guard < 0 || ::fstat(b->m_file.handle(), &st) != 0 || st.st_size != off_t(kBoardSize))
+                return nullptr;
             return b;
         }
         return nullptr;
     }
 
+    SharedFolder m_folder;  // the database's, where the name is looked at and removed
+    SharedFile m_file;      // holds the shared lock
+    QString m_name;
+    QString m_path;  // its key among the process's boards
     Layout* m_map = nullptr;
-    int m_fd = -1;  // holds the shared lock
-    std::string m_name;
+    int m_guard = -1;
     int m_uses = 0;
 };
 
 // A handle's wait: how long it waits, and its place while it does.
 struct Waiter {
+    sqlite3* handle = nullptr;
     int ms = 0;
     Board* board = nullptr;
     bool boardLooked = false;
@@ -344,10 +409,29 @@ void beat(Waiter& w, std::int64_t now) {
     if (w.board) w.board->beat(w.slot, now);
 }
 
-// Waits while an earlier writer waits, beating, until `until`; whether it is first now.
+// Whether a connection holds the file's write lock now (reserved, or more), this process's or
+// another's: SQLite's own look at the file's locks. False where it cannot tell.
+bool lockHeld(sqlite3* h) {
+    sqlite3_file* file = nullptr;
+    if (!h || sqlite3_file_control(h, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
+        !file->pMethods)
+        return false;
+    int held = 0;
+    return file->pMethods->xCheckReservedLock(file, &held) == SQLITE_OK && held != 0;
+}
+
+// Waits while an earlier writer waits, beating, until `until`; whether it is first now. It is
+// first too once the lock has lain free for kFreeMs all the same.
 bool waitUntilFirst(Waiter& w, std::int64_t until) {
+    std::int64_t freeSince = -1;
     for (std::int64_t now = nowMs(); behindAnother(w, now); now = nowMs()) {
         if (now >= until) return false;
+        if (lockHeld(w.handle))
+            freeSince = -1;
+        else if (freeSince < 0)
+            freeSince = now;
+        else if (now - freeSince >= kFreeMs)
+            return true;
         beat(w, now);
         std::this_thread::sleep_for(kPoll);
     }
@@ -420,6 +504,7 @@ void setBusyWait(sqlite3* handle, int ms) {
         std::unique_ptr<Waiter>& at = waiters()[handle];
         if (!at) {
             at = std::make_unique<Waiter>();
+            at->handle = handle;
             fresh = true;
         }
         w = at.get();
@@ -482,9 +567,10 @@ bool writersWaiting(sqlite3* handle) {
     return b && b->waiting(w->queued ? w->slot : -1, nowMs());
 }
 
-std::string boardName(const std::string& database) {
+std::string boardPath(const std::string& database) {
     struct stat st {};
-    return Board::nameOf(database, &st);
+    if (::stat(database.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return std::string();
+    return QFile::encodeName(boardOf(database)).toStdString();
 }
 
 bool writersWaiting(QSqlDatabase& db) { return writersWaiting(sqliteexact::handleOf(db)); }

@@ -1,16 +1,22 @@
 #pragma once
 // The writers of an SQLite file wait for its one write lock in a queue, first come first
-// served, across every connection and process of the machine that opens the file: a board in
-// shared memory, named by the file, holds a ticket and a heartbeat for each writer that waits.
-// A connection's own busy handler (setBusyWait) takes a ticket when the lock is refused and
-// lets only the first of the waiting tickets try the lock again, every 100 microseconds; a writer
-// that finds others waiting queues behind them before it tries (beginWrite). A writer that
-// got the lock, gave up or was killed stops beating and is no longer counted. Only a BEGIN
-// IMMEDIATE is queued so: the other locks (a read's, a commit's) are polled in place. A file in
-// memory has no board: its writers poll the lock as they would.
+// served, across every connection and process of the machine that opens the file: a board,
+// a file beside the database ("<file>-board") mapped by each, holds a ticket and a heartbeat
+// for each writer that waits. A connection's own busy handler (setBusyWait) takes a ticket
+// when the lock is refused and lets only the first of the waiting tickets try the lock again,
+// every 100 microseconds; a writer that finds others waiting queues behind them before it
+// tries (beginWrite). A writer that got the lock, gave up or was killed stops beating and is
+// no longer counted. Only a BEGIN IMMEDIATE is queued so: the other locks (a read's, a
+// commit's) are polled in place. A file in memory has no board: its writers poll the lock as
+// they would.
 // The board has the database file's group and rights, so that every account that may write
 // the file queues on it, and goes when the last connection of the machine that used it
-// closes (or, where that one was of another account, when a board of its maker's is made next).
+// closes (where that one may not remove it, when the next user leaves). It is only a
+// courtesy over the file's own lock: a board that is not as this program makes it (a link,
+// another kind of file, other rights, one made by an account that may not write the
+// database) is not used; one cut short under its users is dropped by them without harm; and
+// a writer never waits for a free lock because the board says others wait before it (past a
+// moment, it goes for the lock). A writer without a board waits as SQLite's locking lets it.
 #include <string>
 
 class QSqlDatabase;
@@ -32,9 +38,8 @@ void endWrite(sqlite3* handle);
 // Whether a writer other than the handle waits for the file's lock now.
 bool writersWaiting(sqlite3* handle);
 
-// The name of the file's board in shared memory ("/sumvera-board-..."); empty when there is
-// no such file.
-std::string boardName(const std::string& database);
+// The path of the file's board ("<file>-board"); empty when there is no such file.
+std::string boardPath(const std::string& database);
 
 // The same by the connection.
 bool writersWaiting(QSqlDatabase& db);

@@ -215,9 +215,14 @@ void DocumentForm::ShowFailed() {
     if (m_linesDue) clearLines();
 }
 
+// A blank document's lists start at their first cell, in sight, wherever the last one left
+// its grids.
 void DocumentForm::clearLines() {
     m_linesDue = false;
-    for (const DocumentLineSet& s : m_sets) s.editor->setLines({});
+    for (const DocumentLineSet& s : m_sets) {
+        s.editor->setLines({});
+        if (Matrixpad* g = s.editor->cells(); g && g->Rows() > 1 && g->Cols() > 1) g->GotoCell(1, 1);
+    }
 }
 
 // The first text of a list that is longer than its column in the list's table.

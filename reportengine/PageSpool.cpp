@@ -26,7 +26,19 @@ enum OpFlag : quint8 {
 
 // Kinds of a recorded value.
 // A text value the same as the op's text is not written again (kAsText).
-enum ValueTag : quint8 { kNone, kDecimal, kDate, kInt, kLongLong, kDouble, kString, kNullOf, kStream, kAsText };
+enum ValueTag : quint8 {
+    kNone,
+    kDecimal,
+    kDate,
+    kInt,
+    kLongLong,
+    kDouble,
+    kString,
+    kNullOf,
+    kStream,
+    kAsText,
+    kDecimalSum
+};
 
 constexpr int kCachedPages = 6;
 
@@ -174,6 +186,18 @@ void PageSpool::putValue(const QVariant& v) {
     if (type == qMetaTypeId<Decimal>()) {
         put<quint8>(m_current, kDecimal);
         put<qint64>(m_current, v.value<Decimal>().raw());
+        return;
+    }
+    if (type == qMetaTypeId<DecimalSum>()) {
+        const DecimalSum sum = v.value<DecimalSum>();
+        if (sum.fitsNarrow()) {
+            put<quint8>(m_current, kDecimal);
+            put<qint64>(m_current, qint64(sum.raw()));
+            return;
+        }
+        put<quint8>(m_current, kDecimalSum);
+        put<quint64>(m_current, quint64(decimal_detail::UInt128(sum.raw()) >> 64));
+        put<quint64>(m_current, quint64(sum.raw()));
         return;
     }
     switch (type) {
@@ -330,6 +354,13 @@ Page PageSpool::decode(const QByteArray& bytes) const {
             case kDecimal:
                 op.value = QVariant::fromValue(Decimal::fromRaw(in.get<qint64>()));
                 break;
+            case kDecimalSum: {
+                const quint64 high = in.get<quint64>();
+                const quint64 low = in.get<quint64>();
+                const auto raw = DecimalSum::Raw((decimal_detail::UInt128(high) << 64) | low);
+                op.value = QVariant::fromValue(DecimalSum::fromRaw(raw));
+                break;
+            }
             case kDate:
                 op.value = QDate::fromJulianDay(in.get<qint64>());
                 break;

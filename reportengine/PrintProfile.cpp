@@ -102,15 +102,20 @@ void applySettings(const PrinterSettings& s, Layout& layout, QPrinter* printer) 
     if (printer && !s.deviceName.isEmpty()) printer->setPrinterName(s.deviceName);
 }
 
-PrintProfile::PrintProfile(const QString& reportName, const QString& profileFolder)
-    : m_reportName(reportName), m_file(QDir(profileFolder).filePath(QStringLiteral("REPORT.INI"))) {
+PrintProfile::PrintProfile(const QString& reportName, const QString& profileFolder, const QString& defaultsFolder)
+    : m_reportName(reportName),
+      m_file(QDir(profileFolder).filePath(QStringLiteral("REPORT.INI"))),
+      m_defaults(defaultsFolder.isEmpty() ? QString() : QDir(defaultsFolder).filePath(QStringLiteral("REPORT.INI"))) {
     m_printerExists = [](const QString& name) { return !QPrinterInfo::printerInfo(name).isNull(); };
 }
 
-bool PrintProfile::write(const PrinterSettings& s) const {
+bool PrintProfile::write(const PrinterSettings& s, QString* why) const {
     bool ok = true;
     auto put = [&](const char* key, const QString& value) {
-        ok = Profile::WriteString(m_reportName, QString::fromLatin1(key), value, m_file) && ok;
+        QString reason;
+        const bool written = Profile::WriteString(m_reportName, QString::fromLatin1(key), value, m_file, &reason);
+        if (!written && ok && why) *why = reason;
+        ok = written && ok;
     };
     put("PaperSize", QString::number(s.paperSize));
     put("Port", s.port.isEmpty() ? QStringLiteral("default") : s.port);
@@ -128,24 +133,28 @@ bool PrintProfile::write(const PrinterSettings& s) const {
 }
 
 std::optional<PrinterSettings> PrintProfile::read() const {
-    const QString port = get(m_reportName, QStringLiteral("Port"), QString(), m_file);
+    if (std::optional<PrinterSettings> own = readFrom(m_file)) return own;
+    if (!m_defaults.isEmpty()) return readFrom(m_defaults);
+    return std::nullopt;
+}
+
+std::optional<PrinterSettings> PrintProfile::readFrom(const QString& file) const {
+    const QString port = get(m_reportName, QStringLiteral("Port"), QString(), file);
     if (port.isEmpty()) return std::nullopt;
     PrinterSettings s;
     s.port = port;
-    s.orientation = numberPrefix(get(m_reportName, QStringLiteral("Orientation"), QStringLiteral("1"), m_file));
-    s.deviceName = get(m_reportName, QStringLiteral("DeviceName"), QString(), m_file);
-    s.paperSize = numberPrefix(get(m_reportName, QStringLiteral("PaperSize"), QStringLiteral("1"), m_file));
+    s.orientation = numberPrefix(get(m_reportName, QStringLiteral("Orientation"), QStringLiteral("1"), file));
+    s.deviceName = get(m_reportName, QStringLiteral("DeviceName"), QString(), file);
+    s.paperSize = numberPrefix(get(m_reportName, QStringLiteral("PaperSize"), QStringLiteral("1"), file));
     if (s.paperSize == 256) {
         s.customMargins = true;
-        s.margins.left =
-            numberPrefix(get(m_reportName, QStringLiteral("PageLeftMargin"), QStringLiteral("300"), m_file));
-        s.margins.right =
-            numberPrefix(get(m_reportName, QStringLiteral("PageRightMargin"), QStringLiteral("0"), m_file));
-        s.margins.top = numberPrefix(get(m_reportName, QStringLiteral("PageTopMargin"), QStringLiteral("300"), m_file));
+        s.margins.left = numberPrefix(get(m_reportName, QStringLiteral("PageLeftMargin"), QStringLiteral("300"), file));
+        s.margins.right = numberPrefix(get(m_reportName, QStringLiteral("PageRightMargin"), QStringLiteral("0"), file));
+        s.margins.top = numberPrefix(get(m_reportName, QStringLiteral("PageTopMargin"), QStringLiteral("300"), file));
         s.margins.bottom =
-            numberPrefix(get(m_reportName, QStringLiteral("PageBottomMargin"), QStringLiteral("10"), m_file));
-        s.paperHeight = numberPrefix(get(m_reportName, QStringLiteral("PaperHeight"), QStringLiteral("0"), m_file));
-        s.paperWidth = numberPrefix(get(m_reportName, QStringLiteral("PaperWidth"), QStringLiteral("0"), m_file));
+            numberPrefix(get(m_reportName, QStringLiteral("PageBottomMargin"), QStringLiteral("10"), file));
+        s.paperHeight = numberPrefix(get(m_reportName, QStringLiteral("PaperHeight"), QStringLiteral("0"), file));
+        s.paperWidth = numberPrefix(get(m_reportName, QStringLiteral("PaperWidth"), QStringLiteral("0"), file));
     }
     return s;
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The per-report printer profile (REPORT.INI in the profile folder, one section per
-// report) and the per-layout margins of config/margin.ini. Paper sizes and
+// report, where a report without one takes the section of the defaults folder's REPORT.INI)
+// and the per-layout margins of config/margin.ini. Paper sizes and
 // orientations keep their classic codes: 1 Letter, 5 Legal, 8 A3, 9 A4, 11 A5, 256 a
 // paper of its own size (width and height in tenths of a millimetre); orientation 1
 // portrait, 2 landscape.
@@ -34,14 +35,18 @@ void applySettings(const PrinterSettings& s, Layout& layout, QPrinter* printer);
 
 class PrintProfile {
 public:
-    PrintProfile(const QString& reportName, const QString& profileFolder);
+    // The profile written in profileFolder; the defaults folder's, read only, where that
+    // has none for the report (no folder: none).
+    PrintProfile(const QString& reportName, const QString& profileFolder, const QString& defaultsFolder = QString());
 
     QString reportName() const { return m_reportName; }
     QString fileName() const { return m_file; }  // folder + "/REPORT.INI"
 
-    // Writes the settings into this report's section (through a temporary file).
-    bool write(const PrinterSettings& s) const;
-    // The stored settings; nullopt when this report has none (no Port key).
+    // Writes the settings into this report's section (through a temporary file); false
+    // with the first failure's reason in *why.
+    bool write(const PrinterSettings& s, QString* why = nullptr) const;
+    // The stored settings (this report's section of the file, else of the defaults' file);
+    // nullopt when neither has one (no Port key).
     std::optional<PrinterSettings> read() const;
     // Applies the stored settings to the layout and printer. A profile that cannot be
     // applied (its printer is gone) drops this report's section only, leaving every
@@ -52,8 +57,11 @@ public:
     void setPrinterCheck(std::function<bool(const QString&)> check) { m_printerExists = std::move(check); }
 
 private:
+    std::optional<PrinterSettings> readFrom(const QString& file) const;
+
     QString m_reportName;
     QString m_file;
+    QString m_defaults;  // the defaults' REPORT.INI, or empty
     std::function<bool(const QString&)> m_printerExists;
 };
 

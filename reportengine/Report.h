@@ -45,7 +45,7 @@ public:
     void setVisible(const QString& item, bool visible);
     QString itemText(const QString& item) const;
     // The running sum the engine keeps for an item declared as summed.
-    Decimal sum(const QString& item) const;
+    DecimalSum sum(const QString& item) const;
 
     // "Don't print this row": the section is formatted but not printed.
     void cancel() { m_cancelled = true; }

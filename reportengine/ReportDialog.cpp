@@ -45,7 +45,9 @@ constexpr const char* kFileTypes[] = {"Portable Document Format (.PDF)", "Rich T
 }  // namespace
 
 ReportDialog::ReportDialog(const DialogDecl& declared, QWidget* parent)
-    : QWidget(parent), m_declared(declared), m_runner(declared.formName, programFolder()) {
+    : QWidget(parent),
+      m_declared(declared),
+      m_runner(declared.formName, accountFileFolder(), accountFileDefaultsFolder()) {
     setObjectName(declared.formName);
     setWindowTitle(declared.caption);
     setAttribute(Qt::WA_DeleteOnClose);

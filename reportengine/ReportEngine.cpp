@@ -5,6 +5,8 @@
 
 #include <QFont>
 
+#include <stdexcept>
+
 namespace rpt {
 
 struct ReportEngine::Plan {
@@ -104,10 +106,10 @@ QString SectionRun::itemText(const QString& item) const {
     return s.hasValue ? formatValue(s.value, m_section->items[i].format) : s.text;
 }
 
-Decimal SectionRun::sum(const QString& item) const {
+DecimalSum SectionRun::sum(const QString& item) const {
     const int i = indexOf(item);
     const ItemState& s = m_items[i];
-    return decimalOf(s.value).value_or(Decimal());
+    return decimalOf(s.value).value_or(DecimalSum());
 }
 
 // ---- ReportEngine -----------------------------------------------------------------
@@ -224,7 +226,33 @@ double ReportEngine::textHeight(const QString& text, const TextFont& font, doubl
 
 void ReportEngine::resetLevel(int level) {
     for (Accumulator& a : m_acc)
-        if (a.scope == SumScope::Group && a.level >= level) a.value = Decimal();
+        if (a.scope == SumScope::Group && a.level >= level) a.value = DecimalSum();
+}
+
+namespace {
+// A figure past what the program holds: a sum past DecimalSum's 38 digits, or a value past
+// an amount's 18 digits where the layout works in amounts.
+bool tooLarge(const std::exception& e) {
+    if (dynamic_cast<const UserFault*>(&e)) return false;
+    if (const auto* sv = dynamic_cast<const SvError*>(&e)) return sv->number() == SvError::Overflow;
+    return dynamic_cast<const std::overflow_error*>(&e) != nullptr;
+}
+}  // namespace
+
+// Named by its groups' keys (a person, an account), or by its first column when the layout
+// has no groups: the report is refused whole rather than printed with a figure changed or
+// a row left out.
+void ReportEngine::refuseTooLarge(const Row* row, const std::exception& failure) const {
+    const auto* sv = dynamic_cast<const SvError*>(&failure);
+    const QString why = sv ? sv->description() : QString::fromUtf8(failure.what());
+    QStringList keys;
+    if (row) {
+        for (int column : m_keyColumns)
+            if (column >= 0) keys << row->value(column).toString().trimmed();
+        if (keys.isEmpty() && !row->isEmpty()) keys << row->value(0).toString().trimmed();
+    }
+    const QString who = keys.isEmpty() ? QStringLiteral("ยอดรวมทั้งรายงาน") : keys.join(QStringLiteral(" / "));
+    throw UserFault(SvError::Overflow, QStringLiteral("ออกรายงานไม่ได้ เพราะตัวเลขของ %1 %2").arg(who, why));
 }
 
 void ReportEngine::printSection(Plan& p, const Row* row, bool more) {
@@ -257,7 +285,12 @@ void ReportEngine::printSection(Plan& p, const Row* row, bool more) {
             st.hasValue = true;
         }
     }
-    m_report.format(run);
+    try {
+        m_report.format(run);
+    } catch (const std::exception& e) {
+        if (!tooLarge(e)) throw;
+        refuseTooLarge(row, e);
+    }
     if (!s.visible || run.m_cancelled) return;
 
     // Texts and the height the section needs.
@@ -363,7 +396,7 @@ void ReportEngine::newPage(const Row* row) {
     m_y = 0;
     m_pageHasBody = false;
     for (Accumulator& a : m_acc)
-        if (a.scope == SumScope::Page) a.value = Decimal();
+        if (a.scope == SumScope::Page) a.value = DecimalSum();
     const double content = m_doc.pageHeight - m_doc.margins.top - m_doc.margins.bottom;
     m_bodyBottom = content - m_report.layout.pageFooter.height;
     printSection(*m_pageHeader, pageRow(), m_hasPageRow);
@@ -441,10 +474,15 @@ bool ReportEngine::step(int maxRows) {
             resetLevel(l);
             printSection(*m_groupHeaders[l], &m_row, true);
         }
-        for (qsizetype k = 0; k < m_summed.size(); ++k)
-            m_rowSums[k] = decimalOf(m_row.value(m_summed[k])).value_or(Decimal());
-        for (qsizetype i = 0; i < m_acc.size(); ++i)
-            if (m_accSummed[i] >= 0) m_acc[i].value += m_rowSums[m_accSummed[i]];
+        try {
+            for (qsizetype k = 0; k < m_summed.size(); ++k)
+                m_rowSums[k] = decimalOf(m_row.value(m_summed[k])).value_or(DecimalSum());
+            for (qsizetype i = 0; i < m_acc.size(); ++i)
+                if (m_accSummed[i] >= 0) m_acc[i].value += m_rowSums[m_accSummed[i]];
+        } catch (const std::exception& e) {
+            if (!tooLarge(e)) throw;
+            refuseTooLarge(&m_row, e);
+        }
         printSection(*m_detail, &m_row, true);
         ++m_done;
     }

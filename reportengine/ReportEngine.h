@@ -60,7 +60,7 @@ private:
         int column = -1;
         SumScope scope = SumScope::None;
         int level = -1;
-        Decimal value;
+        DecimalSum value;
     };
 
     void planSection(Plan& plan, const Section& s, int level);
@@ -75,6 +75,8 @@ private:
     void finishPage();
     void finish();
     void resetLevel(int level);
+    // A figure too large for the program, met running `row`, refused naming the row.
+    [[noreturn]] void refuseTooLarge(const Row* row, const std::exception& failure) const;
     const QFontMetricsF& metrics(const TextFont& font);
 
     Report& m_report;
@@ -84,9 +86,9 @@ private:
     std::vector<std::unique_ptr<Plan>> m_groupHeaders, m_groupFooters;
     QVector<int> m_keyColumns;
     QVector<Accumulator> m_acc;
-    QVector<int> m_summed;       // the columns summed, each once
-    QVector<int> m_accSummed;    // per accumulator: its column among them, -1 for none
-    QVector<Decimal> m_rowSums;  // the row's amount of each of them
+    QVector<int> m_summed;          // the columns summed, each once
+    QVector<int> m_accSummed;       // per accumulator: its column among them, -1 for none
+    QVector<DecimalSum> m_rowSums;  // the row's amount of each of them
     QHash<QString, QFontMetricsF*> m_metrics;
     double m_y = 0;           // twips below the top margin
     double m_bodyBottom = 0;  // where the page footer starts

@@ -8,6 +8,9 @@
 #include <QStringList>
 #include <QTime>
 
+#include <cmath>
+#include <stdexcept>
+
 namespace rpt {
 
 namespace {
@@ -44,7 +47,8 @@ NumberSection parseSection(const QString& s) {
     return n;
 }
 
-QString digitsOf(const Decimal& absValue, const NumberSection& n) {
+template <class V>
+QString digitsOf(const V& absValue, const NumberSection& n) {
     QString text = absValue.toString(n.places);
     const int point = text.indexOf(u'.');
     QString whole = point < 0 ? text : text.left(point);
@@ -63,19 +67,29 @@ QString digitsOf(const Decimal& absValue, const NumberSection& n) {
     return whole + frac;
 }
 
+// The count of 10^-places of a value of no sign, rounded half away from zero.
+std::uint64_t countAt(const Decimal& absValue, int places) {
+    return std::uint64_t(decimal_detail::divRound(absValue.raw(), decimal_detail::pow10(Decimal::kScale - places)));
+}
+decimal_detail::UInt128 countAt(const DecimalSum& absValue, int places) {
+    return decimal_detail::UInt128(absValue.rounded(places).raw() /
+                                   decimal_detail::pow10Wide(Decimal::kScale - places));
+}
+
 // The digits of a value of no sign under a section, as digitsOf gives them, written from the
 // right end of a buffer of kDigitsRoom characters: the start of the text, or null when the
 // section asks for more whole digits than the buffer holds.
 constexpr int kDigitsRoom = 64;
-const char16_t* writeDigits(const Decimal& absValue, const NumberSection& n, char16_t* end) {
+template <class V>
+const char16_t* writeDigits(const V& absValue, const NumberSection& n, char16_t* end) {
     if (n.minInt > 30) return nullptr;
     const int places = qBound(0, n.places, Decimal::kScale);
-    const std::int64_t q = decimal_detail::divRound(absValue.raw(), decimal_detail::pow10(Decimal::kScale - places));
-    return decimal_detail::writeDigitsBefore(end, std::uint64_t(q), places, n.grouping, n.minInt);
+    return decimal_detail::writeDigitsBefore(end, countAt(absValue, places), places, n.grouping, n.minInt);
 }
 
 // The section's prefix, the digits and its suffix, with a minus before them when asked.
-QString sectionText(const Decimal& absValue, const NumberSection& n, bool minus) {
+template <class V>
+QString sectionText(const V& absValue, const NumberSection& n, bool minus) {
     char16_t buf[kDigitsRoom];
     char16_t* const end = buf + kDigitsRoom;
     const char16_t* digits = writeDigits(absValue, n, end);
@@ -131,7 +145,10 @@ bool isNumberPattern(const QString& pattern) {
     return false;
 }
 
-QString formatNumber(const Decimal& value, const QString& pattern) {
+namespace {
+
+template <class V>
+QString formatAs(const V& value, const QString& pattern) {
     if (pattern.isEmpty()) {
         QString t = value.toString();
         if (t.contains(u'.')) {
@@ -149,29 +166,50 @@ QString formatNumber(const Decimal& value, const QString& pattern) {
     return sectionText(value.abs(), pos, neg);
 }
 
-std::optional<Decimal> decimalOf(const QVariant& value) {
+[[noreturn]] void pastSumRange() { throw std::overflow_error(decimalSumOutOfRangeMessage().toStdString()); }
+
+std::optional<DecimalSum> sumOfText(QStringView t) {
+    if (t.isEmpty()) return std::nullopt;
+    if (auto d = DecimalSum::parse(t)) return d;
+    if (DecimalSum::isPastRange(t)) pastSumRange();
+    return std::nullopt;
+}
+
+}  // namespace
+
+QString formatNumber(const Decimal& value, const QString& pattern) { return formatAs(value, pattern); }
+
+QString formatNumber(const DecimalSum& value, const QString& pattern) {
+    if (value.fitsNarrow()) return formatAs(value.narrowed(), pattern);
+    return formatAs(value, pattern);
+}
+
+std::optional<DecimalSum> decimalOf(const QVariant& value) {
     if (!value.isValid() || value.isNull()) return std::nullopt;
-    if (value.userType() == qMetaTypeId<Decimal>()) return value.value<Decimal>();
+    const int user = value.userType();
+    if (user == qMetaTypeId<Decimal>()) return DecimalSum(value.value<Decimal>());
+    if (user == qMetaTypeId<DecimalSum>()) return value.value<DecimalSum>();
     switch (value.typeId()) {
         case QMetaType::Int:
         case QMetaType::LongLong:
         case QMetaType::UInt:
-        case QMetaType::ULongLong:
         case QMetaType::Short:
-            return Decimal(static_cast<long long>(value.toLongLong()));
+            return DecimalSum::fromRaw(DecimalSum::Raw(value.toLongLong()) * DecimalSum::kUnit);
+        case QMetaType::ULongLong:
+            return DecimalSum::fromRaw(DecimalSum::Raw(value.toULongLong()) * DecimalSum::kUnit);
         case QMetaType::Double:
-        case QMetaType::Float:
-            return Decimal::fromDouble(value.toDouble());
-        case QMetaType::QString: {
-            // Read in place: a driver's decimal comes as text, read for every sum and field.
-            const QStringView t = QStringView(*static_cast<const QString*>(value.constData())).trimmed();
-            if (t.isEmpty()) return std::nullopt;
-            return Decimal::parse(t);
+        case QMetaType::Float: {
+            const double d = value.toDouble();
+            if (auto sum = DecimalSum::fromDouble(d)) return sum;
+            if (std::isfinite(d)) pastSumRange();
+            return std::nullopt;
         }
+        case QMetaType::QString:
+            // Read in place: a driver's decimal comes as text, read for every sum and field.
+            return sumOfText(QStringView(*static_cast<const QString*>(value.constData())).trimmed());
         case QMetaType::QByteArray: {
-            const QString t = value.toString().trimmed();
-            if (t.isEmpty()) return std::nullopt;
-            return Decimal::parse(t);
+            const QString text = value.toString();
+            return sumOfText(QStringView(text).trimmed());
         }
         default:
             return std::nullopt;
@@ -188,9 +226,10 @@ QString formatValue(const QVariant& value, const QString& pattern) {
     }
     if (type == QMetaType::QTime) return value.toTime().toString(pattern.isEmpty() ? QStringLiteral("HH:mm") : pattern);
     if (type == QMetaType::Bool) return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
-    const bool numeric = value.userType() == qMetaTypeId<Decimal>() || type == QMetaType::Int ||
-                         type == QMetaType::LongLong || type == QMetaType::Double || type == QMetaType::UInt ||
-                         type == QMetaType::ULongLong || type == QMetaType::Float || type == QMetaType::Short;
+    const bool numeric = value.userType() == qMetaTypeId<Decimal>() || value.userType() == qMetaTypeId<DecimalSum>() ||
+                         type == QMetaType::Int || type == QMetaType::LongLong || type == QMetaType::Double ||
+                         type == QMetaType::UInt || type == QMetaType::ULongLong || type == QMetaType::Float ||
+                         type == QMetaType::Short;
     if (numeric || (isNumberPattern(pattern) && !pattern.isEmpty())) {
         const auto d = decimalOf(value);
         if (d) return formatNumber(*d, numeric && !isNumberPattern(pattern) ? QString() : pattern);

@@ -19,10 +19,14 @@ QString formatValue(const QVariant& value, const QString& pattern);
 
 // The number under a number pattern.
 QString formatNumber(const Decimal& value, const QString& pattern);
+QString formatNumber(const DecimalSum& value, const QString& pattern);
 
-// The value read as an amount: numbers, decimal texts and Decimal values; null and
-// anything else give nullopt.
-std::optional<Decimal> decimalOf(const QVariant& value);
+// The value read as an amount or a sum of amounts: numbers, decimal texts, Decimal and
+// DecimalSum values, read whole up to the 38 digits of a sum; null and anything else give
+// nullopt. A number past those 38 digits throws std::overflow_error.
+std::optional<DecimalSum> decimalOf(const QVariant& value);
+// A row's figure as a layout works with it: decimalOf, with null and what is no number as 0.
+inline DecimalSum amountOf(const QVariant& value) { return decimalOf(value).value_or(DecimalSum()); }
 
 // True when the pattern is a number pattern (as opposed to a date or time pattern).
 bool isNumberPattern(const QString& pattern);

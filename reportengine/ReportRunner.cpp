@@ -4,6 +4,7 @@
 #include "core/SvError.h"
 #include "core/frmErrDes.h"
 #include "db/Connection.h"
+#include "db/FileAccess.h"
 #include "reportengine/ReportEngine.h"
 #include "reportengine/ReportViewer.h"
 #include "session/ShownFailure.h"
@@ -23,8 +24,8 @@ namespace {
 const QString kBuildMeterText = QStringLiteral("กำลังสร้างรายงาน...");
 }
 
-ReportRunner::ReportRunner(const QString& reportName, const QString& profileFolder)
-    : m_profile(reportName, profileFolder) {
+ReportRunner::ReportRunner(const QString& reportName, const QString& profileFolder, const QString& defaultsFolder)
+    : m_profile(reportName, profileFolder, defaultsFolder) {
     showViewer = [](ReportViewer& v) { v.exec(); };
     askPrinter = [](QPrinter& printer) { return QPrintDialog(&printer).exec() == QDialog::Accepted; };
 }
@@ -33,9 +34,16 @@ bool ReportRunner::printerSetup(QWidget* parent) {
     QPrinter printer;
     QPrintDialog dialog(&printer, parent);
     if (dialog.exec() != QDialog::Accepted) return false;
-    if (!m_profile.write(settingsOf(printer))) {
+    QString why;
+    if (!m_profile.write(settingsOf(printer), &why)) {
         QApplication::beep();
-        MsgBox(QStringLiteral("SetPrintProfile : ") + m_profile.fileName(), MsgStyle::OkOnly);
+        // Why this account cannot write it, where its rights tell; else the write's own reason.
+        const QString refused = fileWriteRefusal(m_profile.fileName(), true);
+        MsgBox(QStringLiteral("SetPrintProfile : ") +
+                   (refused.isEmpty() ? QStringLiteral("บันทึกการกำหนดเครื่องพิมพ์ในแฟ้ม %1 ไม่ได้: %2")
+                                            .arg(QDir::toNativeSeparators(m_profile.fileName()), why)
+                                      : refused),
+               MsgStyle::OkOnly);
         return false;
     }
     return true;

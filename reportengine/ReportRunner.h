@@ -37,13 +37,16 @@ struct OutputChoice {
 
 class ReportRunner {
 public:
-    ReportRunner(const QString& reportName, const QString& profileFolder);
+    // The printer profile kept in profileFolder, the defaults folder's read where that has
+    // none for the report (PrintProfile).
+    ReportRunner(const QString& reportName, const QString& profileFolder, const QString& defaultsFolder = QString());
 
     PrintProfile& profile() { return m_profile; }
     QString reportName() const { return m_profile.reportName(); }
 
     // The printer dialog; a chosen printer becomes this report's profile. False when
-    // cancelled (nothing is written).
+    // cancelled (nothing is written), or when the profile cannot be written: told with a
+    // beep, the file and why.
     bool printerSetup(QWidget* parent);
 
     // Applies the stored profile to the layout (paper, orientation, margins).

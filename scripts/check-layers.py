@@ -14,6 +14,8 @@ Past db/, a query's rows are read by nextRow (db/NextRow.h), never by the query'
 and the engine's bulk paths go by their connection (Connection::bulkRead, bulkLoad). Every
 statement, a dialect's too, goes by its connection: none is sent on the connection's handle
 outside db/Connection.cpp (raw_statements).
+A file is changed, given rights, renamed or removed by its path only on the road of shared and
+temporary folders (core/SharedFiles.h) and in the few files listed in BY_NAME_ALLOWED.
 """
 import os
 import re
@@ -128,6 +130,26 @@ for rel, text in texts.items():
     for m in bulk_direct.finditer(text):
         line = text.count("\n", 0, m.start()) + 1
         problems.append(f"{rel}:{line}: runs the engine's bulk path by the dialect, not by its connection")
+# A file of a shared or temporary folder goes by one road (core/SharedFiles.h): opened once
+# through its folder's descriptor, never through a link, its kind, second name and owner
+# checked on what was opened, and its rights, contents and removal done through that. A call
+# that changes a file by its path beside that road is refused: QSaveFile (it writes through a
+# link, a dangling one included), rights given, a file removed or renamed by its name. Allowed:
+# the road's own files, the scratch folders of the temporary folder, and the writer of a file
+# the user names (put in place whole, its rights given through the file itself).
+BY_NAME_ALLOWED = {"core/SharedFiles.h", "core/SharedFiles.cpp", "core/ProcessFolders.cpp", "core/WholeFile.cpp"}
+by_name = re.compile(r'\bQSaveFile\b|\bsetPermissions\s*\(|\bQ(?:File|Dir)::(?:remove|rename|link|rmdir|rmpath)\s*\(|'
+                     r'\bremoveRecursively\s*\(|\.remove\(\s*\)|(?<![\w.>:])(?:::)?(?:chmod|unlink|rmdir|rename)\s*\(|'
+                     r'\bstd::filesystem::(?:rename|remove|remove_all|permissions)\b')
+comment = re.compile(r'//.*$', re.M)
+for _, rel, text in sources(set(RANK)):
+    if rel in BY_NAME_ALLOWED:
+        continue
+    code = comment.sub("", text)
+    for m in by_name.finditer(code):
+        line = code.count("\n", 0, m.start()) + 1
+        problems.append(f"{rel}:{line}: changes a file by its path, beside the road of shared folders "
+                        f"(core/SharedFiles.h)")
 
 
 def raw_statements():

@@ -6,6 +6,7 @@
 #include "core/SharedFiles.h"
 #include "core/SvError.h"
 #include "core/clsIniFiles.h"
+#include "db/CheckedSqlite.h"
 #include "db/CompanyUse.h"
 #include "db/Connection.h"
 #include "db/FileAccess.h"
@@ -22,6 +23,7 @@
 #include <QThread>
 
 #include <memory>
+#include <sys/stat.h>
 
 namespace {
 
@@ -82,6 +84,33 @@ QString serverKey(const QString& server) {
     return host + u':' + port;
 }
 
+// Removes a company's lock folder (db/CompanyUse.h): the lock files the programs name so, and
+// their journals, whoever's they are, then the folder when nothing else is in it. A link in
+// its place is removed itself.
+void removeLockFolder(const SharedFolder& parent, const QString& name) {
+    const SharedFolder folder(parent.filePath(name));
+    if (!folder.isOpen()) {
+        if (folder.fault() == SharedFault::Link) parent.remove(name, FileOwner::Anyone, true);
+        return;
+    }
+    static const QRegularExpression lockName(QStringLiteral("^(gate|hold|run_.+|[0-9a-f]{32}\\.mark)(-journal)?$"));
+    for (const QString& entry : folder.entries())
+        if (lockName.match(entry).hasMatch()) folder.remove(entry, FileOwner::Anyone, true);
+    parent.removeFolder(name);
+}
+
+// The rights the data-group file asks: its owner's alone, save in a folder shared as the
+// README tells (set-group-id), where the workstations' group shares it as it shares the
+// company files while no group keeps a database password in it, so that a second account
+// of the group reads the company list. Told from what the file holds once written.
+Profile::RightsRule configRule() {
+    return {QStringLiteral("PASSWORD"), [](const QStringList& passwords, bool groupFolder) {
+                bool shared = groupFolder;
+                for (const QString& p : passwords) shared = shared && (p.isEmpty() || p == QLatin1String("\"\""));
+                return shared ? sharedRights() : QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+            }};
+}
+
 // Where a company's data lives, one class per engine: making, dropping and naming it.
 class Storage {
 public:
@@ -94,6 +123,9 @@ public:
     // Makes the empty database; refuses when it exists. After it returns the database
     // is ours to remove on a later failure.
     virtual void create() = 0;
+    // Refuses, before anything is written, a connection opened to the new database that does
+    // not reach the database create() made (another account's link put in its place).
+    virtual void checkOpened(Connection&) {}
     virtual void drop() = 0;
     // Keeps the database from every workstation until the hold is destroyed (nullptr
     // when nothing needs holding); refuses, naming the workstations, while it is in use.
@@ -135,12 +167,20 @@ public:
         if (QFileInfo::exists(file)) refuse(QStringLiteral("มีแฟ้ม %1 อยู่แล้ว..").arg(file));
         const QString folder = QFileInfo(file).absolutePath();
         makeFolder(folder);
-        // Never over a file that is already there, even one made meanwhile.
-        QString why;
-        if (!createSqliteFile(file, &why)) {
-            if (QFileInfo::exists(file)) refuse(QStringLiteral("มีแฟ้ม %1 อยู่แล้ว..").arg(file));
-            fail(QStringLiteral("สร้างแฟ้ม %1 ไม่ได้: %2").arg(file, why));
-        }
+        // Never over a file that is already there, even one made meanwhile, a link included;
+        // held open until the schema's connection is proven to reach it.
+        m_made = SharedFolder(folder).create(QFileInfo(file).fileName(), sharedRights());
+        if (m_made.fault() == SharedFault::Exists) refuse(QStringLiteral("มีแฟ้ม %1 อยู่แล้ว..").arg(file));
+        if (!m_made.isOpen()) fail(QStringLiteral("สร้างแฟ้ม %1 ไม่ได้: %2").arg(file, m_made.faultText()));
+    }
+
+    void checkOpened(Connection& conn) override {
+        const bool same = isCheckedSqliteFile(conn.database(), m_made, conn.LockTimeout * 1000);
+        m_made.close();
+        if (!same)
+            fail(QStringLiteral("แฟ้ม %1 ถูกเปลี่ยนเป็นแฟ้มอื่นระหว่างสร้างฐานข้อมูล โปรแกรมจึงไม่ได้เขียนแฟ้มนั้น\n"
+                                "โปรดให้ผู้ดูแลระบบตรวจสอบโฟลเดอร์ %2..")
+                     .arg(path(), QFileInfo(path()).absolutePath()));
     }
 
     std::unique_ptr<UseMark> holdAlone() override {
@@ -156,11 +196,18 @@ public:
     void drop() override {
         const QString file = path();
         if (file.isEmpty()) return;
-        QDir(file + QStringLiteral(".inuse")).removeRecursively();
+        m_made.close();
+        // Names removed through the folder's descriptor, never what a link names.
         const QFileInfo info(file);
-        if (info.exists() && !info.isFile()) refuse(QStringLiteral("%1 ไม่ใช่แฟ้มฐานข้อมูล..").arg(file));
-        for (const char* suffix : {"-journal", "-wal", "-shm"}) QFile::remove(file + QLatin1String(suffix));
-        if (info.exists() && !QFile::remove(file)) fail(QStringLiteral("ลบแฟ้ม %1 ไม่ได้..").arg(file));
+        const SharedFolder folder(info.absolutePath());
+        const QString name = info.fileName();
+        removeLockFolder(folder, name + QStringLiteral(".inuse"));
+        struct stat st {};
+        const bool there = folder.statusOf(name, &st);
+        if (there && !S_ISREG(st.st_mode)) refuse(QStringLiteral("%1 ไม่ใช่แฟ้มฐานข้อมูล..").arg(file));
+        for (const char* suffix : {"-journal", "-wal", "-shm", "-board"})
+            folder.remove(name + QLatin1String(suffix), FileOwner::Anyone, true);
+        if (there && !folder.remove(name, FileOwner::Anyone)) fail(QStringLiteral("ลบแฟ้ม %1 ไม่ได้..").arg(file));
     }
 
     QString connectionText() const override {
@@ -180,6 +227,7 @@ public:
 private:
     QString m_dataFolder;
     QString m_dbName;
+    SharedFile m_made;
 };
 
 class PgStorage final : public Storage {
@@ -321,31 +369,6 @@ QString readKey(const clsIniFiles& ini, const QString& group, const char* key, c
     return ini.ReadString(group, QString::fromLatin1(key), def);
 }
 
-// The rights the data-group file asks: its owner's alone, save in a folder shared as the
-// README tells (set-group-id), where the workstations' group shares it as it shares the
-// company files while no group keeps a database password in it, so that a second account
-// of the group reads the company list. A password about to be written counts.
-QFileDevice::Permissions configRights(const QString& path, bool passwordToWrite) {
-    bool shared = !passwordToWrite && sharedByGroup(QFileInfo(path).absolutePath());
-    clsIniFiles ini;
-    ini.setIniFile(path);
-    for (const QString& id : ini.ReadSectionNames()) shared = shared && readKey(ini, id, "PASSWORD").isEmpty();
-    return shared ? sharedRights() : QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-}
-
-// The owner's, group's and others' rights of the file.
-QFileDevice::Permissions rightsOf(const QString& path) {
-    return QFile::permissions(path) & ~(QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
-}
-
-// Gives the file the rights; one that has them is not changed, so that an account of the
-// group that does not own it writes it. Refuses, leaving the file as it was, when they
-// cannot be given.
-void giveRights(const QString& path, QFileDevice::Permissions rights) {
-    if (rightsOf(path) != rights && !QFile::setPermissions(path, rights))
-        fail(QStringLiteral("กำหนดสิทธิ์ของแฟ้ม %1 ไม่ได้..").arg(path));
-}
-
 }  // namespace
 
 cCompanyDatabase::cCompanyDatabase(const QString& dataFolder) : m_dataFolder(dataFolder) {}
@@ -414,6 +437,7 @@ QString cCompanyDatabase::createCompany(const NewCompany& req, const Progress& p
         if (progress) progress(percent, step);
     };
     report(0, QStringLiteral("ตรวจสอบข้อมูล.."));
+    m_notes.clear();
 
     const QString company = req.company.trimmed();
     if (company.isEmpty()) refuse(QStringLiteral("โปรดระบุชื่อบริษัท.."));
@@ -446,6 +470,7 @@ QString cCompanyDatabase::createCompany(const NewCompany& req, const Progress& p
             Connection conn;
             if (!conn.Open(storage->connectionText()))
                 fail(QStringLiteral("เปิดฐานข้อมูล %1 ไม่ได้: %2").arg(storage->label(), conn.lastError()));
+            storage->checkOpened(conn);
             report(5, QStringLiteral("สร้างตารางและวิว.."));
             schema::createSchema(
                 conn, [&](int percent) { report(5 + percent * 80 / 100, QStringLiteral("สร้างตารางและวิว..")); });
@@ -457,7 +482,7 @@ QString cCompanyDatabase::createCompany(const NewCompany& req, const Progress& p
                 fail(QStringLiteral("โครงสร้างฐานข้อมูล %1 ไม่ใช่รุ่น %2..").arg(storage->label(), schema::kStructureVersion));
         }
         // The print forms the new company's settings name, for a data folder that lacks them.
-        formprint::installDefaultTemplates(m_dataFolder);
+        formprint::installDefaultTemplates(m_dataFolder, &m_notes);
         report(96, QStringLiteral("บันทึกข้อมูลบริษัท %1..").arg(groupId));
         writeGroup(groupId, {
                                 {QStringLiteral("COMPANY"), company},
@@ -494,31 +519,12 @@ void cCompanyDatabase::writeGroup(const QString& groupId, const QList<QPair<QStr
     makeFolder(QFileInfo(path).absolutePath());
 
     QList<QPair<QString, QString>> entries;
-    bool password = false;
-    for (const auto& [key, value] : keys) {
-        entries.append({key, iniValue(value)});
-        password = password || (key == QLatin1String("PASSWORD") && !value.isEmpty());
-    }
-    // The rights are settled before a key goes in, a password never in a file others read;
-    // the keys then go in at once, so that a failure leaves the file as it was.
-    const QFileDevice::Permissions rights = configRights(path, password);
-    const bool existed = QFileInfo::exists(path);
-    const QFileDevice::Permissions before = existed ? rightsOf(path) : rights;
-    if (!existed) {
-        QFile f(path);
-        if (!f.open(QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
-            fail(QStringLiteral("สร้างแฟ้ม %1 ไม่ได้..").arg(path));
-    }
-    try {
-        giveRights(path, rights);
-        if (!Profile::WriteKeys(groupId, entries, path)) fail(QStringLiteral("บันทึกแฟ้ม %1 ไม่ได้..").arg(path));
-    } catch (...) {
-        if (!existed)
-            QFile::remove(path);
-        else if (rightsOf(path) != before)
-            QFile::setPermissions(path, before);
-        throw;
-    }
+    for (const auto& [key, value] : keys) entries.append({key, iniValue(value)});
+    // The rights are settled with the keys, a password never in a file others read; the keys
+    // go in at once, so that a failure leaves the file as it was.
+    QString why;
+    if (!Profile::WriteKeys(groupId, entries, path, &why, configRule()))
+        fail(why.isEmpty() ? QStringLiteral("บันทึกแฟ้ม %1 ไม่ได้..").arg(path) : why);
 }
 
 void cCompanyDatabase::deleteCompany(const QString& groupId) {
@@ -542,5 +548,6 @@ void cCompanyDatabase::deleteCompany(const QString& groupId) {
     if (!Profile::WriteString(g.groupId, QString(), QString(), path))
         fail(QStringLiteral("ลบฐานข้อมูล %1 แล้ว แต่ลบ %2 ออกจากแฟ้ม %3 ไม่ได้..").arg(storage->label(), g.groupId, path));
     // The group's password gone, the file may be shared again.
-    giveRights(path, configRights(path, false));
+    QString why;
+    if (!Profile::GiveRights(path, configRule(), &why)) fail(why);
 }

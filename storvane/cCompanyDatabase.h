@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
@@ -68,6 +69,9 @@ public:
     // group's section. A failure removes what was made and leaves the data-group file
     // as it was. Returns the new group id. Throws SvError (kErrRefused for a refusal).
     QString createCompany(const NewCompany& company, const Progress& progress = {});
+    // What the last creation could not do and went on without, in Thai (a print form that
+    // another account's link keeps from its place); empty when it did all.
+    const QStringList& notes() const { return m_notes; }
 
     // Drops the group's database (or removes its file) and then its section; nothing
     // else is touched. Refuses when another group names the same database. Throws SvError.
@@ -81,4 +85,5 @@ private:
     void writeGroup(const QString& groupId, const QList<QPair<QString, QString>>& keys) const;
 
     QString m_dataFolder;
+    QStringList m_notes;
 };

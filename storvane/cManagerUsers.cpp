@@ -3,6 +3,7 @@
 #include "core/PasswordHash.h"
 #include "core/SharedFiles.h"
 #include "core/SvError.h"
+#include "db/CheckedSqlite.h"
 #include "db/Connection.h"
 
 #include <QCoreApplication>
@@ -80,13 +81,24 @@ void cManagerUsers::createFirstUser(const QString& userId, const QString& userNa
     const QString folder = QFileInfo(path).absolutePath();
     if (!makeSharedFolder(folder))
         throw SvError(SvError::BadFileName, QStringLiteral("สร้างโฟลเดอร์ %1 ไม่ได้..").arg(folder), kSource);
-    // Built under a scratch name so that a failure never leaves a half-made file.
-    const QString scratch = path + QStringLiteral(".new%1").arg(QCoreApplication::applicationPid());
-    QFile::remove(scratch);
+    // Built under a scratch name of its own, made exclusively, so that a failure never leaves
+    // a half-made file; the connection proven to reach that file before it writes, and the
+    // file named only where no name stands (a file made meanwhile wins).
+    const SharedFolder config(folder);
+    const QString scratch =
+        QFileInfo(path).fileName() + QStringLiteral(".new%1").arg(QCoreApplication::applicationPid());
+    SharedFile made = config.create(scratch, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    // One a killed run of this account left under the same name goes first.
+    if (made.fault() == SharedFault::Exists && config.remove(scratch))
+        made = config.create(scratch, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (!made.isOpen())
+        throw SvError(SvError::BadFileName, QStringLiteral("สร้างแฟ้ม %1 ไม่ได้: %2").arg(path, made.faultText()), kSource);
     try {
         {
             Connection conn;
-            openFile(conn, scratch, true);
+            openFile(conn, config.filePath(scratch), false);
+            if (!isCheckedSqliteFile(conn.database(), made, conn.LockTimeout * 1000))
+                refuse(QStringLiteral("แฟ้ม %1 ถูกเปลี่ยนเป็นแฟ้มอื่นระหว่างสร้าง..").arg(config.filePath(scratch)));
             Transaction tx(conn);
             conn.Execute(kCreateTable);
             conn.Execute(QStringLiteral("INSERT INTO tbpassword (userid, username, password) VALUES (?, ?, ?)"),
@@ -94,12 +106,15 @@ void cManagerUsers::createFirstUser(const QString& userId, const QString& userNa
             tx.commit();
         }
         // Its owner's alone, save in a folder the workstations' group shares (set-group-id).
-        QFile::setPermissions(
-            scratch, sharedByGroup(folder) ? sharedRights() : QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-        // rename never replaces an existing file: a file made meanwhile wins.
-        if (!QFile::rename(scratch, path)) refuse(QStringLiteral("มีแฟ้มผู้ใช้ %1 อยู่แล้ว..").arg(path));
+        made.setRights(config.isSharedByGroup() ? sharedRights() : QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        made.close();
+        SharedFault fault = SharedFault::None;
+        if (!config.rename(scratch, QFileInfo(path).fileName(), false, &fault)) {
+            if (fault == SharedFault::Exists) refuse(QStringLiteral("มีแฟ้มผู้ใช้ %1 อยู่แล้ว..").arg(path));
+            throw SvError(SvError::BadFileName, QStringLiteral("สร้างแฟ้ม %1 ไม่ได้..").arg(path), kSource);
+        }
     } catch (...) {
-        QFile::remove(scratch);
+        config.remove(scratch);
         throw;
     }
 }

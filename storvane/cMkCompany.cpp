@@ -105,6 +105,7 @@ int cMkCompany::run(const QStringList& arguments, const QProcessEnvironment& env
         cCompanyDatabase companies(folder);
         const QString groupId = companies.createCompany(req);
         if (out) *out = groupId;
+        if (err) *err = companies.notes().join(u'\n');
         if (parser.isSet(demoRows)) {
             gs_apppath = folder;  // a SQLite file is named relative to the data folder
             Connection conn;

@@ -157,7 +157,8 @@ void frm_Mgr_CreateDB::cmdOK_Click() {
     txtAdminPassword->clear();
     txtAdminConfirm->clear();
     txtDBPassword->clear();
-    MsgBox(QStringLiteral("สร้างข้อมูลบริษัท %1 : %2 เรียบร้อย..").arg(m_groupId, req.company.trimmed()),
-           MsgStyle::Information);
+    QString done = QStringLiteral("สร้างข้อมูลบริษัท %1 : %2 เรียบร้อย..").arg(m_groupId, req.company.trimmed());
+    for (const QString& note : m_service.notes()) done += QStringLiteral("\n\n") + note;
+    MsgBox(done, MsgStyle::Information);
     accept();
 }

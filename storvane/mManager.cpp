@@ -29,8 +29,13 @@ bool mgrStartup() {
                    MsgStyle::Exclamation, kProgramTitle);
             return false;
         }
+        // An installed program before the machine's set-up has no data folder.
+        if (const QString missing = machineSetupMissing(); !missing.isEmpty()) {
+            MsgBox(missing, MsgStyle::Exclamation, kAppTitle);
+            return false;
+        }
         const QString program = programFolder();
-        const QString appPathIni = program + QStringLiteral("/config/Apppath.ini");
+        const QString appPathIni = appPathIniPath();
         gs_structpath = uf_getstructpath(appPathIni, program + QStringLiteral("/inidb/struct.sql"));
         gs_inivaluepath = uf_getinivaluepath(appPathIni, program + QStringLiteral("/inidb/inivalue.txt"));
         gs_configpath = uf_getconfigpath(appPathIni, program + QStringLiteral("/config/configdb.ini"));

@@ -9,9 +9,10 @@
 class QWidget;
 
 // Start-up checks: one copy per user, day/month/year short dates, then the data
-// folder by the same rule as the accounting program (config/Apppath.ini in the
-// program folder may name another). Sets gs_apppath, gs_configpath and the other
-// paths. False (after saying why) when the program must end.
+// folder by the same rule as the accounting program (the Apppath.ini of appPathIniPath()
+// may name another; an installed program without one tells the set-up to run). Sets
+// gs_apppath, gs_configpath and the other paths. False (after saying why) when the
+// program must end.
 bool mgrStartup();
 
 // The first start (no manager-user file) asks for the first manager; any other start

@@ -362,7 +362,7 @@ void frm_Sys_TransferBTCompany::cmdSave_Click() {
 void frm_Sys_TransferBTCompany::cmdOpen_Click() {
     QVector<TransferRow> rows = m_rows;
     bool link = chkLink->isChecked();
-    const TransferSetupLoad load = loadTransferSetup(transferSetupPath(), rows, link);
+    const TransferSetupLoad load = loadTransferSetup(transferSetupReadPath(), rows, link);
     if (!load.found) {
         MsgBox(QStringLiteral("ไม่พบรูปแบบที่กำหนด.."), MsgStyle::Exclamation);
         return;

@@ -169,7 +169,16 @@ int scaleOf(const Column& c) { return c.type == Type::Money ? 4 : c.scale; }
 QString shown(QByteArrayView v) {
     QString s = QString::fromUtf8(v);
     if (s.size() > 40) s = s.left(40) + QStringLiteral("...");
-    return s;
+    return s.replace(QChar(0), QLatin1String("\\0"));
+}
+
+QString unstorableText(QByteArrayView v, const QString& caption) {
+    if (v.contains('\0')) return unstorableCharacters(QString(QChar(0)), caption);
+    if (v.isValidUtf8()) return QString();
+    for (qsizetype i = 0; i + 1 < v.size(); ++i)
+        if (uchar(v[i]) == 0xED && uchar(v[i + 1]) >= 0xA0 && uchar(v[i + 1]) <= 0xBF)
+            return unstorableCharacters(QString(QChar(0xD800)), caption);
+    return QStringLiteral("%1 มีไบต์ที่ไม่ใช่อักขระ UTF-8 ซึ่งบันทึกไม่ได้ ").arg(caption);
 }
 
 bool isHeader(QByteArrayView line) { return line.size() >= 2 && line[0] == '#' && line[1] == '!'; }
@@ -391,7 +400,7 @@ bool textFromBulk(QByteArray& out, QByteArrayView v, const Column&) {
 
 QVariant readText(QByteArrayView b, const Column& c, QString* why) {
     QString s = b.isEmpty() ? QStringLiteral("") : QString::fromUtf8(b);
-    if (const QString odd = unstorableCharacters(s, QStringLiteral("ข้อความ")); !odd.isEmpty()) {
+    if (const QString odd = unstorableText(b, QStringLiteral("ข้อความ")); !odd.isEmpty()) {
         *why = odd.trimmed();
         return QVariant();
     }

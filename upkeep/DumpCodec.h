@@ -57,8 +57,12 @@ bool isHeader(QByteArrayView line);
 inline std::string_view view(QByteArrayView b) { return {b.data(), size_t(b.size())}; }
 // Decimal digits with an optional '-', nothing else.
 bool parseWhole(std::string_view s, qint64* out);
-// A value's text, cut for a message.
+// A value's text, cut for a message, a NUL written "\0" (a message ends at a NUL).
 QString shown(QByteArrayView v);
+// Why the bytes of a text cannot be stored as they stand: a NUL or half a UTF-16 pair (a
+// surrogate written as UTF-8), told as unstorableCharacters tells them under `caption`, or
+// bytes that are not UTF-8 (read, they would become U+FFFD); empty when they can.
+QString unstorableText(QByteArrayView v, const QString& caption);
 // The column type as a message names it ("varchar(20)", "numeric(18,5)").
 QString typeName(const schema::Column& c);
 

@@ -1,8 +1,12 @@
 #include "widgets/LedgerRunWindow.h"
 
+#include "core/Maincode.h"
 #include "core/MsgBox.h"
+#include "core/UserSettings.h"
 #include "core/mExportList.h"
 #include "core/mUtil.h"
+#include "db/FileAccess.h"
+#include "session/ReadWait.h"
 #include "session/ShownFailure.h"
 #include "widgets/CSMeter.h"
 #include "widgets/mFormUtil.h"
@@ -10,10 +14,10 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -30,6 +34,9 @@
 RunStrip::RunStrip(QWidget* parent) : QWidget(parent) {
     lblProcess = new QLabel(this);
     lblProcess->setObjectName(QStringLiteral("lblProcess"));
+    // The step's line keeps the room of a line of Thai text, empty or not: a step's text never
+    // pushes the window's other content.
+    lblProcess->setMinimumHeight(lblProcess->fontMetrics().boundingRect(QStringLiteral("ปรับปรุงข้อมูล")).height());
     CSM = new CSMeter(this);
     CSM->setObjectName(QStringLiteral("CSM"));
     CSMRows = new CSMeter(this);
@@ -110,7 +117,7 @@ ListExportPage::ListExportPage(const QStringList& columns, const QVector<double>
     list->setRootIsDecorated(false);
     list->setHeaderLabels(columns);
     for (int i = 0; i < twips.size(); ++i) list->setColumnWidth(i, int(twips[i] / 15));
-    txtDataPath = new QLineEdit(QDir(QCoreApplication::applicationDirPath()).filePath(fileName), this);
+    txtDataPath = new QLineEdit(QDir(exportFolder()).filePath(fileName), this);
     cmdDataPath = new QPushButton(QStringLiteral("..."), this);
     cmdSave = new QPushButton(QStringLiteral("EXPORT TO FILE.."), this);
     cmdSave->setToolTip(QStringLiteral("EXPORT TO FILE.."));
@@ -136,6 +143,19 @@ void ListExportPage::setRows(const RunRows& rows) {
     list->setVisible(true);
 }
 
+namespace {
+const QString kExportSection = QStringLiteral("ExportList");
+const QString kExportFolderKey = QStringLiteral("Folder");
+}  // namespace
+
+QString ListExportPage::exportFolder() {
+    // A build's lists go beside its program; an installed program's folder is the
+    // administrator's, so an account's lists go where it exported last, or to its home.
+    if (!installedForMachine()) return programFolder();
+    const QString last = GetSetting(kAppTitle, kExportSection, kExportFolderKey);
+    return !last.isEmpty() && QFileInfo(last).isDir() ? last : QDir::homePath();
+}
+
 void ListExportPage::cmdDataPath_Click() {
     const QString folder = QFileDialog::getExistingDirectory(this, QStringLiteral("เลือก Directory ที่ต้องการ..."));
     if (folder.trimmed().isEmpty()) return;
@@ -143,7 +163,18 @@ void ListExportPage::cmdDataPath_Click() {
 }
 
 bool ListExportPage::cmdSave_Click() {
-    if (!uf_export_listview(list, true, txtDataPath->text(), false, true, m_title)) return false;
+    const QString path = txtDataPath->text();
+    // A file this account may not write is told why, before the export's own message.
+    if (const QString refused = fileWriteRefusal(QDir::fromNativeSeparators(path)); !refused.isEmpty()) {
+        MsgBox(refused + QStringLiteral("\nโปรดเลือกโฟลเดอร์ที่เขียนได้ เช่นโฟลเดอร์ส่วนตัว %1..")
+                             .arg(QDir::toNativeSeparators(QDir::homePath())),
+               MsgStyle::Exclamation);
+        return false;
+    }
+    if (!uf_export_listview(list, true, path, false, true, m_title)) return false;
+    if (installedForMachine())
+        SaveSetting(kAppTitle, kExportSection, kExportFolderKey,
+                    QFileInfo(QDir::fromNativeSeparators(path)).absolutePath());
     MsgBox(QStringLiteral("ทำการ Export ข้อมูลเรียบร้อย.."), MsgStyle::Information);
     return true;
 }
@@ -263,6 +294,7 @@ bool LedgerRunWindow::eventFilter(QObject* watched, QEvent* event) {
 
 bool LedgerRunWindow::readBeforeRun(const QString& procedure, const std::function<void()>& read) {
     try {
+        const ReadWait wait(gobjConnection());
         read();
         return true;
     } catch (const std::exception& e) {

@@ -103,7 +103,8 @@ protected:
     // Runs what a start reads before its run (a count, a check of the dates): true when it
     // ran. A failure is told as a run not done, plainly where the user can act on it (the
     // server's session lost, another workstation's lock held past the wait), else as an error
-    // of `procedure`.
+    // of `procedure`. A read that waits on another workstation's write shows the wait (ReadWait,
+    // on the shared connection) before the run shows its meter.
     bool readBeforeRun(const QString& procedure, const std::function<void()>& read);
     // The hooks of setRunHooks, for a run the window starts itself.
     const LedgerRun::Hooks& runHooks() const { return m_hooks; }
@@ -124,7 +125,7 @@ private:
 class ListExportPage : public QWidget {
     Q_OBJECT
 public:
-    // Columns: captions and widths in twips; the file name is put in the program folder.
+    // Columns: captions and widths in twips; the file name is put in exportFolder().
     ListExportPage(const QStringList& columns, const QVector<double>& twips, const QString& fileName,
                    const QString& title, QWidget* parent = nullptr);
 
@@ -136,7 +137,13 @@ public:
     // Replaces the rows of the list.
     void setRows(const RunRows& rows);
     void cmdDataPath_Click();
+    // Appends the list to the file of the path box; a file this account may not write is
+    // told in Thai, with the reason, and nothing is written.
     bool cmdSave_Click();
+
+    // The folder a new page proposes: the program folder for a build; once installed, the
+    // folder this account exported to last, or its home.
+    static QString exportFolder();
 
 private:
     QString m_fileName;

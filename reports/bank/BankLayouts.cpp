@@ -16,8 +16,6 @@ const QString kPlain = QStringLiteral("#,##0.00");
 constexpr double kLeft = ListingFrame::kLeft;
 constexpr double kWidth = ListingFrame::kWidth;
 
-Decimal amountOf(const QVariant& v) { return decimalOf(v).value_or(Decimal()); }
-
 // A total under the column of `over`.
 Item& totalUnder(Section& s, const QString& name, const Item& over, double top = 40) {
     return s.field(name, {over.rect.left(), top, over.rect.width(), 300}).right().bold().fmt(kSigned);
@@ -106,9 +104,9 @@ public:
 protected:
     void formatSection(SectionRun& s) override {
         if (s.kind() != SectionKind::Detail || !s.hasRow()) return;
-        const Decimal balance =
+        const DecimalSum balance =
             amountOf(s.value(QStringLiteral("bf_term"))) + amountOf(s.value(QStringLiteral("moved")));
-        s.setValue(QStringLiteral("txtNetAmount"), money(balance));
+        s.setValue(QStringLiteral("txtNetAmount"), QVariant::fromValue(balance));
     }
 };
 
@@ -184,32 +182,32 @@ protected:
                 // with the lines in the one query.
                 m_bf = amountOf(s.value(QStringLiteral("bf_term"))) + amountOf(s.value(QStringLiteral("bf_moved")));
                 m_balance = m_bf;
-                s.setValue(QStringLiteral("txtBF"), money(m_bf));
+                s.setValue(QStringLiteral("txtBF"), QVariant::fromValue(m_bf));
                 s.setVisible(QStringLiteral("txtBF"), !m_bf.isZero());
                 break;
             }
             case SectionKind::Detail: {
                 if (!s.hasRow()) return;
                 s.setText(QStringLiteral("txtDocDate"), m_dates.of(s.value(QStringLiteral("docdate"))));
-                const Decimal in = amountOf(s.value(QStringLiteral("amountin")));
-                const Decimal out = amountOf(s.value(QStringLiteral("amountout")));
+                const DecimalSum in = amountOf(s.value(QStringLiteral("amountin")));
+                const DecimalSum out = amountOf(s.value(QStringLiteral("amountout")));
                 m_balance += in - out;
-                s.setValue(QStringLiteral("txtIN"), money(in));
-                s.setValue(QStringLiteral("txtOut"), money(out));
+                s.setValue(QStringLiteral("txtIN"), QVariant::fromValue(in));
+                s.setValue(QStringLiteral("txtOut"), QVariant::fromValue(out));
                 s.setVisible(QStringLiteral("txtIN"), !in.isZero());
                 s.setVisible(QStringLiteral("txtOut"), !out.isZero());
-                s.setValue(QStringLiteral("txtBal"), money(m_balance));
+                s.setValue(QStringLiteral("txtBal"), QVariant::fromValue(m_balance));
                 break;
             }
             case SectionKind::GroupFooter:
-                s.setValue(QStringLiteral("txtSumBal"), money(m_balance));
+                s.setValue(QStringLiteral("txtSumBal"), QVariant::fromValue(m_balance));
                 m_grandBal += m_balance;
                 // Each book on a page of its own.
                 s.setNewPageAfter(s.moreRows());
                 break;
             case SectionKind::ReportFooter:
                 // The sum of the books' closing balances.
-                s.setValue(QStringLiteral("txtGrandBal"), money(m_grandBal));
+                s.setValue(QStringLiteral("txtGrandBal"), QVariant::fromValue(m_grandBal));
                 break;
             default:
                 break;
@@ -217,7 +215,7 @@ protected:
     }
 
 private:
-    Decimal m_bf, m_balance, m_grandBal;
+    DecimalSum m_bf, m_balance, m_grandBal;
     DateTexts m_dates;
 };
 

@@ -38,8 +38,6 @@ QString layoutName(Side side, const char* rest) {
 QString chequeWord(Side side) { return u8("เช็ค") + u8(words(side).word); }
 QString personHeading(Side side) { return u8("ชื่อ") + u8(words(side).person); }
 
-Decimal amountOf(const QVariant& v) { return decimalOf(v).value_or(Decimal()); }
-
 // The layouts' columns from their texts; a money column in the signed format unless told.
 Column textColumn(const char* heading, const char* item, const char* field, double width, Align align = Align::Left) {
     return Column(u8(heading), QLatin1String(item), QLatin1String(field), width, align);

@@ -29,8 +29,6 @@ QString nameCaption(Side side, BillShape shape) {
     return side == Side::Sales && isList(shape) ? u8("ชื่อลูกค้า") : u8("ชื่อ") + personWord(side);
 }
 
-Decimal amountOf(const QVariant& v) { return decimalOf(v).value_or(Decimal()); }
-
 QString dateText(const QDate& d) {
     if (!d.isValid() || d.year() == 1900) return QString();
     return gobjKeelwork().Date2Str(d);
@@ -174,7 +172,7 @@ private:
         if (s.section().find(QStringLiteral("Field2074")))
             s.setText(QStringLiteral("Field2074"), dateText(s.value(QStringLiteral("docdate_ref")).toDate()));
         for (int k = 0; k < 2; ++k) {
-            const Decimal v = amountOf(s.value(m_columns[k]));
+            const DecimalSum v = amountOf(s.value(m_columns[k]));
             m_sums[k] += v;
             m_grand[k] += v;
         }
@@ -197,7 +195,7 @@ private:
     BillGroup m_group;
     BillShape m_shape;
     QStringList m_columns, m_sumItems, m_grandItems;
-    std::array<Decimal, 2> m_sums{}, m_grand{};
+    std::array<DecimalSum, 2> m_sums{}, m_grand{};
     bool m_seen = false;
     QDate m_prevDate;
     QString m_prevBill;

@@ -108,12 +108,12 @@ protected:
     void formatSection(SectionRun& s) override {
         switch (s.kind()) {
             case SectionKind::GroupHeader: {
-                const Decimal bf = s.text(QStringLiteral("kind")) == QLatin1String("BF")
-                                       ? amountOf(s.value(QStringLiteral("amount")))
-                                       : Decimal();
+                const DecimalSum bf = s.text(QStringLiteral("kind")) == QLatin1String("BF")
+                                          ? amountOf(s.value(QStringLiteral("amount")))
+                                          : DecimalSum();
                 m_running = bf;
-                m_sumDr = bf.isNegative() ? Decimal() : bf;
-                m_sumCr = bf.isNegative() ? -bf : Decimal();
+                m_sumDr = bf.isNegative() ? DecimalSum() : bf;
+                m_sumCr = bf.isNegative() ? -bf : DecimalSum();
                 putMoney(s, QStringLiteral("txtBF_Dr"), m_sumDr, true);
                 putMoney(s, QStringLiteral("txtBF_Cr"), m_sumCr, true);
                 putMoney(s, QStringLiteral("txtBF_Bl"), bf, false);
@@ -141,11 +141,11 @@ protected:
                 if (m_detail)
                     for (const char* item : {"txtSubDocno", "txtSubDocdate", "txtSubAmount"})
                         s.setVisible(QLatin1String(item), false);
-                Decimal dr, cr;
+                DecimalSum dr, cr;
                 if (kind == QLatin1String("D")) {
                     cr = amountOf(s.value(QStringLiteral("credit")));
                 } else {
-                    const Decimal amount = amountOf(s.value(QStringLiteral("amount")));
+                    const DecimalSum amount = amountOf(s.value(QStringLiteral("amount")));
                     (amount.isNegative() ? cr : dr) = amount.isNegative() ? -amount : amount;
                 }
                 m_running += dr - cr;
@@ -184,7 +184,7 @@ private:
     }
     bool m_detail;
     bool m_newPage;
-    Decimal m_running, m_sumDr, m_sumCr, m_grandDr, m_grandCr;
+    DecimalSum m_running, m_sumDr, m_sumCr, m_grandDr, m_grandCr;
     qint64 m_lines = 0;
 };
 

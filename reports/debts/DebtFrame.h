@@ -59,8 +59,6 @@ inline QString personWord(Side side) { return u8(words(side).person); }
 inline QString codeCaption(Side side) { return u8("รหัส") + personWord(side); }
 inline QString nameCaption(Side side) { return u8("ชื่อ") + personWord(side); }
 
-inline Decimal amountOf(const QVariant& v) { return decimalOf(v).value_or(Decimal()); }
-
 // A date as the layouts print it; the empty date of 1900 prints nothing.
 inline QString dateText(const QVariant& v) {
     const QDate d = v.toDate();
@@ -69,7 +67,7 @@ inline QString dateText(const QVariant& v) {
 }
 
 // A money field that prints its value, blank when `blankZero` and the value is 0.
-inline void putMoney(SectionRun& s, const QString& item, const Decimal& value, bool blankZero) {
+inline void putMoney(SectionRun& s, const QString& item, const DecimalSum& value, bool blankZero) {
     s.setValue(item, QVariant::fromValue(value));
     s.setVisible(item, !(blankZero && value.isZero()));
 }

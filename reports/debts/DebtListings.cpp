@@ -105,7 +105,7 @@ protected:
         m_previous = key;
         for (const char* item : {"txtAmount", "txtDiscount", "txtAmountVat"}) {
             const QString column = s.section().find(QLatin1String(item))->dataField;
-            s.setVisible(QLatin1String(item), !decimalOf(s.value(column)).value_or(Decimal()).isZero());
+            s.setVisible(QLatin1String(item), !decimalOf(s.value(column)).value_or(DecimalSum()).isZero());
         }
     }
 
@@ -149,7 +149,8 @@ protected:
     void formatSection(SectionRun& s) override {
         if (s.kind() != SectionKind::Detail || !s.hasRow()) return;
         const QVariant credit = s.value(QStringLiteral("credit_term"));
-        s.setVisible(QStringLiteral("txtcredit"), !credit.isNull() && !decimalOf(credit).value_or(Decimal()).isZero());
+        s.setVisible(QStringLiteral("txtcredit"),
+                     !credit.isNull() && !decimalOf(credit).value_or(DecimalSum()).isZero());
     }
 };
 

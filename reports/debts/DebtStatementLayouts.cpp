@@ -73,16 +73,16 @@ protected:
     bool countsRow(const SectionRun&) const override { return false; }
     void formatSection(SectionRun& s) override {
         if (s.kind() == SectionKind::Detail && s.hasRow()) {
-            const Decimal c = amountOf(s.value(QStringLiteral("sum_createap")));
-            const Decimal i = amountOf(s.value(QStringLiteral("sum_inc")));
-            const Decimal d = amountOf(s.value(QStringLiteral("sum_dec")));
-            const Decimal pay = amountOf(s.value(QStringLiteral("sum_payment")));
-            const Decimal balance = c + i + d - pay;
+            const DecimalSum c = amountOf(s.value(QStringLiteral("sum_createap")));
+            const DecimalSum i = amountOf(s.value(QStringLiteral("sum_inc")));
+            const DecimalSum d = amountOf(s.value(QStringLiteral("sum_dec")));
+            const DecimalSum pay = amountOf(s.value(QStringLiteral("sum_payment")));
+            const DecimalSum balance = c + i + d - pay;
             if ((c.isZero() && i.isZero() && d.isZero() && pay.isZero()) || (!m_showAll && balance.isZero())) {
                 s.cancel();
                 return;
             }
-            const Decimal row[] = {c, i, d, pay, balance};
+            const DecimalSum row[] = {c, i, d, pay, balance};
             for (int k = 0; k < 5; ++k) m_totals[k] += row[k];
             ++m_count;
             putMoney(s, QStringLiteral("txtAmount"), c, true);
@@ -107,7 +107,7 @@ private:
     Side m_side;
     bool m_showAll;
     qint64 m_count = 0;
-    std::array<Decimal, 5> m_totals{};
+    std::array<DecimalSum, 5> m_totals{};
 };
 
 // Every debt of each person as at the date, with its amount, what was settled on it and
@@ -166,9 +166,9 @@ protected:
                 break;
             case SectionKind::Detail: {
                 if (!s.hasRow()) break;
-                const Decimal amount = amountOf(s.value(QStringLiteral("amount")));
-                const Decimal payment = amountOf(s.value(QStringLiteral("payment")));
-                const Decimal row[] = {amount, payment, amount - payment};
+                const DecimalSum amount = amountOf(s.value(QStringLiteral("amount")));
+                const DecimalSum payment = amountOf(s.value(QStringLiteral("payment")));
+                const DecimalSum row[] = {amount, payment, amount - payment};
                 for (int k = 0; k < 3; ++k) m_sums[k] += row[k];
                 s.setText(QStringLiteral("txtdocdate"), dateText(s.value(QStringLiteral("docdate"))));
                 s.setText(QStringLiteral("txtDuedate"), dateText(s.value(QStringLiteral("duedate"))));
@@ -201,8 +201,8 @@ private:
     static QString title(Side side) { return u8("รายงาน สรุปยอด%1 (เรียงตามรหัส%1)").arg(personWord(side)); }
     Side m_side;
     qint64 m_persons = 0;
-    std::array<Decimal, 3> m_sums{};
-    std::array<Decimal, 3> m_grand{};
+    std::array<DecimalSum, 3> m_sums{};
+    std::array<DecimalSum, 3> m_grand{};
 };
 
 // ---- ageing -----------------------------------------------------------------------------------
@@ -223,7 +223,7 @@ const char* const kSumItems[] = {"txtSumAmount",     "txtSumNow",        "txtSum
 const char* const kGrandItems[] = {"txtGrandAmount",     "txtGrandNow",        "txtGrandInterval_1",
                                    "txtGrandInterval_2", "txtGrandInterval_3", "txtGrandInterval_4",
                                    "txtGrandInterval_5"};
-using AgeRow = std::array<Decimal, 7>;  // balance, not due, intervals 1 to 5
+using AgeRow = std::array<DecimalSum, 7>;  // balance, not due, intervals 1 to 5
 
 // The ageing by debt (one line each, the person's sums under them) or per person (one line
 // each, the debt lines summed); a person is left out of the summary only when every
@@ -342,7 +342,7 @@ protected:
             }
             case SectionKind::GroupFooter: {
                 const bool empty =
-                    std::all_of(m_sums.begin(), m_sums.end(), [](const Decimal& d) { return d.isZero(); });
+                    std::all_of(m_sums.begin(), m_sums.end(), [](const DecimalSum& d) { return d.isZero(); });
                 if (m_summary && empty) {
                     s.cancel();
                     break;
@@ -427,16 +427,16 @@ protected:
     bool countsRow(const SectionRun&) const override { return false; }
     void formatSection(SectionRun& s) override {
         if (s.kind() == SectionKind::Detail && s.hasRow()) {
-            const Decimal bf = amountOf(s.value(QStringLiteral("sum_bf")));
-            const Decimal created = amountOf(s.value(createdColumn()));
-            const Decimal inc = amountOf(s.value(QStringLiteral("sum_inc")));
-            const Decimal decr = amountOf(s.value(QStringLiteral("sum_dec")));
-            const Decimal pay = amountOf(s.value(QStringLiteral("sum_payment")));
+            const DecimalSum bf = amountOf(s.value(QStringLiteral("sum_bf")));
+            const DecimalSum created = amountOf(s.value(createdColumn()));
+            const DecimalSum inc = amountOf(s.value(QStringLiteral("sum_inc")));
+            const DecimalSum decr = amountOf(s.value(QStringLiteral("sum_dec")));
+            const DecimalSum pay = amountOf(s.value(QStringLiteral("sum_payment")));
             // The created column holds the signed increases and decreases too.
-            const Decimal sales = created - inc - decr;
-            const Decimal net = bf + sales + inc + decr - pay;
-            const std::array<Decimal, 6> row{bf, sales, inc, decr, pay, net};
-            const bool none = std::all_of(row.begin(), row.end() - 1, [](const Decimal& d) { return d.isZero(); });
+            const DecimalSum sales = created - inc - decr;
+            const DecimalSum net = bf + sales + inc + decr - pay;
+            const std::array<DecimalSum, 6> row{bf, sales, inc, decr, pay, net};
+            const bool none = std::all_of(row.begin(), row.end() - 1, [](const DecimalSum& d) { return d.isZero(); });
             if (none || (!m_showAll && net.isZero())) {
                 s.cancel();
                 return;
@@ -468,7 +468,7 @@ private:
     Side m_side;
     bool m_showAll;
     qint64 m_count = 0;
-    std::array<Decimal, 6> m_totals{};
+    std::array<DecimalSum, 6> m_totals{};
 };
 
 // ---- opening balances --------------------------------------------------------------------------
@@ -534,7 +534,7 @@ private:
         return summary ? u8("รายงาน เจ้าหนี้ค้างชำระยกมา(สรุป)") : u8("รายงาน เจ้าหนี้ค้างชำระยกมา");
     }
     bool m_summary;
-    Decimal m_total;
+    DecimalSum m_total;
     QString m_lastDate;
 };
 

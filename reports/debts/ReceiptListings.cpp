@@ -59,8 +59,6 @@ constexpr std::array<Means, 7> kMeans{{{"pay_transfer", "txtTransferMoney", "txt
                                        {"pay_other", "txtOther", "txtGrandOther", "ค่าใช้จ่ายอื่น ๆ", 1350},
                                        {"income_other", "txtIncome", "txtGrandIncome", "รายได้อื่น ๆ", 1150}}};
 
-Decimal amountOf(const QVariant& v) { return decimalOf(v).value_or(Decimal()); }
-
 QString dateText(const QDate& d) {
     if (!d.isValid() || d.year() == 1900) return QString();
     return gobjKeelwork().Date2Str(d);
@@ -135,7 +133,7 @@ public:
             const QStringList names = pair.split(QLatin1Char(':'));
             const Item* over = layout.detail.find(names[0]);
             rf.field(names[1], {over->rect.left(), 40, over->rect.width(), 330}).right().bold().fmt(kMoney);
-            m_totals[names[0]] = Decimal();
+            m_totals[names[0]] = DecimalSum();
         }
         widen(kWide);
         // The wide band fits landscape Letter between quarter-inch margins.
@@ -181,7 +179,7 @@ protected:
             m_prevPerson = person;
         }
         for (const Means& m : kMeans)
-            money(s, QLatin1String(m.item), first ? amountOf(s.value(QLatin1String(m.column))) : Decimal(), first);
+            money(s, QLatin1String(m.item), first ? amountOf(s.value(QLatin1String(m.column))) : DecimalSum(), first);
         m_seen = true;
     }
 
@@ -193,7 +191,7 @@ private:
         return QString();
     }
     // A zero amount leaves its cell blank; a counted one goes into its total.
-    void money(SectionRun& s, const QString& item, const Decimal& value, bool counted) {
+    void money(SectionRun& s, const QString& item, const DecimalSum& value, bool counted) {
         s.setValue(item, QVariant::fromValue(value));
         s.setVisible(item, counted && !value.isZero());
         if (counted) m_totals[item] += value;
@@ -201,7 +199,7 @@ private:
 
     SettlementOrder m_order;
     SettlementShape m_shape;
-    QHash<QString, Decimal> m_totals;
+    QHash<QString, DecimalSum> m_totals;
     bool m_seen = false;
     QDate m_prevDate;
     QString m_prevDocno, m_prevTaxno, m_prevPerson;

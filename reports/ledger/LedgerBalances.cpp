@@ -49,13 +49,13 @@ protected:
             return;
         }
         if (s.kind() != SectionKind::Detail) return;
-        for (int i : {0, 1, 4, 5}) s.setValue(QString::fromLatin1(kItems[i]), QVariant::fromValue(Decimal()));
+        for (int i : {0, 1, 4, 5}) s.setValue(QString::fromLatin1(kItems[i]), QVariant::fromValue(DecimalSum()));
         if (!s.hasRow()) return;
         const Sides bf = split(amount(s, QStringLiteral("amountbf_dr")) - amount(s, QStringLiteral("amountbf_cr")));
-        const Decimal dr = amount(s, QStringLiteral("amountdr"));
-        const Decimal cr = amount(s, QStringLiteral("amountcr"));
+        const DecimalSum dr = amount(s, QStringLiteral("amountdr"));
+        const DecimalSum cr = amount(s, QStringLiteral("amountcr"));
         const Sides cf = split(bf.dr + dr - (bf.cr + cr));
-        const Decimal v[6] = {bf.dr, bf.cr, dr, cr, cf.dr, cf.cr};
+        const DecimalSum v[6] = {bf.dr, bf.cr, dr, cr, cf.dr, cf.cr};
         for (int i = 0; i < 6; ++i) {
             put(s, QString::fromLatin1(kItems[i]), v[i]);
             m_sums[i] += v[i];
@@ -69,7 +69,7 @@ private:
     static constexpr const char* kItems[6] = {"txtBF_Dr", "txtBF_Cr", "txtDr", "txtCr", "txtBl_Dr", "txtBl_Cr"};
     static constexpr const char* kGrand[6] = {"txtGrandBF_Dr", "txtGrandBF_Cr", "txtGrandDr",
                                               "txtGrandCr",    "txtGrandBl_Dr", "txtGrandBl_Cr"};
-    Decimal m_sums[6];
+    DecimalSum m_sums[6];
     bool m_any = false;
     int m_rows = 0;
 };
@@ -111,11 +111,11 @@ protected:
                 }
                 break;
             case SectionKind::Detail: {
-                s.setValue(QStringLiteral("txtBalance"), QVariant::fromValue(Decimal()));
+                s.setValue(QStringLiteral("txtBalance"), QVariant::fromValue(DecimalSum()));
                 if (!s.hasRow()) break;
-                const Decimal v[4] = {amount(s, QStringLiteral("balancebf")), amount(s, QStringLiteral("month1")),
-                                      amount(s, QStringLiteral("month2")), amount(s, QStringLiteral("month3"))};
-                const Decimal closing = v[0] + v[1] + v[2] + v[3];
+                const DecimalSum v[4] = {amount(s, QStringLiteral("balancebf")), amount(s, QStringLiteral("month1")),
+                                         amount(s, QStringLiteral("month2")), amount(s, QStringLiteral("month3"))};
+                const DecimalSum closing = v[0] + v[1] + v[2] + v[3];
                 for (int i = 0; i < 4; ++i) {
                     put(s, QString::fromLatin1(kItems[i]), v[i]);
                     m_sums[i] += v[i];
@@ -140,7 +140,7 @@ private:
     static constexpr const char* kItems[5] = {"txtBF", "txtMonth1", "txtMonth2", "txtMonth3", "txtBalance"};
     static constexpr const char* kGrand[5] = {"txtGrandBF", "txtGrandMonth1", "txtGrandMonth2", "txtGrandMonth3",
                                               "txtGrandBalance"};
-    Decimal m_sums[5];
+    DecimalSum m_sums[5];
     bool m_any = false;
     int m_rows = 0;
 };
@@ -195,7 +195,7 @@ protected:
             case SectionKind::Detail:
                 if (!s.hasRow()) break;
                 for (int n = 0; n < 12; ++n) {
-                    const Decimal v = amount(s, QStringLiteral("period%1").arg(n + 1));
+                    const DecimalSum v = amount(s, QStringLiteral("period%1").arg(n + 1));
                     put(s, QStringLiteral("txtMonth%1").arg(n + 1), v);
                     m_sums[n] += v;
                 }
@@ -211,7 +211,7 @@ protected:
     }
 
 private:
-    Decimal m_sums[12];
+    DecimalSum m_sums[12];
     int m_rows = 0;
 };
 
@@ -353,12 +353,12 @@ private:
         const int type = s.value(QStringLiteral("typeid")).toInt();
         const bool sheet = type >= 1 && type <= 3;
         const bool profit = type == 4 || type == 5;
-        const Decimal v[6] = {b.dr,
-                              b.cr,
-                              profit ? b.dr : Decimal(),
-                              profit ? b.cr : Decimal(),
-                              sheet ? b.dr : Decimal(),
-                              sheet ? b.cr : Decimal()};
+        const DecimalSum v[6] = {b.dr,
+                                 b.cr,
+                                 profit ? b.dr : DecimalSum(),
+                                 profit ? b.cr : DecimalSum(),
+                                 sheet ? b.dr : DecimalSum(),
+                                 sheet ? b.cr : DecimalSum()};
         for (int i = 0; i < 6; ++i) {
             put(s, QString::fromLatin1(kWorkItems[i]), v[i]);
             m_sum[i] += v[i];
@@ -390,17 +390,17 @@ private:
                       QString::fromLatin1(kWorkGrand[2 * pair + 1]), true);
     }
     // The difference on the side that balances the pair, and the two equal grand totals.
-    static void closePair(SectionRun& s, const Decimal& dr, const Decimal& cr, const QString& diffDr,
+    static void closePair(SectionRun& s, const DecimalSum& dr, const DecimalSum& cr, const QString& diffDr,
                           const QString& diffCr, const QString& grandDr, const QString& grandCr, bool blankZero) {
-        const Decimal diff = dr - cr;
+        const DecimalSum diff = dr - cr;
         s.setVisible(diffDr, false);
         s.setVisible(diffCr, false);
         if (diff.isNegative())
             put(s, diffDr, diff.abs());
         else
             put(s, diffCr, diff, blankZero);
-        put(s, grandDr, dr + (diff.isNegative() ? diff.abs() : Decimal()), false);
-        put(s, grandCr, cr + (diff.isNegative() ? Decimal() : diff), false);
+        put(s, grandDr, dr + (diff.isNegative() ? diff.abs() : DecimalSum()), false);
+        put(s, grandCr, cr + (diff.isNegative() ? DecimalSum() : diff), false);
     }
 
     static constexpr double kWorkColumns[6] = {3945, 5114, 6319, 7476, 8655, 9825};
@@ -411,7 +411,7 @@ private:
     static constexpr const char* kWorkDiff[4] = {"txtDiffPl_Dr", "txtDiffPl_Cr", "txtDiffBl_Dr", "txtDiffBl_Cr"};
     static constexpr const char* kWorkGrand[4] = {"txtGrandPl_Dr", "txtGrandPl_Cr", "txtGrandBl_Dr", "txtGrandBl_Cr"};
     BalanceSplit m_kind;
-    Decimal m_sum[6];
+    DecimalSum m_sum[6];
     int m_rows = 0;
 };
 
@@ -485,7 +485,7 @@ protected:
                 ++m_rows;
                 m_balance = amount(s, QStringLiteral("balancebf"));
                 const Sides bf =
-                    m_balance.isNegative() ? Sides{Decimal(), m_balance.abs()} : Sides{m_balance, Decimal()};
+                    m_balance.isNegative() ? Sides{DecimalSum(), m_balance.abs()} : Sides{m_balance, DecimalSum()};
                 put(s, QStringLiteral("txtBF_Dr"), bf.dr);
                 put(s, QStringLiteral("txtBF_Cr"), bf.cr);
                 put(s, QStringLiteral("txtBF_Bl"), m_balance, false);
@@ -497,8 +497,8 @@ protected:
                 if (!s.hasRow()) break;
                 const QDate date = dateFromDb(s.value(QStringLiteral("docdate")));
                 s.setText(QStringLiteral("txtDocdate"), date.isValid() ? gobjKeelwork().Date2Str(date) : QString());
-                const Decimal dr = amount(s, QStringLiteral("amountdr"));
-                const Decimal cr = amount(s, QStringLiteral("amountcr"));
+                const DecimalSum dr = amount(s, QStringLiteral("amountdr"));
+                const DecimalSum cr = amount(s, QStringLiteral("amountcr"));
                 m_balance += dr - cr;
                 m_sumDr += dr;
                 m_sumCr += cr;
@@ -511,12 +511,12 @@ protected:
                 break;
             }
             case SectionKind::GroupFooter: {
-                const Decimal diff = m_sumDr - m_sumCr;
+                const DecimalSum diff = m_sumDr - m_sumCr;
                 put(s, QStringLiteral("txtSumDr"), m_sumDr, false);
                 put(s, QStringLiteral("txtSumCr"), m_sumCr, false);
-                put(s, QStringLiteral("txtDiffDr"), diff.isNegative() ? diff.abs() : Decimal());
-                put(s, QStringLiteral("txtDiffCr"), diff.isNegative() ? Decimal() : diff);
-                const Decimal closing = diff.isNegative() ? m_sumCr : m_sumDr;
+                put(s, QStringLiteral("txtDiffDr"), diff.isNegative() ? diff.abs() : DecimalSum());
+                put(s, QStringLiteral("txtDiffCr"), diff.isNegative() ? DecimalSum() : diff);
+                const DecimalSum closing = diff.isNegative() ? m_sumCr : m_sumDr;
                 put(s, QStringLiteral("txtBalanceDr"), closing, false);
                 put(s, QStringLiteral("txtBalanceCr"), closing, false);
                 m_grand += closing;
@@ -543,7 +543,7 @@ private:
     static constexpr double kBl = 9695;
     static constexpr double kMoneyWidth = 1275;
     bool m_newPage;
-    Decimal m_balance, m_sumDr, m_sumCr, m_grand;
+    DecimalSum m_balance, m_sumDr, m_sumCr, m_grand;
     int m_rows = 0;
 };
 
@@ -578,8 +578,8 @@ protected:
                 break;
             case SectionKind::Detail: {
                 if (!s.hasRow()) break;
-                const Decimal dr = amount(s, QStringLiteral("amountdr"));
-                const Decimal cr = amount(s, QStringLiteral("amountcr"));
+                const DecimalSum dr = amount(s, QStringLiteral("amountdr"));
+                const DecimalSum cr = amount(s, QStringLiteral("amountcr"));
                 put(s, QStringLiteral("txtDr"), dr);
                 put(s, QStringLiteral("txtCr"), cr);
                 m_dr += dr;
@@ -600,7 +600,7 @@ protected:
     }
 
 private:
-    Decimal m_dr, m_cr;
+    DecimalSum m_dr, m_cr;
     int m_rows = 0;
 };
 

@@ -18,20 +18,21 @@ inline const QString kUnsigned = QStringLiteral("#,##0.00;#,##0.00");
 inline constexpr double kLeft = ListingFrame::kLeft;
 inline constexpr double kRow = ListingFrame::kRow;
 
-inline Decimal amount(const rpt::SectionRun& s, const QString& column) { return decimalFromDb(s.value(column)); }
+// A row's figure, read whole: an account's sum over its lines may pass one column's 18 digits.
+inline DecimalSum amount(const rpt::SectionRun& s, const QString& column) { return decimalSumFromDb(s.value(column)); }
 
 // A computed amount; a zero one blank when `blankZero`.
-inline void put(rpt::SectionRun& s, const QString& item, const Decimal& v, bool blankZero = true) {
+inline void put(rpt::SectionRun& s, const QString& item, const DecimalSum& v, bool blankZero = true) {
     s.setValue(item, QVariant::fromValue(v));
     s.setVisible(item, !(blankZero && v.isZero()));
 }
 
 // A balance on its side: above 0 debit, otherwise the credit as a positive amount.
 struct Sides {
-    Decimal dr, cr;
+    DecimalSum dr, cr;
 };
-inline Sides split(const Decimal& balance) {
-    return balance > Decimal() ? Sides{balance, Decimal()} : Sides{Decimal(), balance.abs()};
+inline Sides split(const DecimalSum& balance) {
+    return balance > DecimalSum() ? Sides{balance, DecimalSum()} : Sides{DecimalSum(), balance.abs()};
 }
 
 // Frame pieces the ledger layouts place themselves.

@@ -117,15 +117,15 @@ protected:
                 break;
             case SectionKind::GroupHeader:
                 if (s.groupLevel() != m_block) break;
-                m_sumDr = m_sumCr = Decimal();
+                m_sumDr = m_sumCr = DecimalSum();
                 if (!s.hasRow()) break;
                 s.setText(QStringLiteral("txtdocdate"), dateText(s));
                 ++m_count;
                 break;
             case SectionKind::Detail: {
                 if (!s.hasRow()) break;
-                const Decimal dr = amount(s, QStringLiteral("amountdr"));
-                const Decimal cr = amount(s, QStringLiteral("amountcr"));
+                const DecimalSum dr = amount(s, QStringLiteral("amountdr"));
+                const DecimalSum cr = amount(s, QStringLiteral("amountcr"));
                 m_sumDr += dr;
                 m_sumCr += cr;
                 put(s, QStringLiteral("txtdr"), dr);
@@ -177,7 +177,7 @@ private:
     bool m_cancelled;
     int m_block = 0;
     int m_count = 0;
-    Decimal m_sumDr, m_sumCr, m_grandDr, m_grandCr;
+    DecimalSum m_sumDr, m_sumCr, m_grandDr, m_grandCr;
 };
 
 // ---- journal summaries --------------------------------------------------------------------------
@@ -230,7 +230,7 @@ protected:
                 if (!s.hasRow()) break;
                 const QDate date = dateFromDb(s.value(QStringLiteral("docdate")));
                 s.setText(QStringLiteral("txtDocdate"), date.isValid() ? gobjKeelwork().Date2Str(date) : QString());
-                const Decimal total = amount(s, QStringLiteral("total"));
+                const DecimalSum total = amount(s, QStringLiteral("total"));
                 put(s, QStringLiteral("txtAmount"), total);
                 m_grand += total;
                 ++m_count;
@@ -265,7 +265,7 @@ private:
 
     JournalOrder m_order;
     int m_count = 0;
-    Decimal m_grand;
+    DecimalSum m_grand;
 };
 
 // ---- other income and expense -------------------------------------------------------------------
@@ -330,8 +330,8 @@ protected:
         s.setText(QStringLiteral("txtDocdate"), date);
         s.setVisible(QStringLiteral("txtDocdate"), !(m_rows > 0 && date == m_date));
         m_date = date;
-        const Decimal v[4] = {amount(s, QStringLiteral("afterdiscount")), amount(s, QStringLiteral("discount")),
-                              amount(s, QStringLiteral("amountvat")), amount(s, QStringLiteral("total"))};
+        const DecimalSum v[4] = {amount(s, QStringLiteral("afterdiscount")), amount(s, QStringLiteral("discount")),
+                                 amount(s, QStringLiteral("amountvat")), amount(s, QStringLiteral("total"))};
         for (int i = 0; i < 4; ++i) {
             put(s, QString::fromLatin1(kItems[i]), v[i], i < 3);
             m_sums[i] += v[i];
@@ -355,7 +355,7 @@ private:
     static constexpr const char* kGrand[4] = {"txtGrandAmount", "txtGrandDiscount", "txtGrandVat", "txtGrandTotal"};
     bool m_byPerson;
     QString m_date, m_person;
-    Decimal m_sums[4];
+    DecimalSum m_sums[4];
     int m_rows = 0;
 };
 

@@ -54,8 +54,8 @@ protected:
         }
         if (s.kind() != SectionKind::Detail || !s.hasRow()) return;
         ++m_rows;
-        const Decimal dr = amount(s, QStringLiteral("amountdr"));
-        const Decimal cr = amount(s, QStringLiteral("amountcr"));
+        const DecimalSum dr = amount(s, QStringLiteral("amountdr"));
+        const DecimalSum cr = amount(s, QStringLiteral("amountcr"));
         m_dr += dr;
         m_cr += cr;
         put(s, QStringLiteral("txtdr"), dr);
@@ -66,7 +66,7 @@ private:
     static constexpr double kMoneyWidth = 1800;
     static constexpr double kCr = kLeft + kWidth - kMoneyWidth;
     static constexpr double kDr = kCr - kMoneyWidth;
-    Decimal m_dr, m_cr;
+    DecimalSum m_dr, m_cr;
     int m_rows = 0;
 };
 

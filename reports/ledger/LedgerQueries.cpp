@@ -188,7 +188,7 @@ public:
             if (m_raw[m_in[1]].toInt() == 0) {
                 if (accountAlone(row)) return true;  // the new account is taken at the next call
                 m_account = m_raw;
-                m_balance = decimalFromDb(m_raw[m_in[4]]);
+                m_balance = decimalSumFromDb(m_raw[m_in[4]]);
                 m_open = true;
                 m_shown = false;
                 m_pending = false;
@@ -226,7 +226,7 @@ private:
     const bool m_everyAccount;
     QVector<int> m_in, m_lines;
     QVector<QVariant> m_raw, m_account;
-    Decimal m_balance;
+    DecimalSum m_balance;
     bool m_pending = false;  // m_raw holds a row not yet taken
     bool m_open = false;     // m_account holds the account being listed
     bool m_shown = false;    // it has given a line

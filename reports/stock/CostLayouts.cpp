@@ -2,6 +2,7 @@
 
 #include "core/cKeelwork.h"
 #include "db/DbValue.h"
+#include "reportengine/ReportOutput.h"
 
 using namespace rpt;
 
@@ -17,12 +18,13 @@ constexpr double kRow = ListingFrame::kRow;
 
 QString t(const char* s) { return QString::fromUtf8(s); }
 
-// A card figure of the row at its five places; null counts 0.
-Decimal5 figure(const SectionRun& s, const QString& column) { return decimal5FromDb(s.value(column)); }
+// A card figure of the row at its five places, read whole (a product's sum may pass one
+// column's 18 digits); null counts 0.
+Decimal5Sum figure(const SectionRun& s, const QString& column) { return decimal5SumFromDb(s.value(column)); }
 // The value a field shows: four places are enough for every format here.
-QVariant shown(const Decimal5& d) { return QVariant::fromValue(*Decimal::parse(d.toString())); }
+QVariant shown(const Decimal5Sum& d) { return QVariant::fromValue(*DecimalSum::parse(d.toString())); }
 // a / b at five places; 0 when b is 0.
-Decimal5 ratio(const Decimal5& a, const Decimal5& b) { return b.isZero() ? Decimal5() : a / b; }
+Decimal5Sum ratio(const Decimal5Sum& a, const Decimal5Sum& b) { return b.isZero() ? Decimal5Sum() : a / b; }
 
 QVariant dateShown(const SectionRun& s) {
     const QDate d = dateFromDb(s.value(QStringLiteral("docdate")));
@@ -53,23 +55,40 @@ public:
         const struct {
             const char* name;
             const char* caption;
-            double left, width;
-        } blocks[] = {{"lblDaily", "|<----- รายการรายวัน ------>|", 12, 1878},
-                      {"lblInBlock", "|<--------------- ยอดรายการรับ --------------->|", 1902, 2917},
-                      {"lblOutBlock", "|<--------------- ยอดรายการจ่าย --------------->|", 4843, 2940},
-                      {"lblBalBlock", "|<------------------- ยอดคงเหลือ ------------------->|", 7819, 3142}};
-        for (const auto& b : blocks)
-            layout.pageHeader.label(QString::fromLatin1(b.name), {b.left, 1642, b.width, 300}, t(b.caption))
-                .bold()
-                .center();
+        } blocks[] = {{"lblDaily", "|<----- รายการรายวัน ------>|"},
+                      {"lblInBlock", "|<--------------- ยอดรายการรับ --------------->|"},
+                      {"lblOutBlock", "|<--------------- ยอดรายการจ่าย --------------->|"},
+                      {"lblBalBlock", "|<------------------- ยอดคงเหลือ ------------------->|"}};
         QVector<Column> columns = {Column(t("วันที่เอกสาร"), QStringLiteral("txtDocDate"), QString(), 921),
                                    Column(t("เลขที่เอกสาร"), QStringLiteral("txtDocNo"), QStringLiteral("docno"), 957)};
         for (int i = 0; i < 9; ++i) {
             const char* heading[3] = {"ปริมาณ", "ต้นทุน/หน่วย", "ต้นทุนสินค้า"};
             columns << Column(t(heading[i % 3]), QString::fromLatin1(kItems[i]), QString(), i % 3 == 2 ? 1087 : 940,
                               Align::Right, i % 3 == 0 ? kQty : money);
+            // The average card's four places leave no room on a portrait page: it is printed
+            // across a landscape one, each figure column as wide as its largest figure needs.
+            if (average)
+                columns.last().width =
+                    std::max(columns.last().width, figureRoom(columns.last().format, layout.detail.font, layout));
         }
         setColumns(columns, nullptr, -33);
+        // Each block's caption over its columns.
+        const auto span = [&](const char* first, const char* last) {
+            const QRectF a = layout.detail.find(QString::fromLatin1(first))->rect;
+            const QRectF b = layout.detail.find(QString::fromLatin1(last))->rect;
+            return std::pair(a.left(), b.right() - a.left());
+        };
+        const std::pair<double, double> spans[] = {span("txtDocDate", "txtDocNo"), span(kItems[0], kItems[2]),
+                                                   span(kItems[3], kItems[5]), span(kItems[6], kItems[8])};
+        for (int i = 0; i < 4; ++i)
+            layout.pageHeader
+                .label(QString::fromLatin1(blocks[i].name), {spans[i].first, 1642, spans[i].second, 300},
+                       t(blocks[i].caption))
+                .bold()
+                .center();
+        // The frame's rules and headings as wide as the columns where their figures widened them.
+        const double right = layout.detail.find(QString::fromLatin1(kItems[8]))->rect.right();
+        if (right > kLeft + kWidth) widen(right - kLeft);
         g.footer.height = average ? 480 : 210;
         g.footer.line({kLeft, average ? 30.0 : 71.0, kWidth, 0});
         if (average) {
@@ -91,7 +110,7 @@ protected:
                 m_lastDate = QVariant();
                 m_lastDocno.clear();
                 m_first = true;
-                m_inQty = m_inAmount = m_outQty = m_outAmount = Decimal5();
+                m_inQty = m_inAmount = m_outQty = m_outAmount = Decimal5Sum();
                 break;
             case SectionKind::Detail:
                 if (s.hasRow()) detail(s);
@@ -115,7 +134,7 @@ private:
         m_lastDate = date;
         m_lastDocno = docno;
 
-        Decimal5 v[9];
+        Decimal5Sum v[9];
         if (m_average) {
             // The receiving lines' quantity and value; their unit cost is the one from the other.
             v[0] = figure(s, QStringLiteral("AMOUNT"));
@@ -138,17 +157,17 @@ private:
     // The period's receipts and issues with their average unit costs, and the net of the
     // printed rows as the balance (0 at cost when it is not above 0).
     void totals(SectionRun& s) {
-        const Decimal5 balQty = m_inQty - m_outQty;
-        const Decimal5 balAmount = balQty > Decimal5() ? m_inAmount - m_outAmount : Decimal5();
-        const Decimal5 v[9] = {m_inQty,
-                               ratio(m_inAmount, m_inQty),
-                               m_inAmount,
-                               m_outQty,
-                               ratio(m_outAmount, m_outQty),
-                               m_outAmount,
-                               balQty,
-                               balQty > Decimal5() ? ratio(balAmount, balQty) : Decimal5(),
-                               balAmount};
+        const Decimal5Sum balQty = m_inQty - m_outQty;
+        const Decimal5Sum balAmount = balQty > Decimal5Sum() ? m_inAmount - m_outAmount : Decimal5Sum();
+        const Decimal5Sum v[9] = {m_inQty,
+                                  ratio(m_inAmount, m_inQty),
+                                  m_inAmount,
+                                  m_outQty,
+                                  ratio(m_outAmount, m_outQty),
+                                  m_outAmount,
+                                  balQty,
+                                  balQty > Decimal5Sum() ? ratio(balAmount, balQty) : Decimal5Sum(),
+                                  balAmount};
         for (int i = 0; i < 9; ++i) s.setValue(QString::fromLatin1(kSums[i]), shown(v[i]));
     }
 
@@ -165,7 +184,7 @@ private:
     bool m_first = true;
     QVariant m_lastDate;
     QString m_lastDocno;
-    Decimal5 m_inQty, m_inAmount, m_outQty, m_outAmount;
+    Decimal5Sum m_inQty, m_inAmount, m_outQty, m_outAmount;
 };
 
 // Stock on hand at average cost: one line per product; the three figures summed at
@@ -190,6 +209,7 @@ public:
                 .right()
                 .fmt(i == 0 ? kQty : kCost4);
         }
+        countsBeforeFigures();
     }
 
 protected:
@@ -200,7 +220,7 @@ protected:
         }
         if (s.kind() != SectionKind::Detail || !s.hasRow()) return;
         for (int i = 0; i < 3; ++i) {
-            const Decimal5 v = figure(s, QString::fromLatin1(kColumns[i]));
+            const Decimal5Sum v = figure(s, QString::fromLatin1(kColumns[i]));
             s.setValue(QString::fromLatin1(kItems[i]), shown(v));
             m_sums[i] += v;
         }
@@ -210,7 +230,7 @@ private:
     static constexpr const char* kItems[3] = {"txtRemain", "txtCost", "txtTotal"};
     static constexpr const char* kColumns[3] = {"QTY", "COST", "AMOUNT"};
     static constexpr const char* kGrand[3] = {"txtGrandRemain", "txtGrandCost", "txtGrandTotal"};
-    Decimal5 m_sums[3];
+    Decimal5Sum m_sums[3];
 };
 
 // The open first-in-first-out layers of each product: its code, name and unit on the
@@ -241,6 +261,7 @@ public:
                 .right()
                 .fmt(i == 0 ? kQty : kCost2);
         }
+        countsBeforeFigures();
     }
 
 protected:
@@ -248,7 +269,7 @@ protected:
         switch (s.kind()) {
             case SectionKind::GroupHeader:
                 m_first = true;
-                m_sums[0] = m_sums[1] = Decimal5();
+                m_sums[0] = m_sums[1] = Decimal5Sum();
                 if (s.hasRow()) ++m_products;
                 break;
             case SectionKind::Detail: {
@@ -257,7 +278,7 @@ protected:
                     for (const char* item : {"txtProductID", "txtProductName", "txtUnitName"})
                         s.setText(QString::fromLatin1(item), QString());
                 m_first = false;
-                const Decimal5 qty = figure(s, QStringLiteral("QTY")), amount = figure(s, QStringLiteral("AMOUNT"));
+                const Decimal5Sum qty = figure(s, QStringLiteral("QTY")), amount = figure(s, QStringLiteral("AMOUNT"));
                 s.setValue(QStringLiteral("txtQty"), shown(qty));
                 s.setValue(QStringLiteral("txtCost"), shown(figure(s, QStringLiteral("COST"))));
                 s.setValue(QStringLiteral("txtAmount"), shown(amount));
@@ -286,7 +307,7 @@ private:
     static constexpr const char* kGrand[2] = {"txtGrandQty", "txtGrandAmount"};
     bool m_first = true;
     int m_products = 0;
-    Decimal5 m_sums[2], m_grand[2];
+    Decimal5Sum m_sums[2], m_grand[2];
 };
 
 // Issue lines under their documents: quantity, sale value, cost, profit (sale value less
@@ -328,24 +349,26 @@ public:
                 .fmt(format);
         }
         g.footer.line({kLeft, 405, kWidth, 0});
+        countsBeforeFigures();
     }
 
 protected:
     void formatSection(SectionRun& s) override {
         switch (s.kind()) {
             case SectionKind::GroupHeader:
-                for (Decimal5& v : m_sums) v = Decimal5();
+                for (Decimal5Sum& v : m_sums) v = Decimal5Sum();
                 if (s.hasRow()) s.setValue(QStringLiteral("txtdocdate"), dateShown(s));
                 break;
             case SectionKind::Detail: {
                 if (!s.hasRow()) break;
-                const Decimal5 price = figure(s, QStringLiteral("PRICESALE")), cost = figure(s, QStringLiteral("COST"));
-                const Decimal5 v[4] = {figure(s, QStringLiteral("QTY")), price, cost, price - cost};
+                const Decimal5Sum price = figure(s, QStringLiteral("PRICESALE")),
+                                  cost = figure(s, QStringLiteral("COST"));
+                const Decimal5Sum v[4] = {figure(s, QStringLiteral("QTY")), price, cost, price - cost};
                 for (int i = 0; i < 4; ++i) {
                     m_sums[i] += v[i];
                     s.setValue(QString::fromLatin1(kItems[i]), shown(v[i]));
                 }
-                const Decimal5 percent = price.isZero() ? Decimal5() : v[3] * Decimal5(100) / price;
+                const Decimal5Sum percent = price.isZero() ? Decimal5Sum() : v[3] * Decimal5Sum(100) / price;
                 s.setValue(QStringLiteral("txtPercent"), shown(percent));
                 break;
             }
@@ -367,7 +390,7 @@ private:
     static constexpr const char* kItems[4] = {"txtQty", "txtPrice", "txtCost", "txtProfit"};
     static constexpr const char* kSums[4] = {"txtSumQty", "txtSumPrice", "txtSumCost", "txtSumProfit"};
     static constexpr const char* kGrand[4] = {"txtGrandQty", "txtGrandPrice", "txtGrandCost", "txtGrandProfit"};
-    Decimal5 m_sums[4], m_grand[4];
+    Decimal5Sum m_sums[4], m_grand[4];
 };
 
 }  // namespace

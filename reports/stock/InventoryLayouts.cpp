@@ -21,8 +21,11 @@ Column col(const char* heading, const char* item, const char* column, double wid
     return Column(t(heading), QString::fromLatin1(item), QString::fromLatin1(column), width, a, format);
 }
 
-// A quantity of the row in fixed point; null counts 0.
-Decimal qtyOf(const SectionRun& s, const char* column) { return decimalFromDb(s.value(QString::fromLatin1(column))); }
+// A quantity or value of the row in fixed point, read whole (a product's sum may pass one
+// column's 18 digits); null counts 0.
+DecimalSum qtyOf(const SectionRun& s, const char* column) {
+    return decimalSumFromDb(s.value(QString::fromLatin1(column)));
+}
 
 // Products by code or under their groups, optionally with their sale prices; a group
 // without products counts 0.
@@ -86,7 +89,7 @@ protected:
     }
     void formatSection(SectionRun& s) override {
         if (s.kind() != SectionKind::Detail || !s.hasRow()) return;
-        const Decimal diff = qtyOf(s, "sumqty") - decimalFromDb(s.value(m_limit));
+        const DecimalSum diff = qtyOf(s, "sumqty") - decimalSumFromDb(s.value(m_limit));
         s.setValue(QStringLiteral("txtDiffvalue"), QVariant::fromValue(diff));
     }
 
@@ -152,7 +155,7 @@ protected:
     void formatSection(SectionRun& s) override {
         switch (s.kind()) {
             case SectionKind::GroupHeader:
-                m_groupSum = Decimal();
+                m_groupSum = DecimalSum();
                 if (s.hasRow()) ++m_groups;
                 break;
             case SectionKind::Detail:
@@ -174,7 +177,7 @@ protected:
 
 private:
     int m_groups = 0;
-    Decimal m_groupSum, m_grandSum;
+    DecimalSum m_groupSum, m_grandSum;
 };
 
 // Brought forward, in and out per product; zero quantities are left blank, the carried
@@ -189,11 +192,14 @@ public:
              col("ยอดรับ", "txtIN", "", 1330, Align::Right, kQty), col("ยอดจ่าย", "txtOUT", "", 1330, Align::Right, kQty),
              col("ยอดยกไป", "txtNetAmount", "", 1330, Align::Right, kQty)});
         setReportFooter(QStringLiteral("txtCount_Grand"));
-        double x = kLeft + 1500 + 3000 + 1100;
-        for (const char* item : {"txtGrandBfTerm", "txtGrandIN", "txtGrandOUT", "txtGrandNetAmount"}) {
-            layout.reportFooter.field(QString::fromLatin1(item), {x, 40, 1330, 330}).bold().right().fmt(kQty);
-            x += 1330;
+        for (int i = 0; i < 4; ++i) {
+            const QRectF over = layout.detail.find(QString::fromLatin1(kItems[i]))->rect;
+            layout.reportFooter.field(QString::fromLatin1(kGrand[i]), {over.left(), 40, over.width(), 330})
+                .bold()
+                .right()
+                .fmt(kQty);
         }
+        countsBeforeFigures();
     }
     static QString title(const ReportParams& p) {
         if (!p.option(QStringLiteral("chkMovement")).toBool()) return t("รายงาน สรุปการเคลื่อนไหวสินค้า");
@@ -214,12 +220,12 @@ protected:
             return;
         }
         if (s.kind() != SectionKind::Detail || !s.hasRow()) return;
-        const Decimal bf = qtyOf(s, "bfterm"), in = qtyOf(s, "sumin"), out = qtyOf(s, "sumout");
+        const DecimalSum bf = qtyOf(s, "bfterm"), in = qtyOf(s, "sumin"), out = qtyOf(s, "sumout");
         // The carried-forward quantity is the same whether the issues arrive signed or not.
-        const Decimal values[4] = {bf, in, out, bf + in - out.abs()};
+        const DecimalSum values[4] = {bf, in, out, bf + in - out.abs()};
         for (int i = 0; i < 4; ++i) {
             m_sums[i] += values[i];
-            const bool blank = i < 3 && values[i] == Decimal();
+            const bool blank = i < 3 && values[i] == DecimalSum();
             s.setValue(QString::fromLatin1(kItems[i]), blank ? QVariant() : QVariant::fromValue(values[i]));
         }
     }
@@ -227,7 +233,7 @@ protected:
 private:
     static constexpr const char* kItems[4] = {"txtBfTerm", "txtIN", "txtOUT", "txtNetAmount"};
     static constexpr const char* kGrand[4] = {"txtGrandBfTerm", "txtGrandIN", "txtGrandOUT", "txtGrandNetAmount"};
-    Decimal m_sums[4];
+    DecimalSum m_sums[4];
 };
 
 // A quantity ledger per product: brought forward, each line with the running balance,
@@ -279,13 +285,13 @@ protected:
         switch (s.kind()) {
             case SectionKind::GroupHeader:
                 m_balance = m_bf = qtyOf(s, "bfterm");
-                m_in = m_out = Decimal();
+                m_in = m_out = DecimalSum();
                 if (s.hasRow()) ++m_products;
                 s.setValue(QStringLiteral("txtBF_Bl"), QVariant::fromValue(m_bf));
                 break;
             case SectionKind::Detail: {
                 if (!s.hasRow() || s.isNull(QStringLiteral("docno"))) break;
-                const Decimal in = qtyOf(s, "sumin"), out = qtyOf(s, "sumout");
+                const DecimalSum in = qtyOf(s, "sumin"), out = qtyOf(s, "sumout");
                 m_balance += in - out;
                 m_in += in;
                 m_out += out;
@@ -316,7 +322,7 @@ protected:
 private:
     bool m_newPage;
     int m_products = 0;
-    Decimal m_bf, m_balance, m_in, m_out, m_grandIn, m_grandOut;
+    DecimalSum m_bf, m_balance, m_in, m_out, m_grandIn, m_grandOut;
 };
 
 // Product lines of stock documents under their groups, with the engine's sums (a null
@@ -399,18 +405,20 @@ public:
              col("จำนวน", "txtQTY", "QTY", 950, Align::Right, QStringLiteral("#,##0.00")),
              col("หน่วยนับ", "txtPackName", "unitname", 870), col("คลังโอนออก", "txtStockOut", "stockname_out", 1510),
              col("คลังโอนเข้า", "txtStockIN", "stockname_in", 1515)});
-        const double qtyLeft = kLeft + 900 + 930 + 1650 + 2610;
-        g.footer.field(QStringLiteral("txtSumQTY"), {qtyLeft, 40, 950, 300}, QStringLiteral("QTY"))
+        const QRectF qty = layout.detail.find(QStringLiteral("txtQTY"))->rect;
+        g.footer.field(QStringLiteral("txtSumQTY"), {qty.left(), 40, qty.width(), 300}, QStringLiteral("QTY"))
             .bold()
             .right()
             .fmt(QStringLiteral("#,##0.00"))
             .summed(SumScope::Group);
         setReportFooter(QStringLiteral("txtCount_Grand"));
-        layout.reportFooter.field(QStringLiteral("txtGrandQTY"), {qtyLeft, 40, 950, 330}, QStringLiteral("QTY"))
+        layout.reportFooter
+            .field(QStringLiteral("txtGrandQTY"), {qty.left(), 40, qty.width(), 330}, QStringLiteral("QTY"))
             .bold()
             .right()
             .fmt(QStringLiteral("#,##0.00"))
             .summed(SumScope::Report);
+        countsBeforeFigures();
     }
 
 protected:

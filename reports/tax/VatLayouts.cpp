@@ -15,7 +15,8 @@ QString t(const char* s) { return QString::fromUtf8(s); }
 
 const QString kSigned = QStringLiteral("#,##0.00;(#,##0.00)");
 
-Decimal amount(const SectionRun& s, const QString& column) { return decimalFromDb(s.value(column)); }
+// A row's figure, read into the type the register's totals are kept in.
+DecimalSum amount(const SectionRun& s, const QString& column) { return decimalSumFromDb(s.value(column)); }
 
 class VatRegisterLayout : public Report {
 public:
@@ -93,7 +94,7 @@ public:
 
     void reportStart() override {
         m_no = 0;
-        m_amount = m_vat = Decimal();
+        m_amount = m_vat = DecimalSum();
         applyMarginFile(layout, QStringLiteral("VAT"), gs_marginpath);
     }
     void format(SectionRun& s) override {
@@ -112,8 +113,8 @@ public:
                 s.setText(QStringLiteral("txtTaxdate"), date.isValid() ? gobjKeelwork().Date2Str(date) : QString());
                 // Numbered through the whole report, across pages.
                 s.setValue(QStringLiteral("txtNo"), ++m_no);
-                const Decimal a = amount(s, QStringLiteral("amount"));
-                const Decimal v = amount(s, QStringLiteral("vat"));
+                const DecimalSum a = amount(s, QStringLiteral("amount"));
+                const DecimalSum v = amount(s, QStringLiteral("vat"));
                 s.setValue(QStringLiteral("txtAmount"), QVariant::fromValue(a));
                 s.setValue(QStringLiteral("txtVat"), QVariant::fromValue(v));
                 m_amount += a;
@@ -142,7 +143,7 @@ private:
     ReportParams m_params;
     VatHeading m_heading;
     int m_no = 0;
-    Decimal m_amount, m_vat;
+    DecimalSum m_amount, m_vat;
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "db/Connection.h"
 #include "db/Dialect.h"
 #include "forms/mPeriod.h"
+#include "reportengine/ReportFormat.h"
 
 #include <QComboBox>
 #include <QDate>
@@ -345,9 +346,7 @@ protected:
             // A discount prints only where there is one.
             for (const char* item : {"txtdiscount_sub", m_side == Side::Purchase ? "txtdiscount" : "txtavgdiscount"}) {
                 const QString column = QLatin1String(item).mid(3);
-                const QVariant v = s.value(column);
-                s.setVisible(QLatin1String(item),
-                             !v.isNull() && v.toString() != QLatin1String("0") && v.toDouble() != 0.0);
+                s.setVisible(QLatin1String(item), !amountOf(s.value(column)).isZero());
             }
         }
         if (s.kind() == SectionKind::ReportFooter && twoLevel) s.setValue(m_countItem, m_keys);
@@ -486,8 +485,7 @@ protected:
         // A zero amount prints blank in a row; the totals always print.
         if (s.kind() != SectionKind::Detail || !s.hasRow()) return;
         for (const QString& item : m_amounts) {
-            const QVariant v = s.value(layout.detail.find(item)->dataField);
-            s.setVisible(item, !v.isNull() && v.toDouble() != 0.0);
+            s.setVisible(item, !amountOf(s.value(layout.detail.find(item)->dataField)).isZero());
         }
     }
 

@@ -217,21 +217,19 @@ protected:
             for (const char* measure : {"Qty", "Amount"})
                 for (const char* kind : {"Cash", "Credit", "Inc", "Dec"}) {
                     const QString column = QLatin1String(measure) + QLatin1String(kind);
-                    if (decimalOf(s.value(column)).value_or(Decimal()) == Decimal())
-                        s.setText(QStringLiteral("txt") + column, QString());
+                    if (amountOf(s.value(column)).isZero()) s.setText(QStringLiteral("txt") + column, QString());
                 }
             ++m_rank;
             s.setValue(QStringLiteral("txtNo"), m_rank);
             // The row's share of the grand total of the ranges; when every rank prints, the
             // last row takes the remainder so that the shares make up the whole.
-            const Decimal grand = decimalOf(s.value(QStringLiteral("GrandTotal"))).value_or(Decimal());
-            if (grand != Decimal()) {
-                const Decimal mine =
-                    decimalOf(s.value(m_byQuantity ? QStringLiteral("QtyTotal") : QStringLiteral("AmountTotal")))
-                        .value_or(Decimal());
-                Decimal share = (mine * Decimal(100) / grand).rounded(2);
+            const DecimalSum grand = amountOf(s.value(QStringLiteral("GrandTotal")));
+            if (!grand.isZero()) {
+                const DecimalSum mine =
+                    amountOf(s.value(m_byQuantity ? QStringLiteral("QtyTotal") : QStringLiteral("AmountTotal")));
+                DecimalSum share = (mine * DecimalSum(100) / grand).rounded(2);
                 const int groups = s.value(QStringLiteral("GroupCount")).toInt();
-                if (m_rank == groups && (m_level <= 0 || m_level >= groups)) share = Decimal(100) - m_shares;
+                if (m_rank == groups && (m_level <= 0 || m_level >= groups)) share = DecimalSum(100) - m_shares;
                 m_shares += share;
                 s.setValue(QStringLiteral("txtPercent"), QVariant::fromValue(share));
             }
@@ -260,7 +258,7 @@ private:
     bool m_byQuantity;
     int m_level;
     int m_rank = 0;
-    Decimal m_shares;
+    DecimalSum m_shares;
 };
 
 }  // namespace

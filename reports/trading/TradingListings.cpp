@@ -282,6 +282,23 @@ QVector<Col> forSide(QVector<Col> cols, Side side) {
     return cols;
 }
 
+// The row with its figure columns given the room their largest figures need in the money
+// format, taken from its widest text columns, its dates kept (rpt::roomForFigures).
+QVector<Col> withRoomForFigures(QVector<Col> cols, const Layout& layout, const QString& money = kMoney) {
+    QVector<double> widths;
+    QStringList figures;
+    QVector<bool> kept;
+    for (const Col& c : cols) {
+        widths << c.width;
+        figures << (c.figure() ? money : QString());
+        kept << (qstrcmp(c.field, "docdate") == 0 || qstrcmp(c.field, "duedate") == 0 ||
+                 qstrcmp(c.field, "senddate") == 0);
+    }
+    widths = roomForFigures(widths, figures, kept, layout.detail.font, layout);
+    for (qsizetype i = 0; i < cols.size(); ++i) cols[i].width = widths[i];
+    return cols;
+}
+
 // Places a row of columns: headings in the page header at a height, fields in a
 // section; money columns right-aligned in the money format.
 void placeRow(Section& headings, double headTop, Section& row, const QVector<Col>& cols, double x, bool bold,
@@ -360,12 +377,11 @@ protected:
             return;
         }
         if (s.kind() == SectionKind::GroupHeader && s.groupLevel() == 0) {
-            m_group.fill(Decimal(), m_money.size());
+            m_group.fill(DecimalSum(), m_money.size());
         } else if (s.kind() == SectionKind::GroupHeader && s.groupLevel() == 1 && s.hasRow()) {
             // A document: its header figures once, an empty one as 0.
             for (int i = 0; i < m_money.size(); ++i) {
-                const Decimal v = decimalOf(s.value(QLatin1String(m_money[i].field))).value_or(Decimal());
-                m_group[i] += v;
+                m_group[i] += amountOf(s.value(QLatin1String(m_money[i].field)));
             }
             ++m_rowCount;
             ++m_groupRowCount;
@@ -469,18 +485,21 @@ private:
     }
 
     void buildByLine(Group& outer) {
-        const QVector<Col> doc = m_decl.side == Side::Purchase ? purchaseDocumentRow(m_key, m_decl.columns)
-                                 : m_decl.columns == ListingColumns::Adjustment
-                                     ? adjustmentDocumentRow(m_key, m_decl.increase)
-                                     : saleDocumentRow(m_key, m_decl.columns == ListingColumns::Quotation,
-                                                       m_decl.creditCaptions ? "ลูกค้า" : "ชื่อลูกค้า");
-        const QVector<Col> lines =
+        const QVector<Col> doc =
+            withRoomForFigures(m_decl.side == Side::Purchase ? purchaseDocumentRow(m_key, m_decl.columns)
+                               : m_decl.columns == ListingColumns::Adjustment
+                                   ? adjustmentDocumentRow(m_key, m_decl.increase)
+                                   : saleDocumentRow(m_key, m_decl.columns == ListingColumns::Quotation,
+                                                     m_decl.creditCaptions ? "ลูกค้า" : "ชื่อลูกค้า"),
+                               layout);
+        const QVector<Col> lines = withRoomForFigures(
             lineRow(m_decl.columns != ListingColumns::Quotation && m_decl.columns != ListingColumns::PurchaseOrder,
-                    m_decl.columns == ListingColumns::Quotation);
+                    m_decl.columns == ListingColumns::Quotation),
+            layout);
         for (const Col& c : doc)
             if (c.money()) m_money << c;
-        m_group.fill(Decimal(), m_money.size());
-        m_grand.fill(Decimal(), m_money.size());
+        m_group.fill(DecimalSum(), m_money.size());
+        m_grand.fill(DecimalSum(), m_money.size());
 
         Group& document =
             layout.addGroup(QStringLiteral("docno"), QStringLiteral("Docno"), QStringLiteral("GroupFooter3"));
@@ -510,9 +529,9 @@ private:
     }
 
     void buildSummary(Group& outer) {
-        const QVector<Col> row = forSide(summaryRow(m_decl, m_key), m_decl.side);
         // Returns bracket their negative figures; increases print them with a minus sign.
         const QString money = m_decl.columns == ListingColumns::Adjustment && !m_decl.increase ? kBracketed : kMoney;
+        const QVector<Col> row = withRoomForFigures(forSide(summaryRow(m_decl, m_key), m_decl.side), layout, money);
         const bool bySalesman = m_key == QLatin1String("saleid") && m_decl.columns == ListingColumns::Sale;
         const double x = bySalesman ? 189 : kLeft;
         placeRow(layout.pageHeader, m_headingTop, layout.detail, row, x, false, money);
@@ -549,7 +568,7 @@ private:
     QString m_key;
     bool m_summary;
     QVector<Col> m_money;
-    QVector<Decimal> m_group, m_grand;
+    QVector<DecimalSum> m_group, m_grand;
     QStringList m_previous;  // the last row's repeated columns, in a summary
 };
 

@@ -408,4 +408,77 @@ TEST(DecimalFivePlaces, ConvertsBetweenScales) {
     EXPECT_EQ(Decimal5::from(dec("9999999999999.9999")).raw(), 999999999999999990LL);
 }
 
+// ---------------------------------------------------------------- sums
+
+static_assert(std::is_convertible_v<Decimal, DecimalSum> && !std::is_convertible_v<DecimalSum, Decimal>);
+static_assert(!std::is_convertible_v<Decimal5, DecimalSum> && !Addable<DecimalSum, Decimal5Sum>);
+static_assert(Addable<DecimalSum, Decimal> && Comparable<DecimalSum, Decimal>);
+
+DecimalSum sum(const char* text) {
+    const auto d = DecimalSum::parse(QString::fromUtf8(text));
+    if (!d) throw std::invalid_argument(text);
+    return *d;
+}
+
+// What the columns add up to past their 18 digits, the figures among them: exact,
+// written and read back whole, given back as an amount only where one holds it.
+TEST(DecimalSum, HoldsWhatAmountsAddUpToPastEighteenDigits) {
+    const Decimal opening = dec("87654321098765.43");
+    const Decimal creation = dec("99999999999999.99");
+    const DecimalSum both = DecimalSum(opening) + creation;
+    EXPECT_EQ(both.toString(), "187654321098765.4200");
+    EXPECT_EQ(both.format(), "187,654,321,098,765.42");
+    EXPECT_EQ(both, sum("187,654,321,098,765.42"));
+    EXPECT_FALSE(both.fitsNarrow());
+    EXPECT_THROW(both.narrowed(), std::overflow_error);
+    EXPECT_TRUE((both - opening - creation).isZero());
+    EXPECT_EQ((both - opening).narrowed(), creation);
+    EXPECT_EQ(-both, sum("-187654321098765.42"));
+    EXPECT_EQ((-both).format(), "-187,654,321,098,765.42");
+    EXPECT_EQ((-both).abs(), both);
+    EXPECT_GT(both, DecimalSum(creation));
+    EXPECT_EQ(both.toDouble(), 187654321098765.42);
+
+    // A million of the largest amount, and the range's ends.
+    DecimalSum many;
+    for (int i = 0; i < 1000000; ++i) many += Decimal::fromRaw(kMax);
+    EXPECT_EQ(many.toString(), "99999999999999999900.0000");
+    const DecimalSum top = sum("9999999999999999999999999999999999.9999");
+    EXPECT_EQ(top.raw(), DecimalSum::kMaxRaw);
+    EXPECT_EQ(top.format(4), "9,999,999,999,999,999,999,999,999,999,999,999.9999");
+    EXPECT_EQ(sum("  -9999999999999999999999999999999999.99994 ").raw(), -DecimalSum::kMaxRaw);
+    EXPECT_FALSE(DecimalSum::parse(u"10000000000000000000000000000000000"));
+    EXPECT_TRUE(DecimalSum::isPastRange(u"10000000000000000000000000000000000"));
+    EXPECT_FALSE(DecimalSum::isPastRange(u"12x"));
+    EXPECT_FALSE(DecimalSum::parse(u"1,00,000"));
+    EXPECT_EQ(DecimalSum::fromDouble(187654321098765.42)->format(), "187,654,321,098,765.40");  // its shortest text
+    EXPECT_EQ(DecimalSum::fromDouble(1e20)->format(), "100,000,000,000,000,000,000.00");
+    EXPECT_EQ(DecimalSum::fromDouble(0.1 + 0.2), sum("0.3"));
+    EXPECT_FALSE(DecimalSum::fromDouble(1e40));
+
+    // Past 38 digits is an overflow, never a changed value; a failed operation leaves it.
+    DecimalSum x = top;
+    EXPECT_THROW(x += Decimal::fromRaw(1), std::overflow_error);
+    EXPECT_EQ(x, top);
+    EXPECT_THROW(-top - top, std::overflow_error);
+    EXPECT_THROW(top * DecimalSum(2), std::overflow_error);
+    EXPECT_THROW(top / dec("0.0001"), std::overflow_error);
+    EXPECT_THROW(top / DecimalSum(), std::domain_error);
+
+    // * and / round half away from zero, as an amount's do.
+    EXPECT_EQ((both * DecimalSum(100) / both).toString(2), "100.00");
+    EXPECT_EQ(DecimalSum(2) / DecimalSum(-3), sum("-0.6667"));
+    EXPECT_EQ(sum("0.0001") * dec("0.5"), sum("0.0001"));
+    EXPECT_EQ(both.rounded(0), sum("187654321098765"));
+    EXPECT_EQ((-both).rounded(1), sum("-187654321098765.4"));
+
+    const QVariant v = QVariant::fromValue(both);
+    EXPECT_EQ(v.value<DecimalSum>(), both);
+    EXPECT_EQ(v.toString(), "187654321098765.4200");
+    // The five-place sum, as the stock card's columns add up.
+    const Decimal5Sum five = Decimal5Sum(*Decimal5::parse(u"9999999999999.99999")) + *Decimal5::parse(u"0.00001");
+    EXPECT_EQ(five.toString(), "10000000000000.00000");
+    EXPECT_EQ((five / Decimal5(3)).toString(), "3333333333333.33333");
+}
+
 }  // namespace

@@ -82,9 +82,10 @@ protected:
         ASSERT_TRUE(m_program.isValid() && m_settings.isValid() && m_lockFolder.isValid());
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settings.path());
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_settings.path());
-        // Each test its own lock folder, so test processes never meet.
-        m_oldTmp = qgetenv("TMPDIR");
-        qputenv("TMPDIR", m_lockFolder.path().toLocal8Bit());
+        // Each test its own lock folder (a runtime folder of the account's own, 0700), so test
+        // processes never meet.
+        m_oldRuntime = qgetenv("XDG_RUNTIME_DIR");
+        qputenv("XDG_RUNTIME_DIR", m_lockFolder.path().toLocal8Bit());
 
         setProgramFolder(m_program.path());
         writeConfig(m_program.path());
@@ -105,10 +106,10 @@ protected:
     }
 
     void TearDown() override {
-        if (m_oldTmp.isEmpty())
-            qunsetenv("TMPDIR");
+        if (m_oldRuntime.isEmpty())
+            qunsetenv("XDG_RUNTIME_DIR");
         else
-            qputenv("TMPDIR", m_oldTmp);
+            qputenv("XDG_RUNTIME_DIR", m_oldRuntime);
         gfnEndProgram = nullptr;
         gfnShowLogin = nullptr;
         setProgramFolder(QString());
@@ -152,7 +153,7 @@ protected:
     QTemporaryDir m_program;
     QTemporaryDir m_settings;
     QTemporaryDir m_lockFolder;
-    QByteArray m_oldTmp;
+    QByteArray m_oldRuntime;
     std::vector<Message> m_messages;
     std::vector<int> m_endCodes;
     std::vector<std::pair<QString, QString>> m_errors;
@@ -343,6 +344,75 @@ TEST_F(MaincodeTest, UnreachableDataFolderGivesTheNetworkMessage) {
     EXPECT_EQ(gs_apppath, gone);
 }
 
+// ---- installed for the machine ---------------------------------------------------------
+
+// The machine's configuration of a program installed under <root>/usr is <root>/etc/sumvera;
+// under any other prefix, <prefix>/etc/sumvera. It names the data folder; an earlier install's
+// config/Apppath.ini in the program folder is still read where the machine has none.
+TEST_F(MaincodeTest, AnInstalledProgramTakesTheDataFolderFromTheMachinesConfiguration) {
+    const QString root = m_program.path();
+    QTemporaryDir data;
+    writeConfig(data.path());
+    for (const auto& [prefix, etc] :
+         {std::pair{"/usr", "/etc/sumvera"}, std::pair{"/usr/local", "/usr/local/etc/sumvera"},
+          std::pair{"/opt/sv", "/opt/sv/etc/sumvera"}}) {
+        SCOPED_TRACE(prefix);
+        resetRecords();
+        const QString program = root + QLatin1String(prefix) + QStringLiteral("/lib/sumvera");
+        ASSERT_TRUE(QDir().mkpath(program));
+        setProgramFolder(program);
+        EXPECT_TRUE(installedForMachine());
+        EXPECT_EQ(machineConfigFolder(), root + QLatin1String(etc));
+        writeFile(root + QLatin1String(etc) + QStringLiteral("/Apppath.ini"),
+                  QStringLiteral("[APPPATH]\r\nPATH=%1\r\n").arg(data.path()).toUtf8());
+        expectLogin(Main());
+        EXPECT_EQ(gs_apppath, data.path());
+        EXPECT_EQ(gs_configpath, data.path() + QStringLiteral("/config/configdb.ini"));
+        EXPECT_FALSE(QFileInfo::exists(program + QStringLiteral("/config")));
+    }
+    // An earlier install named the data folder in the program folder.
+    resetRecords();
+    QFile::remove(root + QStringLiteral("/opt/sv/etc/sumvera/Apppath.ini"));
+    writeFile(root + QStringLiteral("/opt/sv/lib/sumvera/config/Apppath.ini"),
+              QStringLiteral("[APPPATH]\r\nPATH=%1\r\n").arg(data.path()).toUtf8());
+    expectLogin(Main());
+    EXPECT_EQ(gs_apppath, data.path());
+    // A build's program folder is no install: its data folder is its own.
+    setProgramFolder(root);
+    EXPECT_FALSE(installedForMachine());
+    EXPECT_EQ(machineConfigFolder(), QString());
+}
+
+TEST_F(MaincodeTest, AnInstalledProgramStartedBeforeTheMachinesSetUpNamesTheSetUp) {
+    const QString program = m_program.path() + QStringLiteral("/usr/lib/sumvera");
+    writeConfig(program);  // even with a company list of its own there
+    setProgramFolder(program);
+    const MainResult r = Main();
+    EXPECT_EQ(r, MainResult::Ended);
+    EXPECT_EQ(m_logins, 0);
+    ASSERT_EQ(m_messages.size(), 1u);
+    const QString told = m_messages[0].prompt;
+    EXPECT_TRUE(
+        told.contains(QStringLiteral("ไม่พบไฟล์ ") + m_program.path() + QStringLiteral("/etc/sumvera/Apppath.ini")))
+        << told.toStdString();
+    EXPECT_TRUE(told.contains(QStringLiteral("sumvera-office-setup"))) << told.toStdString();
+    EXPECT_FALSE(told.contains(QStringLiteral("configdb.ini"))) << told.toStdString();
+    EXPECT_EQ(m_messages[0].buttons, MsgStyle::OkOnly | MsgStyle::Exclamation);
+}
+
+// The files an account keeps of its own: beside a build's program, or in the account's
+// settings folder once installed, where the program folder's copy gives the defaults.
+TEST_F(MaincodeTest, AnAccountsOwnFilesLieInItsSettingsFolderOnceInstalled) {
+    EXPECT_EQ(accountFileFolder(), m_program.path());
+    EXPECT_EQ(accountFileDefaultsFolder(), QString());
+    const QString program = m_program.path() + QStringLiteral("/usr/lib/sumvera");
+    setProgramFolder(program);
+    const QString own = accountFileFolder();
+    EXPECT_EQ(own, m_settings.path() + QStringLiteral("/Sumvera"));
+    EXPECT_TRUE(QFileInfo(own).isDir());
+    EXPECT_EQ(accountFileDefaultsFolder(), program);
+}
+
 // Failures trapped by Main, raised here by the log-in hand-over.
 TEST_F(MaincodeTest, TrappedFailuresByNumber) {
     struct Case {
@@ -473,7 +543,7 @@ TEST_F(MaincodeTest, SecondInstanceIsRefused) {
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("SUMVERA_TEST_HOLD_GUARD"), QStringLiteral("1"));
-    env.insert(QStringLiteral("TMPDIR"), m_lockFolder.path());
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_lockFolder.path());
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::SeparateChannels);
     child.start(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath(),
@@ -491,6 +561,21 @@ TEST_F(MaincodeTest, SecondInstanceIsRefused) {
     ASSERT_TRUE(child.waitForFinished(10000));
     resetRecords();
     expectLogin(Main());
+}
+
+// A lock file a copy of the program left behind (one that ended while it wrote it, or any
+// other text) never keeps the next start out: the lock is the running copy's hold on it.
+TEST_F(MaincodeTest, ALockFileNoRunningCopyHoldsNeverKeepsTheStartOut) {
+    for (const QByteArray& left : {QByteArray(), QByteArrayLiteral("not a lock\n")}) {
+        SCOPED_TRACE(left.toStdString());
+        QTemporaryDir runtime;
+        ASSERT_TRUE(runtime.isValid());
+        qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+        writeFile(singleInstanceLockpath(), left);
+        resetRecords();
+        expectLogin(Main());
+        EXPECT_TRUE(singleInstanceLockpath().startsWith(runtime.path() + QLatin1Char('/')));
+    }
 }
 
 TEST_F(MaincodeTest, RunningProgramDoesNotCountAsAnotherCopy) {

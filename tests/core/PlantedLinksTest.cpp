@@ -203,4 +203,28 @@ TEST_F(PlantedLinks, GivingTheGroupItsRightsLeavesWhatALinkNamesAlone) {
     EXPECT_EQ(written.readAll(), QByteArray("first\nsecond\n"));
 }
 
+// A second name of this account's password file put in a shared folder (a lock folder, the
+// print forms, the error log), where the system lets another member make one: the giving of
+// the group's rights and the error log leave the file as it was; a real file of this
+// account's there still takes the rule's rights.
+TEST_F(PlantedLinks, AFileWithASecondNameIsNotTheSharedFoldersToShare) {
+    const QString lockFolder = scratch.filePath(QStringLiteral("SDB1.db.inuse"));
+    const QString forms = scratch.filePath(QStringLiteral("FormPrint"));
+    const QString logs = scratch.filePath(QStringLiteral("Errlog"));
+    for (const QString& f : {lockFolder, forms, logs}) ASSERT_TRUE(QDir().mkdir(f));
+    const QString gate = lockFolder + QStringLiteral("/gate");
+    ASSERT_TRUE(writeFile(gate, "", 0644));
+    const QStringList seconds{lockFolder + QStringLiteral("/zz1"), forms + QStringLiteral("/NOTICE.LT"),
+                              logs + QStringLiteral("/ProcessErr.log")};
+    for (const QString& at : seconds)
+        ASSERT_EQ(::link(QFile::encodeName(victim.secret).constData(), QFile::encodeName(at).constData()), 0);
+
+    for (const QString& f : {lockFolder, forms, logs}) shareOwnedFolder(f);
+    for (const QString& at : seconds) shareOwned(at);
+    QFile log(seconds.last());
+    EXPECT_FALSE(openSharedFile(log, QIODevice::WriteOnly | QIODevice::Append));
+    EXPECT_EQ(contentsOf(victim.root.path()), victimsFiles);
+    EXPECT_EQ(modeOf(gate), sharedRights().testFlag(QFileDevice::ReadGroup) ? mode_t(0660) : mode_t(0600));
+}
+
 }  // namespace

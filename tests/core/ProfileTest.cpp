@@ -10,6 +10,7 @@
 
 #include <atomic>
 #include <climits>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -419,6 +420,72 @@ TEST_P(ProfileConcurrencyTest, WritersSharingAFileLoseNoKey) {
 INSTANTIATE_TEST_SUITE_P(Writers, ProfileConcurrencyTest, ::testing::Values(Writers::Processes, Writers::Threads),
                          [](const auto& info) {
                              return std::string(info.param == Writers::Processes ? "Processes" : "Threads");
+                         });
+
+// ---- a name another account planted -------------------------------------------
+
+// What another account of a shared folder put in the place of an INI file (the company list,
+// the cheque layouts): a link to a file of this account's elsewhere, a link to one not there
+// yet, a second name of such a file.
+enum class Planted { Link, DanglingLink, SecondName };
+
+class ProfilePlantedTest : public ProfileTest, public ::testing::WithParamInterface<Planted> {};
+
+// The write is refused and told in Thai; the file elsewhere keeps its bytes and mode, nothing
+// is made where the dangling link points, and the planted name stays as it was.
+TEST_P(ProfilePlantedTest, AWriteWhereANameWasPlantedChangesNothingOfThisAccounts) {
+    QTemporaryDir own;
+    const QString secret = own.filePath(QStringLiteral("secret.ini"));
+    {
+        QFile f(secret);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[Login]\r\nPASSWORD=change-me\r\n");
+    }
+    ASSERT_EQ(::chmod(QFile::encodeName(secret).constData(), 0600), 0);
+    const QString missing = own.filePath(QStringLiteral(".profile-x"));
+    const QByteArray at = QFile::encodeName(path());
+    switch (GetParam()) {
+        case Planted::Link:
+            ASSERT_EQ(::symlink(QFile::encodeName(secret).constData(), at.constData()), 0);
+            break;
+        case Planted::DanglingLink:
+            ASSERT_EQ(::symlink(QFile::encodeName(missing).constData(), at.constData()), 0);
+            break;
+        case Planted::SecondName:
+            ASSERT_EQ(::link(QFile::encodeName(secret).constData(), at.constData()), 0);
+            break;
+    }
+    QFile before(secret);
+    ASSERT_TRUE(before.open(QIODevice::ReadOnly));
+    const QByteArray bytes = before.readAll();
+
+    QString why;
+    EXPECT_FALSE(Profile::WriteString(QStringLiteral("0"), QStringLiteral("CHQ"), QStringLiteral("1"), path(), &why));
+    EXPECT_TRUE(why.contains(QFileInfo(path()).fileName()) && why.contains(QStringLiteral("โปรแกรมจึงไม่")))
+        << why.toStdString();
+    QFile after(secret);
+    ASSERT_TRUE(after.open(QIODevice::ReadOnly));
+    EXPECT_EQ(after.readAll(), bytes);
+    EXPECT_EQ(QFileInfo(secret).permissions() & 0x0777, QFileDevice::Permissions(0x0600));
+    EXPECT_FALSE(QFileInfo::exists(missing));
+    EXPECT_EQ(QFileInfo(path()).isSymLink(), GetParam() != Planted::SecondName);
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(secret).constData(), &st), 0);
+    EXPECT_EQ(st.st_nlink, GetParam() == Planted::SecondName ? 2u : 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, ProfilePlantedTest,
+                         ::testing::Values(Planted::Link, Planted::DanglingLink, Planted::SecondName),
+                         [](const auto& info) {
+                             switch (info.param) {
+                                 case Planted::Link:
+                                     return std::string("Link");
+                                 case Planted::DanglingLink:
+                                     return std::string("DanglingLink");
+                                 case Planted::SecondName:
+                                     break;
+                             }
+                             return std::string("SecondName");
                          });
 
 // ---- byte blocks ---------------------------------------------------------------

@@ -18,6 +18,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QUuid>
 
 #include <atomic>
@@ -457,7 +458,7 @@ TEST_P(ConnectionDb, WritersWaitingForALockTakeItInTheOrderTheyCame) {
 }
 
 // Run by TheWritersBoardHasTheFilesRightsAndGoesWithItsLastConnection in a child process: a
-// process taking its first board (a fresh file's in the folder named), leaving at once.
+// process taking the board of a file of the folder named, leaving at once.
 TEST(WritersBoardChild, TakesABoard) {
     const QString folder = qEnvironmentVariable("SUMVERA_TEST_BOARD_IN");
     if (folder.isEmpty())
@@ -468,59 +469,51 @@ TEST(WritersBoardChild, TakesABoard) {
     Connection c;
     c.CreateIfMissing = true;
     ASSERT_TRUE(c.Open(text.toString())) << c.lastError().toStdString();
-    std::printf("BOARD %s\n", sqlitewriters::boardName(QFile::encodeName(text.dataSource).toStdString()).c_str());
 }
 
-// The writers' board of an SQLite file in shared memory: the file's group and rights whatever
+// The writers' board of an SQLite file, a file beside it: the file's group and rights whatever
 // the umask, one for every connection of the file, removed when the last of them closes and
-// made anew by the next. A board of this release that no process holds any more (its process
-// was killed) goes when the next process takes a board; one another process holds stays.
+// made anew by the next. One a killed process left behind (nobody holds it) is the next
+// process's, and goes when that one leaves; one another process holds stays.
 TEST_P(ConnectionDb, TheWritersBoardHasTheFilesRightsAndGoesWithItsLastConnection) {
     if (isPg()) GTEST_SKIP() << "the server queues its writers itself";
     const QString file = tempPath() + QStringLiteral("/test.db");
-    const auto there = [](const std::string& name) {
-        return !name.empty() && QFileInfo::exists(QStringLiteral("/dev/shm") + QString::fromStdString(name));
-    };
-    const std::string board = sqlitewriters::boardName(QFile::encodeName(file).toStdString());
+    const QString board = QString::fromStdString(sqlitewriters::boardPath(QFile::encodeName(file).toStdString()));
+    ASSERT_EQ(board, file + QStringLiteral("-board"));
     const auto boardStat = [&] {
         struct stat st {};
-        return ::stat(("/dev/shm" + board).c_str(), &st) == 0 ? std::optional<struct stat>(st) : std::nullopt;
+        return ::lstat(QFile::encodeName(board).constData(), &st) == 0 ? std::optional<struct stat>(st) : std::nullopt;
     };
-    ASSERT_TRUE(there(board));  // the fixture's connection's
+    ASSERT_TRUE(QFileInfo::exists(board));  // the fixture's connection's
     conn.Close();
-    EXPECT_FALSE(there(board));
+    EXPECT_FALSE(QFileInfo::exists(board));
 
-    // Left by killed processes: one nobody holds, one another process holds (a descriptor of
+    // Left by a killed process: one nobody holds, one another process holds (a descriptor of
     // its own here).
-    QTemporaryDir other;
-    ASSERT_TRUE(other.isValid());
-    const auto leftBoard = [](const std::string& name, bool held) {
-        const int fd = shm_open(name.c_str(), O_RDWR | O_CREAT | O_EXCL, 0600);
-        if (fd < 0 || ::ftruncate(fd, 4096) != 0 || (held && ::flock(fd, LOCK_SH) != 0)) return -1;
-        if (held) return fd;
+    for (const bool held : {false, true}) {
+        SCOPED_TRACE(held ? "held" : "left");
+        QTemporaryDir other;
+        ASSERT_TRUE(other.isValid());
+        const QByteArray left = QFile::encodeName(other.filePath(QStringLiteral("child.db-board")));
+        const int fd = ::open(left.constData(), O_RDWR | O_CREAT | O_EXCL, 0600);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::ftruncate(fd, 4096), 0);
+        if (held) {
+            ASSERT_EQ(::flock(fd, LOCK_SH), 0);
+        }
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("SUMVERA_TEST_BOARD_IN"), other.path());
+        child.setProcessEnvironment(env);
+        child.start(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath(),
+                    {QStringLiteral("--gtest_filter=WritersBoardChild.*")});
+        ASSERT_TRUE(child.waitForFinished(60000));
+        const QString said = QString::fromUtf8(child.readAllStandardOutput());
+        EXPECT_EQ(child.exitCode(), 0) << said.toStdString();
+        EXPECT_TRUE(said.contains(QStringLiteral("[       OK ] WritersBoardChild.TakesABoard"))) << said.toStdString();
+        EXPECT_EQ(QFile::exists(QFile::decodeName(left)), held);
         ::close(fd);
-        return 0;
-    };
-    const std::string tag = "/sumvera-board-0-" + std::to_string(::getpid()) + "-";
-    ASSERT_EQ(leftBoard(tag + "1", false), 0);
-    const int held = leftBoard(tag + "2", true);
-    ASSERT_GT(held, 0);
-    ASSERT_TRUE(there(tag + "1"));
-    QProcess child;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("SUMVERA_TEST_BOARD_IN"), other.path());
-    child.setProcessEnvironment(env);
-    child.start(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath(),
-                {QStringLiteral("--gtest_filter=WritersBoardChild.*")});
-    ASSERT_TRUE(child.waitForFinished(60000));
-    const QString said = QString::fromUtf8(child.readAllStandardOutput());
-    const qsizetype at = said.indexOf(QStringLiteral("BOARD "));
-    ASSERT_GE(at, 0) << said.toStdString();
-    EXPECT_FALSE(there(said.mid(at + 6).section(u'\n', 0, 0).toStdString()));
-    EXPECT_FALSE(there(tag + "1"));
-    EXPECT_TRUE(there(tag + "2"));
-    ::close(held);
-    shm_unlink((tag + "2").c_str());
+    }
 
     // The file as the office's folder has it: the group's, 0660; the account's umask 022.
     const UmaskScope umask(022);
@@ -536,18 +529,89 @@ TEST_P(ConnectionDb, TheWritersBoardHasTheFilesRightsAndGoesWithItsLastConnectio
         Connection a, b;
         ASSERT_TRUE(a.Open(connectionText())) << a.lastError().toStdString();
         ASSERT_TRUE(boardStat().has_value());
+        EXPECT_TRUE(S_ISREG(boardStat()->st_mode));
         EXPECT_EQ(boardStat()->st_mode & 07777, mode_t(0660));
         EXPECT_EQ(boardStat()->st_gid, st.st_gid);
         ASSERT_TRUE(b.Open(connectionText())) << b.lastError().toStdString();
         a.Close();
-        EXPECT_TRUE(there(board));
+        EXPECT_TRUE(QFileInfo::exists(board));
         // The connection left still queues on it.
         Transaction tx(b);
         b.Execute(QStringLiteral("CREATE TABLE tb_turn (n INTEGER)"));
         EXPECT_FALSE(b.dialect().writersWaiting(b));
         tx.commit();
     }
-    EXPECT_FALSE(there(board));
+    EXPECT_FALSE(QFileInfo::exists(board));
+}
+
+// What another account may have put where the board goes, and is no board as this program
+// makes it (a link to another file, a link to none, a hard link of another file, a folder, a
+// pipe), is not used and is left as it is, with what it names: the file's writers take their
+// turns by SQLite's own locking.
+TEST_P(ConnectionDb, WhatIsNoBoardWhereTheBoardGoesIsLeftAloneAndTheWritersGoOn) {
+    if (isPg()) GTEST_SKIP() << "the server queues its writers itself";
+    const QString file = tempPath() + QStringLiteral("/test.db");
+    const QByteArray board = QFile::encodeName(file + QStringLiteral("-board"));
+    const QByteArray victim = QFile::encodeName(tempPath() + QStringLiteral("/victim"));
+    const QByteArray none = QFile::encodeName(tempPath() + QStringLiteral("/none"));
+    const auto victimBytes = [&] {
+        QFile f(QFile::decodeName(victim));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    {
+        QFile f(QFile::decodeName(victim));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("kept");
+    }
+    ASSERT_EQ(::chmod(victim.constData(), 0600), 0);
+    conn.Execute(QStringLiteral("CREATE TABLE tb_turn (n INTEGER)"));
+    conn.Close();
+    const struct {
+        const char* what;
+        std::function<int()> plant;
+        mode_t kind;
+    } planted[] = {
+        {"a link to another file", [&] { return ::symlink(victim.constData(), board.constData()); }, S_IFLNK},
+        {"a link to no file", [&] { return ::symlink(none.constData(), board.constData()); }, S_IFLNK},
+        {"a hard link of another file", [&] { return ::link(victim.constData(), board.constData()); }, S_IFREG},
+        {"a folder", [&] { return ::mkdir(board.constData(), 0700); }, S_IFDIR},
+        {"a pipe", [&] { return ::mkfifo(board.constData(), 0600); }, S_IFIFO},
+    };
+    int n = 0;
+    for (const auto& p : planted) {
+        SCOPED_TRACE(p.what);
+        ASSERT_EQ(p.plant(), 0);
+        {
+            Connection a, b;
+            ASSERT_TRUE(a.Open(connectionText())) << a.lastError().toStdString();
+            ASSERT_TRUE(b.Open(connectionText())) << b.lastError().toStdString();
+            auto held = std::make_unique<Transaction>(a);
+            a.Execute(QStringLiteral("INSERT INTO tb_turn (n) VALUES (?)"), {++n});
+            std::atomic<bool> written{false};
+            std::thread waiting([&] {
+                Transaction tx(b);
+                b.Execute(QStringLiteral("INSERT INTO tb_turn (n) VALUES (?)"), {-n});
+                tx.commit();
+                written = true;
+            });
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            EXPECT_FALSE(written);
+            held->commit();
+            waiting.join();
+            EXPECT_TRUE(written);
+        }
+        struct stat st {};
+        ASSERT_EQ(::lstat(board.constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & S_IFMT, p.kind);
+        EXPECT_EQ(victimBytes(), QByteArray("kept"));
+        ASSERT_EQ(::stat(victim.constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, mode_t(0600));
+        EXPECT_FALSE(QFileInfo::exists(QFile::decodeName(none)));
+        ASSERT_EQ(p.kind == S_IFDIR ? ::rmdir(board.constData()) : ::unlink(board.constData()), 0);
+    }
+    Connection c;
+    ASSERT_TRUE(c.Open(connectionText())) << c.lastError().toStdString();
+    EXPECT_EQ(c.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_turn")).toInt(), 2 * n);
 }
 
 // A statement that fails inside a transaction (behind another connection's lock, past the
@@ -659,6 +723,58 @@ TEST_P(ConnectionDb, ARunLockTakenAgainHoldsOffAnotherConnectionEvenWhenItsFileW
         std::unique_ptr<UseMark> theirs = other.runLock(name);
         EXPECT_TRUE(theirs);
         EXPECT_FALSE(conn.runLock(name, RunLockMode::Shared));
+    }
+}
+
+// Whether this process holds the file open.
+static bool openHere(const QString& path) {
+    const QString wanted = QFileInfo(path).canonicalFilePath();
+    for (const QFileInfo& fd : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::System | QDir::Files))
+        if (fd.symLinkTarget() == wanted) return true;
+    return false;
+}
+
+// A run lock's file kept open by a worker thread is closed by the time a wait for the thread
+// returns, not later among the thread's own last steps, when the program that waited may be
+// tearing down the connections it stands on.
+TEST_P(ConnectionDb, ARunLockFileKeptByAThreadIsClosedWhenAWaitForTheThreadReturns) {
+    if (isPg()) GTEST_SKIP() << "a run lock on the server is no file";
+    const QString name = QStringLiteral("gl_cancelpost");
+    const QString file = conn.database().databaseName() + QStringLiteral(".inuse/run_") + name;
+    std::mutex gate;
+    gate.lock();
+    struct HeldToTheEnd {
+        std::mutex* gate = nullptr;
+        ~HeldToTheEnd() {
+            if (gate) gate->lock(), gate->unlock();
+        }
+    };
+    bool taken = false;
+    QThread* worker = QThread::create([&] {
+        Connection own;
+        if (!own.Open(connectionText())) return;
+        taken = own.runLock(name) != nullptr;
+        // The thread's last steps wait for the check below.
+        thread_local HeldToTheEnd held;
+        held.gate = &gate;
+    });
+    worker->start();
+    ASSERT_TRUE(worker->wait(30000));
+    ASSERT_TRUE(taken);
+    const bool open = openHere(file);
+    gate.unlock();
+    delete worker;
+    EXPECT_FALSE(open);
+
+    // A thread the program did not start ends its own objects before it says it finished.
+    for (int i = 0; i < 20; ++i) {
+        std::thread other([&] {
+            Connection own;
+            taken = own.Open(connectionText()) && own.runLock(name) != nullptr;
+        });
+        other.join();
+        ASSERT_TRUE(taken);
+        EXPECT_FALSE(openHere(file));
     }
 }
 

@@ -179,6 +179,47 @@ TEST_P(ExactMoney, ASumPastTheColumnIsRefusedNotChanged) {
     }
 }
 
+// The same sum read as a sum is whole, on either engine and by every road a sum comes in
+// SQL (the aggregate, the net sum, an addition within a row); past a sum's 38 digits it is
+// refused.
+TEST_P(ExactMoney, ASumPastTheColumnReadsWholeAsASum) {
+    const char* amounts[] = {"87654321098765.43", "99999999999999.99"};
+    int id = 0;
+    for (const Decimal sign : {Decimal(1), Decimal(-1)})
+        for (const char* a : amounts)
+            conn.Execute(QStringLiteral("INSERT INTO tb_exact (id, amount) VALUES (?, ?)"),
+                         {++id, QVariant::fromValue(dec(a) * sign)});
+    const Dialect& d = conn.dialect();
+    const DecimalSum both = *DecimalSum::parse(u"187654321098765.42");
+    const struct {
+        QString sql;
+        DecimalSum sum;
+    } roads[] = {
+        {QStringLiteral("SELECT SUM(amount) FROM tb_exact WHERE id <= 2"), both},
+        {QStringLiteral("SELECT %1 FROM tb_exact")
+             .arg(d.netSum(QStringLiteral("CASE WHEN id <= 2 THEN amount END"),
+                           QStringLiteral("CASE WHEN id > 2 THEN amount END"))),
+         both + both},
+        {QStringLiteral("SELECT %1 FROM tb_exact a, tb_exact b WHERE a.id = 1 AND b.id = 2")
+             .arg(d.exactAdd({QStringLiteral("a.amount"), QStringLiteral("b.amount")})),
+         both},
+    };
+    for (const auto& r : roads) {
+        SCOPED_TRACE(r.sql.toStdString());
+        const QVariant v = conn.Scalar(r.sql);
+        EXPECT_EQ(decimalSumFromDb(v), r.sum);
+        EXPECT_THROW(decimalFromDb(v), SvError);
+    }
+    EXPECT_EQ(decimalSumFromDb(QVariant(QStringLiteral("-") + QString(34, u'9'))).toString(0),
+              QStringLiteral("-") + QString(34, u'9'));
+    try {
+        decimalSumFromDb(QVariant(QStringLiteral("1") + QString(34, u'0')));
+        ADD_FAILURE() << "read";
+    } catch (const SvError& e) {
+        EXPECT_EQ(e.number(), 6);
+    }
+}
+
 // A million amounts of every size a line may hold, the column's extremes among them,
 // summed by the engine, against the fixed-point sum of the same amounts.
 TEST_P(ExactMoney, SumOfAMillionAmounts) {
@@ -287,6 +328,13 @@ TEST_P(ExactMoney, SharesAreExactAndRoundHalfAway) {
         }
         EXPECT_EQ(decimalFromDb(got), dec(r.share));
     }
+    // A part and a whole written as integers (a view's literal 0 for a kind without a whole,
+    // an integer column) leave the share exact, never a double's.
+    const QVariant got =
+        conn.Scalar(QStringLiteral("SELECT %1 FROM tb_share WHERE id = 6")
+                        .arg(d.exactShare(QStringLiteral("a"), QStringLiteral("1"), QStringLiteral("1"), 2)));
+    EXPECT_NE(got.typeId(), QMetaType::Double) << got.toString().toStdString();
+    EXPECT_EQ(decimalFromDb(got), dec("99999999999999.99"));
 }
 
 INSTANTIATE_DB_TEST(ExactMoney);

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -46,6 +47,39 @@ TEST(DefaultTemplatesTest, MissingTemplatesAreCopiedAndEditedOnesKept) {
     EXPECT_EQ(bytesOf(folder + QStringLiteral("SALECASH.S2")), QByteArray("my own\r\n"));
     EXPECT_EQ(bytesOf(folder + QStringLiteral("SALEDEBIT.S3")), bytesOf(QStringLiteral(":/FormPrint/SALEDEBIT.S3")));
     EXPECT_TRUE(installDefaultTemplates(dir.path() + QStringLiteral("/data")).isEmpty());  // all there now
+}
+
+// Another account removed a form and put a link in its place, dangling or to a file of this
+// account's: nothing is written through it (no file made where it points, the file it names
+// unchanged), the link stays and is told in Thai, and the other forms are copied.
+TEST(DefaultTemplatesTest, ALinkInAFormsPlaceIsNeverWrittenThrough) {
+    QTemporaryDir dir, own;
+    const QString folder = dir.path() + QStringLiteral("/data/FormPrint/");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString missing = own.filePath(QStringLiteral(".profile-x"));
+    const QString secret = own.filePath(QStringLiteral(".bash_profile"));
+    {
+        QFile f(secret);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("echo mine\n");
+    }
+    const struct {
+        const char* form;
+        QString target;
+    } planted[] = {{"NOTICE.LT", missing}, {"ENVELOPE.LT", secret}};
+    for (const auto& p : planted) ASSERT_TRUE(QFile::link(p.target, folder + QLatin1String(p.form)));
+
+    QStringList notes;
+    const QStringList copied = installDefaultTemplates(dir.path() + QStringLiteral("/data"), &notes);
+    EXPECT_FALSE(QFileInfo::exists(missing));
+    EXPECT_EQ(bytesOf(secret), QByteArray("echo mine\n"));
+    ASSERT_EQ(notes.size(), 2) << notes.join(u'\n').toStdString();
+    for (const auto& p : planted) {
+        EXPECT_TRUE(QFileInfo(folder + QLatin1String(p.form)).isSymLink()) << p.form;
+        EXPECT_FALSE(copied.contains(QLatin1String(p.form))) << p.form;
+        EXPECT_EQ(notes.filter(QLatin1String(p.form)).size(), 1) << p.form;
+    }
+    EXPECT_EQ(copied.size(), defaultTemplateNames().size() - 2);
 }
 
 }  // namespace

@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # The README's commands for an office on a PostgreSQL server, run as a new office would run
 # them: on a fresh throw-away server, the machine's commands as root in a copy of the source
-# tree whose build is the one made (its set-up and build scripts do nothing, the install goes
-# to a prefix of the test's), each account's as a throw-away account of a throw-away group,
-# with sumvera started offscreen and ended once its first window is shown. Each block of the
-# section says on its first line who runs it ("# on the server", "# as root, once", "# as
-# each account", "# as alice, once"). Needs root to make the accounts: elsewhere it ends
-# with 77 (skipped), save in CI.
+# tree whose build is the one made (its set-up and build scripts do nothing; the Debian package
+# is made of that build and installed with its maintainer scripts into a root of the test's
+# own, its dependencies, this machine's, taken as met), each account's as a throw-away account
+# of a throw-away group, with sumvera started offscreen and ended once its first window is
+# shown. Each block of the section says on its first line who runs it ("# on the server",
+# "# as root, once", "# as each account", "# as alice, once"). Needs root to make the
+# accounts: elsewhere it ends with 77 (skipped), save in CI.
 #   office-on-a-server.sh SOURCE_DIR BUILD_DIR
 set -euo pipefail
 src=$1 build=$2
@@ -65,9 +66,14 @@ for line in open(sys.argv[1], encoding="utf-8"):
         lines.append(line)
 PY
 ls "$work"/block*.sh >/dev/null 2>&1 || fail "the README has no commands for an office on a server"
+root=$work/root
+mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates"
+: >"$root/var/lib/dpkg/status"
 sed -i -e "s|sudo -u postgres psql|psql -h $work/pg -p $port -U postgres|g" \
-  -e "s|dbserver:5432|127.0.0.1:$port|g" -e "s|/srv/sumvera|$work/data|g" -e "s|/usr/local|$work/prefix|g" \
-  -e "s|cmake --install build|cmake --install $build|g" "$work"/block*.sh
+  -e "s|dbserver:5432|127.0.0.1:$port|g" -e "s|/srv/sumvera|$work/data|g" \
+  -e "s|cpack --config build/CPackConfig.cmake -B build/package|cpack --config $build/CPackConfig.cmake -B $work/package|g" \
+  -e "s|apt-get install -y ./build/package/|dpkg --root=$root --force-script-chrootless --force-depends -i $work/package/|g" \
+  -e "s|/usr/share/sumvera|$root/usr/share/sumvera|g" "$work"/block*.sh
 # The names standing alone (not the "office" of sumvera-office-setup).
 for name in office:$group alice:$alice bob:$bob; do
   sed -i -E "s/(^|[ (,])${name%%:*}([ ),]|$)/\1${name#*:}\2/g; s/(^|[ (,])${name%%:*}([ ),]|$)/\1${name#*:}\2/g" \
@@ -76,7 +82,7 @@ done
 
 out=$work/out.txt
 : >"$out"
-path=$work/prefix/bin:$PATH
+path=$root/usr/bin:$PATH
 run() { # who block
   local who=$1 block=$2
   if [ "$who" = root ]; then
@@ -120,10 +126,15 @@ company="host=127.0.0.1 port=$port user=sumvera password=change-me dbname=compan
 [ "$(psql "$company" -Atc "SELECT COUNT(*) FROM tb_sys_user WHERE userid = 'ADMIN'")" = 1 ] ||
   fail "the company has no administrator"
 [ "$(psql "$company" -Atc "SELECT COUNT(*) FROM tb_ar_person")" -gt 0 ] || fail "the company has no demo masters"
-# The data folder is the group's, and so is what the programs and the set-up made in it.
+# The data folder is the group's, and so is what the programs and the set-up made in it (the
+# folders of the templates, the pictures and the error log each file its maker's alone to
+# remove or rename).
 grep -q "DBTYPE=PGSQL" "$work/data/config/configdb.ini" || fail "the data group is not the server's"
-grep -q "PATH=$work/data" "$work/prefix/lib/sumvera/config/Apppath.ini" || fail "the program folder does not name the data folder"
-wrong=$(find "$work/data" \( -type d ! -perm 2770 \) -o \( -type f ! -perm 0660 \) -o ! -group "$group")
+grep -q "PATH=$work/data" "$root/etc/sumvera/Apppath.ini" || fail "the machine's configuration does not name the data folder"
+[ ! -e "$root/usr/lib/sumvera/config" ] || fail "the set-up wrote into the program folder"
+sticky='\./(FormPrint|Picture|Picture/Chq|Errlog)'
+wrong=$(cd "$work/data" && find . -regextype posix-extended \( -type d ! -perm 2770 ! -regex "$sticky" \) \
+  -o \( -type d ! -perm 3770 -regex "$sticky" \) -o \( -type f ! -perm 0660 \) -o ! -group "$group")
 [ -z "$wrong" ] || fail "not the group's: $wrong"
 [ -e "$work/data/FormPrint/VOUCHER.VOU" ] || fail "the data folder has no print templates"
 [ -e "$work/data/config/printchq.ini" ] || fail "the data folder has no cheque layouts"

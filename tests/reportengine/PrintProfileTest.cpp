@@ -79,6 +79,31 @@ TEST_F(PrintProfileTest, AVanishedPrinterDropsOnlyItsOwnReportsSection) {
     EXPECT_TRUE(QFile::exists(p.fileName()));
 }
 
+// An installed program's account keeps its own profile; the program folder's copy gives a
+// report without one its defaults, and is never written.
+TEST_F(PrintProfileTest, AReportWithoutAProfileOfItsOwnTakesTheDefaultsAndKeepsItsOwn) {
+    QTemporaryDir defaults;
+    const QByteArray given = "[Rep_Sys_Bank]\r\nPort=lp0\r\nPaperSize=9\r\nOrientation=2\r\n";
+    writeFile(defaults.filePath(QStringLiteral("REPORT.INI")), given);
+    PrintProfile p(QStringLiteral("Rep_Sys_Bank"), dir.path(), defaults.path());
+    EXPECT_EQ(p.fileName(), dir.filePath(QStringLiteral("REPORT.INI")));
+    ASSERT_TRUE(p.read().has_value());
+    EXPECT_EQ(p.read()->paperSize, 9);
+    EXPECT_EQ(p.read()->orientation, 2);
+
+    PrinterSettings s;
+    s.port = QStringLiteral("lp1");
+    s.paperSize = 11;
+    ASSERT_TRUE(p.write(s));
+    ASSERT_TRUE(p.read().has_value());
+    EXPECT_EQ(p.read()->paperSize, 11);
+    QFile kept(defaults.filePath(QStringLiteral("REPORT.INI")));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), given);
+    // Neither has one: the layout stays as the dialog made it.
+    EXPECT_FALSE(PrintProfile(QStringLiteral("Rep_Sys_Prefix"), dir.path(), defaults.path()).read().has_value());
+}
+
 TEST_F(PrintProfileTest, MarginFileSetsTopAndLeftFromTwoNonZeroNumbers) {
     const QString file = dir.filePath(QStringLiteral("margin.ini"));
     writeFile(file, "[SYS]\r\nA=500\r\nB=0,720\r\nC=500,abc\r\nD=400,800\r\nE=0,0\r\nF=0,900\r\n");

@@ -154,6 +154,54 @@ TEST_F(ReportEngineTest, GroupBreaksRaiseEventsInOrderAndKeepExactSums) {
     EXPECT_EQ(textsOf(doc, "amount"), (QStringList{"0.10", "0.20", "", "(1,000.35)"}));
 }
 
+// Sums whose rows add up past an amount's 18 digits, each row within its column: the
+// engine's sums and a layout's own hold them whole; what not even a sum holds refuses the
+// report naming the group it was met in, never a 0 or a row left out.
+TEST_F(ReportEngineTest, SumsPastEighteenDigitsPrintWholeAndPastASumsRangeRefuseNamingTheGroup) {
+    const ReportRows rows = makeRows(
+        {QStringLiteral("region"), QStringLiteral("city"), QStringLiteral("name"), QStringLiteral("amount")},
+        {{u8("เหนือ"), u8("เชียงใหม่"), QStringLiteral("a"), QStringLiteral("87654321098765.4300")},
+         {u8("เหนือ"), u8("เชียงใหม่"), QStringLiteral("b"), QVariant::fromValue(*Decimal::parse(u"99999999999999.99"))},
+         {u8("เหนือ"), u8("ลำปาง"), QStringLiteral("c"), QByteArray("187654321098765.42")},
+         {u8("ใต้"), u8("ภูเก็ต"), QStringLiteral("d"), QVariant(qlonglong(-9000000000000000000LL))}});
+    GroupReport r;
+    ReportEngine e(r, rows);
+    const ReportDocument doc = e.run();
+    EXPECT_EQ(textsOf(doc, "citySum"),
+              (QStringList{"187,654,321,098,765.42", "187,654,321,098,765.42", "-9,000,000,000,000,000,000.00"}));
+    EXPECT_EQ(textsOf(doc, "regionSum"), (QStringList{"375,308,642,197,530.84", "(9,000,000,000,000,000,000.00)"}));
+    EXPECT_EQ(textsOf(doc, "total"), QStringList{"-8,999,624,691,357,802,469.16"});
+    // The pages keep the sum's value whole for the outputs that take values (a workbook's cells).
+    EXPECT_EQ(decimalOf(doc.opsOf(QStringLiteral("total")).value(0).value),
+              DecimalSum::parse(u"-8999624691357802469.16"));
+    EXPECT_EQ(textsOf(doc, "amount").value(2), QStringLiteral("187,654,321,098,765.42"));
+
+    // A figure no sum holds, met on the last row.
+    ReportRows past = rows;
+    past.append({u8("ใต้"), u8("หาดใหญ่"), QStringLiteral("e"), QStringLiteral("1") + QString(40, u'0')});
+    GroupReport refused;
+    ReportEngine stopped(refused, past);
+    try {
+        stopped.run();
+        ADD_FAILURE() << "the report ran";
+    } catch (const UserFault& f) {
+        EXPECT_EQ(f.number(), SvError::Overflow);
+        EXPECT_TRUE(f.description().startsWith(u8("ออกรายงานไม่ได้ เพราะตัวเลขของ ใต้ / หาดใหญ่ ")))
+            << f.description().toStdString();
+    }
+    // So is a layout's own sum that passes the range.
+    class OwnSum : public GroupReport {
+    public:
+        void format(SectionRun& s) override {
+            if (s.kind() == SectionKind::Detail && s.hasRow()) own += amountOf(s.value(QStringLiteral("amount"))) * big;
+        }
+        DecimalSum own;
+        DecimalSum big = *DecimalSum::parse(QStringLiteral("1") + QString(18, u'0'));
+    } own;
+    ReportEngine ownRun(own, rows);
+    EXPECT_THROW(ownRun.run(), UserFault);
+}
+
 // A report finds a band's items by their names case-blind, the first of two names alike, a
 // Thai name among them too, and is told of a name the band does not have.
 TEST_F(ReportEngineTest, ItemsAreFoundByTheirNamesCaseBlind) {
@@ -330,7 +378,15 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{QVariant::fromValue(*Decimal::parse(u"0.4")), "#", ""},
         FormatCase{QVariant::fromValue(*Decimal::parse(u"-0.4")), "#,##0", "0"},
         FormatCase{QVariant::fromValue(*Decimal::parse(u"99999999999999.9999")), "#,##0.000",
-                   "100,000,000,000,000.000"}));
+                   "100,000,000,000,000.000"},
+        // Sums past an amount's 18 digits, as the engines give them and as the layouts keep them.
+        FormatCase{QVariant(QStringLiteral("187654321098765.4200")), "#,##0.00;(#,##0.00)", "187,654,321,098,765.42"},
+        FormatCase{QVariant(QByteArray("-187654321098765.42")), "#,##0.00;(#,##0.00)", "(187,654,321,098,765.42)"},
+        FormatCase{QVariant::fromValue(*DecimalSum::parse(u"-187654321098765.425")), "#,##0.00",
+                   "-187,654,321,098,765.43"},
+        FormatCase{QVariant::fromValue(*DecimalSum::parse(u"187654321098765.42")), "", "187654321098765.42"},
+        FormatCase{QVariant(qlonglong(9223372036854775807LL)), "#,##0", "9,223,372,036,854,775,807"},
+        FormatCase{QVariant(1e20), "#,##0.00", "100,000,000,000,000,000,000.00"}));
 
 TEST_F(ReportEngineTest, TableOfContentsListsTheGroupsWithTheirPages) {
     class PerGroup : public GroupReport {
@@ -509,9 +565,9 @@ TEST_P(ReportCursorTest, TheCursorGivesTheSameDocumentAsTheRowsInMemory) {
     EXPECT_FALSE(onPage(1, QStringLiteral("headName")).isEmpty());
     EXPECT_EQ(onPage(1, QStringLiteral("footName")), onPage(1, QStringLiteral("headName")));
     // Sums exact over the whole query, the NULL amounts adding nothing.
-    Decimal sum;
-    for (int i = 0; i < rows.count(); ++i) sum += decimalOf(rows.value(i, 3)).value_or(Decimal());
-    EXPECT_EQ(b.opsOf(QStringLiteral("total")).value(0).value.value<Decimal>(), sum);
+    DecimalSum sum;
+    for (int i = 0; i < rows.count(); ++i) sum += amountOf(rows.value(i, 3));
+    EXPECT_EQ(decimalOf(b.opsOf(QStringLiteral("total")).value(0).value), sum);
 }
 
 TEST_P(ReportCursorTest, ACancelledRunEndsTheReportAndLeavesTheConnectionUsable) {

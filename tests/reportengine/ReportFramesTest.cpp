@@ -100,7 +100,7 @@ public:
 protected:
     void formatSection(SectionRun& s) override {
         if (s.kind() != SectionKind::Detail || !s.hasRow()) return;
-        const Decimal a = decimalOf(s.value(QStringLiteral("amount"))).value_or(Decimal());
+        const DecimalSum a = amountOf(s.value(QStringLiteral("amount")));
         s.setValue(QStringLiteral("txtTwice"), QVariant::fromValue(a + a));
     }
 };

@@ -552,6 +552,51 @@ TEST_P(DebtStatementsTest, TheStatementViewsListEveryDebtWithItsSign) {
     EXPECT_EQ(sum("SELECT total FROM v_ar_rep_beginterm_sum WHERE personid = 'C1'"), QStringLiteral("-250.00"));
 }
 
+// A person whose debts add up past eighteen figures, each debt within its column: an
+// opening of 87,654,321,098,765.43 and a creation of 99,999,999,999,999.99, both settled,
+// beside 1,000.00 still owed. Every statement prints the person's whole sums and the
+// other persons as before.
+TEST_P(DebtStatementsTest, APersonsSumsPastEighteenFiguresPrintWhole) {
+    conn.Execute(QStringLiteral("INSERT INTO tb_ar_person (id, name) VALUES ('C4', 'C4')"));
+    opening("BB1", "C4", "87654321098765.43", "2024-01-10", "2024-02-10");
+    creation("AR", "BIG", "C4", "99999999999999.99", "0", "2024-02-01", "2024-03-01");
+    creation("AR", "SM1", "C4", "1000", "0", "2024-03-01", "2024-03-31");
+    paid("R30", "2024-04-01", "C4", "", "", "", "BB1", nullptr, "87654321098765.43");
+    paid("R31", "2024-04-02", "C4", "B", "AR", "", "BIG", "T-BIG", "99999999999999.99");
+    const QDate asAt(2024, 6, 30);
+    const QString created = QStringLiteral("187,654,321,099,765.42");
+    const QString settled = QStringLiteral("187,654,321,098,765.42");
+
+    EXPECT_EQ(balances("Rep_Ar_SummaryAr", asAt, 1, "txtPersonid"), (QStringList{"C1", "C2", "C4"}));
+    EXPECT_EQ(texts(QStringLiteral("txtAmount")), (QStringList{"2,950.00", "700.00", created}));
+    EXPECT_EQ(texts(QStringLiteral("txtPayment")), (QStringList{"1,350.00", "100.00", settled}));
+    EXPECT_EQ(texts(QStringLiteral("txtNetAmount")), (QStringList{"1,300.00", "600.00", "1,000.00"}));
+    EXPECT_EQ(texts(QStringLiteral("txtGrandAmount")), (QStringList{"187,654,321,103,415.42"}));
+    EXPECT_EQ(texts(QStringLiteral("txtGrandNetAmount")), (QStringList{"2,900.00"}));
+    // Itemised with the settled debts too: the person's sums under its debts.
+    openAt("Rep_Ar_SummaryAr", asAt, 0);
+    qobject_cast<QCheckBox*>(dialog->option(QStringLiteral("chkShowAll")))->setChecked(true);
+    preview();
+    EXPECT_EQ(texts(QStringLiteral("txtSumAmount")).value(3), created);
+    EXPECT_EQ(texts(QStringLiteral("txtSumPayment")).value(3), settled);
+    EXPECT_EQ(texts(QStringLiteral("txtSumRemain")), (QStringList{"1,300.00", "600.00", "0.00", "1,000.00"}));
+    EXPECT_EQ(texts(QStringLiteral("txtGrandRemain")), (QStringList{"2,900.00"}));
+
+    EXPECT_EQ(status(QDate(2024, 1, 1), asAt, "txtPersonid"), (QStringList{"C1", "C2", "C4"}));
+    EXPECT_EQ(texts(QStringLiteral("txtAmount")).value(2), created);
+    EXPECT_EQ(texts(QStringLiteral("txtPayment")).value(2), settled);
+    EXPECT_EQ(texts(QStringLiteral("txtNetAmount")), (QStringList{"1,300.00", "600.00", "1,000.00"}));
+    EXPECT_EQ(texts(QStringLiteral("txtGrandNetAmount")), (QStringList{"2,900.00"}));
+
+    // The year's card: every person, the large one with its running balance.
+    EXPECT_EQ(card(QDate(2024, 1, 1), QDate(2024, 12, 31), false, "txtPersonid"),
+              (QStringList{"C1", "C2", "C3", "C4"}));
+    EXPECT_EQ(texts(QStringLiteral("txtSumBal")).value(3), QStringLiteral("1,000.00"));
+    EXPECT_EQ(texts(QStringLiteral("txtSumDr")).value(3), created);
+    EXPECT_EQ(texts(QStringLiteral("txtSumCr")).value(3), settled);
+    EXPECT_TRUE(texts(QStringLiteral("txtBl")).contains(QStringLiteral("187,654,321,099,765.42")));
+}
+
 TEST_P(DebtStatementsTest, AmountsOfFourPlacesAgreeWhenRoundedOnlyToPrint) {
     conn.Execute(QStringLiteral("INSERT INTO tb_ar_person (id, name) VALUES ('C9', 'C9')"));
     creation("AR", "Q1", "C9", "10.005", "0", "2024-02-01", "2024-02-01");

@@ -95,11 +95,22 @@ class ManagerWindowsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         ensureApplication();
-        ASSERT_TRUE(dir.isValid());
+        ASSERT_TRUE(dir.isValid() && runtime.isValid());
         data = dir.path();
+        // A start's single-instance lock in a runtime folder of the test's own (0700).
+        m_oldRuntime = qgetenv("XDG_RUNTIME_DIR");
+        qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
+    }
+    void TearDown() override {
+        if (m_oldRuntime.isEmpty())
+            qunsetenv("XDG_RUNTIME_DIR");
+        else
+            qputenv("XDG_RUNTIME_DIR", m_oldRuntime);
     }
     QTemporaryDir dir;
+    QTemporaryDir runtime;
     QString data;
+    QByteArray m_oldRuntime;
 };
 
 TEST_F(ManagerWindowsTest, FirstStartAsksForTheFirstManagerThenLogsIn) {
@@ -328,6 +339,33 @@ TEST_F(ManagerWindowsTest, StartUpTakesTheDataFolderFromApppathIni) {
     QFile::remove(appPath.IniFile());
     ASSERT_TRUE(mgrStartup());
     EXPECT_EQ(gs_apppath, programs.path());
+    setProgramFolder(QString());
+}
+
+// Installed for the machine, the data folder is the one its configuration names; before the
+// set-up has named one, the start says so and names the set-up, and nothing is made in the
+// administrator's program folder.
+TEST_F(ManagerWindowsTest, AnInstalledStartUpTakesTheMachinesConfigurationOrNamesTheSetUp) {
+    Recorder rec;
+    // A name of its own: the start refuses a second copy of the same program.
+    QCoreApplication::setApplicationName(QStringLiteral("dbmanager-installed-startup-test"));
+    QTemporaryDir root;
+    const QString program = root.path() + QStringLiteral("/usr/lib/sumvera");
+    QDir().mkpath(program);
+    setProgramFolder(program);
+    EXPECT_FALSE(mgrStartup());
+    EXPECT_TRUE(rec.saw(QStringLiteral("sumvera-office-setup"))) << rec.all();
+    EXPECT_TRUE(rec.saw(root.path() + QStringLiteral("/etc/sumvera/Apppath.ini"))) << rec.all();
+    EXPECT_EQ(QDir(program).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+
+    rec.messages.clear();
+    QDir().mkpath(root.path() + QStringLiteral("/etc/sumvera"));
+    clsIniFiles appPath;
+    appPath.setIniFile(root.path() + QStringLiteral("/etc/sumvera/Apppath.ini"));
+    appPath.WriteString(QStringLiteral("APPPATH"), QStringLiteral("PATH"), data);
+    ASSERT_TRUE(mgrStartup()) << rec.all();
+    EXPECT_EQ(gs_apppath, data);
+    EXPECT_TRUE(rec.messages.empty()) << rec.all();
     setProgramFolder(QString());
 }
 

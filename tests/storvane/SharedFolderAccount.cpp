@@ -9,20 +9,40 @@
 // ("HOLDING"), "commit" ends it ("DONE"); "turn" saves NAME there at once, waiting its turn
 // for the write lock ("DONE"); "waiting" prints "WAITING 1" when a writer of another
 // connection waits for the lock, else "WAITING 0". "start PROGRAM" runs the main program's
-// start-up from that program folder and prints what it tells on the error output.
+// start-up from that program folder and prints what it tells on the error output; "lockpath"
+// prints where that start-up keeps its single-instance lock. "lie BOARD" keeps half the
+// slots of the writers' board named as writers waiting before any other, their heartbeats
+// fresh, every millisecond until its input ends (a board as another account may write it):
+// prints "LYING" once it writes, or why not and ends with 1.
+// "backup DATA GROUP USER ZIP" logs in and backs the company up into ZIP: prints "DONE", or
+// why not and ends with 1. "errlog DATA N" appends N entries to the data folder's error log
+// as a closed error window does, each that cannot be written passed over: prints how many were.
 #include "core/Maincode.h"
+#include "core/SingleInstance.h"
 #include "core/SvError.h"
+#include "core/frmErrDes.h"
 #include "core/mForm.h"
 #include "db/Connection.h"
 #include "db/Dialect.h"
 #include "session/mLogin.h"
 #include "storvane/cCompanyDatabase.h"
+#include "upkeep/backup/BackupRestore.h"
 
 #include <QApplication>
 
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <fcntl.h>
 #include <memory>
+#include <sys/mman.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
@@ -75,22 +95,79 @@ int writer(const QStringList& args) {
     return 0;
 }
 
+// A board's slots are a ticket and a heartbeat each (CLOCK_MONOTONIC ms), after a header of
+// the last ticket given and a word: every other slot is kept as ticket 1, beating now (the
+// others are left free for the writers it makes wait).
+int lie(const char* board) {
+    const int fd = ::open(board, O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    void* at = fd < 0 ? MAP_FAILED : ::mmap(nullptr, 4096, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    if (at == MAP_FAILED) {
+        std::printf("%s\n", std::strerror(errno));
+        return 1;
+    }
+    auto* words = static_cast<std::int64_t*>(at);
+    std::atomic<bool> done{false};
+    std::thread writing([&] {
+        bool said = false;
+        while (!done) {
+            timespec t{};
+            clock_gettime(CLOCK_MONOTONIC, &t);
+            const std::int64_t now = std::int64_t(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+            for (int slot = 0; slot < 255; slot += 2) {
+                __atomic_store_n(&words[2 + 2 * slot], std::int64_t(1), __ATOMIC_RELEASE);
+                __atomic_store_n(&words[3 + 2 * slot], now, __ATOMIC_RELEASE);
+            }
+            if (!said) {
+                said = true;
+                say("LYING");
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    while (std::fgetc(stdin) != EOF) {}
+    done = true;
+    writing.join();
+    ::munmap(at, 4096);
+    ::close(fd);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 3 && std::strcmp(argv[1], "lie") == 0) return lie(argv[2]);
     // "start PROGRAM": the main program's start-up from the program folder named, without
     // windows (what it would show is written to the error output), then the end.
+    if (argc == 2 && std::strcmp(argv[1], "lockpath") == 0) {
+        QCoreApplication app(argc, argv);
+        std::printf("%s\n", singleInstanceLockpath().toUtf8().constData());
+        return 0;
+    }
     if (argc == 3 && std::strcmp(argv[1], "start") == 0) {
         QCoreApplication app(argc, argv);
         setProgramFolder(QString::fromLocal8Bit(argv[2]));
         Main();
         return 0;
     }
+    if (argc == 4 && std::strcmp(argv[1], "errlog") == 0) {
+        QCoreApplication app(argc, argv);
+        gs_apppath = QString::fromLocal8Bit(argv[2]);
+        int written = 0;
+        for (int i = std::atoi(argv[3]); i > 0; --i) {
+            try {
+                frmErrDes::appendToLog(QStringLiteral("errlog"), QStringLiteral("entry"));
+                ++written;
+            } catch (const SvError&) {}
+        }
+        std::printf("%d\n", written);
+        return 0;
+    }
     QApplication app(argc, argv);
     const QStringList args = QCoreApplication::arguments();
     if (args.size() == 6 && args[1] == QLatin1String("write")) return writer(args);
+    const bool backup = args.size() == 6 && args[1] == QLatin1String("backup");
     const bool hold = args.size() == 5 && args[1] == QLatin1String("hold");
-    if (args.size() != 5 || (args[1] != QLatin1String("login") && !hold))
+    if (!backup && (args.size() != 5 || (args[1] != QLatin1String("login") && !hold)))
         return refused(QStringLiteral("usage: login|hold DATA GROUP USER"));
     gs_apppath = args[2];
     gs_configpath = cCompanyDatabase(args[2]).ConfigPath();
@@ -100,6 +177,12 @@ int main(int argc, char** argv) {
     std::unique_ptr<cUser> user;
     if (checkLogin(conn, args[4], qEnvironmentVariable("SUMVERA_ADMIN_PASSWORD"), user) != LoginResult::Accepted)
         return refused(QStringLiteral("รหัสผู้ใช้ หรือ รหัสผ่าน ไม่ถูกต้อง.."));
+    if (backup) {
+        QString why;
+        if (!BackupRestore().backupDatabase(conn, args[5], {}, &why)) return refused(why);
+        std::printf("DONE\n");
+        return 0;
+    }
     if (hold) {
         try {
             QStringList users;

@@ -9,11 +9,14 @@
 #include "storvane/cMkCompany.h"
 #include "support/FileRights.h"
 
+#include <QDateTime>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <grp.h>
@@ -215,13 +218,31 @@ public:
         while (!p->canReadLine() && p->state() != QProcess::NotRunning && p->waitForReadyRead(60000)) {}
         return QString::fromUtf8(p->readLine()).trimmed();
     }
+    // Ends the program's input: whether it then ended of itself (no signal) with 0.
     static bool leave(QProcess* p) {
         p->closeWriteChannel();
-        return p->waitForFinished(30000) && p->exitCode() == 0;
+        return p->waitForFinished(30000) && p->exitStatus() == QProcess::NormalExit && p->exitCode() == 0;
+    }
+    // The account's program writing lies on the writers' board named (the helper's "lie"),
+    // started and writing; nullptr when it cannot.
+    QProcess* liar(const QString& account, const QString& board) {
+        QProcess* p = startHelper(account, {QStringLiteral("lie"), board});
+        return answer(p) == QStringLiteral("LYING") ? p : nullptr;
+    }
+
+    // The program folder as an installation leaves it, naming the data folder.
+    QString programFolder() const {
+        const QString program = QFileInfo(data).absolutePath() + QStringLiteral("/program");
+        QFile ini(program + QStringLiteral("/config/Apppath.ini"));
+        if (!QDir().mkpath(program + QStringLiteral("/config")) || !ini.open(QIODevice::WriteOnly)) return QString();
+        ini.write("[APPPATH]\r\nPATH=" + QFile::encodeName(data) + "\r\n");
+        ini.close();
+        return ::chmod(QFile::encodeName(ini.fileName()).constData(), 0644) == 0 ? program : QString();
     }
 
     // Every folder and file under the data folder that is not as the shared folder asks
-    // (folders 2770, files 0660, all of the office's group), but those named.
+    // (folders 2770, those whose names only their owners may remove 3770, files 0660, all of
+    // the office's group), but those named.
     QStringList notShared(const QStringList& except = {}) const {
         QStringList wrong;
         QDirIterator it(data, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
@@ -231,12 +252,34 @@ public:
             const QString name = QDir(data).relativeFilePath(path);
             if (except.contains(name)) continue;
             const Stat s = statOf(path);
-            const mode_t want = it.fileInfo().isDir() ? 02770 : 0660;
+            const bool ownersNames = name == QLatin1String("FormPrint") || name == QLatin1String("Errlog");
+            const mode_t want = it.fileInfo().isDir() ? (ownersNames ? 03770 : 02770) : 0660;
             if (s.mode != want || s.gid != gid)
                 wrong << QStringLiteral("%1: %2 %3").arg(name).arg(s.mode, 4, 8, QLatin1Char('0')).arg(s.gid);
         }
         wrong.sort();
         return wrong;
+    }
+
+    // A program run as the account, left running until it ends or the folder goes.
+    QProcess* start(const QString& account, const QString& program, const QStringList& args) {
+        auto* p = new QProcess;
+        m_in << p;
+        QProcessEnvironment env = environment();
+        env.insert(QStringLiteral("HOME"), home(account));
+        p->setProcessEnvironment(env);
+        p->start(QStringLiteral("runuser"), asAccount(account, program, args));
+        return p;
+    }
+
+    // A file of the account's own, its alone (0600), in its home.
+    QString ownFile(const QString& account, const QString& name, const QByteArray& bytes) const {
+        const QString path = home(account) + u'/' + name;
+        return runAs(account, QStringLiteral("/bin/sh"),
+                     {QStringLiteral("-c"), QStringLiteral("umask 077 && printf %s \"$1\" > \"$2\""),
+                      QStringLiteral("sh"), QString::fromUtf8(bytes), path}) == 0
+                   ? path
+                   : QString();
     }
 
     QString group;
@@ -264,15 +307,7 @@ private:
     }
 
     // The helper run as the account, left running until the folder goes.
-    QProcess* startHelper(const QString& account, const QStringList& args) {
-        auto* p = new QProcess;
-        m_in << p;
-        QProcessEnvironment env = environment();
-        env.insert(QStringLiteral("HOME"), home(account));
-        p->setProcessEnvironment(env);
-        p->start(QStringLiteral("runuser"), asAccount(account, helper, args));
-        return p;
-    }
+    QProcess* startHelper(const QString& account, const QStringList& args) { return start(account, helper, args); }
 
     QTemporaryDir m_root{reachableTempFolder() + QStringLiteral("/sumvera-shared-XXXXXX")};
     bool m_group = false;
@@ -388,7 +423,7 @@ TEST_F(SharedFolderAccounts, WritersOfTwoAccountsTakeTheLockInTheOrderTheyCame) 
     QString out, err;
     ASSERT_EQ(folder.makeCompany(a, QStringLiteral("บริษัท ก จำกัด"), &out, &err), cMkCompany::Done) << err.toStdString();
     const QString file = QDir(folder.data).filePath(QStringLiteral("data/SDB1.db"));
-    const std::string board = "/dev/shm" + sqlitewriters::boardName(QFile::encodeName(file).toStdString());
+    const std::string board = sqlitewriters::boardPath(QFile::encodeName(file).toStdString());
     const Stat company = statOf(file);
     ASSERT_EQ(company.gid, folder.gid);
 
@@ -439,6 +474,142 @@ TEST_F(SharedFolderAccounts, WritersOfTwoAccountsTakeTheLockInTheOrderTheyCame) 
               (QStringList{QStringLiteral("A1"), QStringLiteral("B1"), QStringLiteral("A2"), QStringLiteral("B2")}));
 }
 
+// The writers' board of an SQLite company lies beside the company in the office's folder: an
+// account outside the office cannot make it first, nor reach the one the first account's
+// writer makes. A member that fills that board with writers that never come, or cuts it
+// short under the writer, neither ends the writer nor holds it up: every write is done at
+// once, as SQLite's own locking lets it, and kept. A board a member made otherwise than the
+// program makes it (rights every account has) is not used, and is left as it was.
+TEST_F(SharedFolderAccounts, ABoardAnotherAccountMadeFilledOrCutShortNeitherEndsNorStallsAWriter) {
+    const QString a = folder.accountA(), b = folder.accountB(), c = folder.addOutsider();
+    ASSERT_FALSE(c.isEmpty());
+    QString out, err;
+    ASSERT_EQ(folder.makeCompany(a, QStringLiteral("บริษัท ก จำกัด"), &out, &err), cMkCompany::Done) << err.toStdString();
+    const QString file = QDir(folder.data).filePath(QStringLiteral("data/SDB1.db"));
+    const QString board = QString::fromStdString(sqlitewriters::boardPath(QFile::encodeName(file).toStdString()));
+    ASSERT_FALSE(board.isEmpty());
+    const Stat company = statOf(file);
+    const struct passwd* pa = ::getpwnam(a.toLocal8Bit().constData());
+    ASSERT_NE(pa, nullptr);
+
+    // The outsider tries to make the board first, every account's to write.
+    const QStringList makeBoard{QStringLiteral("-c"), QStringLiteral("umask 0 && truncate -s 4096 \"$0\""), board};
+    EXPECT_NE(folder.runAs(c, QStringLiteral("/bin/sh"), makeBoard), 0);
+
+    QProcess* writer = folder.writer(a, QStringLiteral("SDB1"), QStringLiteral("A"));
+    ASSERT_NE(writer, nullptr);
+    EXPECT_EQ(statOf(board), (Stat{pa->pw_uid, folder.gid, mode_t(company.mode & 0666)}));
+    EXPECT_EQ(folder.liar(c, board), nullptr);
+    int written = 0;
+    // Writes, each done well within the lock's wait (10 s, which a writer waiting for the
+    // board's word would wait out).
+    const auto writes = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            QElapsedTimer took;
+            took.start();
+            ASSERT_EQ(SharedFolder::answer(writer, "turn"), QStringLiteral("DONE"));
+            ++written;
+            EXPECT_LT(took.elapsed(), Connection::kDefaultLockTimeout * 1000 / 2);
+        }
+    };
+
+    // Filled by a member: the writer reads the lies, and writes all the same.
+    QProcess* liar = folder.liar(b, board);
+    ASSERT_NE(liar, nullptr);
+    EXPECT_EQ(SharedFolder::answer(writer, "waiting"), QStringLiteral("WAITING 1"));
+    writes(5);
+    EXPECT_TRUE(SharedFolder::leave(liar));
+    // Cut short by a member under the writer, which has it mapped: dropped, and written on.
+    ASSERT_EQ(folder.runAs(b, QStringLiteral("/usr/bin/truncate"), {QStringLiteral("-s"), QStringLiteral("0"), board}),
+              0);
+    EXPECT_EQ(SharedFolder::answer(writer, "waiting"), QStringLiteral("WAITING 0"));
+    writes(5);
+    EXPECT_TRUE(SharedFolder::leave(writer)) << "the writer ended by a signal or failed";
+
+    // A member's board with rights every account has: A's writer takes its turns without it.
+    ASSERT_FALSE(QFileInfo::exists(board));
+    ASSERT_EQ(folder.runAs(b, QStringLiteral("/bin/sh"), makeBoard), 0);
+    const Stat members = statOf(board);
+    ASSERT_EQ(members.mode, mode_t(0666));
+    writer = folder.writer(a, QStringLiteral("SDB1"), QStringLiteral("A"));
+    ASSERT_NE(writer, nullptr);
+    liar = folder.liar(b, board);
+    ASSERT_NE(liar, nullptr);
+    EXPECT_EQ(SharedFolder::answer(writer, "waiting"), QStringLiteral("WAITING 0"));
+    writes(2);
+    EXPECT_TRUE(SharedFolder::leave(liar));
+    EXPECT_TRUE(SharedFolder::leave(writer));
+    EXPECT_EQ(statOf(board), members);
+
+    EXPECT_EQ(statOf(file), company);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("written"));
+        db.setDatabaseName(file);
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec(QStringLiteral("SELECT COUNT(*), MIN(who), MAX(who) FROM tb_turns")));
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toInt(), written);
+        EXPECT_EQ(q.value(1).toString(), QStringLiteral("A"));
+        EXPECT_EQ(q.value(2).toString(), QStringLiteral("A"));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("written"));
+}
+
+// The single-instance lock of an account lies where no other account may write. A lock file
+// another account made first where the account's start would look for it, or in a runtime
+// folder the session names that is not the account's own (every account may write it), does
+// not keep the account from starting, and is left as it was.
+TEST_F(SharedFolderAccounts, ALockFileAnotherAccountMadeFirstDoesNotKeepAnAccountFromStarting) {
+    const QString a = folder.accountA(), c = folder.addOutsider();
+    ASSERT_FALSE(c.isEmpty());
+    QString out, err;
+    ASSERT_EQ(folder.makeCompany(a, QStringLiteral("บริษัท ก จำกัด"), &out, &err), cMkCompany::Done) << err.toStdString();
+    const QString program = folder.programFolder();
+    ASSERT_FALSE(program.isEmpty());
+    const struct passwd* pc = ::getpwnam(c.toLocal8Bit().constData());
+    ASSERT_NE(pc, nullptr);
+
+    // The outsider's runtime folder, every account's to write.
+    QTemporaryDir scratch(reachableTempFolder() + QStringLiteral("/sumvera-runtime-XXXXXX"));
+    ASSERT_TRUE(scratch.isValid());
+    ASSERT_EQ(::chmod(QFile::encodeName(scratch.path()).constData(), 0755), 0);
+    const QString runtime = scratch.filePath(QStringLiteral("run"));
+    const QByteArray r = QFile::encodeName(runtime);
+    ASSERT_EQ(::mkdir(r.constData(), 0777), 0);
+    ASSERT_EQ(::chown(r.constData(), pc->pw_uid, pc->pw_gid), 0);
+    ASSERT_EQ(::chmod(r.constData(), 0777), 0);
+
+    for (const bool named : {false, true}) {
+        SCOPED_TRACE(named ? "a runtime folder not the account's own" : "no runtime folder");
+        QProcessEnvironment env = folder.environment();
+        if (named) env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime);
+        QString lock;
+        ASSERT_EQ(folder.runAs(a, folder.helper, {QStringLiteral("lockpath")}, &lock, &err, env), 0)
+            << err.toStdString();
+        ASSERT_FALSE(lock.isEmpty());
+        // Where A's start looks, and under its name in the outsider's runtime folder.
+        QStringList planted{lock};
+        if (named) planted << runtime + u'/' + QFileInfo(lock).fileName();
+        // What the outsider could write (never where A's start looks).
+        planted.removeIf([&](const QString& at) {
+            return folder.runAs(
+                       c, QStringLiteral("/bin/sh"),
+                       {QStringLiteral("-c"), QStringLiteral("echo \"$1\" > \"$0\""), at, QStringLiteral("C's")}) != 0;
+        });
+        EXPECT_EQ(planted.size(), named ? 1 : 0);
+        QList<std::pair<Stat, QByteArray>> before;
+        for (const QString& at : std::as_const(planted)) before.append({statOf(at), fileBytes(at)});
+
+        folder.runAs(a, folder.helper, {QStringLiteral("start"), program}, &out, &err, env);
+        EXPECT_FALSE(err.contains(QStringLiteral("โปรแกรมเปิดอยู่แล้ว"))) << err.toStdString();
+        for (qsizetype i = 0; i < planted.size(); ++i) {
+            EXPECT_EQ(statOf(planted[i]), before[i].first) << planted[i].toStdString();
+            EXPECT_EQ(fileBytes(planted[i]), before[i].second) << planted[i].toStdString();
+        }
+    }
+}
+
 // An account outside the office's group starts the main program on the shared data folder:
 // it is told the network's text and then the real reason, the folder's owner, group and
 // rights and that the account is not of the group, with what to do; once it is in the group
@@ -446,14 +617,8 @@ TEST_F(SharedFolderAccounts, WritersOfTwoAccountsTakeTheLockInTheOrderTheyCame) 
 TEST_F(SharedFolderAccounts, AnAccountOutsideTheGroupIsToldTheFoldersRightsAndGroup) {
     const QString outsider = folder.addOutsider();
     ASSERT_FALSE(outsider.isEmpty());
-    // The program folder as an installation leaves it, naming the data folder.
-    const QString program = QFileInfo(folder.data).absolutePath() + QStringLiteral("/program");
-    ASSERT_TRUE(QDir().mkpath(program + QStringLiteral("/config")));
-    QFile ini(program + QStringLiteral("/config/Apppath.ini"));
-    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
-    ini.write("[APPPATH]\r\nPATH=" + QFile::encodeName(folder.data) + "\r\n");
-    ini.close();
-    ASSERT_EQ(::chmod(QFile::encodeName(ini.fileName()).constData(), 0644), 0);
+    const QString program = folder.programFolder();
+    ASSERT_FALSE(program.isEmpty());
 
     const QString network = QStringLiteral(
                                 "ไม่สามารถติดต่อเครื่องแม่ข่าย(Server)ได้ !!!\n"
@@ -715,5 +880,205 @@ TEST_P(SharedFolderFailureTest, ASecondAccountsFailedCreationLeavesTheCompanyLis
 }
 
 INSTANTIATE_DB_TEST(SharedFolderFailureTest);
+
+// What a file of the first account's looks like from outside: there or not, its owner, group
+// and mode, its bytes.
+struct FileState {
+    bool there = false;
+    Stat stat;
+    QByteArray bytes;
+    bool operator==(const FileState&) const = default;
+};
+
+void PrintTo(const FileState& f, std::ostream* os) {
+    *os << (f.there ? "there, " : "not there, ");
+    PrintTo(f.stat, os);
+    *os << ", " << f.bytes.size() << " bytes";
+}
+
+FileState stateOf(const QString& path) { return {QFileInfo::exists(path), statOf(path), fileBytes(path)}; }
+
+// A name another account of the office put in a shared folder in the place of one the first
+// account's programs take: a link to a file of the first account's not there yet, a link to
+// one that is, a second name of one (where the system lets an account make it; root makes it
+// here). The name it stands in is taken away first (root here, as any member may in a folder
+// an older release made).
+struct Plant {
+    const char* what;
+    const char* at;  // under the data folder
+    enum Kind { DanglingLink, Link, SecondName } kind;
+    enum Act { MakeCompany, LogIn } act;
+    bool refused;      // the first account's act is refused, and told so
+    const char* told;  // what it is told, in part (nullptr: nothing)
+};
+
+void PrintTo(const Plant& p, std::ostream* os) { *os << p.what; }
+
+class PlantedNames : public WithSharedFolder<::testing::TestWithParam<Plant>> {};
+
+std::string plantName(const ::testing::TestParamInfo<Plant>& info) {
+    static const char* const names[] = {"DanglingLinkForAPrintForm", "SecondNameInTheLockFolder",
+                                        "SecondNameAmongThePrintForms", "LinkForTheCompanyList",
+                                        "SecondNameForTheCompanyList"};
+    return names[info.index];
+}
+
+// Nothing of the first account's changes its mode, bytes or existence; it is told in Thai what
+// is wrong where that keeps it from a step, and goes on with the rest; the planted name stays.
+TEST_P(PlantedNames, APlantedNameLeavesTheFirstAccountsFileAsItWas) {
+    const Plant& p = GetParam();
+    const QString a = folder.accountA(), b = folder.accountB();
+    QString out, err;
+    ASSERT_EQ(folder.makeCompany(a, QStringLiteral("บริษัท ก จำกัด"), &out, &err), cMkCompany::Done) << err.toStdString();
+    ASSERT_EQ(folder.logInAndLeave(a, QStringLiteral("SDB1")), QStringLiteral("IN"));
+    const QString mine = p.kind == Plant::DanglingLink
+                             ? folder.home(a) + QStringLiteral("/.profile-x")
+                             : folder.ownFile(a, QStringLiteral(".pgpass"), "dbserver:5432:*:sumvera:change-me\n");
+    ASSERT_FALSE(mine.isEmpty());
+    const QString at = QDir(folder.data).filePath(QLatin1String(p.at));
+    if (QFileInfo(at).exists()) {
+        ASSERT_TRUE(QFile::remove(at));
+    }
+    if (p.kind == Plant::SecondName) {
+        ASSERT_EQ(::link(QFile::encodeName(mine).constData(), QFile::encodeName(at).constData()), 0);
+    } else {
+        ASSERT_EQ(folder.runAs(b, QStringLiteral("/bin/ln"), {QStringLiteral("-s"), mine, at}), 0);
+    }
+    const FileState before = stateOf(mine);
+
+    if (p.act == Plant::LogIn) {
+        EXPECT_EQ(folder.logInAndLeave(a, QStringLiteral("SDB1")), QStringLiteral("IN"));
+    } else {
+        const int done = folder.makeCompany(a, QStringLiteral("บริษัท ข จำกัด"), &out, &err,
+                                            {QStringLiteral("--sqlite"), QStringLiteral("data/SDB9.db")});
+        EXPECT_EQ(done, p.refused ? cMkCompany::Failed : cMkCompany::Done) << err.toStdString();
+        if (p.told) {
+            EXPECT_TRUE(err.contains(QString::fromUtf8(p.told)) && err.contains(at)) << err.toStdString();
+        }
+    }
+    EXPECT_EQ(stateOf(mine), before);
+    if (p.kind == Plant::SecondName) {
+        EXPECT_EQ(statOf(at), before.stat);
+    } else {
+        EXPECT_TRUE(QFileInfo(at).isSymLink());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Names, PlantedNames,
+                         ::testing::Values(Plant{"a dangling link in the place of a print form", "FormPrint/NOTICE.LT",
+                                                 Plant::DanglingLink, Plant::MakeCompany, false, "ไม่ได้ติดตั้งแบบฟอร์ม"},
+                                           Plant{"a second name in the lock folder", "data/SDB1.db.inuse/zz2",
+                                                 Plant::SecondName, Plant::LogIn, false, nullptr},
+                                           Plant{"a second name among the print forms", "FormPrint/zz4",
+                                                 Plant::SecondName, Plant::MakeCompany, false, nullptr},
+                                           Plant{"a link in the place of the company list", "config/configdb.ini",
+                                                 Plant::Link, Plant::MakeCompany, true, "ลิงก์"},
+                                           Plant{"a second name in the place of the company list",
+                                                 "config/configdb.ini", Plant::SecondName, Plant::MakeCompany, true,
+                                                 "hard link"}),
+                         plantName);
+
+// The company list's folder set so that only a name's owner may remove or replace it (the
+// sticky bit, 3770): the second account adds companies to the first one's list, which is
+// written in place and stays the first account's, the group's to read and write; the first
+// account, its owner, adds one after.
+TEST_F(SharedFolderAccounts, ASecondAccountAddsToTheFirstsCompanyListWhereOnlyOwnersReplaceNames) {
+    const QString a = folder.accountA(), b = folder.accountB();
+    QString out, err;
+    ASSERT_EQ(folder.makeCompany(a, QStringLiteral("บริษัท ก จำกัด"), &out, &err), cMkCompany::Done) << err.toStdString();
+    const QString list = cCompanyDatabase(folder.data).ConfigPath();
+    const QString config = QFileInfo(list).absolutePath();
+    ASSERT_EQ(::chmod(QFile::encodeName(config).constData(), 03770), 0);
+    const Stat owned = statOf(list);
+    ASSERT_EQ(owned.mode, mode_t(0660));
+
+    EXPECT_EQ(folder.makeCompany(b, QStringLiteral("บริษัท ข จำกัด"), &out, &err), cMkCompany::Done) << err.toStdString();
+    EXPECT_EQ(out, QStringLiteral("SDB2"));
+    EXPECT_EQ(statOf(list), owned);
+    EXPECT_EQ(folder.makeCompany(a, QStringLiteral("บริษัท ค จำกัด"), &out, &err), cMkCompany::Done) << err.toStdString();
+    EXPECT_EQ(out, QStringLiteral("SDB3"));
+    EXPECT_EQ(statOf(list), owned);
+    EXPECT_EQ(cCompanyDatabase(folder.data).groups().size(), 3);
+    EXPECT_EQ(folder.logInAndLeave(b, QStringLiteral("SDB3")), QStringLiteral("IN"));
+    EXPECT_EQ(QDir(config).entryList({QStringLiteral("configdb.ini*")}, QDir::AllEntries | QDir::Hidden),
+              QStringList{QStringLiteral("configdb.ini")});
+}
+
+// The first account backs a company up into the shared data folder, beside files of the
+// second account's that are not written for minutes and look like what an interrupted backup
+// leaves (one named just as a backup names its parts): only the first account's own leftover
+// goes; the second account's files keep their bytes, owner and mode.
+TEST_F(SharedFolderAccounts, ABackupRemovesOnlyItsOwnAccountsLeftovers) {
+    const QString a = folder.accountA(), b = folder.accountB();
+    QString out, err;
+    ASSERT_EQ(folder.makeCompany(a, QStringLiteral("บริษัท ก จำกัด"), &out, &err), cMkCompany::Done) << err.toStdString();
+    const QDir data(folder.data);
+    const QStringList others{QStringLiteral("old-year.zip.backup"), QStringLiteral("notes.svpart.txt"),
+                             QStringLiteral("SDB1_20240101.zip.ab12cd.svpart")};
+    const QString own = data.filePath(QStringLiteral("SDB1_20240102.zip.zz11yy.svpart"));
+    for (const QString& name : others)
+        ASSERT_EQ(folder.runAs(b, QStringLiteral("/bin/sh"),
+                               {QStringLiteral("-c"), QStringLiteral("echo kept > \"$1\""), QStringLiteral("sh"),
+                                data.filePath(name)}),
+                  0);
+    ASSERT_EQ(folder.runAs(a, QStringLiteral("/bin/sh"),
+                           {QStringLiteral("-c"), QStringLiteral("echo left > \"$1\""), QStringLiteral("sh"), own}),
+              0);
+    const QDateTime old = QDateTime::currentDateTime().addSecs(-600);
+    QHash<QString, FileState> before;
+    for (const QString& name : others + QStringList{QFileInfo(own).fileName()}) {
+        QFile f(data.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite) && f.setFileTime(old, QFileDevice::FileModificationTime))
+            << name.toStdString();
+        before.insert(name, stateOf(data.filePath(name)));
+    }
+
+    QString said, why;
+    EXPECT_EQ(folder.runAs(a, folder.helper,
+                           {QStringLiteral("backup"), folder.data, QStringLiteral("SDB1"), QStringLiteral("ADMIN"),
+                            data.filePath(QStringLiteral("SDB1_20240103.zip"))},
+                           &said, &why),
+              0)
+        << said.toStdString() << why.toStdString();
+    EXPECT_EQ(said, QStringLiteral("DONE"));
+    for (const QString& name : others)
+        EXPECT_EQ(stateOf(data.filePath(name)), before.value(name)) << name.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(own));
+    EXPECT_TRUE(QFileInfo::exists(data.filePath(QStringLiteral("SDB1_20240103.zip"))));
+}
+
+// The second account takes the error log's folder away and puts a link to a folder of the
+// first account's in its place, again and again, while the first account's program writes
+// entries that make the folder when it is missing: the first account's folder keeps its mode
+// (0700), nothing goes into it, and no entry goes through the link.
+TEST_F(SharedFolderAccounts, AFolderMadeWhileAnotherAccountPutsALinkInItsPlaceKeepsTheFirstAccountsFolder) {
+    const QString a = folder.accountA(), b = folder.accountB();
+    const QString keep = folder.home(a) + QStringLiteral("/keep");
+    ASSERT_EQ(folder.runAs(a, QStringLiteral("/bin/mkdir"), {QStringLiteral("-m"), QStringLiteral("0700"), keep}), 0);
+    const Stat before = statOf(keep);
+    const QString errlog = QDir(folder.data).filePath(QStringLiteral("Errlog"));
+    // The second account's loop, until the test leaves the word (or a minute has gone).
+    const QString done = QDir(folder.data).filePath(QStringLiteral("done"));
+    QProcess* swapper = folder.start(
+        b, QStringLiteral("/usr/bin/python3"),
+        {QStringLiteral("-c"),
+         QStringLiteral("import os, sys, time\n"
+                        "at, target, done = sys.argv[1], sys.argv[2], sys.argv[3]\n"
+                        "end = time.time() + 60\n"
+                        "while not os.path.exists(done) and time.time() < end:\n"
+                        "    for step in (lambda: os.symlink(target, at), lambda: os.unlink(at),\n"
+                        "                 lambda: os.unlink(at + '/ProcessErr.log'), lambda: os.rmdir(at)):\n"
+                        "        try: step()\n"
+                        "        except OSError: pass\n"),
+         errlog, keep, done});
+    ASSERT_TRUE(swapper->waitForStarted());
+    QString written;
+    EXPECT_EQ(folder.runAs(a, folder.helper, {QStringLiteral("errlog"), folder.data, QStringLiteral("3000")}, &written),
+              0);
+    QFile(done).open(QIODevice::WriteOnly);
+    EXPECT_TRUE(swapper->waitForFinished(70000));
+    EXPECT_EQ(statOf(keep), before);
+    EXPECT_TRUE(QDir(keep).isEmpty());
+}
 
 }  // namespace

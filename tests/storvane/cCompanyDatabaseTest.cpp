@@ -369,7 +369,8 @@ TEST(CompanyFileRights, TheSharedFolderRecipeGivesTheGroupWhatItNeeds) {
 
 // Every other folder and file the programs make in the shared folder follows the same rule:
 // the company's lock files of a hold and of a run, the error log, a new INI file and the
-// manager's users.
+// manager's users. The error log's folder keeps each account's names from the others (the
+// sticky bit); the lock folder, holding SQLite files, does not.
 TEST(CompanyFileRights, WhatElseTheProgramsMakeInTheSharedFolderIsTheGroups) {
     ensureApplication();
     QTemporaryDir dir;
@@ -397,7 +398,7 @@ TEST(CompanyFileRights, WhatElseTheProgramsMakeInTheSharedFolderIsTheGroups) {
                 {"data/SDB1.db.inuse/gate", "0660"},
                 {"data/SDB1.db.inuse/hold", "0660"},
                 {"data/SDB1.db.inuse/run_post", "0660"},
-                {"Errlog", "2770"},
+                {"Errlog", "3770"},
                 {"Errlog/ProcessErr.log", "0660"},
                 {"tfdata.ini", "0660"},
                 {"manager/config", "2770"},

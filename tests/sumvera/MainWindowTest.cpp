@@ -1088,8 +1088,8 @@ TEST_P(MainWindowTest, ExitClosesEachOpenWindowThroughItsOwnQuestion) {
 TEST_P(MainWindowTest, LogOutClosesEveryWindowAndStartsOver) {
     // What the start-up sequence needs: a configuration file and a lock folder of its own.
     writeBytes(programFolder + QStringLiteral("/config/configdb.ini"), QByteArray("[SDB1]\r\nCOMPANY=x\r\n"));
-    const QByteArray oldTmp = qgetenv("TMPDIR");
-    qputenv("TMPDIR", tempPath().toLocal8Bit());
+    const QByteArray oldRuntime = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", tempPath().toLocal8Bit());
     gobjUser->fWriteLogInHistory(gobjUser->EmpID());
     int logins = 0;
     gfnShowLogin = [&] {
@@ -1125,10 +1125,10 @@ TEST_P(MainWindowTest, LogOutClosesEveryWindowAndStartsOver) {
     EXPECT_TRUE(endCodes.isEmpty());
 
     EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
-    if (oldTmp.isEmpty())
-        qunsetenv("TMPDIR");
+    if (oldRuntime.isEmpty())
+        qunsetenv("XDG_RUNTIME_DIR");
     else
-        qputenv("TMPDIR", oldTmp);
+        qputenv("XDG_RUNTIME_DIR", oldRuntime);
 }
 
 TEST_P(MainWindowTest, LogOutStopsWhenAWindowWillNotClose) {

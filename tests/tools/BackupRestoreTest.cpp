@@ -861,9 +861,10 @@ TEST_P(BackupRestoreTest, FailedBackupLeavesNoFileBehind) {
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));
     EXPECT_EQ(old.readAll(), QByteArray("previous archive"));
     old.close();
-    // No dump or half-written archive is left beside it.
+    // No dump or half-written archive is left beside it (the company's file, and its writers'
+    // board while the connection is open, are there).
     QStringList expected{QStringLiteral("SDB1_20240131.zip")};
-    if (!isPg()) expected << QStringLiteral("test.db");
+    if (!isPg()) expected << QStringLiteral("test.db") << QStringLiteral("test.db-board");
     EXPECT_EQ(QDir(tempPath()).entryList(QDir::Files | QDir::Hidden, QDir::Name), expected);
     EXPECT_EQ(conn.TransactionLevel(), 0);
 
@@ -1888,33 +1889,61 @@ TEST_P(BackupWindowTest, TheReleaseBeforesArchiveEndsPastWhatThatReleaseReads) {
         << info.structureVersion.toStdString();
 }
 
-// A text no store writes (a NUL): an SQLite company holding one, past its length check, is not
-// backed up into an archive that would not restore, and an archive holding one is refused at
-// restore, each told in Thai naming the field and table, the company left as it was.
-TEST_P(BackupWindowTest, ATextHoldingANulIsNeitherBackedUpNorRestored) {
+// A text no store writes (a NUL, half a UTF-16 pair written as UTF-8, bytes that are not
+// UTF-8): an SQLite company holding one, past its length check, is not backed up into an
+// archive that would not restore, and an archive holding one is refused at restore, never
+// restored with U+FFFD in its place; each is told in Thai naming the value, field, table and
+// row, in a message a NUL does not cut, the company left as it was.
+TEST_P(BackupWindowTest, ATextNoStoreWritesIsNeitherBackedUpNorRestored) {
+    const struct {
+        const char* what;
+        QByteArray text;  // in place of "okay"
+        const char* sql;  // the same bytes in an SQLite expression
+        const char* why;  // what the refusal tells of it
+    } cases[] = {
+        {"a NUL", QByteArray("ok\0ay", 5), "'AB' || char(0) || 'CDEFG'", "NUL"},
+        {"bytes that are not UTF-8",
+         QByteArray("ok\xFF"
+                    "ay"),
+         "'AB' || CAST(X'FF' AS TEXT)", "UTF-8"},
+        {"half a UTF-16 pair",
+         QByteArray("ok\xED\xA0\x80"
+                    "ay"),
+         "'AB' || CAST(X'EDA080' AS TEXT)", "ครึ่งหนึ่งของอักขระคู่"},
+    };
     conn.Execute(QStringLiteral("INSERT INTO tb_ic_unit (unitid, unitname) VALUES ('U1', 'okay')"));
     QString error;
     ASSERT_TRUE(BackupRestore().backupDatabase(conn, zipPath, {}, &error)) << error.toStdString();
-    QList<QByteArray> l = linesOf(readDump(zipPath));
-    const qsizetype h = headerLine(l, "tb_ic_unit");
+    const QList<QByteArray> lines = linesOf(readDump(zipPath));
+    const qsizetype h = headerLine(lines, "tb_ic_unit");
     ASSERT_GE(h, 0);
-    ASSERT_TRUE(l[h + 1].contains("okay"));
-    l[h + 1].replace("okay", QByteArray("ok\0ay", 5));
-    const QString doctored = tempPath() + QStringLiteral("/nul.zip");
-    writeZip(doctored, {{"SDB1_20240131.txt", reseal(joinLines(l))}});
-    conn.Execute(QStringLiteral("UPDATE tb_sys_constant SET companyname = 'kept'"));
-    EXPECT_FALSE(BackupRestore().restoreDatabase(conn, doctored, {}, &error));
-    for (const char* named : {"unitname", "tb_ic_unit", "NUL"})
-        EXPECT_TRUE(error.contains(QLatin1String(named))) << named << ": " << error.toStdString();
-    EXPECT_EQ(companyName(), QStringLiteral("kept"));
+    ASSERT_TRUE(lines[h + 1].contains("okay"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QList<QByteArray> l = lines;
+        l[h + 1].replace("okay", c.text);
+        const QString doctored = tempPath() + QStringLiteral("/doctored.zip");
+        writeZip(doctored, {{"SDB1_20240131.txt", reseal(joinLines(l))}});
+        conn.Execute(QStringLiteral("UPDATE tb_sys_constant SET companyname = 'kept'"));
+        EXPECT_FALSE(BackupRestore().restoreDatabase(conn, doctored, {}, &error));
+        EXPECT_FALSE(error.contains(QChar(0))) << error.toStdString();
+        for (const char* named : {"\"ok", "unitname", "tb_ic_unit", "แถวที่ 1 ", c.why})
+            EXPECT_TRUE(error.contains(QString::fromUtf8(named))) << named << ": " << error.toStdString();
+        EXPECT_EQ(companyName(), QStringLiteral("kept"));
+        EXPECT_EQ(rowsOf(QStringLiteral("SELECT unitname FROM tb_ic_unit")), QStringList{QStringLiteral("okay")});
+    }
 
-    if (isPg()) return;  // a server's text holds no NUL
-    conn.Execute(QStringLiteral("UPDATE tb_ic_unit SET unitid = 'AB' || char(0) || 'CDEFG' WHERE unitid = 'U1'"));
-    const QString again = tempPath() + QStringLiteral("/again.zip");
-    EXPECT_FALSE(BackupRestore().backupDatabase(conn, again, {}, &error));
-    for (const char* named : {"unitid", "tb_ic_unit", "NUL", "จึงสำรองข้อมูลไม่ได้"})
-        EXPECT_TRUE(error.contains(QString::fromUtf8(named))) << named << ": " << error.toStdString();
-    EXPECT_FALSE(QFileInfo::exists(again));
+    if (isPg()) return;  // a server's text holds none of them
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        conn.Execute(QStringLiteral("UPDATE tb_ic_unit SET unitid = %1").arg(QLatin1String(c.sql)));
+        const QString again = tempPath() + QStringLiteral("/again.zip");
+        EXPECT_FALSE(BackupRestore().backupDatabase(conn, again, {}, &error));
+        EXPECT_FALSE(error.contains(QChar(0))) << error.toStdString();
+        for (const char* named : {"\"AB", "unitid", "tb_ic_unit", c.why, "จึงสำรองข้อมูลไม่ได้"})
+            EXPECT_TRUE(error.contains(QString::fromUtf8(named))) << named << ": " << error.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(again));
+    }
 }
 
 // A company of an earlier structure, not yet upgraded, is backed up as it stands (the log-in

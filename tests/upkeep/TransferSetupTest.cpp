@@ -1,11 +1,14 @@
 // The company transfer's rows as a value: condition texts, strict dates, and the saved
 // setup tfdata.ini read back with its bad values refused one by one.
 #include "core/Cp874.h"
+#include "core/Maincode.h"
+#include "core/UserSettings.h"
 #include "support/TestDb.h"
 #include "upkeep/transfer/TransferSetup.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 namespace {
@@ -142,4 +145,32 @@ TEST(TransferSetupTest, AFailedWriteIsReported) {
     QString error;
     EXPECT_FALSE(saveTransferSetup(path, initialTransferRows(), true, &error));
     EXPECT_TRUE(error.contains("tfdata.ini")) << error.toStdString();
+}
+
+// An installed program's account saves its own setup in its settings folder; until it has
+// one, the program folder's copy is what it opens, and that copy is never written.
+TEST(TransferSetupTest, AnInstalledProgramsAccountKeepsItsOwnSetup) {
+    ensureApplication();
+    QTemporaryDir root;
+    const QString program = root.path() + "/usr/lib/sumvera";
+    ASSERT_TRUE(QDir().mkpath(program));
+    setProgramFolder(program);
+    const QString installed = program + "/tfdata.ini";
+    writeFile(installed, "[DETAIL]\r\nLINK=F\r\n");
+    const QString own = transferSetupPath();
+    EXPECT_EQ(QFileInfo(own).absolutePath(), userSettingsFolder());
+    QFile::remove(own);
+    EXPECT_EQ(transferSetupReadPath(), installed);
+
+    QString error;
+    ASSERT_TRUE(saveTransferSetup(own, initialTransferRows(), true, &error)) << error.toStdString();
+    EXPECT_EQ(transferSetupReadPath(), own);
+    QFile copy(installed);
+    ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+    EXPECT_EQ(copy.readAll(), QByteArray("[DETAIL]\r\nLINK=F\r\n"));
+    QFile::remove(own);
+    setProgramFolder(QString());
+    // A build keeps it beside its program.
+    EXPECT_EQ(transferSetupPath(), programFolder() + "/tfdata.ini");
+    EXPECT_EQ(transferSetupReadPath(), transferSetupPath());
 }

@@ -240,8 +240,10 @@ void writeBackupArchive(const QString& zipPath, const QString& archiveName, cons
         za, 0.01, [](zip_t*, double p, void* ud) { static_cast<ZipProgress*>(ud)->meter.step(qint64(p * 1000)); },
         nullptr, &zp);
     if (libzip::zip_close(za) < 0) zipFail();
-    // Whatever the umask of another thread did meanwhile.
-    if (!QFile::setPermissions(zipPath, rights))
+    // Whatever the umask of another thread did meanwhile; given through the file itself, this
+    // account's own, never through a link another account put in its place.
+    SharedFile made = SharedFolder(target.absolutePath()).open(target.fileName(), QIODevice::ReadOnly, FileOwner::Mine);
+    if (!made.setRights(rights))
         stop(shared ? QStringLiteral("กำหนดสิทธิ์แฟ้มให้กลุ่มของโฟลเดอร์ไม่ได้")
                     : QStringLiteral("กำหนดสิทธิ์แฟ้มให้เจ้าของเท่านั้นไม่ได้"));
 }

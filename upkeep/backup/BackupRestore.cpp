@@ -1,6 +1,8 @@
 #include "upkeep/backup/BackupRestore.h"
 
+#include "core/SharedFiles.h"
 #include "core/SvError.h"
+#include "core/WholeFile.h"
 #include "core/frmErrDes.h"
 #include "db/CompanyUse.h"
 #include "db/DbValue.h"
@@ -14,12 +16,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryFile>
 
 #include <algorithm>
+#include <cerrno>
 #include <condition_variable>
 #include <deque>
 #include <exception>
@@ -51,14 +55,25 @@ const QString kPartMark = QStringLiteral(".svpart");
 constexpr int kLeftoverAgeSecs = 60;
 constexpr int kTouchEverySecs = 15;
 
-// The parts an interrupted backup left in the folder, and those of the older naming (a
-// hidden ".<name>.XXXXXX.dump" and libzip's "<name>.zip.XXXXXX").
-void removeLeftovers(const QDir& folder) {
-    const QDateTime stale = QDateTime::currentDateTime().addSecs(-kLeftoverAgeSecs);
-    const QStringList patterns{QStringLiteral("*") + kPartMark + QStringLiteral("*"), QStringLiteral(".*.??????.dump"),
-                               QStringLiteral("*.zip.??????")};
-    for (const QFileInfo& f : folder.entryInfoList(patterns, QDir::Files | QDir::Hidden | QDir::System))
-        if (f.lastModified() < stale) QFile::remove(f.absoluteFilePath());
+// The parts an interrupted backup of this account left in the folder, named exactly as a
+// backup names them (the six letters and digits its temporary names take), and those of the
+// older naming: the dump "<archive>.XXXXXX.svpart", the archive not yet named
+// "<archive>.XXXXXX.zip.svpart" and libzip's "<archive>.XXXXXX.zip.svpart.XXXXXX" beside it,
+// the older hidden ".<name>.XXXXXX.dump" and libzip's "<name>.zip.XXXXXX". Another account's
+// file of such a name stays (a backup of its own under way, or a file of its own that only
+// looks so), and so does any that is no plain file with one name; each is checked on the
+// entry itself and removed through the folder's descriptor.
+void removeLeftovers(const QString& folderPath) {
+    static const QRegularExpression leftover(QStringLiteral(
+        "^(?:.+\\.[A-Za-z0-9]{6}(?:\\.zip)?\\.svpart|.+\\.[A-Za-z0-9]{6}\\.zip\\.svpart\\.[A-Za-z0-9]{6}|"
+        "\\..+\\.[A-Za-z0-9]{6}\\.dump|.+\\.zip\\.[A-Za-z0-9]{6})$"));
+    const SharedFolder folder(folderPath);
+    const qint64 stale = QDateTime::currentSecsSinceEpoch() - kLeftoverAgeSecs;
+    for (const QString& name : folder.entries()) {
+        struct stat st {};
+        if (leftover.match(name).hasMatch() && folder.statusOf(name, &st) && st.st_mtim.tv_sec < stale)
+            folder.remove(name, FileOwner::Mine);
+    }
 }
 
 QString inUseText(const QStringList& users) {
@@ -170,14 +185,14 @@ Stop badValue(const Table& t, const QString& value, int i) {
                                            .arg(value, t.columns[i].name, t.name, typeName(t.columns[i]))};
 }
 
-// A text that no restore would take back (a NUL, which only an SQLite file holds): the
-// backup stops, naming it, rather than writing an archive of the company that cannot restore.
-void refuseUnstorable(const Table& t, int i, const QString& text) {
-    if (unstorableCharacters(text, QString()).isEmpty()) return;
-    const QString odd =
-        unstorableCharacters(text, QStringLiteral("ค่า \"%1\" ของฟิลด์ %2 ตาราง %3")
-                                       .arg(shown(text.toUtf8().replace('\0', "\\0")), t.columns[i].name, t.name));
-    throw Stop{BackupOutcome::Failed, odd.trimmed() + QStringLiteral("\nจึงสำรองข้อมูลไม่ได้ โปรดแก้ไขข้อมูลนี้ก่อน")};
+// A text that no restore would take back (a NUL, half a UTF-16 pair or bytes that are not
+// UTF-8, which only an SQLite file holds): the backup stops, naming it (`why`, told under
+// textCaption), rather than writing an archive of the company that cannot restore.
+[[noreturn]] void refuseUnstorable(const QString& why) {
+    throw Stop{BackupOutcome::Failed, why.trimmed() + QStringLiteral("\nจึงสำรองข้อมูลไม่ได้ โปรดแก้ไขข้อมูลนี้ก่อน")};
+}
+QString textCaption(const Table& t, int i, QByteArrayView text) {
+    return QStringLiteral("ค่า \"%1\" ของฟิลด์ %2 ตาราง %3").arg(shown(text), t.columns[i].name, t.name);
 }
 
 // The query reading a table's rows, by its key (else by its fields but blobs).
@@ -206,7 +221,8 @@ qint64 writeBulkRows(BulkRead& bulk, const Table& t, qint64 count, DumpWriter& o
                 continue;
             }
             const QByteArrayView v = bulk.value(i);
-            if (t.columns[i].isText() && v.contains('\0')) refuseUnstorable(t, i, QString::fromUtf8(v));
+            if (t.columns[i].isText() && !unstorableText(v, QString()).isEmpty())
+                refuseUnstorable(unstorableText(v, textCaption(t, i, v)));
             if (!appendBulkValue(buf, v, t.columns[i])) throw badValue(t, shown(v), i);
         }
         out.endRow(t, rows, rowStart);
@@ -229,7 +245,9 @@ qint64 writeQueryRows(QSqlQuery& q, const Table& t, qint64 count, DumpWriter& ou
                 continue;
             }
             const QVariant v = q.value(i);
-            if (t.columns[i].isText() && v.typeId() == QMetaType::QString) refuseUnstorable(t, i, v.toString());
+            if (t.columns[i].isText() && v.typeId() == QMetaType::QString &&
+                !unstorableCharacters(v.toString(), QString()).isEmpty())
+                refuseUnstorable(unstorableCharacters(v.toString(), textCaption(t, i, v.toString().toUtf8())));
             if (!appendValue(buf, v, t.columns[i])) throw badValue(t, shown(v.toString().toUtf8()), i);
         }
         out.endRow(t, rows, rowStart);
@@ -337,13 +355,9 @@ void archiveDump(QTemporaryFile& dump, const QString& part, const QFileInfo& tar
         if (progress) progress(percent);
     };
     writeBackupArchive(part, target.fileName(), dump.fileName(), zipping, 90, 100);
-    std::error_code failed;
-    std::filesystem::rename(std::filesystem::path(QFile::encodeName(part).toStdString()),
-                            std::filesystem::path(QFile::encodeName(target.absoluteFilePath()).toStdString()), failed);
-    if (failed)
-        throw Stop{
-            BackupOutcome::Failed,
-            QStringLiteral("สร้างแฟ้ม %1 ไม่ได้ (%2)").arg(nativePath, QString::fromLocal8Bit(failed.message().c_str()))};
+    // The part, this account's own, takes the archive's name in the folder it was made in.
+    if (!SharedFolder(target.absolutePath()).rename(QFileInfo(part).fileName(), target.fileName()))
+        throw Stop{BackupOutcome::Failed, WholeFile::faultText(nativePath, errno, true)};
 }
 
 }  // namespace
@@ -354,7 +368,7 @@ bool BackupRestore::backupDatabase(Connection& conn, const QString& zipPath, con
     if (const QString refusal = targetRefusal(zipPath, target); !refusal.isEmpty())
         return fail(Outcome::Refused, refusal, error);
 
-    removeLeftovers(target.absoluteDir());
+    removeLeftovers(target.absolutePath());
     // The dump is written beside the archive first; it goes away with this object.
     QTemporaryFile dump(target.absoluteDir().filePath(target.fileName() + QStringLiteral(".XXXXXX") + kPartMark));
     if (!dump.open())
@@ -381,7 +395,7 @@ bool BackupRestore::backupDatabase(Connection& conn, const QString& zipPath, con
     try {
         archiveDump(dump, part, target, QDir::toNativeSeparators(zipPath), progress);
     } catch (const Stop& s) {
-        QFile::remove(part);
+        SharedFolder(target.absolutePath()).remove(QFileInfo(part).fileName());
         return fail(s.outcome, QStringLiteral("สำรองข้อมูลไม่สำเร็จ\n") + s.message, error);
     }
     if (progress) progress(100);

@@ -4,6 +4,7 @@
 #include "core/Decimal.h"
 #include "core/MsgBox.h"
 #include "core/PasswordHash.h"
+#include "core/SharedFiles.h"
 #include "core/SvError.h"
 #include "core/cKeelwork.h"
 #include "core/clsEncrypt.h"
@@ -21,11 +22,11 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <QSqlError>
 #include <QSqlQuery>
 
 #include <memory>
+#include <sys/stat.h>
 
 using schema::Column;
 using schema::Table;
@@ -157,25 +158,35 @@ void cExport::us_closefile() {
         throw SvError(SvError::BadFileName, QStringLiteral("เขียนไฟล์ %1 ไม่ได้: %2").arg(path, file.errorString()),
                       QStringLiteral("us_closefile"));
     // The sidecar is made ready beside its own place, and put there right after the file.
-    QSaveFile manifest(sidecar);
+    std::unique_ptr<WholeFile> manifest;
     if (!m_listing) {
         QCryptographicHash sha(QCryptographicHash::Sha256);
         if (!file.seek(0) || !sha.addData(&file)) refuse(file.errorString());
         QByteArray text = "sha256 " + sha.result().toHex() + "\n";
         for (const auto& [table, rows] : m_sections)
             text += "rows " + table.toLatin1() + ' ' + QByteArray::number(rows) + '\n';
-        if (!manifest.open(QIODevice::WriteOnly) || !manifest.setPermissions(kOwnerOnly) ||
-            manifest.write(text) != text.size())
-            refuse(manifest.errorString());
+        try {
+            manifest = std::make_unique<WholeFile>(sidecar, kOwnerOnly);
+        } catch (const FileWriteFault& f) {
+            refuse(f.description());
+        }
+        if (manifest->device().write(text) != text.size()) refuse(manifest->device().errorString());
     }
     out->commit();
     if (m_listing) {
-        // The old sidecar described another file.
-        if (QFileInfo::exists(sidecar) && !QFile::remove(sidecar))
+        // The old sidecar described another file: its name goes (a link itself, never what it names).
+        const QFileInfo old(sidecar);
+        const SharedFolder folder(old.absolutePath());
+        struct stat st {};
+        if (folder.statusOf(old.fileName(), &st) && !folder.remove(old.fileName(), FileOwner::Anyone, true))
             throw SvError(SvError::BadFileName, QStringLiteral("ลบไฟล์กำกับเดิม %1 ไม่ได้").arg(sidecar),
                           QStringLiteral("us_closefile"));
-    } else if (!manifest.commit()) {
-        refuse(manifest.errorString());
+    } else {
+        try {
+            manifest->commit();
+        } catch (const FileWriteFault& f) {
+            refuse(f.description());
+        }
     }
 }
 
@@ -291,8 +302,10 @@ QString cExport::uf_export2file_tb(Connection& objDbcnn, const QString& tablenam
             file.seek(start);
         }
         m_rowsWritten = 0;
-        // The session went with the export's snapshot: no table after it can be read.
-        if (dynamic_cast<const DbConnectionLost*>(&e)) throw;
+        // The session went with the export's snapshot: no table after it can be read. A lock
+        // held past the wait is the whole export's too: tried again once the other
+        // workstation is done, rather than a file that leaves out what it was saving.
+        if (dynamic_cast<const DbConnectionLost*>(&e) || dynamic_cast<const DbLockTimeout*>(&e)) throw;
         m_failedTables << tablename;
         const auto* sv = dynamic_cast<const SvError*>(&e);
         fail(QStringLiteral("%1: %2").arg(tablename, sv ? sv->description() : QString::fromLocal8Bit(e.what())));

@@ -3,6 +3,7 @@
 #include "core/Maincode.h"
 #include "core/cKeelwork.h"
 #include "core/clsIniFiles.h"
+#include "db/FileAccess.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -100,7 +101,15 @@ bool readTransferDate(const QString& text, std::optional<QDate>* date) {
     return true;
 }
 
-QString transferSetupPath() { return programFolder() + QStringLiteral("/tfdata.ini"); }
+QString transferSetupPath() { return accountFileFolder() + QStringLiteral("/tfdata.ini"); }
+
+QString transferSetupReadPath() {
+    const QString own = transferSetupPath();
+    const QString defaults = accountFileDefaultsFolder();
+    if (defaults.isEmpty() || QFileInfo(own).isFile()) return own;
+    const QString installed = defaults + QStringLiteral("/tfdata.ini");
+    return QFileInfo(installed).isFile() ? installed : own;
+}
 
 bool saveTransferSetup(const QString& path, const QVector<TransferRow>& rows, bool link, QString* error) {
     clsIniFiles ini;
@@ -108,7 +117,9 @@ bool saveTransferSetup(const QString& path, const QVector<TransferRow>& rows, bo
     QString why;
     auto write = [&](const QString& key, const QString& value) {
         if (ini.WriteString(kSection, key, value, &why)) return true;
-        *error = QStringLiteral("บันทึกรูปแบบไม่สำเร็จ: เขียนแฟ้ม %1 ไม่ได้\n%2").arg(path, why);
+        // Why this account cannot write it, where its rights tell; else the write's own reason.
+        const QString refused = fileWriteRefusal(path, true);
+        *error = QStringLiteral("บันทึกรูปแบบไม่สำเร็จ: เขียนแฟ้ม %1 ไม่ได้\n%2").arg(path, refused.isEmpty() ? why : refused);
         return false;
     };
     if (!write(kLink, link ? QStringLiteral("T") : QStringLiteral("F"))) return false;

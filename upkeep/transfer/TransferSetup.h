@@ -49,8 +49,12 @@ struct TransferSetupLoad {
     QStringList refused;  // one line per key whose value was refused, with the reason
 };
 
-// The saved setup beside the program: programFolder() + "/tfdata.ini".
+// The saved setup of this account: accountFileFolder() + "/tfdata.ini" (beside a build's
+// program; an installed program's account keeps its own).
 QString transferSetupPath();
+// The setup to open: this account's, or where it has none yet, the installed program
+// folder's copy as the default.
+QString transferSetupReadPath();
 // Writes LINK and the ten item keys into section DETAIL (other keys stay). False with
 // the reason in *error when a key could not be written.
 bool saveTransferSetup(const QString& path, const QVector<TransferRow>& rows, bool link, QString* error);
