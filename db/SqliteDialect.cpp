@@ -773,11 +773,15 @@ public:
                 QStringLiteral("the exact SUM() and the other functions could not be set up on the SQLite connection"),
                 name());
         // A company's working set of pages stays in memory (64 MiB a connection, against
-        // the engine's 2 MiB), so that keyed work does not slow down as the books grow.
-        // Large sorts (GROUP BY, DISTINCT, index builds) spread over helper threads; a sort
-        // that fits in memory runs on the connection's own thread, so keyed work sees no
-        // change, and a run needs no setting of its own around each of its transactions.
-        for (const QString& sql : {QStringLiteral("PRAGMA cache_size = -65536"), QStringLiteral("PRAGMA threads = 4")})
+        // the engine's 2 MiB), so that keyed work does not slow down as the books grow; so do
+        // the pages of its temporary tables (a run's notes of its keys), written to their file
+        // only past as much again. Large sorts (GROUP BY, DISTINCT, index builds) spread over
+        // helper threads; a sort that fits in memory runs on the connection's own thread, so
+        // keyed work sees no change, and a run needs no setting of its own around each of its
+        // transactions.
+        for (const QString& sql :
+             {QStringLiteral("PRAGMA cache_size = -65536"), QStringLiteral("PRAGMA temp.cache_size = -65536"),
+              QStringLiteral("PRAGMA threads = 4")})
             conn.Execute(sql);
     }
     std::unique_ptr<BulkRead> bulkRead(QSqlDatabase& db, const QString& select,

@@ -74,6 +74,11 @@ constexpr int kPassed = 2;  // being saved, written again or gone since it was r
 constexpr int kKept = 3;    // claimed as it was read, its journal voucher a copy of it already: kept,
                             // stamped with the run
 
+// A staged voucher's fate as it is noted: where one writer works at a time nothing changes
+// between a part's notes and its end (it holds the write lock), so a noted voucher is claimed
+// as it is read, and the journal voucher it replaces held.
+int notedFate(const Dialect& d) { return d.claimsRows() ? kNoted : kCopied; }
+
 // The spans [first, end) of a transfer's run keys.
 struct Part : TransferOptions {
     Part(const TransferOptions& o, qsizetype firstSpan, qsizetype endSpan)
@@ -232,16 +237,17 @@ void notePiece(Connection& conn, const Part& p) {
         conn.Execute(
             QStringLiteral("INSERT INTO %1 (span, bookid, docno, apprecord, version, injournal, haslines, same, fate, "
                            "held) SELECT s.span, s.bookid, s.docno, s.app_rec, s.version, s.injournal, s.haslines, "
-                           "CASE WHEN s.injournal = 1 AND %6 THEN 1 ELSE 0 END, %4, 0 FROM (SELECT r.span, s.bookid, "
+                           "CASE WHEN s.injournal = 1 AND %6 THEN 1 ELSE 0 END, %4, %8 FROM (SELECT r.span, s.bookid, "
                            "s.docno, s.app_rec, s.docdate, s.description, s.totalbalance, %2 AS version, CASE WHEN "
                            "EXISTS (SELECT 1 FROM tb_gl_trans j WHERE j.bookid = s.bookid AND j.docno = s.docno%3) "
                            "THEN 1 ELSE 0 END AS injournal, CASE WHEN EXISTS (SELECT 1 FROM tb_gl_transsub2plm l WHERE "
                            "l.bookid = s.bookid AND l.docno = s.docno%7) THEN 1 ELSE 0 END AS haslines FROM %5 r")
                     .arg(kPartStaged, d.rowVersionSql(QStringLiteral("s")),
                          d.lookUpByKey(QStringLiteral("j"), kVoucherKey))
-                    .arg(kNoted)
+                    .arg(notedFate(d))
                     .arg(kRunKeys)
-                    .arg(same, d.lookUpByKey(QStringLiteral("l"), kVoucherKey)) +
+                    .arg(same, d.lookUpByKey(QStringLiteral("l"), kVoucherKey),
+                         d.claimsRows() ? QStringLiteral("0") : QStringLiteral("s.injournal")) +
                 d.keyedRowsSql(QStringLiteral("tb_gl_trans2plm"), QStringLiteral("s"),
                                QStringLiteral("s.bookid, s.docno, s.app_rec, s.docdate, s.description, s.totalbalance"),
                                kVoucherKey,
@@ -258,8 +264,9 @@ void notePiece(Connection& conn, const Part& p) {
     }
     const SqlCondition journal = journalOfRun(d, p);
     conn.Execute(
-        QStringLiteral("INSERT INTO %1 (span, bookid, docno, held) SELECT r.span, j.bookid, j.docno, 0 FROM %2 r")
-                .arg(kPartGone, kRunKeys) +
+        QStringLiteral("INSERT INTO %1 (span, bookid, docno, held) SELECT r.span, j.bookid, j.docno, %3 FROM %2 r")
+                .arg(kPartGone, kRunKeys)
+                .arg(d.claimsRows() ? 0 : 1) +
             d.keyedRowsSql(QStringLiteral("tb_gl_trans"), QStringLiteral("j"), QStringLiteral("j.bookid, j.docno"),
                            kVoucherKey, QStringLiteral("j.bookid = r.bookid AND j.docno = r.docno AND ") + journal.text,
                            QString()) +
@@ -323,7 +330,7 @@ QString newCopies(const Part& p) {
 void copyNew(Connection& conn, const Part& p, const QDate& today) {
     conn.Execute(
         conn.dialect().keyedDeleteSql(QStringLiteral("tb_gl_transsub"), kVoucherKey, newCopies(p), kRowNumber));
-    copyNoted(conn, p, kNoted, 0, today);
+    copyNoted(conn, p, notedFate(conn.dialect()), 0, today);
 }
 
 // Stops the run at a claimed voucher whose journal voucher the run may not replace (another
@@ -334,8 +341,8 @@ void refuseClashes(Connection& conn, const TransferOptions& o) {
     const SqlCondition run = ofModulesAndRanges(d, o, QStringLiteral("x"), QStringLiteral("apprecord"));
     const QString clash = textFromDb(conn.Scalar(
         QStringLiteral("SELECT MIN(k.bookid || ' ' || k.docno) FROM %1 k WHERE k.fate = %2 AND k.injournal = 1 AND "
-                       "k.held = 0 AND EXISTS (SELECT 1 FROM tb_gl_trans x WHERE x.bookid = k.bookid AND x.docno = "
-                       "k.docno AND NOT (%3)%4)")
+                       "EXISTS (SELECT 1 FROM tb_gl_trans x WHERE x.bookid = k.bookid AND x.docno = k.docno AND NOT "
+                       "(%3)%4)")
             .arg(kPartStaged)
             .arg(kCopied)
             .arg(run.text, d.lookUpByKey(QStringLiteral("x"), kVoucherKey)),
@@ -346,13 +353,11 @@ void refuseClashes(Connection& conn, const TransferOptions& o) {
             QStringLiteral("รายวันที่รอโอน %1 มีสมุดรายวันและเลขที่เอกสารเดียวกับรายวันในระบบบัญชีที่ไม่ได้โอนแทน").arg(clash));
 }
 
-// The part's claims: the staged vouchers its pieces noted claimed as they were read (where rows
-// are claimed, those a save holds and those written again or gone since passed over), then the
-// journal's vouchers it replaces or removes held (where rows are claimed, those another
-// workstation holds passed over); a claimed voucher whose journal voucher is not held is
-// passed over too, unless that voucher is one the run may not replace. Each statement reads
-// the part's vouchers by their keys.
-void claimPart(Connection& conn, const TransferOptions& o) {
+// Where rows are claimed, the staged vouchers the part's pieces noted claimed as they were read,
+// those a save holds and those written again or gone since passed over, then the journal's
+// vouchers it replaces or removes held, those another workstation holds passed over. Each
+// statement reads the part's vouchers by their keys.
+void claimNoted(Connection& conn, const TransferOptions& o) {
     const Dialect& d = conn.dialect();
     conn.Execute(QStringLiteral("WITH claimed AS (SELECT k.span, k.bookid, k.docno FROM %1 k").arg(kPartStaged) +
                  d.keyedRowsSql(QStringLiteral("tb_gl_trans2plm"), QStringLiteral("s"), QStringLiteral("s.bookid"),
@@ -379,6 +384,14 @@ void claimPart(Connection& conn, const TransferOptions& o) {
     };
     hold(kPartGone, QString());
     hold(kPartStaged, QStringLiteral(" WHERE k.fate = %1 AND k.injournal = 1").arg(kCopied));
+}
+
+// The part's claims (where one writer works at a time, its notes are its claims already), a
+// claimed voucher whose journal voucher is not held passed over, unless that voucher is one the
+// run may not replace.
+void claimPart(Connection& conn, const TransferOptions& o) {
+    const Dialect& d = conn.dialect();
+    if (d.claimsRows()) claimNoted(conn, o);
     refuseClashes(conn, o);
     conn.Execute(QStringLiteral(
                      "UPDATE %1 SET fate = CASE WHEN held = 0 THEN %2 WHEN same = 1 AND haslines = 1 THEN %3 ELSE fate "
