@@ -1700,8 +1700,9 @@ TEST_P(LedgerRunsTest, ATransferWithNobodyBesideItTakesLargerPartsAfterItsFirst)
     EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_gl_transsub WHERE apprecord = 'SAL'")).toInt(), 9002);
 }
 
-// A transfer of 4,500 vouchers with nobody beside it goes in parts without a commit between
-// them, nor a pause: one transaction from its start to its end.
+// A transfer of 4,500 vouchers with nobody beside it goes in pieces without a commit between
+// them, nor a pause: one transaction from its start to its end, and one part: its notes' tables
+// made once, its claims and its kept months' moves sent once, whatever the pieces.
 TEST_P(LedgerRunsTest, ATransferWithNobodyBesideItCommitsOnce) {
     stageSales(conn, 4500);
     int checks = 0;
@@ -1713,8 +1714,17 @@ TEST_P(LedgerRunsTest, ATransferWithNobodyBesideItCommitsOnce) {
     const RunOutcome outcome = run.run([&] { transferJournal(run, januarySales(), nullptr); });
     conn.traceStatements(nullptr);
     ASSERT_EQ(outcome, RunOutcome::Done) << run.message().toStdString();
-    EXPECT_GE(checks - 1, 2) << "the transfer went in one part";
+    EXPECT_GE(checks - 1, 2) << "the transfer went in one piece";
     EXPECT_EQ(sent.count(QStringLiteral("COMMIT")), 1);
+    EXPECT_EQ(sent.filter(QRegularExpression(QStringLiteral("^CREATE TEMP(ORARY)? TABLE"))).size(), 3)
+        << "tables made for a part or a move";
+    // Each statement counted as sent (a prepared one is also traced as it was prepared).
+    const auto sentAs = [&](const QString& pattern) {
+        return sent.filter(QRegularExpression(QStringLiteral("^(?!prepare: )") + pattern)).size();
+    };
+    EXPECT_EQ(sentAs(QStringLiteral(".*FOR UPDATE")), isPg() ? 3 : 0) << "claims made more than once";
+    // Where rows are claimed, the new copies' months moved once; else a move a piece.
+    EXPECT_EQ(sentAs(QStringLiteral("INSERT INTO tb_gl_bookmonth_bulk")), isPg() ? 3 : 0);
     EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_gl_trans WHERE apprecord = 'SAL'")).toInt(), 4501);
 }
 
