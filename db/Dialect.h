@@ -316,6 +316,15 @@ public:
     // lock of the file): a run going in parts commits only then. Its statements go by the
     // connection, which tells their failures (DbConnectionLost where the session ended).
     virtual bool writersWaiting(Connection& conn) const = 0;
+    // Whether another connection is writing one of `tables` now (a save in flight, its rows not
+    // yet committed), where the engine claimsRows(): a run going in parts ends a part there, so
+    // that such a save, coming to the rows the run claims at a part's end, waits at most for a
+    // short part's claims. Never where one writer works at a time (it waits: writersWaiting).
+    virtual bool othersWriting(Connection& conn, const QStringList& tables) const {
+        (void)conn;
+        (void)tables;
+        return false;
+    }
     // Once a run going in parts has committed with writers waiting: where there is one writer
     // (SQLite), takes the run's place behind the writers waiting now, first come first served,
     // and returns when they are through (or after `ms`), so that they go before its next part;

@@ -697,6 +697,21 @@ public:
             .toBool();
     }
     void behindWaitingWriters(QSqlDatabase&, int) const override {}
+    // A writer holds its tables' row-exclusive lock from its first write to its end.
+    bool othersWriting(Connection& conn, const QStringList& tables) const override {
+        QStringList named;
+        QVariantList values;
+        for (const QString& t : tables) {
+            named << QStringLiteral("to_regclass(?)");
+            values << t;
+        }
+        return conn
+            .Scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM pg_locks l WHERE l.locktype = 'relation' AND "
+                                   "l.mode = 'RowExclusiveLock' AND l.pid <> pg_backend_pid() AND l.relation IN (%1))")
+                        .arg(named.join(QStringLiteral(", "))),
+                    values)
+            .toBool();
+    }
     QString sessionLockSql(int names, bool take) const override {
         const QStringList locks(
             names, (take ? QStringLiteral("pg_advisory_lock") : QStringLiteral("pg_advisory_unlock")) + kClaimKey);

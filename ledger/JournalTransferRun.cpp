@@ -43,9 +43,10 @@ const QVector<TransferModule>& transferModules() {
 // removes, passing over those another workstation holds: a voucher passed over keeps its
 // journal voucher as it was and loses the copy the part made, and is left to a later transfer
 // (counted, and told); the claimed ones lose the journal voucher they replace and get their
-// copy. A part ends where the run ends, or where a writer waits for the run between two pieces
-// (endPart): a run nobody waits for notes, claims and commits once, and a save of one of its
-// vouchers waits at most for the claims and the commit, never for a piece's copy.
+// copy. A part ends where the run ends, or between two pieces where a writer waits for the run
+// or, on a server, another workstation is saving beside it (endPart): a run nobody works beside
+// notes, claims and commits once, and a save of one of its vouchers waits at most for a part's
+// claims and its commit, never for a piece's copy.
 // Where one writer works at a time (SQLite) nothing changes between a part's start and its
 // end: every writer waits for the piece going, then the part ends and the writer goes first.
 // The journal's kept months are moved by the run itself, their row triggers held back for the
@@ -53,7 +54,7 @@ const QVector<TransferModule>& transferModules() {
 namespace {
 
 // The vouchers of a span: kVouchersPerSpan, or as many as the environment names in
-// SUMVERA_TRANSFER_SPAN (a test of an office makes every transfer one part so).
+// SUMVERA_TRANSFER_SPAN (a test of an office makes every transfer one piece so).
 constexpr int kVouchersPerSpan = 250;
 constexpr int kFirstPartSpans = 4;
 int vouchersPerSpan() {
@@ -79,7 +80,8 @@ constexpr int kKept = 3;    // claimed as it was read, its journal voucher a cop
 // as it is read, and the journal voucher it replaces held.
 int notedFate(const Dialect& d) { return d.claimsRows() ? kNoted : kCopied; }
 
-// The spans [first, end) of a transfer's run keys.
+// The spans [first, end) of a transfer's run keys a piece takes; an empty range stands for all
+// the part noted.
 struct Part : TransferOptions {
     Part(const TransferOptions& o, qsizetype firstSpan, qsizetype endSpan)
         : TransferOptions(o), first(firstSpan), end(endSpan) {}
@@ -208,26 +210,28 @@ void notePiece(Connection& conn, const Part& p) {
     const QString perRow = d.lookUpPerRow();
     const SqlCondition staged = stagedOfRun(d, p);
     // A journal line and a staged line of the key that say the same, as a copy writes it. The
-    // journal line's row number is compared as a value (not a column an index could look up):
-    // the journal's lines of a key are read by its key in their row order, whatever the
-    // statistics say, never through another index holding the row number too.
+    // row numbers are compared first, as a truth (not a term an index could look up): the
+    // journal's lines of a key are read by its key in their row order, whatever the statistics
+    // say, never through another index holding the row number too.
     const QString sameLine = QStringLiteral(
-        "x.rowitem + 0 = y.rowitem AND COALESCE(x.accno, '') = COALESCE(y.accno, '') AND COALESCE(x.amountdr, 0) = "
+        "(x.rowitem = y.rowitem) IS TRUE AND COALESCE(x.accno, '') = COALESCE(y.accno, '') AND COALESCE(x.amountdr, 0) "
+        "= "
         "CASE WHEN y.drcr = 1 THEN COALESCE(y.amount, 0) ELSE 0 END AND COALESCE(x.amountcr, 0) = CASE WHEN y.drcr = "
         "2 THEN COALESCE(y.amount, 0) ELSE 0 END AND x.apprecord = s.app_rec AND x.depid = '-' AND x.projectid = '-' "
         "AND COALESCE(x.desc_1, '') = '' AND COALESCE(x.desc_2, '') = '' AND COALESCE(x.desc_3, '') = '' AND "
         "COALESCE(x.desc_4, '') = '' AND COALESCE(x.desc_5, '') = ''");
-    // Whether the journal's voucher of the key is a copy of the staged one already: its header
-    // and its lines, every one of them on each side.
+    // Whether the journal's voucher of the key is a copy of the staged one already: its header,
+    // every line of it saying what a staged line of its row number says, and as many lines on
+    // each side (a journal voucher's row numbers differ, so its lines meet as many staged ones).
     const QString same =
         QStringLiteral(
             "EXISTS (SELECT 1 FROM tb_gl_trans j WHERE j.bookid = s.bookid AND j.docno = s.docno AND j.apprecord = "
             "s.app_rec AND j.docdate = s.docdate AND COALESCE(j.description, '') = COALESCE(s.description, '') AND "
             "j.total = COALESCE(s.totalbalance, 0) AND COALESCE(j.postgl, 0) = 0%2) AND NOT EXISTS (SELECT 1 FROM "
             "tb_gl_transsub x WHERE x.bookid = s.bookid AND x.docno = s.docno AND NOT EXISTS (SELECT 1 FROM "
-            "tb_gl_transsub2plm y WHERE y.bookid = x.bookid AND y.docno = x.docno AND %1%4)%3) AND NOT EXISTS (SELECT "
-            "1 FROM tb_gl_transsub2plm y WHERE y.bookid = s.bookid AND y.docno = s.docno AND NOT EXISTS (SELECT 1 FROM "
-            "tb_gl_transsub x WHERE x.bookid = y.bookid AND x.docno = y.docno AND %1%3)%4)")
+            "tb_gl_transsub2plm y WHERE y.bookid = x.bookid AND y.docno = x.docno AND %1%4)%3) AND (SELECT COUNT(*) "
+            "FROM (SELECT 1 FROM tb_gl_transsub x WHERE x.bookid = s.bookid AND x.docno = s.docno%3) n) = (SELECT "
+            "COUNT(*) FROM (SELECT 1 FROM tb_gl_transsub2plm y WHERE y.bookid = s.bookid AND y.docno = s.docno%4) n)")
             .arg(sameLine, d.lookUpByKey(QStringLiteral("j"), kVoucherKey),
                  d.lookUpByKey(QStringLiteral("x"), kVoucherKey + kRowNumber),
                  d.lookUpByKey(QStringLiteral("y"), kVoucherKey));
@@ -335,17 +339,18 @@ void copyNew(Connection& conn, const Part& p, const QDate& today) {
 
 // Stops the run at a claimed voucher whose journal voucher the run may not replace (another
 // module's, or outside the ranges), if any: its copy would stand beside a voucher of its own
-// book and number.
+// book and number. Where rows are claimed, such a journal voucher is one the claims did not hold.
 void refuseClashes(Connection& conn, const TransferOptions& o) {
     const Dialect& d = conn.dialect();
     const SqlCondition run = ofModulesAndRanges(d, o, QStringLiteral("x"), QStringLiteral("apprecord"));
     const QString clash = textFromDb(conn.Scalar(
-        QStringLiteral("SELECT MIN(k.bookid || ' ' || k.docno) FROM %1 k WHERE k.fate = %2 AND k.injournal = 1 AND "
+        QStringLiteral("SELECT MIN(k.bookid || ' ' || k.docno) FROM %1 k WHERE k.fate = %2 AND k.injournal = 1%5 AND "
                        "EXISTS (SELECT 1 FROM tb_gl_trans x WHERE x.bookid = k.bookid AND x.docno = k.docno AND NOT "
                        "(%3)%4)")
             .arg(kPartStaged)
             .arg(kCopied)
-            .arg(run.text, d.lookUpByKey(QStringLiteral("x"), kVoucherKey)),
+            .arg(run.text, d.lookUpByKey(QStringLiteral("x"), kVoucherKey),
+                 d.claimsRows() ? QStringLiteral(" AND k.held = 0") : QString()),
         run.values));
     if (!clash.isEmpty())
         throw SvError(
@@ -556,6 +561,8 @@ TransferCounts transferJournal(LedgerRun& run, const TransferOptions& o, RunRows
     const qsizetype spans = noteRunKeys(conn, o);
     run.setSteps(1 + int(std::min<qsizetype>(spans, kFirstPartSpans)) * kPieceSteps + kEndSteps);
     TransferGoing going(run, o);
+    // Saves beside the run write the staged vouchers and their journal copies.
+    run.endPartsBesideWriters({QStringLiteral("tb_gl_trans2plm"), QStringLiteral("tb_gl_trans")});
     going.beginPart();
     for (qsizetype at = 0, take = kFirstPartSpans, pieces = 0; at < spans; at += take, ++pieces) {
         if (at > 0) {

@@ -85,6 +85,7 @@ RunOutcome LedgerRun::run(const std::function<void()>& body, const Hooks& hooks)
     m_message.clear();
     m_partCommitted = false;
     m_committedRows = false;
+    m_watched.clear();
     // One run at a time on a connection: a run lets the message loop run between its steps,
     // and a second one on the same connection would run inside the first one's transaction.
     {
@@ -271,7 +272,7 @@ int LedgerRun::endPart(int taken, int most, const std::function<void()>& settle,
     const qint64 pieceMs = std::max<qint64>(m_partBegun.elapsed(), 1);
     checkCancel();
     const Dialect& d = m_conn.dialect();
-    if (d.writersWaiting(m_conn)) {
+    if (d.writersWaiting(m_conn) || (!m_watched.isEmpty() && d.othersWriting(m_conn, m_watched))) {
         if (settle) settle();
         m_conn.CommitTrans();  // the try's own transaction, begun again below
         m_partCommitted = true;

@@ -126,6 +126,11 @@ public:
     // nothing is committed.
     int endPart(int taken, int most, const std::function<void()>& settle = {},
                 const std::function<void()>& resume = {});
+    // Where rows are claimed (Dialect::claimsRows), a part also ends at a piece's end while
+    // another connection is writing one of `tables` (Dialect::othersWriting): saves going on
+    // beside the run may come to the rows it claims at a part's end, and each then waits at most
+    // for a piece's claims and its commit.
+    void endPartsBesideWriters(const QStringList& tables) { m_watched = tables; }
     // The time a piece is sized to take (200 ms unless set): where one writer works at a time, a
     // save that comes as one begins waits about that long.
     void setPartMs(qint64 ms) { m_partMs = ms; }
@@ -198,6 +203,7 @@ private:
     bool m_committedRows = false;  // readCommittedRows: no snapshot is taken
     bool m_partCommitted = false;  // endPart has committed since the run began
     QElapsedTimer m_partBegun;     // the piece going, since it began
+    QStringList m_watched;         // endPartsBesideWriters
     qint64 m_partMs = 200;         // endPart
 };
 
