@@ -86,6 +86,7 @@ RunOutcome LedgerRun::run(const std::function<void()>& body, const Hooks& hooks)
     m_partCommitted = false;
     m_committedRows = false;
     m_watched.clear();
+    m_writersBeside = false;
     // One run at a time on a connection: a run lets the message loop run between its steps,
     // and a second one on the same connection would run inside the first one's transaction.
     {
@@ -272,7 +273,13 @@ int LedgerRun::endPart(int taken, int most, const std::function<void()>& settle,
     const qint64 pieceMs = std::max<qint64>(m_partBegun.elapsed(), 1);
     checkCancel();
     const Dialect& d = m_conn.dialect();
-    if (d.writersWaiting(m_conn) || (!m_watched.isEmpty() && d.othersWriting(m_conn, m_watched))) {
+    // Where rows are claimed, once writers have been seen at the run (waiting, or saving beside
+    // it), every piece ends its part, one unit a piece: others save beside it, and a save coming
+    // to what a part claims waits for no more than a short part's claims and commit.
+    const bool waiting = d.writersWaiting(m_conn);
+    if (d.claimsRows() && !m_writersBeside)
+        m_writersBeside = waiting || (!m_watched.isEmpty() && d.othersWriting(m_conn, m_watched));
+    if (waiting || m_writersBeside) {
         if (settle) settle();
         m_conn.CommitTrans();  // the try's own transaction, begun again below
         m_partCommitted = true;

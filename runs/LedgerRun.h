@@ -121,15 +121,16 @@ public:
     // Dialect::behindWaitingWriters), and the body goes on in a new transaction on a new
     // snapshot (`resume` first), one unit a piece while writers wait. Else it goes on in the
     // same transaction, each piece taking as many units as the piece going did in the part
-    // time: a run nobody waits for commits once. A run that stops after a part was committed
-    // keeps what the parts committed, and says so (message). Inside a caller's transaction
-    // nothing is committed.
+    // time: a run nobody waits for commits once (but see endPartsBesideWriters). A run that stops after a part was
+    // committed keeps what the parts committed, and says so (message). Inside a caller's transaction nothing is
+    // committed.
     int endPart(int taken, int most, const std::function<void()>& settle = {},
                 const std::function<void()>& resume = {});
-    // Where rows are claimed (Dialect::claimsRows), a part also ends at a piece's end while
-    // another connection is writing one of `tables` (Dialect::othersWriting): saves going on
+    // Where rows are claimed (Dialect::claimsRows), once a writer has waited for the run or
+    // another connection has been seen writing one of `tables` at a piece's end
+    // (Dialect::othersWriting), every piece ends its part, one unit a piece: saves going on
     // beside the run may come to the rows it claims at a part's end, and each then waits at most
-    // for a piece's claims and its commit.
+    // for a short part's claims and its commit.
     void endPartsBesideWriters(const QStringList& tables) { m_watched = tables; }
     // The time a piece is sized to take (200 ms unless set): where one writer works at a time, a
     // save that comes as one begins waits about that long.
@@ -204,6 +205,7 @@ private:
     bool m_partCommitted = false;  // endPart has committed since the run began
     QElapsedTimer m_partBegun;     // the piece going, since it began
     QStringList m_watched;         // endPartsBesideWriters
+    bool m_writersBeside = false;  // where rows are claimed, writers have been seen at the run
     qint64 m_partMs = 200;         // endPart
 };
 

@@ -1728,10 +1728,11 @@ TEST_P(LedgerRunsTest, ATransferWithNobodyBesideItCommitsOnce) {
     EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_gl_trans WHERE apprecord = 'SAL'")).toInt(), 4501);
 }
 
-// A transfer a writer waited for between its first pieces commits that part for it, then goes
-// on in one transaction as long as nobody waits: the part the writer waited for and the run's
-// end, on either engine (the notes, claims and removals of a part done once for it).
-TEST_P(LedgerRunsTest, ATransferAWriterWaitedForCommitsOnceMoreOnly) {
+// A transfer a writer waited for between its first pieces commits that part for it. Where one
+// writer works at a time it then goes on in one transaction as long as nobody waits: the part
+// the writer waited for and the run's end. On a server others are saving beside it: each later
+// piece ends its part, so that a save coming to what a part claims waits for no later piece.
+TEST_P(LedgerRunsTest, ATransferAWriterWaitedForCommitsItsPartAndOnAServerEachLaterPiece) {
     stageSales(conn, 4500);
     int checks = 0;
     QStringList sent;
@@ -1756,10 +1757,14 @@ TEST_P(LedgerRunsTest, ATransferAWriterWaitedForCommitsOnceMoreOnly) {
     ASSERT_TRUE(writer);
     writer->join();
     EXPECT_TRUE(writer->waited());
-    ASSERT_GE(checks - 1, 3);
-    EXPECT_EQ(sent.count(QStringLiteral("COMMIT")), 2);
+    const int pieces = checks - 1;
+    ASSERT_GE(pieces, 3);
+    // The first two pieces' part, then on a server each later piece's, and the run's end.
+    const qsizetype parts = isPg() ? pieces - 1 : 2;
+    EXPECT_EQ(sent.count(QStringLiteral("COMMIT")), parts);
     // A part's end claims in three statements (each counted as sent, not as prepared).
-    EXPECT_EQ(sent.filter(QRegularExpression(QStringLiteral("^(?!prepare: ).*FOR UPDATE"))).size(), isPg() ? 2 * 3 : 0)
+    EXPECT_EQ(sent.filter(QRegularExpression(QStringLiteral("^(?!prepare: ).*FOR UPDATE"))).size(),
+              isPg() ? 3 * parts : 0)
         << "claims beside a part's end";
     EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_gl_trans WHERE apprecord = 'SAL'")).toInt(), 4501);
 }
