@@ -274,11 +274,12 @@ int LedgerRun::endPart(int taken, int most, const std::function<void()>& settle,
     checkCancel();
     const Dialect& d = m_conn.dialect();
     // Where rows are claimed, once writers have been seen at the run (waiting, or saving beside
-    // it), every piece ends its part, one unit a piece: others save beside it, and a save coming
-    // to what a part claims waits for no more than a short part's claims and commit.
+    // it), every piece ends its part: others save beside it, and a save coming to what a part
+    // claims waits for no more than a short part's claims and commit; one unit a piece while
+    // they are at it.
     const bool waiting = d.writersWaiting(m_conn);
-    if (d.claimsRows() && !m_writersBeside)
-        m_writersBeside = waiting || (!m_watched.isEmpty() && d.othersWriting(m_conn, m_watched));
+    const bool beside = !waiting && d.claimsRows() && !m_watched.isEmpty() && d.othersWriting(m_conn, m_watched);
+    if (d.claimsRows() && (waiting || beside)) m_writersBeside = true;
     if (waiting || m_writersBeside) {
         if (settle) settle();
         m_conn.CommitTrans();  // the try's own transaction, begun again below
@@ -293,7 +294,8 @@ int LedgerRun::endPart(int taken, int most, const std::function<void()>& settle,
         openSnapshot(true);
         if (resume) resume();
         m_partBegun.start();
-        return 1;
+        if (waiting || beside) return 1;
+        return int(std::clamp<qint64>(qint64(std::max(taken, 1)) * m_partMs / pieceMs, 1, most));
     }
     m_partBegun.start();
     const qint64 pieces = qint64(std::max(taken, 1)) * m_partMs / pieceMs;

@@ -128,9 +128,9 @@ public:
                 const std::function<void()>& resume = {});
     // Where rows are claimed (Dialect::claimsRows), once a writer has waited for the run or
     // another connection has been seen writing one of `tables` at a piece's end
-    // (Dialect::othersWriting), every piece ends its part, one unit a piece: saves going on
-    // beside the run may come to the rows it claims at a part's end, and each then waits at most
-    // for a short part's claims and its commit.
+    // (Dialect::othersWriting), every piece ends its part (one unit a piece while they are at
+    // it): saves going on beside the run may come to the rows it claims at a part's end, and
+    // each then waits at most for a short part's claims and its commit.
     void endPartsBesideWriters(const QStringList& tables) { m_watched = tables; }
     // The time a piece is sized to take (200 ms unless set): where one writer works at a time, a
     // save that comes as one begins waits about that long.
