@@ -49,8 +49,12 @@ struct Field {
 // *count gets the number of fields. False for an unknown escape, or a "\N" that is not a
 // whole field.
 bool splitLine(QByteArrayView line, QVector<Field>& fields, int* count);
+// The same, removing the escapes within the line itself: every field a view into it.
+bool splitLineInPlace(char* line, qsizetype size, QVector<Field>& fields, int* count);
 // Appends a value with its escapes.
 void appendEscaped(QByteArray& out, QByteArrayView v);
+// Writes a value with its escapes at `out` (at most twice its bytes); the end of what it wrote.
+char* writeEscaped(char* out, QByteArrayView v);
 // A header line (a table's, the first or the last one): it begins with "#!".
 bool isHeader(QByteArrayView line);
 
@@ -69,8 +73,12 @@ QString typeName(const schema::Column& c);
 // Appends the dump text of a value read from the database; false when the value cannot
 // be one of the column's type.
 bool appendValue(QByteArray& out, const QVariant& v, const schema::Column& c);
-// Appends the dump text of a value given as the dialect's bulk reader gives it.
-bool appendBulkValue(QByteArray& out, QByteArrayView v, const schema::Column& c);
+// The most bytes writeBulkValue() writes for a value of that many bytes.
+constexpr qsizetype bulkTextBound(qsizetype bytes) { return 2 * bytes + 80; }
+// Writes at `out` the dump text of a value given as the dialect's bulk reader gives it, at
+// most bulkTextBound() bytes; the end of what it wrote, or nullptr when the value cannot be
+// one of the column's type.
+char* writeBulkValue(char* out, QByteArrayView v, const schema::Column& c);
 // How the dialect's bulk reader is to give a column.
 BulkRead::Kind bulkKind(const schema::Column& c);
 // The value to bind for a field of the dump, or an empty value with the reason in *why.

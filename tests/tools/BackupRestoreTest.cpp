@@ -36,9 +36,11 @@
 #include <QSqlQuery>
 #include <QUuid>
 
+#include <csignal>
 #include <functional>
 #include <map>
 #include <memory>
+#include <sys/resource.h>
 #include <zip.h>
 
 using schema::Builder;
@@ -931,6 +933,96 @@ TEST_P(BackupRestoreTest, AnInterruptedBackupsPartsGoAtTheNextBackup) {
             EXPECT_EQ(name, QStringLiteral("SDB2_20240131.zip.zz99zz.svpart"));
         }
     }
+}
+
+// A table of many more rows than the restore reads and checks at a time comes back whole and
+// in its order; an archive with a fault at one of its later rows is refused naming that row,
+// before the faults after it in the archive (the table's count, the checksum), and the
+// company stays as it was. The archive's check refuses it alike.
+TEST_P(BackupRestoreTest, ATableOfManyBatchesComesBackWholeAndIsRefusedAtItsFirstFault) {
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_bk_lines (docno, rowitem, amount, status) "
+                       "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 5000) "
+                       "SELECT 'L' || CAST(x / 10 AS VARCHAR(10)), x % 10 + 1, x * 1.25, 'Y' FROM n"));
+    const Snapshot many = snapshot(conn, reg);
+    ASSERT_EQ(many.at(QStringLiteral("tb_bk_lines")).size(), 5210);
+    BackupRestore br(reg);
+    QString error;
+    ASSERT_TRUE(br.backupDatabase(conn, zipPath, {}, &error)) << error.toStdString();
+    emptyAll(conn, reg);
+    fillB(conn);
+    ASSERT_TRUE(br.restoreDatabase(conn, zipPath, {}, &error)) << error.toStdString();
+    EXPECT_EQ(snapshot(conn, reg), many);
+
+    const QList<QByteArray> good = linesOf(readDump(zipPath));
+    const qsizetype h = headerLine(good, "tb_bk_lines");
+    ASSERT_GE(h, 0);
+    const struct {
+        const char* name;
+        bool countTooHigh;
+        bool resealed;
+    } cases[] = {{"the table's count one too high", true, true}, {"the checksum of the good dump", false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<QByteArray> l = good;
+        QList<QByteArray> fields = l[h + 5200].split(',');  // docno,|rowitem,|amount,|status
+        ASSERT_EQ(fields.size(), 4);
+        fields[2] = "|x";
+        l[h + 5200] = fields.join(',');
+        if (c.countTooHigh) l[h].replace(",|5210,|", ",|5211,|");
+        const QString bad = tempPath() + QStringLiteral("/late_fault.zip");
+        QByteArray dump = joinLines(l);
+        writeZip(bad, {{"SDB1_20240131.txt", c.resealed ? reseal(dump) : dump}});
+        EXPECT_FALSE(br.restoreDatabase(conn, bad, {}, &error));
+        for (const char* named : {"\"x\"", "amount", "tb_bk_lines", "แถวที่ 5200 "})
+            EXPECT_TRUE(error.contains(QString::fromUtf8(named))) << named << ": " << error.toStdString();
+        EXPECT_FALSE(error.contains(QStringLiteral("ไม่ตรงกับที่ระบุไว้")) || error.contains(QStringLiteral("SHA-256")))
+            << error.toStdString();
+        EXPECT_EQ(snapshot(conn, reg), many);
+        EXPECT_EQ(conn.TransactionLevel(), 0);
+        EXPECT_FALSE(br.checkBackup(bad, &error));
+        EXPECT_TRUE(error.contains(QStringLiteral("แถวที่ 5200 "))) << error.toStdString();
+    }
+}
+
+// The archive cannot be written half way (the files of the account may grow no more): the
+// backup fails naming the archive, leaves neither it nor any part of it, and the company's
+// read is over.
+TEST_P(BackupRestoreTest, ABackupWhoseArchiveCannotBeWrittenHalfWayLeavesNothing) {
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_bk_lines (docno, rowitem, amount, status) "
+                       "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 20000) "
+                       "SELECT 'L' || CAST(x AS VARCHAR(10)), x, x * 1.25, 'Y' FROM n"));
+    const QStringList before = QDir(tempPath()).entryList(QDir::Files | QDir::Hidden);
+    BackupRestore br(reg);
+    QString error;
+    {
+        // A write past 16 KB fails (EFBIG) rather than ending the process.
+        struct Limited {
+            rlimit old{};
+            void (*oldSignal)(int) = ::signal(SIGXFSZ, SIG_IGN);
+            Limited() {
+                ::getrlimit(RLIMIT_FSIZE, &old);
+                rlimit small = old;
+                small.rlim_cur = 16 << 10;
+                ::setrlimit(RLIMIT_FSIZE, &small);
+            }
+            ~Limited() {
+                ::setrlimit(RLIMIT_FSIZE, &old);
+                ::signal(SIGXFSZ, oldSignal);
+            }
+        } limited;
+        EXPECT_FALSE(br.backupDatabase(conn, zipPath, {}, &error));
+    }
+    EXPECT_EQ(br.outcome(), BackupRestore::Outcome::Failed);
+    EXPECT_TRUE(error.startsWith(QStringLiteral("สำรองข้อมูลไม่สำเร็จ"))) << error.toStdString();
+    EXPECT_TRUE(error.contains(QDir::toNativeSeparators(zipPath) + QStringLiteral(" ไม่ได้"))) << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("เขียนแฟ้มไม่ได้"))) << error.toStdString();
+    EXPECT_EQ(QDir(tempPath()).entryList(QDir::Files | QDir::Hidden), before);
+    EXPECT_EQ(conn.TransactionLevel(), 0);
+    // The same backup goes through once the files may grow.
+    ASSERT_TRUE(br.backupDatabase(conn, zipPath, {}, &error)) << error.toStdString();
+    EXPECT_TRUE(br.checkBackup(zipPath, &error)) << error.toStdString();
 }
 
 TEST_P(BackupRestoreTest, BackupRefusesAValueItCouldNotRestore) {
