@@ -992,6 +992,7 @@ std::optional<int> Connection::keptChange(const QString& sql, const QVariantList
         try {
             kept = dialect().keptInsert(m_db, sql);
         } catch (const SvError& e) {
+            m_lastErrorCode = sqliteexact::lastErrorCode(m_db);
             fail(QString(), e.description(), sql);
         }
         if (kept) counted(sql, true);
