@@ -47,8 +47,8 @@ protected:
         gi_yearlang = kLangThai;
     }
     // Two vouchers debiting the cash account and crediting revenue, both posted, in April
-    // and May 2024 (a month's sum of an account is kept in a column of its own).
-    void vouchers() {
+    // and May 2024, or both in April with `oneMonth` (the kept months then hold their sum).
+    void vouchers(bool oneMonth = false) {
         exec(
             "INSERT INTO tb_gl_accchart (accno, accname, parent, level_acc, typeid, flag) VALUES "
             "('1000', 'assets', '', 1, 1, 1), ('1110', 'cash', '1000', 2, 1, 0), ('4100', 'sales', '1000', 2, 4, 0)");
@@ -59,7 +59,7 @@ protected:
             exec(
                 "INSERT INTO tb_gl_trans (apprecord, bookid, docno, docdate, description, total, postgl) "
                 "VALUES ('GL', 'JV', ?, ?, 'large', 0, 1)",
-                {docno, QDate(2024, 3 + n, 10)});
+                {docno, QDate(2024, oneMonth ? 4 : 3 + n, 10)});
             exec(
                 "INSERT INTO tb_gl_transsub (apprecord, bookid, docno, accno, depid, projectid, amountdr, amountcr, "
                 "rowitem) VALUES ('GL', 'JV', ?, '1110', '-', '-', ?, 0, 1), ('GL', 'JV', ?, '4100', '-', '-', 0, ?, "
@@ -77,6 +77,18 @@ protected:
                 "5, 2024, 7, ?, 0, ?, 'S', 0)",
                 {QStringLiteral("T%1").arg(++n), QDate(2024, 5, n), QStringLiteral("T%1").arg(n), amount(a),
                  amount(a)});
+    }
+    // A bank book of no balance brought forward and the two amounts deposited in May 2024.
+    void depositsOfOneMonth() {
+        exec(
+            "INSERT INTO tb_sys_bankbook (acc_id, acc_type, acc_name, bankid, bankbranchid, bf_term) "
+            "VALUES ('B1', 'CUR', 'book', 'K1', 'BR1', 0)");
+        int n = 0;
+        for (const char* a : {kFirst, kSecond})
+            exec(
+                "INSERT INTO tb_chq_depositdraw (docno, docdate, acc_id, amount, flagstatus) VALUES (?, ?, 'B1', ?, "
+                "'+')",
+                {QStringLiteral("D%1").arg(++n), QDate(2024, 5, 10 + n), amount(a)});
     }
     // Two cash sales of one product to one customer.
     void sales() {
@@ -263,6 +275,52 @@ TEST_P(LargeSumsTest, EveryFamilyPrintsItsSumsPastEighteenDigitsWhole) {
               "tb_sal_salecash_sub", "tb_sal_salecash", "tb_ar_person", "tb_ic_product", "tb_ic_warehouse_sub",
               "tb_ic_warehouse", "tb_ic_stockcardavg", "tb_ic_unit", "tb_sys_bankbook", "tb_chq_depositdraw",
               "tb_chq_chequetrans", "tb_ar_receipt"})
+            conn.Execute(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
+    }
+}
+
+// Both amounts in one month of one account or bank book: the month's kept sum passes the
+// lines' eighteen digits, each document is saved, and every report that reads the month
+// whole or brings it forward prints the sum whole.
+TEST_P(LargeSumsTest, AMonthsKeptSumPastEighteenDigitsIsSavedAndReadWhole) {
+    const QDate april1(2024, 4, 1), april30(2024, 4, 30), may1(2024, 5, 1), may31(2024, 5, 31);
+    const QDate june1(2024, 6, 1), june30(2024, 6, 30);
+    const FamilyCase cases[] = {
+        {"trial balance of the month",
+         [this] { vouchers(true); },
+         "Rep_Gl_Trial",
+         [&] { dates("txtDate", april1, april30); },
+         {{"txtDr", {kBoth}}, {"txtCr", {kBoth}}, {"txtGrandDr", {kBoth}}, {"txtGrandCr", {kBoth}}}},
+        {"trial balance brought forward",
+         [this] { vouchers(true); },
+         "Rep_Gl_Trial",
+         [&] { dates("txtDate", may1, may31); },
+         {{"txtBF_Dr", {kBoth}}, {"txtBF_Cr", {kBoth}}, {"txtBl_Dr", {kBoth}}, {"txtGrandBl_Cr", {kBoth}}}},
+        {"general ledger brought forward",
+         [this] { vouchers(true); },
+         "Rep_Gl_GeneralLedger",
+         [&] { dates("txtDate", may1, may31); },
+         {{"txtBl", {kBoth, "(" + kBoth + ")"}}}},
+        {"bank balances",
+         [this] { depositsOfOneMonth(); },
+         "Rep_Chq_AccRemain",
+         [&] { dialog->dateBox(QStringLiteral("txtDate"), 0)->setDate(may31); },
+         {{"txtNetAmount", {kBoth}}, {"txtGrandNetAmount", {kBoth}}}},
+        {"bank statement brought forward",
+         [this] { depositsOfOneMonth(); },
+         "Rep_Chq_BankStatement",
+         [&] { dates("txtDate", june1, june30); },
+         {{"txtBF", {kBoth}}}},
+    };
+    for (const FamilyCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.fill();
+        open(QLatin1String(c.form));
+        c.set();
+        preview();
+        for (const auto& [item, want] : c.printed) EXPECT_EQ(texts(QLatin1String(item)), want) << item;
+        for (const char* table : {"tb_gl_transsub", "tb_gl_trans", "tb_gl_accchart", "tb_gl_period", "tb_gl_periodsub",
+                                  "tb_sys_bankbook", "tb_chq_depositdraw"})
             conn.Execute(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
     }
 }
