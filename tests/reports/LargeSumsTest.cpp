@@ -1,7 +1,8 @@
 // Every report family that sums amounts across documents, over two documents of
 // 87,654,321,098,765.43 and 99,999,999,999,999.99 (each within its column, their sum past
-// the column's eighteen digits), on both engines: each prints the sum whole where it sums
-// them, the detail and the summary agreeing, and the rows beside them as they are.
+// the column's eighteen digits, in two months or in one, whose kept sum then passes them too),
+// on both engines: each prints the sum whole where it sums them, the detail and the summary
+// agreeing, and the rows beside them as they are.
 #include "core/Maincode.h"
 #include "core/Utf8.h"
 #include "core/cKeelwork.h"
@@ -173,7 +174,8 @@ struct FamilyCase {
 }  // namespace
 
 TEST_P(LargeSumsTest, EveryFamilyPrintsItsSumsPastEighteenDigitsWhole) {
-    const QDate april1(2024, 4, 1), may1(2024, 5, 1), may31(2024, 5, 31);
+    const QDate april1(2024, 4, 1), april30(2024, 4, 30), may1(2024, 5, 1), may31(2024, 5, 31);
+    const QDate june1(2024, 6, 1), june30(2024, 6, 30);
     const FamilyCase cases[] = {
         {"trial balance",
          [this] { vouchers(); },
@@ -246,6 +248,34 @@ TEST_P(LargeSumsTest, EveryFamilyPrintsItsSumsPastEighteenDigitsWhole) {
          "Rep_Chq_BankStatement",
          [&] { dates("txtDate", may1, may31); },
          {{"txtBF", {"87,654,321,098,765.43"}}, {"txtBal", {kBoth}}, {"txtSumBal", {kBoth}}, {"txtGrandBal", {kBoth}}}},
+        // Both amounts in one month of an account or a bank book: the month's kept sum passes
+        // the lines' eighteen digits, and what reads the month whole or brings it forward
+        // prints it whole.
+        {"trial balance of a month past eighteen digits",
+         [this] { vouchers(true); },
+         "Rep_Gl_Trial",
+         [&] { dates("txtDate", april1, april30); },
+         {{"txtDr", {kBoth}}, {"txtCr", {kBoth}}, {"txtGrandDr", {kBoth}}, {"txtGrandCr", {kBoth}}}},
+        {"trial balance brought forward from such a month",
+         [this] { vouchers(true); },
+         "Rep_Gl_Trial",
+         [&] { dates("txtDate", may1, may31); },
+         {{"txtBF_Dr", {kBoth}}, {"txtBF_Cr", {kBoth}}, {"txtBl_Dr", {kBoth}}, {"txtGrandBl_Cr", {kBoth}}}},
+        {"general ledger brought forward from such a month",
+         [this] { vouchers(true); },
+         "Rep_Gl_GeneralLedger",
+         [&] { dates("txtDate", may1, may31); },
+         {{"txtBl", {kBoth, "(" + kBoth + ")"}}}},
+        {"bank balances of such a month",
+         [this] { depositsOfOneMonth(); },
+         "Rep_Chq_AccRemain",
+         [&] { dialog->dateBox(QStringLiteral("txtDate"), 0)->setDate(may31); },
+         {{"txtNetAmount", {kBoth}}, {"txtGrandNetAmount", {kBoth}}}},
+        {"bank statement brought forward from such a month",
+         [this] { depositsOfOneMonth(); },
+         "Rep_Chq_BankStatement",
+         [&] { dates("txtDate", june1, june30); },
+         {{"txtBF", {kBoth}}}},
         {"received cheques",
          [this] { cheques(); },
          "Rep_Chq_In",
@@ -275,52 +305,6 @@ TEST_P(LargeSumsTest, EveryFamilyPrintsItsSumsPastEighteenDigitsWhole) {
               "tb_sal_salecash_sub", "tb_sal_salecash", "tb_ar_person", "tb_ic_product", "tb_ic_warehouse_sub",
               "tb_ic_warehouse", "tb_ic_stockcardavg", "tb_ic_unit", "tb_sys_bankbook", "tb_chq_depositdraw",
               "tb_chq_chequetrans", "tb_ar_receipt"})
-            conn.Execute(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
-    }
-}
-
-// Both amounts in one month of one account or bank book: the month's kept sum passes the
-// lines' eighteen digits, each document is saved, and every report that reads the month
-// whole or brings it forward prints the sum whole.
-TEST_P(LargeSumsTest, AMonthsKeptSumPastEighteenDigitsIsSavedAndReadWhole) {
-    const QDate april1(2024, 4, 1), april30(2024, 4, 30), may1(2024, 5, 1), may31(2024, 5, 31);
-    const QDate june1(2024, 6, 1), june30(2024, 6, 30);
-    const FamilyCase cases[] = {
-        {"trial balance of the month",
-         [this] { vouchers(true); },
-         "Rep_Gl_Trial",
-         [&] { dates("txtDate", april1, april30); },
-         {{"txtDr", {kBoth}}, {"txtCr", {kBoth}}, {"txtGrandDr", {kBoth}}, {"txtGrandCr", {kBoth}}}},
-        {"trial balance brought forward",
-         [this] { vouchers(true); },
-         "Rep_Gl_Trial",
-         [&] { dates("txtDate", may1, may31); },
-         {{"txtBF_Dr", {kBoth}}, {"txtBF_Cr", {kBoth}}, {"txtBl_Dr", {kBoth}}, {"txtGrandBl_Cr", {kBoth}}}},
-        {"general ledger brought forward",
-         [this] { vouchers(true); },
-         "Rep_Gl_GeneralLedger",
-         [&] { dates("txtDate", may1, may31); },
-         {{"txtBl", {kBoth, "(" + kBoth + ")"}}}},
-        {"bank balances",
-         [this] { depositsOfOneMonth(); },
-         "Rep_Chq_AccRemain",
-         [&] { dialog->dateBox(QStringLiteral("txtDate"), 0)->setDate(may31); },
-         {{"txtNetAmount", {kBoth}}, {"txtGrandNetAmount", {kBoth}}}},
-        {"bank statement brought forward",
-         [this] { depositsOfOneMonth(); },
-         "Rep_Chq_BankStatement",
-         [&] { dates("txtDate", june1, june30); },
-         {{"txtBF", {kBoth}}}},
-    };
-    for (const FamilyCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        c.fill();
-        open(QLatin1String(c.form));
-        c.set();
-        preview();
-        for (const auto& [item, want] : c.printed) EXPECT_EQ(texts(QLatin1String(item)), want) << item;
-        for (const char* table : {"tb_gl_transsub", "tb_gl_trans", "tb_gl_accchart", "tb_gl_period", "tb_gl_periodsub",
-                                  "tb_sys_bankbook", "tb_chq_depositdraw"})
             conn.Execute(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
     }
 }
