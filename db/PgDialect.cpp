@@ -10,7 +10,6 @@
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -22,6 +21,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <charconv>
 #include <chrono>
 #include <cmath>
@@ -31,6 +31,8 @@
 #include <stdexcept>
 #include <sys/stat.h>
 #include <thread>
+#include <utility>
+#include <vector>
 
 using dialectparts::appendJsonString;
 using dialectparts::placeholders;
@@ -39,6 +41,13 @@ namespace {
 
 [[noreturn]] void pgFail(const QString& text) { throw SvError(-2147217900, text.trimmed(), QStringLiteral("PGSQL")); }
 
+// The columns of a key qualified by an alias, in order: "a.x, a.y".
+QString keyOrder(const QString& a, const QStringList& key) {
+    QStringList out;
+    for (const QString& c : key) out << a + QLatin1Char('.') + c;
+    return out.join(QStringLiteral(", "));
+}
+
 // The connection's own libpq handle (Qt hands it out under the struct's name).
 PGconn* pgHandle(QSqlDatabase& db) {
     const QVariant h = db.driver() ? db.driver()->handle() : QVariant();
@@ -46,6 +55,129 @@ PGconn* pgHandle(QSqlDatabase& db) {
         pgFail(QStringLiteral("the connection is not a PostgreSQL connection"));
     return *static_cast<PGconn* const*>(h.constData());
 }
+
+// The cancel of the session a handle is in, made once for each session: a thread keeps those
+// of the last handles it sent on, each made again when its handle is in another session (a
+// handle of a session opened again, or a new handle where a closed one was).
+PGcancel* sessionCancel(PGconn* pg) {
+    struct Kept {
+        PGconn* pg = nullptr;
+        int backend = 0;
+        PGcancel* cancel = nullptr;
+    };
+    struct Cancels {
+        std::array<Kept, 4> kept{};
+        ~Cancels() {
+            for (Kept& k : kept)
+                if (k.cancel) pq::freeCancel(k.cancel);
+        }
+    };
+    thread_local Cancels cancels;
+    const int backend = pq::backendPid(pg);
+    auto& kept = cancels.kept;
+    auto found = std::find_if(kept.begin(), kept.end(), [&](const Kept& k) { return k.pg == pg; });
+    if (found != kept.end() && found->backend == backend && found->cancel) {
+        std::rotate(kept.begin(), found, found + 1);
+        return kept.front().cancel;
+    }
+    if (found == kept.end()) found = kept.end() - 1;
+    if (found->cancel) pq::freeCancel(found->cancel);
+    *found = Kept{pg, backend, pq::getCancel(pg)};
+    std::rotate(kept.begin(), found, found + 1);
+    return kept.front().cancel;
+}
+
+// Threads kept for the statements sent aside while the thread that sent them watches
+// (sendWatched), each handed one send at a time: a thread started for each statement cost
+// more than a keyed read on the server. Each side looks a short while for the other before it
+// sleeps (`kSpin`), as long as a keyed read takes: a window's reads come a few at a press, and
+// two wakes a statement would cost as much again. Idle senders wait for the next send; they
+// and their threads live as long as the process, so that nothing they wait on is torn down
+// at its exit.
+class AsideSender {
+public:
+    static AsideSender& take() {
+        {
+            const std::lock_guard<std::mutex> lock(idleMutex());
+            if (!idle().empty()) {
+                AsideSender* s = idle().back();
+                idle().pop_back();
+                return *s;
+            }
+        }
+        auto* s = new AsideSender;
+        std::thread([s] { s->run(); }).detach();
+        return *s;
+    }
+    void giveBack() {
+        const std::lock_guard<std::mutex> lock(idleMutex());
+        idle().push_back(this);
+    }
+    void start(const std::function<bool()>& send) {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_done.store(false, std::memory_order_relaxed);
+            m_send.store(&send, std::memory_order_release);
+        }
+        m_handed.notify_one();
+    }
+    // Whether the send has ended by `until`.
+    bool endedBy(std::chrono::steady_clock::time_point until) {
+        if (lookFor([this] { return m_done.load(std::memory_order_acquire); })) return true;
+        std::unique_lock<std::mutex> lock(m_mutex);
+        return m_ended.wait_until(lock, until, [this] { return m_done.load(std::memory_order_acquire); });
+    }
+    bool sent() const { return m_ok; }
+
+private:
+    static constexpr std::chrono::microseconds kSpin{250};
+    AsideSender() = default;
+    static std::mutex& idleMutex() {
+        static auto* m = new std::mutex;
+        return *m;
+    }
+    static std::vector<AsideSender*>& idle() {
+        static auto* v = new std::vector<AsideSender*>;
+        return *v;
+    }
+    template <class Found>
+    static bool lookFor(Found found) {
+        const auto since = std::chrono::steady_clock::now();
+        while (!found()) {
+            if (std::chrono::steady_clock::now() - since > kSpin) return false;
+#if defined(__x86_64__) || defined(__i386__)
+            __builtin_ia32_pause();
+#endif
+        }
+        return true;
+    }
+    void run() {
+        for (;;) {
+            const auto handed = [this] { return m_send.load(std::memory_order_acquire) != nullptr; };
+            if (!lookFor(handed)) {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                m_handed.wait(lock, handed);
+            }
+            const std::function<bool()>& send = *m_send.exchange(nullptr, std::memory_order_acquire);
+            bool ok = false;
+            try {
+                ok = send();
+            } catch (...) {}
+            {
+                const std::lock_guard<std::mutex> lock(m_mutex);
+                m_ok = ok;
+                m_done.store(true, std::memory_order_release);
+            }
+            m_ended.notify_one();
+        }
+    }
+    std::mutex m_mutex;
+    std::condition_variable m_handed;
+    std::condition_variable m_ended;
+    std::atomic<const std::function<bool()>*> m_send{nullptr};
+    std::atomic<bool> m_done{false};
+    bool m_ok = false;
+};
 
 // The foreign keys that refer to the table of the oid `table` (from any schema): their oid
 // and the referring table's. Found through pg_depend's index on what is referred to, never by
@@ -485,7 +617,7 @@ public:
     // One TRUNCATE over the tables, which may refer to each other; a table that one outside
     // them refers to (in any schema), and every one of them that it refers to, is emptied by
     // DELETE instead, the referring tables first.
-    QStringList emptyTablesSql(QSqlDatabase& db, const QStringList& tables) const override {
+    QStringList emptyTablesSql(Connection& conn, const QStringList& tables) const override {
         if (tables.isEmpty()) return {};
         const QString names = tableNameLiterals(tables);
         // Every reference to a table of the list: the referring table's name, whether it is
@@ -496,9 +628,7 @@ public:
                                 "SELECT DISTINCT r.relname, r.oid IN (SELECT oid FROM s), t.relname FROM s t "
                                 "CROSS JOIN LATERAL (%2) f JOIN pg_class r ON r.oid = f.conrelid ORDER BY 1, 3")
                                 .arg(names, referringKeysSql(QStringLiteral("t.oid")));
-        QSqlQuery q(db);
-        q.setForwardOnly(true);
-        if (!q.exec(sql)) throw SvError(-2147217900, q.lastError().text(), name());
+        QSqlQuery q = conn.Query(sql);
         QSet<QString> deleted;
         QList<std::pair<QString, QString>> inner;  // referring table, referred one: both of the list
         while (nextRow(q)) {
@@ -545,7 +675,7 @@ public:
         if (!truncated.isEmpty()) out << QStringLiteral("TRUNCATE TABLE ") + truncated.join(QStringLiteral(", "));
         return out + order;
     }
-    QVector<OutsideReference> referencesFromOutside(QSqlDatabase& db, const QStringList& tables) const override {
+    QVector<OutsideReference> referencesFromOutside(Connection& conn, const QStringList& tables) const override {
         if (tables.isEmpty()) return {};
         const QString sql =
             QStringLiteral(
@@ -556,15 +686,13 @@ public:
                 "CROSS JOIN LATERAL (%2) f JOIN pg_class r ON r.oid = f.conrelid WHERE r.oid NOT IN (SELECT oid "
                 "FROM s) ORDER BY 1, 2")
                 .arg(tableNameLiterals(tables), referringKeysSql(QStringLiteral("t.oid")));
-        QSqlQuery q(db);
-        q.setForwardOnly(true);
-        if (!q.exec(sql)) throw SvError(-2147217900, q.lastError().text(), name());
+        QSqlQuery q = conn.Query(sql);
         QVector<OutsideReference> out;
         while (nextRow(q)) out.push_back({q.value(0).toString(), q.value(1).toString()});
         return out;
     }
     bool isReferredRowRemoved(const QString& code) const override { return code == QLatin1String("23503"); }
-    IndexRebuild indexesBuiltAfterLoad(QSqlDatabase& db, const QStringList& tables) const override {
+    IndexRebuild indexesBuiltAfterLoad(Connection& conn, const QStringList& tables) const override {
         IndexRebuild r;
         if (tables.isEmpty()) return r;
         const QString names = tableNameLiterals(tables);
@@ -592,10 +720,7 @@ public:
                 "d.objsubid = 0 AND d.refclassid = 'pg_constraint'::regclass AND d.deptype = 'i') "
                 "ORDER BY 4, 1, 5")
                 .arg(tablesSql);
-        QSqlQuery q(db);
-        q.setForwardOnly(true);
-        if (!q.exec(QString(sql).replace(QStringLiteral("%%"), QStringLiteral("%"))))
-            throw SvError(-2147217900, q.lastError().text(), name());
+        QSqlQuery q = conn.Query(QString(sql).replace(QStringLiteral("%%"), QStringLiteral("%")));
         QStringList keysBuilt, indexesBuilt;
         while (nextRow(q)) {
             // The indexes go before the keys, which the other indexes do not need.
@@ -614,7 +739,7 @@ public:
     QString readSnapshotSql() const override {
         return QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
     }
-    void copyDatabase(QSqlDatabase&, const QString&) const override {
+    void copyDatabase(Connection&, const QString&) const override {
         throw SvError(-2147217900, QStringLiteral("a server's database is not copied to a file"), name());
     }
     bool retryableConflict(const QString& errorCode) const override {
@@ -664,36 +789,54 @@ public:
         return of.isEmpty() ? QStringLiteral(" FOR UPDATE SKIP LOCKED")
                             : QStringLiteral(" FOR UPDATE OF %1 SKIP LOCKED").arg(of);
     }
-    // A lateral subquery kept whole (OFFSET 0): a plain one would be joined as any table is.
-    QString keyedRowsSql(const QString& table, const QString& a, const QString& columns, const QString& on,
-                         const QString& suffix) const override {
+    // A lateral subquery kept whole (OFFSET 0): a plain one would be joined as any table is. Read
+    // in the key's order: where the statistics count no row every index costs the planner alike,
+    // and one holding the key's columns further in (the journal lines' by account) would be read
+    // whole for each key; the key's own index gives the order, any other a sort more.
+    QString keyedRowsSql(const QString& table, const QString& a, const QString& columns, const QStringList& key,
+                         const QString& on, const QString& suffix) const override {
         return QStringLiteral(
                    " CROSS JOIN LATERAL (SELECT %3, CAST(CAST(%2.xmin AS TEXT) AS BIGINT) AS row_version FROM %1 %2 "
-                   "WHERE %4 OFFSET 0%5) %2")
-            .arg(table, a, columns, on, suffix);
+                   "WHERE %4 ORDER BY %6 OFFSET 0%5) %2")
+            .arg(table, a, columns, on, suffix, keyOrder(a, key));
     }
     QString rowVersionSql(const QString& a) const override { return a + QStringLiteral(".row_version"); }
     // Each row's place found by its key, then the rows picked by their places (a scan of their
-    // places, never of the table).
-    QString keyedRowsWhere(const QString& table, const QString& keys, const QString& on) const override {
+    // places, never of the table). The look-up is kept whole (OFFSET 0) and in the key's order,
+    // as keyedRowsSql's: a plain one would be joined as any table is, by a scan or through any
+    // index where the table's statistics count no row.
+    QString keyedRowsWhere(const QString& table, const QString& keys, const QStringList& key,
+                           const QString& on) const override {
         return QStringLiteral(
-                   "ctid = ANY (ARRAY(SELECT x.ctid FROM (%2) k CROSS JOIN LATERAL (SELECT t.ctid FROM %1 t WHERE %3) "
-                   "x))")
-            .arg(table, keys, on);
+                   "ctid = ANY (ARRAY(SELECT x.ctid FROM (%2) k CROSS JOIN LATERAL (SELECT t.ctid FROM %1 t WHERE %3 "
+                   "ORDER BY %4 OFFSET 0) x))")
+            .arg(table, keys, on, keyOrder(QStringLiteral("t"), key));
     }
-    bool writersWaiting(QSqlDatabase& db) const override {
+    bool writersWaiting(Connection& conn) const override {
         // Only the backends waiting on a lock are asked whom they wait for, as they are now: a
         // transaction keeps the backends' activity it read first unless it lets it go.
-        QSqlQuery q(db);
-        if (!q.exec(QStringLiteral("SELECT pg_stat_clear_snapshot()")) ||
-            !q.exec(QStringLiteral("SELECT EXISTS (SELECT 1 FROM pg_stat_activity a WHERE a.wait_event_type = "
-                                   "'Lock' AND pg_backend_pid() = ANY (pg_blocking_pids(a.pid)))")) ||
-            !nextRow(q))
-            throw SvError(-2147217900, q.lastError().text(), name());
-        return q.value(0).toBool();
+        conn.Execute(QStringLiteral("SELECT pg_stat_clear_snapshot()"));
+        return conn
+            .Scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM pg_stat_activity a WHERE a.wait_event_type = 'Lock' "
+                                   "AND pg_backend_pid() = ANY (pg_blocking_pids(a.pid)))"))
+            .toBool();
     }
     void behindWaitingWriters(QSqlDatabase&, int) const override {}
-    bool plansByGatheredCounts() const override { return true; }
+    // A writer holds its tables' row-exclusive lock from its first write to its end.
+    bool othersWriting(Connection& conn, const QStringList& tables) const override {
+        QStringList named;
+        QVariantList values;
+        for (const QString& t : tables) {
+            named << QStringLiteral("to_regclass(?)");
+            values << t;
+        }
+        return conn
+            .Scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM pg_locks l WHERE l.locktype = 'relation' AND "
+                                   "l.mode = 'RowExclusiveLock' AND l.pid <> pg_backend_pid() AND l.relation IN (%1))")
+                        .arg(named.join(QStringLiteral(", "))),
+                    values)
+            .toBool();
+    }
     QString sessionLockSql(int names, bool take) const override {
         const QStringList locks(
             names, (take ? QStringLiteral("pg_advisory_lock") : QStringLiteral("pg_advisory_unlock")) + kClaimKey);
@@ -797,53 +940,35 @@ public:
     }
     QString lockRowsOfClause(const QString& alias) const override { return QStringLiteral(" FOR UPDATE OF ") + alias; }
     void cancelRunning(QSqlDatabase& db) const override {
-        PGcancel* cancel = pq::getCancel(pgHandle(db));
+        PGcancel* cancel = sessionCancel(pgHandle(db));
         if (!cancel) return;
         char error[256];
         pq::cancel(cancel, error, int(sizeof error));  // a refused cancel only leaves the rows to read
-        pq::freeCancel(cancel);
     }
-    // The send runs on a thread of its own while this one watches; a cancel request stops it
-    // (a cancel is safe from any thread, and made ready before the send begins).
+    // The send runs on a kept thread while this one watches; a cancel request stops it (a
+    // cancel is safe from any thread, and made ready before the send begins).
     bool sendWatched(QSqlDatabase& db, int, int momentMs, bool aside, const std::function<bool()>& send,
                      const std::function<bool()>& watch, bool* stopped) const override {
         if (stopped) *stopped = false;
         if (!aside) return send();
-        PGcancel* cancel = pq::getCancel(pgHandle(db));
-        std::mutex m;
-        std::condition_variable ended;
-        bool done = false;
-        bool sent = false;
-        std::thread sending([&] {
-            bool ok = false;
-            try {
-                ok = send();
-            } catch (...) {}
-            const std::lock_guard<std::mutex> lock(m);
-            sent = ok;
-            done = true;
-            ended.notify_one();
-        });
-        QElapsedTimer since;
-        since.start();
+        PGconn* pg = pgHandle(db);
+        sessionCancel(pg);
+        AsideSender& sender = AsideSender::take();
+        sender.start(send);
+        using Clock = std::chrono::steady_clock;
         bool asked = false;
-        {
-            std::unique_lock<std::mutex> lock(m);
-            while (!done) {
-                ended.wait_for(lock, std::chrono::milliseconds(since.elapsed() < momentMs ? 10 : 50));
-                if (done || asked || since.elapsed() < momentMs) continue;
-                lock.unlock();
-                const bool goOn = watch();
-                if (!goOn && cancel) {
+        if (!sender.endedBy(Clock::now() + std::chrono::milliseconds(momentMs))) {
+            do {
+                if (asked) continue;
+                asked = !watch();
+                if (PGcancel* cancel = asked ? sessionCancel(pg) : nullptr) {
                     char error[256];
                     pq::cancel(cancel, error, int(sizeof error));
                 }
-                asked = !goOn;
-                lock.lock();
-            }
+            } while (!sender.endedBy(Clock::now() + std::chrono::milliseconds(50)));
         }
-        sending.join();
-        if (cancel) pq::freeCancel(cancel);
+        const bool sent = sender.sent();
+        sender.giveBack();
         if (stopped) *stopped = asked;
         return sent;
     }
@@ -895,6 +1020,9 @@ public:
         return json;
     }
     QString lookUpPerRow() const override { return QStringLiteral(" OFFSET 0"); }
+    QString lookUpByKey(const QString& a, const QStringList& key) const override {
+        return QStringLiteral(" ORDER BY %1 OFFSET 0").arg(keyOrder(a, key));
+    }
     QString keyProbePlanning(bool on) const override {
         return on ? QStringLiteral(
                         "SELECT set_config('enable_hashjoin', 'off', false), "
@@ -937,14 +1065,11 @@ public:
     // standard_conforming_strings comes with the connect options (see Connection);
     // a connection without it is refused. The server's notices (an object there already,
     // skipped) are not sent: no one reads them, and the client library would print them.
-    void prepareConnection(QSqlDatabase& db) const override {
-        QSqlQuery q(db);
-        if (!q.exec(QStringLiteral("SHOW standard_conforming_strings")) || !nextRow(q) ||
-            q.value(0).toString() != QLatin1String("on"))
+    void prepareConnection(Connection& conn) const override {
+        if (conn.Scalar(QStringLiteral("SHOW standard_conforming_strings")).toString() != QLatin1String("on"))
             throw SvError(-2147217900, QStringLiteral("the server does not keep standard_conforming_strings on"),
                           name());
-        if (!q.exec(QStringLiteral("SET client_min_messages = warning")))
-            throw SvError(-2147217900, q.lastError().text(), name());
+        conn.Execute(QStringLiteral("SET client_min_messages = warning"));
     }
     QString resetIdentitySql(const QString& table, const QString& column) const override {
         // setval is not undone by a rollback, so the number only ever moves forward.
@@ -976,44 +1101,37 @@ public:
                                        const QStringList& columns) const override {
         return std::make_unique<PgCopyLoad>(db, table, columns);
     }
-    std::unique_ptr<UseMark> markInUse(QSqlDatabase& db, const QString& workstation, QString* error) const override {
-        return companyuse::markPg(db, workstation, error);
+    std::unique_ptr<UseMark> markInUse(Connection& conn, const QString& workstation, QString* error) const override {
+        return companyuse::markPg(conn, workstation, error);
     }
-    std::unique_ptr<UseMark> holdAlone(QSqlDatabase& db, const UseMark*, const QString& workstation,
+    std::unique_ptr<UseMark> holdAlone(Connection& conn, const UseMark*, const QString& workstation,
                                        QStringList* users) const override {
         // The session's own mark never stands in the way of its own hold.
-        return companyuse::holdPg(db, workstation, users);
+        return companyuse::holdPg(conn, workstation, users);
     }
-    QStringList workstationsInUse(QSqlDatabase& db, const UseMark*) const override {
-        return companyuse::workstationsPg(db);
+    QStringList workstationsInUse(Connection& conn, const UseMark*) const override {
+        return companyuse::workstationsPg(conn);
     }
-    bool sameDatabase(QSqlDatabase& a, QSqlDatabase& b) const override {
-        auto scalar = [this](QSqlDatabase& db, const QString& sql, const QVariantList& values) {
-            QSqlQuery q(db);
-            q.prepare(sql);
-            for (const QVariant& v : values) q.addBindValue(v);
-            if (!q.exec() || !nextRow(q)) throw SvError(-2147217900, q.lastError().text(), name());
-            return q.value(0);
-        };
+    bool sameDatabase(Connection& a, Connection& b) const override {
         const QString where = QStringLiteral("SELECT current_database() || '/' || current_schema()");
-        if (scalar(a, where, {}).toString() != scalar(b, where, {}).toString()) return false;
+        if (a.Scalar(where).toString() != b.Scalar(where).toString()) return false;
         // One server when the other connection sees a lock this one takes.
         const qint32 k1 = qint32(QRandomGenerator::global()->bounded(1 << 30));
         const qint32 k2 = qint32(QRandomGenerator::global()->bounded(1 << 30));
         const QString unlock = QStringLiteral("SELECT pg_advisory_unlock(CAST(? AS integer), CAST(? AS integer))");
-        scalar(a, QStringLiteral("SELECT pg_advisory_lock(CAST(? AS integer), CAST(? AS integer))"), {k1, k2});
+        a.Scalar(QStringLiteral("SELECT pg_advisory_lock(CAST(? AS integer), CAST(? AS integer))"), {k1, k2});
         qint64 seen = 0;
         try {
-            seen = scalar(b,
-                          QStringLiteral("SELECT COUNT(*) FROM pg_locks WHERE locktype = 'advisory' AND "
-                                         "CAST(classid AS bigint) = ? AND CAST(objid AS bigint) = ? AND objsubid = 2"),
-                          {qint64(k1), qint64(k2)})
-                       .toLongLong();
+            seen =
+                b.Scalar(QStringLiteral("SELECT COUNT(*) FROM pg_locks WHERE locktype = 'advisory' AND "
+                                        "CAST(classid AS bigint) = ? AND CAST(objid AS bigint) = ? AND objsubid = 2"),
+                         {qint64(k1), qint64(k2)})
+                    .toLongLong();
         } catch (...) {
-            scalar(a, unlock, {k1, k2});
+            a.Scalar(unlock, {k1, k2});
             throw;
         }
-        scalar(a, unlock, {k1, k2});
+        a.Scalar(unlock, {k1, k2});
         return seen > 0;
     }
     QString runLockSql(RunLockMode mode, bool take) const override { return companyuse::pgRunLockSql(mode, take); }
