@@ -1,5 +1,6 @@
 #include "widgets/RecordGrid.h"
 
+#include "widgets/MeasuredHeads.h"
 #include "widgets/QuerySource.h"
 
 #include <QHeaderView>
@@ -44,6 +45,9 @@ RecordGrid::RecordGrid(QWidget* parent) : QWidget(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     m_view = new GridView(this);
+    // The headings measured for their height once for their texts and looks: the view asks for
+    // it at every layout of its scroll range, and a find lays the rows it read over those held.
+    m_view->setHorizontalHeader(new MeasuredHeads(Qt::Horizontal, m_view));
     layout->addWidget(m_view);
     m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_view->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -148,10 +152,13 @@ void RecordGrid::onCurrentRowChanged(int row) {
     } else {
         const int col = std::max(0, m_view->currentIndex().column());
         const QModelIndex index = m_source->index(row, std::min(col, std::max(0, m_source->FieldCount() - 1)));
-        sel->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-        // Rows just added (before the row, too) count in the scroll range it is scrolled in; the
-        // rows in sight are painted again by the view's own layout where they changed.
+        // Rows just added (before the row, too) count in the scroll range it is scrolled in, which
+        // the view does as the row becomes current: a range short of them would stop the scroll
+        // at its end, where the view asks for more rows. The rows in sight are painted again by
+        // the view's own layout where they changed.
+        m_rangeDue = false;
         static_cast<GridView*>(m_view)->layOutGeometry();
+        sel->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         // A row in sight already is not scrolled to: the view would paint it again.
         if (!m_view->viewport()->rect().contains(m_view->visualRect(index))) m_view->scrollTo(index);
     }
