@@ -65,13 +65,20 @@ RecordGrid::RecordGrid(QWidget* parent) : QWidget(parent) {
     // out again, and the rows in sight are not painted again. A long list's rows come a part
     // at a time in idle time: its scroll range is laid out again at once, then at most every
     // tenth of a second while more come, not (the scroll bar painted again) at every part.
+    // Rows put in above the sight (a row found placed in idle time) lay the range out at once,
+    // for the sight to follow them; the scroll bar is painted so too: at once, then at most
+    // every tenth of a second, as it stands then.
     constexpr int kRangeEveryMs = 100;
     m_rangeLater = new QTimer(this);
     m_rangeLater->setSingleShot(true);
     m_rangeLater->setInterval(kRangeEveryMs);
     connect(m_rangeLater, &QTimer::timeout, this, [this] {
-        if (!std::exchange(m_rangeDue, false)) return;
-        static_cast<GridView*>(m_view)->layOutGeometry();
+        const bool due = std::exchange(m_rangeDue, false);
+        QScrollBar* bar = m_view->verticalScrollBar();
+        const bool held = !bar->updatesEnabled();
+        if (!due && !held) return;
+        if (due) static_cast<GridView*>(m_view)->layOutGeometry();
+        if (held) bar->setUpdatesEnabled(true);  // painted again as it stands now
         m_rangeLater->start();
     });
     disconnect(vh, &QHeaderView::sectionCountChanged, m_view, nullptr);
@@ -80,6 +87,10 @@ RecordGrid::RecordGrid(QWidget* parent) : QWidget(parent) {
         const int lastInSight = view->rowAt(view->viewport()->height() - 1);
         if (newCount > oldCount && m_sightShift > 0) {
             view->layOutGeometry();
+            if (m_rangeLater->isActive())
+                view->verticalScrollBar()->setUpdatesEnabled(false);
+            else
+                m_rangeLater->start();
         } else if (newCount > oldCount && m_insertedFrom > lastInSight && lastInSight >= 0) {
             if (m_rangeLater->isActive()) {
                 m_rangeDue = true;
