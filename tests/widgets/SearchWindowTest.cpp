@@ -883,6 +883,15 @@ protected:
         while (q.next()) out << q.value(0).toString();
         return out;
     }
+    // The window shown, sorted by name and the name typed: painted as found, its idle work held
+    // till then.
+    static void showFoundHeld(frmSearch& w, const QString& name) {
+        w.show();
+        w.DataGrid_HeadClick(1);
+        w.txtFind->setText(name);
+        w.Adodc1->setFetchInBackground(false);
+        for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    }
     // The rows of a query told apart by a key field, read in the foreground.
     void openKeyed(QuerySource& a, const QString& key, const QString& sql) {
         a.setConnection(&conn);
@@ -1490,9 +1499,7 @@ TEST_P(PagedSearchTest, AFloatingRowPlacedInIdleTimeKeepsItsSightUnpainted) {
     } seen;
     search(
         [&](frmSearch& w) {
-            w.show();
-            w.DataGrid_HeadClick(1);
-            w.txtFind->setText(targetName);
+            showFoundHeld(w, targetName);
             QuerySource& a = *w.Adodc1;
             QTableView* view = w.DataGrid->view();
             // The ids in sight, row by row from the top.
@@ -1502,9 +1509,6 @@ TEST_P(PagedSearchTest, AFloatingRowPlacedInIdleTimeKeepsItsSightUnpainted) {
                     if (const int r = view->rowAt(y); r >= 0) ids << textFromDb(a.ValueAt(r, 0));
                 return ids;
             };
-            // Shown and painted as found, the idle work held till then.
-            a.setFetchInBackground(false);
-            for (int i = 0; i < 5; ++i) QApplication::processEvents();
             seen.floating = !a.IsComplete();
             const int row = a.CurrentRow();
             seen.before = sight();
@@ -1564,14 +1568,9 @@ TEST_P(PagedSearchTest, AFloatingRowPlacedInIdleTimePaintsTheScrollBarAtMostEver
     } seen;
     search(
         [&](frmSearch& w) {
-            w.show();
-            w.DataGrid_HeadClick(1);
-            w.txtFind->setText(targetName);
+            showFoundHeld(w, targetName);
             QuerySource& a = *w.Adodc1;
             QScrollBar* bar = w.DataGrid->view()->verticalScrollBar();
-            // Shown and painted as found, the idle work held till then.
-            a.setFetchInBackground(false);
-            for (int i = 0; i < 5; ++i) QApplication::processEvents();
             seen.floating = !a.IsComplete();
             PaintTimes painted;
             bar->installEventFilter(&painted);
