@@ -38,13 +38,11 @@ std::unique_ptr<AttachedSource> Dialect::attachSource(Connection&, Connection&, 
     return nullptr;
 }
 
-std::unique_ptr<UseMark> Dialect::trustChecks(QSqlDatabase&, const QHash<QString, QString>&) const { return nullptr; }
+std::unique_ptr<UseMark> Dialect::trustChecks(Connection&, const QHash<QString, QString>&) const { return nullptr; }
 
-QVector<Dialect::OutsideReference> Dialect::referencesFromOutside(QSqlDatabase&, const QStringList&) const {
-    return {};
-}
+QVector<Dialect::OutsideReference> Dialect::referencesFromOutside(Connection&, const QStringList&) const { return {}; }
 
-QVector<Dialect::OutsideReference> Dialect::brokenReferencesFromOutside(QSqlDatabase&, const QStringList&) const {
+QVector<Dialect::OutsideReference> Dialect::brokenReferencesFromOutside(Connection&, const QStringList&) const {
     return {};
 }
 
@@ -58,23 +56,24 @@ QString keyJoin(const QStringList& key) {
 }
 }  // namespace
 
-QString Dialect::keyedDeleteSql(const QString& table, const QStringList& key, const QString& keys) const {
-    return QStringLiteral("DELETE FROM %1 WHERE ").arg(table) + keyedRowsWhere(table, keys, keyJoin(key));
+QString Dialect::keyedDeleteSql(const QString& table, const QStringList& key, const QString& keys,
+                                const QStringList& then) const {
+    return QStringLiteral("DELETE FROM %1 WHERE ").arg(table) + keyedRowsWhere(table, keys, key + then, keyJoin(key));
 }
 
 QString Dialect::keyedUpdateSql(const QString& table, const QStringList& key, const QString& assignments,
-                                const QString& keys) const {
+                                const QString& keys, const QStringList& then) const {
     return QStringLiteral("UPDATE %1 SET %2 WHERE ").arg(table, assignments) +
-           keyedRowsWhere(table, keys, keyJoin(key));
+           keyedRowsWhere(table, keys, key + then, keyJoin(key));
 }
 
-QStringList Dialect::emptyTablesSql(QSqlDatabase&, const QStringList& tables) const {
+QStringList Dialect::emptyTablesSql(Connection&, const QStringList& tables) const {
     QStringList sql;
     for (const QString& t : tables) sql << truncateSql(t);
     return sql;
 }
 
-Dialect::IndexRebuild Dialect::indexesBuiltAfterLoad(QSqlDatabase&, const QStringList&) const { return {}; }
+Dialect::IndexRebuild Dialect::indexesBuiltAfterLoad(Connection&, const QStringList&) const { return {}; }
 
 std::unique_ptr<UseMark> Dialect::runLock(QSqlDatabase&, const QString&, RunLockMode) const {
     throw std::logic_error("the connection takes this engine's run locks with runLockSql");

@@ -466,18 +466,15 @@ public:
     }
 
 private:
-    void prepare(QSqlQuery& q, int rows) {
-        q = QSqlQuery(m_conn.database());
-        q.setForwardOnly(true);
-        if (!q.prepare(insertSql(*m_part->table, m_part->columns, rows)))
-            throw SvError(-2147217900, q.lastError().text(), m_dialect.name());
-    }
+    void prepare(QSqlQuery& q, int rows) { q = m_conn.Prepare(insertSql(*m_part->table, m_part->columns, rows)); }
+    // A lock held past the wait is told in the restore's own words; every other failure as the
+    // connection tells it (a session lost in Thai).
     void run(QSqlQuery& q, int rows) {
-        const int n = rows * m_cols;
-        for (int i = 0; i < n; ++i) q.bindValue(i, m_batch[i]);
-        if (!q.exec()) {
-            if (m_dialect.isLockTimeout(q.lastError().nativeErrorCode())) throw lockTimeout(m_lockTimeoutMs);
-            throw SvError(-2147217900, q.lastError().text(), m_dialect.name());
+        const qsizetype n = qsizetype(rows) * m_cols;
+        try {
+            m_conn.ExecutePrepared(q, n == m_batch.size() ? m_batch : m_batch.first(n));
+        } catch (const DbLockTimeout&) {
+            throw lockTimeout(m_lockTimeoutMs);
         }
     }
 
@@ -593,7 +590,7 @@ Stop referredFromOutside(Connection& conn, const QStringList& tables, const SvEr
     } catch (...) {}
     QVector<Dialect::OutsideReference> references;
     try {
-        references = conn.dialect().referencesFromOutside(conn.database(), tables);
+        references = conn.dialect().referencesFromOutside(conn, tables);
     } catch (const SvError&) {}
     return referredFromOutside(references);
 }
@@ -697,13 +694,13 @@ bool BackupRestore::restoreDatabase(Connection& conn, const QString& zipPath, co
             // engine need not check the rows again where the tables are as the registry makes them.
             QHash<QString, QString> made;
             for (const Table& t : m_registry.tables()) made.insert(t.name.toLower(), m_registry.createTableSql(t, d));
-            const std::unique_ptr<UseMark> trusted = d.trustChecks(conn.database(), made);
+            const std::unique_ptr<UseMark> trusted = d.trustChecks(conn, made);
             // A key that a table outside the company refers to stays.
-            conn.ExecuteAll(d.emptyTablesSql(conn.database(), names));
+            conn.ExecuteAll(d.emptyTablesSql(conn, names));
             // Loaded as the engine's own restore loads: into tables without their keys and
             // indexes where that is the faster road, each built once after the rows, in the
             // same transaction (a row that breaks a key rolls every table back).
-            const Dialect::IndexRebuild rebuild = d.indexesBuiltAfterLoad(conn.database(), names);
+            const Dialect::IndexRebuild rebuild = d.indexesBuiltAfterLoad(conn, names);
             conn.ExecuteAll(rebuild.drop);
             // Checked while it is loaded: a refusal anywhere rolls every table back.
             loadRows(rows, conn, stored, m_lockTimeoutMs, progress, 0, 99);
@@ -715,7 +712,7 @@ bool BackupRestore::restoreDatabase(Connection& conn, const QString& zipPath, co
                     return lacks(plan, table, column);
                 });
             // A row outside the company may not be left referring to a row the archive lacks.
-            if (const QVector<Dialect::OutsideReference> broken = d.brokenReferencesFromOutside(conn.database(), names);
+            if (const QVector<Dialect::OutsideReference> broken = d.brokenReferencesFromOutside(conn, names);
                 !broken.isEmpty())
                 throw referredFromOutside(broken);
             // The bank books' kept months follow the restored movements.
