@@ -13,6 +13,7 @@
 #include "schema/BankBookMonths.h"
 #include "schema/CompanySchema.h"
 
+#include <QElapsedTimer>
 #include <QSqlQuery>
 
 #include <algorithm>
@@ -109,18 +110,36 @@ double bare(Connection& conn, const std::function<void()>& statements, const std
 // One round's times, the program's runs and the bare statements of the same work.
 struct Times {
     double transfer = 0, verify = 0, post = 0, accumulate = 0, accumulateAgain = 0;
+    // On a server: the transfer whose journal statistics another session gathered as its first
+    // piece ended (counting none of its rows), and its slowest piece.
+    double staleTransfer = 0, staleSlowestPiece = 0;
     double verifyMonth = 0, cancelMonth = 0, transferMonth = 0;
     double bareInsert = 0, bareCheckYear = 0, barePost = 0, bareAccumulate = 0, bareGroup = 0, bareGroupBytes = 0;
     double bareVerify = 0, bareCancel = 0, bareTransfer = 0, bareCheckAndMark = 0, bareAccumulateAgain = 0;
 
     // Each time the better of the two rounds', the program's and the bare engine's alike.
     void keepBest(const Times& o) {
-        for (double Times::*m :
-             {&Times::transfer, &Times::verify, &Times::post, &Times::accumulate, &Times::accumulateAgain,
-              &Times::verifyMonth, &Times::cancelMonth, &Times::transferMonth, &Times::bareInsert,
-              &Times::bareCheckYear, &Times::barePost, &Times::bareAccumulate, &Times::bareGroup,
-              &Times::bareGroupBytes, &Times::bareVerify, &Times::bareCancel, &Times::bareTransfer,
-              &Times::bareCheckAndMark, &Times::bareAccumulateAgain})
+        for (double Times::*m : {&Times::transfer,
+                                 &Times::staleTransfer,
+                                 &Times::staleSlowestPiece,
+                                 &Times::verify,
+                                 &Times::post,
+                                 &Times::accumulate,
+                                 &Times::accumulateAgain,
+                                 &Times::verifyMonth,
+                                 &Times::cancelMonth,
+                                 &Times::transferMonth,
+                                 &Times::bareInsert,
+                                 &Times::bareCheckYear,
+                                 &Times::barePost,
+                                 &Times::bareAccumulate,
+                                 &Times::bareGroup,
+                                 &Times::bareGroupBytes,
+                                 &Times::bareVerify,
+                                 &Times::bareCancel,
+                                 &Times::bareTransfer,
+                                 &Times::bareCheckAndMark,
+                                 &Times::bareAccumulateAgain})
             this->*m = std::min(this->*m, o.*m);
     }
 };
@@ -201,8 +220,46 @@ Times runAt(BenchDatabase& db, const Shape& s, QStringList& notes) {
     o.modules = {QStringLiteral("PUR"), QStringLiteral("SAL")};
     o.dateFrom = {2024, 1, 1};
     o.dateTo = {2024, 12, 31};
+    // On a server, first the same transfer while another session gathers the journal's
+    // statistics as its first piece ends (as autovacuum may): its rows are uncommitted, so the
+    // statistics count the tables' pages and none of their rows, and every later piece is planned
+    // by them. Then the journal is emptied again (its statistics with it) for the transfer timed
+    // beside the bare copy.
+    if (db.isPg()) {
+        Connection other;
+        require(other.Open(db.connectionText().toString()), [&] { return other.lastError(); });
+        // The run's own check, then a note a piece: the statistics gathered as the second piece
+        // begins; every piece from then on is timed, up to the part's end.
+        QElapsedTimer sw;
+        sw.start();
+        int notes = 0;
+        qint64 pieceBegun = -1;
+        LedgerRun run(conn, QStringLiteral("transfer"), 1, [&](int, int, const QString& text) {
+            const bool note = text == QStringLiteral("ตรวจสอบข้อมูล...");
+            if (!note && text != QStringLiteral("โอนรายการ...")) return;
+            if (pieceBegun >= 0)
+                t.staleSlowestPiece = std::max(t.staleSlowestPiece, (sw.nsecsElapsed() - pieceBegun) / 1e6);
+            pieceBegun = -1;
+            if (!note) return;
+            if (++notes == 3)
+                for (const char* table : {"tb_gl_trans", "tb_gl_transsub"})
+                    other.Execute(QStringLiteral("ANALYZE ") + QString::fromLatin1(table));
+            if (notes >= 3) pieceBegun = sw.nsecsElapsed();
+        });
+        RunOutcome outcome = RunOutcome::Failed;
+        t.staleTransfer = msOf([&] { outcome = run.run([&] { transferJournal(run, o, nullptr); }); });
+        require(outcome == RunOutcome::Done, QStringLiteral("transfer: ") + run.message());
+        require(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_gl_transsub")).toLongLong() == lines,
+                QStringLiteral("the transfer under stale statistics did not write every line"));
+        for (const char* table : {"tb_gl_transsub", "tb_gl_trans"})
+            conn.Execute(conn.dialect().truncateSql(QString::fromLatin1(table)));
+        conn.BeginTrans();
+        schema::rebuildBookMonths(conn);
+        conn.CommitTrans();
+    }
     QMap<QString, int> counts;
-    t.transfer = timed(QStringLiteral("transfer"), [&](LedgerRun& run) { counts = transferJournal(run, o, nullptr); });
+    t.transfer =
+        timed(QStringLiteral("transfer"), [&](LedgerRun& run) { counts = transferJournal(run, o, nullptr).written; });
     require(counts.value(QStringLiteral("PUR")) + counts.value(QStringLiteral("SAL")) == s.vouchers,
             QStringLiteral("the transfer did not write every voucher"));
     require(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_gl_transsub")).toLongLong() == lines,
@@ -743,8 +800,8 @@ Times runAt(BenchDatabase& db, const Shape& s, QStringList& notes) {
     for (const QString& kept : {keptHeads, keptLines}) conn.Execute(QStringLiteral("DROP TABLE ") + kept);
     TransferOptions jan = o;
     jan.dateTo = {2024, 1, 31};
-    t.transferMonth =
-        timed(QStringLiteral("transfer January"), [&](LedgerRun& run) { counts = transferJournal(run, jan, nullptr); });
+    t.transferMonth = timed(QStringLiteral("transfer January"),
+                            [&](LedgerRun& run) { counts = transferJournal(run, jan, nullptr).written; });
     require(cancelled > 0 && counts.value(QStringLiteral("PUR")) + counts.value(QStringLiteral("SAL")) == cancelled &&
                 bareTransferred == cancelled,
             QStringLiteral("January's vouchers were not cancelled and transferred again"));
@@ -874,6 +931,26 @@ Result run(BenchDatabase& db, Size size) {
     report(best, db.isPg(), linesAt(smaller), r);
     const Times once = runAt(db, larger, r.notes);
     report(once, db.isPg(), linesAt(larger), r);
+    // Flat per line whatever the server's statistics: a transfer whose journal statistics were
+    // gathered as it began (counting none of its rows) against the same at the smaller size,
+    // ten times over, and its bare copy.
+    if (db.isPg()) {
+        const double times = double(larger.vouchers) / smaller.vouchers;
+        r.notes << QStringLiteral(
+                       "the transfer under statistics gathered as it began: its slowest piece %1 ms at %2 lines, "
+                       "%3 ms at %4")
+                       .arg(once.staleSlowestPiece, 0, 'f', 1)
+                       .arg(count(qint64(larger.vouchers) * larger.linesPerVoucher))
+                       .arg(best.staleSlowestPiece, 0, 'f', 1)
+                       .arg(count(qint64(smaller.vouchers) * smaller.linesPerVoucher));
+        r.figures << Figure{QStringLiteral("transfer, its journal's statistics gathered as it began") + linesAt(larger),
+                            once.staleTransfer,
+                            {{QStringLiteral("bare INSERT ... SELECTs of the rows"), once.bareInsert, Judge::Bare},
+                             {QStringLiteral("the same at %1 lines, times %2")
+                                  .arg(count(qint64(smaller.vouchers) * smaller.linesPerVoucher))
+                                  .arg(times, 0, 'f', 0),
+                              best.staleTransfer * times, Judge::Smaller}}};
+    }
     return r;
 }
 

@@ -411,7 +411,7 @@ RunOutcome runOnce(Connection& c, bool transfer, Runs& runs, std::mutex& guard, 
     const RunOutcome o = run.run([&] {
         copied = 0;
         if (transfer)
-            for (const int n : transferJournal(run, officeModules(), nullptr)) copied += n;
+            for (const int n : transferJournal(run, officeModules(), nullptr).written) copied += n;
         else
             postVouchers(run, expenses, false);
     });

@@ -151,10 +151,10 @@ public:
         if (m_name.isEmpty()) return;
         m_kept.clear();
         {
-            QSqlDatabase db = QSqlDatabase::database(m_name, false);
-            if (db.isOpen()) {
-                QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
-                db.close();
+            QSqlDatabase file = QSqlDatabase::database(m_name, false);
+            if (file.isOpen()) {
+                QSqlQuery(file).exec(QStringLiteral("ROLLBACK"));
+                file.close();
             }
         }
         QSqlDatabase::removeDatabase(m_name);
@@ -294,27 +294,25 @@ std::unique_ptr<LockFile> passGate(const QString& dbPath) {
 // The two keys of the lock: a constant of this program and the schema's hash.
 const QString kPgKey = QStringLiteral("1398164785, hashtext(current_schema()) & 2147483647");
 
-QVariant pgScalar(QSqlDatabase& db, const QString& sql, const QVariantList& params = {}) {
-    QSqlQuery q(db);
-    if (!q.prepare(sql)) throw SvError(-2147217900, q.lastError().text(), kSource);
-    for (int i = 0; i < params.size(); ++i) q.bindValue(i, params[i]);
-    if (!q.exec()) throw SvError(-2147217900, q.lastError().text(), kSource);
-    return nextRow(q) ? q.value(0) : QVariant();
-}
-
+// The session's lock, given up through its connection while the session that took it lives.
 class PgLock final : public UseMark {
 public:
-    PgLock(QSqlDatabase& db, bool shared) : m_db(db), m_shared(shared) {}
+    PgLock(Connection& conn, bool shared) : m_conn(conn), m_db(conn.database()), m_shared(shared) {}
     ~PgLock() override {
-        if (!m_db.isOpen()) return;
-        QSqlQuery q(m_db);
-        q.exec(QStringLiteral("SELECT %1(%2)")
-                   .arg(m_shared ? QStringLiteral("pg_advisory_unlock_shared") : QStringLiteral("pg_advisory_unlock"),
-                        kPgKey));
+        if (!m_db.isOpen()) return;  // the session went, and the lock with it
+        try {
+            m_conn.Execute(
+                QStringLiteral("SELECT %1(%2)")
+                    .arg(m_shared ? QStringLiteral("pg_advisory_unlock_shared") : QStringLiteral("pg_advisory_unlock"),
+                         kPgKey));
+        } catch (const std::exception&) {
+            // The session gives the lock up when it ends.
+        }
     }
 
 private:
-    QSqlDatabase m_db;
+    Connection& m_conn;
+    QSqlDatabase m_db;  // the connection's handle, open while its session lives
     bool m_shared;
 };
 
@@ -491,15 +489,13 @@ QStringList workstationsSqlite(const QString& dbPath, const UseMark* own) {
     return liveMarks(dbPath, own, false);
 }
 
-QStringList workstationsPg(QSqlDatabase& db) {
-    QSqlQuery q(db);
-    const QString sql = QStringLiteral(
+QStringList workstationsPg(Connection& conn) {
+    QSqlQuery q = conn.Query(QStringLiteral(
         "SELECT DISTINCT a.application_name FROM pg_locks l JOIN pg_stat_activity a ON a.pid = l.pid "
         "WHERE l.locktype = 'advisory' AND l.granted AND l.mode = 'ShareLock' AND l.pid <> pg_backend_pid() "
         "AND l.database = (SELECT oid FROM pg_database WHERE datname = current_database()) "
         "AND l.classid = 1398164785::oid AND l.objid = (hashtext(current_schema()) & 2147483647)::oid "
-        "AND l.objsubid = 2 AND a.application_name <> '' ORDER BY 1");
-    if (!q.exec(sql)) throw SvError(-2147217900, q.lastError().text(), kSource);
+        "AND l.objsubid = 2 AND a.application_name <> '' ORDER BY 1"));
     QStringList users;
     while (nextRow(q)) users << q.value(0).toString();
     return users;
@@ -533,40 +529,38 @@ std::unique_ptr<UseMark> holdSqlite(const QString& dbPath, const UseMark* own, c
     return std::make_unique<SqliteHold>(std::move(gate), std::move(named));
 }
 
-std::unique_ptr<UseMark> markPg(QSqlDatabase& db, const QString& workstation, QString* error) {
+std::unique_ptr<UseMark> markPg(Connection& conn, const QString& workstation, QString* error) {
     try {
-        pgScalar(db, QStringLiteral("SELECT set_config('application_name', ?, false)"), {sessionName(workstation)});
-        if (!pgScalar(db, QStringLiteral("SELECT pg_try_advisory_lock_shared(%1)").arg(kPgKey)).toBool()) {
+        conn.Scalar(QStringLiteral("SELECT set_config('application_name', ?, false)"), {sessionName(workstation)});
+        if (!conn.Scalar(QStringLiteral("SELECT pg_try_advisory_lock_shared(%1)").arg(kPgKey)).toBool()) {
             *error = kBusyText;
             return nullptr;
         }
-        return std::make_unique<PgLock>(db, true);
+        return std::make_unique<PgLock>(conn, true);
     } catch (const SvError& e) {
         *error = e.description();
     }
     return nullptr;
 }
 
-std::unique_ptr<UseMark> holdPg(QSqlDatabase& db, const QString& workstation, QStringList* users) {
+std::unique_ptr<UseMark> holdPg(Connection& conn, const QString& workstation, QStringList* users) {
     users->clear();
     // The session names its workstation, so that another hold meeting this one names it.
-    pgScalar(db, QStringLiteral("SELECT set_config('application_name', ?, false)"), {sessionName(workstation)});
+    conn.Scalar(QStringLiteral("SELECT set_config('application_name', ?, false)"), {sessionName(workstation)});
     // A session just closed holds its lock until its server process has ended: a few
     // more tries before the holders are named.
     for (int attempt = 0; attempt < 20; ++attempt) {
         if (attempt) QThread::msleep(100);
         users->clear();
-        if (pgScalar(db, QStringLiteral("SELECT pg_try_advisory_lock(%1)").arg(kPgKey)).toBool())
-            return std::make_unique<PgLock>(db, false);
-        QSqlQuery q(db);
-        const QString sql = QStringLiteral(
+        if (conn.Scalar(QStringLiteral("SELECT pg_try_advisory_lock(%1)").arg(kPgKey)).toBool())
+            return std::make_unique<PgLock>(conn, false);
+        QSqlQuery q = conn.Query(QStringLiteral(
             "SELECT DISTINCT COALESCE(NULLIF(a.application_name, ''), host(a.client_addr), 'pid ' || a.pid), "
             "l.mode = 'ExclusiveLock' FROM pg_locks l JOIN pg_stat_activity a ON a.pid = l.pid "
             "WHERE l.locktype = 'advisory' AND l.granted AND l.pid <> pg_backend_pid() "
             "AND l.database = (SELECT oid FROM pg_database WHERE datname = current_database()) "
             "AND l.classid = 1398164785::oid AND l.objid = (hashtext(current_schema()) & 2147483647)::oid "
-            "AND l.objsubid = 2 ORDER BY 1");
-        if (!q.exec(sql)) throw SvError(-2147217900, q.lastError().text(), kSource);
+            "AND l.objsubid = 2 ORDER BY 1"));
         QStringList holders;
         while (nextRow(q)) {
             *users << q.value(0).toString();

@@ -17,6 +17,7 @@
 
 #include <memory>
 
+class Connection;
 class QSqlDatabase;
 
 // How a run lock is held: by one connection alone, or by any number of connections at
@@ -34,20 +35,20 @@ namespace companyuse {
 // A mark of the workstation on the database; nullptr with the reason in *error while a
 // hold keeps the database (or the mark cannot be made).
 std::unique_ptr<UseMark> markSqlite(const QString& dbPath, const QString& workstation, QString* error);
-std::unique_ptr<UseMark> markPg(QSqlDatabase& db, const QString& workstation, QString* error);
+std::unique_ptr<UseMark> markPg(Connection& conn, const QString& workstation, QString* error);
 
 // The database held alone by the workstation; nullptr with the workstations that have it
 // marked in *users (the mark `own` does not count), or at once with the workstation whose
 // hold keeps it. Throws SvError when it cannot be told.
 std::unique_ptr<UseMark> holdSqlite(const QString& dbPath, const UseMark* own, const QString& workstation,
                                     QStringList* users);
-std::unique_ptr<UseMark> holdPg(QSqlDatabase& db, const QString& workstation, QStringList* users);
+std::unique_ptr<UseMark> holdPg(Connection& conn, const QString& workstation, QStringList* users);
 
 // The workstations that have the database marked now, each as its mark names it (the mark
 // `own` of SQLite and the session itself on PostgreSQL do not count). Throws SvError when
 // it cannot be told.
 QStringList workstationsSqlite(const QString& dbPath, const UseMark* own);
-QStringList workstationsPg(QSqlDatabase& db);
+QStringList workstationsPg(Connection& conn);
 
 // A batch run of the given name kept to one connection of all workstations while the lock
 // lives (Alone), or shared by connections that keep out one holding it alone (Shared);

@@ -285,13 +285,6 @@ bool Connection::Open(const QString& connectionText) {
         return false;
     }
     m_db.setPassword(QString());
-    try {
-        dialectFor(t.engine).prepareConnection(m_db);
-    } catch (const SvError& e) {
-        m_lastError = e.description();
-        m_db.close();
-        return false;
-    }
     // The program's own busy handler: the writers waiting for the file take turns in order.
     sqlitewriters::setBusyWait(sqliteexact::handleOf(m_db), lockWait * 1000);
     m_text = t;
@@ -307,6 +300,15 @@ bool Connection::Open(const QString& connectionText) {
     {
         const QMutexLocker hold(&liveConnectionsLock());
         connectionsByDriver().insert(m_db.driver(), this);
+    }
+    // Readied by statements of its own, sent as every other is.
+    try {
+        dialect().prepareConnection(*this);
+    } catch (const SvError& e) {
+        const QString why = e.description();
+        Close();
+        m_lastError = why;
+        return false;
     }
     return true;
 }
@@ -1183,7 +1185,7 @@ bool Connection::markInUse(const QString& workstation) {
         return false;
     }
     QString error;
-    m_mark = dialect().markInUse(m_db, workstation, &error);
+    m_mark = dialect().markInUse(*this, workstation, &error);
     if (!m_mark) m_lastError = error;
     if (m_mark) m_markedAs = workstation;
     return m_mark != nullptr;
@@ -1192,7 +1194,7 @@ bool Connection::markInUse(const QString& workstation) {
 QStringList Connection::workstationsInUse() {
     if (!IsOpen()) return {};
     try {
-        return dialect().workstationsInUse(m_db, m_mark.get());
+        return dialect().workstationsInUse(*this, m_mark.get());
     } catch (const SvError&) {
         return {};
     }
@@ -1223,7 +1225,7 @@ std::unique_ptr<UseMark> Connection::counted(std::unique_ptr<UseMark> hold) {
 std::unique_ptr<UseMark> Connection::holdAlone(QStringList* users, const QString& workstation) {
     ready();
     return counted(
-        dialect().holdAlone(m_db, m_mark.get(), workstation.isEmpty() ? workstationLabel() : workstation, users));
+        dialect().holdAlone(*this, m_mark.get(), workstation.isEmpty() ? workstationLabel() : workstation, users));
 }
 
 namespace {
@@ -1469,7 +1471,7 @@ std::unique_ptr<ReadSnapshot> Connection::readSnapshot() {
     s->m_folder = processfolders::make(QStringLiteral("sumvera-snapshot"));
     if (s->m_folder.isEmpty()) fail(QString(), QStringLiteral("no folder for a copy of the database"));
     const QString copy = QDir(s->m_folder).filePath(QStringLiteral("snapshot.db"));
-    dialect().copyDatabase(m_db, copy);
+    dialect().copyDatabase(*this, copy);
     ConnectionText t = m_text;
     t.dataSource = copy;
     s->m_copy = std::make_unique<Connection>();

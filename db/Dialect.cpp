@@ -38,13 +38,11 @@ std::unique_ptr<AttachedSource> Dialect::attachSource(Connection&, Connection&, 
     return nullptr;
 }
 
-std::unique_ptr<UseMark> Dialect::trustChecks(QSqlDatabase&, const QHash<QString, QString>&) const { return nullptr; }
+std::unique_ptr<UseMark> Dialect::trustChecks(Connection&, const QHash<QString, QString>&) const { return nullptr; }
 
-QVector<Dialect::OutsideReference> Dialect::referencesFromOutside(QSqlDatabase&, const QStringList&) const {
-    return {};
-}
+QVector<Dialect::OutsideReference> Dialect::referencesFromOutside(Connection&, const QStringList&) const { return {}; }
 
-QVector<Dialect::OutsideReference> Dialect::brokenReferencesFromOutside(QSqlDatabase&, const QStringList&) const {
+QVector<Dialect::OutsideReference> Dialect::brokenReferencesFromOutside(Connection&, const QStringList&) const {
     return {};
 }
 
@@ -68,13 +66,13 @@ QString Dialect::keyedUpdateSql(const QString& table, const QStringList& key, co
            keyedRowsWhere(table, keys, keyJoin(key));
 }
 
-QStringList Dialect::emptyTablesSql(QSqlDatabase&, const QStringList& tables) const {
+QStringList Dialect::emptyTablesSql(Connection&, const QStringList& tables) const {
     QStringList sql;
     for (const QString& t : tables) sql << truncateSql(t);
     return sql;
 }
 
-Dialect::IndexRebuild Dialect::indexesBuiltAfterLoad(QSqlDatabase&, const QStringList&) const { return {}; }
+Dialect::IndexRebuild Dialect::indexesBuiltAfterLoad(Connection&, const QStringList&) const { return {}; }
 
 std::unique_ptr<UseMark> Dialect::runLock(QSqlDatabase&, const QString&, RunLockMode) const {
     throw std::logic_error("the connection takes this engine's run locks with runLockSql");

@@ -134,6 +134,9 @@ public:
     virtual void detach(Connection& dest) const = 0;
 };
 
+// An engine's differences. A method that sends statements of its own is given the connection
+// and sends them by it (Connection::Execute, Query, Scalar): their failures are told as every
+// other statement's are (a session lost in Thai), never in the engine's own words.
 class Dialect {
 public:
     virtual ~Dialect() = default;
@@ -195,7 +198,7 @@ public:
     // refers to kept in place (PostgreSQL refuses a TRUNCATE of such a table: its rows go by
     // a DELETE, after the tables that refer to it). Throws SvError when the references
     // cannot be read.
-    virtual QStringList emptyTablesSql(QSqlDatabase& db, const QStringList& tables) const;
+    virtual QStringList emptyTablesSql(Connection& conn, const QStringList& tables) const;
     // A table outside a list whose foreign key refers to a table of it.
     struct OutsideReference {
         QString from;  // as the engine names it where the list's tables are (schema.table elsewhere)
@@ -203,11 +206,11 @@ public:
     };
     // The tables outside `tables` whose foreign keys refer to one of them (none on an engine
     // that keeps no foreign keys). Throws SvError when the references cannot be read.
-    virtual QVector<OutsideReference> referencesFromOutside(QSqlDatabase& db, const QStringList& tables) const;
+    virtual QVector<OutsideReference> referencesFromOutside(Connection& conn, const QStringList& tables) const;
     // Those of them that hold a row whose key the table of the list no longer has, found
     // where the engine does not refuse the change of a row referred to as it is made (none
     // where it does). Throws SvError when the references cannot be read.
-    virtual QVector<OutsideReference> brokenReferencesFromOutside(QSqlDatabase& db, const QStringList& tables) const;
+    virtual QVector<OutsideReference> brokenReferencesFromOutside(Connection& conn, const QStringList& tables) const;
     // Whether a failure's engine code says a row was removed that another table's foreign key
     // still refers to.
     virtual bool isReferredRowRemoved(const QString& nativeCode) const;
@@ -220,7 +223,7 @@ public:
     virtual QString readSnapshotSql() const = 0;
     // Copies the database of an open connection into a new file at once, consistent as
     // one read. Throws SvError on failure or where the engine cannot.
-    virtual void copyDatabase(QSqlDatabase& db, const QString& file) const = 0;
+    virtual void copyDatabase(Connection& conn, const QString& file) const = 0;
     // Whether a failure's engine code (Connection::lastErrorCode) says the transaction met
     // another one's change and may be run again from its start: a serialization failure or
     // a deadlock on PostgreSQL; never on SQLite, whose writers take turns.
@@ -301,9 +304,10 @@ public:
     // The condition of those statements that picks the rows of `table` (alias t) whose key is
     // among the rows of `keys` (alias k), `on` joining the two ("t.a = k.a AND t.b = k.b").
     virtual QString keyedRowsWhere(const QString& table, const QString& keys, const QString& on) const = 0;
-    // Whether another connection waits for what this one holds now (a row, a lock, or the
-    // write lock of the file): a run going in parts commits only then. Throws SvError.
-    virtual bool writersWaiting(QSqlDatabase& db) const = 0;
+    // Whether another connection waits for what `conn` holds now (a row, a lock, or the write
+    // lock of the file): a run going in parts commits only then. Its statements go by the
+    // connection, which tells their failures (DbConnectionLost where the session ended).
+    virtual bool writersWaiting(Connection& conn) const = 0;
     // Once a run going in parts has committed with writers waiting: where there is one writer
     // (SQLite), takes the run's place behind the writers waiting now, first come first served,
     // and returns when they are through (or after `ms`), so that they go before its next part;
@@ -378,7 +382,7 @@ public:
     // CREATE TABLE text, by its name in lower case): their values were checked against
     // them already. nullptr where the engine checks anyway or a table was made otherwise.
     // Throws SvError when it cannot be told.
-    virtual std::unique_ptr<UseMark> trustChecks(QSqlDatabase& db, const QHash<QString, QString>& createSql) const;
+    virtual std::unique_ptr<UseMark> trustChecks(Connection& conn, const QHash<QString, QString>& createSql) const;
     // A load into emptied tables by the engine's own restore road: the statements that drop
     // the tables' keys and indexes before their rows go in, and those that build them again
     // after, each index built once over every row (PostgreSQL: a load into a table with its
@@ -391,20 +395,20 @@ public:
         QStringList drop;
         QStringList build;
     };
-    virtual IndexRebuild indexesBuiltAfterLoad(QSqlDatabase& db, const QStringList& tables) const;
+    virtual IndexRebuild indexesBuiltAfterLoad(Connection& conn, const QStringList& tables) const;
     // Marks the database of an open connection in use by a workstation while the mark
     // lives and the connection stays open (db/CompanyUse.h); nullptr with the reason in
     // *error while a deletion or a restore holds it alone.
-    virtual std::unique_ptr<UseMark> markInUse(QSqlDatabase& db, const QString& workstation, QString* error) const = 0;
+    virtual std::unique_ptr<UseMark> markInUse(Connection& conn, const QString& workstation, QString* error) const = 0;
     // Holds the database alone for the workstation while the hold lives: no workstation may
     // mark it meanwhile. nullptr when workstations have it marked, their names in *users
     // (the connection's own mark `own` does not count), or at once when another hold keeps
     // it, its workstation in *users. Throws SvError when it cannot be told.
-    virtual std::unique_ptr<UseMark> holdAlone(QSqlDatabase& db, const UseMark* own, const QString& workstation,
+    virtual std::unique_ptr<UseMark> holdAlone(Connection& conn, const UseMark* own, const QString& workstation,
                                                QStringList* users) const = 0;
     // The workstations that have the database marked now (markInUse), the connection's own
     // mark `own` not counted. Throws SvError when it cannot be told.
-    virtual QStringList workstationsInUse(QSqlDatabase& db, const UseMark* own) const = 0;
+    virtual QStringList workstationsInUse(Connection& conn, const UseMark* own) const = 0;
     // Keeps a batch run of the given name (letters, digits and '_') to this connection
     // while the lock lives (Alone), or to connections that share it (Shared): nullptr
     // while another connection, of this workstation or another, holds it in a mode that
@@ -418,7 +422,7 @@ public:
     // identity on disk (none for a database in memory), a PostgreSQL database and schema by
     // its server seen from both (a lock one takes, seen from the other). Throws SvError when
     // it cannot be told.
-    virtual bool sameDatabase(QSqlDatabase& a, QSqlDatabase& b) const = 0;
+    virtual bool sameDatabase(Connection& a, Connection& b) const = 0;
     // Makes the connection wait at most ms for a lock another connection holds; ms 0 brings
     // back the wait it was opened with (openedSeconds, Connection::LockTimeout).
     virtual QString lockTimeoutSql(int ms, int openedSeconds) const = 0;
@@ -508,10 +512,10 @@ public:
     // better. BIT_OR() is an aggregate on either engine.
     virtual QString keyedValue(const QString& table, const QString& keyColumn, const QString& valueColumn,
                                const QString& key, const QString& missing) const = 0;
-    // Readies a connection just opened; throws SvError when it cannot. SQLite gets its
-    // exact SUM(); a PostgreSQL one must run with standard_conforming_strings on (the
-    // connection asks for it among its connect options).
-    virtual void prepareConnection(QSqlDatabase& db) const = 0;
+    // Readies a connection just opened, before anything else is sent on it; throws SvError when
+    // it cannot. SQLite gets its exact SUM(); a PostgreSQL one must run with
+    // standard_conforming_strings on (the connection asks for it among its connect options).
+    virtual void prepareConnection(Connection& conn) const = 0;
     // Statements run before (on) and after (off) joins that reach a large table's rows
     // through its key from a small table of keys, so that the planner probes the key once
     // per key rather than reading the whole large table into a hash or a merge; empty

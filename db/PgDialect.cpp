@@ -485,7 +485,7 @@ public:
     // One TRUNCATE over the tables, which may refer to each other; a table that one outside
     // them refers to (in any schema), and every one of them that it refers to, is emptied by
     // DELETE instead, the referring tables first.
-    QStringList emptyTablesSql(QSqlDatabase& db, const QStringList& tables) const override {
+    QStringList emptyTablesSql(Connection& conn, const QStringList& tables) const override {
         if (tables.isEmpty()) return {};
         const QString names = tableNameLiterals(tables);
         // Every reference to a table of the list: the referring table's name, whether it is
@@ -496,9 +496,7 @@ public:
                                 "SELECT DISTINCT r.relname, r.oid IN (SELECT oid FROM s), t.relname FROM s t "
                                 "CROSS JOIN LATERAL (%2) f JOIN pg_class r ON r.oid = f.conrelid ORDER BY 1, 3")
                                 .arg(names, referringKeysSql(QStringLiteral("t.oid")));
-        QSqlQuery q(db);
-        q.setForwardOnly(true);
-        if (!q.exec(sql)) throw SvError(-2147217900, q.lastError().text(), name());
+        QSqlQuery q = conn.Query(sql);
         QSet<QString> deleted;
         QList<std::pair<QString, QString>> inner;  // referring table, referred one: both of the list
         while (nextRow(q)) {
@@ -545,7 +543,7 @@ public:
         if (!truncated.isEmpty()) out << QStringLiteral("TRUNCATE TABLE ") + truncated.join(QStringLiteral(", "));
         return out + order;
     }
-    QVector<OutsideReference> referencesFromOutside(QSqlDatabase& db, const QStringList& tables) const override {
+    QVector<OutsideReference> referencesFromOutside(Connection& conn, const QStringList& tables) const override {
         if (tables.isEmpty()) return {};
         const QString sql =
             QStringLiteral(
@@ -556,15 +554,13 @@ public:
                 "CROSS JOIN LATERAL (%2) f JOIN pg_class r ON r.oid = f.conrelid WHERE r.oid NOT IN (SELECT oid "
                 "FROM s) ORDER BY 1, 2")
                 .arg(tableNameLiterals(tables), referringKeysSql(QStringLiteral("t.oid")));
-        QSqlQuery q(db);
-        q.setForwardOnly(true);
-        if (!q.exec(sql)) throw SvError(-2147217900, q.lastError().text(), name());
+        QSqlQuery q = conn.Query(sql);
         QVector<OutsideReference> out;
         while (nextRow(q)) out.push_back({q.value(0).toString(), q.value(1).toString()});
         return out;
     }
     bool isReferredRowRemoved(const QString& code) const override { return code == QLatin1String("23503"); }
-    IndexRebuild indexesBuiltAfterLoad(QSqlDatabase& db, const QStringList& tables) const override {
+    IndexRebuild indexesBuiltAfterLoad(Connection& conn, const QStringList& tables) const override {
         IndexRebuild r;
         if (tables.isEmpty()) return r;
         const QString names = tableNameLiterals(tables);
@@ -592,10 +588,7 @@ public:
                 "d.objsubid = 0 AND d.refclassid = 'pg_constraint'::regclass AND d.deptype = 'i') "
                 "ORDER BY 4, 1, 5")
                 .arg(tablesSql);
-        QSqlQuery q(db);
-        q.setForwardOnly(true);
-        if (!q.exec(QString(sql).replace(QStringLiteral("%%"), QStringLiteral("%"))))
-            throw SvError(-2147217900, q.lastError().text(), name());
+        QSqlQuery q = conn.Query(QString(sql).replace(QStringLiteral("%%"), QStringLiteral("%")));
         QStringList keysBuilt, indexesBuilt;
         while (nextRow(q)) {
             // The indexes go before the keys, which the other indexes do not need.
@@ -614,7 +607,7 @@ public:
     QString readSnapshotSql() const override {
         return QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
     }
-    void copyDatabase(QSqlDatabase&, const QString&) const override {
+    void copyDatabase(Connection&, const QString&) const override {
         throw SvError(-2147217900, QStringLiteral("a server's database is not copied to a file"), name());
     }
     bool retryableConflict(const QString& errorCode) const override {
@@ -674,23 +667,22 @@ public:
     }
     QString rowVersionSql(const QString& a) const override { return a + QStringLiteral(".row_version"); }
     // Each row's place found by its key, then the rows picked by their places (a scan of their
-    // places, never of the table).
+    // places, never of the table). The look-up is kept whole (OFFSET 0): a plain one would be
+    // joined as any table is, by a scan where the table's statistics count no row.
     QString keyedRowsWhere(const QString& table, const QString& keys, const QString& on) const override {
         return QStringLiteral(
-                   "ctid = ANY (ARRAY(SELECT x.ctid FROM (%2) k CROSS JOIN LATERAL (SELECT t.ctid FROM %1 t WHERE %3) "
-                   "x))")
+                   "ctid = ANY (ARRAY(SELECT x.ctid FROM (%2) k CROSS JOIN LATERAL (SELECT t.ctid FROM %1 t WHERE %3 "
+                   "OFFSET 0) x))")
             .arg(table, keys, on);
     }
-    bool writersWaiting(QSqlDatabase& db) const override {
+    bool writersWaiting(Connection& conn) const override {
         // Only the backends waiting on a lock are asked whom they wait for, as they are now: a
         // transaction keeps the backends' activity it read first unless it lets it go.
-        QSqlQuery q(db);
-        if (!q.exec(QStringLiteral("SELECT pg_stat_clear_snapshot()")) ||
-            !q.exec(QStringLiteral("SELECT EXISTS (SELECT 1 FROM pg_stat_activity a WHERE a.wait_event_type = "
-                                   "'Lock' AND pg_backend_pid() = ANY (pg_blocking_pids(a.pid)))")) ||
-            !nextRow(q))
-            throw SvError(-2147217900, q.lastError().text(), name());
-        return q.value(0).toBool();
+        conn.Execute(QStringLiteral("SELECT pg_stat_clear_snapshot()"));
+        return conn
+            .Scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM pg_stat_activity a WHERE a.wait_event_type = 'Lock' "
+                                   "AND pg_backend_pid() = ANY (pg_blocking_pids(a.pid)))"))
+            .toBool();
     }
     void behindWaitingWriters(QSqlDatabase&, int) const override {}
     bool plansByGatheredCounts() const override { return true; }
@@ -935,14 +927,11 @@ public:
     // standard_conforming_strings comes with the connect options (see Connection);
     // a connection without it is refused. The server's notices (an object there already,
     // skipped) are not sent: no one reads them, and the client library would print them.
-    void prepareConnection(QSqlDatabase& db) const override {
-        QSqlQuery q(db);
-        if (!q.exec(QStringLiteral("SHOW standard_conforming_strings")) || !nextRow(q) ||
-            q.value(0).toString() != QLatin1String("on"))
+    void prepareConnection(Connection& conn) const override {
+        if (conn.Scalar(QStringLiteral("SHOW standard_conforming_strings")).toString() != QLatin1String("on"))
             throw SvError(-2147217900, QStringLiteral("the server does not keep standard_conforming_strings on"),
                           name());
-        if (!q.exec(QStringLiteral("SET client_min_messages = warning")))
-            throw SvError(-2147217900, q.lastError().text(), name());
+        conn.Execute(QStringLiteral("SET client_min_messages = warning"));
     }
     QString resetIdentitySql(const QString& table, const QString& column) const override {
         // setval is not undone by a rollback, so the number only ever moves forward.
@@ -974,44 +963,37 @@ public:
                                        const QStringList& columns) const override {
         return std::make_unique<PgCopyLoad>(db, table, columns);
     }
-    std::unique_ptr<UseMark> markInUse(QSqlDatabase& db, const QString& workstation, QString* error) const override {
-        return companyuse::markPg(db, workstation, error);
+    std::unique_ptr<UseMark> markInUse(Connection& conn, const QString& workstation, QString* error) const override {
+        return companyuse::markPg(conn, workstation, error);
     }
-    std::unique_ptr<UseMark> holdAlone(QSqlDatabase& db, const UseMark*, const QString& workstation,
+    std::unique_ptr<UseMark> holdAlone(Connection& conn, const UseMark*, const QString& workstation,
                                        QStringList* users) const override {
         // The session's own mark never stands in the way of its own hold.
-        return companyuse::holdPg(db, workstation, users);
+        return companyuse::holdPg(conn, workstation, users);
     }
-    QStringList workstationsInUse(QSqlDatabase& db, const UseMark*) const override {
-        return companyuse::workstationsPg(db);
+    QStringList workstationsInUse(Connection& conn, const UseMark*) const override {
+        return companyuse::workstationsPg(conn);
     }
-    bool sameDatabase(QSqlDatabase& a, QSqlDatabase& b) const override {
-        auto scalar = [this](QSqlDatabase& db, const QString& sql, const QVariantList& values) {
-            QSqlQuery q(db);
-            q.prepare(sql);
-            for (const QVariant& v : values) q.addBindValue(v);
-            if (!q.exec() || !nextRow(q)) throw SvError(-2147217900, q.lastError().text(), name());
-            return q.value(0);
-        };
+    bool sameDatabase(Connection& a, Connection& b) const override {
         const QString where = QStringLiteral("SELECT current_database() || '/' || current_schema()");
-        if (scalar(a, where, {}).toString() != scalar(b, where, {}).toString()) return false;
+        if (a.Scalar(where).toString() != b.Scalar(where).toString()) return false;
         // One server when the other connection sees a lock this one takes.
         const qint32 k1 = qint32(QRandomGenerator::global()->bounded(1 << 30));
         const qint32 k2 = qint32(QRandomGenerator::global()->bounded(1 << 30));
         const QString unlock = QStringLiteral("SELECT pg_advisory_unlock(CAST(? AS integer), CAST(? AS integer))");
-        scalar(a, QStringLiteral("SELECT pg_advisory_lock(CAST(? AS integer), CAST(? AS integer))"), {k1, k2});
+        a.Scalar(QStringLiteral("SELECT pg_advisory_lock(CAST(? AS integer), CAST(? AS integer))"), {k1, k2});
         qint64 seen = 0;
         try {
-            seen = scalar(b,
-                          QStringLiteral("SELECT COUNT(*) FROM pg_locks WHERE locktype = 'advisory' AND "
-                                         "CAST(classid AS bigint) = ? AND CAST(objid AS bigint) = ? AND objsubid = 2"),
-                          {qint64(k1), qint64(k2)})
-                       .toLongLong();
+            seen =
+                b.Scalar(QStringLiteral("SELECT COUNT(*) FROM pg_locks WHERE locktype = 'advisory' AND "
+                                        "CAST(classid AS bigint) = ? AND CAST(objid AS bigint) = ? AND objsubid = 2"),
+                         {qint64(k1), qint64(k2)})
+                    .toLongLong();
         } catch (...) {
-            scalar(a, unlock, {k1, k2});
+            a.Scalar(unlock, {k1, k2});
             throw;
         }
-        scalar(a, unlock, {k1, k2});
+        a.Scalar(unlock, {k1, k2});
         return seen > 0;
     }
     QString runLockSql(RunLockMode mode, bool take) const override { return companyuse::pgRunLockSql(mode, take); }

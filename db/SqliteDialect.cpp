@@ -359,23 +359,27 @@ QVariant sqliteDialectParam(const QVariant& v) { return dialectparts::sqliteDial
 // The connection checks every row again once it goes.
 class ChecksTrusted final : public UseMark {
 public:
-    explicit ChecksTrusted(QSqlDatabase& db) : m_db(db) {}
-    ~ChecksTrusted() override { QSqlQuery(m_db).exec(QStringLiteral("PRAGMA ignore_check_constraints = OFF")); }
+    explicit ChecksTrusted(Connection& conn) : m_conn(conn) {}
+    ~ChecksTrusted() override {
+        try {
+            m_conn.Execute(QStringLiteral("PRAGMA ignore_check_constraints = OFF"));
+        } catch (const std::exception&) {
+            // A connection that failed checks again once it is opened anew.
+        }
+    }
 
 private:
-    QSqlDatabase m_db;
+    Connection& m_conn;
 };
 
 // The file of a connection's schema (empty: none, or in memory).
-QString fileOf(QSqlDatabase& db, const QString& schema = QStringLiteral("main")) {
-    QSqlQuery q(db);
-    if (!q.exec(QStringLiteral("PRAGMA database_list")))
-        throw SvError(-2147217900, q.lastError().text(), QStringLiteral("SQLITE"));
+QString fileOf(Connection& conn, const QString& schema = QStringLiteral("main")) {
+    QSqlQuery q = conn.Query(QStringLiteral("PRAGMA database_list"));
     while (nextRow(q))
         if (q.value(1).toString() == schema) return q.value(2).toString();
     return QString();
 }
-QString mainFile(QSqlDatabase& db) { return fileOf(db); }
+QString mainFile(Connection& conn) { return fileOf(conn); }
 
 // Another file attached to the connection read-only under a schema name. A run of the
 // scanned table's rows goes by one INSERT ... SELECT, bounded by rowid.
@@ -553,7 +557,7 @@ public:
     QString truncateSql(const QString& table) const override { return QStringLiteral("DELETE FROM %1").arg(table); }
     // BEGIN IMMEDIATE holds off every other writer until the end.
     QString snapshotSql() const override { return QString(); }
-    bool writersWaiting(QSqlDatabase& db) const override { return sqlitewriters::writersWaiting(db); }
+    bool writersWaiting(Connection& conn) const override { return sqlitewriters::writersWaiting(conn.database()); }
     void behindWaitingWriters(QSqlDatabase& db, int ms) const override { sqlitewriters::queueForWrite(db, ms); }
     // A read transaction would keep every writer of the file out until it ends.
     QString readSnapshotSql() const override { return QString(); }
@@ -561,14 +565,13 @@ public:
     // rollback journal's shared lock: no writer changes the file before it ends); where the
     // file alone is not the data (a write-ahead log) or a transaction is open, the engine's
     // online backup in one step. Either is a short read of the whole file.
-    void copyDatabase(QSqlDatabase& db, const QString& file) const override {
-        sqlite3* from = sqliteHandle(db);
-        const QString source = mainFile(db);
+    void copyDatabase(Connection& conn, const QString& file) const override {
+        const QString source = mainFile(conn);
+        sqlite3* from = sqliteHandle(conn.database());
         if (!source.isEmpty() && sqlite3_get_autocommit(from)) {
-            QSqlQuery mode(db);
-            if (mode.exec(QStringLiteral("PRAGMA journal_mode")) && nextRow(mode) &&
-                mode.value(0).toString().compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0) {
-                mode.finish();
+            if (conn.Scalar(QStringLiteral("PRAGMA journal_mode"))
+                    .toString()
+                    .compare(QLatin1String("wal"), Qt::CaseInsensitive) != 0) {
                 if (sqlite3_exec(from, "BEGIN; SELECT COUNT(*) FROM sqlite_master", nullptr, nullptr, nullptr) !=
                     SQLITE_OK) {
                     const QString why = QString::fromUtf8(sqlite3_errmsg(from));
@@ -760,7 +763,8 @@ public:
                        const QString& missing) const override {
         return QStringLiteral("keyed_value('%1', '%2', '%3', %4, %5)").arg(table, keyColumn, valueColumn, key, missing);
     }
-    void prepareConnection(QSqlDatabase& db) const override {
+    void prepareConnection(Connection& conn) const override {
+        QSqlDatabase& db = conn.database();
         if (!sqliteexact::registerFunctions(db) || !sqlitefunctions::registerFunctions(db))
             throw SvError(
                 -2147217900,
@@ -771,9 +775,8 @@ public:
         // Large sorts (GROUP BY, DISTINCT, index builds) spread over helper threads; a sort
         // that fits in memory runs on the connection's own thread, so keyed work sees no
         // change, and a run needs no setting of its own around each of its transactions.
-        QSqlQuery q(db);
         for (const QString& sql : {QStringLiteral("PRAGMA cache_size = -65536"), QStringLiteral("PRAGMA threads = 4")})
-            if (!q.exec(sql)) throw SvError(-2147217900, q.lastError().text(), name());
+            conn.Execute(sql);
     }
     std::unique_ptr<BulkRead> bulkRead(QSqlDatabase& db, const QString& select,
                                        const QVector<BulkRead::Kind>& kinds) const override {
@@ -787,27 +790,24 @@ public:
         return std::make_unique<SqliteStatementLoad>(db, insert);
     }
     bool bulkLoadTakesStoredValues() const override { return true; }
-    std::unique_ptr<UseMark> trustChecks(QSqlDatabase& db, const QHash<QString, QString>& createSql) const override {
+    std::unique_ptr<UseMark> trustChecks(Connection& conn, const QHash<QString, QString>& createSql) const override {
         QHash<QString, QString> made;
-        QSqlQuery q(db);
-        if (!q.exec(QStringLiteral("SELECT lower(name), sql FROM sqlite_master WHERE type = 'table'")))
-            throw SvError(-2147217900, q.lastError().text(), name());
-        while (nextRow(q)) made.insert(q.value(0).toString(), q.value(1).toString());
+        {
+            QSqlQuery q = conn.Query(QStringLiteral("SELECT lower(name), sql FROM sqlite_master WHERE type = 'table'"));
+            while (nextRow(q)) made.insert(q.value(0).toString(), q.value(1).toString());
+        }
         for (auto it = createSql.begin(); it != createSql.end(); ++it)
             if (made.value(it.key()) != it.value()) return nullptr;
-        if (!q.exec(QStringLiteral("PRAGMA ignore_check_constraints = ON")))
-            throw SvError(-2147217900, q.lastError().text(), name());
-        return std::make_unique<ChecksTrusted>(db);
+        conn.Execute(QStringLiteral("PRAGMA ignore_check_constraints = ON"));
+        return std::make_unique<ChecksTrusted>(conn);
     }
-    QVector<OutsideReference> referencesFromOutside(QSqlDatabase& db, const QStringList& tables) const override {
+    QVector<OutsideReference> referencesFromOutside(Connection& conn, const QStringList& tables) const override {
         if (tables.isEmpty()) return {};
         QStringList listed;
         for (const QString& t : tables) listed << t.toLower();
-        QSqlQuery q(db);
-        q.setForwardOnly(true);
-        if (!q.exec(QStringLiteral("SELECT DISTINCT m.name, f.\"table\" FROM sqlite_master m, "
-                                   "pragma_foreign_key_list(m.name) f WHERE m.type = 'table' ORDER BY 1, 2")))
-            throw SvError(-2147217900, q.lastError().text(), name());
+        QSqlQuery q = conn.Query(
+            QStringLiteral("SELECT DISTINCT m.name, f.\"table\" FROM sqlite_master m, pragma_foreign_key_list(m.name) "
+                           "f WHERE m.type = 'table' ORDER BY 1, 2"));
         QVector<OutsideReference> out;
         while (nextRow(q)) {
             const QString from = q.value(0).toString(), to = q.value(1).toString();
@@ -818,39 +818,40 @@ public:
     }
     // The foreign keys are not enforced as rows go: each outside table that refers to the
     // list is checked for rows whose key is gone.
-    QVector<OutsideReference> brokenReferencesFromOutside(QSqlDatabase& db, const QStringList& tables) const override {
+    QVector<OutsideReference> brokenReferencesFromOutside(Connection& conn, const QStringList& tables) const override {
         QVector<OutsideReference> out;
-        for (const OutsideReference& r : referencesFromOutside(db, tables)) {
-            QSqlQuery q(db);
-            q.setForwardOnly(true);
-            q.prepare(
-                QStringLiteral("SELECT 1 FROM pragma_foreign_key_check(?) WHERE lower(parent) = lower(?) LIMIT 1"));
-            q.addBindValue(r.from);
-            q.addBindValue(r.to);
+        for (const OutsideReference& r : referencesFromOutside(conn, tables)) {
             // A key the engine cannot check (no unique index on the columns referred to) is
             // one it never enforces: passed over.
-            if (q.exec() && nextRow(q)) out.push_back(r);
+            try {
+                QSqlQuery q = conn.Query(
+                    QStringLiteral("SELECT 1 FROM pragma_foreign_key_check(?) WHERE lower(parent) = lower(?) LIMIT 1"),
+                    {r.from, r.to});
+                if (nextRow(q)) out.push_back(r);
+            } catch (const DbConnectionLost&) {
+                throw;
+            } catch (const SvError&) {}
         }
         return out;
     }
-    std::unique_ptr<UseMark> markInUse(QSqlDatabase& db, const QString& workstation, QString* error) const override {
-        return companyuse::markSqlite(db.databaseName(), workstation, error);
+    std::unique_ptr<UseMark> markInUse(Connection& conn, const QString& workstation, QString* error) const override {
+        return companyuse::markSqlite(conn.database().databaseName(), workstation, error);
     }
-    std::unique_ptr<UseMark> holdAlone(QSqlDatabase& db, const UseMark* own, const QString& workstation,
+    std::unique_ptr<UseMark> holdAlone(Connection& conn, const UseMark* own, const QString& workstation,
                                        QStringList* users) const override {
-        return companyuse::holdSqlite(db.databaseName(), own, workstation, users);
+        return companyuse::holdSqlite(conn.database().databaseName(), own, workstation, users);
     }
     std::unique_ptr<UseMark> runLock(QSqlDatabase& db, const QString& name, RunLockMode mode) const override {
         return companyuse::runLockSqlite(db.databaseName(), name, mode);
     }
-    QStringList workstationsInUse(QSqlDatabase& db, const UseMark* own) const override {
-        return companyuse::workstationsSqlite(db.databaseName(), own);
+    QStringList workstationsInUse(Connection& conn, const UseMark* own) const override {
+        return companyuse::workstationsSqlite(conn.database().databaseName(), own);
     }
     std::unique_ptr<AttachedSource> attachSource(Connection& dest, Connection& source,
                                                  const QString& schema) const override {
-        const QString file = mainFile(source.database());
+        const QString file = mainFile(source);
         if (file.isEmpty()) return nullptr;
-        const QString held = fileOf(dest.database(), schema);
+        const QString held = fileOf(dest, schema);
         std::error_code ec;
         try {
             if (held.isEmpty() || !std::filesystem::equivalent(std::filesystem::path(held.toStdString()),
@@ -864,7 +865,7 @@ public:
         }
         return std::make_unique<SqliteAttached>(schema);
     }
-    bool sameDatabase(QSqlDatabase& a, QSqlDatabase& b) const override {
+    bool sameDatabase(Connection& a, Connection& b) const override {
         const QString fa = mainFile(a), fb = mainFile(b);
         if (fa.isEmpty() || fb.isEmpty()) return false;
         std::error_code ec;

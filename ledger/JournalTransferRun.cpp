@@ -11,6 +11,7 @@
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <optional>
 
 using namespace ledgerrows;
 
@@ -28,42 +29,40 @@ const QVector<TransferModule>& transferModules() {
 
 // How a transfer goes. Its start notes the keys (book, number) of every voucher it replaces,
 // copies or removes, staged or in the journal, in spans of kVouchersPerSpan in the journal's
-// key order (kRunKeys). The first part takes kFirstPartSpans, a later one one span or more
-// (LedgerRun::endPart: one while writers wait for it, so that a save waits for a short part's
-// end; else as many as the part going did in its time, on a server kMostVouchers at most) and
-// reaches the staged and the journal's vouchers through its spans' keys alone, each by its
-// table's key:
-//   1. it notes its staged vouchers as they are (kPartStaged: module, version, whether the
-//      journal held a voucher of the key, whether they have lines) and the journal's
-//      vouchers that none of them stands for (kPartGone), locking nothing;
-//   2. it copies those new to the journal, as read: no save sees those copies;
-//   3. at its end it claims the staged vouchers it read, passing over those a save holds and
-//      those written again or gone since it read them, then the journal's vouchers it replaces
-//      or removes, passing over those another workstation holds: a voucher passed over keeps
-//      its journal voucher as it was and loses the copy the part made, and is left to a later
-//      transfer; the claimed ones lose the journal voucher they replace and get their copy;
-//   4. the part commits where a writer waits for it (endPart), so a save of a voucher of the
-//      part waits for its end alone, and reads what it committed.
+// key order (kRunKeys). It then goes piece by piece over the spans (the first piece
+// kFirstPartSpans, a later one as many as the piece before took in the part time:
+// LedgerRun::endPart), and reaches the staged and the journal's vouchers through a piece's keys
+// alone, each by its table's key:
+//   1. a piece notes its staged vouchers as they are (kPartStaged: module, version, whether the
+//      journal held a voucher of the key, whether they have lines) and the journal's vouchers
+//      that none of them stands for (kPartGone), locking nothing;
+//   2. it copies those new to the journal, as read: no save sees those copies.
+// A part is the pieces since the run began or last committed: at its end, right before its
+// commit, it claims every staged voucher its pieces read, passing over those a save holds and
+// those written again or gone since they were read, then the journal's vouchers it replaces or
+// removes, passing over those another workstation holds: a voucher passed over keeps its
+// journal voucher as it was and loses the copy the part made, and is left to a later transfer
+// (counted, and told); the claimed ones lose the journal voucher they replace and get their
+// copy. A part ends where the run ends, or where a writer waits for the run between two pieces
+// (endPart): a run nobody waits for notes, claims and commits once, and a save of one of its
+// vouchers waits at most for the claims and the commit, never for a piece's copy.
 // Where one writer works at a time (SQLite) nothing changes between a part's start and its
-// end: every writer waits for the part going, then goes first, and each part moves the
-// journal's kept months once with their row triggers held back.
+// end: every writer waits for the piece going, then the part ends and the writer goes first.
+// The journal's kept months are moved by the run itself, their row triggers held back for the
+// part.
 namespace {
 
 // The vouchers of a span: kVouchersPerSpan, or as many as the environment names in
 // SUMVERA_TRANSFER_SPAN (a test of an office makes every transfer one part so).
 constexpr int kVouchersPerSpan = 250;
 constexpr int kFirstPartSpans = 4;
-// Where the planner counts rows, a part's kept months are moved by looking its vouchers' lines
-// up key by key up to this many vouchers (past it they are hashed against every line).
-constexpr int kMostVouchers = 2000;
 int vouchersPerSpan() {
     static const int told = qEnvironmentVariableIntValue("SUMVERA_TRANSFER_SPAN");
     return told > 0 ? told : kVouchersPerSpan;
 }
-qsizetype spansAtMost(const Dialect& d, qsizetype spans) {
-    return d.plansByGatheredCounts() ? std::max(1, kMostVouchers / vouchersPerSpan()) : spans;
-}
 
+// The run's tables, made once at its start: its keys, and what the pieces of the part going
+// noted, emptied at each part's end.
 const QString kRunKeys = QStringLiteral("tmp_gl_run_keys");
 const QString kPartStaged = QStringLiteral("tmp_gl_part_keys");
 const QString kPartGone = QStringLiteral("tmp_gl_part_gone");
@@ -158,13 +157,24 @@ void checkTransferAllowed(Connection& conn, const TransferOptions& o, RunRows* c
 }
 
 // The run's keys noted in their spans, in one read of the journal's and the staged vouchers of
-// the modules and ranges; the number of spans.
+// the modules and ranges, and the tables the parts note into made; the number of spans.
 qsizetype noteRunKeys(Connection& conn, const TransferOptions& o) {
     const Dialect& d = conn.dialect();
-    conn.Execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(kRunKeys));
+    const QString book = d.columnType(ColumnType::VarChar, 5), number = d.columnType(ColumnType::VarChar, 20);
+    for (const QString& t : {kRunKeys, kPartStaged, kPartGone})
+        conn.Execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(t));
     conn.Execute(QStringLiteral("CREATE TEMPORARY TABLE %1 (span INTEGER NOT NULL, bookid %2 NOT NULL, docno %3 NOT "
                                 "NULL, PRIMARY KEY (span, bookid, docno))")
-                     .arg(kRunKeys, d.columnType(ColumnType::VarChar, 5), d.columnType(ColumnType::VarChar, 20)));
+                     .arg(kRunKeys, book, number));
+    conn.Execute(
+        QStringLiteral("CREATE TEMPORARY TABLE %1 (span INTEGER NOT NULL, bookid %2 NOT NULL, docno %3 NOT NULL, "
+                       "apprecord %4 NOT NULL, version BIGINT NOT NULL, injournal INTEGER NOT NULL, haslines "
+                       "INTEGER NOT NULL, same INTEGER NOT NULL, fate INTEGER NOT NULL, held INTEGER NOT NULL, "
+                       "PRIMARY KEY (span, bookid, docno))")
+            .arg(kPartStaged, book, number, d.columnType(ColumnType::VarChar, 10)));
+    conn.Execute(QStringLiteral("CREATE TEMPORARY TABLE %1 (span INTEGER NOT NULL, bookid %2 NOT NULL, docno %3 NOT "
+                                "NULL, held INTEGER NOT NULL, PRIMARY KEY (span, bookid, docno))")
+                     .arg(kPartGone, book, number));
     const SqlCondition journal = journalOfRun(d, o);
     const SqlCondition staged = stagedOfRun(d, o);
     const qint64 keys = conn.Execute(
@@ -180,21 +190,11 @@ qsizetype noteRunKeys(Connection& conn, const TransferOptions& o) {
     return std::max<qsizetype>(1, (keys + vouchersPerSpan() - 1) / vouchersPerSpan());
 }
 
-// The part's staged vouchers noted as they are now, each found by its key (the staged headers'
-// index on book and number), then the journal's vouchers of the part that none of them stands
+// The piece's staged vouchers noted as they are now, each found by its key (the staged headers'
+// index on book and number), then the journal's vouchers of the piece that none of them stands
 // for, by the journal's key. Nothing is locked.
-void notePart(Connection& conn, const Part& p) {
+void notePiece(Connection& conn, const Part& p) {
     const Dialect& d = conn.dialect();
-    const QString book = d.columnType(ColumnType::VarChar, 5), number = d.columnType(ColumnType::VarChar, 20);
-    conn.Execute(
-        QStringLiteral("CREATE TEMPORARY TABLE %1 (bookid %2 NOT NULL, docno %3 NOT NULL, apprecord %4 NOT "
-                       "NULL, version BIGINT NOT NULL, injournal INTEGER NOT NULL, haslines INTEGER NOT "
-                       "NULL, same INTEGER NOT NULL, fate INTEGER NOT NULL, held INTEGER NOT NULL, PRIMARY KEY "
-                       "(bookid, docno))")
-            .arg(kPartStaged, book, number, d.columnType(ColumnType::VarChar, 10)));
-    conn.Execute(QStringLiteral("CREATE TEMPORARY TABLE %1 (bookid %2 NOT NULL, docno %3 NOT NULL, held INTEGER NOT "
-                                "NULL, PRIMARY KEY (bookid, docno))")
-                     .arg(kPartGone, book, number));
     const QString perRow = d.lookUpPerRow();
     const SqlCondition staged = stagedOfRun(d, p);
     // A journal line and a staged line of the key that say the same, as a copy writes it.
@@ -217,13 +217,17 @@ void notePart(Connection& conn, const Part& p) {
             "FROM tb_gl_transsub2plm y WHERE y.bookid = s.bookid AND y.docno = s.docno AND NOT EXISTS (SELECT 1 FROM "
             "tb_gl_transsub x WHERE x.bookid = y.bookid AND x.docno = y.docno AND %1%2)%2)")
             .arg(sameLine, perRow);
+    // Each staged voucher looked up with whether the journal and the staged lines hold its key;
+    // whether the journal's voucher is a copy of it already asked only where the journal holds one.
     try {
         conn.Execute(
-            QStringLiteral("INSERT INTO %1 (bookid, docno, apprecord, version, injournal, haslines, same, fate, held) "
-                           "SELECT s.bookid, s.docno, s.app_rec, %2, CASE WHEN EXISTS (SELECT 1 FROM tb_gl_trans j "
-                           "WHERE j.bookid = s.bookid AND j.docno = s.docno%3) THEN 1 ELSE 0 END, CASE WHEN EXISTS "
-                           "(SELECT 1 FROM tb_gl_transsub2plm l WHERE l.bookid = s.bookid AND l.docno = s.docno%3) "
-                           "THEN 1 ELSE 0 END, CASE WHEN %6 THEN 1 ELSE 0 END, %4, 0 FROM %5 r")
+            QStringLiteral("INSERT INTO %1 (span, bookid, docno, apprecord, version, injournal, haslines, same, fate, "
+                           "held) SELECT s.span, s.bookid, s.docno, s.app_rec, s.version, s.injournal, s.haslines, "
+                           "CASE WHEN s.injournal = 1 AND %6 THEN 1 ELSE 0 END, %4, 0 FROM (SELECT r.span, s.bookid, "
+                           "s.docno, s.app_rec, s.docdate, s.description, s.totalbalance, %2 AS version, CASE WHEN "
+                           "EXISTS (SELECT 1 FROM tb_gl_trans j WHERE j.bookid = s.bookid AND j.docno = s.docno%3) "
+                           "THEN 1 ELSE 0 END AS injournal, CASE WHEN EXISTS (SELECT 1 FROM tb_gl_transsub2plm l WHERE "
+                           "l.bookid = s.bookid AND l.docno = s.docno%3) THEN 1 ELSE 0 END AS haslines FROM %5 r")
                     .arg(kPartStaged, d.rowVersionSql(QStringLiteral("s")), perRow)
                     .arg(kNoted)
                     .arg(kRunKeys)
@@ -232,7 +236,7 @@ void notePart(Connection& conn, const Part& p) {
                                QStringLiteral("s.bookid, s.docno, s.app_rec, s.docdate, s.description, s.totalbalance"),
                                QStringLiteral("s.bookid = r.bookid AND s.docno = r.docno AND ") + staged.text,
                                QString()) +
-                QStringLiteral(" WHERE r.span >= ? AND r.span < ?"),
+                QStringLiteral(" WHERE r.span >= ? AND r.span < ?%1) s").arg(perRow),
             staged.values + QVariantList{p.first, p.end});
     } catch (const DbDuplicateKey& e) {
         // One book and number staged twice: the journal takes it once.
@@ -243,23 +247,30 @@ void notePart(Connection& conn, const Part& p) {
     }
     const SqlCondition journal = journalOfRun(d, p);
     conn.Execute(
-        QStringLiteral("INSERT INTO %1 (bookid, docno, held) SELECT j.bookid, j.docno, 0 FROM %2 r")
+        QStringLiteral("INSERT INTO %1 (span, bookid, docno, held) SELECT r.span, j.bookid, j.docno, 0 FROM %2 r")
                 .arg(kPartGone, kRunKeys) +
             d.keyedRowsSql(QStringLiteral("tb_gl_trans"), QStringLiteral("j"), QStringLiteral("j.bookid, j.docno"),
                            QStringLiteral("j.bookid = r.bookid AND j.docno = r.docno AND ") + journal.text, QString()) +
             QStringLiteral(" WHERE r.span >= ? AND r.span < ? AND NOT EXISTS (SELECT 1 FROM %1 k WHERE "
-                           "k.bookid = r.bookid AND k.docno = r.docno%2)")
+                           "k.span = r.span AND k.bookid = r.bookid AND k.docno = r.docno%2)")
                 .arg(kPartStaged, perRow),
         journal.values + QVariantList{p.first, p.end});
 }
 
+// The noted staged vouchers of the spans [first, end) (all of them for an empty range).
+QString ofSpans(const Part& p) {
+    return p.first < p.end ? QStringLiteral(" AND k.span >= %1 AND k.span < %2").arg(p.first).arg(p.end) : QString();
+}
+
 // The journal's copies of the noted staged vouchers with lines whose fate is `fate` and
-// whose key the journal held a voucher of or not (`injournal`), made from the staged rows as
-// they are now: their lines, then their headers, each one past the last version of its key.
+// whose key the journal held a voucher of or not (`injournal`), of the part's spans, made from
+// the staged rows as they are now: their lines, then their headers, each one past the last
+// version of its key.
 void copyNoted(Connection& conn, const Part& p, int fate, int injournal, const QDate& today) {
     const Dialect& d = conn.dialect();
     const QString noted =
-        QStringLiteral(" WHERE k.fate = %1 AND k.injournal = %2 AND k.haslines = 1").arg(fate).arg(injournal);
+        QStringLiteral(" WHERE k.fate = %1 AND k.injournal = %2 AND k.haslines = 1").arg(fate).arg(injournal) +
+        ofSpans(p);
     conn.Execute(QStringLiteral("INSERT INTO tb_gl_transsub (apprecord, bookid, docno, accno, depid, projectid, "
                                 "amountdr, amountcr, desc_1, desc_2, desc_3, desc_4, desc_5, rowitem) "
                                 "SELECT k.apprecord, l.bookid, l.docno, l.accno, '-', '-', "
@@ -287,22 +298,27 @@ void copyNoted(Connection& conn, const Part& p, int fate, int injournal, const Q
         {cKeelwork::EmptyDate(), today, p.employee});
 }
 
-// The copies of the part's vouchers new to the journal: lines of their keys without a header
+// The piece's copies new to the journal, of its vouchers with lines.
+QString newCopies(const Part& p) {
+    return QStringLiteral("SELECT k.bookid, k.docno FROM %1 k WHERE k.injournal = 0 AND k.haslines = 1")
+               .arg(kPartStaged) +
+           ofSpans(p);
+}
+
+// The copies of the piece's vouchers new to the journal: lines of their keys without a header
 // go (the copies' lines take their place), then the copies are made.
 void copyNew(Connection& conn, const Part& p, const QDate& today) {
-    conn.Execute(conn.dialect().keyedDeleteSql(
-        QStringLiteral("tb_gl_transsub"), {QStringLiteral("bookid"), QStringLiteral("docno")},
-        QStringLiteral("SELECT k.bookid, k.docno FROM %1 k WHERE k.injournal = 0 AND k.haslines = 1")
-            .arg(kPartStaged)));
+    conn.Execute(conn.dialect().keyedDeleteSql(QStringLiteral("tb_gl_transsub"),
+                                               {QStringLiteral("bookid"), QStringLiteral("docno")}, newCopies(p)));
     copyNoted(conn, p, kNoted, 0, today);
 }
 
 // Stops the run at a claimed voucher whose journal voucher the run may not replace (another
 // module's, or outside the ranges), if any: its copy would stand beside a voucher of its own
 // book and number.
-void refuseClashes(Connection& conn, const Part& p) {
+void refuseClashes(Connection& conn, const TransferOptions& o) {
     const Dialect& d = conn.dialect();
-    const SqlCondition run = ofModulesAndRanges(d, p, QStringLiteral("x"), QStringLiteral("apprecord"));
+    const SqlCondition run = ofModulesAndRanges(d, o, QStringLiteral("x"), QStringLiteral("apprecord"));
     const QString clash = textFromDb(conn.Scalar(
         QStringLiteral("SELECT MIN(k.bookid || ' ' || k.docno) FROM %1 k WHERE k.fate = %2 AND k.injournal = 1 AND "
                        "k.held = 0 AND EXISTS (SELECT 1 FROM tb_gl_trans x WHERE x.bookid = k.bookid AND x.docno = "
@@ -317,38 +333,38 @@ void refuseClashes(Connection& conn, const Part& p) {
             QStringLiteral("รายวันที่รอโอน %1 มีสมุดรายวันและเลขที่เอกสารเดียวกับรายวันในระบบบัญชีที่ไม่ได้โอนแทน").arg(clash));
 }
 
-// The part's end: the staged vouchers it noted claimed as they were read (where rows are
-// claimed, those a save holds and those written again or gone since passed over), then the
+// The part's claims: the staged vouchers its pieces noted claimed as they were read (where rows
+// are claimed, those a save holds and those written again or gone since passed over), then the
 // journal's vouchers it replaces or removes held (where rows are claimed, those another
 // workstation holds passed over); a claimed voucher whose journal voucher is not held is
 // passed over too, unless that voucher is one the run may not replace. Each statement reads
-// the part's few vouchers by their keys.
-void claimPart(Connection& conn, const Part& p) {
+// the part's vouchers by their keys.
+void claimPart(Connection& conn, const TransferOptions& o) {
     const Dialect& d = conn.dialect();
-    conn.Execute(QStringLiteral("WITH claimed AS (SELECT k.bookid, k.docno FROM %1 k").arg(kPartStaged) +
+    conn.Execute(QStringLiteral("WITH claimed AS (SELECT k.span, k.bookid, k.docno FROM %1 k").arg(kPartStaged) +
                  d.keyedRowsSql(QStringLiteral("tb_gl_trans2plm"), QStringLiteral("s"), QStringLiteral("s.bookid"),
                                 QStringLiteral("s.bookid = k.bookid AND s.docno = k.docno AND s.app_rec = k.apprecord"),
                                 d.skipLockedRowsClause(QStringLiteral("s"))) +
-                 QStringLiteral(" WHERE %1 = k.version) UPDATE %2 SET fate = CASE WHEN (bookid, docno) IN (SELECT "
-                                "c.bookid, c.docno FROM claimed c) THEN %3 ELSE %4 END")
+                 QStringLiteral(" WHERE %1 = k.version) UPDATE %2 SET fate = CASE WHEN (span, bookid, docno) IN "
+                                "(SELECT c.span, c.bookid, c.docno FROM claimed c) THEN %3 ELSE %4 END")
                      .arg(d.rowVersionSql(QStringLiteral("s")), kPartStaged)
                      .arg(kCopied)
                      .arg(kPassed));
-    const SqlCondition journal = journalOfRun(d, p);
+    const SqlCondition journal = journalOfRun(d, o);
     const auto hold = [&](const QString& table, const QString& which) {
-        conn.Execute(QStringLiteral("WITH held AS (SELECT k.bookid, k.docno FROM %1 k").arg(table) +
+        conn.Execute(QStringLiteral("WITH held AS (SELECT k.span, k.bookid, k.docno FROM %1 k").arg(table) +
                          d.keyedRowsSql(QStringLiteral("tb_gl_trans"), QStringLiteral("j"), QStringLiteral("j.bookid"),
                                         QStringLiteral("j.bookid = k.bookid AND j.docno = k.docno AND ") + journal.text,
                                         d.skipLockedRowsClause(QStringLiteral("j"))) +
                          which +
-                         QStringLiteral(") UPDATE %1 SET held = 1 WHERE (bookid, docno) IN (SELECT h.bookid, "
-                                        "h.docno FROM held h)")
+                         QStringLiteral(") UPDATE %1 SET held = 1 WHERE (span, bookid, docno) IN (SELECT h.span, "
+                                        "h.bookid, h.docno FROM held h)")
                              .arg(table),
                      journal.values);
     };
     hold(kPartGone, QString());
     hold(kPartStaged, QStringLiteral(" WHERE k.fate = %1 AND k.injournal = 1").arg(kCopied));
-    refuseClashes(conn, p);
+    refuseClashes(conn, o);
     conn.Execute(QStringLiteral(
                      "UPDATE %1 SET fate = CASE WHEN held = 0 THEN %2 WHEN same = 1 AND haslines = 1 THEN %3 ELSE fate "
                      "END WHERE fate = %4 AND injournal = 1")
@@ -358,28 +374,32 @@ void claimPart(Connection& conn, const Part& p) {
                      .arg(kCopied));
 }
 
+// The journal's vouchers the part removes (held: replaced or gone) and the copies it made of
+// the vouchers it passed over.
+QString removedKeys() {
+    return QStringLiteral(
+               "SELECT g.bookid, g.docno FROM %1 g WHERE g.held = 1 UNION ALL SELECT k.bookid, k.docno FROM %2 k "
+               "WHERE (k.held = 1 AND k.fate <> %4) OR (k.fate = %3 AND k.injournal = 0 AND k.haslines = 1)")
+        .arg(kPartGone, kPartStaged)
+        .arg(kPassed)
+        .arg(kKept);
+}
+
 // What the part's end removes: the journal's vouchers it holds (replaced or gone) and the copies
 // it made of the vouchers it passed over, their headers' versions kept; the claimed staged
 // headers without lines.
 void removeHeld(Connection& conn) {
     const Dialect& d = conn.dialect();
-    const QString keys = QStringLiteral(
-                             "SELECT g.bookid, g.docno FROM %1 g WHERE g.held = 1 UNION ALL SELECT k.bookid, k.docno "
-                             "FROM %2 k WHERE (k.held = 1 AND k.fate <> %4) OR (k.fate = %3 AND k.injournal = 0 AND "
-                             "k.haslines = 1)")
-                             .arg(kPartGone, kPartStaged)
-                             .arg(kPassed)
-                             .arg(kKept);
     const QStringList key{QStringLiteral("bookid"), QStringLiteral("docno")};
     conn.Execute(postings::keepGoneVersions(
-        QStringLiteral("(SELECT j.bookid, j.docno, j.docversion FROM (%1) k").arg(keys) +
+        QStringLiteral("(SELECT j.bookid, j.docno, j.docversion FROM (%1) k").arg(removedKeys()) +
             d.keyedRowsSql(QStringLiteral("tb_gl_trans"), QStringLiteral("j"),
                            QStringLiteral("j.bookid, j.docno, j.docversion"),
                            QStringLiteral("j.bookid = k.bookid AND j.docno = k.docno"), QString()) +
             QStringLiteral(") g"),
         QStringLiteral("g.bookid IS NOT NULL")));
-    conn.Execute(d.keyedDeleteSql(QStringLiteral("tb_gl_transsub"), key, keys));
-    conn.Execute(d.keyedDeleteSql(QStringLiteral("tb_gl_trans"), key, keys));
+    conn.Execute(d.keyedDeleteSql(QStringLiteral("tb_gl_transsub"), key, removedKeys()));
+    conn.Execute(d.keyedDeleteSql(QStringLiteral("tb_gl_trans"), key, removedKeys()));
     conn.Execute(d.keyedDeleteSql(QStringLiteral("tb_gl_trans2plm"),
                                   {QStringLiteral("bookid"), QStringLiteral("docno"), QStringLiteral("app_rec")},
                                   QStringLiteral("SELECT k.bookid, k.docno, k.apprecord AS app_rec FROM %1 k WHERE "
@@ -395,92 +415,130 @@ QString modulesCaption(const TransferOptions& o) {
     return QStringLiteral("โอนรายการ (%1)").arg(captions.join(QStringLiteral(", ")));
 }
 
-// Steps of a part (LedgerRun::step): its notes, its copy, its claims, its copies replaced.
-constexpr int kPartSteps = 4;
+// Steps of a piece (LedgerRun::step): its notes, its copy; and of a part's end: its claims, its
+// copies replaced.
+constexpr int kPieceSteps = 2;
+constexpr int kEndSteps = 2;
 
-// One part of the transfer; its copies counted per module.
-void transferPart(LedgerRun& run, const Part& p, QMap<QString, int>& counts) {
-    Connection& conn = run.conn();
-    const Dialect& d = conn.dialect();
-    run.step(QStringLiteral("ตรวจสอบข้อมูล..."));
-    notePart(conn, p);
-    // Where rows are claimed, a save waiting for the claims of a part before this one goes
-    // before this part copies anything: the notes read nothing it relies on, each is checked at
-    // the claims (where one writer works at a time, the part's notes must hold to its end).
-    if (d.claimsRows()) run.commitForWaitingWriters();
-    const QDate today = QDate::currentDate();
-    // The journal's kept months moved by the part itself, their row triggers held back: in come
-    // the lines of its copies new to the journal as soon as they are made, before the claims, so
-    // that a save waiting for them waits for none of it; out go, once held, the lines of the
-    // vouchers it removes or replaces, and those of the new copies it takes back; in come those of
-    // its replacing copies. Every voucher it passes over in the journal it leaves out: another
-    // workstation's change of one keeps its months by the triggers.
-    schema::JournalBulkWrite months(conn);
-    run.step(modulesCaption(p));
-    copyNew(conn, p, today);
-    months.arriving(
-        QStringLiteral("SELECT k.bookid, k.docno FROM %1 k WHERE k.injournal = 0 AND k.haslines = 1").arg(kPartStaged));
-    run.step(QStringLiteral("โอนรายการ..."));
-    claimPart(conn, p);
-    months.leaving(QStringLiteral("SELECT g.bookid, g.docno FROM %1 g WHERE g.held = 1 UNION ALL SELECT k.bookid, "
-                                  "k.docno FROM %2 k WHERE (k.held = 1 AND k.fate <> %3) OR (k.fate = %4 AND "
-                                  "k.injournal = 0 AND k.haslines = 1)")
-                       .arg(kPartGone, kPartStaged)
-                       .arg(kKept)
-                       .arg(kPassed));
-    removeHeld(conn);
-    run.step(modulesCaption(p));
-    copyNoted(conn, p, kCopied, 1, today);
-    // The copies kept as they were, stamped with the run as a copy made again would be.
-    conn.Execute(
-        d.keyedUpdateSql(
-            QStringLiteral("tb_gl_trans"), {QStringLiteral("bookid"), QStringLiteral("docno")},
-            QStringLiteral("recdate = ?, emprec = ?"),
-            QStringLiteral("SELECT k.bookid, k.docno FROM %1 k WHERE k.fate = %2").arg(kPartStaged).arg(kKept)),
-        {today, p.employee});
-    const QString copied = QStringLiteral("SELECT k.bookid, k.docno FROM %1 k WHERE k.fate = %2 AND k.haslines = 1")
-                               .arg(kPartStaged)
-                               .arg(kCopied);
-    months.arriving(copied + QStringLiteral(" AND k.injournal = 1"));
-    months.done();
-    // A header made again carries its key's last version on; what was kept of it goes.
-    conn.Execute(d.keyedDeleteSql(QStringLiteral("tb_gl_trans_gone"),
-                                  {QStringLiteral("bookid"), QStringLiteral("docno")}, copied));
-    {
-        ReusedQuery q = conn.QueryReused(
-            QStringLiteral(
-                "SELECT apprecord, COUNT(*) FROM %1 WHERE fate IN (?, ?) AND haslines = 1 GROUP BY apprecord")
-                .arg(kPartStaged),
-            {kCopied, kKept});
-        while (conn.fetch(*q)) counts[textFromDb(q->value(0))] += int(q->value(1).toLongLong());
+// A transfer going: the part its pieces add to, and what the parts did.
+class TransferGoing {
+public:
+    TransferGoing(LedgerRun& run, const TransferOptions& o) : m_run(run), m_o(o) {}
+
+    // The part's months held from its first piece on.
+    void beginPart() { m_months.emplace(m_run.conn()); }
+
+    // One piece: its notes, its copy. Where one writer works at a time, the piece moves its
+    // copies' months itself (a writer that waits for the piece then waits for a short end);
+    // where rows are claimed the part's end moves them once, before its claims.
+    void piece(const Part& p) {
+        Connection& conn = m_run.conn();
+        m_run.step(QStringLiteral("ตรวจสอบข้อมูล..."));
+        notePiece(conn, p);
+        m_run.step(modulesCaption(m_o));
+        copyNew(conn, p, m_today);
+        if (!conn.dialect().claimsRows()) m_months->arriving(newCopies(p));
     }
-    conn.Execute(QStringLiteral("DROP TABLE %1").arg(kPartStaged));
-    conn.Execute(QStringLiteral("DROP TABLE %1").arg(kPartGone));
-}
+
+    // The part's end, before its commit: its claims, the journal's vouchers it holds removed and
+    // its replacing copies made, its kept months moved, its counts added; its notes emptied.
+    void endPart() {
+        Connection& conn = m_run.conn();
+        const Dialect& d = conn.dialect();
+        const Part all(m_o, 0, 0);
+        schema::JournalBulkWrite& months = *m_months;
+        if (d.claimsRows()) months.arriving(newCopies(all));
+        m_run.step(QStringLiteral("โอนรายการ..."));
+        claimPart(conn, m_o);
+        months.leaving(removedKeys());
+        removeHeld(conn);
+        m_run.step(modulesCaption(m_o));
+        copyNoted(conn, all, kCopied, 1, m_today);
+        // The copies kept as they were, stamped with the run as a copy made again would be.
+        conn.Execute(
+            d.keyedUpdateSql(
+                QStringLiteral("tb_gl_trans"), {QStringLiteral("bookid"), QStringLiteral("docno")},
+                QStringLiteral("recdate = ?, emprec = ?"),
+                QStringLiteral("SELECT k.bookid, k.docno FROM %1 k WHERE k.fate = %2").arg(kPartStaged).arg(kKept)),
+            {m_today, m_o.employee});
+        const QString copied = QStringLiteral("SELECT k.bookid, k.docno FROM %1 k WHERE k.fate = %2 AND k.haslines = 1")
+                                   .arg(kPartStaged)
+                                   .arg(kCopied);
+        months.arriving(copied + QStringLiteral(" AND k.injournal = 1"));
+        months.done();
+        m_months.reset();
+        // A header made again carries its key's last version on; what was kept of it goes.
+        conn.Execute(d.keyedDeleteSql(QStringLiteral("tb_gl_trans_gone"),
+                                      {QStringLiteral("bookid"), QStringLiteral("docno")}, copied));
+        // The vouchers written or kept per module, and those passed over that still stand staged
+        // (a voucher deleted meanwhile leaves nothing to take).
+        ReusedQuery q = conn.QueryReused(
+            QStringLiteral("SELECT k.apprecord, SUM(CASE WHEN k.fate IN (?, ?) AND k.haslines = 1 THEN 1 ELSE 0 END), "
+                           "SUM(CASE WHEN k.fate = ? AND EXISTS (SELECT 1 FROM tb_gl_trans2plm s WHERE s.bookid = "
+                           "k.bookid AND s.docno = k.docno AND s.app_rec = k.apprecord%2) THEN 1 ELSE 0 END) FROM %1 "
+                           "k GROUP BY k.apprecord")
+                .arg(kPartStaged, d.lookUpPerRow()),
+            {kCopied, kKept, kPassed});
+        while (conn.fetch(*q)) {
+            const QString module = textFromDb(q->value(0));
+            if (const int n = int(q->value(1).toLongLong())) m_counts.written[module] += n;
+            if (const int n = int(q->value(2).toLongLong())) m_counts.passed[module] += n;
+        }
+        for (const QString& t : {kPartStaged, kPartGone}) conn.Execute(d.truncateSql(t));
+    }
+
+    const TransferCounts& counts() const { return m_counts; }
+
+private:
+    LedgerRun& m_run;
+    const TransferOptions& m_o;
+    const QDate m_today = QDate::currentDate();
+    std::optional<schema::JournalBulkWrite> m_months;
+    TransferCounts m_counts;
+};
 
 }  // namespace
 
-QMap<QString, int> transferJournal(LedgerRun& run, const TransferOptions& o, RunRows* conflicts) {
+int TransferCounts::passedInAll() const {
+    int n = 0;
+    for (const int p : passed) n += p;
+    return n;
+}
+
+QString transferEndText(const TransferCounts& counts) {
+    QString text = QStringLiteral("สิ้นสุด การโอนรายวันเข้าระบบบัญชี..");
+    const int passed = counts.passedInAll();
+    if (passed == 0) return text;
+    text +=
+        QStringLiteral("\r\n\r\nมีรายวัน %1 รายการที่ยังไม่ได้โอน เนื่องจากเครื่องอื่นกำลังบันทึกเอกสารนั้นอยู่ระหว่างการโอน:").arg(passed);
+    for (const TransferModule& m : transferModules())
+        if (const int n = counts.passed.value(m.code))
+            text += QStringLiteral("\r\n    %1  %2 รายการ").arg(m.caption).arg(n);
+    return text + QStringLiteral("\r\nการโอนรายวันเข้าระบบบัญชีครั้งถัดไปจะโอนรายการเหล่านี้..");
+}
+
+TransferCounts transferJournal(LedgerRun& run, const TransferOptions& o, RunRows* conflicts) {
     Connection& conn = run.conn();
     // Where rows are claimed, each statement of a part reads what is committed as it begins.
     run.readCommittedRows();
-    QMap<QString, int> counts;
-    run.setSteps(1 + kPartSteps);
+    run.setSteps(1 + kPieceSteps + kEndSteps);
     run.step(QStringLiteral("ตรวจสอบข้อมูล..."));
     checkTransferAllowed(conn, o, conflicts);
-    if (o.modules.isEmpty()) return counts;
+    if (o.modules.isEmpty()) return {};
     const qsizetype spans = noteRunKeys(conn, o);
-    run.setSteps(1 + int(spans) * kPartSteps);
-    const qsizetype mostSpans = spansAtMost(conn.dialect(), spans);
-    for (qsizetype at = 0, take = std::min<qsizetype>(kFirstPartSpans, mostSpans), parts = 0; at < spans;
-         at += take, ++parts) {
+    run.setSteps(1 + int(std::min<qsizetype>(spans, kFirstPartSpans)) * kPieceSteps + kEndSteps);
+    TransferGoing going(run, o);
+    going.beginPart();
+    for (qsizetype at = 0, take = kFirstPartSpans, pieces = 0; at < spans; at += take, ++pieces) {
         if (at > 0) {
-            take = run.endPart(int(take), int(mostSpans));
+            take = run.endPart(
+                int(take), int(spans - at), [&] { going.endPart(); }, [&] { going.beginPart(); });
             const qsizetype left = (spans - at + take - 1) / take;
-            run.setSteps(1 + int(parts + left) * kPartSteps);
+            run.setSteps(1 + int(pieces + left) * kPieceSteps + kEndSteps);
         }
-        transferPart(run, Part(o, at, std::min(at + take, spans)), counts);
+        going.piece(Part(o, at, std::min(at + take, spans)));
     }
-    conn.Execute(QStringLiteral("DROP TABLE %1").arg(kRunKeys));
-    return counts;
+    going.endPart();
+    for (const QString& t : {kRunKeys, kPartStaged, kPartGone}) conn.Execute(QStringLiteral("DROP TABLE %1").arg(t));
+    return going.counts();
 }

@@ -60,16 +60,29 @@ RunRows transferConflicts(Connection& conn, int limit, bool* more = nullptr);
 // Posted journal vouchers of the ticked modules and ranges that the transfer would replace
 // (always 0 with skip-posted on).
 int postedToReplace(Connection& conn, const TransferOptions& o);
+// What a transfer did, per module code: the journal headers it wrote or kept, and the staged
+// vouchers it passed over because another workstation was saving them (left as they were, for
+// the next transfer to take).
+struct TransferCounts {
+    QMap<QString, int> written;
+    QMap<QString, int> passed;
+    int passedInAll() const;
+};
+
 // The transfer inside `run`: refused when a staged voucher clashes with a manual voucher
 // (the list in *conflicts) or when it would replace more posted vouchers than agreed. It goes
-// in parts of the journal's keys noted at its start (LedgerRun::endPart), committed only while
-// a writer waits for it: on a server a part copies what it read, then at its end claims the
-// staged vouchers it copied by their rows, passing over those being saved or written since
-// (left, with their journal vouchers as they were, to a later run), so only a save of a voucher
-// the part claimed waits, for that part's end; on SQLite every writer waits for the part going,
-// then goes first. A journal copy that already says what its staged voucher says is kept.
-// Returns the journal headers written or kept per module code.
-QMap<QString, int> transferJournal(LedgerRun& run, const TransferOptions& o, RunRows* conflicts);
+// in pieces of the journal's keys noted at its start (LedgerRun::endPart), copying what each
+// piece read; at the end of the run, or of a part where a writer waits for it between two
+// pieces, it claims the staged vouchers it copied by their rows and commits: on a server it
+// passes over those being saved or written since they were read (left, with their journal
+// vouchers as they were, to a later run: counted in `passed`), so a save of one of its
+// vouchers waits at most for the claims and the commit; on SQLite every writer waits for the
+// piece going, then the part ends and the writer goes first. A journal copy that already says
+// what its staged voucher says is kept.
+TransferCounts transferJournal(LedgerRun& run, const TransferOptions& o, RunRows* conflicts);
+// What the transfer's window tells at the end of a transfer done: that it ended, and where it
+// passed vouchers over, how many of each module, why, and that the next transfer takes them.
+QString transferEndText(const TransferCounts& counts);
 
 // ---- verification -------------------------------------------------------------------
 

@@ -190,7 +190,7 @@ void frm_Gl_Transfer2Trans::cmdOk_Click() {
     }
 
     RunRows conflicts;
-    QMap<QString, int> counts;
+    TransferCounts counts;
     LedgerRun run(conn, QStringLiteral("gl_transfer"), 1, strip->progress());
     run.setWaitShown(strip->waitShown());
     {
@@ -214,6 +214,6 @@ void frm_Gl_Transfer2Trans::cmdOk_Click() {
         if (!conflicts.isEmpty()) lstConflict->setFocus();
         return;
     }
-    for (int i = 0; i < ticked.size(); ++i) ticked[i]->setText(1, QString::number(counts.value(o.modules[i])));
-    MsgBox(QStringLiteral("สิ้นสุด การโอนรายวันเข้าระบบบัญชี.."), MsgStyle::Information);
+    for (int i = 0; i < ticked.size(); ++i) ticked[i]->setText(1, QString::number(counts.written.value(o.modules[i])));
+    MsgBox(transferEndText(counts), counts.passedInAll() > 0 ? MsgStyle::Exclamation : MsgStyle::Information);
 }

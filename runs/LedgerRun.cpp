@@ -84,7 +84,6 @@ RunOutcome LedgerRun::run(const std::function<void()>& body, const Hooks& hooks)
     m_counts.clear();
     m_message.clear();
     m_partCommitted = false;
-    m_writersCame = false;
     m_committedRows = false;
     // One run at a time on a connection: a run lets the message loop run between its steps,
     // and a second one on the same connection would run inside the first one's transaction.
@@ -266,43 +265,31 @@ void LedgerRun::readCommittedRows() {
     if (!m_conn.dialect().snapshotSql().isEmpty()) throw AgainOnNewSnapshot();
 }
 
-int LedgerRun::endPart(int taken, int most) {
+int LedgerRun::endPart(int taken, int most, const std::function<void()>& settle, const std::function<void()>& resume) {
     most = std::max(most, 1);
     if (!m_outer) return 1;
-    const qint64 partMs = std::max<qint64>(m_partBegun.elapsed(), 1);
-    if (commitForWaitingWriters()) return 1;
-    // Where rows are claimed, once a writer has waited for the run, others are saving beside
-    // it: each part commits at its end, so that a save coming after the look waits for no
-    // part's start with the rows it claimed.
-    if (m_writersCame && m_conn.dialect().claimsRows()) {
-        m_conn.CommitTrans();
-        m_partCommitted = true;
-        m_conn.BeginTrans();
-        openSnapshot(true);
-    }
-    m_partBegun.start();
-    const qint64 pieces = qint64(std::max(taken, 1)) * m_partMs / partMs;
-    return int(std::clamp<qint64>(pieces, 1, most));
-}
-
-bool LedgerRun::commitForWaitingWriters() {
-    if (!m_outer) return false;
+    const qint64 pieceMs = std::max<qint64>(m_partBegun.elapsed(), 1);
     checkCancel();
     const Dialect& d = m_conn.dialect();
-    if (!d.writersWaiting(m_conn.database())) return false;
-    m_conn.CommitTrans();  // the try's own transaction, begun again below
-    m_partCommitted = true;
-    m_writersCame = true;
-    try {
-        d.behindWaitingWriters(m_conn.database(), m_conn.lockWaitMs());
-    } catch (...) {
-        m_conn.BeginTrans();  // for the try's transaction to roll back
-        throw;
+    if (d.writersWaiting(m_conn)) {
+        if (settle) settle();
+        m_conn.CommitTrans();  // the try's own transaction, begun again below
+        m_partCommitted = true;
+        try {
+            d.behindWaitingWriters(m_conn.database(), m_conn.lockWaitMs());
+        } catch (...) {
+            m_conn.BeginTrans();  // for the try's transaction to roll back
+            throw;
+        }
+        m_conn.BeginTrans();
+        openSnapshot(true);
+        if (resume) resume();
+        m_partBegun.start();
+        return 1;
     }
-    m_conn.BeginTrans();
-    openSnapshot(true);
     m_partBegun.start();
-    return true;
+    const qint64 pieces = qint64(std::max(taken, 1)) * m_partMs / pieceMs;
+    return int(std::clamp<qint64>(pieces, 1, most));
 }
 
 void LedgerRun::pause(qint64 ms) const {

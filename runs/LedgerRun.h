@@ -112,24 +112,22 @@ public:
     // again from its start in a transaction that takes none. Where rows are not claimed so
     // (SQLite: one writer), nothing changes.
     void readCommittedRows();
-    // Ends a part of a body that goes in bounded parts, the part having taken `taken` of its
-    // pieces, and tells how many the next part takes (one to `most`). The part commits only
-    // while another connection waits for what the run holds (Dialect::writersWaiting): what
-    // the body has written so far is kept, the writers waiting go first (where there is one
+    // Ends a piece of a body that goes in bounded pieces, the piece having taken `taken` of its
+    // units, and tells how many the next piece takes (one to `most`). The run commits here only
+    // while another connection waits for what it holds (Dialect::writersWaiting): `settle` first
+    // (what the body must do before anything it wrote since its last commit may stand: a
+    // transfer's claims), then the commit, the writers waiting going first (where there is one
     // writer the run queues behind them, first come first served, until they are through:
     // Dialect::behindWaitingWriters), and the body goes on in a new transaction on a new
-    // snapshot, one piece a part while writers wait. Else it goes on in the same transaction,
-    // each part taking as many pieces as the part going did in the part time: a run nobody
-    // waits for commits once, and a writer that comes waits about a part. Where rows are
-    // claimed (Dialect::claimsRows), once a writer has waited for the run every part commits. A run that stops
-    // after a part was committed keeps what the parts committed, and says so (message). Inside
-    // a caller's transaction nothing is committed.
-    int endPart(int taken, int most);
-    // The same commit at a point inside a part where what the body wrote so far may stand on
-    // its own: made only while another connection waits for what the run holds; whether it was.
-    bool commitForWaitingWriters();
-    // The time a part is sized to take (200 ms unless set): a save that comes as one begins waits
-    // about that long.
+    // snapshot (`resume` first), one unit a piece while writers wait. Else it goes on in the
+    // same transaction, each piece taking as many units as the piece going did in the part
+    // time: a run nobody waits for commits once. A run that stops after a part was committed
+    // keeps what the parts committed, and says so (message). Inside a caller's transaction
+    // nothing is committed.
+    int endPart(int taken, int most, const std::function<void()>& settle = {},
+                const std::function<void()>& resume = {});
+    // The time a piece is sized to take (200 ms unless set): where one writer works at a time, a
+    // save that comes as one begins waits about that long.
     void setPartMs(qint64 ms) { m_partMs = ms; }
     // Moves to the next step: reports it, tells the run's hooks, then looks at the cancel. Where the
     // environment names SUMVERA_RUN_STEP_MS, each step first waits that many milliseconds (a
@@ -199,8 +197,7 @@ private:
     std::vector<std::function<void()>> m_atEnd;
     bool m_committedRows = false;  // readCommittedRows: no snapshot is taken
     bool m_partCommitted = false;  // endPart has committed since the run began
-    bool m_writersCame = false;    // a writer has waited for it since the run began
-    QElapsedTimer m_partBegun;     // the part going, since it began
+    QElapsedTimer m_partBegun;     // the piece going, since it began
     qint64 m_partMs = 200;         // endPart
 };
 

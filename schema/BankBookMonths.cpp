@@ -211,6 +211,24 @@ using namespace bookmonths;
 
 namespace {
 
+// The columns of a journal line with an account that the journal's months read: its voucher's
+// (h) and its own (s).
+const QString kJournalLineColumns = QStringLiteral("h.bookid, h.postgl, h.docdate, s.accno, s.amountdr, s.amountcr");
+
+// The lines of the vouchers whose keys (bookid, docno) the select `keys` gives, as the journal's
+// months read them: each key's voucher, then the voucher's lines, each reached by its key
+// whatever the planner counts of the journal (its statistics may have been gathered while the
+// run's own rows were unseen, counting none).
+QString keyedJournalLines(const Dialect& d, const QString& keys) {
+    return QStringLiteral("SELECT %1 FROM (%2) k").arg(kJournalLineColumns, keys) +
+           d.keyedRowsSql(QStringLiteral("tb_gl_trans"), QStringLiteral("h"),
+                          QStringLiteral("h.bookid, h.docno, h.postgl, h.docdate"),
+                          QStringLiteral("h.bookid = k.bookid AND h.docno = k.docno"), QString()) +
+           d.keyedRowsSql(QStringLiteral("tb_gl_transsub"), QStringLiteral("s"),
+                          QStringLiteral("s.accno, s.amountdr, s.amountcr"),
+                          QStringLiteral("s.bookid = h.bookid AND s.docno = h.docno"), QString());
+}
+
 const QVector<Kept>& keptTables() {
     static const QVector<Kept> kept = [] {
         // The bank's lines are its statement views, each engine's own text.
@@ -234,9 +252,9 @@ const QVector<Kept>& keptTables() {
                      {QStringLiteral("postgl"), Type::Int, QStringLiteral("COALESCE(q.postgl, -1)")}},
                     {{QStringLiteral("amountdr"), QStringLiteral("q.amountdr"), QStringLiteral("0")},
                      {QStringLiteral("amountcr"), QStringLiteral("q.amountcr"), QStringLiteral("0")}},
-                    {QStringLiteral("SELECT h.bookid, h.postgl, h.docdate, s.accno, s.amountdr, s.amountcr "
-                                    "FROM tb_gl_trans h INNER JOIN tb_gl_transsub s ON h.bookid = s.bookid AND "
-                                    "h.docno = s.docno")},
+                    {QStringLiteral("SELECT %1 FROM tb_gl_trans h INNER JOIN tb_gl_transsub s ON h.bookid = "
+                                    "s.bookid AND h.docno = s.docno")
+                         .arg(kJournalLineColumns)},
                     QStringLiteral("q.accno IS NOT NULL"),
                     QStringLiteral("v_gl_listtrans"),
                     true,
@@ -317,11 +335,17 @@ void writeJournalInBulk(Connection& conn, const QString& keys, const QVariantLis
         return;
     }
     // The keys read once, before the write: a write may change what the select finds.
-    const std::optional<bool> many = bulk.load(keys, values);
-    if (many) bulk.moveLoaded(true, *many);
+    const BookMonthsDialect& part = bookMonthsDialect(conn.dialect());
+    const QString scratch = part.bulkKeysTable();
+    conn.Execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(scratch));
+    conn.Execute(
+        QStringLiteral("CREATE TEMP TABLE tmp_gl_bulk_keys AS SELECT bookid, docno FROM tb_gl_trans WHERE 1 = 0"));
+    const bool any = conn.Execute(QStringLiteral("INSERT INTO %1 (bookid, docno) ").arg(scratch) + keys, values) > 0;
+    const QString loaded = QStringLiteral("SELECT bookid, docno FROM %1").arg(scratch);
+    if (any) bulk.move(loaded, {}, true);
     write();
-    if (many) bulk.moveLoaded(false, *many);
-    bulk.unload();
+    if (any) bulk.move(loaded, {}, false);
+    conn.Execute(QStringLiteral("DROP TABLE %1").arg(scratch));
     bulk.done();
 }
 
@@ -338,44 +362,17 @@ JournalBulkWrite::JournalBulkWrite(Connection& conn) : m_conn(conn) {
 }
 
 void JournalBulkWrite::leaving(const QString& keys, const QVariantList& values) {
-    if (!m_held) return;
-    if (const std::optional<bool> many = load(keys, values)) moveLoaded(true, *many);
-    unload();
+    if (m_held) move(keys, values, true);
 }
 
 void JournalBulkWrite::arriving(const QString& keys, const QVariantList& values) {
-    if (!m_held) return;
-    if (const std::optional<bool> many = load(keys, values)) moveLoaded(false, *many);
-    unload();
+    if (m_held) move(keys, values, false);
 }
 
-std::optional<bool> JournalBulkWrite::load(const QString& keys, const QVariantList& values) {
-    const BookMonthsDialect& part = bookMonthsDialect(m_conn.dialect());
-    const QString scratch = part.bulkKeysTable();
-    m_conn.Execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(scratch));
-    m_conn.Execute(
-        QStringLiteral("CREATE TEMP TABLE tmp_gl_bulk_keys AS SELECT bookid, docno FROM tb_gl_trans WHERE 1 = 0"));
-    if (m_conn.Execute(QStringLiteral("INSERT INTO %1 (bookid, docno) ").arg(scratch) + keys, values) == 0)
-        return std::nullopt;
-    return part.keysLoaded(m_conn, scratch);
-}
-
-void JournalBulkWrite::moveLoaded(bool undo, bool many) {
+void JournalBulkWrite::move(const QString& keys, const QVariantList& values, bool undo) {
     const Dialect& d = m_conn.dialect();
     const Kept& k = keptTables()[1];
-    const BookMonthsDialect& part = bookMonthsDialect(d);
-    const QVector<Source> all = sources(d, k);
-    const auto vouchers = std::find_if(all.begin(), all.end(), [](const Source& s) {
-        return s.table.compare(QLatin1String("tb_gl_trans"), Qt::CaseInsensitive) == 0;
-    });
-    const QString rows =
-        QStringLiteral("(SELECT * FROM tb_gl_trans WHERE (bookid, docno) IN (SELECT bookid, docno FROM %1))")
-            .arg(part.bulkKeysTable());
-    part.moveLines(m_conn, k, linesOf(d, k, *vouchers, rows, undo), many);
-}
-
-void JournalBulkWrite::unload() {
-    m_conn.Execute(QStringLiteral("DROP TABLE %1").arg(bookMonthsDialect(m_conn.dialect()).bulkKeysTable()));
+    bookMonthsDialect(d).moveLines(m_conn, k, shaped(d, k, keyedJournalLines(d, keys), undo), values);
 }
 
 void JournalBulkWrite::done() {

@@ -16,7 +16,6 @@
 #include <QStringList>
 
 #include <functional>
-#include <optional>
 
 class Connection;
 class Dialect;
@@ -76,11 +75,8 @@ public:
 
 private:
     friend void writeJournalInBulk(Connection&, const QString&, const QVariantList&, const std::function<void()>&);
-    // The keys loaded into the scratch table the moves read (whether they are many; none when
-    // there are none, and nothing to move), the months moved for them, the table dropped.
-    std::optional<bool> load(const QString& keys, const QVariantList& values);
-    void moveLoaded(bool undo, bool many);
-    void unload();
+    // The lines of the vouchers of the keys taken out of their months (`undo`) or put in.
+    void move(const QString& keys, const QVariantList& values, bool undo);
 
     Connection& m_conn;
     bool m_held = false;

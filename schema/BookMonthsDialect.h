@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 #include <QVector>
 
 class Connection;
@@ -125,10 +126,9 @@ public:
     virtual bool setAside(Connection& conn, const Kept& k) const = 0;
     // The scratch table of the run's keys, in the temporary schema.
     virtual QString bulkKeysTable() const = 0;
-    // The keys are in their table: whether they are many.
-    virtual bool keysLoaded(Connection& conn, const QString& keysTable) const = 0;
-    // The run's lines (shaped) taken out of or put into `k`'s months.
-    virtual void moveLines(Connection& conn, const Kept& k, const QString& lines, bool many) const = 0;
+    // The run's lines (shaped, their statement's bound values `values`) taken out of or put
+    // into `k`'s months.
+    virtual void moveLines(Connection& conn, const Kept& k, const QString& lines, const QVariantList& values) const = 0;
     // The condition on a table of transactions' rows that reads this transaction's own.
     virtual QString ownRows() const = 0;
     // The run's lines are moved back: what is left to do before the commit.

@@ -15,8 +15,6 @@ namespace {
 
 // Statements of more rows than this are planned for their rows on PostgreSQL.
 constexpr int kPlannedRows = 32;
-// Past this many vouchers a bulk run's lines are hashed.
-constexpr int kHashedKeys = 2000;
 
 // The grouped moves of a run that held the triggers back, per key and month, added to the
 // months with the rest of the transaction's change at commit.
@@ -125,18 +123,18 @@ QString takenChange(const Dialect& d, const Kept& k, const QVector<Source>& all,
     for (const Source& s : all)
         *taken << QStringLiteral("d_%1 AS (DELETE FROM %2%3 RETURNING %4, sgn)")
                       .arg(s.table.toLower(), rowsTable(k, s), kOwnRows, columnsRead(d, s).join(QStringLiteral(", ")));
-    QString change = changeAtCommit(d, k, all);
-    if (!k.hold.isEmpty()) {
-        // A held run's moves, a line a row.
-        const QString names =
-            keyNames(k).join(QStringLiteral(", ")) + QStringLiteral(", ") + amountNames(k).join(QStringLiteral(", "));
-        *taken << QStringLiteral("d_held AS (DELETE FROM %1%2 RETURNING %3)").arg(heldMoves(k), kOwnRows, names);
-        QStringList cols = keyNames(k);
-        for (int i = 0; i < k.amounts.size(); ++i)
-            cols << QStringLiteral("%1 AS p%2").arg(k.amounts[i].name).arg(i) << QStringLiteral("0 AS m%1").arg(i);
-        change += QStringLiteral(" UNION ALL SELECT %1 FROM d_held").arg(cols.join(QStringLiteral(", ")));
-    }
-    return change;
+    return changeAtCommit(d, k, all);
+}
+
+// A held run's moves, a line a row, taken out of their table (into *taken): the change they make.
+QString heldChange(const Kept& k, QStringList* taken) {
+    const QString names =
+        keyNames(k).join(QStringLiteral(", ")) + QStringLiteral(", ") + amountNames(k).join(QStringLiteral(", "));
+    *taken << QStringLiteral("d_held AS (DELETE FROM %1%2 RETURNING %3)").arg(heldMoves(k), kOwnRows, names);
+    QStringList cols = keyNames(k);
+    for (int i = 0; i < k.amounts.size(); ++i)
+        cols << QStringLiteral("%1 AS p%2").arg(k.amounts[i].name).arg(i) << QStringLiteral("0 AS m%1").arg(i);
+    return QStringLiteral("SELECT %1 FROM d_held").arg(cols.join(QStringLiteral(", ")));
 }
 
 // The changes z (keys, monthno and each amount's plus and minus side) summed per key and
@@ -196,24 +194,33 @@ QString capturedFold(const Dialect& d, const Kept& k, const QStringList& taken, 
         .arg(added.join(QStringLiteral(", ")));
 }
 
-// The fold's function and its trigger at commit.
-QStringList capturedFoldTrigger(const Kept& k, const QVector<Source>& all, const QString& fold, bool fresh) {
+// The fold's function and its trigger at commit: `fold` the whole change; `heldFold`, where a
+// run holds the triggers back, the held moves alone, for a transaction that set no changed row
+// aside (a run's own commit): they join nothing, and no plan of theirs depends on the tables'
+// statistics.
+QStringList capturedFoldTrigger(const Kept& k, const QVector<Source>& all, const QString& fold, const QString& heldFold,
+                                bool fresh) {
     // The set-aside rows are joined with each other as well as with the tables; the planner
     // cannot tell their number, and a nested loop over thousands of them on both sides would
     // run without end, so many rows are hashed instead, by a plan made for them: the plan the
     // function keeps is made at the session's first fold, perhaps of one voucher.
-    QStringList counted;
-    for (const Source& s : all) counted << QStringLiteral("(SELECT COUNT(*) FROM %1%2)").arg(rowsTable(k, s), kOwnRows);
-    if (!k.hold.isEmpty()) counted << QStringLiteral("(SELECT COUNT(*) FROM %1%2)").arg(heldMoves(k), kOwnRows);
+    QStringList counted, none;
+    for (const Source& s : all) {
+        counted << QStringLiteral("(SELECT COUNT(*) FROM %1%2)").arg(rowsTable(k, s), kOwnRows);
+        none << QStringLiteral("NOT EXISTS (SELECT 1 FROM %1%2)").arg(rowsTable(k, s), kOwnRows);
+    }
+    const QString heldOnly =
+        heldFold.isEmpty() ? QString()
+                           : QStringLiteral("IF %1 THEN %2; ELSIF").arg(none.join(QStringLiteral(" AND ")), heldFold);
     return {
         QStringLiteral("CREATE OR REPLACE FUNCTION %1fold() RETURNS trigger LANGUAGE plpgsql AS $body$ "
                        "DECLARE loops text := current_setting('enable_nestloop'); BEGIN "
                        "DELETE FROM %2%5; "
-                       "IF %3 > 2000 THEN PERFORM set_config('enable_nestloop', 'off', true); "
-                       "EXECUTE $fold$%4$fold$; ELSE %4; END IF; "
-                       "PERFORM set_config('enable_nestloop', loops, true); "
+                       "%6%7 %3 > 2000 THEN PERFORM set_config('enable_nestloop', 'off', true); "
+                       "EXECUTE $fold$%4$fold$; PERFORM set_config('enable_nestloop', loops, true); ELSE %4; END IF; "
                        "RETURN NULL; END $body$")
-            .arg(k.prefix, k.pending, counted.join(QStringLiteral(" + ")), fold, kOwnRows),
+            .arg(k.prefix, k.pending, counted.join(QStringLiteral(" + ")), fold, kOwnRows, heldOnly,
+                 heldOnly.isEmpty() ? QStringLiteral("IF") : QString()),
         fresh ? QString() : QStringLiteral("DROP TRIGGER IF EXISTS %1fold ON %2").arg(k.prefix, k.pending),
         QStringLiteral("CREATE CONSTRAINT TRIGGER %1fold AFTER INSERT ON %2 DEFERRABLE INITIALLY DEFERRED FOR EACH ROW "
                        "EXECUTE FUNCTION %1fold()")
@@ -271,9 +278,14 @@ QStringList capturedStatements(const Dialect& d, const Kept& k, bool fresh) {
         out << ifMissing(reg.createTableSql(rowsTableOf(d, k, s), d)) << ownRowsSql(rowsTable(k, s));
     if (!k.hold.isEmpty())
         out << ifMissing(reg.createTableSql(keptTable(k, heldMoves(k), false), d)) << ownRowsSql(heldMoves(k));
-    QStringList taken;
-    const QString change = takenChange(d, k, all, &taken);
-    out << capturedFoldTrigger(k, all, capturedFold(d, k, taken, change), fresh);
+    QStringList taken, heldTaken;
+    QString change = takenChange(d, k, all, &taken);
+    QString heldFold;
+    if (!k.hold.isEmpty()) {
+        change += QStringLiteral(" UNION ALL ") + heldChange(k, &taken);
+        heldFold = capturedFold(d, k, heldTaken, heldChange(k, &heldTaken));
+    }
+    out << capturedFoldTrigger(k, all, capturedFold(d, k, taken, change), heldFold, fresh);
     for (const Source& s : all) out << captureTriggers(d, k, s, fresh);
     out.removeAll(QString());
     return out;
@@ -446,30 +458,13 @@ public:
                    .toLongLong() > 0;
     }
     QString bulkKeysTable() const override { return QStringLiteral("pg_temp.tmp_gl_bulk_keys"); }
-    bool keysLoaded(Connection& conn, const QString& keysTable) const override {
-        conn.Execute(QStringLiteral("ANALYZE %1").arg(keysTable));
-        return conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(keysTable)).toLongLong() > kHashedKeys;
-    }
-    // The moves are set aside line by line and summed at commit with the rest of the
-    // transaction's change, in key order: no month row is locked before the commit, and the
-    // lines are grouped once. The lines of many vouchers are hashed, not looked up voucher by
-    // voucher: statistics taken while the run's own rows were still unseen can tell the
-    // planner the lines are few, and a loop over them per voucher would run for hours.
-    // The lines of a few are looked up by key alike: a transfer's journal grows inside its
-    // transaction, and statistics from before tell the planner the lines a part reads are
-    // the whole journal, to be scanned and hashed part after part.
-    void moveLines(Connection& conn, const Kept& k, const QString& lines, bool many) const override {
-        const QStringList off = many ? QStringList{QStringLiteral("enable_nestloop")}
-                                     : QStringList{QStringLiteral("enable_seqscan"), QStringLiteral("enable_hashjoin"),
-                                                   QStringLiteral("enable_mergejoin")};
-        QStringList was;
-        for (const QString& o : off) {
-            was << conn.Scalar(QStringLiteral("SELECT current_setting('%1')").arg(o)).toString();
-            conn.Execute(QStringLiteral("SELECT set_config('%1', 'off', true)").arg(o));
-        }
-        conn.Execute(setAsideLines(conn.dialect(), k, lines));
-        for (int i = 0; i < off.size(); ++i)
-            conn.Execute(QStringLiteral("SELECT set_config('%1', ?, true)").arg(off[i]), {was[i]});
+    // The moves are set aside summed per key and month and added at commit with the rest of
+    // the transaction's change, in key order: no month row is locked before the commit, and
+    // the lines are grouped once. The lines are read key by key (keyedJournalLines), never by
+    // a plan the statistics choose: statistics gathered while the run's own rows were unseen
+    // count none, and a scan or a hash of the whole journal would then run for every part.
+    void moveLines(Connection& conn, const Kept& k, const QString& lines, const QVariantList& values) const override {
+        conn.Execute(setAsideLines(conn.dialect(), k, lines), values);
     }
     QString ownRows() const override { return kOwnRows; }
     // The mark that makes the fold run at commit, one a transaction: the fold runs once a

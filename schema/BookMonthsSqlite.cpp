@@ -98,10 +98,9 @@ public:
 
     bool setAside(Connection& /*conn*/, const Kept& /*k*/) const override { return false; }
     QString bulkKeysTable() const override { return QStringLiteral("temp.tmp_gl_bulk_keys"); }
-    bool keysLoaded(Connection& /*conn*/, const QString& /*keysTable*/) const override { return false; }
     // Each line added into its month in turn: grouping first would sort every line of the run.
-    void moveLines(Connection& conn, const Kept& k, const QString& lines, bool /*many*/) const override {
-        conn.Execute(addEachLine(conn.dialect(), k, k.table, lines));
+    void moveLines(Connection& conn, const Kept& k, const QString& lines, const QVariantList& values) const override {
+        conn.Execute(addEachLine(conn.dialect(), k, k.table, lines), values);
     }
     QString ownRows() const override { return QString(); }
     void bulkMovesDone(Connection& /*conn*/, const Kept& /*k*/) const override {}

@@ -11,7 +11,9 @@ include each other, and only the reports' top (the window registry) includes the
 Nothing branches on the engine (DbEngine) but db/ and storvane/, which picks the storage a
 company is made in: a layer's engine parts are chosen through partOfEngine (db/EngineParts.h).
 Past db/, a query's rows are read by nextRow (db/NextRow.h), never by the query's own next(),
-and the engine's bulk paths go by their connection (Connection::bulkRead, bulkLoad).
+and the engine's bulk paths go by their connection (Connection::bulkRead, bulkLoad). Every
+statement, a dialect's too, goes by its connection: none is sent on the connection's handle
+outside db/Connection.cpp (raw_statements).
 A file is changed, given rights, renamed or removed by its path only on the road of shared and
 temporary folders (core/SharedFiles.h) and in the few files listed in BY_NAME_ALLOWED.
 """
@@ -148,6 +150,29 @@ for _, rel, text in sources(set(RANK)):
         line = code.count("\n", 0, m.start()) + 1
         problems.append(f"{rel}:{line}: changes a file by its path, beside the road of shared folders "
                         f"(core/SharedFiles.h)")
+
+
+def raw_statements():
+    """Statements sent on a connection's own handle past its one road for failures.
+
+    A query made on the handle a dialect is given (db, m_db) or on a connection's database()
+    runs where the connection does not tell its failures: a session lost there reaches the
+    user in the server's own words. Only db/Connection.cpp sends on the handle; everything
+    else goes by Connection::Execute, Query, Scalar or Prepare. A handle of its own (a lock
+    file's, an outside source's) is not a connection's.
+    """
+    on_handle = re.compile(r'\bQSqlQuery\s*(?:\w+\s*)?\(\s*(?:(?:m_)?db|[\w.>()-]*\bdatabase\(\))\s*\)')
+    found = []
+    for _, rel, text in sources(set(RANK)):
+        if rel == os.path.join("db", "Connection.cpp"):
+            continue
+        for m in on_handle.finditer(text):
+            line = text.count("\n", 0, m.start()) + 1
+            found.append(f"{rel}:{line}: sends a statement on the connection's handle, past its road for failures")
+    return found
+
+
+problems += raw_statements()
 if problems:
     print("\n".join(problems))
     sys.exit(1)

@@ -75,8 +75,7 @@ void addPostingSourceKeys(Connection& conn, const schema::Registry& reg, const L
         // A table outside the company whose foreign key reads the key would lose it, or stop
         // the change in the engine's words.
         QStringList referring;
-        for (const Dialect::OutsideReference& r : d.referencesFromOutside(conn.database(), {t->name}))
-            referring << r.from;
+        for (const Dialect::OutsideReference& r : d.referencesFromOutside(conn, {t->name})) referring << r.from;
         if (!referring.isEmpty())
             throw schema::UpkeepRefused(
                 QStringLiteral("ปรับปรุงโครงสร้างฐานข้อมูลไม่ได้ ข้อมูลยังคงเดิม\n"

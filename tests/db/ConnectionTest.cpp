@@ -537,7 +537,7 @@ TEST_P(ConnectionDb, TheWritersBoardHasTheFilesRightsAndGoesWithItsLastConnectio
         // The connection left still queues on it.
         Transaction tx(b);
         b.Execute(QStringLiteral("CREATE TABLE tb_turn (n INTEGER)"));
-        EXPECT_FALSE(b.dialect().writersWaiting(b.database()));
+        EXPECT_FALSE(b.dialect().writersWaiting(b));
         tx.commit();
     }
     EXPECT_FALSE(QFileInfo::exists(board));

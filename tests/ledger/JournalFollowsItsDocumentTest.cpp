@@ -560,47 +560,48 @@ TEST_P(JournalFollowsItsDocumentTest, ASaveOfAnotherDocumentBesideATransferIsTak
     EXPECT_EQ(journalOf(bank.docno), journalOf(100));
 }
 
-// The bank document transferred at 100 and changed to 300 once a transfer of five parts at
-// the least has claimed it again in its first part (its book JV before the bulk's ZK): the
-// change waits for that part's end alone (the part commits because it waits), is saved while
-// the later parts go, and removes the copy the part made; the next transfer copies 300 whole.
-TEST_P(JournalFollowsItsDocumentTest, ASaveOfTheDocumentBeingCopiedWaitsForThatPartAlone) {
+// The bank document transferred at 100, changed to 300 by workstation B as a transfer of five
+// pieces at the least begins its second piece's copy, slowed to 2.5 s, the first piece having
+// read and copied again the document's voucher (its book JV before the bulk's ZK). On the server
+// the change is taken at once: a save never waits for a piece's copy, only for a part's claims
+// and its commit; the transfer passes the voucher over at its end, counts it, and the next one
+// copies 300. On SQLite, one writer, the change waits for the piece going; the part ends and
+// commits, and the change is saved while the later pieces go.
+TEST_P(JournalFollowsItsDocumentTest, ASaveOfTheDocumentBeingCopiedWaitsForNoPiecesCopy) {
     const StagingCase bank = cases().first();
     ASSERT_EQ(failureOf([&] { committed(conn, [&] { bank.save(conn, Decimal(100), true); }); }), "");
     stageBankVouchers(conn, QStringLiteral("ZK"), 4500);
-    Connection run, watch;
+    Connection run;
     ASSERT_TRUE(run.Open(connectionText()));
-    ASSERT_TRUE(watch.Open(connectionText()));
     SaveBeside save;
-    bool waited = false, savedDuringTheRun = false;
-    // The run's check, then the first part's notes, its copy and its claims.
-    const int claimed = 1 + 3;
-    LedgerRun::Hooks hooks;
-    hooks.stepped = [&](const QString&, int step) {
-        if (step == claimed + 1 && !save.thread.joinable()) {
+    bool takenDuringTheCopy = false, savedDuringTheRun = false;
+    // A piece's copy follows its notes; the second one is slowed while the save goes.
+    QString last;
+    int copies = 0;
+    LedgerRun r(run, QStringLiteral("gl_transfer"), 1, [&](int, int, const QString& text) {
+        const bool copy = text.startsWith(QStringLiteral("โอนรายการ (")) && last == QStringLiteral("ตรวจสอบข้อมูล...");
+        last = text;
+        if (copy && ++copies == 2) {
             save.start(connectionText(), isPg(), bank, 300, false);
-            if (isPg()) {
-                waited = waitedOnALock(watch, save.pid, save.done);
-            } else {
-                while (save.pid == 0) std::this_thread::yield();
-                std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the save waits meanwhile
-                waited = !save.done;
-            }
-        } else if (step > claimed + 1 && save.done) {
+            for (int i = 0; i < 2500 && !save.done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            takenDuringTheCopy = save.done;
+        } else if (copies > 2 && save.done) {
             savedDuringTheRun = true;
         }
-    };
+    });
+    r.setPartMs(1);  // every piece after the first a span: a piece's end after the slowed copy
     TransferOptions o;
     for (const TransferModule& m : transferModules()) o.modules << m.code;
     o.dateFrom = {2024, 1, 1};
     o.dateTo = {2024, 12, 31};
-    LedgerRun r(run, QStringLiteral("gl_transfer"), 1);
-    const RunOutcome outcome = r.run([&] { transferJournal(r, o, nullptr); }, hooks);
+    TransferCounts counts;
+    const RunOutcome outcome = r.run([&] { counts = transferJournal(r, o, nullptr); });
     save.join();
     EXPECT_EQ(outcome, RunOutcome::Done) << r.message().toStdString();
     EXPECT_EQ(save.failure, "");
-    EXPECT_TRUE(waited) << "the save did not wait for the part copying its voucher";
+    EXPECT_EQ(takenDuringTheCopy, isPg()) << "the save waited for a piece's copy";
     EXPECT_TRUE(savedDuringTheRun) << "the save waited for the whole transfer";
+    EXPECT_EQ(counts.passed.value(QStringLiteral("CHQ")), isPg() ? 1 : 0);
     EXPECT_EQ(journalOf(bank.docno), QStringList()) << "the journal keeps the copy of the voucher replaced";
     QString message;
     ASSERT_EQ(transfer(conn, &message), RunOutcome::Done) << message.toStdString();
@@ -657,8 +658,7 @@ TEST_P(JournalFollowsItsDocumentTest, AChangeOrDeleteBesideThePartHoldingItsVouc
                         if (isPg())
                             (void)waitedOnALock(watch, save.pid, save.done);
                         else
-                            while (!save.done && !run.dialect().writersWaiting(run.database()))
-                                std::this_thread::yield();
+                            while (!save.done && !run.dialect().writersWaiting(run)) std::this_thread::yield();
                     });
                     const RunOutcome outcome = r.run([&] { transferJournal(r, o, nullptr); });
                     save.join();

@@ -31,6 +31,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -558,7 +561,8 @@ TEST_P(LedgerRunsTest, TransferCopiesStagedVouchersAndRefusesClashesAndUnagreedR
                  {QDate(2024, 1, 20)});
     const int lines = conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_gl_transsub WHERE bookid = 'JV'")).toInt();
     QMap<QString, int> counts;
-    ASSERT_EQ(runOn(conn, "t", [&](LedgerRun& r) { counts = transferJournal(r, o, nullptr); }), RunOutcome::Done)
+    ASSERT_EQ(runOn(conn, "t", [&](LedgerRun& r) { counts = transferJournal(r, o, nullptr).written; }),
+              RunOutcome::Done)
         << lastMessage.toStdString();
     EXPECT_EQ(counts.value(QStringLiteral("SAL")), 1);
     EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_gl_transsub WHERE bookid = 'ZZ'")).toInt(), 2);
@@ -574,12 +578,14 @@ TEST_P(LedgerRunsTest, TransferCopiesStagedVouchersAndRefusesClashesAndUnagreedR
     // Posted, then staged again: skipped by default; with skipping off, only when agreed.
     conn.Execute(QStringLiteral("UPDATE tb_gl_trans SET postgl = 1 WHERE bookid = 'SB'"));
     conn.Execute(QStringLiteral("UPDATE tb_gl_transsub2plm SET amount = 60"));
-    ASSERT_EQ(runOn(conn, "t", [&](LedgerRun& r) { counts = transferJournal(r, o, nullptr); }), RunOutcome::Done);
+    ASSERT_EQ(runOn(conn, "t", [&](LedgerRun& r) { counts = transferJournal(r, o, nullptr).written; }),
+              RunOutcome::Done);
     EXPECT_EQ(counts.value(QStringLiteral("SAL")), 0);
     EXPECT_EQ(dec(QStringLiteral("SELECT SUM(amountdr) FROM tb_gl_transsub WHERE bookid = 'SB'")), Decimal(50));
     // Beside it, a staged voucher that no posted one carries goes in.
     staged("SAL", "SV002", {2024, 1, 16}, {{1, "1110", "7"}, {2, "4100", "7"}});
-    ASSERT_EQ(runOn(conn, "t", [&](LedgerRun& r) { counts = transferJournal(r, o, nullptr); }), RunOutcome::Done);
+    ASSERT_EQ(runOn(conn, "t", [&](LedgerRun& r) { counts = transferJournal(r, o, nullptr).written; }),
+              RunOutcome::Done);
     EXPECT_EQ(counts.value(QStringLiteral("SAL")), 1);
     EXPECT_EQ(dec(QStringLiteral("SELECT SUM(amountdr) FROM tb_gl_transsub WHERE bookid = 'SB'")), Decimal(57));
     o.skipPosted = false;
@@ -689,7 +695,7 @@ TEST_P(LedgerRunsTest, ATransferReplacesWithTheNextVersionAndPassesOverWhatAnoth
     const QString lines = QStringLiteral(
         "SELECT docno, accno, amountdr, amountcr FROM tb_gl_transsub WHERE bookid = 'SB' ORDER BY docno, rowitem");
     QMap<QString, int> counts;
-    const auto counted = [&](LedgerRun& r) { counts = transferJournal(r, o, nullptr); };
+    const auto counted = [&](LedgerRun& r) { counts = transferJournal(r, o, nullptr).written; };
     if (isPg()) {
         const QStringList linesBefore = plainRows(lines);
         Connection holder;
@@ -1413,28 +1419,27 @@ TEST_P(LedgerRunsTest, ASecondStartIsRefusedWhileOneHoldsTheLock) {
                inTheWindow = RunOutcome::Busy;
     std::atomic_bool windowEnded{false};
     std::thread windowRun;
-    ASSERT_EQ(
-        runOn(conn, "gl_post",
-              [&](LedgerRun& r) {
-                  r.step(QStringLiteral("hold"));
-                  here = runOn(conn, "gl_post", [](LedgerRun&) {});
-                  // Nor another run on the same connection, which would share the transaction.
-                  another = runOn(conn, "gl_accumulate", [](LedgerRun&) {});
-                  there = runOn(other, "gl_post", [](LedgerRun&) {});
-                  // Another run on a connection of its own goes as at another workstation (on
-                  // SQLite once this one has written).
-                  windowRun = std::thread([&] {
-                      LedgerRun accumulate(window, QStringLiteral("gl_accumulate"), 1);
-                      inTheWindow = accumulate.run([] {});
-                      windowEnded = true;
-                  });
-                  // Held until it has ended or waits for this run's writes.
-                  QElapsedTimer since;
-                  since.start();
-                  while (!windowEnded && !conn.dialect().writersWaiting(conn.database()) && since.elapsed() < 20000)
-                      std::this_thread::sleep_for(std::chrono::milliseconds(5));
-              }),
-        RunOutcome::Done);
+    ASSERT_EQ(runOn(conn, "gl_post",
+                    [&](LedgerRun& r) {
+                        r.step(QStringLiteral("hold"));
+                        here = runOn(conn, "gl_post", [](LedgerRun&) {});
+                        // Nor another run on the same connection, which would share the transaction.
+                        another = runOn(conn, "gl_accumulate", [](LedgerRun&) {});
+                        there = runOn(other, "gl_post", [](LedgerRun&) {});
+                        // Another run on a connection of its own goes as at another workstation (on
+                        // SQLite once this one has written).
+                        windowRun = std::thread([&] {
+                            LedgerRun accumulate(window, QStringLiteral("gl_accumulate"), 1);
+                            inTheWindow = accumulate.run([] {});
+                            windowEnded = true;
+                        });
+                        // Held until it has ended or waits for this run's writes.
+                        QElapsedTimer since;
+                        since.start();
+                        while (!windowEnded && !conn.dialect().writersWaiting(conn) && since.elapsed() < 20000)
+                            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                    }),
+              RunOutcome::Done);
     windowRun.join();
     EXPECT_EQ(here, RunOutcome::Busy);
     EXPECT_EQ(there, RunOutcome::Busy);
@@ -1501,17 +1506,70 @@ TEST_P(LedgerRunsTest, TransferDialogCountsItsModulesAndListsClashes) {
     EXPECT_EQ(books(), before);
 }
 
+// A transfer that passed over a voucher another workstation was saving says so as it ends: how
+// many of which module, and that the next transfer takes them; its count is what it copied. The
+// next transfer takes it and ends as a whole one. On SQLite the transfer waits for the save and
+// copies both.
+TEST_P(LedgerRunsTest, TheTransferWindowTellsTheVouchersLeftForTheNextTransfer) {
+    msgAnswer = MsgAnswer::Yes;
+    staged("SAL", "SV002", {2024, 1, 16}, {{1, "1110", "20"}, {2, "4100", "20"}});
+    frm_Gl_Transfer2Trans dlg;
+    dlg.txtDocdate[0]->setText(QStringLiteral("01/01/2567"));
+    dlg.txtDocdate[1]->setText(QStringLiteral("31/01/2024"));
+    dlg.cmdDeSelectAll->click();
+    dlg.ListView1->topLevelItem(1)->setCheckState(0, Qt::Checked);  // sales
+    // Another workstation's save of SV002, its staged voucher written and not yet committed.
+    std::atomic<bool> holding{false}, letGo{false};
+    std::thread save([&] {
+        Connection c;
+        if (!c.Open(connectionText())) {
+            holding = true;
+            return;
+        }
+        Transaction tx(c);
+        c.Execute(QStringLiteral("UPDATE tb_gl_trans2plm SET description = 'being saved' WHERE docno = 'SV002'"));
+        holding = true;
+        if (isPg())
+            while (!letGo) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        else
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the transfer waits meanwhile
+        tx.commit();
+    });
+    while (!holding) std::this_thread::yield();
+    dlg.cmdOk->click();
+    letGo = true;
+    save.join();
+    const QString whole = QStringLiteral("สิ้นสุด การโอนรายวันเข้าระบบบัญชี..");
+    const QString journalOfSv002 = QStringLiteral("SELECT COUNT(*) FROM tb_gl_trans WHERE docno = 'SV002'");
+    if (isPg()) {
+        EXPECT_EQ(prompts.last(), whole + QStringLiteral("\r\n\r\nมีรายวัน 1 รายการที่ยังไม่ได้โอน เนื่องจากเครื่องอื่นกำลังบันทึก"
+                                                         "เอกสารนั้นอยู่ระหว่างการโอน:\r\n    3. ขาย  1 รายการ\r\nการโอน"
+                                                         "รายวันเข้าระบบบัญชีครั้งถัดไปจะโอนรายการเหล่านี้.."));
+        EXPECT_EQ(dlg.ListView1->topLevelItem(1)->text(1), QStringLiteral("1"));
+        EXPECT_EQ(conn.Scalar(journalOfSv002).toInt(), 0);
+    } else {
+        EXPECT_EQ(prompts.last(), whole);
+        EXPECT_EQ(dlg.ListView1->topLevelItem(1)->text(1), QStringLiteral("2"));
+    }
+    dlg.cmdOk->click();
+    EXPECT_EQ(prompts.last(), whole);
+    EXPECT_EQ(dlg.ListView1->topLevelItem(1)->text(1), QStringLiteral("2"));
+    EXPECT_EQ(conn.Scalar(journalOfSv002).toInt(), 1);
+}
+
 // The transfer behind another workstation's save of what it writes: once it has waited a
 // moment the window is painted again with the wait's word on its strip (the question answered
 // before is gone), and when the connection's limit runs out the transfer is told in Thai as
 // not run, never as a system error; nothing changed.
-// Another workstation's write of the staged voucher W0 on a connection and a thread of its
-// own, started once a transfer's first part has claimed W0, until it waits for it: on the
-// server for W0's row, on SQLite for the write lock.
+// Another workstation's write (the staged voucher W0 written again, unless told) on a
+// connection and a thread of its own, started once a transfer holds what it writes, until it
+// waits for it: on the server for the row, on SQLite for the write lock.
 class WriterWaiting {
 public:
-    WriterWaiting(const QString& text, bool pg) {
-        m_thread = std::thread([this, text, pg] {
+    WriterWaiting(
+        const QString& text, bool pg,
+        const QString& sql = QStringLiteral("UPDATE tb_gl_trans2plm SET description = 'written' WHERE docno = 'W0'")) {
+        m_thread = std::thread([this, text, pg, sql] {
             Connection c;
             if (!c.Open(text)) {
                 m_pid = -1;
@@ -1521,7 +1579,7 @@ public:
             m_pid = pg ? c.Scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong() : -1;
             try {
                 Transaction tx(c);
-                c.Execute(QStringLiteral("UPDATE tb_gl_trans2plm SET description = 'written' WHERE docno = 'W0'"));
+                c.Execute(sql);
                 tx.commit();
             } catch (const std::exception&) {
                 m_failed = true;
@@ -1551,9 +1609,11 @@ private:
     std::thread m_thread;
 };
 
-// A transfer of more vouchers than a part takes commits a part when another workstation waits
-// for it: stopped in its second part, by a cancel or a failure, it keeps the first part's
-// vouchers and says so; run again, it brings the rest.
+// A transfer of more vouchers than a piece takes commits a part when another workstation waits
+// for it between two pieces (here a voucher of W0's number written into the journal, which waits
+// for the run's uncommitted copy of W0 on either engine and is then refused as a number in use):
+// stopped in a later piece, by a cancel or a failure, it keeps the part committed and says so;
+// run again, it brings the rest.
 TEST_P(LedgerRunsTest, ATransferStoppedAfterAPartKeepsThatPartAndSaysSo) {
     conn.Execute(QStringLiteral("WITH RECURSIVE n(x) AS (SELECT 0 UNION ALL SELECT x + 1 FROM n WHERE x < 1499) "
                                 "INSERT INTO tb_gl_trans2plm (app_rec, bookid, docno, docno_ref, docdate, "
@@ -1564,11 +1624,14 @@ TEST_P(LedgerRunsTest, ATransferStoppedAfterAPartKeepsThatPartAndSaysSo) {
                        "INSERT INTO tb_gl_transsub2plm (bookid, docno, docno_ref, accno, amount, drcr, "
                        "rowitem) SELECT 'SB', 'W' || (x / 2), 'W' || (x / 2), CASE WHEN x % 2 = 0 THEN "
                        "'1110' ELSE '4100' END, 1, 1 + x % 2, 1 + x % 2 FROM n"));
-    const auto transfer = [](LedgerRun& r) { transferJournal(r, januarySales(), nullptr); };
     const QString copied = QStringLiteral("SELECT COUNT(*) FROM tb_gl_trans WHERE apprecord = 'SAL'");
-    // One step to check, then a part: its notes, its copy, its claims, its copies replaced.
-    const int claimed = 1 + 3;
-    const int secondPart = 1 + 4 + 1;
+    const QString clash = QStringLiteral(
+        "INSERT INTO tb_gl_trans (apprecord, bookid, docno, docdate, description, total, postgl) VALUES ('GL', 'SB', "
+        "'W0', '2024-01-20', 'typed', 0, 0)");
+    // One step to check, then each piece: its notes, its copy; a part's end: its claims, its
+    // copies replaced. The first piece takes four spans, every later one a span.
+    const int secondPiece = 1 + 2 + 1;
+    const int thirdPiece = 1 + 2 + 2 + 2 + 1;
     const struct {
         const char* name;
         RunOutcome outcome;
@@ -1583,18 +1646,22 @@ TEST_P(LedgerRunsTest, ATransferStoppedAfterAPartKeepsThatPartAndSaysSo) {
         conn.Execute(QStringLiteral("DELETE FROM tb_gl_trans WHERE apprecord = 'SAL'"));
         std::unique_ptr<WriterWaiting> writer;
         runHooks.stepped = [&](const QString&, int step) {
-            if (step == claimed + 1) writer = std::make_unique<WriterWaiting>(connectionText(), isPg());
-            if (step == secondPart) c.stop();
+            if (step == secondPiece) writer = std::make_unique<WriterWaiting>(connectionText(), isPg(), clash);
+            if (step == thirdPiece + 2) c.stop();
         };
-        EXPECT_EQ(runOn(conn, "gl_transfer", transfer), c.outcome);
+        LedgerRun run(conn, QStringLiteral("gl_transfer"), 1);
+        run.setPartMs(1);  // every piece after the first a span
+        EXPECT_EQ(run.run([&] { transferJournal(run, januarySales(), nullptr); }, runHooks), c.outcome);
         ASSERT_TRUE(writer);
         writer->join();
         EXPECT_TRUE(writer->waited());
-        EXPECT_FALSE(writer->failed());
-        EXPECT_TRUE(lastMessage.startsWith(runPartDoneText())) << lastMessage.toStdString();
-        EXPECT_EQ(conn.Scalar(copied).toInt(), 1000);
+        EXPECT_TRUE(writer->failed()) << "a voucher of a number the transfer copied was written beside it";
+        EXPECT_TRUE(run.message().startsWith(runPartDoneText())) << run.message().toStdString();
+        EXPECT_EQ(conn.Scalar(copied).toInt(), 1250);
         runHooks.stepped = nullptr;
-        EXPECT_EQ(runOn(conn, "gl_transfer", transfer), RunOutcome::Done) << lastMessage.toStdString();
+        EXPECT_EQ(runOn(conn, "gl_transfer", [](LedgerRun& r) { transferJournal(r, januarySales(), nullptr); }),
+                  RunOutcome::Done)
+            << lastMessage.toStdString();
         EXPECT_EQ(conn.Scalar(copied).toInt(), 1501);
     }
 }
@@ -1612,22 +1679,23 @@ static void stageSales(Connection& conn, int vouchers) {
                  {2 * vouchers - 1});
 }
 
-// A transfer of 4,500 vouchers with nobody waiting beside it: its first part takes 1,000
-// vouchers (a save that came as it began waits least), the next ones as many as the first took
-// in a good part of a second (on PostgreSQL 2,000 at most), so that what each part costs (its
-// own statements) is a bounded share of the run: fewer parts than thousands of vouchers.
+// A transfer of 4,500 vouchers with nobody waiting beside it: its first piece takes 1,000
+// vouchers (where one writer works at a time, a save that came as it began waits least), the
+// next ones as many as the first took in a good part of a second, so that what each piece
+// costs (its own statements) is a bounded share of the run: fewer pieces than thousands of
+// vouchers.
 TEST_P(LedgerRunsTest, ATransferWithNobodyBesideItTakesLargerPartsAfterItsFirst) {
     stageSales(conn, 4500);
     int checks = 0;
     LedgerRun run(conn, QStringLiteral("gl_transfer"), 1, [&](int, int, const QString& text) {
         if (text == QStringLiteral("ตรวจสอบข้อมูล...")) ++checks;
     });
-    run.setPartMs(60000);  // parts as large as they may be, whatever the machine's pace
+    run.setPartMs(60000);  // pieces as large as they may be, whatever the machine's pace
     ASSERT_EQ(run.run([&] { transferJournal(run, januarySales(), nullptr); }), RunOutcome::Done)
         << run.message().toStdString();
-    const int parts = checks - 1;  // the run's own check, then one a part
-    EXPECT_GE(parts, isPg() ? 3 : 2) << "a save beside the transfer's first part waits for the whole run";
-    EXPECT_LT(parts, 5) << "a part after every 1,000 vouchers";
+    const int pieces = checks - 1;  // the run's own check, then one a piece
+    EXPECT_GE(pieces, 2) << "a save beside the transfer's first piece waits for the whole run";
+    EXPECT_LT(pieces, 5) << "a piece after every 1,000 vouchers";
     EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_gl_trans WHERE apprecord = 'SAL'")).toInt(), 4501);
     EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_gl_transsub WHERE apprecord = 'SAL'")).toInt(), 9002);
 }
@@ -1650,22 +1718,25 @@ TEST_P(LedgerRunsTest, ATransferWithNobodyBesideItCommitsOnce) {
     EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_gl_trans WHERE apprecord = 'SAL'")).toInt(), 4501);
 }
 
-// A transfer a writer waited for during its first part: on a server every later part commits
-// at its end, whether a writer waits at that moment or not, so that a save coming just after
-// the look waits for no part's start with the rows the part before claimed; where one writer
-// works at a time, the later parts go on in one transaction as long as nobody waits.
-TEST_P(LedgerRunsTest, ATransferAWriterWaitedForCommitsEachLaterPartOnAServer) {
+// A transfer a writer waited for between its first pieces commits that part for it, then goes
+// on in one transaction as long as nobody waits: the part the writer waited for and the run's
+// end, on either engine (the notes, claims and removals of a part done once for it).
+TEST_P(LedgerRunsTest, ATransferAWriterWaitedForCommitsOnceMoreOnly) {
     stageSales(conn, 4500);
     int checks = 0;
     QStringList sent;
     LedgerRun run(conn, QStringLiteral("gl_transfer"), 1, [&](int, int, const QString& text) {
         if (text == QStringLiteral("ตรวจสอบข้อมูล...")) ++checks;
     });
-    run.setPartMs(60000);  // parts as large as they may be, whatever the machine's pace
-    // One step to check, then the first part: its notes, its copy, its claims, its copies replaced.
+    run.setPartMs(1);  // every piece after the first a span
+    // One step to check, then the first piece: its notes, its copy; the second piece's notes.
     std::unique_ptr<WriterWaiting> writer;
     runHooks.stepped = [&](const QString&, int step) {
-        if (step == 1 + 4) writer = std::make_unique<WriterWaiting>(connectionText(), isPg());
+        if (step == 1 + 2 + 1)
+            writer = std::make_unique<WriterWaiting>(
+                connectionText(), isPg(),
+                QStringLiteral("INSERT INTO tb_gl_trans (apprecord, bookid, docno, docdate, description, total, "
+                               "postgl) VALUES ('GL', 'SB', 'W0', '2024-01-20', 'typed', 0, 0)"));
     };
     conn.traceStatements(&sent);
     const RunOutcome outcome = run.run([&] { transferJournal(run, januarySales(), nullptr); }, runHooks);
@@ -1675,19 +1746,20 @@ TEST_P(LedgerRunsTest, ATransferAWriterWaitedForCommitsEachLaterPartOnAServer) {
     ASSERT_TRUE(writer);
     writer->join();
     EXPECT_TRUE(writer->waited());
-    const int parts = checks - 1;
-    ASSERT_GE(parts, 3);
-    // The part the writer waited for, each later part's end (where rows are claimed), the run's end.
-    EXPECT_EQ(sent.count(QStringLiteral("COMMIT")), isPg() ? parts : 2);
+    ASSERT_GE(checks - 1, 3);
+    EXPECT_EQ(sent.count(QStringLiteral("COMMIT")), 2);
+    // A part's end claims in three statements (each counted as sent, not as prepared).
+    EXPECT_EQ(sent.filter(QRegularExpression(QStringLiteral("^(?!prepare: ).*FOR UPDATE"))).size(), isPg() ? 2 * 3 : 0)
+        << "claims beside a part's end";
     EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_gl_trans WHERE apprecord = 'SAL'")).toInt(), 4501);
 }
 
-// Every statement of a transfer's later parts reads the journal and the staged vouchers
-// through their keys within the part: none reads a whole table, nor all of a module's staged
+// Every statement of a transfer's later pieces and of its end reads the journal and the staged
+// vouchers through their keys: none reads a whole table, nor all of a module's staged
 // vouchers by the module's code, nor all the journal's vouchers of the dates (SQLite plans
 // without counts of the rows).
 TEST_P(LedgerRunsTest, ATransferPartReadsItsOwnVouchersAlone) {
-    if (isPg()) GTEST_SKIP() << "the server plans by the counts the run gathers";
+    if (isPg()) GTEST_SKIP() << "the server's plans are read under the statistics it gathers (below)";
     stageSales(conn, 2500);
     QStringList sent;
     conn.traceStatements(&sent);
@@ -1695,21 +1767,21 @@ TEST_P(LedgerRunsTest, ATransferPartReadsItsOwnVouchersAlone) {
               RunOutcome::Done)
         << lastMessage.toStdString();
     conn.traceStatements(nullptr);
-    // From the second part's keys on.
+    // From the second piece's notes on (each statement as it was sent, a prepared one also as
+    // it was prepared).
     qsizetype firstCommit = -1;
-    for (qsizetype i = 0, parts = 0; i < sent.size() && firstCommit < 0; ++i)
-        if (sent[i].startsWith(QStringLiteral("CREATE TEMPORARY TABLE tmp_gl_part_keys")) && ++parts == 2)
-            firstCommit = i - 1;
-    ASSERT_GE(firstCommit, 0) << "the transfer went in one part";
+    for (qsizetype i = 0, pieces = 0; i < sent.size() && firstCommit < 0; ++i)
+        if (sent[i].startsWith(QStringLiteral("INSERT INTO tmp_gl_part_keys")) && ++pieces == 2) firstCommit = i - 1;
+    ASSERT_GE(firstCommit, 0) << "the transfer went in one piece";
     // A table read whole, a module's staged vouchers by its code, the journal's by the dates.
     const QRegularExpression whole(
         QStringLiteral("SCAN (tb_gl_trans(sub)?(2plm)?|j|s|l)$|\\(app_rec=\\?\\)|ix_gl_trans_docdate"));
     const QRegularExpression written(QStringLiteral("^\\s*(SELECT|INSERT|UPDATE|DELETE|WITH)\\b"),
                                      QRegularExpression::CaseInsensitiveOption);
     int read = 0;
-    // The run's keys, noted at its start, for the plans that read them.
-    for (const QString& sql : sent.filter(QStringLiteral("CREATE TEMPORARY TABLE tmp_gl_run_keys")))
-        conn.Execute(QString(sql).remove(QStringLiteral("prepare: ")));
+    // The run's tables, made at its start, for the plans that read them.
+    for (const QString& sql : sent.filter(QRegularExpression(QStringLiteral("^CREATE TEMPORARY TABLE tmp_gl_"))))
+        conn.Execute(sql);
     for (qsizetype i = firstCommit + 1; i < sent.lastIndexOf(QStringLiteral("COMMIT")); ++i) {
         QString sql = sent[i];
         if (sql.startsWith(QStringLiteral("prepare: "))) sql = sql.mid(9);
@@ -1727,6 +1799,125 @@ TEST_P(LedgerRunsTest, ATransferPartReadsItsOwnVouchersAlone) {
         }
     }
     EXPECT_GT(read, 10);
+}
+
+// The scans of the journal's and the staged tables in a server's plan (EXPLAIN's JSON) that
+// read more than the rows of the keys they are given: a scan of the whole table, or an index read
+// without a condition.
+static QStringList unkeyedScans(const QJsonValue& node) {
+    static const QStringList tables{QStringLiteral("tb_gl_trans"), QStringLiteral("tb_gl_transsub"),
+                                    QStringLiteral("tb_gl_trans2plm"), QStringLiteral("tb_gl_transsub2plm")};
+    QStringList out;
+    const QJsonObject o = node.toObject();
+    const QString type = o.value(QStringLiteral("Node Type")).toString();
+    if (type != QStringLiteral("ModifyTable") && tables.contains(o.value(QStringLiteral("Relation Name")).toString())) {
+        const bool keyed = ((type == QStringLiteral("Index Scan") || type == QStringLiteral("Index Only Scan")) &&
+                            o.contains(QStringLiteral("Index Cond"))) ||
+                           (type == QStringLiteral("Tid Scan") && o.contains(QStringLiteral("TID Cond"))) ||
+                           type == QStringLiteral("Bitmap Heap Scan");
+        if (!keyed) out << type + QStringLiteral(" on ") + o.value(QStringLiteral("Relation Name")).toString();
+    }
+    if (type == QStringLiteral("Bitmap Index Scan") && !o.contains(QStringLiteral("Index Cond")))
+        out << type + QStringLiteral(" on ") + o.value(QStringLiteral("Index Name")).toString();
+    for (const QJsonValue& child : o.value(QStringLiteral("Plans")).toArray()) out << unkeyedScans(child);
+    return out;
+}
+
+// A transfer on a server whose journal statistics another session gathered while the run's
+// copies were uncommitted (as autovacuum may: the tables' pages counted, none of their rows)
+// sets no planner setting, and every statement of its later pieces and of its end, planned as
+// the server plans it under those statistics, reaches the journal's and the staged rows by
+// their keys: no scan of a table, no hash of one.
+TEST_P(LedgerRunsTest, ATransferReachesItsRowsByTheirKeysWhateverTheServersStatistics) {
+    if (!isPg()) GTEST_SKIP() << "SQLite keeps no statistics of its own (its plans are read above)";
+    stageSales(conn, 4500);
+    const QStringList journal{QStringLiteral("tb_gl_trans"), QStringLiteral("tb_gl_transsub")};
+    // Nobody gathers them again before the plans are read.
+    for (const QString& t : journal)
+        conn.Execute(QStringLiteral("ALTER TABLE %1 SET (autovacuum_enabled = false)").arg(t));
+    Connection other;
+    ASSERT_TRUE(other.Open(connectionText())) << other.lastError().toStdString();
+    // One step to check, then the first piece: its notes, its copy; the second piece's notes.
+    runHooks.stepped = [&](const QString&, int step) {
+        if (step == 1 + 2 + 1)
+            for (const QString& t : journal) other.Execute(QStringLiteral("ANALYZE ") + t);
+    };
+    QStringList sent;
+    LedgerRun run(conn, QStringLiteral("gl_transfer"), 1);
+    run.setPartMs(1);  // every piece after the first a span, each planned under those statistics
+    conn.traceStatements(&sent);
+    const RunOutcome outcome = run.run([&] { transferJournal(run, januarySales(), nullptr); }, runHooks);
+    conn.traceStatements(nullptr);
+    runHooks.stepped = nullptr;
+    ASSERT_EQ(outcome, RunOutcome::Done) << run.message().toStdString();
+    EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_gl_transsub WHERE apprecord = 'SAL'")).toInt(), 9002);
+    // The statistics count the few vouchers committed before, none of the run's, on its pages.
+    for (const QString& t : journal) {
+        SCOPED_TRACE(t.toStdString());
+        EXPECT_LT(
+            conn.Scalar(QStringLiteral("SELECT reltuples FROM pg_class WHERE oid = to_regclass(?)"), {t}).toDouble(),
+            20.0);
+        EXPECT_GT(conn.Scalar(QStringLiteral("SELECT relpages FROM pg_class WHERE oid = to_regclass(?)"), {t}).toInt(),
+                  0);
+    }
+    EXPECT_EQ(sent.filter(QStringLiteral("enable_")), QStringList()) << "a planner setting stands in for a keyed read";
+    qsizetype from = -1;
+    for (qsizetype i = 0, pieces = 0; i < sent.size() && from < 0; ++i)
+        if (sent[i].startsWith(QStringLiteral("INSERT INTO tmp_gl_part_keys")) && ++pieces == 2) from = i;
+    ASSERT_GE(from, 0) << "the transfer went in one piece";
+    for (const QString& sql : sent.filter(QRegularExpression(QStringLiteral("^CREATE TEMPORARY TABLE tmp_gl_"))))
+        conn.Execute(sql);
+    conn.Execute(QStringLiteral("SET plan_cache_mode = force_generic_plan"));
+    const QRegularExpression written(QStringLiteral("^\\s*(SELECT|INSERT|UPDATE|DELETE|WITH)\\b"),
+                                     QRegularExpression::CaseInsensitiveOption);
+    int read = 0;
+    for (qsizetype i = from; i < sent.lastIndexOf(QStringLiteral("COMMIT")); ++i) {
+        QString sql = sent[i];  // as it was sent (a prepared one is also traced as it was prepared)
+        if (!sql.contains(QStringLiteral("tb_gl_")) || !written.match(sql).hasMatch()) continue;
+        // Each bound value a parameter of the plan, as the server's generic plan leaves it.
+        int n = 0;
+        for (qsizetype at = sql.indexOf(u'?'); at >= 0; at = sql.indexOf(u'?', at))
+            sql.replace(at, 1, QStringLiteral("$%1").arg(++n));
+        QString plan;
+        if (n == 0) {
+            plan = conn.Scalar(QStringLiteral("EXPLAIN (FORMAT JSON) ") + sql).toString();
+        } else {
+            conn.Execute(QStringLiteral("PREPARE sv_plan AS ") + sql);
+            plan = conn.Scalar(QStringLiteral("EXPLAIN (FORMAT JSON) EXECUTE sv_plan(%1)")
+                                   .arg(QStringList(n, QStringLiteral("NULL")).join(QStringLiteral(", "))))
+                       .toString();
+            conn.Execute(QStringLiteral("DEALLOCATE sv_plan"));
+        }
+        ++read;
+        const QJsonArray plans = QJsonDocument::fromJson(plan.toUtf8()).array();
+        ASSERT_FALSE(plans.isEmpty()) << sql.toStdString();
+        EXPECT_EQ(unkeyedScans(plans.first().toObject().value(QStringLiteral("Plan"))), QStringList())
+            << sql.toStdString();
+    }
+    conn.Execute(QStringLiteral("RESET plan_cache_mode"));
+    EXPECT_GT(read, 10);
+}
+
+// A run going in pieces whose session the server ends before it looks for writers waiting
+// (another administrator, a restart) is told as a lost session in Thai, nothing changed, never
+// as a failure in the server's words.
+TEST_P(LedgerRunsTest, ALostSessionAtARunsLookForWaitingWritersIsToldInThai) {
+    if (!isPg()) GTEST_SKIP() << "SQLite has no session on a server to lose";
+    Connection run, other;
+    ASSERT_TRUE(run.Open(connectionText())) << run.lastError().toStdString();
+    ASSERT_TRUE(other.Open(connectionText())) << other.lastError().toStdString();
+    const qint64 pid = run.Scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong();
+    LedgerRun r(run, QStringLiteral("gl_transfer"), 1);
+    const RunOutcome outcome = r.run([&] {
+        run.Execute(QStringLiteral("UPDATE tb_gl_trans SET description = 'changed' WHERE docno = 'JV001'"));
+        ASSERT_TRUE(other.Scalar(QStringLiteral("SELECT pg_terminate_backend(?, 10000)"), {pid}).toBool());
+        r.endPart(1, 2);
+    });
+    EXPECT_EQ(outcome, RunOutcome::Lost) << r.message().toStdString();
+    // The run's locks went with the session: the run is stopped, told so.
+    EXPECT_EQ(r.message(), DbConnectionLost::holdText());
+    EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT description FROM tb_gl_trans WHERE docno = 'JV001'")).toString(),
+              QStringLiteral("v JV001"));
 }
 
 // A transfer of every module holds each module's staged name while it runs; however the

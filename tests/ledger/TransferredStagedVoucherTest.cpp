@@ -83,7 +83,7 @@ TEST_P(TransferredStagedVoucherTest, ACopiedStagedVoucherPosts) {
         o.dateTo = {2024, 12, 31};
         QMap<QString, int> moved;
         LedgerRun move(c, QStringLiteral("gl_transfer"), 1);
-        EXPECT_EQ(move.run([&] { moved = transferJournal(move, o, nullptr); }), RunOutcome::Done)
+        EXPECT_EQ(move.run([&] { moved = transferJournal(move, o, nullptr).written; }), RunOutcome::Done)
             << move.message().toStdString();
         EXPECT_EQ(moved.value(QStringLiteral("SAL")), 1);
         PostResult posted;

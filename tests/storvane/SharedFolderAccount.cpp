@@ -86,7 +86,7 @@ int writer(const QStringList& args) {
                 begin()->commit();
                 say("DONE");
             } else if (command == "waiting") {
-                say(conn.dialect().writersWaiting(conn.database()) ? "WAITING 1" : "WAITING 0");
+                say(conn.dialect().writersWaiting(conn) ? "WAITING 1" : "WAITING 0");
             }
         } catch (const SvError& e) {
             say(e.description().toUtf8().constData());

@@ -680,8 +680,7 @@ void readArchive(const schema::Registry& registry, const QString& zipPath, Plan*
 // dialect has one, else by prepared many-row INSERT statements.
 class StatementSink final : public RowSink {
 public:
-    StatementSink(Connection& conn, int lockTimeoutMs)
-        : m_conn(conn), m_dialect(conn.dialect()), m_lockTimeoutMs(lockTimeoutMs) {}
+    explicit StatementSink(Connection& conn) : m_conn(conn), m_dialect(conn.dialect()) {}
 
     bool takesStoredValues() const override { return false; }
 
@@ -728,24 +727,15 @@ public:
     }
 
 private:
-    void prepare(QSqlQuery& q, int rows) {
-        q = QSqlQuery(m_conn.database());
-        q.setForwardOnly(true);
-        if (!q.prepare(insertSql(*m_part->table, m_part->columns, rows)))
-            throw SvError(-2147217900, q.lastError().text(), m_dialect.name());
-    }
+    void prepare(QSqlQuery& q, int rows) { q = m_conn.Prepare(insertSql(*m_part->table, m_part->columns, rows)); }
+    // A lock held past the wait is told in the restore's own words by its caller, from the engine's code.
     void run(QSqlQuery& q, int rows) {
-        const int n = rows * m_cols;
-        for (int i = 0; i < n; ++i) q.bindValue(i, m_batch[i]);
-        if (!q.exec()) {
-            if (m_dialect.isLockTimeout(q.lastError().nativeErrorCode())) throw lockTimeout(m_lockTimeoutMs);
-            throw SvError(-2147217900, q.lastError().text(), m_dialect.name());
-        }
+        const qsizetype n = qsizetype(rows) * m_cols;
+        m_conn.ExecutePrepared(q, n == m_batch.size() ? m_batch : m_batch.first(n));
     }
 
     Connection& m_conn;
     const Dialect& m_dialect;
-    const int m_lockTimeoutMs;
     const Plan::Part* m_part = nullptr;
     std::unique_ptr<BulkLoad> m_bulk;
     QSqlQuery m_full, m_rest;
@@ -1041,7 +1031,7 @@ Stop referredFromOutside(Connection& conn, const QStringList& tables, const SvEr
     } catch (...) {}
     QVector<Dialect::OutsideReference> references;
     try {
-        references = conn.dialect().referencesFromOutside(conn.database(), tables);
+        references = conn.dialect().referencesFromOutside(conn, tables);
     } catch (const SvError&) {}
     return referredFromOutside(references);
 }
@@ -1143,19 +1133,19 @@ bool BackupRestore::restoreDatabase(Connection& conn, const QString& zipPath, co
             // engine need not check the rows again where the tables are as the registry makes them.
             QHash<QString, QString> made;
             for (const Table& t : m_registry.tables()) made.insert(t.name.toLower(), m_registry.createTableSql(t, d));
-            const std::unique_ptr<UseMark> trusted = d.trustChecks(conn.database(), made);
+            const std::unique_ptr<UseMark> trusted = d.trustChecks(conn, made);
             // A key that a table outside the company refers to stays.
-            conn.ExecuteAll(d.emptyTablesSql(conn.database(), names));
+            conn.ExecuteAll(d.emptyTablesSql(conn, names));
             // Loaded as the engine's own restore loads: into tables without their keys and
             // indexes where that is the faster road, each built once after the rows, in the
             // same transaction (a row that breaks a key rolls every table back).
-            const Dialect::IndexRebuild rebuild = d.indexesBuiltAfterLoad(conn.database(), names);
+            const Dialect::IndexRebuild rebuild = d.indexesBuiltAfterLoad(conn, names);
             conn.ExecuteAll(rebuild.drop);
             // Checked while it is loaded: a refusal anywhere rolls every table back.
             if (d.bulkLoadTakesStoredValues()) {
                 loadOnTwoThreads(m_registry, zipPath, &plan, conn, progress, 0, 99);
             } else {
-                StatementSink sink(conn, m_lockTimeoutMs);
+                StatementSink sink(conn);
                 readArchive(m_registry, zipPath, &plan, &sink, progress, 0, 99);
             }
             conn.ExecuteAll(rebuild.build);
@@ -1165,7 +1155,7 @@ bool BackupRestore::restoreDatabase(Connection& conn, const QString& zipPath, co
                     return lacks(plan, table, column);
                 });
             // A row outside the company may not be left referring to a row the archive lacks.
-            if (const QVector<Dialect::OutsideReference> broken = d.brokenReferencesFromOutside(conn.database(), names);
+            if (const QVector<Dialect::OutsideReference> broken = d.brokenReferencesFromOutside(conn, names);
                 !broken.isEmpty())
                 throw referredFromOutside(broken);
             // The bank books' kept months follow the restored movements.

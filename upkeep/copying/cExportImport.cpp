@@ -403,10 +403,9 @@ void SectionsImport::startWriting(const QString& name, int sectionLine) {
     if (m_bulk) return;
     QStringList marks;
     for (int i = 0; i < m_columns.size(); ++i) marks << QStringLiteral("?");
-    m_insert = QSqlQuery(m_conn->database());
-    if (!m_insert.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                              .arg(m_table->name, m_names.join(QLatin1Char(',')), marks.join(QLatin1Char(',')))))
-        throw ImportFailure{sectionLine, m_insert.lastError().text()};
+    m_insert = m_conn->Prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                   .arg(m_table->name, m_names.join(QLatin1Char(',')), marks.join(QLatin1Char(','))));
+    (void)sectionLine;  // a refusal is told with the line read last, the section's
 }
 
 void SectionsImport::readRow(const EfScanner::Record& r) {
@@ -442,8 +441,7 @@ void SectionsImport::writeRow(int line) {
         m_bulk->addRow(m_params.constData(), int(m_params.size()));
         m_bulkLines << line;
     } else {
-        for (int i = 0; i < m_params.size(); ++i) m_insert.bindValue(i, m_params[i]);
-        if (!m_insert.exec()) throw ImportFailure{line, m_insert.lastError().text()};
+        m_conn->ExecutePrepared(m_insert, m_params);  // a refusal told with the line (importPass)
     }
     if (++m_rows % kEventsEvery == 0 && QCoreApplication::instance())
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);

@@ -1049,9 +1049,7 @@ void CompanyTransfer::catchUp(const QVector<TransferRow>& rows, bool link, QVect
 
 // ---- checks ---------------------------------------------------------------------------------
 
-bool sameDatabase(Connection& a, Connection& b) {
-    return a.engine() == b.engine() && a.dialect().sameDatabase(a.database(), b.database());
-}
+bool sameDatabase(Connection& a, Connection& b) { return a.engine() == b.engine() && a.dialect().sameDatabase(a, b); }
 
 Structure structureOf(Connection& conn, QString* version) {
     const QString v = uf_get_dbversion(conn).trimmed();
