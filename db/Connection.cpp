@@ -10,6 +10,7 @@
 #include "db/CompanyUse.h"
 #include "db/FileAccess.h"
 #include "db/SqliteExact.h"
+#include "db/SqliteLog.h"
 #include "db/SqliteWriters.h"
 
 #include <QAtomicInt>
@@ -238,6 +239,7 @@ bool Connection::Open(const QString& connectionText) {
                 return false;
             }
         }
+        sqlitelog::install();
         m_db.setDatabaseName(t.dataSource);
         m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(lockWait * 1000));
     } else {
@@ -1596,7 +1598,9 @@ bool uf_open_connection(Connection& conn, const QString& groupId) {
         const int wait =
             readKey(gs_configpath, groupId, QStringLiteral("LOCKTIMEOUT"), QString(), &count).trimmed().toInt(&given);
         conn.LockTimeout = given && wait > 0 ? wait : Connection::kDefaultLockTimeout;
-        return conn.Open(text);
+        if (!conn.Open(text)) return false;
+        conn.dialect().shareWithReaders(conn);
+        return true;
     } catch (...) {
         return false;
     }

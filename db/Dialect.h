@@ -313,6 +313,17 @@ public:
     // and returns when they are through (or after `ms`), so that they go before its next part;
     // elsewhere they take their rows at the commit and nothing is waited for.
     virtual void behindWaitingWriters(QSqlDatabase& db, int ms) const = 0;
+    // Whether a reader of `conn`'s database goes beside its one writer, neither waiting for it
+    // nor holding it off (an SQLite file in its write-ahead log): a run then reads outside the
+    // write lock and takes it only to write (LedgerRun::readBeforeWriting). False where there
+    // is no one writer (rows are claimed), and for a file in its rollback journal, whose readers
+    // hold off the writer's commit. Throws SvError.
+    virtual bool readsBesideWriter(Connection& conn) const;
+    // Readies a company's database for the workstations' writers and the runs beside them: an
+    // SQLite file on a disk of this machine, opened to write, keeps its changes in a write-ahead
+    // log from now on. Tried at once: a file another connection is writing stays as it is, until
+    // an opening finds it alone. Nothing elsewhere. No statement of it fails.
+    virtual void shareWithReaders(Connection& conn) const;
     // Whether the planner weighs the counts of rows the run gathers (PostgreSQL), so a
     // statement over more rows than it was planned for may be planned otherwise (to hash them).
     virtual bool plansByGatheredCounts() const { return false; }

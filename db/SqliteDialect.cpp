@@ -8,6 +8,7 @@
 #include "db/DialectParts.h"
 #include "db/SqliteExact.h"
 #include "db/SqliteFunctions.h"
+#include "db/SqliteLog.h"
 #include "db/SqliteWriters.h"
 
 #include <QDate>
@@ -559,6 +560,27 @@ public:
     QString snapshotSql() const override { return QString(); }
     bool writersWaiting(Connection& conn) const override { return sqlitewriters::writersWaiting(conn.database()); }
     void behindWaitingWriters(QSqlDatabase& db, int ms) const override { sqlitewriters::queueForWrite(db, ms); }
+    bool readsBesideWriter(Connection& conn) const override {
+        return conn.Scalar(QStringLiteral("PRAGMA journal_mode"))
+                   .toString()
+                   .compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0;
+    }
+    void shareWithReaders(Connection& conn) const override {
+        sqlite3* h = sqliteHandle(conn.database());
+        if (conn.TransactionLevel() > 0 || !sqlitelog::mayUse(h)) return;
+        // At once: a connection writing the file in its rollback journal holds the change off.
+        const struct WaitBack {
+            sqlite3* h;
+            int ms;
+            ~WaitBack() { sqlitewriters::setBusyWait(h, ms); }
+        } back{h, conn.lockWaitMs()};
+        sqlitewriters::setBusyWait(h, 0);
+        try {
+            conn.Scalar(QStringLiteral("PRAGMA journal_mode = WAL"));
+        } catch (const SvError&) {
+            // Kept in its rollback journal until a later opening finds it alone.
+        }
+    }
     // A read transaction would keep every writer of the file out until it ends.
     QString readSnapshotSql() const override { return QString(); }
     // The file itself, copied by the system while one read of it holds off every writer (a
@@ -775,7 +797,10 @@ public:
         // Large sorts (GROUP BY, DISTINCT, index builds) spread over helper threads; a sort
         // that fits in memory runs on the connection's own thread, so keyed work sees no
         // change, and a run needs no setting of its own around each of its transactions.
-        for (const QString& sql : {QStringLiteral("PRAGMA cache_size = -65536"), QStringLiteral("PRAGMA threads = 4")})
+        // A write-ahead log that a large run made long is cut back to 64 MiB once it has been
+        // copied into the file.
+        for (const QString& sql : {QStringLiteral("PRAGMA cache_size = -65536"), QStringLiteral("PRAGMA threads = 4"),
+                                   QStringLiteral("PRAGMA journal_size_limit = 67108864")})
             conn.Execute(sql);
     }
     std::unique_ptr<BulkRead> bulkRead(QSqlDatabase& db, const QString& select,

@@ -46,9 +46,12 @@ const QVector<TransferModule>& transferModules() {
 // copy. A part ends where the run ends, or where a writer waits for the run between two pieces
 // (endPart): a run nobody waits for notes, claims and commits once, and a save of one of its
 // vouchers waits at most for the claims and the commit, never for a piece's copy.
-// Where one writer works at a time (SQLite) nothing changes between a part's start and its
-// end: every writer waits for the piece going, then the part ends and the writer goes first.
-// The journal's kept months are moved by the run itself, their row triggers held back for the
+// Where one writer works at a time (SQLite) every writer waits for the piece going, then the
+// part ends and the writer goes first; where readers go beside that writer (its write-ahead
+// log: LedgerRun::readBeforeWriting), the run's keys and every piece's notes are read beside the
+// writers, and the run takes the write lock for the piece's copy and holds it to the part's
+// end, so that a voucher written between a piece's notes and its claims is passed over as on
+// the server. The journal's kept months are moved by the run itself, their row triggers held back for the
 // part.
 namespace {
 
@@ -73,6 +76,11 @@ constexpr int kPassed = 2;  // being saved, written again or gone since it was r
                             // voucher held: left to a later transfer
 constexpr int kKept = 3;    // claimed as it was read, its journal voucher a copy of it already: kept,
                             // stamped with the run
+// Whether the journal's voucher of a noted key is a copy of the staged one already (its same).
+constexpr int kDiffers = 0;
+constexpr int kCopyAlready = 1;
+constexpr int kStampedAlready = 2;  // and stamped with this run's day and employee: kept as it is,
+                                    // the part writes nothing of it and claims nothing for it
 
 // The spans [first, end) of a transfer's run keys.
 struct Part : TransferOptions {
@@ -192,8 +200,9 @@ qsizetype noteRunKeys(Connection& conn, const TransferOptions& o) {
 
 // The piece's staged vouchers noted as they are now, each found by its key (the staged headers'
 // index on book and number), then the journal's vouchers of the piece that none of them stands
-// for, by the journal's key. Nothing is locked.
-void notePiece(Connection& conn, const Part& p) {
+// for, by the journal's key. Nothing is locked. A journal voucher that is a copy already and
+// carries the stamp of this run's day and employee is noted so: it is kept without a claim.
+void notePiece(Connection& conn, const Part& p, const QDate& today) {
     const Dialect& d = conn.dialect();
     const QString perRow = d.lookUpPerRow();
     const SqlCondition staged = stagedOfRun(d, p);
@@ -223,7 +232,10 @@ void notePiece(Connection& conn, const Part& p) {
         conn.Execute(
             QStringLiteral("INSERT INTO %1 (span, bookid, docno, apprecord, version, injournal, haslines, same, fate, "
                            "held) SELECT s.span, s.bookid, s.docno, s.app_rec, s.version, s.injournal, s.haslines, "
-                           "CASE WHEN s.injournal = 1 AND %6 THEN 1 ELSE 0 END, %4, 0 FROM (SELECT r.span, s.bookid, "
+                           "CASE WHEN s.injournal = 1 AND %6 THEN CASE WHEN EXISTS (SELECT 1 FROM tb_gl_trans j WHERE "
+                           "j.bookid = s.bookid AND j.docno = s.docno AND j.recdate = ? AND COALESCE(j.emprec, '') = "
+                           "COALESCE(?, '')%3) THEN %8 ELSE "
+                           "%7 END ELSE %9 END, %4, 0 FROM (SELECT r.span, s.bookid, "
                            "s.docno, s.app_rec, s.docdate, s.description, s.totalbalance, %2 AS version, CASE WHEN "
                            "EXISTS (SELECT 1 FROM tb_gl_trans j WHERE j.bookid = s.bookid AND j.docno = s.docno%3) "
                            "THEN 1 ELSE 0 END AS injournal, CASE WHEN EXISTS (SELECT 1 FROM tb_gl_transsub2plm l WHERE "
@@ -231,13 +243,16 @@ void notePiece(Connection& conn, const Part& p) {
                     .arg(kPartStaged, d.rowVersionSql(QStringLiteral("s")), perRow)
                     .arg(kNoted)
                     .arg(kRunKeys)
-                    .arg(same) +
+                    .arg(same)
+                    .arg(kCopyAlready)
+                    .arg(kStampedAlready)
+                    .arg(kDiffers) +
                 d.keyedRowsSql(QStringLiteral("tb_gl_trans2plm"), QStringLiteral("s"),
                                QStringLiteral("s.bookid, s.docno, s.app_rec, s.docdate, s.description, s.totalbalance"),
                                QStringLiteral("s.bookid = r.bookid AND s.docno = r.docno AND ") + staged.text,
                                QString()) +
                 QStringLiteral(" WHERE r.span >= ? AND r.span < ?%1) s").arg(perRow),
-            staged.values + QVariantList{p.first, p.end});
+            QVariantList{today, p.employee} + staged.values + QVariantList{p.first, p.end});
     } catch (const DbDuplicateKey& e) {
         // One book and number staged twice: the journal takes it once.
         throw SvError(SvError::InvalidCall,
@@ -333,7 +348,8 @@ void refuseClashes(Connection& conn, const TransferOptions& o) {
             QStringLiteral("รายวันที่รอโอน %1 มีสมุดรายวันและเลขที่เอกสารเดียวกับรายวันในระบบบัญชีที่ไม่ได้โอนแทน").arg(clash));
 }
 
-// The part's claims: the staged vouchers its pieces noted claimed as they were read (where rows
+// The part's claims: those its pieces noted stamped already kept as they are (nothing of them is
+// written, so nothing is claimed), the other staged vouchers claimed as they were read (where rows
 // are claimed, those a save holds and those written again or gone since passed over), then the
 // journal's vouchers it replaces or removes held (where rows are claimed, those another
 // workstation holds passed over); a claimed voucher whose journal voucher is not held is
@@ -341,15 +357,23 @@ void refuseClashes(Connection& conn, const TransferOptions& o) {
 // the part's vouchers by their keys.
 void claimPart(Connection& conn, const TransferOptions& o) {
     const Dialect& d = conn.dialect();
+    // Kept as they are, with nothing to write.
+    conn.Execute(QStringLiteral("UPDATE %1 SET fate = %2 WHERE fate = %3 AND same = %4 AND haslines = 1")
+                     .arg(kPartStaged)
+                     .arg(kKept)
+                     .arg(kNoted)
+                     .arg(kStampedAlready));
     conn.Execute(QStringLiteral("WITH claimed AS (SELECT k.span, k.bookid, k.docno FROM %1 k").arg(kPartStaged) +
                  d.keyedRowsSql(QStringLiteral("tb_gl_trans2plm"), QStringLiteral("s"), QStringLiteral("s.bookid"),
                                 QStringLiteral("s.bookid = k.bookid AND s.docno = k.docno AND s.app_rec = k.apprecord"),
                                 d.skipLockedRowsClause(QStringLiteral("s"))) +
-                 QStringLiteral(" WHERE %1 = k.version) UPDATE %2 SET fate = CASE WHEN (span, bookid, docno) IN "
-                                "(SELECT c.span, c.bookid, c.docno FROM claimed c) THEN %3 ELSE %4 END")
+                 QStringLiteral(" WHERE k.fate = %5 AND %1 = k.version) UPDATE %2 SET fate = CASE WHEN (span, bookid, "
+                                "docno) IN (SELECT c.span, c.bookid, c.docno FROM claimed c) THEN %3 ELSE %4 END WHERE "
+                                "fate = %5")
                      .arg(d.rowVersionSql(QStringLiteral("s")), kPartStaged)
                      .arg(kCopied)
-                     .arg(kPassed));
+                     .arg(kPassed)
+                     .arg(kNoted));
     const SqlCondition journal = journalOfRun(d, o);
     const auto hold = [&](const QString& table, const QString& which) {
         conn.Execute(QStringLiteral("WITH held AS (SELECT k.span, k.bookid, k.docno FROM %1 k").arg(table) +
@@ -365,13 +389,14 @@ void claimPart(Connection& conn, const TransferOptions& o) {
     hold(kPartGone, QString());
     hold(kPartStaged, QStringLiteral(" WHERE k.fate = %1 AND k.injournal = 1").arg(kCopied));
     refuseClashes(conn, o);
-    conn.Execute(QStringLiteral(
-                     "UPDATE %1 SET fate = CASE WHEN held = 0 THEN %2 WHEN same = 1 AND haslines = 1 THEN %3 ELSE fate "
-                     "END WHERE fate = %4 AND injournal = 1")
-                     .arg(kPartStaged)
-                     .arg(kPassed)
-                     .arg(kKept)
-                     .arg(kCopied));
+    conn.Execute(
+        QStringLiteral("UPDATE %1 SET fate = CASE WHEN held = 0 THEN %2 WHEN same = %5 AND haslines = 1 THEN %3 ELSE "
+                       "fate END WHERE fate = %4 AND injournal = 1")
+            .arg(kPartStaged)
+            .arg(kPassed)
+            .arg(kKept)
+            .arg(kCopied)
+            .arg(kCopyAlready));
 }
 
 // The journal's vouchers the part removes (held: replaced or gone) and the copies it made of
@@ -387,7 +412,8 @@ QString removedKeys() {
 
 // What the part's end removes: the journal's vouchers it holds (replaced or gone) and the copies
 // it made of the vouchers it passed over, their headers' versions kept; the claimed staged
-// headers without lines.
+// headers without lines (still without them: where the notes were read beside the writers, a
+// save may have given the voucher lines since).
 void removeHeld(Connection& conn) {
     const Dialect& d = conn.dialect();
     const QStringList key{QStringLiteral("bookid"), QStringLiteral("docno")};
@@ -403,9 +429,12 @@ void removeHeld(Connection& conn) {
     conn.Execute(d.keyedDeleteSql(QStringLiteral("tb_gl_trans2plm"),
                                   {QStringLiteral("bookid"), QStringLiteral("docno"), QStringLiteral("app_rec")},
                                   QStringLiteral("SELECT k.bookid, k.docno, k.apprecord AS app_rec FROM %1 k WHERE "
-                                                 "k.fate = %2 AND k.haslines = 0")
+                                                 "k.fate = %2 AND k.haslines = 0 AND NOT EXISTS (SELECT 1 FROM "
+                                                 "tb_gl_transsub2plm l WHERE l.bookid = k.bookid AND l.docno = "
+                                                 "k.docno%3)")
                                       .arg(kPartStaged)
-                                      .arg(kCopied)));
+                                      .arg(kCopied)
+                                      .arg(d.lookUpPerRow())));
 }
 
 QString modulesCaption(const TransferOptions& o) {
@@ -425,7 +454,7 @@ class TransferGoing {
 public:
     TransferGoing(LedgerRun& run, const TransferOptions& o) : m_run(run), m_o(o) {}
 
-    // The part's months held from its first piece on.
+    // The part's months held from its first piece's copy on.
     void beginPart() { m_months.emplace(m_run.conn()); }
 
     // One piece: its notes, its copy. Where one writer works at a time, the piece moves its
@@ -434,7 +463,9 @@ public:
     void piece(const Part& p) {
         Connection& conn = m_run.conn();
         m_run.step(QStringLiteral("ตรวจสอบข้อมูล..."));
-        notePiece(conn, p);
+        notePiece(conn, p, m_today);
+        m_run.writing();
+        if (!m_months) beginPart();
         m_run.step(modulesCaption(m_o));
         copyNew(conn, p, m_today);
         if (!conn.dialect().claimsRows()) m_months->arriving(newCopies(p));
@@ -456,10 +487,12 @@ public:
         copyNoted(conn, all, kCopied, 1, m_today);
         // The copies kept as they were, stamped with the run as a copy made again would be.
         conn.Execute(
-            d.keyedUpdateSql(
-                QStringLiteral("tb_gl_trans"), {QStringLiteral("bookid"), QStringLiteral("docno")},
-                QStringLiteral("recdate = ?, emprec = ?"),
-                QStringLiteral("SELECT k.bookid, k.docno FROM %1 k WHERE k.fate = %2").arg(kPartStaged).arg(kKept)),
+            d.keyedUpdateSql(QStringLiteral("tb_gl_trans"), {QStringLiteral("bookid"), QStringLiteral("docno")},
+                             QStringLiteral("recdate = ?, emprec = ?"),
+                             QStringLiteral("SELECT k.bookid, k.docno FROM %1 k WHERE k.fate = %2 AND k.same = %3")
+                                 .arg(kPartStaged)
+                                 .arg(kKept)
+                                 .arg(kCopyAlready)),
             {m_today, m_o.employee});
         const QString copied = QStringLiteral("SELECT k.bookid, k.docno FROM %1 k WHERE k.fate = %2 AND k.haslines = 1")
                                    .arg(kPartStaged)
@@ -521,6 +554,7 @@ TransferCounts transferJournal(LedgerRun& run, const TransferOptions& o, RunRows
     Connection& conn = run.conn();
     // Where rows are claimed, each statement of a part reads what is committed as it begins.
     run.readCommittedRows();
+    run.readBeforeWriting();
     run.setSteps(1 + kPieceSteps + kEndSteps);
     run.step(QStringLiteral("ตรวจสอบข้อมูล..."));
     checkTransferAllowed(conn, o, conflicts);
@@ -528,7 +562,6 @@ TransferCounts transferJournal(LedgerRun& run, const TransferOptions& o, RunRows
     const qsizetype spans = noteRunKeys(conn, o);
     run.setSteps(1 + int(std::min<qsizetype>(spans, kFirstPartSpans)) * kPieceSteps + kEndSteps);
     TransferGoing going(run, o);
-    going.beginPart();
     for (qsizetype at = 0, take = kFirstPartSpans, pieces = 0; at < spans; at += take, ++pieces) {
         if (at > 0) {
             take = run.endPart(
