@@ -2,7 +2,9 @@
 // (sqlite3's .dump and .read, and its online backup .backup and .restore, over a company as
 // the program restores over one; psql's \copy out and in, the load with the key built after
 // the rows as the engine's own restore loads), and against the engine's own copy deflated
-// into an archive at the backup's level and inflated back before its load.
+// into an archive at the backup's level and inflated back before its load. On SQLite the
+// restore's floor of its own kind is the engine's row-level load over a company, on its own
+// handle.
 #include "bench/Bench.h"
 #include "bench/Benchmarks.h"
 #include "db/Dialect.h"
@@ -16,6 +18,10 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+
+#include <sqlite3.h>
+#include <string>
+#include <vector>
 
 namespace bench {
 
@@ -100,6 +106,118 @@ double inflated(const QString& zipPath, const QString& file = {}) {
     });
 }
 
+// Milliseconds of SQLite's own row-level load of the table over a company holding it, the
+// floor of a restore of the same kind: in one transaction the table emptied and the rows of
+// `source` inserted in its key's order on the engine's handle, 64 rows a statement prepared
+// once, each value bound as the source keeps it, the tables' checks trusted, on a handle of one
+// thread with the cache of a connection of the program's (as the program's load on SQLite). The
+// rows are read into memory before, untimed.
+double bareLoadOver(const QString& company, const QString& source, const schema::Table& t) {
+    const auto open = [](const QString& file) {
+        sqlite3* h = nullptr;
+        require(sqlite3_open_v2(QFile::encodeName(file).constData(), &h, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                                nullptr) == SQLITE_OK,
+                [&] { return QStringLiteral("%1 cannot be opened").arg(file); });
+        return h;
+    };
+    const auto ok = [](int rc, sqlite3* h, int expected = SQLITE_OK) {
+        require(rc == expected, [&] { return QString::fromUtf8(sqlite3_errmsg(h)); });
+    };
+    const QStringList columns = t.columnNames();
+    const int width = int(columns.size());
+
+    // The source's rows as it keeps their values: a whole number, a double's bits or where
+    // the bytes of a text or blob begin, and their length.
+    struct Cell {
+        sqlite3_int64 value = 0;
+        int size = 0;
+        int type = SQLITE_NULL;
+    };
+    std::vector<Cell> cells;
+    std::string bytes;
+    {
+        sqlite3* from = open(source);
+        sqlite3_stmt* rows = nullptr;
+        const QByteArray read = QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
+                                    .arg(columns.join(QLatin1Char(',')), t.name, t.key.join(QLatin1Char(',')))
+                                    .toUtf8();
+        ok(sqlite3_prepare_v2(from, read.constData(), -1, &rows, nullptr), from);
+        int rc = SQLITE_ROW;
+        while ((rc = sqlite3_step(rows)) == SQLITE_ROW)
+            for (int i = 0; i < width; ++i) {
+                Cell c;
+                c.type = sqlite3_column_type(rows, i);
+                if (c.type == SQLITE_INTEGER) c.value = sqlite3_column_int64(rows, i);
+                if (c.type == SQLITE_FLOAT) {
+                    const double d = sqlite3_column_double(rows, i);
+                    std::memcpy(&c.value, &d, sizeof d);
+                }
+                if (c.type == SQLITE_TEXT || c.type == SQLITE_BLOB) {
+                    const void* p = c.type == SQLITE_TEXT ? static_cast<const void*>(sqlite3_column_text(rows, i))
+                                                          : sqlite3_column_blob(rows, i);
+                    c.size = sqlite3_column_bytes(rows, i);
+                    c.value = sqlite3_int64(bytes.size());
+                    bytes.append(static_cast<const char*>(p), size_t(c.size));
+                }
+                cells.push_back(c);
+            }
+        ok(rc, from, SQLITE_DONE);
+        sqlite3_finalize(rows);
+        sqlite3_close(from);
+    }
+
+    sqlite3* to = open(company);
+    ok(sqlite3_exec(to, "PRAGMA cache_size = -65536; PRAGMA ignore_check_constraints = ON", nullptr, nullptr, nullptr),
+       to);
+    constexpr int kGroup = 64;
+    QString one = QStringLiteral("(");
+    for (int i = 0; i < width; ++i) one += i ? QStringLiteral(",?") : QStringLiteral("?");
+    one += QLatin1Char(')');
+    const QString insert =
+        QStringLiteral("INSERT OR FAIL INTO %1 (%2) VALUES ").arg(t.name, columns.join(QLatin1Char(',')));
+    QString many = insert;
+    for (int r = 0; r < kGroup; ++r) many += r ? QLatin1Char(',') + one : one;
+    sqlite3_stmt *manyRows = nullptr, *oneRow = nullptr;
+    ok(sqlite3_prepare_v3(to, many.toUtf8().constData(), -1, SQLITE_PREPARE_PERSISTENT, &manyRows, nullptr), to);
+    ok(sqlite3_prepare_v3(to, (insert + one).toUtf8().constData(), -1, SQLITE_PREPARE_PERSISTENT, &oneRow, nullptr),
+       to);
+    const auto bind = [&](sqlite3_stmt* st, int at, const Cell& c) {
+        switch (c.type) {
+            case SQLITE_INTEGER:
+                return sqlite3_bind_int64(st, at, c.value);
+            case SQLITE_FLOAT: {
+                double d = 0;
+                std::memcpy(&d, &c.value, sizeof d);
+                return sqlite3_bind_double(st, at, d);
+            }
+            case SQLITE_TEXT:
+                return sqlite3_bind_text(st, at, bytes.data() + c.value, c.size, SQLITE_STATIC);
+            case SQLITE_BLOB:
+                return sqlite3_bind_blob(st, at, bytes.data() + c.value, c.size, SQLITE_STATIC);
+            default:
+                return sqlite3_bind_null(st, at);
+        }
+    };
+    const auto run = [&](sqlite3_stmt* st, const Cell* row, int count) {
+        for (int i = 0; i < count; ++i) ok(bind(st, i + 1, row[i]), to);
+        ok(sqlite3_step(st), to, SQLITE_DONE);
+        sqlite3_reset(st);
+    };
+    const int rows = int(cells.size() / size_t(width));
+    const double ms = msOf([&] {
+        ok(sqlite3_exec(to, ("BEGIN IMMEDIATE; DELETE FROM " + t.name.toUtf8()).constData(), nullptr, nullptr, nullptr),
+           to);
+        int r = 0;
+        for (; r + kGroup <= rows; r += kGroup) run(manyRows, cells.data() + size_t(r) * width, kGroup * width);
+        for (; r < rows; ++r) run(oneRow, cells.data() + size_t(r) * width, width);
+        ok(sqlite3_exec(to, "COMMIT", nullptr, nullptr, nullptr), to);
+    });
+    sqlite3_finalize(manyRows);
+    sqlite3_finalize(oneRow);
+    sqlite3_close(to);
+    return ms;
+}
+
 QString megabytes(qint64 bytes) { return QString::number(bytes / 1e6, 'f', 1) + QStringLiteral(" MB"); }
 
 Result run(BenchDatabase& db, Size size) {
@@ -154,6 +272,7 @@ Result run(BenchDatabase& db, Size size) {
 
     // The engine's own.
     double ownDump = 0, ownLoad = 0, onlineBackup = 0, onlineRestore = 0, onlineOver = 0;
+    double bareLoad = 0;      // SQLite: the rows loaded by the engine's own handle over a company
     double keyAfterLoad = 0;  // PostgreSQL: the table emptied, its key dropped, the rows copied, the key added
     // The engine's own copy deflated at the archive's level, and inflated before its load.
     double deflate = 0, inflate = 0;
@@ -180,6 +299,8 @@ Result run(BenchDatabase& db, Size size) {
         // pages it replaces are kept in its journal until the copy is safe.
         onlineOver = timedRun(sqlite3, {restored, QStringLiteral(".restore '%1'").arg(copy)});
         requireLines(restored, countSql, rows, sumSql, sum, QStringLiteral("sqlite3 .restore over a company"));
+        bareLoad = bareLoadOver(restored, copy, reg.tables()[0]);
+        requireLines(restored, countSql, rows, sumSql, sum, QStringLiteral("the bare row-level load"));
     } else {
         const ConnectionText& ct = db.connectionText();
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -241,6 +362,8 @@ Result run(BenchDatabase& db, Size size) {
         restore.baselines.append({QStringLiteral("sqlite3 .restore over a company"), onlineOver});
     }
     restore.baselines.append({loadName, ownLoad});
+    const QString bareLoadName = QStringLiteral("rows loaded bare over a company, on the engine's handle");
+    if (!db.isPg()) restore.baselines.append({bareLoadName, bareLoad});
     Figure both{QStringLiteral("backup and restore"),
                 ourDump + ourLoad,
                 {{QStringLiteral("dump and load"), ownDump + ownLoad}}};
@@ -280,9 +403,10 @@ Result run(BenchDatabase& db, Size size) {
     restore = judgedAgainst(restore, restoreFloor.name);
     if (!db.isPg()) {
         // The archive is a row-level one: its floor of the same kind is the engine's own
-        // row-level dump and load, beside the page copy that judges it.
+        // row-level dump, and its load of the rows on its own handle (the road the program's
+        // load takes, without the archive), beside the page copy that judges it.
         backup = withFloor(backup, dumpName);
-        restore = withFloor(restore, loadName);
+        restore = withFloor(restore, bareLoadName);
         both = withFloor(both, QStringLiteral("dump and load"));
     }
     // What of the restore is reading and checking the archive, for reading: a part of the

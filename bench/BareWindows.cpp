@@ -27,6 +27,8 @@
 #include <QTextEdit>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace bench {
 
 BareWindowPlan::BareWindowPlan(const QWidget& window) : m_size(window.size()) { read(window, -1); }
@@ -47,6 +49,32 @@ int BareWindowPlan::tableOf(const QWidget* view) const {
     return -1;
 }
 
+namespace {
+
+// The text a field or caption shows; a null text for any other widget.
+QString shownText(const QWidget* w) {
+    if (auto* line = qobject_cast<const QLineEdit*>(w)) return line->text();
+    if (auto* spin = qobject_cast<const QAbstractSpinBox*>(w)) return spin->text();
+    if (auto* plain = qobject_cast<const QPlainTextEdit*>(w)) return plain->toPlainText();
+    if (auto* rich = qobject_cast<const QTextEdit*>(w)) return rich->toPlainText();
+    if (auto* label = qobject_cast<const QLabel*>(w)) return label->text();
+    return QString();
+}
+
+}  // namespace
+
+void BareWindowPlan::noteShown() {
+    for (Node& n : m_nodes) {
+        const bool text = n.kind == Kind::Line || n.kind == Kind::Date || n.kind == Kind::Text || n.kind == Kind::Label;
+        if (text && n.source && shownText(n.source) != n.read) n.shown = true;
+    }
+    m_shownNoted = true;
+}
+
+int BareWindowPlan::shownFields() const {
+    return int(std::count_if(m_nodes.cbegin(), m_nodes.cend(), [](const Node& n) { return n.shown; }));
+}
+
 int BareWindowPlan::tables() const {
     int n = 0;
     for (const Node& node : m_nodes) n += node.kind == Kind::Table;
@@ -62,6 +90,7 @@ void BareWindowPlan::read(const QWidget& w, int parent) {
         n.geometry = c->geometry();
         n.hidden = c->isHidden();
         n.source = c;
+        n.read = shownText(c);
         bool inside = false;  // its children read as well
         if (auto* tabs = qobject_cast<QTabWidget*>(c)) {
             n.kind = Kind::Tabs;
@@ -124,6 +153,7 @@ void BareWindowPlan::read(const QWidget& w, int parent) {
 struct BareWindow::Widgets {
     QWidget window;
     QVector<QWidget*> textFields;
+    QVector<QWidget*> shown;  // the fields and captions a show writes, where the plan noted them
     QVector<QTableWidget*> tables;
 };
 
@@ -203,6 +233,7 @@ BareWindow::BareWindow(const BareWindowPlan& plan) : m_w(std::make_unique<Widget
         }
         if (n.kind != Kind::Page) w->setGeometry(n.geometry);
         if (n.hidden) w->hide();
+        if (n.shown) m_w->shown << w;
         made << w;
     }
 }
@@ -216,18 +247,29 @@ void BareWindow::show() {
 
 void BareWindow::hide() { m_w->window.hide(); }
 
+namespace {
+
+void setShownText(QWidget* w, const QString& text) {
+    if (auto* line = qobject_cast<QLineEdit*>(w))
+        line->setText(text);
+    else if (auto* date = qobject_cast<QDateEdit*>(w))
+        date->setDate(QDate::fromString(text.left(10), Qt::ISODate));
+    else if (auto* box = qobject_cast<QPlainTextEdit*>(w))
+        box->setPlainText(text);
+    else if (auto* label = qobject_cast<QLabel*>(w))
+        label->setText(text);
+}
+
+}  // namespace
+
 void BareWindow::setTexts(const QStringList& texts) {
     if (texts.isEmpty()) return;
-    for (qsizetype i = 0; i < m_w->textFields.size(); ++i) {
-        const QString& text = texts[i % texts.size()];
-        QWidget* w = m_w->textFields[i];
-        if (auto* line = qobject_cast<QLineEdit*>(w))
-            line->setText(text);
-        else if (auto* date = qobject_cast<QDateEdit*>(w))
-            date->setDate(QDate::fromString(text.left(10), Qt::ISODate));
-        else if (auto* box = qobject_cast<QPlainTextEdit*>(w))
-            box->setPlainText(text);
-    }
+    const QVector<QWidget*>& fields = m_w->shown.isEmpty() ? m_w->textFields : m_w->shown;
+    for (qsizetype i = 0; i < fields.size(); ++i) setShownText(fields[i], texts[i % texts.size()]);
+}
+
+void BareWindow::clearTexts() {
+    for (QWidget* w : m_w->shown.isEmpty() ? m_w->textFields : m_w->shown) setShownText(w, QString());
 }
 
 void BareWindow::setRows(int table, const QVector<QStringList>& rows, int current) {

@@ -32,6 +32,14 @@ public:
     // The place among the tables of the program's table `view` (or of the one inside it), read
     // while the window it was read from lives; -1 when it holds none.
     int tableOf(const QWidget* view) const;
+    // Notes the text fields and captions whose texts now differ from those they held when the
+    // plan was read (a blank new record then, a record shown now), read while the window it
+    // was read from lives: those a show of a record writes. Once noted, a bare window's
+    // setTexts and clearTexts touch only those, as the program's show does; before, every
+    // text field. A second note adds those that differ again.
+    void noteShown();
+    bool shownNoted() const { return m_shownNoted; }
+    int shownFields() const;
 
 private:
     enum class Kind {
@@ -57,7 +65,9 @@ private:
         QRect geometry;
         bool hidden = false;
         QString text;
-        QStringList items;  // a combo box's items, a table's headings, a tab widget's tab texts
+        QString read;        // a text field's or caption's text when the plan was read
+        bool shown = false;  // written by a show of a record (noteShown)
+        QStringList items;   // a combo box's items, a table's headings, a tab widget's tab texts
         int rows = 0;
         bool hasIcon = false;
         const QWidget* source = nullptr;  // the program's widget, while its window lives
@@ -65,6 +75,7 @@ private:
     void read(const QWidget& w, int parent);
     QSize m_size;
     QVector<Node> m_nodes;
+    bool m_shownNoted = false;
     friend class BareWindow;
 };
 
@@ -79,8 +90,11 @@ public:
     // Shown, and its first paint made, as a window opened and looked at is.
     void show();
     void hide();
-    // Each text field given the next of `texts` in turn, from the first again when they run out.
+    // Each field a show writes (every text field where the plan noted none) given the next of
+    // `texts` in turn, from the first again when they run out.
     void setTexts(const QStringList& texts);
+    // The same fields emptied, as a blank new record shows them.
+    void clearTexts();
     // The table's rows, each a list of its cells' texts; the first row current.
     void setRows(int table, const QVector<QStringList>& rows, int current = 0);
     // Every text field's text, as a save reads its fields.

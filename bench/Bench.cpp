@@ -326,6 +326,17 @@ IdleTurns idleTurns(const std::function<bool()>& done) {
     return r;
 }
 
+IdleTurns medianOf(const QVector<IdleTurns>& walks) {
+    QVector<double> ms, longest, paint, turns;
+    for (const IdleTurns& w : walks) {
+        ms << w.ms;
+        longest << w.longestMs;
+        paint << w.paintMs;
+        turns << w.turns;
+    }
+    return {percentile(ms, 0.5), percentile(longest, 0.5), percentile(paint, 0.5), int(percentile(turns, 0.5))};
+}
+
 QString count(qint64 n) { return QLocale(QLocale::English).toString(n); }
 
 double userPause(const std::function<bool()>& done) {

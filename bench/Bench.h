@@ -215,6 +215,10 @@ struct IdleTurns {
     int turns = 0;
 };
 IdleTurns idleTurns(const std::function<bool()>& done);
+// Each of the walks' figures, the median over them: a walk's longest turn is one turn of it,
+// which another process's work on the machine may stretch, so the median of several walks'
+// longest stands run to run where one walk's does not.
+IdleTurns medianOf(const QVector<IdleTurns>& walks);
 
 // The middle value of `values` at the fraction `at` of their order (0.5: the median).
 double percentile(QVector<double> values, double at);
@@ -248,6 +252,11 @@ struct FormSteps {
     // is for reading ("engine alone").
     QString bareName;
     QVector<double Steps::*> judgedByEngine;
+    // A judged step whose engine side is another bare road than bareName's, under its own name.
+    QVector<std::pair<double Steps::*, QString>> bareNames;
+    // Steps whose work grows with the list by nature (each window's walk of it): their smaller
+    // sizes are printed for reading, not as a flat goal.
+    QVector<double Steps::*> growsWithList;
     QVector<std::pair<QString, double Steps::*>> figures;
     // Counts a step keeps beside its times (statements sent, say), printed per size as medians.
     QVector<std::pair<QString, double Steps::*>> counts;
@@ -345,13 +354,17 @@ Result runFormSteps(const FormSteps<Steps>& b, BenchDatabase& db, int rows) {
     for (const auto& [name, step] : b.figures) {
         const QVector<double> at = values(step, full), atSmall = values(step, small), atMiddle = values(step, mid);
         // Flat against the middle size where there is one (the small list's steps read from its rows).
-        Figure f{name, percentile(at, 0.5), {{b.smallName, percentile(atSmall, 0.5), Judge::Smaller}}};
-        if (hasMiddle) f.baselines.append({b.middleName, percentile(atMiddle, 0.5), Judge::Smaller});
+        const Judge smaller = b.growsWithList.contains(step) ? Judge::Other : Judge::Smaller;
+        Figure f{name, percentile(at, 0.5), {{b.smallName, percentile(atSmall, 0.5), smaller}}};
+        if (hasMiddle) f.baselines.append({b.middleName, percentile(atMiddle, 0.5), smaller});
         // The engine alone reads what the step shows without the form's window: for reading; the
         // reads with a bare window showing them judge the step.
         if (b.engineSteps && (b.judgedByEngine.contains(step) || bare.*step > 0)) {
+            QString bareName = b.bareName;
+            for (const auto& [named, as] : b.bareNames)
+                if (named == step) bareName = as;
             if (b.judgedByEngine.contains(step))
-                f.baselines.append({b.bareName, bare.*step, Judge::Bare});
+                f.baselines.append({bareName, bare.*step, Judge::Bare});
             else
                 f.baselines.append({QStringLiteral("engine alone"), bare.*step, Judge::Other});
         }

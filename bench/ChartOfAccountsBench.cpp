@@ -151,6 +151,7 @@ Steps formSteps(Connection& conn, int accounts) {
                 QStringLiteral("%1 shows \"%2\", not %3").arg(QLatin1String(step), f->LoadedKey(), accountNo(n)));
     };
     takeWalk(s, toolbarWalk(*f, accounts, std::min(kMoves, accounts - 1), shows));
+    if (!chartPlan.shownNoted()) chartPlan.noteShown();  // what a show writes, read once
     // The same account in both charts, under the control account whose name the walk showed
     // last, so that both finds read the same rows: the account's and its in-use check's. (A
     // find in the middle of the larger chart also read its control account's name, which the
@@ -236,16 +237,18 @@ Steps engineSteps(Connection& conn, int accounts) {
     BareWindow& chart = *walk.form;
     const QString key = accountNo(kSmallChart / 2 + 1);
     s.find = steadyFastestMsOf([&] { account(table.byKey, chart, {key}, false); });
-    s.save = steadyFastestMsOf(
-        [&] {
-            Transaction tx(conn);
-            require(!chart.texts().isEmpty(), QStringLiteral("the bare chart has no fields"));
-            require(bareTexts(known, {key}, 1).value(0).value(0) == QLatin1String("1"),
-                    QStringLiteral("the account is not known"));
-            table.rewrite(shown, key);
-            tx.commit();
-        },
-        kSaveRuns);
+    // As the form's save, from the account shown to the blank window after the commit.
+    s.save = bareSaveMs([&] { account(table.byKey, chart, {key}); },
+                        [&] {
+                            Transaction tx(conn);
+                            require(!chart.texts().isEmpty(), QStringLiteral("the bare chart has no fields"));
+                            require(bareTexts(known, {key}, 1).value(0).value(0) == QLatin1String("1"),
+                                    QStringLiteral("the account is not known"));
+                            table.rewrite(shown, key);
+                            tx.commit();
+                            chart.clearTexts();  // a blank new record next, as the form shows after a save
+                        },
+                        kSaveRuns);
     s.balances = steadyFastestMsOf([&] {
         BareWindow w(balancesPlan);
         const QStringList totals = bareTexts(sums, {}, 1).value(0);
@@ -289,6 +292,7 @@ Result run(BenchDatabase& db, Size size) {
         {QStringLiteral("opening balances: the rest of the lines read in idle time (ms)"), &Steps::balancesIdle}};
     Result r = runFormSteps(b, db, accounts);
     makeInformative(r, r.figures.size() - 1);  // the bare reads' own figure
+    r.notes << shownFieldsNote(chartPlan);
     return r;
 }
 

@@ -80,25 +80,29 @@ void fillCustomers(Connection& conn, int from, int to) {
     settleTables(conn, {"tb_ar_person"}, true);
 }
 
-BareWalk bareMarkWalk(Connection& conn) {
-    const QString key = conn.dialect().textSortKey(QStringLiteral("name"));
-    BareWalk timed;
-    for (int run = 0; run < 2; ++run) {
+BareWalk bareMarkWalk(Connection& conn, int walks) {
+    return bareMarkWalk(conn, QStringLiteral("tb_ar_person"), QStringLiteral("name"), QStringLiteral("id"), walks);
+}
+
+BareWalk bareMarkWalk(Connection& conn, const QString& table, const QString& column, const QString& key, int walks) {
+    const QString sortKey = conn.dialect().textSortKey(column);
+    QVector<double> whole, longest, longestTurn;
+    int marks = 0;
+    for (int run = 0; run <= walks; ++run) {
         BareWalk w;
         Stopwatch t;
         QSqlQuery q(conn.database());
         q.setForwardOnly(true);
-        require(q.exec(QStringLiteral("SELECT %1 FROM tb_ar_person ORDER BY %1 LIMIT 1").arg(key)),
+        require(q.exec(QStringLiteral("SELECT %1 FROM %2 ORDER BY %1 LIMIT 1").arg(sortKey, table)),
                 [&] { return q.lastError().text(); });
         QVariant mark = q.next() ? q.value(0) : QVariant();
         q.finish();
         QSqlQuery step(conn.database());
         step.setForwardOnly(true);
-        require(
-            step.prepare(QStringLiteral("SELECT %1, id FROM tb_ar_person WHERE %1 > ? ORDER BY %1 LIMIT 1 OFFSET %2")
-                             .arg(key)
-                             .arg(KeyedPager::kMarkRows - 1)),
-            [&] { return step.lastError().text(); });
+        require(step.prepare(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %1 > ? ORDER BY %1 LIMIT 1 OFFSET %4")
+                                 .arg(sortKey, key, table)
+                                 .arg(KeyedPager::kMarkRows - 1)),
+                [&] { return step.lastError().text(); });
         w.ms += t.lap();
         w.longestMs = w.ms;
         QVector<double> steps;
@@ -119,9 +123,13 @@ BareWalk bareMarkWalk(Connection& conn) {
             for (qsizetype k = i; k < std::min<qsizetype>(steps.size(), i + perTurn); ++k) stretch += steps[k];
             w.longestTurnMs = std::max(w.longestTurnMs, stretch);
         }
-        timed = w;
+        if (run == 0) continue;  // the walk that warms
+        whole << w.ms;
+        longest << w.longestMs;
+        longestTurn << w.longestTurnMs;
+        marks = w.marks;
     }
-    return timed;
+    return {percentile(whole, 0.5), percentile(longest, 0.5), percentile(longestTurn, 0.5), marks};
 }
 
 }  // namespace bench

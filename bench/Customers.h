@@ -17,17 +17,24 @@ void createCustomerTable(Connection& conn);
 // then the table analysed.
 void fillCustomers(Connection& conn, int from, int to);
 
-// The engine's bare keyset walk laying the marks the window lays sorted by name, a mark
-// every KeyedPager::kMarkRows rows from the first row: one statement prepared once, each
-// step from the last mark (the names are unique). The whole walk, its longest step and its
-// longest stretch of as many marks as the window lays in a turn of idle time (one, or where
-// the engine joins laterally the marks of a chained step), in ms; the marks laid.
+// The engine's bare keyset walk laying the marks the window lays sorted by a column (by
+// name unless told), a mark every KeyedPager::kMarkRows rows from the first row: one statement
+// prepared once, each step from the last mark (the column's sort keys are unique). The whole
+// walk, its longest step and its longest stretch of as many marks as the window lays in a turn
+// of idle time (one, or where the engine joins laterally the marks of a chained step), in ms;
+// the marks laid. Each figure is the median over `walks` walks after one that warms: a walk's
+// longest step is one step of it, which another process's work on the machine may stretch
+// (one bare step of 20 ms, one walk in a run), so the median of the walks' longest stands run
+// to run where one walk's does not; the window's turns are judged by the same statistic.
 struct BareWalk {
     double ms = 0;
     double longestMs = 0;
     double longestTurnMs = 0;
     int marks = 0;
 };
-BareWalk bareMarkWalk(Connection& conn);
+constexpr int kIdleWalks = 5;
+BareWalk bareMarkWalk(Connection& conn, int walks = kIdleWalks);
+BareWalk bareMarkWalk(Connection& conn, const QString& table, const QString& column, const QString& key,
+                      int walks = kIdleWalks);
 
 }  // namespace bench

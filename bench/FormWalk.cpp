@@ -3,6 +3,9 @@
 #include <QSqlError>
 #include <QSqlRecord>
 
+#include <algorithm>
+#include <limits>
+
 namespace bench {
 
 QSqlQuery preparedQuery(Connection& conn, const QString& sql) {
@@ -17,7 +20,8 @@ QStringList readRecord(QSqlQuery& q, const QVariantList& params, QVariantList& s
     require(q.exec() && q.next(), QStringLiteral("no row: ") + q.lastQuery());
     shown.clear();
     QStringList values;
-    for (int i = 0; i < q.record().count(); ++i) {
+    const int columns = q.record().count();  // a record made once: each call builds its fields anew
+    for (int i = 0; i < columns; ++i) {
         shown << q.value(i);
         values << shown.last().toString();
     }
@@ -51,24 +55,50 @@ void BareTable::rewrite(QVariantList& shown, const QString& key) {
 BareRecordWalk bareRecordWalk(const BareWindowPlan& plan, BareTable& table, int moves,
                               const std::function<QString(int)>& keyOf, const BareRow& row) {
     BareRecordWalk s;
-    s.open = steadyFastestMsOf([&] {
-        BareWindow w(plan);
-        row(table.first, w, {});
-        w.show();
-    });
-    s.form = std::make_unique<BareWindow>(plan);
-    BareWindow& form = *s.form;
-    form.show();
-    s.last = steadyFastestMsOf([&] { row(table.last, form, {}); });
-    s.first = steadyFastestMsOf([&] { row(table.first, form, {}); });
-    QString at;
-    s.next = steadyFastestMsOf([&] {
-                 at = keyOf(0);
-                 for (int i = 0; i < moves; ++i) at = row(table.next, form, {at});
-             }) /
-             moves;
-    require(at == keyOf(moves), QStringLiteral("the engine's moves ended on ") + at);
+    s.open = s.last = s.first = s.next = std::numeric_limits<double>::max();
+    // Warmed past PostgreSQL's first plans of each statement first, as steadyFastestMsOf is.
+    constexpr int kWarmWalks = 6;
+    constexpr int kTimedWalks = 3;
+    for (int walk = 0; walk < kWarmWalks + kTimedWalks; ++walk) {
+        Stopwatch t;
+        auto form = std::make_unique<BareWindow>(plan);
+        form->show();
+        const double open = t.lap();
+        row(table.last, *form, {});
+        const double last = t.lap();
+        row(table.first, *form, {});
+        const double first = t.lap();
+        QString at = keyOf(0);
+        for (int i = 0; i < moves; ++i) at = row(table.next, *form, {at});
+        const double next = t.lap() / moves;
+        require(at == keyOf(moves), QStringLiteral("the engine's moves ended on ") + at);
+        if (walk < kWarmWalks) continue;
+        s.open = std::min(s.open, open);
+        s.last = std::min(s.last, last);
+        s.first = std::min(s.first, first);
+        s.next = std::min(s.next, next);
+        s.form = std::move(form);
+    }
     return s;
+}
+
+QString shownFieldsNote(const BareWindowPlan& plan) {
+    return QStringLiteral(
+               "a show writes %1 text fields and captions of the bare window of the form's fields (it has %2 text "
+               "fields): those whose texts a show of a record changes in the form's window, as the form writes them")
+        .arg(plan.shownFields())
+        .arg(plan.textFields());
+}
+
+double bareSaveMs(const std::function<void()>& show, const std::function<void()>& save, int runs) {
+    constexpr int kWarmRuns = 6;
+    double best = std::numeric_limits<double>::max();
+    for (int i = 0; i < kWarmRuns + runs; ++i) {
+        show();
+        const double ms = msOf(save);
+        if (i >= kWarmRuns) best = std::min(best, ms);
+    }
+    return best;
 }
 
 }  // namespace bench

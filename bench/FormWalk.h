@@ -61,10 +61,13 @@ private:
     int m_nameAt = -1;
 };
 
-// The same walk bare: a bare window of the form's plan made with the first row and shown, then
-// a second one, kept in `form` for the steps after the walk, shown with the last row, the
-// first and the next ones, each read by `row` (the statement, the window, its values) and set
-// into the window, which gives its key; `keyOf` gives a record's key by its number.
+// The same walk bare, as the form's walk runs: a bare window of the form's plan made and shown
+// blank, as the form opens on a blank new record, then the last row shown in it (the first
+// press in a window just opened, as the form's is), the first and the next ones, each read by
+// `row` (the statement, the window, its values) and set into the window, which gives its key;
+// `keyOf` gives a record's key by its number. Each step the fastest of a few walks, each in a
+// window of its own, after walks that warm its statements; the last window is kept in `form`
+// for the steps after the walk.
 struct BareRecordWalk : Walk {
     double open = 0;
     std::unique_ptr<BareWindow> form;
@@ -72,6 +75,19 @@ struct BareRecordWalk : Walk {
 using BareRow = std::function<QString(QSqlQuery&, BareWindow&, const QVariantList&)>;
 BareRecordWalk bareRecordWalk(const BareWindowPlan& plan, BareTable& table, int moves,
                               const std::function<QString(int)>& keyOf, const BareRow& row);
+
+// The bare side of a search window's idle work after a find: a bare keyset walk laying the
+// marks the window lays, one walk for each order a window walks (bareMarkWalk).
+inline const QString kSameMarks = QStringLiteral("a bare keyset walk laying the same marks, each order walked");
+
+// A note of what a show writes in the bare window: the fields and captions the plan noted
+// (BareWindowPlan::noteShown) among its text fields.
+QString shownFieldsNote(const BareWindowPlan& plan);
+
+// A bare save timed as the form's is: from the window showing the record (`show`, untimed)
+// through the commit and the blank window that follows (`save`), the fastest of `runs` after
+// runs that warm, as steadyFastestMsOf times.
+double bareSaveMs(const std::function<void()>& show, const std::function<void()>& save, int runs);
 
 // The walk's times into the benchmark's steps, the bare window's opening among them.
 template <class Steps>

@@ -64,6 +64,7 @@ Steps formSteps(Connection& conn, int rows) {
                 QStringLiteral("%1 shows \"%2\", not %3").arg(QLatin1String(step), f->LoadedKey(), customerKey(n)));
     };
     takeWalk(s, toolbarWalk(*f, rows, std::min(kMoves, rows - 1), shows));
+    if (!formPlan.shownNoted()) formPlan.noteShown();  // what a show writes, read once
 
     // Find through the search window: the column chosen by its heading, the text typed
     // into its find box, OK. The window comes to the answer once its activation has read its
@@ -165,24 +166,25 @@ Steps engineSteps(Connection& conn, int rows) {
     s.findKey =
         steadyFastestMsOf([&] { find(byIdPage, fromId, customerKey(findRow(rows)), customerKey(findRow(rows))); });
     s.findName = steadyFastestMsOf([&] { find(byNamePage, fromName, customerName(rows / 3).toLower(), key); });
-    // One count a window opened: the form's two finds open the window twice.
-    s.findIdle = steadyFastestMsOf([&] {
-        bareTexts(all, {}, 1);
-        bareTexts(all, {}, 1);
-    });
+    // The marks the windows lay in idle time: each window walks its list in the order it opens
+    // in and again in the order it is sorted to (the first by name, then by key; the second,
+    // opening in the order last chosen, by key, then by name), and the walk's last step counts.
+    const BareWalk byName = bareMarkWalk(conn), byKey = bareMarkWalk(conn, QStringLiteral("tb_ar_person"),
+                                                                     QStringLiteral("id"), QStringLiteral("id"));
+    s.findIdle = 2 * byName.ms + 2 * byKey.ms;
     s.findIdleTurn = steadyFastestMsOf([&] { bareTexts(all, {}, 1); });  // one count, for reading
-    row(table.byKey, form, {key});
     // A commit waits on the disk, which other work shares: the fastest of as many runs as the
     // form's save is timed.
-    s.save = steadyFastestMsOf(
-        [&] {
-            Transaction tx(conn);
-            const QStringList typed = form.texts();
-            require(!typed.isEmpty(), QStringLiteral("the bare form has no fields"));
-            table.rewrite(shown, key);
-            tx.commit();
-        },
-        kSaveRuns);
+    s.save = bareSaveMs([&] { row(table.byKey, form, {key}); },
+                        [&] {
+                            Transaction tx(conn);
+                            const QStringList typed = form.texts();
+                            require(!typed.isEmpty(), QStringLiteral("the bare form has no fields"));
+                            table.rewrite(shown, key);
+                            tx.commit();
+                            form.clearTexts();  // a blank new record next, as the form shows after a save
+                        },
+                        kSaveRuns);
     return s;
 }
 
@@ -204,8 +206,10 @@ Result run(BenchDatabase& db, Size size) {
     b.formSteps = formSteps;
     b.engineSteps = engineSteps;
     b.bareName = QStringLiteral("bare reads in a bare window of the form's fields");
-    b.judgedByEngine = {&Steps::open,    &Steps::last,     &Steps::first, &Steps::next,
-                        &Steps::findKey, &Steps::findName, &Steps::save};
+    b.judgedByEngine = {&Steps::open,    &Steps::last,     &Steps::first,    &Steps::next,
+                        &Steps::findKey, &Steps::findName, &Steps::findIdle, &Steps::save};
+    b.bareNames = {{&Steps::findIdle, kSameMarks}};
+    b.growsWithList = {&Steps::findIdle};
     b.figures = {{QStringLiteral("open the form"), &Steps::open},
                  {QStringLiteral("last"), &Steps::last},
                  {QStringLiteral("first"), &Steps::first},
@@ -219,7 +223,7 @@ Result run(BenchDatabase& db, Size size) {
                 {QStringLiteral("find by name: statements sent outside idle time"), &Steps::findNameStatements}};
     b.bareAtEachSize = {{QStringLiteral("both finds: work in idle time"), &Steps::findIdle}};
     Result r = runFormSteps(b, db, rows);
-    r.notes << searchWindowFindNote() << searchWindowFloorNote();
+    r.notes << searchWindowFindNote() << searchWindowFloorNote() << shownFieldsNote(formPlan);
     return r;
 }
 

@@ -7,6 +7,7 @@
 #include "bench/BareWindows.h"
 #include "bench/Bench.h"
 #include "bench/Benchmarks.h"
+#include "bench/Customers.h"
 #include "bench/Fixtures.h"
 #include "bench/FormWalk.h"
 #include "bench/ShownWindows.h"
@@ -155,6 +156,7 @@ Steps formSteps(Connection& conn, int rows) {
                 QStringLiteral("%1 shows no third unit").arg(QLatin1String(step)));
     };
     takeWalk(s, toolbarWalk(*f, rows, std::min(kMoves, rows - 1), shows));
+    if (!formPlan.shownNoted()) formPlan.noteShown();  // what a show writes, read once
 
     // Find through the search window: the key column chosen by its heading, the key typed
     // into its find box, OK. The window comes to the answer once its activation has read its
@@ -288,35 +290,43 @@ Steps engineSteps(Connection& conn, int rows) {
                 QStringLiteral("the bare find came to %1").arg(found.value(0).value(0)));
         product(table.byKey, form, {key});
     });
-    s.findIdle = steadyFastestMsOf([&] { bareTexts(all, {}, 1); });
-    s.findIdleTurn = s.findIdle;  // one count, for reading
+    // The marks the window lays in idle time: it walks its list in the order it opens in (by
+    // name) and again in the order it is sorted to (by key), and the walk's last step counts.
+    s.findIdle =
+        bareMarkWalk(conn, QStringLiteral("tb_ic_product"), QStringLiteral("productname"), QStringLiteral("productid"))
+            .ms +
+        bareMarkWalk(conn, QStringLiteral("tb_ic_product"), QStringLiteral("productid"), QStringLiteral("productid"))
+            .ms;
+    s.findIdleTurn = steadyFastestMsOf([&] { bareTexts(all, {}, 1); });  // one count, for reading
     const Dialect& d = conn.dialect();
     const QVariant ratio = d.toParam(QVariant::fromValue(money(12, 0)));
     const QVariant price = d.toParam(QVariant::fromValue(money(10, 0)));
     // A commit waits on the disk, which other work shares: the fastest of as many runs as the
     // form's save is timed.
-    s.save = steadyFastestMsOf(
-        [&] {
-            Transaction tx(conn);
-            require(!form.texts().isEmpty(), QStringLiteral("the bare form has no fields"));
-            table.rewrite(shown, key);
-            run(dropDescriptions, {key});
-            run(dropDetail, {key});
-            run(addDetail, {key, price, price, price});
-            QVariantList unitIds, values;
-            for (int k = 0; k < 3; ++k) {
-                unitIds << QLatin1String(kUnits[k]);
-                values << key << QLatin1String(kUnits[k]) << ratio << k + 1;
-            }
-            run(checkUnits, unitIds);
-            require(checkUnits.next() && checkUnits.value(0).toInt() == 3,
-                    QStringLiteral("the units are not all known"));
-            checkUnits.finish();
-            run(dropUnits, {key});
-            run(addUnits, values);
-            tx.commit();
-        },
-        kSaveRuns);
+    s.save = bareSaveMs([&] { product(table.byKey, form, {key}); },
+                        [&] {
+                            Transaction tx(conn);
+                            require(!form.texts().isEmpty(), QStringLiteral("the bare form has no fields"));
+                            table.rewrite(shown, key);
+                            run(dropDescriptions, {key});
+                            run(dropDetail, {key});
+                            run(addDetail, {key, price, price, price});
+                            QVariantList unitIds, values;
+                            for (int k = 0; k < 3; ++k) {
+                                unitIds << QLatin1String(kUnits[k]);
+                                values << key << QLatin1String(kUnits[k]) << ratio << k + 1;
+                            }
+                            run(checkUnits, unitIds);
+                            require(checkUnits.next() && checkUnits.value(0).toInt() == 3,
+                                    QStringLiteral("the units are not all known"));
+                            checkUnits.finish();
+                            run(dropUnits, {key});
+                            run(addUnits, values);
+                            tx.commit();
+                            form.clearTexts();  // a blank new record next, as the form shows after a save
+                            form.setRows(unitsTable, {});
+                        },
+                        kSaveRuns);
     return s;
 }
 
@@ -342,7 +352,10 @@ Result run(BenchDatabase& db, Size size) {
     b.formSteps = formSteps;
     b.engineSteps = engineSteps;
     b.bareName = QStringLiteral("bare reads in a bare window of the form's fields");
-    b.judgedByEngine = {&Steps::open, &Steps::last, &Steps::first, &Steps::next, &Steps::find, &Steps::save};
+    b.judgedByEngine = {&Steps::open, &Steps::last,     &Steps::first, &Steps::next,
+                        &Steps::find, &Steps::findIdle, &Steps::save};
+    b.bareNames = {{&Steps::findIdle, kSameMarks}};
+    b.growsWithList = {&Steps::findIdle};
     b.figures = {{QStringLiteral("open the form"), &Steps::open},
                  {QStringLiteral("last"), &Steps::last},
                  {QStringLiteral("first"), &Steps::first},
@@ -354,7 +367,7 @@ Result run(BenchDatabase& db, Size size) {
     b.counts = {{QStringLiteral("find by key: statements sent outside idle time"), &Steps::findStatements}};
     b.bareAtEachSize = {{QStringLiteral("find: work in idle time"), &Steps::findIdle}};
     Result r = runFormSteps(b, db, rows);
-    r.notes << searchWindowFindNote() << searchWindowFloorNote();
+    r.notes << searchWindowFindNote() << searchWindowFloorNote() << shownFieldsNote(formPlan);
     return r;
 }
 

@@ -415,20 +415,22 @@ private:
 };
 
 // The window opened, sorted by name and its idle-time work done in turns of the event loop;
-// a first window warms up and the second is timed.
+// a first window warms up and each figure is the median of as many windows timed as the bare
+// walk walks (medianOf).
 IdleTurns idleAfterSort(const QString& sql) {
-    IdleTurns timed;
-    for (int run = 0; run < 2; ++run) {
+    QVector<IdleTurns> walks;
+    for (int run = 0; run <= kIdleWalks; ++run) {
         ScopedAnswers answers;
         answers.searchWindow([&](frmSearch& w) {
             w.DataGrid_HeadClick(1);
-            timed = idleTurns([&] { return w.Adodc1->IsComplete(); });
+            const IdleTurns turns = idleTurns([&] { return w.Adodc1->IsComplete(); });
+            if (run > 0) walks << turns;
             w.DataGrid_HeadClick(0);  // the next window opens sorted by key again
             w.cmdCancel->click();
         });
         SearchData(sql, QStringLiteral("id"), QString(), kCaptions, 10, QVariant());
     }
-    return timed;
+    return medianOf(walks);
 }
 
 Result run(BenchDatabase& db, Size size) {
@@ -539,6 +541,10 @@ Result run(BenchDatabase& db, Size size) {
     // Apart, after the window timed: its reads as it opens, and its first paint alone.
     const WindowReads reads = windowReads(sql, readWhenShown);
     const FirstPaint firstPaint = firstPaintAfterFind(sql, lateName);
+    // The longest turn is judged over several windows sorted by name, as the bare walk's longest
+    // stretch over as many walks: one window's longest turn is one turn, which other work on the
+    // machine may stretch.
+    const IdleTurns sortedIdle = idleAfterSort(sql);
     gobjConnection().Close();
 
     require(kSmallRows <= readWhenShown,
@@ -647,6 +653,15 @@ Result run(BenchDatabase& db, Size size) {
                    .arg(bareCount, 0, 'f', 2)
                    .arg(smallCount, 0, 'f', 2);
     r.notes << QStringLiteral(
+                   "its longest turn: the median of %1 windows' longest, each window sorted by name (%2 ms in %3 "
+                   "turns at %4 rows, the medians), against the median of %1 bare walks' longest stretch; the "
+                   "finds' window above, one window, %5 ms")
+                   .arg(kIdleWalks)
+                   .arg(sortedIdle.ms, 0, 'f', 2)
+                   .arg(sortedIdle.turns)
+                   .arg(count(rows))
+                   .arg(idleShown.longestMs, 0, 'f', 2);
+    r.notes << QStringLiteral(
                    "window shown: its reads on their own %1 ms its first %2 rows, %3 ms its sort's first page "
                    "(the bare read of as many rows %4 ms)")
                    .arg(reads.firstRows, 0, 'f', 2)
@@ -699,7 +714,7 @@ Result run(BenchDatabase& db, Size size) {
                         {{QStringLiteral("count the rows"), bareCount, Judge::Other},
                          {QStringLiteral("a bare keyset walk laying the same marks"), bareWalk.ms}}}
               << Figure{QStringLiteral("  its longest turn of idle time"),
-                        idleShown.longestMs,
+                        sortedIdle.longestMs,
                         {{QStringLiteral("the bare walk's longest step"), bareWalk.longestMs, Judge::Other},
                          {QStringLiteral("the bare walk's longest stretch of a turn's marks"), bareWalk.longestTurnMs},
                          {QStringLiteral("on %1 rows: flat test").arg(count(kIdleRows)), smallIdle.longestMs,

@@ -2,7 +2,7 @@
 // (small: 2,000 and 20,000): the marks laid and the rows counted in turns of the event loop,
 // with the statements they send, against one bare count of the rows, one bare read of every
 // key in the name order (the index walked once) and a bare keyset walk laying the same marks
-// one statement a mark.
+// one statement a mark; each the median of several windows and of as many bare walks.
 #include "answers/ModalAnswers.h"
 #include "bench/Bench.h"
 #include "bench/Benchmarks.h"
@@ -33,17 +33,20 @@ struct Idle {
 };
 
 // The window opened, sorted by name and its idle-time work done in turns of the event loop,
-// the statements it sends counted; a first window warms up and the second is timed.
+// the statements it sends counted; a first window warms up and each figure is the median of
+// as many windows timed as the bare walk walks (medianOf).
 Idle idleAfterSort(const QString& sql) {
     Idle timed;
-    for (int run = 0; run < 2; ++run) {
+    QVector<IdleTurns> walks;
+    for (int run = 0; run <= kIdleWalks; ++run) {
         ScopedAnswers answers;
         answers.searchWindow([&](frmSearch& w) {
             w.DataGrid_HeadClick(1);
             QStringList sent;
             gobjConnection().traceStatements(&sent);
-            timed.turns = idleTurns([&] { return w.Adodc1->IsComplete(); });
+            const IdleTurns turns = idleTurns([&] { return w.Adodc1->IsComplete(); });
             gobjConnection().traceStatements(nullptr);
+            if (run > 0) walks << turns;
             timed.statements = int(std::count_if(sent.cbegin(), sent.cend(), [](const QString& st) {
                 return !st.startsWith(QStringLiteral("prepare: "));
             }));
@@ -52,6 +55,7 @@ Idle idleAfterSort(const QString& sql) {
         });
         SearchData(sql, QStringLiteral("id"), QString(), kCaptions, 10, QVariant());
     }
+    timed.turns = medianOf(walks);
     return timed;
 }
 
@@ -89,7 +93,8 @@ Result run(BenchDatabase& db, Size size) {
         const QString at = count(rows);
         r.notes << QStringLiteral(
                        "%1 customers (written in %2 ms): idle work %3 ms in %4 turns (longest %5 ms), %6 statements; "
-                       "the bare walk %7 marks in %8 ms (longest step %9 ms)")
+                       "the bare walk %7 marks in %8 ms (longest step %9 ms); the medians of %10 windows and %10 "
+                       "bare walks")
                        .arg(at)
                        .arg(fill, 0, 'f', 0)
                        .arg(idle.turns.ms, 0, 'f', 2)
@@ -98,7 +103,8 @@ Result run(BenchDatabase& db, Size size) {
                        .arg(idle.statements)
                        .arg(walk.marks)
                        .arg(walk.ms, 0, 'f', 2)
-                       .arg(walk.longestMs, 0, 'f', 2);
+                       .arg(walk.longestMs, 0, 'f', 2)
+                       .arg(kIdleWalks);
         r.figures << Figure{QStringLiteral("idle work sorted by name, %1 customers").arg(at),
                             idle.turns.ms,
                             {{QStringLiteral("count the rows"), bareCount, Judge::Other},

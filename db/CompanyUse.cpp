@@ -320,15 +320,27 @@ private:
 // their names: a connection opened to the file, its schema read and the connection closed at
 // every run took a third of a short run's time (one voucher's cancel). A kept file is taken
 // again only while its path still names it; those of the main thread are closed with the
-// application, those of another thread when it ends.
+// application, those of another thread as it finishes, before a wait for it returns: left to
+// the thread's own end, they were closed while the application that waited had gone on to
+// tear down the connections they stood on (a crash at the program's exit).
 class KeptLockFiles {
 public:
-    ~KeptLockFiles() { m_files.clear(); }
+    ~KeptLockFiles() {
+        // A thread the program did not start ends its thread's objects before it says it
+        // finished: what is gone by then is closed here.
+        QObject::disconnect(m_withThread);
+        m_files.clear();
+    }
     static KeptLockFiles& ofThisThread() {
         thread_local KeptLockFiles kept;
-        if (!kept.m_ending && QThread::currentThread() == qApp->thread() && !kept.m_closedWithApp) {
-            kept.m_closedWithApp = true;
-            qAddPostRoutine([] { ofThisThread().closeAll(); });
+        if (!kept.m_ending && !kept.m_closedWithThread) {
+            kept.m_closedWithThread = true;
+            QThread* thread = QThread::currentThread();
+            if (thread == qApp->thread())
+                qAddPostRoutine([] { ofThisThread().closeAll(); });
+            else
+                kept.m_withThread = QObject::connect(
+                    thread, &QThread::finished, thread, [files = &kept] { files->closeAll(); }, Qt::DirectConnection);
         }
         return kept;
     }
@@ -351,7 +363,8 @@ private:
         m_files.clear();
     }
     std::unordered_map<QString, std::unique_ptr<LockFile>> m_files;
-    bool m_closedWithApp = false;
+    bool m_closedWithThread = false;
+    QMetaObject::Connection m_withThread;
     bool m_ending = false;
 };
 

@@ -1323,8 +1323,13 @@ bool Connection::sendWatched(const std::function<bool()>& send) {
     const Watch& watch = *m_watch;
     bool stopped = false;
     bool watched = false;
+    // A watch of waits alone, on an engine that does not call back from inside its wait: the
+    // statement runs aside, watched once it has run the server's lock moment, which a read
+    // that waits on no lock does not reach.
+    const bool waitsAside = watch.m_reach == Reach::InWaits && engine() == DbEngine::PostgreSQL;
     const bool ok = dialect().sendWatched(
-        m_db, m_lockWaitMs, kWatchMomentMs, watch.m_reach == Reach::Everything, send,
+        m_db, m_lockWaitMs, waitsAside ? lockWaitMomentMs() : kWatchMomentMs,
+        watch.m_reach == Reach::Everything || waitsAside, send,
         [&] {
             watched = true;
             return watch.m_watch();

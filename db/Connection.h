@@ -380,8 +380,11 @@ public:
     // thread of its own. A false from `watch` stops the statement (Dialect::sendWatched),
     // which then throws DbCancelled. Meanwhile a statement sent from inside `watch` (work an
     // event started) is refused with SvError. Watches nest; the innermost is in force.
-    // `InWaits`: a watch that only shows a wait is called only where the engine calls back
-    // from inside its own wait for a lock (SQLite), no statement sent on a thread aside.
+    // `InWaits`: a watch that only shows a wait is called where the engine calls back from
+    // inside its own wait for a lock (SQLite), no statement sent on a thread aside; on
+    // PostgreSQL, whose reads wait only on a lock held on a whole table (LOCK TABLE, a
+    // restore's TRUNCATE), the statement runs aside and the watch is called once it has run
+    // lockWaitMomentMs, as long as a write waits before its wait is shown.
     enum class Reach { Everything, InWaits };
     class Watch {
     public:

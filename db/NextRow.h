@@ -1,5 +1,5 @@
 #pragma once
-// How the program reads rows. Five roads, each for its own kind of source, and every one ends
+// How the program reads rows. Six roads, each for its own kind of source, and every one ends
 // its rows by a failure rather than at their end (the session lost while they came, a lock
 // refused on a row, a damaged file) by throwing, so that part of the rows is never taken for
 // all of them:
@@ -16,6 +16,10 @@
 // - Outside files' rows: an Access file's Table::next (db/AccessFile.h) and the copy engine's
 //   CopySource::next (upkeep/copying/CopyEngine.h), which throw SvError naming the file's
 //   table or row.
+// - readStoredRows (db/StoredRows.h): a bound SELECT's rows handed one by one to a callback
+//   as the suite's types (text, date, exact, whole), read by boundRead's BulkRead::next where
+//   the engine reads so and by nextRow otherwise, each ending as its road ends (a
+//   document's lines, the open debts).
 class QSqlQuery;
 class QString;
 

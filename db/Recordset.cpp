@@ -54,10 +54,19 @@ void Recordset::fail(int number, const QString& text) const {
 }
 
 void Recordset::Open(const QString& sql, Connection& conn, const QVariantList& params) {
+    open(sql, conn, params, false);
+}
+
+void Recordset::OpenKept(const QString& sql, Connection& conn, const QVariantList& params) {
+    open(sql, conn, params, true);
+}
+
+void Recordset::open(const QString& sql, Connection& conn, const QVariantList& params, bool kept) {
     Close();
     m_conn = &conn;
     m_sql = sql;
     m_params = params;
+    m_kept = kept;
     m_table = baseTableOf(sql);
     try {
         load(sql, params);
@@ -68,11 +77,12 @@ void Recordset::Open(const QString& sql, Connection& conn, const QVariantList& p
 }
 
 void Recordset::Hold(const QSqlQuery& row, int firstColumn, const QString& sql, Connection& conn,
-                     const QVariantList& params) {
+                     const QVariantList& params, bool kept) {
     Close();
     m_conn = &conn;
     m_sql = sql;
     m_params = params;
+    m_kept = kept;
     m_table = baseTableOf(sql);
     const QSqlRecord rec = row.record();
     Row r;
@@ -101,7 +111,7 @@ void Recordset::load(const QString& sql, const QVariantList& params) {
             m_rows << r;
         }
     };
-    if (params.isEmpty()) {
+    if (params.isEmpty() && !m_kept) {
         QSqlQuery q = m_conn->Query(sql, params);
         read(q);
     } else {  // one record by its key, again and again
@@ -124,6 +134,11 @@ void Recordset::Close() {
     m_table.clear();
     m_keys.clear();
     m_keysKnown = false;
+    m_kept = false;
+}
+
+int Recordset::write(const QString& sql, const QVariantList& params) {
+    return m_kept ? m_conn->ExecuteReused(sql, params) : m_conn->Execute(sql, params);
 }
 
 void Recordset::SetUpdateTable(const QString& table, const QStringList& keyColumns) {
@@ -283,7 +298,7 @@ void Recordset::Update() {
             sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                       .arg(m_table, cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
         }
-        m_conn->Execute(sql, params);
+        write(sql, params);
         // Read the stored row back so defaults and rounding show as the table holds them.
         row.original = row.values;
         try {
@@ -292,10 +307,26 @@ void Recordset::Update() {
             // The row is written; what was set stays as its values.
         }
     } else if (!cols.isEmpty()) {
+        // A key column set to the very value it holds is left out while another column is
+        // written: it names the row in the WHERE, and setting it would rewrite its index for
+        // nothing. (A key changed only by its case is written.)
+        const auto isKey = [&](int i) { return m_keys.contains(m_fields[i], Qt::CaseInsensitive); };
+        const auto keptKey = [&](int i) {
+            const QVariant& now = row.values[i];
+            const QVariant& was = row.original[i];
+            return isKey(i) && now.isNull() == was.isNull() && textFromDb(now) == textFromDb(was);
+        };
+        bool others = false;
+        for (int i = 0; i < m_fields.size() && !others; ++i) others = m_changed.testBit(i) && !isKey(i);
         QStringList sets;
-        for (const QString& c : cols) sets << c + QStringLiteral(" = ?");
+        params.clear();
+        for (int i = 0; i < m_fields.size(); ++i) {
+            if (!m_changed.testBit(i) || (others && keptKey(i))) continue;
+            sets << m_fields[i] + QStringLiteral(" = ?");
+            params << row.values[i];
+        }
         const QString where = keyWhere(params, row);
-        const int n = m_conn->Execute(
+        const int n = write(
             QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(m_table, sets.join(QStringLiteral(", ")), where), params);
         if (n == 0)
             fail(RowNotFound, QStringLiteral("ไม่พบรายการที่จะบันทึกการแก้ไข อาจถูกลบหรือเปลี่ยนรหัสโดยผู้ใช้อื่น (%1)").arg(m_table));
@@ -326,7 +357,7 @@ void Recordset::Delete() {
     requireKeys();
     QVariantList params;
     const QString where = keyWhere(params, m_rows[m_pos]);
-    const int n = m_conn->Execute(QStringLiteral("DELETE FROM %1 WHERE %2").arg(m_table, where), params);
+    const int n = write(QStringLiteral("DELETE FROM %1 WHERE %2").arg(m_table, where), params);
     if (n == 0) fail(RowNotFound, QStringLiteral("ไม่พบรายการที่จะลบ อาจถูกลบโดยผู้ใช้อื่นแล้ว (%1)").arg(m_table));
     m_rows.removeAt(m_pos);
     m_mode = adEditNone;

@@ -51,11 +51,17 @@ public:
     // The table that writes go to is taken from a plain "SELECT ... FROM table" text,
     // or set with SetUpdateTable. Throws SvError on failure.
     void Open(const QString& sql, Connection& conn, const QVariantList& params = {});
+    // The same on a statement kept prepared on the connection for the next open of the same
+    // text (Connection::QueryReused), values or none, and its Requery and its writes (Update,
+    // Delete) on kept statements too: a read that comes again and again, as a record form's
+    // first, last and next rows and the writes of its save.
+    void OpenKept(const QString& sql, Connection& conn, const QVariantList& params = {});
     // Holds the query's current row, its columns from `firstColumn` on, as the row `sql`
     // read with `params` (run again by Requery), without running it: a read answered inside
     // another statement.
+    // `kept`: its Requery and its writes on kept statements, as after OpenKept.
     void Hold(const QSqlQuery& row, int firstColumn, const QString& sql, Connection& conn,
-              const QVariantList& params = {});
+              const QVariantList& params = {}, bool kept = false);
     void Close();
     int State() const { return m_conn ? adStateOpen : adStateClosed; }
     bool IsOpen() const { return m_conn != nullptr; }
@@ -105,7 +111,10 @@ private:
         QVector<QVariant> original;
     };
 
+    void open(const QString& sql, Connection& conn, const QVariantList& params, bool kept);
     void load(const QString& sql, const QVariantList& params);
+    // A write of the recordset: on a kept statement where it was opened so.
+    int write(const QString& sql, const QVariantList& params);
     void requireRow(const char* op) const;
     void requireKeys();
     void flushPending();
@@ -125,6 +134,7 @@ private:
     QString m_table;
     QStringList m_keys;
     bool m_keysKnown = false;
+    bool m_kept = false;  // its statements kept prepared on the connection (OpenKept)
 };
 
 // Opens the recordset on the SQL text (closing it first when open); failures are

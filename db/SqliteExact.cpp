@@ -418,14 +418,51 @@ QString lastErrorCode(QSqlDatabase& db) {
     return h ? QString::number(sqlite3_extended_errcode(h)) : QString();
 }
 
-QVariant param(std::int64_t raw, int scale) {
+ExactParam paramOf(std::int64_t raw, int scale) {
+    ExactParam p;
     const std::int64_t unit = std::int64_t(pow10(scale));
-    if (raw % unit == 0) return QVariant(qlonglong(raw / unit));
-    const Int128 scaled = Int128(raw) * pow10(kScale - scale);
-    const QByteArray text = scaledText(raw, scale, false);
+    if (raw % unit == 0) {
+        p.kind = ExactParam::Whole;
+        p.whole = raw / unit;
+        return p;
+    }
+    // Its decimal text with all its places, "-" and 19 digits at most around the point.
+    const bool neg = raw < 0;
+    std::uint64_t m = neg ? std::uint64_t(0) - std::uint64_t(raw) : std::uint64_t(raw);
+    char back[32];
+    int n = 0;
+    for (int i = 0; i < scale; ++i, m /= 10) back[n++] = char('0' + int(m % 10));
+    back[n++] = '.';
+    do {
+        back[n++] = char('0' + int(m % 10));
+        m /= 10;
+    } while (m != 0);
+    if (neg) back[n++] = '-';
+    for (int i = 0; i < n; ++i) p.text[i] = back[n - 1 - i];
+    p.textSize = n;
     double d = 0;
-    if (exactDouble(text, scaled, &d)) return QVariant(d);
-    return QVariant(text);
+    const auto r = std::from_chars(p.text, p.text + n, d);
+    Int128 readBack;
+    if (r.ec == std::errc() && doubleScaled(d, &readBack) && readBack == Int128(raw) * pow10(kScale - scale)) {
+        p.kind = ExactParam::Real;
+        p.real = d;
+    } else {
+        p.kind = ExactParam::Text;
+    }
+    return p;
+}
+
+QVariant param(std::int64_t raw, int scale) {
+    const ExactParam p = paramOf(raw, scale);
+    switch (p.kind) {
+        case ExactParam::Whole:
+            return QVariant(qlonglong(p.whole));
+        case ExactParam::Real:
+            return QVariant(p.real);
+        case ExactParam::Text:
+            break;
+    }
+    return QVariant(QByteArray(p.text, p.textSize));
 }
 
 bool registerFunctions(QSqlDatabase& db) {

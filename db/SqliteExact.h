@@ -18,6 +18,18 @@ struct sqlite3;
 
 namespace sqliteexact {
 
+// How param() gives a fixed-point number of `scale` places (at most 12) whose raw count is
+// `raw`: a whole number, a double, or else its decimal text with all its places (bound as a
+// blob, which numeric column affinity leaves alone).
+struct ExactParam {
+    enum Kind { Whole, Real, Text };
+    Kind kind = Whole;
+    std::int64_t whole = 0;
+    double real = 0;
+    char text[32] = {};
+    int textSize = 0;
+};
+ExactParam paramOf(std::int64_t raw, int scale);
 // The value to bind for a fixed-point number of `scale` places whose raw count is `raw`.
 QVariant param(std::int64_t raw, int scale);
 // The engine's handle of an open SQLite connection; nullptr for any other.

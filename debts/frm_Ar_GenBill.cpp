@@ -110,7 +110,7 @@ void frm_Ar_GenBill::showNextNumber() {
 }
 
 void frm_Ar_GenBill::cmdGenBill_Click() {
-    if (!holdsWindowRight(objectName(), WindowRight::Open)) return;
+    if (!holdsWindowRight(objectName(), WindowRight::Open, DbWork::Run)) return;
     BillGenerationRun run;
     for (DateBox* b : {txtDocdate, txtDueDate, txtSaledate[0], txtSaledate[1]}) {
         if (b->IsEmpty() || b->Date().isValid()) continue;

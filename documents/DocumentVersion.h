@@ -4,8 +4,10 @@
 #include "core/mForm.h"
 #include "db/Connection.h"
 #include "db/DbValue.h"
+#include "db/NextRow.h"
 #include "documents/DocumentFault.h"
 
+#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -42,17 +44,42 @@ inline DocumentFault savedMeanwhileByAnother() {
     return f;
 }
 
-// The user of a save named as the workstations that have the company marked now name their
-// sessions of that user ("PC1 (bob ADMIN)"), so that two accounts or workstations logged in
-// as one user are told apart; the user alone where none of them is in now.
+// The users whose employee record a save stored (tb_sys_user.empid), as their sessions are
+// named; empty where none is known or the users cannot be read
+// (a lost session is thrown).
+inline QStringList usersOfEmployee(Connection& conn, const QString& empid) {
+    QStringList users;
+    try {
+        QSqlQuery q = conn.Query(
+            QStringLiteral("SELECT DISTINCT userid FROM tb_sys_user WHERE empid = ? ORDER BY userid"), {empid});
+        while (nextRow(q))
+            if (const QString u = textFromDb(q.value(0)).trimmed(); !u.isEmpty()) users << u;
+    } catch (const DbConnectionLost&) {
+        throw;
+    } catch (const SvError&) {
+        return {};  // the refusal stands; it names the employee record alone
+    }
+    return users;
+}
+
+// The saver of a document, from the employee record its save stored (emprec), named as the
+// workstations that have the company marked now name their sessions of that employee's users
+// ("PC1 (bob CLERK)"), so that two accounts or workstations logged in as one user are told
+// apart; the users alone where none of them is in now, the employee record where no user has it.
 inline QString savedByNamed(Connection& conn, const QVariant& savedBy) {
-    const QString user = textFromDb(savedBy).trimmed();
-    if (user.isEmpty()) return QString();
+    const QString empid = textFromDb(savedBy).trimmed();
+    if (empid.isEmpty()) return QString();
+    const QStringList users = usersOfEmployee(conn, empid);
+    if (users.isEmpty()) return empid;
     QStringList named;
     for (const QString& label : conn.workstationsInUse())
-        if (labelNamesUser(label, user)) named << label;
+        for (const QString& user : users)
+            if (labelNamesUser(label, user)) {
+                named << label;
+                break;
+            }
     named.sort();
-    return named.isEmpty() ? user : named.join(QStringLiteral(" หรือ "));
+    return (named.isEmpty() ? users : named).join(QStringLiteral(" หรือ "));
 }
 
 // Refuses a save over the stored row of the document as shown at `shown` when the locked

@@ -1,5 +1,7 @@
 #include "formprint/TextFit.h"
 
+#include "core/FigureText.h"
+
 #include <QFontMetricsF>
 #include <QTextBoundaryFinder>
 
@@ -51,8 +53,9 @@ double startAt(Qt::AlignmentFlag align, double anchor, double advance) {
 }
 
 // The text parted into lines no wider than `width` where lines may break (between words,
-// Thai words too), the blanks at the breaks left out; none when a piece that cannot break
-// is wider. The first line keeps the blanks it starts with: they place it.
+// Thai words too, never inside a figure: Qt would break "1,025,601,580.47" after its first
+// comma), the blanks at the breaks left out; none when a piece that cannot break is wider.
+// The first line keeps the blanks it starts with: they place it.
 QStringList wrapped(const QString& text, const QFontMetricsF& fm, double width) {
     const auto ended = [](QString line) {
         while (!line.isEmpty() && line.back().isSpace()) line.chop(1);
@@ -61,8 +64,14 @@ QStringList wrapped(const QString& text, const QFontMetricsF& fm, double width) 
     QStringList lines;
     QString line;
     QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
+    const auto nextBreak = [&] {
+        qsizetype to = breaks.toNextBoundary();
+        while (to > 0 && to < text.size() && isFigureMark(text[to - 1]) && isFigureMark(text[to]))
+            to = breaks.toNextBoundary();
+        return to;
+    };
     qsizetype from = 0;
-    for (qsizetype to = breaks.toNextBoundary(); to > 0; from = to, to = breaks.toNextBoundary()) {
+    for (qsizetype to = nextBreak(); to > 0; from = to, to = nextBreak()) {
         const QString piece = text.mid(from, to - from);
         const QString longer = lines.isEmpty() ? line + piece : QString(line + piece).trimmed();
         if (fm.horizontalAdvance(ended(longer)) <= width) {
@@ -82,6 +91,9 @@ QStringList wrapped(const QString& text, const QFontMetricsF& fm, double width) 
 void keepTextsInTheirRooms(PrintedPage& page) {
     constexpr double kHair = 12;  // a rule the ink only touches does not bound it
     constexpr double kGap = 40;   // left between a text set smaller or wrapped and its bound
+    // A figure keeps from the rules beside it the room the templates leave between a rule
+    // and the figure they place at it: it never touches one.
+    constexpr double kFigureGap = 50;
     const double paperWidth = page.pageSize.size(QPageSize::Inch).width() * kTwipsPerInch;
     const double paperHeight = page.pageSize.size(QPageSize::Inch).height() * kTwipsPerInch;
     QVector<std::pair<double, QPointF>> rules;  // down the page: x, and top and bottom
@@ -114,7 +126,8 @@ void keepTextsInTheirRooms(PrintedPage& page) {
     };
     const auto clear = [&](const PageOp& op) {
         const QFontMetricsF& fm = metricsOf(op.font);
-        const double slack = fm.height() / 4;  // ink may reach past the advance by a little
+        // Ink may reach past the advance by a little; a figure keeps its gap besides.
+        const double slack = std::max(fm.height() / 4, isFigureText(op.text) ? kFigureGap + kHair : 0.0);
         const double left = op.from.x() - slack, right = op.from.x() + fm.horizontalAdvance(op.text) + slack;
         const double top = op.from.y(), bottom = op.from.y() + fm.height();
         if (left < 0 || right > paperWidth) return false;
@@ -155,15 +168,19 @@ void keepTextsInTheirRooms(PrintedPage& page) {
             if (x > anchor + kHair) high = std::min(high, x);
             if (x < anchor - kHair) low = std::max(low, x);
         }
+        // A text is bound on the sides it grows to from its anchor: a word where it would run
+        // through a rule, a figure where it would come nearer than its gap.
+        const bool figure = isFigureText(op.text);
+        const double gap = figure ? kFigureGap : kGap, near = figure ? kFigureGap : 0;
         const bool rightBound = op.align != Qt::AlignRight, leftBound = op.align != Qt::AlignLeft;
-        if (!(rightBound && at.right > high) && !(leftBound && at.left < low)) continue;
+        if (!(rightBound && at.right > high - near) && !(leftBound && at.left < low + near)) continue;
         const auto fits = [&](const Extent& e) {
-            return (!rightBound || e.right <= high - kGap) && (!leftBound || e.left >= low + kGap);
+            return (!rightBound || e.right <= high - gap) && (!leftBound || e.left >= low + gap);
         };
         // The width a line may take from its anchor, and the part of the room its lines cover.
         double room = std::numeric_limits<double>::max();
-        if (rightBound) room = std::min(room, (high - kGap - anchor) * (op.align == Qt::AlignHCenter ? 2 : 1));
-        if (leftBound) room = std::min(room, (anchor - low - kGap) * (op.align == Qt::AlignHCenter ? 2 : 1));
+        if (rightBound) room = std::min(room, (high - gap - anchor) * (op.align == Qt::AlignHCenter ? 2 : 1));
+        if (leftBound) room = std::min(room, (anchor - low - gap) * (op.align == Qt::AlignHCenter ? 2 : 1));
         const double spanLeft = leftBound ? low : anchor, spanRight = rightBound ? high : anchor;
         // The rows below the text down to the room's next rule across, a rule down it that
         // starts lower, the next text in it or the paper's foot.

@@ -23,7 +23,9 @@ inline constexpr double kSmallestPointSize = 7;
 // edge, but never smaller than kSmallestPointSize: a text that does not fit even then is
 // printed at that size on one line, past its bound. Its first line keeps the text's
 // baseline and each line the point the template placed the text by (its start, middle or
-// end); a text that fits is left as it is.
+// end); a text that fits is left as it is. A figure (an amount, a count or a rate) is never
+// parted across rows, only set smaller, and keeps the room the templates leave between a
+// rule and a figure from the rules beside it.
 void keepTextsInTheirRooms(PrintedPage& page);
 
 }  // namespace formprint

@@ -12,9 +12,7 @@
 #include "widgets/StandardIcon.h"
 
 #include <QBoxLayout>
-#include <QHeaderView>
 #include <QScopeGuard>
-#include <QScrollBar>
 #include <QSet>
 #include <QStackedWidget>
 #include <QStyle>
@@ -89,12 +87,9 @@ void DocumentForm::showEvent(QShowEvent* event) {
 void DocumentForm::SizeGrid(Matrixpad* pad) {
     QTableWidget* t = pad->table();
     if (!t || t->rowCount() < 2) return;
-    int height = 2 * t->frameWidth() + t->horizontalScrollBar()->sizeHint().height();
-    if (t->horizontalHeader()->isVisible()) height += t->horizontalHeader()->sizeHint().height();
-    // The heading row, kShownRows lines and room for a line cut by the scroll.
-    const int rows = std::min(t->rowCount(), kShownRows + 2);
-    for (int r = 0; r < rows; ++r) height += t->rowHeight(r);
-    t->setMinimumHeight(height);
+    // The room is the grid's, at its rows' heights whenever the layout asks, and its table
+    // fills it; a grid the form gave a height of its own keeps that.
+    pad->setShownRows(kShownRows);
 }
 
 int DocumentForm::addLineSet(DocumentLineSet set) {
@@ -215,9 +210,14 @@ void DocumentForm::ShowFailed() {
     if (m_linesDue) clearLines();
 }
 
+// A blank document's lists start at their first cell, in sight, wherever the last one left
+// its grids.
 void DocumentForm::clearLines() {
     m_linesDue = false;
-    for (const DocumentLineSet& s : m_sets) s.editor->setLines({});
+    for (const DocumentLineSet& s : m_sets) {
+        s.editor->setLines({});
+        if (Matrixpad* g = s.editor->cells(); g && g->Rows() > 1 && g->Cols() > 1) g->GotoCell(1, 1);
+    }
 }
 
 // The first text of a list that is longer than its column in the list's table.

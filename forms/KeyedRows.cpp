@@ -53,7 +53,7 @@ QString KeyedRows::where(const QString& condition) const {
 
 std::unique_ptr<Recordset> KeyedRows::open(Connection& conn, const QString& tail, const QVariantList& params) const {
     auto rs = std::make_unique<Recordset>();
-    rs->Open(QStringLiteral("SELECT %1 FROM %2 %3").arg(selectList(), m_table, tail), conn, params);
+    rs->OpenKept(QStringLiteral("SELECT %1 FROM %2 %3").arg(selectList(), m_table, tail), conn, params);
     if (!m_keys.isEmpty()) rs->SetUpdateTable(m_table, m_keys);
     return rs;
 }
@@ -104,7 +104,7 @@ std::unique_ptr<Recordset> KeyedRows::readNear(Connection& conn, const QVariantL
         return rs ? std::move(rs) : read(conn, Step::After, key);
     }
     auto rs = std::make_unique<Recordset>();
-    rs->Open(sql, conn, params);
+    rs->OpenKept(sql, conn, params);
     rs->SetUpdateTable(m_table, m_keys);
     if (rs->RecordCount() < 1) return nullptr;
     return rs;
@@ -113,7 +113,7 @@ std::unique_ptr<Recordset> KeyedRows::readNear(Connection& conn, const QVariantL
 std::unique_ptr<Recordset> KeyedRows::held(const QSqlQuery& row, int firstColumn, Connection& conn, const QString& sql,
                                            const QVariantList& params) const {
     auto rs = std::make_unique<Recordset>();
-    rs->Hold(row, firstColumn, sql, conn, params);
+    rs->Hold(row, firstColumn, sql, conn, params, true);
     rs->SetUpdateTable(m_table, m_keys);
     return rs;
 }
@@ -145,12 +145,16 @@ std::unique_ptr<Recordset> KeyedRows::empty(Connection& conn) const {
 }
 
 bool KeyedRows::any(Connection& conn) const {
-    if (m_keys.isEmpty())
-        return conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM %1 %2").arg(m_table, where(QString()))).toLongLong() >
-               0;
-    const QVariant v = conn.Scalar(QStringLiteral("SELECT %1 FROM %2 %3 ORDER BY %4 LIMIT 1")
-                                       .arg(m_keys[0], m_table, where(QString()), keyOrder()));
-    return v.isValid();
+    // Asked at each find and each save of a single row: kept prepared, as the reads are.
+    if (m_keys.isEmpty()) {
+        ReusedQuery q =
+            conn.QueryReused(QStringLiteral("SELECT COUNT(*) FROM %1 %2").arg(m_table, where(QString())), {});
+        return nextRow(*q) && q->value(0).toLongLong() > 0;
+    }
+    ReusedQuery q = conn.QueryReused(QStringLiteral("SELECT %1 FROM %2 %3 ORDER BY %4 LIMIT 1")
+                                         .arg(m_keys[0], m_table, where(QString()), keyOrder()),
+                                     {});
+    return nextRow(*q);
 }
 
 QVariantList KeyedRows::keyOf(const Recordset& rs) const {

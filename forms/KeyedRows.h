@@ -2,8 +2,10 @@
 // The rows of a record form's table read one at a time in key order: the first, the last,
 // the one after or before a key, the one with a key, or the first that matches some
 // columns. Each read is one query with its values bound and LIMIT 1, so moving through a
-// table costs the same whatever its size. The column list comes from the form's bindings;
-// every column is checked against the schema registry.
+// table costs the same whatever its size, and each is kept prepared on the connection, as
+// the writes of the rows it gives are (Recordset::OpenKept): a press of a button runs a
+// statement planned once. The column list comes from the form's bindings; every column is
+// checked against the schema registry.
 #include <QString>
 #include <QStringList>
 #include <QVariantList>

@@ -410,6 +410,8 @@ QWidget* RecordForm::FirstField() const {
 void RecordForm::Form_Load() {
     if (m_loaded) return;
     m_loaded = true;
+    // The opening's reads and its rights', which may wait on another workstation's write.
+    const ReadWait wait(*m_conn);
     try {
         // The columns read: the key, the bound columns, then those the form's hooks move.
         QStringList columns;
@@ -444,19 +446,30 @@ void RecordForm::Form_Load() {
         } else if ((m_d.opensOnFirstRow || m_d.opensOnLastRow) && first) {
             Show(std::move(first));
         } else {
-            cmdAddNew_Click();
+            StartNewRecord();
         }
     } catch (const std::exception& e) {
         showFailure(QStringLiteral("Form_load"), e, DbWork::Opening);
+        NotOpened();
+        return;
     }
-    ApplyRights();
+    if (!ApplyRights()) NotOpened();
 }
 
-// The rights read at load, unless handed to the form; a read that fails grants nothing.
-void RecordForm::ApplyRights() {
+// Told that it did not open (its reads or its rights failed), the window is not left open
+// half-loaded: it closes once the message is answered, and opened again it loads anew.
+void RecordForm::NotOpened() {
+    Form_Unload();
+    QTimer::singleShot(0, this, [this] { UnloadForm(); });
+}
+
+// The rights read at load, unless handed to the form; a read that fails grants nothing and
+// answers false (told already).
+bool RecordForm::ApplyRights() {
+    bool failed = false;
     if (!m_rightsGiven) {
         const QString key = rightsKey();
-        m_rights = gobjUser && !key.isEmpty() ? gobjUser->getRights(key, *m_conn) : UserRights{};
+        m_rights = gobjUser && !key.isEmpty() ? gobjUser->getRights(key, *m_conn, &failed) : UserRights{};
         defaultPointer();
     }
     cmdAddNew->setEnabled(m_rights.insert && m_d.canAddNew);
@@ -464,6 +477,7 @@ void RecordForm::ApplyRights() {
     cmdSave->setEnabled(m_rights.insert || m_rights.edit);
     if (m_d.singleRow)
         for (QToolButton* b : {cmdFind, cmdFirst, cmdPrev, cmdNext, cmdLast, cmdRefresh}) b->setEnabled(false);
+    return !failed;
 }
 
 // Every input of the body marks the record changed when its value changes, however the
@@ -725,23 +739,27 @@ void RecordForm::cmdAddNew_Click() {
         if (lb_IsCopyMode && !m_isAddNew) setCopyMode(false);
         return;
     }
-    FillGuard filling(this);
     try {
-        m_isAddNew = true;
-        if (!lb_IsCopyMode) clearData();
-        us_set_lockcontrol();
-        QWidget* key = KeyBox();
-        if (key && key->isEnabled()) {
-            key->setFocus(Qt::OtherFocusReason);
-        } else {
-            if (key && m_autoNumber) setControlValue(key, DocumentNumbering(*m_conn).proposal(keyNumbers()));
-            if (QWidget* first = FirstField()) first->setFocus(Qt::OtherFocusReason);
-        }
-        ProposeNumber();
-        AfterAddNew();
+        StartNewRecord();
     } catch (const std::exception& e) {
         showFailure(QStringLiteral("CmdAddNew_Click"), e, DbWork::Read);
     }
+}
+
+void RecordForm::StartNewRecord() {
+    FillGuard filling(this);
+    m_isAddNew = true;
+    if (!lb_IsCopyMode) clearData();
+    us_set_lockcontrol();
+    QWidget* key = KeyBox();
+    if (key && key->isEnabled()) {
+        key->setFocus(Qt::OtherFocusReason);
+    } else {
+        if (key && m_autoNumber) setControlValue(key, DocumentNumbering(*m_conn).proposal(keyNumbers()));
+        if (QWidget* first = FirstField()) first->setFocus(Qt::OtherFocusReason);
+    }
+    ProposeNumber();
+    AfterAddNew();
 }
 
 // Every date box of the form holds nothing or a real date: "31/02/2568" is named as typed
@@ -1004,7 +1022,11 @@ bool RecordForm::WriteRecord(bool autoNumber) {
     }
     if (autoNumber && KeyBox()) {
         FillGuard filling(this);
-        setControlValue(KeyBox(), DocumentNumbering(*m_conn).proposal(keyNumbers()));
+        try {
+            setControlValue(KeyBox(), DocumentNumbering(*m_conn).proposal(keyNumbers()));
+        } catch (const std::exception& e) {
+            showFailure(QStringLiteral("fGetLastRuningDocNO"), e, DbWork::Read);
+        }
     }
     if (numbersTaken) MsgBox(kNumberingWarning, MsgStyle::Exclamation, kAppTitle);
     return false;

@@ -349,7 +349,10 @@ private:
     void clearData();
     void Form_Unload();
     void Form_KeyPress(const QString& text);
-    void ApplyRights();
+    bool ApplyRights();
+    void NotOpened();
+    // A blank new record shown (cmdAddNew_Click past its question); throws what its reads throw.
+    void StartNewRecord();
     void ApplyKeyBoxState();
     bool AskSaveFirst();
     bool WriteRecord(bool autoNumber);

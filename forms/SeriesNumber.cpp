@@ -8,14 +8,7 @@
 #include <QSignalBlocker>
 
 bool SeriesNumber::automatic(Connection& conn) const {
-    if (!m_automatic) {
-        try {
-            m_automatic = DocumentNumbering(conn).automatic(m_source());
-        } catch (const std::exception& e) {
-            us_show_error(QStringLiteral("Form_Load"), e);
-            return false;
-        }
-    }
+    if (!m_automatic) m_automatic = DocumentNumbering(conn).automatic(m_source());
     return *m_automatic;
 }
 
@@ -24,11 +17,7 @@ bool SeriesNumber::propose(Connection& conn) {
     m_taken = false;
     m_proposed.clear();
     if (!byItself) return false;
-    try {
-        m_proposed = DocumentNumbering(conn).proposal(m_source());
-    } catch (const std::exception& e) {
-        us_show_error(QStringLiteral("fGetLastRuningDocNO"), e);
-    }
+    m_proposed = DocumentNumbering(conn).proposal(m_source());
     const QSignalBlocker quiet(m_box);
     m_box->setText(m_proposed);
     return true;

@@ -20,11 +20,11 @@ public:
     using Source = std::function<NumberSource()>;
     SeriesNumber(QLineEdit* box, Source source) : m_box(box), m_source(std::move(source)) {}
 
-    // Whether the series numbers by itself; a failure is reported under "Form_Load" and
-    // answers false (the number is then typed).
+    // Whether the series numbers by itself, read once; a read that fails throws (the window
+    // tells it as its opening, its new document or its save), and is read again next time.
     bool automatic(Connection& conn) const;
     // A new document: the box holds the proposal when the series numbers by itself.
-    // Answers whether it numbers by itself.
+    // Answers whether it numbers by itself; throws as automatic() does.
     bool propose(Connection& conn);
     // A stored document is shown: no number taken by a save is held any more.
     void showStored();

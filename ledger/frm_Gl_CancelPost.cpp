@@ -63,7 +63,7 @@ bool frm_Gl_CancelPost::eventFilter(QObject* watched, QEvent* event) {
 void frm_Gl_CancelPost::cmdStart_Click() {
     if (isRunning()) return;
     // Unposting vouchers asks what deleting one in the posted journal asks.
-    if (!holdsWindowRight(objectName(), WindowRight::Delete)) return;
+    if (!holdsWindowRight(objectName(), WindowRight::Delete, DbWork::Run)) return;
     // The question names how many vouchers the ranges hold; none, and nothing is asked.
     qint64 held = 0;
     if (!readBeforeRun(QStringLiteral("cmdStart_Click"),

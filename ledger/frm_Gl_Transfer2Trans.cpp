@@ -17,6 +17,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTreeWidget>
@@ -58,7 +59,7 @@ frm_Gl_Transfer2Trans::frm_Gl_Transfer2Trans(QWidget* parent) : LedgerRunWindow(
     cmdSelectAll = new QPushButton(QStringLiteral("เลือกทั้งหมด"), fraMain);
     cmdDeSelectAll = new QPushButton(QStringLiteral("ยกเลิกทั้งหมด"), fraMain);
     auto* frame = new QVBoxLayout(fraMain);
-    frame->addWidget(ListView1, 1);
+    frame->addWidget(ListView1);
     auto* ticks = new QHBoxLayout;
     ticks->addWidget(cmdSelectAll);
     ticks->addWidget(cmdDeSelectAll);
@@ -66,6 +67,7 @@ frm_Gl_Transfer2Trans::frm_Gl_Transfer2Trans(QWidget* parent) : LedgerRunWindow(
     frame->addLayout(ticks);
     frame->addLayout(grid);
     frame->addWidget(chkOption);
+    frame->addStretch(1);
 
     lblError = new QLabel(QStringLiteral(" === เอกสารซ้ำ กับระบบบัญชี  === "), this);
     lblError->setObjectName(QStringLiteral("lblError"));
@@ -77,6 +79,10 @@ frm_Gl_Transfer2Trans::frm_Gl_Transfer2Trans(QWidget* parent) : LedgerRunWindow(
         {QStringLiteral("ระบบ"), QStringLiteral("วันที่เอกสาร"), QStringLiteral("เลขที่เอกสาร"), QStringLiteral("สมุด")});
     lstConflict->setVisible(false);
     strip = new RunStrip(this);
+    // The run's strip keeps its room while hidden: a run never takes it from the module list.
+    QSizePolicy keptRoom = strip->sizePolicy();
+    keptRoom.setRetainSizeWhenHidden(true);
+    strip->setSizePolicy(keptRoom);
     cmdOk = new QPushButton(QStringLiteral("เริ่มต้น"), this);
     cmdOk->setObjectName(QStringLiteral("cmdOk"));
     cmdExit = new QPushButton(QStringLiteral("ปิด"), this);
@@ -91,7 +97,7 @@ frm_Gl_Transfer2Trans::frm_Gl_Transfer2Trans(QWidget* parent) : LedgerRunWindow(
     box->addWidget(title);
     box->addWidget(fraMain, 1);
     box->addWidget(lblError);
-    box->addWidget(lstConflict);
+    box->addWidget(lstConflict, 1);
     box->addWidget(strip);
     box->addLayout(buttons);
 
@@ -100,14 +106,24 @@ frm_Gl_Transfer2Trans::frm_Gl_Transfer2Trans(QWidget* parent) : LedgerRunWindow(
     connect(cmdOk, &QPushButton::clicked, this, [this] { cmdOk_Click(); });
     connect(cmdExit, &QPushButton::clicked, this, &QWidget::close);
     cmdSelectAll_Click();
-    // Every module shown whole: its caption in full and no row below the list's end.
+    // Every module shown whole: its caption in full and no row below the list's end, at one
+    // height whatever else the window shows (a run's meter, the documents that clash).
     ListView1->resizeColumnToContents(0);
     ListView1->resizeColumnToContents(1);
     const int edges = 2 * ListView1->frameWidth();
     ListView1->setMinimumWidth(ListView1->columnWidth(0) + ListView1->columnWidth(1) + edges +
                                ListView1->verticalScrollBar()->sizeHint().width());
-    ListView1->setMinimumHeight(ListView1->header()->sizeHint().height() + edges +
-                                ListView1->topLevelItemCount() * ListView1->sizeHintForRow(0));
+    ListView1->setFixedHeight(ListView1->header()->sizeHint().height() + edges +
+                              ListView1->topLevelItemCount() * ListView1->sizeHintForRow(0));
+}
+
+// The window, or its frame in the main window, grown to the room its layout now needs (the
+// documents that clash shown below the modules), so that nothing is laid over the list.
+void frm_Gl_Transfer2Trans::growToShowAll() {
+    if (layout()) layout()->activate();
+    QWidget* frame = qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
+    if (frame->layout()) frame->layout()->activate();
+    frame->resize(frame->size().expandedTo(frame->minimumSizeHint()));
 }
 
 void frm_Gl_Transfer2Trans::cmdSelectAll_Click() {
@@ -209,6 +225,7 @@ void frm_Gl_Transfer2Trans::cmdOk_Click() {
         for (const QStringList& r : conflicts) new QTreeWidgetItem(lstConflict, r);
         lblError->setVisible(true);
         lstConflict->setVisible(true);
+        growToShowAll();
     }
     if (!reportRun(run, QStringLiteral("cmdOk_Click"))) {
         if (!conflicts.isEmpty()) lstConflict->setFocus();

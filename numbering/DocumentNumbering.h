@@ -72,8 +72,10 @@ public:
     explicit DocumentNumbering(Connection& conn) : m_conn(conn) {}
 
     // Whether the source numbers new documents itself (its series automatic, its book counting).
+    // A read that fails throws (SvError, DbLockTimeout, DbConnectionLost): never taken for "no".
     bool automatic(const NumberSource& source);
-    // The number proposed to a new document; empty when its source numbers nothing.
+    // The number proposed to a new document; empty when its source numbers nothing. Throws as
+    // automatic() does.
     QString proposal(const NumberSource& source);
 
     // Inside the save's transaction. A new document whose number is empty or still the

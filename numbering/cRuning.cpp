@@ -179,7 +179,7 @@ cRuning::cRuning() : cRuning(gobjConnection()) {}
 
 cRuning::cRuning(Connection& conn) : m_conn(&conn) { readFlags(); }
 
-cRuning::cRuning(Connection& conn, FlagsOnFirstAsk) : m_conn(&conn), m_flagsRead(false) {}
+cRuning::cRuning(Connection& conn, FlagsOnFirstAsk) : m_conn(&conn), m_flagsRead(false), m_readsThrow(true) {}
 
 void cRuning::readFlags() const {
     m_flagsRead = true;
@@ -190,6 +190,10 @@ void cRuning::readFlags() const {
         for (int k = 0; k < kRuningKindCount; ++k) m_flags[k] = automatic.contains(seriesId(RuningKind(k)));
     } catch (const std::exception& e) {
         m_flags.fill(false);
+        if (m_readsThrow) {
+            m_flagsRead = false;  // read again at the next ask
+            throw;
+        }
         us_show_error(QStringLiteral("cRuning"), e);
     }
 }
@@ -202,6 +206,7 @@ QString cRuning::fGetLastRuningDocNO(RuningKind tRuning) {
         if (!nextRow(*q)) return QStringLiteral("1");
         return q->value(0).isNull() ? QStringLiteral("0") : textFromDb(q->value(0));
     } catch (const std::exception& e) {
+        if (m_readsThrow) throw;
         us_show_error(QStringLiteral("fGetLastRuningDocNO"), e);
     }
     return QString();

@@ -45,7 +45,8 @@ public:
     cRuning();
     explicit cRuning(Connection& conn);
     // The same, with the flags read at the first IsRuning or setIsRuning instead: for
-    // work that only takes numbers.
+    // work that only takes numbers. A failed read of the flags or of the stored number is
+    // thrown to the caller, which tells it by what it was doing, instead of reported here.
     struct FlagsOnFirstAsk {};
     cRuning(Connection& conn, FlagsOnFirstAsk);
 
@@ -113,4 +114,5 @@ private:
     Connection* m_conn;
     mutable std::array<bool, kRuningKindCount> m_flags{};
     mutable bool m_flagsRead = true;
+    bool m_readsThrow = false;  // FlagsOnFirstAsk
 };

@@ -46,6 +46,12 @@ QString madeAgainVersion(const QString& book, const QString& docno, const QStrin
 // no save of another document, nor a new one, waits. A wait past the connection's limit is
 // told as a run's (DbLockTimeout::behindRunText). Throws std::invalid_argument unless the
 // source names its module, kind and number.
+// The one removal of a journal copy that takes no claim is the journal's own delete of a
+// module's copy (JournalVoucherStore::remove), and it need not: it changes no staged voucher
+// and leaves the copy absent, which every order of saves and parts allows; it locks the
+// copy's header alone, holding nothing before it (a module's copy keeps no cheques of its
+// own), so a claimer that waits on that header waits on nothing that waits on it, and the
+// removals it sends once it holds the header read what the header's last holder committed.
 void claimStagedOf(Connection& conn, const PostingSource& source);
 
 class StagedVoucherWriter {

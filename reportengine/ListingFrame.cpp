@@ -4,6 +4,7 @@
 #include "core/cKeelwork.h"
 #include "db/clsDatabase.h"
 #include "reportengine/PrintProfile.h"
+#include "reportengine/ReportOutput.h"
 
 #include <QDateTime>
 
@@ -64,23 +65,63 @@ void ListingFrame::setHeaderParts(bool time, bool pageCount, bool company, bool 
     show("fldPrintDate", printDate);
 }
 
+QVector<double> roomForFigures(QVector<double> widths, const QStringList& figureFormats, const QVector<bool>& kept,
+                               const TextFont& font, const Layout& layout, double least) {
+    double wanted = 0;
+    for (qsizetype i = 0; i < widths.size(); ++i) {
+        if (figureFormats.value(i).isEmpty()) continue;
+        const double room = figureRoom(figureFormats[i], font, layout);
+        if (room <= widths[i]) continue;
+        wanted += room - widths[i];
+        widths[i] = room;
+    }
+    while (wanted > 0) {
+        qsizetype giver = -1;
+        for (qsizetype i = 0; i < widths.size(); ++i)
+            if (figureFormats.value(i).isEmpty() && !kept.value(i) && widths[i] > least &&
+                (giver < 0 || widths[i] > widths[giver]))
+                giver = i;
+        if (giver < 0) break;
+        const double given = std::min(wanted, widths[giver] - least);
+        widths[giver] -= given;
+        wanted -= given;
+    }
+    return widths;
+}
+
 void placeColumns(Section& head, double top, Section& band, double bandTop, double x, const QVector<Column>& columns,
                   const QStringList& captions) {
+    const auto isMoney = [](const Column& c) { return c.isMoney || c.format.contains(QLatin1String("#,##0")); };
     for (int i = 0; i < columns.size(); ++i) {
         const Column& c = columns[i];
         const QString caption = i < captions.size() && !captions[i].isEmpty() ? captions[i] : c.heading;
         const QString name = c.headingItem.isEmpty() ? QStringLiteral("lbl") + c.item : c.headingItem;
-        Item& h = head.label(name, {x, top, c.width, 300}, caption).bold();
+        const double inset = i > 0 && isMoney(columns[i - 1]) && c.align == Align::Left && !isMoney(c) ? kFigureGap : 0;
+        Item& h = head.label(name, {x + inset, top, c.width - inset, 300}, caption).bold();
         h.align = c.align;
-        Item& f =
-            band.field(c.item, {x, bandTop, c.width, ListingFrame::kRow - 30}, c.isDate ? QString() : c.dataField);
+        Item& f = band.field(c.item, {x + inset, bandTop, c.width - inset, ListingFrame::kRow - 30},
+                             c.isDate ? QString() : c.dataField);
         f.align = c.align;
         f.format = c.format;
         x += c.width;
     }
 }
 
-void ListingFrame::setColumns(const QVector<Column>& columns, Section* headings, double indent) {
+void ListingFrame::setColumns(const QVector<Column>& given, Section* headings, double indent) {
+    // The text columns give the money columns (those of amounts in groups of thousands)
+    // their room; dates and other figures keep theirs.
+    QVector<double> widths;
+    QStringList figures;
+    QVector<bool> kept;
+    for (const Column& c : given) {
+        const bool money = c.isMoney || c.format.contains(QLatin1String("#,##0"));
+        widths << c.width;
+        figures << (money ? (c.format.isEmpty() ? QStringLiteral("#,##0.00") : c.format) : QString());
+        kept << (c.isDate || c.align != Align::Left);
+    }
+    widths = roomForFigures(widths, figures, kept, layout.detail.font, layout);
+    QVector<Column> columns = given;
+    for (qsizetype i = 0; i < columns.size(); ++i) columns[i].width = widths[i];
     Section& head = headings ? *headings : layout.pageHeader;
     const double top = headings ? headings->height : m_headingTop;
     placeColumns(head, top, layout.detail, 0, kLeft + indent, columns);
@@ -174,6 +215,33 @@ void ListingFrame::setReportFooter(const QString& countItem, const QString& befo
     rf.label(QStringLiteral("Text26"), {5900, 40, 1200, 330}, after).bold().pt(pt);
     rf.line({kLeft, 410, kWidth, 0}, twinRule);
     placeSums(rf, false);
+}
+
+void ListingFrame::countsBeforeFigures() {
+    QVector<std::pair<Section*, QStringList>> footers{
+        {&layout.reportFooter, {QStringLiteral("Text25"), m_countItem, QStringLiteral("Text26")}}};
+    for (Group& g : layout.groups)
+        if (m_countedKeys.contains(g.key))
+            footers.append(
+                {&g.footer, {QStringLiteral("Label5"), QStringLiteral("txtCount_Sub"), QStringLiteral("Label6")}});
+    for (auto& [footer, names] : footers) {
+        QVector<Item*> counts;
+        double right = 0;
+        for (const QString& name : names)
+            if (Item* it = footer->find(name)) {
+                counts << it;
+                right = std::max(right, it->rect.right());
+            }
+        double figure = std::numeric_limits<double>::max();
+        for (const Item& it : footer->items)
+            if (it.kind == ItemKind::Field && it.format.contains(QLatin1String("#,##0")))
+                figure = std::min(figure, it.rect.left());
+        if (counts.isEmpty() || right + kFigureGap <= figure) continue;
+        double left = right;
+        for (const Item* it : counts) left = std::min(left, it->rect.left());
+        const double shift = std::min(right + kFigureGap - figure, left - kLeft);
+        for (Item* it : counts) it->rect.translate(-shift, 0);
+    }
 }
 
 void ListingFrame::widen(double width) {

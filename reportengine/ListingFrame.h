@@ -46,8 +46,18 @@ struct Column {
     QString headingItem;  // the heading's item; empty: "lbl" + item
 };
 
+// The widths of a row of columns with every figure column (a `figureFormats` entry that is
+// not empty) at least as wide as the room its largest figure needs in `font`
+// (figureRoom), what they gain taken from the widest of the other columns that are not
+// `kept`, each keeping `least` at least; the row keeps its width unless they cannot give
+// it all. Columns that hold their figures are left as they are.
+QVector<double> roomForFigures(QVector<double> widths, const QStringList& figureFormats, const QVector<bool>& kept,
+                               const TextFont& font, const Layout& layout, double least = 900);
+
 // Bold headings in `head` at `top` and the fields of `band` at `bandTop`, left to right
-// from x; a heading of `captions` that is not empty replaces the column's, by position.
+// from x; a heading of `captions` that is not empty replaces the column's, by position. A
+// text column after a money column starts kFigureGap into its room, clear of the figure
+// ending where it begins.
 void placeColumns(Section& head, double top, Section& band, double bandTop, double x, const QVector<Column>& columns,
                   const QStringList& captions = {});
 
@@ -66,7 +76,8 @@ public:
 
 protected:
     // Columns across the detail, headings in the page header (or in `headings` when
-    // given: the group header of layouts whose headings move there).
+    // given: the group header of layouts whose headings move there). A money column is
+    // given the room its largest figure needs (roomForFigures).
     void setColumns(const QVector<Column>& columns, Section* headings = nullptr, double indent = 0);
     // The sums of detail columns placed by the layout itself, in the footers there are and
     // those added later.
@@ -78,6 +89,10 @@ protected:
     // report sums.
     void setReportFooter(const QString& countItem, const QString& before = QStringLiteral("รวมทั้งหมด"),
                          const QString& after = QStringLiteral("รายการ"), double pt = 12, bool twinRule = true);
+    // The counts of the counted groups' footers and of the report footer moved left of the
+    // footer's first figure where they would stand under it: for a layout whose sums start
+    // left of the frame's place for the counts.
+    void countsBeforeFigures();
     // Page-header parts that some layouts leave out.
     void setHeaderParts(bool time, bool pageCount, bool company = true, bool printDate = true);
 

@@ -121,6 +121,8 @@ public:
     // dialog's, or the printer profile's when the dialog takes one); null when the dialog
     // refuses to run (it has said why). Nothing is stored or run.
     std::unique_ptr<Report> reportToRun();
+    // The query a run sends for the boxes and options as they stand; nothing is run.
+    ReportQuery queryToRun() const { return query(params()); }
 
     ReportRunner& runner() { return m_runner; }
     Inkfield* codeBox(const QString& pair, int index) const;

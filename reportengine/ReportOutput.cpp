@@ -1,5 +1,6 @@
 #include "reportengine/ReportOutput.h"
 
+#include "core/FigureText.h"
 #include "core/ShapedText.h"
 #include "core/SvError.h"
 #include "core/WholeFile.h"
@@ -24,6 +25,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <deque>
 #include <future>
@@ -164,6 +166,9 @@ int alignFlags(const DrawOp& op) {
 // A single-line text wider than its item shrinks to fit, down to two thirds of its size;
 // what is still too wide at that size is cut, its end marked with an ellipsis. Every
 // layout's fields and captions follow this one rule, so no text runs into its neighbour.
+// A figure is never cut: it keeps kFigureGap from the edges of its item it grows towards,
+// so that it never runs into the next item's figure, and where even two thirds of its size
+// does not hold it, it is printed whole at that size.
 constexpr double kLeastShrink = 2.0 / 3.0;
 
 struct Fitted {
@@ -177,8 +182,9 @@ enum class TextDrawing { Painter, Screen, Pdf };
 
 Fitted fitToItem(FontCache& fonts, const DrawOp& op, const QString& text, TextDrawing how) {
     Fitted out{op.font, text};
-    const double room = op.rect.width();
-    if (op.wrap || room <= 0) return out;
+    if (op.wrap || op.rect.width() <= 0) return out;
+    const bool figure = isFigureText(text);
+    const double room = op.rect.width() - (figure ? kFigureGap * (op.align == Align::Center ? 2 : 1) : 0);
     auto widthAt = [&](const TextFont& f, QStringView t) {
         const QFont& font = fonts.font(f);
         return how == TextDrawing::Painter ? QFontMetricsF(font).horizontalAdvance(t.toString())
@@ -193,6 +199,7 @@ Fitted fitToItem(FontCache& fonts, const DrawOp& op, const QString& text, TextDr
         if (widthAt(out.font, text) <= room) return out;
     }
     out.font.pt = least;
+    if (figure) return out;
     static const QString ellipsis(QChar(0x2026));
     QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
     graphemes.toEnd();
@@ -206,6 +213,27 @@ Fitted fitToItem(FontCache& fonts, const DrawOp& op, const QString& text, TextDr
     out.text = ellipsis;
     return out;
 }
+
+}  // namespace
+
+Decimal largestPrintedAmount() { return *Decimal::parse(u"9999999999.99"); }
+
+double figureRoom(const QString& format, const TextFont& font, const Layout& layout) {
+    QFont f(font.family.isEmpty() ? (layout.fontFamily.isEmpty() ? defaultFontFamily() : layout.fontFamily)
+                                  : font.family);
+    f.setPixelSize(qMax(1, qRound(font.pt * kLeastShrink * 20 * layout.fontScale)));
+    f.setHintingPreference(QFont::PreferNoHinting);
+    double widest = 0;
+    for (const bool bold : {false, true}) {
+        f.setBold(bold);
+        const QFontMetricsF fm(f);
+        for (const Decimal& amount : {largestPrintedAmount(), -largestPrintedAmount()})
+            widest = std::max(widest, fm.horizontalAdvance(formatNumber(amount, format)));
+    }
+    return std::ceil(widest) + kFigureGap;
+}
+
+namespace {
 
 // The top left of a single-line text aligned in its box, as drawText places it.
 QPointF alignedTop(const DrawOp& op, double width) {

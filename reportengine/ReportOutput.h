@@ -3,6 +3,7 @@
 // printer), and the files: PDF, spreadsheet (.xlsx: numbers as numbers, dates as
 // dates), text and RTF. Every output carries Thai as Unicode. Writers throw SvError
 // when the file cannot be written.
+#include "core/Decimal.h"
 #include "core/SvError.h"
 #include "core/WholeFile.h"
 #include "reportengine/ReportDocument.h"
@@ -70,6 +71,18 @@ bool writeRtf(const ReportDocument& doc, const QString& path, const ExportProgre
 // The file of a kind; false when `progress` stopped it.
 bool exportDocument(const ReportDocument& doc, ExportKind kind, const QString& path,
                     const ExportProgress& progress = {});
+
+// The room a figure keeps from the edge of its field it grows towards: it never runs into
+// the next field's text.
+inline constexpr double kFigureGap = 50;
+
+// The largest amount a report's money field is given the room for: what a printed form's
+// money field holds (sixteen columns of "#,##0.00": 9,999,999,999.99).
+Decimal largestPrintedAmount();
+// The least width of a money field in `format` that holds the largest printed amount and
+// its negative in the font a layout gives the field, regular or bold: at the smallest size
+// a text is shrunk to, with the gap a figure keeps from its field's far edge.
+double figureRoom(const QString& format, const TextFont& font, const Layout& layout);
 
 // The text export of the document as it is written (UTF-8, pages parted by form feeds).
 QString documentText(const ReportDocument& doc);

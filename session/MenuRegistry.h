@@ -3,6 +3,7 @@
 // caption, rights key (menu id) and what choosing it does, plus the registry of the
 // windows the items open. The main window builds its menu bar from this, applies the
 // user's rights to it by menu id, and opens windows through the factories.
+#include "db/Connection.h"
 #include "schema/MenuTable.h"
 
 #include <QString>
@@ -72,13 +73,15 @@ QString windowRightsKey(const QString& name);
 // false after saying so in Thai. True with no user logged in.
 bool mayOpenWindow(const QString& name);
 // A right of the logged-in user under the window's rights key, checked the same way: a
-// batch window asks it before its run (the open right where no other letter is named).
+// batch window asks it before its run (the open right where no other letter is named), and
+// a read that fails is told by `work` (DbWork::Run there: the run is not done).
 enum class WindowRight { Open, Insert, Edit, Delete };
-bool holdsWindowRight(const QString& name, WindowRight right);
+bool holdsWindowRight(const QString& name, WindowRight right, DbWork work = DbWork::Opening);
 // The rights every road to a change of a master's codes asks (the code change tool, the
 // product-code change of the settings window): the code change tool's open right, and the
 // open and edit rights of the master whose codes move, since a right that cannot open the
 // master cannot change it. False after saying which is missing; true with no user logged in.
+// Asked as the change starts: a read that fails is told as the change not run.
 bool holdsCodeChangeRights(CodeKind master);
 // The refusal said when a right is missing, for a menu caption.
 QString noRightText(WindowRight right, const QString& caption);

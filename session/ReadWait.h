@@ -1,10 +1,10 @@
 #pragma once
 // Reads a window makes at a user's click or as it opens, which may wait on another
-// workstation's write (SQLite's writer holding the file): once a read has waited a moment,
-// the hourglass and the wait's word in the main window's status bar, the whole main window
-// put on screen again at once (no event loop runs during the wait: a menu just closed would
-// stay painted open), until that read is done. A read that does not wait shows
-// nothing. On an engine whose reads do not wait on writers nothing is shown.
+// workstation's write (SQLite's writer holding the file, a table held whole on the server):
+// once a read has waited a moment (Connection::Reach::InWaits), the hourglass and the wait's
+// word in the main window's status bar, the whole main window put on screen again at once
+// (no event loop runs during the wait: a menu just closed would stay painted open), until
+// that read is done. A read that does not wait shows nothing.
 #include "db/Connection.h"
 
 #include <QPointer>

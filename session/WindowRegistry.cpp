@@ -114,7 +114,7 @@ QString noRightText(WindowRight right, const QString& caption) {
     return QStringLiteral("คุณไม่มีสิทธิ์%1 \"%2\" โปรดติดต่อผู้ดูแลระบบ..").arg(what, caption.simplified());
 }
 
-bool holdsWindowRight(const QString& name, WindowRight right) {
+bool holdsWindowRight(const QString& name, WindowRight right, DbWork work) {
     if (!gobjUser) return true;
     const QString governing = governingWindow(name);
     const Placement place = placementOf(governing);
@@ -122,7 +122,7 @@ bool holdsWindowRight(const QString& name, WindowRight right) {
     bool held = false;
     bool reported = false;
     if (!place.menuId.isEmpty()) {
-        const UserRights r = gobjUser->getRights(place.menuId, gobjConnection(), &reported);
+        const UserRights r = gobjUser->getRights(place.menuId, gobjConnection(), &reported, work);
         held = right == WindowRight::Open     ? r.menu
                : right == WindowRight::Insert ? r.insert
                : right == WindowRight::Edit   ? r.edit
@@ -141,6 +141,7 @@ bool mayOpenWindow(const QString& name) { return holdsWindowRight(name, WindowRi
 
 bool holdsCodeChangeRights(CodeKind master) {
     const QString window = codeLookup(master).window;
-    return holdsWindowRight(QStringLiteral("frm_Sys_ChangeMasterFile"), WindowRight::Open) &&
-           holdsWindowRight(window, WindowRight::Edit) && holdsWindowRight(window, WindowRight::Open);
+    return holdsWindowRight(QStringLiteral("frm_Sys_ChangeMasterFile"), WindowRight::Open, DbWork::Run) &&
+           holdsWindowRight(window, WindowRight::Edit, DbWork::Run) &&
+           holdsWindowRight(window, WindowRight::Open, DbWork::Run);
 }

@@ -75,7 +75,7 @@ QString cUser::fGetNextPincode() {
     return QString::number(next);
 }
 
-QString cUser::fGetUserPermision(const QString& menuId, Connection& conn, bool* reported) const {
+QString cUser::fGetUserPermision(const QString& menuId, Connection& conn, bool* reported, DbWork work) const {
     if (reported) *reported = false;
     try {
         QSqlQuery q = conn.Query(QStringLiteral("SELECT Permission FROM v_sys_adetailuser "
@@ -91,15 +91,14 @@ QString cUser::fGetUserPermision(const QString& menuId, Connection& conn, bool* 
         }
         return textFromDb(value);
     } catch (const std::exception& e) {
-        // Read as a window opens: a lost session or a lock held past the wait is told so.
-        showFailure(QStringLiteral("fGetUserPermision"), e, DbWork::Opening);
+        showFailure(QStringLiteral("fGetUserPermision"), e, work);
         if (reported) *reported = true;
     }
     return QString();
 }
 
-UserRights cUser::getRights(const QString& menuId, Connection& conn, bool* reported) const {
-    return UserRights::fromPermission(fGetUserPermision(menuId, conn, reported));
+UserRights cUser::getRights(const QString& menuId, Connection& conn, bool* reported, DbWork work) const {
+    return UserRights::fromPermission(fGetUserPermision(menuId, conn, reported, work));
 }
 
 QString cUser::fGetMenuType(const QString& menuId) {

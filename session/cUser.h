@@ -1,13 +1,14 @@
 #pragma once
 // The logged-in user: group, user, name, description and employee id, the rights the
 // user holds per menu id, and the history row of this log-in.
+#include "db/Connection.h"
+
 #include <QString>
 
 #include <functional>
 #include <memory>
 #include <optional>
 
-class Connection;
 class QObject;
 class QWidget;
 
@@ -94,9 +95,13 @@ public:
     // group, user and menu id. Empty when there is no such row. A failed query or a
     // NULL rights string is reported under "fGetUserPermision" and gives empty text,
     // so a failure grants nothing; `reported`, when given, is set to whether it was reported.
-    QString fGetUserPermision(const QString& menuId, Connection& conn, bool* reported = nullptr) const;
+    // A lost session or a lock held past the wait is told by `work`, what the read is for (a
+    // window opening, or a run started in an open window).
+    QString fGetUserPermision(const QString& menuId, Connection& conn, bool* reported = nullptr,
+                              DbWork work = DbWork::Opening) const;
     // The same, as rights.
-    UserRights getRights(const QString& menuId, Connection& conn, bool* reported = nullptr) const;
+    UserRights getRights(const QString& menuId, Connection& conn, bool* reported = nullptr,
+                         DbWork work = DbWork::Opening) const;
 
     // The type of a menu id: the text after its first underscore, trimmed ("M", "S1",
     // "S1M", "S2"); empty when the id has no underscore.

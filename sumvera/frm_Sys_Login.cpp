@@ -2,6 +2,7 @@
 
 #include "core/Maincode.h"
 #include "core/MsgBox.h"
+#include "core/SharedFiles.h"
 #include "core/clsIniFiles.h"
 #include "core/mForm.h"
 #include "db/Connection.h"
@@ -15,6 +16,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -55,11 +57,22 @@ frm_Sys_Login::frm_Sys_Login(QWidget* parent, const QString& startGroup) : QDial
     box->addWidget(lblStatus);
     box->addLayout(buttons);
 
-    // A company list this account may not read lists no company: told why once the window shows.
+    // A company list this account may not read, or a link or other thing another account of
+    // the group put in its place, lists no company: told why once the window shows.
     m_listRefusal = fileAccessRefusal(gs_configpath, false);
+    if (m_listRefusal.isEmpty()) {
+        const QFileInfo list(gs_configpath);
+        const SharedFolder folder(list.absolutePath());
+        const SharedFile file = folder.open(list.fileName(), QIODevice::ReadOnly);
+        const auto planted = [](SharedFault f) { return f == SharedFault::Link || f == SharedFault::NotAFile; };
+        if (!folder.isOpen() && planted(folder.fault()))
+            m_listRefusal = folder.faultText();
+        else if (!file.isOpen() && planted(file.fault()))
+            m_listRefusal = file.faultText();
+    }
     clsIniFiles ini;
     ini.setIniFile(gs_configpath);
-    for (const QString& id : ini.ReadSectionNames()) {
+    for (const QString& id : m_listRefusal.isEmpty() ? ini.ReadSectionNames() : QStringList()) {
         m_groups << id;
         cboDataGroup->addItem(id + QStringLiteral(" : ") + ini.ReadString(id, QStringLiteral("COMPANY"), QString()));
     }

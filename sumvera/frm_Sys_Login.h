@@ -4,7 +4,8 @@
 // the start is opened right after the window is first painted); OK accepts the
 // user, brings an older database to structure version "4.0" when the user agrees,
 // loads the company settings and opens the main window. A data-group file this account may
-// not read is told once the window is first painted: which file or folder, whose, and why.
+// not read, or a link or other thing in its place, is told once the window is first painted:
+// which file or folder, whose, and why; the window then lists no company.
 #include <QDialog>
 #include <QString>
 #include <QStringList>

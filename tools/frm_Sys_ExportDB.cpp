@@ -6,6 +6,7 @@
 #include "core/mForm.h"
 #include "core/mUtil.h"
 #include "db/Connection.h"
+#include "session/ReadWait.h"
 #include "session/ShownFailure.h"
 #include "upkeep/copying/cExport.h"
 #include "widgets/modCommonDlg.h"
@@ -159,6 +160,8 @@ void frm_Sys_ExportDB::cmdOk_Click() {
     };
     try {
         Connection& conn = gobjConnection();
+        // Its reads may wait on another workstation's write: the wait is shown.
+        const ReadWait wait(conn);
         // One snapshot for every table, so that heads and their lines agree.
         Transaction tx(conn);
         if (conn.TransactionLevel() == 1 && !conn.dialect().snapshotSql().isEmpty())

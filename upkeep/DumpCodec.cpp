@@ -8,9 +8,9 @@
 #include <QDateTime>
 #include <QTime>
 
+#include <array>
 #include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <iterator>
 #include <limits>
@@ -24,11 +24,11 @@ namespace {
 
 // ---- exact decimals -------------------------------------------------------------------------
 
-// Appends "-?digits[.digits]" as text with exactly `scale` places. Digits past the scale
-// are rounded half away from zero when `round`, else they must be zeros. False (nothing
-// appended) when the text is not such a number or its whole part has more than
-// precision - scale digits.
-bool appendDecimal(QByteArray& out, std::string_view s, int precision, int scale, bool round) {
+// Writes "-?digits[.digits]" at `out` as text with exactly `scale` places, at most
+// s.size() + scale + 3 bytes. Digits past the scale are rounded half away from zero when
+// `round`, else they must be zeros. The end of what it wrote; nullptr when the text is not
+// such a number or its whole part has more than precision - scale digits.
+char* writeDecimal(char* out, std::string_view s, int precision, int scale, bool round) {
     size_t i = 0;
     bool neg = false;
     if (i < s.size() && (s[i] == '-' || s[i] == '+')) neg = s[i++] == '-';
@@ -40,15 +40,35 @@ bool appendDecimal(QByteArray& out, std::string_view s, int precision, int scale
         while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i;
         fe = i;
     }
-    if (i != s.size() || (we == ws && fe == fs)) return false;
+    if (i != s.size() || (we == ws && fe == fs)) return nullptr;
     size_t w0 = ws;
     while (w0 < we && s[w0] == '0') ++w0;  // leading zeros go
     const int wholeDigits = int(we - w0);
-    if (wholeDigits > precision - scale + 1 || scale > 64) return false;  // too big even before rounding
+    if (wholeDigits > precision - scale + 1 || scale > 64) return nullptr;  // too big even before rounding
+    const size_t fracLen = fe - fs;
+    if (fracLen <= size_t(scale)) {
+        // Nothing to round: the digits as they stand, the places filled with zeros.
+        if (wholeDigits > precision - scale) return nullptr;
+        bool zero = wholeDigits == 0;
+        for (size_t k = fs; zero && k < fe; ++k) zero = s[k] == '0';
+        if (neg && !zero) *out++ = '-';
+        if (wholeDigits == 0) {
+            *out++ = '0';
+        } else {
+            std::memcpy(out, s.data() + w0, size_t(wholeDigits));
+            out += wholeDigits;
+        }
+        if (scale > 0) {
+            *out++ = '.';
+            std::memcpy(out, s.data() + fs, fracLen);
+            std::memset(out + fracLen, '0', size_t(scale) - fracLen);
+            out += scale;
+        }
+        return out;
+    }
     char digits[160];
     int n = 0;
     for (size_t k = w0; k < we; ++k) digits[n++] = s[k];
-    const size_t fracLen = fe - fs;
     for (int k = 0; k < scale; ++k) digits[n++] = size_t(k) < fracLen ? s[fs + k] : '0';
     if (fracLen > size_t(scale)) {
         if (round) {
@@ -65,23 +85,36 @@ bool appendDecimal(QByteArray& out, std::string_view s, int precision, int scale
             }
         } else {
             for (size_t k = fs + scale; k < fe; ++k)
-                if (s[k] != '0') return false;
+                if (s[k] != '0') return nullptr;
         }
     }
     const int whole = n - scale;
-    if (whole > precision - scale) return false;
+    if (whole > precision - scale) return nullptr;
     bool zero = true;
     for (int k = 0; k < n; ++k)
         if (digits[k] != '0') zero = false;
-    if (neg && !zero) out += '-';
-    if (whole == 0)
-        out += '0';
-    else
-        out.append(digits, whole);
-    if (scale > 0) {
-        out += '.';
-        out.append(digits + whole, scale);
+    if (neg && !zero) *out++ = '-';
+    if (whole == 0) {
+        *out++ = '0';
+    } else {
+        std::memcpy(out, digits, size_t(whole));
+        out += whole;
     }
+    if (scale > 0) {
+        *out++ = '.';
+        std::memcpy(out, digits + whole, size_t(scale));
+        out += scale;
+    }
+    return out;
+}
+
+// Appends what writeDecimal() writes; false (nothing appended) where it writes nothing. What it
+// writes has at most precision + 3 bytes, whatever the text's length past the scale.
+bool appendDecimal(QByteArray& out, std::string_view s, int precision, int scale, bool round) {
+    char text[256];
+    const char* end = writeDecimal(text, s, precision, scale, round);
+    if (!end) return false;
+    out.append(text, end - text);
     return true;
 }
 
@@ -105,12 +138,21 @@ bool parseDouble(std::string_view s, double* out) {
     return r.ec == std::errc() && r.ptr == e && std::isfinite(*out);
 }
 
+// The shortest text that reads back as the double, at `out` (at most 32 bytes); its end.
+char* writeDouble(char* out, double d) {
+    const auto put = [&](const char* text) {
+        const size_t n = std::strlen(text);
+        std::memcpy(out, text, n);
+        return out + n;
+    };
+    if (std::isnan(d)) return put("nan");
+    if (std::isinf(d)) return put(d < 0 ? "-inf" : "inf");
+    return std::to_chars(out, out + 32, d).ptr;
+}
+
 QByteArray doubleText(double d) {
-    if (std::isnan(d)) return QByteArrayLiteral("nan");
-    if (std::isinf(d)) return d < 0 ? QByteArrayLiteral("-inf") : QByteArrayLiteral("inf");
-    char buf[64];
-    const auto r = std::to_chars(buf, buf + sizeof buf, d);
-    return QByteArray(buf, r.ptr - buf);
+    char buf[32];
+    return QByteArray(buf, writeDouble(buf, d) - buf);
 }
 
 // "yyyy-MM-dd" or "yyyy-MM-dd HH:mm:ss", strictly; with `lenient` also 'T' between
@@ -147,11 +189,37 @@ bool parseDateTime(std::string_view s, QDate* date, QTime* time, bool lenient) {
     return true;
 }
 
+// "yyyy-MM-dd" for a date without a time of day, else "yyyy-MM-dd HH:mm:ss", at `out` (at
+// most 19 bytes, a year of four digits); its end.
+char* writeDateTime(char* out, const QDate& d, const QTime& t) {
+    const auto digits = [&](int n, int count) {
+        for (int k = count - 1; k >= 0; --k, n /= 10) out[k] = char('0' + n % 10);
+        out += count;
+    };
+    digits(d.year(), 4);
+    *out++ = '-';
+    digits(d.month(), 2);
+    *out++ = '-';
+    digits(d.day(), 2);
+    if (!t.isValid() || (t.hour() == 0 && t.minute() == 0 && t.second() == 0)) return out;
+    *out++ = ' ';
+    digits(t.hour(), 2);
+    *out++ = ':';
+    digits(t.minute(), 2);
+    *out++ = ':';
+    digits(t.second(), 2);
+    return out;
+}
+
 QByteArray dateTimeText(const QDate& d, const QTime& t) {
-    if (!t.isValid() || (t.hour() == 0 && t.minute() == 0 && t.second() == 0))
-        return d.toString(QStringLiteral("yyyy-MM-dd")).toLatin1();
-    return (d.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ') + t.toString(QStringLiteral("HH:mm:ss")))
-        .toLatin1();
+    if (d.year() < 1 || d.year() > 9999) {
+        if (!t.isValid() || (t.hour() == 0 && t.minute() == 0 && t.second() == 0))
+            return d.toString(QStringLiteral("yyyy-MM-dd")).toLatin1();
+        return (d.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char(' ') + t.toString(QStringLiteral("HH:mm:ss")))
+            .toLatin1();
+    }
+    char buf[20];
+    return QByteArray(buf, writeDateTime(buf, d, t) - buf);
 }
 
 int codePoints(const QString& s) {
@@ -169,7 +237,16 @@ int scaleOf(const Column& c) { return c.type == Type::Money ? 4 : c.scale; }
 QString shown(QByteArrayView v) {
     QString s = QString::fromUtf8(v);
     if (s.size() > 40) s = s.left(40) + QStringLiteral("...");
-    return s;
+    return s.replace(QChar(0), QLatin1String("\\0"));
+}
+
+QString unstorableText(QByteArrayView v, const QString& caption) {
+    if (v.contains('\0')) return unstorableCharacters(QString(QChar(0)), caption);
+    if (v.isValidUtf8()) return QString();
+    for (qsizetype i = 0; i + 1 < v.size(); ++i)
+        if (uchar(v[i]) == 0xED && uchar(v[i + 1]) >= 0xA0 && uchar(v[i + 1]) <= 0xBF)
+            return unstorableCharacters(QString(QChar(0xD800)), caption);
+    return QStringLiteral("%1 มีไบต์ที่ไม่ใช่อักขระ UTF-8 ซึ่งบันทึกไม่ได้ ").arg(caption);
 }
 
 bool isHeader(QByteArrayView line) { return line.size() >= 2 && line[0] == '#' && line[1] == '!'; }
@@ -185,116 +262,132 @@ bool parseWhole(std::string_view s, qint64* out) {
 
 // ---- escapes --------------------------------------------------------------------------------
 
-void appendEscaped(QByteArray& out, QByteArrayView v) {
+namespace {
+
+// The bytes a value's text escapes: 1 the backslash, the LF, the CR and the bar.
+constexpr std::array<char, 256> kEscaped = [] {
+    std::array<char, 256> t{};
+    t[uchar('\\')] = '\\';
+    t[uchar('\n')] = 'n';
+    t[uchar('\r')] = 'r';
+    t[uchar('|')] = '|';
+    return t;
+}();
+
+}  // namespace
+
+char* writeEscaped(char* out, QByteArrayView v) {
     const char* p = v.data();
     const char* const end = p + v.size();
     if (p != end && *p == '#') {
-        out += "\\#";
+        *out++ = '\\';
+        *out++ = '#';
         ++p;
     }
-    const char* run = p;
-    for (; p != end; ++p) {
-        const char c = *p;
-        const char* esc = nullptr;
-        switch (c) {
-            case '\\':
-                esc = "\\\\";
-                break;
-            case '\n':
-                esc = "\\n";
-                break;
-            case '\r':
-                esc = "\\r";
-                break;
-            case '|':
-                esc = "\\|";
-                break;
-            default:
-                continue;
-        }
-        out.append(run, p - run);
-        out.append(esc, 2);
-        run = p + 1;
+    while (p != end) {
+        const char* run = p;
+        while (p != end && !kEscaped[uchar(*p)]) ++p;
+        std::memcpy(out, run, size_t(p - run));
+        out += p - run;
+        if (p == end) break;
+        *out++ = '\\';
+        *out++ = kEscaped[uchar(*p++)];
     }
-    out.append(run, end - run);
+    return out;
 }
+
+void appendEscaped(QByteArray& out, QByteArrayView v) {
+    const qsizetype at = out.size();
+    out.resize(at + 2 * v.size());
+    out.resize(writeEscaped(out.data() + at, v) - out.constData());
+}
+
+namespace {
+
+// The end of the field that begins at p (the line's end, or its ",|"), telling whether it
+// holds escapes and whether it is "\N"; nullptr for an unknown escape, or a "\N" that is not
+// the whole field.
+const char* fieldEnd(const char* p, const char* end, bool* escaped, bool* null) {
+    *escaped = *null = false;
+    for (const char* q = p; q != end;) {
+        const char c = *q;
+        if (c == '\\') {
+            if (q + 1 == end) return nullptr;
+            switch (q[1]) {
+                case '\\':
+                case 'n':
+                case 'r':
+                case '|':
+                case '#':
+                    break;
+                case 'N':
+                    if (q != p || !(q + 2 == end || (q[2] == ',' && q + 3 != end && q[3] == '|'))) return nullptr;
+                    *null = true;
+                    break;
+                default:
+                    return nullptr;
+            }
+            *escaped = true;
+            q += 2;
+            continue;
+        }
+        if (c == ',' && q + 1 != end && q[1] == '|') return q;
+        ++q;
+    }
+    return end;
+}
+
+// Writes the bytes of a field found by fieldEnd() at `out` without their escapes ("\N" gives
+// none); `out` may be p itself. The end of what it wrote.
+char* unescape(const char* p, const char* end, char* out) {
+    while (p != end) {
+        const char* run = p;
+        while (p != end && *p != '\\') ++p;
+        std::memmove(out, run, size_t(p - run));
+        out += p - run;
+        if (p == end) break;
+        const char c = p[1];
+        if (c != 'N') *out++ = c == 'n' ? '\n' : c == 'r' ? '\r' : c;
+        p += 2;
+    }
+    return out;
+}
+
+// Splits [p, end) into fields, the bytes of each that holds escapes given by `unescaped`.
+template <class Char, class Unescaped>
+bool splitFields(Char* p, Char* const end, QVector<Field>& fields, int* count, Unescaped unescaped) {
+    int n = 0;
+    for (;;) {
+        if (fields.size() <= n) fields.resize(n + 1);
+        Field& f = fields[n++];
+        bool escaped = false;
+        const char* found = fieldEnd(p, end, &escaped, &f.null);
+        if (!found) return false;
+        Char* const stop = p + (found - p);
+        f.v = escaped ? unescaped(f, p, stop) : QByteArrayView(p, stop - p);
+        if (stop == end) break;
+        p = stop + 2;
+    }
+    *count = n;
+    return true;
+}
+
+}  // namespace
 
 // Splits a line at ",|" and removes the escapes. False for an unknown escape, or a "\N"
 // that is not a whole field.
 bool splitLine(QByteArrayView line, QVector<Field>& fields, int* count) {
-    int n = 0;
-    const char* p = line.data();
-    const char* const end = p + line.size();
-    auto next = [&]() -> Field* {
-        if (fields.size() <= n) fields.resize(n + 1);
-        Field* f = &fields[n++];
-        f->null = false;
-        return f;
-    };
-    auto atFieldEnd = [&](const char* at) { return at == end || (at[0] == ',' && at + 1 != end && at[1] == '|'); };
-    Field* f = next();
-    const char* start = p;
-    const char* run = p;
-    bool escaped = false;
-    auto close = [&](const char* at) {
-        if (!escaped) {
-            f->v = QByteArrayView(start, at - start);
-        } else {
-            f->buf.append(run, at - run);
-            f->v = f->buf;
-        }
-    };
-    while (p != end) {
-        const char c = *p;
-        if (c == '\\') {
-            if (p + 1 == end) return false;
-            if (!escaped) {
-                f->buf.resize(0);
-                f->buf.append(start, p - start);
-                escaped = true;
-            } else {
-                f->buf.append(run, p - run);
-            }
-            switch (p[1]) {
-                case '\\':
-                    f->buf += '\\';
-                    break;
-                case 'n':
-                    f->buf += '\n';
-                    break;
-                case 'r':
-                    f->buf += '\r';
-                    break;
-                case '|':
-                    f->buf += '|';
-                    break;
-                case '#':
-                    f->buf += '#';
-                    break;
-                case 'N':
-                    if (p != start || !atFieldEnd(p + 2)) return false;
-                    f->null = true;
-                    break;
-                default:
-                    return false;
-            }
-            p += 2;
-            run = p;
-            continue;
-        }
-        if (c == ',' && p + 1 != end && p[1] == '|') {
-            close(p);
-            p += 2;
-            f = next();
-            start = run = p;
-            escaped = false;
-            continue;
-        }
-        ++p;
-    }
-    close(end);
-    *count = n;
-    return true;
+    return splitFields(line.data(), line.data() + line.size(), fields, count,
+                       [](Field& f, const char* p, const char* stop) {
+                           f.buf.resize(stop - p);
+                           f.buf.resize(unescape(p, stop, f.buf.data()) - f.buf.constData());
+                           return QByteArrayView(f.buf);
+                       });
+}
+
+bool splitLineInPlace(char* line, qsizetype size, QVector<Field>& fields, int* count) {
+    return splitFields(line, line + size, fields, count,
+                       [](Field&, char* p, char* stop) { return QByteArrayView(p, unescape(p, stop, p) - p); });
 }
 
 // ---- the kinds of column --------------------------------------------------------------------
@@ -310,7 +403,7 @@ namespace {
 struct Codec {
     BulkRead::Kind bulk;
     bool (*fromValue)(QByteArray& out, const QVariant& v, const Column& c);
-    bool (*fromBulk)(QByteArray& out, QByteArrayView v, const Column& c);
+    char* (*fromBulk)(char* out, QByteArrayView v, const Column& c);
     QVariant (*read)(QByteArrayView b, const Column& c, QString* why);
     StoredValue (*stored)(const Field& f, const Column& c, QByteArray& scratch, QString* why);
 };
@@ -384,14 +477,11 @@ bool textFromValue(QByteArray& out, const QVariant& v, const Column&) {
     return true;
 }
 
-bool textFromBulk(QByteArray& out, QByteArrayView v, const Column&) {
-    appendEscaped(out, v);
-    return true;
-}
+char* textFromBulk(char* out, QByteArrayView v, const Column&) { return writeEscaped(out, v); }
 
 QVariant readText(QByteArrayView b, const Column& c, QString* why) {
     QString s = b.isEmpty() ? QStringLiteral("") : QString::fromUtf8(b);
-    if (const QString odd = unstorableCharacters(s, QStringLiteral("ข้อความ")); !odd.isEmpty()) {
+    if (const QString odd = unstorableText(b, QStringLiteral("ข้อความ")); !odd.isEmpty()) {
         *why = odd.trimmed();
         return QVariant();
     }
@@ -445,11 +535,10 @@ bool wholeFromValue(QByteArray& out, const QVariant& v, const Column&) {
     }
 }
 
-bool wholeFromBulk(QByteArray& out, QByteArrayView v, const Column&) {
+char* wholeFromBulk(char* out, QByteArrayView v, const Column&) {
     qint64 n = 0;
-    if (!parseWhole(view(v), &n)) return false;
-    out += QByteArray::number(n);
-    return true;
+    if (!parseWhole(view(v), &n)) return nullptr;
+    return std::to_chars(out, out + 24, n).ptr;
 }
 
 // The field's whole number within the column's range, or false with the reason in *why.
@@ -512,44 +601,54 @@ bool exactFromValue(QByteArray& out, const QVariant& v, const Column& c) {
     return appendDecimal(out, text, precisionOf(c), scaleOf(c), true);
 }
 
-bool exactFromBulk(QByteArray& out, QByteArrayView v, const Column& c) {
-    return appendDecimal(out, view(v), precisionOf(c), scaleOf(c), true);
+char* exactFromBulk(char* out, QByteArrayView v, const Column& c) {
+    return writeDecimal(out, view(v), precisionOf(c), scaleOf(c), true);
 }
 
-// The field as exact decimal text with exactly the column's places, or false with the
-// reason in *why.
-bool canonicalExact(QByteArrayView b, const Column& c, QByteArray* canon, QString* why) {
-    if (appendDecimal(*canon, view(b), precisionOf(c), scaleOf(c), false)) return true;
+// The field as exact decimal text with exactly the column's places, written at `canon` (room
+// for kCanonRoom bytes): its length, or -1 with the reason in *why.
+constexpr qsizetype kCanonRoom = 256;
+qsizetype canonicalExact(QByteArrayView b, const Column& c, char* canon, QString* why) {
+    if (const char* end = writeDecimal(canon, view(b), precisionOf(c), scaleOf(c), false)) return end - canon;
     *why = QStringLiteral("ไม่ใช่ตัวเลขของฟิลด์ %1").arg(typeName(c));
-    return false;
+    return -1;
+}
+
+// The units of a canonical exact text of `places` places (its digits without the point) where
+// a fixed-point count of Decimal's places, or of Decimal5's, holds it; false for more places,
+// or more digits than such a count holds.
+bool unitsOf(std::string_view canon, int places, qint64* units) {
+    const bool neg = !canon.empty() && canon.front() == '-';
+    const qsizetype digits = qsizetype(canon.size()) - (neg ? 1 : 0) - (places > 0 ? 1 : 0);
+    if (places > Decimal5::kScale || digits + std::max(0, Decimal::kScale - places) > 18) return false;
+    qint64 n = 0;
+    for (const char ch : canon)
+        if (ch >= '0' && ch <= '9') n = n * 10 + (ch - '0');
+    *units = neg ? -n : n;
+    return true;
+}
+
+qint64 tenTo(int n) {
+    qint64 r = 1;
+    while (n-- > 0) r *= 10;
+    return r;
 }
 
 QVariant readExact(QByteArrayView b, const Column& c, QString* why) {
-    QByteArray canon;
-    if (!canonicalExact(b, c, &canon, why)) return QVariant();
+    char canon[kCanonRoom];
+    const qsizetype size = canonicalExact(b, c, canon, why);
+    if (size < 0) return QVariant();
     // Bound as whole or fixed-point values, which every engine stores exactly (a text would
     // become a double in a numeric column of SQLite). The canonical text has exactly the
     // column's places: its digits are the value's units.
     const int places = scaleOf(c);
-    const qsizetype digits = canon.size() - (canon.startsWith('-') ? 1 : 0) - (places > 0 ? 1 : 0);
-    if (places <= Decimal5::kScale && digits + std::max(0, Decimal::kScale - places) <= 18) {
-        qint64 units = 0;
-        const char* p = canon.constData();
-        const char* const end = p + canon.size();
-        const bool neg = *p == '-';
-        if (neg) ++p;
-        for (; p != end; ++p)
-            if (*p != '.') units = units * 10 + (*p - '0');
-        if (neg) units = -units;
+    if (qint64 units = 0; unitsOf(std::string_view(canon, size_t(size)), places, &units)) {
         if (places == 0) return qlonglong(units);
-        qint64 scaleUp = 1;
-        if (places <= Decimal::kScale) {
-            for (int k = places; k < Decimal::kScale; ++k) scaleUp *= 10;
-            return QVariant::fromValue(Decimal::fromRaw(units * scaleUp));
-        }
+        if (places <= Decimal::kScale)
+            return QVariant::fromValue(Decimal::fromRaw(units * tenTo(Decimal::kScale - places)));
         return QVariant::fromValue(Decimal5::fromRaw(units));
     }
-    const QString text = QString::fromLatin1(canon);
+    const QString text = QString::fromLatin1(canon, size);
     bool whole = false;
     const qlonglong n = scaleOf(c) == 0 ? text.toLongLong(&whole) : 0;
     if (whole) return n;
@@ -560,21 +659,48 @@ QVariant readExact(QByteArrayView b, const Column& c, QString* why) {
     return text;
 }
 
-StoredValue storeExact(const Field& f, const Column& c, QByteArray& scratch, QString* why) {
-    QByteArray canon;
-    if (!canonicalExact(f.v, c, &canon, why)) return {};
-    if (scaleOf(c) == 0) {
-        qint64 n = 0;
-        if (parseWhole(view(canon), &n)) return storedWhole(n);
+// What toParam() makes of a fixed-point count on SQLite, as SQLite keeps it.
+StoredValue storedParam(const sqliteexact::ExactParam& p, QByteArray& scratch) {
+    StoredValue s;
+    switch (p.kind) {
+        case sqliteexact::ExactParam::Whole:
+            return storedWhole(p.whole);
+        case sqliteexact::ExactParam::Real:
+            s.kind = StoredValue::Real;
+            s.real = p.real;
+            return s;
+        case sqliteexact::ExactParam::Text:
+            break;
     }
-    const QString text = QString::fromLatin1(canon);
-    if (scaleOf(c) <= Decimal::kScale)
-        if (const auto d = Decimal::parse(text))
+    scratch = QByteArray(p.text, p.textSize);
+    s.kind = StoredValue::Bytes;
+    s.bytes = scratch;
+    return s;
+}
+
+StoredValue storeExact(const Field& f, const Column& c, QByteArray& scratch, QString* why) {
+    char canon[kCanonRoom];
+    const qsizetype size = canonicalExact(f.v, c, canon, why);
+    if (size < 0) return {};
+    const std::string_view text(canon, size_t(size));
+    const int places = scaleOf(c);
+    if (places == 0) {
+        qint64 n = 0;
+        if (parseWhole(text, &n)) return storedWhole(n);
+    }
+    if (qint64 units = 0; unitsOf(text, places, &units))
+        return storedParam(places <= Decimal::kScale
+                               ? sqliteexact::paramOf(units * tenTo(Decimal::kScale - places), Decimal::kScale)
+                               : sqliteexact::paramOf(units, Decimal5::kScale),
+                           scratch);
+    const QString decimal = QString::fromLatin1(canon, size);
+    if (places <= Decimal::kScale)
+        if (const auto d = Decimal::parse(decimal))
             return storedExact(sqliteexact::param(d->raw(), Decimal::kScale), scratch);
-    if (scaleOf(c) == Decimal5::kScale)
-        if (const auto d = Decimal5::parse(text))
+    if (places == Decimal5::kScale)
+        if (const auto d = Decimal5::parse(decimal))
             return storedExact(sqliteexact::param(d->raw(), Decimal5::kScale), scratch);
-    scratch = canon;
+    scratch = QByteArray(canon, size);
     return storedText(scratch);
 }
 
@@ -594,11 +720,10 @@ bool floatFromValue(QByteArray& out, const QVariant& v, const Column&) {
     return true;
 }
 
-bool floatFromBulk(QByteArray& out, QByteArrayView v, const Column&) {
+char* floatFromBulk(char* out, QByteArrayView v, const Column&) {
     double d = 0;
-    if (!parseDouble(view(v), &d)) return false;
-    out += doubleText(d);
-    return true;
+    if (!parseDouble(view(v), &d)) return nullptr;
+    return writeDouble(out, d);
 }
 
 // The field's double, or false with the reason in *why.
@@ -645,12 +770,11 @@ bool dateTimeFromValue(QByteArray& out, const QVariant& v, const Column&) {
     return true;
 }
 
-bool dateTimeFromBulk(QByteArray& out, QByteArrayView v, const Column&) {
+char* dateTimeFromBulk(char* out, QByteArrayView v, const Column&) {
     QDate d;
     QTime t;
-    if (!parseDateTime(view(v), &d, &t, true)) return false;
-    out += dateTimeText(d, t);
-    return true;
+    if (!parseDateTime(view(v), &d, &t, true)) return nullptr;
+    return writeDateTime(out, d, t);
 }
 
 // The field's date and time, strictly, or false with the reason in *why.
@@ -673,13 +797,10 @@ StoredValue storeDateTime(const Field& f, const Column& c, QByteArray& scratch, 
     QTime t;
     if (!dateTimeOf(f.v, &d, &t, why)) return {};
     if (d.year() < 1000 || d.year() > 9999) return storedFromVariant(f, c, scratch, why);
-    char text[24];
+    // Read strictly, the field is the text kept ("yyyy-MM-dd HH:mm:ss"), but that a time of
+    // 00:00:00 is kept as the date alone.
     const bool timed = t.isValid() && (t.hour() || t.minute() || t.second());
-    const int n = timed ? std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", d.year(), d.month(),
-                                        d.day(), t.hour(), t.minute(), t.second())
-                        : std::snprintf(text, sizeof text, "%04d-%02d-%02d", d.year(), d.month(), d.day());
-    scratch = QByteArray(text, n);
-    return storedText(scratch);
+    return storedText(f.v.first(timed ? 19 : 10));
 }
 
 // ---- blob -----------------------------------------------------------------------------------
@@ -689,9 +810,10 @@ bool blobFromValue(QByteArray& out, const QVariant& v, const Column&) {
     return true;
 }
 
-bool blobFromBulk(QByteArray& out, QByteArrayView v, const Column&) {
-    out += v.toByteArray().toBase64();
-    return true;
+char* blobFromBulk(char* out, QByteArrayView v, const Column&) {
+    const QByteArray text = v.toByteArray().toBase64();
+    std::memcpy(out, text.constData(), size_t(text.size()));
+    return out + text.size();
 }
 
 QVariant readBlob(QByteArrayView b, const Column&, QString* why) {
@@ -756,9 +878,9 @@ bool appendValue(QByteArray& out, const QVariant& v, const Column& c) {
     return r && r->codec->fromValue(out, v, c);
 }
 
-bool appendBulkValue(QByteArray& out, QByteArrayView v, const Column& c) {
+char* writeBulkValue(char* out, QByteArrayView v, const Column& c) {
     const TypeRow* r = typeRow(c.type);
-    return r && r->codec->fromBulk(out, v, c);
+    return r ? r->codec->fromBulk(out, v, c) : nullptr;
 }
 
 BulkRead::Kind bulkKind(const Column& c) {

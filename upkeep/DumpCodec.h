@@ -49,24 +49,36 @@ struct Field {
 // *count gets the number of fields. False for an unknown escape, or a "\N" that is not a
 // whole field.
 bool splitLine(QByteArrayView line, QVector<Field>& fields, int* count);
+// The same, removing the escapes within the line itself: every field a view into it.
+bool splitLineInPlace(char* line, qsizetype size, QVector<Field>& fields, int* count);
 // Appends a value with its escapes.
 void appendEscaped(QByteArray& out, QByteArrayView v);
+// Writes a value with its escapes at `out` (at most twice its bytes); the end of what it wrote.
+char* writeEscaped(char* out, QByteArrayView v);
 // A header line (a table's, the first or the last one): it begins with "#!".
 bool isHeader(QByteArrayView line);
 
 inline std::string_view view(QByteArrayView b) { return {b.data(), size_t(b.size())}; }
 // Decimal digits with an optional '-', nothing else.
 bool parseWhole(std::string_view s, qint64* out);
-// A value's text, cut for a message.
+// A value's text, cut for a message, a NUL written "\0" (a message ends at a NUL).
 QString shown(QByteArrayView v);
+// Why the bytes of a text cannot be stored as they stand: a NUL or half a UTF-16 pair (a
+// surrogate written as UTF-8), told as unstorableCharacters tells them under `caption`, or
+// bytes that are not UTF-8 (read, they would become U+FFFD); empty when they can.
+QString unstorableText(QByteArrayView v, const QString& caption);
 // The column type as a message names it ("varchar(20)", "numeric(18,5)").
 QString typeName(const schema::Column& c);
 
 // Appends the dump text of a value read from the database; false when the value cannot
 // be one of the column's type.
 bool appendValue(QByteArray& out, const QVariant& v, const schema::Column& c);
-// Appends the dump text of a value given as the dialect's bulk reader gives it.
-bool appendBulkValue(QByteArray& out, QByteArrayView v, const schema::Column& c);
+// The most bytes writeBulkValue() writes for a value of that many bytes.
+constexpr qsizetype bulkTextBound(qsizetype bytes) { return 2 * bytes + 80; }
+// Writes at `out` the dump text of a value given as the dialect's bulk reader gives it, at
+// most bulkTextBound() bytes; the end of what it wrote, or nullptr when the value cannot be
+// one of the column's type.
+char* writeBulkValue(char* out, QByteArrayView v, const schema::Column& c);
 // How the dialect's bulk reader is to give a column.
 BulkRead::Kind bulkKind(const schema::Column& c);
 // The value to bind for a field of the dump, or an empty value with the reason in *why.

@@ -310,7 +310,7 @@ bool frm_Vat_ChangeMonth::confirmLeaving(const VatPeriodChange& preview, const V
 
 void frm_Vat_ChangeMonth::cmdOk_Click(int index) {
     try {
-        if (!holdsWindowRight(QStringLiteral("frm_Vat_ChangeMonth"), WindowRight::Open)) return;
+        if (!holdsWindowRight(QStringLiteral("frm_Vat_ChangeMonth"), WindowRight::Open, DbWork::Run)) return;
         if (MsgBox(u8("คุณต้องการเปลี่ยนเดือนนำส่งภาษีซื้อ ใช่หรือไม่?"), MsgStyle::YesNo + MsgStyle::Information, kAppTitle) !=
             MsgAnswer::Yes)
             return;

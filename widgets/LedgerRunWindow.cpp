@@ -6,6 +6,7 @@
 #include "core/mExportList.h"
 #include "core/mUtil.h"
 #include "db/FileAccess.h"
+#include "session/ReadWait.h"
 #include "session/ShownFailure.h"
 #include "widgets/CSMeter.h"
 #include "widgets/mFormUtil.h"
@@ -33,6 +34,9 @@
 RunStrip::RunStrip(QWidget* parent) : QWidget(parent) {
     lblProcess = new QLabel(this);
     lblProcess->setObjectName(QStringLiteral("lblProcess"));
+    // The step's line keeps the room of a line of Thai text, empty or not: a step's text never
+    // pushes the window's other content.
+    lblProcess->setMinimumHeight(lblProcess->fontMetrics().boundingRect(QStringLiteral("ปรับปรุงข้อมูล")).height());
     CSM = new CSMeter(this);
     CSM->setObjectName(QStringLiteral("CSM"));
     CSMRows = new CSMeter(this);
@@ -290,6 +294,7 @@ bool LedgerRunWindow::eventFilter(QObject* watched, QEvent* event) {
 
 bool LedgerRunWindow::readBeforeRun(const QString& procedure, const std::function<void()>& read) {
     try {
+        const ReadWait wait(gobjConnection());
         read();
         return true;
     } catch (const std::exception& e) {

@@ -103,7 +103,8 @@ protected:
     // Runs what a start reads before its run (a count, a check of the dates): true when it
     // ran. A failure is told as a run not done, plainly where the user can act on it (the
     // server's session lost, another workstation's lock held past the wait), else as an error
-    // of `procedure`.
+    // of `procedure`. A read that waits on another workstation's write shows the wait (ReadWait,
+    // on the shared connection) before the run shows its meter.
     bool readBeforeRun(const QString& procedure, const std::function<void()>& read);
     // The hooks of setRunHooks, for a run the window starts itself.
     const LedgerRun::Hooks& runHooks() const { return m_hooks; }

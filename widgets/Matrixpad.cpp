@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QRegularExpressionValidator>
+#include <QScrollBar>
 #include <QSignalBlocker>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
@@ -285,6 +286,7 @@ struct Matrixpad::Impl {
     bool ownerClears = false;
     quint64 cellWrites = 0;  // see Matrixpad::cellWrites
     int buttonsHeld = 0;     // the cell buttons placed once at the end, not per row sized
+    int shownRows = 0;       // the lines kept room for, see setShownRows
     // While the grid is not redrawn its cells are written without a signal each; the views
     // hear of them in one signal per range (table rows from 0, header sections).
     struct Range {
@@ -823,6 +825,7 @@ void Matrixpad::Impl::applyRowHeight(int r) {
     if (r == 0) {
         table->horizontalHeader()->setVisible(px > 0);
         if (px > 0) table->horizontalHeader()->setFixedHeight(px);
+        if (shownRows > 0) q->updateGeometry();
         return;
     }
     table->setRowHidden(r - 1, px == 0);
@@ -882,7 +885,10 @@ Matrixpad::Matrixpad(QWidget* parent) : QWidget(parent), d(new Impl) {
         if (d->isData(d->row, d->col)) emit CellDateClick();
     });
     connect(t->horizontalHeader(), &QHeaderView::sectionResized, this, [this] { d->updateButtons(); });
-    connect(t->verticalHeader(), &QHeaderView::sectionResized, this, [this] { d->updateButtons(); });
+    connect(t->verticalHeader(), &QHeaderView::sectionResized, this, [this](int row) {
+        d->updateButtons();
+        if (row < d->shownRows) updateGeometry();
+    });
 
     d->focusConnection = connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
         auto inside = [this](QWidget* w) { return w && (w == this || isAncestorOf(w)); };
@@ -937,6 +943,25 @@ void Matrixpad::setRows(int rows) {
     --d->buttonsHeld;
     --d->quiet;
     d->syncCurrent();
+    if (std::min(before, rows) <= d->shownRows) updateGeometry();
+}
+
+void Matrixpad::setShownRows(int rows) {
+    d->shownRows = qMax(0, rows);
+    updateGeometry();
+}
+
+QSize Matrixpad::minimumSizeHint() const {
+    QSize hint = QWidget::minimumSizeHint();
+    if (d->shownRows <= 0) return hint;
+    const QTableWidget* t = d->table;
+    int height = 2 * t->frameWidth() + t->horizontalScrollBar()->sizeHint().height();
+    const QHeaderView* heads = t->horizontalHeader();
+    if (!heads->isHidden()) height += std::max(heads->sizeHint().height(), heads->minimumHeight());
+    for (int r = 0; r < std::min(t->rowCount(), d->shownRows); ++r)
+        if (!t->isRowHidden(r)) height += t->rowHeight(r);
+    hint.setHeight(std::max(hint.height(), height));
+    return hint;
 }
 
 int Matrixpad::Cols() const { return d->cols(); }
@@ -1363,4 +1388,6 @@ void Matrixpad::flush() const {
 void Matrixpad::showEvent(QShowEvent* event) {
     flush();
     QWidget::showEvent(event);
+    // Rows sized while the grid was out of sight told no layout: the room is asked anew.
+    if (d->shownRows > 0) updateGeometry();
 }

@@ -103,6 +103,13 @@ public:
 
     QTableWidget* table() const;
 
+    // The lines the grid keeps room for in a layout, with its heading and a scroll bar under
+    // them, at the heights its rows have when the layout asks (0, the default: the table's
+    // own least height). A minimum height given to the grid stands over it. The table always
+    // fills the grid: a table kept taller than its grid would be cut by it.
+    void setShownRows(int rows);
+    QSize minimumSizeHint() const override;
+
     // Puts off writing the cells until the grid is shown or anything reads or writes its
     // cells: `fill` runs once then. A later call replaces a fill not yet run; an empty one
     // drops it. Clear drops it too.

@@ -415,8 +415,10 @@ std::optional<DocumentFault> decreaseFault(Connection& conn, const DebtDocument&
     Decimal named;
     for (const DebtReference& r : refs) named += r.total;
     if (doc.afterDiscount + doc.amountVat <= named) return std::nullopt;
+    // Signed as the reference list shows it: a debt that is a credit (an opening credit, a
+    // creation entered as a decrease) is named below 0, which no decrease fits under.
     return DocumentFault::header(QStringLiteral("ยอดเงิน เกินยอดของเอกสารอ้างอิง [%1] จำนวน %2 โปรดตรวจสอบอีกครั้ง..")
-                                     .arg(doc.sendnoRef.trimmed(), named.abs().format(2)),
+                                     .arg(doc.sendnoRef.trimmed(), named.format(2)),
                                  QStringLiteral("total"));
 }
 

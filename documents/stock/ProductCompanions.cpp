@@ -2,6 +2,7 @@
 
 #include "db/Connection.h"
 #include "db/DbValue.h"
+#include "db/RowInserts.h"
 
 #include <QSqlQuery>
 
@@ -79,36 +80,39 @@ QString pictureName(Connection& conn, const QString& productId) {
 
 void save(Connection& conn, const QVariant& oldId, const QVariant& newId, bool isNew, const ProductDetail& d,
           const QVector<ProductUnit>& units, const QStringList& description) {
-    if (!isNew) conn.Execute(QStringLiteral("DELETE FROM tb_ic_product_detail WHERE productid = ?"), {oldId});
-    conn.Execute(QStringLiteral("INSERT INTO tb_ic_product_detail (productid, pur_min_qty, pur_max_qty, pur_unit, "
-                                "sale_price_level1, sale_price_level2, sale_price_level3, sale_unit) "
-                                "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-                 {newId, QVariant::fromValue(d.purMinQty), QVariant::fromValue(d.purMaxQty), storedText(d.purUnit),
-                  QVariant::fromValue(d.salePriceLevel1), QVariant::fromValue(d.salePriceLevel2),
-                  QVariant::fromValue(d.salePriceLevel3), storedText(d.saleUnit)});
+    // Every save of a product sends the same statements: each kept prepared on the connection.
+    if (!isNew) conn.ExecuteReused(QStringLiteral("DELETE FROM tb_ic_product_detail WHERE productid = ?"), {oldId});
+    conn.ExecuteReused(
+        QStringLiteral("INSERT INTO tb_ic_product_detail (productid, pur_min_qty, pur_max_qty, pur_unit, "
+                       "sale_price_level1, sale_price_level2, sale_price_level3, sale_unit) "
+                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+        {newId, QVariant::fromValue(d.purMinQty), QVariant::fromValue(d.purMaxQty), storedText(d.purUnit),
+         QVariant::fromValue(d.salePriceLevel1), QVariant::fromValue(d.salePriceLevel2),
+         QVariant::fromValue(d.salePriceLevel3), storedText(d.saleUnit)});
 
-    if (!isNew) conn.Execute(QStringLiteral("DELETE FROM tb_ic_moreunit WHERE productid = ?"), {oldId});
+    if (!isNew) conn.ExecuteReused(QStringLiteral("DELETE FROM tb_ic_moreunit WHERE productid = ?"), {oldId});
+    QVector<QVariantList> unitRows;
     int level = 1;
-    for (const ProductUnit& u : units) {
-        conn.Execute(
-            QStringLiteral("INSERT INTO tb_ic_moreunit (productid, unitid, ratio, ratio_level) VALUES (?, ?, ?, ?)"),
-            {newId, storedText(u.unitId), QVariant::fromValue(u.ratio), level});
-        ++level;
-    }
+    for (const ProductUnit& u : units)
+        unitRows.append({newId, storedText(u.unitId), QVariant::fromValue(u.ratio), level++});
+    insertRows(conn,
+               QStringLiteral("INSERT INTO tb_ic_moreunit (productid, unitid, ratio, ratio_level) VALUES (?, ?, ?, ?)"),
+               unitRows);
 
-    if (!isNew) conn.Execute(QStringLiteral("DELETE FROM tb_ic_productdesc WHERE productid = ?"), {oldId});
+    if (!isNew) conn.ExecuteReused(QStringLiteral("DELETE FROM tb_ic_productdesc WHERE productid = ?"), {oldId});
     if (!description.value(0).isEmpty()) {
         QVariantList values{newId};
         for (int k = 0; k < 5; ++k) values << storedText(description.value(k));
-        conn.Execute(QStringLiteral("INSERT INTO tb_ic_productdesc (productid, desc_1, desc_2, desc_3, desc_4, desc_5) "
-                                    "VALUES (?, ?, ?, ?, ?, ?)"),
-                     values);
+        conn.ExecuteReused(
+            QStringLiteral("INSERT INTO tb_ic_productdesc (productid, desc_1, desc_2, desc_3, desc_4, desc_5) "
+                           "VALUES (?, ?, ?, ?, ?, ?)"),
+            values);
     }
 }
 
 void remove(Connection& conn, const QVariant& productId) {
     for (const char* table : {"tb_ic_product_detail", "tb_ic_moreunit", "tb_ic_productdesc"})
-        conn.Execute(QStringLiteral("DELETE FROM %1 WHERE productid = ?").arg(QLatin1String(table)), {productId});
+        conn.ExecuteReused(QStringLiteral("DELETE FROM %1 WHERE productid = ?").arg(QLatin1String(table)), {productId});
 }
 
 }  // namespace productCompanions

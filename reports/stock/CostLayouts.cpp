@@ -2,6 +2,7 @@
 
 #include "core/cKeelwork.h"
 #include "db/DbValue.h"
+#include "reportengine/ReportOutput.h"
 
 using namespace rpt;
 
@@ -54,23 +55,40 @@ public:
         const struct {
             const char* name;
             const char* caption;
-            double left, width;
-        } blocks[] = {{"lblDaily", "|<----- รายการรายวัน ------>|", 12, 1878},
-                      {"lblInBlock", "|<--------------- ยอดรายการรับ --------------->|", 1902, 2917},
-                      {"lblOutBlock", "|<--------------- ยอดรายการจ่าย --------------->|", 4843, 2940},
-                      {"lblBalBlock", "|<------------------- ยอดคงเหลือ ------------------->|", 7819, 3142}};
-        for (const auto& b : blocks)
-            layout.pageHeader.label(QString::fromLatin1(b.name), {b.left, 1642, b.width, 300}, t(b.caption))
-                .bold()
-                .center();
+        } blocks[] = {{"lblDaily", "|<----- รายการรายวัน ------>|"},
+                      {"lblInBlock", "|<--------------- ยอดรายการรับ --------------->|"},
+                      {"lblOutBlock", "|<--------------- ยอดรายการจ่าย --------------->|"},
+                      {"lblBalBlock", "|<------------------- ยอดคงเหลือ ------------------->|"}};
         QVector<Column> columns = {Column(t("วันที่เอกสาร"), QStringLiteral("txtDocDate"), QString(), 921),
                                    Column(t("เลขที่เอกสาร"), QStringLiteral("txtDocNo"), QStringLiteral("docno"), 957)};
         for (int i = 0; i < 9; ++i) {
             const char* heading[3] = {"ปริมาณ", "ต้นทุน/หน่วย", "ต้นทุนสินค้า"};
             columns << Column(t(heading[i % 3]), QString::fromLatin1(kItems[i]), QString(), i % 3 == 2 ? 1087 : 940,
                               Align::Right, i % 3 == 0 ? kQty : money);
+            // The average card's four places leave no room on a portrait page: it is printed
+            // across a landscape one, each figure column as wide as its largest figure needs.
+            if (average)
+                columns.last().width =
+                    std::max(columns.last().width, figureRoom(columns.last().format, layout.detail.font, layout));
         }
         setColumns(columns, nullptr, -33);
+        // Each block's caption over its columns.
+        const auto span = [&](const char* first, const char* last) {
+            const QRectF a = layout.detail.find(QString::fromLatin1(first))->rect;
+            const QRectF b = layout.detail.find(QString::fromLatin1(last))->rect;
+            return std::pair(a.left(), b.right() - a.left());
+        };
+        const std::pair<double, double> spans[] = {span("txtDocDate", "txtDocNo"), span(kItems[0], kItems[2]),
+                                                   span(kItems[3], kItems[5]), span(kItems[6], kItems[8])};
+        for (int i = 0; i < 4; ++i)
+            layout.pageHeader
+                .label(QString::fromLatin1(blocks[i].name), {spans[i].first, 1642, spans[i].second, 300},
+                       t(blocks[i].caption))
+                .bold()
+                .center();
+        // The frame's rules and headings as wide as the columns where their figures widened them.
+        const double right = layout.detail.find(QString::fromLatin1(kItems[8]))->rect.right();
+        if (right > kLeft + kWidth) widen(right - kLeft);
         g.footer.height = average ? 480 : 210;
         g.footer.line({kLeft, average ? 30.0 : 71.0, kWidth, 0});
         if (average) {
@@ -191,6 +209,7 @@ public:
                 .right()
                 .fmt(i == 0 ? kQty : kCost4);
         }
+        countsBeforeFigures();
     }
 
 protected:
@@ -242,6 +261,7 @@ public:
                 .right()
                 .fmt(i == 0 ? kQty : kCost2);
         }
+        countsBeforeFigures();
     }
 
 protected:
@@ -329,6 +349,7 @@ public:
                 .fmt(format);
         }
         g.footer.line({kLeft, 405, kWidth, 0});
+        countsBeforeFigures();
     }
 
 protected:

@@ -142,12 +142,19 @@ ReportQuery grossProfitQuery(const ReportParams& p) {
 
 // ---- stock cards ---------------------------------------------------------------------------
 
-CostCardDialog::CostCardDialog(bool average)
-    : ReportDialog(DialogDecl(average ? QStringLiteral("Rep_Ic_CostAVG") : QStringLiteral("Rep_Ic_Cost"),
-                              average ? t("รายงาน - ต้นทุนสินค้า(Average)") : t("รายงาน - ต้นทุนสินค้า(FIFO)"),
-                              {RangePairDecl(QStringLiteral("txtDate"), t("วันที่เอกสาร"), RangeKind::Date),
-                               RangePairDecl(QStringLiteral("txtProductID"), t("รหัสสินค้า")).codes(CodeKind::Product)})),
-      m_average(average) {
+namespace {
+DialogDecl costCardDecl(bool average) {
+    DialogDecl d(average ? QStringLiteral("Rep_Ic_CostAVG") : QStringLiteral("Rep_Ic_Cost"),
+                 average ? t("รายงาน - ต้นทุนสินค้า(Average)") : t("รายงาน - ต้นทุนสินค้า(FIFO)"),
+                 {RangePairDecl(QStringLiteral("txtDate"), t("วันที่เอกสาร"), RangeKind::Date),
+                  RangePairDecl(QStringLiteral("txtProductID"), t("รหัสสินค้า")).codes(CodeKind::Product)});
+    // The average card's figures of four places need a landscape page (makeCostCard).
+    if (average) d.orientation = 2;
+    return d;
+}
+}  // namespace
+
+CostCardDialog::CostCardDialog(bool average) : ReportDialog(costCardDecl(average)), m_average(average) {
     addCheck(QStringLiteral("chkNewPage"), t("แสดง สินค้า/หน้า"), false);
 }
 

@@ -192,11 +192,14 @@ public:
              col("ยอดรับ", "txtIN", "", 1330, Align::Right, kQty), col("ยอดจ่าย", "txtOUT", "", 1330, Align::Right, kQty),
              col("ยอดยกไป", "txtNetAmount", "", 1330, Align::Right, kQty)});
         setReportFooter(QStringLiteral("txtCount_Grand"));
-        double x = kLeft + 1500 + 3000 + 1100;
-        for (const char* item : {"txtGrandBfTerm", "txtGrandIN", "txtGrandOUT", "txtGrandNetAmount"}) {
-            layout.reportFooter.field(QString::fromLatin1(item), {x, 40, 1330, 330}).bold().right().fmt(kQty);
-            x += 1330;
+        for (int i = 0; i < 4; ++i) {
+            const QRectF over = layout.detail.find(QString::fromLatin1(kItems[i]))->rect;
+            layout.reportFooter.field(QString::fromLatin1(kGrand[i]), {over.left(), 40, over.width(), 330})
+                .bold()
+                .right()
+                .fmt(kQty);
         }
+        countsBeforeFigures();
     }
     static QString title(const ReportParams& p) {
         if (!p.option(QStringLiteral("chkMovement")).toBool()) return t("รายงาน สรุปการเคลื่อนไหวสินค้า");
@@ -402,18 +405,20 @@ public:
              col("จำนวน", "txtQTY", "QTY", 950, Align::Right, QStringLiteral("#,##0.00")),
              col("หน่วยนับ", "txtPackName", "unitname", 870), col("คลังโอนออก", "txtStockOut", "stockname_out", 1510),
              col("คลังโอนเข้า", "txtStockIN", "stockname_in", 1515)});
-        const double qtyLeft = kLeft + 900 + 930 + 1650 + 2610;
-        g.footer.field(QStringLiteral("txtSumQTY"), {qtyLeft, 40, 950, 300}, QStringLiteral("QTY"))
+        const QRectF qty = layout.detail.find(QStringLiteral("txtQTY"))->rect;
+        g.footer.field(QStringLiteral("txtSumQTY"), {qty.left(), 40, qty.width(), 300}, QStringLiteral("QTY"))
             .bold()
             .right()
             .fmt(QStringLiteral("#,##0.00"))
             .summed(SumScope::Group);
         setReportFooter(QStringLiteral("txtCount_Grand"));
-        layout.reportFooter.field(QStringLiteral("txtGrandQTY"), {qtyLeft, 40, 950, 330}, QStringLiteral("QTY"))
+        layout.reportFooter
+            .field(QStringLiteral("txtGrandQTY"), {qty.left(), 40, qty.width(), 330}, QStringLiteral("QTY"))
             .bold()
             .right()
             .fmt(QStringLiteral("#,##0.00"))
             .summed(SumScope::Report);
+        countsBeforeFigures();
     }
 
 protected:

@@ -6,6 +6,7 @@
 #include "forms/mPeriod.h"
 #include "reportengine/ListingFrame.h"
 #include "reportengine/ReportFormat.h"
+#include "reportengine/ReportOutput.h"
 #include "reports/trading/SalesAnalyses.h"
 #include "session/cIcConstant.h"
 
@@ -100,6 +101,7 @@ public:
             place(layout.reportFooter, "Text25", "txtCount_Grand", "Text26");
         }
         double x = kLeft + (o.key && !o.onceColumn ? (head.isEmpty() ? 200 : 60) : 0);
+        QVector<AnalysisColumn> row;
         for (const AnalysisColumn& c : columnsOf(d, o)) {
             if (head.contains(QLatin1String(c.field))) continue;
             // The key and its name stand in the group header, not in every row.
@@ -107,11 +109,30 @@ public:
                 (QLatin1String(c.field).compare(QLatin1String(o.key), Qt::CaseInsensitive) == 0 ||
                  (o.keyName && QLatin1String(c.field).compare(QLatin1String(o.keyName), Qt::CaseInsensitive) == 0)))
                 continue;
+            row << c;
+        }
+        // The amounts' columns get the room their largest figures need from the texts';
+        // a text after a figure starts clear of it.
+        QVector<double> widths;
+        QStringList figures;
+        QVector<bool> kept;
+        for (const AnalysisColumn& c : row) {
+            const QString f = formatOf(c);
+            widths << c.width;
+            figures << (c.number && f.contains(QLatin1String("#,##0")) ? f : QString());
+            kept << (c.number || QLatin1String(c.field).contains(QLatin1String("date"), Qt::CaseInsensitive));
+        }
+        widths = roomForFigures(widths, figures, kept, layout.detail.font, layout);
+        for (qsizetype i = 0; i < row.size(); ++i) {
+            AnalysisColumn c = row[i];
+            c.width = widths[i];
+            const double inset = i > 0 && row[i - 1].number && !c.number ? kFigureGap : 0;
             Item& h = layout.pageHeader
-                          .label(QStringLiteral("lbl") + QLatin1String(c.item), {x, m_headingTop, c.width, 300},
-                                 u8(c.heading))
+                          .label(QStringLiteral("lbl") + QLatin1String(c.item),
+                                 {x + inset, m_headingTop, c.width - inset, 300}, u8(c.heading))
                           .bold();
-            Item& f = layout.detail.field(QLatin1String(c.item), {x, 15, c.width, kRow - 30}, QLatin1String(c.field));
+            Item& f = layout.detail.field(QLatin1String(c.item), {x + inset, 15, c.width - inset, kRow - 30},
+                                          QLatin1String(c.field));
             if (c.number) {
                 h.right();
                 f.right().fmt(formatOf(c));

@@ -282,6 +282,23 @@ QVector<Col> forSide(QVector<Col> cols, Side side) {
     return cols;
 }
 
+// The row with its figure columns given the room their largest figures need in the money
+// format, taken from its widest text columns, its dates kept (rpt::roomForFigures).
+QVector<Col> withRoomForFigures(QVector<Col> cols, const Layout& layout, const QString& money = kMoney) {
+    QVector<double> widths;
+    QStringList figures;
+    QVector<bool> kept;
+    for (const Col& c : cols) {
+        widths << c.width;
+        figures << (c.figure() ? money : QString());
+        kept << (qstrcmp(c.field, "docdate") == 0 || qstrcmp(c.field, "duedate") == 0 ||
+                 qstrcmp(c.field, "senddate") == 0);
+    }
+    widths = roomForFigures(widths, figures, kept, layout.detail.font, layout);
+    for (qsizetype i = 0; i < cols.size(); ++i) cols[i].width = widths[i];
+    return cols;
+}
+
 // Places a row of columns: headings in the page header at a height, fields in a
 // section; money columns right-aligned in the money format.
 void placeRow(Section& headings, double headTop, Section& row, const QVector<Col>& cols, double x, bool bold,
@@ -468,14 +485,17 @@ private:
     }
 
     void buildByLine(Group& outer) {
-        const QVector<Col> doc = m_decl.side == Side::Purchase ? purchaseDocumentRow(m_key, m_decl.columns)
-                                 : m_decl.columns == ListingColumns::Adjustment
-                                     ? adjustmentDocumentRow(m_key, m_decl.increase)
-                                     : saleDocumentRow(m_key, m_decl.columns == ListingColumns::Quotation,
-                                                       m_decl.creditCaptions ? "ลูกค้า" : "ชื่อลูกค้า");
-        const QVector<Col> lines =
+        const QVector<Col> doc =
+            withRoomForFigures(m_decl.side == Side::Purchase ? purchaseDocumentRow(m_key, m_decl.columns)
+                               : m_decl.columns == ListingColumns::Adjustment
+                                   ? adjustmentDocumentRow(m_key, m_decl.increase)
+                                   : saleDocumentRow(m_key, m_decl.columns == ListingColumns::Quotation,
+                                                     m_decl.creditCaptions ? "ลูกค้า" : "ชื่อลูกค้า"),
+                               layout);
+        const QVector<Col> lines = withRoomForFigures(
             lineRow(m_decl.columns != ListingColumns::Quotation && m_decl.columns != ListingColumns::PurchaseOrder,
-                    m_decl.columns == ListingColumns::Quotation);
+                    m_decl.columns == ListingColumns::Quotation),
+            layout);
         for (const Col& c : doc)
             if (c.money()) m_money << c;
         m_group.fill(DecimalSum(), m_money.size());
@@ -509,9 +529,9 @@ private:
     }
 
     void buildSummary(Group& outer) {
-        const QVector<Col> row = forSide(summaryRow(m_decl, m_key), m_decl.side);
         // Returns bracket their negative figures; increases print them with a minus sign.
         const QString money = m_decl.columns == ListingColumns::Adjustment && !m_decl.increase ? kBracketed : kMoney;
+        const QVector<Col> row = withRoomForFigures(forSide(summaryRow(m_decl, m_key), m_decl.side), layout, money);
         const bool bySalesman = m_key == QLatin1String("saleid") && m_decl.columns == ListingColumns::Sale;
         const double x = bySalesman ? 189 : kLeft;
         placeRow(layout.pageHeader, m_headingTop, layout.detail, row, x, false, money);

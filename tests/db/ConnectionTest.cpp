@@ -18,6 +18,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QUuid>
 
 #include <atomic>
@@ -780,6 +781,58 @@ TEST_P(ConnectionDb, ARunLockTakenAgainHoldsOffAnotherConnectionEvenWhenItsFileW
         std::unique_ptr<UseMark> theirs = other.runLock(name);
         EXPECT_TRUE(theirs);
         EXPECT_FALSE(conn.runLock(name, RunLockMode::Shared));
+    }
+}
+
+// Whether this process holds the file open.
+static bool openHere(const QString& path) {
+    const QString wanted = QFileInfo(path).canonicalFilePath();
+    for (const QFileInfo& fd : QDir(QStringLiteral("/proc/self/fd")).entryInfoList(QDir::System | QDir::Files))
+        if (fd.symLinkTarget() == wanted) return true;
+    return false;
+}
+
+// A run lock's file kept open by a worker thread is closed by the time a wait for the thread
+// returns, not later among the thread's own last steps, when the program that waited may be
+// tearing down the connections it stands on.
+TEST_P(ConnectionDb, ARunLockFileKeptByAThreadIsClosedWhenAWaitForTheThreadReturns) {
+    if (isPg()) GTEST_SKIP() << "a run lock on the server is no file";
+    const QString name = QStringLiteral("gl_cancelpost");
+    const QString file = conn.database().databaseName() + QStringLiteral(".inuse/run_") + name;
+    std::mutex gate;
+    gate.lock();
+    struct HeldToTheEnd {
+        std::mutex* gate = nullptr;
+        ~HeldToTheEnd() {
+            if (gate) gate->lock(), gate->unlock();
+        }
+    };
+    bool taken = false;
+    QThread* worker = QThread::create([&] {
+        Connection own;
+        if (!own.Open(connectionText())) return;
+        taken = own.runLock(name) != nullptr;
+        // The thread's last steps wait for the check below.
+        thread_local HeldToTheEnd held;
+        held.gate = &gate;
+    });
+    worker->start();
+    ASSERT_TRUE(worker->wait(30000));
+    ASSERT_TRUE(taken);
+    const bool open = openHere(file);
+    gate.unlock();
+    delete worker;
+    EXPECT_FALSE(open);
+
+    // A thread the program did not start ends its own objects before it says it finished.
+    for (int i = 0; i < 20; ++i) {
+        std::thread other([&] {
+            Connection own;
+            taken = own.Open(connectionText()) && own.runLock(name) != nullptr;
+        });
+        other.join();
+        ASSERT_TRUE(taken);
+        EXPECT_FALSE(openHere(file));
     }
 }
 

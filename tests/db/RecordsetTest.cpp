@@ -80,6 +80,36 @@ TEST_P(RecordsetDb, ChangingTheKeyUpdatesTheOriginalRow) {
     EXPECT_EQ(count(), 3);
 }
 
+// A key set to the very value it holds is left out of the UPDATE beside the columns written
+// (its index is not rewritten for nothing); one changed, if only by its case, is written.
+TEST_P(RecordsetDb, AKeySetToItsOwnValueIsNotRewrittenAndOneChangedByItsCaseIs) {
+    const struct {
+        const char* key;
+        const char* stored;  // the key after the save
+        bool keyWritten;
+    } cases[] = {{"B01", "B01", false}, {"b01", "b01", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        rs.OpenKept(QStringLiteral("SELECT * FROM tb_sys_bank WHERE bankid = ?"), conn, {QStringLiteral("B01")});
+        if (rs.RecordCount() == 0)
+            rs.OpenKept(QStringLiteral("SELECT * FROM tb_sys_bank WHERE bankid = ?"), conn, {QStringLiteral("b01")});
+        ASSERT_EQ(rs.RecordCount(), 1);
+        rs["bankid"] = c.key;
+        rs["bankname"] = QStringLiteral("renamed %1").arg(QLatin1String(c.key));
+        QStringList sent;
+        conn.traceStatements(&sent);
+        rs.Update();
+        conn.traceStatements(nullptr);
+        const QString update = sent.filter(QStringLiteral("UPDATE")).value(0);
+        EXPECT_EQ(update.contains(QStringLiteral("bankid = ?,")), c.keyWritten) << update.toStdString();
+        EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT bankid FROM tb_sys_bank WHERE bankname = ?"),
+                              {QStringLiteral("renamed %1").arg(QLatin1String(c.key))})
+                      .toString(),
+                  QLatin1String(c.stored));
+        EXPECT_EQ(count(), 3);
+    }
+}
+
 TEST_P(RecordsetDb, MovingWritesPendingChanges) {
     open();
     rs["bankname"] = "changed";

@@ -15,6 +15,7 @@
 #include <QSqlQuery>
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -164,22 +165,39 @@ TEST_P(DebtDocumentStoreTest, TheSecondOfTwoWorkstationsChangingOneDocumentIsRef
 
 // Two accounts of one computer both logged in as one user: the refusal names the workstation
 // and account of the one in now as that user, as its session is named ("vm (bob ADMIN)");
-// two of them in are both named; none in, the user alone.
+// two of them in are both named; none in, the user alone. The document keeps the saver's
+// employee record, which a user's sessions do not name: CLERK's is E001.
 TEST_P(DebtDocumentStoreTest, TheRefusalOfAStaleEditNamesTheWorkstationAndAccountOfTheSaver) {
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_sys_user (groupid, userid, username, description, password, Revoke, "
+                       "AllowSetPermission, empid) VALUES ('ADMIN', 'CLERK', 'clerk', '-', 'x', 'N', 'N', "
+                       "'E001')"));
     ASSERT_TRUE(conn.markInUse(QStringLiteral("vm (alice ADMIN)"))) << conn.lastError().toStdString();
     const DebtKindRow& k = debtKinds().front();
     const struct {
         const char* name;
         QStringList others;  // the other workstations in, the first of them saving
+        QString emprec;      // the saver's employee record
         QString named;
     } cases[] = {
         {"one other in",
          {QStringLiteral("vm (bob ADMIN)"), QStringLiteral("pc2 (carol E9)")},
+         QStringLiteral("ADMIN"),
          QStringLiteral("vm (bob ADMIN)")},
         {"two in as the user",
          {QStringLiteral("vm (bob ADMIN)"), QStringLiteral("pc2 (carol admin)")},
+         QStringLiteral("ADMIN"),
          QStringLiteral("pc2 (carol admin) หรือ vm (bob ADMIN)")},
-        {"none in as the user", {QStringLiteral("pc2 (carol E9)")}, QStringLiteral("ADMIN")},
+        {"none in as the user", {QStringLiteral("pc2 (carol E9)")}, QStringLiteral("ADMIN"), QStringLiteral("ADMIN")},
+        {"an employee code that is not the user id",
+         {QStringLiteral("pc2 (carol CLERK)"), QStringLiteral("vm (bob E001)")},
+         QStringLiteral("E001"),
+         QStringLiteral("pc2 (carol CLERK)")},
+        {"none in as the employee's user",
+         {QStringLiteral("vm (bob E001)")},
+         QStringLiteral("E001"),
+         QStringLiteral("CLERK")},
+        {"an employee no user has", {QStringLiteral("vm (bob E002)")}, QStringLiteral("E002"), QStringLiteral("E002")},
     };
     int n = 0;
     for (const auto& c : cases) {
@@ -196,7 +214,7 @@ TEST_P(DebtDocumentStoreTest, TheRefusalOfAStaleEditNamesTheWorkstationAndAccoun
         DebtDocument mine = *DebtDocumentStore(conn).load(k.kind, d.key());
         Connection& other = *in.front();
         DebtDocument theirs = *DebtDocumentStore(other).load(k.kind, d.key());
-        theirs.emprec = QStringLiteral("ADMIN");
+        theirs.emprec = c.emprec;
         {
             Transaction tx(other);
             DebtDocumentStore(other).save(typedIn(theirs), theirs.key(), QString());
@@ -858,17 +876,24 @@ TEST_P(DebtDocumentStoreTest, ADecreaseAboveTheDebtItNamesIsRefused) {
         }
         remove(creation, document(creation, QStringLiteral("C-1")).key());
     }
-    // An opening credit is named by its amount as the user reads it.
+    // A debt that is a credit is named signed, as the reference list shows it: an opening
+    // credit, and a creation entered as a decrease (1,000 with its VAT).
     conn.Execute(
         QStringLiteral("INSERT INTO tb_ar_beginterm (docno, personid, sendno, amount) VALUES ('OB-1', 'P01', "
                        "'OB-1', -500)"));
-    DebtDocument d = document(K::ReceivableDecrease, QStringLiteral("D-2"));
-    d.sendnoRef = QStringLiteral("OB-1");
-    d.vatType = int(VatMode::None);
-    d.total = d.calvat = dec("100");
-    d.applyAmounts(debtAmounts(d.amountTerms()));
-    EXPECT_EQ(checkDebtDocument(conn, d, {}).value_or(DocumentFault()).message,
-              u8("ยอดเงิน เกินยอดของเอกสารอ้างอิง [OB-1] จำนวน 500.00 โปรดตรวจสอบอีกครั้ง.."));
+    DebtDocument credit = document(K::ReceivableCreation, QStringLiteral("C-2"));
+    credit.effect = QStringLiteral("-");
+    ASSERT_EQ(refusalOf([&] { save(credit); }), QString());
+    for (const auto& [named, amount] : {std::pair{"OB-1", "-500.00"}, std::pair{"C-2", "-1,070.00"}}) {
+        SCOPED_TRACE(named);
+        DebtDocument d = document(K::ReceivableDecrease, QStringLiteral("D-2"));
+        d.sendnoRef = QLatin1String(named);
+        d.vatType = int(VatMode::None);
+        d.total = d.calvat = dec("100");
+        d.applyAmounts(debtAmounts(d.amountTerms()));
+        EXPECT_EQ(checkDebtDocument(conn, d, {}).value_or(DocumentFault()).message,
+                  u8("ยอดเงิน เกินยอดของเอกสารอ้างอิง [%1] จำนวน %2 โปรดตรวจสอบอีกครั้ง..").arg(named, amount));
+    }
 }
 
 INSTANTIATE_DB_TEST(DebtDocumentStoreTest);

@@ -51,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, TextFitTest,
 
 // A text too long for its cell of a form: on the rows below it where the cell has them,
 // at its own size; else smaller, never below the smallest size a reader reads, and at that
-// size on one line when even it does not fit.
+// size on one line when even it does not fit. A figure only ever set smaller.
 TEST(KeepTextsInTheirRoomsTest, ATextWrapsOntoTheRowsItsRoomHasBeforeItIsSetSmaller) {
     ensureApplication();
     const QString english = QStringLiteral(
@@ -72,6 +72,9 @@ TEST(KeepTextsInTheirRoomsTest, ATextWrapsOntoTheRowsItsRoomHasBeforeItIsSetSmal
         {"a text on the row below", english, 8600, 2600, true, 1, kSmallestPointSize, 8.99},
         {"too long for one row at the smallest size", english + english, 8600, 1420, false, 1, kSmallestPointSize,
          kSmallestPointSize},
+        // A figure is read whole: it never goes on the rows below, though Qt would break it
+        // after a thousands comma.
+        {"a figure, rows below", QStringLiteral("1,025,601,580.47"), 1950, 2600, false, 1, kSmallestPointSize, 8.99},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -10,8 +10,10 @@
 #include "ledger/frm_Gl_Transfer2Trans.h"
 #include "ledger/frm_Gl_VerifyData.h"
 #include "support/CompanyDbFixture.h"
+#include "support/OpenPeriods.h"
 #include "widgets/CSCalendar.h"
 #include "widgets/DateBox.h"
+#include "widgets/LedgerRunWindow.h"
 #include "widgets/frmCalendar.h"
 
 #include <QApplication>
@@ -189,6 +191,70 @@ TEST_P(LedgerRunKeysTest, WindowsFitA1366x768ScreenUncut) {
         EXPECT_GE(tabs->tabRect(i).width(), tabs->fontMetrics().horizontalAdvance(tabs->tabText(i)));
         EXPECT_TRUE(tabs->rect().contains(tabs->tabRect(i)));
     }
+}
+
+// The transfer window in the main window, at the size it opens with: its modules stay whole
+// and nothing is laid over the list while a run shows its meter, nor once the documents that
+// clash with the journal are listed below them.
+TEST_P(LedgerRunKeysTest, TheTransferWindowKeepsItsModulesWholeThroughARunAndItsClashes) {
+    openPeriods(conn, monthlyPeriods(QDate(2024, 1, 1)));
+    const auto stageASale = [this] {
+        conn.Execute(QStringLiteral("INSERT INTO tb_gl_trans2plm (app_rec, doctype, bookid, docno, docno_ref, docdate, "
+                                    "description) VALUES ('SAL', 'SD', 'SB', 'SV001', 'SV001', ?, 'sale')"),
+                     {QDate(2024, 1, 15)});
+    };
+    stageASale();
+    msgAnswer = MsgAnswer::Yes;
+    QMdiArea area;
+    area.resize(1366, 690);
+    area.show();
+    auto* w = new frm_Gl_Transfer2Trans;
+    QMdiSubWindow* frame = area.addSubWindow(w);
+    frame->show();
+    QApplication::processEvents();
+    w->txtDocdate[0]->setText(QStringLiteral("01/01/2567"));
+    w->txtDocdate[1]->setText(QStringLiteral("31/01/2567"));
+    const int listHeight = w->ListView1->height();
+    // What is wrong with the window as it stands; empty when the list is whole and clear.
+    const auto laidOver = [w, listHeight] {
+        QStringList wrong;
+        QTreeWidget* list = w->ListView1;
+        if (list->height() < listHeight) wrong << QStringLiteral("the list shrank to %1").arg(list->height());
+        for (int i = 0; i < list->topLevelItemCount(); ++i)
+            if (!list->viewport()->rect().contains(list->visualItemRect(list->topLevelItem(i))))
+                wrong << list->topLevelItem(i)->text(0) + QStringLiteral(" cut");
+        const QRect listRect(list->mapTo(w, QPoint(0, 0)), list->size());
+        const QRect select(w->cmdSelectAll->mapTo(w, QPoint(0, 0)), w->cmdSelectAll->size());
+        if (select.intersects(listRect)) wrong << QStringLiteral("the select-all row over the list");
+        for (QWidget* below : {static_cast<QWidget*>(w->lstConflict), static_cast<QWidget*>(w->cmdOk)})
+            if (below->isVisible() && !w->rect().contains(QRect(below->mapTo(w, QPoint(0, 0)), below->size())))
+                wrong << below->objectName() + QStringLiteral(" outside the window");
+        return wrong.join(u'\n');
+    };
+    EXPECT_EQ(laidOver(), QString());
+    QString duringRun = QStringLiteral("the run never reached a step");
+    w->setRunHooks({[&](const QString&, int step) {
+        if (step != 1) return;
+        QApplication::processEvents();
+        duringRun = w->strip->isVisible() ? laidOver() : QStringLiteral("no meter shown");
+    }});
+    w->cmdOk->click();
+    EXPECT_EQ(duringRun, QString());
+    EXPECT_EQ(laidOver(), QString());
+
+    // A voucher of the journal's own under a staged voucher's number: the clash listed.
+    conn.Execute(QStringLiteral("DELETE FROM tb_gl_trans"));
+    conn.Execute(QStringLiteral("DELETE FROM tb_gl_trans2plm"));
+    stageASale();
+    conn.Execute(QStringLiteral("INSERT INTO tb_gl_trans (apprecord, bookid, docno, docdate, description, total, "
+                                "postgl) VALUES ('GL', 'SB', 'SV001', ?, 'typed', 0, 0)"),
+                 {QDate(2024, 1, 10)});
+    w->setRunHooks({});
+    w->cmdOk->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(w->lstConflict->isVisible()) << prompts.join(u'\n').toStdString();
+    EXPECT_EQ(w->lstConflict->topLevelItemCount(), 1);
+    EXPECT_EQ(laidOver(), QString());
 }
 
 INSTANTIATE_DB_TEST(LedgerRunKeysTest);

@@ -5,6 +5,7 @@
 #include "db/DbValue.h"
 #include "documents/DocumentFault.h"
 #include "documents/bank/BankDocument.h"
+#include "documents/cheques/ChequeResult.h"
 #include "documents/debts/DebtDocument.h"
 #include "documents/debts/Settlement.h"
 #include "documents/debts/SettlementStore.h"
@@ -341,6 +342,36 @@ private:
         return true;
     }
 
+    // A clearing of the workstation's own cheques in hand (received by its receipts, issued by
+    // its payments from the bank book B1), at most two, into or out of B1; false when it has
+    // none in hand. Changed, it keeps its cheques and takes a new description.
+    bool saveChequeResult(Connection& c, ChequeResultDocKind kind, const QString& docno, int i, bool isNew) {
+        ChequeResultStore store(c);
+        ChequeResultDocument d;
+        if (!isNew) {
+            const std::optional<ChequeResultDocument> stored = store.load(kind, docno);
+            if (!stored) throw std::runtime_error("a stored cheque result was not read");
+            d = *stored;
+        } else {
+            d.kind = kind;
+            d.docno = docno;
+            d.docdate = kDay;
+            d.bookId = QStringLiteral("B1");
+            d.emprec = QStringLiteral("E1");
+            const QString own = QStringLiteral("W%1-").arg(m_desk);
+            for (const ChequeResultLine& l : store.inHand(kind, {}, d.bookId))
+                if (l.chqno.startsWith(own) && d.lines.size() < 2) d.lines << l;
+            if (d.lines.isEmpty()) return false;
+        }
+        d.description = QStringLiteral("office %1").arg(i);
+        const Decimal total = d.total();
+        d.ledger = kind == ChequeResultDocKind::ReceivedCleared
+                       ? typed(docno, {debit("1120", total), credit("1140", total)})
+                       : typed(docno, {debit("2120", total), credit("1120", total)});
+        store.save(d, isNew ? QString() : docno);
+        return true;
+    }
+
     // A journal voucher of 200 + i from cash to the other expense.
     static bool saveJournal(Connection& c, const QString& docno, int i, bool isNew) {
         JournalVoucher v = plainJournalVoucher();
@@ -405,6 +436,15 @@ private:
                                 return saveOther(c, kind, no, i, isNew);
                             },
                             [kind](Connection& c, const QString& no) { OtherIncomeExpenseStore(c).remove(kind, no); }};
+        // Cheque results stage a voucher of their own: changed and deleted while a transfer
+        // holds it, as receipts and payments are.
+        for (const auto& [code, kind] :
+             {std::pair{"Q", ChequeResultDocKind::ReceivedCleared}, std::pair{"K", ChequeResultDocKind::IssuedCleared}})
+            out << DeskKind{code,
+                            [this, kind](Connection& c, const QString& no, int i, bool isNew) {
+                                return saveChequeResult(c, kind, no, i, isNew);
+                            },
+                            [kind](Connection& c, const QString& no) { ChequeResultStore(c).remove(kind, no); }, 2};
         out << DeskKind{
             "G", [](Connection& c, const QString& no, int i, bool isNew) { return saveJournal(c, no, i, isNew); },
             [](Connection& c, const QString& no) {
@@ -626,7 +666,8 @@ QStringList bookFaults(Connection& conn) {
           false);
     const auto cheques = [&](const char* inout) {
         return decimalFromDb(
-            conn.Scalar(QStringLiteral("SELECT COALESCE(SUM(amount), 0) FROM tb_chq_chequetrans WHERE inout = ?"),
+            conn.Scalar(QStringLiteral("SELECT COALESCE(SUM(amount), 0) FROM tb_chq_chequetrans WHERE inout = ? "
+                                       "AND chqstatus = 'W'"),
                         {QLatin1String(inout)}));
     };
     agree(QStringLiteral("cheques received"), cheques("I"), "1140", false);

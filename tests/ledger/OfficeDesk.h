@@ -40,7 +40,7 @@ Tally transferAndPost(Connection& conn, int seconds);
 // voucher as it stands (none staged, another date, total or line), posted or not.
 QStringList journalFaults(Connection& conn);
 // Once every voucher is transferred and posted: the debtors', creditors', bank books' and
-// cheques' totals against their accounts' posted balances, and the kept months against a
+// cheques in hand totals against their accounts' posted balances, and the kept months against a
 // rebuild.
 QStringList bookFaults(Connection& conn);
 

@@ -1,11 +1,11 @@
 // An office at work, each workstation a process of its own: four save, change and delete
 // documents of every kind that reaches the ledger (credit and cash sales, purchases, receipts
-// and payments by cheque or transfer, debts, bank documents, other income and expense, journal
-// vouchers) while a fifth transfers the journal and posts it again and again, its runs slowed at
-// every step so that the saves meet them while they hold what they copy. At the end every
-// journal voucher of a module, posted or not, is a copy of its document's staged voucher as it
-// stands (none of a deleted document), and once the last transfer and post have run the
-// debtors, the creditors, the bank books and the cheques equal their accounts in the ledger.
+// and payments by cheque or transfer, debts, bank documents, clearings of the cheques in hand,
+// other income and expense, journal vouchers) while a fifth transfers the journal and posts it again and again, its
+// runs slowed at every step so that the saves meet them while they hold what they copy. At the end every journal
+// voucher of a module, posted or not, is a copy of its document's staged voucher as it stands (none of a deleted
+// document), and once the last transfer and post have run the debtors, the creditors, the bank books and the cheques in
+// hand equal their accounts in the ledger.
 #include "ledger/LedgerRuns.h"
 #include "ledger/OfficeDesk.h"
 #include "runs/LedgerRun.h"
@@ -75,6 +75,8 @@ TEST_P(OfficeTest, EveryVoucherAndBookAgreesWithTheDocumentsAfterAnOfficeWorkedB
     EXPECT_GT(all.changed, 0) << days;
     EXPECT_GT(all.deleted, 0) << days;
     EXPECT_GT(all.done, 1) << days;
+    EXPECT_GT(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_chq_chequeresult")).toInt(), 0)
+        << "no cheque was cleared";
     EXPECT_EQ(all.staleRefused, 0) << "a post met a voucher whose document changed or went since its transfer";
     EXPECT_EQ(office::journalFaults(conn), QStringList());
 

@@ -26,8 +26,10 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QSqlQuery>
 #include <QTabWidget>
+#include <QTableWidget>
 #include <QTimer>
 #include <QToolButton>
 
@@ -1239,3 +1241,25 @@ TEST_P(JournalVoucherTest, ADeleteBehindAnotherWorkstationWaitsOnceAndShowsTheWa
 }
 
 INSTANTIATE_DB_TEST(JournalVoucherTest);
+
+// A voucher saved with more lines than the grid shows at once, typed down to its last: the
+// blank voucher after the save shows its grid from the first row, its first cell current.
+TEST_P(JournalVoucherTest, TheBlankVoucherAfterASaveShowsItsGridFromTheFirstRow) {
+    auto* f = open();
+    f->resize(1366, 690);
+    QApplication::processEvents();
+    QStringList lines;
+    for (int i = 0; i < 16; ++i) lines << (i % 2 ? QStringLiteral("2100||10") : QStringLiteral("1100|10|"));
+    enter(f, lines);
+    QApplication::processEvents();
+    Matrixpad* g = f->grd_Post2gl->grd_Post2gl;
+    const QScrollBar* rows = g->table()->verticalScrollBar();
+    ASSERT_GT(rows->value(), 0) << "the typing never scrolled the grid";
+    f->cmdSave->click();
+    QApplication::processEvents();
+    EXPECT_TRUE(shown.empty()) << shownList();
+    ASSERT_EQ(vouchers().size(), 1);
+    EXPECT_EQ(rows->value(), 0);
+    EXPECT_EQ(g->Row(), 1);
+    EXPECT_EQ(g->TextMatrix(1, G::colAccno), QString());
+}

@@ -187,6 +187,22 @@ TEST_P(IcProductTest, ThreeUnitsAndPriceLevelsSaveAndReloadExactly) {
     QStringList again = expected;
     EXPECT_EQ(stored(), again);
     EXPECT_TRUE(errors.isEmpty()) << errorList().toStdString();
+
+    // Saved once more, it runs the statements kept from the save before (none prepared anew),
+    // its three units going in by one of them.
+    f->cmdFirst->click();
+    retype(f->txtDescription, QStringLiteral("y"));
+    Connection& shared = gobjConnection();
+    const StatementCounts before = shared.statementCounts();
+    QStringList sent;
+    shared.traceStatements(&sent);
+    f->cmdSave->click();
+    shared.traceStatements(nullptr);
+    EXPECT_EQ((shared.statementCounts() - before).prepared, 0) << sent.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(sent.filter(QStringLiteral("INSERT INTO tb_ic_moreunit")).size(), 1)
+        << sent.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(stored(), again);
+    EXPECT_TRUE(errors.isEmpty()) << errorList().toStdString();
 }
 
 // A new product gets extra units once the user ticks the box; the grid keeps a free row

@@ -3,6 +3,7 @@
 // database then holds.
 #include "core/SvError.h"
 #include "db/Recordset.h"
+#include "db/SqliteExact.h"
 #include "masters/MasterWindows.h"
 #include "masters/frm_Sys_Prefix.h"
 #include "session/MenuRegistry.h"
@@ -33,6 +34,7 @@
 #include <chrono>
 #include <deque>
 #include <memory>
+#include <sqlite3.h>
 #include <thread>
 
 namespace {
@@ -473,6 +475,58 @@ TEST_P(RecordFormTest, MovesStopAtBothEnds) {
         EXPECT_EQ(f->txtID->text(), QString::fromLatin1(c.expect));
     }
     EXPECT_TRUE(shown.empty());
+    EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
+}
+
+// Every press of a move, a find's check and a save runs a statement the engine already holds
+// prepared from the press before, not one prepared again at each press.
+TEST_P(RecordFormTest, MovesFindsAndSavesRunStatementsKeptPrepared) {
+    addPrefix(QStringLiteral("A1"), QStringLiteral("a"));
+    addPrefix(QStringLiteral("B1"), QStringLiteral("b"));
+    addPrefix(QStringLiteral("C1"), QStringLiteral("c"));
+    auto* f = openForm();
+    ScopedAnswers search;
+    search.searchWindow([](frmSearch& w) { w.cmdCancel->click(); });
+    f->cmdFind->click();  // asks whether there is a row, then opens the search window
+    const auto presses = [&](const QString& name) {
+        f->cmdLast->click();
+        f->cmdFirst->click();
+        f->cmdNext->click();
+        retype(f->txtName, name);
+        f->cmdSave->click();
+        f->cmdAddNew->click();
+    };
+    presses(QStringLiteral("b once"));
+    // The statements the engine holds prepared on the form's session (the shared connection).
+    QStringList held;
+    if (isPg()) {
+        QSqlQuery q = gobjConnection().Query(QStringLiteral("SELECT statement FROM pg_prepared_statements"));
+        while (q.next()) held << q.value(0).toString();
+    } else {
+        sqlite3* h = sqliteexact::handleOf(gobjConnection().database());
+        for (sqlite3_stmt* st = sqlite3_next_stmt(h, nullptr); st; st = sqlite3_next_stmt(h, st))
+            held << QString::fromUtf8(sqlite3_sql(st));
+    }
+    // The last, the first, the next row, the blank record's, the find's check, the save's write.
+    const QString read = QStringLiteral("SELECT prefixid, prefixname FROM tb_sys_prefix ");
+    for (const QString& text :
+         {read + QStringLiteral(" ORDER BY prefixid DESC LIMIT 1"), read + QStringLiteral(" ORDER BY prefixid LIMIT 1"),
+          read + QStringLiteral("WHERE prefixid > "), read + QStringLiteral("WHERE 1 = 0"),
+          QStringLiteral("SELECT prefixid FROM tb_sys_prefix  ORDER BY prefixid LIMIT 1"),
+          QStringLiteral("UPDATE tb_sys_prefix SET prefixname = ")}) {  // up to the engine's marks
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_TRUE(std::any_of(held.cbegin(), held.cend(), [&](const QString& st) { return st.contains(text); }))
+            << held.join(QLatin1Char('\n')).toStdString();
+    }
+    // Pressed again, none is prepared anew.
+    Connection& shared = gobjConnection();
+    const StatementCounts before = shared.statementCounts();
+    QStringList sent;
+    shared.traceStatements(&sent);
+    presses(QStringLiteral("b twice"));
+    shared.traceStatements(nullptr);
+    EXPECT_EQ((shared.statementCounts() - before).prepared, 0) << sent.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(prefixes(), (QStringList{QStringLiteral("A1|a"), QStringLiteral("B1|b twice"), QStringLiteral("C1|c")}));
     EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
 }
 

@@ -14,6 +14,7 @@
 #include "documents/trading/SalesLines.h"
 #include "documents/trading/TradingDocument.h"
 #include "formprint/DefaultTemplates.h"
+#include "formprint/FieldFormat.h"
 #include "formprint/FormPrintJob.h"
 #include "formprint/FormPrintOutput.h"
 #include "formprint/TextFit.h"
@@ -27,9 +28,11 @@
 #include "printsources/stock/CountSheetSource.h"
 #include "printsources/stock/StockDocumentSource.h"
 #include "printsources/trading/TradingDocumentSource.h"
+#include "schema/SchemaRegistry.h"
 #include "support/PdfText.h"
 #include "support/PrintedCompany.h"
 
+#include <QFile>
 #include <QFontMetricsF>
 #include <QRegularExpression>
 
@@ -786,9 +789,72 @@ TEST_P(ShippedTemplateLayoutTest, EachLineStandsOnItsOwnRowInsideTheFrameAndNoTe
     EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
 }
 
+// The largest amount each number field of a template holds: what its column holds (an
+// amount's precision in the schema registry) as far as its pattern shows it in its width
+// (a sixteen-column money field 9,999,999,999.99, a six-column rate 999.99, a line number
+// of four 9999).
+QMap<int, Decimal> largestFieldAmounts(const QString& templateName) {
+    QFile file(QStringLiteral(":/FormPrint/") + templateName);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    const schema::Column* money =
+        schema::Registry::instance().table(QStringLiteral("tb_sal_saledebit_sub"))->column(QStringLiteral("total"));
+    static const QRegularExpression field(QStringLiteral("\\{\\{&N(\\d+),\"([^\"]*)\",(\\d+)\\}\\}"));
+    QMap<int, Decimal> out;
+    for (const QRegularExpressionMatch& m : field.globalMatch(QString::fromLatin1(file.readAll()))) {
+        const QString pattern = m.captured(2);
+        const int width = m.captured(3).toInt();
+        const int places =
+            pattern.contains(QLatin1Char('.')) ? int(pattern.size() - pattern.indexOf(QLatin1Char('.')) - 1) : 0;
+        Decimal largest;
+        for (int digits = 1; digits <= money->length - money->scale; ++digits) {
+            const Decimal nines =
+                *Decimal::parse(QString(digits, QLatin1Char('9')) +
+                                (places ? QLatin1Char('.') + QString(places, QLatin1Char('9')) : QString()));
+            if (formatNumber(nines, pattern).size() > width) break;
+            largest = nines;
+        }
+        Decimal& slot = out[m.captured(1).toInt()];
+        slot = std::max(slot, largest);
+    }
+    return out;
+}
+
+// A document's source with every number field of its template at the largest it holds.
+class LargestFigures : public PrintSource {
+public:
+    LargestFigures(PrintSource& source, const QMap<int, Decimal>& largest) : m_source(source), m_largest(largest) {}
+    QString name() const override { return m_source.name(); }
+    QString sectionName(PrintSection section) const override { return m_source.sectionName(section); }
+    void fillHeader(PrintSlots& values) override {
+        m_source.fillHeader(values);
+        largest(values);
+    }
+    int rowCount() const override { return m_source.rowCount(); }
+    void fillRow(int row, PrintSlots& values) override {
+        m_source.fillRow(row, values);
+        largest(values);
+    }
+    void fillFooter(PrintSlots& values) override {
+        m_source.fillFooter(values);
+        largest(values);
+    }
+    std::optional<DescriptionLines> descriptionLines() const override { return m_source.descriptionLines(); }
+    QStringList rowDescriptions(int row) const override { return m_source.rowDescriptions(row); }
+
+private:
+    void largest(PrintSlots& values) const {
+        for (auto it = m_largest.cbegin(); it != m_largest.cend(); ++it)
+            if (it.key() < PrintSlots::kNumbers) values.n[it.key()] = it.value();
+    }
+    PrintSource& m_source;
+    QMap<int, Decimal> m_largest;
+};
+
 // Every template printed at amounts an office meets, with a discount where the document
-// has one: the amount in words and every figure inside its room and the paper, no text
-// over another, and the figures adding up to the total.
+// has one, and with every number field at the largest it holds: the amount in words and
+// every figure inside its room and the paper, no text over another, the figures adding up
+// to the total, and every figure of the PDF whole on one row, clear of its neighbours and
+// of the rules beside it.
 TEST_P(ShippedTemplateLayoutTest, EveryAmountStaysInsideItsRoomAndTheFiguresAddUp) {
     for (const char* t : {"tb_ar_person", "tb_ap_person"})
         conn.Execute(
@@ -798,14 +864,21 @@ TEST_P(ShippedTemplateLayoutTest, EveryAmountStaysInsideItsRoomAndTheFiguresAddU
         const QString code = printCodeOf(name);
         if (code == QLatin1String("LT") || code == QLatin1String("W6")) continue;  // no amount printed
         // Up to the largest the form's money fields hold: ten figures of baht, the words
-        // at their longest, with every figure of the document inside its sixteen columns.
-        for (const char* a :
-             {"123456.78", "377777.77", "1234567.89", "7777777.77", "77777777.77", "987654321.99", "3177777777.77"}) {
-            amount = dec(a);
-            SCOPED_TRACE((name + QStringLiteral(" at ") + QLatin1String(a)).toStdString());
-            auto [source, lines] = documentFor(code, 0);
-            ASSERT_TRUE(source) << "no document for the template";
-            FormPrintJob job(name, source.get());
+        // at their longest, with every figure of the document inside its sixteen columns;
+        // then each field at the largest it holds, the figures no longer a document's.
+        const char* const amounts[] = {"123456.78",   "377777.77",    "1234567.89",    "7777777.77",
+                                       "77777777.77", "987654321.99", "3177777777.77", nullptr};
+        for (const char* a : amounts) {
+            const bool largest = a == nullptr;
+            amount = dec(largest ? "3177777777.77" : a);
+            SCOPED_TRACE((name + QStringLiteral(" at ") +
+                          (largest ? QStringLiteral("the largest each field holds") : QLatin1String(a)))
+                             .toStdString());
+            auto [document, lines] = documentFor(code, 0);
+            ASSERT_TRUE(document) << "no document for the template";
+            LargestFigures atLargest(*document, largestFieldAmounts(name));
+            PrintSource* source = largest ? &atLargest : document.get();
+            FormPrintJob job(name, source);
             QVector<PrintDiagnostic> failed;
             job.setDiagnosticHandler([&](const PrintDiagnostic& d) { failed << d; });
             PageList pages;
@@ -813,11 +886,18 @@ TEST_P(ShippedTemplateLayoutTest, EveryAmountStaysInsideItsRoomAndTheFiguresAddU
             EXPECT_TRUE(failed.isEmpty()) << failed.value(0).text().toStdString();
             QStringList faults;
             bool total = false;
-            for (const PrintedPage& page : pages.pages) {
+            QVector<PdfRule> rules;
+            for (qsizetype p = 0; p < pages.pages.size(); ++p) {
+                const PrintedPage& page = pages.pages[p];
                 faults << layoutFaults(page);
                 const QVector<LaidText> texts = laidTexts(page);
-                faults << figuresThatDoNotAddUp(texts) << cutOrOutsideTheForm(page, texts);
+                if (!largest) faults << figuresThatDoNotAddUp(texts);
+                faults << cutOrOutsideTheForm(page, texts);
                 for (const LaidText& t : texts) total = total || t.text.contains(u8("บาท"));
+                for (const PageOp& op : page.ops)
+                    if (op.kind == PageOp::Kind::Line && std::abs(op.from.x() - op.to.x()) < 1)
+                        rules.append({int(p), op.from.x() / 20, std::min(op.from.y(), op.to.y()) / 20,
+                                      std::max(op.from.y(), op.to.y()) / 20});
             }
             EXPECT_TRUE(total) << "no amount in words printed";
             // The PDF's words, as a reader finds them, end inside the form's frame too.
@@ -826,17 +906,14 @@ TEST_P(ShippedTemplateLayoutTest, EveryAmountStaysInsideItsRoomAndTheFiguresAddU
                 if (op.kind == PageOp::Kind::Line) frame = std::max({frame, op.from.x(), op.to.x()});
             const QString pdf = tempPath() + QStringLiteral("/amount.pdf");
             ASSERT_TRUE(printToPdf(job, pdf));
-            static const QRegularExpression word(
-                QStringLiteral("<word xMin=\"[\\d.]+\" yMin=\"[\\d.]+\" "
-                               "xMax=\"([\\d.]+)\" yMax=\"[\\d.]+\">([^<]*)</word>"));
-            const QString boxes =
-                toolOutput(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
-            for (const QRegularExpressionMatch& m : word.globalMatch(boxes))
-                if (m.captured(1).toDouble() * 20 > frame + 12)
+            const QVector<PdfWord> words = pdfWords(pdf);
+            for (const PdfWord& w : words)
+                if (w.x1 * 20 > frame + 12)
                     faults << QStringLiteral("a PDF word past the frame's rule at %1: \"%2\" to %3")
                                   .arg(frame)
-                                  .arg(m.captured(2))
-                                  .arg(m.captured(1).toDouble() * 20, 0, 'f', 0);
+                                  .arg(w.text)
+                                  .arg(w.x1 * 20, 0, 'f', 0);
+            faults << unreadableFigures(words, rules);
             // Every text of the PDF in a size a reader reads: a text too long for its room
             // goes on more lines or the template gives it the room.
             const QVector<PdfTextSize> sizes = pdfTextSizes(pdf);

@@ -1,16 +1,21 @@
 // Every report layout a dialog can run, on the paper its dialog gives it: each dialog of
 // the window registry with its options as they come and each option changed in turn
 // (every choice, every check box turned, every item of a combo box), its report built
-// over no rows, which prints the page header and the footers.
+// over no rows, which prints the page header and the footers, and over a row of the
+// largest amounts, whose figures are read from its PDF.
 #include "reportengine/ReportData.h"
+#include "reportengine/ReportOutput.h"
+#include "schema/SchemaRegistry.h"
 #include "session/MenuRegistry.h"
 #include "support/LedgerReportFixture.h"
+#include "support/PdfText.h"
 #include "widgets/DateBox.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QRadioButton>
+#include <QRegularExpression>
 
 #include <functional>
 #include <map>
@@ -23,9 +28,15 @@ namespace {
 
 class ReportLayoutsTest : public LedgerReportTest {
 protected:
+    // The reports a dialog makes of its options, each for one run (a report keeps its
+    // sums and counts), and the query it sends with them; none where it refused to run.
+    struct Run {
+        std::vector<std::unique_ptr<Report>> reports;
+        ReportQuery query;
+    };
     // The dialog's reports with its options as they come, each one changed and each two
-    // changed together, the options put back after each; null where the dialog refused to run.
-    std::vector<std::unique_ptr<Report>> reportsOf(ReportDialog& d) {
+    // changed together, the options put back after each; `copies` of each.
+    std::vector<Run> reportsOf(ReportDialog& d, int copies) {
         // Dates and a year where the dialog asks for them.
         for (DateBox* date : d.findChildren<DateBox*>())
             if (date->IsEmpty() || !date->IsValid()) date->setDate(QDate(2024, 4, 30));
@@ -66,19 +77,124 @@ protected:
                                                c->setCurrentIndex(i);
                                                return std::function<void()>([c, was] { c->setCurrentIndex(was); });
                                            }});
-        std::vector<std::unique_ptr<Report>> out;
-        out.push_back(d.reportToRun());
+        std::vector<Run> out;
+        const auto run = [&] {
+            Run r;
+            for (int i = 0; i < copies; ++i)
+                if (std::unique_ptr<Report> report = d.reportToRun()) r.reports.push_back(std::move(report));
+            if (!r.reports.empty()) r.query = d.queryToRun();
+            out.push_back(std::move(r));
+        };
+        run();
         for (size_t i = 0; i < changes.size(); ++i) {
             const std::function<void()> undo = changes[i].make();
-            out.push_back(d.reportToRun());
+            run();
             for (size_t j = i + 1; j < changes.size(); ++j) {
                 if (changes[j].control == changes[i].control) continue;
                 const std::function<void()> undoToo = changes[j].make();
-                out.push_back(d.reportToRun());
+                run();
                 undoToo();
             }
             undo();
         }
+        return out;
+    }
+
+    // Each layout the dialogs make, once on each paper it is given, with the dialog that
+    // made it, `copies` reports of it and its query; named by its name and its paper.
+    void forEachLayout(int copies, const std::function<void(const QString& key, ReportDialog& d, Run& run)>& each) {
+        std::set<QString> built;
+        for (const QString& name : registeredWindows()) {
+            const WindowFactory make = windowFactory(name);
+            if (!make) continue;
+            std::unique_ptr<QWidget> window(make());
+            auto* d = qobject_cast<ReportDialog*>(window.get());
+            if (!d) continue;
+            d->runner().showViewer = [](ReportViewer&) {};
+            for (Run& run : reportsOf(*d, copies)) {
+                if (run.reports.empty()) continue;
+                const Layout& l = run.reports.front()->layout;
+                const QString key = QStringLiteral("%1 on %2 x %3%4")
+                                        .arg(l.name)
+                                        .arg(l.paperWidth, 0, 'f', 0)
+                                        .arg(l.paperHeight, 0, 'f', 0)
+                                        .arg(l.landscape ? QStringLiteral(" landscape") : QString());
+                if (built.insert(key).second) each(key, *d, run);
+            }
+        }
+    }
+
+    // The rows a layout's figures are read at: one row of its query's columns, each amount
+    // column holding `amount` or 0 by `pattern` (every one, those of even place, those of
+    // odd place), so that what a layout nets or splits to a side prints too; a date, a
+    // whole number 1 or a short text in the others. An amount column is one of the
+    // registry's money or numeric columns, one a money field of the layout prints, or a
+    // column the query makes whose name says an amount (sums, balances, months,
+    // quantities).
+    enum class Pattern { Every, Even, Odd };
+    static ReportRows rowsFor(const Layout& l, QStringList columns, const Decimal& amount, Pattern pattern) {
+        static const QHash<QString, schema::Type> types = [] {
+            QHash<QString, schema::Type> out;
+            for (const schema::Table& t : schema::Registry::instance().tables())
+                for (const schema::Column& c : t.columns) out.insert(c.name.toLower(), c.type);
+            return out;
+        }();
+        static const QRegularExpression amountName(
+            QStringLiteral("amount|sum|month|qty|discount|balance|bf|credit|settled|moved|fee|price|total|cost|remain|"
+                           "min|max"),
+            QRegularExpression::CaseInsensitiveOption);
+        static const QRegularExpression textName(
+            QStringLiteral("name|id$|no$|ref|date|kind|book|branch|sub|row_|menu|unit|running|parent"),
+            QRegularExpression::CaseInsensitiveOption);
+        QSet<QString> printedAsMoney;
+        for (const Section* s : sectionsOf(l))
+            for (const Item& it : s->items)
+                if (!it.dataField.isEmpty() && isMoneyFormat(it.format)) printedAsMoney.insert(it.dataField.toLower());
+        for (const Group& g : l.groups)
+            if (!columns.contains(g.key, Qt::CaseInsensitive)) columns << g.key;
+        ReportRows rows(columns);
+        QVector<QVariant> row;
+        int amounts = 0;
+        for (const QString& c : columns) {
+            const QString name = c.toLower();
+            const auto type = types.constFind(name);
+            const bool known = type != types.cend();
+            const bool money = printedAsMoney.contains(name) ||
+                               (known ? *type == schema::Type::Money || *type == schema::Type::Numeric
+                                      : amountName.match(c).hasMatch() && !textName.match(c).hasMatch());
+            if (money) {
+                const bool held = pattern == Pattern::Every || (amounts % 2 == 0) == (pattern == Pattern::Even);
+                row << QVariant::fromValue(held ? amount : Decimal());
+                ++amounts;
+            } else if (known ? *type == schema::Type::DateTime : name.contains(QLatin1String("date"))) {
+                row << QVariant(QDate(2024, 4, 15));
+            } else if (known && (*type == schema::Type::Int || *type == schema::Type::SmallInt ||
+                                 *type == schema::Type::BigInt)) {
+                row << QVariant(1);
+            } else {
+                row << QVariant(QStringLiteral("X1"));
+            }
+        }
+        rows.append(row);
+        return rows;
+    }
+    static QVector<const Section*> sectionsOf(const Layout& l) {
+        QVector<const Section*> out{&l.reportHeader, &l.pageHeader};
+        for (const Group& g : l.groups) out << &g.header << &g.footer;
+        out << &l.detail << &l.pageFooter << &l.reportFooter;
+        return out;
+    }
+    static bool isMoneyFormat(const QString& format) {
+        return format.contains(QLatin1String("#,##0")) || format.contains(QLatin1String("0.0"));
+    }
+    // The rules down the pages of a document (the sides of its frames), in points.
+    static QVector<PdfRule> rulesDown(const ReportDocument& doc) {
+        QVector<PdfRule> out;
+        for (int p = 0; p < doc.pageCount(); ++p)
+            for (const DrawOp& op : doc.page(p)->ops)
+                if (op.kind == DrawOp::Kind::Box)
+                    for (const double x : {op.rect.left(), op.rect.right()})
+                        out.append({p, x / 20, op.rect.top() / 20, op.rect.bottom() / 20});
         return out;
     }
 
@@ -109,33 +225,17 @@ protected:
 };
 
 TEST_P(ReportLayoutsTest, EveryPageHeaderAndFooterTextStaysOnItsPaper) {
-    // Each layout once on each paper it is given.
     std::set<QString> built;
     std::map<QString, QStringList> faults;
-    for (const QString& name : registeredWindows()) {
-        const WindowFactory make = windowFactory(name);
-        if (!make) continue;
-        std::unique_ptr<QWidget> window(make());
-        auto* d = qobject_cast<ReportDialog*>(window.get());
-        if (!d) continue;
-        d->runner().showViewer = [](ReportViewer&) {};
-        for (const std::unique_ptr<Report>& report : reportsOf(*d)) {
-            if (!report) continue;
-            const Layout& l = report->layout;
-            const QString key = QStringLiteral("%1 on %2 x %3%4")
-                                    .arg(l.name)
-                                    .arg(l.paperWidth, 0, 'f', 0)
-                                    .arg(l.paperHeight, 0, 'f', 0)
-                                    .arg(l.landscape ? QStringLiteral(" landscape") : QString());
-            if (!built.insert(key).second) continue;
-            const std::optional<ReportDocument> doc = d->runner().build(*report, ReportRows(), d);
-            if (!doc) {
-                faults[key] << QStringLiteral("not built");
-                continue;
-            }
-            if (const QStringList off = offThePaper(*doc); !off.isEmpty()) faults[key] = off;
+    forEachLayout(1, [&](const QString& key, ReportDialog& d, Run& run) {
+        built.insert(key);
+        const std::optional<ReportDocument> doc = d.runner().build(*run.reports.front(), ReportRows(), &d);
+        if (!doc) {
+            faults[key] << QStringLiteral("not built");
+            return;
         }
-    }
+        if (const QStringList off = offThePaper(*doc); !off.isEmpty()) faults[key] = off;
+    });
     QStringList names;
     for (const QString& key : built) names << key.section(u' ', 0, 0);
     for (const char* card : {"Dsr_Ar_CardAr_Detail", "Dsr_Ap_CardAp_Detail"})
@@ -144,6 +244,74 @@ TEST_P(ReportLayoutsTest, EveryPageHeaderAndFooterTextStaysOnItsPaper) {
     for (const auto& [key, off] : faults) told << key + QStringLiteral(":\n  ") + off.join(QStringLiteral("\n  "));
     EXPECT_TRUE(told.isEmpty()) << told.join(u'\n').toStdString();
     // Every dialog ran with the dates and years given: none was left out.
+    EXPECT_TRUE(prompts.isEmpty()) << prompts.join(u'\n').toStdString();
+    EXPECT_TRUE(errorTexts.isEmpty()) << errorTexts.join(u'\n').toStdString();
+}
+
+// Every layout with money fields, its amount columns at figures as wide as the largest a
+// money field holds, positive and negative, in every column or every other one, printed to
+// a PDF: every figure a reader finds there whole on one row, clear of its neighbours and
+// of the rules beside it. The largest a report's money field holds is taken as the
+// largest a printed document's does (sixteen columns: ten figures of baht), a quarter of
+// it in each column so that what a layout adds of up to four columns stays as wide (every
+// digit is of one width); a report's money columns, as their layouts give them, have no
+// room for the fourteen figures a money column could hold.
+TEST_P(ReportLayoutsTest, EveryFigureAtTheLargestAmountsStandsWholeAndClearOfItsNeighbours) {
+    const Decimal quarter = *Decimal::parse(QStringLiteral("2499999999.99"));
+    const struct {
+        Decimal amount;
+        Pattern pattern;
+    } cases[] = {
+        {quarter, Pattern::Every}, {-quarter, Pattern::Every}, {quarter, Pattern::Even}, {quarter, Pattern::Odd}};
+    QStringList faults;
+    int read = 0;
+    forEachLayout(int(std::size(cases)), [&](const QString& key, ReportDialog& d, Run& run) {
+        const Layout& l = run.reports.front()->layout;
+        const QVector<const Section*> sections = sectionsOf(l);
+        if (std::none_of(sections.cbegin(), sections.cend(), [](const Section* s) {
+                return std::any_of(s->items.cbegin(), s->items.cend(), [](const Item& it) {
+                    return it.kind == ItemKind::Field && isMoneyFormat(it.format);
+                });
+            }))
+            return;
+        QStringList columns;
+        try {
+            columns = QueryRows(conn, streamedQuery(conn, run.query)).columns();
+        } catch (const std::exception& e) {
+            faults << key + QStringLiteral(": the query failed: ") + QString::fromUtf8(e.what());
+            return;
+        }
+        for (size_t i = 0; i < std::size(cases); ++i) {
+            const auto& c = cases[i];
+            const QString what = QStringLiteral("%1 at %2%3")
+                                     .arg(key, c.amount.toString(2))
+                                     .arg(c.pattern == Pattern::Every  ? QString()
+                                          : c.pattern == Pattern::Even ? QStringLiteral(" in every other column")
+                                                                       : QStringLiteral(" in the others"));
+            const ReportRows rows = rowsFor(l, columns, c.amount, c.pattern);
+            std::optional<ReportDocument> doc;
+            try {
+                doc = d.runner().build(*run.reports.at(i), rows, &d);
+            } catch (const std::exception& e) {
+                faults << what + QStringLiteral(": ") + QString::fromUtf8(e.what());
+                continue;
+            }
+            if (!doc) {
+                faults << what + QStringLiteral(": not built");
+                continue;
+            }
+            const QString pdf = tempPath() + QStringLiteral("/figures.pdf");
+            if (!writePdf(*doc, pdf)) {
+                faults << what + QStringLiteral(": no PDF written");
+                continue;
+            }
+            ++read;
+            for (const QString& f : unreadableFigures(pdfWords(pdf), rulesDown(*doc)))
+                faults << what + QStringLiteral(": ") + f;
+        }
+    });
+    EXPECT_GT(read, 400);
+    EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults\n" << faults.join(u'\n').toStdString();
     EXPECT_TRUE(prompts.isEmpty()) << prompts.join(u'\n').toStdString();
     EXPECT_TRUE(errorTexts.isEmpty()) << errorTexts.join(u'\n').toStdString();
 }

@@ -35,10 +35,11 @@
 
 namespace {
 
-// Rows below the heading that the grid's viewport shows whole.
+// Lines the grid's viewport shows whole (the grid's heading is the table's header: the
+// table's rows, its first too, are lines).
 int shownRows(const QTableWidget* t) {
     int n = 0;
-    for (int r = 1; r < t->rowCount(); ++r) {
+    for (int r = 0; r < t->rowCount(); ++r) {
         const int top = t->rowViewportPosition(r);
         if (t->isRowHidden(r) || top < 0) continue;
         if (top + t->rowHeight(r) <= t->viewport()->height()) ++n;
@@ -105,13 +106,14 @@ protected:
             QTableWidget* t = pad->table();
             if (!t || t->rowCount() < 2 || pad->isHidden()) continue;
             bringForward(pad);
-            QApplication::processEvents();
+            // The layouts take the page's room in one turn a level.
+            for (int i = 0; i < 6; ++i) QApplication::processEvents();
             if (!pad->isVisible()) continue;
             SCOPED_TRACE(pad->objectName().toStdString());
             ++shown.grids;
             const int rows = shownRows(t);
             shown.rows.append(rows);
-            shown.whole.append(rows == t->rowCount() - 1);
+            shown.whole.append(rows == t->rowCount());
             shown.least = std::min(shown.least, rows);
             if (scroll) {
                 EXPECT_LE(t->height(), scroll->viewport()->height());

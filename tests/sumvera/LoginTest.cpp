@@ -25,6 +25,7 @@
 #include <QTest>
 
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -402,6 +403,50 @@ TEST_P(LoginWindowTest, ADataGroupFileTheAccountCannotReadIsToldOnce) {
         EXPECT_TRUE(w.isVisible());
         w.cmdCancel->click();
         EXPECT_EQ(endCodes, QList<int>{0});
+    }
+}
+
+// A company list another account of the group replaced by a link (to a list of its own or to
+// any other file) or by a folder is neither read nor followed: told once the window shows,
+// naming it and why; the window lists no company.
+TEST_P(LoginWindowTest, ACompanyListReplacedByALinkOrAFolderIsToldAndNotRead) {
+    const QString list = gs_configpath;
+    const QString shown = QDir::toNativeSeparators(list);
+    const QString aside = list + QStringLiteral(".real");
+    ASSERT_TRUE(QFile::rename(list, aside));
+    struct Back {
+        QString list, aside;
+        ~Back() {
+            QFile::remove(list);
+            QDir().rmdir(list);
+            QFile::rename(aside, list);
+        }
+    } back{list, aside};
+    const struct {
+        const char* what;
+        std::function<bool()> plant;
+        std::function<bool()> lift;
+        QString told;
+    } cases[] = {
+        {"a link", [&] { return QFile::link(aside, list); }, [&] { return QFile::remove(list); },
+         QStringLiteral("แฟ้ม %1 เป็นลิงก์ (symbolic link) ที่ผู้อื่นวางไว้").arg(shown)},
+        {"a folder", [&] { return QDir().mkdir(list); }, [&] { return QDir().rmdir(list); },
+         QStringLiteral("%1 ไม่ใช่แฟ้มธรรมดา").arg(shown)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        prompts.clear();
+        ASSERT_TRUE(c.plant());
+        frm_Sys_Login w(nullptr, QStringLiteral("SDB1"));
+        EXPECT_TRUE(w.groupIds().isEmpty());
+        EXPECT_EQ(w.cboDataGroup->count(), 0);
+        w.show();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !prompts.isEmpty(); }, 5000));
+        ASSERT_EQ(prompts.size(), 1);
+        EXPECT_TRUE(prompts[0].startsWith(c.told)) << prompts[0].toStdString();
+        EXPECT_FALSE(w.isConnected());
+        w.hide();
+        ASSERT_TRUE(c.lift());
     }
 }
 

@@ -5,15 +5,18 @@
 // again is taken on a new session.
 #include "control/Inkfield.h"
 #include "core/Decimal.h"
+#include "debts/frm_Ar_GenBill.h"
 #include "ledger/frm_Gl_Cal.h"
 #include "ledger/frm_Gl_CancelPost.h"
 #include "ledger/frm_Gl_CloseYear.h"
 #include "ledger/frm_Gl_Post.h"
 #include "ledger/frm_Gl_Transfer2Trans.h"
+#include "session/cUser.h"
 #include "support/CompanyDbFixture.h"
 #include "support/CutRead.h"
 #include "support/OpenPeriods.h"
 #include "tools/frm_Sys_ExportDB.h"
+#include "vat/frm_Vat_ChangeMonth.h"
 #include "widgets/DateBox.h"
 #include "widgets/QuerySource.h"
 #include "widgets/RecordGrid.h"
@@ -59,6 +62,11 @@ protected:
         if (!isPg()) GTEST_SKIP() << "only a server's session can be ended under the program";
         openCompany();
         msgAnswer = MsgAnswer::Yes;
+        // The administrator logged in: a window's rights are read as its run starts.
+        gobjUser = std::make_unique<cUser>();
+        gobjUser->setGroupID(
+            conn.Scalar(QStringLiteral("SELECT groupid FROM tb_sys_user WHERE userid = 'ADMIN'")).toString());
+        gobjUser->setUserID(QStringLiteral("ADMIN"));
         const struct {
             const char *accno, *parent;
             int level, type, flag;
@@ -100,6 +108,11 @@ protected:
             conn.Execute(QStringLiteral("INSERT INTO tb_ar_person (id, name) VALUES (?, ?)"),
                          {QStringLiteral("P%1").arg(i, 5, 10, QLatin1Char('0')), QStringLiteral("n %1").arg(i)});
         t.commit();
+    }
+
+    void TearDown() override {
+        gobjUser.reset();
+        CompanyDbTest::TearDown();
     }
 
     // Ends the shared connection's session on the server, as a restart or an administrator
@@ -307,6 +320,40 @@ TEST_P(LostSessionWindowsTest, AWindowWhoseSessionEndsTellsItPlainlyKeepsItsTypi
          startCut, DbConnectionLost::holdText(), start, QStringLiteral("สิ้นสุด (ยกเลิก)เอกสารที่ผ่านรายการแล้ว.."),
          [](QWidget* w) { return static_cast<frm_Gl_CancelPost*>(w)->txtDescCancel->toPlainText(); },
          QStringLiteral("wrong month")},
+        {"the cancel of posting's rights after the session ended while the window stood open",
+         [this] {
+             // The voucher the case before unposted, posted again.
+             conn.Execute(QStringLiteral("UPDATE tb_gl_trans SET postgl = 1 WHERE docno = 'JV001'"));
+             auto w = std::make_unique<frm_Gl_CancelPost>();
+             w->txtDescCancel->setPlainText(QStringLiteral("wrong month"));
+             return std::unique_ptr<QWidget>(std::move(w));
+         },
+         [this, start](QWidget* w) {
+             endSession();
+             start(w);
+         },
+         kRunNotDone, start, QStringLiteral("สิ้นสุด (ยกเลิก)เอกสารที่ผ่านรายการแล้ว.."),
+         [](QWidget* w) { return static_cast<frm_Gl_CancelPost*>(w)->txtDescCancel->toPlainText(); },
+         QStringLiteral("wrong month")},
+        {"the billing notes' rights after the session ended while the window stood open",
+         [] {
+             auto w = std::make_unique<frm_Ar_GenBill>();
+             w->txtDescription->setText(QStringLiteral("March"));
+             return std::unique_ptr<QWidget>(std::move(w));
+         },
+         [this](QWidget* w) {
+             endSession();
+             static_cast<frm_Ar_GenBill*>(w)->cmdGenBill->click();
+         },
+         kRunNotDone, [](QWidget*) {}, QString(),
+         [](QWidget* w) { return static_cast<frm_Ar_GenBill*>(w)->txtDescription->text(); }, QStringLiteral("March")},
+        {"the filing month's change's rights after the session ended while the window stood open",
+         [] { return std::unique_ptr<QWidget>(std::make_unique<frm_Vat_ChangeMonth>(false)); },
+         [this](QWidget* w) {
+             endSession();
+             static_cast<frm_Vat_ChangeMonth*>(w)->cmdOk[0]->click();
+         },
+         kRunNotDone, [](QWidget*) {}, QString(), nothingTyped, QString()},
         {"the posting run after the session ended while the window stood open",
          [] { return std::unique_ptr<QWidget>(std::make_unique<frm_Gl_Post>()); },
          [this, start](QWidget* w) {

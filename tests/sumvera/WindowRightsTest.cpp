@@ -1,6 +1,7 @@
 // The open right of every window, checked where the registry creates it, whoever opens it;
 // the batch windows' own checks before their runs.
 #include "debts/frm_Ar_GenBill.h"
+#include "forms/RecordForm.h"
 #include "ledger/frm_Gl_CancelPost.h"
 #include "schema/MenuIds.h"
 #include "schema/MenuTable.h"
@@ -8,6 +9,7 @@
 #include "session/cUser.h"
 #include "sumvera/AppWindows.h"
 #include "support/CompanyDbFixture.h"
+#include "support/LockWaits.h"
 #include "vat/frm_Vat_ChangeMonth.h"
 
 #include <QApplication>
@@ -87,6 +89,19 @@ protected:
                                     "VALUES (?, 'CLERK', ?, ?)"),
                      {m_group, menuId, rights});
     }
+    // An opening that waited out another workstation's hold: its wait shown, then told once
+    // in Thai as a window not opened, no error and nothing of the wait left.
+    void expectWaitedOpeningTold(const ReadWaitSeen& seen) {
+        EXPECT_TRUE(errors.isEmpty()) << s(errors.join(QLatin1Char('\n')));
+        EXPECT_EQ(
+            prompts,
+            QStringList{QString::fromUtf8("เครื่องอื่นกำลังบันทึกข้อมูลที่ต้องใช้อยู่ ยังเปิดหน้าต่างไม่ได้ โปรดรอสักครู่แล้วลองใหม่อีกครั้ง..")})
+            << s(prompts.join(QLatin1Char('\n')));
+        EXPECT_TRUE(seen.hourglass);
+        EXPECT_TRUE(seen.told);
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    }
+
     void revokeAll() { conn.Execute(QStringLiteral("DELETE FROM tb_sys_userpermission WHERE userid = 'CLERK'")); }
     qint64 count(const QString& sql) { return conn.Scalar(sql).toLongLong(); }
 
@@ -156,15 +171,9 @@ TEST_P(WindowRightsTest, AWindowOpenedBehindAnotherWorkstationsHoldShowsItsWaitA
     const QString key = windowRightsKey(name);
     ASSERT_FALSE(key.isEmpty());
     grant(key, QStringLiteral("MIED"));
-    Connection other;
-    ASSERT_TRUE(other.Open(connectionText()));
-    if (isPg()) {
-        other.BeginTrans();
-        other.Execute(QStringLiteral("LOCK TABLE tb_sys_userpermission IN ACCESS EXCLUSIVE MODE"));
-    } else {
-        other.Execute(QStringLiteral("BEGIN EXCLUSIVE"));
-    }
-    gobjConnection().setLockTimeout(isPg() ? 300 : 1500);
+    auto held = std::make_unique<ReadsHeld>(connectionText(), QStringLiteral("tb_sys_userpermission"));
+    Connection& conn = gobjConnection();
+    conn.setLockTimeout(ReadsHeld::waitMs(conn));
     // The main window, where the menu chosen stood over its middle: painted again meanwhile.
     QMainWindow main;
     main.setCentralWidget(new QWidget);
@@ -182,36 +191,70 @@ TEST_P(WindowRightsTest, AWindowOpenedBehindAnotherWorkstationsHoldShowsItsWaitA
     } paints;
     paints.middle = main.centralWidget();
     qApp->installEventFilter(&paints);
-    std::atomic<bool> opened{false}, hourglass{false}, painted{false};
+    std::atomic<bool> opened{false}, painted{false};
     std::thread watcher([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(600));
-        if (!opened) hourglass = QApplication::overrideCursor() != nullptr;
+        std::this_thread::sleep_for(std::chrono::milliseconds(ReadsHeld::lookAtMs(conn)));
         if (!opened) painted = paints.painted.load();
     });
+    ReadWaitSeen seen(main, ReadsHeld::lookAtMs(conn));
     prompts.clear();
     errors.clear();
     EXPECT_EQ(windowFactory(name)(), nullptr);
     opened = true;
     watcher.join();
+    seen.end();
     qApp->removeEventFilter(&paints);
-    if (isPg())
-        other.RollbackTrans();
-    else
-        other.Execute(QStringLiteral("ROLLBACK"));
-    gobjConnection().setLockTimeout(0);
-    EXPECT_TRUE(errors.isEmpty()) << s(errors.join(QLatin1Char('\n')));
-    EXPECT_EQ(prompts,
-              QStringList{QString::fromUtf8("เครื่องอื่นกำลังบันทึกข้อมูลที่ต้องใช้อยู่ ยังเปิดหน้าต่างไม่ได้ โปรดรอสักครู่แล้วลองใหม่อีกครั้ง..")})
-        << s(prompts.join(QLatin1Char('\n')));
-    if (!isPg()) {
-        EXPECT_TRUE(hourglass);
-        EXPECT_TRUE(painted);
-    }
-    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    held.reset();
+    conn.setLockTimeout(0);
+    expectWaitedOpeningTold(seen);
+    EXPECT_TRUE(painted);
     prompts.clear();
     std::unique_ptr<QWidget> w(windowFactory(name)());
     EXPECT_NE(w, nullptr);
     EXPECT_TRUE(prompts.isEmpty()) << s(prompts.join(QLatin1Char('\n')));
+}
+
+// A window created while nothing is held, whose opening reads then wait on another
+// workstation's hold: the wait is shown, the failure told once as a window not opened, and
+// the window is not left open half-loaded taking typing; shown again once the hold is gone it
+// loads, its toolbar as the rights give it.
+TEST_P(WindowRightsTest, AWindowWhoseOpeningWaitedOutAHoldClosesAndLoadsWhenAskedAgain) {
+    const QString name = QStringLiteral("frm_Sal_Saledebit");
+    grant(windowRightsKey(name), QStringLiteral("MIED"));
+    QMainWindow main;
+    main.setCentralWidget(new QWidget);
+    main.resize(1366, 744);
+    main.show();
+    QApplication::processEvents();
+    std::unique_ptr<QWidget> w(windowFactory(name)());
+    ASSERT_NE(w, nullptr);
+    auto* form = qobject_cast<RecordForm*>(w.get());
+    ASSERT_NE(form, nullptr);
+    auto held = std::make_unique<ReadsHeld>(connectionText(), QStringLiteral("tb_sal_saledebit"));
+    Connection& conn = gobjConnection();
+    conn.setLockTimeout(ReadsHeld::waitMs(conn));
+    ReadWaitSeen seen(main, ReadsHeld::lookAtMs(conn));
+    prompts.clear();
+    errors.clear();
+    w->show();
+    seen.end();
+    for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    expectWaitedOpeningTold(seen);
+    EXPECT_FALSE(w->isVisible()) << "left open half-loaded";
+    EXPECT_FALSE(form->IsLoaded());
+
+    held.reset();
+    conn.setLockTimeout(0);
+    prompts.clear();
+    w->show();
+    QApplication::processEvents();
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_TRUE(form->IsLoaded());
+    EXPECT_TRUE(prompts.isEmpty()) << s(prompts.join(QLatin1Char('\n')));
+    EXPECT_TRUE(errors.isEmpty()) << s(errors.join(QLatin1Char('\n')));
+    EXPECT_TRUE(form->cmdSave->isEnabled());
+    EXPECT_TRUE(form->cmdAddNew->isEnabled());
+    w->close();
 }
 
 // The rights place every window: a window without a rights key is one every user keeps, and

@@ -1,10 +1,12 @@
 // Every registered window on a 1366x768 screen, placed as the main window places it: a
 // child fitted to the main window's client area or at its own size inside it, a modal
-// window on the screen. Each fits whole with its toolbar: its frame within the room and
-// its body shown without a scroll bar.
+// window on the screen. Each fits whole with its toolbar: its frame within the room, its
+// body shown without a scroll bar and each of its grids seen whole, the last row in sight
+// and the scroll bar's end with it.
 #include "session/MenuRegistry.h"
 #include "sumvera/AppWindows.h"
 #include "support/CompanyDbFixture.h"
+#include "widgets/Matrixpad.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -12,6 +14,7 @@
 #include <QMdiSubWindow>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTableWidget>
 
 #include <gtest/gtest.h>
 
@@ -80,6 +83,13 @@ TEST_P(WindowScreenFitTest, EveryWindowFitsA1366By768Screen) {
         for (QScrollArea* scroll : w->findChildren<QScrollArea*>(QStringLiteral("fraBodyScroll")))
             if (scroll->verticalScrollBar()->isVisible() || scroll->horizontalScrollBar()->isVisible())
                 fault(QStringLiteral("body scrolls"), scroll->widget()->minimumSizeHint(), scroll->viewport()->size());
+        // A grid's table taller or wider than the grid is cut by it: its last rows and the
+        // end of its scroll bar lie under what follows, and typing down to them shows nothing.
+        for (Matrixpad* pad : w->findChildren<Matrixpad*>()) {
+            const QTableWidget* t = pad->table();
+            if (t && pad->isVisible() && (t->height() > pad->height() || t->width() > pad->width()))
+                fault(QStringLiteral("grid %1 cut to").arg(pad->objectName()), t->size(), pad->size());
+        }
         if (sub) {
             sub->setWidget(nullptr);
             delete sub;

@@ -3,9 +3,12 @@
 // and what a window shows while it waits.
 #include "db/Connection.h"
 #include "db/DbValue.h"
+#include "session/ReadWait.h"
 
 #include <QApplication>
 #include <QEvent>
+#include <QMainWindow>
+#include <QStatusBar>
 #include <QWidget>
 
 #include <atomic>
@@ -131,5 +134,67 @@ private:
     QWidget* m_button;
     QWidget* m_middle = nullptr;
     std::atomic<bool> m_done{false}, m_painted{false};
+    std::thread m_watcher;
+};
+
+// Another workstation holding what a window's reads need, on a connection of its own, until
+// it goes: on the server the tables held whole (a read waits on nothing less), on SQLite the
+// file (BEGIN EXCLUSIVE).
+class ReadsHeld {
+public:
+    ReadsHeld(const QString& connectionText, const QString& tables) {
+        m_other.Open(connectionText);
+        m_pg = m_other.engine() == DbEngine::PostgreSQL;
+        if (m_pg) {
+            m_other.BeginTrans();
+            m_other.Execute(QStringLiteral("LOCK TABLE %1 IN ACCESS EXCLUSIVE MODE").arg(tables));
+        } else {
+            m_other.Execute(QStringLiteral("BEGIN EXCLUSIVE"));
+        }
+    }
+    ~ReadsHeld() {
+        if (m_pg)
+            m_other.RollbackTrans();
+        else
+            m_other.Execute(QStringLiteral("ROLLBACK"));
+    }
+    ReadsHeld(const ReadsHeld&) = delete;
+    ReadsHeld& operator=(const ReadsHeld&) = delete;
+
+    // How long a read is to wait on the hold, longer than the moment after which its wait is
+    // shown, and when to look at what it shows.
+    static int waitMs(Connection& conn) { return conn.lockWaitMomentMs() + 1400; }
+    static int lookAtMs(Connection& conn) { return conn.lockWaitMomentMs() + 500; }
+
+private:
+    Connection m_other;
+    bool m_pg = false;
+};
+
+// What the user sees while a read of the window's thread waits, looked at from a thread of its
+// own `afterMs` into the wait: the hourglass, and the wait's word (ReadWait) in the main
+// window's status bar. Made before the click, told end() after it.
+class ReadWaitSeen {
+public:
+    ReadWaitSeen(QMainWindow& main, int afterMs) {
+        QObject::connect(main.statusBar(), &QStatusBar::messageChanged, &main, [this](const QString& m) {
+            if (m == ReadWait::text()) told = true;
+        });
+        m_watcher = std::thread([this, afterMs] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(afterMs));
+            if (!m_over) hourglass = QApplication::overrideCursor() != nullptr;
+        });
+    }
+    ~ReadWaitSeen() { end(); }
+    ReadWaitSeen(const ReadWaitSeen&) = delete;
+    ReadWaitSeen& operator=(const ReadWaitSeen&) = delete;
+    void end() {
+        m_over = true;
+        if (m_watcher.joinable()) m_watcher.join();
+    }
+    std::atomic<bool> hourglass{false}, told{false};
+
+private:
+    std::atomic<bool> m_over{false};
     std::thread m_watcher;
 };

@@ -248,3 +248,84 @@ print('read')
     if (!lines.endsWith(QStringLiteral("read\n"))) out.append({-1, 0, 0});
     return out;
 }
+
+// The words of a PDF as pdftotext -bbox reads them: each with its box in points from its
+// page's top left corner and its page (0-based).
+struct PdfWord {
+    double x0, y0, x1, y1;
+    QString text;
+    int page;
+};
+inline QVector<PdfWord> pdfWords(const QString& pdf) {
+    QVector<PdfWord> words;
+    static const QRegularExpression item(QStringLiteral(
+        "<page |<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\">([^<]*)</word>"));
+    const QString boxes = toolOutput(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    int page = -1;
+    for (const QRegularExpressionMatch& m : item.globalMatch(boxes)) {
+        if (m.capturedLength(1) == 0) {
+            ++page;
+            continue;
+        }
+        QString text = m.captured(5);
+        text.replace(QStringLiteral("&amp;"), QStringLiteral("&"))
+            .replace(QStringLiteral("&lt;"), QStringLiteral("<"))
+            .replace(QStringLiteral("&gt;"), QStringLiteral(">"))
+            .replace(QStringLiteral("&quot;"), QStringLiteral("\""));
+        words.append({m.captured(1).toDouble(), m.captured(2).toDouble(), m.captured(3).toDouble(),
+                      m.captured(4).toDouble(), text, page});
+    }
+    return words;
+}
+
+// A rule down a page: where it stands across and the rows it runs over, in points from the
+// page's top left corner.
+struct PdfRule {
+    int page;
+    double x, top, bottom;
+};
+
+// The figures of a PDF's words a reader cannot read as printed, each told with what is wrong: a
+// figure that is not whole ("1," above "025,601,580.47": broken across rows; cut short by an
+// ellipsis; two figures or a figure and a text run into one word), one that stands nearer
+// than kNeighbourGap to another word of its row, or nearer than kRuleGap to a rule down the
+// page that crosses its row. A figure is a word with a mark between two digits
+// ("1,025.47") or a number ending in a mark ("1,").
+inline constexpr double kNeighbourGap = 2;  // points; a blank is wider
+inline constexpr double kRuleGap = 2.4;     // points; the forms place their figures 2.5 from a rule
+inline QStringList unreadableFigures(const QVector<PdfWord>& words, const QVector<PdfRule>& rules) {
+    static const QRegularExpression figure(QStringLiteral("\\d[,.\\x{2026}]\\d|^[(-]?\\d+[,.\\x{2026}]$|\\d\\x{2026}"));
+    static const QRegularExpression whole(QStringLiteral("^[(-]?(0|[1-9]\\d{0,2}(,\\d{3})*)(\\.\\d+)?\\)?%?$"));
+    QStringList out;
+    if (words.isEmpty()) return {QStringLiteral("no words read")};
+    const auto where = [](const PdfWord& w) {
+        return QStringLiteral("\"%1\" (page %2 at %3-%4, %5 pt)")
+            .arg(w.text)
+            .arg(w.page + 1)
+            .arg(w.x0, 0, 'f', 1)
+            .arg(w.x1, 0, 'f', 1)
+            .arg(w.y0, 0, 'f', 1);
+    };
+    for (const PdfWord& w : words) {
+        if (!figure.match(w.text).hasMatch()) continue;
+        if (!whole.match(w.text).hasMatch()) out << QStringLiteral("not whole: ") + where(w);
+        const auto sameRow = [&](double top, double bottom) {
+            return std::min(bottom, w.y1) - std::max(top, w.y0) > 0.5 * (w.y1 - w.y0);
+        };
+        for (const PdfWord& o : words) {
+            if (&o == &w || o.page != w.page || !sameRow(o.y0, o.y1)) continue;
+            const double gap = std::max(o.x0 - w.x1, w.x0 - o.x1);
+            if (gap < kNeighbourGap)
+                out << QStringLiteral("%1 pt from its neighbour ").arg(gap, 0, 'f', 2) + where(o) +
+                           QStringLiteral(": ") + where(w);
+        }
+        for (const PdfRule& r : rules) {
+            if (r.page != w.page || std::min(r.bottom, w.y1) - std::max(r.top, w.y0) < 1) continue;
+            const double gap = std::max(r.x - w.x1, w.x0 - r.x);
+            if (gap < kRuleGap)
+                out << QStringLiteral("%1 pt from the rule at %2 pt: ").arg(gap, 0, 'f', 2).arg(r.x, 0, 'f', 1) +
+                           where(w);
+        }
+    }
+    return out;
+}

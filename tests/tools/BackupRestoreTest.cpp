@@ -36,9 +36,11 @@
 #include <QSqlQuery>
 #include <QUuid>
 
+#include <csignal>
 #include <functional>
 #include <map>
 #include <memory>
+#include <sys/resource.h>
 #include <zip.h>
 
 using schema::Builder;
@@ -931,6 +933,96 @@ TEST_P(BackupRestoreTest, AnInterruptedBackupsPartsGoAtTheNextBackup) {
             EXPECT_EQ(name, QStringLiteral("SDB2_20240131.zip.zz99zz.svpart"));
         }
     }
+}
+
+// A table of many more rows than the restore reads and checks at a time comes back whole and
+// in its order; an archive with a fault at one of its later rows is refused naming that row,
+// before the faults after it in the archive (the table's count, the checksum), and the
+// company stays as it was. The archive's check refuses it alike.
+TEST_P(BackupRestoreTest, ATableOfManyBatchesComesBackWholeAndIsRefusedAtItsFirstFault) {
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_bk_lines (docno, rowitem, amount, status) "
+                       "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 5000) "
+                       "SELECT 'L' || CAST(x / 10 AS VARCHAR(10)), x % 10 + 1, x * 1.25, 'Y' FROM n"));
+    const Snapshot many = snapshot(conn, reg);
+    ASSERT_EQ(many.at(QStringLiteral("tb_bk_lines")).size(), 5210);
+    BackupRestore br(reg);
+    QString error;
+    ASSERT_TRUE(br.backupDatabase(conn, zipPath, {}, &error)) << error.toStdString();
+    emptyAll(conn, reg);
+    fillB(conn);
+    ASSERT_TRUE(br.restoreDatabase(conn, zipPath, {}, &error)) << error.toStdString();
+    EXPECT_EQ(snapshot(conn, reg), many);
+
+    const QList<QByteArray> good = linesOf(readDump(zipPath));
+    const qsizetype h = headerLine(good, "tb_bk_lines");
+    ASSERT_GE(h, 0);
+    const struct {
+        const char* name;
+        bool countTooHigh;
+        bool resealed;
+    } cases[] = {{"the table's count one too high", true, true}, {"the checksum of the good dump", false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QList<QByteArray> l = good;
+        QList<QByteArray> fields = l[h + 5200].split(',');  // docno,|rowitem,|amount,|status
+        ASSERT_EQ(fields.size(), 4);
+        fields[2] = "|x";
+        l[h + 5200] = fields.join(',');
+        if (c.countTooHigh) l[h].replace(",|5210,|", ",|5211,|");
+        const QString bad = tempPath() + QStringLiteral("/late_fault.zip");
+        QByteArray dump = joinLines(l);
+        writeZip(bad, {{"SDB1_20240131.txt", c.resealed ? reseal(dump) : dump}});
+        EXPECT_FALSE(br.restoreDatabase(conn, bad, {}, &error));
+        for (const char* named : {"\"x\"", "amount", "tb_bk_lines", "แถวที่ 5200 "})
+            EXPECT_TRUE(error.contains(QString::fromUtf8(named))) << named << ": " << error.toStdString();
+        EXPECT_FALSE(error.contains(QStringLiteral("ไม่ตรงกับที่ระบุไว้")) || error.contains(QStringLiteral("SHA-256")))
+            << error.toStdString();
+        EXPECT_EQ(snapshot(conn, reg), many);
+        EXPECT_EQ(conn.TransactionLevel(), 0);
+        EXPECT_FALSE(br.checkBackup(bad, &error));
+        EXPECT_TRUE(error.contains(QStringLiteral("แถวที่ 5200 "))) << error.toStdString();
+    }
+}
+
+// The archive cannot be written half way (the files of the account may grow no more): the
+// backup fails naming the archive, leaves neither it nor any part of it, and the company's
+// read is over.
+TEST_P(BackupRestoreTest, ABackupWhoseArchiveCannotBeWrittenHalfWayLeavesNothing) {
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_bk_lines (docno, rowitem, amount, status) "
+                       "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < 20000) "
+                       "SELECT 'L' || CAST(x AS VARCHAR(10)), x, x * 1.25, 'Y' FROM n"));
+    const QStringList before = QDir(tempPath()).entryList(QDir::Files | QDir::Hidden);
+    BackupRestore br(reg);
+    QString error;
+    {
+        // A write past 16 KB fails (EFBIG) rather than ending the process.
+        struct Limited {
+            rlimit old{};
+            void (*oldSignal)(int) = ::signal(SIGXFSZ, SIG_IGN);
+            Limited() {
+                ::getrlimit(RLIMIT_FSIZE, &old);
+                rlimit small = old;
+                small.rlim_cur = 16 << 10;
+                ::setrlimit(RLIMIT_FSIZE, &small);
+            }
+            ~Limited() {
+                ::setrlimit(RLIMIT_FSIZE, &old);
+                ::signal(SIGXFSZ, oldSignal);
+            }
+        } limited;
+        EXPECT_FALSE(br.backupDatabase(conn, zipPath, {}, &error));
+    }
+    EXPECT_EQ(br.outcome(), BackupRestore::Outcome::Failed);
+    EXPECT_TRUE(error.startsWith(QStringLiteral("สำรองข้อมูลไม่สำเร็จ"))) << error.toStdString();
+    EXPECT_TRUE(error.contains(QDir::toNativeSeparators(zipPath) + QStringLiteral(" ไม่ได้"))) << error.toStdString();
+    EXPECT_TRUE(error.contains(QStringLiteral("เขียนแฟ้มไม่ได้"))) << error.toStdString();
+    EXPECT_EQ(QDir(tempPath()).entryList(QDir::Files | QDir::Hidden), before);
+    EXPECT_EQ(conn.TransactionLevel(), 0);
+    // The same backup goes through once the files may grow.
+    ASSERT_TRUE(br.backupDatabase(conn, zipPath, {}, &error)) << error.toStdString();
+    EXPECT_TRUE(br.checkBackup(zipPath, &error)) << error.toStdString();
 }
 
 TEST_P(BackupRestoreTest, BackupRefusesAValueItCouldNotRestore) {
@@ -1889,33 +1981,61 @@ TEST_P(BackupWindowTest, TheReleaseBeforesArchiveEndsPastWhatThatReleaseReads) {
         << info.structureVersion.toStdString();
 }
 
-// A text no store writes (a NUL): an SQLite company holding one, past its length check, is not
-// backed up into an archive that would not restore, and an archive holding one is refused at
-// restore, each told in Thai naming the field and table, the company left as it was.
-TEST_P(BackupWindowTest, ATextHoldingANulIsNeitherBackedUpNorRestored) {
+// A text no store writes (a NUL, half a UTF-16 pair written as UTF-8, bytes that are not
+// UTF-8): an SQLite company holding one, past its length check, is not backed up into an
+// archive that would not restore, and an archive holding one is refused at restore, never
+// restored with U+FFFD in its place; each is told in Thai naming the value, field, table and
+// row, in a message a NUL does not cut, the company left as it was.
+TEST_P(BackupWindowTest, ATextNoStoreWritesIsNeitherBackedUpNorRestored) {
+    const struct {
+        const char* what;
+        QByteArray text;  // in place of "okay"
+        const char* sql;  // the same bytes in an SQLite expression
+        const char* why;  // what the refusal tells of it
+    } cases[] = {
+        {"a NUL", QByteArray("ok\0ay", 5), "'AB' || char(0) || 'CDEFG'", "NUL"},
+        {"bytes that are not UTF-8",
+         QByteArray("ok\xFF"
+                    "ay"),
+         "'AB' || CAST(X'FF' AS TEXT)", "UTF-8"},
+        {"half a UTF-16 pair",
+         QByteArray("ok\xED\xA0\x80"
+                    "ay"),
+         "'AB' || CAST(X'EDA080' AS TEXT)", "ครึ่งหนึ่งของอักขระคู่"},
+    };
     conn.Execute(QStringLiteral("INSERT INTO tb_ic_unit (unitid, unitname) VALUES ('U1', 'okay')"));
     QString error;
     ASSERT_TRUE(BackupRestore().backupDatabase(conn, zipPath, {}, &error)) << error.toStdString();
-    QList<QByteArray> l = linesOf(readDump(zipPath));
-    const qsizetype h = headerLine(l, "tb_ic_unit");
+    const QList<QByteArray> lines = linesOf(readDump(zipPath));
+    const qsizetype h = headerLine(lines, "tb_ic_unit");
     ASSERT_GE(h, 0);
-    ASSERT_TRUE(l[h + 1].contains("okay"));
-    l[h + 1].replace("okay", QByteArray("ok\0ay", 5));
-    const QString doctored = tempPath() + QStringLiteral("/nul.zip");
-    writeZip(doctored, {{"SDB1_20240131.txt", reseal(joinLines(l))}});
-    conn.Execute(QStringLiteral("UPDATE tb_sys_constant SET companyname = 'kept'"));
-    EXPECT_FALSE(BackupRestore().restoreDatabase(conn, doctored, {}, &error));
-    for (const char* named : {"unitname", "tb_ic_unit", "NUL"})
-        EXPECT_TRUE(error.contains(QLatin1String(named))) << named << ": " << error.toStdString();
-    EXPECT_EQ(companyName(), QStringLiteral("kept"));
+    ASSERT_TRUE(lines[h + 1].contains("okay"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QList<QByteArray> l = lines;
+        l[h + 1].replace("okay", c.text);
+        const QString doctored = tempPath() + QStringLiteral("/doctored.zip");
+        writeZip(doctored, {{"SDB1_20240131.txt", reseal(joinLines(l))}});
+        conn.Execute(QStringLiteral("UPDATE tb_sys_constant SET companyname = 'kept'"));
+        EXPECT_FALSE(BackupRestore().restoreDatabase(conn, doctored, {}, &error));
+        EXPECT_FALSE(error.contains(QChar(0))) << error.toStdString();
+        for (const char* named : {"\"ok", "unitname", "tb_ic_unit", "แถวที่ 1 ", c.why})
+            EXPECT_TRUE(error.contains(QString::fromUtf8(named))) << named << ": " << error.toStdString();
+        EXPECT_EQ(companyName(), QStringLiteral("kept"));
+        EXPECT_EQ(rowsOf(QStringLiteral("SELECT unitname FROM tb_ic_unit")), QStringList{QStringLiteral("okay")});
+    }
 
-    if (isPg()) return;  // a server's text holds no NUL
-    conn.Execute(QStringLiteral("UPDATE tb_ic_unit SET unitid = 'AB' || char(0) || 'CDEFG' WHERE unitid = 'U1'"));
-    const QString again = tempPath() + QStringLiteral("/again.zip");
-    EXPECT_FALSE(BackupRestore().backupDatabase(conn, again, {}, &error));
-    for (const char* named : {"unitid", "tb_ic_unit", "NUL", "จึงสำรองข้อมูลไม่ได้"})
-        EXPECT_TRUE(error.contains(QString::fromUtf8(named))) << named << ": " << error.toStdString();
-    EXPECT_FALSE(QFileInfo::exists(again));
+    if (isPg()) return;  // a server's text holds none of them
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        conn.Execute(QStringLiteral("UPDATE tb_ic_unit SET unitid = %1").arg(QLatin1String(c.sql)));
+        const QString again = tempPath() + QStringLiteral("/again.zip");
+        EXPECT_FALSE(BackupRestore().backupDatabase(conn, again, {}, &error));
+        EXPECT_FALSE(error.contains(QChar(0))) << error.toStdString();
+        for (const char* named : {"\"AB", "unitid", "tb_ic_unit", c.why, "จึงสำรองข้อมูลไม่ได้"})
+            EXPECT_TRUE(error.contains(QString::fromUtf8(named))) << named << ": " << error.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(again));
+    }
 }
 
 // A company of an earlier structure, not yet upgraded, is backed up as it stands (the log-in

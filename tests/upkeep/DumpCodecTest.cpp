@@ -12,6 +12,19 @@
 using schema::Column;
 using schema::Type;
 
+namespace {
+
+Column column(const char* name, Type type, int length, int scale) {
+    Column c;
+    c.name = QString::fromLatin1(name);
+    c.type = type;
+    c.length = length;
+    c.scale = scale;
+    return c;
+}
+
+}  // namespace
+
 TEST(DumpCodecTest, ExactNumbersReadAsTheirColumnsExactType) {
     struct Case {
         Type type;
@@ -38,11 +51,7 @@ TEST(DumpCodecTest, ExactNumbersReadAsTheirColumnsExactType) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        Column col;
-        col.name = QStringLiteral("amount");
-        col.type = c.type;
-        col.length = c.length;
-        col.scale = c.scale;
+        const Column col = column("amount", c.type, c.length, c.scale);
         dump::Field f;
         f.v = QByteArrayView(c.text);
         QString why;
@@ -102,11 +111,7 @@ TEST(DumpCodecTest, EveryColumnTypeGoesThroughItsRow) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Column col;
-        col.name = QStringLiteral("value");
-        col.type = c.type;
-        col.length = c.length;
-        col.scale = c.scale;
+        const Column col = column("value", c.type, c.length, c.scale);
         EXPECT_EQ(dump::typeName(col), QString::fromLatin1(c.name));
         EXPECT_EQ(dump::bulkKind(col), c.bulk);
         QByteArray out;
@@ -133,6 +138,147 @@ TEST(DumpCodecTest, EveryColumnTypeGoesThroughItsRow) {
             why.clear();
             dump::storedValue(bad, col, scratch, &why);
             EXPECT_FALSE(why.isEmpty());
+        }
+    }
+}
+
+// A value as the dialect's bulk reader gives it is written as its dump text, within the
+// room the writer makes for it, or refused: the places an exact number's column has (rounded
+// half away from zero, no sign for a zero), a date's time of midnight left out.
+TEST(DumpCodecTest, ABulkValueIsWrittenAsItsDumpText) {
+    struct Case {
+        Type type;
+        int length, scale;
+        QByteArray bulk;
+        const char* text;  // nullptr: refused
+    };
+    const Case cases[] = {
+        {Type::VarChar, 10, 0, "a|b\\c", "a\\|b\\\\c"},
+        {Type::Text, 0, 0, "#!x\r\n", "\\#!x\\r\\n"},
+        {Type::Text, 0, 0, "", ""},
+        {Type::Int, 0, 0, "-42", "-42"},
+        {Type::BigInt, 0, 0, "1.5", nullptr},
+        {Type::Money, 0, 0, "-12.34", "-12.3400"},
+        {Type::Money, 0, 0, "1.23455", "1.2346"},
+        {Type::Money, 0, 0, "-0.00004", "0.0000"},
+        {Type::Money, 0, 0, "-0.0", "0.0000"},
+        {Type::Money, 0, 0, "007.5", "7.5000"},
+        {Type::Money, 0, 0, "99999999999999.99995", nullptr},
+        {Type::Money, 0, 0, "1e5", nullptr},
+        {Type::Numeric, 18, 5, ".5", "0.50000"},
+        {Type::Numeric, 10, 0, "12", "12"},
+        {Type::Float, 0, 0, "0.1", "0.1"},
+        {Type::Float, 0, 0, "-inf", "-inf"},
+        {Type::DateTime, 0, 0, "2024-02-29 13:05:09", "2024-02-29 13:05:09"},
+        {Type::DateTime, 0, 0, "2024-02-29 00:00:00", "2024-02-29"},
+        {Type::DateTime, 0, 0, "0999-01-02T03:04:05.25", "0999-01-02 03:04:05"},
+        {Type::DateTime, 0, 0, "2024-02-30", nullptr},
+        {Type::Blob, 0, 0, QByteArray("\0\xff", 2), "AP8="},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bulk.toStdString());
+        const Column col = column("value", c.type, c.length, c.scale);
+        const qsizetype room = dump::bulkTextBound(c.bulk.size());
+        QByteArray out(room + 16, '~');
+        const char* end = dump::writeBulkValue(out.data(), c.bulk, col);
+        if (!c.text) {
+            EXPECT_EQ(end, nullptr);
+            continue;
+        }
+        ASSERT_NE(end, nullptr);
+        EXPECT_LE(end - out.constData(), room);
+        EXPECT_EQ(QByteArray(out.constData(), end - out.constData()), QByteArray(c.text));
+        EXPECT_EQ(out.right(16), QByteArray(16, '~'));
+    }
+}
+
+// A line split in place gives the fields the line split into copies gives, escapes removed,
+// NULL told from the empty text; both refuse an unknown escape and a "\N" that is not a
+// whole field.
+TEST(DumpCodecTest, ALineSplitInPlaceGivesTheSameFields) {
+    const QByteArray lines[] = {
+        "a,|b,|c",
+        "",
+        ",|,|",
+        "\\N,|\\N",
+        "x\\,|y,|\\|\\|,|\\\\N",
+        "\\#!a,|b\\nc\\rd,|tail\\\\",
+        "ข้อความ,|\\|ไทย\\|,|",
+        "a\\q",
+        "a\\N",
+        "\\N b",
+        "a\\",
+    };
+    for (const QByteArray& line : lines) {
+        SCOPED_TRACE(line.toStdString());
+        QVector<dump::Field> copied, inPlace;
+        int copiedCount = 0, inPlaceCount = 0;
+        const bool split = dump::splitLine(line, copied, &copiedCount);
+        QByteArray own = line;
+        ASSERT_EQ(dump::splitLineInPlace(own.data(), own.size(), inPlace, &inPlaceCount), split);
+        if (!split) continue;
+        ASSERT_EQ(inPlaceCount, copiedCount);
+        for (int i = 0; i < copiedCount; ++i) {
+            EXPECT_EQ(inPlace[i].null, copied[i].null) << i;
+            EXPECT_EQ(inPlace[i].v.toByteArray(), copied[i].v.toByteArray()) << i;
+            EXPECT_TRUE(inPlace[i].v.isEmpty() ||
+                        (inPlace[i].v.data() >= own.constData() && inPlace[i].v.data() < own.constData() + own.size()))
+                << i;
+        }
+    }
+}
+
+// An exact number is kept as SQLite keeps the value the dialect binds for it: a whole number,
+// a double that reads back as the same decimal, else its decimal text, at every precision.
+TEST(DumpCodecTest, AnExactNumberIsKeptAsItsBoundValueIs) {
+    struct Case {
+        Type type;
+        int length, scale;
+        const char* text;
+    };
+    const Case cases[] = {
+        {Type::Money, 0, 0, "0.0000"},
+        {Type::Money, 0, 0, "12.3400"},
+        {Type::Money, 0, 0, "-0.1000"},
+        {Type::Money, 0, 0, "99999999999999.9999"},
+        {Type::Money, 0, 0, "-99999999999999.9999"},
+        {Type::Money, 0, 0, "1234567.8912"},
+        {Type::Numeric, 18, 1, "99999999999999999.9"},
+        {Type::Numeric, 18, 2, "-7.25"},
+        {Type::Numeric, 18, 5, "1234567890123.12345"},
+        {Type::Numeric, 18, 5, "0.00001"},
+        {Type::Numeric, 10, 0, "-9999999999"},
+        {Type::Numeric, 20, 0, "99999999999999999999"},
+        {Type::Numeric, 20, 6, "1.000001"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const Column col = column("amount", c.type, c.length, c.scale);
+        dump::Field f;
+        f.v = QByteArrayView(c.text);
+        QString why;
+        const QVariant bound = dialectFor(DbEngine::SQLite).toParam(dump::readValue(f, col, &why));
+        ASSERT_TRUE(why.isEmpty()) << why.toStdString();
+        QByteArray scratch;
+        const StoredValue kept = dump::storedValue(f, col, scratch, &why);
+        ASSERT_TRUE(why.isEmpty()) << why.toStdString();
+        switch (bound.typeId()) {
+            case QMetaType::LongLong:
+            case QMetaType::Int:
+                ASSERT_EQ(kept.kind, StoredValue::Whole);
+                EXPECT_EQ(kept.whole, bound.toLongLong());
+                break;
+            case QMetaType::Double:
+                ASSERT_EQ(kept.kind, StoredValue::Real);
+                EXPECT_EQ(kept.real, bound.toDouble());
+                break;
+            case QMetaType::QByteArray:
+                ASSERT_EQ(kept.kind, StoredValue::Bytes);
+                EXPECT_EQ(kept.bytes.toByteArray(), bound.toByteArray());
+                break;
+            default:
+                ASSERT_EQ(kept.kind, StoredValue::Text);
+                EXPECT_EQ(kept.bytes.toByteArray(), bound.toString().toUtf8());
         }
     }
 }

@@ -1,6 +1,7 @@
 #include "upkeep/backup/BackupArchive.h"
 
 #include "core/SharedFiles.h"
+#include "upkeep/backup/DumpHash.h"
 #include "upkeep/backup/ZipLibrary.h"
 
 #include <QDir>
@@ -9,8 +10,15 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
+#include <ctime>
+#include <deque>
+#include <mutex>
+#include <optional>
 #include <sys/stat.h>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -27,6 +35,9 @@ QString systemReason(int code) {
             return QStringLiteral("ไม่มีสิทธิ์เข้าถึงแฟ้ม");
         case ENOSPC:
             return QStringLiteral("เนื้อที่ดิสก์ไม่พอ");
+        case EDQUOT:
+        case EFBIG:
+            return QStringLiteral("แฟ้มใหญ่เกินกว่าที่ระบบให้บัญชีผู้ใช้นี้เขียนได้");
         case EROFS:
             return QStringLiteral("ดิสก์อ่านได้อย่างเดียว");
         case EISDIR:
@@ -173,6 +184,7 @@ bool BackupArchiveReader::next(QByteArrayView* line, bool* ended) {
         if (nl) {
             *line = QByteArrayView(base, n);
             *ended = true;
+            m_lastLine = m_pos;
             m_pos += n + 1;
             return true;
         }
@@ -180,11 +192,14 @@ bool BackupArchiveReader::next(QByteArrayView* line, bool* ended) {
             if (avail == 0) return false;
             *line = QByteArrayView(base, avail);
             *ended = false;
+            m_lastLine = m_pos;
             m_pos = m_len;
             return true;
         }
         // Keep the partial line and read more behind it, never more than one line's bound.
         if (m_pos > 0) {
+            addToHash(m_pos);
+            m_hashedUpTo = 0;
             std::memmove(m_buf.data(), base, size_t(avail));
             m_len = avail;
             m_pos = 0;
@@ -201,29 +216,37 @@ bool BackupArchiveReader::next(QByteArrayView* line, bool* ended) {
     }
 }
 
-void writeBackupArchive(const QString& zipPath, const QString& archiveName, const QString& dumpPath,
-                        const BackupProgress& progress, int from, int to) {
-    const QFileInfo target(zipPath);
-    const QString shown = QDir::toNativeSeparators(zipPath);
-    auto stop = [&](const QString& why) {
-        throw BackupStop{BackupOutcome::Failed, QStringLiteral("สร้างแฟ้ม %1 ไม่ได้ (%2)").arg(shown, why)};
-    };
-    // Its owner's alone; in a folder a group shares (the office's data folder, set-group-id),
-    // the group's as the company's own files there are, which hold the same rows. Told before
-    // the guard narrows the umask.
-    const bool shared = sharedByGroup(target.absolutePath());
-    const QFileDevice::Permissions rights = shared ? sharedRights() : QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-    const OwnerOnlyFiles ownerOnly;
+namespace {
+
+// The archive as its maker knows it: its final name, in the folder it is made in.
+QString archiveShown(const QString& zipPath, const QString& archiveName) {
+    return QDir::toNativeSeparators(QFileInfo(zipPath).absoluteDir().filePath(QFileInfo(archiveName).fileName()));
+}
+
+[[noreturn]] void cannotMake(const QString& shown, const QString& why) {
+    throw BackupStop{BackupOutcome::Failed, QStringLiteral("สร้างแฟ้ม %1 ไม่ได้ (%2)").arg(shown, why)};
+}
+
+// The archive's owner's alone; in a folder a group shares (the office's data folder,
+// set-group-id), the group's as the company's own files there are, which hold the same rows.
+// Told before a guard narrows the umask.
+bool sharedArchive(const QString& zipPath) { return sharedByGroup(QFileInfo(zipPath).absolutePath()); }
+
+// A new archive at zipPath holding `source` as its one entry, deflated at the dump's level;
+// the source is freed whatever happens. Throws BackupStop (Failed).
+zip_t* openArchive(const QString& zipPath, const QString& archiveName,
+                   const std::function<zip_source_t*(zip_t*)>& source) {
+    const QString shown = archiveShown(zipPath, archiveName);
     int err = 0;
-    zip_t* za =
-        libzip::zip_open(QFile::encodeName(target.absoluteFilePath()).constData(), ZIP_CREATE | ZIP_TRUNCATE, &err);
-    if (!za) stop(zipErrorText(err));
+    zip_t* za = libzip::zip_open(QFile::encodeName(QFileInfo(zipPath).absoluteFilePath()).constData(),
+                                 ZIP_CREATE | ZIP_TRUNCATE, &err);
+    if (!za) cannotMake(shown, zipErrorText(err));
     auto zipFail = [&] {
         const QString why = zipErrorText(libzip::zip_get_error(za));
         libzip::zip_discard(za);
-        stop(why);
+        cannotMake(shown, why);
     };
-    zip_source_t* src = libzip::zip_source_file(za, QFile::encodeName(dumpPath).constData(), 0, -1);
+    zip_source_t* src = source(za);
     if (!src) zipFail();
     const QByteArray entry = (QFileInfo(archiveName).completeBaseName() + QStringLiteral(".txt")).toUtf8();
     const zip_int64_t idx = libzip::zip_file_add(za, entry.constData(), src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
@@ -232,18 +255,247 @@ void writeBackupArchive(const QString& zipPath, const QString& archiveName, cons
         zipFail();
     }
     if (libzip::zip_set_file_compression(za, zip_uint64_t(idx), ZIP_CM_DEFLATE, kCompressionLevel) < 0) zipFail();
-    struct ZipProgress {
-        ProgressMeter meter;
-    } zp{ProgressMeter(progress, from, to)};
-    zp.meter.setTotal(1000);
-    libzip::zip_register_progress_callback_with_state(
-        za, 0.01, [](zip_t*, double p, void* ud) { static_cast<ZipProgress*>(ud)->meter.step(qint64(p * 1000)); },
-        nullptr, &zp);
-    if (libzip::zip_close(za) < 0) zipFail();
-    // Whatever the umask of another thread did meanwhile; given through the file itself, this
-    // account's own, never through a link another account put in its place.
+    return za;
+}
+
+// Writes the archive out; throws BackupStop (Failed), nothing left at its path then.
+void closeArchive(zip_t* za, const QString& shown) {
+    if (libzip::zip_close(za) == 0) return;
+    const QString why = zipErrorText(libzip::zip_get_error(za));
+    libzip::zip_discard(za);
+    cannotMake(shown, why);
+}
+
+// Gives the finished archive its rights, whatever the umask of another thread did meanwhile:
+// through the file itself, this account's own, never through a link another account put in
+// its place.
+void giveRights(const QString& zipPath, const QString& shown, bool shared) {
+    const QFileInfo target(zipPath);
+    const QFileDevice::Permissions rights = shared ? sharedRights() : QFileDevice::ReadOwner | QFileDevice::WriteOwner;
     SharedFile made = SharedFolder(target.absolutePath()).open(target.fileName(), QIODevice::ReadOnly, FileOwner::Mine);
     if (!made.setRights(rights))
-        stop(shared ? QStringLiteral("กำหนดสิทธิ์แฟ้มให้กลุ่มของโฟลเดอร์ไม่ได้")
-                    : QStringLiteral("กำหนดสิทธิ์แฟ้มให้เจ้าของเท่านั้นไม่ได้"));
+        cannotMake(shown, shared ? QStringLiteral("กำหนดสิทธิ์แฟ้มให้กลุ่มของโฟลเดอร์ไม่ได้")
+                                 : QStringLiteral("กำหนดสิทธิ์แฟ้มให้เจ้าของเท่านั้นไม่ได้"));
+}
+
+}  // namespace
+
+void BackupArchiveReader::hashInto(DumpHash* hash) {
+    m_hash = hash;
+    m_hashedUpTo = m_pos;
+}
+
+void BackupArchiveReader::hashedBeforeLast() {
+    addToHash(m_lastLine);
+    m_hashedUpTo = m_pos;
+}
+
+void BackupArchiveReader::addToHash(qsizetype upTo) {
+    if (m_hash && upTo > m_hashedUpTo)
+        m_hash->addData(QByteArrayView(m_buf.constData() + m_hashedUpTo, upTo - m_hashedUpTo));
+    m_hashedUpTo = std::max(m_hashedUpTo, upTo);
+}
+
+void writeBackupArchive(const QString& zipPath, const QString& archiveName, const QString& dumpPath,
+                        const BackupProgress& progress, int from, int to) {
+    const bool shared = sharedArchive(zipPath);
+    {
+        const OwnerOnlyFiles ownerOnly;
+        zip_t* za = openArchive(zipPath, archiveName, [&](zip_t* z) {
+            return libzip::zip_source_file(z, QFile::encodeName(dumpPath).constData(), 0, -1);
+        });
+        struct ZipProgress {
+            ProgressMeter meter;
+        } zp{ProgressMeter(progress, from, to)};
+        zp.meter.setTotal(1000);
+        libzip::zip_register_progress_callback_with_state(
+            za, 0.01, [](zip_t*, double p, void* ud) { static_cast<ZipProgress*>(ud)->meter.step(qint64(p * 1000)); },
+            nullptr, &zp);
+        closeArchive(za, archiveShown(zipPath, archiveName));
+    }
+    giveRights(zipPath, archiveShown(zipPath, archiveName), shared);
+}
+
+// ---- the archive written while its entry is made -----------------------------------------
+
+// What the maker hands the archive's thread, and what that thread tells back.
+struct ArchiveFeed {
+    QString zipPath;
+    QString shown;  // its final name
+    bool shared = false;
+    time_t made = 0;  // the entry's time
+    zip_t* za = nullptr;
+    std::thread thread;
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::deque<QByteArray> full;    // handed over, not yet read
+    std::vector<QByteArray> spare;  // read, for the maker to fill again
+    bool ended = false;             // the last piece is in
+    bool givenUp = false;           // the maker stopped: the entry fails
+    bool done = false;              // the thread has ended
+    std::optional<BackupStop> failure;
+    qint64 handed = 0;        // pieces handed over while hashing
+    qint64 hashedPieces = 0;  // of them in the hash
+    bool hashing = true;
+    DumpHash hash;
+
+    // The thread's own: the piece it reads, the source's error, the umask while libzip makes
+    // its file.
+    QByteArray reading;
+    qsizetype at = 0;
+    zip_error_t error{};
+    std::optional<OwnerOnlyFiles> ownerOnly;
+
+    // The next bytes for libzip; 0 at the end, -1 when the maker gave up.
+    zip_int64_t read(void* data, zip_uint64_t len) {
+        while (at == reading.size()) {
+            std::unique_lock lock(mutex);
+            if (!reading.isNull()) {
+                reading.resize(0);
+                spare.push_back(std::move(reading));
+                reading = QByteArray();
+            }
+            changed.wait(lock, [&] { return givenUp || ended || !full.empty(); });
+            if (givenUp) {
+                libzip::zip_error_set(&error, ZIP_ER_CANCELLED, 0);
+                return -1;
+            }
+            if (full.empty()) return 0;
+            reading = std::move(full.front());
+            full.pop_front();
+            at = 0;
+            changed.notify_all();
+            if (hashing) {
+                lock.unlock();
+                hash.addData(reading);
+                lock.lock();
+                ++hashedPieces;
+                changed.notify_all();
+            }
+        }
+        const qsizetype n = std::min(reading.size() - at, qsizetype(std::min<zip_uint64_t>(len, 1 << 30)));
+        std::memcpy(data, reading.constData() + at, size_t(n));
+        at += n;
+        return n;
+    }
+
+    static zip_int64_t source(void* state, void* data, zip_uint64_t len, zip_source_cmd_t cmd) {
+        auto* f = static_cast<ArchiveFeed*>(state);
+        switch (cmd) {
+            case ZIP_SOURCE_OPEN:
+                // libzip made its file (before it opens an entry): the usual umask again.
+                f->ownerOnly.reset();
+                return 0;
+            case ZIP_SOURCE_READ:
+                return f->read(data, len);
+            case ZIP_SOURCE_CLOSE:
+            case ZIP_SOURCE_FREE:
+                return 0;
+            case ZIP_SOURCE_STAT: {
+                if (len < sizeof(zip_stat_t)) break;
+                auto* st = static_cast<zip_stat_t*>(data);
+                libzip::zip_stat_init(st);
+                st->mtime = f->made;
+                st->valid |= ZIP_STAT_MTIME;
+                return sizeof(zip_stat_t);
+            }
+            case ZIP_SOURCE_ERROR:
+                return libzip::zip_error_to_data(&f->error, data, len);
+            case ZIP_SOURCE_SUPPORTS:
+                return ZIP_SOURCE_SUPPORTS_READABLE | ZIP_SOURCE_MAKE_COMMAND_BITMASK(ZIP_SOURCE_SUPPORTS);
+            default:
+                break;
+        }
+        libzip::zip_error_set(&f->error, ZIP_ER_OPNOTSUPP, 0);
+        return -1;
+    }
+
+    // The archive's thread: libzip writes it out, reading the pieces as they come.
+    void run() {
+        std::optional<BackupStop> failed;
+        ownerOnly.emplace();
+        try {
+            closeArchive(za, shown);
+        } catch (const BackupStop& s) {
+            failed = s;
+        } catch (const std::exception& e) {
+            failed = BackupStop{BackupOutcome::Failed, QString::fromLocal8Bit(e.what())};
+        }
+        za = nullptr;
+        ownerOnly.reset();
+        std::lock_guard lock(mutex);
+        failure = failed;
+        done = true;
+        changed.notify_all();
+    }
+};
+
+BackupArchiveWriter::BackupArchiveWriter(const QString& zipPath, const QString& archiveName)
+    : m_feed(std::make_unique<ArchiveFeed>()) {
+    ArchiveFeed& f = *m_feed;
+    f.zipPath = zipPath;
+    f.shown = archiveShown(zipPath, archiveName);
+    f.shared = sharedArchive(zipPath);
+    f.made = std::time(nullptr);
+    libzip::zip_error_init(&f.error);
+    f.za = openArchive(zipPath, archiveName,
+                       [&](zip_t* z) { return libzip::zip_source_function(z, &ArchiveFeed::source, &f); });
+    f.thread = std::thread([&f] { f.run(); });
+}
+
+BackupArchiveWriter::~BackupArchiveWriter() {
+    ArchiveFeed& f = *m_feed;
+    if (f.thread.joinable()) {
+        {
+            std::lock_guard lock(f.mutex);
+            f.givenUp = true;
+            f.changed.notify_all();
+        }
+        f.thread.join();
+    }
+    libzip::zip_error_fini(&f.error);
+}
+
+void BackupArchiveWriter::write(QByteArray* bytes) {
+    if (bytes->isEmpty()) return;
+    ArchiveFeed& f = *m_feed;
+    const qsizetype room = bytes->capacity();
+    {
+        std::unique_lock lock(f.mutex);
+        f.changed.wait(lock, [&] { return f.done || f.full.size() < size_t(kQueued); });
+        if (f.failure) throw *f.failure;
+        if (f.done) cannotMake(f.shown, zipErrorText(ZIP_ER_INTERNAL));
+        f.full.push_back(std::move(*bytes));
+        if (f.hashing) ++f.handed;
+        *bytes = QByteArray();
+        if (!f.spare.empty()) {
+            *bytes = std::move(f.spare.back());
+            f.spare.pop_back();
+        }
+        f.changed.notify_all();
+    }
+    if (bytes->capacity() < room) bytes->reserve(room);
+}
+
+QByteArray BackupArchiveWriter::digest() {
+    ArchiveFeed& f = *m_feed;
+    std::unique_lock lock(f.mutex);
+    f.changed.wait(lock, [&] { return f.done || f.hashedPieces == f.handed; });
+    if (f.failure) throw *f.failure;
+    if (f.hashedPieces != f.handed) cannotMake(f.shown, zipErrorText(ZIP_ER_INTERNAL));
+    f.hashing = false;
+    return f.hash.result();
+}
+
+void BackupArchiveWriter::finish() {
+    ArchiveFeed& f = *m_feed;
+    {
+        std::lock_guard lock(f.mutex);
+        f.ended = true;
+        f.changed.notify_all();
+    }
+    f.thread.join();
+    if (f.failure) throw *f.failure;
+    giveRights(f.zipPath, f.shown, f.shared);
 }

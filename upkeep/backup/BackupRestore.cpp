@@ -9,11 +9,12 @@
 #include "schema/BankBookMonths.h"
 #include "upgrade/mDbUpkeep.h"
 #include "upkeep/DumpCodec.h"
+#include "upkeep/backup/ArchiveRows.h"
 #include "upkeep/backup/BackupArchive.h"
-#include "upkeep/backup/DumpHash.h"
 
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -21,6 +22,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryFile>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <cerrno>
@@ -34,6 +36,11 @@
 #include <vector>
 
 using namespace dump;
+using archiverows::ArchiveRows;
+using archiverows::Batch;
+using archiverows::Form;
+using archiverows::isCompany;
+using archiverows::Plan;
 using schema::Column;
 using schema::Table;
 using schema::Type;
@@ -133,23 +140,21 @@ QString targetRefusal(const QString& zipPath, const QFileInfo& target) {
     return {};
 }
 
-Stop writeFailed(const QTemporaryFile& dump) {
-    return Stop{
-        BackupOutcome::Failed,
-        QStringLiteral("เขียนแฟ้ม %1 ไม่ได้ (%2)").arg(QDir::toNativeSeparators(dump.fileName()), dump.errorString())};
-}
-
-// The dump as it is written: its text gathers in a buffer that goes to the file, hashed,
-// when full.
+// The dump as it is written: its text gathers in a buffer that goes to the archive when full. The part the archive is
+// made under is touched meanwhile, so that another backup into the folder does not take it for a leftover.
 class DumpWriter {
 public:
-    DumpWriter(QTemporaryFile& dump, ProgressMeter& meter) : m_dump(dump), m_meter(meter) {
+    DumpWriter(BackupArchiveWriter& archive, QTemporaryFile& part, ProgressMeter& meter)
+        : m_archive(archive), m_part(part), m_meter(meter) {
         buf.reserve(kFlushAt + (64 << 10));
+        m_touched.start();
     }
     void flush() {
-        m_hash.addData(buf);
-        if (m_dump.write(buf) != buf.size()) throw writeFailed(m_dump);
-        buf.resize(0);
+        m_archive.write(&buf);
+        if (m_touched.hasExpired(kTouchEverySecs * 1000)) {
+            m_part.setFileTime(QDateTime::currentDateTime(), QFileDevice::FileModificationTime);
+            m_touched.restart();
+        }
     }
     // Ends the row of the table begun at rowStart, the table's rows-th.
     void endRow(const Table& t, qint64 rows, qsizetype rowStart) {
@@ -163,19 +168,21 @@ public:
         if (buf.size() >= kFlushAt) flush();
         m_meter.step(++m_done);
     }
-    // The rest of the text and the end line with the dump's hash.
+    // The rest of the text and the end line with the dump's hash (taken by the archive's
+    // thread, which reads every byte anyway).
     void finish() {
         flush();
-        buf = kEnd + kSep + m_hash.result().toHex() + '\n';
-        if (m_dump.write(buf) != buf.size() || !m_dump.flush()) throw writeFailed(m_dump);
+        buf += kEnd + kSep + m_archive.digest().toHex() + '\n';
+        m_archive.write(&buf);
     }
 
     QByteArray buf;
 
 private:
-    QTemporaryFile& m_dump;
+    BackupArchiveWriter& m_archive;
+    QTemporaryFile& m_part;
     ProgressMeter& m_meter;
-    DumpHash m_hash;
+    QElapsedTimer m_touched;
     qint64 m_done = 0;
 };
 
@@ -185,14 +192,14 @@ Stop badValue(const Table& t, const QString& value, int i) {
                                            .arg(value, t.columns[i].name, t.name, typeName(t.columns[i]))};
 }
 
-// A text that no restore would take back (a NUL, which only an SQLite file holds): the
-// backup stops, naming it, rather than writing an archive of the company that cannot restore.
-void refuseUnstorable(const Table& t, int i, const QString& text) {
-    if (unstorableCharacters(text, QString()).isEmpty()) return;
-    const QString odd =
-        unstorableCharacters(text, QStringLiteral("ค่า \"%1\" ของฟิลด์ %2 ตาราง %3")
-                                       .arg(shown(text.toUtf8().replace('\0', "\\0")), t.columns[i].name, t.name));
-    throw Stop{BackupOutcome::Failed, odd.trimmed() + QStringLiteral("\nจึงสำรองข้อมูลไม่ได้ โปรดแก้ไขข้อมูลนี้ก่อน")};
+// A text that no restore would take back (a NUL, half a UTF-16 pair or bytes that are not
+// UTF-8, which only an SQLite file holds): the backup stops, naming it (`why`, told under
+// textCaption), rather than writing an archive of the company that cannot restore.
+[[noreturn]] void refuseUnstorable(const QString& why) {
+    throw Stop{BackupOutcome::Failed, why.trimmed() + QStringLiteral("\nจึงสำรองข้อมูลไม่ได้ โปรดแก้ไขข้อมูลนี้ก่อน")};
+}
+QString textCaption(const Table& t, int i, QByteArrayView text) {
+    return QStringLiteral("ค่า \"%1\" ของฟิลด์ %2 ตาราง %3").arg(shown(text), t.columns[i].name, t.name);
 }
 
 // The query reading a table's rows, by its key (else by its fields but blobs).
@@ -206,24 +213,42 @@ QString backupSelect(const Table& t) {
     return sql;
 }
 
-// Writes the rows the engine's bulk path reads, at most count; returns how many it read.
+// Writes the rows the engine's bulk path reads, at most count; returns how many it read. Each
+// row is written in place at the end of the buffer, made long enough for it first.
 qint64 writeBulkRows(BulkRead& bulk, const Table& t, qint64 count, DumpWriter& out) {
     QByteArray& buf = out.buf;
     const int n = t.columns.size();
+    QVarLengthArray<QByteArrayView, 64> values(n);
+    QVarLengthArray<bool, 64> nulls(n);
     qint64 rows = 0;
     while (bulk.next()) {
         if (++rows > count) break;
         const qsizetype rowStart = buf.size();
+        qsizetype bound = n * (kSep.size() + kNull.size());
         for (int i = 0; i < n; ++i) {
-            if (i) buf += kSep;
-            if (bulk.isNull(i)) {
-                buf += kNull;
+            nulls[i] = bulk.isNull(i);
+            if (!nulls[i]) {
+                values[i] = bulk.value(i);
+                bound += bulkTextBound(values[i].size());
+                if (t.columns[i].isText() && !unstorableText(values[i], QString()).isEmpty())
+                    refuseUnstorable(unstorableText(values[i], textCaption(t, i, values[i])));
+            }
+        }
+        buf.resize(rowStart + bound);
+        char* at = buf.data() + rowStart;
+        for (int i = 0; i < n; ++i) {
+            if (i) at = std::copy(kSep.cbegin(), kSep.cend(), at);
+            if (nulls[i]) {
+                at = std::copy(kNull.cbegin(), kNull.cend(), at);
                 continue;
             }
-            const QByteArrayView v = bulk.value(i);
-            if (t.columns[i].isText() && v.contains('\0')) refuseUnstorable(t, i, QString::fromUtf8(v));
-            if (!appendBulkValue(buf, v, t.columns[i])) throw badValue(t, shown(v), i);
+            at = writeBulkValue(at, values[i], t.columns[i]);
+            if (!at) {
+                buf.resize(rowStart);
+                throw badValue(t, shown(values[i]), i);
+            }
         }
+        buf.resize(at - buf.constData());
         out.endRow(t, rows, rowStart);
     }
     return rows;
@@ -244,7 +269,9 @@ qint64 writeQueryRows(QSqlQuery& q, const Table& t, qint64 count, DumpWriter& ou
                 continue;
             }
             const QVariant v = q.value(i);
-            if (t.columns[i].isText() && v.typeId() == QMetaType::QString) refuseUnstorable(t, i, v.toString());
+            if (t.columns[i].isText() && v.typeId() == QMetaType::QString &&
+                !unstorableCharacters(v.toString(), QString()).isEmpty())
+                refuseUnstorable(unstorableCharacters(v.toString(), textCaption(t, i, v.toString().toUtf8())));
             if (!appendValue(buf, v, t.columns[i])) throw badValue(t, shown(v.toString().toUtf8()), i);
         }
         out.endRow(t, rows, rowStart);
@@ -300,9 +327,10 @@ QVector<Table> tablesAsTheyStand(Connection& conn, const schema::Registry& regis
     return out;
 }
 
-// Writes the dump of every table from one snapshot of the data. Throws Stop, SvError or
-// what the engine throws when it fails.
-void writeDump(Connection& conn, const schema::Registry& registry, QTemporaryFile& dump, ProgressMeter& meter) {
+// Writes the dump of every table from one snapshot of the data into the archive. Throws Stop,
+// SvError or what the engine throws when it fails.
+void writeDump(Connection& conn, const schema::Registry& registry, BackupArchiveWriter& archive, QTemporaryFile& part,
+               ProgressMeter& meter) {
     const bool outer = conn.TransactionLevel() == 0;
     Transaction tx(conn);
     if (outer && !conn.dialect().snapshotSql().isEmpty()) conn.Execute(conn.dialect().snapshotSql());
@@ -325,7 +353,7 @@ void writeDump(Connection& conn, const schema::Registry& registry, QTemporaryFil
             if (!v.isEmpty() && (version.isEmpty() || schema::compareStructureVersions(v, version) > 0)) version = v;
         }
 
-    DumpWriter out(dump, meter);
+    DumpWriter out(archive, part, meter);
     QByteArray& buf = out.buf;
     buf += kMagic + kSep + QByteArray::number(BackupRestore::kFormatVersion) + kSep + conn.dialect().name().toLatin1() +
            kSep;
@@ -338,25 +366,6 @@ void writeDump(Connection& conn, const schema::Registry& registry, QTemporaryFil
     // Nothing was written: leave the read transaction without a trace.
 }
 
-// Makes the archive of the dump under the part's name, then gives it the target's. The
-// dump, only read meanwhile, is touched so that it is not taken for a leftover.
-void archiveDump(QTemporaryFile& dump, const QString& part, const QFileInfo& target, const QString& nativePath,
-                 const BackupProgress& progress) {
-    QDateTime touched = QDateTime::currentDateTime();
-    const BackupProgress zipping = [&](int percent) {
-        const QDateTime now = QDateTime::currentDateTime();
-        if (touched.secsTo(now) >= kTouchEverySecs) {
-            dump.setFileTime(now, QFileDevice::FileModificationTime);
-            touched = now;
-        }
-        if (progress) progress(percent);
-    };
-    writeBackupArchive(part, target.fileName(), dump.fileName(), zipping, 90, 100);
-    // The part, this account's own, takes the archive's name in the folder it was made in.
-    if (!SharedFolder(target.absolutePath()).rename(QFileInfo(part).fileName(), target.fileName()))
-        throw Stop{BackupOutcome::Failed, WholeFile::faultText(nativePath, errno, true)};
-}
-
 }  // namespace
 
 bool BackupRestore::backupDatabase(Connection& conn, const QString& zipPath, const Progress& progress, QString* error) {
@@ -366,34 +375,37 @@ bool BackupRestore::backupDatabase(Connection& conn, const QString& zipPath, con
         return fail(Outcome::Refused, refusal, error);
 
     removeLeftovers(target.absolutePath());
-    // The dump is written beside the archive first; it goes away with this object.
-    QTemporaryFile dump(target.absoluteDir().filePath(target.fileName() + QStringLiteral(".XXXXXX") + kPartMark));
-    if (!dump.open())
+    // The archive is made beside its target under a part's name of its own, and takes the
+    // target's only once complete.
+    QTemporaryFile part(target.absoluteDir().filePath(target.fileName() + QStringLiteral(".XXXXXX.zip") + kPartMark));
+    if (!part.open())
         return fail(Outcome::Refused,
                     QStringLiteral("ไม่สามารถเขียนแฟ้มในโฟลเดอร์ %1 ได้ (%2)")
-                        .arg(QDir::toNativeSeparators(target.absolutePath()), dump.errorString()),
+                        .arg(QDir::toNativeSeparators(target.absolutePath()), part.errorString()),
                     error);
+    part.setAutoRemove(false);
+    const QString partName = QFileInfo(part.fileName()).fileName();
+    const QString failed = QStringLiteral("สำรองข้อมูลไม่สำเร็จ\n");
+    const auto removePart = [&] { SharedFolder(target.absolutePath()).remove(partName); };
 
-    ProgressMeter meter(progress, 0, 90);
+    ProgressMeter meter(progress, 0, 99);
     meter.set(0);
     try {
-        writeDump(conn, m_registry, dump, meter);
+        BackupArchiveWriter archive(part.fileName(), target.fileName());
+        writeDump(conn, m_registry, archive, part, meter);
+        archive.finish();
+        // The part, this account's own, takes the archive's name in the folder it was made in.
+        if (!SharedFolder(target.absolutePath()).rename(partName, target.fileName()))
+            throw Stop{BackupOutcome::Failed, WholeFile::faultText(QDir::toNativeSeparators(zipPath), errno, true)};
     } catch (const Stop& s) {
-        return fail(s.outcome, QStringLiteral("สำรองข้อมูลไม่สำเร็จ\n") + s.message, error);
+        removePart();
+        return fail(s.outcome, failed + s.message, error);
     } catch (const SvError& e) {
-        return fail(Outcome::Failed, QStringLiteral("สำรองข้อมูลไม่สำเร็จ\n") + e.description(), error);
+        removePart();
+        return fail(Outcome::Failed, failed + e.description(), error);
     } catch (const std::exception& e) {
-        return fail(Outcome::Failed, QStringLiteral("สำรองข้อมูลไม่สำเร็จ\n") + QString::fromLocal8Bit(e.what()), error);
-    }
-
-    // The archive is made under a part's name and takes its own only when complete.
-    QString part = dump.fileName();
-    part.insert(part.size() - kPartMark.size(), QStringLiteral(".zip"));
-    try {
-        archiveDump(dump, part, target, QDir::toNativeSeparators(zipPath), progress);
-    } catch (const Stop& s) {
-        SharedFolder(target.absolutePath()).remove(QFileInfo(part).fileName());
-        return fail(s.outcome, QStringLiteral("สำรองข้อมูลไม่สำเร็จ\n") + s.message, error);
+        removePart();
+        return fail(Outcome::Failed, failed + QString::fromLocal8Bit(e.what()), error);
     }
     if (progress) progress(100);
     return true;
@@ -403,289 +415,15 @@ bool BackupRestore::backupDatabase(Connection& conn, const QString& zipPath, con
 
 namespace {
 
-// A company's archive, which the structure upgrade knows (not a registry of other tables).
-bool isCompany(const schema::Registry& registry) { return &registry == &schema::Registry::instance(); }
-
-// What an archive holds, as far as it was read.
-struct Plan {
-    BackupRestore::Info info;
-    struct Part {
-        const Table* table = nullptr;
-        // Registry index of each field of the header, then of each column the archive lacks
-        // that the upgrade fills in rows stored before it.
-        QVector<int> columns;
-        qsizetype fields = 0;        // the header's fields
-        QVector<QByteArray> filled;  // the dump text of each column after them
-        qint64 rows = 0;
-    };
-    // The archive's structure is older than the program's.
-    bool older() const { return schema::isEarlierStructure(info.structureVersion); }
-    const Part* part(const QString& table) const {
-        for (const Part& p : parts)
-            if (p.table->name.compare(table, Qt::CaseInsensitive) == 0) return &p;
-        return nullptr;
-    }
-    QVector<Part> parts;
-    QByteArray checksum;
-    // What the rows of tb_sys_version say: each row's VersionID and neededversion.
-    QStringList rowVersions;
-    QStringList neededVersions;
-};
-
-// Where the checked rows of an archive go as it is read: each table's header, then its
-// rows, as values (row) or as SQLite keeps them (storedRow).
-class RowSink {
-public:
-    virtual ~RowSink() = default;
-    virtual bool takesStoredValues() const = 0;
-    virtual void beginTable(const Plan::Part& part) = 0;
-    virtual void row(const QVariant*, int) {}
-    virtual void storedRow(const StoredValue*, int) {}
-    virtual void endTable() = 0;
-};
-
-// An archive read line by line; the lines the dump's hash covers are added to it.
-struct ArchiveLines {
-    explicit ArchiveLines(const QString& zipPath) { zin.open(zipPath); }
-    [[noreturn]] static void damaged(const QString& why) {
-        refuseBackup(QStringLiteral("แฟ้มสำรองข้อมูลเสียหายหรือไม่ครบ: %1").arg(why));
-    }
-    bool next() {
-        if (!zin.next(&line, &ended)) return false;
-        if (!ended) damaged(QStringLiteral("บรรทัดสุดท้ายถูกตัด"));
-        return true;
-    }
-    void hashLine() {
-        hash.addData(line);
-        hash.addData("\n");
-    }
-
-    BackupArchiveReader zin;
-    DumpHash hash;
-    QByteArrayView line;
-    bool ended = false;
-    QVector<Field> fields;
-    int nf = 0;
-};
-
-// The format line: what the archive tells of itself.
-void readFormatLine(ArchiveLines& in, const QString& zipPath, Plan* plan) {
-    if (!in.next() || !in.line.startsWith(kMagic + kSep))
-        refuseBackup(QStringLiteral("แฟ้ม %1 ไม่ใช่แฟ้มสำรองข้อมูลของโปรแกรมนี้").arg(QDir::toNativeSeparators(zipPath)));
-    in.hashLine();
-    const QVector<Field>& fields = in.fields;
-    if (!splitLine(in.line, in.fields, &in.nf) || in.nf < 7) in.damaged(QStringLiteral("บรรทัดแรกไม่ถูกต้อง"));
-    qint64 formatVersion = 0;
-    if (!parseWhole(view(fields[1].v), &formatVersion)) in.damaged(QStringLiteral("บรรทัดแรกไม่ถูกต้อง"));
-    if (formatVersion != BackupRestore::kFormatVersion)
-        refuseBackup(QStringLiteral("แฟ้มสำรองข้อมูลรุ่น %1 โปรแกรมนี้อ่านได้เฉพาะรุ่น %2")
-                         .arg(formatVersion)
-                         .arg(BackupRestore::kFormatVersion));
-    plan->info.engine = QString::fromUtf8(fields[2].v);
-    plan->info.structureVersion = QString::fromUtf8(fields[3].v);
-    plan->info.created = QString::fromUtf8(fields[4].v);
-    qint64 n = 0;
-    if (!parseWhole(view(fields[5].v), &n) || !parseWhole(view(fields[6].v), &plan->info.rows))
-        in.damaged(QStringLiteral("บรรทัดแรกไม่ถูกต้อง"));
-    plan->info.tables = int(n);
-    plan->parts.clear();
-    const QString newer = BackupRestore::newerStructureRefusal(plan->info.structureVersion);
-    if (!newer.isEmpty()) refuseBackup(newer);
-}
-
-// The end line: the dump's hash, and nothing after it.
-void readEndLine(ArchiveLines& in) {
-    const QByteArray sum = in.line.sliced(kEnd.size() + kSep.size()).toByteArray();
-    if (sum != in.hash.result().toHex())
-        refuseBackup(QStringLiteral("แฟ้มสำรองข้อมูลถูกแก้ไขหรือเสียหาย (ค่าตรวจสอบ SHA-256 ไม่ตรงกัน)"));
-    if (in.zin.next(&in.line, &in.ended)) in.damaged(QStringLiteral("มีข้อมูลต่อท้ายบรรทัดปิดท้ายแฟ้ม"));
-}
-
-// A table's header line, its table and fields checked against the registry; the part it
-// adds to the plan.
-Plan::Part& readTableHeader(ArchiveLines& in, const schema::Registry& registry, Plan* plan) {
-    in.hashLine();
-    const QVector<Field>& fields = in.fields;
-    if (!splitLine(in.line.sliced(2), in.fields, &in.nf) || in.nf < 3) in.damaged(QStringLiteral("หัวตารางไม่ถูกต้อง"));
-    const QString name = QString::fromUtf8(fields[0].v);
-    const Table* t = registry.table(name);
-    if (!t) refuseBackup(QStringLiteral("ตาราง %1 ในแฟ้มสำรองข้อมูลไม่มีอยู่ในโครงสร้างฐานข้อมูล").arg(name));
-    for (const Plan::Part& p : plan->parts)
-        if (p.table == t) refuseBackup(QStringLiteral("ตาราง %1 อยู่ในแฟ้มสำรองข้อมูลมากกว่าหนึ่งครั้ง").arg(name));
-    Plan::Part p;
-    p.table = t;
-    if (!parseWhole(view(fields[1].v), &p.rows) || p.rows < 0)
-        in.damaged(QStringLiteral("จำนวนแถวของตาราง %1 ไม่ถูกต้อง").arg(name));
-    for (int i = 2; i < in.nf; ++i) {
-        const QString field = QString::fromUtf8(fields[i].v);
-        const int c = t->columnIndex(field);
-        if (c < 0)
-            refuseBackup(QStringLiteral("ฟิลด์ %1 ของตาราง %2 ในแฟ้มสำรองข้อมูลไม่มีอยู่ในโครงสร้างฐานข้อมูล").arg(field, t->name));
-        if (p.columns.contains(c))
-            refuseBackup(QStringLiteral("ฟิลด์ %1 ของตาราง %2 ซ้ำกันในแฟ้มสำรองข้อมูล").arg(field, t->name));
-        p.columns << c;
-    }
-    p.fields = p.columns.size();
-    for (int c = 0; c < t->columns.size(); ++c) {
-        const Column& col = t->columns[c];
-        if (p.columns.mid(0, p.fields).contains(c)) continue;
-        // A column a later upgrade step added: the rows take what the upgrade gives rows
-        // stored before it.
-        if (const std::optional<QString> before =
-                isCompany(registry) ? valueBeforeColumn(t->name, col.name) : std::nullopt) {
-            p.columns << c;
-            p.filled << before->toUtf8();
-            continue;
-        }
-        if (col.notNull && !col.identity && col.defaultValue.isEmpty() && !col.defaultNow)
-            refuseBackup(QStringLiteral("แฟ้มสำรองข้อมูลไม่มีฟิลด์ %1 ของตาราง %2 ซึ่งต้องมีค่า").arg(col.name, t->name));
-    }
-    plan->parts << p;
-    return plan->parts.last();
-}
-
-// A row's values as they are read: as values, or as SQLite keeps them.
-struct RowValues {
-    bool asStored = false;
-    QVector<QVariant> values;
-    QVector<StoredValue> stored;
-    QVector<QByteArray> scratch;
-};
-
-// The values of the part's r-th row, the current line, checked.
-void readRowValues(ArchiveLines& in, const Plan::Part& part, qint64 r, RowValues& row) {
-    const Table& t = *part.table;
-    const int cols = part.columns.size();
-    QVector<Field>& fields = in.fields;
-    if (!splitLine(in.line, in.fields, &in.nf))
-        in.damaged(QStringLiteral("แถวที่ %1 ของตาราง %2 มีรหัสหลีก (\\) ที่ไม่รู้จัก").arg(r).arg(t.name));
-    if (in.nf != part.fields)
-        in.damaged(
-            QStringLiteral("แถวที่ %1 ของตาราง %2 มี %3 ค่า แต่ต้องมี %4 ค่า").arg(r).arg(t.name).arg(in.nf).arg(part.fields));
-    if (fields.size() < cols) fields.resize(cols);
-    for (qsizetype i = part.fields; i < cols; ++i) {
-        fields[i].v = part.filled[i - part.fields];
-        fields[i].null = false;
-    }
-    for (int i = 0; i < cols; ++i) {
-        const Column& c = t.columns[part.columns[i]];
-        QString why;
-        // SQLite's load binds the values as it keeps them, without a QVariant each.
-        if (row.asStored)
-            row.stored[i] = storedValue(fields[i], c, row.scratch[i], &why);
-        else
-            row.values[i] = readValue(fields[i], c, &why);
-        if (!why.isEmpty())
-            refuseBackup(QStringLiteral("ค่า \"%1\" ของฟิลด์ %2 ตาราง %3 แถวที่ %4 ไม่ถูกต้อง: %5")
-                             .arg(fields[i].null ? QStringLiteral("NULL") : shown(fields[i].v), c.name, t.name)
-                             .arg(r)
-                             .arg(why));
-    }
-}
-
-// The versions a row of tb_sys_version (the current line, read) holds.
-void keepVersions(const ArchiveLines& in, const Plan::Part& part, Plan* plan) {
-    for (qsizetype i = 0; i < part.columns.size(); ++i) {
-        const QString name = part.table->columns[part.columns[i]].name;
-        const QString value = in.fields[i].null ? QString() : QString::fromUtf8(in.fields[i].v).trimmed();
-        if (name.compare(QLatin1String("VersionID"), Qt::CaseInsensitive) == 0)
-            plan->rowVersions << value;
-        else if (name.compare(QLatin1String("neededversion"), Qt::CaseInsensitive) == 0)
-            plan->neededVersions << value;
-    }
-}
-
-// The part's rows, each to the sink when there is one.
-void readTableRows(ArchiveLines& in, const Plan::Part& part, RowSink* sink, RowValues& row, ProgressMeter& meter,
-                   qint64& done, Plan* plan) {
-    const Table& t = *part.table;
-    const int cols = part.columns.size();
-    row.values.resize(cols);
-    if (row.asStored) {
-        row.stored.resize(cols);
-        row.scratch.resize(cols);
-    }
-    for (qint64 r = 1; r <= part.rows; ++r) {
-        if (!in.next() || isHeader(in.line))
-            refuseBackup(
-                QStringLiteral("จำนวนแถวของตาราง %1 ในแฟ้มสำรองข้อมูลไม่ตรงกับที่ระบุไว้ (%2 แถว)").arg(t.name).arg(part.rows));
-        in.hashLine();
-        readRowValues(in, part, r, row);
-        if (part.table->name.compare(QLatin1String("tb_sys_version"), Qt::CaseInsensitive) == 0)
-            keepVersions(in, part, plan);
-        if (sink && row.asStored)
-            sink->storedRow(row.stored.constData(), cols);
-        else if (sink)
-            sink->row(row.values.constData(), cols);
-        meter.step(++done);
-    }
-}
-
-// The version rows of a company's archive agree with its header (the backup writes the
-// largest VersionID there, as versions compare), and need no later program than this one.
-void checkVersionRows(const Plan& plan) {
-    QString largest;
-    for (const QString& v : plan.rowVersions)
-        if (!v.isEmpty() && (largest.isEmpty() || schema::compareStructureVersions(v, largest) > 0)) largest = v;
-    const QString header = plan.info.structureVersion.trimmed();
-    if (largest.isEmpty() != header.isEmpty() || schema::compareStructureVersions(largest, header) != 0)
-        refuseBackup(QStringLiteral("แฟ้มสำรองข้อมูลระบุโครงสร้างฐานข้อมูลรุ่น %1 แต่ข้อมูลรุ่นในแฟ้ม (ตาราง tb_sys_version) "
-                                    "เป็นรุ่น %2 ไม่ตรงกัน\nแฟ้มอาจถูกแก้ไขหรือเสียหาย จึงเรียกคืนข้อมูลไม่ได้..")
-                         .arg(header.isEmpty() ? QStringLiteral("(ไม่ระบุ)") : header,
-                              largest.isEmpty() ? QStringLiteral("(ไม่มี)") : largest));
-    for (const QString& needed : plan.neededVersions)
-        if (const QString refusal = BackupRestore::neededVersionRefusal(needed); !refusal.isEmpty())
-            refuseBackup(refusal);
-}
-
-// Reads the archive, checking it whole: its rows go to the sink when there is one, which
-// stops the reading by throwing. Throws BackupStop when the archive is refused.
-void readArchive(const schema::Registry& registry, const QString& zipPath, Plan* plan, RowSink* sink,
-                 const BackupProgress& progress, int from, int to) {
-    ArchiveLines in(zipPath);
-    readFormatLine(in, zipPath, plan);
-    ProgressMeter meter(progress, from, to);
-    meter.setTotal(plan->info.rows);
-    qint64 done = 0;
-
-    RowValues row;
-    row.asStored = sink && sink->takesStoredValues();
-    for (;;) {
-        if (!in.next()) in.damaged(QStringLiteral("ไม่พบบรรทัดปิดท้ายแฟ้ม (แฟ้มถูกตัด)"));
-        if (!isHeader(in.line)) in.damaged(QStringLiteral("พบแถวข้อมูลที่ไม่มีหัวตาราง"));
-        if (in.line.startsWith(kEnd + kSep)) {
-            readEndLine(in);
-            break;
-        }
-        const Plan::Part& part = readTableHeader(in, registry, plan);
-        if (sink) sink->beginTable(part);
-        readTableRows(in, part, sink, row, meter, done, plan);
-        if (sink) sink->endTable();
-    }
-    if (plan->parts.size() != plan->info.tables || done != plan->info.rows)
-        in.damaged(QStringLiteral("จำนวนตารางหรือจำนวนแถวไม่ตรงกับบรรทัดแรก"));
-    // A table left out would be emptied: the dump must hold every one but those an upgrade
-    // step makes (empty), whatever version its header tells: an archive's structure is what
-    // it holds (a release may have written a version's number before that version had them all).
-    const QStringList added = isCompany(registry) ? tablesTheUpgradeAdds() : QStringList();
-    for (const Table& t : registry.tables()) {
-        if (!plan->part(t.name) && !added.contains(t.name, Qt::CaseInsensitive))
-            refuseBackup(QStringLiteral("แฟ้มสำรองข้อมูลไม่มีตาราง %1 ของโครงสร้างฐานข้อมูล").arg(t.name));
-    }
-    if (isCompany(registry)) checkVersionRows(*plan);
-    plan->checksum = in.hash.result();
-}
-
-// Rows inserted on the connection as they are read: by the engine's bulk path where the
-// dialect has one, else by prepared many-row INSERT statements.
-class StatementSink final : public RowSink {
+// Rows inserted on the connection as they come, given as values: by the engine's bulk path
+// where the dialect has one, else by prepared many-row INSERT statements.
+class StatementSink {
 public:
     explicit StatementSink(Connection& conn) : m_conn(conn), m_dialect(conn.dialect()) {}
 
-    bool takesStoredValues() const override { return false; }
-
-    void beginTable(const Plan::Part& part) override {
-        m_part = &part;
+    void beginTable(const std::shared_ptr<const Plan::Part>& shared) {
+        m_part = shared;
+        const Plan::Part& part = *shared;
         m_pending = 0;
         m_restRows = -1;
         m_bulk.reset();
@@ -701,7 +439,7 @@ public:
         if (part.rows > 0 && !m_bulk) prepare(m_full, m_batchRows);
     }
 
-    void row(const QVariant* values, int count) override {
+    void row(const QVariant* values, int count) {
         for (int i = 0; i < count; ++i) m_batch[m_pending * m_cols + i] = m_dialect.toParam(values[i]);
         if (m_bulk) {
             m_bulk->addRow(m_batch.constData(), count);
@@ -711,7 +449,7 @@ public:
         }
     }
 
-    void endTable() override {
+    void endTable() {
         if (m_bulk) {
             m_bulk->finish();
             m_bulk.reset();
@@ -736,233 +474,46 @@ private:
 
     Connection& m_conn;
     const Dialect& m_dialect;
-    const Plan::Part* m_part = nullptr;
+    std::shared_ptr<const Plan::Part> m_part;
     std::unique_ptr<BulkLoad> m_bulk;
     QSqlQuery m_full, m_rest;
     QVector<QVariant> m_batch;
     int m_cols = 0, m_batchRows = 0, m_pending = 0, m_restRows = -1;
 };
 
-// ---- the restore on two threads: one reads and checks the archive, the other inserts ----
-
-// Rows of one table as the reading thread decoded them, the bytes of their texts held here.
-struct RowBatch {
-    enum Kind { Rows, End, Failed };
-    Kind kind = Rows;
-    const Table* table = nullptr;  // set on a table's first batch: its load begins
-    QStringList columns;           // with table: the fields of its header
-    qint64 tableRows = 0;          // with table: its rows
-    bool tableEnds = false;        // the table's last batch
-    qint64 archiveRows = 0;        // rows of the whole archive
-    int width = 0;
-    int rows = 0;
-    std::vector<StoredValue> values;  // rows * width
-    std::vector<qsizetype> at;        // where the bytes of each text or blob value begin in `bytes`
-    QByteArray bytes;
-    std::exception_ptr error;  // Failed: what stopped the reading
-
-    void clear() {
-        kind = Rows;
-        table = nullptr;
-        columns.clear();
-        tableRows = 0;
-        tableEnds = false;
-        rows = 0;
-        values.clear();
-        at.clear();
-        bytes.resize(0);
-        error = nullptr;
-    }
-};
-
-// A bounded queue of batches from the reading thread to the inserting one, with the used
-// batches going back for refilling. Closing it makes both sides stop waiting.
-class BatchQueue {
-public:
-    static constexpr int kCapacity = 8;
-
-    // False once the queue is closed.
-    bool push(std::unique_ptr<RowBatch> b) {
-        std::unique_lock lock(m_mutex);
-        m_notFull.wait(lock, [&] { return m_closed || m_full.size() < kCapacity; });
-        if (m_closed) return false;
-        m_full.push_back(std::move(b));
-        m_notEmpty.notify_one();
-        return true;
-    }
-    // nullptr once the queue is closed.
-    std::unique_ptr<RowBatch> pop() {
-        std::unique_lock lock(m_mutex);
-        m_notEmpty.wait(lock, [&] { return m_closed || !m_full.empty(); });
-        if (m_closed) return nullptr;
-        std::unique_ptr<RowBatch> b = std::move(m_full.front());
-        m_full.pop_front();
-        m_notFull.notify_one();
-        return b;
-    }
-    void close() {
-        std::lock_guard lock(m_mutex);
-        m_closed = true;
-        m_notFull.notify_all();
-        m_notEmpty.notify_all();
-    }
-    std::unique_ptr<RowBatch> spare() {
-        std::lock_guard lock(m_mutex);
-        if (m_spare.empty()) return std::make_unique<RowBatch>();
-        std::unique_ptr<RowBatch> b = std::move(m_spare.back());
-        m_spare.pop_back();
-        return b;
-    }
-    void giveBack(std::unique_ptr<RowBatch> b) {
-        b->clear();
-        std::lock_guard lock(m_mutex);
-        m_spare.push_back(std::move(b));
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_notFull, m_notEmpty;
-    std::deque<std::unique_ptr<RowBatch>> m_full;
-    std::vector<std::unique_ptr<RowBatch>> m_spare;
-    bool m_closed = false;
-};
-
-// The inserting side has stopped: the reading thread ends without a word.
-struct ReadingCancelled {};
-
-// The reading thread's sink: rows as SQLite keeps them, copied into batches.
-class BatchSink final : public RowSink {
-public:
-    static constexpr int kRowsPerBatch = 2048;
-    static constexpr qsizetype kBytesPerBatch = 1 << 20;
-
-    BatchSink(BatchQueue& queue, const Plan& plan) : m_queue(queue), m_plan(plan) {}
-
-    bool takesStoredValues() const override { return true; }
-
-    void beginTable(const Plan::Part& part) override {
-        send();
-        open();
-        m_batch->table = part.table;
-        for (int c : part.columns) m_batch->columns << part.table->columns[c].name;
-        m_batch->tableRows = part.rows;
-        m_width = int(part.columns.size());
-        m_batch->width = m_width;
-    }
-    void storedRow(const StoredValue* values, int count) override {
-        if (!m_batch) open();
-        RowBatch& b = *m_batch;
-        for (int i = 0; i < count; ++i) {
-            const StoredValue& v = values[i];
-            b.values.push_back(v);
-            if (v.kind == StoredValue::Text || v.kind == StoredValue::Bytes) {
-                b.at.push_back(b.bytes.size());
-                b.bytes.append(v.bytes.data(), v.bytes.size());
-            }
-        }
-        if (++b.rows >= kRowsPerBatch || b.bytes.size() >= kBytesPerBatch) send();
-    }
-    void endTable() override {
-        if (!m_batch) open();
-        m_batch->tableEnds = true;
-        send();
-    }
-
-    // The last message: the archive was read whole, or what stopped it (after the rows
-    // read before it, so that the inserting side meets the failures in the archive's order).
-    void finish() {
-        send();
-        open();
-        m_batch->kind = RowBatch::End;
-        send();
-    }
-    void failed(std::exception_ptr error) {
-        try {
-            send();
-            open();
-            m_batch->kind = RowBatch::Failed;
-            m_batch->error = error;
-            send();
-        } catch (const ReadingCancelled&) {}
-    }
-
-private:
-    void open() {
-        m_batch = m_queue.spare();
-        m_batch->archiveRows = m_plan.info.rows;
-        m_batch->width = m_width;
-    }
-    // Points the views at the batch's own bytes and hands it over.
-    void send() {
-        if (!m_batch) return;
-        RowBatch& b = *m_batch;
-        size_t k = 0;
-        for (StoredValue& v : b.values)
-            if (v.kind == StoredValue::Text || v.kind == StoredValue::Bytes) {
-                const qsizetype at = b.at[k++];
-                v.bytes = QByteArrayView(b.bytes.constData() + at, v.bytes.size());
-            }
-        if (!m_queue.push(std::move(m_batch))) throw ReadingCancelled{};
-    }
-
-    BatchQueue& m_queue;
-    const Plan& m_plan;
-    std::unique_ptr<RowBatch> m_batch;
-    int m_width = 0;
-};
-
-// Reads and checks the archive on a second thread while this one inserts its rows by the
-// dialect's load of stored values. Throws as readArchive() does, or SvError when the
-// engine refuses a row.
-void loadOnTwoThreads(const schema::Registry& registry, const QString& zipPath, Plan* plan, Connection& conn,
-                      const BackupProgress& progress, int from, int to) {
-    BatchQueue queue;
-    std::thread reader([&] {
-        BatchSink sink(queue, *plan);
-        try {
-            readArchive(registry, zipPath, plan, &sink, {}, 0, 0);
-            sink.finish();
-        } catch (const ReadingCancelled&) {
-        } catch (...) {
-            sink.failed(std::current_exception());
-        }
-    });
-    // However this side ends, the reading thread ends before the plan and the queue go.
-    struct Joined {
-        BatchQueue& queue;
-        std::thread& thread;
-        ~Joined() {
-            queue.close();
-            thread.join();
-        }
-    } joined{queue, reader};
-
+// Loads the archive's rows as they come checked: by the dialect's load of stored values where
+// it takes them (SQLite), else through the statement sink. Throws as ArchiveRows::next() does,
+// or SvError when the engine refuses a row.
+void loadRows(ArchiveRows& rows, Connection& conn, bool stored, const BackupProgress& progress, int from, int to) {
     const Dialect& d = conn.dialect();
     ProgressMeter meter(progress, from, to);
     qint64 done = 0;
     std::unique_ptr<BulkLoad> bulk;
-    for (;;) {
-        std::unique_ptr<RowBatch> b = queue.pop();
-        if (!b) throw SvError(-2147217900, QStringLiteral("the archive's reading stopped"), d.name());
-        if (b->kind == RowBatch::Failed) std::rethrow_exception(b->error);
-        if (b->kind == RowBatch::End) break;
+    StatementSink sink(conn);
+    while (const Batch* b = rows.next()) {
         meter.setTotal(b->archiveRows);
-        if (b->table) {
-            bulk.reset();
-            if (b->tableRows > 0) bulk = conn.bulkLoad(b->table->name, b->columns);
+        const Plan::Part& part = *b->part;
+        if (!stored) {
+            if (b->begins) sink.beginTable(b->part);
+            for (int r = 0; r < b->rows; ++r) sink.row(b->values.data() + qsizetype(r) * b->width, b->width);
+            if (b->ends) sink.endTable();
+        } else {
+            if (b->begins) {
+                bulk.reset();
+                QStringList names;
+                for (int c : part.columns) names << part.table->columns[c].name;
+                if (part.rows > 0) bulk = conn.bulkLoad(part.table->name, names);
+            }
+            if (b->rows > 0 && !bulk)
+                throw SvError(-2147217900, QStringLiteral("rows without a table to load them into"), d.name());
+            if (b->rows > 0) bulk->addStoredRows(b->stored.data(), b->rows, b->width);
+            if (b->ends && bulk) {
+                bulk->finish();
+                bulk.reset();
+            }
         }
-        if (b->rows > 0 && !bulk)
-            throw SvError(-2147217900, QStringLiteral("rows without a table to load them into"), d.name());
-        if (b->rows > 0) {
-            bulk->addStoredRows(b->values.data(), b->rows, b->width);
-            done += b->rows;
-            meter.step(done);
-        }
-        if (b->tableEnds && bulk) {
-            bulk->finish();
-            bulk.reset();
-        }
-        queue.giveBack(std::move(b));
+        done += b->rows;
+        meter.step(done);
     }
 }
 
@@ -981,9 +532,9 @@ bool BackupRestore::checkNotInUse(Connection& conn, QString* error) {
 
 bool BackupRestore::checkBackup(const QString& zipPath, QString* error) {
     m_outcome = Outcome::Done;
-    Plan plan;
     try {
-        readArchive(m_registry, zipPath, &plan, nullptr, {}, 0, 100);
+        ArchiveRows rows(m_registry, zipPath, Form::Checked);
+        while (rows.next()) {}
     } catch (const Stop& s) {
         return fail(s.outcome, s.message, error);
     } catch (const std::exception& e) {
@@ -1100,7 +651,6 @@ bool BackupRestore::restoreDatabase(Connection& conn, const QString& zipPath, co
                                     QString* error) {
     m_outcome = Outcome::Done;
     const QString unchanged = QStringLiteral("เรียกคืนข้อมูลไม่สำเร็จ ข้อมูลในฐานข้อมูลยังคงเดิม\n");
-    Plan plan;
     QStringList unresolved;  // debt lines an earlier structure's rows left untied
     try {
         if (progress) progress(0);
@@ -1120,6 +670,9 @@ bool BackupRestore::restoreDatabase(Connection& conn, const QString& zipPath, co
                 } catch (...) {}
             }
         } usualWait{conn};
+        // The archive is read and checked ahead of its load, from now on.
+        const bool stored = conn.dialect().bulkLoadTakesStoredValues();
+        ArchiveRows rows(m_registry, zipPath, stored ? Form::Stored : Form::Values);
         std::unique_ptr<Transaction> tx;
         QStringList names;
         for (const Table& t : m_registry.tables()) names << t.name;
@@ -1142,12 +695,8 @@ bool BackupRestore::restoreDatabase(Connection& conn, const QString& zipPath, co
             const Dialect::IndexRebuild rebuild = d.indexesBuiltAfterLoad(conn, names);
             conn.ExecuteAll(rebuild.drop);
             // Checked while it is loaded: a refusal anywhere rolls every table back.
-            if (d.bulkLoadTakesStoredValues()) {
-                loadOnTwoThreads(m_registry, zipPath, &plan, conn, progress, 0, 99);
-            } else {
-                StatementSink sink(conn);
-                readArchive(m_registry, zipPath, &plan, &sink, progress, 0, 99);
-            }
+            loadRows(rows, conn, stored, progress, 0, 99);
+            const Plan& plan = rows.plan();
             conn.ExecuteAll(rebuild.build);
             // The rows of an earlier structure become this one's as the upgrade makes them.
             if (isCompany(m_registry) && lacksLaterSteps(plan, m_registry))

@@ -14,9 +14,9 @@
 // A company of an earlier structure is backed up as it stands, and restored into once the
 // restore's transaction has given it this structure (upgradeWithin). Rows travel by the engine's bulk path where the
 // dialect has one (PostgreSQL's COPY, SQLite's own statements), else by a forward query and prepared many-row INSERT
-// statements. Where the load takes values as the engine keeps them (SQLite), a second thread reads, checks and
-// decodes the archive while the connection's thread inserts; the engine does not check those rows
-// again against the tables' CHECK constraints where the tables are as the registry makes them.
+// statements. The archive is deflated on a thread of its own while the rows are read (BackupArchiveWriter), and read,
+// checked and decoded on threads of their own ahead of the connection's inserts (ArchiveRows.h); the engine does not
+// check the rows again against the tables' CHECK constraints where the tables are as the registry makes them.
 #include "db/Connection.h"
 #include "schema/SchemaRegistry.h"
 #include "upkeep/backup/BackupArchive.h"

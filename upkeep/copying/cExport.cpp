@@ -302,8 +302,10 @@ QString cExport::uf_export2file_tb(Connection& objDbcnn, const QString& tablenam
             file.seek(start);
         }
         m_rowsWritten = 0;
-        // The session went with the export's snapshot: no table after it can be read.
-        if (dynamic_cast<const DbConnectionLost*>(&e)) throw;
+        // The session went with the export's snapshot: no table after it can be read. A lock
+        // held past the wait is the whole export's too: tried again once the other
+        // workstation is done, rather than a file that leaves out what it was saving.
+        if (dynamic_cast<const DbConnectionLost*>(&e) || dynamic_cast<const DbLockTimeout*>(&e)) throw;
         m_failedTables << tablename;
         const auto* sv = dynamic_cast<const SvError*>(&e);
         fail(QStringLiteral("%1: %2").arg(tablename, sv ? sv->description() : QString::fromLocal8Bit(e.what())));

@@ -115,8 +115,9 @@ public:
     // nothing for a table without rows. convertNull writes NULLs as '' (texts), 0
     // (numbers) and '1900-01-01' (dates), else as null; ae_dbtype 0 writes dates between
     // '#' signs instead of quotes. A failure shows "ERROR:" + its text and leaves nothing of
-    // the table in the file; the server's session lost (DbConnectionLost) is thrown on, once
-    // the table is out of the file, for the caller to stop at. Returns empty text.
+    // the table in the file; the server's session lost (DbConnectionLost) and another
+    // workstation's lock held past the wait (DbLockTimeout) are thrown on, once the table is
+    // out of the file, for the caller to stop at. Returns empty text.
     QString uf_export2file_tb(Connection& objDbcnn, const QString& tablename, const QString& sectionname,
                               bool convertNull, int ae_dbtype);
     // Writes a recordset as a listing: the section line, the header line when set, then each

@@ -1,0 +1,20 @@
+#pragma once
+// Figures in a printed text, read whole as a reader reads them: a line never breaks inside
+// one, and a figure keeps clear of the rules and texts beside it.
+#include <QStringView>
+
+// A character of a figure's run: its digits and the marks between them ("1,025,601.47").
+inline bool isFigureMark(QChar c) { return c.isDigit() || c == QLatin1Char(',') || c == QLatin1Char('.'); }
+
+// A text of figures alone, with their signs, brackets or percent: an amount, a count or a
+// rate ("(1,234.50)", "-7", "7.00 %").
+inline bool isFigureText(QStringView text) {
+    bool digit = false;
+    for (const QChar c : text) {
+        if (c.isDigit())
+            digit = true;
+        else if (!isFigureMark(c) && !QStringView(u"()-+% ").contains(c))
+            return false;
+    }
+    return digit;
+}
