@@ -215,10 +215,11 @@ TEST_P(WindowRightsTest, AWindowOpenedBehindAnotherWorkstationsHoldShowsItsWaitA
 }
 
 // A window created while nothing is held, whose opening reads then wait on another
-// workstation's hold: the wait is shown, the failure told once as a window not opened, and
-// the window is not left open half-loaded taking typing; shown again once the hold is gone it
-// loads, its toolbar as the rights give it.
+// workstation's hold (on SQLite a company kept in its rollback journal): the wait is shown, the
+// failure told once as a window not opened, and the window is not left open half-loaded taking
+// typing; shown again once the hold is gone it loads, its toolbar as the rights give it.
 TEST_P(WindowRightsTest, AWindowWhoseOpeningWaitedOutAHoldClosesAndLoadsWhenAskedAgain) {
+    keepRollbackJournal();
     const QString name = QStringLiteral("frm_Sal_Saledebit");
     grant(windowRightsKey(name), QStringLiteral("MIED"));
     QMainWindow main;
