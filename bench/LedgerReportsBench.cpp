@@ -101,14 +101,14 @@ reports::LedgerBalanceOptions halfYear() {
     return o;
 }
 
-rpt::ReportParams params(const QString& caption) {
+rpt::ReportParams params(const QString& caption, const QString& from = QStringLiteral("01/07/2024")) {
     rpt::ReportParams p;
     p.caption = caption;
     rpt::RangeValue d;
     d.name = QStringLiteral("txtDate");
     d.caption = QStringLiteral("วันที่เอกสาร");
     d.kind = rpt::RangeKind::Date;
-    d.from = QStringLiteral("01/07/2024");
+    d.from = from;
     d.to = QStringLiteral("31/12/2024");
     p.ranges << d;
     p.options.insert(QStringLiteral("cboYear.text"), QStringLiteral("2024"));
@@ -121,23 +121,20 @@ const QString kJournal = QStringLiteral(
     "JOIN tb_gl_accchart a ON a.accno = s.accno WHERE h.postgl = 1 ");
 
 // The trial balance's rows summed per account on their own, then joined to the chart, as
-// the program groups before it joins: the brought-forward (part 0) from the opening
-// balances, the kept months of the posted vouchers (tb_gl_bookmonth) before the first month
-// and that month's earlier lines, and the range's lines (part 1), each read on its own.
+// the program groups before it joins: the brought-forward (part 0) from the opening balances
+// and the kept months of the posted vouchers (tb_gl_bookmonth) before the first month, and the
+// range's (part 1). The half year is whole months, whose sums the kept months hold: the
+// engine's best road reads them and no journal line, each month's row read once for both parts.
 rpt::ReportQuery bareTrial() {
-    const QDate monthStart(kFrom.year(), kFrom.month(), 1);
     return {QStringLiteral(
                 "SELECT a.accno, a.accname, t.bdr, t.bcr, t.dr, t.cr FROM (SELECT u.accno, SUM(CASE WHEN u.part = 0 "
                 "THEN u.dr END) AS bdr, SUM(CASE WHEN u.part = 0 THEN u.cr END) AS bcr, SUM(CASE WHEN u.part = 1 THEN "
                 "u.dr END) AS dr, SUM(CASE WHEN u.part = 1 THEN u.cr END) AS cr FROM (SELECT o.accno, 0 AS part, "
-                "o.amountdr AS dr, o.amountcr AS cr FROM tb_gl_beginterm o UNION ALL SELECT m.accno, 0, m.amountdr, "
-                "m.amountcr FROM tb_gl_bookmonth m WHERE m.postgl = 1 AND m.monthno > 0 AND m.monthno < ? UNION ALL "
-                "SELECT s.accno, 0, s.amountdr, s.amountcr FROM tb_gl_trans h JOIN tb_gl_transsub s ON s.bookid = "
-                "h.bookid AND s.docno = h.docno WHERE h.postgl = 1 AND h.docdate >= ? AND h.docdate < ? UNION ALL "
-                "SELECT s.accno, 1, s.amountdr, s.amountcr FROM tb_gl_trans h JOIN tb_gl_transsub s ON s.bookid = "
-                "h.bookid AND s.docno = h.docno WHERE h.postgl = 1 AND h.docdate >= ? AND h.docdate <= ?) u GROUP BY "
-                "u.accno) t JOIN tb_gl_accchart a ON a.accno = t.accno ORDER BY a.accno"),
-            {schema::bookMonthOf(kFrom), monthStart, kFrom, kFrom, kTo}};
+                "o.amountdr AS dr, o.amountcr AS cr FROM tb_gl_beginterm o UNION ALL SELECT m.accno, CASE WHEN "
+                "m.monthno < ? THEN 0 ELSE 1 END, m.amountdr, m.amountcr FROM tb_gl_bookmonth m WHERE m.postgl = 1 "
+                "AND m.monthno > 0 AND m.monthno <= ?) u GROUP BY u.accno) t JOIN tb_gl_accchart a ON a.accno = "
+                "t.accno ORDER BY a.accno"),
+            {schema::bookMonthOf(kFrom), schema::bookMonthOf(kTo)}};
 }
 
 // The general ledger's rows: each account with lines in the range or a balance brought
@@ -296,6 +293,22 @@ rpt::ReportQuery bareTwelve() {
             {}};
 }
 
+// The trial balance of the year previewed as its menu shows it: the fastest first page of the
+// preview window, its sums read for every account. The year's months are whole: their sums are
+// the kept months', whatever the journal's length.
+double yearTrialPreview(BenchDatabase& db, const QString& dir) {
+    reports::LedgerBalanceOptions o;
+    o.from = QDate(2024, 1, 1);
+    o.to = QDate(2024, 12, 31);
+    o.posting = reports::Posting::Posted;
+    o.broughtForward = true;
+    o.zero = reports::LedgerBalanceOptions::Zero::Movement;
+    const rpt::ReportParams p = params(QStringLiteral("trial"), QStringLiteral("01/01/2024"));
+    return firstPreviewMs(
+        db.conn, [&] { return reports::makeTrialBalance(p); }, QStringLiteral("Rep_Gl_Trial"), dir,
+        reports::ledgerBalances(db.conn.dialect(), o));
+}
+
 // The one value an item shows on the report's last page.
 void measure(BenchDatabase& db, const QString& dir, qint64 lines, Result& r) {
     Connection& conn = db.conn;
@@ -434,7 +447,11 @@ Result run(BenchDatabase& db, Size size) {
     fillChart(conn);
     Result r;
     const QString dir = db.tempPath() + QLatin1Char('/');
-    double fill = msOf([&] { fillVouchers(conn, 0, vouchers / 10); });
+    // A hundredth of the journal first: the year's trial balance previewed there stands beside
+    // the same at the whole.
+    fillVouchers(conn, 0, vouchers / 100);
+    const double yearAtFew = yearTrialPreview(db, dir);
+    double fill = msOf([&] { fillVouchers(conn, vouchers / 100, vouchers / 10); });
     r.notes << QStringLiteral("%1 journal lines written in %2 ms")
                    .arg(count(vouchers / 10 * kLinesPerVoucher))
                    .arg(fill, 0, 'f', 0);
@@ -445,6 +462,11 @@ Result run(BenchDatabase& db, Size size) {
                    .arg(count(vouchers * kLinesPerVoucher))
                    .arg(fill, 0, 'f', 0);
     measure(db, dir, vouchers * kLinesPerVoucher, r);
+    r.figures << Figure{QStringLiteral("trial balance of a year previewed, first page at %1 lines")
+                            .arg(count(vouchers * kLinesPerVoucher)),
+                        yearTrialPreview(db, dir),
+                        {{QStringLiteral("the same at %1 lines").arg(count(vouchers / 100 * kLinesPerVoucher)),
+                          yearAtFew, Judge::Smaller}}};
     return r;
 }
 
@@ -455,7 +477,8 @@ Benchmark ledgerReportsBenchmark() {
             QStringLiteral("the full trial balance and the general ledger of half a year to PDF and .xlsx, the general "
                            "ledger's first preview page and the twelve-month trial balance, at 100,000 and 1,000,000 "
                            "journal lines (small: 500 and 5,000), against the bare grouped query drawn by QPainter or "
-                           "written by libxlsxwriter and the bare query's first rows"),
+                           "written by libxlsxwriter and the bare query's first rows; the trial balance of a year "
+                           "previewed at 1,000,000 lines against the same at 10,000 (small: 5,000 and 50)"),
             run};
 }
 

@@ -24,11 +24,43 @@
 #include <QSqlQuery>
 #include <QTableView>
 
+#include <tuple>
+
 namespace bench {
 
 namespace {
 
-const char* const kPrefixes[][2] = {{"01", "บริษัท"}, {"02", "นาย"}, {"03", "นาง"}, {"04", "นางสาว"}, {"05", "ห้างหุ้นส่วน"}};
+// A company's title prefixes as they are: the persons mostly under a few, the rest spread over
+// prefixes of leading vowels, of punctuation, two that differ only by case, one of no text and
+// one of an empty text; and persons of no prefix, of an empty code and of a code the table does
+// not list. Eighteen groups in all.
+struct Prefix {
+    const char* code;
+    const char* text;  // nullptr: no text
+};
+const Prefix kPrefixes[] = {{"01", "บริษัท"},         {"02", "นาย"},    {"03", "นาง"},    {"04", "นางสาว"},
+                            {"05", "ห้างหุ้นส่วนจำกัด"}, {"06", "เด็กชาย"}, {"07", "เด็กหญิง"}, {"08", "โรงเรียน"},
+                            {"09", "ไร่"},           {"10", "(ร้าน)"},  {"11", "-"},      {"12", "Mr"},
+                            {"13", "mR"},           {"14", ""},       {"15", nullptr}};
+// The persons' prefix codes (nullptr: none) and how many of a hundred persons have each.
+struct PersonPrefix {
+    const char* code;
+    int weight;
+};
+const PersonPrefix kPersonPrefixes[] = {{"01", 30}, {"02", 18}, {"03", 9}, {"04", 9},    {"05", 6}, {"06", 2},
+                                        {"07", 2},  {"08", 2},  {"09", 1}, {"10", 2},    {"11", 1}, {"12", 2},
+                                        {"13", 1},  {"14", 1},  {"15", 1}, {nullptr, 8}, {"", 3},   {"99", 2}};
+
+// The prefix code of the n-th person: the weights spread through the codes' order.
+QVariant prefixOf(int n) {
+    int slot = int(qint64(n) * 37 % 100);
+    for (const PersonPrefix& p : kPersonPrefixes) {
+        if (slot < p.weight) return p.code ? QVariant(QString::fromUtf8(p.code)) : QVariant();
+        slot -= p.weight;
+    }
+    return QVariant();
+}
+
 constexpr int kSmall = 1000;
 constexpr int kPerInsert = 100;
 
@@ -48,7 +80,7 @@ void fillPersons(Connection& conn, int from, int to) {
         for (int k = 0; k < kPerInsert; ++k) {
             const int i = n + k;
             q.bindValue(k * 4 + 0, personId(i));
-            q.bindValue(k * 4 + 1, QString::fromUtf8(kPrefixes[i % 5][0]));
+            q.bindValue(k * 4 + 1, prefixOf(i));
             q.bindValue(k * 4 + 2, personName(i));
             q.bindValue(k * 4 + 3, taxNo(i));
         }
@@ -178,6 +210,11 @@ struct PrefixKeys {
     double typedDown = 1e9;  // the slowest key going down
     double lastDown = 1e9;   // Ctrl+End going down
     double back = 1e9;       // the heading clicked again after another column's
+    // The idle work after the heading click and after the descending button: its longest turn
+    // (what a key typed meanwhile waits for at most) and the whole (until the count is shown).
+    double longestUp = 1e9, idleUp = 1e9;
+    double longestDown = 1e9, idleDown = 1e9;
+    double longestByName = 1e9;  // the same after the heading of the names
 };
 
 PrefixKeys timePrefixKeys(int rows) {
@@ -200,14 +237,15 @@ PrefixKeys timePrefixKeys(int rows) {
             // The slowest key of every prefix typed a key at a time, each found row checked.
             const auto typeAll = [&] {
                 double slowest = 0;
-                for (const auto& p : kPrefixes) {
-                    const QString text = QString::fromUtf8(p[1]);
+                for (const Prefix& p : kPrefixes) {
+                    const QString text = QString::fromUtf8(p.text);
                     for (qsizetype k = 1; k <= text.size(); ++k) {
                         Stopwatch watch;
                         w.txtFind->setText(text.left(k));
                         slowest = std::max(slowest, watch.lap());
                         const QString at = a.CurrentRow() < 0 ? QString() : a.Value(1).toString();
-                        if (!at.startsWith(text.left(k))) wrong << text.left(k) + QStringLiteral(" found ") + at;
+                        if (!at.startsWith(text.left(k), Qt::CaseInsensitive))
+                            wrong << text.left(k) + QStringLiteral(" found ") + at;
                         look();
                     }
                     w.txtFind->clear();
@@ -219,20 +257,25 @@ PrefixKeys timePrefixKeys(int rows) {
             Stopwatch watch;
             w.DataGrid_HeadClick(1);
             t.sort = watch.lap();
-            look();
+            const IdleTurns up = idleTurns([&] { return a.IsComplete(); });
+            t.longestUp = up.longestMs;
+            t.idleUp = up.ms;
             t.lastUp = pressEnd();
             look();
             t.typedUp = typeAll();
             watch.lap();
             w.cmdSort[1]->click();
             t.down = watch.lap();
-            look();
+            const IdleTurns down = idleTurns([&] { return a.IsComplete(); });
+            t.longestDown = down.longestMs;
+            t.idleDown = down.ms;
             t.typedDown = typeAll();
             t.lastDown = pressEnd();
             last = a.CurrentRow();
             look();
             w.DataGrid_HeadClick(2);
-            look();
+            // The names' own walk, an index of the persons' own: its longest turn to read beside.
+            t.longestByName = idleTurns([&] { return a.IsComplete(); }).longestMs;
             watch.lap();
             w.DataGrid_HeadClick(1);
             t.back = watch.lap();
@@ -246,7 +289,10 @@ PrefixKeys timePrefixKeys(int rows) {
         for (auto [mine, of] :
              {std::pair{&t.sort, &best.sort}, std::pair{&t.lastUp, &best.lastUp}, std::pair{&t.typedUp, &best.typedUp},
               std::pair{&t.down, &best.down}, std::pair{&t.typedDown, &best.typedDown},
-              std::pair{&t.lastDown, &best.lastDown}, std::pair{&t.back, &best.back}})
+              std::pair{&t.lastDown, &best.lastDown}, std::pair{&t.back, &best.back},
+              std::pair{&t.longestUp, &best.longestUp}, std::pair{&t.idleUp, &best.idleUp},
+              std::pair{&t.longestDown, &best.longestDown}, std::pair{&t.idleDown, &best.idleDown},
+              std::pair{&t.longestByName, &best.longestByName}})
             *of = std::min(*of, *mine);
     }
     return best;
@@ -256,9 +302,9 @@ Result run(BenchDatabase& db, Size size) {
     const int rows = size == Size::Full ? 100000 : 5000;
     Connection& conn = db.conn;
     schema::createSchema(conn);
-    for (const auto& p : kPrefixes)
+    for (const Prefix& p : kPrefixes)
         conn.Execute(QStringLiteral("INSERT INTO tb_sys_prefix (prefixid, prefixname) VALUES (?, ?)"),
-                     {QString::fromUtf8(p[0]), QString::fromUtf8(p[1])});
+                     {QString::fromUtf8(p.code), p.text ? QVariant(QString::fromUtf8(p.text)) : QVariant()});
     require(gobjConnection().Open(db.connectionText().toString()), [] { return gobjConnection().lastError(); });
     const CodeSearch& s = codeLookup(CodeKind::Customer).search;
     const QStringList headings = s.captions.section(QLatin1Char('|'), 0, 0).split(QLatin1Char(','));
@@ -268,7 +314,7 @@ Result run(BenchDatabase& db, Size size) {
             case 0:
                 return personId(n);
             case 1:
-                return QString::fromUtf8(kPrefixes[4][1]);
+                return QStringLiteral("ห้างหุ้นส่วน");
             case 2:
                 return personName(n);
             default:
@@ -279,8 +325,11 @@ Result run(BenchDatabase& db, Size size) {
     fillPersons(conn, 0, kSmall);
     timeColumn(0, personId(1));  // the first window loads what every window shares
     for (int c = 0; c < headings.size(); ++c) small << timeColumn(c, textOf(c, kSmall * 3 / 4));
-    // The least prefix (นาง) first; by name the least name.
-    const QString leastPrefix = QString::fromUtf8(kPrefixes[2][1]);
+    // The least prefix first (of no text), as the engine orders them; by name the least name.
+    const QString leastPrefix =
+        conn.Scalar(QStringLiteral("SELECT prefixname FROM v_ar_sperson ORDER BY %1, id LIMIT 1")
+                        .arg(conn.dialect().textSortKey(QStringLiteral("prefixname"))))
+            .toString();
     auto leastName = [&] {
         return conn
             .Scalar(QStringLiteral("SELECT name FROM tb_ar_person ORDER BY %1, id LIMIT 1")
@@ -299,16 +348,23 @@ Result run(BenchDatabase& db, Size size) {
     const Reopened smallPrefix = timeReopened(1, textOf(1, 0), kSmall, leastPrefix, lastPrefixed());
     const Reopened smallName = timeReopened(2, textOf(2, kSmall * 3 / 4), kSmall, leastName(), lastNamed());
     const PrefixKeys smallKeys = timePrefixKeys(kSmall);
-    fillPersons(conn, kSmall, rows);
+    // The idle work's turns of a list long enough for its walk to lay marks, to read beside.
+    const int midRows = std::min(10 * kSmall, rows / 2);
+    fillPersons(conn, kSmall, midRows);
+    const PrefixKeys midKeys = timePrefixKeys(midRows);
+    fillPersons(conn, midRows, rows);
     for (int c = 0; c < headings.size(); ++c) large << timeColumn(c, textOf(c, rows * 3 / 4));
     const Reopened largePrefix = timeReopened(1, textOf(1, 0), rows, leastPrefix, lastPrefixed());
     // The same moves in the order of names, which an index of the persons' own serves.
     const Reopened largeName = timeReopened(2, textOf(2, rows * 3 / 4), rows, leastName(), lastNamed());
     const PrefixKeys largeKeys = timePrefixKeys(rows);
     Result r;
-    r.notes << QStringLiteral("%1 customers under %2 title prefixes; the find opens on column %3 (%4)")
+    r.notes << QStringLiteral(
+                   "%1 customers under %2 title prefixes and %3 kinds of none (no prefix, an empty code, a code "
+                   "not listed); the find opens on column %4 (%5)")
                    .arg(count(rows))
                    .arg(int(std::size(kPrefixes)))
+                   .arg(int(std::size(kPersonPrefixes) - std::size(kPrefixes)))
                    .arg(s.column)
                    .arg(headings.value(s.column));
     const QString flat = QStringLiteral("on %1 rows: flat test").arg(count(kSmall));
@@ -347,6 +403,23 @@ Result run(BenchDatabase& db, Size size) {
               << byKeys(QStringLiteral("the slowest key typed going down"), &PrefixKeys::typedDown)
               << byKeys(QStringLiteral("Ctrl+End going down"), &PrefixKeys::lastDown)
               << byKeys(QStringLiteral("the heading clicked again after another's"), &PrefixKeys::back);
+    // The idle work: its longest turn (what a key typed meanwhile waits for at most) beside the
+    // names' own walk's, and the whole, which grows with the rows, per row.
+    const QString perRow =
+        QStringLiteral("on %1 rows, times %2: flat test per row").arg(count(kSmall)).arg(rows / kSmall);
+    const QString byName = QStringLiteral("the longest turn by %1").arg(headings.value(2));
+    for (const auto& [what, longest, whole] :
+         {std::tuple{QStringLiteral("going up"), &PrefixKeys::longestUp, &PrefixKeys::idleUp},
+          std::tuple{QStringLiteral("going down"), &PrefixKeys::longestDown, &PrefixKeys::idleDown}}) {
+        r.figures << Figure{QStringLiteral("by %1: the longest turn of idle work %2").arg(prefix, what),
+                            largeKeys.*longest,
+                            {{flat, smallKeys.*longest, Judge::Smaller},
+                             {QStringLiteral("on %1 rows").arg(count(midRows)), midKeys.*longest, Judge::Other},
+                             {byName, largeKeys.longestByName, Judge::Other}}}
+                  << Figure{QStringLiteral("by %1: the idle work %2, until the count").arg(prefix, what),
+                            largeKeys.*whole,
+                            {{perRow, smallKeys.*whole * (rows / kSmall), Judge::Smaller}}};
+    }
     r.notes << QStringLiteral(
                    "opened again by %1 at %2 rows: %3 ms, a text typed %4 ms, the move to the last row %5 ms")
                    .arg(headings.value(2), count(rows))

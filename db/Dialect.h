@@ -476,6 +476,11 @@ public:
     // An index on the same key of a column serves ordering and range conditions written
     // with it.
     virtual QString textSortKey(const QString& expr) const = 0;
+    // A condition that bounds an index range, told to the planner as one that few rows meet
+    // where its statistics cannot tell (a range of codes that no row is expected in): SQLite
+    // otherwise takes a range open at one end as a quarter of the table and walks another
+    // index in the order asked, every row of it tried.
+    virtual QString fewRowsMeet(const QString& condition) const = 0;
     // A text written into a statement as a constant: quoted once, a character no quoted text
     // of the engine can hold (SQLite's NUL) written as the engine writes it.
     virtual QString textLiteral(const QString& text) const = 0;

@@ -2,6 +2,7 @@
 
 #include "db/Connection.h"
 #include "db/DbValue.h"
+#include "db/Dialect.h"
 #include "db/KeyedPagerParts.h"
 #include "db/KeyedTextOrder.h"
 #include "db/NextRow.h"
@@ -9,6 +10,7 @@
 #include <QSqlQuery>
 #include <QStringList>
 
+#include <algorithm>
 #include <utility>
 
 KeyedGroups::KeyedGroups(Connection& conn, const KeyedTextOrder& textOrder, QVector<KeyedGroup> groups, QString sortKey,
@@ -37,6 +39,11 @@ const QVector<QVariant>& KeyedGroups::keys() const {
     QStringList reads;
     QVariantList values;
     for (const KeyedGroup& g : m_groups) {
+        if (g.oneText && g.text.isValid()) {
+            reads << m_conn.dialect().textSortKey(QStringLiteral("?"));
+            values << g.text;
+            continue;
+        }
         reads << (g.oneText ? QStringLiteral("(SELECT %1 FROM (\n%2\n) sv_sort LIMIT 1)").arg(m_sortKey, g.base)
                             : QStringLiteral("NULL"));
         if (g.oneText) values << m_values;
@@ -69,4 +76,29 @@ QVariant KeyedGroups::greatestKey() const {
     for (const QVariant& key : keys())
         if (!key.isNull() && (top.isNull() || m_textOrder.compare(key, top) > 0)) top = key;
     return top;
+}
+
+const QVector<QVector<qsizetype>>& KeyedGroups::byKey(bool ascending) const {
+    if (!m_byKeyMade) {
+        m_byKeyMade = true;
+        const QVector<QVariant>& k = keys();
+        const bool known =
+            std::all_of(m_groups.cbegin(), m_groups.cend(), [](const KeyedGroup& g) { return g.oneText; }) &&
+            std::none_of(k.cbegin(), k.cend(), [](const QVariant& v) { return v.isNull(); });
+        if (known) {
+            QVector<qsizetype> order(m_groups.size());
+            for (qsizetype i = 0; i < order.size(); ++i) order[i] = i;
+            // The keys were compared with each other as they were read: no statement here.
+            std::stable_sort(order.begin(), order.end(),
+                             [&](qsizetype a, qsizetype b) { return m_textOrder.compare(k[a], k[b]) < 0; });
+            QVector<QVector<qsizetype>>& up = m_byKey[1];
+            for (const qsizetype i : order) {
+                if (up.isEmpty() || m_textOrder.compare(k[up.last().first()], k[i]) != 0)
+                    up.append(QVector<qsizetype>());
+                up.last() << i;
+            }
+            m_byKey[0] = QVector<QVector<qsizetype>>(up.crbegin(), up.crend());
+        }
+    }
+    return m_byKey[ascending ? 1 : 0];
 }

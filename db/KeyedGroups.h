@@ -13,6 +13,9 @@ class KeyedTextOrder;
 struct KeyedGroup {
     QString base;
     bool oneText = true;
+    // A group of one text: that text where the query writes it in (its sort key then known
+    // without a row of it, an empty group's too); invalid: read from its first row.
+    QVariant text = QVariant();
 };
 
 class KeyedGroups {
@@ -40,6 +43,9 @@ public:
     int relation(const QVariant& arm, bool greater, const QVariant& key) const;
     // The greatest of the groups' sort keys in the engine's order; null when none is known.
     QVariant greatestKey() const;
+    // The groups (their indexes) by sort key in the engine's order, ascending or not, those of
+    // one key together; empty unless every group is of one text whose key is known.
+    const QVector<QVector<qsizetype>>& byKey(bool ascending) const;
 
 private:
     Connection& m_conn;
@@ -49,4 +55,6 @@ private:
     QVariantList m_values;
     mutable QVector<QVariant> m_keys;
     mutable bool m_keysRead = false;
+    mutable QVector<QVector<qsizetype>> m_byKey[2];  // descending, ascending
+    mutable bool m_byKeyMade = false;
 };

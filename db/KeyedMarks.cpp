@@ -46,3 +46,11 @@ void KeyedMarks::moveFrom(int at, int by) {
         ++i;
     }
 }
+
+void KeyedMarks::setFirst(KeyedMark mark) {
+    mark.pos = 0;
+    if (!m_marks.isEmpty() && m_marks.first().pos == 0)
+        m_marks.first() = std::move(mark);
+    else
+        m_marks.prepend(std::move(mark));
+}

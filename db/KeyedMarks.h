@@ -44,6 +44,8 @@ public:
     // Rows put in at `at` (by > 0) or taken out from it: the marks past it move, those on rows
     // taken out go.
     void moveFrom(int at, int by);
+    // The mark of the first row: the first mark is always on it (the rows before went).
+    void setFirst(KeyedMark mark);
 
 private:
     const KeyedTextOrder& m_textOrder;

@@ -15,7 +15,10 @@
 // that is placed exactly; a row further down floats: it is shown at the least place it can
 // have, with the rows after it read by key from it and those before it read by key backwards
 // as they are shown, and once a mark is laid past it or (the rows counted) in idle time rows
-// are inserted before it so that it stands at its exact place.
+// are inserted before it so that it stands at its exact place. A find reads the rows around
+// its row with it, a first read's on each side, and lays them over the rows held there (found
+// by their keys): another workstation's rows added or deleted since those were read are shown
+// as the order has them now, none twice.
 //
 // Widget-free: the owner (a model) is told of rows inserted, removed and read again through
 // a Listener, and runs walkStep in its idle time when told there is work.
@@ -190,6 +193,12 @@ public:
     // since the count. -1 when none does.
     int findText(const QString& text, bool anywhere, const std::function<bool(const QVariant&)>& test);
 
+    // The values of the key fields of a read row; empty for a row not read.
+    QVariantList keysOf(int row) const;
+    // The read row whose key fields hold these values, looked for outward from `near`; -1 when
+    // none near it does (or the keys do not tell the rows apart).
+    int rowWithKeys(const QVariantList& keys, int near) const;
+
     const Order& order() const { return m_order; }
 
     // Every row of the base in the order.
@@ -251,8 +260,10 @@ private:
     // order up to the rows needed, the arms merged.
     // A condition's text, its values added to the list; by groups made once for each group.
     using Where = std::function<QString(const QVariant& arm, QVariantList& values)>;
-    SqlCondition rowsSelect(bool walk, const Where& where, bool forward, int limit, int offset = -1,
-                            bool scan = false) const;
+    // With markedRows the numbers of rows are bound values, so that the text is the same for
+    // other numbers (a walk's step by groups, kept prepared).
+    SqlCondition rowsSelect(bool walk, const Where& where, bool forward, int limit, int offset = -1, bool scan = false,
+                            bool markedRows = false) const;
     QString pagedOrder(bool forward, bool scan = false) const;
     // Rows of a greater sort key in the present order (forward), or of a lesser one.
     QString keyBeyond(const QVariant& arm, bool forward, QVariantList& values, const QVariant& sortKey) const;
@@ -353,8 +364,18 @@ private:
         QVariant markKey;       // the sort key whose mark the counts start from
         int counted = 0;        // count columns after the row's
         int countedFrom = 0;    // the place they count from
-        int after = 0;          // rows after the row read with it, past the marks (PostgreSQL)
-        int afterFrom = 0;      // the column their fields start at
+        int before = 0;         // rows before the row read beside it, and after it
+        int after = 0;
+        int nearFrom = 0;  // the column that tells a row beside it its side, its fields after it
+    };
+    // Rows read around a row found, each with its sort key last: before it (in the order) and
+    // after it, of so many asked for on each side (0: none read).
+    struct Near {
+        QVector<Row> before, after;
+        int beforeAsked = 0, afterAsked = 0;
+        // The rows of a statement of both sides (bothSides) of so many asked each side, the side
+        // at column `from` and the row's `cols` columns after it (a null side: no row).
+        void take(const QVector<Row>& rows, int from, int cols, int up, int down);
     };
     FindStatement findStatement(const QString& text, bool anywhere);
     // The condition of the rows whose sort key starts with the text's (holds it).
@@ -362,16 +383,30 @@ private:
     // The counts of the rows before the row found, from the mark before the text, in the
     // statement.
     void countFound(FindStatement& s) const;
-    // The statement made to read up to n rows past the row it finds as well, each beside it.
-    void readAfterFound(FindStatement& s, int n) const;
-    // The row found with its sort key last, the counts, and the rows read after it (each
-    // with its sort key last); false when none is.
-    bool readFound(const FindStatement& s, Row& row, BoundedCount& before, QVector<Row>& after);
+    // The statement made to read as well up to `before` rows before the row it finds and
+    // `after` rows after it, each beside it, so that a find shows the rows around its row as
+    // the order has them at once (an engine that joins laterally).
+    void readAroundFound(FindStatement& s, int before, int after) const;
+    // The row found with its sort key last, the counts, and the rows read around it; false
+    // when none is.
+    bool readFound(const FindStatement& s, Row& row, BoundedCount& before, Near& near);
     // The row's place among the first rows read or a floating part; -1 when it is not there.
     int foundAmongRead(const Row& row) const;
     // The place of a row found elsewhere: counted, or (floats) the least it can have.
     int placeOfFound(const FindStatement& s, const BoundedCount& before, const QVariant& sortKey,
                      const QVariantList& keys, bool& floats);
+    // The row found (its sort key last) placed at `at` with the rows around it as the order has
+    // them now, what a first read holds on each side, read by key: laid over the rows held
+    // where any of them is held near there (found by their keys), else at `at`. Rows held
+    // between them that the order no longer has go, rows it has since come in, a row held twice
+    // goes; the rows held outside them meet them as the order does. `near`: the rows around it
+    // read with it. Its place.
+    int showAround(int at, Row found, Near near);
+    // The slots [from, to) hold rows[i, j) (each with its sort key last), as many slots as rows.
+    void replaceRows(int from, int to, QVector<Row>& rows, int i, int j);
+    // The key fields of a row (read, or read with its sort key last) as one text, case-blind as
+    // the keys compare.
+    QString keysText(const Row& row) const;
 
     // ---- the end and a part floating short of its place (KeyedPagerEnd.cpp) ----
     // The rows from m_floatTop on: read, in order, from a found row or from the end; its place
@@ -379,8 +414,10 @@ private:
     // before it.
     // The last rows of the order, in the order, each with its sort key last.
     QVector<Row> readEndRows(int rows);
-    // The row found floats at `at` with a screenful after it (read here unless `read`); its place.
-    int floatFound(int at, Row row, const QVariant& sortKey, const QVariantList& keys, QVector<Row> after, bool read);
+    // The row found floats at `at` with a screenful after it and, withBefore, the rows of a first
+    // read before it as the order has them now (read here unless `near` holds them); its place.
+    int floatFound(int at, Row row, const QVariant& sortKey, const QVariantList& keys, Near near,
+                   bool withBefore = false);
     bool isFloating() const { return m_floatTop >= 0; }
     // The rows of the floating part move by `by` rows (more rows before it, or fewer); the rows
     // it moved by.
@@ -397,6 +434,13 @@ private:
     // Up to n rows past the row of the sort key and keys in the present order, each with its
     // sort key last.
     QVector<Row> rowsAfter(const QVariant& sortKey, const QVariantList& keys, int n);
+    // Up to n rows before it, in the present order, each with its sort key last.
+    QVector<Row> rowsBefore(const QVariant& sortKey, const QVariantList& keys, int n);
+    // Up to n rows after it or before it, in the present order.
+    QVector<Row> rowsBeside(const QVariant& sortKey, const QVariantList& keys, int n, bool after);
+    // What `near` lacks of `before` rows before it and `after` rows after it read, in one
+    // statement.
+    void rowsAround(const QVariant& sortKey, const QVariantList& keys, int before, int after, Near& near);
     // Rows read by key after the last row of the floating part until the row exists.
     bool extendFloating(int row);
 

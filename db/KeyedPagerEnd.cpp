@@ -14,6 +14,7 @@
 #include <QSqlRecord>
 
 #include <algorithm>
+#include <limits>
 #include <memory>
 #include <utility>
 
@@ -97,7 +98,10 @@ bool KeyedPager::readEnd(int rows) {
         // At least past the rows placed, and as far down as the count reached.
         const int least = std::max({at, size(), m_placed - int(end.size())});
         Row first = end.takeFirst();
-        floatFound(least, std::move(first), sortKey, keys, std::move(end), true);
+        Near near;
+        near.after = std::move(end);
+        near.afterAsked = std::numeric_limits<int>::max();  // every row after it: the end
+        floatFound(least, std::move(first), sortKey, keys, std::move(near));
         m_floatAtEnd = true;
         m_endFloats = true;
         m_listener.walkPending();
@@ -197,12 +201,60 @@ void KeyedPager::dropFloating() {
 }
 
 QVector<KeyedPager::Row> KeyedPager::rowsAfter(const QVariant& sortKey, const QVariantList& keys, int n) {
-    const SqlCondition after = rowsSelect(
-        false, [&](const QVariant& arm, QVariantList& v) { return beyond(arm, true, v, sortKey, keys); }, true, n);
-    QSqlQuery q = m_conn.Query(after.text, after.values);
+    return rowsBeside(sortKey, keys, n, true);
+}
+
+QVector<KeyedPager::Row> KeyedPager::rowsBefore(const QVariant& sortKey, const QVariantList& keys, int n) {
+    return rowsBeside(sortKey, keys, n, false);
+}
+
+QVector<KeyedPager::Row> KeyedPager::rowsBeside(const QVariant& sortKey, const QVariantList& keys, int n, bool after) {
+    const SqlCondition beside = rowsSelect(
+        false, [&](const QVariant& arm, QVariantList& v) { return beyond(arm, after, v, sortKey, keys); }, after, n);
+    QSqlQuery q = m_conn.Query(beside.text, beside.values);
     QVector<Row> rows = readPage(q, n);
     q.finish();
+    if (!after) std::reverse(rows.begin(), rows.end());
     return rows;
+}
+
+void KeyedPager::rowsAround(const QVariant& sortKey, const QVariantList& keys, int before, int after, Near& near) {
+    const bool up = near.beforeAsked < before;
+    const bool down = near.afterAsked < after;
+    if (!up && !down) return;
+    if (!down) {
+        near.before = rowsBefore(sortKey, keys, before);
+        near.beforeAsked = before;
+        return;
+    }
+    if (!up) {
+        near.after = rowsAfter(sortKey, keys, after);
+        near.afterAsked = after;
+        return;
+    }
+    // Each side read in its own order; the rows tell their side.
+    const SqlCondition above = rowsSelect(
+        false, [&](const QVariant& arm, QVariantList& v) { return beyond(arm, false, v, sortKey, keys); }, false,
+        before);
+    const SqlCondition below = rowsSelect(
+        false, [&](const QVariant& arm, QVariantList& v) { return beyond(arm, true, v, sortKey, keys); }, true, after);
+    ReusedQuery q = m_conn.QueryReused(bothSides(above.text, below.text), above.values + below.values);
+    const QVector<Row> rows = readPage(*q, before + after);
+    q->finish();
+    near.take(rows, 0, int(m_fields.size()) + 1, before, after);
+}
+
+void KeyedPager::Near::take(const QVector<Row>& rows, int from, int cols, int up, int down) {
+    before.clear();
+    after.clear();
+    for (const Row& r : rows) {
+        const QVariant side = r.value(from);
+        if (!side.isNull()) (toInteger(side) == 0 ? before : after) << r.mid(from + 1, cols);
+    }
+    // Read going up, nearest first.
+    std::reverse(before.begin(), before.end());
+    beforeAsked = up;
+    afterAsked = down;
 }
 
 bool KeyedPager::extendFloating(int row) {
@@ -224,23 +276,30 @@ bool KeyedPager::extendFloating(int row) {
     return row < m_rows.size();
 }
 
-int KeyedPager::floatFound(int at, Row row, const QVariant& sortKey, const QVariantList& keys, QVector<Row> after,
-                           bool read) {
+int KeyedPager::floatFound(int at, Row row, const QVariant& sortKey, const QVariantList& keys, Near near,
+                           bool withBefore) {
     // Further down than counted: the row floats at the least place it can have, the rows
-    // after it read on from it, until the walk passes it.
+    // after it read on from it, until the walk passes it. With the rows right above it as the
+    // order has them now, in the floating part too: rows held there were read apart from it.
     setRowTotal(at);
     const int shown = std::min(m_batch, kRowsAfterFound);
-    if (!read) after = rowsAfter(sortKey, keys, shown);
+    const int above = withBefore && m_keysUnique ? std::min(m_firstRead, at) : 0;
+    rowsAround(sortKey, keys, above, shown, near);
+    QVector<Row> head =
+        above > 0 ? near.before.mid(std::max<qsizetype>(0, near.before.size() - above)) : QVector<Row>();
+    const QVector<Row>& after = near.after;
     setRowTotal(at + 1 + int(after.size()));
     storeRead(at, std::move(row));
-    for (int i = 0; i < after.size(); ++i) storeRead(at + 1 + i, std::move(after[i]));
-    m_floatTop = at;
+    for (int i = 0; i < after.size(); ++i) storeRead(at + 1 + i, after[i]);
+    const int top = at - int(head.size());
+    if (!head.isEmpty()) replaceRows(top, at, head, 0, int(head.size()));
+    m_floatTop = top;
     m_floatPlaceKnown = false;
-    m_floatAtEnd = after.size() < shown;
+    m_floatAtEnd = after.size() < near.afterAsked;
     m_endFloats = false;
     // Right under rows read apart from it: it stands next to them only as the order does.
-    mendSeam(at);
-    at = m_floatTop;
+    mendSeam(top);
+    at = m_floatTop + int(head.size());
     // Counted already: idle time places it.
     if (m_walkDone) m_listener.walkPending();
     return at;

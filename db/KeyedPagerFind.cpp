@@ -7,6 +7,7 @@
 #include "db/KeyedPager.h"
 #include "db/KeyedPagerParts.h"
 
+#include <QHash>
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -148,7 +149,15 @@ KeyedPager::FindStatement KeyedPager::findStatement(const QString& text, bool an
         true, 1, -1, scan);
     s.sql = found.text;
     s.values = found.values;
+    s.nearFrom = int(m_fields.size()) + 1;
     if (counts) countFound(s);
+    // The rows around it come with it where the engine joins them to it laterally, as many as a
+    // first read each side (a screenful after a row that floats), so that the rows in sight are
+    // the order's now: a round trip less. SQLite reads them in a statement of their own once
+    // the row is known (one statement of both costs it more to prepare than two), and by groups
+    // they are read so too, the groups that hold none of them left out.
+    if (m_keysUnique && m_groups.isEmpty() && m_conn.dialect().lateralJoins())
+        readAroundFound(s, m_firstRead, std::max(m_firstRead, std::min(m_batch, kRowsAfterFound)));
     return s;
 }
 
@@ -159,9 +168,6 @@ void KeyedPager::countFound(FindStatement& s) const {
     // The row lies within [from, to) of the sort key: the mark before the range's first end
     // in the present order is before it.
     const Mark* mark = m_marks.before(s.markKey);
-    // Past the marks laid the count may reach its bound: the row is then shown with the rows
-    // after it, and a row counted exactly keeps them.
-    const bool pastMarks = !m_marksDone && (!mark || mark == &m_marks.last());
     if (mark && mark->pos == 0) mark = nullptr;
     s.countedFrom = mark ? mark->pos : 0;
     // The counts come first in the text, and their values first; then the items that give the
@@ -173,23 +179,19 @@ void KeyedPager::countFound(FindStatement& s) const {
     s.values = countValues + s.planning + s.values;
     s.sql =
         QStringLiteral("SELECT sv_found.*, %1 FROM (\n%2\n) sv_found").arg(columns.join(QStringLiteral(", ")), s.sql);
-    s.afterFrom = int(m_fields.size()) + 1 + int(columns.size());
-    if (pastMarks && m_conn.dialect().engine() == DbEngine::PostgreSQL)
-        readAfterFound(s, std::min(m_batch, kRowsAfterFound));
+    s.nearFrom = int(m_fields.size()) + 1 + int(columns.size());
 }
 
-bool KeyedPager::readFound(const FindStatement& s, Row& row, BoundedCount& before, QVector<Row>& after) {
+bool KeyedPager::readFound(const FindStatement& s, Row& row, BoundedCount& before, Near& near) {
     QVector<Row> found;
     try {
         ReusedQuery q = m_conn.QueryReused(s.sql, s.values);
         found = readPage(*q, 1);
         if (!found.isEmpty() && s.counted > 0) before = boundedCount(*q, m_fields.size() + 1, s.counted, kMarkRows + 1);
-        if (!found.isEmpty() && s.after > 0) {
-            // Each row beside the row found; none past it leaves one row of nulls.
-            found += readPage(*q, s.after - 1);
-            const int cols = int(m_fields.size()) + 1;
-            for (const Row& r : found)
-                if (!r.value(s.afterFrom + cols - 1).isNull()) after << r.mid(s.afterFrom, cols);
+        if (!found.isEmpty() && s.before + s.after > 0) {
+            // Each row beside the row found, with its side; none around it leaves one row of nulls.
+            found += readPage(*q, s.before + s.after - 1);
+            near.take(found, s.nearFrom, int(m_fields.size()) + 1, s.before, s.after);
         }
         q->finish();
     } catch (...) {
@@ -260,8 +262,8 @@ int KeyedPager::findText(const QString& text, bool anywhere, const std::function
     const FindStatement s = findStatement(text, anywhere);
     Row row;
     BoundedCount before;
-    QVector<Row> after;
-    const bool found = readFound(s, row, before, after);
+    Near near;
+    const bool found = readFound(s, row, before, near);
     readSucceeded();
     if (!found) return -1;
     const QVariant sortKey = row.value(m_fields.size());
@@ -272,58 +274,223 @@ int KeyedPager::findText(const QString& text, bool anywhere, const std::function
     // A row among the first rows read, or among those of a floating part, is found there,
     // counting nothing.
     if (const int held = foundAmongRead(row); held >= 0) {
-        // Among the last rows shown before the count, the row takes its place first.
-        if (!isFloating() || !m_endFloats || held < m_floatTop) return held;
-        const int was = size();
-        settleFloating();
-        return isFloating() || !isRead(held + size() - was) ? findRow(m_order.column, test, 0) : held + size() - was;
+        if (isFloating() && held >= m_floatTop) {
+            // Within a part floating short of its place: it floats again from the row, the rows
+            // around it read anew.
+            if (!m_endFloats) {
+                dropFloating();
+                return floatFound(held, std::move(row), sortKey, keys, std::move(near), true);
+            }
+            // Among the last rows shown before the count, the row takes its place first.
+            const int was = size();
+            settleFloating();
+            if (isFloating() || !isRead(held + size() - was)) return findRow(m_order.column, test, 0);
+            return showAround(held + size() - was, std::move(row), std::move(near));
+        }
+        // A floating part just below the rows around it goes: they meet the rows under them.
+        if (isFloating() && held + 2 * m_firstRead + 1 >= m_floatTop) dropFloating();
+        return showAround(held, std::move(row), std::move(near));
     }
     dropFloating();
     bool floats = false;
     const int at = placeOfFound(s, before, sortKey, keys, floats);
-    if (floats) return floatFound(at, std::move(row), sortKey, keys, std::move(after), s.after > 0);
-    if (at + m_batch >= m_rows.size() && !m_walkDone) {
-        // Past the rows placed so far: the list holds the rows up to it and a screenful after it.
-        if (s.after == 0) after = rowsAfter(sortKey, keys, std::min(m_batch, kRowsAfterFound));
-        m_placed = std::max(m_placed, at + 1 + int(after.size()));
-        publishPlaced();
+    if (floats) return floatFound(at, std::move(row), sortKey, keys, std::move(near), true);
+    if (!m_keysUnique) {
+        // Keys that repeat cannot tell the rows held apart: the row is set at its place alone.
+        if (at >= m_rows.size()) return findRow(m_order.column, test, 0);  // rows added since the count
+        storeRead(at, std::move(row));
+        return at;
     }
-    if (at >= m_rows.size()) return findRow(m_order.column, test, 0);  // rows added since the count
-    const int next = at + 1 + int(after.size());
-    for (int i = 0; i < after.size() && at + 1 + i < m_rows.size(); ++i) storeRead(at + 1 + i, std::move(after[i]));
-    storeRead(at, std::move(row));
-    // Next to rows read before it: the rows added between since are put in.
-    mendSeam(next);
-    const int was = size();
-    mendSeam(at);
-    return at + size() - was;
+    return showAround(at, std::move(row), std::move(near));
 }
 
-void KeyedPager::readAfterFound(FindStatement& s, int n) const {
-    // The row found and its counts once (OFFSET 0 keeps them apart), each beside a row of an
-    // index range past it read in its order; a nested loop keeps that order.
+QString KeyedPager::keysText(const Row& row) const {
+    QString text;
+    for (int c : m_keyCols) {
+        const QVariant v = row.value(c);
+        text += v.isNull() ? QStringLiteral("\x02") : textFromDb(v).toCaseFolded();
+        text += QLatin1Char('\x1f');
+    }
+    return text;
+}
+
+QVariantList KeyedPager::keysOf(int row) const {
+    QVariantList keys;
+    if (!isRead(row) || !m_sortKeys[row].isValid()) return keys;
+    for (int c : m_keyCols) keys << m_rows[row].value(c);
+    return keys;
+}
+
+int KeyedPager::rowWithKeys(const QVariantList& keys, int near) const {
+    if (!m_keysUnique || keys.size() != m_keyCols.size()) return -1;
+    const auto holds = [&](int row) {
+        if (row < 0 || row >= m_rows.size() || !isRead(row) || !m_sortKeys[row].isValid()) return false;
+        for (qsizetype k = 0; k < keys.size(); ++k) {
+            const QVariant a = m_rows[row].value(m_keyCols[k]);
+            if (a.isNull() != keys[k].isNull()) return false;
+            if (!a.isNull() && textFromDb(a).compare(textFromDb(keys[k]), Qt::CaseInsensitive) != 0) return false;
+        }
+        return true;
+    };
+    for (int d = 0; d <= kSeekRows; ++d) {
+        if (holds(near - d)) return near - d;
+        if (d > 0 && holds(near + d)) return near + d;
+        if (near - d < 0 && near + d >= m_rows.size()) break;
+    }
+    return -1;
+}
+
+void KeyedPager::replaceRows(int from, int to, QVector<Row>& rows, int i, int j) {
+    const int want = j - i;
+    const int have = to - from;
+    if (want > have) moveRowsAfter(to, want - have);
+    if (want < have) moveRowsAfter(from + want, want - have);
+    const int cols = int(m_fields.size());
+    for (int k = 0; k < want; ++k) {
+        Row r = std::move(rows[i + k]);
+        m_sortKeys[from + k] = r.value(cols);
+        r.resize(cols);
+        m_rows[from + k] = std::move(r);
+    }
+    if (want > 0) m_listener.rowsReadAgain(from, from + want - 1);
+}
+
+int KeyedPager::showAround(int at, Row found, Near near) {
+    const int side = m_firstRead;
+    const QVariant sortKey = found.value(m_fields.size());
+    QVariantList keys;
+    for (int c : m_keyCols) keys << found.value(c);
+    rowsAround(sortKey, keys, side, side, near);
+    const bool startsOrder = near.before.size() < near.beforeAsked;
+    const bool endsOrder = near.after.size() < near.afterAsked;
+    QVector<Row> rows = std::move(near.before);
+    const int r = int(rows.size());
+    rows << std::move(found);
+    rows += std::move(near.after);
+    const int n = int(rows.size());
+    // Past the rows placed so far: the list holds the rows up to them.
+    if (!m_walkDone && at - r + n > size()) {
+        m_placed = std::max(m_placed, at - r + n);
+        publishPlaced();
+    }
+
+    // The rows held near its place that are among them, in their order: the nearest one first,
+    // outward from it, then those before and after it; one held again out of that order is
+    // a row held twice.
+    QHash<QString, int> byKeys;
+    for (int i = 0; i < n; ++i) byKeys.insert(keysText(rows[i]), i);
+    const auto heldAs = [&](int q) {
+        if (q < 0 || q >= size() || !isRead(q) || !m_sortKeys[q].isValid()) return -1;
+        return byKeys.value(keysText(m_rows[q]), -1);
+    };
+    struct Held {
+        int i, q;
+    };
+    QVector<Held> chain;
+    for (int d = 0; d <= kSeekRows && chain.isEmpty(); ++d) {
+        for (const int q : {at - d, at + d})
+            if (chain.isEmpty() && heldAs(q) >= 0) chain << Held{heldAs(q), q};
+        if (at - d < 0 && at + d >= size()) break;
+    }
+    QVector<int> twice;
+    if (!chain.isEmpty()) {
+        const Held anchor = chain.first();
+        for (int q = anchor.q - 1; q >= std::max(0, anchor.q - anchor.i - n); --q) {
+            const int i = heldAs(q);
+            if (i < 0) continue;
+            if (i < chain.first().i)
+                chain.prepend(Held{i, q});
+            else
+                twice << q;
+        }
+        for (int q = anchor.q + 1; q < std::min(size(), anchor.q + 2 * n - anchor.i); ++q) {
+            const int i = heldAs(q);
+            if (i < 0) continue;
+            if (i > chain.last().i)
+                chain << Held{i, q};
+            else
+                twice << q;
+        }
+        std::sort(twice.begin(), twice.end(), std::greater<int>());
+        for (const int q : std::as_const(twice)) {
+            moveRowsAfter(q, -1);
+            for (Held& h : chain)
+                if (h.q > q) --h.q;
+        }
+    }
+    int start = 0;
+    if (chain.isEmpty()) {
+        start = std::max(0, at - r);
+        replaceRows(start, std::min(size(), at - r + n), rows, 0, n);
+    } else {
+        // From the last one up, so that the slots of those above stay where they are.
+        const Held last = chain.last();
+        replaceRows(last.q + 1, std::min(size(), last.q + n - last.i), rows, last.i + 1, n);
+        for (qsizetype k = chain.size() - 1; k >= 0; --k) {
+            replaceRows(chain[k].q, chain[k].q + 1, rows, chain[k].i, chain[k].i + 1);
+            if (k > 0) replaceRows(chain[k - 1].q + 1, chain[k].q, rows, chain[k - 1].i + 1, chain[k].i);
+        }
+        const Held first = chain.first();
+        start = std::max(0, first.q - first.i);
+        replaceRows(start, first.q, rows, 0, first.i);
+    }
+    m_placed = std::max(m_placed, size());
+    if (startsOrder && start > 0) {
+        // The first of them is the first row of the order: rows held above it went since.
+        moveRowsAfter(0, -start);
+        start = 0;
+    }
+    if (startsOrder && !m_marks.isEmpty())
+        m_marks.setFirst(Mark{0, m_sortKeys[0], rowKeys(0),
+                              size() > 1 && isRead(1) && textFromDb(m_sortKeys[1]) != textFromDb(m_sortKeys[0])});
+    if (endsOrder) {
+        // The last of them is the last row of the order: rows held below it went since, and the
+        // rows are counted.
+        if (isFloating()) dropFloating();
+        if (start + n < size()) moveRowsAfter(start + n, start + n - size());
+        m_placed = size();
+        m_walkDone = true;
+        m_countTakenOver = false;
+        publishPlaced();
+        announceCount();
+    }
+    // The rows held next to them meet them as the order does now.
+    mendSeam(start + n);
+    const int was = size();
+    mendSeam(start);
+    return start + r + size() - was;
+}
+
+void KeyedPager::readAroundFound(FindStatement& s, int before, int after) const {
+    // The row found's columns joined laterally: its counts once (OFFSET 0 keeps them apart),
+    // beside each row around it, a nested loop keeping each side's order.
     QVariantList anchor;
     QStringList exprs{QStringLiteral("sv_head.sv_sortkey")};
     for (int i = 0; i < m_keyCols.size(); ++i) {
         anchor << standIn(i + 1);
         exprs << QStringLiteral("sv_head.") + quotedName(m_fields[m_keyCols[i]]);
     }
-    SqlCondition past;
-    past.text = beyond(QVariant(), true, past.values, standIn(0), anchor);
-    past = correlated(past, exprs);
-    const SqlCondition after = rowsSelect(
-        false,
-        [&](const QVariant&, QVariantList& v) {
-            v << past.values;
-            return past.text;
-        },
-        true, n);
-    s.sql =
-        QStringLiteral(
-            "SELECT sv_head.*, sv_after.* FROM (\n%1\nOFFSET 0) sv_head LEFT JOIN LATERAL (\n%2\n) sv_after ON TRUE")
-            .arg(s.sql, after.text);
-    s.values << after.values;
-    s.after = n;
+    // Each side a range of the index from it, read in its order.
+    const auto side = [&](bool forward, int n) {
+        SqlCondition past;
+        past.text = beyond(QVariant(), forward, past.values, standIn(0), anchor);
+        past = correlated(past, exprs);
+        return rowsSelect(
+            false,
+            [&](const QVariant&, QVariantList& v) {
+                v << past.values;
+                return past.text;
+            },
+            forward, n);
+    };
+    const SqlCondition up = side(false, before);
+    const SqlCondition down = side(true, after);
+    s.sql = QStringLiteral(
+                "SELECT sv_head.*, sv_near.* FROM (\n%1\nOFFSET 0) sv_head LEFT JOIN LATERAL (\n%2\n) sv_near ON TRUE")
+                .arg(s.sql, bothSides(up.text, down.text));
+    s.values << up.values << down.values;
+    s.before = before;
+    s.after = after;
 }
 
 QStringList KeyedPager::countsBeforeFound(const Mark* mark, int cap, QVariantList& values) const {

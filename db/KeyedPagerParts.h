@@ -13,6 +13,15 @@ constexpr int kRowsAfterFound = 50;
 // Rows a find counts past the rows walked; a row further down floats until the walk passes it.
 constexpr int kCountAtMost = 1000;
 
+// The rows before a row (read against the order) and those after it as one statement's rows,
+// each with its side first (sv_side: 0 before, 1 after).
+inline QString bothSides(const QString& before, const QString& after) {
+    return QStringLiteral(
+               "SELECT 0 AS sv_side, sv_up.* FROM (\n%1\n) sv_up\nUNION ALL\n"
+               "SELECT 1 AS sv_side, sv_down.* FROM (\n%2\n) sv_down")
+        .arg(before, after);
+}
+
 // The condition of a group none of whose rows meets it, and of one all of whose rows do.
 inline const QString kNone = QStringLiteral("1 = 0");
 inline const QString kEvery = QStringLiteral("1 = 1");

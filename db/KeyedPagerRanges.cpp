@@ -59,8 +59,8 @@ QString KeyedPager::sortedSelect(const Order& order) {
         .arg(order.base, orderParts(order, true, false).join(QStringLiteral(", ")));
 }
 
-SqlCondition KeyedPager::rowsSelect(bool walk, const Where& where, bool forward, int limit, int offset,
-                                    bool scan) const {
+SqlCondition KeyedPager::rowsSelect(bool walk, const Where& where, bool forward, int limit, int offset, bool scan,
+                                    bool markedRows) const {
     // The condition as made for the group of the key (none: not by groups).
     auto condition = [&](const QVariant& arm, QVariantList& values) {
         return where ? QStringLiteral(" WHERE ") + where(arm, values) : QString();
@@ -90,17 +90,58 @@ SqlCondition KeyedPager::rowsSelect(bool walk, const Where& where, bool forward,
     QStringList arms;
     SqlCondition out;
     const QVector<QVariant>& keys = m_groups.keys();
-    for (qsizetype i = 0; i < m_groups.size(); ++i) {
+    const int upTo = limit + std::max(offset, 0);
+    const QString rows = markedRows ? QStringLiteral("?") : QString::number(upTo);
+    // The values of the numbers of rows a text holds, where they are marks.
+    const auto rowValues = [&](SqlCondition& into, const QVariantList& numbers) {
+        if (markedRows) into.values << numbers;
+    };
+    const auto lastRows = [&](SqlCondition& into) {
+        if (!markedRows) return limited(limit, offset);
+        into.values << limit;
+        if (offset < 0) return QStringLiteral(" LIMIT ?");
+        into.values << offset;
+        return QStringLiteral(" LIMIT ? OFFSET ?");
+    };
+    // A group read in its own order up to the rows asked for, unless none of its rows meets the
+    // condition.
+    const auto arm = [&](qsizetype i, SqlCondition& into) {
         const Group& g = m_groups.at(i);
         const QString order = g.oneText ? QStringLiteral(" ORDER BY ") + withinText.join(QStringLiteral(", "))
                                         : pagedOrder(forward, scan);
         QVariantList values;
         const QString where = condition(keys.value(i), values);
-        if (where.endsWith(kNone)) continue;
-        arms << QStringLiteral("SELECT * FROM (%1%2%3 LIMIT %4) sv_arm")
-                    .arg(columns(g.base), where, order, QString::number(limit + std::max(offset, 0)));
-        out.values << m_groups.values() << values;
+        if (where.endsWith(kNone)) return QString();
+        into.values << m_groups.values() << values;
+        rowValues(into, {upTo});
+        return QStringLiteral("SELECT * FROM (%1%2%3 LIMIT %4) sv_arm").arg(columns(g.base), where, order, rows);
+    };
+    if (const QVector<QVector<qsizetype>>& byKey = m_groups.byKey(forward == m_order.ascending); !byKey.isEmpty()) {
+        // Every group of one known text: the groups of one sort key after another in the
+        // present order, those of one key merged by their keys. The arms of a UNION ALL are read
+        // in turn, so that the engine reads no group past the ones the rows asked for reach.
+        QString within = withinText.join(QStringLiteral(", "));
+        within.replace(QStringLiteral("sv_sort."), QStringLiteral("sv_key."));
+        for (const QVector<qsizetype>& same : byKey) {
+            QStringList merged;
+            for (const qsizetype i : same)
+                if (QString a = arm(i, out); !a.isEmpty()) merged << a;
+            if (merged.size() == 1) {
+                arms << merged.first();
+            } else if (!merged.isEmpty()) {
+                arms << QStringLiteral("SELECT * FROM (SELECT * FROM (\n%1\n) sv_key ORDER BY %2 LIMIT %3) sv_arm")
+                            .arg(merged.join(QStringLiteral("\nUNION ALL\n")), within, rows);
+                rowValues(out, {upTo});
+            }
+        }
+        if (!arms.isEmpty()) {
+            out.text = QStringLiteral("SELECT * FROM (\n%1\n) sv_rows").arg(arms.join(QStringLiteral("\nUNION ALL\n")));
+            out.text += lastRows(out);
+            return out;
+        }
     }
+    for (qsizetype i = 0; i < m_groups.size(); ++i)
+        if (QString a = arm(i, out); !a.isEmpty()) arms << a;
     if (arms.isEmpty()) {
         // No group holds such rows: the first group's statement, which reads none.
         arms << QStringLiteral("SELECT * FROM (%1 WHERE 1 = 0 LIMIT 1) sv_arm").arg(columns(m_groups.at(0).base));
@@ -110,8 +151,9 @@ SqlCondition KeyedPager::rowsSelect(bool walk, const Where& where, bool forward,
     QString merged = pagedOrder(forward, false);
     merged.replace(m_order.sortKey, QStringLiteral("sv_rows.sv_sortkey"));
     merged.replace(QStringLiteral("sv_sort."), QStringLiteral("sv_rows."));
-    out.text = QStringLiteral("SELECT * FROM (\n%1\n) sv_rows%2%3")
-                   .arg(arms.join(QStringLiteral("\nUNION ALL\n")), merged, limited(limit, offset));
+    out.text =
+        QStringLiteral("SELECT * FROM (\n%1\n) sv_rows%2").arg(arms.join(QStringLiteral("\nUNION ALL\n")), merged);
+    out.text += lastRows(out);
     return out;
 }
 

@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <utility>
 
 using namespace keyedparts;
@@ -136,8 +137,11 @@ bool KeyedPager::markStep() {
         // they cannot be told apart.
         // A sort key that many rows share (a group of one text) ties more rows than a mark's
         // step: they are counted up to the step, and the next mark is then among them.
+        // By groups read in turn, one statement reads the rows past the mark whatever their
+        // sort keys, reading no group past those its rows reach: no count of the ties first.
+        const bool inTurn = !m_groups.isEmpty() && !m_groups.byKey(true).isEmpty();
         int ties = 0;
-        if (!last.lastOfKey) {
+        if (!last.lastOfKey && !inTurn) {
             ties = countUpTo(
                 [&](const QVariant& arm, QVariantList& v) { return tiesBeyond(arm, true, v, last.sortKey, last.keys); },
                 kMarkRows - 1);
@@ -159,13 +163,16 @@ bool KeyedPager::markStep() {
         } else {
             QSqlQuery* step = nullptr;
             QSqlQuery chained;
-            if (skip >= 0 && !m_groups.isEmpty()) {
+            // By groups the statement of the groups past the mark's, its numbers of rows bound:
+            // kept prepared for every step among the same groups.
+            std::optional<ReusedQuery> byGroups;
+            if (skip >= 0 && !m_groups.isEmpty() && !inTurn) {
                 const SqlCondition next = rowsSelect(
                     true, [&](const QVariant& arm, QVariantList& v) { return keyBeyond(arm, true, v, last.sortKey); },
-                    true, 3, skip);
-                chained = m_conn.Query(next.text, next.values);
-                step = &chained;
-            } else if (skip >= 0) {
+                    true, 3, skip, false, true);
+                byGroups.emplace(m_conn.QueryReused(next.text, next.values));
+                step = &**byGroups;
+            } else if (skip >= 0 && m_groups.isEmpty()) {
                 // The same statement every step: prepared once for the order.
                 if (!m_walkStatement) {
                     QVariantList none;
@@ -179,9 +186,14 @@ bool KeyedPager::markStep() {
                 const SqlCondition next = rowsSelect(
                     true,
                     [&](const QVariant& arm, QVariantList& v) { return beyond(arm, true, v, last.sortKey, last.keys); },
-                    true, 3, kMarkRows - 2);
-                chained = m_conn.Query(next.text, next.values);
-                step = &chained;
+                    true, 3, kMarkRows - 2, false, !m_groups.isEmpty());
+                if (m_groups.isEmpty()) {
+                    chained = m_conn.Query(next.text, next.values);
+                    step = &chained;
+                } else {
+                    byGroups.emplace(m_conn.QueryReused(next.text, next.values));
+                    step = &**byGroups;
+                }
             }
             const QVector<Row> rows = readPage(*step, 3);
             step->finish();
@@ -189,9 +201,10 @@ bool KeyedPager::markStep() {
             if (read == MarkRead::Unfit) return false;
             if (read == MarkRead::Laid) return true;
         }
-        // The last rows: fewer than a mark's step.
-        const int rest =
-            countWhere({[&](const QVariant& arm, QVariantList& v) { return keyBeyond(arm, true, v, last.sortKey); }});
+        // The last rows: fewer than a mark's step (those of its sort key too, by groups in turn).
+        const int rest = countWhere({[&](const QVariant& arm, QVariantList& v) {
+            return inTurn ? beyond(arm, true, v, last.sortKey, last.keys) : keyBeyond(arm, true, v, last.sortKey);
+        }});
         m_placed = last.pos + 1 + ties + rest;
         m_walkDone = true;
         m_marksDone = true;

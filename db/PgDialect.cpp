@@ -727,6 +727,8 @@ public:
         return QStringLiteral("(%1) IN (VALUES %2)")
             .arg(columns.join(QStringLiteral(", ")), QStringList(rows, tuple).join(QStringLiteral(", ")));
     }
+    // The server's statistics hold how the values spread.
+    QString fewRowsMeet(const QString& condition) const override { return condition; }
     QString textSortKey(const QString& expr) const override {
         return QStringLiteral("(COALESCE(LOWER(CAST(%1 AS TEXT)), '') COLLATE \"th-TH-x-icu\")").arg(expr);
     }

@@ -705,6 +705,9 @@ public:
             .arg(columns.join(QStringLiteral(", ")), named.join(QStringLiteral(", ")),
                  QStringList(rows, tuple).join(QStringLiteral(", ")));
     }
+    QString fewRowsMeet(const QString& condition) const override {
+        return QStringLiteral("likelihood(%1, 0.001)").arg(condition);
+    }
     QString textSortKey(const QString& expr) const override {
         return QStringLiteral("(COALESCE(LOWER(CAST(%1 AS TEXT)), '') COLLATE THAI)").arg(expr);
     }

@@ -346,6 +346,7 @@ void QuerySource::open(bool firstRowsOnly) {
     m_preview = preview;
     m_count = ended && !preview ? m_rows.size() : count;
     m_pos = m_rows.isEmpty() ? -1 : 0;
+    m_currentKeys.clear();
     m_eof = false;
     endResetModel();
     if (m_count < 0 && !m_preview) FetchAll();
@@ -367,6 +368,7 @@ void QuerySource::Close() {
     m_display.clear();
     m_count = 0;
     m_pos = -1;
+    m_currentKeys.clear();
     m_eof = false;
     m_open = false;
     m_counted = -1;
@@ -615,16 +617,41 @@ QVector<int> QuerySource::judgeTypes(const QSqlRecord& rec, const QVector<Row>& 
 void QuerySource::moveTo(int pos, bool eof) {
     m_pos = pos;
     m_eof = eof;
+    m_currentKeys = m_pager && pos >= 0 ? m_pager->keysOf(pos) : QVariantList();
     emit CurrentRowChanged(CurrentRow());
 }
 
 void QuerySource::setCurrentRow(int row) {
-    if (row < 0)
+    if (row < 0) {
         moveTo(-1, false);
-    else if (EnsureRow(row))
+        return;
+    }
+    if (m_pager && !m_pager->keysOf(row).isEmpty()) {
+        // A row read already is current at once: the rows that reaching it puts in or takes out
+        // before it (a part floating short of its place set there) move it with them.
+        m_pos = row;
+        m_eof = false;
+        m_currentKeys = m_pager->keysOf(row);
+        EnsureRow(row);
+        if (m_pos >= 0) {
+            moveTo(m_pos, false);
+            return;
+        }
+        row = 0;
+    }
+    if (EnsureRow(row))
         moveTo(row, false);
     else
         moveTo(-1, true);
+}
+
+void QuerySource::followCurrent() {
+    if (!m_pager || m_pos < 0 || m_currentKeys.isEmpty()) return;
+    const int at = m_pager->rowWithKeys(m_currentKeys, m_pos);
+    if (at >= 0)
+        m_pos = at;
+    else
+        m_currentKeys = m_pager->keysOf(m_pos);  // gone: the row that took its place
 }
 
 void QuerySource::MoveFirst() {
@@ -837,6 +864,7 @@ void QuerySource::openPaged(int knownCount) {
     m_preview = false;
     m_count = m_pager->size();
     m_pos = m_count > 0 ? 0 : -1;
+    m_currentKeys = m_pager->keysOf(m_pos);
     m_eof = false;
     endResetModel();
     if (!sameColumns) emit ColumnsBuilt();
@@ -874,6 +902,7 @@ void QuerySource::rowsToInsert(int first, int last) {
 void QuerySource::rowsInserted() {
     const int was = m_pos;
     if (m_pos >= m_changeFirst) m_pos += m_changeRows;
+    followCurrent();
     m_count = rowTotal();
     endInsertRows();
     if (m_pos != was) emit CurrentRowChanged(CurrentRow());
@@ -889,13 +918,19 @@ void QuerySource::rowsRemoved() {
     const int was = m_pos;
     if (m_pos >= m_changeFirst + m_changeRows) {
         m_pos -= m_changeRows;
+        followCurrent();
     } else if (m_pos >= m_changeFirst) {
-        // The current row went: the row that took its place, or past the last row.
-        if (m_changeFirst < rowTotal()) {
+        // The current row went: where it is held still (a row held twice went), else the row
+        // that took its place, or past the last row.
+        if (const int at = m_pager ? m_pager->rowWithKeys(m_currentKeys, m_changeFirst) : -1; at >= 0) {
+            m_pos = at;
+        } else if (m_changeFirst < rowTotal()) {
             m_pos = m_changeFirst;
+            m_currentKeys = m_pager ? m_pager->keysOf(m_pos) : QVariantList();
         } else {
             m_pos = -1;
             m_eof = rowTotal() > 0;
+            m_currentKeys.clear();
         }
     }
     m_count = rowTotal();
@@ -904,7 +939,10 @@ void QuerySource::rowsRemoved() {
 }
 
 void QuerySource::rowsReadAgain(int first, int last) {
+    const int was = m_pos;
+    followCurrent();
     emit dataChanged(index(first, 0), index(last, std::max(0, int(m_fields.size()) - 1)));
+    if (m_pos != was) emit CurrentRowChanged(CurrentRow());
 }
 
 void QuerySource::pageFailed(const std::exception& failure) {

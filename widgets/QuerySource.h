@@ -239,6 +239,9 @@ private:
     void walkPending() override;
     // The row, read first when it is not; an empty row outside the rows.
     const Row& rowAt(int row) const;
+    // The current row where the pager's rows put in, taken out or read again have moved it,
+    // found by its keys.
+    void followCurrent();
 
     Connection* m_conn = nullptr;
     QString m_sql;
@@ -261,6 +264,7 @@ private:
     RowBlocks<Row> m_rows;
     int m_count = 0;
     int m_pos = -1;
+    QVariantList m_currentKeys;  // paged: the key fields of the current row
     bool m_eof = false;
     int m_batch = 200;
     int m_firstRows = 0;

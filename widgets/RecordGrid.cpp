@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <cmath>
@@ -57,15 +58,35 @@ RecordGrid::RecordGrid(QWidget* parent) : QWidget(parent) {
     vh->setVisible(false);
     // The view lays out and paints every row in sight again whenever the count of rows changes.
     // Rows added after the last row in sight change only the scroll range: that alone is laid
-    // out again, and the rows in sight are not painted again.
+    // out again, and the rows in sight are not painted again. A long list's rows come a part
+    // at a time in idle time: its scroll range is laid out again at once, then at most every
+    // tenth of a second while more come, not (the scroll bar painted again) at every part.
+    constexpr int kRangeEveryMs = 100;
+    m_rangeLater = new QTimer(this);
+    m_rangeLater->setSingleShot(true);
+    m_rangeLater->setInterval(kRangeEveryMs);
+    connect(m_rangeLater, &QTimer::timeout, this, [this] {
+        if (!std::exchange(m_rangeDue, false)) return;
+        static_cast<GridView*>(m_view)->layOutGeometry();
+        m_rangeLater->start();
+    });
     disconnect(vh, &QHeaderView::sectionCountChanged, m_view, nullptr);
     connect(vh, &QHeaderView::sectionCountChanged, this, [this](int oldCount, int newCount) {
         auto* view = static_cast<GridView*>(m_view);
         const int lastInSight = view->rowAt(view->viewport()->height() - 1);
-        if (newCount > oldCount && (m_sightShift > 0 || (m_insertedFrom > lastInSight && lastInSight >= 0)))
+        if (newCount > oldCount && m_sightShift > 0) {
             view->layOutGeometry();
-        else
+        } else if (newCount > oldCount && m_insertedFrom > lastInSight && lastInSight >= 0) {
+            if (m_rangeLater->isActive()) {
+                m_rangeDue = true;
+            } else {
+                view->layOutGeometry();
+                m_rangeLater->start();
+            }
+        } else {
+            m_rangeDue = false;
             view->countRows(oldCount, newCount);
+        }
         m_insertedFrom = -1;
     });
     QHeaderView* hh = m_view->horizontalHeader();

@@ -8,6 +8,8 @@
 #include <QVector>
 #include <QWidget>
 
+class QTimer;
+
 class QuerySource;
 class QTableView;
 
@@ -74,6 +76,8 @@ private:
     int m_insertedFrom = -1;  // the first row being inserted (-1: none)
     int m_sightShift = 0;     // rows being inserted above the sight, which follows them
     int m_sightShiftFrom = 0;
+    QTimer* m_rangeLater = nullptr;  // while it runs, rows added below the sight wait for their range
+    bool m_rangeDue = false;         // rows were added meanwhile
     QStringList m_savedFields;
     QVector<int> m_savedWidths;
 };

@@ -1,5 +1,6 @@
 #include "reports/ledger/LedgerQueries.h"
 
+#include "core/cKeelwork.h"
 #include "db/Connection.h"
 #include "db/DbValue.h"
 #include "db/Dialect.h"
@@ -9,6 +10,8 @@
 #include "settings/CompanySettings.h"
 
 #include <QSqlQuery>
+
+#include <optional>
 
 using namespace rpt;
 
@@ -33,6 +36,60 @@ Criteria lineCriteria(const LedgerBalanceOptions& o, const Criteria& dates) {
     c.textRange(QStringLiteral("accno"), o.accountFrom, o.accountTo);
     c.textRange(QStringLiteral("bookid"), o.bookFrom, o.bookTo);
     return c;
+}
+
+// The kept months (schema/BankBookMonths.h) of the options' posting state and ranges.
+Criteria monthCriteria(const LedgerBalanceOptions& o) {
+    Criteria months;
+    if (o.posting != Posting::All) months.add(QStringLiteral("postgl = ?"), {static_cast<int>(o.posting)});
+    months.textRange(QStringLiteral("accno"), o.accountFrom, o.accountTo);
+    months.textRange(QStringLiteral("bookid"), o.bookFrom, o.bookTo);
+    return months;
+}
+
+bool realDate(const QDate& d) { return d.isValid() && d != cKeelwork::EmptyDate(); }
+
+// The amount columns' dates as whole months, which the kept months hold summed, and the days
+// before and after them, which only the lines hold: a range from the first of a month to the
+// last of one reads no line. Null when no whole month lies in the dates (or the as-at date is
+// none): the lines are read.
+struct PeriodMonths {
+    Criteria months;         // of the kept months
+    QVector<Criteria> days;  // of the lines, each a stretch of days
+};
+std::optional<PeriodMonths> periodMonths(const LedgerBalanceOptions& o) {
+    const bool asAt = o.lines == LedgerBalanceOptions::Lines::AsAt;
+    const bool hasFrom = !asAt && realDate(o.from);
+    const bool hasTo = realDate(o.to);
+    if (asAt && !hasTo) return std::nullopt;
+    if (hasFrom && hasTo && o.from > o.to) return std::nullopt;
+    // The first day of the first whole month, and of the month after the last.
+    const QDate first = !hasFrom            ? QDate()
+                        : o.from.day() == 1 ? o.from
+                                            : QDate(o.from.year(), o.from.month(), 1).addMonths(1);
+    const QDate past = !hasTo                             ? QDate()
+                       : o.to.day() == o.to.daysInMonth() ? QDate(o.to.year(), o.to.month(), 1).addMonths(1)
+                                                          : QDate(o.to.year(), o.to.month(), 1);
+    if (hasFrom && hasTo && first >= past) return std::nullopt;
+    PeriodMonths p;
+    p.months = monthCriteria(o);
+    // Undated lines (month 0) count where no first date leaves them out.
+    if (hasFrom) p.months.add(QStringLiteral("monthno >= ?"), {schema::bookMonthOf(first)});
+    if (hasTo) p.months.add(QStringLiteral("monthno < ?"), {schema::bookMonthOf(past)});
+    if (hasTo && !hasFrom && !asAt) p.months.add(QStringLiteral("monthno > 0"));
+    if (hasFrom && o.from < first) {
+        Criteria head;
+        head.add(QStringLiteral("docdate >= ?"), {o.from});
+        head.add(QStringLiteral("docdate < ?"), {first});
+        p.days << head;
+    }
+    if (hasTo && past <= o.to) {
+        Criteria tail;
+        tail.add(QStringLiteral("docdate >= ?"), {past});
+        tail.add(QStringLiteral("docdate <= ?"), {o.to});
+        p.days << tail;
+    }
+    return p;
 }
 
 // The rows that count, in one long form: accno, part (0 brought forward, 1 the amount
@@ -64,9 +121,7 @@ Part ledgerRows(const LedgerBalanceOptions& o, bool period = true) {
             Criteria months;
             months.add(QStringLiteral("monthno > 0"));  // undated lines are never brought forward
             months.add(QStringLiteral("monthno < ?"), {schema::bookMonthOf(o.from)});
-            if (o.posting != Posting::All) months.add(QStringLiteral("postgl = ?"), {static_cast<int>(o.posting)});
-            months.textRange(QStringLiteral("accno"), o.accountFrom, o.accountTo);
-            months.textRange(QStringLiteral("bookid"), o.bookFrom, o.bookTo);
+            months.add(monthCriteria(o));
             parts << QStringLiteral("SELECT accno, 0 AS part, amountdr AS dr, amountcr AS cr FROM %1%2")
                          .arg(schema::kLedgerMonthTable, whereOf(months));
             values << months.values;
@@ -79,6 +134,13 @@ Part ledgerRows(const LedgerBalanceOptions& o, bool period = true) {
         opening(1);
     }
     if (!period) return {parts.join(QStringLiteral(" UNION ALL ")), values};
+    if (const std::optional<PeriodMonths> p = periodMonths(o)) {
+        parts << QStringLiteral("SELECT accno, 1 AS part, amountdr AS dr, amountcr AS cr FROM %1%2")
+                     .arg(schema::kLedgerMonthTable, whereOf(p->months));
+        values << p->months.values;
+        for (const Criteria& days : p->days) lines(QStringLiteral("1"), {}, days);
+        return {parts.join(QStringLiteral(" UNION ALL ")), values};
+    }
     Criteria dates;
     if (range)
         dates.dateRange(QStringLiteral("docdate"), o.from, o.to);

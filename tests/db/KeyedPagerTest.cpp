@@ -234,9 +234,9 @@ TEST_P(KeyedPagerTest, AFindPastTheMarksShowsTheRowsAfterItsRowInOrder) {
             if (idle)
                 while (p->walkStep()) {}
             int at = -1;
-            // SQLite reads the rows after it apart until idle time has laid every mark.
-            EXPECT_EQ(sent.count([&] { at = p->findText(c.text, false, test); }), isPg() || idle ? 2 : 3)
-                << sent.told();
+            // The rows around it come with it on PostgreSQL; SQLite reads them in a statement of
+            // their own.
+            EXPECT_EQ(sent.count([&] { at = p->findText(c.text, false, test); }), isPg() ? 2 : 3) << sent.told();
             ASSERT_GE(at, 0);
             ASSERT_LE(at, want);
             for (int i = 0; i <= 10; ++i) EXPECT_EQ(idAt(*p, at + i), ids[want + i]) << "row " << at + i;
@@ -329,9 +329,10 @@ TEST_P(KeyedPagerTest, AFindSendsTwoStatementsAndLeavesThePlannersSettingsAsThey
         bool found;
         int sent;
     };
+    // A row found: on SQLite the rows around it in a statement of their own.
     const Case cases[] = {
-        {"a row far down", QStringLiteral("Name 5"), true, 2},
-        {"a row of the first page", QStringLiteral("name 000"), true, 2},
+        {"a row far down", QStringLiteral("Name 5"), true, isPg() ? 2 : 3},
+        {"a row of the first page", QStringLiteral("name 000"), true, isPg() ? 2 : 3},
         // Nothing found gives the settings back in a statement of its own.
         {"no row", QStringLiteral("Name 9999"), false, isPg() ? 3 : 2},
     };

@@ -1118,7 +1118,8 @@ TEST_P(SearchIndexTest, APrefixsPersonsAreReadInTheirOrderByThePrefixIndex) {
         const QString select =
             QStringLiteral("select id,prefixname,name,taxno from v_%1_sperson ").arg(QLatin1String(side));
         const QVector<KeyedPager::Group> groups = schema::viewGroups(conn, select, QStringLiteral("prefixname"));
-        ASSERT_EQ(groups.size(), 4);
+        // The prefix's, no prefix's and any other code's (no person has one).
+        ASSERT_EQ(groups.size(), 3);
         const QString plan = planOf(
             QStringLiteral(
                 "SELECT sv_sort.* FROM (\n%1\n) sv_sort WHERE sv_sort.\"id\" > 'c' ORDER BY sv_sort.\"id\" LIMIT 51")

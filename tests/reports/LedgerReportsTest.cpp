@@ -15,7 +15,21 @@
 
 using namespace rpt;
 
-class LedgerReportsTest : public LedgerReportTest {};
+class LedgerReportsTest : public LedgerReportTest {
+protected:
+    // A voucher of another book, PV, and one of no date.
+    void otherBookAndUndated() {
+        voucher("JV008", {2024, 5, 20}, 1, {{"1110", "-", "-", "7.07", "0"}, {"4100", "-", "-", "0", "7.07"}});
+        exec("UPDATE tb_gl_trans SET bookid = 'PV' WHERE docno = 'JV008'");
+        exec("UPDATE tb_gl_transsub SET bookid = 'PV' WHERE docno = 'JV008'");
+        exec(
+            "INSERT INTO tb_gl_trans (apprecord, bookid, docno, docdate, postgl) VALUES ('GL', 'JV', 'JV009', NULL, "
+            "1)");
+        exec(
+            "INSERT INTO tb_gl_transsub (apprecord, bookid, docno, accno, amountdr, amountcr, rowitem) VALUES "
+            "('GL', 'JV', 'JV009', '1110', 1000, 0, 1)");
+    }
+};
 
 TEST_P(LedgerReportsTest, TrialBalanceLedgerSummaryAndWorksheetAgreeToTheSatang) {
     open(QStringLiteral("Rep_Gl_Trial"));
@@ -212,13 +226,7 @@ TEST_P(LedgerReportsTest, GeneralLedgerListsEachAccountsLinesByDepartmentProject
 // the posting state and books asked for, whichever day the range starts on; the trial
 // balance's period columns are the range's lines.
 TEST_P(LedgerReportsTest, LedgerAndTrialBalanceBringForwardEveryEarlierLineOfTheirPostingStateAndBooks) {
-    voucher("JV008", {2024, 5, 20}, 1, {{"1110", "-", "-", "7.07", "0"}, {"4100", "-", "-", "0", "7.07"}});
-    exec("UPDATE tb_gl_trans SET bookid = 'PV' WHERE docno = 'JV008'");
-    exec("UPDATE tb_gl_transsub SET bookid = 'PV' WHERE docno = 'JV008'");
-    exec("INSERT INTO tb_gl_trans (apprecord, bookid, docno, docdate, postgl) VALUES ('GL', 'JV', 'JV009', NULL, 1)");
-    exec(
-        "INSERT INTO tb_gl_transsub (apprecord, bookid, docno, accno, amountdr, amountcr, rowitem) VALUES "
-        "('GL', 'JV', 'JV009', '1110', 1000, 0, 1)");
+    otherBookAndUndated();
     const struct {
         QDate from;
         reports::Posting posting;
@@ -287,6 +295,96 @@ TEST_P(LedgerReportsTest, LedgerAndTrialBalanceBringForwardEveryEarlierLineOfThe
         }
         EXPECT_EQ(text(trialBf), text(want)) << "trial balance " << at;
         EXPECT_EQ(text(trialMoved), text(moved)) << "trial balance " << at;
+    }
+}
+
+// The trial balance's period columns are the range's lines of the posting state and books
+// asked for, whatever days the range starts and ends on, open at either end or as at a date
+// (undated lines too): its whole months read from the kept months and no journal line, only
+// the days of a month it holds part of read from the lines.
+TEST_P(LedgerReportsTest, TrialBalancePeriodsReadWholeMonthsFromTheKeptMonthsAndTheirOtherDaysFromTheLines) {
+    otherBookAndUndated();
+    exec("INSERT INTO tb_gl_trans (apprecord, bookid, docno, docdate, postgl) VALUES ('GL', 'JV', 'JV010', ?, NULL)",
+         {QDate(2024, 6, 1)});
+    exec(
+        "INSERT INTO tb_gl_transsub (apprecord, bookid, docno, accno, amountdr, amountcr, rowitem) VALUES "
+        "('GL', 'JV', 'JV010', '5100', 3.33, 0, 1)");
+    using Lines = reports::LedgerBalanceOptions::Lines;
+    const struct {
+        Lines lines;
+        QDate from, to;
+        bool wholeMonths;  // no day of the range is outside a whole month of it
+    } cases[] = {
+        {Lines::Range, {2024, 4, 1}, {2024, 6, 30}, true},
+        {Lines::Range, {2024, 5, 1}, {2024, 5, 31}, true},
+        {Lines::Range, {2024, 4, 2}, {2024, 6, 29}, false},
+        {Lines::Range, {2024, 5, 5}, {2024, 6, 30}, false},
+        {Lines::Range, {2024, 5, 10}, {2024, 5, 20}, false},
+        {Lines::Range, {2024, 5, 31}, {2024, 6, 1}, false},
+        {Lines::Range, {}, {2024, 5, 31}, true},
+        {Lines::Range, {}, {2024, 5, 30}, false},
+        {Lines::Range, {2024, 5, 1}, {}, true},
+        {Lines::Range, {2024, 5, 2}, {}, false},
+        {Lines::Range, {}, {}, true},
+        {Lines::Range, {2024, 6, 30}, {2024, 4, 1}, false},
+        {Lines::AsAt, {}, {2024, 5, 31}, true},
+        {Lines::AsAt, {}, {2024, 6, 15}, false},
+    };
+    for (const auto& c : cases) {
+        for (const reports::Posting posting : {reports::Posting::All, reports::Posting::Posted}) {
+            for (const char* books : {"", "PV"}) {
+                reports::LedgerBalanceOptions o;
+                o.lines = c.lines;
+                o.from = c.from;
+                o.to = c.to;
+                o.posting = posting;
+                o.bookFrom = QLatin1String(books);
+                o.bookTo = QLatin1String(books);
+                o.accounts = reports::LedgerBalanceOptions::Accounts::Moved;
+                const std::string at = c.from.toString(Qt::ISODate).toStdString() + " to " +
+                                       c.to.toString(Qt::ISODate).toStdString() +
+                                       (c.lines == Lines::AsAt ? " as at" : "") + " posting " +
+                                       std::to_string(static_cast<int>(posting)) + " books " + books;
+                // Summed here from the journal as the period reads it.
+                Criteria period;
+                period.add(QStringLiteral("accno IS NOT NULL"));
+                if (c.lines == Lines::AsAt)
+                    period.add(QStringLiteral("(docdate <= ? OR docdate IS NULL)"), {o.to});
+                else
+                    period.dateRange(QStringLiteral("docdate"), o.from, o.to);
+                if (posting != reports::Posting::All)
+                    period.add(QStringLiteral("postgl = ?"), {static_cast<int>(posting)});
+                period.textRange(QStringLiteral("bookid"), o.bookFrom, o.bookTo);
+                std::map<QString, std::pair<Decimal, Decimal>> want;
+                QSqlQuery m =
+                    conn.Query(QStringLiteral("SELECT accno, amountdr, amountcr FROM v_gl_listtrans") +
+                                   (period.text.isEmpty() ? QString() : QStringLiteral(" WHERE ") + period.text),
+                               period.values);
+                while (m.next()) {
+                    want[m.value(0).toString()].first += decimalFromDb(m.value(1));
+                    want[m.value(0).toString()].second += decimalFromDb(m.value(2));
+                }
+                for (auto it = want.begin(); it != want.end();)
+                    it = it->second.first.isZero() && it->second.second.isZero() ? want.erase(it) : std::next(it);
+                const ReportQuery q = reports::ledgerBalances(conn.dialect(), o);
+                EXPECT_EQ(!q.sql.contains(QStringLiteral("v_gl_listtrans")), c.wholeMonths) << at;
+                QueryRows trial(conn, q);
+                std::map<QString, std::pair<Decimal, Decimal>> got;
+                QVector<QVariant> row;
+                while (trial.next(row)) {
+                    const Decimal dr = decimalFromDb(row[6]), cr = decimalFromDb(row[7]);
+                    if (!dr.isZero() || !cr.isZero()) got[row[0].toString()] = {dr, cr};
+                }
+                const auto text = [](const std::map<QString, std::pair<Decimal, Decimal>>& sums) {
+                    QStringList out;
+                    for (const auto& [accno, drCr] : sums)
+                        out << accno + QLatin1Char('=') + drCr.first.toString() + QLatin1Char('/') +
+                                   drCr.second.toString();
+                    return out.join(QLatin1Char(' ')).toStdString();
+                };
+                EXPECT_EQ(text(got), text(want)) << at;
+            }
+        }
     }
 }
 
@@ -420,7 +518,9 @@ TEST_P(LedgerReportsTest, AFailingRunStopsWithItsErrorAndShowsNothing) {
     for (const char* name : {"Rep_Gl_Trial", "Rep_Gl_GeneralLedger", "Rep_Gl_Movement"}) {
         SCOPED_TRACE(name);
         open(QString::fromLatin1(name));
-        dates(QStringLiteral("txtDate"), QDate(2024, 5, 1), QDate(2024, 6, 30));
+        // Days of the months apart: the trial balance reads their lines (whole months it reads
+        // from the kept months).
+        dates(QStringLiteral("txtDate"), QDate(2024, 5, 2), QDate(2024, 6, 29));
         prompts.clear();
         shown = ReportDocument();
         dialog->cmdP2Screen->click();

@@ -56,18 +56,23 @@ protected:
 // The groups of the view hold every person once, each under the prefix the view gives it.
 TEST_P(PrefixSortedSearchTest, TheViewsGroupsHoldEveryPersonOnce) {
     const QVector<KeyedPager::Group> groups = schema::viewGroups(conn, kPersonSelect, QStringLiteral("prefixname"));
-    // A group a prefix; no prefix, and the codes before, between and after theirs.
-    ASSERT_EQ(groups.size(), 5 + 7);
-    QStringList held;
-    for (const KeyedPager::Group& g : groups) {
-        QSqlQuery q = conn.Query(QStringLiteral("SELECT id, prefixname FROM (%1) sv_group").arg(g.base));
-        while (q.next()) held << textFromDb(q.value(0)) + QLatin1Char(' ') + textFromDb(q.value(1));
-    }
-    QStringList all;
-    for (int r = 0; r < ids.size(); ++r) all << ids[r] + QLatin1Char(' ') + prefixes[r];
-    held.sort();
-    all.sort();
-    EXPECT_EQ(held, all);
+    // A group a prefix; no prefix, each code no prefix has that persons have (one before, one
+    // between and one after theirs), and any other code.
+    ASSERT_EQ(groups.size(), 5 + 1 + 3 + 1);
+    const auto expectEveryPersonOnce = [&] {
+        QStringList held;
+        for (const KeyedPager::Group& g : groups) {
+            QSqlQuery q = conn.Query(QStringLiteral("SELECT id, prefixname FROM (%1) sv_group").arg(g.base));
+            while (q.next()) held << textFromDb(q.value(0)) + QLatin1Char(' ') + textFromDb(q.value(1));
+        }
+        QStringList all;
+        QSqlQuery q = conn.Query(QStringLiteral("SELECT id, prefixname FROM v_ar_sperson"));
+        while (q.next()) all << textFromDb(q.value(0)) + QLatin1Char(' ') + textFromDb(q.value(1));
+        held.sort();
+        all.sort();
+        EXPECT_EQ(held, all);
+    };
+    expectEveryPersonOnce();
     EXPECT_EQ(
         schema::viewGroups(conn, kPersonSelect + QStringLiteral("WHERE id > 'C'"), QStringLiteral("prefixname")).size(),
         groups.size());
@@ -78,6 +83,13 @@ TEST_P(PrefixSortedSearchTest, TheViewsGroupsHoldEveryPersonOnce) {
           std::pair{QStringLiteral("select id, prefixname from v_ar_sperson join tb_sys_prefix x on 1 = 1"),
                     QStringLiteral("prefixname")}})
         EXPECT_TRUE(schema::viewGroups(conn, query, column).isEmpty()) << query.toStdString();
+    // Persons another workstation adds since, of codes no one had: before, between and after
+    // every known one, and an empty one.
+    for (const char* code : {"", "00", "015", "03", "999", "zz"})
+        conn.Execute(
+            QStringLiteral("INSERT INTO tb_ar_person (id, prefixid, name) VALUES (?, ?, ?)"),
+            {QStringLiteral("N%1").arg(QLatin1String(code)), QString::fromLatin1(code), QStringLiteral("ใหม่")});
+    expectEveryPersonOnce();
 }
 
 // Sorted by the prefix: the rows as the window pages down, the move to the last row, a prefix typed, and every
