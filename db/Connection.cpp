@@ -491,7 +491,11 @@ QString DbConnectionLost::unreachableText() {
     return QStringLiteral("ยังเชื่อมต่อกับเครื่องแม่ข่ายฐานข้อมูลไม่ได้ โปรดตรวจสอบเครื่องแม่ข่ายแล้วลองใหม่อีกครั้ง..");
 }
 
-void Connection::fail(const QString& what, const QString& detail, const QString& sql) {
+void Connection::fail(const QString& what, const QString& engineDetail, const QString& sql) {
+    // A file of the database the engine would not open, told as the program tells it.
+    const QString refused =
+        m_lastErrorCode.isEmpty() || !m_db.isOpen() ? QString() : dialect().refusedFileText(m_db, m_lastErrorCode);
+    const QString& detail = refused.isEmpty() ? engineDetail : refused;
     m_lastError = detail;
     if (m_level > 0) m_failedInTransaction = true;
     QString text = what.isEmpty() ? detail : what + QStringLiteral(": ") + detail;

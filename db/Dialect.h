@@ -447,6 +447,10 @@ public:
     // server stopped or ended it (a restart, an administrator), or the link to it broke.
     // Never on an engine without a server.
     virtual bool sessionLost(QSqlDatabase& /*db*/, const QString& /*nativeCode*/) const { return false; }
+    // Why a statement that failed with the engine's `nativeCode` could not open a file of the
+    // database that the engine opens by its name (SQLite's log, its index, the journal: a link
+    // or a second name another account put there), in Thai; empty where it is no such failure.
+    virtual QString refusedFileText(QSqlDatabase& /*db*/, const QString& /*nativeCode*/) const { return QString(); }
     // The engine's type of a column (length: characters of a VarChar, or the precision
     // of a Numeric, whose places are `scale`). Exact numbers keep every value of their
     // precision exactly: numeric on PostgreSQL; on SQLite a numeric column holding

@@ -13,9 +13,6 @@ namespace mappedguard {
 namespace {
 
 constexpr int kWatches = 256;
-// A range whose file is cut short again and again goes private after so many mends: the
-// process goes on however often another account cuts the file.
-constexpr int kMostMends = 16;
 
 // A watched range. Set under the watches' guard, its start last; read by the fault's handler.
 struct Watch {
@@ -25,7 +22,6 @@ struct Watch {
     std::atomic<off_t> offset{0};
     std::atomic<dev_t> device{0};
     std::atomic<ino_t> inode{0};
-    std::atomic<int> mends{0};
 };
 Watch g_watches[kWatches];
 struct sigaction g_busBefore {};
@@ -36,17 +32,18 @@ std::mutex& guard() {
 }
 
 // Pages that hold under the range: the file given its length back, where the watch knows it
-// (a plain system call or two); else private zeroed ones. Whether the touch may be made again.
+// (a plain system call or two), however often it is cut; else private zeroed ones. Whether the
+// touch may be made again. A range of a known file never goes private: this process would then
+// work on pages the others no longer see (an index of the log its writers no longer share).
 bool mend(Watch& w, std::uintptr_t start) {
     const std::size_t size = w.size.load(std::memory_order_relaxed);
     const int fd = w.fd.load(std::memory_order_relaxed);
-    if (fd >= 0 && w.mends.fetch_add(1, std::memory_order_relaxed) < kMostMends) {
+    if (fd >= 0) {
         struct stat st {};
         const off_t end = w.offset.load(std::memory_order_relaxed) + off_t(size);
         // The descriptor may be another file's by now (the watch ended meanwhile): its file only.
-        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_dev == w.device.load(std::memory_order_relaxed) &&
-            st.st_ino == w.inode.load(std::memory_order_relaxed) && (st.st_size >= end || ::ftruncate(fd, end) == 0))
-            return true;
+        return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_dev == w.device.load(std::memory_order_relaxed) &&
+               st.st_ino == w.inode.load(std::memory_order_relaxed) && (st.st_size >= end || ::ftruncate(fd, end) == 0);
     }
     return ::mmap(reinterpret_cast<void*>(start), size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED,
                   -1, 0) != MAP_FAILED;
@@ -95,7 +92,6 @@ int watch(void* at, std::size_t size, int fd, off_t offset) {
         w.offset.store(offset, std::memory_order_relaxed);
         w.device.store(st.st_dev, std::memory_order_relaxed);
         w.inode.store(st.st_ino, std::memory_order_relaxed);
-        w.mends.store(0, std::memory_order_relaxed);
         w.start.store(reinterpret_cast<std::uintptr_t>(at), std::memory_order_release);
         return i;
     }

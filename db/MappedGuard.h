@@ -5,8 +5,9 @@
 // the process with SIGBUS. That fault is caught for the ranges watched here alone, and the
 // touch is made again on pages that hold: the file's own, given their length back, where the
 // watch knows its file (every process that maps them then reads the same zeros: SQLite builds a
-// log index found empty again from its log); else private zeroed pages of this process. Any
-// other SIGBUS is the system's as before.
+// log index found empty again from its log), however often it is cut; else (a file whose pages
+// only hint: the writers' board) private zeroed pages of this process. A file that cannot be
+// given its length back, and any other SIGBUS, is the system's as before.
 #include <cstddef>
 #include <sys/types.h>
 

@@ -567,19 +567,33 @@ public:
     }
     void shareWithReaders(Connection& conn) const override {
         sqlite3* h = sqliteHandle(conn.database());
-        if (conn.TransactionLevel() > 0 || !sqlitelog::mayUse(h)) return;
+        if (conn.TransactionLevel() > 0) return;
+        const sqlitelog::Place place = sqlitelog::placeOf(h);
+        // A file a program of this machine put in its log, opened over a network: back in its
+        // rollback journal where this opening finds it alone (else as it is: the log's own
+        // machine holds it).
+        const bool back = place == sqlitelog::Place::Network;
+        if (!back && !sqlitelog::mayUse(h)) return;
         // At once: a connection writing the file in its rollback journal holds the change off.
         const struct WaitBack {
             sqlite3* h;
             int ms;
             ~WaitBack() { sqlitewriters::setBusyWait(h, ms); }
-        } back{h, conn.lockWaitMs()};
+        } wait{h, conn.lockWaitMs()};
         sqlitewriters::setBusyWait(h, 0);
         try {
-            conn.Scalar(QStringLiteral("PRAGMA journal_mode = WAL"));
+            if (!back) {
+                conn.Scalar(QStringLiteral("PRAGMA journal_mode = WAL"));
+            } else if (readsBesideWriter(conn)) {
+                conn.Scalar(QStringLiteral("PRAGMA journal_mode = DELETE"));
+            }
         } catch (const SvError&) {
-            // Kept in its rollback journal until a later opening finds it alone.
+            // Kept as it is until a later opening finds it alone.
         }
+    }
+    QString refusedFileText(QSqlDatabase& db, const QString& nativeCode) const override {
+        // SQLITE_CANTOPEN and its extended codes.
+        return (nativeCode.toInt() & 0xff) == SQLITE_CANTOPEN ? sqlitelog::refusalText(sqliteHandle(db)) : QString();
     }
     // A read transaction would keep every writer of the file out until it ends.
     QString readSnapshotSql() const override { return QString(); }

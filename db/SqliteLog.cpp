@@ -5,12 +5,14 @@
 
 #include <QFileInfo>
 
+#include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <linux/magic.h>
 #include <map>
 #include <mutex>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/statfs.h>
 #include <unistd.h>
 #include <vector>
@@ -25,14 +27,14 @@ constexpr off_t kWriteLockByte = 120;
 
 sqlite3_vfs* g_system = nullptr;  // the system's layer, under ours
 sqlite3_vfs g_layer{};
+bool g_guarded = false;  // SQLite's opens of the files beside a database are checked
 
 // A file opened through the layer: the system's file right after it.
 struct LayerFile {
     sqlite3_file base;  // its methods: kMethods once the system's file is open
     sqlite3_file* system;
     char* path;                  // a main database's name (sqlite3_malloc); else null
-    bool indexTaken;             // it maps its log's index ("-shm"), whose descriptor it uses
-    int index;                   // the process's descriptor of the index; -1: none
+    int index;                   // SQLite's descriptor of the index it maps; -1: none
     std::vector<void*>* mapped;  // the index's regions it mapped, watched
 };
 constexpr int kLayerSize = int((sizeof(LayerFile) + 7) / 8 * 8);
@@ -55,46 +57,100 @@ std::map<void*, Watched>& watched() {
     return *all;
 }
 
-// ---- The logs' indexes, one descriptor of each for the process --------------------------
-// SQLite's locks of an index are the process's, which the system gives up at the close of any
-// descriptor of the file: ours is opened once for the process, when its first connection maps
-// the index, and closed when its last has unmapped it (SQLite has closed its own by then).
+// ---- The files SQLite opens by their names beside a database -----------------------------
+// The log ("-wal"), its index ("-shm") and the rollback journal ("-journal") are opened by
+// SQLite itself, by their names, in the database's folder, which every account of the office
+// may write. SQLite opens none through a link (O_NOFOLLOW); the system's open is SQLite's
+// through this layer, which checks what it opened on its descriptor before SQLite reads or
+// writes a byte of it: a file with a second name (another folder's file, another company) or
+// of another kind is closed and refused, and why is kept for the connection's failure
+// (refusalText). The index's descriptor SQLite opens is known to the process while SQLite
+// keeps it open, for the cut's mend and the writer's look (a second descriptor of it, closed,
+// would give up every lock the process holds on the index).
 
-struct Index {
-    SharedFile file;  // -1 where the road refused it
-    int uses = 0;     // connections of the process that map it
-};
-std::map<QByteArray, Index>& indexes() {
-    static auto* all = new std::map<QByteArray, Index>;  // used while the process ends
+using OpenCall = int (*)(const char*, int, int);
+using CloseCall = int (*)(int);
+OpenCall g_open = nullptr;
+CloseCall g_close = nullptr;
+
+const char* const kSides[] = {"-wal", "-shm", "-journal"};
+
+bool endsWith(const char* path, std::size_t length, const char* tail) {
+    const std::size_t n = std::strlen(tail);
+    return length > n && std::memcmp(path + length - n, tail, n) == 0;
+}
+
+std::mutex& sidesGuard() {
+    static auto* g = new std::mutex;  // used while the process ends
+    return *g;
+}
+// The sides refused, by their paths, until one of that name is opened.
+std::map<QByteArray, SharedFault>& refusedSides() {
+    static auto* all = new std::map<QByteArray, SharedFault>;
+    return *all;
+}
+// SQLite's descriptors of the indexes open in the process, by the indexes' paths.
+std::map<QByteArray, int>& openIndexes() {
+    static auto* all = new std::map<QByteArray, int>;
     return *all;
 }
 
-// The log's index beside the main database, by the road of a shared folder's files: a plain
-// file of one name, never opened through a link (SQLite opened it so a moment ago).
-int takeIndex(const char* database) {
-    const QByteArray path = QByteArray(database) + "-shm";
-    const std::lock_guard<std::mutex> hold(watchedGuard());
-    Index& index = indexes()[path];
-    if (index.uses++ == 0) {
-        const QFileInfo file(QFile::decodeName(path));
-        index.file = SharedFolder(file.absolutePath()).open(file.fileName(), QIODevice::ReadWrite);
+int guardedOpen(const char* path, int flags, int mode) {
+    const int fd = g_open(path, flags, mode);
+    const std::size_t length = path ? std::strlen(path) : 0;
+    bool side = false;
+    for (const char* tail : kSides) side = side || endsWith(path, length, tail);
+    if (!side) return fd;
+    const int error = errno;
+    SharedFault fault = SharedFault::None;
+    struct stat st {};
+    if (fd < 0) {
+        if (error != ELOOP) return fd;  // errno as the system left it
+        fault = SharedFault::Link;
+    } else if (::fstat(fd, &st) != 0) {
+        fault = SharedFault::System;
+    } else if (!S_ISREG(st.st_mode)) {
+        fault = SharedFault::NotAFile;
+    } else if (st.st_nlink != 1) {
+        fault = st.st_nlink == 0 ? SharedFault::Swapped : SharedFault::SecondName;
     }
-    return index.file.handle();
+    {
+        const std::lock_guard<std::mutex> hold(sidesGuard());
+        if (fault == SharedFault::None) {
+            refusedSides().erase(QByteArray(path));
+            if (endsWith(path, length, "-shm")) openIndexes()[QByteArray(path)] = fd;
+        } else {
+            refusedSides()[QByteArray(path)] = fault;
+        }
+    }
+    if (fault == SharedFault::None) return fd;
+    if (fd >= 0) g_close(fd);
+    errno = fault == SharedFault::Link ? ELOOP : EPERM;
+    return -1;
 }
 
-void giveBackIndex(const char* database) {
-    const std::lock_guard<std::mutex> hold(watchedGuard());
-    const auto it = indexes().find(QByteArray(database) + "-shm");
-    if (it != indexes().end() && --it->second.uses == 0) indexes().erase(it);
+int guardedClose(int fd) {
+    {
+        const std::lock_guard<std::mutex> hold(sidesGuard());
+        for (auto it = openIndexes().begin(); it != openIndexes().end(); ++it)
+            if (it->second == fd) {
+                openIndexes().erase(it);
+                break;
+            }
+    }
+    return g_close(fd);
+}
+
+// SQLite's descriptor of the database's index; -1 where it has none open.
+int indexOf(const char* database) {
+    const std::lock_guard<std::mutex> hold(sidesGuard());
+    const auto it = openIndexes().find(QByteArray(database) + "-shm");
+    return it == openIndexes().end() ? -1 : it->second;
 }
 
 void watchRegion(LayerFile* f, int region, int size, void* at) {
     for (void* m : *f->mapped)
         if (m == at) return;
-    if (!f->indexTaken && f->path) {
-        f->index = takeIndex(f->path);
-        f->indexTaken = true;
-    }
     const std::lock_guard<std::mutex> hold(watchedGuard());
     Watched& w = watched()[at];
     if (w.uses++ == 0) w.watch = mappedguard::watch(at, std::size_t(size), f->index, off_t(region) * size);
@@ -113,13 +169,8 @@ void unwatchRegions(LayerFile* f) {
     f->mapped->clear();
 }
 
-// The index given back, once the system has unmapped it.
-void indexUnmapped(LayerFile* f) {
-    if (!f->indexTaken) return;
-    giveBackIndex(f->path);
-    f->indexTaken = false;
-    f->index = -1;
-}
+// The index's descriptor let go of, once the system has unmapped it.
+void indexUnmapped(LayerFile* f) { f->index = -1; }
 
 void forget(LayerFile* f) {
     indexUnmapped(f);
@@ -160,7 +211,12 @@ int layerShmMap(sqlite3_file* f, int region, int size, int extend, void volatile
     const sqlite3_io_methods* m = systemOf(f)->pMethods;
     if (m->iVersion < 2 || !m->xShmMap) return SQLITE_IOERR_SHMMAP;
     const int rc = m->xShmMap(systemOf(f), region, size, extend, at);
-    if (rc == SQLITE_OK && *at) watchRegion(layerOf(f), region, size, const_cast<void*>(*at));
+    if (rc != SQLITE_OK || !*at) return rc;
+    LayerFile* l = layerOf(f);
+    if (l->index < 0 && l->path) l->index = indexOf(l->path);
+    // Never mapped unwatched: a cut of an index without its descriptor could not be mended.
+    if (l->index < 0) return SQLITE_IOERR_SHMMAP;
+    watchRegion(l, region, size, const_cast<void*>(*at));
     return rc;
 }
 int layerShmLock(sqlite3_file* f, int offset, int n, int flags) {
@@ -308,15 +364,48 @@ void install() {
         g_layer.xSetSystemCall = layerSetSystemCall;
         g_layer.xGetSystemCall = layerGetSystemCall;
         g_layer.xNextSystemCall = layerNextSystemCall;
+        // SQLite's own opens and closes of every file, checked and kept as told above.
+        g_open = reinterpret_cast<OpenCall>(g_system->xGetSystemCall(g_system, "open"));
+        g_close = reinterpret_cast<CloseCall>(g_system->xGetSystemCall(g_system, "close"));
+        g_guarded =
+            g_open && g_close &&
+            g_system->xSetSystemCall(g_system, "close", reinterpret_cast<sqlite3_syscall_ptr>(guardedClose)) ==
+                SQLITE_OK &&
+            g_system->xSetSystemCall(g_system, "open", reinterpret_cast<sqlite3_syscall_ptr>(guardedOpen)) == SQLITE_OK;
         return sqlite3_vfs_register(&g_layer, 1) == SQLITE_OK;
     }();
     (void)installed;
 }
 
-bool mayUse(sqlite3* handle) {
-    if (!handle || sqlite3_db_readonly(handle, "main") != 0) return false;
+Place placeOf(sqlite3* handle) {
+    if (!handle || sqlite3_db_readonly(handle, "main") != 0) return Place::ReadOnly;
     const char* file = sqlite3_db_filename(handle, "main");
-    return file && *file && localFileSystem(file);
+    if (!file || !*file) return Place::ReadOnly;
+    return localFileSystem(file) ? Place::ThisMachine : Place::Network;
+}
+
+bool mayUse(sqlite3* handle) {
+    if (!g_guarded || placeOf(handle) != Place::ThisMachine) return false;
+    // A name another account put where the log or its index goes keeps the rollback journal.
+    const char* file = sqlite3_db_filename(handle, "main");
+    for (const char* tail : {"-wal", "-shm"}) {
+        struct stat st {};
+        const QByteArray side = QByteArray(file) + tail;
+        if (::lstat(side.constData(), &st) == 0 && (!S_ISREG(st.st_mode) || st.st_nlink != 1)) return false;
+    }
+    return true;
+}
+
+QString refusalText(sqlite3* handle) {
+    const char* file = handle ? sqlite3_db_filename(handle, "main") : nullptr;
+    if (!file || !*file) return QString();
+    const std::lock_guard<std::mutex> hold(sidesGuard());
+    for (const char* tail : kSides) {
+        const QByteArray side = QByteArray(file) + tail;
+        const auto it = refusedSides().find(side);
+        if (it != refusedSides().end()) return sharedFaultText(QFile::decodeName(side), it->second);
+    }
+    return QString();
 }
 
 bool writerHolds(sqlite3* handle) {
