@@ -195,12 +195,25 @@ Times runAt(BenchDatabase& db, const Shape& s, QStringList& notes) {
         QStringLiteral("tb_gl_trans2plm WHERE app_rec IN (?, ?) AND docdate >= ? AND docdate <= ?");
     t.bareInsert = bare(conn, [&] { inBulk(stagedKeys, stagedYear, [&] { bareCopied = bareCopy(stagedYear); }); });
     require(bareCopied == s.vouchers, QStringLiteral("the bare copy wrote %1 vouchers").arg(bareCopied));
-    for (const char* t : {"tb_gl_transsub", "tb_gl_trans"})
-        conn.Execute(conn.dialect().truncateSql(QString::fromLatin1(t)));
-    conn.BeginTrans();
-    schema::rebuildBookMonths(conn);
-    conn.CommitTrans();
-    if (!db.isPg()) conn.Execute(QStringLiteral("VACUUM"));
+    // The journal emptied again and its kept months rebuilt, the space the copy took given back:
+    // on SQLite the file compacted; on the server the kept months' tables vacuumed, whose rows the
+    // copy's commit wrote and the rebuild deleted (a commit after it would meet every one).
+    const auto takenBack = [&] {
+        for (const char* t : {"tb_gl_transsub", "tb_gl_trans"})
+            conn.Execute(conn.dialect().truncateSql(QString::fromLatin1(t)));
+        conn.BeginTrans();
+        schema::rebuildBookMonths(conn);
+        conn.CommitTrans();
+        if (!db.isPg()) {
+            conn.Execute(QStringLiteral("VACUUM"));
+            return;
+        }
+        QStringList kept{schema::kLedgerMonthTable};
+        for (const char* suffix : {"_bulk", "_moves", "_hold", "_tb_gl_trans", "_tb_gl_transsub"})
+            kept << schema::kLedgerMonthTable + QLatin1String(suffix);
+        conn.Execute(QStringLiteral("VACUUM ") + kept.join(QStringLiteral(", ")));
+    };
+    takenBack();
 
     // With BENCH_STEPS set in the environment, the time of every step of a run is printed, and
     // of every statement of the bare accumulations.
@@ -251,11 +264,7 @@ Times runAt(BenchDatabase& db, const Shape& s, QStringList& notes) {
         require(outcome == RunOutcome::Done, QStringLiteral("transfer: ") + run.message());
         require(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_gl_transsub")).toLongLong() == lines,
                 QStringLiteral("the transfer under stale statistics did not write every line"));
-        for (const char* table : {"tb_gl_transsub", "tb_gl_trans"})
-            conn.Execute(conn.dialect().truncateSql(QString::fromLatin1(table)));
-        conn.BeginTrans();
-        schema::rebuildBookMonths(conn);
-        conn.CommitTrans();
+        takenBack();
     }
     QMap<QString, int> counts;
     t.transfer =

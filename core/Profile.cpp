@@ -138,6 +138,11 @@ public:
         waited.start();
         for (;;) {
             m_file = m_folder.openOrCreate(m_name, sharedRights());
+            // Given up and removed by its holders again and again while it was opened: taken
+            // again within the wait.
+            if (!m_file.isOpen() && m_file.fault() == SharedFault::Swapped && m_file.error() == ENOENT &&
+                !waited.hasExpired(kLockWaitMs))
+                continue;
             if (!m_file.isOpen())
                 return m_file.fault() == SharedFault::System ? QStringLiteral("ล็อกแฟ้ม %1 ไม่ได้").arg(shown)
                                                              : m_file.faultText();

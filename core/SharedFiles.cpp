@@ -425,10 +425,14 @@ SharedFile SharedFolder::create(const QString& name, QFileDevice::Permissions ri
 SharedFile SharedFolder::openOrCreate(const QString& name, QFileDevice::Permissions rights) const {
     for (int tries = 0;; ++tries) {
         SharedFile file = open(name, QIODevice::ReadWrite);
+        // Removed by another program between the open and its check (a lock file its holder
+        // gave up): as good as not there.
+        const bool gone = file.fault() == SharedFault::Swapped && file.error() == ENOENT;
+        if (gone && tries < 8) continue;
         if (file.isOpen() || file.fault() != SharedFault::System || file.error() != ENOENT) return file;
         file = create(name, rights);
         // Made meanwhile by another program: opened as it is.
-        if (file.fault() != SharedFault::Exists || tries == 3) return file;
+        if (file.fault() != SharedFault::Exists || tries >= 3) return file;
     }
 }
 

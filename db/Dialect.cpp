@@ -60,14 +60,15 @@ QString keyJoin(const QStringList& key) {
 }
 }  // namespace
 
-QString Dialect::keyedDeleteSql(const QString& table, const QStringList& key, const QString& keys) const {
-    return QStringLiteral("DELETE FROM %1 WHERE ").arg(table) + keyedRowsWhere(table, keys, keyJoin(key));
+QString Dialect::keyedDeleteSql(const QString& table, const QStringList& key, const QString& keys,
+                                const QStringList& then) const {
+    return QStringLiteral("DELETE FROM %1 WHERE ").arg(table) + keyedRowsWhere(table, keys, key + then, keyJoin(key));
 }
 
 QString Dialect::keyedUpdateSql(const QString& table, const QStringList& key, const QString& assignments,
-                                const QString& keys) const {
+                                const QString& keys, const QStringList& then) const {
     return QStringLiteral("UPDATE %1 SET %2 WHERE ").arg(table, assignments) +
-           keyedRowsWhere(table, keys, keyJoin(key));
+           keyedRowsWhere(table, keys, key + then, keyJoin(key));
 }
 
 QStringList Dialect::emptyTablesSql(Connection&, const QStringList& tables) const {

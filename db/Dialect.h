@@ -285,29 +285,46 @@ public:
     // the rows of `table` (alias a) that the condition `on` finds by their key, in that order
     // whatever the planner counts of either table (PostgreSQL: a lateral subquery of `columns`,
     // ended by `suffix`, a claim of its rows (skipLockedRowsClause); SQLite: a CROSS JOIN, kept
-    // in the order written). Every column the statement reads of them is among `columns`,
-    // qualified by a; `suffix` is empty where rows are not claimed.
-    virtual QString keyedRowsSql(const QString& table, const QString& a, const QString& columns, const QString& on,
-                                 const QString& suffix) const = 0;
+    // in the order written). `key` names, in order, the columns of the index the look-up goes
+    // by, their first ones those `on` fixes, then one it orders a key's rows by where it has
+    // one: on PostgreSQL the rows are read in its order, so that no other index holding the
+    // same columns further in (one the look-up would read whole) is taken where the table's
+    // statistics count none of its rows, and every index then costs the planner alike. Every column the statement reads
+    // of them is among `columns`, qualified by a; `suffix` is empty where rows are not claimed.
+    virtual QString keyedRowsSql(const QString& table, const QString& a, const QString& columns, const QStringList& key,
+                                 const QString& on, const QString& suffix) const = 0;
     // The version of a row of `table` read through keyedRowsSql (alias a): a value the row takes
     // anew whenever it is written again (PostgreSQL: the transaction that wrote it), where the
     // engine claimsRows(), so that a claim passes over a row written since it was read. A
     // constant where one writer works at a time.
     virtual QString rowVersionSql(const QString& a) const = 0;
-    // A DELETE of the rows of `table` whose key (its columns `key`) is among the rows the SELECT
-    // `keys` gives (its columns named as the key's), each row found by its key whatever the
-    // planner counts of the table.
-    QString keyedDeleteSql(const QString& table, const QStringList& key, const QString& keys) const;
+    // A DELETE of the rows of `table` whose key (its columns `key`, the first ones of an index
+    // of the table) is among the rows the SELECT `keys` gives (its columns named as the key's),
+    // each row found by its key whatever the planner counts of the table; `then` names the
+    // columns the index orders a key's rows by next (a journal line's row number), if any.
+    QString keyedDeleteSql(const QString& table, const QStringList& key, const QString& keys,
+                           const QStringList& then = {}) const;
     // The same for an UPDATE of those rows by `assignments` ("a = ?, b = ?").
     QString keyedUpdateSql(const QString& table, const QStringList& key, const QString& assignments,
-                           const QString& keys) const;
+                           const QString& keys, const QStringList& then = {}) const;
     // The condition of those statements that picks the rows of `table` (alias t) whose key is
-    // among the rows of `keys` (alias k), `on` joining the two ("t.a = k.a AND t.b = k.b").
-    virtual QString keyedRowsWhere(const QString& table, const QString& keys, const QString& on) const = 0;
+    // among the rows of `keys` (alias k), `on` joining the two ("t.a = k.a AND t.b = k.b"), by
+    // the index over `index` (as keyedRowsSql's `key`).
+    virtual QString keyedRowsWhere(const QString& table, const QString& keys, const QStringList& index,
+                                   const QString& on) const = 0;
     // Whether another connection waits for what `conn` holds now (a row, a lock, or the write
     // lock of the file): a run going in parts commits only then. Its statements go by the
     // connection, which tells their failures (DbConnectionLost where the session ended).
     virtual bool writersWaiting(Connection& conn) const = 0;
+    // Whether another connection is writing one of `tables` now (a save in flight, its rows not
+    // yet committed), where the engine claimsRows(): a run going in parts ends a part there, so
+    // that such a save, coming to the rows the run claims at a part's end, waits at most for a
+    // short part's claims. Never where one writer works at a time (it waits: writersWaiting).
+    virtual bool othersWriting(Connection& conn, const QStringList& tables) const {
+        (void)conn;
+        (void)tables;
+        return false;
+    }
     // Once a run going in parts has committed with writers waiting: where there is one writer
     // (SQLite), takes the run's place behind the writers waiting now, first come first served,
     // and returns when they are through (or after `ms`), so that they go before its next part;
@@ -324,9 +341,6 @@ public:
     // log from now on. Tried at once: a file another connection is writing stays as it is, until
     // an opening finds it alone. Nothing elsewhere. No statement of it fails.
     virtual void shareWithReaders(Connection& conn) const;
-    // Whether the planner weighs the counts of rows the run gathers (PostgreSQL), so a
-    // statement over more rows than it was planned for may be planned otherwise (to hash them).
-    virtual bool plansByGatheredCounts() const { return false; }
     // Moves the numbering of an identity column past its largest value (never back);
     // empty when the engine numbers from the largest value by itself.
     virtual QString resetIdentitySql(const QString& table, const QString& column) const = 0;
@@ -546,6 +560,11 @@ public:
     // counts may plan for far fewer rows than the table holds; empty where every EXISTS is
     // such a look-up.
     virtual QString lookUpPerRow() const = 0;
+    // The same for a subquery that finds its rows (alias a) through the index over `key`, as
+    // keyedRowsSql's look-ups: PostgreSQL reads them in the key's order too, so that no other
+    // index holding the key's columns further in is read whole where the statistics count no
+    // row; empty where every EXISTS is such a look-up.
+    virtual QString lookUpByKey(const QString& a, const QStringList& key) const = 0;
     // Asks the engine to stop the statement still sending rows on the connection, so that
     // letting go of a read left half-way does not first fetch the rest of its rows. Only
     // outside a transaction: a cancelled statement ends the transaction it runs in.

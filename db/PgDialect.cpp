@@ -39,6 +39,13 @@ namespace {
 
 [[noreturn]] void pgFail(const QString& text) { throw SvError(-2147217900, text.trimmed(), QStringLiteral("PGSQL")); }
 
+// The columns of a key qualified by an alias, in order: "a.x, a.y".
+QString keyOrder(const QString& a, const QStringList& key) {
+    QStringList out;
+    for (const QString& c : key) out << a + QLatin1Char('.') + c;
+    return out.join(QStringLiteral(", "));
+}
+
 // The connection's own libpq handle (Qt hands it out under the struct's name).
 PGconn* pgHandle(QSqlDatabase& db) {
     const QVariant h = db.driver() ? db.driver()->handle() : QVariant();
@@ -657,23 +664,28 @@ public:
         return of.isEmpty() ? QStringLiteral(" FOR UPDATE SKIP LOCKED")
                             : QStringLiteral(" FOR UPDATE OF %1 SKIP LOCKED").arg(of);
     }
-    // A lateral subquery kept whole (OFFSET 0): a plain one would be joined as any table is.
-    QString keyedRowsSql(const QString& table, const QString& a, const QString& columns, const QString& on,
-                         const QString& suffix) const override {
+    // A lateral subquery kept whole (OFFSET 0): a plain one would be joined as any table is. Read
+    // in the key's order: where the statistics count no row every index costs the planner alike,
+    // and one holding the key's columns further in (the journal lines' by account) would be read
+    // whole for each key; the key's own index gives the order, any other a sort more.
+    QString keyedRowsSql(const QString& table, const QString& a, const QString& columns, const QStringList& key,
+                         const QString& on, const QString& suffix) const override {
         return QStringLiteral(
                    " CROSS JOIN LATERAL (SELECT %3, CAST(CAST(%2.xmin AS TEXT) AS BIGINT) AS row_version FROM %1 %2 "
-                   "WHERE %4 OFFSET 0%5) %2")
-            .arg(table, a, columns, on, suffix);
+                   "WHERE %4 ORDER BY %6 OFFSET 0%5) %2")
+            .arg(table, a, columns, on, suffix, keyOrder(a, key));
     }
     QString rowVersionSql(const QString& a) const override { return a + QStringLiteral(".row_version"); }
     // Each row's place found by its key, then the rows picked by their places (a scan of their
-    // places, never of the table). The look-up is kept whole (OFFSET 0): a plain one would be
-    // joined as any table is, by a scan where the table's statistics count no row.
-    QString keyedRowsWhere(const QString& table, const QString& keys, const QString& on) const override {
+    // places, never of the table). The look-up is kept whole (OFFSET 0) and in the key's order,
+    // as keyedRowsSql's: a plain one would be joined as any table is, by a scan or through any
+    // index where the table's statistics count no row.
+    QString keyedRowsWhere(const QString& table, const QString& keys, const QStringList& key,
+                           const QString& on) const override {
         return QStringLiteral(
                    "ctid = ANY (ARRAY(SELECT x.ctid FROM (%2) k CROSS JOIN LATERAL (SELECT t.ctid FROM %1 t WHERE %3 "
-                   "OFFSET 0) x))")
-            .arg(table, keys, on);
+                   "ORDER BY %4 OFFSET 0) x))")
+            .arg(table, keys, on, keyOrder(QStringLiteral("t"), key));
     }
     bool writersWaiting(Connection& conn) const override {
         // Only the backends waiting on a lock are asked whom they wait for, as they are now: a
@@ -685,7 +697,21 @@ public:
             .toBool();
     }
     void behindWaitingWriters(QSqlDatabase&, int) const override {}
-    bool plansByGatheredCounts() const override { return true; }
+    // A writer holds its tables' row-exclusive lock from its first write to its end.
+    bool othersWriting(Connection& conn, const QStringList& tables) const override {
+        QStringList named;
+        QVariantList values;
+        for (const QString& t : tables) {
+            named << QStringLiteral("to_regclass(?)");
+            values << t;
+        }
+        return conn
+            .Scalar(QStringLiteral("SELECT EXISTS (SELECT 1 FROM pg_locks l WHERE l.locktype = 'relation' AND "
+                                   "l.mode = 'RowExclusiveLock' AND l.pid <> pg_backend_pid() AND l.relation IN (%1))")
+                        .arg(named.join(QStringLiteral(", "))),
+                    values)
+            .toBool();
+    }
     QString sessionLockSql(int names, bool take) const override {
         const QStringList locks(
             names, (take ? QStringLiteral("pg_advisory_lock") : QStringLiteral("pg_advisory_unlock")) + kClaimKey);
@@ -887,6 +913,9 @@ public:
         return json;
     }
     QString lookUpPerRow() const override { return QStringLiteral(" OFFSET 0"); }
+    QString lookUpByKey(const QString& a, const QStringList& key) const override {
+        return QStringLiteral(" ORDER BY %1 OFFSET 0").arg(keyOrder(a, key));
+    }
     QString keyProbePlanning(bool on) const override {
         return on ? QStringLiteral(
                         "SELECT set_config('enable_hashjoin', 'off', false), "

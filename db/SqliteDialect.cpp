@@ -745,13 +745,15 @@ public:
     QStringList indexRangePlanningBack() const override { return {}; }
     QString keyProbePlanning(bool) const override { return QString(); }
     QString lookUpPerRow() const override { return QString(); }
-    QString keyedRowsSql(const QString& table, const QString& a, const QString&, const QString& on,
+    QString lookUpByKey(const QString&, const QStringList&) const override { return QString(); }
+    QString keyedRowsSql(const QString& table, const QString& a, const QString&, const QStringList&, const QString& on,
                          const QString&) const override {
         return QStringLiteral(" CROSS JOIN %1 %2 ON %3").arg(table, a, on);
     }
     QString rowVersionSql(const QString&) const override { return QStringLiteral("0"); }
     // The rows found from the keys (CROSS JOIN: the keys read first), picked by their row ids.
-    QString keyedRowsWhere(const QString& table, const QString& keys, const QString& on) const override {
+    QString keyedRowsWhere(const QString& table, const QString& keys, const QStringList&,
+                           const QString& on) const override {
         return QStringLiteral("rowid IN (SELECT t.rowid FROM (%2) k CROSS JOIN %1 t ON %3)").arg(table, keys, on);
     }
     // A JSON array of the texts, read by json_each.
@@ -810,14 +812,16 @@ public:
                 QStringLiteral("the exact SUM() and the other functions could not be set up on the SQLite connection"),
                 name());
         // A company's working set of pages stays in memory (64 MiB a connection, against
-        // the engine's 2 MiB), so that keyed work does not slow down as the books grow.
-        // Large sorts (GROUP BY, DISTINCT, index builds) spread over helper threads; a sort
-        // that fits in memory runs on the connection's own thread, so keyed work sees no
-        // change, and a run needs no setting of its own around each of its transactions.
-        // A write-ahead log that a large run made long is cut back to 64 MiB once it has been
-        // copied into the file.
-        for (const QString& sql : {QStringLiteral("PRAGMA cache_size = -65536"), QStringLiteral("PRAGMA threads = 4"),
-                                   QStringLiteral("PRAGMA journal_size_limit = 67108864")})
+        // the engine's 2 MiB), so that keyed work does not slow down as the books grow; so do
+        // the pages of its temporary tables (a run's notes of its keys), written to their file
+        // only past as much again. Large sorts (GROUP BY, DISTINCT, index builds) spread over
+        // helper threads; a sort that fits in memory runs on the connection's own thread, so
+        // keyed work sees no change, and a run needs no setting of its own around each of its
+        // transactions. A write-ahead log that a large run made long is cut back to 64 MiB once
+        // it has been copied into the file.
+        for (const QString& sql :
+             {QStringLiteral("PRAGMA cache_size = -65536"), QStringLiteral("PRAGMA temp.cache_size = -65536"),
+              QStringLiteral("PRAGMA threads = 4"), QStringLiteral("PRAGMA journal_size_limit = 67108864")})
             conn.Execute(sql);
     }
     std::unique_ptr<BulkRead> bulkRead(QSqlDatabase& db, const QString& select,

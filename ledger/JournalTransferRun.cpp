@@ -43,20 +43,23 @@ const QVector<TransferModule>& transferModules() {
 // removes, passing over those another workstation holds: a voucher passed over keeps its
 // journal voucher as it was and loses the copy the part made, and is left to a later transfer
 // (counted, and told); the claimed ones lose the journal voucher they replace and get their
-// copy. A part ends where the run ends, or where a writer waits for the run between two pieces
-// (endPart): a run nobody waits for notes, claims and commits once, and a save of one of its
-// vouchers waits at most for the claims and the commit, never for a piece's copy.
+// copy. A part ends where the run ends, or between two pieces where a writer waits for the run
+// or, on a server, another workstation is saving beside it (endPart): a run nobody works beside
+// notes, claims and commits once, and a save of one of its vouchers waits at most for a part's
+// claims and its commit, never for a piece's copy.
 // Where one writer works at a time (SQLite) every writer waits for the piece going, then the
-// part ends and the writer goes first; where readers go beside that writer (its write-ahead
-// log: LedgerRun::readBeforeWriting), the run's keys and every piece's notes are read beside the
-// writers, and the run takes the write lock for the piece's copy and holds it to the part's
-// end, so that a voucher written between a piece's notes and its claims is passed over as on
-// the server. The journal's kept months are moved by the run itself, their row triggers held back for the
+// part ends and the writer goes first. Where it holds the write lock from a part's start to its
+// end nothing changes meanwhile, and its notes are its claims; where readers go beside that
+// writer (its write-ahead log: LedgerRun::readBeforeWriting), the run's keys and every piece's
+// notes are read beside the writers, the run takes the write lock for the piece's copy and holds
+// it to the part's end, and claims what it noted there, so that a voucher written between a
+// piece's notes and its claims is passed over as on the server.
+// The journal's kept months are moved by the run itself, their row triggers held back for the
 // part.
 namespace {
 
 // The vouchers of a span: kVouchersPerSpan, or as many as the environment names in
-// SUMVERA_TRANSFER_SPAN (a test of an office makes every transfer one part so).
+// SUMVERA_TRANSFER_SPAN (a test of an office makes every transfer one piece so).
 constexpr int kVouchersPerSpan = 250;
 constexpr int kFirstPartSpans = 4;
 int vouchersPerSpan() {
@@ -82,12 +85,28 @@ constexpr int kCopyAlready = 1;
 constexpr int kStampedAlready = 2;  // and stamped with this run's day and employee: kept as it is,
                                     // the part writes nothing of it and claims nothing for it
 
-// The spans [first, end) of a transfer's run keys.
+// Whether the part's end claims what its pieces noted: where rows are claimed, and where the
+// notes were read beside the one writer (LedgerRun::readsBeside). Else one writer works at a
+// time and the run holds the write lock from the notes to the part's end: nothing changes
+// between them, so a noted voucher is claimed as it is read, and the journal voucher it
+// replaces held.
+bool claimsNotes(LedgerRun& run) { return run.conn().dialect().claimsRows() || run.readsBeside(); }
+
+// A staged voucher's fate as it is noted.
+int notedFate(bool claims) { return claims ? kNoted : kCopied; }
+
+// The spans [first, end) of a transfer's run keys a piece takes; an empty range stands for all
+// the part noted.
 struct Part : TransferOptions {
     Part(const TransferOptions& o, qsizetype firstSpan, qsizetype endSpan)
         : TransferOptions(o), first(firstSpan), end(endSpan) {}
     qsizetype first, end;
 };
+
+// The key every journal and staged voucher is reached by (its tables' indexes on book and number),
+// and the journal's lines by (their key, ordered by their row number).
+const QStringList kVoucherKey{QStringLiteral("bookid"), QStringLiteral("docno")};
+const QStringList kRowNumber{QStringLiteral("rowitem")};
 
 QString marks(qsizetype n) { return QStringList(n, QStringLiteral("?")).join(QStringLiteral(", ")); }
 
@@ -120,7 +139,7 @@ SqlCondition stagedOfRun(const Dialect& d, const TransferOptions& o) {
     if (o.skipPosted)
         c = andAlso(c, QStringLiteral(" NOT EXISTS (SELECT 1 FROM tb_gl_trans p WHERE p.bookid = s.bookid AND "
                                       "p.docno = s.docno AND p.postgl = 1%1) ")
-                           .arg(d.lookUpPerRow()));
+                           .arg(d.lookUpByKey(QStringLiteral("p"), kVoucherKey)));
     return c;
 }
 
@@ -202,53 +221,66 @@ qsizetype noteRunKeys(Connection& conn, const TransferOptions& o) {
 // index on book and number), then the journal's vouchers of the piece that none of them stands
 // for, by the journal's key. Nothing is locked. A journal voucher that is a copy already and
 // carries the stamp of this run's day and employee is noted so: it is kept without a claim.
-void notePiece(Connection& conn, const Part& p, const QDate& today) {
+void notePiece(Connection& conn, const Part& p, const QDate& today, bool claims) {
     const Dialect& d = conn.dialect();
     const QString perRow = d.lookUpPerRow();
     const SqlCondition staged = stagedOfRun(d, p);
-    // A journal line and a staged line of the key that say the same, as a copy writes it.
+    // A journal line and a staged line of the key that say the same, as a copy writes it. The
+    // row numbers are compared first, as a truth (not a term an index could look up): the
+    // journal's lines of a key are read by its key in their row order, whatever the statistics
+    // say, never through another index holding the row number too.
     const QString sameLine = QStringLiteral(
-        "x.rowitem = y.rowitem AND COALESCE(x.accno, '') = COALESCE(y.accno, '') AND COALESCE(x.amountdr, 0) = "
+        "(x.rowitem = y.rowitem) IS TRUE AND COALESCE(x.accno, '') = COALESCE(y.accno, '') AND COALESCE(x.amountdr, 0) "
+        "= "
         "CASE WHEN y.drcr = 1 THEN COALESCE(y.amount, 0) ELSE 0 END AND COALESCE(x.amountcr, 0) = CASE WHEN y.drcr = "
         "2 THEN COALESCE(y.amount, 0) ELSE 0 END AND x.apprecord = s.app_rec AND x.depid = '-' AND x.projectid = '-' "
         "AND COALESCE(x.desc_1, '') = '' AND COALESCE(x.desc_2, '') = '' AND COALESCE(x.desc_3, '') = '' AND "
         "COALESCE(x.desc_4, '') = '' AND COALESCE(x.desc_5, '') = ''");
-    // Whether the journal's voucher of the key is a copy of the staged one already: its header
-    // and its lines, every one of them on each side.
+    // Whether the journal's voucher of the key is a copy of the staged one already: its header,
+    // every line of it saying what a staged line of its row number says, and as many lines on
+    // each side (a journal voucher's row numbers differ, so its lines meet as many staged ones).
     const QString same =
         QStringLiteral(
             "EXISTS (SELECT 1 FROM tb_gl_trans j WHERE j.bookid = s.bookid AND j.docno = s.docno AND j.apprecord = "
             "s.app_rec AND j.docdate = s.docdate AND COALESCE(j.description, '') = COALESCE(s.description, '') AND "
             "j.total = COALESCE(s.totalbalance, 0) AND COALESCE(j.postgl, 0) = 0%2) AND NOT EXISTS (SELECT 1 FROM "
             "tb_gl_transsub x WHERE x.bookid = s.bookid AND x.docno = s.docno AND NOT EXISTS (SELECT 1 FROM "
-            "tb_gl_transsub2plm y WHERE y.bookid = x.bookid AND y.docno = x.docno AND %1%2)%2) AND NOT EXISTS (SELECT "
-            "1 "
-            "FROM tb_gl_transsub2plm y WHERE y.bookid = s.bookid AND y.docno = s.docno AND NOT EXISTS (SELECT 1 FROM "
-            "tb_gl_transsub x WHERE x.bookid = y.bookid AND x.docno = y.docno AND %1%2)%2)")
-            .arg(sameLine, perRow);
-    // Each staged voucher looked up with whether the journal and the staged lines hold its key;
-    // whether the journal's voucher is a copy of it already asked only where the journal holds one.
+            "tb_gl_transsub2plm y WHERE y.bookid = x.bookid AND y.docno = x.docno AND %1%4)%3) AND (SELECT COUNT(*) "
+            "FROM (SELECT 1 FROM tb_gl_transsub x WHERE x.bookid = s.bookid AND x.docno = s.docno%3) n) = (SELECT "
+            "COUNT(*) FROM (SELECT 1 FROM tb_gl_transsub2plm y WHERE y.bookid = s.bookid AND y.docno = s.docno%4) n)")
+            .arg(sameLine, d.lookUpByKey(QStringLiteral("j"), kVoucherKey),
+                 d.lookUpByKey(QStringLiteral("x"), kVoucherKey + kRowNumber),
+                 d.lookUpByKey(QStringLiteral("y"), kVoucherKey));
+    // Whether the journal's voucher is a copy already, and stamped with this run's day and
+    // employee, asked only where the journal holds one.
+    const QString sameCase =
+        QStringLiteral(
+            "CASE WHEN s.injournal = 1 AND %1 THEN CASE WHEN EXISTS (SELECT 1 FROM tb_gl_trans j WHERE j.bookid = "
+            "s.bookid AND j.docno = s.docno AND j.recdate = ? AND COALESCE(j.emprec, '') = COALESCE(?, '')%2) THEN "
+            "%3 ELSE %4 END ELSE %5 END")
+            .arg(same, d.lookUpByKey(QStringLiteral("j"), kVoucherKey))
+            .arg(kStampedAlready)
+            .arg(kCopyAlready)
+            .arg(kDiffers);
+    // Each staged voucher looked up with whether the journal and the staged lines hold its key.
     try {
         conn.Execute(
             QStringLiteral("INSERT INTO %1 (span, bookid, docno, apprecord, version, injournal, haslines, same, fate, "
                            "held) SELECT s.span, s.bookid, s.docno, s.app_rec, s.version, s.injournal, s.haslines, "
-                           "CASE WHEN s.injournal = 1 AND %6 THEN CASE WHEN EXISTS (SELECT 1 FROM tb_gl_trans j WHERE "
-                           "j.bookid = s.bookid AND j.docno = s.docno AND j.recdate = ? AND COALESCE(j.emprec, '') = "
-                           "COALESCE(?, '')%3) THEN %8 ELSE "
-                           "%7 END ELSE %9 END, %4, 0 FROM (SELECT r.span, s.bookid, "
+                           "%6, %4, %8 FROM (SELECT r.span, s.bookid, "
                            "s.docno, s.app_rec, s.docdate, s.description, s.totalbalance, %2 AS version, CASE WHEN "
                            "EXISTS (SELECT 1 FROM tb_gl_trans j WHERE j.bookid = s.bookid AND j.docno = s.docno%3) "
                            "THEN 1 ELSE 0 END AS injournal, CASE WHEN EXISTS (SELECT 1 FROM tb_gl_transsub2plm l WHERE "
-                           "l.bookid = s.bookid AND l.docno = s.docno%3) THEN 1 ELSE 0 END AS haslines FROM %5 r")
-                    .arg(kPartStaged, d.rowVersionSql(QStringLiteral("s")), perRow)
-                    .arg(kNoted)
+                           "l.bookid = s.bookid AND l.docno = s.docno%7) THEN 1 ELSE 0 END AS haslines FROM %5 r")
+                    .arg(kPartStaged, d.rowVersionSql(QStringLiteral("s")),
+                         d.lookUpByKey(QStringLiteral("j"), kVoucherKey))
+                    .arg(notedFate(claims))
                     .arg(kRunKeys)
-                    .arg(same)
-                    .arg(kCopyAlready)
-                    .arg(kStampedAlready)
-                    .arg(kDiffers) +
+                    .arg(sameCase, d.lookUpByKey(QStringLiteral("l"), kVoucherKey),
+                         claims ? QStringLiteral("0") : QStringLiteral("s.injournal")) +
                 d.keyedRowsSql(QStringLiteral("tb_gl_trans2plm"), QStringLiteral("s"),
                                QStringLiteral("s.bookid, s.docno, s.app_rec, s.docdate, s.description, s.totalbalance"),
+                               kVoucherKey,
                                QStringLiteral("s.bookid = r.bookid AND s.docno = r.docno AND ") + staged.text,
                                QString()) +
                 QStringLiteral(" WHERE r.span >= ? AND r.span < ?%1) s").arg(perRow),
@@ -262,10 +294,12 @@ void notePiece(Connection& conn, const Part& p, const QDate& today) {
     }
     const SqlCondition journal = journalOfRun(d, p);
     conn.Execute(
-        QStringLiteral("INSERT INTO %1 (span, bookid, docno, held) SELECT r.span, j.bookid, j.docno, 0 FROM %2 r")
-                .arg(kPartGone, kRunKeys) +
+        QStringLiteral("INSERT INTO %1 (span, bookid, docno, held) SELECT r.span, j.bookid, j.docno, %3 FROM %2 r")
+                .arg(kPartGone, kRunKeys)
+                .arg(claims ? 0 : 1) +
             d.keyedRowsSql(QStringLiteral("tb_gl_trans"), QStringLiteral("j"), QStringLiteral("j.bookid, j.docno"),
-                           QStringLiteral("j.bookid = r.bookid AND j.docno = r.docno AND ") + journal.text, QString()) +
+                           kVoucherKey, QStringLiteral("j.bookid = r.bookid AND j.docno = r.docno AND ") + journal.text,
+                           QString()) +
             QStringLiteral(" WHERE r.span >= ? AND r.span < ? AND NOT EXISTS (SELECT 1 FROM %1 k WHERE "
                            "k.span = r.span AND k.bookid = r.bookid AND k.docno = r.docno%2)")
                 .arg(kPartStaged, perRow),
@@ -294,7 +328,7 @@ void copyNoted(Connection& conn, const Part& p, int fate, int injournal, const Q
                                 "FROM %1 k")
                      .arg(kPartStaged) +
                  d.keyedRowsSql(QStringLiteral("tb_gl_transsub2plm"), QStringLiteral("l"),
-                                QStringLiteral("l.bookid, l.docno, l.accno, l.drcr, l.amount, l.rowitem"),
+                                QStringLiteral("l.bookid, l.docno, l.accno, l.drcr, l.amount, l.rowitem"), kVoucherKey,
                                 QStringLiteral("l.bookid = k.bookid AND l.docno = k.docno"), QString()) +
                  noted);
     conn.Execute(
@@ -306,6 +340,7 @@ void copyNoted(Connection& conn, const Part& p, int fate, int injournal, const Q
             d.keyedRowsSql(QStringLiteral("tb_gl_trans2plm"), QStringLiteral("s"),
                            QStringLiteral("s.app_rec, s.bookid, s.docno, s.docdate, s.description, "
                                           "s.totalbalance"),
+                           kVoucherKey,
                            QStringLiteral("s.bookid = k.bookid AND s.docno = k.docno AND s.app_rec = "
                                           "k.apprecord"),
                            QString()) +
@@ -322,25 +357,27 @@ QString newCopies(const Part& p) {
 
 // The copies of the piece's vouchers new to the journal: lines of their keys without a header
 // go (the copies' lines take their place), then the copies are made.
-void copyNew(Connection& conn, const Part& p, const QDate& today) {
-    conn.Execute(conn.dialect().keyedDeleteSql(QStringLiteral("tb_gl_transsub"),
-                                               {QStringLiteral("bookid"), QStringLiteral("docno")}, newCopies(p)));
-    copyNoted(conn, p, kNoted, 0, today);
+void copyNew(Connection& conn, const Part& p, const QDate& today, bool claims) {
+    conn.Execute(
+        conn.dialect().keyedDeleteSql(QStringLiteral("tb_gl_transsub"), kVoucherKey, newCopies(p), kRowNumber));
+    copyNoted(conn, p, notedFate(claims), 0, today);
 }
 
 // Stops the run at a claimed voucher whose journal voucher the run may not replace (another
 // module's, or outside the ranges), if any: its copy would stand beside a voucher of its own
-// book and number.
-void refuseClashes(Connection& conn, const TransferOptions& o) {
+// book and number. Where the notes are claimed, such a journal voucher is one the claims did not
+// hold.
+void refuseClashes(Connection& conn, const TransferOptions& o, bool claims) {
     const Dialect& d = conn.dialect();
     const SqlCondition run = ofModulesAndRanges(d, o, QStringLiteral("x"), QStringLiteral("apprecord"));
     const QString clash = textFromDb(conn.Scalar(
-        QStringLiteral("SELECT MIN(k.bookid || ' ' || k.docno) FROM %1 k WHERE k.fate = %2 AND k.injournal = 1 AND "
-                       "k.held = 0 AND EXISTS (SELECT 1 FROM tb_gl_trans x WHERE x.bookid = k.bookid AND x.docno = "
-                       "k.docno AND NOT (%3)%4)")
+        QStringLiteral("SELECT MIN(k.bookid || ' ' || k.docno) FROM %1 k WHERE k.fate = %2 AND k.injournal = 1%5 AND "
+                       "EXISTS (SELECT 1 FROM tb_gl_trans x WHERE x.bookid = k.bookid AND x.docno = k.docno AND NOT "
+                       "(%3)%4)")
             .arg(kPartStaged)
             .arg(kCopied)
-            .arg(run.text, d.lookUpPerRow()),
+            .arg(run.text, d.lookUpByKey(QStringLiteral("x"), kVoucherKey),
+                 claims ? QStringLiteral(" AND k.held = 0") : QString()),
         run.values));
     if (!clash.isEmpty())
         throw SvError(
@@ -348,14 +385,13 @@ void refuseClashes(Connection& conn, const TransferOptions& o) {
             QStringLiteral("รายวันที่รอโอน %1 มีสมุดรายวันและเลขที่เอกสารเดียวกับรายวันในระบบบัญชีที่ไม่ได้โอนแทน").arg(clash));
 }
 
-// The part's claims: those its pieces noted stamped already kept as they are (nothing of them is
-// written, so nothing is claimed), the other staged vouchers claimed as they were read (where rows
-// are claimed, those a save holds and those written again or gone since passed over), then the
-// journal's vouchers it replaces or removes held (where rows are claimed, those another
-// workstation holds passed over); a claimed voucher whose journal voucher is not held is
-// passed over too, unless that voucher is one the run may not replace. Each statement reads
-// the part's vouchers by their keys.
-void claimPart(Connection& conn, const TransferOptions& o) {
+// The staged vouchers the part's pieces noted (where they were read beside the one writer, or
+// rows are claimed): those noted stamped already kept as they are (nothing of them is written,
+// so nothing is claimed), the others claimed as they were read, those a save holds and those
+// written again or gone since passed over, then the journal's vouchers it replaces or removes
+// held, those another workstation holds passed over. Each statement reads the part's vouchers
+// by their keys.
+void claimNoted(Connection& conn, const TransferOptions& o) {
     const Dialect& d = conn.dialect();
     // Kept as they are, with nothing to write.
     conn.Execute(QStringLiteral("UPDATE %1 SET fate = %2 WHERE fate = %3 AND same = %4 AND haslines = 1")
@@ -365,6 +401,7 @@ void claimPart(Connection& conn, const TransferOptions& o) {
                      .arg(kStampedAlready));
     conn.Execute(QStringLiteral("WITH claimed AS (SELECT k.span, k.bookid, k.docno FROM %1 k").arg(kPartStaged) +
                  d.keyedRowsSql(QStringLiteral("tb_gl_trans2plm"), QStringLiteral("s"), QStringLiteral("s.bookid"),
+                                kVoucherKey,
                                 QStringLiteral("s.bookid = k.bookid AND s.docno = k.docno AND s.app_rec = k.apprecord"),
                                 d.skipLockedRowsClause(QStringLiteral("s"))) +
                  QStringLiteral(" WHERE k.fate = %5 AND %1 = k.version) UPDATE %2 SET fate = CASE WHEN (span, bookid, "
@@ -378,6 +415,7 @@ void claimPart(Connection& conn, const TransferOptions& o) {
     const auto hold = [&](const QString& table, const QString& which) {
         conn.Execute(QStringLiteral("WITH held AS (SELECT k.span, k.bookid, k.docno FROM %1 k").arg(table) +
                          d.keyedRowsSql(QStringLiteral("tb_gl_trans"), QStringLiteral("j"), QStringLiteral("j.bookid"),
+                                        kVoucherKey,
                                         QStringLiteral("j.bookid = k.bookid AND j.docno = k.docno AND ") + journal.text,
                                         d.skipLockedRowsClause(QStringLiteral("j"))) +
                          which +
@@ -388,15 +426,22 @@ void claimPart(Connection& conn, const TransferOptions& o) {
     };
     hold(kPartGone, QString());
     hold(kPartStaged, QStringLiteral(" WHERE k.fate = %1 AND k.injournal = 1").arg(kCopied));
-    refuseClashes(conn, o);
+}
+
+// The part's claims (claimsNotes: else its notes are its claims already), a claimed voucher
+// whose journal voucher is not held passed over, unless that voucher is one the run may not
+// replace; one whose journal voucher is its copy already kept.
+void claimPart(Connection& conn, const TransferOptions& o, bool claims) {
+    if (claims) claimNoted(conn, o);
+    refuseClashes(conn, o, claims);
     conn.Execute(
-        QStringLiteral("UPDATE %1 SET fate = CASE WHEN held = 0 THEN %2 WHEN same = %5 AND haslines = 1 THEN %3 ELSE "
-                       "fate END WHERE fate = %4 AND injournal = 1")
+        QStringLiteral("UPDATE %1 SET fate = CASE WHEN held = 0 THEN %2 WHEN same <> %5 AND haslines = 1 THEN %3 "
+                       "ELSE fate END WHERE fate = %4 AND injournal = 1")
             .arg(kPartStaged)
             .arg(kPassed)
             .arg(kKept)
             .arg(kCopied)
-            .arg(kCopyAlready));
+            .arg(kDiffers));
 }
 
 // The journal's vouchers the part removes (held: replaced or gone) and the copies it made of
@@ -420,11 +465,11 @@ void removeHeld(Connection& conn) {
     conn.Execute(postings::keepGoneVersions(
         QStringLiteral("(SELECT j.bookid, j.docno, j.docversion FROM (%1) k").arg(removedKeys()) +
             d.keyedRowsSql(QStringLiteral("tb_gl_trans"), QStringLiteral("j"),
-                           QStringLiteral("j.bookid, j.docno, j.docversion"),
+                           QStringLiteral("j.bookid, j.docno, j.docversion"), kVoucherKey,
                            QStringLiteral("j.bookid = k.bookid AND j.docno = k.docno"), QString()) +
             QStringLiteral(") g"),
         QStringLiteral("g.bookid IS NOT NULL")));
-    conn.Execute(d.keyedDeleteSql(QStringLiteral("tb_gl_transsub"), key, removedKeys()));
+    conn.Execute(d.keyedDeleteSql(QStringLiteral("tb_gl_transsub"), key, removedKeys(), kRowNumber));
     conn.Execute(d.keyedDeleteSql(QStringLiteral("tb_gl_trans"), key, removedKeys()));
     conn.Execute(d.keyedDeleteSql(QStringLiteral("tb_gl_trans2plm"),
                                   {QStringLiteral("bookid"), QStringLiteral("docno"), QStringLiteral("app_rec")},
@@ -463,11 +508,11 @@ public:
     void piece(const Part& p) {
         Connection& conn = m_run.conn();
         m_run.step(QStringLiteral("ตรวจสอบข้อมูล..."));
-        notePiece(conn, p, m_today);
+        notePiece(conn, p, m_today, claimsNotes(m_run));
         m_run.writing();
         if (!m_months) beginPart();
         m_run.step(modulesCaption(m_o));
-        copyNew(conn, p, m_today);
+        copyNew(conn, p, m_today, claimsNotes(m_run));
         if (!conn.dialect().claimsRows()) m_months->arriving(newCopies(p));
     }
 
@@ -478,9 +523,9 @@ public:
         const Dialect& d = conn.dialect();
         const Part all(m_o, 0, 0);
         schema::JournalBulkWrite& months = *m_months;
-        if (d.claimsRows()) months.arriving(newCopies(all));
         m_run.step(QStringLiteral("โอนรายการ..."));
-        claimPart(conn, m_o);
+        if (d.claimsRows()) months.arriving(newCopies(all));
+        claimPart(conn, m_o, claimsNotes(m_run));
         months.leaving(removedKeys());
         removeHeld(conn);
         m_run.step(modulesCaption(m_o));
@@ -510,7 +555,7 @@ public:
                            "SUM(CASE WHEN k.fate = ? AND EXISTS (SELECT 1 FROM tb_gl_trans2plm s WHERE s.bookid = "
                            "k.bookid AND s.docno = k.docno AND s.app_rec = k.apprecord%2) THEN 1 ELSE 0 END) FROM %1 "
                            "k GROUP BY k.apprecord")
-                .arg(kPartStaged, d.lookUpPerRow()),
+                .arg(kPartStaged, d.lookUpByKey(QStringLiteral("s"), kVoucherKey)),
             {kCopied, kKept, kPassed});
         while (conn.fetch(*q)) {
             const QString module = textFromDb(q->value(0));
@@ -562,6 +607,8 @@ TransferCounts transferJournal(LedgerRun& run, const TransferOptions& o, RunRows
     const qsizetype spans = noteRunKeys(conn, o);
     run.setSteps(1 + int(std::min<qsizetype>(spans, kFirstPartSpans)) * kPieceSteps + kEndSteps);
     TransferGoing going(run, o);
+    // Saves beside the run write the staged vouchers and their journal copies.
+    run.endPartsBesideWriters({QStringLiteral("tb_gl_trans2plm"), QStringLiteral("tb_gl_trans")});
     for (qsizetype at = 0, take = kFirstPartSpans, pieces = 0; at < spans; at += take, ++pieces) {
         if (at > 0) {
             take = run.endPart(

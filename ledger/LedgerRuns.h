@@ -73,7 +73,8 @@ struct TransferCounts {
 // (the list in *conflicts) or when it would replace more posted vouchers than agreed. It goes
 // in pieces of the journal's keys noted at its start (LedgerRun::endPart), copying what each
 // piece read; at the end of the run, or of a part where a writer waits for it between two
-// pieces, it claims the staged vouchers it copied by their rows and commits: on a server it
+// pieces (on a server, or saves beside it), it claims the staged vouchers it copied by their
+// rows and commits: on a server it
 // passes over those being saved or written since they were read (left, with their journal
 // vouchers as they were, to a later run: counted in `passed`), so a save of one of its
 // vouchers waits at most for the claims and the commit; on SQLite every writer waits for the

@@ -88,6 +88,8 @@ RunOutcome LedgerRun::run(const std::function<void()>& body, const Hooks& hooks)
     m_message.clear();
     m_partCommitted = false;
     m_committedRows = false;
+    m_watched.clear();
+    m_writersBeside = false;
     // One run at a time on a connection: a run lets the message loop run between its steps,
     // and a second one on the same connection would run inside the first one's transaction.
     {
@@ -311,7 +313,14 @@ int LedgerRun::endPart(int taken, int most, const std::function<void()>& settle,
     m_writeBegun.invalidate();
     checkCancel();
     const Dialect& d = m_conn.dialect();
-    if (d.writersWaiting(m_conn)) {
+    // Where rows are claimed, once writers have been seen at the run (waiting, or saving beside
+    // it), every piece ends its part: others save beside it, and a save coming to what a part
+    // claims waits for no more than a short part's claims and commit; one unit a piece while
+    // they are at it.
+    const bool waiting = d.writersWaiting(m_conn);
+    const bool beside = !waiting && d.claimsRows() && !m_watched.isEmpty() && d.othersWriting(m_conn, m_watched);
+    if (d.claimsRows() && (waiting || beside)) m_writersBeside = true;
+    if (waiting || m_writersBeside) {
         if (settle) settle();
         m_conn.CommitTrans();  // the try's own transaction, begun again below
         m_partCommitted = true;
@@ -335,7 +344,8 @@ int LedgerRun::endPart(int taken, int most, const std::function<void()>& settle,
         openSnapshot(true);
         if (resume) resume();
         m_partBegun.start();
-        return 1;
+        if (waiting || beside) return 1;
+        return int(std::clamp<qint64>(qint64(std::max(taken, 1)) * m_partMs / pieceMs, 1, most));
     }
     m_partBegun.start();
     const qint64 pieces = qint64(std::max(taken, 1)) * m_partMs / pieceMs;

@@ -124,6 +124,8 @@ public:
     // write lock in its turn behind the writers waiting (from then on every writer waits for it,
     // as for any run), then runs the `resume` of the endPart that let the writers go.
     void writing();
+    // Whether the body reads beside the writers (readBeforeWriting took that road).
+    bool readsBeside() const { return m_readsBeside; }
     // Ends a piece of a body that goes in bounded pieces, the piece having taken `taken` of its
     // units, and tells how many the next piece takes (one to `most`). The run commits here only
     // while another connection waits for what it holds (Dialect::writersWaiting): `settle` first
@@ -135,11 +137,17 @@ public:
     // the writers (readBeforeWriting), it reads meanwhile and takes its turn at writing(), its
     // pieces sized to hold the write lock for a quarter of the part time. Else it goes on in the
     // same transaction, each piece taking as many units as the piece going did in the part
-    // time: a run nobody waits for commits once. A run that stops after a part was committed
-    // keeps what the parts committed, and says so (message). Inside a caller's transaction
-    // nothing is committed.
+    // time: a run nobody waits for commits once (but see endPartsBesideWriters). A run that
+    // stops after a part was committed keeps what the parts committed, and says so (message).
+    // Inside a caller's transaction nothing is committed.
     int endPart(int taken, int most, const std::function<void()>& settle = {},
                 const std::function<void()>& resume = {});
+    // Where rows are claimed (Dialect::claimsRows), once a writer has waited for the run or
+    // another connection has been seen writing one of `tables` at a piece's end
+    // (Dialect::othersWriting), every piece ends its part (one unit a piece while they are at
+    // it): saves going on beside the run may come to the rows it claims at a part's end, and
+    // each then waits at most for a short part's claims and its commit.
+    void endPartsBesideWriters(const QStringList& tables) { m_watched = tables; }
     // The time a piece is sized to take (200 ms unless set): where one writer works at a time, a
     // save that comes as one begins waits about that long.
     void setPartMs(qint64 ms) { m_partMs = ms; }
@@ -216,6 +224,8 @@ private:
     std::function<void()> m_resume;  // endPart's, run at writing()
     QElapsedTimer m_partBegun;       // the piece going, since it began
     QElapsedTimer m_writeBegun;      // since it took the write lock, where it read beside the writers
+    QStringList m_watched;           // endPartsBesideWriters
+    bool m_writersBeside = false;    // where rows are claimed, writers have been seen at the run
     qint64 m_partMs = 200;           // endPart
 };
 

@@ -220,12 +220,14 @@ const QString kJournalLineColumns = QStringLiteral("h.bookid, h.postgl, h.docdat
 // whatever the planner counts of the journal (its statistics may have been gathered while the
 // run's own rows were unseen, counting none).
 QString keyedJournalLines(const Dialect& d, const QString& keys) {
+    const QStringList key{QStringLiteral("bookid"), QStringLiteral("docno")};
     return QStringLiteral("SELECT %1 FROM (%2) k").arg(kJournalLineColumns, keys) +
            d.keyedRowsSql(QStringLiteral("tb_gl_trans"), QStringLiteral("h"),
-                          QStringLiteral("h.bookid, h.docno, h.postgl, h.docdate"),
+                          QStringLiteral("h.bookid, h.docno, h.postgl, h.docdate"), key,
                           QStringLiteral("h.bookid = k.bookid AND h.docno = k.docno"), QString()) +
            d.keyedRowsSql(QStringLiteral("tb_gl_transsub"), QStringLiteral("s"),
                           QStringLiteral("s.accno, s.amountdr, s.amountcr"),
+                          key + QStringList{QStringLiteral("rowitem")},
                           QStringLiteral("s.bookid = h.bookid AND s.docno = h.docno"), QString());
 }
 

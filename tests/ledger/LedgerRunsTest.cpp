@@ -1700,8 +1700,9 @@ TEST_P(LedgerRunsTest, ATransferWithNobodyBesideItTakesLargerPartsAfterItsFirst)
     EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_gl_transsub WHERE apprecord = 'SAL'")).toInt(), 9002);
 }
 
-// A transfer of 4,500 vouchers with nobody beside it goes in parts without a commit between
-// them, nor a pause: one transaction from its start to its end.
+// A transfer of 4,500 vouchers with nobody beside it goes in pieces without a commit between
+// them, nor a pause: one transaction from its start to its end, and one part: its notes' tables
+// made once, its claims and its kept months' moves sent once, whatever the pieces.
 TEST_P(LedgerRunsTest, ATransferWithNobodyBesideItCommitsOnce) {
     stageSales(conn, 4500);
     int checks = 0;
@@ -1713,15 +1714,25 @@ TEST_P(LedgerRunsTest, ATransferWithNobodyBesideItCommitsOnce) {
     const RunOutcome outcome = run.run([&] { transferJournal(run, januarySales(), nullptr); });
     conn.traceStatements(nullptr);
     ASSERT_EQ(outcome, RunOutcome::Done) << run.message().toStdString();
-    EXPECT_GE(checks - 1, 2) << "the transfer went in one part";
+    EXPECT_GE(checks - 1, 2) << "the transfer went in one piece";
     EXPECT_EQ(sent.count(QStringLiteral("COMMIT")), 1);
+    EXPECT_EQ(sent.filter(QRegularExpression(QStringLiteral("^CREATE TEMP(ORARY)? TABLE"))).size(), 3)
+        << "tables made for a part or a move";
+    // Each statement counted as sent (a prepared one is also traced as it was prepared).
+    const auto sentAs = [&](const QString& pattern) {
+        return sent.filter(QRegularExpression(QStringLiteral("^(?!prepare: )") + pattern)).size();
+    };
+    EXPECT_EQ(sentAs(QStringLiteral(".*FOR UPDATE")), isPg() ? 3 : 0) << "claims made more than once";
+    // Where rows are claimed, the new copies' months moved once; else a move a piece.
+    EXPECT_EQ(sentAs(QStringLiteral("INSERT INTO tb_gl_bookmonth_bulk")), isPg() ? 3 : 0);
     EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_gl_trans WHERE apprecord = 'SAL'")).toInt(), 4501);
 }
 
-// A transfer a writer waited for between its first pieces commits that part for it, then goes
-// on in one transaction as long as nobody waits: the part the writer waited for and the run's
-// end, on either engine (the notes, claims and removals of a part done once for it).
-TEST_P(LedgerRunsTest, ATransferAWriterWaitedForCommitsOnceMoreOnly) {
+// A transfer a writer waited for between its first pieces commits that part for it. Where one
+// writer works at a time it then goes on in one transaction as long as nobody waits: the part
+// the writer waited for and the run's end. On a server others are saving beside it: each later
+// piece ends its part, so that a save coming to what a part claims waits for no later piece.
+TEST_P(LedgerRunsTest, ATransferAWriterWaitedForCommitsItsPartAndOnAServerEachLaterPiece) {
     stageSales(conn, 4500);
     int checks = 0;
     QStringList sent;
@@ -1746,10 +1757,14 @@ TEST_P(LedgerRunsTest, ATransferAWriterWaitedForCommitsOnceMoreOnly) {
     ASSERT_TRUE(writer);
     writer->join();
     EXPECT_TRUE(writer->waited());
-    ASSERT_GE(checks - 1, 3);
-    EXPECT_EQ(sent.count(QStringLiteral("COMMIT")), 2);
+    const int pieces = checks - 1;
+    ASSERT_GE(pieces, 3);
+    // The first two pieces' part, then on a server each later piece's, and the run's end.
+    const qsizetype parts = isPg() ? pieces - 1 : 2;
+    EXPECT_EQ(sent.count(QStringLiteral("COMMIT")), parts);
     // A part's end claims in three statements (each counted as sent, not as prepared).
-    EXPECT_EQ(sent.filter(QRegularExpression(QStringLiteral("^(?!prepare: ).*FOR UPDATE"))).size(), isPg() ? 2 * 3 : 0)
+    EXPECT_EQ(sent.filter(QRegularExpression(QStringLiteral("^(?!prepare: ).*FOR UPDATE"))).size(),
+              isPg() ? 3 * parts : 0)
         << "claims beside a part's end";
     EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_gl_trans WHERE apprecord = 'SAL'")).toInt(), 4501);
 }
@@ -1880,23 +1895,39 @@ TEST_P(LedgerRunsTest, ATransferPartReadsItsOwnVouchersAlone) {
 
 // The scans of the journal's and the staged tables in a server's plan (EXPLAIN's JSON) that
 // read more than the rows of the keys they are given: a scan of the whole table, or an index read
-// without a condition.
+// without a condition or through another index than those on the vouchers' key (book and
+// number; the journal's hash on the number probes it too): one holding the key's columns
+// further in would be read whole for each key.
 static QStringList unkeyedScans(const QJsonValue& node) {
-    static const QStringList tables{QStringLiteral("tb_gl_trans"), QStringLiteral("tb_gl_transsub"),
-                                    QStringLiteral("tb_gl_trans2plm"), QStringLiteral("tb_gl_transsub2plm")};
+    static const QHash<QString, QStringList> keyIndexes{
+        {QStringLiteral("tb_gl_trans"), {QStringLiteral("tb_gl_trans_pkey"), QStringLiteral("ix_gl_trans_docno")}},
+        {QStringLiteral("tb_gl_transsub"), {QStringLiteral("tb_gl_transsub_pkey")}},
+        {QStringLiteral("tb_gl_trans2plm"), {QStringLiteral("ix_gl_trans2plm_doc")}},
+        {QStringLiteral("tb_gl_transsub2plm"), {QStringLiteral("ix_gl_transsub2plm_doc")}}};
+    const auto keyedIndex = [](const QJsonObject& o, const QStringList& allowed) {
+        return o.contains(QStringLiteral("Index Cond")) &&
+               allowed.contains(o.value(QStringLiteral("Index Name")).toString());
+    };
     QStringList out;
     const QJsonObject o = node.toObject();
     const QString type = o.value(QStringLiteral("Node Type")).toString();
-    if (type != QStringLiteral("ModifyTable") && tables.contains(o.value(QStringLiteral("Relation Name")).toString())) {
-        const bool keyed = ((type == QStringLiteral("Index Scan") || type == QStringLiteral("Index Only Scan")) &&
-                            o.contains(QStringLiteral("Index Cond"))) ||
-                           (type == QStringLiteral("Tid Scan") && o.contains(QStringLiteral("TID Cond"))) ||
-                           type == QStringLiteral("Bitmap Heap Scan");
-        if (!keyed) out << type + QStringLiteral(" on ") + o.value(QStringLiteral("Relation Name")).toString();
+    const QString table = o.value(QStringLiteral("Relation Name")).toString();
+    const QJsonArray children = o.value(QStringLiteral("Plans")).toArray();
+    if (type != QStringLiteral("ModifyTable") && keyIndexes.contains(table)) {
+        const QStringList& allowed = keyIndexes[table];
+        bool keyed = false;
+        if (type == QStringLiteral("Index Scan") || type == QStringLiteral("Index Only Scan"))
+            keyed = keyedIndex(o, allowed);
+        else if (type == QStringLiteral("Tid Scan"))
+            keyed = o.contains(QStringLiteral("TID Cond"));
+        else if (type == QStringLiteral("Bitmap Heap Scan"))
+            keyed = !children.isEmpty() && std::all_of(children.begin(), children.end(), [&](const QJsonValue& c) {
+                return keyedIndex(c.toObject(), allowed);
+            });
+        if (!keyed)
+            out << QStringLiteral("%1 on %2 %3").arg(type, table, o.value(QStringLiteral("Index Name")).toString());
     }
-    if (type == QStringLiteral("Bitmap Index Scan") && !o.contains(QStringLiteral("Index Cond")))
-        out << type + QStringLiteral(" on ") + o.value(QStringLiteral("Index Name")).toString();
-    for (const QJsonValue& child : o.value(QStringLiteral("Plans")).toArray()) out << unkeyedScans(child);
+    for (const QJsonValue& child : children) out << unkeyedScans(child);
     return out;
 }
 
@@ -1909,6 +1940,10 @@ TEST_P(LedgerRunsTest, ATransferReachesItsRowsByTheirKeysWhateverTheServersStati
     if (!isPg()) GTEST_SKIP() << "SQLite keeps no statistics of its own (its plans are read above)";
     stageSales(conn, 4500);
     const QStringList journal{QStringLiteral("tb_gl_trans"), QStringLiteral("tb_gl_transsub")};
+    // The journal holds none but the run's rows: the statistics then count none at all, and every
+    // index costs the planner alike.
+    for (const QString& t : {QStringLiteral("tb_gl_transsub"), QStringLiteral("tb_gl_trans")})
+        conn.Execute(QStringLiteral("DELETE FROM ") + t);
     // Nobody gathers them again before the plans are read.
     for (const QString& t : journal)
         conn.Execute(QStringLiteral("ALTER TABLE %1 SET (autovacuum_enabled = false)").arg(t));
@@ -1928,12 +1963,12 @@ TEST_P(LedgerRunsTest, ATransferReachesItsRowsByTheirKeysWhateverTheServersStati
     runHooks.stepped = nullptr;
     ASSERT_EQ(outcome, RunOutcome::Done) << run.message().toStdString();
     EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_gl_transsub WHERE apprecord = 'SAL'")).toInt(), 9002);
-    // The statistics count the few vouchers committed before, none of the run's, on its pages.
+    // The statistics count none of the run's rows, on its pages.
     for (const QString& t : journal) {
         SCOPED_TRACE(t.toStdString());
-        EXPECT_LT(
+        EXPECT_EQ(
             conn.Scalar(QStringLiteral("SELECT reltuples FROM pg_class WHERE oid = to_regclass(?)"), {t}).toDouble(),
-            20.0);
+            0.0);
         EXPECT_GT(conn.Scalar(QStringLiteral("SELECT relpages FROM pg_class WHERE oid = to_regclass(?)"), {t}).toInt(),
                   0);
     }

@@ -419,7 +419,8 @@ namespace {
 // where the dialect has one, else by prepared many-row INSERT statements.
 class StatementSink {
 public:
-    explicit StatementSink(Connection& conn) : m_conn(conn), m_dialect(conn.dialect()) {}
+    StatementSink(Connection& conn, int lockTimeoutMs)
+        : m_conn(conn), m_dialect(conn.dialect()), m_lockTimeoutMs(lockTimeoutMs) {}
 
     void beginTable(const std::shared_ptr<const Plan::Part>& shared) {
         m_part = shared;
@@ -466,14 +467,20 @@ public:
 
 private:
     void prepare(QSqlQuery& q, int rows) { q = m_conn.Prepare(insertSql(*m_part->table, m_part->columns, rows)); }
-    // A lock held past the wait is told in the restore's own words by its caller, from the engine's code.
+    // A lock held past the wait is told in the restore's own words; every other failure as the
+    // connection tells it (a session lost in Thai).
     void run(QSqlQuery& q, int rows) {
         const qsizetype n = qsizetype(rows) * m_cols;
-        m_conn.ExecutePrepared(q, n == m_batch.size() ? m_batch : m_batch.first(n));
+        try {
+            m_conn.ExecutePrepared(q, n == m_batch.size() ? m_batch : m_batch.first(n));
+        } catch (const DbLockTimeout&) {
+            throw lockTimeout(m_lockTimeoutMs);
+        }
     }
 
     Connection& m_conn;
     const Dialect& m_dialect;
+    const int m_lockTimeoutMs;
     std::shared_ptr<const Plan::Part> m_part;
     std::unique_ptr<BulkLoad> m_bulk;
     QSqlQuery m_full, m_rest;
@@ -484,12 +491,13 @@ private:
 // Loads the archive's rows as they come checked: by the dialect's load of stored values where
 // it takes them (SQLite), else through the statement sink. Throws as ArchiveRows::next() does,
 // or SvError when the engine refuses a row.
-void loadRows(ArchiveRows& rows, Connection& conn, bool stored, const BackupProgress& progress, int from, int to) {
+void loadRows(ArchiveRows& rows, Connection& conn, bool stored, int lockTimeoutMs, const BackupProgress& progress,
+              int from, int to) {
     const Dialect& d = conn.dialect();
     ProgressMeter meter(progress, from, to);
     qint64 done = 0;
     std::unique_ptr<BulkLoad> bulk;
-    StatementSink sink(conn);
+    StatementSink sink(conn, lockTimeoutMs);
     while (const Batch* b = rows.next()) {
         meter.setTotal(b->archiveRows);
         const Plan::Part& part = *b->part;
@@ -695,7 +703,7 @@ bool BackupRestore::restoreDatabase(Connection& conn, const QString& zipPath, co
             const Dialect::IndexRebuild rebuild = d.indexesBuiltAfterLoad(conn, names);
             conn.ExecuteAll(rebuild.drop);
             // Checked while it is loaded: a refusal anywhere rolls every table back.
-            loadRows(rows, conn, stored, progress, 0, 99);
+            loadRows(rows, conn, stored, m_lockTimeoutMs, progress, 0, 99);
             const Plan& plan = rows.plan();
             conn.ExecuteAll(rebuild.build);
             // The rows of an earlier structure become this one's as the upgrade makes them.
