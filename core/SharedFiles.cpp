@@ -199,6 +199,8 @@ bool SharedFile::isMine() const { return isOpen() && m_status.st_uid == ::geteui
 
 QFileDevice::Permissions SharedFile::rights() const { return permissionsOf(m_status.st_mode & 0777); }
 
+QString sharedFaultText(const QString& path, SharedFault fault) { return faultTextOf(path, fault, 0, 0, false); }
+
 QString SharedFile::faultText() const {
     return faultTextOf(m_path, isOpen() ? SharedFault::None : m_fault, m_error, m_status.st_uid, false);
 }

@@ -188,6 +188,9 @@ void shareOwned(const QString& path);
 void shareOwnedFolder(const QString& folder);
 // True when the folder carries the set-group-id bit: shared by a group as the README tells.
 bool sharedByGroup(const QString& folder);
+// Why a file of a shared folder that another program opened by its name was refused there (a
+// link, another kind of file, a second name), in Thai, naming the file, as SharedFile tells it.
+QString sharedFaultText(const QString& path, SharedFault fault);
 // The system's name of the account, or of the group; its number where the system has none.
 QString accountNameOf(uid_t uid);
 QString groupNameOf(gid_t gid);

@@ -10,6 +10,7 @@
 #include "db/CompanyUse.h"
 #include "db/FileAccess.h"
 #include "db/SqliteExact.h"
+#include "db/SqliteLog.h"
 #include "db/SqliteWriters.h"
 
 #include <QAtomicInt>
@@ -238,6 +239,7 @@ bool Connection::Open(const QString& connectionText) {
                 return false;
             }
         }
+        sqlitelog::install();
         m_db.setDatabaseName(t.dataSource);
         m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(lockWait * 1000));
     } else {
@@ -489,7 +491,11 @@ QString DbConnectionLost::unreachableText() {
     return QStringLiteral("ยังเชื่อมต่อกับเครื่องแม่ข่ายฐานข้อมูลไม่ได้ โปรดตรวจสอบเครื่องแม่ข่ายแล้วลองใหม่อีกครั้ง..");
 }
 
-void Connection::fail(const QString& what, const QString& detail, const QString& sql) {
+void Connection::fail(const QString& what, const QString& engineDetail, const QString& sql) {
+    // A file of the database the engine would not open, told as the program tells it.
+    const QString refused =
+        m_lastErrorCode.isEmpty() || !m_db.isOpen() ? QString() : dialect().refusedFileText(m_db, m_lastErrorCode);
+    const QString& detail = refused.isEmpty() ? engineDetail : refused;
     m_lastError = detail;
     if (m_level > 0) m_failedInTransaction = true;
     QString text = what.isEmpty() ? detail : what + QStringLiteral(": ") + detail;
@@ -1629,7 +1635,9 @@ bool uf_open_connection(Connection& conn, const QString& groupId) {
         const int wait =
             readKey(gs_configpath, groupId, QStringLiteral("LOCKTIMEOUT"), QString(), &count).trimmed().toInt(&given);
         conn.LockTimeout = given && wait > 0 ? wait : Connection::kDefaultLockTimeout;
-        return conn.Open(text);
+        if (!conn.Open(text)) return false;
+        conn.dialect().shareWithReaders(conn);
+        return true;
     } catch (...) {
         return false;
     }

@@ -48,6 +48,10 @@ QVector<Dialect::OutsideReference> Dialect::brokenReferencesFromOutside(Connecti
 
 bool Dialect::isReferredRowRemoved(const QString&) const { return false; }
 
+bool Dialect::readsBesideWriter(Connection&) const { return false; }
+
+void Dialect::shareWithReaders(Connection&) const {}
+
 namespace {
 QString keyJoin(const QStringList& key) {
     QStringList on;

@@ -332,6 +332,17 @@ public:
     // and returns when they are through (or after `ms`), so that they go before its next part;
     // elsewhere they take their rows at the commit and nothing is waited for.
     virtual void behindWaitingWriters(QSqlDatabase& db, int ms) const = 0;
+    // Whether a reader of `conn`'s database goes beside its one writer, neither waiting for it
+    // nor holding it off (an SQLite file in its write-ahead log): a run then reads outside the
+    // write lock and takes it only to write (LedgerRun::readBeforeWriting). False where there
+    // is no one writer (rows are claimed), and for a file in its rollback journal, whose readers
+    // hold off the writer's commit. Throws SvError.
+    virtual bool readsBesideWriter(Connection& conn) const;
+    // Readies a company's database for the workstations' writers and the runs beside them: an
+    // SQLite file on a disk of this machine, opened to write, keeps its changes in a write-ahead
+    // log from now on. Tried at once: a file another connection is writing stays as it is, until
+    // an opening finds it alone. Nothing elsewhere. No statement of it fails.
+    virtual void shareWithReaders(Connection& conn) const;
     // Moves the numbering of an identity column past its largest value (never back);
     // empty when the engine numbers from the largest value by itself.
     virtual QString resetIdentitySql(const QString& table, const QString& column) const = 0;
@@ -452,6 +463,10 @@ public:
     // server stopped or ended it (a restart, an administrator), or the link to it broke.
     // Never on an engine without a server.
     virtual bool sessionLost(QSqlDatabase& /*db*/, const QString& /*nativeCode*/) const { return false; }
+    // Why a statement that failed with the engine's `nativeCode` could not open a file of the
+    // database that the engine opens by its name (SQLite's log, its index, the journal: a link
+    // or a second name another account put there), in Thai; empty where it is no such failure.
+    virtual QString refusedFileText(QSqlDatabase& /*db*/, const QString& /*nativeCode*/) const { return QString(); }
     // The engine's type of a column (length: characters of a VarChar, or the precision
     // of a Numeric, whose places are `scale`). Exact numbers keep every value of their
     // precision exactly: numeric on PostgreSQL; on SQLite a numeric column holding

@@ -8,6 +8,7 @@
 #include "db/DialectParts.h"
 #include "db/SqliteExact.h"
 #include "db/SqliteFunctions.h"
+#include "db/SqliteLog.h"
 #include "db/SqliteWriters.h"
 
 #include <QDate>
@@ -590,6 +591,41 @@ public:
     QString snapshotSql() const override { return QString(); }
     bool writersWaiting(Connection& conn) const override { return sqlitewriters::writersWaiting(conn.database()); }
     void behindWaitingWriters(QSqlDatabase& db, int ms) const override { sqlitewriters::queueForWrite(db, ms); }
+    bool readsBesideWriter(Connection& conn) const override {
+        return conn.Scalar(QStringLiteral("PRAGMA journal_mode"))
+                   .toString()
+                   .compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0;
+    }
+    void shareWithReaders(Connection& conn) const override {
+        sqlite3* h = sqliteHandle(conn.database());
+        if (conn.TransactionLevel() > 0) return;
+        const sqlitelog::Place place = sqlitelog::placeOf(h);
+        // A file a program of this machine put in its log, opened over a network: back in its
+        // rollback journal where this opening finds it alone (else as it is: the log's own
+        // machine holds it).
+        const bool back = place == sqlitelog::Place::Network;
+        if (!back && !sqlitelog::mayUse(h)) return;
+        // At once: a connection writing the file in its rollback journal holds the change off.
+        const struct WaitBack {
+            sqlite3* h;
+            int ms;
+            ~WaitBack() { sqlitewriters::setBusyWait(h, ms); }
+        } wait{h, conn.lockWaitMs()};
+        sqlitewriters::setBusyWait(h, 0);
+        try {
+            if (!back) {
+                conn.Scalar(QStringLiteral("PRAGMA journal_mode = WAL"));
+            } else if (readsBesideWriter(conn)) {
+                conn.Scalar(QStringLiteral("PRAGMA journal_mode = DELETE"));
+            }
+        } catch (const SvError&) {
+            // Kept as it is until a later opening finds it alone.
+        }
+    }
+    QString refusedFileText(QSqlDatabase& db, const QString& nativeCode) const override {
+        // SQLITE_CANTOPEN and its extended codes.
+        return (nativeCode.toInt() & 0xff) == SQLITE_CANTOPEN ? sqlitelog::refusalText(sqliteHandle(db)) : QString();
+    }
     // A read transaction would keep every writer of the file out until it ends.
     QString readSnapshotSql() const override { return QString(); }
     // The file itself, copied by the system while one read of it holds off every writer (a
@@ -812,10 +848,11 @@ public:
         // only past as much again. Large sorts (GROUP BY, DISTINCT, index builds) spread over
         // helper threads; a sort that fits in memory runs on the connection's own thread, so
         // keyed work sees no change, and a run needs no setting of its own around each of its
-        // transactions.
+        // transactions. A write-ahead log that a large run made long is cut back to 64 MiB once
+        // it has been copied into the file.
         for (const QString& sql :
              {QStringLiteral("PRAGMA cache_size = -65536"), QStringLiteral("PRAGMA temp.cache_size = -65536"),
-              QStringLiteral("PRAGMA threads = 4")})
+              QStringLiteral("PRAGMA threads = 4"), QStringLiteral("PRAGMA journal_size_limit = 67108864")})
             conn.Execute(sql);
     }
     std::unique_ptr<BulkRead> bulkRead(QSqlDatabase& db, const QString& select,

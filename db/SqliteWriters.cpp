@@ -1,16 +1,16 @@
 #include "db/SqliteWriters.h"
 
 #include "core/SharedFiles.h"
+#include "db/MappedGuard.h"
 #include "db/SqliteExact.h"
+#include "db/SqliteLog.h"
 
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlDatabase>
 
-#include <atomic>
 #include <cerrno>
 #include <chrono>
-#include <csignal>
 #include <cstdint>
 #include <fcntl.h>
 #include <map>
@@ -79,56 +79,8 @@ void store(T& v, T x) {
 
 // ---- A board cut short under its users --------------------------------------------------
 // Every account that may write the database may write its board, and so cut the file short:
-// the next touch of the mapping past the file's end would end the process with SIGBUS. That
-// fault is caught for the boards' mappings alone: the board's pages become private zeroed
-// ones, on which the process's writers find nobody else waiting (they wait as SQLite's own
-// locking lets them), and the board is dropped. Any other SIGBUS is the system's as before.
-constexpr int kGuarded = 64;
-std::atomic<std::uintptr_t> g_guarded[kGuarded];  // where a board is mapped; 0: no board
-struct sigaction g_busBefore {};
-
-void onBusFault(int signal, siginfo_t* info, void* context) {
-    const auto at = reinterpret_cast<std::uintptr_t>(info->si_addr);
-    for (int i = 0; i < kGuarded; ++i) {
-        const std::uintptr_t start = g_guarded[i].load(std::memory_order_acquire);
-        if (start == 0 || at < start || at - start >= kBoardSize) continue;
-        // A plain system call; the faulting access is made again on the new pages.
-        if (::mmap(reinterpret_cast<void*>(start), kBoardSize, PROT_READ | PROT_WRITE,
-                   MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED, -1, 0) != MAP_FAILED)
-            return;
-        break;
-    }
-    if (g_busBefore.sa_flags & SA_SIGINFO) {
-        g_busBefore.sa_sigaction(signal, info, context);
-        return;
-    }
-    if (g_busBefore.sa_handler != SIG_DFL && g_busBefore.sa_handler != SIG_IGN) {
-        g_busBefore.sa_handler(signal);
-        return;
-    }
-    // The action there was before: a fault comes again on return, a signal sent is sent again.
-    ::sigaction(SIGBUS, &g_busBefore, nullptr);
-    if (info->si_code <= 0) ::raise(signal);
-}
-
-// The mapping watched for a fault; its place, or -1 when none is free. Called with the
-// boards' guard held.
-int guardMapping(void* at) {
-    static const bool installed = [] {
-        struct sigaction action {};
-        action.sa_sigaction = onBusFault;
-        action.sa_flags = SA_SIGINFO;
-        sigemptyset(&action.sa_mask);
-        return ::sigaction(SIGBUS, &action, &g_busBefore) == 0;
-    }();
-    if (!installed) return -1;
-    for (int i = 0; i < kGuarded; ++i) {
-        if (g_guarded[i].load(std::memory_order_relaxed) != 0) continue;
-        g_guarded[i].store(reinterpret_cast<std::uintptr_t>(at), std::memory_order_release);
-        return i;
-    }
-    return -1;
-}
+// the mapping is watched for the fault (db/MappedGuard.h), whose private zeroed pages show the
+// process's writers nobody else waiting (they wait as SQLite's own locking lets them).
 
 // ---- The board's file -------------------------------------------------------------------
 
@@ -249,7 +201,7 @@ public:
     }
 
     ~Board() {
-        if (m_guard >= 0) g_guarded[m_guard].store(0, std::memory_order_release);
+        mappedguard::unwatch(m_guard);
         if (m_map) munmap(m_map, kBoardSize);
     }
 
@@ -324,7 +276,7 @@ private:
             void* map = mmap(nullptr, kBoardSize, PROT_READ | PROT_WRITE, MAP_SHARED, b->m_file.handle(), 0);
             if (map == MAP_FAILED) return nullptr;
             b->m_map = static_cast<Layout*>(map);
-            b->m_guard = guardMapping(map);
+            b->m_guard = mappedguard::watch(map, kBoardSize);
             // Its size once mapped: a board cut short from here on is the fault's to catch.
             struct stat st {};
             if (b->m_guard < 0 || ::fstat(b->m_file.handle(), &st) != 0 || st.st_size != off_t(kBoardSize))
@@ -409,15 +361,16 @@ void beat(Waiter& w, std::int64_t now) {
     if (w.board) w.board->beat(w.slot, now);
 }
 
-// Whether a connection holds the file's write lock now (reserved, or more), this process's or
-// another's: SQLite's own look at the file's locks. False where it cannot tell.
+// Whether a connection holds the file's write lock now, this process's or another's: the
+// rollback journal's (reserved, or more: SQLite's own look at the file's locks) or the
+// write-ahead log's. False where it cannot tell.
 bool lockHeld(sqlite3* h) {
     sqlite3_file* file = nullptr;
     if (!h || sqlite3_file_control(h, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
         !file->pMethods)
         return false;
     int held = 0;
-    return file->pMethods->xCheckReservedLock(file, &held) == SQLITE_OK && held != 0;
+    return (file->pMethods->xCheckReservedLock(file, &held) == SQLITE_OK && held != 0) || sqlitelog::writerHolds(h);
 }
 
 // Waits while an earlier writer waits, beating, until `until`; whether it is first now. It is

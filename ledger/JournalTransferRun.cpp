@@ -47,8 +47,13 @@ const QVector<TransferModule>& transferModules() {
 // or, on a server, another workstation is saving beside it (endPart): a run nobody works beside
 // notes, claims and commits once, and a save of one of its vouchers waits at most for a part's
 // claims and its commit, never for a piece's copy.
-// Where one writer works at a time (SQLite) nothing changes between a part's start and its
-// end: every writer waits for the piece going, then the part ends and the writer goes first.
+// Where one writer works at a time (SQLite) every writer waits for the piece going, then the
+// part ends and the writer goes first. Where it holds the write lock from a part's start to its
+// end nothing changes meanwhile, and its notes are its claims; where readers go beside that
+// writer (its write-ahead log: LedgerRun::readBeforeWriting), the run's keys and every piece's
+// notes are read beside the writers, the run takes the write lock for the piece's copy and holds
+// it to the part's end, and claims what it noted there, so that a voucher written between a
+// piece's notes and its claims is passed over as on the server.
 // The journal's kept months are moved by the run itself, their row triggers held back for the
 // part.
 namespace {
@@ -74,11 +79,21 @@ constexpr int kPassed = 2;  // being saved, written again or gone since it was r
                             // voucher held: left to a later transfer
 constexpr int kKept = 3;    // claimed as it was read, its journal voucher a copy of it already: kept,
                             // stamped with the run
+// Whether the journal's voucher of a noted key is a copy of the staged one already (its same).
+constexpr int kDiffers = 0;
+constexpr int kCopyAlready = 1;
+constexpr int kStampedAlready = 2;  // and stamped with this run's day and employee: kept as it is,
+                                    // the part writes nothing of it and claims nothing for it
 
-// A staged voucher's fate as it is noted: where one writer works at a time nothing changes
-// between a part's notes and its end (it holds the write lock), so a noted voucher is claimed
-// as it is read, and the journal voucher it replaces held.
-int notedFate(const Dialect& d) { return d.claimsRows() ? kNoted : kCopied; }
+// Whether the part's end claims what its pieces noted: where rows are claimed, and where the
+// notes were read beside the one writer (LedgerRun::readsBeside). Else one writer works at a
+// time and the run holds the write lock from the notes to the part's end: nothing changes
+// between them, so a noted voucher is claimed as it is read, and the journal voucher it
+// replaces held.
+bool claimsNotes(LedgerRun& run) { return run.conn().dialect().claimsRows() || run.readsBeside(); }
+
+// A staged voucher's fate as it is noted.
+int notedFate(bool claims) { return claims ? kNoted : kCopied; }
 
 // The spans [first, end) of a transfer's run keys a piece takes; an empty range stands for all
 // the part noted.
@@ -204,8 +219,9 @@ qsizetype noteRunKeys(Connection& conn, const TransferOptions& o) {
 
 // The piece's staged vouchers noted as they are now, each found by its key (the staged headers'
 // index on book and number), then the journal's vouchers of the piece that none of them stands
-// for, by the journal's key. Nothing is locked.
-void notePiece(Connection& conn, const Part& p) {
+// for, by the journal's key. Nothing is locked. A journal voucher that is a copy already and
+// carries the stamp of this run's day and employee is noted so: it is kept without a claim.
+void notePiece(Connection& conn, const Part& p, const QDate& today, bool claims) {
     const Dialect& d = conn.dialect();
     const QString perRow = d.lookUpPerRow();
     const SqlCondition staged = stagedOfRun(d, p);
@@ -235,30 +251,40 @@ void notePiece(Connection& conn, const Part& p) {
             .arg(sameLine, d.lookUpByKey(QStringLiteral("j"), kVoucherKey),
                  d.lookUpByKey(QStringLiteral("x"), kVoucherKey + kRowNumber),
                  d.lookUpByKey(QStringLiteral("y"), kVoucherKey));
-    // Each staged voucher looked up with whether the journal and the staged lines hold its key;
-    // whether the journal's voucher is a copy of it already asked only where the journal holds one.
+    // Whether the journal's voucher is a copy already, and stamped with this run's day and
+    // employee, asked only where the journal holds one.
+    const QString sameCase =
+        QStringLiteral(
+            "CASE WHEN s.injournal = 1 AND %1 THEN CASE WHEN EXISTS (SELECT 1 FROM tb_gl_trans j WHERE j.bookid = "
+            "s.bookid AND j.docno = s.docno AND j.recdate = ? AND COALESCE(j.emprec, '') = COALESCE(?, '')%2) THEN "
+            "%3 ELSE %4 END ELSE %5 END")
+            .arg(same, d.lookUpByKey(QStringLiteral("j"), kVoucherKey))
+            .arg(kStampedAlready)
+            .arg(kCopyAlready)
+            .arg(kDiffers);
+    // Each staged voucher looked up with whether the journal and the staged lines hold its key.
     try {
         conn.Execute(
             QStringLiteral("INSERT INTO %1 (span, bookid, docno, apprecord, version, injournal, haslines, same, fate, "
                            "held) SELECT s.span, s.bookid, s.docno, s.app_rec, s.version, s.injournal, s.haslines, "
-                           "CASE WHEN s.injournal = 1 AND %6 THEN 1 ELSE 0 END, %4, %8 FROM (SELECT r.span, s.bookid, "
+                           "%6, %4, %8 FROM (SELECT r.span, s.bookid, "
                            "s.docno, s.app_rec, s.docdate, s.description, s.totalbalance, %2 AS version, CASE WHEN "
                            "EXISTS (SELECT 1 FROM tb_gl_trans j WHERE j.bookid = s.bookid AND j.docno = s.docno%3) "
                            "THEN 1 ELSE 0 END AS injournal, CASE WHEN EXISTS (SELECT 1 FROM tb_gl_transsub2plm l WHERE "
                            "l.bookid = s.bookid AND l.docno = s.docno%7) THEN 1 ELSE 0 END AS haslines FROM %5 r")
                     .arg(kPartStaged, d.rowVersionSql(QStringLiteral("s")),
                          d.lookUpByKey(QStringLiteral("j"), kVoucherKey))
-                    .arg(notedFate(d))
+                    .arg(notedFate(claims))
                     .arg(kRunKeys)
-                    .arg(same, d.lookUpByKey(QStringLiteral("l"), kVoucherKey),
-                         d.claimsRows() ? QStringLiteral("0") : QStringLiteral("s.injournal")) +
+                    .arg(sameCase, d.lookUpByKey(QStringLiteral("l"), kVoucherKey),
+                         claims ? QStringLiteral("0") : QStringLiteral("s.injournal")) +
                 d.keyedRowsSql(QStringLiteral("tb_gl_trans2plm"), QStringLiteral("s"),
                                QStringLiteral("s.bookid, s.docno, s.app_rec, s.docdate, s.description, s.totalbalance"),
                                kVoucherKey,
                                QStringLiteral("s.bookid = r.bookid AND s.docno = r.docno AND ") + staged.text,
                                QString()) +
                 QStringLiteral(" WHERE r.span >= ? AND r.span < ?%1) s").arg(perRow),
-            staged.values + QVariantList{p.first, p.end});
+            QVariantList{today, p.employee} + staged.values + QVariantList{p.first, p.end});
     } catch (const DbDuplicateKey& e) {
         // One book and number staged twice: the journal takes it once.
         throw SvError(SvError::InvalidCall,
@@ -270,7 +296,7 @@ void notePiece(Connection& conn, const Part& p) {
     conn.Execute(
         QStringLiteral("INSERT INTO %1 (span, bookid, docno, held) SELECT r.span, j.bookid, j.docno, %3 FROM %2 r")
                 .arg(kPartGone, kRunKeys)
-                .arg(d.claimsRows() ? 0 : 1) +
+                .arg(claims ? 0 : 1) +
             d.keyedRowsSql(QStringLiteral("tb_gl_trans"), QStringLiteral("j"), QStringLiteral("j.bookid, j.docno"),
                            kVoucherKey, QStringLiteral("j.bookid = r.bookid AND j.docno = r.docno AND ") + journal.text,
                            QString()) +
@@ -331,16 +357,17 @@ QString newCopies(const Part& p) {
 
 // The copies of the piece's vouchers new to the journal: lines of their keys without a header
 // go (the copies' lines take their place), then the copies are made.
-void copyNew(Connection& conn, const Part& p, const QDate& today) {
+void copyNew(Connection& conn, const Part& p, const QDate& today, bool claims) {
     conn.Execute(
         conn.dialect().keyedDeleteSql(QStringLiteral("tb_gl_transsub"), kVoucherKey, newCopies(p), kRowNumber));
-    copyNoted(conn, p, notedFate(conn.dialect()), 0, today);
+    copyNoted(conn, p, notedFate(claims), 0, today);
 }
 
 // Stops the run at a claimed voucher whose journal voucher the run may not replace (another
 // module's, or outside the ranges), if any: its copy would stand beside a voucher of its own
-// book and number. Where rows are claimed, such a journal voucher is one the claims did not hold.
-void refuseClashes(Connection& conn, const TransferOptions& o) {
+// book and number. Where the notes are claimed, such a journal voucher is one the claims did not
+// hold.
+void refuseClashes(Connection& conn, const TransferOptions& o, bool claims) {
     const Dialect& d = conn.dialect();
     const SqlCondition run = ofModulesAndRanges(d, o, QStringLiteral("x"), QStringLiteral("apprecord"));
     const QString clash = textFromDb(conn.Scalar(
@@ -350,7 +377,7 @@ void refuseClashes(Connection& conn, const TransferOptions& o) {
             .arg(kPartStaged)
             .arg(kCopied)
             .arg(run.text, d.lookUpByKey(QStringLiteral("x"), kVoucherKey),
-                 d.claimsRows() ? QStringLiteral(" AND k.held = 0") : QString()),
+                 claims ? QStringLiteral(" AND k.held = 0") : QString()),
         run.values));
     if (!clash.isEmpty())
         throw SvError(
@@ -358,22 +385,32 @@ void refuseClashes(Connection& conn, const TransferOptions& o) {
             QStringLiteral("รายวันที่รอโอน %1 มีสมุดรายวันและเลขที่เอกสารเดียวกับรายวันในระบบบัญชีที่ไม่ได้โอนแทน").arg(clash));
 }
 
-// Where rows are claimed, the staged vouchers the part's pieces noted claimed as they were read,
-// those a save holds and those written again or gone since passed over, then the journal's
-// vouchers it replaces or removes held, those another workstation holds passed over. Each
-// statement reads the part's vouchers by their keys.
+// The staged vouchers the part's pieces noted (where they were read beside the one writer, or
+// rows are claimed): those noted stamped already kept as they are (nothing of them is written,
+// so nothing is claimed), the others claimed as they were read, those a save holds and those
+// written again or gone since passed over, then the journal's vouchers it replaces or removes
+// held, those another workstation holds passed over. Each statement reads the part's vouchers
+// by their keys.
 void claimNoted(Connection& conn, const TransferOptions& o) {
     const Dialect& d = conn.dialect();
+    // Kept as they are, with nothing to write.
+    conn.Execute(QStringLiteral("UPDATE %1 SET fate = %2 WHERE fate = %3 AND same = %4 AND haslines = 1")
+                     .arg(kPartStaged)
+                     .arg(kKept)
+                     .arg(kNoted)
+                     .arg(kStampedAlready));
     conn.Execute(QStringLiteral("WITH claimed AS (SELECT k.span, k.bookid, k.docno FROM %1 k").arg(kPartStaged) +
                  d.keyedRowsSql(QStringLiteral("tb_gl_trans2plm"), QStringLiteral("s"), QStringLiteral("s.bookid"),
                                 kVoucherKey,
                                 QStringLiteral("s.bookid = k.bookid AND s.docno = k.docno AND s.app_rec = k.apprecord"),
                                 d.skipLockedRowsClause(QStringLiteral("s"))) +
-                 QStringLiteral(" WHERE %1 = k.version) UPDATE %2 SET fate = CASE WHEN (span, bookid, docno) IN "
-                                "(SELECT c.span, c.bookid, c.docno FROM claimed c) THEN %3 ELSE %4 END")
+                 QStringLiteral(" WHERE k.fate = %5 AND %1 = k.version) UPDATE %2 SET fate = CASE WHEN (span, bookid, "
+                                "docno) IN (SELECT c.span, c.bookid, c.docno FROM claimed c) THEN %3 ELSE %4 END WHERE "
+                                "fate = %5")
                      .arg(d.rowVersionSql(QStringLiteral("s")), kPartStaged)
                      .arg(kCopied)
-                     .arg(kPassed));
+                     .arg(kPassed)
+                     .arg(kNoted));
     const SqlCondition journal = journalOfRun(d, o);
     const auto hold = [&](const QString& table, const QString& which) {
         conn.Execute(QStringLiteral("WITH held AS (SELECT k.span, k.bookid, k.docno FROM %1 k").arg(table) +
@@ -391,20 +428,20 @@ void claimNoted(Connection& conn, const TransferOptions& o) {
     hold(kPartStaged, QStringLiteral(" WHERE k.fate = %1 AND k.injournal = 1").arg(kCopied));
 }
 
-// The part's claims (where one writer works at a time, its notes are its claims already), a
-// claimed voucher whose journal voucher is not held passed over, unless that voucher is one the
-// run may not replace.
-void claimPart(Connection& conn, const TransferOptions& o) {
-    const Dialect& d = conn.dialect();
-    if (d.claimsRows()) claimNoted(conn, o);
-    refuseClashes(conn, o);
-    conn.Execute(QStringLiteral(
-                     "UPDATE %1 SET fate = CASE WHEN held = 0 THEN %2 WHEN same = 1 AND haslines = 1 THEN %3 ELSE fate "
-                     "END WHERE fate = %4 AND injournal = 1")
-                     .arg(kPartStaged)
-                     .arg(kPassed)
-                     .arg(kKept)
-                     .arg(kCopied));
+// The part's claims (claimsNotes: else its notes are its claims already), a claimed voucher
+// whose journal voucher is not held passed over, unless that voucher is one the run may not
+// replace; one whose journal voucher is its copy already kept.
+void claimPart(Connection& conn, const TransferOptions& o, bool claims) {
+    if (claims) claimNoted(conn, o);
+    refuseClashes(conn, o, claims);
+    conn.Execute(
+        QStringLiteral("UPDATE %1 SET fate = CASE WHEN held = 0 THEN %2 WHEN same <> %5 AND haslines = 1 THEN %3 "
+                       "ELSE fate END WHERE fate = %4 AND injournal = 1")
+            .arg(kPartStaged)
+            .arg(kPassed)
+            .arg(kKept)
+            .arg(kCopied)
+            .arg(kDiffers));
 }
 
 // The journal's vouchers the part removes (held: replaced or gone) and the copies it made of
@@ -420,7 +457,8 @@ QString removedKeys() {
 
 // What the part's end removes: the journal's vouchers it holds (replaced or gone) and the copies
 // it made of the vouchers it passed over, their headers' versions kept; the claimed staged
-// headers without lines.
+// headers without lines (still without them: where the notes were read beside the writers, a
+// save may have given the voucher lines since).
 void removeHeld(Connection& conn) {
     const Dialect& d = conn.dialect();
     const QStringList key{QStringLiteral("bookid"), QStringLiteral("docno")};
@@ -436,9 +474,12 @@ void removeHeld(Connection& conn) {
     conn.Execute(d.keyedDeleteSql(QStringLiteral("tb_gl_trans2plm"),
                                   {QStringLiteral("bookid"), QStringLiteral("docno"), QStringLiteral("app_rec")},
                                   QStringLiteral("SELECT k.bookid, k.docno, k.apprecord AS app_rec FROM %1 k WHERE "
-                                                 "k.fate = %2 AND k.haslines = 0")
+                                                 "k.fate = %2 AND k.haslines = 0 AND NOT EXISTS (SELECT 1 FROM "
+                                                 "tb_gl_transsub2plm l WHERE l.bookid = k.bookid AND l.docno = "
+                                                 "k.docno%3)")
                                       .arg(kPartStaged)
-                                      .arg(kCopied)));
+                                      .arg(kCopied)
+                                      .arg(d.lookUpPerRow())));
 }
 
 QString modulesCaption(const TransferOptions& o) {
@@ -458,7 +499,7 @@ class TransferGoing {
 public:
     TransferGoing(LedgerRun& run, const TransferOptions& o) : m_run(run), m_o(o) {}
 
-    // The part's months held from its first piece on.
+    // The part's months held from its first piece's copy on.
     void beginPart() { m_months.emplace(m_run.conn()); }
 
     // One piece: its notes, its copy. Where one writer works at a time, the piece moves its
@@ -467,9 +508,11 @@ public:
     void piece(const Part& p) {
         Connection& conn = m_run.conn();
         m_run.step(QStringLiteral("ตรวจสอบข้อมูล..."));
-        notePiece(conn, p);
+        notePiece(conn, p, m_today, claimsNotes(m_run));
+        m_run.writing();
+        if (!m_months) beginPart();
         m_run.step(modulesCaption(m_o));
-        copyNew(conn, p, m_today);
+        copyNew(conn, p, m_today, claimsNotes(m_run));
         if (!conn.dialect().claimsRows()) m_months->arriving(newCopies(p));
     }
 
@@ -482,17 +525,19 @@ public:
         schema::JournalBulkWrite& months = *m_months;
         m_run.step(QStringLiteral("โอนรายการ..."));
         if (d.claimsRows()) months.arriving(newCopies(all));
-        claimPart(conn, m_o);
+        claimPart(conn, m_o, claimsNotes(m_run));
         months.leaving(removedKeys());
         removeHeld(conn);
         m_run.step(modulesCaption(m_o));
         copyNoted(conn, all, kCopied, 1, m_today);
         // The copies kept as they were, stamped with the run as a copy made again would be.
         conn.Execute(
-            d.keyedUpdateSql(
-                QStringLiteral("tb_gl_trans"), {QStringLiteral("bookid"), QStringLiteral("docno")},
-                QStringLiteral("recdate = ?, emprec = ?"),
-                QStringLiteral("SELECT k.bookid, k.docno FROM %1 k WHERE k.fate = %2").arg(kPartStaged).arg(kKept)),
+            d.keyedUpdateSql(QStringLiteral("tb_gl_trans"), {QStringLiteral("bookid"), QStringLiteral("docno")},
+                             QStringLiteral("recdate = ?, emprec = ?"),
+                             QStringLiteral("SELECT k.bookid, k.docno FROM %1 k WHERE k.fate = %2 AND k.same = %3")
+                                 .arg(kPartStaged)
+                                 .arg(kKept)
+                                 .arg(kCopyAlready)),
             {m_today, m_o.employee});
         const QString copied = QStringLiteral("SELECT k.bookid, k.docno FROM %1 k WHERE k.fate = %2 AND k.haslines = 1")
                                    .arg(kPartStaged)
@@ -554,6 +599,7 @@ TransferCounts transferJournal(LedgerRun& run, const TransferOptions& o, RunRows
     Connection& conn = run.conn();
     // Where rows are claimed, each statement of a part reads what is committed as it begins.
     run.readCommittedRows();
+    run.readBeforeWriting();
     run.setSteps(1 + kPieceSteps + kEndSteps);
     run.step(QStringLiteral("ตรวจสอบข้อมูล..."));
     checkTransferAllowed(conn, o, conflicts);
@@ -563,7 +609,6 @@ TransferCounts transferJournal(LedgerRun& run, const TransferOptions& o, RunRows
     TransferGoing going(run, o);
     // Saves beside the run write the staged vouchers and their journal copies.
     run.endPartsBesideWriters({QStringLiteral("tb_gl_trans2plm"), QStringLiteral("tb_gl_trans")});
-    going.beginPart();
     for (qsizetype at = 0, take = kFirstPartSpans, pieces = 0; at < spans; at += take, ++pieces) {
         if (at > 0) {
             take = run.endPart(

@@ -44,6 +44,9 @@ constexpr int kFirstBackOffMs = 50;
 constexpr int kLongestBackOffMs = 200;
 // How often a paused run looks whether its locks are free again.
 constexpr int kRetakeMs = 5;
+// Where a run reads beside the writers, the share of the part time a piece holds the write lock
+// in once writers have waited for it (a quarter: 50 ms), each of them waiting about that long.
+constexpr qint64 kWritingShare = 4;
 }  // namespace
 
 QString runCancelledText() { return QStringLiteral("ยกเลิกการทำงานแล้ว ข้อมูลไม่มีการเปลี่ยนแปลง.."); }
@@ -227,7 +230,22 @@ void LedgerRun::attemptRun(const std::function<void()>& body, bool outer) {
             }
         }
     } endActions{*this};
-    Transaction tx(m_conn);
+    m_readsBeside = m_reading = false;
+    m_resume = nullptr;
+    m_writeBegun.invalidate();
+    m_conn.BeginTrans();
+    // Rolled back unless committed, however the body ends; none is open while the body reads
+    // beside the writers.
+    struct RunTransaction {
+        LedgerRun& run;
+        bool done = false;
+        ~RunTransaction() {
+            if (done || run.m_reading) return;
+            try {
+                run.m_conn.RollbackTrans();
+            } catch (...) {}
+        }
+    } tx{*this};
     m_partBegun.start();
     openSnapshot(outer);
     // The setting goes back when the run ends, however it ends.
@@ -246,7 +264,8 @@ void LedgerRun::attemptRun(const std::function<void()>& body, bool outer) {
     try {
         body();
         step(QStringLiteral("บันทึกข้อมูล..."));
-        tx.commit();
+        if (!m_reading) m_conn.CommitTrans();  // else nothing was written since the last commit
+        tx.done = true;
     } catch (const SvError&) {
         // Read before the rollback's own statement clears the engine's code.
         m_conflict = outer && m_conn.dialect().retryableConflict(m_conn.lastErrorCode());
@@ -267,10 +286,31 @@ void LedgerRun::readCommittedRows() {
     if (!m_conn.dialect().snapshotSql().isEmpty()) throw AgainOnNewSnapshot();
 }
 
+void LedgerRun::readBeforeWriting() {
+    if (!m_outer || m_readsBeside || !m_conn.dialect().readsBesideWriter(m_conn)) return;
+    m_readsBeside = true;
+    m_conn.RollbackTrans();  // nothing written yet
+    m_reading = true;
+}
+
+void LedgerRun::writing() {
+    if (!m_reading) return;
+    m_conn.BeginTrans();  // behind the writers waiting now, in their queue
+    m_reading = false;
+    openSnapshot(true);
+    m_writeBegun.start();
+    if (const std::function<void()> resume = std::exchange(m_resume, nullptr)) resume();
+}
+
 int LedgerRun::endPart(int taken, int most, const std::function<void()>& settle, const std::function<void()>& resume) {
     most = std::max(most, 1);
     if (!m_outer) return 1;
     const qint64 pieceMs = std::max<qint64>(m_partBegun.elapsed(), 1);
+    // Since when the piece holds the write lock: where it read beside the writers, since it
+    // took it (one that wrote nothing takes it now: its end may write); else all along.
+    writing();
+    const QElapsedTimer held = m_writeBegun.isValid() ? m_writeBegun : m_partBegun;
+    m_writeBegun.invalidate();
     checkCancel();
     const Dialect& d = m_conn.dialect();
     // Where rows are claimed, once writers have been seen at the run (waiting, or saving beside
@@ -284,6 +324,16 @@ int LedgerRun::endPart(int taken, int most, const std::function<void()>& settle,
         if (settle) settle();
         m_conn.CommitTrans();  // the try's own transaction, begun again below
         m_partCommitted = true;
+        if (m_readsBeside) {
+            // The writers waiting write while the next piece reads; it takes its turn at writing().
+            m_reading = true;
+            m_resume = resume;
+            m_partBegun.start();
+            // Sized by the time the lock was held, the part's end and commit counted.
+            const qint64 heldMs = std::max<qint64>(held.elapsed(), 1);
+            const qint64 pieces = qint64(std::max(taken, 1)) * (m_partMs / kWritingShare) / heldMs;
+            return int(std::clamp<qint64>(pieces, 1, most));
+        }
         try {
             d.behindWaitingWriters(m_conn.database(), m_conn.lockWaitMs());
         } catch (...) {

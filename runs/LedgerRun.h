@@ -112,6 +112,20 @@ public:
     // again from its start in a transaction that takes none. Where rows are not claimed so
     // (SQLite: one writer), nothing changes.
     void readCommittedRows();
+    // A body that reads what it works on before it writes, and goes in pieces each of which
+    // reads then writes, calls this first (it has written nothing yet): where one writer works
+    // at a time and readers go beside it (Dialect::readsBesideWriter: SQLite's write-ahead log),
+    // its reads go outside the write lock, the workstations writing meanwhile, until it calls
+    // writing(); so again after each commit for waiting writers (endPart). Meanwhile it writes
+    // only temporary tables, and each statement reads what is committed as it begins: what it
+    // relies on it checks again once it writes (a transfer's claims). Elsewhere nothing changes.
+    void readBeforeWriting();
+    // Before the body writes what it read for: where it reads beside the writers, takes the
+    // write lock in its turn behind the writers waiting (from then on every writer waits for it,
+    // as for any run), then runs the `resume` of the endPart that let the writers go.
+    void writing();
+    // Whether the body reads beside the writers (readBeforeWriting took that road).
+    bool readsBeside() const { return m_readsBeside; }
     // Ends a piece of a body that goes in bounded pieces, the piece having taken `taken` of its
     // units, and tells how many the next piece takes (one to `most`). The run commits here only
     // while another connection waits for what it holds (Dialect::writersWaiting): `settle` first
@@ -119,11 +133,13 @@ public:
     // transfer's claims), then the commit, the writers waiting going first (where there is one
     // writer the run queues behind them, first come first served, until they are through:
     // Dialect::behindWaitingWriters), and the body goes on in a new transaction on a new
-    // snapshot (`resume` first), one unit a piece while writers wait. Else it goes on in the
+    // snapshot (`resume` first), one unit a piece while writers wait; where the body reads beside
+    // the writers (readBeforeWriting), it reads meanwhile and takes its turn at writing(), its
+    // pieces sized to hold the write lock for a quarter of the part time. Else it goes on in the
     // same transaction, each piece taking as many units as the piece going did in the part
-    // time: a run nobody waits for commits once (but see endPartsBesideWriters). A run that stops after a part was
-    // committed keeps what the parts committed, and says so (message). Inside a caller's transaction nothing is
-    // committed.
+    // time: a run nobody waits for commits once (but see endPartsBesideWriters). A run that
+    // stops after a part was committed keeps what the parts committed, and says so (message).
+    // Inside a caller's transaction nothing is committed.
     int endPart(int taken, int most, const std::function<void()>& settle = {},
                 const std::function<void()>& resume = {});
     // Where rows are claimed (Dialect::claimsRows), once a writer has waited for the run or
@@ -201,12 +217,16 @@ private:
     bool m_outer = false;
     bool m_outsideCommitted = false;
     std::vector<std::function<void()>> m_atEnd;
-    bool m_committedRows = false;  // readCommittedRows: no snapshot is taken
-    bool m_partCommitted = false;  // endPart has committed since the run began
-    QElapsedTimer m_partBegun;     // the piece going, since it began
-    QStringList m_watched;         // endPartsBesideWriters
-    bool m_writersBeside = false;  // where rows are claimed, writers have been seen at the run
-    qint64 m_partMs = 200;         // endPart
+    bool m_committedRows = false;    // readCommittedRows: no snapshot is taken
+    bool m_partCommitted = false;    // endPart has committed since the run began
+    bool m_readsBeside = false;      // readBeforeWriting: the body reads beside the writers
+    bool m_reading = false;          // it reads so now, no transaction open
+    std::function<void()> m_resume;  // endPart's, run at writing()
+    QElapsedTimer m_partBegun;       // the piece going, since it began
+    QElapsedTimer m_writeBegun;      // since it took the write lock, where it read beside the writers
+    QStringList m_watched;           // endPartsBesideWriters
+    bool m_writersBeside = false;    // where rows are claimed, writers have been seen at the run
+    qint64 m_partMs = 200;           // endPart
 };
 
 // What a run that stopped after a part was committed tells before the rest of its message.

@@ -33,6 +33,7 @@ void createSchema(Connection& conn, const std::function<void(int)>& progress) {
     const Registry& r = Registry::instance();
     const Dialect& d = conn.dialect();
     for (const QString& sql : r.prepareStatements(d)) conn.Execute(sql);
+    d.shareWithReaders(conn);
     Transaction tx(conn);
     const int total = r.tables().size() + r.views().size();
     int done = 0;

@@ -146,6 +146,8 @@ TEST(SqlText, DoublesSingleQuotes) {
 
 class ConnectionDb : public DbTest {
 protected:
+    // Four writers queued behind a fifth's lock, in turn (WritersWaitingForALockTakeItInTheOrderTheyCame).
+    void writersTakeTheirTurnsInOrder();
     void makeMoneyTable() {
         conn.Execute(
             QStringLiteral("CREATE TABLE tb_money (id INTEGER PRIMARY KEY, amount NUMERIC(18,4), "
@@ -465,10 +467,22 @@ TEST_P(ConnectionDb, AReadBehindAnotherConnectionsHoldFailsAsAStatementDoes) {
 
 // Writers kept waiting for one lock take it in the order they came, each on a connection and
 // a thread of its own, started 250 ms apart (on SQLite the file's write lock, a writer that
-// waited long no slower to see it free than one that came last).
+// waited long no slower to see it free than one that came last), a file in its rollback journal
+// or in its write-ahead log alike (whose lock held the writers see as held, however long).
 TEST_P(ConnectionDb, WritersWaitingForALockTakeItInTheOrderTheyCame) {
     if (isPg()) GTEST_SKIP() << "the server wakes the waiters of a row itself";
     conn.Execute(QStringLiteral("CREATE TABLE tb_queue (id INTEGER PRIMARY KEY, n INTEGER)"));
+    for (const bool log : {false, true}) {
+        SCOPED_TRACE(log ? "write-ahead log" : "rollback journal");
+        if (log) conn.dialect().shareWithReaders(conn);
+        ASSERT_EQ(conn.Scalar(QStringLiteral("PRAGMA journal_mode")).toString(),
+                  log ? QStringLiteral("wal") : QStringLiteral("delete"));
+        writersTakeTheirTurnsInOrder();
+    }
+}
+
+void ConnectionDb::writersTakeTheirTurnsInOrder() {
+    conn.Execute(QStringLiteral("DELETE FROM tb_queue"));
     conn.Execute(QStringLiteral("INSERT INTO tb_queue (id, n) VALUES (1, 0)"));
     Connection holder;
     ASSERT_TRUE(holder.Open(connectionText()));
@@ -663,6 +677,50 @@ TEST_P(ConnectionDb, WhatIsNoBoardWhereTheBoardGoesIsLeftAloneAndTheWritersGoOn)
     Connection c;
     ASSERT_TRUE(c.Open(connectionText())) << c.lastError().toStdString();
     EXPECT_EQ(c.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_turn")).toInt(), 2 * n);
+}
+
+// A company in its write-ahead log: the log's index ("-shm"), which every connection of the
+// machine maps, cut short by another account under two connections that map it neither ends
+// them (SIGBUS) nor holds them up: each writes and reads on at once. Cut to nothing, the index is
+// built again from the log and every write is kept; cut within its pages, what the cut took of
+// it is lost to the connections as any change of the company by that account would be.
+TEST_P(ConnectionDb, ALogIndexCutShortUnderItsConnectionsNeitherEndsNorStallsThem) {
+    if (isPg()) GTEST_SKIP() << "the server maps no file of the company into the program";
+    conn.Execute(QStringLiteral("CREATE TABLE tb_cut (id INTEGER PRIMARY KEY, note TEXT)"));
+    conn.dialect().shareWithReaders(conn);
+    ASSERT_EQ(conn.Scalar(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("wal"));
+    Connection other;
+    ASSERT_TRUE(other.Open(connectionText()));
+    // The log kept whole meanwhile (nothing copied into the file), so that the index finds its pages.
+    for (Connection* c : {&conn, &other}) c->Execute(QStringLiteral("PRAGMA wal_autocheckpoint = 0"));
+    const QByteArray index = QFile::encodeName(conn.database().databaseName()) + "-shm";
+    int written = 0;
+    const auto write = [&](Connection& c) {
+        Transaction tx(c);
+        c.Execute(QStringLiteral("INSERT INTO tb_cut (note) VALUES ('kept')"));
+        tx.commit();
+        ++written;
+    };
+    const struct {
+        const char* name;
+        off_t cut;
+        bool kept;
+    } cases[] = {{"to nothing", 0, true}, {"to nothing again", 0, true}, {"within its first pages", 16384, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int i = 0; i < 300; ++i) write(i % 2 ? conn : other);  // both map the index, written well into it
+        ASSERT_EQ(::truncate(index.constData(), c.cut), 0);         // by its name, as another account would
+        QElapsedTimer took;
+        took.start();
+        write(conn);
+        write(other);
+        const int seen = conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_cut")).toInt();
+        EXPECT_EQ(other.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_cut")).toInt(), seen);
+        EXPECT_LT(took.elapsed(), 2000);
+        if (!c.kept) continue;
+        EXPECT_EQ(seen, written);
+        EXPECT_EQ(conn.Scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+    }
 }
 
 // A statement that fails inside a transaction (behind another connection's lock, past the

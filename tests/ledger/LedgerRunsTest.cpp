@@ -1805,6 +1805,83 @@ TEST_P(LedgerRunsTest, ATransferAWriterWaitedForCommitsItsPartAndOnAServerEachLa
     EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_gl_trans WHERE apprecord = 'SAL'")).toInt(), 4501);
 }
 
+// While a transfer reads what it copies (the check, the run's keys, a piece's notes), another
+// workstation's save is taken at once, never held behind the run: on SQLite the run reads
+// beside the writers in the company's write-ahead log and takes the write lock only to write;
+// on the server it locks nothing while it reads. The saves are made from the run's own steps,
+// so a run holding the write lock meanwhile would have them wait out their limit.
+TEST_P(LedgerRunsTest, ASaveBesideATransferReadingWhatItCopiesIsTakenAtOnce) {
+    stageSales(conn, 2500);
+    Connection desk;
+    ASSERT_TRUE(desk.Open(connectionText()));
+    desk.setLockTimeout(1000);
+    QStringList saved, faults;
+    runHooks.stepped = [&](const QString&, int step) {
+        // The run's check, then the first piece's notes.
+        if (step > 2) return;
+        const QString docno = QStringLiteral("W%1").arg(step);
+        try {
+            Transaction tx(desk);
+            desk.Execute(QStringLiteral("UPDATE tb_gl_trans2plm SET description = 'saved' WHERE docno = ?"), {docno});
+            tx.commit();
+            saved << docno;
+        } catch (const std::exception& e) {
+            faults << QString::fromLocal8Bit(e.what());
+        }
+    };
+    EXPECT_EQ(runOn(conn, "gl_transfer", [](LedgerRun& r) { transferJournal(r, januarySales(), nullptr); }),
+              RunOutcome::Done)
+        << lastMessage.toStdString();
+    runHooks.stepped = nullptr;
+    EXPECT_EQ(saved, (QStringList{QStringLiteral("W1"), QStringLiteral("W2")})) << faults.join(u'\n').toStdString();
+    // Each copied as it was saved.
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT docno, description FROM tb_gl_trans WHERE docno IN ('W1', 'W2') "
+                                    "ORDER BY docno")),
+              (QStringList{QStringLiteral("W1|saved"), QStringLiteral("W2|saved")}));
+}
+
+// A transfer of vouchers it copied already keeps each copy as it is: one its run's day and
+// employee stamped already is neither claimed nor written again (a second transfer of an office's
+// range writes nothing of what stayed), one stamped by another employee is stamped with this run.
+TEST_P(LedgerRunsTest, ATransferKeepsTheCopiesItStampedAlreadyWithoutWritingThem) {
+    stageSales(conn, 600);
+    TransferOptions o = januarySales();
+    o.employee = QStringLiteral("E1");
+    const auto transfer = [&] {
+        return runOn(conn, "gl_transfer", [&](LedgerRun& r) { transferJournal(r, o, nullptr); });
+    };
+    ASSERT_EQ(transfer(), RunOutcome::Done) << lastMessage.toStdString();
+    const QString copies = QStringLiteral("SELECT COUNT(*) FROM tb_gl_trans WHERE apprecord = 'SAL'");
+    const int copied = conn.Scalar(copies).toInt();
+    conn.Execute(QStringLiteral("UPDATE tb_gl_trans SET emprec = 'E0' WHERE docno = 'W7'"));
+    // The journal's headers written from here on: on SQLite told by a trigger of the run's own
+    // connection, on the server seen in the rows' versions.
+    const QString versions = QStringLiteral(
+        "SELECT docno || ':' || CAST(xmin AS TEXT) FROM tb_gl_trans WHERE apprecord = 'SAL' ORDER BY docno");
+    QStringList before;
+    if (isPg()) {
+        before = rowsOf(versions);
+    } else {
+        conn.Execute(QStringLiteral("CREATE TEMP TABLE t_written (docno TEXT)"));
+        conn.Execute(
+            QStringLiteral("CREATE TEMP TRIGGER t_journal_written AFTER UPDATE ON main.tb_gl_trans BEGIN "
+                           "INSERT INTO t_written (docno) VALUES (NEW.docno); END"));
+    }
+    ASSERT_EQ(transfer(), RunOutcome::Done) << lastMessage.toStdString();
+    QStringList written;
+    if (isPg()) {
+        const QStringList after = rowsOf(versions);
+        for (const QString& r : after)
+            if (!before.contains(r)) written << r.section(u':', 0, 0);
+    } else {
+        written = rowsOf(QStringLiteral("SELECT docno FROM t_written ORDER BY docno"));
+    }
+    EXPECT_EQ(written, QStringList{QStringLiteral("W7")});
+    EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT emprec FROM tb_gl_trans WHERE docno = 'W7'")).toString(),
+              QStringLiteral("E1"));
+    EXPECT_EQ(conn.Scalar(copies).toInt(), copied);
+}
+
 // Every statement of a transfer's later pieces and of its end reads the journal and the staged
 // vouchers through their keys: none reads a whole table, nor all of a module's staged
 // vouchers by the module's code, nor all the journal's vouchers of the dates (SQLite plans

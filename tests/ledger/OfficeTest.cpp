@@ -36,10 +36,25 @@ protected:
         message = run.message();
         return o;
     }
+    // The office's day and the books checked after it.
+    void workAnOffice();
     QString message;
 };
 
 TEST_P(OfficeTest, EveryVoucherAndBookAgreesWithTheDocumentsAfterAnOfficeWorkedBesideTransfersAndPosts) {
+    workAnOffice();
+}
+
+// On SQLite a company on a network's file system keeps its rollback journal: there the run holds
+// the write lock from a part's notes to its end, and its notes are its claims.
+TEST_P(OfficeTest, TheSameHoldsForACompanyKeptInItsRollbackJournal) {
+    if (isPg()) GTEST_SKIP() << "the server keeps no journal of a company's file";
+    keepRollbackJournal();
+    ASSERT_EQ(conn.Scalar(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("delete"));
+    workAnOffice();
+}
+
+void OfficeTest::workAnOffice() {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     // Every transfer in one part, its steps slowed where rows are claimed, so that the receipts
     // and payments changed and deleted a moment after their save meet a part holding them;

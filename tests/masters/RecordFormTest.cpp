@@ -1117,8 +1117,10 @@ TEST_P(RecordFormTest, ALostServerSessionIsToldOnceAndTheNextSaveIsTaken) {
 // A save's checks and a move read outside any transaction: another workstation's hold kept
 // past the wait, or the server's session ended while they wait, is told in Thai by what was
 // being done (a save, a read), in a message and not as a fault of the program; the form keeps
-// what it shows. On SQLite, whose reads wait on the file's writer, the hourglass shows meanwhile.
+// what it shows. On SQLite, whose reads wait on the file's writer in a company kept in its
+// rollback journal, the hourglass shows meanwhile.
 TEST_P(RecordFormTest, AReadOfASavesChecksOrOfAMoveThatCannotRunIsToldPlainly) {
+    keepRollbackJournal();
     addPrefix(QStringLiteral("A1"), QStringLiteral("a"));
     struct Case {
         const char* what;

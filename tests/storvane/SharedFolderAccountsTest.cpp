@@ -15,6 +15,7 @@
 #include <QHash>
 #include <QProcess>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QThread>
@@ -556,6 +557,54 @@ TEST_F(SharedFolderAccounts, ABoardAnotherAccountMadeFilledOrCutShortNeitherEnds
     QSqlDatabase::removeDatabase(QStringLiteral("written"));
 }
 
+// A company in its write-ahead log, written by two programs of the first account while a
+// member cuts the log's index ("-shm") to nothing under them again and again: neither ends
+// (SIGBUS) nor waits, and neither goes on alone on an index the other no longer shares: every
+// write of both is kept, the books whole.
+TEST_F(SharedFolderAccounts, ALogIndexCutAgainAndAgainUnderTwoWritersKeepsEveryWrite) {
+    const QString a = folder.accountA(), b = folder.accountB();
+    QString out, err;
+    ASSERT_EQ(folder.makeCompany(a, QStringLiteral("บริษัท ก จำกัด"), &out, &err), cMkCompany::Done) << err.toStdString();
+    const QString file = QDir(folder.data).filePath(QStringLiteral("data/SDB1.db"));
+    QProcess* first = folder.writer(a, QStringLiteral("SDB1"), QStringLiteral("A1"));
+    QProcess* second = folder.writer(a, QStringLiteral("SDB1"), QStringLiteral("A2"));
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    ASSERT_EQ(SharedFolder::answer(first, "turn"), QStringLiteral("DONE"));
+    ASSERT_EQ(SharedFolder::answer(second, "turn"), QStringLiteral("DONE"));
+    const QString index = file + QStringLiteral("-shm");
+    ASSERT_TRUE(QFileInfo::exists(index));
+    int written = 2;
+    for (int cut = 0; cut < 24; ++cut) {
+        ASSERT_EQ(
+            folder.runAs(b, QStringLiteral("/usr/bin/truncate"), {QStringLiteral("-s"), QStringLiteral("0"), index}),
+            0);
+        for (QProcess* w : {first, second}) {
+            QElapsedTimer took;
+            took.start();
+            ASSERT_EQ(SharedFolder::answer(w, "turn"), QStringLiteral("DONE")) << "cut " << cut;
+            EXPECT_LT(took.elapsed(), Connection::kDefaultLockTimeout * 1000 / 2);
+            ++written;
+        }
+    }
+    EXPECT_TRUE(SharedFolder::leave(first)) << "the writer ended by a signal or failed";
+    EXPECT_TRUE(SharedFolder::leave(second)) << "the writer ended by a signal or failed";
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("cut"));
+        db.setDatabaseName(file);
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec(QStringLiteral("SELECT COUNT(*), COUNT(DISTINCT n) FROM tb_turns")));
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toInt(), written);
+        EXPECT_EQ(q.value(1).toInt(), written);
+        ASSERT_TRUE(q.exec(QStringLiteral("PRAGMA integrity_check(tb_turns)"))) << q.lastError().text().toStdString();
+        ASSERT_TRUE(q.next());
+        EXPECT_EQ(q.value(0).toString(), QStringLiteral("ok"));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("cut"));
+}
+
 // The single-instance lock of an account lies where no other account may write. A lock file
 // another account made first where the account's start would look for it, or in a runtime
 // folder the session names that is not the account's own (every account may write it), does
@@ -977,6 +1026,99 @@ INSTANTIATE_TEST_SUITE_P(Names, PlantedNames,
                                                  "config/configdb.ini", Plant::SecondName, Plant::MakeCompany, true,
                                                  "hard link"}),
                          plantName);
+
+// A name a member put beside a company where SQLite opens the company's log, its index or
+// its rollback journal by name: a second name of another company of the office (which the
+// member may write, so the system lets it link it) or a link to a file of the first account's.
+struct PlantedSide {
+    const char* what;
+    const char* side;  // after the company file's name
+    bool link;         // a link to the first account's own file; else a second name of SDB2.db
+    bool earlier;      // the company is in its rollback journal, as an earlier release left it
+    const char* told;  // the writer's save is refused, and told this in part; nullptr: it is done
+};
+
+void PrintTo(const PlantedSide& p, std::ostream* os) { *os << p.what; }
+
+class PlantedSides : public WithSharedFolder<::testing::TestWithParam<PlantedSide>> {};
+
+std::string plantedSideName(const ::testing::TestParamInfo<PlantedSide>& info) {
+    static const char* const names[] = {"SecondNameForTheLogsIndex", "SecondNameForTheLog", "SecondNameForTheJournal",
+                                        "SecondNameForTheIndexOfAnEarlierCompany", "LinkForTheLogsIndex"};
+    return names[info.index];
+}
+
+// The first account's writer never writes through the planted name: the other company and the
+// first account's own file keep their bytes and rights, the name stays as the member left it.
+// A company in its rollback journal stays in it and is written; one in its log is refused with
+// what stands in the way.
+TEST_P(PlantedSides, APlantedNameBesideTheCompanyReachesNoOtherFile) {
+    const PlantedSide& p = GetParam();
+    const QString a = folder.accountA(), b = folder.accountB();
+    QString out, err;
+    ASSERT_EQ(folder.makeCompany(a, QStringLiteral("บริษัท ก จำกัด"), &out, &err), cMkCompany::Done) << err.toStdString();
+    ASSERT_EQ(folder.makeCompany(a, QStringLiteral("บริษัท ข จำกัด"), &out, &err), cMkCompany::Done) << err.toStdString();
+    const QString file = QDir(folder.data).filePath(QStringLiteral("data/SDB1.db"));
+    if (p.earlier) {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("earlier"));
+        db.setDatabaseName(file);
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec(QStringLiteral("PRAGMA journal_mode = DELETE")) && q.next());
+        ASSERT_EQ(q.value(0).toString(), QStringLiteral("delete"));
+        q = QSqlQuery();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("earlier"));
+    const QString other = p.link ? folder.ownFile(a, QStringLiteral(".pgpass"), "dbserver:5432:*:sumvera:change-me\n")
+                                 : QDir(folder.data).filePath(QStringLiteral("data/SDB2.db"));
+    ASSERT_FALSE(other.isEmpty());
+    const QString at = file + QLatin1String(p.side);
+    ASSERT_FALSE(QFileInfo::exists(at));
+    ASSERT_EQ(folder.runAs(b, QStringLiteral("/bin/ln"),
+                           p.link ? QStringList{QStringLiteral("-s"), other, at} : QStringList{other, at}),
+              0);
+    const FileState before = stateOf(other);
+
+    // Refused at its opening where that reads the company, else at its save.
+    QProcess* writer = folder.start(
+        a, folder.helper,
+        {QStringLiteral("write"), folder.data, QStringLiteral("SDB1"), QStringLiteral("ADMIN"), QStringLiteral("A")});
+    QString said = SharedFolder::answer(writer);
+    if (said == QStringLiteral("READY")) {
+        said = SharedFolder::answer(writer, "turn");
+    } else {
+        writer->waitForFinished(30000);
+        said += QString::fromUtf8(writer->readAllStandardOutput());
+    }
+    if (p.told) {
+        EXPECT_TRUE(said.contains(QString::fromUtf8(p.told)) && said.contains(QFileInfo(at).fileName()))
+            << said.toStdString();
+    } else {
+        EXPECT_EQ(said, QStringLiteral("DONE"));
+    }
+    SharedFolder::leave(writer);
+    EXPECT_EQ(stateOf(other), before);
+    if (p.link) {
+        EXPECT_TRUE(QFileInfo(at).isSymLink());
+    } else {
+        struct stat st {};
+        ASSERT_EQ(::lstat(QFile::encodeName(at).constData(), &st), 0);
+        EXPECT_EQ(st.st_nlink, nlink_t(2));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sides, PlantedSides,
+    ::testing::Values(
+        PlantedSide{"a second name of another company as the log's index", "-shm", false, false, "hard link"},
+        PlantedSide{"a second name of another company as the log", "-wal", false, false, "hard link"},
+        PlantedSide{"a second name of another company as the journal of an earlier company", "-journal", false, true,
+                    "hard link"},
+        PlantedSide{"a second name of another company as the index of an earlier company", "-shm", false, true,
+                    nullptr},
+        PlantedSide{"a link to the first account's file as the log's index", "-shm", true, false, "symbolic link"}),
+    plantedSideName);
 
 // The company list's folder set so that only a name's owner may remove or replace it (the
 // sticky bit, 3770): the second account adds companies to the first one's list, which is

@@ -325,7 +325,7 @@ INSTANTIATE_DB_TEST(CompanyDatabaseTest);
 INSTANTIATE_DB_TEST(CompanyCreateFailureTest);
 
 // The file holds the books and every password hash: its owner's and group's alone,
-// whatever the umask, and the journal the same.
+// whatever the umask, and its write-ahead log and the log's index the same.
 TEST(CompanyFileRights, ANewCompanyFileGivesOthersNoRight) {
     ensureApplication();
     const UmaskScope umask(022);
@@ -335,7 +335,8 @@ TEST(CompanyFileRights, ANewCompanyFileGivesOthersNoRight) {
     const QString file = dir.filePath(QStringLiteral("data/SDB1.db"));
     EXPECT_EQ(sqliteFileRights(file), QStringList{QStringLiteral("SDB1.db: 0660")});
     EXPECT_EQ(sqliteFileRightsWhileWriting(file),
-              (QStringList{QStringLiteral("SDB1.db: 0660"), QStringLiteral("SDB1.db-journal: 0660")}));
+              (QStringList{QStringLiteral("SDB1.db: 0660"), QStringLiteral("SDB1.db-wal: 0660"),
+                           QStringLiteral("SDB1.db-shm: 0660")}));
 }
 
 // A company folder shared by one group as the README tells (its group set, the

@@ -1,7 +1,8 @@
 // A read a user waits on at a click, before any meter of its own, while another workstation
-// holds what it reads (the file on SQLite, the table on the server): the hourglass and the
-// wait's word in the main window's status bar within a moment, the hold past the wait then
-// told once in Thai, and nothing left waiting behind it.
+// holds what it reads (on SQLite the file of a company kept in its rollback journal, whose
+// writer holds its readers off; the table on the server): the hourglass and the wait's word in
+// the main window's status bar within a moment, the hold past the wait then told once in Thai,
+// and nothing left waiting behind it.
 #include "control/Inkfield.h"
 #include "ledger/frm_Gl_CloseYear.h"
 #include "ledger/frm_Gl_Transfer2Trans.h"
@@ -39,6 +40,7 @@ protected:
 };
 
 TEST_P(ReadWaitsShownTest, AReadAtAClickShowsItsWaitAndTellsAHoldPastIt) {
+    keepRollbackJournal();
     struct Case {
         const char* what;
         QString held;  // the tables its first read needs

@@ -161,10 +161,12 @@ TEST_P(WindowRightsTest, ARightsReadThatFailsIsToldOnceWithoutARefusal) {
 }
 
 // A window opened while another workstation holds what its opening reads (SQLite's writer
-// holding the file, a table held whole on the server) shows the hourglass while it waits on
-// SQLite, whose wait is its own; a hold past the wait is told once, in Thai, as a window not
-// opened, and no refusal of a right the user holds follows. Once the hold is gone it opens.
+// holding a company kept in its rollback journal, a table held whole on the server) shows the
+// hourglass while it waits on SQLite, whose wait is its own; a hold past the wait is told once,
+// in Thai, as a window not opened, and no refusal of a right the user holds follows. Once the
+// hold is gone it opens.
 TEST_P(WindowRightsTest, AWindowOpenedBehindAnotherWorkstationsHoldShowsItsWaitAndTellsIt) {
+    keepRollbackJournal();
     const QString name = QStringLiteral("frm_Gl_Trans");
     const QString key = windowRightsKey(name);
     ASSERT_FALSE(key.isEmpty());
@@ -213,10 +215,11 @@ TEST_P(WindowRightsTest, AWindowOpenedBehindAnotherWorkstationsHoldShowsItsWaitA
 }
 
 // A window created while nothing is held, whose opening reads then wait on another
-// workstation's hold: the wait is shown, the failure told once as a window not opened, and
-// the window is not left open half-loaded taking typing; shown again once the hold is gone it
-// loads, its toolbar as the rights give it.
+// workstation's hold (on SQLite a company kept in its rollback journal): the wait is shown, the
+// failure told once as a window not opened, and the window is not left open half-loaded taking
+// typing; shown again once the hold is gone it loads, its toolbar as the rights give it.
 TEST_P(WindowRightsTest, AWindowWhoseOpeningWaitedOutAHoldClosesAndLoadsWhenAskedAgain) {
+    keepRollbackJournal();
     const QString name = QStringLiteral("frm_Sal_Saledebit");
     grant(windowRightsKey(name), QStringLiteral("MIED"));
     QMainWindow main;

@@ -103,6 +103,17 @@ protected:
         conn.Execute(QStringLiteral("UPDATE tb_sys_version SET VersionID = '3.0'"));
     }
 
+    // An SQLite company kept in its rollback journal, as one that no opening found alone stays:
+    // there a writer holds its readers off, where in its write-ahead log none ever does. Made so
+    // with no other connection on the file (the shared one closed meanwhile and opened again).
+    void keepRollbackJournal() {
+        if (isPg()) return;
+        const bool shared = gobjConnection().IsOpen();
+        gobjConnection().Close();
+        conn.Execute(QStringLiteral("PRAGMA journal_mode = DELETE"));
+        if (shared) openShared();
+    }
+
     // Every row of a query as "a|b|c" texts (NULL written as <null>).
     QStringList rowsOf(const QString& sql, const QVariantList& params = {}) {
         QStringList rows;
