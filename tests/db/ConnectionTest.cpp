@@ -420,6 +420,9 @@ TEST_P(ConnectionDb, AWaitBehindAnotherConnectionsLockEndsAtItsLimitInThai) {
 // engine's own handle: a text read before, kept prepared, and one never read); once the hold
 // is gone the same reads read.
 TEST_P(ConnectionDb, AReadBehindAnotherConnectionsHoldFailsAsAStatementDoes) {
+    // SQLite: the file in its rollback journal (as a company on a network's file system stays),
+    // where a writer holding the file keeps every new reader out.
+    if (!isPg()) conn.Scalar(QStringLiteral("PRAGMA journal_mode = DELETE"));
     conn.Execute(QStringLiteral("CREATE TABLE tb_held (id INTEGER PRIMARY KEY, note VARCHAR(5))"));
     conn.Execute(QStringLiteral("INSERT INTO tb_held (id, note) VALUES (1, 'a')"));
     Connection reader;
@@ -443,7 +446,6 @@ TEST_P(ConnectionDb, AReadBehindAnotherConnectionsHoldFailsAsAStatementDoes) {
     EXPECT_EQ(roads[1].second(), 1);
     Connection holder;
     ASSERT_TRUE(holder.Open(connectionText()));
-    // SQLite: a transaction holding the file to write it keeps every new reader out.
     holder.Execute(isPg() ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN EXCLUSIVE"));
     if (isPg()) holder.Execute(QStringLiteral("LOCK TABLE tb_held IN ACCESS EXCLUSIVE MODE"));
     for (const auto& [name, read] : roads) {
