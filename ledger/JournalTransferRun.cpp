@@ -63,7 +63,7 @@ int vouchersPerSpan() {
 }
 
 // The run's tables, made once at its start: its keys, and what the pieces of the part going
-// noted, emptied at each part's end.
+// noted, emptied at each part's end (the part's claims change each noted row up to three times).
 const QString kRunKeys = QStringLiteral("tmp_gl_run_keys");
 const QString kPartStaged = QStringLiteral("tmp_gl_part_keys");
 const QString kPartGone = QStringLiteral("tmp_gl_part_gone");
@@ -182,11 +182,11 @@ qsizetype noteRunKeys(Connection& conn, const TransferOptions& o) {
         QStringLiteral("CREATE TEMPORARY TABLE %1 (span INTEGER NOT NULL, bookid %2 NOT NULL, docno %3 NOT NULL, "
                        "apprecord %4 NOT NULL, version BIGINT NOT NULL, injournal INTEGER NOT NULL, haslines "
                        "INTEGER NOT NULL, same INTEGER NOT NULL, fate INTEGER NOT NULL, held INTEGER NOT NULL, "
-                       "PRIMARY KEY (span, bookid, docno))")
-            .arg(kPartStaged, book, number, d.columnType(ColumnType::VarChar, 10)));
+                       "PRIMARY KEY (span, bookid, docno))%5")
+            .arg(kPartStaged, book, number, d.columnType(ColumnType::VarChar, 10), d.roomForChangesSql()));
     conn.Execute(QStringLiteral("CREATE TEMPORARY TABLE %1 (span INTEGER NOT NULL, bookid %2 NOT NULL, docno %3 NOT "
-                                "NULL, held INTEGER NOT NULL, PRIMARY KEY (span, bookid, docno))")
-                     .arg(kPartGone, book, number));
+                                "NULL, held INTEGER NOT NULL, PRIMARY KEY (span, bookid, docno))%4")
+                     .arg(kPartGone, book, number, d.roomForChangesSql()));
     const SqlCondition journal = journalOfRun(d, o);
     const SqlCondition staged = stagedOfRun(d, o);
     const qint64 keys = conn.Execute(
