@@ -1,6 +1,7 @@
 #include "control/Inkfield.h"
 
 #include "core/SvError.h"
+#include "widgets/LineText.h"
 #include "widgets/Matrixpad.h"
 
 #include <QApplication>
@@ -629,7 +630,8 @@ QString Inkfield::Text() const { return d->text->text(); }
 
 void Inkfield::setText(const QString& text) {
     QPointer<Inkfield> self(this);
-    d->text->programEdit([&] { d->text->setText(text); });
+    // A text shown already is left as it is (setLineText).
+    d->text->programEdit([&] { setLineText(d->text, text); });
     if (self) emit PropertyChanged(QStringLiteral("Text"));
 }
 

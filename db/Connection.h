@@ -377,7 +377,7 @@ public:
     // moment, `watch` is called on this thread about every 50 ms until it ends (a window
     // shows its wait, or its meter and cancel, meanwhile), on SQLite from inside its wait for
     // another connection's lock and its own long work, on PostgreSQL while it runs on a
-    // thread of its own. A false from `watch` stops the statement (Dialect::sendWatched),
+    // thread kept for such sends. A false from `watch` stops the statement (Dialect::sendWatched),
     // which then throws DbCancelled. Meanwhile a statement sent from inside `watch` (work an
     // event started) is refused with SvError. Watches nest; the innermost is in force.
     // `InWaits`: a watch that only shows a wait is called where the engine calls back from

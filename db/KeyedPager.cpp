@@ -114,13 +114,14 @@ QVariantList KeyedPager::rowKeys(int row) const {
 
 KeyedPager::FirstPage KeyedPager::readFirstPage(const QStringList& keyFields) {
     // One row past the first page tells whether there are more.
+    // Kept prepared: the list opens, and is sorted, on the same text again and again.
     const SqlCondition first = rowsSelect(false, nullptr, true, m_firstRead + 1);
-    QSqlQuery q = m_conn.Query(first.text, first.values);
+    ReusedQuery q = m_conn.QueryReused(first.text, first.values);
     FirstPage page;
-    page.record = q.record();
+    page.record = q->record();
     for (int i = 0; i + 1 < page.record.count(); ++i) page.fields << page.record.fieldName(i);
-    m_first = readPage(q, m_firstRead + 1);
-    q.finish();
+    m_first = readPage(*q, m_firstRead + 1);
+    q->finish();
     page.record.remove(page.record.count() - 1);
     QVector<int> keyCols;
     for (const QString& k : keyFields) {
@@ -311,10 +312,17 @@ void KeyedPager::readGap(int from, int to) {
     bool extendsFloat = false;  // the rows read lead up to the floating part
     Row beyondGap;              // by key: the row read past the gap's other end, if any
     QString error;
-    auto read = [&](const SqlCondition& statement, int limit) {
+    // kept: a text that comes again (a whole page read by key), kept prepared on the connection.
+    auto read = [&](const SqlCondition& statement, int limit, bool kept = false) {
         rows.clear();
-        QSqlQuery q = m_conn.Query(statement.text, statement.values);
         bool ended = false;
+        if (kept) {
+            ReusedQuery q = m_conn.QueryReused(statement.text, statement.values);
+            readInto(*q, rows, limit, ended, error);
+            q->finish();
+            return;
+        }
+        QSqlQuery q = m_conn.Query(statement.text, statement.values);
         readInto(q, rows, limit, ended, error);
         q.finish();
     };
@@ -337,7 +345,7 @@ void KeyedPager::readGap(int from, int to) {
                      false,
                      [&](const QVariant& arm, QVariantList& v) { return beyond(arm, !backward, v, key, keys, true); },
                      !backward, n + 2),
-                 n + 2);
+                 n + 2, n == m_batch);
             int lead = 0;
             while (lead < rows.size() && sameKeys(rows[lead], anchor)) ++lead;
             if (lead > 1 || repeatsWithin(rows)) {

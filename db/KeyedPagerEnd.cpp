@@ -209,11 +209,20 @@ QVector<KeyedPager::Row> KeyedPager::rowsBefore(const QVariant& sortKey, const Q
 }
 
 QVector<KeyedPager::Row> KeyedPager::rowsBeside(const QVariant& sortKey, const QVariantList& keys, int n, bool after) {
+    // Kept prepared where its text comes again: the rows a find or a move shows beside a row, so
+    // many as the pager reads there each time.
     const SqlCondition beside = rowsSelect(
         false, [&](const QVariant& arm, QVariantList& v) { return beyond(arm, after, v, sortKey, keys); }, after, n);
-    QSqlQuery q = m_conn.Query(beside.text, beside.values);
-    QVector<Row> rows = readPage(q, n);
-    q.finish();
+    QVector<Row> rows;
+    if (n == m_firstRead || n == m_batch || n == kRowsAfterFound) {
+        ReusedQuery q = m_conn.QueryReused(beside.text, beside.values);
+        rows = readPage(*q, n);
+        q->finish();
+    } else {
+        QSqlQuery q = m_conn.Query(beside.text, beside.values);
+        rows = readPage(q, n);
+        q.finish();
+    }
     if (!after) std::reverse(rows.begin(), rows.end());
     return rows;
 }
@@ -308,9 +317,9 @@ int KeyedPager::floatFound(int at, Row row, const QVariant& sortKey, const QVari
 QVector<KeyedPager::Row> KeyedPager::readEndRows(int rows) {
     auto read = [&](const Where& where) {
         const SqlCondition last = rowsSelect(false, where, false, rows);
-        QSqlQuery q = m_conn.Query(last.text, last.values);
-        QVector<Row> end = readPage(q, rows);
-        q.finish();
+        ReusedQuery q = m_conn.QueryReused(last.text, last.values);
+        QVector<Row> end = readPage(*q, rows);
+        q->finish();
         std::reverse(end.begin(), end.end());
         return end;
     };

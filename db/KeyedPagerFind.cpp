@@ -242,7 +242,9 @@ int KeyedPager::placeOfFound(const FindStatement& s, const BoundedCount& before,
         return s.countedFrom + std::min(before.rows, kCountAtMost);
     }
     if (pastWalk) {
-        const BoundedCount c = countBeforeUpTo(m, sortKey, keys, kCountAtMost);
+        // By groups the count stops after so many rows of them all: a row past them floats at
+        // least so far down, whatever the number of groups before it.
+        const BoundedCount c = countBeforeUpTo(m, sortKey, keys, kCountAtMost, true);
         floats = !c.exact;
         return (m ? m->pos : 0) + c.rows;
     }

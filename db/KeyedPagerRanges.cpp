@@ -105,7 +105,10 @@ SqlCondition KeyedPager::rowsSelect(bool walk, const Where& where, bool forward,
     };
     // A group read in its own order up to the rows asked for, unless none of its rows meets the
     // condition.
-    const auto arm = [&](qsizetype i, SqlCondition& into) {
+    // merging: an arm of groups of one sort key merged by their keys as SQLite merges them, its
+    // rows alone: each arm of the merge is read in the order of its index there, where an arm
+    // read in a subquery of its own is sorted again to be merged.
+    const auto arm = [&](qsizetype i, SqlCondition& into, bool merging = false) {
         const Group& g = m_groups.at(i);
         const QString order = g.oneText ? QStringLiteral(" ORDER BY ") + withinText.join(QStringLiteral(", "))
                                         : pagedOrder(forward, scan);
@@ -113,6 +116,7 @@ SqlCondition KeyedPager::rowsSelect(bool walk, const Where& where, bool forward,
         const QString where = condition(keys.value(i), values);
         if (where.endsWith(kNone)) return QString();
         into.values << m_groups.values() << values;
+        if (merging) return columns(g.base) + where;
         rowValues(into, {upTo});
         return QStringLiteral("SELECT * FROM (%1%2%3 LIMIT %4) sv_arm").arg(columns(g.base), where, order, rows);
     };
@@ -122,10 +126,19 @@ SqlCondition KeyedPager::rowsSelect(bool walk, const Where& where, bool forward,
         // in turn, so that the engine reads no group past the ones the rows asked for reach.
         QString within = withinText.join(QStringLiteral(", "));
         within.replace(QStringLiteral("sv_sort."), QStringLiteral("sv_key."));
+        const bool sqlite = m_conn.dialect().engine() == DbEngine::SQLite;
         for (const QVector<qsizetype>& same : byKey) {
             QStringList merged;
+            const qsizetype from = out.values.size();
             for (const qsizetype i : same)
                 if (QString a = arm(i, out); !a.isEmpty()) merged << a;
+            if (sqlite && merged.size() > 1) {
+                // Each arm's rows alone, merged in the order of their keys.
+                out.values.resize(from);
+                merged.clear();
+                for (const qsizetype i : same)
+                    if (QString a = arm(i, out, true); !a.isEmpty()) merged << a;
+            }
             if (merged.size() == 1) {
                 arms << merged.first();
             } else if (!merged.isEmpty()) {

@@ -38,6 +38,7 @@ int putCopyEnd(PGconn* conn, const char* errorMessage) { PQ_FORWARD(PQputCopyEnd
 char* errorMessage(const PGconn* conn){PQ_FORWARD(PQerrorMessage, conn)} ConnStatusType status(const PGconn* conn) {
     PQ_FORWARD(PQstatus, conn)
 }
+int backendPid(const PGconn* conn) { PQ_FORWARD(PQbackendPID, conn) }
 void freemem(void* p){PQ_FORWARD(PQfreemem, p)} PGcancel* getCancel(PGconn* conn) { PQ_FORWARD(PQgetCancel, conn) }
 int cancel(PGcancel* cancel, char* errorBuffer, int size) { PQ_FORWARD(PQcancel, cancel, errorBuffer, size) }
 void freeCancel(PGcancel* cancel) { PQ_FORWARD(PQfreeCancel, cancel) }

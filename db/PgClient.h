@@ -15,6 +15,7 @@ int putCopyData(PGconn* conn, const char* buffer, int bytes);
 int putCopyEnd(PGconn* conn, const char* errorMessage);
 char* errorMessage(const PGconn* conn);
 ConnStatusType status(const PGconn* conn);
+int backendPid(const PGconn* conn);
 void freemem(void* p);
 PGcancel* getCancel(PGconn* conn);
 int cancel(PGcancel* cancel, char* errorBuffer, int size);

@@ -10,7 +10,6 @@
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QRegularExpression>
@@ -22,6 +21,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <charconv>
 #include <chrono>
 #include <cmath>
@@ -31,6 +31,8 @@
 #include <stdexcept>
 #include <sys/stat.h>
 #include <thread>
+#include <utility>
+#include <vector>
 
 using dialectparts::appendJsonString;
 using dialectparts::placeholders;
@@ -53,6 +55,129 @@ PGconn* pgHandle(QSqlDatabase& db) {
         pgFail(QStringLiteral("the connection is not a PostgreSQL connection"));
     return *static_cast<PGconn* const*>(h.constData());
 }
+
+// The cancel of the session a handle is in, made once for each session: a thread keeps those
+// of the last handles it sent on, each made again when its handle is in another session (a
+// handle of a session opened again, or a new handle where a closed one was).
+PGcancel* sessionCancel(PGconn* pg) {
+    struct Kept {
+        PGconn* pg = nullptr;
+        int backend = 0;
+        PGcancel* cancel = nullptr;
+    };
+    struct Cancels {
+        std::array<Kept, 4> kept{};
+        ~Cancels() {
+            for (Kept& k : kept)
+                if (k.cancel) pq::freeCancel(k.cancel);
+        }
+    };
+    thread_local Cancels cancels;
+    const int backend = pq::backendPid(pg);
+    auto& kept = cancels.kept;
+    auto found = std::find_if(kept.begin(), kept.end(), [&](const Kept& k) { return k.pg == pg; });
+    if (found != kept.end() && found->backend == backend && found->cancel) {
+        std::rotate(kept.begin(), found, found + 1);
+        return kept.front().cancel;
+    }
+    if (found == kept.end()) found = kept.end() - 1;
+    if (found->cancel) pq::freeCancel(found->cancel);
+    *found = Kept{pg, backend, pq::getCancel(pg)};
+    std::rotate(kept.begin(), found, found + 1);
+    return kept.front().cancel;
+}
+
+// Threads kept for the statements sent aside while the thread that sent them watches
+// (sendWatched), each handed one send at a time: a thread started for each statement cost
+// more than a keyed read on the server. Each side looks a short while for the other before it
+// sleeps (`kSpin`), as long as a keyed read takes: a window's reads come a few at a press, and
+// two wakes a statement would cost as much again. Idle senders wait for the next send; they
+// and their threads live as long as the process, so that nothing they wait on is torn down
+// at its exit.
+class AsideSender {
+public:
+    static AsideSender& take() {
+        {
+            const std::lock_guard<std::mutex> lock(idleMutex());
+            if (!idle().empty()) {
+                AsideSender* s = idle().back();
+                idle().pop_back();
+                return *s;
+            }
+        }
+        auto* s = new AsideSender;
+        std::thread([s] { s->run(); }).detach();
+        return *s;
+    }
+    void giveBack() {
+        const std::lock_guard<std::mutex> lock(idleMutex());
+        idle().push_back(this);
+    }
+    void start(const std::function<bool()>& send) {
+        {
+            const std::lock_guard<std::mutex> lock(m_mutex);
+            m_done.store(false, std::memory_order_relaxed);
+            m_send.store(&send, std::memory_order_release);
+        }
+        m_handed.notify_one();
+    }
+    // Whether the send has ended by `until`.
+    bool endedBy(std::chrono::steady_clock::time_point until) {
+        if (lookFor([this] { return m_done.load(std::memory_order_acquire); })) return true;
+        std::unique_lock<std::mutex> lock(m_mutex);
+        return m_ended.wait_until(lock, until, [this] { return m_done.load(std::memory_order_acquire); });
+    }
+    bool sent() const { return m_ok; }
+
+private:
+    static constexpr std::chrono::microseconds kSpin{250};
+    AsideSender() = default;
+    static std::mutex& idleMutex() {
+        static auto* m = new std::mutex;
+        return *m;
+    }
+    static std::vector<AsideSender*>& idle() {
+        static auto* v = new std::vector<AsideSender*>;
+        return *v;
+    }
+    template <class Found>
+    static bool lookFor(Found found) {
+        const auto since = std::chrono::steady_clock::now();
+        while (!found()) {
+            if (std::chrono::steady_clock::now() - since > kSpin) return false;
+#if defined(__x86_64__) || defined(__i386__)
+            __builtin_ia32_pause();
+#endif
+        }
+        return true;
+    }
+    void run() {
+        for (;;) {
+            const auto handed = [this] { return m_send.load(std::memory_order_acquire) != nullptr; };
+            if (!lookFor(handed)) {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                m_handed.wait(lock, handed);
+            }
+            const std::function<bool()>& send = *m_send.exchange(nullptr, std::memory_order_acquire);
+            bool ok = false;
+            try {
+                ok = send();
+            } catch (...) {}
+            {
+                const std::lock_guard<std::mutex> lock(m_mutex);
+                m_ok = ok;
+                m_done.store(true, std::memory_order_release);
+            }
+            m_ended.notify_one();
+        }
+    }
+    std::mutex m_mutex;
+    std::condition_variable m_handed;
+    std::condition_variable m_ended;
+    std::atomic<const std::function<bool()>*> m_send{nullptr};
+    std::atomic<bool> m_done{false};
+    bool m_ok = false;
+};
 
 // The foreign keys that refer to the table of the oid `table` (from any schema): their oid
 // and the referring table's. Found through pg_depend's index on what is referred to, never by
@@ -815,53 +940,35 @@ public:
     }
     QString lockRowsOfClause(const QString& alias) const override { return QStringLiteral(" FOR UPDATE OF ") + alias; }
     void cancelRunning(QSqlDatabase& db) const override {
-        PGcancel* cancel = pq::getCancel(pgHandle(db));
+        PGcancel* cancel = sessionCancel(pgHandle(db));
         if (!cancel) return;
         char error[256];
         pq::cancel(cancel, error, int(sizeof error));  // a refused cancel only leaves the rows to read
-        pq::freeCancel(cancel);
     }
-    // The send runs on a thread of its own while this one watches; a cancel request stops it
-    // (a cancel is safe from any thread, and made ready before the send begins).
+    // The send runs on a kept thread while this one watches; a cancel request stops it (a
+    // cancel is safe from any thread, and made ready before the send begins).
     bool sendWatched(QSqlDatabase& db, int, int momentMs, bool aside, const std::function<bool()>& send,
                      const std::function<bool()>& watch, bool* stopped) const override {
         if (stopped) *stopped = false;
         if (!aside) return send();
-        PGcancel* cancel = pq::getCancel(pgHandle(db));
-        std::mutex m;
-        std::condition_variable ended;
-        bool done = false;
-        bool sent = false;
-        std::thread sending([&] {
-            bool ok = false;
-            try {
-                ok = send();
-            } catch (...) {}
-            const std::lock_guard<std::mutex> lock(m);
-            sent = ok;
-            done = true;
-            ended.notify_one();
-        });
-        QElapsedTimer since;
-        since.start();
+        PGconn* pg = pgHandle(db);
+        sessionCancel(pg);
+        AsideSender& sender = AsideSender::take();
+        sender.start(send);
+        using Clock = std::chrono::steady_clock;
         bool asked = false;
-        {
-            std::unique_lock<std::mutex> lock(m);
-            while (!done) {
-                ended.wait_for(lock, std::chrono::milliseconds(since.elapsed() < momentMs ? 10 : 50));
-                if (done || asked || since.elapsed() < momentMs) continue;
-                lock.unlock();
-                const bool goOn = watch();
-                if (!goOn && cancel) {
+        if (!sender.endedBy(Clock::now() + std::chrono::milliseconds(momentMs))) {
+            do {
+                if (asked) continue;
+                asked = !watch();
+                if (PGcancel* cancel = asked ? sessionCancel(pg) : nullptr) {
                     char error[256];
                     pq::cancel(cancel, error, int(sizeof error));
                 }
-                asked = !goOn;
-                lock.lock();
-            }
+            } while (!sender.endedBy(Clock::now() + std::chrono::milliseconds(50)));
         }
-        sending.join();
-        if (cancel) pq::freeCancel(cancel);
+        const bool sent = sender.sent();
+        sender.giveBack();
         if (stopped) *stopped = asked;
         return sent;
     }

@@ -5,6 +5,7 @@
 #include "db/DbValue.h"
 
 #include <QApplication>
+#include <QHash>
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -22,6 +23,15 @@ QString baseTableOf(const QString& sql) {
     const auto m = re.match(sql);
     if (!m.hasMatch() || join.match(sql).hasMatch()) return QString();
     return m.captured(1);
+}
+
+// The table of a statement kept for the next run of the same text: each text found once a
+// thread, a record form opening its rows by the same few texts press after press.
+QString keptBaseTableOf(const QString& sql) {
+    thread_local QHash<QString, QString> found;
+    auto it = found.constFind(sql);
+    if (it == found.constEnd()) it = found.insert(sql, baseTableOf(sql));
+    return *it;
 }
 
 bool sameText(const QVariant& a, const QVariant& b) {
@@ -67,7 +77,7 @@ void Recordset::open(const QString& sql, Connection& conn, const QVariantList& p
     m_sql = sql;
     m_params = params;
     m_kept = kept;
-    m_table = baseTableOf(sql);
+    m_table = kept ? keptBaseTableOf(sql) : baseTableOf(sql);
     try {
         load(sql, params);
     } catch (...) {
@@ -83,7 +93,7 @@ void Recordset::Hold(const QSqlQuery& row, int firstColumn, const QString& sql, 
     m_sql = sql;
     m_params = params;
     m_kept = kept;
-    m_table = baseTableOf(sql);
+    m_table = kept ? keptBaseTableOf(sql) : baseTableOf(sql);
     const QSqlRecord rec = row.record();
     Row r;
     for (int i = firstColumn; i < rec.count(); ++i) {
@@ -147,7 +157,11 @@ void Recordset::SetUpdateTable(const QString& table, const QStringList& keyColum
     m_keysKnown = !keyColumns.isEmpty();
 }
 
+// A name as the row spells it is found by a plain comparison, which a name of another
+// length ends at once; another spelling by one blind to case.
 int Recordset::FieldIndex(const QString& name) const {
+    for (int i = 0; i < m_fields.size(); ++i)
+        if (m_fields[i] == name) return i;
     for (int i = 0; i < m_fields.size(); ++i)
         if (m_fields[i].compare(name, Qt::CaseInsensitive) == 0) return i;
     return -1;

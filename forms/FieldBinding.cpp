@@ -5,6 +5,7 @@
 #include "db/DbValue.h"
 #include "schema/SchemaRegistry.h"
 #include "widgets/DateBox.h"
+#include "widgets/LineText.h"
 #include "widgets/Matrixpad.h"
 #include "widgets/TallyField.h"
 
@@ -80,6 +81,39 @@ void setControlValue(QWidget* control, const QVariant& value) {
     } else {
         throw SvError(SvError::InvalidCall,
                       QStringLiteral("control %1 cannot be bound to a column").arg(control->objectName()));
+    }
+}
+
+bool showKeepsControl(const QWidget* control) {
+    if (auto* ink = qobject_cast<const Inkfield*>(control)) return asWritten(ink->Text1());
+    auto* edit = qobject_cast<const QLineEdit*>(control);
+    return edit && asWritten(edit);
+}
+
+void showControlValue(QWidget* control, const QVariant& value, bool emptiedBefore) {
+    // Each box leaves a value it shows already as it is.
+    if (auto* tally = qobject_cast<TallyField*>(control)) {
+        const Decimal v = decimalFromDb(value);
+        const bool same = v == tally->Value();
+        tally->setValue(v);
+        if (same && emptiedBefore && !v.isZero()) emit tally->Change();
+    } else if (auto* date = qobject_cast<DateBox*>(control)) {
+        const QDate d = dateFromDb(value);
+        const bool same = date->Shows(d);
+        date->setDate(d);
+        if (same && emptiedBefore && !date->IsEmpty()) emit date->textChanged(date->text());
+    } else if (auto* ink = qobject_cast<Inkfield*>(control)) {
+        const QString text = textFromDb(value);
+        const bool same = ink->Text() == text;
+        ink->setText(text);
+        if (same && emptiedBefore && !text.isEmpty()) emit ink->Change();
+    } else if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+        const QString text = textFromDb(value);
+        const bool same = edit->text() == text;
+        setLineText(edit, text);
+        if (same && emptiedBefore && !text.isEmpty()) emit edit->textChanged(text);
+    } else {
+        setControlValue(control, value);
     }
 }
 

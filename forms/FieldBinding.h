@@ -25,6 +25,17 @@ QVariant getControlValue(QWidget* control);
 // unticked check box or an empty combo box.
 void setControlValue(QWidget* control, const QVariant& value);
 
+// A record's show of a column value (setControlValue): a text, look-up, number or date box
+// that shows the value already, with nothing of the user's in it (typing kept for undo, a
+// selection, the cursor moved), is left as it is, unwritten. `emptiedBefore`: the box was
+// kept from a clear before the show (showKeepsControl), which would have emptied it and
+// had the show write it again: a box kept showing a value then tells its change once, as
+// that write would have, so that what follows it (a code's name) is shown again.
+void showControlValue(QWidget* control, const QVariant& value, bool emptiedBefore);
+// Whether showControlValue may leave the control unwritten, so that a clear before a show
+// need not empty it: a text, look-up, number or date box with nothing of the user's in it.
+bool showKeepsControl(const QWidget* control);
+
 // Texts of at most this many characters get a box of fixed width.
 inline constexpr int kShortColumn = 30;
 

@@ -610,7 +610,7 @@ void RecordForm::setCopyMode(bool on) {
 // ---- showing and clearing ----------------------------------------------------------------------
 
 void RecordForm::MoveDb2FM(Recordset& rs) {
-    for (const FieldBinding& b : m_bindings) setControlValue(b.widget, rs.Value(b.column));
+    for (const FieldBinding& b : m_bindings) showControlValue(b.widget, rs.Value(b.column), m_boundKept);
 }
 
 void RecordForm::MoveFM2DB(Recordset& rs) {
@@ -625,7 +625,18 @@ void RecordForm::ClearData() {
     if (lblUse_yn) lblUse_yn->clear();
 }
 
-void RecordForm::ClearControls() { us_clear_form_controls(this); }
+// Before a show the bound boxes are left to the show, which writes those whose value changes.
+void RecordForm::ClearControls() {
+    if (!m_clearingForShow) {
+        us_clear_form_controls(this);
+        return;
+    }
+    QList<const QWidget*> kept;
+    for (const FieldBinding& b : m_bindings)
+        if (showKeepsControl(b.widget)) kept << b.widget;
+    us_clear_form_controls(this, kept);
+    m_boundKept = true;
+}
 
 void RecordForm::clearData() {
     FillGuard filling(this);
@@ -646,15 +657,18 @@ void RecordForm::ShowRecord() {
         setCopyMode(false);
         const bool row = m_rs && m_rs->RecordCount() >= 1 && !m_rs->IsBOF() && !m_rs->IsEOF();
         m_clearingForShow = row;
+        m_boundKept = false;
         clearData();
         m_clearingForShow = false;
         if (!row) return;
         m_loadedKeyValues = m_rows->keyOf(*m_rs);
         m_loadedKey = textFromDb(m_loadedKeyValues.value(0));
         MoveDb2FM(*m_rs);
+        m_boundKept = false;
         m_changed = false;
     } catch (const std::exception& e) {
         m_clearingForShow = false;
+        m_boundKept = false;
         showFailure(QStringLiteral("MoveDb2FM"), e, DbWork::Read);
         ShowFailed();
         return;

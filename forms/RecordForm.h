@@ -208,8 +208,9 @@ protected:
     // Empties the controls: the changed flag and the remembered key are cleared, every
     // input emptied, "Ref." cleared. Overrides call this first, then set their defaults.
     virtual void ClearData();
-    // Empties every input of the form (ClearData's part); a form whose show writes every
-    // input it holds leaves them to the show.
+    // Empties every input of the form (ClearData's part); before a show, the bound boxes
+    // are left to it (MoveDb2FM writes those whose value changes); a form whose show writes
+    // every input it holds leaves them all to the show.
     virtual void ClearControls();
     // True while ClearData runs just before a record is shown: what the show writes anyway
     // need not be emptied first.
@@ -390,9 +391,10 @@ private:
 
     bool m_loaded = false;
     bool m_clearingForShow = false;
-    bool m_isAddNew = false;  // the controls hold a record not stored yet
-    bool m_changed = false;   // the user typed since the record was shown
-    QString m_loadedKey;      // key box value of the record last shown
+    bool m_boundKept = false;  // the clear before the show left the bound boxes to it
+    bool m_isAddNew = false;   // the controls hold a record not stored yet
+    bool m_changed = false;    // the user typed since the record was shown
+    QString m_loadedKey;       // key box value of the record last shown
     QVariantList m_loadedKeyValues;
     QVariantList m_posKey;  // the row the moves start from; empty: none
     UserRights m_rights;

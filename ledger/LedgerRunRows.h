@@ -19,11 +19,8 @@ const cKeelwork& kw();
 // The condition with a further part joined by " and ".
 SqlCondition andAlso(SqlCondition c, const QString& text, const QVariantList& values = {});
 
-// A stored date as the display text "dd/mm/yyyy", its year `era` years on (543 in the
-// Buddhist era); the empty date as empty text, a value that is no date as it stands.
-QString dateText(const QVariant& v, int era);
-
-// Every row of a query as display cells; the columns listed in dateColumns as dates.
+// Every row of a query as display cells; the columns listed in dateColumns as dates, shown as
+// the program shows a date (cKeelwork::Date2Str: the era of YearLang, the empty date empty).
 RunRows readRows(Connection& conn, const QString& sql, const QVariantList& params, QList<int> dateColumns = {0});
 
 }  // namespace ledgerrows

@@ -20,34 +20,20 @@ SqlCondition andAlso(SqlCondition c, const QString& text, const QVariantList& va
     return c;
 }
 
-QString dateText(const QVariant& v, int era) {
+namespace {
+
+// A stored date as the program shows a date (cKeelwork::Date2Str); a value that is no date as
+// it stands.
+QString listedDate(const QVariant& v) {
     if (v.isNull()) return QString();
     const QDate d = dateFromDb(v);
-    if (!d.isValid()) return textFromDb(v);
-    if (d == cKeelwork::EmptyDate()) return QString();
-    const int year = d.year() + era;
-    if (year < 0 || year > 9999)
-        return QStringLiteral("%1/%2/%3")
-            .arg(d.day(), 2, 10, QLatin1Char('0'))
-            .arg(d.month(), 2, 10, QLatin1Char('0'))
-            .arg(year, 4, 10, QLatin1Char('0'));
-    const auto digit = [](int n) { return QChar(u'0' + n % 10); };
-    const QChar text[10] = {digit(d.day() / 10),
-                            digit(d.day()),
-                            u'/',
-                            digit(d.month() / 10),
-                            digit(d.month()),
-                            u'/',
-                            digit(year / 1000),
-                            digit(year / 100),
-                            digit(year / 10),
-                            digit(year)};
-    return QString(text, 10);
+    return d.isValid() ? kw().Date2Str(d) : textFromDb(v);
 }
+
+}  // namespace
 
 RunRows readRows(Connection& conn, const QString& sql, const QVariantList& params, QList<int> dateColumns) {
     RunRows rows;
-    const int era = kw().YearLang() == kLangThai ? 543 : 0;
     QSqlQuery q = conn.Query(sql, params);
     const int n = q.record().count();
     QVector<bool> dated(n);
@@ -58,7 +44,7 @@ RunRows readRows(Connection& conn, const QString& sql, const QVariantList& param
         cells.reserve(n);
         for (int i = 0; i < n; ++i) {
             const QVariant v = q.value(i);
-            cells << (dated[i] ? dateText(v, era) : textFromDb(v));
+            cells << (dated[i] ? listedDate(v) : textFromDb(v));
         }
         rows << cells;
     }

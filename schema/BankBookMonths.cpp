@@ -1,5 +1,6 @@
 #include "schema/BankBookMonths.h"
 
+#include "core/Decimal.h"
 #include "db/Connection.h"
 #include "db/Dialect.h"
 #include "db/EngineParts.h"
@@ -159,12 +160,19 @@ Column column(const QString& name, Type type, bool notNull, const QString& defau
     return c;
 }
 
+Column amountColumn(const QString& name) {
+    Column c = column(name, Type::Numeric, true, QStringLiteral("0"));
+    c.length = kSumFigures;
+    c.scale = Decimal::kScale;
+    return c;
+}
+
 Table keptTable(const Kept& k, const QString& name, bool keyed) {
     Table t;
     t.name = name;
     for (const Key& key : k.keys) t.columns << column(key.name, key.type, true);
     t.columns << column(QStringLiteral("monthno"), Type::Int, true);
-    for (const Amount& a : k.amounts) t.columns << column(a.name, Type::Money, true, QStringLiteral("0"));
+    for (const Amount& a : k.amounts) t.columns << amountColumn(a.name);
     if (keyed) t.key = keyNames(k);
     return t;
 }
@@ -323,7 +331,7 @@ void installBookMonths(Connection& conn) {
         if (!current(conn, k)) {
             const BookMonthsDialect& part = bookMonthsDialect(d);
             part.dropStaleTriggers(conn, k);
-            conn.ExecuteAll(statements(d, k, false) + part.markSql(d, k));
+            conn.ExecuteAll(statements(d, k, false) + part.widenedAmounts(d, k) + part.markSql(d, k));
         }
         rebuild(conn, k, true);
     }

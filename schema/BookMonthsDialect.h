@@ -86,6 +86,11 @@ QString addEachLine(const Dialect& d, const Kept& k, const QString& target, cons
 // The changes `lines` give, summed per key and month, into `target`.
 QString addLines(const Dialect& d, const Kept& k, const QString& target, const QString& lines);
 Column column(const QString& name, Type type, bool notNull, const QString& defaultValue = QString());
+// A kept amount: a month's sum of lines whose own columns are decimal(18,4), which many lines
+// add up past, so it is kept as wide as a report's sum of them (DecimalSum): 38 figures, four
+// places.
+constexpr int kSumFigures = 38;
+Column amountColumn(const QString& name);
 // The table of `k`'s keys and amounts named `name`, keyed or not.
 Table keptTable(const Kept& k, const QString& name, bool keyed);
 // A CREATE TABLE made IF NOT EXISTS.
@@ -118,6 +123,9 @@ public:
     virtual bool triggersCurrent(Connection& conn, const Kept& k) const = 0;
     // Triggers of another release taken away before this release's are made.
     virtual void dropStaleTriggers(Connection& conn, const Kept& k) const = 0;
+    // After the statements that make `k`'s tables where they are missing: the amounts of
+    // tables an earlier release made narrower (decimal(18,4)) widened to amountColumn's.
+    virtual QStringList widenedAmounts(const Dialect& d, const Kept& k) const = 0;
     // Before a rebuild: the changes waiting for a commit cleared.
     virtual void clearWaiting(Connection& conn, const Kept& k) const = 0;
 

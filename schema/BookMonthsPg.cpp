@@ -434,6 +434,23 @@ public:
 
     void dropStaleTriggers(Connection& /*conn*/, const Kept& /*k*/) const override {}
 
+    // A numeric's precision raised at its scale changes the catalogue alone, no row.
+    QStringList widenedAmounts(const Dialect& d, const Kept& k) const override {
+        QStringList tables{k.table};
+        if (!k.atCommit) tables << k.pending;
+        if (!k.hold.isEmpty()) tables << heldMoves(k);
+        QStringList out;
+        for (const QString& t : tables) {
+            QStringList columns;
+            for (const QString& a : amountNames(k)) {
+                const Column c = amountColumn(a);
+                columns << QStringLiteral("ALTER COLUMN %1 TYPE %2").arg(a, d.columnType(c.type, c.length, c.scale));
+            }
+            out << QStringLiteral("ALTER TABLE %1 %2").arg(t, columns.join(QStringLiteral(", ")));
+        }
+        return out;
+    }
+
     void clearWaiting(Connection& conn, const Kept& k) const override {
         const Dialect& d = conn.dialect();
         // Held to the end: a workstation's changes are added at its commit, after this.

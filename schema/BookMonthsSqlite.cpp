@@ -94,6 +94,9 @@ public:
         while (nextRow(q)) names << q.value(0).toString();
         for (const QString& n : names) conn.Execute(QStringLiteral("DROP TRIGGER %1").arg(n));
     }
+    // A column's declared type names only its affinity, which the wider numeric keeps: the
+    // exact functions store a sum of any width in it as it is.
+    QStringList widenedAmounts(const Dialect& /*d*/, const Kept& /*k*/) const override { return {}; }
     void clearWaiting(Connection& /*conn*/, const Kept& /*k*/) const override {}
 
     bool setAside(Connection& /*conn*/, const Kept& /*k*/) const override { return false; }

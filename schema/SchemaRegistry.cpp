@@ -301,6 +301,8 @@ const QVector<StructureVersion>& structureVersions() {
         {QStringLiteral("4.2"), QStringLiteral("7d04c6543a6f8a5f"), {}},
         {QStringLiteral("4.3"), QStringLiteral("7d04c6543a6f8a5f"),
          QStringLiteral("a creation document may lower its debt (doc_effact '-')")},
+        {QStringLiteral("4.4"), QStringLiteral("7d04c6543a6f8a5f"),
+         QStringLiteral("a kept month's sums (tb_gl_bookmonth, tb_chq_bookmonth) may pass eighteen figures")},
     };
     return versions;
 }

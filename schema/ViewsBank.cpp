@@ -77,13 +77,18 @@ QString transferMoneyFee() {
 }
 
 // "<condition> THEN <amount>" of a document's bank transfer into (or out of) the book: money
-// in less the fee, or money out plus the fee (negated when `negated`).
+// in less the fee, or money out plus the fee (negated when `negated`), where the fee is charged
+// to the book; each written in a form exactRowSums works out exactly, the amount alone where
+// no fee is charged.
 QString transferMoneyLine(bool in, bool negated = false) {
-    const QString amount = QStringLiteral("COALESCE(amount, 0) %1 %2")
-                               .arg(in ? QStringLiteral("-") : QStringLiteral("+"), transferMoneyFee());
-    return QStringLiteral("flagstatus IN (%1) AND COALESCE(amount, 0) <> 0 THEN %2")
+    const QString amount = QStringLiteral("COALESCE(amount, 0)");
+    const QString charged = QStringLiteral("COALESCE(amount, 0) %1 COALESCE(amount_Cenvention, 0)")
+                                .arg(in ? QStringLiteral("-") : QStringLiteral("+"));
+    return QStringLiteral(
+               "flagstatus IN (%1) AND COALESCE(amount, 0) <> 0 THEN CASE WHEN feeeffact = 'Y' THEN %2 "
+               "ELSE %3 END")
         .arg(flagsOf(QStringLiteral("tb_Sys_TransferMoney"), in),
-             negated ? QStringLiteral("-(%1)").arg(amount) : amount);
+             negated ? QStringLiteral("-(%1)").arg(charged) : charged, negated ? QStringLiteral("-") + amount : amount);
 }
 
 // Each statement line view's rows (bankStatementLineViews(), in its order) as the book's

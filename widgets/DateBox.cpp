@@ -2,6 +2,7 @@
 
 #include "core/SvError.h"
 #include "core/cKeelwork.h"
+#include "widgets/LineText.h"
 #include "widgets/StandardIcon.h"
 #include "widgets/frmCalendar.h"
 
@@ -31,6 +32,15 @@ QIcon drawnCalendar() {
     return QIcon(pm);
 }
 
+// The text a date shows as, empty for none.
+QString dateText(const QDate& date) {
+    try {
+        return gobjKeelwork().Date2Str(date);
+    } catch (const SvError&) {
+        return QString();
+    }
+}
+
 }  // namespace
 
 DateBox::DateBox(QWidget* parent) : QLineEdit(parent) {
@@ -48,14 +58,17 @@ DateBox::DateBox(QWidget* parent) : QLineEdit(parent) {
 
 QString DateBox::Text() const { return displayText(); }
 
+// A date or an empty box shown already is left as it is (asWritten).
 void DateBox::setText(const QString& text) {
     static const QRegularExpression dmy(QStringLiteral("^\\s*(\\d{1,2})/(\\d{1,2})/(\\d{4})\\s*$"));
     const QRegularExpressionMatch m = dmy.match(text);
     if (m.hasMatch()) {
-        QLineEdit::setText(m.captured(1).rightJustified(2, u'0') + u'/' + m.captured(2).rightJustified(2, u'0') + u'/' +
-                           m.captured(3));
+        const QString shown =
+            m.captured(1).rightJustified(2, u'0') + u'/' + m.captured(2).rightJustified(2, u'0') + u'/' + m.captured(3);
+        if (Text() != shown || !asWritten(this)) QLineEdit::setText(shown);
         return;
     }
+    if ((text.isEmpty() || text == EmptyText()) && IsEmpty() && asWritten(this)) return;
     QLineEdit::setText(text);
 }
 
@@ -70,12 +83,11 @@ QDate DateBox::Date() const { return gobjKeelwork().Str2Date(Text()); }
 
 bool DateBox::IsValid() const { return IsEmpty() || Date().isValid(); }
 
-void DateBox::setDate(const QDate& date) {
-    QString text;
-    try {
-        text = gobjKeelwork().Date2Str(date);
-    } catch (const SvError&) {}
-    setText(text);
+void DateBox::setDate(const QDate& date) { setText(dateText(date)); }
+
+bool DateBox::Shows(const QDate& date) const {
+    const QString text = dateText(date);
+    return text.isEmpty() ? IsEmpty() : Text() == text;
 }
 
 void DateBox::ShowCalendar() {

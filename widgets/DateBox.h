@@ -45,6 +45,8 @@ public:
     bool IsValid() const;
     // Shows the date in the era of the settings; an invalid or empty date empties the box.
     void setDate(const QDate& date);
+    // Whether the box shows the text setDate(date) would show.
+    bool Shows(const QDate& date) const;
 
     // The calendar button inside the box.
     QAction* CalendarButton() const { return m_calendar; }

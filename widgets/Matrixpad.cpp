@@ -1,10 +1,10 @@
 #include "widgets/Matrixpad.h"
 
 #include "core/SvError.h"
+#include "widgets/MeasuredHeads.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
-#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -109,122 +109,11 @@ int keyAscii(const QKeyEvent* e) {
     return u == 127 ? 0 : u;
 }
 
-// A heading row or column whose size hint is measured again only when what it measures
-// changes: the headings' texts and looks, their count, the hidden ones, the font or the
-// style; not at each width or height set, after which the view asks for it again.
-class Heads : public QHeaderView {
-public:
-    Heads(Qt::Orientation orientation, QWidget* parent) : QHeaderView(orientation, parent) {
-        connect(this, &QHeaderView::sectionResized, this, [this](int, int before, int after) {
-            if (before == 0 || after == 0) m_measured = false;
-        });
-    }
-
-    void setModel(QAbstractItemModel* model) override {
-        if (model == this->model()) return;
-        for (const QMetaObject::Connection& c : m_watch) disconnect(c);
-        m_watch.clear();
-        QHeaderView::setModel(model);
-        m_measured = false;
-        if (!model) return;
-        const auto again = [this] { m_measured = false; };
-        // Sections added or removed: only those of this heading's own direction count.
-        const auto sections = [this](Qt::Orientation o) {
-            return [this, o](const QModelIndex& parent, int first, int) {
-                if (o == orientation() && !parent.isValid() && measures(first)) m_measured = false;
-            };
-        };
-        m_watch << connect(model, &QAbstractItemModel::headerDataChanged, this,
-                           [this](Qt::Orientation o, int first, int) {
-                               if (o == orientation() && measures(first)) m_measured = false;
-                           });
-        m_watch << connect(model, &QAbstractItemModel::modelReset, this, again)
-                << connect(model, &QAbstractItemModel::layoutChanged, this, again)
-                << connect(model, &QAbstractItemModel::rowsInserted, this, sections(Qt::Vertical))
-                << connect(model, &QAbstractItemModel::rowsRemoved, this, sections(Qt::Vertical))
-                << connect(model, &QAbstractItemModel::columnsInserted, this, sections(Qt::Horizontal))
-                << connect(model, &QAbstractItemModel::columnsRemoved, this, sections(Qt::Horizontal));
-    }
-    QSize sizeHint() const override {
-        Shape now = shape();
-        // A hint of the first section alone holds while there is one.
-        if (m_measured && m_firstOnly && now.count > 0 && m_shape.count > 0) now.count = m_shape.count;
-        if (!m_measured || now != m_shape) {
-            m_firstOnly = false;
-            m_hint = measure();
-            m_shape = now;
-            m_measured = true;
-        }
-        return m_hint;
-    }
-
-protected:
-    // Set by a measure that read the first section alone: later sections then leave it be.
-    void measuredFirstOnly() const { m_firstOnly = true; }
-    bool measures(int first) const { return !(m_measured && m_firstOnly && first > 0); }
-
-    // Headings of plain texts are measured once a process for each set of texts, fonts and
-    // hidden sections, in the same style, font and resolution.
-    virtual QSize measure() const {
-        QString key;
-        if (!measureKey(key)) return QHeaderView::sizeHint();
-        static QHash<QString, QSize> measured;
-        const auto it = measured.constFind(key);
-        if (it != measured.constEnd()) return *it;
-        if (measured.size() >= 1024) measured.clear();
-        const QSize hint = QHeaderView::sizeHint();
-        measured.insert(key, hint);
-        return hint;
-    }
-    bool event(QEvent* e) override {
-        if (e->type() == QEvent::FontChange || e->type() == QEvent::StyleChange) m_measured = false;
-        return QHeaderView::event(e);
-    }
-
-private:
-    bool measureKey(QString& key) const {
-        QAbstractItemModel* m = model();
-        if (!m) return false;
-        const QChar sep(0x1f);
-        key = QString::number(int(orientation())) + sep + font().key() + sep + QString::number(quintptr(style()), 16) +
-              sep + QString::number(logicalDpiX()) + sep + QString::number(logicalDpiY()) + sep +
-              QString::number(isSortIndicatorShown()) + sep + QString::number(count());
-        for (int i = 0; i < count(); ++i) {
-            key += sep;
-            if (isSectionHidden(i)) continue;
-            if (m->headerData(i, orientation(), Qt::DecorationRole).isValid() ||
-                m->headerData(i, orientation(), Qt::SizeHintRole).isValid())
-                return false;
-            const QVariant f = m->headerData(i, orientation(), Qt::FontRole);
-            key += m->headerData(i, orientation(), Qt::DisplayRole).toString() + sep +
-                   (f.canConvert<QFont>() ? qvariant_cast<QFont>(f).key() : QString());
-        }
-        return true;
-    }
-    // A section hidden or shown again is resized from or to 0 (see the constructor).
-    struct Shape {
-        int count = 0;
-        int hidden = 0;
-        bool sortShown = false;
-        int fixedWidth = -1;
-        bool operator==(const Shape&) const = default;
-    };
-    Shape shape() const {
-        return Shape{count(), hiddenSectionCount(), isSortIndicatorShown(),
-                     minimumWidth() == maximumWidth() ? maximumWidth() : -1};
-    }
-    QList<QMetaObject::Connection> m_watch;
-    mutable bool m_measured = false;
-    mutable bool m_firstOnly = false;
-    mutable Shape m_shape;
-    mutable QSize m_hint;
-};
-
 // The heading column: at a fixed width its size hint is that width and one section's height,
 // not the largest of the texts of every row (measured again after each change of them).
-class RowHeads : public Heads {
+class RowHeads : public MeasuredHeads {
 public:
-    explicit RowHeads(QWidget* parent) : Heads(Qt::Vertical, parent) {}
+    explicit RowHeads(QWidget* parent) : MeasuredHeads(Qt::Vertical, parent) {}
 
 protected:
     QSize measure() const override {
@@ -839,7 +728,7 @@ Matrixpad::Matrixpad(QWidget* parent) : QWidget(parent), d(new Impl) {
     d->delegate = new Impl::Delegate(d, this);
     QTableWidget* t = d->table;
     t->setObjectName(QStringLiteral("table"));
-    t->setHorizontalHeader(new Heads(Qt::Horizontal, t));
+    t->setHorizontalHeader(new MeasuredHeads(Qt::Horizontal, t));
     t->setVerticalHeader(new RowHeads(t));
     t->setItemDelegate(d->delegate);
     t->setSelectionMode(QAbstractItemView::SingleSelection);

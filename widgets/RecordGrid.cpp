@@ -1,5 +1,6 @@
 #include "widgets/RecordGrid.h"
 
+#include "widgets/MeasuredHeads.h"
 #include "widgets/QuerySource.h"
 
 #include <QHeaderView>
@@ -44,6 +45,9 @@ RecordGrid::RecordGrid(QWidget* parent) : QWidget(parent) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     m_view = new GridView(this);
+    // The headings measured for their height once for their texts and looks: the view asks for
+    // it at every layout of its scroll range, and a find lays the rows it read over those held.
+    m_view->setHorizontalHeader(new MeasuredHeads(Qt::Horizontal, m_view));
     layout->addWidget(m_view);
     m_view->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_view->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -61,13 +65,20 @@ RecordGrid::RecordGrid(QWidget* parent) : QWidget(parent) {
     // out again, and the rows in sight are not painted again. A long list's rows come a part
     // at a time in idle time: its scroll range is laid out again at once, then at most every
     // tenth of a second while more come, not (the scroll bar painted again) at every part.
+    // Rows put in above the sight (a row found placed in idle time) lay the range out at once,
+    // for the sight to follow them; the scroll bar is painted so too: at once, then at most
+    // every tenth of a second, as it stands then.
     constexpr int kRangeEveryMs = 100;
     m_rangeLater = new QTimer(this);
     m_rangeLater->setSingleShot(true);
     m_rangeLater->setInterval(kRangeEveryMs);
     connect(m_rangeLater, &QTimer::timeout, this, [this] {
-        if (!std::exchange(m_rangeDue, false)) return;
-        static_cast<GridView*>(m_view)->layOutGeometry();
+        const bool due = std::exchange(m_rangeDue, false);
+        QScrollBar* bar = m_view->verticalScrollBar();
+        const bool held = !bar->updatesEnabled();
+        if (!due && !held) return;
+        if (due) static_cast<GridView*>(m_view)->layOutGeometry();
+        if (held) bar->setUpdatesEnabled(true);  // painted again as it stands now
         m_rangeLater->start();
     });
     disconnect(vh, &QHeaderView::sectionCountChanged, m_view, nullptr);
@@ -76,6 +87,10 @@ RecordGrid::RecordGrid(QWidget* parent) : QWidget(parent) {
         const int lastInSight = view->rowAt(view->viewport()->height() - 1);
         if (newCount > oldCount && m_sightShift > 0) {
             view->layOutGeometry();
+            if (m_rangeLater->isActive())
+                view->verticalScrollBar()->setUpdatesEnabled(false);
+            else
+                m_rangeLater->start();
         } else if (newCount > oldCount && m_insertedFrom > lastInSight && lastInSight >= 0) {
             if (m_rangeLater->isActive()) {
                 m_rangeDue = true;
@@ -148,10 +163,13 @@ void RecordGrid::onCurrentRowChanged(int row) {
     } else {
         const int col = std::max(0, m_view->currentIndex().column());
         const QModelIndex index = m_source->index(row, std::min(col, std::max(0, m_source->FieldCount() - 1)));
-        sel->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-        // Rows just added (before the row, too) count in the scroll range it is scrolled in; the
-        // rows in sight are painted again by the view's own layout where they changed.
+        // Rows just added (before the row, too) count in the scroll range it is scrolled in, which
+        // the view does as the row becomes current: a range short of them would stop the scroll
+        // at its end, where the view asks for more rows. The rows in sight are painted again by
+        // the view's own layout where they changed.
+        m_rangeDue = false;
         static_cast<GridView*>(m_view)->layOutGeometry();
+        sel->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         // A row in sight already is not scrolled to: the view would paint it again.
         if (!m_view->viewport()->rect().contains(m_view->visualRect(index))) m_view->scrollTo(index);
     }

@@ -76,8 +76,10 @@ private:
     int m_insertedFrom = -1;  // the first row being inserted (-1: none)
     int m_sightShift = 0;     // rows being inserted above the sight, which follows them
     int m_sightShiftFrom = 0;
-    QTimer* m_rangeLater = nullptr;  // while it runs, rows added below the sight wait for their range
-    bool m_rangeDue = false;         // rows were added meanwhile
+    // While it runs, rows added below the sight wait for their range, and rows added above it
+    // for the scroll bar's paint.
+    QTimer* m_rangeLater = nullptr;
+    bool m_rangeDue = false;  // rows were added below the sight meanwhile
     QStringList m_savedFields;
     QVector<int> m_savedWidths;
 };

@@ -44,13 +44,8 @@ const char* const kMonthThai[12] = {"มกราคม",  "กุมภาพ�
 const char* const kMonthThaiShort[12] = {"มค.", "กพ.", "มีค.", "เมย.", "พค.", "มิย.",
                                          "กค.", "สค.", "กย.", "ตค.",  "พย.", "ธค."};
 
-// The control's class name without namespaces, in lower case.
-QString className(const QObject* o) {
-    const QString name = QString::fromLatin1(o->metaObject()->className());
-    return name.mid(name.lastIndexOf(QLatin1Char(':')) + 1).toLower();
-}
-
-// The same test of className() without a copy: every control of a form is asked when it clears.
+// Whether the control's class name without namespaces is `lowerName` in any letter case, read
+// without a copy: every control of a form is asked when it clears.
 bool isClassNamed(const QObject* o, const char* lowerName) {
     const char* full = o->metaObject()->className();
     const char* colon = std::strrchr(full, ':');
@@ -142,11 +137,12 @@ void switchCopyMode(QWidget* form) {
     if (copyMode) callHandler(form, "cmdAddNew_Click");
 }
 
-void clearControls(QWidget* parent) {
+void clearControls(QWidget* parent, const QList<const QWidget*>& kept) {
     const QObjectList children = parent->children();  // a copy: a clear may change the list
     for (QObject* o : children) {
         if (!o->isWidgetType()) continue;
         auto* w = static_cast<QWidget*>(o);
+        if (kept.contains(w)) continue;
         // A caption or a command button without children holds no input: most of a form.
         if (w->children().isEmpty() &&
             (qobject_cast<QLabel*>(w) || qobject_cast<QPushButton*>(w) || qobject_cast<QToolButton*>(w)))
@@ -176,7 +172,7 @@ void clearControls(QWidget* parent) {
         } else if (!w->children().isEmpty() && !qobject_cast<QAbstractSpinBox*>(w) &&
                    !qobject_cast<QAbstractItemView*>(w)) {
             // Frames, group boxes, tab pages and other containers hold further inputs.
-            clearControls(w);
+            clearControls(w, kept);
         }
     }
 }
@@ -232,8 +228,8 @@ constexpr int kInvalidPropertyNumber = 380;
 
 }  // namespace
 
-void us_clear_form_controls(QWidget* form) {
-    if (form) clearControls(form);
+void us_clear_form_controls(QWidget* form, const QList<const QWidget*>& kept) {
+    if (form) clearControls(form, kept);
 }
 
 void us_handle_shortcut_keys(QWidget* form, int& keyCode, int shift) {
@@ -408,14 +404,20 @@ void us_set_enabled_color(QWidget* control) {
     const QPalette system = QApplication::palette();
     const QColor back = enabled ? system.color(QPalette::Active, QPalette::Base) : QColor(128, 128, 128);
     const QColor fore = enabled ? system.color(QPalette::Active, QPalette::Text) : QColor(255, 255, 255);
+    // Colours set already are left as they are: a palette set again is passed on to every
+    // child of the control and laid out anew, and a form sets its key box's at each record.
     QPalette pal = control->palette();
-    pal.setColor(QPalette::Base, back);
-    pal.setColor(QPalette::Window, back);
-    pal.setColor(QPalette::Text, fore);
-    pal.setColor(QPalette::WindowText, fore);
-    control->setPalette(pal);
+    if (!control->testAttribute(Qt::WA_SetPalette) || pal.color(QPalette::Base) != back ||
+        pal.color(QPalette::Window) != back || pal.color(QPalette::Text) != fore ||
+        pal.color(QPalette::WindowText) != fore) {
+        pal.setColor(QPalette::Base, back);
+        pal.setColor(QPalette::Window, back);
+        pal.setColor(QPalette::Text, fore);
+        pal.setColor(QPalette::WindowText, fore);
+        control->setPalette(pal);
+    }
     // A look-up box passes its colours on to its inner text box.
-    if (className(control) == QLatin1String("inkfield")) {
+    if (isClassNamed(control, "inkfield")) {
         const QByteArray backName = propertyName(control, "BackColor");
         if (!backName.isEmpty()) control->setProperty(backName.constData(), back);
         const QByteArray foreName = propertyName(control, "ForeColor");

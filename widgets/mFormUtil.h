@@ -39,8 +39,9 @@ inline const QString kEmptyDateMask = QStringLiteral("__/__/____");
 // Clears every input of the form before a new record: text boxes and look-up boxes
 // (empty text, except one named "txtfind" in any letter case), number boxes and check
 // boxes (0), date boxes ("__/__/____"), editable combo boxes (empty text; drop-down
-// lists keep their selection) and editable grids (Clear). Other widgets are left alone.
-void us_clear_form_controls(QWidget* form);
+// lists keep their selection) and editable grids (Clear). Other widgets are left alone,
+// and so are the inputs in `kept` (those a record's show writes anyway).
+void us_clear_form_controls(QWidget* form, const QList<const QWidget*>& kept = {});
 
 // The common keyboard, called from a form's key-down handling with the key code and
 // the shift state (1 Shift, 2 Ctrl, 4 Alt). With Ctrl alone: arrows navigate

@@ -115,6 +115,23 @@ TEST_P(KeyedPagerTest, PagesForwardAndBackOverTiesGiveTheEngineOrder) {
     EXPECT_TRUE(heard.failures.isEmpty()) << heard.failures.join(QLatin1Char('\n')).toStdString();
 }
 
+// A page read by key from the row before it has the same text at every page: it is prepared
+// once and kept, each later page one statement run, none prepared.
+TEST_P(KeyedPagerTest, PagesReadByKeyAreKeptPrepared) {
+    const QStringList ids = expected(true);
+    std::unique_ptr<KeyedPager> p = open(true);
+    for (int r = 0; r < 3 * kPage; ++r) ASSERT_TRUE(p->ensureRow(r));  // a whole page read by key: prepared
+    const StatementCounts before = conn.statementCounts();
+    for (int r = 3 * kPage; r < 7 * kPage; ++r) {
+        ASSERT_TRUE(p->ensureRow(r));
+        EXPECT_EQ(idAt(*p, r), ids[r]) << r;
+    }
+    const StatementCounts sent = conn.statementCounts() - before;
+    EXPECT_EQ(sent.executed, 4);
+    EXPECT_EQ(sent.prepared, 0);
+    EXPECT_TRUE(heard.failures.isEmpty()) << heard.failures.join(QLatin1Char('\n')).toStdString();
+}
+
 TEST_P(KeyedPagerTest, AFindByKeyPlacesTheFirstTheLastOrNoRowWithAFilterOrWithout) {
     const QString filter = QStringLiteral(" WHERE id >= ?");
     const QVariantList from{QStringLiteral("R01300")};

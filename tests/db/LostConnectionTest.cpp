@@ -5,6 +5,8 @@
 #include "support/LockWaits.h"
 #include "support/TestDb.h"
 
+#include <QElapsedTimer>
+
 #include <atomic>
 #include <thread>
 
@@ -126,6 +128,60 @@ TEST_P(LostConnection, IsToldOnceInThaiAndOpenedAgainAtTheNextStatement) {
         EXPECT_EQ(markedAs(pidOf(conn)), QStringLiteral("WS-LOST"));
     }
     EXPECT_NE(pidOf(conn), before);
+}
+
+// A read watched for its waits (a window's, Reach::InWaits) behind a table another
+// workstation holds whole: its watch is called once it has waited the moment, and a stop
+// asked there ends it at once, on the session it began with and again on the one opened
+// after that session was ended (its cancel reaches the new session's backend), and on a
+// statement of each kind the connection sends (a one-off and a kept one).
+TEST_P(LostConnection, AWatchedReadBehindAHoldIsStoppedOnEverySessionItRunsOn) {
+    conn.LockTimeout = 8;
+    const auto stoppedAfter = [&](bool kept) {
+        Transaction held(other);
+        other.Execute(QStringLiteral("LOCK TABLE tb_kept IN ACCESS EXCLUSIVE MODE"));
+        int watched = 0;
+        const Connection::Watch watch(
+            conn,
+            [&] {
+                ++watched;
+                return false;
+            },
+            Connection::Reach::InWaits);
+        QElapsedTimer clock;
+        clock.start();
+        try {
+            if (kept)
+                conn.QueryReused(QStringLiteral("SELECT n FROM tb_kept WHERE id = ?"), {1});
+            else
+                conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_kept"));
+            ADD_FAILURE() << "the read was not stopped";
+        } catch (const DbCancelled&) {
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << "not stopped by its watch: " << e.what();
+        }
+        EXPECT_EQ(watched, 1);
+        return clock.elapsed();
+    };
+    for (int session = 0; session < 3; ++session) {
+        SCOPED_TRACE(session);
+        for (const bool kept : {false, true}) {
+            const qint64 ms = stoppedAfter(kept);
+            EXPECT_GE(ms, conn.lockWaitMomentMs());
+            EXPECT_LT(ms, conn.lockWaitMomentMs() + 2000);
+        }
+        // Not waiting, a read under the watch is only read.
+        {
+            const Connection::Watch watch(
+                conn, [] { return false; }, Connection::Reach::InWaits);
+            EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT n FROM tb_kept WHERE id = 1")).toInt(), 0);
+        }
+        const qint64 pid = pidOf(conn);
+        end(pid);
+        EXPECT_EQ(lostText([&] { conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_kept")); }),
+                  DbConnectionLost::readText());
+        EXPECT_NE(pidOf(conn), pid);
+    }
 }
 
 INSTANTIATE_DB_TEST(LostConnection);

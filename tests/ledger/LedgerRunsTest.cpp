@@ -1506,6 +1506,42 @@ TEST_P(LedgerRunsTest, TransferDialogCountsItsModulesAndListsClashes) {
     EXPECT_EQ(books(), before);
 }
 
+// The documents that clash show their dates as the program shows a date everywhere else
+// (cKeelwork::Date2Str), in the era of the company's settings, the first and the last date a
+// document may hold as well.
+TEST_P(LedgerRunsTest, TheClashListShowsItsDatesAsTheProgramShowsADate) {
+    msgAnswer = MsgAnswer::Yes;
+    const int was = gobjKeelwork().YearLang();
+    const struct {
+        int era;
+        QDate date;
+        const char* shown;  // empty: whatever Date2Str shows
+    } cases[] = {
+        {kLangThai, QDate(2024, 1, 2), "02/01/2567"},
+        {kLangEnglish, QDate(2024, 1, 2), "02/01/2024"},
+        {kLangThai, cKeelwork::LastDate(), ""},
+        {kLangEnglish, cKeelwork::FirstDate(), ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.date.toString(Qt::ISODate).toStdString() + (c.era == kLangThai ? " Thai" : " English"));
+        gobjKeelwork().setYearLang(c.era);
+        conn.Execute(QStringLiteral("DELETE FROM tb_gl_transsub2plm"));
+        conn.Execute(QStringLiteral("DELETE FROM tb_gl_trans2plm"));
+        staged("PUR", "JV001", c.date, {{1, "5100", "1"}, {2, "1110", "1"}}, QStringLiteral("JV"));
+        frm_Gl_Transfer2Trans dlg;
+        dlg.txtDocdate[0]->setText(QStringLiteral("01/01/2567"));
+        dlg.txtDocdate[1]->setText(QStringLiteral("31/01/2567"));
+        dlg.cmdOk->click();
+        ASSERT_EQ(dlg.lstConflict->topLevelItemCount(), 1) << prompts.join(u'\n').toStdString();
+        const QString shown = dlg.lstConflict->topLevelItem(0)->text(1);
+        EXPECT_EQ(shown, gobjKeelwork().Date2Str(c.date));
+        if (*c.shown) {
+            EXPECT_EQ(shown, QLatin1String(c.shown));
+        }
+    }
+    gobjKeelwork().setYearLang(was);
+}
+
 // A transfer that passed over a voucher another workstation was saving says so as it ends: how
 // many of which module, and that the next transfer takes them; its count is what it copied. The
 // next transfer takes it and ends as a whole one. On SQLite the transfer waits for the save and

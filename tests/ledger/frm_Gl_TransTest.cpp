@@ -14,6 +14,8 @@
 #include "numbering/DocumentNumbering.h"
 #include "popups/frm_Sys_IsChqRef.h"
 #include "postings/JournalLock.h"
+#include "support/KeptBankMonths.h"
+#include "support/KeptLedgerMonths.h"
 #include "support/LockWaits.h"
 #include "support/OpenPeriods.h"
 #include "widgets/DateBox.h"
@@ -915,6 +917,31 @@ TEST_P(JournalVoucherTest, AmountsPastTheColumnRefusedWhereTyped) {
     EXPECT_EQ(f->Grd_TfIn->lines().value(1).amount(T::tfAmount), Decimal());
     EXPECT_EQ(f->Grd_TfIn->lines().value(1).text(T::tfBook), QStringLiteral("SA2"));
     EXPECT_TRUE(errorTexts.isEmpty()) << noErrors();
+}
+
+// Two vouchers of one month, each line and transfer the most its column holds: the month's
+// kept sums of the accounts and of the bank book pass eighteen figures, and both saves are
+// kept whole, as a rebuild from the lines makes them.
+TEST_P(JournalVoucherTest, SavesTakingAMonthsKeptSumPastEighteenFiguresAreKeptWhole) {
+    auto* f = open();
+    const QString max = QStringLiteral("99999999999999.9999");
+    for (int i = 0; i < 2; ++i) {
+        enter(f, {QStringLiteral("1100|%1|").arg(max), QStringLiteral("2100||%1").arg(max)});
+        typeLine(f->Grd_TfIn, 1, {{T::tfBook, "SA1"}, {T::tfAmount, "99999999999999.9999"}});
+        f->cmdSave->click();
+        ASSERT_TRUE(shown.empty()) << shownList();
+        ASSERT_TRUE(errorTexts.isEmpty()) << noErrors();
+    }
+    EXPECT_EQ(vouchers().size(), 2);
+    const QString both = QStringLiteral("199999999999999.9998");
+    const auto [ledger, ledgerRebuilt] = keptAndRebuiltLedgerMonths(conn);
+    EXPECT_EQ(ledger, ledgerRebuilt);
+    EXPECT_EQ(ledger.filter(QStringLiteral(" 202403 ")),
+              (QStringList{QStringLiteral("1100 JV 0 202403 %1 0.0000").arg(both),
+                           QStringLiteral("2100 JV 0 202403 0.0000 %1").arg(both)}));
+    const auto [bank, bankRebuilt] = keptAndRebuiltBankMonths(conn);
+    EXPECT_EQ(bank, bankRebuilt);
+    EXPECT_EQ(bank, QStringList{QStringLiteral("SA1 202403 ") + both});
 }
 
 TEST_P(JournalVoucherTest, FindChangeCopyAndMove) {

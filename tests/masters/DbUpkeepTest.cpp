@@ -6,6 +6,8 @@
 #include "schema/ViewGroups.h"
 #include "support/CompanyDbFixture.h"
 #include "support/DroppedSchema.h"
+#include "support/KeptBankMonths.h"
+#include "support/KeptLedgerMonths.h"
 #include "support/OtherDb.h"
 #include "support/ReleaseBefore.h"
 #include "upgrade/mDbUpkeep.h"
@@ -313,6 +315,51 @@ TEST_P(UpgradeTest, ACompanyTheReleaseBeforeLeftIsRaisedPastWhatThatReleaseReads
     EXPECT_TRUE(told.contains(schema::versionGuardMessage())) << told.toStdString();
     EXPECT_EQ(rowsOf(QStringLiteral("SELECT VersionID, neededversion FROM tb_sys_version")),
               QStringList{schema::kStructureVersion + QLatin1Char('|') + schema::kStructureVersion});
+}
+
+// The release before kept a month's sums in decimal(18,4), the lines' own columns (SQLite's
+// columns hold any width whatever they declare): once upgraded, saves taking a month of an
+// account and of a bank book past eighteen figures are kept whole, as a rebuild makes them.
+TEST_P(UpgradeTest, TheKeptMonthsOfTheReleaseBeforeHoldSumsPastEighteenFiguresOnceUpgraded) {
+    leaveAsReleaseBefore(conn, versionBeforeRowsChanged());
+    if (isPg()) {
+        const QString narrow = QStringLiteral("ALTER COLUMN %1 TYPE NUMERIC(18,4)");
+        const QString both =
+            narrow.arg(QStringLiteral("amountdr")) + QStringLiteral(", ") + narrow.arg(QStringLiteral("amountcr"));
+        conn.ExecuteAll({QStringLiteral("ALTER TABLE tb_gl_bookmonth ") + both,
+                         QStringLiteral("ALTER TABLE tb_gl_bookmonth_bulk ") + both,
+                         QStringLiteral("ALTER TABLE tb_chq_bookmonth ") + narrow.arg(QStringLiteral("amount")),
+                         QStringLiteral("ALTER TABLE tb_chq_bookmonth_moves ") + narrow.arg(QStringLiteral("amount")),
+                         QStringLiteral("COMMENT ON TABLE tb_gl_bookmonth IS 'sv:older'"),
+                         QStringLiteral("COMMENT ON TABLE tb_chq_bookmonth IS 'sv:older'")});
+    }
+    EXPECT_FALSE(structureIsCurrent(conn));
+    ASSERT_TRUE(uf_verify_db_v4(conn, reg));
+    EXPECT_TRUE(structureIsCurrent(conn));
+    const QVariant most = QVariant::fromValue(*Decimal::parse(QStringLiteral("99999999999999.9999")));
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_sys_bankbook (acc_id, acc_type, acc_name, bankid, bankbranchid) "
+                       "VALUES ('B1', 'CUR', 'book', 'K1', 'BR1')"));
+    for (const char* docno : {"JV1", "JV2"}) {
+        conn.Execute(QStringLiteral("INSERT INTO tb_gl_trans (apprecord, bookid, docno, docdate, description, total, "
+                                    "postgl) VALUES ('GL', 'JV', ?, ?, 'large', 0, 1)"),
+                     {QLatin1String(docno), QDate(2024, 4, 10)});
+        conn.Execute(QStringLiteral("INSERT INTO tb_gl_transsub (apprecord, bookid, docno, accno, depid, projectid, "
+                                    "amountdr, amountcr, rowitem) VALUES ('GL', 'JV', ?, '1110', '-', '-', ?, 0, 1), "
+                                    "('GL', 'JV', ?, '4100', '-', '-', 0, ?, 2)"),
+                     {QLatin1String(docno), most, QLatin1String(docno), most});
+        conn.Execute(QStringLiteral("INSERT INTO tb_chq_depositdraw (docno, docdate, acc_id, amount, flagstatus) "
+                                    "VALUES (?, ?, 'B1', ?, '+')"),
+                     {QLatin1String(docno), QDate(2024, 4, 10), most});
+    }
+    const QString sum = QStringLiteral("199999999999999.9998");
+    const auto [ledger, ledgerRebuilt] = keptAndRebuiltLedgerMonths(conn);
+    EXPECT_EQ(ledger, ledgerRebuilt);
+    EXPECT_EQ(ledger, (QStringList{QStringLiteral("1110 JV 1 202404 %1 0.0000").arg(sum),
+                                   QStringLiteral("4100 JV 1 202404 0.0000 %1").arg(sum)}));
+    const auto [bank, bankRebuilt] = keptAndRebuiltBankMonths(conn);
+    EXPECT_EQ(bank, bankRebuilt);
+    EXPECT_EQ(bank, QStringList{QStringLiteral("B1 202404 ") + sum});
 }
 
 TEST_P(UpgradeTest, AFailingStepLeavesTheDatabaseAsItWas) {

@@ -86,6 +86,22 @@ protected:
     }
 };
 
+// The prefix form showing its name again in a caption of its own, as a form shows a code's name
+// beside its box: the caption is emptied with the record and filled by the box's change.
+class PrefixWithNameCaption : public frm_Sys_Prefix {
+public:
+    PrefixWithNameCaption() : caption(new QLabel(this)) {
+        connect(txtName, &QLineEdit::textChanged, caption, &QLabel::setText);
+    }
+    QLabel* caption = nullptr;
+
+protected:
+    void ClearData() override {
+        frm_Sys_Prefix::ClearData();
+        if (caption) caption->clear();
+    }
+};
+
 }  // namespace
 
 class RecordFormTest : public MasterFormTest {
@@ -475,6 +491,39 @@ TEST_P(RecordFormTest, MovesStopAtBothEnds) {
         EXPECT_EQ(f->txtID->text(), QString::fromLatin1(c.expect));
     }
     EXPECT_TRUE(shown.empty());
+    EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
+}
+
+// A move shows each record's values whatever its boxes held: a box showing the same value
+// is not left with the selection or the cursor of the record before, and what follows a box's
+// change (a caption emptied with the record) is shown again.
+TEST_P(RecordFormTest, AMoveShowsTheRecordAfreshWhereItsValuesAreTheSame) {
+    addPrefix(QStringLiteral("A1"), QStringLiteral("same"));
+    addPrefix(QStringLiteral("B1"), QStringLiteral("same"));
+    addPrefix(QStringLiteral("C1"), QStringLiteral("other"));
+    auto* f = openForm<PrefixWithNameCaption>();
+    f->cmdFirst->click();
+    ASSERT_EQ(f->txtID->text(), QStringLiteral("A1"));
+    EXPECT_EQ(f->caption->text(), QStringLiteral("same"));
+    f->txtName->selectAll();
+    f->txtID->setCursorPosition(0);
+    f->cmdNext->click();
+    ASSERT_EQ(f->txtID->text(), QStringLiteral("B1"));
+    EXPECT_EQ(f->txtName->text(), QStringLiteral("same"));
+    EXPECT_FALSE(f->txtName->hasSelectedText());
+    EXPECT_EQ(f->txtID->cursorPosition(), 2);
+    EXPECT_EQ(f->caption->text(), QStringLiteral("same"));
+    const struct {
+        QToolButton* button;
+        const char* key;
+        const char* caption;
+    } steps[] = {{f->cmdNext, "C1", "other"}, {f->cmdPrev, "B1", "same"}, {f->cmdPrev, "A1", "same"}};
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.key);
+        s.button->click();
+        EXPECT_EQ(f->txtID->text(), QString::fromLatin1(s.key));
+        EXPECT_EQ(f->caption->text(), QString::fromLatin1(s.caption));
+    }
     EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
 }
 

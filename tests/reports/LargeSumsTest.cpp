@@ -1,7 +1,8 @@
 // Every report family that sums amounts across documents, over two documents of
 // 87,654,321,098,765.43 and 99,999,999,999,999.99 (each within its column, their sum past
-// the column's eighteen digits), on both engines: each prints the sum whole where it sums
-// them, the detail and the summary agreeing, and the rows beside them as they are.
+// the column's eighteen digits, in two months or in one, whose kept sum then passes them too),
+// on both engines: each prints the sum whole where it sums them, the detail and the summary
+// agreeing, and the rows beside them as they are.
 #include "core/Maincode.h"
 #include "core/Utf8.h"
 #include "core/cKeelwork.h"
@@ -47,8 +48,8 @@ protected:
         gi_yearlang = kLangThai;
     }
     // Two vouchers debiting the cash account and crediting revenue, both posted, in April
-    // and May 2024 (a month's sum of an account is kept in a column of its own).
-    void vouchers() {
+    // and May 2024, or both in April with `oneMonth` (the kept months then hold their sum).
+    void vouchers(bool oneMonth = false) {
         exec(
             "INSERT INTO tb_gl_accchart (accno, accname, parent, level_acc, typeid, flag) VALUES "
             "('1000', 'assets', '', 1, 1, 1), ('1110', 'cash', '1000', 2, 1, 0), ('4100', 'sales', '1000', 2, 4, 0)");
@@ -59,7 +60,7 @@ protected:
             exec(
                 "INSERT INTO tb_gl_trans (apprecord, bookid, docno, docdate, description, total, postgl) "
                 "VALUES ('GL', 'JV', ?, ?, 'large', 0, 1)",
-                {docno, QDate(2024, 3 + n, 10)});
+                {docno, QDate(2024, oneMonth ? 4 : 3 + n, 10)});
             exec(
                 "INSERT INTO tb_gl_transsub (apprecord, bookid, docno, accno, depid, projectid, amountdr, amountcr, "
                 "rowitem) VALUES ('GL', 'JV', ?, '1110', '-', '-', ?, 0, 1), ('GL', 'JV', ?, '4100', '-', '-', 0, ?, "
@@ -77,6 +78,18 @@ protected:
                 "5, 2024, 7, ?, 0, ?, 'S', 0)",
                 {QStringLiteral("T%1").arg(++n), QDate(2024, 5, n), QStringLiteral("T%1").arg(n), amount(a),
                  amount(a)});
+    }
+    // A bank book of no balance brought forward and the two amounts deposited in May 2024.
+    void depositsOfOneMonth() {
+        exec(
+            "INSERT INTO tb_sys_bankbook (acc_id, acc_type, acc_name, bankid, bankbranchid, bf_term) "
+            "VALUES ('B1', 'CUR', 'book', 'K1', 'BR1', 0)");
+        int n = 0;
+        for (const char* a : {kFirst, kSecond})
+            exec(
+                "INSERT INTO tb_chq_depositdraw (docno, docdate, acc_id, amount, flagstatus) VALUES (?, ?, 'B1', ?, "
+                "'+')",
+                {QStringLiteral("D%1").arg(++n), QDate(2024, 5, 10 + n), amount(a)});
     }
     // Two cash sales of one product to one customer.
     void sales() {
@@ -161,7 +174,8 @@ struct FamilyCase {
 }  // namespace
 
 TEST_P(LargeSumsTest, EveryFamilyPrintsItsSumsPastEighteenDigitsWhole) {
-    const QDate april1(2024, 4, 1), may1(2024, 5, 1), may31(2024, 5, 31);
+    const QDate april1(2024, 4, 1), april30(2024, 4, 30), may1(2024, 5, 1), may31(2024, 5, 31);
+    const QDate june1(2024, 6, 1), june30(2024, 6, 30);
     const FamilyCase cases[] = {
         {"trial balance",
          [this] { vouchers(); },
@@ -234,6 +248,34 @@ TEST_P(LargeSumsTest, EveryFamilyPrintsItsSumsPastEighteenDigitsWhole) {
          "Rep_Chq_BankStatement",
          [&] { dates("txtDate", may1, may31); },
          {{"txtBF", {"87,654,321,098,765.43"}}, {"txtBal", {kBoth}}, {"txtSumBal", {kBoth}}, {"txtGrandBal", {kBoth}}}},
+        // Both amounts in one month of an account or a bank book: the month's kept sum passes
+        // the lines' eighteen digits, and what reads the month whole or brings it forward
+        // prints it whole.
+        {"trial balance of a month past eighteen digits",
+         [this] { vouchers(true); },
+         "Rep_Gl_Trial",
+         [&] { dates("txtDate", april1, april30); },
+         {{"txtDr", {kBoth}}, {"txtCr", {kBoth}}, {"txtGrandDr", {kBoth}}, {"txtGrandCr", {kBoth}}}},
+        {"trial balance brought forward from such a month",
+         [this] { vouchers(true); },
+         "Rep_Gl_Trial",
+         [&] { dates("txtDate", may1, may31); },
+         {{"txtBF_Dr", {kBoth}}, {"txtBF_Cr", {kBoth}}, {"txtBl_Dr", {kBoth}}, {"txtGrandBl_Cr", {kBoth}}}},
+        {"general ledger brought forward from such a month",
+         [this] { vouchers(true); },
+         "Rep_Gl_GeneralLedger",
+         [&] { dates("txtDate", may1, may31); },
+         {{"txtBl", {kBoth, "(" + kBoth + ")"}}}},
+        {"bank balances of such a month",
+         [this] { depositsOfOneMonth(); },
+         "Rep_Chq_AccRemain",
+         [&] { dialog->dateBox(QStringLiteral("txtDate"), 0)->setDate(may31); },
+         {{"txtNetAmount", {kBoth}}, {"txtGrandNetAmount", {kBoth}}}},
+        {"bank statement brought forward from such a month",
+         [this] { depositsOfOneMonth(); },
+         "Rep_Chq_BankStatement",
+         [&] { dates("txtDate", june1, june30); },
+         {{"txtBF", {kBoth}}}},
         {"received cheques",
          [this] { cheques(); },
          "Rep_Chq_In",

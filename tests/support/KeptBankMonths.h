@@ -18,7 +18,7 @@ inline QStringList keptBankMonths(Connection& conn) {
         QStringLiteral("SELECT UPPER(acc_id), monthno, amount FROM tb_chq_bookmonth WHERE amount <> 0 ORDER BY 1, 2"));
     while (q.next())
         out << QStringLiteral("%1 %2 %3")
-                   .arg(q.value(0).toString(), q.value(1).toString(), decimalFromDb(q.value(2)).toString());
+                   .arg(q.value(0).toString(), q.value(1).toString(), decimalSumFromDb(q.value(2)).toString());
     return out;
 }
 

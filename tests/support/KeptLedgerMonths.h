@@ -20,7 +20,7 @@ inline QStringList keptLedgerMonths(Connection& conn) {
     while (q.next())
         out << QStringLiteral("%1 %2 %3 %4 %5 %6")
                    .arg(q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString(),
-                        decimalFromDb(q.value(4)).toString(), decimalFromDb(q.value(5)).toString());
+                        decimalSumFromDb(q.value(4)).toString(), decimalSumFromDb(q.value(5)).toString());
     return out;
 }
 

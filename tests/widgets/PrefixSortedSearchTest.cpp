@@ -1,5 +1,6 @@
 // The persons' find sorted by their title prefix, a text of the prefixes' table: its rows
 // read a prefix at a time give the order the whole list sorted gives, on every road.
+#include "db/Connection.h"
 #include "schema/ViewGroups.h"
 #include "support/GridEndKeys.h"
 #include "support/PersonSearch.h"
@@ -11,6 +12,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSet>
+#include <QSqlQuery>
 #include <QTableView>
 
 namespace {
@@ -136,6 +138,44 @@ TEST_P(PrefixSortedSearchTest, EveryRoadGivesTheRowsOfTheWholeListSorted) {
         w.cmdCancel->click();
     });
     EXPECT_EQ(seen.typedAgain, firstWith(QStringLiteral("นา")));
+}
+
+// The idle work's steps read the groups of one sort key (no prefix, an empty one, codes no
+// prefix has; two alike but for their case) merged by their keys, each group in the order of its
+// index: on SQLite no step sorts a group's rows again to merge them.
+TEST_P(PrefixSortedSearchTest, TheIdleWorksStepsMergeTheGroupsOfOneKeyUnsorted) {
+    QStringList sent;
+    QStringList all;
+    search([&](frmSearch& w) {
+        w.DataGrid_HeadClick(1);
+        QuerySource& a = *w.Adodc1;
+        gobjConnection().traceStatements(&sent);
+        idle(a);
+        gobjConnection().traceStatements(nullptr);
+        for (int r = 0; r < a.rowCount(); ++r) all << textFromDb(a.ValueAt(r, 0));
+        w.cmdCancel->click();
+    });
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(all, ids);
+    QSet<QString> steps;
+    for (const QString& st : std::as_const(sent))
+        if (!st.startsWith(QStringLiteral("prepare: ")) && st.contains(QStringLiteral("sv_key"))) steps << st;
+    ASSERT_FALSE(steps.isEmpty());
+    if (isPg()) return;  // the plan told below is SQLite's
+    for (const QString& step : std::as_const(steps)) {
+        // Its plan as SQLite makes it for any values: every mark bound to a null. A group's rows
+        // read in a subquery of their own and then sorted again for the merge would show as a
+        // scan of that subquery followed by a temporary B-tree (the stretches between the known
+        // codes, of several codes each and seldom met, are sorted by their keys, as they must be).
+        const QVariantList nulls(step.count(QLatin1Char('?')), QVariant());
+        QSqlQuery plan = gobjConnection().Query(QStringLiteral("EXPLAIN QUERY PLAN ") + step, nulls);
+        QStringList told;
+        while (plan.next()) told << plan.value(3).toString();
+        for (qsizetype i = 1; i < told.size(); ++i)
+            EXPECT_FALSE(told[i].contains(QStringLiteral("TEMP B-TREE")) &&
+                         told[i - 1].startsWith(QStringLiteral("SCAN")))
+                << told.join(QLatin1Char('\n')).toStdString();
+    }
 }
 
 // Sorted by the prefix, Ctrl+End pressed on the grid as the window opens or after a prefix typed

@@ -883,6 +883,15 @@ protected:
         while (q.next()) out << q.value(0).toString();
         return out;
     }
+    // The window shown, sorted by name and the name typed: painted as found, its idle work held
+    // till then.
+    static void showFoundHeld(frmSearch& w, const QString& name) {
+        w.show();
+        w.DataGrid_HeadClick(1);
+        w.txtFind->setText(name);
+        w.Adodc1->setFetchInBackground(false);
+        for (int i = 0; i < 5; ++i) QApplication::processEvents();
+    }
     // The rows of a query told apart by a key field, read in the foreground.
     void openKeyed(QuerySource& a, const QString& key, const QString& sql) {
         a.setConnection(&conn);
@@ -1490,9 +1499,7 @@ TEST_P(PagedSearchTest, AFloatingRowPlacedInIdleTimeKeepsItsSightUnpainted) {
     } seen;
     search(
         [&](frmSearch& w) {
-            w.show();
-            w.DataGrid_HeadClick(1);
-            w.txtFind->setText(targetName);
+            showFoundHeld(w, targetName);
             QuerySource& a = *w.Adodc1;
             QTableView* view = w.DataGrid->view();
             // The ids in sight, row by row from the top.
@@ -1502,9 +1509,6 @@ TEST_P(PagedSearchTest, AFloatingRowPlacedInIdleTimeKeepsItsSightUnpainted) {
                     if (const int r = view->rowAt(y); r >= 0) ids << textFromDb(a.ValueAt(r, 0));
                 return ids;
             };
-            // Shown and painted as found, the idle work held till then.
-            a.setFetchInBackground(false);
-            for (int i = 0; i < 5; ++i) QApplication::processEvents();
             seen.floating = !a.IsComplete();
             const int row = a.CurrentRow();
             seen.before = sight();
@@ -1532,6 +1536,70 @@ TEST_P(PagedSearchTest, AFloatingRowPlacedInIdleTimeKeepsItsSightUnpainted) {
     EXPECT_EQ(seen.after, seen.before);
     EXPECT_EQ(seen.topAfter, seen.topBefore);
     EXPECT_EQ(seen.paints, 0);
+}
+
+// The rows the idle work puts in above a floating row found come a few thousand a turn: the
+// scroll range follows each part at once, and the scroll bar is painted at once, then at most
+// every tenth of a second while more come, and once more as it stands at the end.
+TEST_P(PagedSearchTest, AFloatingRowPlacedInIdleTimePaintsTheScrollBarAtMostEveryTenthOfASecond) {
+    constexpr int kMore = 24000;  // placed in several parts of idle work
+    conn.Execute(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                                "INSERT INTO tb_ar_person (id, name) SELECT 'Q' || CAST(i AS TEXT), "
+                                "'Many ' || CAST(i AS TEXT) FROM n")
+                     .arg(kMore));
+    const QStringList byName = idsBySortKey(QStringLiteral("name"), true);
+    const int target = int(byName.size()) - 40;
+    const QString targetName =
+        conn.Scalar(QStringLiteral("SELECT name FROM tb_ar_person WHERE id = ?"), {byName[target]}).toString();
+    // When the scroll bar is painted, in milliseconds from the start of the idle work.
+    struct PaintTimes : QObject {
+        QElapsedTimer clock;
+        QVector<qint64> at;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Paint) at << clock.elapsed();
+            return false;
+        }
+    };
+    struct {
+        bool floating = false;
+        int parts = 0, row = -1;
+        qint64 ms = 0;
+        QVector<qint64> paints;
+    } seen;
+    search(
+        [&](frmSearch& w) {
+            showFoundHeld(w, targetName);
+            QuerySource& a = *w.Adodc1;
+            QScrollBar* bar = w.DataGrid->view()->verticalScrollBar();
+            seen.floating = !a.IsComplete();
+            PaintTimes painted;
+            bar->installEventFilter(&painted);
+            painted.clock.start();
+            a.setFetchInBackground(true);
+            for (int at = a.CurrentRow(); !a.IsComplete() && painted.clock.elapsed() < 30000;) {
+                QApplication::processEvents();
+                if (a.CurrentRow() != at) ++seen.parts;
+                at = a.CurrentRow();
+            }
+            seen.ms = painted.clock.elapsed();
+            // Its last paint comes within a tenth of a second.
+            while (painted.clock.elapsed() < seen.ms + 250) QApplication::processEvents();
+            bar->removeEventFilter(&painted);
+            seen.paints = painted.at;
+            seen.row = a.CurrentRow();
+            w.cmdOk->click();
+        },
+        QStringLiteral("id"), 10, QVariant(), QStringLiteral("SELECT id, name FROM tb_ar_person"),
+        QStringLiteral("รหัสลูกค้า,ชื่อลูกค้า|id,name"));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(seen.floating);
+    EXPECT_EQ(seen.row, target);
+    ASSERT_GE(seen.parts, 4);
+    ASSERT_FALSE(seen.paints.isEmpty());
+    EXPECT_GE(seen.paints.last(), seen.ms - 100);  // as it stands at the end
+    for (qsizetype i = 1; i < seen.paints.size(); ++i)
+        EXPECT_GE(seen.paints[i] - seen.paints[i - 1], 80)
+            << seen.parts << " parts in " << seen.ms << " ms, painted at " << seen.paints.size() << " times";
 }
 
 // A sort column whose value many rows share: a find of that value far down gives the first
