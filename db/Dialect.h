@@ -567,6 +567,19 @@ public:
     // index holding the key's columns further in is read whole where the statistics count no
     // row; empty where every EXISTS is such a look-up.
     virtual QString lookUpByKey(const QString& a, const QStringList& key) const = 0;
+    // Ends the CREATE TABLE of a table whose rows are each changed a few times in a transaction:
+    // their pages keep room for the changed rows, so that a change adds no index entry
+    // (PostgreSQL writes a changed row anew, in its page where there is room); empty where the
+    // engine changes a row in its place.
+    virtual QString roomForChangesSql() const { return QString(); }
+    // An aggregate of the rows a subquery reads, as one value that equals another such value
+    // where both hold the same rows whatever order they were read in: each row the values
+    // `row` (one expression a column, the same columns' types on both sides), compared as the
+    // columns' types compare. Empty where the engine has none: rows are then compared one by one.
+    virtual QString rowBagSql(const QString& row) const {
+        (void)row;
+        return QString();
+    }
     // Asks the engine to stop the statement still sending rows on the connection, so that
     // letting go of a read left half-way does not first fetch the rest of its rows. Only
     // outside a transaction: a cancelled statement ends the transaction it runs in.

@@ -1023,6 +1023,12 @@ public:
     QString lookUpByKey(const QString& a, const QStringList& key) const override {
         return QStringLiteral(" ORDER BY %1 OFFSET 0").arg(keyOrder(a, key));
     }
+    // Room for three changes of each row, none of its indexed columns among them.
+    QString roomForChangesSql() const override { return QStringLiteral(" WITH (fillfactor = 25)"); }
+    // The rows as an array in their own order (rows compare column by column, each as its type).
+    QString rowBagSql(const QString& row) const override {
+        return QStringLiteral("array_agg(ROW(%1) ORDER BY ROW(%1))").arg(row);
+    }
     QString keyProbePlanning(bool on) const override {
         return on ? QStringLiteral(
                         "SELECT set_config('enable_hashjoin', 'off', false), "

@@ -68,7 +68,7 @@ int vouchersPerSpan() {
 }
 
 // The run's tables, made once at its start: its keys, and what the pieces of the part going
-// noted, emptied at each part's end.
+// noted, emptied at each part's end (the part's claims change each noted row up to three times).
 const QString kRunKeys = QStringLiteral("tmp_gl_run_keys");
 const QString kPartStaged = QStringLiteral("tmp_gl_part_keys");
 const QString kPartGone = QStringLiteral("tmp_gl_part_gone");
@@ -197,11 +197,11 @@ qsizetype noteRunKeys(Connection& conn, const TransferOptions& o) {
         QStringLiteral("CREATE TEMPORARY TABLE %1 (span INTEGER NOT NULL, bookid %2 NOT NULL, docno %3 NOT NULL, "
                        "apprecord %4 NOT NULL, version BIGINT NOT NULL, injournal INTEGER NOT NULL, haslines "
                        "INTEGER NOT NULL, same INTEGER NOT NULL, fate INTEGER NOT NULL, held INTEGER NOT NULL, "
-                       "PRIMARY KEY (span, bookid, docno))")
-            .arg(kPartStaged, book, number, d.columnType(ColumnType::VarChar, 10)));
+                       "PRIMARY KEY (span, bookid, docno))%5")
+            .arg(kPartStaged, book, number, d.columnType(ColumnType::VarChar, 10), d.roomForChangesSql()));
     conn.Execute(QStringLiteral("CREATE TEMPORARY TABLE %1 (span INTEGER NOT NULL, bookid %2 NOT NULL, docno %3 NOT "
-                                "NULL, held INTEGER NOT NULL, PRIMARY KEY (span, bookid, docno))")
-                     .arg(kPartGone, book, number));
+                                "NULL, held INTEGER NOT NULL, PRIMARY KEY (span, bookid, docno))%4")
+                     .arg(kPartGone, book, number, d.roomForChangesSql()));
     const SqlCondition journal = journalOfRun(d, o);
     const SqlCondition staged = stagedOfRun(d, o);
     const qint64 keys = conn.Execute(
@@ -225,32 +225,58 @@ void notePiece(Connection& conn, const Part& p, const QDate& today, bool claims)
     const Dialect& d = conn.dialect();
     const QString perRow = d.lookUpPerRow();
     const SqlCondition staged = stagedOfRun(d, p);
-    // A journal line and a staged line of the key that say the same, as a copy writes it. The
-    // row numbers are compared first, as a truth (not a term an index could look up): the
-    // journal's lines of a key are read by its key in their row order, whatever the statistics
-    // say, never through another index holding the row number too.
-    const QString sameLine = QStringLiteral(
-        "(x.rowitem = y.rowitem) IS TRUE AND COALESCE(x.accno, '') = COALESCE(y.accno, '') AND COALESCE(x.amountdr, 0) "
-        "= "
-        "CASE WHEN y.drcr = 1 THEN COALESCE(y.amount, 0) ELSE 0 END AND COALESCE(x.amountcr, 0) = CASE WHEN y.drcr = "
-        "2 THEN COALESCE(y.amount, 0) ELSE 0 END AND x.apprecord = s.app_rec AND x.depid = '-' AND x.projectid = '-' "
-        "AND COALESCE(x.desc_1, '') = '' AND COALESCE(x.desc_2, '') = '' AND COALESCE(x.desc_3, '') = '' AND "
-        "COALESCE(x.desc_4, '') = '' AND COALESCE(x.desc_5, '') = ''");
-    // Whether the journal's voucher of the key is a copy of the staged one already: its header,
-    // every line of it saying what a staged line of its row number says, and as many lines on
-    // each side (a journal voucher's row numbers differ, so its lines meet as many staged ones).
-    const QString same =
+    // The journal's voucher of the key and its header as a copy writes it.
+    const QString sameHeader =
         QStringLiteral(
-            "EXISTS (SELECT 1 FROM tb_gl_trans j WHERE j.bookid = s.bookid AND j.docno = s.docno AND j.apprecord = "
-            "s.app_rec AND j.docdate = s.docdate AND COALESCE(j.description, '') = COALESCE(s.description, '') AND "
-            "j.total = COALESCE(s.totalbalance, 0) AND COALESCE(j.postgl, 0) = 0%2) AND NOT EXISTS (SELECT 1 FROM "
-            "tb_gl_transsub x WHERE x.bookid = s.bookid AND x.docno = s.docno AND NOT EXISTS (SELECT 1 FROM "
-            "tb_gl_transsub2plm y WHERE y.bookid = x.bookid AND y.docno = x.docno AND %1%4)%3) AND (SELECT COUNT(*) "
-            "FROM (SELECT 1 FROM tb_gl_transsub x WHERE x.bookid = s.bookid AND x.docno = s.docno%3) n) = (SELECT "
-            "COUNT(*) FROM (SELECT 1 FROM tb_gl_transsub2plm y WHERE y.bookid = s.bookid AND y.docno = s.docno%4) n)")
-            .arg(sameLine, d.lookUpByKey(QStringLiteral("j"), kVoucherKey),
-                 d.lookUpByKey(QStringLiteral("x"), kVoucherKey + kRowNumber),
-                 d.lookUpByKey(QStringLiteral("y"), kVoucherKey));
+            "EXISTS (SELECT 1 FROM tb_gl_trans j WHERE j.bookid = s.bookid AND j.docno = s.docno "
+            "AND j.apprecord = s.app_rec AND j.docdate = s.docdate AND COALESCE(j.description, "
+            "'') = COALESCE(s.description, '') AND j.total = COALESCE(s.totalbalance, 0) AND "
+            "COALESCE(j.postgl, 0) = 0%1)")
+            .arg(d.lookUpByKey(QStringLiteral("j"), kVoucherKey));
+    // What a journal line (x) leaves blank or repeats of its voucher, as a copy writes it.
+    const QString blankLine = QStringLiteral(
+        "x.apprecord = s.app_rec AND x.depid = '-' AND x.projectid = '-' AND COALESCE(x.desc_1, '') = '' AND "
+        "COALESCE(x.desc_2, '') = '' AND COALESCE(x.desc_3, '') = '' AND COALESCE(x.desc_4, '') = '' AND "
+        "COALESCE(x.desc_5, '') = ''");
+    // Whether the journal's voucher of the key is a copy of the staged one already: its header,
+    // and its lines saying what the staged lines say.
+    QString same;
+    const QString journalBag =
+        d.rowBagSql(QStringLiteral("CAST(x.rowitem AS INTEGER), COALESCE(x.accno, ''), COALESCE(x.amountdr, 0), "
+                                   "COALESCE(x.amountcr, 0), COALESCE(%1, 1 = 0)")
+                        .arg(blankLine));
+    if (!journalBag.isEmpty()) {
+        // Both vouchers' lines read once each, by their key, and compared as a whole.
+        const QString stagedBag = d.rowBagSql(QStringLiteral(
+            "CAST(y.rowitem AS INTEGER), COALESCE(y.accno, ''), CASE WHEN y.drcr = 1 THEN COALESCE(y.amount, 0) ELSE 0 "
+            "END, CASE WHEN y.drcr = 2 THEN COALESCE(y.amount, 0) ELSE 0 END, 1 = 1"));
+        same = QStringLiteral(
+                   "%1 AND (SELECT %2 FROM (SELECT x.* FROM tb_gl_transsub x WHERE x.bookid = s.bookid AND "
+                   "x.docno = s.docno%4) x) = (SELECT %3 FROM (SELECT y.* FROM tb_gl_transsub2plm y WHERE "
+                   "y.bookid = s.bookid AND y.docno = s.docno%5) y)")
+                   .arg(sameHeader, journalBag, stagedBag, d.lookUpByKey(QStringLiteral("x"), kVoucherKey + kRowNumber),
+                        d.lookUpByKey(QStringLiteral("y"), kVoucherKey));
+    } else {
+        // Every journal line saying what a staged line of its row number says, and as many lines
+        // on each side (a journal voucher's row numbers differ, so its lines meet as many staged
+        // ones). The row numbers are compared first, as a truth (not a term an index could look
+        // up): the journal's lines of a key are read by its key in their row order, whatever the
+        // statistics say, never through another index holding the row number too.
+        const QString sameLine = QStringLiteral(
+                                     "(x.rowitem = y.rowitem) IS TRUE AND COALESCE(x.accno, '') = COALESCE(y.accno, "
+                                     "'') AND COALESCE(x.amountdr, 0) = CASE WHEN y.drcr = 1 THEN COALESCE(y.amount, "
+                                     "0) ELSE 0 END AND COALESCE(x.amountcr, 0) = CASE WHEN y.drcr = 2 THEN "
+                                     "COALESCE(y.amount, 0) ELSE 0 END AND %1")
+                                     .arg(blankLine);
+        same = QStringLiteral(
+                   "%1 AND NOT EXISTS (SELECT 1 FROM tb_gl_transsub x WHERE x.bookid = s.bookid AND x.docno = s.docno "
+                   "AND NOT EXISTS (SELECT 1 FROM tb_gl_transsub2plm y WHERE y.bookid = x.bookid AND y.docno = x.docno "
+                   "AND %2%4)%3) AND (SELECT COUNT(*) FROM (SELECT 1 FROM tb_gl_transsub x WHERE x.bookid = s.bookid "
+                   "AND x.docno = s.docno%3) n) = (SELECT COUNT(*) FROM (SELECT 1 FROM tb_gl_transsub2plm y WHERE "
+                   "y.bookid = s.bookid AND y.docno = s.docno%4) n)")
+                   .arg(sameHeader, sameLine, d.lookUpByKey(QStringLiteral("x"), kVoucherKey + kRowNumber),
+                        d.lookUpByKey(QStringLiteral("y"), kVoucherKey));
+    }
     // Whether the journal's voucher is a copy already, and stamped with this run's day and
     // employee, asked only where the journal holds one.
     const QString sameCase =
