@@ -499,7 +499,8 @@ void Connection::fail(const QString& what, const QString& engineDetail, const QS
     m_lastError = detail;
     if (m_level > 0) m_failedInTransaction = true;
     QString text = what.isEmpty() ? detail : what + QStringLiteral(": ") + detail;
-    if (!sql.isEmpty()) text += QStringLiteral("\n") + sql;
+    // A file refused is told whole by its Thai; the statement it stopped tells the user nothing.
+    if (!sql.isEmpty() && refused.isEmpty()) text += QStringLiteral("\n") + sql;
     // The session ended under the statement, or before it on a statement prepared then.
     const bool lostNow = m_live && (!m_db.isOpen() || dialect().sessionLost(m_db, m_lastErrorCode));
     if (lostNow || m_lost) {

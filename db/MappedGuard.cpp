@@ -5,8 +5,6 @@
 #include <cstdint>
 #include <mutex>
 #include <sys/mman.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace mappedguard {
 
@@ -18,10 +16,6 @@ constexpr int kWatches = 256;
 struct Watch {
     std::atomic<std::uintptr_t> start{0};  // 0: free
     std::atomic<std::size_t> size{0};
-    std::atomic<int> fd{-1};  // the file's descriptor; -1: none
-    std::atomic<off_t> offset{0};
-    std::atomic<dev_t> device{0};
-    std::atomic<ino_t> inode{0};
 };
 Watch g_watches[kWatches];
 struct sigaction g_busBefore {};
@@ -31,20 +25,9 @@ std::mutex& guard() {
     return *g;
 }
 
-// Pages that hold under the range: the file given its length back, where the watch knows it
-// (a plain system call or two), however often it is cut; else private zeroed ones. Whether the
-// touch may be made again. A range of a known file never goes private: this process would then
-// work on pages the others no longer see (an index of the log its writers no longer share).
+// Private zeroed pages under the range; whether the touch may be made again.
 bool mend(Watch& w, std::uintptr_t start) {
     const std::size_t size = w.size.load(std::memory_order_relaxed);
-    const int fd = w.fd.load(std::memory_order_relaxed);
-    if (fd >= 0) {
-        struct stat st {};
-        const off_t end = w.offset.load(std::memory_order_relaxed) + off_t(size);
-        // The descriptor may be another file's by now (the watch ended meanwhile): its file only.
-        return ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_dev == w.device.load(std::memory_order_relaxed) &&
-               st.st_ino == w.inode.load(std::memory_order_relaxed) && (st.st_size >= end || ::ftruncate(fd, end) == 0);
-    }
     return ::mmap(reinterpret_cast<void*>(start), size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_FIXED,
                   -1, 0) != MAP_FAILED;
 }
@@ -72,7 +55,7 @@ void onBusFault(int signal, siginfo_t* info, void* context) {
 
 }  // namespace
 
-int watch(void* at, std::size_t size, int fd, off_t offset) {
+int watch(void* at, std::size_t size) {
     const std::lock_guard<std::mutex> hold(guard());
     static const bool installed = [] {
         struct sigaction action {};
@@ -85,13 +68,7 @@ int watch(void* at, std::size_t size, int fd, off_t offset) {
     for (int i = 0; i < kWatches; ++i) {
         Watch& w = g_watches[i];
         if (w.start.load(std::memory_order_relaxed) != 0) continue;
-        struct stat st {};
-        const bool file = fd >= 0 && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
         w.size.store(size, std::memory_order_relaxed);
-        w.fd.store(file ? fd : -1, std::memory_order_relaxed);
-        w.offset.store(offset, std::memory_order_relaxed);
-        w.device.store(st.st_dev, std::memory_order_relaxed);
-        w.inode.store(st.st_ino, std::memory_order_relaxed);
         w.start.store(reinterpret_cast<std::uintptr_t>(at), std::memory_order_release);
         return i;
     }
@@ -101,9 +78,7 @@ int watch(void* at, std::size_t size, int fd, off_t offset) {
 void unwatch(int watch) {
     if (watch < 0 || watch >= kWatches) return;
     const std::lock_guard<std::mutex> hold(guard());
-    Watch& w = g_watches[watch];
-    w.start.store(0, std::memory_order_release);
-    w.fd.store(-1, std::memory_order_relaxed);
+    g_watches[watch].start.store(0, std::memory_order_release);
 }
 
 }  // namespace mappedguard

@@ -600,10 +600,10 @@ public:
         sqlite3* h = sqliteHandle(conn.database());
         if (conn.TransactionLevel() > 0) return;
         const sqlitelog::Place place = sqlitelog::placeOf(h);
-        // A file a program of this machine put in its log, opened over a network: back in its
-        // rollback journal where this opening finds it alone (else as it is: the log's own
-        // machine holds it).
-        const bool back = place == sqlitelog::Place::Network;
+        // A file a program put in its log, opened over a network or in a folder other accounts
+        // write: back in its rollback journal where this opening finds it alone (else as it is
+        // until one does).
+        const bool back = place == sqlitelog::Place::Network || place == sqlitelog::Place::Shared;
         if (!back && !sqlitelog::mayUse(h)) return;
         // At once: a connection writing the file in its rollback journal holds the change off.
         const struct WaitBack {
@@ -616,7 +616,7 @@ public:
             if (!back) {
                 conn.Scalar(QStringLiteral("PRAGMA journal_mode = WAL"));
             } else if (readsBesideWriter(conn)) {
-                conn.Scalar(QStringLiteral("PRAGMA journal_mode = DELETE"));
+                conn.Scalar(QStringLiteral("PRAGMA journal_mode = TRUNCATE"));
             }
         } catch (const SvError&) {
             // Kept as it is until a later opening finds it alone.
@@ -854,6 +854,17 @@ public:
              {QStringLiteral("PRAGMA cache_size = -65536"), QStringLiteral("PRAGMA temp.cache_size = -65536"),
               QStringLiteral("PRAGMA threads = 4"), QStringLiteral("PRAGMA journal_size_limit = 67108864")})
             conn.Execute(sql);
+        sqlite3* h = sqliteHandle(db);
+        sqlitelog::foldWhenIdle(h);
+        // Where other accounts write beside the company, its rollback journal is emptied through
+        // the writer's own descriptor at each commit and stays, never removed by its name: a
+        // member may have taken that name away, or put another file under it, meanwhile.
+        const sqlitelog::Place place = sqlitelog::placeOf(h);
+        if ((place == sqlitelog::Place::Shared || place == sqlitelog::Place::Network) &&
+            conn.Scalar(QStringLiteral("PRAGMA journal_mode"))
+                    .toString()
+                    .compare(QLatin1String("delete"), Qt::CaseInsensitive) == 0)
+            conn.Scalar(QStringLiteral("PRAGMA journal_mode = TRUNCATE"));
     }
     std::unique_ptr<BulkRead> bulkRead(QSqlDatabase& db, const QString& select,
                                        const QVector<BulkRead::Kind>& kinds) const override {

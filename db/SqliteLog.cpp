@@ -1,21 +1,28 @@
 #include "db/SqliteLog.h"
 
 #include "core/SharedFiles.h"
-#include "db/MappedGuard.h"
 
+#include <QDir>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
+#include <grp.h>
 #include <linux/magic.h>
 #include <map>
 #include <mutex>
+#include <optional>
+#include <pwd.h>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
+#include <thread>
 #include <unistd.h>
-#include <vector>
 
 namespace sqlitelog {
 
@@ -33,60 +40,83 @@ bool g_guarded = false;  // SQLite's opens of the files beside a database are ch
 struct LayerFile {
     sqlite3_file base;  // its methods: kMethods once the system's file is open
     sqlite3_file* system;
-    char* path;                  // a main database's name (sqlite3_malloc); else null
-    int index;                   // SQLite's descriptor of the index it maps; -1: none
-    std::vector<void*>* mapped;  // the index's regions it mapped, watched
+    char* path;  // a main database's name (sqlite3_malloc); else null
+    int index;   // SQLite's descriptor of the index it maps; -1: none
 };
 constexpr int kLayerSize = int((sizeof(LayerFile) + 7) / 8 * 8);
 
 LayerFile* layerOf(sqlite3_file* f) { return reinterpret_cast<LayerFile*>(f); }
 sqlite3_file* systemOf(sqlite3_file* f) { return layerOf(f)->system; }
 
-// ---- The index's regions, watched while some connection of the process maps them ---------
-
-struct Watched {
-    int watch = -1;
-    int uses = 0;
-};
-std::mutex& watchedGuard() {
-    static auto* g = new std::mutex;  // used while the process ends
-    return *g;
-}
-std::map<void*, Watched>& watched() {
-    static auto* all = new std::map<void*, Watched>;
-    return *all;
-}
-
 // ---- The files SQLite opens by their names beside a database -----------------------------
 // The log ("-wal"), its index ("-shm") and the rollback journal ("-journal") are opened by
-// SQLite itself, by their names, in the database's folder, which every account of the office
-// may write. SQLite opens none through a link (O_NOFOLLOW); the system's open is SQLite's
-// through this layer, which checks what it opened on its descriptor before SQLite reads or
-// writes a byte of it: a file with a second name (another folder's file, another company) or
-// of another kind is closed and refused, and why is kept for the connection's failure
-// (refusalText). The index's descriptor SQLite opens is known to the process while SQLite
-// keeps it open, for the cut's mend and the writer's look (a second descriptor of it, closed,
-// would give up every lock the process holds on the index).
+// SQLite itself, by their names, in the database's folder, which other accounts may write.
+// The system's open is SQLite's through this layer, and what it opens is judged on the opened
+// file, never by a name or a count that another account can change between two calls:
+//  - a side that is not there is made here exclusively (O_EXCL), so that it is this process's
+//    own new file whatever name stood there a moment before;
+//  - one that stands there already is opened without following a link and without waiting
+//    (a FIFO would hold the open for ever), and used only when the opened file is what a side
+//    of this company may be: a plain file of one name on the company's file system, with the
+//    company's rights, made by the company's owner or of its group, and holding nothing or what
+//    a side of its kind holds (never a database: another company's file linked there);
+//  - an account that may only read the company never makes a side, so it leaves nothing behind
+//    that its owner could not write; one that may write it never goes on with a side it can
+//    only read (every save would be refused in English), and is told whose it is.
+// Whatever is refused is closed at once and why is kept for the connection's failure
+// (refusalText). The index's descriptor SQLite opens is known to the process while SQLite keeps
+// it open, for the writer's look (a second descriptor of it, closed, would give up every lock
+// the process holds on the index).
 
 using OpenCall = int (*)(const char*, int, int);
 using CloseCall = int (*)(int);
 OpenCall g_open = nullptr;
 CloseCall g_close = nullptr;
 
-const char* const kSides[] = {"-wal", "-shm", "-journal"};
+enum class Side { None, Log, Index, Journal };
+struct SideName {
+    const char* tail;
+    Side side;
+};
+const SideName kSides[] = {{"-wal", Side::Log}, {"-shm", Side::Index}, {"-journal", Side::Journal}};
 
 bool endsWith(const char* path, std::size_t length, const char* tail) {
     const std::size_t n = std::strlen(tail);
     return length > n && std::memcmp(path + length - n, tail, n) == 0;
 }
 
+// What a side is refused for.
+enum class Refused {
+    None,
+    Link,        // a symbolic link stands there
+    NotAFile,    // a folder, a FIFO, a device
+    SecondName,  // the opened file has another name: another folder's file
+    Foreign,     // a file of other rights, another owner or group, or another file system
+    NotASide,    // a database, or what no side of its kind holds
+    Unwritable,  // this account may write the company but not this side
+    Gone,        // its name was taken away right after the open: opened again
+};
+struct Refusal {
+    Refused why = Refused::None;
+    uid_t owner = 0;
+};
+
+// The company file as SQLite opened it, by its path: what its sides are judged against.
+struct Company {
+    dev_t device = 0;
+    uid_t owner = 0;
+    gid_t group = 0;
+    mode_t mode = 0;
+    bool writable = false;  // this account may write it
+};
+
 std::mutex& sidesGuard() {
     static auto* g = new std::mutex;  // used while the process ends
     return *g;
 }
 // The sides refused, by their paths, until one of that name is opened.
-std::map<QByteArray, SharedFault>& refusedSides() {
-    static auto* all = new std::map<QByteArray, SharedFault>;
+std::map<QByteArray, Refusal>& refusedSides() {
+    static auto* all = new std::map<QByteArray, Refusal>;
     return *all;
 }
 // SQLite's descriptors of the indexes open in the process, by the indexes' paths.
@@ -94,39 +124,220 @@ std::map<QByteArray, int>& openIndexes() {
     static auto* all = new std::map<QByteArray, int>;
     return *all;
 }
+// The company files opened in the process, by their paths (a handful: kept).
+std::map<QByteArray, Company>& companies() {
+    static auto* all = new std::map<QByteArray, Company>;
+    return *all;
+}
+// Set while the layer opens a main database: the open that follows is the company file's.
+thread_local bool t_openingCompany = false;
+
+// Whether the first bytes of an existing side are what a side of its kind holds: nothing yet,
+// the header of a rollback journal or a log, or a log index's version; never a database's.
+bool holdsASide(int fd, Side side, off_t size) {
+    if (size == 0) return true;
+    unsigned char head[16] = {};
+    ssize_t n = -1;
+    do n = ::pread(fd, head, sizeof head, 0);
+    while (n < 0 && errno == EINTR);
+    if (n <= 0) return false;
+    if (n >= 16 && std::memcmp(head, "SQLite format 3", 16) == 0) return false;
+    const bool zero = std::all_of(head, head + n, [](unsigned char c) { return c == 0; });
+    switch (side) {
+        case Side::Journal: {
+            static const unsigned char kMagic[8] = {0xd9, 0xd5, 0x05, 0xf9, 0x20, 0xa1, 0x63, 0xd7};
+            return zero || (n >= 8 && std::memcmp(head, kMagic, 8) == 0);
+        }
+        case Side::Log: {
+            const std::uint32_t magic = (std::uint32_t(head[0]) << 24) | (std::uint32_t(head[1]) << 16) |
+                                        (std::uint32_t(head[2]) << 8) | std::uint32_t(head[3]);
+            return zero || (n >= 4 && (magic == 0x377f0682 || magic == 0x377f0683));
+        }
+        case Side::Index: {
+            // The index's version, in the machine's own order (3007000).
+            std::uint32_t version = 0;
+            if (n >= 4) std::memcpy(&version, head, 4);
+            return zero || version == 3007000;
+        }
+        case Side::None:
+            break;
+    }
+    return false;
+}
+
+// Whether the opened side is one the company's side may be (see above); `made` when this
+// process made it just now.
+Refused judge(int fd, Side side, const Company* company, bool made) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return Refused::NotAFile;
+    if (!S_ISREG(st.st_mode)) return Refused::NotAFile;
+    if (st.st_nlink == 0) return Refused::Gone;
+    if (st.st_nlink != 1) return Refused::SecondName;
+    if (made) return Refused::None;
+    // A side the account that writes the company cannot write: every save would be refused.
+    if (company && company->writable &&
+        ::faccessat(AT_FDCWD, ("/proc/self/fd/" + QByteArray::number(fd)).constData(), W_OK, AT_EACCESS) != 0)
+        return Refused::Unwritable;
+    if (company) {
+        const bool byTheCompanys = st.st_uid == company->owner || st.st_uid == ::geteuid() ||
+                                   (st.st_gid == company->group && (company->mode & S_IWGRP));
+        // At least the rights the company gives (a private file of the owner's gives its group none).
+        if (st.st_dev != company->device || (company->mode & 0666 & ~st.st_mode) != 0 || !byTheCompanys)
+            return Refused::Foreign;
+    }
+    return holdsASide(fd, side, st.st_size) ? Refused::None : Refused::NotASide;
+}
+
+// The owner of what stands at the name, for the message alone.
+uid_t ownerAt(const char* path) {
+    struct stat st {};
+    return ::lstat(path, &st) == 0 ? st.st_uid : ::geteuid();
+}
+
+int openCompany(const char* path, int flags, int mode) {
+    const int fd = g_open(path, flags, mode);
+    struct stat st {};
+    // A transient file (a sort's, made exclusively and removed at once) is no company.
+    if (fd < 0 || (flags & O_EXCL) || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return fd;
+    Company c;
+    c.device = st.st_dev;
+    c.owner = st.st_uid;
+    c.group = st.st_gid;
+    c.mode = st.st_mode;
+    // This account may write it, whether or not this opening asked to.
+    c.writable = (flags & O_ACCMODE) != O_RDONLY ||
+                 ::faccessat(AT_FDCWD, ("/proc/self/fd/" + QByteArray::number(fd)).constData(), W_OK, AT_EACCESS) == 0;
+    const std::lock_guard<std::mutex> hold(sidesGuard());
+    companies()[QByteArray(path)] = c;
+    return fd;
+}
 
 int guardedOpen(const char* path, int flags, int mode) {
-    const int fd = g_open(path, flags, mode);
     const std::size_t length = path ? std::strlen(path) : 0;
-    bool side = false;
-    for (const char* tail : kSides) side = side || endsWith(path, length, tail);
-    if (!side) return fd;
-    const int error = errno;
-    SharedFault fault = SharedFault::None;
-    struct stat st {};
-    if (fd < 0) {
-        if (error != ELOOP) return fd;  // errno as the system left it
-        fault = SharedFault::Link;
-    } else if (::fstat(fd, &st) != 0) {
-        fault = SharedFault::System;
-    } else if (!S_ISREG(st.st_mode)) {
-        fault = SharedFault::NotAFile;
-    } else if (st.st_nlink != 1) {
-        fault = st.st_nlink == 0 ? SharedFault::Swapped : SharedFault::SecondName;
+    const SideName* side = nullptr;
+    for (const SideName& s : kSides)
+        if (endsWith(path, length, s.tail)) side = &s;
+    if (!side) return t_openingCompany ? openCompany(path, flags, mode) : g_open(path, flags, mode);
+
+    const QByteArray name(path);
+    const QByteArray companyName = name.left(name.size() - qsizetype(std::strlen(side->tail)));
+    std::optional<Company> company;
+    {
+        const std::lock_guard<std::mutex> hold(sidesGuard());
+        const auto it = companies().find(companyName);
+        if (it != companies().end()) company = it->second;
+    }
+    const bool toWrite = (flags & O_ACCMODE) != O_RDONLY;
+    // Never through a link, never waiting on what the name stands for.
+    const int base = (flags & ~(O_CREAT | O_EXCL | O_TRUNC)) | O_NOFOLLOW | O_NONBLOCK;
+    // A reader of a company it may not write makes nothing beside it.
+    const bool make = (flags & O_CREAT) && !(company && !company->writable);
+    int fd = -1;
+    Refusal refusal;
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        int error = 0;
+        bool made = false;
+        fd = -1;
+        if (make) {
+            fd = g_open(path, base | O_CREAT | O_EXCL, mode);
+            made = fd >= 0;
+            if (fd < 0 && errno != EEXIST) error = errno;
+        }
+        if (fd < 0 && error == 0) {
+            fd = g_open(path, base, mode);
+            error = fd < 0 ? errno : 0;
+            // Removed between the two: made here after all.
+            if (fd < 0 && make && error == ENOENT) continue;
+        }
+        refusal = Refusal{};
+        if (fd < 0) {
+            if (error == ELOOP) {
+                refusal.why = Refused::Link;
+            } else if (error == EISDIR || error == ENXIO) {
+                refusal.why = Refused::NotAFile;
+            } else if ((error == EACCES || error == EPERM) && toWrite && company && company->writable) {
+                refusal = Refusal{Refused::Unwritable, ownerAt(path)};
+            } else {
+                const std::lock_guard<std::mutex> hold(sidesGuard());
+                // A side this account may write the company beside, refused to be written: never
+                // opened to be read alone after it either (SQLite tries that next).
+                const auto it = refusedSides().find(name);
+                if (it != refusedSides().end() && it->second.why == Refused::Unwritable) return errno = EPERM, -1;
+                errno = error;
+                return -1;
+            }
+            break;
+        }
+        refusal.why = judge(fd, side->side, company ? &*company : nullptr, made);
+        if (refusal.why == Refused::Gone) {
+            g_close(fd);
+            fd = -1;
+            continue;
+        }
+        if (refusal.why == Refused::None && !toWrite && company && company->writable) {
+            // Read alone where the company is written: another account's side this one may not write.
+            const std::lock_guard<std::mutex> hold(sidesGuard());
+            const auto it = refusedSides().find(name);
+            if (it != refusedSides().end() && it->second.why == Refused::Unwritable) refusal = it->second;
+        }
+        if (refusal.why != Refused::None) {
+            struct stat st {};
+            refusal.owner = ::fstat(fd, &st) == 0 ? st.st_uid : ::geteuid();
+        }
+        break;
+    }
+    if (fd < 0 && refusal.why == Refused::None) refusal.why = Refused::Gone;  // taken away again and again
+    if (refusal.why == Refused::None) {
+        // SQLite's own waits on the file are its locks', never the open's.
+        const int status = ::fcntl(fd, F_GETFL);
+        if (status >= 0) ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
+        const std::lock_guard<std::mutex> hold(sidesGuard());
+        refusedSides().erase(name);
+        if (side->side == Side::Index) openIndexes()[name] = fd;
+        return fd;
     }
     {
         const std::lock_guard<std::mutex> hold(sidesGuard());
-        if (fault == SharedFault::None) {
-            refusedSides().erase(QByteArray(path));
-            if (endsWith(path, length, "-shm")) openIndexes()[QByteArray(path)] = fd;
-        } else {
-            refusedSides()[QByteArray(path)] = fault;
-        }
+        refusedSides()[name] = refusal;
     }
-    if (fault == SharedFault::None) return fd;
     if (fd >= 0) g_close(fd);
-    errno = fault == SharedFault::Link ? ELOOP : EPERM;
+    // Not EACCES: SQLite reads that of a journal it makes as a folder it may not write.
+    errno = refusal.why == Refused::Link ? ELOOP : EPERM;
     return -1;
+}
+
+// Why a side was refused, in Thai, naming it (and whose it is where that is the matter).
+QString refusedText(const QByteArray& side, const Refusal& r) {
+    const QString shown = QDir::toNativeSeparators(QFile::decodeName(side));
+    switch (r.why) {
+        case Refused::None:
+            return QString();
+        case Refused::Gone:
+            return sharedFaultText(QFile::decodeName(side), SharedFault::Swapped);
+        case Refused::Link:
+            return sharedFaultText(QFile::decodeName(side), SharedFault::Link);
+        case Refused::NotAFile:
+            return QStringLiteral(
+                       "%1 ที่อยู่ข้างแฟ้มบริษัทไม่ใช่แฟ้มธรรมดา (เป็นโฟลเดอร์หรือแฟ้มพิเศษที่ผู้อื่นวางไว้) "
+                       "โปรแกรมจึงไม่เปิดบริษัทนี้\nโปรดให้ผู้ดูแลระบบลบ %1 ออกแล้วลองใหม่อีกครั้ง..")
+                .arg(shown);
+        case Refused::SecondName:
+            return sharedFaultText(QFile::decodeName(side), SharedFault::SecondName);
+        case Refused::Foreign:
+        case Refused::NotASide:
+            return QStringLiteral(
+                       "แฟ้ม %1 ของผู้ใช้ %2 ที่อยู่ข้างแฟ้มบริษัทไม่ใช่แฟ้มประกอบของบริษัทนี้ "
+                       "(สิทธิ์หรือเนื้อแฟ้มไม่ตรงกับแฟ้มบริษัท) โปรแกรมจึงไม่เขียนแฟ้มนั้นและไม่บันทึกข้อมูล\n"
+                       "โปรดให้ผู้ดูแลระบบตรวจสอบและลบ %1 ออกแล้วลองใหม่อีกครั้ง..")
+                .arg(shown, accountNameOf(r.owner));
+        case Refused::Unwritable:
+            return QStringLiteral(
+                       "แฟ้ม %1 ที่อยู่ข้างแฟ้มบริษัทเป็นของผู้ใช้ %2 ซึ่งผู้ใช้ %3 เขียนไม่ได้ จึงบันทึกข้อมูลบริษัทนี้ไม่ได้\n"
+                       "โปรดปิดโปรแกรมทุกเครื่องที่เปิดบริษัทนี้อยู่ แล้วให้ผู้ใช้ %2 หรือผู้ดูแลระบบลบ %1 ออก "
+                       "หรือให้สิทธิ์เขียนแก่กลุ่มของบริษัท แล้วลองใหม่อีกครั้ง..")
+                .arg(shown, accountNameOf(r.owner), accountNameOf(::geteuid()));
+    }
+    return QString();
 }
 
 int guardedClose(int fd) {
@@ -148,42 +359,105 @@ int indexOf(const char* database) {
     return it == openIndexes().end() ? -1 : it->second;
 }
 
-void watchRegion(LayerFile* f, int region, int size, void* at) {
-    for (void* m : *f->mapped)
-        if (m == at) return;
-    const std::lock_guard<std::mutex> hold(watchedGuard());
-    Watched& w = watched()[at];
-    if (w.uses++ == 0) w.watch = mappedguard::watch(at, std::size_t(size), f->index, off_t(region) * size);
-    f->mapped->push_back(at);
-}
-
-void unwatchRegions(LayerFile* f) {
-    if (!f->mapped) return;
-    const std::lock_guard<std::mutex> hold(watchedGuard());
-    for (void* at : *f->mapped) {
-        const auto it = watched().find(at);
-        if (it == watched().end() || --it->second.uses > 0) continue;
-        mappedguard::unwatch(it->second.watch);
-        watched().erase(it);
-    }
-    f->mapped->clear();
-}
-
 // The index's descriptor let go of, once the system has unmapped it.
 void indexUnmapped(LayerFile* f) { f->index = -1; }
 
 void forget(LayerFile* f) {
     indexUnmapped(f);
-    delete f->mapped;
-    f->mapped = nullptr;
     sqlite3_free(f->path);
     f->path = nullptr;
 }
 
-// ---- The file methods: the system's, the index's map watched ------------------------------
+// Whether the folder's file system is one of a disk (or the memory) of this machine, where
+// every connection of the file maps the same index.
+bool localFileSystem(const char* file) {
+    struct statfs fs {};
+    if (::statfs(QFile::encodeName(QFileInfo(QFile::decodeName(file)).absolutePath()).constData(), &fs) != 0)
+        return false;
+    switch (static_cast<unsigned long>(fs.f_type)) {
+        case EXT4_SUPER_MAGIC:  // ext2, ext3 and ext4 alike
+        case XFS_SUPER_MAGIC:
+        case BTRFS_SUPER_MAGIC:
+        case TMPFS_MAGIC:
+        case F2FS_SUPER_MAGIC:
+        case OVERLAYFS_SUPER_MAGIC:
+        case RAMFS_MAGIC:
+        case 0x2FC12FC1:  // ZFS
+        case 0x3153464A:  // JFS
+        case REISERFS_SUPER_MAGIC:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Whether the group has an account other than this one (a member, or one whose own group it
+// is): an account's own group, as the system makes one for each account, has none. Looked up
+// again after a minute.
+bool othersInGroup(gid_t gid) {
+    static std::mutex guard;
+    static std::map<gid_t, std::pair<bool, std::chrono::steady_clock::time_point>> known;
+    const std::lock_guard<std::mutex> hold(guard);
+    const auto now = std::chrono::steady_clock::now();
+    const auto it = known.find(gid);
+    if (it != known.end() && now - it->second.second < std::chrono::minutes(1)) return it->second.first;
+    const uid_t me = ::geteuid();
+    bool others = false;
+    if (const struct group* g = ::getgrgid(gid)) {
+        for (char** m = g->gr_mem; m && *m && !others; ++m) {
+            const struct passwd* p = ::getpwnam(*m);
+            others = !p || p->pw_uid != me;
+        }
+    } else {
+        others = true;  // a group the system cannot tell of: taken as others'
+    }
+    if (!others) {
+        ::setpwent();
+        while (const struct passwd* p = ::getpwent())
+            if (p->pw_gid == gid && p->pw_uid != me) {
+                others = true;
+                break;
+            }
+        ::endpwent();
+    }
+    known[gid] = {others, now};
+    return others;
+}
+
+// Whether no account but this one may make, cut or replace what lies beside the company: the
+// folder is this account's and no other may write it, and the company file, whose rights its
+// sides take, is this account's and no other who may pass the folder may write it (a group
+// counts where it has another account).
+bool onlyThisAccountWrites(const char* file) {
+    struct stat folder {};
+    struct stat company {};
+    const QByteArray dir = QFile::encodeName(QFileInfo(QFile::decodeName(file)).absolutePath());
+    if (::stat(dir.constData(), &folder) != 0) return false;
+    {
+        const std::lock_guard<std::mutex> hold(sidesGuard());
+        const auto it = companies().find(QByteArray(file));
+        if (it != companies().end()) {
+            company.st_uid = it->second.owner;
+            company.st_gid = it->second.group;
+            company.st_mode = it->second.mode;
+        } else if (::stat(file, &company) != 0) {
+            return false;
+        }
+    }
+    const uid_t me = ::geteuid();
+    if (folder.st_uid != me || company.st_uid != me || (folder.st_mode & S_IWOTH)) return false;
+    if ((folder.st_mode & S_IWGRP) && othersInGroup(folder.st_gid)) return false;
+    const bool group = (folder.st_mode & S_IXGRP) && (company.st_mode & S_IWGRP) &&
+                       (othersInGroup(company.st_gid) || othersInGroup(folder.st_gid));
+    const bool others = (folder.st_mode & S_IXOTH) && (company.st_mode & S_IWOTH);
+    return !group && !others;
+}
+
+// ---- The file methods: the system's --------------------------------------------------------
+// The index is mapped as the system maps it: only this account's programs may write it where
+// the company keeps its log (placeOf), so a cut of it is never another account's to make.
 
 int layerClose(sqlite3_file* f) {
-    unwatchRegions(layerOf(f));
     const int rc = systemOf(f)->pMethods->xClose(systemOf(f));
     forget(layerOf(f));
     return rc;
@@ -214,9 +488,6 @@ int layerShmMap(sqlite3_file* f, int region, int size, int extend, void volatile
     if (rc != SQLITE_OK || !*at) return rc;
     LayerFile* l = layerOf(f);
     if (l->index < 0 && l->path) l->index = indexOf(l->path);
-    // Never mapped unwatched: a cut of an index without its descriptor could not be mended.
-    if (l->index < 0) return SQLITE_IOERR_SHMMAP;
-    watchRegion(l, region, size, const_cast<void*>(*at));
     return rc;
 }
 int layerShmLock(sqlite3_file* f, int offset, int n, int flags) {
@@ -229,8 +500,6 @@ void layerShmBarrier(sqlite3_file* f) {
 }
 int layerShmUnmap(sqlite3_file* f, int deleteFlag) {
     const sqlite3_io_methods* m = systemOf(f)->pMethods;
-    // Unwatched before the system unmaps them.
-    unwatchRegions(layerOf(f));
     const int rc = m->iVersion < 2 || !m->xShmUnmap ? SQLITE_OK : m->xShmUnmap(systemOf(f), deleteFlag);
     indexUnmapped(layerOf(f));
     return rc;
@@ -277,17 +546,30 @@ int layerOpen(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int
     std::memset(f, 0, sizeof(LayerFile));
     f->index = -1;
     f->system = reinterpret_cast<sqlite3_file*>(reinterpret_cast<char*>(file) + kLayerSize);
+    t_openingCompany = (flags & SQLITE_OPEN_MAIN_DB) != 0;
     const int rc = g_system->xOpen(g_system, name, f->system, flags, outFlags);
+    t_openingCompany = false;
     // Closed through the layer whenever the system's file has methods, opened or not.
     if (!f->system->pMethods) return rc;
-    f->mapped = new std::vector<void*>;
     if ((flags & SQLITE_OPEN_MAIN_DB) && name) f->path = sqlite3_mprintf("%s", name);
     f->base.pMethods = &kMethods;
     return rc;
 }
 int layerDelete(sqlite3_vfs*, const char* name, int syncDir) { return g_system->xDelete(g_system, name, syncDir); }
+// A log beside a company that keeps its rollback journal where others write (see placeOf) is
+// there for SQLite only when it may hold changes to bring back: a plain file with something in
+// it, as a program of an earlier release leaves it. An empty one, or a FIFO or a folder another
+// account put there, would turn the company to a log that every writer maps where any account
+// of the office may cut it.
 int layerAccess(sqlite3_vfs*, const char* name, int flags, int* out) {
-    return g_system->xAccess(g_system, name, flags, out);
+    const int rc = g_system->xAccess(g_system, name, flags, out);
+    const std::size_t length = name ? std::strlen(name) : 0;
+    if (rc != SQLITE_OK || flags != SQLITE_ACCESS_EXISTS || !*out || !endsWith(name, length, "-wal")) return rc;
+    const QByteArray company(name, qsizetype(length - 4));
+    if (localFileSystem(company.constData()) && onlyThisAccountWrites(company.constData())) return rc;
+    struct stat st {};
+    if (::lstat(name, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size == 0) *out = 0;
+    return rc;
 }
 int layerFullPathname(sqlite3_vfs*, const char* name, int n, char* out) {
     return g_system->xFullPathname(g_system, name, n, out);
@@ -311,27 +593,102 @@ sqlite3_syscall_ptr layerGetSystemCall(sqlite3_vfs*, const char* name) {
 }
 const char* layerNextSystemCall(sqlite3_vfs*, const char* name) { return g_system->xNextSystemCall(g_system, name); }
 
-// Whether the folder's file system is one of a disk (or the memory) of this machine, where
-// every connection of the file maps the same index.
-bool localFileSystem(const char* file) {
-    struct statfs fs {};
-    if (::statfs(QFile::encodeName(QFileInfo(QFile::decodeName(file)).absolutePath()).constData(), &fs) != 0)
-        return false;
-    switch (static_cast<unsigned long>(fs.f_type)) {
-        case EXT4_SUPER_MAGIC:  // ext2, ext3 and ext4 alike
-        case XFS_SUPER_MAGIC:
-        case BTRFS_SUPER_MAGIC:
-        case TMPFS_MAGIC:
-        case F2FS_SUPER_MAGIC:
-        case OVERLAYFS_SUPER_MAGIC:
-        case RAMFS_MAGIC:
-        case 0x2FC12FC1:  // ZFS
-        case 0x3153464A:  // JFS
-        case REISERFS_SUPER_MAGIC:
-            return true;
-        default:
-            return false;
+// ---- The log folded into the company file once its writers rest ---------------------------
+// A company in its log keeps its last changes in the "-wal" until a checkpoint copies them into
+// the company file; the engine's own copies one when the log reaches 1,000 pages. So that the
+// company file alone holds every save a few seconds after the last one (a user copies that one
+// file), a file whose writes have rested this long is folded by a connection of its own, on a
+// thread of its own: a passive checkpoint, which neither waits for a reader nor holds a writer
+// off. One that a reader's older view kept from copying everything is tried again a moment
+// later, for a while; the next write notes the file again in any case.
+constexpr std::chrono::milliseconds kRest{1500};
+constexpr std::chrono::milliseconds kAgain{1000};
+constexpr int kTries = 30;
+
+class Folder {
+public:
+    static Folder& instance() {
+        static auto* folder = new Folder;  // used while the process ends
+        return *folder;
     }
+    void note(const char* file) {
+        const std::lock_guard<std::mutex> hold(m_guard);
+        m_due[QByteArray(file)] = Due{std::chrono::steady_clock::now() + kRest, 0};
+        if (!m_started) {
+            m_started = true;
+            std::thread([this] { run(); }).detach();
+        }
+        m_wake.notify_one();
+    }
+
+private:
+    struct Due {
+        std::chrono::steady_clock::time_point at;
+        int tries;
+    };
+
+    void run() {
+        std::unique_lock<std::mutex> hold(m_guard);
+        for (;;) {
+            if (m_due.empty()) {
+                m_wake.wait(hold);
+                continue;
+            }
+            auto first = std::min_element(m_due.begin(), m_due.end(),
+                                          [](const auto& a, const auto& b) { return a.second.at < b.second.at; });
+            if (first->second.at > std::chrono::steady_clock::now()) {
+                m_wake.wait_until(hold, first->second.at);
+                continue;
+            }
+            const QByteArray file = first->first;
+            const Due due = first->second;
+            m_due.erase(first);
+            hold.unlock();
+            const bool whole = fold(file);
+            hold.lock();
+            // Tried again unless a write noted it meanwhile (then it waits its rest again).
+            if (!whole && due.tries + 1 < kTries && m_due.find(file) == m_due.end())
+                m_due[file] = Due{std::chrono::steady_clock::now() + kAgain, due.tries + 1};
+        }
+    }
+
+    // Copies the file's log into it; whether the file now holds every change the log held.
+    static bool fold(const QByteArray& file) {
+        struct stat log {};
+        // No log, or an empty one: the file holds everything (the last connection folded it).
+        if (::stat((file + "-wal").constData(), &log) != 0 || log.st_size == 0) return true;
+        sqlite3* db = nullptr;
+        if (sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
+            sqlite3_close(db);
+            return true;  // gone or refused: the next write notes it again
+        }
+        // Its close never removes the log or its index by their names: another company may
+        // stand under that name by then.
+        int persist = 1;
+        sqlite3_file_control(db, "main", SQLITE_FCNTL_PERSIST_WAL, &persist);
+        int inLog = -1;
+        int copied = -1;
+        const bool read =
+            sqlite3_exec(db, "SELECT 1 FROM sqlite_master LIMIT 1", nullptr, nullptr, nullptr) == SQLITE_OK;
+        const bool done =
+            read && sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_PASSIVE, &inLog, &copied) == SQLITE_OK;
+        sqlite3_close(db);
+        return done && inLog == copied;
+    }
+
+    std::mutex m_guard;
+    std::condition_variable m_wake;
+    std::map<QByteArray, Due> m_due;
+    bool m_started = false;
+};
+
+// After every commit in the log: the engine's own checkpoint at 1,000 pages (this hook takes
+// its place), and the file noted to be folded once its writers rest.
+int onCommit(void*, sqlite3* db, const char* name, int pages) {
+    if (pages >= 1000) sqlite3_wal_checkpoint(db, name);
+    const char* file = sqlite3_db_filename(db, name);
+    if (file && *file) Folder::instance().note(file);
+    return SQLITE_OK;
 }
 
 }  // namespace
@@ -381,31 +738,26 @@ Place placeOf(sqlite3* handle) {
     if (!handle || sqlite3_db_readonly(handle, "main") != 0) return Place::ReadOnly;
     const char* file = sqlite3_db_filename(handle, "main");
     if (!file || !*file) return Place::ReadOnly;
-    return localFileSystem(file) ? Place::ThisMachine : Place::Network;
+    if (!localFileSystem(file)) return Place::Network;
+    return onlyThisAccountWrites(file) ? Place::ThisMachine : Place::Shared;
 }
 
-bool mayUse(sqlite3* handle) {
-    if (!g_guarded || placeOf(handle) != Place::ThisMachine) return false;
-    // A name another account put where the log or its index goes keeps the rollback journal.
-    const char* file = sqlite3_db_filename(handle, "main");
-    for (const char* tail : {"-wal", "-shm"}) {
-        struct stat st {};
-        const QByteArray side = QByteArray(file) + tail;
-        if (::lstat(side.constData(), &st) == 0 && (!S_ISREG(st.st_mode) || st.st_nlink != 1)) return false;
-    }
-    return true;
-}
+bool mayUse(sqlite3* handle) { return g_guarded && placeOf(handle) == Place::ThisMachine; }
 
 QString refusalText(sqlite3* handle) {
     const char* file = handle ? sqlite3_db_filename(handle, "main") : nullptr;
     if (!file || !*file) return QString();
     const std::lock_guard<std::mutex> hold(sidesGuard());
-    for (const char* tail : kSides) {
-        const QByteArray side = QByteArray(file) + tail;
+    for (const SideName& s : kSides) {
+        const QByteArray side = QByteArray(file) + s.tail;
         const auto it = refusedSides().find(side);
-        if (it != refusedSides().end()) return sharedFaultText(QFile::decodeName(side), it->second);
+        if (it != refusedSides().end()) return refusedText(side, it->second);
     }
     return QString();
+}
+
+void foldWhenIdle(sqlite3* handle) {
+    if (handle) sqlite3_wal_hook(handle, onCommit, nullptr);
 }
 
 bool writerHolds(sqlite3* handle) {

@@ -29,6 +29,7 @@
 #include <iostream>
 #include <mutex>
 #include <optional>
+#include <pwd.h>
 #include <string>
 #include <sys/file.h>
 #include <sys/mman.h>
@@ -681,48 +682,106 @@ TEST_P(ConnectionDb, WhatIsNoBoardWhereTheBoardGoesIsLeftAloneAndTheWritersGoOn)
     EXPECT_EQ(c.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_turn")).toInt(), 2 * n);
 }
 
-// A company in its write-ahead log: the log's index ("-shm"), which every connection of the
-// machine maps, cut short by another account under two connections that map it neither ends
-// them (SIGBUS) nor holds them up: each writes and reads on at once. Cut to nothing, the index is
-// built again from the log and every write is kept; cut within its pages, what the cut took of
-// it is lost to the connections as any change of the company by that account would be.
-TEST_P(ConnectionDb, ALogIndexCutShortUnderItsConnectionsNeitherEndsNorStallsThem) {
-    if (isPg()) GTEST_SKIP() << "the server maps no file of the company into the program";
-    conn.Execute(QStringLiteral("CREATE TABLE tb_cut (id INTEGER PRIMARY KEY, note TEXT)"));
-    conn.dialect().shareWithReaders(conn);
-    ASSERT_EQ(conn.Scalar(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("wal"));
-    Connection other;
-    ASSERT_TRUE(other.Open(connectionText()));
-    // The log kept whole meanwhile (nothing copied into the file), so that the index finds its pages.
-    for (Connection* c : {&conn, &other}) c->Execute(QStringLiteral("PRAGMA wal_autocheckpoint = 0"));
-    const QByteArray index = QFile::encodeName(conn.database().databaseName()) + "-shm";
-    int written = 0;
-    const auto write = [&](Connection& c) {
-        Transaction tx(c);
-        c.Execute(QStringLiteral("INSERT INTO tb_cut (note) VALUES ('kept')"));
-        tx.commit();
-        ++written;
-    };
+// A company keeps its write-ahead log only where no other account may make, cut or replace a
+// name beside it: in a folder of this account's that no other account writes, the company file
+// not writable by those who may pass the folder (its log and index take its rights). Anywhere
+// else it keeps its rollback journal, and one put in its log by an earlier release goes back to
+// it at the first opening that finds it alone.
+TEST_P(ConnectionDb, ACompanyKeepsItsLogOnlyWhereNoOtherAccountWritesBesideIt) {
+    if (isPg()) GTEST_SKIP() << "the server keeps no file of the company beside the program";
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to give the files another group";
     const struct {
         const char* name;
-        off_t cut;
-        bool kept;
-    } cases[] = {{"to nothing", 0, true}, {"to nothing again", 0, true}, {"within its first pages", 16384, false}};
+        mode_t folder;
+        mode_t file;
+        const char* mode;
+    } cases[] = {
+        {"a folder and a file of its own", 0700, 0600, "wal"},
+        {"others may read both", 0755, 0644, "wal"},
+        {"the group may write the file but not pass the folder", 0700, 0660, "wal"},
+        {"the group may write the folder", 0770, 0600, "truncate"},
+        {"the office's folder, set-group-id", 02770, 0660, "truncate"},
+        {"the group may pass the folder and write the file", 0750, 0660, "truncate"},
+        {"every account may write the folder", 01777, 0600, "truncate"},
+        {"every account may pass the folder and write the file", 0711, 0606, "truncate"},
+    };
+    int n = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        for (int i = 0; i < 300; ++i) write(i % 2 ? conn : other);  // both map the index, written well into it
-        ASSERT_EQ(::truncate(index.constData(), c.cut), 0);         // by its name, as another account would
-        QElapsedTimer took;
-        took.start();
-        write(conn);
-        write(other);
-        const int seen = conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_cut")).toInt();
-        EXPECT_EQ(other.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_cut")).toInt(), seen);
-        EXPECT_LT(took.elapsed(), 2000);
-        if (!c.kept) continue;
-        EXPECT_EQ(seen, written);
-        EXPECT_EQ(conn.Scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+        const QString folder = QDir(tempPath()).filePath(QStringLiteral("place%1").arg(++n));
+        ASSERT_TRUE(QDir().mkdir(folder));
+        const QString file = QDir(folder).filePath(QStringLiteral("SDB1.db"));
+        ConnectionText t;
+        t.engine = DbEngine::SQLite;
+        t.dataSource = file;
+        {
+            Connection made;
+            made.CreateIfMissing = true;
+            ASSERT_TRUE(made.Open(t.toString())) << made.lastError().toStdString();
+            made.Execute(QStringLiteral("CREATE TABLE tb_place (id INTEGER PRIMARY KEY)"));
+            // As an earlier release left it: in its log.
+            made.Execute(QStringLiteral("PRAGMA journal_mode = WAL"));
+        }
+        // A group with another account in it: the system's account "nobody" has its own.
+        const struct passwd* nobody = ::getpwnam("nobody");
+        ASSERT_NE(nobody, nullptr);
+        for (const QString& path : {file, folder})
+            ASSERT_EQ(::chown(QFile::encodeName(path).constData(), uid_t(-1), nobody->pw_gid), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), c.file), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), c.folder), 0);
+        Connection c1;
+        ASSERT_TRUE(c1.Open(t.toString())) << c1.lastError().toStdString();
+        c1.dialect().shareWithReaders(c1);
+        EXPECT_EQ(c1.Scalar(QStringLiteral("PRAGMA journal_mode")).toString(), QLatin1String(c.mode));
+        c1.Execute(QStringLiteral("INSERT INTO tb_place DEFAULT VALUES"));
+        EXPECT_EQ(QFileInfo::exists(file + QStringLiteral("-shm")), qstrcmp(c.mode, "wal") == 0);
+        c1.Close();
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0700), 0);
     }
+}
+
+// The company file alone holds every save a few seconds after the last one, though the program
+// keeps the company open and the log is far from the engine's own checkpoint: a copy of that
+// one file, as a user makes it, opened elsewhere, holds the save.
+TEST_P(ConnectionDb, TheCompanyFileAloneHoldsASaveAMomentAfterIt) {
+    if (isPg()) GTEST_SKIP() << "the server keeps no file of the company beside the program";
+    conn.Execute(QStringLiteral("CREATE TABLE tb_folded (id INTEGER PRIMARY KEY, note TEXT)"));
+    conn.dialect().shareWithReaders(conn);
+    ASSERT_EQ(conn.Scalar(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("wal"));
+    Connection reader;
+    ASSERT_TRUE(reader.Open(connectionText()));
+    ASSERT_EQ(reader.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_folded")).toInt(), 0);
+    {
+        Transaction tx(conn);
+        conn.Execute(QStringLiteral("INSERT INTO tb_folded (note) VALUES ('saved')"));
+        tx.commit();
+    }
+    const QString file = conn.database().databaseName();
+    const QString copy = QDir(tempPath()).filePath(QStringLiteral("copy.db"));
+    int seen = -1;
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 10000) {
+        QFile::remove(copy);
+        ASSERT_TRUE(QFile::copy(file, copy));
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("copied"));
+            db.setDatabaseName(copy);
+            db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+            ASSERT_TRUE(db.open());
+            QSqlQuery q(db);
+            seen = q.exec(QStringLiteral("SELECT COUNT(*) FROM tb_folded")) && q.next() ? q.value(0).toInt() : -1;
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("copied"));
+        if (seen == 1) break;
+        QThread::msleep(250);
+    }
+    EXPECT_EQ(seen, 1) << "the save was still only in the log after " << waited.elapsed() << " ms";
+    EXPECT_LT(waited.elapsed(), 6000);
+    // Both connections go on as before.
+    EXPECT_EQ(reader.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_folded")).toInt(), 1);
+    conn.Execute(QStringLiteral("INSERT INTO tb_folded (note) VALUES ('after')"));
+    EXPECT_EQ(reader.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_folded")).toInt(), 2);
 }
 
 // A statement that fails inside a transaction (behind another connection's lock, past the

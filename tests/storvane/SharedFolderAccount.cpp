@@ -7,7 +7,9 @@
 // "write DATA GROUP USER NAME" opens the company, prints "READY" and answers lines of its
 // input until it ends: "hold" begins a save that writes NAME in tb_turns and keeps it open
 // ("HOLDING"), "commit" ends it ("DONE"); "turn" saves NAME there at once, waiting its turn
-// for the write lock ("DONE"); "waiting" prints "WAITING 1" when a writer of another
+// for the write lock ("DONE"); "turns N" makes N such saves, NAME:1 to NAME:N, one after
+// the other, and prints "TOLD" with those told as saved ("TOLD 1 2 4") and then "REFUSED"
+// with how many were refused and the first refusal's text; "waiting" prints "WAITING 1" when a writer of another
 // connection waits for the lock, else "WAITING 0". "start PROGRAM" runs the main program's
 // start-up from that program folder and prints what it tells on the error output; "lockpath"
 // prints where that start-up keeps its single-instance lock. "lie BOARD" keeps half the
@@ -85,6 +87,23 @@ int writer(const QStringList& args) {
             } else if (command == "turn") {
                 begin()->commit();
                 say("DONE");
+            } else if (command.startsWith("turns ")) {
+                const int n = command.mid(6).toInt();
+                QByteArray told = "TOLD";
+                int refusals = 0;
+                QString first;
+                for (int i = 1; i <= n; ++i) {
+                    try {
+                        Transaction tx(conn);
+                        conn.Execute(write, {args[5] + QLatin1Char(':') + QString::number(i)});
+                        tx.commit();
+                        told += ' ' + QByteArray::number(i);
+                    } catch (const SvError& e) {
+                        if (refusals++ == 0) first = e.description().simplified();
+                    }
+                }
+                say(told.constData());
+                say(QStringLiteral("REFUSED %1 %2").arg(refusals).arg(first).toUtf8().constData());
             } else if (command == "waiting") {
                 say(conn.dialect().writersWaiting(conn) ? "WAITING 1" : "WAITING 0");
             }

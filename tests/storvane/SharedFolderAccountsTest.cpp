@@ -14,6 +14,7 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QProcess>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -557,54 +558,6 @@ TEST_F(SharedFolderAccounts, ABoardAnotherAccountMadeFilledOrCutShortNeitherEnds
     QSqlDatabase::removeDatabase(QStringLiteral("written"));
 }
 
-// A company in its write-ahead log, written by two programs of the first account while a
-// member cuts the log's index ("-shm") to nothing under them again and again: neither ends
-// (SIGBUS) nor waits, and neither goes on alone on an index the other no longer shares: every
-// write of both is kept, the books whole.
-TEST_F(SharedFolderAccounts, ALogIndexCutAgainAndAgainUnderTwoWritersKeepsEveryWrite) {
-    const QString a = folder.accountA(), b = folder.accountB();
-    QString out, err;
-    ASSERT_EQ(folder.makeCompany(a, QStringLiteral("บริษัท ก จำกัด"), &out, &err), cMkCompany::Done) << err.toStdString();
-    const QString file = QDir(folder.data).filePath(QStringLiteral("data/SDB1.db"));
-    QProcess* first = folder.writer(a, QStringLiteral("SDB1"), QStringLiteral("A1"));
-    QProcess* second = folder.writer(a, QStringLiteral("SDB1"), QStringLiteral("A2"));
-    ASSERT_NE(first, nullptr);
-    ASSERT_NE(second, nullptr);
-    ASSERT_EQ(SharedFolder::answer(first, "turn"), QStringLiteral("DONE"));
-    ASSERT_EQ(SharedFolder::answer(second, "turn"), QStringLiteral("DONE"));
-    const QString index = file + QStringLiteral("-shm");
-    ASSERT_TRUE(QFileInfo::exists(index));
-    int written = 2;
-    for (int cut = 0; cut < 24; ++cut) {
-        ASSERT_EQ(
-            folder.runAs(b, QStringLiteral("/usr/bin/truncate"), {QStringLiteral("-s"), QStringLiteral("0"), index}),
-            0);
-        for (QProcess* w : {first, second}) {
-            QElapsedTimer took;
-            took.start();
-            ASSERT_EQ(SharedFolder::answer(w, "turn"), QStringLiteral("DONE")) << "cut " << cut;
-            EXPECT_LT(took.elapsed(), Connection::kDefaultLockTimeout * 1000 / 2);
-            ++written;
-        }
-    }
-    EXPECT_TRUE(SharedFolder::leave(first)) << "the writer ended by a signal or failed";
-    EXPECT_TRUE(SharedFolder::leave(second)) << "the writer ended by a signal or failed";
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("cut"));
-        db.setDatabaseName(file);
-        ASSERT_TRUE(db.open());
-        QSqlQuery q(db);
-        ASSERT_TRUE(q.exec(QStringLiteral("SELECT COUNT(*), COUNT(DISTINCT n) FROM tb_turns")));
-        ASSERT_TRUE(q.next());
-        EXPECT_EQ(q.value(0).toInt(), written);
-        EXPECT_EQ(q.value(1).toInt(), written);
-        ASSERT_TRUE(q.exec(QStringLiteral("PRAGMA integrity_check(tb_turns)"))) << q.lastError().text().toStdString();
-        ASSERT_TRUE(q.next());
-        EXPECT_EQ(q.value(0).toString(), QStringLiteral("ok"));
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("cut"));
-}
-
 // The single-instance lock of an account lies where no other account may write. A lock file
 // another account made first where the account's start would look for it, or in a runtime
 // folder the session names that is not the account's own (every account may write it), does
@@ -1043,15 +996,16 @@ void PrintTo(const PlantedSide& p, std::ostream* os) { *os << p.what; }
 class PlantedSides : public WithSharedFolder<::testing::TestWithParam<PlantedSide>> {};
 
 std::string plantedSideName(const ::testing::TestParamInfo<PlantedSide>& info) {
-    static const char* const names[] = {"SecondNameForTheLogsIndex", "SecondNameForTheLog", "SecondNameForTheJournal",
-                                        "SecondNameForTheIndexOfAnEarlierCompany", "LinkForTheLogsIndex"};
+    static const char* const names[] = {"SecondNameForTheLogsIndex", "SecondNameForTheLog",
+                                        "SecondNameForTheJournal",   "SecondNameForTheIndexOfAnEarlierCompany",
+                                        "LinkForTheLogsIndex",       "LinkForTheJournal"};
     return names[info.index];
 }
 
 // The first account's writer never writes through the planted name: the other company and the
 // first account's own file keep their bytes and rights, the name stays as the member left it.
-// A company in its rollback journal stays in it and is written; one in its log is refused with
-// what stands in the way.
+// A company in a folder the office shares keeps its rollback journal and never opens a log or
+// an index planted beside it; a journal planted is refused with what stands in the way.
 TEST_P(PlantedSides, APlantedNameBesideTheCompanyReachesNoOtherFile) {
     const PlantedSide& p = GetParam();
     const QString a = folder.accountA(), b = folder.accountB();
@@ -1073,8 +1027,11 @@ TEST_P(PlantedSides, APlantedNameBesideTheCompanyReachesNoOtherFile) {
     const QString other = p.link ? folder.ownFile(a, QStringLiteral(".pgpass"), "dbserver:5432:*:sumvera:change-me\n")
                                  : QDir(folder.data).filePath(QStringLiteral("data/SDB2.db"));
     ASSERT_FALSE(other.isEmpty());
+    // The emptied journal the company's writers keep taken away first (any member may).
     const QString at = file + QLatin1String(p.side);
-    ASSERT_FALSE(QFileInfo::exists(at));
+    if (QFileInfo::exists(at)) {
+        ASSERT_TRUE(QFile::remove(at));
+    }
     ASSERT_EQ(folder.runAs(b, QStringLiteral("/bin/ln"),
                            p.link ? QStringList{QStringLiteral("-s"), other, at} : QStringList{other, at}),
               0);
@@ -1111,14 +1068,397 @@ TEST_P(PlantedSides, APlantedNameBesideTheCompanyReachesNoOtherFile) {
 INSTANTIATE_TEST_SUITE_P(
     Sides, PlantedSides,
     ::testing::Values(
-        PlantedSide{"a second name of another company as the log's index", "-shm", false, false, "hard link"},
+        PlantedSide{"a second name of another company as the log's index", "-shm", false, false, nullptr},
         PlantedSide{"a second name of another company as the log", "-wal", false, false, "hard link"},
         PlantedSide{"a second name of another company as the journal of an earlier company", "-journal", false, true,
                     "hard link"},
         PlantedSide{"a second name of another company as the index of an earlier company", "-shm", false, true,
                     nullptr},
-        PlantedSide{"a link to the first account's file as the log's index", "-shm", true, false, "symbolic link"}),
+        PlantedSide{"a link to the first account's file as the log's index", "-shm", true, false, nullptr},
+        PlantedSide{"a link to the first account's file as the journal", "-journal", true, false, "symbolic link"}),
     plantedSideName);
+
+// What a writer was told of its saves ("turns"): those told as saved, and how many were refused.
+struct Told {
+    QStringList saved;
+    int refused = 0;
+    QString why;
+};
+
+Told toldOf(QProcess* writer) {
+    Told t;
+    const QString told = SharedFolder::answer(writer);
+    const QString refused = SharedFolder::answer(writer);
+    t.saved = told.mid(4).split(u' ', Qt::SkipEmptyParts);
+    t.refused = refused.section(u' ', 1, 1).toInt();
+    t.why = refused.section(u' ', 2);
+    return t;
+}
+
+// Every save each writer was told was saved is in the company, and the company is whole.
+void expectEveryToldSaveKept(const QString& file, const QHash<QString, Told>& told) {
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("kept"));
+    db.setDatabaseName(file);
+    ASSERT_TRUE(db.open());
+    {
+        QSqlQuery q(db);
+        // The table the writers wrote, checked whole (the company's other tables sort in Thai,
+        // which this plain connection lacks).
+        const bool checked = q.exec(QStringLiteral("PRAGMA integrity_check(tb_turns)")) && q.next();
+        EXPECT_TRUE(checked) << q.lastError().text().toStdString();
+        if (checked) {
+            EXPECT_EQ(q.value(0).toString(), QStringLiteral("ok"));
+        }
+        for (auto it = told.begin(); it != told.end(); ++it) {
+            QSet<QString> there;
+            const bool read = q.exec(QStringLiteral("SELECT who FROM tb_turns WHERE who LIKE '%1:%'").arg(it.key()));
+            EXPECT_TRUE(read) << q.lastError().text().toStdString();
+            while (q.next()) there.insert(q.value(0).toString().section(u':', 1));
+            int missing = 0;
+            for (const QString& n : it.value().saved) missing += there.contains(n) ? 0 : 1;
+            EXPECT_EQ(missing, 0) << it.key().toStdString() << ": of " << it.value().saved.size()
+                                  << " saves told as saved";
+        }
+    }
+    db.close();
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("kept"));
+}
+
+// A member cutting to nothing whatever SQLite keeps beside a company, once or every 50 ms, while
+// two programs of the first account save: the cut lands inside their transactions. In a folder
+// the office shares the company keeps its rollback journal, so no index that every writer
+// trusts lies there to be cut: every save told as saved is kept and the company is whole. In a
+// folder of the first account's own, where the company keeps its log, the member cannot reach
+// the log or its index at all.
+struct Cutting {
+    const char* what;
+    bool own;  // the company in a data folder of the first account's own
+    const char* cuts;
+};
+
+void PrintTo(const Cutting& c, std::ostream* os) { *os << c.what; }
+
+class SidesCutUnderWriters : public WithSharedFolder<::testing::TestWithParam<Cutting>> {};
+
+TEST_P(SidesCutUnderWriters, EverySaveToldAsSavedIsKeptAndTheCompanyWhole) {
+    const Cutting& c = GetParam();
+    const QString a = folder.accountA(), b = folder.accountB();
+    QString data = folder.data;
+    if (c.own) {
+        data = folder.home(a) + QStringLiteral("/data");
+        ASSERT_EQ(folder.runAs(a, QStringLiteral("/bin/mkdir"), {QStringLiteral("-m"), QStringLiteral("0755"), data}),
+                  0);
+        // The member may pass the account's home to the data folder, and read there.
+        ASSERT_EQ(::chmod(QFile::encodeName(folder.home(a)).constData(), 0755), 0);
+    }
+    QString out, err;
+    ASSERT_EQ(folder.runAs(a, folder.mkcompany,
+                           {QStringLiteral("--data"), data, QStringLiteral("--company"), QStringLiteral("บริษัท ก จำกัด"),
+                            QStringLiteral("--admin-user"), QStringLiteral("ADMIN")},
+                           &out, &err),
+              cMkCompany::Done)
+        << err.toStdString();
+    const QString file = QDir(data).filePath(QStringLiteral("data/SDB1.db"));
+    QList<QProcess*> writers;
+    for (const char* name : {"A1", "A2"}) {
+        QProcess* w = folder.start(
+            a, folder.helper,
+            {QStringLiteral("write"), data, QStringLiteral("SDB1"), QStringLiteral("ADMIN"), QLatin1String(name)});
+        ASSERT_EQ(SharedFolder::answer(w), QStringLiteral("READY"));
+        ASSERT_EQ(SharedFolder::answer(w, "turn"), QStringLiteral("DONE"));
+        writers << w;
+    }
+    EXPECT_EQ(QFileInfo::exists(file + QStringLiteral("-wal")), c.own) << "the company's log beside it";
+    QProcess* cutter = folder.start(b, QStringLiteral("/bin/sh"),
+                                    {QStringLiteral("-c"), QLatin1String(c.cuts), QStringLiteral("sh"), file});
+    for (QProcess* w : writers) {
+        w->write("turns 800\n");
+        w->waitForBytesWritten(10000);
+    }
+    QHash<QString, Told> told;
+    told.insert(QStringLiteral("A1"), toldOf(writers[0]));
+    told.insert(QStringLiteral("A2"), toldOf(writers[1]));
+    ASSERT_TRUE(cutter->waitForFinished(60000));
+    const QString cut = QString::fromUtf8(cutter->readAllStandardOutput()).trimmed();
+    if (c.own) {
+        EXPECT_EQ(cut, QStringLiteral("0 cut")) << "the member reached what lies beside the account's company";
+    } else {
+        EXPECT_NE(cut, QStringLiteral("0 cut")) << "the cuts never met a journal";
+    }
+    for (QProcess* w : writers) EXPECT_TRUE(SharedFolder::leave(w)) << "a writer ended by a signal or failed";
+    int saved = 0;
+    for (const Told& t : std::as_const(told)) saved += int(t.saved.size());
+    EXPECT_GT(saved, 0);
+    expectEveryToldSaveKept(file, told);
+}
+
+// The cutter prints how many cuts went through: `truncate -c` makes no file that is not there.
+#define SIDES " -journal -wal -shm"
+std::string cuttingName(const ::testing::TestParamInfo<Cutting>& info) {
+    static const char* const names[] = {"OneCutInASharedFolder", "ACutEvery50msInASharedFolder",
+                                        "ACutEvery50msInTheAccountsOwnFolder"};
+    return std::string(names[info.index]);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cuts, SidesCutUnderWriters,
+    ::testing::Values(
+        Cutting{
+            "one cut in a folder the office shares", false,
+            "n=0; end=$(($(date +%s%N) + 3000000000)); "
+            "while [ $n = 0 ] && [ $(date +%s%N) -lt $end ]; do for s in" SIDES "; do "
+            "[ -s \"$1$s\" ] && truncate -c -s 0 \"$1$s\" 2>/dev/null && n=$((n + 1)); done; done; echo \"$n cut\""},
+        Cutting{"a cut every 50 ms for 3 s in a folder the office shares", false,
+                "n=0; end=$(($(date +%s%N) + 3000000000)); while [ $(date +%s%N) -lt $end ]; do for s in" SIDES
+                "; do truncate -c -s 0 \"$1$s\" 2>/dev/null && [ -e \"$1$s\" ] && n=$((n + 1)); done; sleep 0.05; "
+                "done; echo \"$n cut\""},
+        Cutting{"a cut every 50 ms for 3 s in the account's own folder", true,
+                "n=0; end=$(($(date +%s%N) + 3000000000)); while [ $(date +%s%N) -lt $end ]; do for s in" SIDES
+                "; do truncate -c -s 0 \"$1$s\" 2>/dev/null && [ -e \"$1$s\" ] && n=$((n + 1)); done; sleep 0.05; "
+                "done; echo \"$n cut\""}),
+    cuttingName);
+#undef SIDES
+
+// The kernel's rule of hard links to others' files, set for a test and put back after it.
+class HardLinkRule {
+public:
+    explicit HardLinkRule(int value) {
+        QFile f(QStringLiteral("/proc/sys/fs/protected_hardlinks"));
+        if (f.open(QIODevice::ReadOnly)) m_before = f.readAll().trimmed();
+        f.close();
+        m_set = write(QByteArray::number(value));
+    }
+    ~HardLinkRule() {
+        if (!m_before.isEmpty()) write(m_before);
+    }
+    bool set() const { return m_set; }
+
+private:
+    static bool write(const QByteArray& value) {
+        QFile f(QStringLiteral("/proc/sys/fs/protected_hardlinks"));
+        return f.open(QIODevice::WriteOnly) && f.write(value + '\n') > 0;
+    }
+    QByteArray m_before;
+    bool m_set = false;
+};
+
+// A member links a file as the company's journal and removes the name again, in a loop, while
+// the first account saves 700 times: another company of the office, or a private file of the
+// first account's own in the data folder (which the kernel lets the member link only where its
+// rule of hard links allows it). What the writer opened is judged as the file it is, not by a
+// count the member changes between two calls: neither file is written, every save told as saved
+// is kept, and a save refused is told in Thai.
+struct LinkRace {
+    const char* what;
+    bool otherCompany;
+    int protectedHardlinks;
+};
+
+void PrintTo(const LinkRace& r, std::ostream* os) { *os << r.what; }
+
+class SideLinkRace : public WithSharedFolder<::testing::TestWithParam<LinkRace>> {};
+
+TEST_P(SideLinkRace, ANameLinkedAndRemovedInALoopNeverGetsAnotherFileWritten) {
+    const LinkRace& r = GetParam();
+    HardLinkRule rule(r.protectedHardlinks);
+    if (!rule.set()) GTEST_SKIP() << "the kernel's rule of hard links cannot be set here";
+    const QString a = folder.accountA(), b = folder.accountB();
+    QString out, err;
+    ASSERT_EQ(folder.makeCompany(a, QStringLiteral("บริษัท ก จำกัด"), &out, &err), cMkCompany::Done) << err.toStdString();
+    ASSERT_EQ(folder.makeCompany(a, QStringLiteral("บริษัท ข จำกัด"), &out, &err), cMkCompany::Done) << err.toStdString();
+    const QString file = QDir(folder.data).filePath(QStringLiteral("data/SDB1.db"));
+    QString target = QDir(folder.data).filePath(QStringLiteral("data/SDB2.db"));
+    if (!r.otherCompany) {
+        target = QDir(folder.data).filePath(QStringLiteral("data/notes-of-a"));
+        ASSERT_EQ(folder.runAs(a, QStringLiteral("/bin/sh"),
+                               {QStringLiteral("-c"), QStringLiteral("umask 077 && printf %s \"$2\" > \"$1\""),
+                                QStringLiteral("sh"), target, QStringLiteral("the first account's own notes")}),
+                  0);
+    }
+    const FileState before = stateOf(target);
+    QProcess* w = folder.writer(a, QStringLiteral("SDB1"), QStringLiteral("A"));
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(SharedFolder::answer(w, "turn"), QStringLiteral("DONE"));
+    // The member's loop ends once the stop file is there.
+    const QString stop = QDir(folder.data).filePath(QStringLiteral("stop-the-race"));
+    QProcess* racer = folder.start(
+        b, QStringLiteral("/bin/sh"),
+        {QStringLiteral("-c"),
+         QStringLiteral("while [ ! -e \"$3\" ]; do for s in -journal -wal -shm; do ln \"$1\" \"$2$s\" 2>/dev/null; "
+                        "rm -f \"$2$s\"; done; done"),
+         QStringLiteral("sh"), target, file, stop});
+    ASSERT_TRUE(racer->waitForStarted(10000));
+    w->write("turns 700\n");
+    w->waitForBytesWritten(10000);
+    QHash<QString, Told> told;
+    told.insert(QStringLiteral("A"), toldOf(w));
+    QFile stopping(stop);
+    ASSERT_TRUE(stopping.open(QIODevice::WriteOnly));
+    stopping.close();
+    EXPECT_TRUE(racer->waitForFinished(30000));
+    for (const char* side : {"-journal", "-wal", "-shm"}) {
+        const QByteArray name = QFile::encodeName(file) + side;
+        struct stat st {};
+        if (::lstat(name.constData(), &st) == 0 && st.st_nlink > 1) ::unlink(name.constData());
+    }
+    EXPECT_TRUE(SharedFolder::leave(w));
+    EXPECT_EQ(stateOf(target), before);
+    if (told.value(QStringLiteral("A")).refused > 0) {
+        const QString& why = told.value(QStringLiteral("A")).why;
+        EXPECT_TRUE(why.contains(QStringLiteral("SDB1.db-")) && !why.contains(QStringLiteral("nable")) &&
+                    !why.contains(QStringLiteral("error")))
+            << why.toStdString();
+    }
+    expectEveryToldSaveKept(file, told);
+}
+
+std::string linkRaceName(const ::testing::TestParamInfo<LinkRace>& info) {
+    static const char* const names[] = {"AnotherCompanyRuleOn", "AnotherCompanyRuleOff", "APrivateFileRuleOn",
+                                        "APrivateFileRuleOff"};
+    return std::string(names[info.index]);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Races, SideLinkRace,
+    ::testing::Values(LinkRace{"another company, the kernel's rule on", true, 1},
+                      LinkRace{"another company, the kernel's rule off", true, 0},
+                      LinkRace{"a private file of the first account's, the kernel's rule on", false, 1},
+                      LinkRace{"a private file of the first account's, the kernel's rule off", false, 0}),
+    linkRaceName);
+
+// What a member left beside a company where SQLite takes a side by its name: a FIFO, a side
+// this account cannot write, a folder. Neither opening the company nor a save waits on it; a
+// save that needs it is refused with a Thai text that names the file (and its owner where that
+// is the matter) and ends there, no engine English or statement after it; what needs no side
+// there is saved. The company is in its rollback journal (a folder the office shares) or, as
+// an earlier release left it, in its log.
+struct StandingSide {
+    const char* what;
+    const char* side;
+    const char* make;  // run as the member, "$1" the side's path
+    bool inLog;        // the company put in its log before (as an earlier release did)
+    const char* told;  // part of the refusal (nullptr: saved)
+};
+
+void PrintTo(const StandingSide& s, std::ostream* os) { *os << s.what; }
+
+class StandingSides : public WithSharedFolder<::testing::TestWithParam<StandingSide>> {};
+
+TEST_P(StandingSides, NeitherAnOpeningNorASaveWaitsAndARefusalIsToldInThai) {
+    const StandingSide& p = GetParam();
+    const QString a = folder.accountA(), b = folder.accountB();
+    QString out, err;
+    ASSERT_EQ(folder.makeCompany(a, QStringLiteral("บริษัท ก จำกัด"), &out, &err), cMkCompany::Done) << err.toStdString();
+    const QString file = QDir(folder.data).filePath(QStringLiteral("data/SDB1.db"));
+    {
+        QProcess* w = folder.writer(a, QStringLiteral("SDB1"), QStringLiteral("A"));
+        ASSERT_NE(w, nullptr);
+        ASSERT_EQ(SharedFolder::answer(w, "turn"), QStringLiteral("DONE"));
+        EXPECT_TRUE(SharedFolder::leave(w));
+    }
+    if (p.inLog) {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("inlog"));
+        db.setDatabaseName(file);
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec(QStringLiteral("PRAGMA journal_mode = WAL")) && q.next());
+        ASSERT_EQ(q.value(0).toString(), QStringLiteral("wal"));
+        q = QSqlQuery();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("inlog"));
+    // The emptied journal the writers keep beside the company taken away first (any member may).
+    const QString at = file + QLatin1String(p.side);
+    if (QFileInfo::exists(at)) {
+        ASSERT_TRUE(QFile::remove(at));
+    }
+    ASSERT_EQ(folder.runAs(b, QStringLiteral("/bin/sh"),
+                           {QStringLiteral("-c"), QLatin1String(p.make), QStringLiteral("sh"), at}),
+              0);
+    QElapsedTimer took;
+    took.start();
+    QProcess* writer = folder.start(
+        a, folder.helper,
+        {QStringLiteral("write"), folder.data, QStringLiteral("SDB1"), QStringLiteral("ADMIN"), QStringLiteral("A")});
+    QString said = SharedFolder::answer(writer);
+    if (said == QStringLiteral("READY")) {
+        said = SharedFolder::answer(writer, "turn");
+    } else {
+        writer->waitForFinished(30000);
+        said += QString::fromUtf8(writer->readAllStandardOutput());
+    }
+    EXPECT_LT(took.elapsed(), 20000) << "an opening or a save waited on what stands beside the company";
+    if (p.told) {
+        EXPECT_TRUE(said.contains(QString::fromUtf8(p.told)) && said.contains(QFileInfo(at).fileName()))
+            << said.toStdString();
+        for (const char* english : {"unable to open", "readonly", "PRAGMA", "INSERT", "BEGIN", "Unable"})
+            EXPECT_FALSE(said.contains(QLatin1String(english))) << said.toStdString();
+    } else {
+        EXPECT_EQ(said, QStringLiteral("DONE"));
+    }
+    SharedFolder::leave(writer);
+}
+
+std::string standingSideName(const ::testing::TestParamInfo<StandingSide>& info) {
+    static const char* const names[] = {"AFifoAsTheJournal",
+                                        "AFifoAsTheLog",
+                                        "AFifoAsTheIndex",
+                                        "AFifoAsTheLogOfACompanyInItsLog",
+                                        "AFifoAsTheIndexOfACompanyInItsLog",
+                                        "AnUnwritableJournal",
+                                        "AFolderAsTheJournal",
+                                        "AFolderAsTheLogOfACompanyInItsLog"};
+    return std::string(names[info.index]);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sides, StandingSides,
+    ::testing::Values(
+        StandingSide{"a FIFO as the journal", "-journal", "mkfifo -m 0660 \"$1\"", false, "ไม่ใช่แฟ้มธรรมดา"},
+        StandingSide{"a FIFO as the log", "-wal", "mkfifo -m 0660 \"$1\"", false, nullptr},
+        StandingSide{"a FIFO as the log's index", "-shm", "mkfifo -m 0660 \"$1\"", false, nullptr},
+        StandingSide{"a FIFO as the log of a company in its log", "-wal", "mkfifo -m 0660 \"$1\"", true,
+                     "ไม่ใช่แฟ้มธรรมดา"},
+        StandingSide{"a FIFO as the index of a company in its log", "-shm", "mkfifo -m 0660 \"$1\"", true,
+                     "ไม่ใช่แฟ้มธรรมดา"},
+        StandingSide{"a journal the member made 0640", "-journal", "umask 027 && : > \"$1\"", false, "เขียนไม่ได้"},
+        StandingSide{"a folder as the journal", "-journal", "mkdir \"$1\"", false, "ไม่ใช่แฟ้มธรรมดา"},
+        StandingSide{"a folder as the log of a company in its log", "-wal", "mkdir \"$1\"", true, "ไม่ใช่แฟ้มธรรมดา"}),
+    standingSideName);
+
+// A member who may only read a company (0640, set so by its owner) reads it: nothing of the
+// member's is left beside the company (no journal, log or index its owner could not write), and
+// the owner's saves go on.
+TEST_F(SharedFolderAccounts, AnAccountThatMayOnlyReadLeavesNothingBesideTheCompanyThatKeepsItsWritersOut) {
+    const QString a = folder.accountA(), b = folder.accountB();
+    QString out, err;
+    ASSERT_EQ(folder.makeCompany(a, QStringLiteral("บริษัท ก จำกัด"), &out, &err), cMkCompany::Done) << err.toStdString();
+    const QString file = QDir(folder.data).filePath(QStringLiteral("data/SDB1.db"));
+    {
+        QProcess* w = folder.writer(a, QStringLiteral("SDB1"), QStringLiteral("A"));
+        ASSERT_NE(w, nullptr);
+        ASSERT_EQ(SharedFolder::answer(w, "turn"), QStringLiteral("DONE"));
+        EXPECT_TRUE(SharedFolder::leave(w));
+    }
+    ASSERT_EQ(folder.runAs(a, QStringLiteral("/bin/chmod"), {QStringLiteral("0640"), file}), 0);
+    QProcess* reader = folder.writer(b, QStringLiteral("SDB1"), QStringLiteral("B"));
+    ASSERT_NE(reader, nullptr) << "the member who may read could not open the company";
+    SharedFolder::answer(reader, "waiting");
+    SharedFolder::leave(reader);
+    const QStringList beside =
+        QDir(QFileInfo(file).absolutePath()).entryList({QStringLiteral("SDB1.db-*")}, QDir::Files | QDir::System);
+    for (const QString& name : beside) {
+        const Stat s = statOf(QFileInfo(file).absolutePath() + u'/' + name);
+        const struct passwd* pb = ::getpwnam(b.toLocal8Bit().constData());
+        ASSERT_NE(pb, nullptr);
+        EXPECT_NE(s.uid, pb->pw_uid) << name.toStdString() << " is the member's";
+    }
+    QProcess* w = folder.writer(a, QStringLiteral("SDB1"), QStringLiteral("A"));
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(SharedFolder::answer(w, "turn"), QStringLiteral("DONE"));
+    EXPECT_TRUE(SharedFolder::leave(w));
+}
 
 // The company list's folder set so that only a name's owner may remove or replace it (the
 // sticky bit, 3770): the second account adds companies to the first one's list, which is
