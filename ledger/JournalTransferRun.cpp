@@ -33,9 +33,10 @@ const QVector<TransferModule>& transferModules() {
 // kFirstPartSpans, a later one as many as the piece before took in the part time:
 // LedgerRun::endPart), and reaches the staged and the journal's vouchers through a piece's keys
 // alone, each by its table's key:
-//   1. a piece notes its staged vouchers as they are (kPartStaged: module, version, whether the
-//      journal held a voucher of the key, whether they have lines) and the journal's vouchers
-//      that none of them stands for (kPartGone), locking nothing;
+//   1. a piece notes its staged vouchers as they are (kPartStaged: module, version, the version
+//      of the journal's voucher of the key if it holds one, whether they have lines, whether
+//      that voucher is their copy already) and the journal's vouchers that none of them stands
+//      for (kPartGone), locking nothing;
 //   2. it copies those new to the journal, as read: no save sees those copies.
 // A part is the pieces since the run began or last committed: at its end, right before its
 // commit, it claims every staged voucher its pieces read, passing over those a save holds and
@@ -82,8 +83,9 @@ constexpr int kKept = 3;    // claimed as it was read, its journal voucher a cop
 // Whether the journal's voucher of a noted key is a copy of the staged one already (its same).
 constexpr int kDiffers = 0;
 constexpr int kCopyAlready = 1;
-constexpr int kStampedAlready = 2;  // and stamped with this run's day and employee: kept as it is,
-                                    // the part writes nothing of it and claims nothing for it
+constexpr int kStampedAlready = 2;  // and stamped with this run's day and employee: kept as it is
+                                    // where it stands as it was read, the part writing nothing of it
+                                    // and claiming nothing for it
 
 // Whether the part's end claims what its pieces noted: where rows are claimed, and where the
 // notes were read beside the one writer (LedgerRun::readsBeside). Else one writer works at a
@@ -194,10 +196,12 @@ qsizetype noteRunKeys(Connection& conn, const TransferOptions& o) {
                                 "NULL, PRIMARY KEY (span, bookid, docno))")
                      .arg(kRunKeys, book, number));
     conn.Execute(
-        QStringLiteral("CREATE TEMPORARY TABLE %1 (span INTEGER NOT NULL, bookid %2 NOT NULL, docno %3 NOT NULL, "
-                       "apprecord %4 NOT NULL, version BIGINT NOT NULL, injournal INTEGER NOT NULL, haslines "
-                       "INTEGER NOT NULL, same INTEGER NOT NULL, fate INTEGER NOT NULL, held INTEGER NOT NULL, "
-                       "PRIMARY KEY (span, bookid, docno))%5")
+        QStringLiteral(
+            "CREATE TEMPORARY TABLE %1 (span INTEGER NOT NULL, bookid %2 NOT NULL, docno %3 NOT NULL, "
+            "apprecord %4 NOT NULL, version BIGINT NOT NULL, jversion BIGINT NOT NULL, injournal INTEGER NOT NULL, "
+            "haslines "
+            "INTEGER NOT NULL, same INTEGER NOT NULL, fate INTEGER NOT NULL, held INTEGER NOT NULL, "
+            "PRIMARY KEY (span, bookid, docno))%5")
             .arg(kPartStaged, book, number, d.columnType(ColumnType::VarChar, 10), d.roomForChangesSql()));
     conn.Execute(QStringLiteral("CREATE TEMPORARY TABLE %1 (span INTEGER NOT NULL, bookid %2 NOT NULL, docno %3 NOT "
                                 "NULL, held INTEGER NOT NULL, PRIMARY KEY (span, bookid, docno))%4")
@@ -217,15 +221,9 @@ qsizetype noteRunKeys(Connection& conn, const TransferOptions& o) {
     return std::max<qsizetype>(1, (keys + vouchersPerSpan() - 1) / vouchersPerSpan());
 }
 
-// The piece's staged vouchers noted as they are now, each found by its key (the staged headers'
-// index on book and number), then the journal's vouchers of the piece that none of them stands
-// for, by the journal's key. Nothing is locked. A journal voucher that is a copy already and
-// carries the stamp of this run's day and employee is noted so: it is kept without a claim.
-void notePiece(Connection& conn, const Part& p, const QDate& today, bool claims) {
-    const Dialect& d = conn.dialect();
-    const QString perRow = d.lookUpPerRow();
-    const SqlCondition staged = stagedOfRun(d, p);
-    // The journal's voucher of the key and its header as a copy writes it.
+// Whether the journal's voucher of a staged one (alias s, its key's) is a copy of it already:
+// its header as a copy writes it, and its lines saying what the staged lines say.
+QString copyAlreadySql(const Dialect& d) {
     const QString sameHeader =
         QStringLiteral(
             "EXISTS (SELECT 1 FROM tb_gl_trans j WHERE j.bookid = s.bookid AND j.docno = s.docno "
@@ -238,9 +236,6 @@ void notePiece(Connection& conn, const Part& p, const QDate& today, bool claims)
         "x.apprecord = s.app_rec AND x.depid = '-' AND x.projectid = '-' AND COALESCE(x.desc_1, '') = '' AND "
         "COALESCE(x.desc_2, '') = '' AND COALESCE(x.desc_3, '') = '' AND COALESCE(x.desc_4, '') = '' AND "
         "COALESCE(x.desc_5, '') = ''");
-    // Whether the journal's voucher of the key is a copy of the staged one already: its header,
-    // and its lines saying what the staged lines say.
-    QString same;
     const QString journalBag =
         d.rowBagSql(QStringLiteral("CAST(x.rowitem AS INTEGER), COALESCE(x.accno, ''), COALESCE(x.amountdr, 0), "
                                    "COALESCE(x.amountcr, 0), COALESCE(%1, 1 = 0)")
@@ -250,33 +245,59 @@ void notePiece(Connection& conn, const Part& p, const QDate& today, bool claims)
         const QString stagedBag = d.rowBagSql(QStringLiteral(
             "CAST(y.rowitem AS INTEGER), COALESCE(y.accno, ''), CASE WHEN y.drcr = 1 THEN COALESCE(y.amount, 0) ELSE 0 "
             "END, CASE WHEN y.drcr = 2 THEN COALESCE(y.amount, 0) ELSE 0 END, 1 = 1"));
-        same = QStringLiteral(
+        return QStringLiteral(
                    "%1 AND (SELECT %2 FROM (SELECT x.* FROM tb_gl_transsub x WHERE x.bookid = s.bookid AND "
                    "x.docno = s.docno%4) x) = (SELECT %3 FROM (SELECT y.* FROM tb_gl_transsub2plm y WHERE "
                    "y.bookid = s.bookid AND y.docno = s.docno%5) y)")
-                   .arg(sameHeader, journalBag, stagedBag, d.lookUpByKey(QStringLiteral("x"), kVoucherKey + kRowNumber),
-                        d.lookUpByKey(QStringLiteral("y"), kVoucherKey));
-    } else {
-        // Every journal line saying what a staged line of its row number says, and as many lines
-        // on each side (a journal voucher's row numbers differ, so its lines meet as many staged
-        // ones). The row numbers are compared first, as a truth (not a term an index could look
-        // up): the journal's lines of a key are read by its key in their row order, whatever the
-        // statistics say, never through another index holding the row number too.
-        const QString sameLine = QStringLiteral(
-                                     "(x.rowitem = y.rowitem) IS TRUE AND COALESCE(x.accno, '') = COALESCE(y.accno, "
-                                     "'') AND COALESCE(x.amountdr, 0) = CASE WHEN y.drcr = 1 THEN COALESCE(y.amount, "
-                                     "0) ELSE 0 END AND COALESCE(x.amountcr, 0) = CASE WHEN y.drcr = 2 THEN "
-                                     "COALESCE(y.amount, 0) ELSE 0 END AND %1")
-                                     .arg(blankLine);
-        same = QStringLiteral(
-                   "%1 AND NOT EXISTS (SELECT 1 FROM tb_gl_transsub x WHERE x.bookid = s.bookid AND x.docno = s.docno "
-                   "AND NOT EXISTS (SELECT 1 FROM tb_gl_transsub2plm y WHERE y.bookid = x.bookid AND y.docno = x.docno "
-                   "AND %2%4)%3) AND (SELECT COUNT(*) FROM (SELECT 1 FROM tb_gl_transsub x WHERE x.bookid = s.bookid "
-                   "AND x.docno = s.docno%3) n) = (SELECT COUNT(*) FROM (SELECT 1 FROM tb_gl_transsub2plm y WHERE "
-                   "y.bookid = s.bookid AND y.docno = s.docno%4) n)")
-                   .arg(sameHeader, sameLine, d.lookUpByKey(QStringLiteral("x"), kVoucherKey + kRowNumber),
-                        d.lookUpByKey(QStringLiteral("y"), kVoucherKey));
+            .arg(sameHeader, journalBag, stagedBag, d.lookUpByKey(QStringLiteral("x"), kVoucherKey + kRowNumber),
+                 d.lookUpByKey(QStringLiteral("y"), kVoucherKey));
     }
+    // Every journal line saying what a staged line of its row number says, and as many lines
+    // on each side (a journal voucher's row numbers differ, so its lines meet as many staged
+    // ones). The row numbers are compared first, as a truth (not a term an index could look
+    // up): the journal's lines of a key are read by its key in their row order, whatever the
+    // statistics say, never through another index holding the row number too.
+    const QString sameLine = QStringLiteral(
+                                 "(x.rowitem = y.rowitem) IS TRUE AND COALESCE(x.accno, '') = COALESCE(y.accno, "
+                                 "'') AND COALESCE(x.amountdr, 0) = CASE WHEN y.drcr = 1 THEN COALESCE(y.amount, "
+                                 "0) ELSE 0 END AND COALESCE(x.amountcr, 0) = CASE WHEN y.drcr = 2 THEN "
+                                 "COALESCE(y.amount, 0) ELSE 0 END AND %1")
+                                 .arg(blankLine);
+    return QStringLiteral(
+               "%1 AND NOT EXISTS (SELECT 1 FROM tb_gl_transsub x WHERE x.bookid = s.bookid AND x.docno = s.docno "
+               "AND NOT EXISTS (SELECT 1 FROM tb_gl_transsub2plm y WHERE y.bookid = x.bookid AND y.docno = x.docno "
+               "AND %2%4)%3) AND (SELECT COUNT(*) FROM (SELECT 1 FROM tb_gl_transsub x WHERE x.bookid = s.bookid "
+               "AND x.docno = s.docno%3) n) = (SELECT COUNT(*) FROM (SELECT 1 FROM tb_gl_transsub2plm y WHERE "
+               "y.bookid = s.bookid AND y.docno = s.docno%4) n)")
+        .arg(sameHeader, sameLine, d.lookUpByKey(QStringLiteral("x"), kVoucherKey + kRowNumber),
+             d.lookUpByKey(QStringLiteral("y"), kVoucherKey));
+}
+
+// Whether the staged lines of a noted voucher (alias k) hold its key, by their key.
+QString hasLinesSql(const Dialect& d, const QString& k) {
+    return QStringLiteral(
+               "CASE WHEN EXISTS (SELECT 1 FROM tb_gl_transsub2plm l WHERE l.bookid = %1.bookid AND l.docno = "
+               "%1.docno%2) THEN 1 ELSE 0 END")
+        .arg(k, d.lookUpByKey(QStringLiteral("l"), kVoucherKey));
+}
+
+// The version of the journal's voucher of a noted key (alias k), by its key: its docversion
+// (one more whenever it is made again or saved), -1 where the journal holds none.
+QString journalVersionSql(const Dialect& d, const QString& k) {
+    return QStringLiteral(
+               "COALESCE((SELECT COALESCE(j.docversion, 0) FROM tb_gl_trans j WHERE j.bookid = %1.bookid AND "
+               "j.docno = %1.docno%2), -1)")
+        .arg(k, d.lookUpByKey(QStringLiteral("j"), kVoucherKey));
+}
+
+// The piece's staged vouchers noted as they are now, each found by its key (the staged headers'
+// index on book and number), with the version of the journal's voucher of their key and whether
+// it is a copy of them already. A journal voucher that is a copy already and carries the stamp
+// of this run's day and employee is noted so: it is kept without a claim, once the part's end
+// has seen it stand as it was read (claimNoted).
+void noteStaged(Connection& conn, const Part& p, const QDate& today, bool claims) {
+    const Dialect& d = conn.dialect();
+    const SqlCondition staged = stagedOfRun(d, p);
     // Whether the journal's voucher is a copy already, and stamped with this run's day and
     // employee, asked only where the journal holds one.
     const QString sameCase =
@@ -284,32 +305,27 @@ void notePiece(Connection& conn, const Part& p, const QDate& today, bool claims)
             "CASE WHEN s.injournal = 1 AND %1 THEN CASE WHEN EXISTS (SELECT 1 FROM tb_gl_trans j WHERE j.bookid = "
             "s.bookid AND j.docno = s.docno AND j.recdate = ? AND COALESCE(j.emprec, '') = COALESCE(?, '')%2) THEN "
             "%3 ELSE %4 END ELSE %5 END")
-            .arg(same, d.lookUpByKey(QStringLiteral("j"), kVoucherKey))
+            .arg(copyAlreadySql(d), d.lookUpByKey(QStringLiteral("j"), kVoucherKey))
             .arg(kStampedAlready)
             .arg(kCopyAlready)
             .arg(kDiffers);
-    // Each staged voucher looked up with whether the journal and the staged lines hold its key.
     try {
         conn.Execute(
-            QStringLiteral("INSERT INTO %1 (span, bookid, docno, apprecord, version, injournal, haslines, same, fate, "
-                           "held) SELECT s.span, s.bookid, s.docno, s.app_rec, s.version, s.injournal, s.haslines, "
-                           "%6, %4, %8 FROM (SELECT r.span, s.bookid, "
-                           "s.docno, s.app_rec, s.docdate, s.description, s.totalbalance, %2 AS version, CASE WHEN "
-                           "EXISTS (SELECT 1 FROM tb_gl_trans j WHERE j.bookid = s.bookid AND j.docno = s.docno%3) "
-                           "THEN 1 ELSE 0 END AS injournal, CASE WHEN EXISTS (SELECT 1 FROM tb_gl_transsub2plm l WHERE "
-                           "l.bookid = s.bookid AND l.docno = s.docno%7) THEN 1 ELSE 0 END AS haslines FROM %5 r")
-                    .arg(kPartStaged, d.rowVersionSql(QStringLiteral("s")),
-                         d.lookUpByKey(QStringLiteral("j"), kVoucherKey))
+            QStringLiteral("INSERT INTO %1 (span, bookid, docno, apprecord, version, jversion, injournal, haslines, "
+                           "same, fate, held) SELECT s.span, s.bookid, s.docno, s.app_rec, s.version, s.jversion, "
+                           "s.injournal, s.haslines, %5, %3, %6 FROM (SELECT s.*, CASE WHEN s.jversion >= 0 THEN 1 "
+                           "ELSE 0 END AS injournal FROM (SELECT r.span, s.bookid, s.docno, s.app_rec, s.docdate, "
+                           "s.description, s.totalbalance, %2 AS version, %7 AS jversion, %8 AS haslines FROM %4 r")
+                    .arg(kPartStaged, d.rowVersionSql(QStringLiteral("s")))
                     .arg(notedFate(claims))
-                    .arg(kRunKeys)
-                    .arg(sameCase, d.lookUpByKey(QStringLiteral("l"), kVoucherKey),
-                         claims ? QStringLiteral("0") : QStringLiteral("s.injournal")) +
+                    .arg(kRunKeys, sameCase, claims ? QStringLiteral("0") : QStringLiteral("s.injournal"),
+                         journalVersionSql(d, QStringLiteral("s")), hasLinesSql(d, QStringLiteral("s"))) +
                 d.keyedRowsSql(QStringLiteral("tb_gl_trans2plm"), QStringLiteral("s"),
                                QStringLiteral("s.bookid, s.docno, s.app_rec, s.docdate, s.description, s.totalbalance"),
                                kVoucherKey,
                                QStringLiteral("s.bookid = r.bookid AND s.docno = r.docno AND ") + staged.text,
                                QString()) +
-                QStringLiteral(" WHERE r.span >= ? AND r.span < ?%1) s").arg(perRow),
+                QStringLiteral(" WHERE r.span >= ? AND r.span < ?%1) s) s").arg(d.lookUpPerRow()),
             QVariantList{today, p.employee} + staged.values + QVariantList{p.first, p.end});
     } catch (const DbDuplicateKey& e) {
         // One book and number staged twice: the journal takes it once.
@@ -318,6 +334,12 @@ void notePiece(Connection& conn, const Part& p, const QDate& today, bool claims)
                           .arg(e.value(QStringLiteral("bookid")), e.value(QStringLiteral("docno")))
                           .trimmed());
     }
+}
+
+// The journal's vouchers of the piece that none of its staged vouchers stands for, by the
+// journal's key.
+void noteGone(Connection& conn, const Part& p, bool claims) {
+    const Dialect& d = conn.dialect();
     const SqlCondition journal = journalOfRun(d, p);
     conn.Execute(
         QStringLiteral("INSERT INTO %1 (span, bookid, docno, held) SELECT r.span, j.bookid, j.docno, %3 FROM %2 r")
@@ -328,8 +350,15 @@ void notePiece(Connection& conn, const Part& p, const QDate& today, bool claims)
                            QString()) +
             QStringLiteral(" WHERE r.span >= ? AND r.span < ? AND NOT EXISTS (SELECT 1 FROM %1 k WHERE "
                            "k.span = r.span AND k.bookid = r.bookid AND k.docno = r.docno%2)")
-                .arg(kPartStaged, perRow),
+                .arg(kPartStaged, d.lookUpPerRow()),
         journal.values + QVariantList{p.first, p.end});
+}
+
+// A piece's notes: its staged vouchers, then the journal's vouchers they leave behind. Nothing
+// is locked.
+void notePiece(Connection& conn, const Part& p, const QDate& today, bool claims) {
+    noteStaged(conn, p, today, claims);
+    noteGone(conn, p, claims);
 }
 
 // The noted staged vouchers of the spans [first, end) (all of them for an empty range).
@@ -412,19 +441,28 @@ void refuseClashes(Connection& conn, const TransferOptions& o, bool claims) {
 }
 
 // The staged vouchers the part's pieces noted (where they were read beside the one writer, or
-// rows are claimed): those noted stamped already kept as they are (nothing of them is written,
-// so nothing is claimed), the others claimed as they were read, those a save holds and those
-// written again or gone since passed over, then the journal's vouchers it replaces or removes
-// held, those another workstation holds passed over. Each statement reads the part's vouchers
-// by their keys.
+// rows are claimed), each first seen again by its keys: one that no longer stands as it was read
+// (its staged header gone, lines come or gone, or a copy already of it no longer the journal
+// voucher read: a save writing a staged voucher removes its copy, and a copy made again takes the
+// next version) passed over; one noted stamped already kept as it is if it stands (nothing of it
+// is written, so nothing is claimed: a save after this look goes after the part). The others are
+// claimed as they were read, those a save holds and those written again or gone since passed
+// over, then the journal's vouchers the part replaces or removes held, those another workstation
+// holds passed over. Each statement reads the part's vouchers by their keys.
 void claimNoted(Connection& conn, const TransferOptions& o) {
     const Dialect& d = conn.dialect();
-    // Kept as they are, with nothing to write.
-    conn.Execute(QStringLiteral("UPDATE %1 SET fate = %2 WHERE fate = %3 AND same = %4 AND haslines = 1")
-                     .arg(kPartStaged)
-                     .arg(kKept)
-                     .arg(kNoted)
-                     .arg(kStampedAlready));
+    conn.Execute(
+        QStringLiteral("WITH standing AS (SELECT k.span, k.bookid, k.docno FROM %1 k").arg(kPartStaged) +
+        d.keyedRowsSql(QStringLiteral("tb_gl_trans2plm"), QStringLiteral("s"), QStringLiteral("s.bookid"), kVoucherKey,
+                       QStringLiteral("s.bookid = k.bookid AND s.docno = k.docno AND s.app_rec = k.apprecord"),
+                       QString()) +
+        QStringLiteral(" WHERE k.fate = %1 AND %2 = k.haslines AND (k.same = %3 OR %4 = k.jversion) AND "
+                       "(k.same <> %5 OR %6 = k.version)) UPDATE %7 SET fate = CASE WHEN (span, bookid, "
+                       "docno) NOT IN (SELECT t.span, t.bookid, t.docno FROM standing t) THEN %8 WHEN same = "
+                       "%5 THEN %9 ELSE fate END WHERE fate = %1")
+            .arg(QString::number(kNoted), hasLinesSql(d, QStringLiteral("k")), QString::number(kDiffers),
+                 journalVersionSql(d, QStringLiteral("k")), QString::number(kStampedAlready),
+                 d.rowVersionSql(QStringLiteral("s")), kPartStaged, QString::number(kPassed), QString::number(kKept)));
     conn.Execute(QStringLiteral("WITH claimed AS (SELECT k.span, k.bookid, k.docno FROM %1 k").arg(kPartStaged) +
                  d.keyedRowsSql(QStringLiteral("tb_gl_trans2plm"), QStringLiteral("s"), QStringLiteral("s.bookid"),
                                 kVoucherKey,
@@ -535,9 +573,9 @@ public:
         Connection& conn = m_run.conn();
         m_run.step(QStringLiteral("ตรวจสอบข้อมูล..."));
         notePiece(conn, p, m_today, claimsNotes(m_run));
+        m_run.step(modulesCaption(m_o));
         m_run.writing();
         if (!m_months) beginPart();
-        m_run.step(modulesCaption(m_o));
         copyNew(conn, p, m_today, claimsNotes(m_run));
         if (!conn.dialect().claimsRows()) m_months->arriving(newCopies(p));
     }
