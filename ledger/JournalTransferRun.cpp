@@ -39,8 +39,11 @@ const QVector<TransferModule>& transferModules() {
 //      for (kPartGone), locking nothing;
 //   2. it copies those new to the journal, as read: no save sees those copies.
 // A part is the pieces since the run began or last committed: at its end, right before its
-// commit, it claims every staged voucher its pieces read, passing over those a save holds and
-// those written again or gone since they were read, then the journal's vouchers it replaces or
+// commit, it looks again at every staged voucher its pieces read, passing over those that no
+// longer stand as they were read (gone, their lines come or gone, or the copy they had no longer
+// the journal's voucher read), keeping those stamped already that stand, then claims the others,
+// passing over those a save holds and those written again since they were read (where the engine
+// gives a row version), then the journal's vouchers it replaces or
 // removes, passing over those another workstation holds: a voucher passed over keeps its
 // journal voucher as it was and loses the copy the part made, and is left to a later transfer
 // (counted, and told); the claimed ones lose the journal voucher they replace and get their
@@ -53,8 +56,10 @@ const QVector<TransferModule>& transferModules() {
 // end nothing changes meanwhile, and its notes are its claims; where readers go beside that
 // writer (its write-ahead log: LedgerRun::readBeforeWriting), the run's keys and every piece's
 // notes are read beside the writers, the run takes the write lock for the piece's copy and holds
-// it to the part's end, and claims what it noted there, so that a voucher written between a
-// piece's notes and its claims is passed over as on the server.
+// it to the part's end, and claims what it noted there: a voucher written between a piece's notes
+// and its claims is copied as it stands once the run holds the lock (the piece's copy and the
+// part's end read it then), or passed over where it is seen changed (a copy it had removed, its
+// lines come or gone), no staged row carrying a version there.
 // The journal's kept months are moved by the run itself, their row triggers held back for the
 // part.
 namespace {
@@ -566,9 +571,11 @@ public:
     // The part's months held from its first piece's copy on.
     void beginPart() { m_months.emplace(m_run.conn()); }
 
-    // One piece: its notes, its copy. Where one writer works at a time, the piece moves its
-    // copies' months itself (a writer that waits for the piece then waits for a short end);
-    // where rows are claimed the part's end moves them once, before its claims.
+    // One piece: its notes, its copy (its step begun before the run takes the write lock, where
+    // it reads beside the writers: what the step waits for meets a run that holds nothing). Where
+    // one writer works at a time, the piece moves its copies' months itself (a writer that waits
+    // for the piece then waits for a short end); where rows are claimed the part's end moves them
+    // once, before its claims.
     void piece(const Part& p) {
         Connection& conn = m_run.conn();
         m_run.step(QStringLiteral("ตรวจสอบข้อมูล..."));
