@@ -446,28 +446,39 @@ void refuseClashes(Connection& conn, const TransferOptions& o, bool claims) {
 }
 
 // The staged vouchers the part's pieces noted (where they were read beside the one writer, or
-// rows are claimed), each first seen again by its keys: one that no longer stands as it was read
-// (its staged header gone, lines come or gone, or a copy already of it no longer the journal
-// voucher read: a save writing a staged voucher removes its copy, and a copy made again takes the
-// next version) passed over; one noted stamped already kept as it is if it stands (nothing of it
-// is written, so nothing is claimed: a save after this look goes after the part). The others are
-// claimed as they were read, those a save holds and those written again or gone since passed
-// over, then the journal's vouchers the part replaces or removes held, those another workstation
-// holds passed over. Each statement reads the part's vouchers by their keys.
+// rows are claimed), first seen again by their keys: one that no longer stands as it was read
+// (its staged header gone, its lines come or gone, or the journal's voucher no longer the copy of
+// it that was read: a save writing a staged voucher removes its copy, the journal's own delete
+// removes it too, and a copy made again takes the next version) passed over; one noted stamped
+// already kept as it is if it stands (nothing of it is written, so nothing is claimed: a save
+// after this look goes after the part). Where staged rows carry a version (claimsRows), the claim
+// below passes over a voucher written since it was read, and only those kept without a claim are
+// looked at so. The others are then claimed as they were read, those a save holds and those
+// written again or gone since passed over, then the journal's vouchers the part replaces or
+// removes held, those another workstation holds passed over. Each statement reads the part's
+// vouchers by their keys.
 void claimNoted(Connection& conn, const TransferOptions& o) {
     const Dialect& d = conn.dialect();
+    const bool versions = d.claimsRows();
+    // The rows looked at (alias k, and the part's table itself), and the look at their lines.
+    const auto lookedAt = [&](const QString& a) {
+        return versions ? QStringLiteral(" AND %1same = %2").arg(a).arg(kStampedAlready) : QString();
+    };
+    const QString lines =
+        versions ? QString() : hasLinesSql(d, QStringLiteral("k")) + QStringLiteral(" = k.haslines AND ");
     conn.Execute(
         QStringLiteral("WITH standing AS (SELECT k.span, k.bookid, k.docno FROM %1 k").arg(kPartStaged) +
         d.keyedRowsSql(QStringLiteral("tb_gl_trans2plm"), QStringLiteral("s"), QStringLiteral("s.bookid"), kVoucherKey,
                        QStringLiteral("s.bookid = k.bookid AND s.docno = k.docno AND s.app_rec = k.apprecord"),
                        QString()) +
-        QStringLiteral(" WHERE k.fate = %1 AND %2 = k.haslines AND (k.same = %3 OR %4 = k.jversion) AND "
-                       "(k.same <> %5 OR %6 = k.version)) UPDATE %7 SET fate = CASE WHEN (span, bookid, "
-                       "docno) NOT IN (SELECT t.span, t.bookid, t.docno FROM standing t) THEN %8 WHEN same = "
-                       "%5 THEN %9 ELSE fate END WHERE fate = %1")
-            .arg(QString::number(kNoted), hasLinesSql(d, QStringLiteral("k")), QString::number(kDiffers),
+        QStringLiteral(" WHERE k.fate = %1%2 AND %3(k.same = %4 OR %5 = k.jversion) AND (k.same <> %6 OR %7 = "
+                       "k.version)) UPDATE %8 SET fate = CASE WHEN (span, bookid, docno) NOT IN (SELECT t.span, "
+                       "t.bookid, t.docno FROM standing t) THEN %9 WHEN same = %6 THEN ")
+            .arg(QString::number(kNoted), lookedAt(QStringLiteral("k.")), lines, QString::number(kDiffers),
                  journalVersionSql(d, QStringLiteral("k")), QString::number(kStampedAlready),
-                 d.rowVersionSql(QStringLiteral("s")), kPartStaged, QString::number(kPassed), QString::number(kKept)));
+                 d.rowVersionSql(QStringLiteral("s")), kPartStaged, QString::number(kPassed)) +
+        QStringLiteral("%1 ELSE fate END WHERE fate = %2%3")
+            .arg(QString::number(kKept), QString::number(kNoted), lookedAt(QString())));
     conn.Execute(QStringLiteral("WITH claimed AS (SELECT k.span, k.bookid, k.docno FROM %1 k").arg(kPartStaged) +
                  d.keyedRowsSql(QStringLiteral("tb_gl_trans2plm"), QStringLiteral("s"), QStringLiteral("s.bookid"),
                                 kVoucherKey,
