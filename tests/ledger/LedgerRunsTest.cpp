@@ -1882,8 +1882,9 @@ TEST_P(LedgerRunsTest, ATransferKeepsTheCopiesItStampedAlreadyWithoutWritingThem
     EXPECT_EQ(conn.Scalar(copies).toInt(), copied);
 }
 
-// A document saved, deleted, emptied of its voucher's lines or given lines at another
-// workstation after a transfer read its voucher and before the transfer's claims (held there by
+// A document saved, deleted, emptied of its voucher's lines or given lines, or its voucher's
+// copy deleted in the journal, at another workstation after a transfer read its voucher and
+// before the transfer's claims (held there by
 // the run's step between a piece's notes and its copy, where it holds nothing): the transfer
 // copies the voucher as it stands then or passes it over and tells it, on the road of a copy
 // this run's day and employee stamped already too. What it tells is what it left: each staged
@@ -1933,6 +1934,16 @@ TEST_P(LedgerRunsTest, AVoucherWrittenBetweenATransfersReadAndItsClaimsIsCopiedA
         {"deleted", [&] { remove(desk, stamped); }, 0},
         {"lost its lines", [&] { write(desk, stamped, voucherOf(stamped, "70", false)); }, 1},
         {"gained lines", [&] { write(desk, bare, voucherOf(bare, "70", true)); }, 1},
+        // As the journal's own delete of a module's copy leaves it: the staged voucher as it was.
+        {"its copy deleted in the journal",
+         [&] {
+             Transaction tx(desk);
+             for (const char* t : {"tb_gl_transsub", "tb_gl_trans"})
+                 desk.Execute(
+                     QStringLiteral("DELETE FROM %1 WHERE bookid = 'SB' AND docno = 'T1'").arg(QLatin1String(t)));
+             tx.commit();
+         },
+         1},
     };
     // Per staged voucher of the sales with lines: its lines and total, and the journal's.
     const auto stagedRows = [&] {
