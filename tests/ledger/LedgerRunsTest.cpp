@@ -1884,12 +1884,11 @@ TEST_P(LedgerRunsTest, ATransferKeepsTheCopiesItStampedAlreadyWithoutWritingThem
 
 // A document saved, deleted, emptied of its voucher's lines or given lines, or its voucher's
 // copy deleted in the journal, at another workstation after a transfer read its voucher and
-// before the transfer's claims (held there by
-// the run's step between a piece's notes and its copy, where it holds nothing): the transfer
-// copies the voucher as it stands then or passes it over and tells it, on the road of a copy
-// this run's day and employee stamped already too. What it tells is what it left: each staged
-// voucher with lines the journal holds no copy of is one it told passed over, each other one
-// it counts as written; the next transfer takes them.
+// before the transfer's claims (held there by the run's step between a piece's notes and its
+// copy, where it holds nothing): the transfer copies the voucher as it stands then or passes it
+// over and tells it, on the road of a copy this run's day and employee stamped already too. What
+// it tells is what it left: each staged voucher with lines the journal holds no copy of is one it
+// told passed over, each other one it counts as written; the next transfer takes them.
 TEST_P(LedgerRunsTest, AVoucherWrittenBetweenATransfersReadAndItsClaimsIsCopiedAsItStandsOrTold) {
     using namespace postings;
     const PostingSource stamped{module::Sales, QStringLiteral("SI"), QStringLiteral("T1"), QStringLiteral("SB")};
