@@ -33,13 +33,17 @@ const QVector<TransferModule>& transferModules() {
 // kFirstPartSpans, a later one as many as the piece before took in the part time:
 // LedgerRun::endPart), and reaches the staged and the journal's vouchers through a piece's keys
 // alone, each by its table's key:
-//   1. a piece notes its staged vouchers as they are (kPartStaged: module, version, whether the
-//      journal held a voucher of the key, whether they have lines) and the journal's vouchers
-//      that none of them stands for (kPartGone), locking nothing;
+//   1. a piece notes its staged vouchers as they are (kPartStaged: module, version, the version
+//      of the journal's voucher of the key if it holds one, whether they have lines, whether
+//      that voucher is their copy already) and the journal's vouchers that none of them stands
+//      for (kPartGone), locking nothing;
 //   2. it copies those new to the journal, as read: no save sees those copies.
 // A part is the pieces since the run began or last committed: at its end, right before its
-// commit, it claims every staged voucher its pieces read, passing over those a save holds and
-// those written again or gone since they were read, then the journal's vouchers it replaces or
+// commit, it looks again at every staged voucher its pieces read, passing over those that no
+// longer stand as they were read (gone, their lines come or gone, or the copy they had no longer
+// the journal's voucher read), keeping those stamped already that stand, then claims the others,
+// passing over those a save holds and those written again since they were read (where the engine
+// gives a row version), then the journal's vouchers it replaces or
 // removes, passing over those another workstation holds: a voucher passed over keeps its
 // journal voucher as it was and loses the copy the part made, and is left to a later transfer
 // (counted, and told); the claimed ones lose the journal voucher they replace and get their
@@ -52,8 +56,10 @@ const QVector<TransferModule>& transferModules() {
 // end nothing changes meanwhile, and its notes are its claims; where readers go beside that
 // writer (its write-ahead log: LedgerRun::readBeforeWriting), the run's keys and every piece's
 // notes are read beside the writers, the run takes the write lock for the piece's copy and holds
-// it to the part's end, and claims what it noted there, so that a voucher written between a
-// piece's notes and its claims is passed over as on the server.
+// it to the part's end, and claims what it noted there: a voucher written between a piece's notes
+// and its claims is copied as it stands once the run holds the lock (the piece's copy and the
+// part's end read it then), or passed over where it is seen changed (a copy it had removed, its
+// lines come or gone), no staged row carrying a version there.
 // The journal's kept months are moved by the run itself, their row triggers held back for the
 // part.
 namespace {
@@ -82,8 +88,9 @@ constexpr int kKept = 3;    // claimed as it was read, its journal voucher a cop
 // Whether the journal's voucher of a noted key is a copy of the staged one already (its same).
 constexpr int kDiffers = 0;
 constexpr int kCopyAlready = 1;
-constexpr int kStampedAlready = 2;  // and stamped with this run's day and employee: kept as it is,
-                                    // the part writes nothing of it and claims nothing for it
+constexpr int kStampedAlready = 2;  // and stamped with this run's day and employee: kept as it is
+                                    // where it stands as it was read, the part writing nothing of it
+                                    // and claiming nothing for it
 
 // Whether the part's end claims what its pieces noted: where rows are claimed, and where the
 // notes were read beside the one writer (LedgerRun::readsBeside). Else one writer works at a
@@ -194,10 +201,12 @@ qsizetype noteRunKeys(Connection& conn, const TransferOptions& o) {
                                 "NULL, PRIMARY KEY (span, bookid, docno))")
                      .arg(kRunKeys, book, number));
     conn.Execute(
-        QStringLiteral("CREATE TEMPORARY TABLE %1 (span INTEGER NOT NULL, bookid %2 NOT NULL, docno %3 NOT NULL, "
-                       "apprecord %4 NOT NULL, version BIGINT NOT NULL, injournal INTEGER NOT NULL, haslines "
-                       "INTEGER NOT NULL, same INTEGER NOT NULL, fate INTEGER NOT NULL, held INTEGER NOT NULL, "
-                       "PRIMARY KEY (span, bookid, docno))%5")
+        QStringLiteral(
+            "CREATE TEMPORARY TABLE %1 (span INTEGER NOT NULL, bookid %2 NOT NULL, docno %3 NOT NULL, "
+            "apprecord %4 NOT NULL, version BIGINT NOT NULL, jversion BIGINT NOT NULL, injournal INTEGER NOT NULL, "
+            "haslines "
+            "INTEGER NOT NULL, same INTEGER NOT NULL, fate INTEGER NOT NULL, held INTEGER NOT NULL, "
+            "PRIMARY KEY (span, bookid, docno))%5")
             .arg(kPartStaged, book, number, d.columnType(ColumnType::VarChar, 10), d.roomForChangesSql()));
     conn.Execute(QStringLiteral("CREATE TEMPORARY TABLE %1 (span INTEGER NOT NULL, bookid %2 NOT NULL, docno %3 NOT "
                                 "NULL, held INTEGER NOT NULL, PRIMARY KEY (span, bookid, docno))%4")
@@ -217,15 +226,9 @@ qsizetype noteRunKeys(Connection& conn, const TransferOptions& o) {
     return std::max<qsizetype>(1, (keys + vouchersPerSpan() - 1) / vouchersPerSpan());
 }
 
-// The piece's staged vouchers noted as they are now, each found by its key (the staged headers'
-// index on book and number), then the journal's vouchers of the piece that none of them stands
-// for, by the journal's key. Nothing is locked. A journal voucher that is a copy already and
-// carries the stamp of this run's day and employee is noted so: it is kept without a claim.
-void notePiece(Connection& conn, const Part& p, const QDate& today, bool claims) {
-    const Dialect& d = conn.dialect();
-    const QString perRow = d.lookUpPerRow();
-    const SqlCondition staged = stagedOfRun(d, p);
-    // The journal's voucher of the key and its header as a copy writes it.
+// Whether the journal's voucher of a staged one (alias s, its key's) is a copy of it already:
+// its header as a copy writes it, and its lines saying what the staged lines say.
+QString copyAlreadySql(const Dialect& d) {
     const QString sameHeader =
         QStringLiteral(
             "EXISTS (SELECT 1 FROM tb_gl_trans j WHERE j.bookid = s.bookid AND j.docno = s.docno "
@@ -238,9 +241,6 @@ void notePiece(Connection& conn, const Part& p, const QDate& today, bool claims)
         "x.apprecord = s.app_rec AND x.depid = '-' AND x.projectid = '-' AND COALESCE(x.desc_1, '') = '' AND "
         "COALESCE(x.desc_2, '') = '' AND COALESCE(x.desc_3, '') = '' AND COALESCE(x.desc_4, '') = '' AND "
         "COALESCE(x.desc_5, '') = ''");
-    // Whether the journal's voucher of the key is a copy of the staged one already: its header,
-    // and its lines saying what the staged lines say.
-    QString same;
     const QString journalBag =
         d.rowBagSql(QStringLiteral("CAST(x.rowitem AS INTEGER), COALESCE(x.accno, ''), COALESCE(x.amountdr, 0), "
                                    "COALESCE(x.amountcr, 0), COALESCE(%1, 1 = 0)")
@@ -250,33 +250,59 @@ void notePiece(Connection& conn, const Part& p, const QDate& today, bool claims)
         const QString stagedBag = d.rowBagSql(QStringLiteral(
             "CAST(y.rowitem AS INTEGER), COALESCE(y.accno, ''), CASE WHEN y.drcr = 1 THEN COALESCE(y.amount, 0) ELSE 0 "
             "END, CASE WHEN y.drcr = 2 THEN COALESCE(y.amount, 0) ELSE 0 END, 1 = 1"));
-        same = QStringLiteral(
+        return QStringLiteral(
                    "%1 AND (SELECT %2 FROM (SELECT x.* FROM tb_gl_transsub x WHERE x.bookid = s.bookid AND "
                    "x.docno = s.docno%4) x) = (SELECT %3 FROM (SELECT y.* FROM tb_gl_transsub2plm y WHERE "
                    "y.bookid = s.bookid AND y.docno = s.docno%5) y)")
-                   .arg(sameHeader, journalBag, stagedBag, d.lookUpByKey(QStringLiteral("x"), kVoucherKey + kRowNumber),
-                        d.lookUpByKey(QStringLiteral("y"), kVoucherKey));
-    } else {
-        // Every journal line saying what a staged line of its row number says, and as many lines
-        // on each side (a journal voucher's row numbers differ, so its lines meet as many staged
-        // ones). The row numbers are compared first, as a truth (not a term an index could look
-        // up): the journal's lines of a key are read by its key in their row order, whatever the
-        // statistics say, never through another index holding the row number too.
-        const QString sameLine = QStringLiteral(
-                                     "(x.rowitem = y.rowitem) IS TRUE AND COALESCE(x.accno, '') = COALESCE(y.accno, "
-                                     "'') AND COALESCE(x.amountdr, 0) = CASE WHEN y.drcr = 1 THEN COALESCE(y.amount, "
-                                     "0) ELSE 0 END AND COALESCE(x.amountcr, 0) = CASE WHEN y.drcr = 2 THEN "
-                                     "COALESCE(y.amount, 0) ELSE 0 END AND %1")
-                                     .arg(blankLine);
-        same = QStringLiteral(
-                   "%1 AND NOT EXISTS (SELECT 1 FROM tb_gl_transsub x WHERE x.bookid = s.bookid AND x.docno = s.docno "
-                   "AND NOT EXISTS (SELECT 1 FROM tb_gl_transsub2plm y WHERE y.bookid = x.bookid AND y.docno = x.docno "
-                   "AND %2%4)%3) AND (SELECT COUNT(*) FROM (SELECT 1 FROM tb_gl_transsub x WHERE x.bookid = s.bookid "
-                   "AND x.docno = s.docno%3) n) = (SELECT COUNT(*) FROM (SELECT 1 FROM tb_gl_transsub2plm y WHERE "
-                   "y.bookid = s.bookid AND y.docno = s.docno%4) n)")
-                   .arg(sameHeader, sameLine, d.lookUpByKey(QStringLiteral("x"), kVoucherKey + kRowNumber),
-                        d.lookUpByKey(QStringLiteral("y"), kVoucherKey));
+            .arg(sameHeader, journalBag, stagedBag, d.lookUpByKey(QStringLiteral("x"), kVoucherKey + kRowNumber),
+                 d.lookUpByKey(QStringLiteral("y"), kVoucherKey));
     }
+    // Every journal line saying what a staged line of its row number says, and as many lines
+    // on each side (a journal voucher's row numbers differ, so its lines meet as many staged
+    // ones). The row numbers are compared first, as a truth (not a term an index could look
+    // up): the journal's lines of a key are read by its key in their row order, whatever the
+    // statistics say, never through another index holding the row number too.
+    const QString sameLine = QStringLiteral(
+                                 "(x.rowitem = y.rowitem) IS TRUE AND COALESCE(x.accno, '') = COALESCE(y.accno, "
+                                 "'') AND COALESCE(x.amountdr, 0) = CASE WHEN y.drcr = 1 THEN COALESCE(y.amount, "
+                                 "0) ELSE 0 END AND COALESCE(x.amountcr, 0) = CASE WHEN y.drcr = 2 THEN "
+                                 "COALESCE(y.amount, 0) ELSE 0 END AND %1")
+                                 .arg(blankLine);
+    return QStringLiteral(
+               "%1 AND NOT EXISTS (SELECT 1 FROM tb_gl_transsub x WHERE x.bookid = s.bookid AND x.docno = s.docno "
+               "AND NOT EXISTS (SELECT 1 FROM tb_gl_transsub2plm y WHERE y.bookid = x.bookid AND y.docno = x.docno "
+               "AND %2%4)%3) AND (SELECT COUNT(*) FROM (SELECT 1 FROM tb_gl_transsub x WHERE x.bookid = s.bookid "
+               "AND x.docno = s.docno%3) n) = (SELECT COUNT(*) FROM (SELECT 1 FROM tb_gl_transsub2plm y WHERE "
+               "y.bookid = s.bookid AND y.docno = s.docno%4) n)")
+        .arg(sameHeader, sameLine, d.lookUpByKey(QStringLiteral("x"), kVoucherKey + kRowNumber),
+             d.lookUpByKey(QStringLiteral("y"), kVoucherKey));
+}
+
+// Whether the staged lines of a noted voucher (alias k) hold its key, by their key.
+QString hasLinesSql(const Dialect& d, const QString& k) {
+    return QStringLiteral(
+               "CASE WHEN EXISTS (SELECT 1 FROM tb_gl_transsub2plm l WHERE l.bookid = %1.bookid AND l.docno = "
+               "%1.docno%2) THEN 1 ELSE 0 END")
+        .arg(k, d.lookUpByKey(QStringLiteral("l"), kVoucherKey));
+}
+
+// The version of the journal's voucher of a noted key (alias k), by its key: its docversion
+// (one more whenever it is made again or saved), -1 where the journal holds none.
+QString journalVersionSql(const Dialect& d, const QString& k) {
+    return QStringLiteral(
+               "COALESCE((SELECT COALESCE(j.docversion, 0) FROM tb_gl_trans j WHERE j.bookid = %1.bookid AND "
+               "j.docno = %1.docno%2), -1)")
+        .arg(k, d.lookUpByKey(QStringLiteral("j"), kVoucherKey));
+}
+
+// The piece's staged vouchers noted as they are now, each found by its key (the staged headers'
+// index on book and number), with the version of the journal's voucher of their key and whether
+// it is a copy of them already. A journal voucher that is a copy already and carries the stamp
+// of this run's day and employee is noted so: it is kept without a claim, once the part's end
+// has seen it stand as it was read (claimNoted).
+void noteStaged(Connection& conn, const Part& p, const QDate& today, bool claims) {
+    const Dialect& d = conn.dialect();
+    const SqlCondition staged = stagedOfRun(d, p);
     // Whether the journal's voucher is a copy already, and stamped with this run's day and
     // employee, asked only where the journal holds one.
     const QString sameCase =
@@ -284,32 +310,27 @@ void notePiece(Connection& conn, const Part& p, const QDate& today, bool claims)
             "CASE WHEN s.injournal = 1 AND %1 THEN CASE WHEN EXISTS (SELECT 1 FROM tb_gl_trans j WHERE j.bookid = "
             "s.bookid AND j.docno = s.docno AND j.recdate = ? AND COALESCE(j.emprec, '') = COALESCE(?, '')%2) THEN "
             "%3 ELSE %4 END ELSE %5 END")
-            .arg(same, d.lookUpByKey(QStringLiteral("j"), kVoucherKey))
+            .arg(copyAlreadySql(d), d.lookUpByKey(QStringLiteral("j"), kVoucherKey))
             .arg(kStampedAlready)
             .arg(kCopyAlready)
             .arg(kDiffers);
-    // Each staged voucher looked up with whether the journal and the staged lines hold its key.
     try {
         conn.Execute(
-            QStringLiteral("INSERT INTO %1 (span, bookid, docno, apprecord, version, injournal, haslines, same, fate, "
-                           "held) SELECT s.span, s.bookid, s.docno, s.app_rec, s.version, s.injournal, s.haslines, "
-                           "%6, %4, %8 FROM (SELECT r.span, s.bookid, "
-                           "s.docno, s.app_rec, s.docdate, s.description, s.totalbalance, %2 AS version, CASE WHEN "
-                           "EXISTS (SELECT 1 FROM tb_gl_trans j WHERE j.bookid = s.bookid AND j.docno = s.docno%3) "
-                           "THEN 1 ELSE 0 END AS injournal, CASE WHEN EXISTS (SELECT 1 FROM tb_gl_transsub2plm l WHERE "
-                           "l.bookid = s.bookid AND l.docno = s.docno%7) THEN 1 ELSE 0 END AS haslines FROM %5 r")
-                    .arg(kPartStaged, d.rowVersionSql(QStringLiteral("s")),
-                         d.lookUpByKey(QStringLiteral("j"), kVoucherKey))
+            QStringLiteral("INSERT INTO %1 (span, bookid, docno, apprecord, version, jversion, injournal, haslines, "
+                           "same, fate, held) SELECT s.span, s.bookid, s.docno, s.app_rec, s.version, s.jversion, "
+                           "s.injournal, s.haslines, %5, %3, %6 FROM (SELECT s.*, CASE WHEN s.jversion >= 0 THEN 1 "
+                           "ELSE 0 END AS injournal FROM (SELECT r.span, s.bookid, s.docno, s.app_rec, s.docdate, "
+                           "s.description, s.totalbalance, %2 AS version, %7 AS jversion, %8 AS haslines FROM %4 r")
+                    .arg(kPartStaged, d.rowVersionSql(QStringLiteral("s")))
                     .arg(notedFate(claims))
-                    .arg(kRunKeys)
-                    .arg(sameCase, d.lookUpByKey(QStringLiteral("l"), kVoucherKey),
-                         claims ? QStringLiteral("0") : QStringLiteral("s.injournal")) +
+                    .arg(kRunKeys, sameCase, claims ? QStringLiteral("0") : QStringLiteral("s.injournal"),
+                         journalVersionSql(d, QStringLiteral("s")), hasLinesSql(d, QStringLiteral("s"))) +
                 d.keyedRowsSql(QStringLiteral("tb_gl_trans2plm"), QStringLiteral("s"),
                                QStringLiteral("s.bookid, s.docno, s.app_rec, s.docdate, s.description, s.totalbalance"),
                                kVoucherKey,
                                QStringLiteral("s.bookid = r.bookid AND s.docno = r.docno AND ") + staged.text,
                                QString()) +
-                QStringLiteral(" WHERE r.span >= ? AND r.span < ?%1) s").arg(perRow),
+                QStringLiteral(" WHERE r.span >= ? AND r.span < ?%1) s) s").arg(d.lookUpPerRow()),
             QVariantList{today, p.employee} + staged.values + QVariantList{p.first, p.end});
     } catch (const DbDuplicateKey& e) {
         // One book and number staged twice: the journal takes it once.
@@ -318,6 +339,12 @@ void notePiece(Connection& conn, const Part& p, const QDate& today, bool claims)
                           .arg(e.value(QStringLiteral("bookid")), e.value(QStringLiteral("docno")))
                           .trimmed());
     }
+}
+
+// The journal's vouchers of the piece that none of its staged vouchers stands for, by the
+// journal's key.
+void noteGone(Connection& conn, const Part& p, bool claims) {
+    const Dialect& d = conn.dialect();
     const SqlCondition journal = journalOfRun(d, p);
     conn.Execute(
         QStringLiteral("INSERT INTO %1 (span, bookid, docno, held) SELECT r.span, j.bookid, j.docno, %3 FROM %2 r")
@@ -328,8 +355,15 @@ void notePiece(Connection& conn, const Part& p, const QDate& today, bool claims)
                            QString()) +
             QStringLiteral(" WHERE r.span >= ? AND r.span < ? AND NOT EXISTS (SELECT 1 FROM %1 k WHERE "
                            "k.span = r.span AND k.bookid = r.bookid AND k.docno = r.docno%2)")
-                .arg(kPartStaged, perRow),
+                .arg(kPartStaged, d.lookUpPerRow()),
         journal.values + QVariantList{p.first, p.end});
+}
+
+// A piece's notes: its staged vouchers, then the journal's vouchers they leave behind. Nothing
+// is locked.
+void notePiece(Connection& conn, const Part& p, const QDate& today, bool claims) {
+    noteStaged(conn, p, today, claims);
+    noteGone(conn, p, claims);
 }
 
 // The noted staged vouchers of the spans [first, end) (all of them for an empty range).
@@ -412,19 +446,39 @@ void refuseClashes(Connection& conn, const TransferOptions& o, bool claims) {
 }
 
 // The staged vouchers the part's pieces noted (where they were read beside the one writer, or
-// rows are claimed): those noted stamped already kept as they are (nothing of them is written,
-// so nothing is claimed), the others claimed as they were read, those a save holds and those
-// written again or gone since passed over, then the journal's vouchers it replaces or removes
-// held, those another workstation holds passed over. Each statement reads the part's vouchers
-// by their keys.
+// rows are claimed), first seen again by their keys: one that no longer stands as it was read
+// (its staged header gone, its lines come or gone, or the journal's voucher no longer the copy of
+// it that was read: a save writing a staged voucher removes its copy, the journal's own delete
+// removes it too, and a copy made again takes the next version) passed over; one noted stamped
+// already kept as it is if it stands (nothing of it is written, so nothing is claimed: a save
+// after this look goes after the part). Where staged rows carry a version (claimsRows), the claim
+// below passes over a voucher written since it was read, and only those kept without a claim are
+// looked at so. The others are then claimed as they were read, those a save holds and those
+// written again or gone since passed over, then the journal's vouchers the part replaces or
+// removes held, those another workstation holds passed over. Each statement reads the part's
+// vouchers by their keys.
 void claimNoted(Connection& conn, const TransferOptions& o) {
     const Dialect& d = conn.dialect();
-    // Kept as they are, with nothing to write.
-    conn.Execute(QStringLiteral("UPDATE %1 SET fate = %2 WHERE fate = %3 AND same = %4 AND haslines = 1")
-                     .arg(kPartStaged)
-                     .arg(kKept)
-                     .arg(kNoted)
-                     .arg(kStampedAlready));
+    const bool versions = d.claimsRows();
+    // The rows looked at (alias k, and the part's table itself), and the look at their lines.
+    const auto lookedAt = [&](const QString& a) {
+        return versions ? QStringLiteral(" AND %1same = %2").arg(a).arg(kStampedAlready) : QString();
+    };
+    const QString lines =
+        versions ? QString() : hasLinesSql(d, QStringLiteral("k")) + QStringLiteral(" = k.haslines AND ");
+    conn.Execute(
+        QStringLiteral("WITH standing AS (SELECT k.span, k.bookid, k.docno FROM %1 k").arg(kPartStaged) +
+        d.keyedRowsSql(QStringLiteral("tb_gl_trans2plm"), QStringLiteral("s"), QStringLiteral("s.bookid"), kVoucherKey,
+                       QStringLiteral("s.bookid = k.bookid AND s.docno = k.docno AND s.app_rec = k.apprecord"),
+                       QString()) +
+        QStringLiteral(" WHERE k.fate = %1%2 AND %3(k.same = %4 OR %5 = k.jversion) AND (k.same <> %6 OR %7 = "
+                       "k.version)) UPDATE %8 SET fate = CASE WHEN (span, bookid, docno) NOT IN (SELECT t.span, "
+                       "t.bookid, t.docno FROM standing t) THEN %9 WHEN same = %6 THEN ")
+            .arg(QString::number(kNoted), lookedAt(QStringLiteral("k.")), lines, QString::number(kDiffers),
+                 journalVersionSql(d, QStringLiteral("k")), QString::number(kStampedAlready),
+                 d.rowVersionSql(QStringLiteral("s")), kPartStaged, QString::number(kPassed)) +
+        QStringLiteral("%1 ELSE fate END WHERE fate = %2%3")
+            .arg(QString::number(kKept), QString::number(kNoted), lookedAt(QString())));
     conn.Execute(QStringLiteral("WITH claimed AS (SELECT k.span, k.bookid, k.docno FROM %1 k").arg(kPartStaged) +
                  d.keyedRowsSql(QStringLiteral("tb_gl_trans2plm"), QStringLiteral("s"), QStringLiteral("s.bookid"),
                                 kVoucherKey,
@@ -528,16 +582,18 @@ public:
     // The part's months held from its first piece's copy on.
     void beginPart() { m_months.emplace(m_run.conn()); }
 
-    // One piece: its notes, its copy. Where one writer works at a time, the piece moves its
-    // copies' months itself (a writer that waits for the piece then waits for a short end);
-    // where rows are claimed the part's end moves them once, before its claims.
+    // One piece: its notes, its copy (its step begun before the run takes the write lock, where
+    // it reads beside the writers: what the step waits for meets a run that holds nothing). Where
+    // one writer works at a time, the piece moves its copies' months itself (a writer that waits
+    // for the piece then waits for a short end); where rows are claimed the part's end moves them
+    // once, before its claims.
     void piece(const Part& p) {
         Connection& conn = m_run.conn();
         m_run.step(QStringLiteral("ตรวจสอบข้อมูล..."));
         notePiece(conn, p, m_today, claimsNotes(m_run));
+        m_run.step(modulesCaption(m_o));
         m_run.writing();
         if (!m_months) beginPart();
-        m_run.step(modulesCaption(m_o));
         copyNew(conn, p, m_today, claimsNotes(m_run));
         if (!conn.dialect().claimsRows()) m_months->arriving(newCopies(p));
     }

@@ -79,7 +79,9 @@ struct TransferCounts {
 // vouchers as they were, to a later run: counted in `passed`), so a save of one of its
 // vouchers waits at most for the claims and the commit; on SQLite every writer waits for the
 // piece going, then the part ends and the writer goes first. A journal copy that already says
-// what its staged voucher says is kept.
+// what its staged voucher says is kept, unless it or its staged voucher changed or went since
+// it was read (then passed over): as its claims end, each voucher it read is copied as it
+// stands, gone, or counted in `passed`.
 TransferCounts transferJournal(LedgerRun& run, const TransferOptions& o, RunRows* conflicts);
 // What the transfer's window tells at the end of a transfer done: that it ended, and where it
 // passed vouchers over, how many of each module, why, and that the next transfer takes them.

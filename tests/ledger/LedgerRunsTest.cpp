@@ -1882,6 +1882,130 @@ TEST_P(LedgerRunsTest, ATransferKeepsTheCopiesItStampedAlreadyWithoutWritingThem
     EXPECT_EQ(conn.Scalar(copies).toInt(), copied);
 }
 
+// A document saved, deleted, emptied of its voucher's lines or given lines, or its voucher's
+// copy deleted in the journal, at another workstation after a transfer read its voucher and
+// before the transfer's claims (held there by the run's step between a piece's notes and its
+// copy, where it holds nothing): the transfer copies the voucher as it stands then or passes it
+// over and tells it, on the road of a copy this run's day and employee stamped already too. What
+// it tells is what it left: each staged voucher with lines the journal holds no copy of is one it
+// told passed over, each other one it counts as written; the next transfer takes them.
+TEST_P(LedgerRunsTest, AVoucherWrittenBetweenATransfersReadAndItsClaimsIsCopiedAsItStandsOrTold) {
+    using namespace postings;
+    const PostingSource stamped{module::Sales, QStringLiteral("SI"), QStringLiteral("T1"), QStringLiteral("SB")};
+    const PostingSource bare{module::Sales, QStringLiteral("SI"), QStringLiteral("T2"), QStringLiteral("SB")};
+    const auto voucherOf = [](const PostingSource& s, const char* amount, bool lines) {
+        StagedVoucher v;
+        v.docdate = {2024, 1, 18};
+        v.docno = s.docno;
+        v.description = QStringLiteral("sale ") + s.docno;
+        if (lines) {
+            v.lines.push_back({});
+            v.lines.back().accno = QStringLiteral("1110");
+            v.lines.back().debit = D(amount);
+            v.lines.push_back({});
+            v.lines.back().accno = QStringLiteral("4100");
+            v.lines.back().credit = D(amount);
+        }
+        return v;
+    };
+    const auto write = [](Connection& c, const PostingSource& s, const StagedVoucher& v) {
+        Transaction tx(c);
+        StagedVoucherWriter(c).write(s, v);
+        tx.commit();
+    };
+    const auto remove = [](Connection& c, const PostingSource& s) {
+        Transaction tx(c);
+        StagedVoucherWriter(c).remove(s);
+        tx.commit();
+    };
+    Connection desk;
+    ASSERT_TRUE(desk.Open(connectionText())) << desk.lastError().toStdString();
+    desk.setLockTimeout(1000);
+    // What each change leaves the transfer to tell passed over: the changed voucher, unless the
+    // document went (a voucher emptied of its lines still stands staged, and the next transfer
+    // takes it away).
+    const struct Case {
+        const char* name;
+        std::function<void()> change;
+        int passed;
+    } cases[] = {
+        {"changed", [&] { write(desk, stamped, voucherOf(stamped, "70", true)); }, 1},
+        {"deleted", [&] { remove(desk, stamped); }, 0},
+        {"lost its lines", [&] { write(desk, stamped, voucherOf(stamped, "70", false)); }, 1},
+        {"gained lines", [&] { write(desk, bare, voucherOf(bare, "70", true)); }, 1},
+        // As the journal's own delete of a module's copy leaves it: the staged voucher as it was.
+        {"its copy deleted in the journal",
+         [&] {
+             Transaction tx(desk);
+             for (const char* t : {"tb_gl_transsub", "tb_gl_trans"})
+                 desk.Execute(
+                     QStringLiteral("DELETE FROM %1 WHERE bookid = 'SB' AND docno = 'T1'").arg(QLatin1String(t)));
+             tx.commit();
+         },
+         1},
+    };
+    // Per staged voucher of the sales with lines: its lines and total, and the journal's.
+    const auto stagedRows = [&] {
+        return plainRows(QStringLiteral(
+            "SELECT s.docno, COALESCE(s.totalbalance, 0), l.rowitem, l.accno, CASE WHEN l.drcr = 1 THEN l.amount ELSE "
+            "0 END, CASE "
+            "WHEN l.drcr = 2 THEN l.amount ELSE 0 END FROM tb_gl_trans2plm s JOIN tb_gl_transsub2plm l ON l.bookid = "
+            "s.bookid AND l.docno = s.docno WHERE s.app_rec = 'SAL' ORDER BY 1, 3"));
+    };
+    const auto journalRows = [&] {
+        return plainRows(QStringLiteral(
+            "SELECT j.docno, j.total, x.rowitem, x.accno, x.amountdr, x.amountcr FROM tb_gl_trans j JOIN "
+            "tb_gl_transsub x ON x.bookid = j.bookid AND x.docno = j.docno WHERE j.apprecord = 'SAL' ORDER BY 1, "
+            "3"));
+    };
+    // The staged vouchers with lines the journal holds no copy of as they stand (and the
+    // journal's vouchers that stand for none), and how many stand with lines.
+    const auto withoutCopy = [&] {
+        std::map<QString, QStringList> staged, journal;
+        for (const QString& r : stagedRows()) staged[r.section(u'|', 0, 0)] << r;
+        for (const QString& r : journalRows()) journal[r.section(u'|', 0, 0)] << r;
+        QStringList without;
+        for (const auto& [docno, rows] : staged)
+            if (journal[docno] != rows) without << docno;
+        for (const auto& [docno, rows] : journal)
+            if (!rows.isEmpty() && !staged.count(docno)) without << QStringLiteral("stale ") + docno;
+        return std::pair{without, int(staged.size())};
+    };
+    TransferOptions o = januarySales();
+    o.employee = QStringLiteral("E1");
+    TransferCounts counts;
+    const auto transfer = [&] {
+        return runOn(conn, "gl_transfer", [&](LedgerRun& r) { counts = transferJournal(r, o, nullptr); });
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // The document's voucher transferred today by E1, then another staged without lines.
+        write(conn, stamped, voucherOf(stamped, "60", true));
+        ASSERT_EQ(transfer(), RunOutcome::Done) << lastMessage.toStdString();
+        write(conn, bare, voucherOf(bare, "60", false));
+        ASSERT_EQ(withoutCopy().first, QStringList());
+        // One step to check, then the first piece's notes, then its copy: the change between.
+        bool changed = false;
+        runHooks.stepped = [&](const QString&, int step) {
+            if (step != 1 + 2) return;
+            c.change();
+            changed = true;
+        };
+        ASSERT_EQ(transfer(), RunOutcome::Done) << lastMessage.toStdString();
+        runHooks.stepped = nullptr;
+        ASSERT_TRUE(changed);
+        const auto [without, standing] = withoutCopy();
+        EXPECT_EQ(counts.passedInAll(), c.passed);
+        EXPECT_LE(without.size(), counts.passedInAll()) << without.join(u' ').toStdString();
+        EXPECT_EQ(counts.written.value(QStringLiteral("SAL")), standing - without.size());
+        ASSERT_EQ(transfer(), RunOutcome::Done) << lastMessage.toStdString();
+        EXPECT_EQ(counts.passedInAll(), 0);
+        EXPECT_EQ(withoutCopy().first, QStringList());
+        remove(conn, stamped);
+        remove(conn, bare);
+    }
+}
+
 // Every statement of a transfer's later pieces and of its end reads the journal and the staged
 // vouchers through their keys: none reads a whole table, nor all of a module's staged
 // vouchers by the module's code, nor all the journal's vouchers of the dates (SQLite plans

@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <map>
 #include <optional>
 #include <random>
 #include <stdexcept>
@@ -476,6 +477,89 @@ TransferOptions everyModule() {
     return o;
 }
 
+// A journal line (x) that says what a staged line (y) of its voucher says.
+const QString kSameLine = QStringLiteral(
+    "x.rowitem = y.rowitem AND x.accno = y.accno AND COALESCE(x.amountdr, 0) = CASE WHEN y.drcr = 1 THEN "
+    "y.amount ELSE 0 END AND COALESCE(x.amountcr, 0) = CASE WHEN y.drcr = 2 THEN y.amount ELSE 0 END");
+
+QString moduleMarks() { return QStringList(allModules().size(), QStringLiteral("?")).join(QStringLiteral(", ")); }
+QVariantList moduleValues() {
+    QVariantList modules;
+    for (const QString& m : allModules()) modules << m;
+    return modules;
+}
+
+// What a transfer left against what it told, watched from its own steps on its own connection
+// (inside its transaction, where nothing it claimed changes: on SQLite it holds the write lock
+// from its first copy to its commit): the staged vouchers with lines it read (those standing as
+// it began) that stand at its end as they stood as its claims began, not posted, and have no
+// copy in the journal, are each one it told passed over.
+class TransferWatch {
+public:
+    explicit TransferWatch(Connection& conn) : m_conn(conn) {}
+    // A new try of the run's body.
+    void begin() {
+        m_began = false;
+        m_read.clear();
+        m_claiming.clear();
+    }
+    // Told at each step, with its text: the run's own check, then at its part's claims.
+    void stepped(const QString& text) {
+        if (!m_began && text == QStringLiteral("ตรวจสอบข้อมูล...")) {
+            m_began = true;
+            m_read = versions(false);
+        } else if (text == QStringLiteral("โอนรายการ...")) {
+            m_claiming = versions(false);
+        }
+    }
+    // At the run's end, before its commit.
+    QStringList faults(const TransferCounts& counts) {
+        QStringList without;
+        for (const auto& [key, version] : versions(true)) {
+            const auto read = m_read.find(key), claiming = m_claiming.find(key);
+            if (read != m_read.end() && claiming != m_claiming.end() && claiming->second == version) without << key;
+        }
+        if (without.size() <= counts.passedInAll()) return {};
+        return {QStringLiteral("a transfer told %1 passed over and left %2 it read without their copy: %3")
+                    .arg(counts.passedInAll())
+                    .arg(without.size())
+                    .arg(without.join(QStringLiteral(", ")))};
+    }
+
+private:
+    // The staged vouchers of the modules with lines, and none of their key posted, each with
+    // the version of its header (on the server the transaction that wrote it; on SQLite nothing
+    // changes between the claims and the end); where `withoutCopy`, only those the journal holds
+    // no copy of.
+    std::map<QString, QString> versions(bool withoutCopy) {
+        const QString noCopy = QStringLiteral(
+                                   " AND NOT (EXISTS (SELECT 1 FROM tb_gl_trans j WHERE j.bookid = s.bookid AND "
+                                   "j.docno = s.docno AND j.apprecord = s.app_rec AND j.docdate = s.docdate AND "
+                                   "j.total = COALESCE(s.totalbalance, 0)) AND NOT EXISTS (SELECT 1 FROM "
+                                   "tb_gl_transsub x WHERE x.bookid = s.bookid AND x.docno = s.docno AND NOT EXISTS "
+                                   "(SELECT 1 FROM tb_gl_transsub2plm y WHERE y.bookid = x.bookid AND y.docno = "
+                                   "x.docno AND %1)) AND NOT EXISTS (SELECT 1 FROM tb_gl_transsub2plm y WHERE "
+                                   "y.bookid = s.bookid AND y.docno = s.docno AND NOT EXISTS (SELECT 1 FROM "
+                                   "tb_gl_transsub x WHERE x.bookid = y.bookid AND x.docno = y.docno AND %1)))")
+                                   .arg(kSameLine);
+        QSqlQuery q = m_conn.Query(
+            QStringLiteral("SELECT s.app_rec || ' ' || s.bookid || '/' || s.docno, %1 FROM tb_gl_trans2plm s WHERE "
+                           "s.app_rec IN (%2) AND EXISTS (SELECT 1 FROM tb_gl_transsub2plm y WHERE y.bookid = "
+                           "s.bookid AND y.docno = s.docno) AND NOT EXISTS (SELECT 1 FROM tb_gl_trans p WHERE "
+                           "p.bookid = s.bookid AND p.docno = s.docno AND p.postgl = 1)%3")
+                .arg(m_conn.dialect().claimsRows() ? QStringLiteral("CAST(s.xmin AS TEXT)") : QStringLiteral("''"),
+                     moduleMarks(), withoutCopy ? noCopy : QString()),
+            moduleValues());
+        std::map<QString, QString> found;
+        while (q.next()) found[textFromDb(q.value(0))] = textFromDb(q.value(1));
+        return found;
+    }
+
+    Connection& m_conn;
+    bool m_began = false;
+    std::map<QString, QString> m_read, m_claiming;
+};
+
 // The posted balance of an account: its debits less its credits.
 Decimal postedBalance(Connection& conn, const char* accno) {
     return decimalFromDb(
@@ -566,12 +650,19 @@ Tally transferAndPost(Connection& conn, int seconds) {
     since.start();
     for (int n = 0; since.elapsed() < seconds * 1000; ++n) {
         const bool transfer = n % 3 != 2;  // two transfers, then a post
-        LedgerRun run(conn, transfer ? QStringLiteral("gl_transfer") : QStringLiteral("gl_post"), 1);
+        TransferWatch watch(conn);
+        LedgerRun run(conn, transfer ? QStringLiteral("gl_transfer") : QStringLiteral("gl_post"), 1,
+                      [&](int, int, const QString& text) {
+                          if (transfer) watch.stepped(text);
+                      });
         const RunOutcome outcome = run.run([&] {
-            if (transfer)
-                transferJournal(run, everyModule(), nullptr);
-            else
+            if (transfer) {
+                watch.begin();
+                const TransferCounts counts = transferJournal(run, everyModule(), nullptr);
+                for (const QString& f : watch.faults(counts)) t.faults << f;
+            } else {
                 postVouchers(run, {}, false);
+            }
         });
         switch (outcome) {
             case RunOutcome::Done:
@@ -597,14 +688,11 @@ Tally transferAndPost(Connection& conn, int seconds) {
 }
 
 QStringList journalFaults(Connection& conn) {
-    QVariantList modules;
-    for (const QString& m : allModules()) modules << m;
-    const QString marks = QStringList(modules.size(), QStringLiteral("?")).join(QStringLiteral(", "));
+    const QVariantList modules = moduleValues();
+    const QString marks = moduleMarks();
     // A journal line of the voucher (alias j) that no staged line of its key stands for, or
     // the other way round.
-    const QString sameLine = QStringLiteral(
-        "x.rowitem = y.rowitem AND x.accno = y.accno AND COALESCE(x.amountdr, 0) = CASE WHEN y.drcr = 1 THEN "
-        "y.amount ELSE 0 END AND COALESCE(x.amountcr, 0) = CASE WHEN y.drcr = 2 THEN y.amount ELSE 0 END");
+    const QString& sameLine = kSameLine;
     QSqlQuery q = conn.Query(
         QStringLiteral(
             "SELECT j.apprecord, j.bookid, j.docno, COALESCE(j.postgl, 0), CASE WHEN s.bookid IS NULL THEN 'none "
