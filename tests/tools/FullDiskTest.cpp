@@ -6,6 +6,7 @@
 // write), the backup, the restore and the log-in; the company opens to be read or is told
 // why not; and once room is back every save told as saved is there.
 #include "db/Connection.h"
+#include "runs/LedgerRun.h"
 #include "schema/SchemaRegistry.h"
 #include "session/ShownFailure.h"
 #include "support/FullDisk.h"
@@ -128,14 +129,18 @@ TEST_P(FullDisk, SavesAndRunsAreToldAsAFullDiskAndEveryToldSaveIsKept) {
     fill();
     for (int i = 0; i < 10; ++i) refused(i % 2 ? other : conn, 100 + i, DbWork::Save);
 
-    // A batch run: its lock had (no other run holds it), refused to a second run as busy, and
-    // its work told as the full disk it met.
-    {
-        const std::unique_ptr<UseMark> run = conn.runLock(QStringLiteral("fd_run"));
-        ASSERT_NE(run, nullptr) << "a run refused as busy with no other run anywhere";
+    // A batch run: its locks had (no other run holds them), refused to a second run as busy
+    // meanwhile, and its work told as the full disk it met.
+    LedgerRun run(conn, QStringLiteral("fd_run"), 1);
+    bool reached = false;
+    EXPECT_EQ(run.run([&] {
+        reached = true;
         EXPECT_EQ(other.runLock(QStringLiteral("fd_run")), nullptr);
-        refused(conn, 200, DbWork::Run);
-    }
+        conn.Execute(QStringLiteral("INSERT INTO %1 (n, memo) VALUES (200, ?)").arg(kTable), {memo(200)});
+    }),
+              RunOutcome::Failed);
+    EXPECT_TRUE(reached) << run.message().toStdString();
+    EXPECT_EQ(run.message(), DbDiskFull::text(place, DbWork::Run));
     const std::unique_ptr<UseMark> again = other.runLock(QStringLiteral("fd_run"));
     EXPECT_NE(again, nullptr);
 
