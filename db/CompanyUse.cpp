@@ -20,8 +20,10 @@
 #include <QUuid>
 #include <QVariant>
 
+#include <cerrno>
 #include <optional>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unordered_map>
 #include <utility>
 
@@ -59,12 +61,17 @@ public:
         // process holds on the file (a mark or a hold of another of its connections).
         SharedFile checked;
         struct stat st {};
+        const auto noRoom = [](const SharedFile& f) {
+            return f.fault() == SharedFault::System && (f.error() == ENOSPC || f.error() == EDQUOT);
+        };
         if (use == LockUse::Write) {
             checked = make ? folder.openOrCreate(entry, sharedRights()) : folder.open(entry, QIODevice::ReadWrite);
             if (checked.isOpen()) st = checked.status();
+            m_outOfRoom = noRoom(checked);
         } else if (!folder.statusOf(entry, &st) && make && folder.isOpen()) {
             SharedFile made = folder.create(entry, sharedRights());  // no lock of a new file to give up
             if (made.isOpen() || made.fault() == SharedFault::Exists) folder.statusOf(entry, &st);
+            m_outOfRoom = noRoom(made);
         }
         const SharedFault fault = !folder.isOpen()        ? folder.fault()
                                   : use == LockUse::Write ? (checked.isOpen() ? SharedFault::None : checked.fault())
@@ -256,8 +263,14 @@ QString madeLockFolder(const QString& dbPath) {
     // There already, as at every lock but the first: nothing to make (making a folder reads
     // the process's umask from /proc, at each of a save's locks).
     if (QFileInfo(folder).isDir()) return folder;
-    if (!makeSharedFolder(folder))
+    if (!makeSharedFolder(folder)) {
+        // No room for a folder's entry on the company's disk.
+        struct statvfs fs {};
+        if (::statvfs(QFile::encodeName(QFileInfo(dbPath).absolutePath()).constData(), &fs) == 0 &&
+            (fs.f_bavail == 0 || fs.f_favail == 0))
+            throw DbDiskFull(Connection::kErrorNumber, DbDiskFull::folderOf(dbPath), kSource);
         throw SvError(SvError::BadFileName, QStringLiteral("สร้างโฟลเดอร์ %1 ไม่ได้..").arg(folder), kSource);
+    }
     return folder;
 }
 
@@ -528,6 +541,8 @@ std::unique_ptr<UseMark> markSqlite(const QString& dbPath, const QString& workst
             return nullptr;
         }
         return mark;
+    } catch (const DbDiskFull& e) {
+        *error = DbDiskFull::openingText(e.place());
     } catch (const SvError& e) {
         *error = e.description();
     }

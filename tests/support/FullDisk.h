@@ -25,10 +25,12 @@ public:
     FullDiskFolder(const FullDiskFolder&) = delete;
     FullDiskFolder& operator=(const FullDiskFolder&) = delete;
 
-    // Mounts a disk of `bytes`; why not where it cannot (empty when mounted).
-    QString mount(qint64 bytes) {
+    // Mounts a disk of `bytes` with room for `names` files and folders; why not where it
+    // cannot (empty when mounted).
+    QString mount(qint64 bytes, int names = 400) {
         if (!m_dir.isValid()) return QStringLiteral("no temporary folder");
-        const QByteArray options = "size=" + QByteArray::number(bytes) + ",mode=0700";
+        const QByteArray options =
+            "size=" + QByteArray::number(bytes) + ",nr_inodes=" + QByteArray::number(names) + ",mode=0700";
         if (::mount("tmpfs", QFile::encodeName(path()).constData(), "tmpfs", 0, options.constData()) != 0)
             return QStringLiteral("mount: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
         m_mounted = true;
@@ -54,8 +56,22 @@ public:
         ::close(fd);
         return last == ENOSPC;
     }
-    // Gives the room back.
-    void empty() { QFile::remove(filler()); }
+    // Makes empty files until the disk can name no more (every inode taken); false where it
+    // could not.
+    bool fillNames() {
+        QDir().mkpath(filePath(QStringLiteral("names")));
+        for (int i = 0;; ++i) {
+            const QByteArray name = QFile::encodeName(filePath(QStringLiteral("names/%1").arg(i)));
+            const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+            if (fd < 0) return errno == ENOSPC;
+            ::close(fd);
+        }
+    }
+    // Gives the room back, and the names.
+    void empty() {
+        QFile::remove(filler());
+        QDir(filePath(QStringLiteral("names"))).removeRecursively();
+    }
 
 private:
     QString filler() const { return filePath(QStringLiteral("filler")); }

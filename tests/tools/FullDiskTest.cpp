@@ -227,6 +227,34 @@ TEST_P(FullDisk, ACompanyNoProgramHoldsOpensToBeReadOrIsToldWhyNot) {
     EXPECT_EQ(savedRows(reader), 3);
 }
 
+// A disk with no room left for a new file's name either (every inode taken): the run's lock
+// file, the workstation's mark and the restore's hold cannot be made, and each is told as the
+// full disk it met, never as another's run or hold.
+TEST_P(FullDisk, NoRoomForANewFileIsToldAsAFullDiskToo) {
+    if (isPg()) GTEST_SKIP() << "a server makes its files itself";
+    save(conn, 1);
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(elsewhere.isValid());
+    const QString archive = elsewhere.filePath(QStringLiteral("SDB1.zip"));
+    QString error;
+    ASSERT_TRUE(BackupRestore(registry).backupDatabase(conn, archive, {}, &error)) << error.toStdString();
+    fill();
+    ASSERT_TRUE(disk.fillNames());
+
+    LedgerRun run(conn, QStringLiteral("fd_named_run"), 1);
+    EXPECT_EQ(run.run([] {}), RunOutcome::Failed);
+    EXPECT_EQ(run.message(), DbDiskFull::text(place, DbWork::Run));
+    EXPECT_FALSE(conn.markInUse(QStringLiteral("PC1 (fd)")));
+    EXPECT_EQ(conn.lastError(), DbDiskFull::openingText(place));
+    EXPECT_FALSE(BackupRestore(registry).restoreDatabase(conn, archive, {}, &error));
+    EXPECT_TRUE(error.contains(DbDiskFull::text(place))) << error.toStdString();
+
+    empty();
+    EXPECT_EQ(run.run([] {}), RunOutcome::Done) << run.message().toStdString();
+    EXPECT_TRUE(conn.markInUse(QStringLiteral("PC1 (fd)"))) << conn.lastError().toStdString();
+    EXPECT_EQ(savedRows(conn), 1);
+}
+
 INSTANTIATE_DB_TEST(FullDisk);
 
 }  // namespace
