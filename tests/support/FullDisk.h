@@ -31,11 +31,16 @@ public:
         if (!m_dir.isValid()) return QStringLiteral("no temporary folder");
         const QByteArray options =
             "size=" + QByteArray::number(bytes) + ",nr_inodes=" + QByteArray::number(names) + ",mode=0700";
-        if (::mount("tmpfs", QFile::encodeName(path()).constData(), "tmpfs", 0, options.constData()) != 0)
+        if (::mount("tmpfs", QFile::encodeName(path()).constData(), "tmpfs", 0, options.constData()) != 0) {
+            m_refused = errno == EPERM;
             return QStringLiteral("mount: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+        }
         m_mounted = true;
         return QString();
     }
+    // The last mount was refused for want of the right to mount (a root without it, in a
+    // container that keeps it).
+    bool refused() const { return m_refused; }
     QString path() const { return m_dir.path(); }
     QString filePath(const QString& name) const { return QDir(path()).filePath(name); }
 
@@ -77,9 +82,11 @@ private:
     QString filler() const { return filePath(QStringLiteral("filler")); }
     QTemporaryDir m_dir;
     bool m_mounted = false;
+    bool m_refused = false;
 };
 
-// Mounts the folder's disk for a test, skipping it where this account may not (but in CI).
+// Mounts the folder's disk for a test, skipping it where this account may not mount one (not
+// root, but in CI; a root that may not mount, in a container that keeps it).
 #define MOUNT_FULL_DISK_OR_SKIP(folder, bytes)                                                   \
     do {                                                                                         \
         if (::geteuid() != 0) {                                                                  \
@@ -87,5 +94,6 @@ private:
             FAIL() << "the full-disk tests run as root in CI";                                   \
         }                                                                                        \
         const QString why = (folder).mount(bytes);                                               \
+        if (!why.isEmpty() && (folder).refused()) GTEST_SKIP() << why.toStdString();             \
         ASSERT_TRUE(why.isEmpty()) << why.toStdString();                                         \
     } while (false)
