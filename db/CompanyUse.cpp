@@ -5,6 +5,7 @@
 #include "db/CheckedSqlite.h"
 #include "db/Connection.h"
 #include "db/FileAccess.h"
+#include "db/SqliteExact.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -19,8 +20,10 @@
 #include <QUuid>
 #include <QVariant>
 
+#include <cerrno>
 #include <optional>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unordered_map>
 #include <utility>
 
@@ -58,12 +61,17 @@ public:
         // process holds on the file (a mark or a hold of another of its connections).
         SharedFile checked;
         struct stat st {};
+        const auto noRoom = [](const SharedFile& f) {
+            return f.fault() == SharedFault::System && (f.error() == ENOSPC || f.error() == EDQUOT);
+        };
         if (use == LockUse::Write) {
             checked = make ? folder.openOrCreate(entry, sharedRights()) : folder.open(entry, QIODevice::ReadWrite);
             if (checked.isOpen()) st = checked.status();
+            m_outOfRoom = noRoom(checked);
         } else if (!folder.statusOf(entry, &st) && make && folder.isOpen()) {
             SharedFile made = folder.create(entry, sharedRights());  // no lock of a new file to give up
             if (made.isOpen() || made.fault() == SharedFault::Exists) folder.statusOf(entry, &st);
+            m_outOfRoom = noRoom(made);
         }
         const SharedFault fault = !folder.isOpen()        ? folder.fault()
                                   : use == LockUse::Write ? (checked.isOpen() ? SharedFault::None : checked.fault())
@@ -85,11 +93,18 @@ public:
             db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(waitMs));
             m_open = db.open();
             same = !m_open || use != LockUse::Write || isCheckedSqliteFile(db, checked, waitMs);
+            // The check writes nothing, but a new file's first lock needs room for its first
+            // page: on a disk with none the file is not proven, and its writes fail for it.
+            if (!same) m_outOfRoom = outOfRoom(db, sqliteexact::lastErrorCode(db));
         }
         if (!same) {
-            m_refusal = refusalOf(SharedFault::Swapped);
+            if (!m_outOfRoom) m_refusal = refusalOf(SharedFault::Swapped);
             close();
         }
+        // A file only locked needs no journal on disk: its locks are taken and given up
+        // without a page of it written (a new one's first page too), so that they are had
+        // on a disk with no room left.
+        if (m_open && use == LockUse::Lock) execKept(QStringLiteral("PRAGMA journal_mode = MEMORY"));
     }
     ~LockFile() { close(); }
     LockFile(const LockFile&) = delete;
@@ -112,36 +127,58 @@ public:
     }
     bool exec(const QString& sql, const QVariantList& params = {}) {
         if (!m_open) return false;
+        m_lastCode.clear();
+        m_outOfRoom = false;
         QSqlQuery q(QSqlDatabase::database(m_name, false));
-        if (!q.prepare(sql)) return false;
+        if (!q.prepare(sql)) return failed(q);
         for (int i = 0; i < params.size(); ++i) q.bindValue(i, params[i]);
-        return q.exec();
+        return q.exec() || failed(q);
     }
     // A statement without values, prepared once for the file's life (a kept run lock's
     // statements come again at every run).
     bool execKept(const QString& sql) {
         if (!m_open) return false;
+        m_lastCode.clear();
+        m_outOfRoom = false;
         auto at = m_kept.find(sql);
         if (at == m_kept.end()) {
             QSqlQuery q(QSqlDatabase::database(m_name, false));
-            if (!q.prepare(sql)) return false;
+            if (!q.prepare(sql)) return failed(q);
             at = m_kept.emplace(sql, std::move(q)).first;
         }
-        const bool ok = at->second.exec();
+        const bool ok = at->second.exec() || failed(at->second);
         at->second.finish();
         return ok;
     }
     // Takes the write lock; false when another connection holds it.
     bool lock() { return exec(QStringLiteral("BEGIN IMMEDIATE")); }
-    // Takes the file alone: false while another connection reads or writes it.
+    // Takes the file alone: false while another connection reads or writes it, or on a
+    // failure (busy() tells which).
     bool lockAlone() { return execKept(QStringLiteral("BEGIN EXCLUSIVE")); }
-    // Takes a read lock that keeps out lockAlone(); false while another connection has it alone.
+    // Takes a read lock that keeps out lockAlone(); false while another connection has it
+    // alone, or on a failure.
     bool lockShared() {
         if (!execKept(QStringLiteral("BEGIN"))) return false;
         if (execKept(QStringLiteral("SELECT COUNT(*) FROM sqlite_master"))) return true;
+        const QString code = m_lastCode, text = m_lastText;
+        const bool full = m_outOfRoom;
         execKept(QStringLiteral("ROLLBACK"));
+        m_lastCode = code;
+        m_lastText = text;
+        m_outOfRoom = full;
         return false;
     }
+    // Whether the last statement that failed was refused because another connection holds the
+    // lock (SQLITE_BUSY, SQLITE_LOCKED), rather than failed.
+    bool busy() const {
+        const int code = m_lastCode.toInt();
+        return (code & 0xff) == 5 || (code & 0xff) == 6;
+    }
+    // Whether it failed for want of room on the disk (the engine's failure told as the
+    // connection tells it, Dialect::fullDiskPlace).
+    bool outOfRoom() const { return m_outOfRoom; }
+    // The engine's words of the last failure.
+    const QString& failure() const { return m_lastText; }
     QString label() {
         if (!m_open) return QString();
         QSqlQuery q(QSqlDatabase::database(m_name, false));
@@ -163,6 +200,16 @@ public:
     }
 
 private:
+    bool failed(const QSqlQuery& q) {
+        m_lastCode = q.lastError().nativeErrorCode();
+        m_lastText = q.lastError().text();
+        QSqlDatabase db = QSqlDatabase::database(m_name, false);
+        m_outOfRoom = outOfRoom(db, m_lastCode);
+        return false;
+    }
+    static bool outOfRoom(QSqlDatabase& db, const QString& code) {
+        return !code.isEmpty() && !dialectFor(DbEngine::SQLite).fullDiskPlace(db, code).isEmpty();
+    }
     // The file's device and inode; none for a link or what is no file.
     using Identity = std::pair<dev_t, ino_t>;
     static std::optional<Identity> identity(const QString& path) {
@@ -200,6 +247,9 @@ private:
     QString m_path;
     QString m_name;
     QString m_refusal;
+    QString m_lastCode;  // the engine's code of the last statement's failure
+    QString m_lastText;
+    bool m_outOfRoom = false;  // that failure was for want of room on the disk
     bool m_open = false;
     std::optional<Identity> m_file;
     std::unordered_map<QString, QSqlQuery> m_kept;
@@ -213,8 +263,14 @@ QString madeLockFolder(const QString& dbPath) {
     // There already, as at every lock but the first: nothing to make (making a folder reads
     // the process's umask from /proc, at each of a save's locks).
     if (QFileInfo(folder).isDir()) return folder;
-    if (!makeSharedFolder(folder))
+    if (!makeSharedFolder(folder)) {
+        // No room for a folder's entry on the company's disk.
+        struct statvfs fs {};
+        if (::statvfs(QFile::encodeName(QFileInfo(dbPath).absolutePath()).constData(), &fs) == 0 &&
+            (fs.f_bavail == 0 || fs.f_favail == 0))
+            throw DbDiskFull(Connection::kErrorNumber, DbDiskFull::folderOf(dbPath), kSource);
         throw SvError(SvError::BadFileName, QStringLiteral("สร้างโฟลเดอร์ %1 ไม่ได้..").arg(folder), kSource);
+    }
     return folder;
 }
 
@@ -272,6 +328,20 @@ QString sessionName(const QString& workstation) {
     throw SvError(SvError::BadFileName, text, kSource);
 }
 
+// The company's folder of a file of its lock folder, as a full disk names it.
+QString companyFolderOf(const LockFile& f) { return DbDiskFull::folderOf(QFileInfo(f.path()).absolutePath()); }
+
+// A lock file that could not be written or locked, for another reason than a lock another
+// connection holds: a disk with no room told as such, a refusal of the road or of the file's
+// rights as lockFileFailed tells it, any other failure with the engine's words.
+[[noreturn]] void lockFileFailed(const LockFile& f) {
+    if (f.outOfRoom()) throw DbDiskFull(Connection::kErrorNumber, companyFolderOf(f), kSource);
+    if (!f.refusal().isEmpty() || f.failure().isEmpty() || !fileAccessRefusal(f.path(), true).isEmpty())
+        lockFileFailed(f.path(), f.refusal());
+    throw SvError(Connection::kErrorNumber,
+                  QStringLiteral("ใช้แฟ้มล็อก %1 ไม่ได้\n%2").arg(QDir::toNativeSeparators(f.path()), f.failure()), kSource);
+}
+
 // The gate of the lock folder, locked; nullptr when another mark or hold keeps it. The
 // folder and its files stay: those this account made without the group's rights (an
 // earlier release's gate and hold among them) get them, so that another account of the
@@ -281,9 +351,11 @@ std::unique_ptr<LockFile> passGate(const QString& dbPath) {
     const QString gatePath = folder + QStringLiteral("/gate");
     shareOwnedFolder(folder);
     auto gate = std::make_unique<LockFile>(gatePath, kGateWaitMs);
-    if (!gate->isOpen()) lockFileFailed(gatePath, gate->refusal());
+    if (!gate->isOpen()) lockFileFailed(*gate);
     if (!gate->lock()) {
         if (!fileAccessRefusal(gatePath, true).isEmpty()) lockFileFailed(gatePath);
+        // Kept by another mark or hold passing it; any other failure told as what it is.
+        if (!gate->busy()) lockFileFailed(*gate);
         return nullptr;
     }
     return gate;
@@ -422,10 +494,12 @@ std::unique_ptr<UseMark> runLockSqlite(const QString& dbPath, const QString& nam
         madeLockFolder(dbPath);
         file = std::make_unique<LockFile>(path, 0);
     }
-    if (!file->isOpen()) lockFileFailed(file->path(), file->refusal());
+    if (!file->isOpen()) lockFileFailed(*file);
     if (!(mode == RunLockMode::Alone ? file->lockAlone() : file->lockShared())) {
+        // Busy only where another run holds it; any other failure is told as what it is.
         if (!fileAccessRefusal(file->path(), true).isEmpty()) lockFileFailed(file->path());
-        return nullptr;
+        if (file->busy()) return nullptr;
+        lockFileFailed(*file);
     }
     return std::make_unique<SqliteRunLock>(std::move(file));
 }
@@ -456,12 +530,19 @@ std::unique_ptr<UseMark> markSqlite(const QString& dbPath, const QString& workst
         if (!mark->file.exec(QStringLiteral("CREATE TABLE mark (label TEXT)")) ||
             !mark->file.exec(QStringLiteral("INSERT INTO mark (label) VALUES (?)"), {workstation}) ||
             !mark->file.lock()) {
+            // The log-in writes its mark beside the company before it reads anything.
+            if (mark->file.outOfRoom()) {
+                *error = DbDiskFull::openingText(companyFolderOf(mark->file));
+                return nullptr;
+            }
             *error = mark->file.refusal();
             if (error->isEmpty())
                 *error = QStringLiteral("บันทึกการใช้งานในแฟ้ม %1 ไม่ได้..").arg(QDir::toNativeSeparators(path));
             return nullptr;
         }
         return mark;
+    } catch (const DbDiskFull& e) {
+        *error = DbDiskFull::openingText(e.place());
     } catch (const SvError& e) {
         *error = e.description();
     }
@@ -534,11 +615,11 @@ std::unique_ptr<UseMark> holdSqlite(const QString& dbPath, const UseMark* own, c
     if (!users->isEmpty()) return nullptr;
     // Named before it is locked: a reader sees the committed name while the lock lives.
     auto named = std::make_unique<LockFile>(holdFile(dbPath), 0, LockUse::Write);
-    if (!named->isOpen()) lockFileFailed(named->path(), named->refusal());
+    if (!named->isOpen()) lockFileFailed(*named);
     if (!named->exec(QStringLiteral("CREATE TABLE IF NOT EXISTS mark (label TEXT)")) ||
         !named->exec(QStringLiteral("DELETE FROM mark")) ||
         !named->exec(QStringLiteral("INSERT INTO mark (label) VALUES (?)"), {workstation}) || !named->lock())
-        lockFileFailed(named->path(), named->refusal());
+        lockFileFailed(*named);
     return std::make_unique<SqliteHold>(std::move(gate), std::move(named));
 }
 

@@ -307,7 +307,8 @@ bool Connection::Open(const QString& connectionText) {
     try {
         dialect().prepareConnection(*this);
     } catch (const SvError& e) {
-        const QString why = e.description();
+        const auto* full = dynamic_cast<const DbDiskFull*>(&e);
+        const QString why = full ? DbDiskFull::openingText(full->place()) : e.description();
         Close();
         m_lastError = why;
         return false;
@@ -436,7 +437,26 @@ QString notDone(DbWork work) {
 }
 }  // namespace
 
+QString DbDiskFull::text(const QString& place, std::optional<DbWork> work) {
+    const QString notDoneText =
+        work ? notDone(*work) : QStringLiteral("งานที่ทำอยู่จึงยังไม่ได้บันทึก ข้อมูลที่บันทึกไว้ก่อนหน้านี้ยังคงอยู่ครบ");
+    return QStringLiteral("เนื้อที่ในดิสก์ของ%1 เต็ม %2\nโปรดเพิ่มเนื้อที่ในดิสก์ (ลบหรือย้ายแฟ้มที่ไม่ใช้ออกไป) แล้วลองใหม่อีกครั้ง..")
+        .arg(place, notDoneText);
+}
+
+QString DbDiskFull::openingText(const QString& place) {
+    return QStringLiteral(
+               "เนื้อที่ในดิสก์ของ%1 เต็ม จึงเปิดข้อมูลบริษัทนี้ไม่ได้ (การเปิดต้องเขียนแฟ้มประกอบข้างแฟ้มข้อมูลบริษัท) "
+               "ข้อมูลที่บันทึกไว้ยังคงอยู่ครบ\nโปรดเพิ่มเนื้อที่ในดิสก์ (ลบหรือย้ายแฟ้มที่ไม่ใช้ออกไป) แล้วลองใหม่อีกครั้ง..")
+        .arg(place);
+}
+
+QString DbDiskFull::folderOf(const QString& file) {
+    return QStringLiteral("โฟลเดอร์ ") + QDir::toNativeSeparators(QFileInfo(file).absolutePath());
+}
+
 QString toldText(const std::exception& failure, DbWork work) {
+    if (const auto* full = dynamic_cast<const DbDiskFull*>(&failure)) return DbDiskFull::text(full->place(), work);
     if (const auto* lost = dynamic_cast<const DbConnectionLost*>(&failure)) {
         const QString& said = lost->description();
         // Refused on reconnecting (unreachable, or the company held alone): told as it is.
@@ -512,6 +532,13 @@ void Connection::fail(const QString& what, const QString& engineDetail, const QS
         throw DbConnectionLost(kDbErrorNumber, told, dialect().name(), inFlight);
     }
     if (std::exchange(m_stopped, false)) throw DbCancelled(kDbErrorNumber, kStoppedText, dialect().name());
+    // No room left for what the statement wrote: told as such, the engine's words left out.
+    if (const QString place =
+            m_lastErrorCode.isEmpty() || !m_db.isOpen() ? QString() : dialect().fullDiskPlace(m_db, m_lastErrorCode);
+        !place.isEmpty()) {
+        m_lastError = DbDiskFull::text(place);
+        throw DbDiskFull(kDbErrorNumber, place, dialect().name());
+    }
     if (!m_lastErrorCode.isEmpty() && dialect().retryableConflict(m_lastErrorCode))
         throw DbConflict(kDbErrorNumber, text, dialect().name());
     if (!m_lastErrorCode.isEmpty() && dialect().isLockTimeout(m_lastErrorCode)) {
@@ -1027,6 +1054,17 @@ void Connection::readFailed(const QString& detail, const QString& sql) {
     fail(QString(), detail, sql);
 }
 
+void Connection::bulkFailed(const SvError& e, const QString& what) {
+    if (sessionGone()) fail(QString(), e.description(), what);
+    if (dynamic_cast<const DbDiskFull*>(&e)) return;  // told so by the dialect already
+    // SQLite's bulk roads step on its own handle, whose last failure is theirs.
+    const QString code = m_db.isOpen() ? sqliteexact::lastErrorCode(m_db) : QString();
+    if (!code.isEmpty() && !dialect().fullDiskPlace(m_db, code).isEmpty()) {
+        m_lastErrorCode = code;
+        fail(QString(), e.description(), what);
+    }
+}
+
 // A bulk read whose failures are told by its connection, as a statement's.
 class ToldBulkRead final : public BulkRead {
 public:
@@ -1038,7 +1076,7 @@ public:
         } catch (const DbConnectionLost&) {
             throw;
         } catch (const SvError& e) {
-            if (m_conn.sessionGone()) m_conn.fail(QString(), e.description(), m_sql);
+            m_conn.bulkFailed(e, m_sql);
             throw;
         }
     }
@@ -1058,7 +1096,7 @@ std::unique_ptr<BulkRead> Connection::bulkRead(const QString& select, const QVec
     try {
         read = dialect().bulkRead(m_db, select, kinds);
     } catch (const SvError& e) {
-        if (sessionGone()) fail(QString(), e.description(), select);
+        bulkFailed(e, select);
         throw;
     }
     if (!read) return nullptr;
@@ -1095,7 +1133,7 @@ private:
         } catch (const DbConnectionLost&) {
             throw;
         } catch (const SvError& e) {
-            if (m_conn.sessionGone()) m_conn.fail(QString(), e.description(), m_what);
+            m_conn.bulkFailed(e, m_what);
             throw;
         }
     }
@@ -1113,7 +1151,7 @@ std::unique_ptr<BulkLoad> Connection::bulkLoad(const QString& table, const QStri
     try {
         load = dialect().bulkLoad(m_db, table, columns);
     } catch (const SvError& e) {
-        if (sessionGone()) fail(QString(), e.description(), what);
+        bulkFailed(e, what);
         throw;
     }
     if (!load) return nullptr;

@@ -141,6 +141,28 @@ public:
 // What the user was doing when a statement failed, for the text that tells it.
 enum class DbWork { Save, Delete, Read, Export, Opening, Run };
 
+// A statement's failure because the disk the database is kept on has no room left (an SQLite
+// file's folder, a PostgreSQL server's disk: Dialect::fullDiskPlace): nothing of the
+// transaction it ran in is saved, and everything saved before stays. Its description is the
+// Thai text told to the user, naming the place, and nothing of the engine's words.
+class DbDiskFull : public UserFault {
+public:
+    DbDiskFull(int number, const QString& place, const QString& source)
+        : UserFault(number, text(place), source), m_place(place) {}
+    // Where room is wanting, as the user is told it ("โฟลเดอร์ /srv/sumvera/data").
+    const QString& place() const { return m_place; }
+    // The text told: with the work it stopped, what of it did not happen; without, what is
+    // told of any work.
+    static QString text(const QString& place, std::optional<DbWork> work = std::nullopt);
+    // The text told where a connection could not be opened for it.
+    static QString openingText(const QString& place);
+    // The place of a file's folder.
+    static QString folderOf(const QString& file);
+
+private:
+    QString m_place;
+};
+
 // The Thai text that tells a failure of the database the user can act on (the server's
 // session lost, another workstation's lock held past the wait, a change met at the same
 // moment), by the work it stopped; empty for any other failure, a fault told as such.
@@ -445,6 +467,9 @@ private:
     [[noreturn]] void rowsFailed(const QSqlError& e, const QString& sql);
     friend class ToldBulkRead;
     friend class ToldBulkLoad;
+    // A failure of a bulk read or load (`what` it sent): thrown as a statement's where its
+    // session was lost or its disk is full; else the caller throws it as it came.
+    void bulkFailed(const SvError& e, const QString& what);
     // Whether the failure met ended the session.
     bool lostBy(const QSqlError& e);
     // Whether the session has ended (a failure of the engine's own handle met).

@@ -467,6 +467,11 @@ public:
     // database that the engine opens by its name (SQLite's log, its index, the journal: a link
     // or a second name another account put there), in Thai; empty where it is no such failure.
     virtual QString refusedFileText(QSqlDatabase& /*db*/, const QString& /*nativeCode*/) const { return QString(); }
+    // Where the database ran out of room on its disk when a statement failed with the engine's
+    // `nativeCode` for want of it (SQLite's full disk, or an I/O error the system gave as no
+    // space left; a PostgreSQL server's disk full or out of space for its work), as the user is
+    // told it (DbDiskFull::place): the file's folder, the server; empty where it is no such failure.
+    virtual QString fullDiskPlace(QSqlDatabase& /*db*/, const QString& /*nativeCode*/) const { return QString(); }
     // The engine's type of a column (length: characters of a VarChar, or the precision
     // of a Numeric, whose places are `scale`). Exact numbers keep every value of their
     // precision exactly: numeric on PostgreSQL; on SQLite a numeric column holding

@@ -29,6 +29,7 @@ PGresult* exec(PGconn* conn, const char* sql){PQ_FORWARD(PQexec, conn, sql)} Exe
     PQ_FORWARD(PQresultStatus, result)
 }
 char* resultErrorMessage(const PGresult* result) { PQ_FORWARD(PQresultErrorMessage, result) }
+char* resultErrorField(const PGresult* result, int field) { PQ_FORWARD(PQresultErrorField, result, field) }
 void clear(PGresult* result){PQ_FORWARD(PQclear, result)} PGresult* getResult(PGconn* conn) {
     PQ_FORWARD(PQgetResult, conn)
 }

@@ -8,6 +8,7 @@ namespace pq {
 PGresult* exec(PGconn* conn, const char* sql);
 ExecStatusType resultStatus(const PGresult* result);
 char* resultErrorMessage(const PGresult* result);
+char* resultErrorField(const PGresult* result, int field);
 void clear(PGresult* result);
 PGresult* getResult(PGconn* conn);
 int getCopyData(PGconn* conn, char** buffer, int async);

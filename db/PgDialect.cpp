@@ -41,6 +41,34 @@ namespace {
 
 [[noreturn]] void pgFail(const QString& text) { throw SvError(-2147217900, text.trimmed(), QStringLiteral("PGSQL")); }
 
+// The server, as the user is told where room ran out (DbDiskFull::place).
+QString serverPlace(const QSqlDatabase& db) {
+    const QString host = db.hostName().isEmpty() ? QStringLiteral("localhost") : db.hostName();
+    return QStringLiteral("เครื่องแม่ข่ายฐานข้อมูล ") + (db.port() > 0 ? host + u':' + QString::number(db.port()) : host);
+}
+
+// Whether a failure's SQLSTATE says the server had no room for the work: its disk full
+// (53100, disk_full), or the room it allows such work used up (53400: temp_file_limit).
+// Not its memory (53200) nor its sessions (53300).
+bool outOfRoom(const QString& state) { return state == QLatin1String("53100") || state == QLatin1String("53400"); }
+
+// A failure a COPY's result tells: no room on the server (at `place`) as DbDiskFull, any
+// other in the server's words.
+struct CopyFailure {
+    QString text;
+    QString state;
+    void take(const PGresult* r) {
+        if (!text.isEmpty()) return;
+        text = QString::fromUtf8(pq::resultErrorMessage(r));
+        const char* code = pq::resultErrorField(r, PG_DIAG_SQLSTATE);
+        state = code ? QString::fromLatin1(code) : QString();
+    }
+    [[noreturn]] void raise(const QString& place) const {
+        if (outOfRoom(state)) throw DbDiskFull(-2147217900, place, QStringLiteral("PGSQL"));
+        pgFail(text);
+    }
+};
+
 // The columns of a key qualified by an alias, in order: "a.x, a.y".
 QString keyOrder(const QString& a, const QStringList& key) {
     QStringList out;
@@ -205,12 +233,14 @@ class PgCopyRead final : public BulkRead {
 public:
     PgCopyRead(QSqlDatabase& db, const QString& select, const QVector<Kind>& kinds) : m_kinds(kinds) {
         m_pg = pgHandle(db);
+        m_place = serverPlace(db);
         const QByteArray sql = (QStringLiteral("COPY (") + select + QStringLiteral(") TO STDOUT")).toUtf8();
         PGresult* r = pq::exec(m_pg, sql.constData());
         const bool ok = pq::resultStatus(r) == PGRES_COPY_OUT;
-        const QString err = ok ? QString() : QString::fromUtf8(pq::resultErrorMessage(r));
+        CopyFailure failed;
+        if (!ok) failed.take(r);
         pq::clear(r);
-        if (!ok) pgFail(err);
+        if (!ok) failed.raise(m_place);
         m_open = true;
         m_values.resize(kinds.size());
         m_nulls.resize(kinds.size());
@@ -231,13 +261,12 @@ public:
         const int n = pq::getCopyData(m_pg, &m_row, 0);
         if (n == -1) {
             m_open = false;
-            QString err;
+            CopyFailure failed;
             while (PGresult* r = pq::getResult(m_pg)) {
-                if (pq::resultStatus(r) != PGRES_COMMAND_OK && err.isEmpty())
-                    err = QString::fromUtf8(pq::resultErrorMessage(r));
+                if (pq::resultStatus(r) != PGRES_COMMAND_OK) failed.take(r);
                 pq::clear(r);
             }
-            if (!err.isEmpty()) pgFail(err);
+            if (!failed.text.isEmpty()) failed.raise(m_place);
             return false;
         }
         if (n < 0) {
@@ -362,6 +391,7 @@ private:
     }
 
     PGconn* m_pg = nullptr;
+    QString m_place;
     QVector<Kind> m_kinds;
     bool m_open = false;
     char* m_row = nullptr;
@@ -375,13 +405,15 @@ class PgCopyLoad final : public BulkLoad {
 public:
     PgCopyLoad(QSqlDatabase& db, const QString& table, const QStringList& columns) {
         m_pg = pgHandle(db);
+        m_place = serverPlace(db);
         const QByteArray sql =
             QStringLiteral("COPY %1 (%2) FROM STDIN").arg(table, columns.join(QStringLiteral(", "))).toUtf8();
         PGresult* r = pq::exec(m_pg, sql.constData());
         const bool ok = pq::resultStatus(r) == PGRES_COPY_IN;
-        const QString err = ok ? QString() : QString::fromUtf8(pq::resultErrorMessage(r));
+        CopyFailure failed;
+        if (!ok) failed.take(r);
         pq::clear(r);
-        if (!ok) fail(err);
+        if (!ok) failed.raise(m_place);
         m_open = true;
         m_buf.reserve(kChunk + (64 << 10));
     }
@@ -406,8 +438,8 @@ public:
         send();
         m_open = false;
         if (pq::putCopyEnd(m_pg, nullptr) != 1) fail(QString::fromUtf8(pq::errorMessage(m_pg)));
-        const QString err = drain();
-        if (!err.isEmpty()) fail(err);
+        const CopyFailure failed = drain();
+        if (!failed.text.isEmpty()) failed.raise(m_place);
     }
 
 private:
@@ -416,14 +448,13 @@ private:
 
     [[noreturn]] static void fail(const QString& text) { pgFail(text); }
 
-    QString drain() {
-        QString err;
+    CopyFailure drain() {
+        CopyFailure failed;
         while (PGresult* r = pq::getResult(m_pg)) {
-            if (pq::resultStatus(r) != PGRES_COMMAND_OK && err.isEmpty())
-                err = QString::fromUtf8(pq::resultErrorMessage(r));
+            if (pq::resultStatus(r) != PGRES_COMMAND_OK) failed.take(r);
             pq::clear(r);
         }
-        return err;
+        return failed;
     }
 
     void send() {
@@ -500,6 +531,7 @@ private:
     }
 
     PGconn* m_pg = nullptr;
+    QString m_place;
     bool m_open = false;
     QByteArray m_buf;
 };
@@ -1145,6 +1177,9 @@ public:
         return ms > 0 ? QStringLiteral("SET lock_timeout = %1").arg(ms) : QStringLiteral("RESET lock_timeout");
     }
     bool isLockTimeout(const QString& code) const override { return code == QLatin1String("55P03"); }
+    QString fullDiskPlace(QSqlDatabase& db, const QString& code) const override {
+        return outOfRoom(code) ? serverPlace(db) : QString();
+    }
     // Local to the statement's own transaction: the connection's wait is back after it.
     QString statementLockWaitSql() const override {
         return QStringLiteral("SELECT set_config('lock_timeout', ?, true) AS lock_wait");

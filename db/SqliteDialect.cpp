@@ -14,6 +14,8 @@
 #include <QDate>
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -21,14 +23,17 @@
 #include <QUrl>
 
 #include <array>
+#include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <limits>
 #include <optional>
 #include <sqlite3.h>
 #include <stdexcept>
+#include <sys/statvfs.h>
 
 using dialectparts::appendJsonString;
 using dialectparts::placeholders;
@@ -977,6 +982,40 @@ public:
         bool ok = false;
         const int n = code.toInt(&ok);
         return ok && ((n & 0xff) == 5 || (n & 0xff) == 6);
+    }
+    // SQLITE_FULL, or an I/O error the system gave as no space (or quota) left: a log index
+    // that could not grow is told so (SQLITE_IOERR_SHMSIZE). The file's folder, unless it has
+    // room: then the engine's temporary files (a large sort's) found none.
+    QString fullDiskPlace(QSqlDatabase& db, const QString& code) const override {
+        bool ok = false;
+        const int n = code.toInt(&ok);
+        sqlite3* h = sqliteexact::handleOf(db);
+        if (!ok || !h) return QString();
+        const int system = sqlite3_system_errno(h);
+        if ((n & 0xff) != SQLITE_FULL && ((n & 0xff) != SQLITE_IOERR || (system != ENOSPC && system != EDQUOT)))
+            return QString();
+        const char* named = sqlite3_db_filename(h, "main");
+        const QString file = named && *named ? QString::fromUtf8(named) : db.databaseName();
+        if ((n & 0xff) == SQLITE_FULL && !file.isEmpty() && hasRoom(QFileInfo(file).absolutePath()))
+            return DbDiskFull::folderOf(temporaryFolder() + QStringLiteral("/x"));
+        return DbDiskFull::folderOf(file);
+    }
+
+private:
+    // Whether the folder's disk has a few pages' room left for this account.
+    static bool hasRoom(const QString& folder) {
+        struct statvfs fs {};
+        return ::statvfs(QFile::encodeName(folder).constData(), &fs) == 0 &&
+               std::uint64_t(fs.f_bavail) * fs.f_frsize >= (std::uint64_t(1) << 20);
+    }
+    // Where SQLite puts its temporary files on this system: the first of its folders there.
+    static QString temporaryFolder() {
+        for (const char* variable : {"SQLITE_TMPDIR", "TMPDIR"})
+            if (const QString dir = qEnvironmentVariable(variable); !dir.isEmpty() && QFileInfo(dir).isDir())
+                return dir;
+        for (const char* dir : {"/var/tmp", "/usr/tmp", "/tmp"})
+            if (QFileInfo(QString::fromLatin1(dir)).isDir()) return QString::fromLatin1(dir);
+        return QStringLiteral(".");
     }
 };
 

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QSqlDatabase>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
@@ -169,15 +170,24 @@ public:
         boards().erase(b->m_path);
     }
 
-    // Takes a ticket and a slot (-1: none free; the writer then waits unseen).
+    // Takes a ticket and a slot (-1: none free; the writer then waits unseen). The slot's
+    // byte of the file is held while the writer has the slot.
     int enter(std::uint64_t& ticket, std::int64_t now) {
         ticket = __atomic_add_fetch(&m_map->lastTicket, 1, __ATOMIC_ACQ_REL);
+        const std::lock_guard<std::mutex> hold(m_slotsGuard);
         for (int i = 0; i < kSlots; ++i) {
+            if (mine(i)) continue;
             Slot& s = m_map->places[i];
             std::int64_t beat = load(s.beat);
             if (beat != 0 && now >= beat && now - beat < kReusedMs) continue;
-            if (!__atomic_compare_exchange_n(&s.beat, &beat, now, false, __ATOMIC_ACQ_REL, __ATOMIC_ACQUIRE)) continue;
+            // Held by a writer of another process that stands still (stopped): its slot stays.
+            if (!holdByte(i, F_WRLCK)) continue;
+            if (!__atomic_compare_exchange_n(&s.beat, &beat, now, false, __ATOMIC_ACQ_REL, __ATOMIC_ACQUIRE)) {
+                holdByte(i, F_UNLCK);
+                continue;
+            }
             store(s.ticket, ticket);
+            setMine(i, true);
             return i;
         }
         return -1;
@@ -186,16 +196,23 @@ public:
         if (slot >= 0) store(m_map->places[slot].beat, now);
     }
     void leave(int slot) {
-        if (slot >= 0) store(m_map->places[slot].beat, std::int64_t(0));
+        if (slot < 0) return;
+        const std::lock_guard<std::mutex> hold(m_slotsGuard);
+        store(m_map->places[slot].beat, std::int64_t(0));
+        holdByte(slot, F_UNLCK);
+        setMine(slot, false);
     }
     // Whether a writer waits other than the slot's own; with `before`, one whose ticket is
-    // earlier than that.
+    // earlier than that. A slot counts only while a live process holds its byte: one written
+    // fresh by what holds nothing (a program that ended, or one that writes the board without
+    // waiting) is passed over at once.
     bool waiting(int own, std::int64_t now, std::uint64_t before = 0) const {
         for (int i = 0; i < kSlots; ++i) {
             if (i == own) continue;
             const Slot& s = m_map->places[i];
             if (!fresh(load(s.beat), now)) continue;
-            if (before == 0 || load(s.ticket) < before) return true;
+            if (before != 0 && load(s.ticket) >= before) continue;
+            if (mine(i) || heldElsewhere(i)) return true;
         }
         return false;
     }
@@ -209,6 +226,36 @@ private:
     static std::mutex& guard() {
         static auto* g = new std::mutex;  // used while the process ends
         return *g;
+    }
+
+    // A slot's byte of the board's file, past its page: held (F_WRLCK) by the writer that has
+    // the slot, through a lock of the open file that the system gives up when the process ends
+    // however it ends, and that no other process can take meanwhile.
+    static struct flock slotByte(int slot, short type) {
+        struct flock lock {};
+        lock.l_type = type;
+        lock.l_whence = SEEK_SET;
+        lock.l_start = off_t(kBoardSize) + slot;
+        lock.l_len = 1;
+        return lock;
+    }
+    bool holdByte(int slot, short type) const {
+        struct flock lock = slotByte(slot, type);
+        return ::fcntl(m_file.handle(), F_OFD_SETLK, &lock) == 0;
+    }
+    // Whether another process holds the slot's byte (this process's own locks, of the one
+    // open file, never stand in the way of its look).
+    bool heldElsewhere(int slot) const {
+        struct flock lock = slotByte(slot, F_WRLCK);
+        return ::fcntl(m_file.handle(), F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+    }
+    bool mine(int slot) const { return (m_mine[slot / 64].load(std::memory_order_acquire) >> (slot % 64)) & 1; }
+    void setMine(int slot, bool held) {
+        const std::uint64_t bit = std::uint64_t(1) << (slot % 64);
+        if (held)
+            m_mine[slot / 64].fetch_or(bit, std::memory_order_acq_rel);
+        else
+            m_mine[slot / 64].fetch_and(~bit, std::memory_order_acq_rel);
     }
     // Never destroyed: a connection closed while the process ends still finds its board.
     static std::map<QString, std::unique_ptr<Board>>& boards() {
@@ -293,6 +340,10 @@ private:
     Layout* m_map = nullptr;
     int m_guard = -1;
     int m_uses = 0;
+    // The slots the process's writers have, taken and given up one at a time: their bytes
+    // are held through the one open file, which a second taking would not refuse.
+    std::mutex m_slotsGuard;
+    std::atomic<std::uint64_t> m_mine[(kSlots + 63) / 64] = {};
 };
 
 // A handle's wait: how long it waits, and its place while it does.

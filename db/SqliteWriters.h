@@ -6,9 +6,12 @@
 // when the lock is refused and lets only the first of the waiting tickets try the lock again,
 // every 100 microseconds; a writer that finds others waiting queues behind them before it
 // tries (beginWrite). A writer that got the lock, gave up or was killed stops beating and is
-// no longer counted. Only a BEGIN IMMEDIATE is queued so: the other locks (a read's, a
-// commit's) are polled in place. A file in memory has no board: its writers poll the lock as
-// they would.
+// no longer counted. A writer holds its slot's byte of the board's file while it has the slot
+// (a lock of the open file, which the system gives up when the process ends however it ends):
+// a slot written fresh that no live process holds (a program that ended, or one that writes
+// the board without waiting) is passed over at once. Only a BEGIN IMMEDIATE is queued so:
+// the other locks (a read's, a commit's) are polled in place. A file in memory has no board:
+// its writers poll the lock as they would.
 // The board has the database file's group and rights, so that every account that may write
 // the file queues on it, and goes when the last connection of the machine that used it
 // closes (where that one may not remove it, when the next user leaves). It is only a

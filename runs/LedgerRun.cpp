@@ -16,6 +16,8 @@
 #include <utility>
 
 QString failedRunText(const std::exception& failure) {
+    // Told as the connection tells it, by the work it stopped.
+    if (dynamic_cast<const DbDiskFull*>(&failure)) return toldText(failure, DbWork::Run);
     const auto* sv = dynamic_cast<const SvError*>(&failure);
     return QStringLiteral("ดำเนินการไม่สำเร็จ ข้อมูลยังคงเดิม\r\n") +
            (sv ? sv->description() : QString::fromLocal8Bit(failure.what()));

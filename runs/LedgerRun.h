@@ -39,7 +39,8 @@
 
 class Connection;
 
-// The report of a failed run: that nothing was changed, then the failure's own text.
+// The report of a failed run: that nothing was changed, then the failure's own text (a full
+// disk told as the connection tells it for a run).
 QString failedRunText(const std::exception& failure);
 
 // Rows of a run's result list, a text per column.

@@ -7,8 +7,10 @@
 #include <QTimer>
 
 QString plainFailureText(const std::exception& failure, DbWork work) {
+    // The database's own told by the work it stopped (a full disk is a UserFault as well).
+    if (const QString told = toldText(failure, work); !told.isEmpty()) return told;
     if (const auto* told = dynamic_cast<const UserFault*>(&failure)) return told->description();
-    return toldText(failure, work);
+    return QString();
 }
 
 bool showFailure(const QString& procedure, const std::exception& failure, DbWork work) {

@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTemporaryDir>
@@ -23,7 +24,10 @@
 #include <QUuid>
 
 #include <atomic>
+#include <chrono>
+#include <cstdint>
 #include <cstdio>
+#include <ctime>
 #include <fcntl.h>
 #include <functional>
 #include <iostream>
@@ -36,6 +40,7 @@
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 // ---- connection text and data groups (no database) ---------------------------------------
@@ -1701,6 +1706,124 @@ TEST_P(ConnectionDb, ASnapshotHoldsTheCommittedRowsAndKeepsNoWriterOut) {
 
 // Run by AKilledReadersSnapshotCopyGoesAtTheNextSnapshot in a child process: takes a read
 // snapshot of the database named and holds it until its input closes or it is killed.
+// A process that writes the writers' board without waiting (any account that may write the
+// company may): the first five slots kept as the earliest tickets, beating now, every
+// millisecond until its input ends; it holds none of them.
+TEST(BoardForgerChild, KeepsSlotsFresh) {
+    const QByteArray board = qgetenv("SUMVERA_TEST_FORGE_BOARD");
+    if (board.isEmpty()) GTEST_SKIP() << "helper process of ABoardSlotNoLiveProcessHoldsIsPassedOver";
+    const int fd = ::open(board.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    void* at = ::mmap(nullptr, 4096, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+    ASSERT_NE(at, MAP_FAILED);
+    auto* words = static_cast<std::int64_t*>(at);
+    std::atomic<bool> done{false};
+    std::thread forging([&] {
+        bool said = false;
+        while (!done) {
+            timespec t{};
+            clock_gettime(CLOCK_MONOTONIC, &t);
+            const std::int64_t now = std::int64_t(t.tv_sec) * 1000 + t.tv_nsec / 1000000;
+            for (int slot = 0; slot < 5; ++slot) {
+                __atomic_store_n(&words[2 + 2 * slot], std::int64_t(slot + 1), __ATOMIC_RELEASE);
+                __atomic_store_n(&words[3 + 2 * slot], now, __ATOMIC_RELEASE);
+            }
+            if (!std::exchange(said, true)) {
+                std::printf("FORGING\n");
+                std::fflush(stdout);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    std::string line;
+    while (std::getline(std::cin, line)) {}
+    done = true;
+    forging.join();
+    ::munmap(at, 4096);
+    ::close(fd);
+}
+
+// A writer of another process: opens the file, says READY, and at its first line of input
+// saves one row, waiting its turn for the write lock, then says DONE.
+TEST(BoardWaiterChild, WaitsItsTurn) {
+    const QString text = qEnvironmentVariable("SUMVERA_TEST_WAIT_ON");
+    if (text.isEmpty()) GTEST_SKIP() << "helper process of ABoardSlotNoLiveProcessHoldsIsPassedOver";
+    ensureApplication();
+    Connection c;
+    ASSERT_TRUE(c.Open(text)) << c.lastError().toStdString();
+    std::printf("READY\n");
+    std::fflush(stdout);
+    std::string line;
+    std::getline(std::cin, line);
+    Transaction tx(c);
+    c.Execute(QStringLiteral("INSERT INTO tb_turns (who) VALUES ('child')"));
+    tx.commit();
+    std::printf("DONE\n");
+    std::fflush(stdout);
+}
+
+// Slots of the writers' board that no live process holds (written fresh, with the earliest
+// tickets, by a process that waits for nothing) are passed over at once: no writer counts them
+// as writers waiting, so none queues behind them. A writer of another process waiting for the
+// lock is still seen waiting, beside them.
+TEST_P(ConnectionDb, ABoardSlotNoLiveProcessHoldsIsPassedOverAndALiveWaitingWriterIsNot) {
+    if (isPg()) GTEST_SKIP() << "the server queues its writers itself";
+    conn.Execute(QStringLiteral("CREATE TABLE tb_turns (n INTEGER PRIMARY KEY, who TEXT)"));
+    const QString file = tempPath() + QStringLiteral("/test.db");
+    const std::string board = sqlitewriters::boardPath(QFile::encodeName(file).toStdString());
+    ASSERT_FALSE(board.empty());
+    const auto start = [](QProcess& child, const char* filter, const char* variable, const QString& value,
+                          const QByteArray& word) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QString::fromLatin1(variable), value);
+        child.setProcessEnvironment(env);
+        child.start(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath(),
+                    {QStringLiteral("--gtest_filter=") + QString::fromLatin1(filter)});
+        if (!child.waitForStarted(10000)) return false;
+        QByteArray out;
+        while (!out.contains(word) && child.waitForReadyRead(20000)) out += child.readAllStandardOutput();
+        return out.contains(word);
+    };
+    QProcess forger;
+    ASSERT_TRUE(
+        start(forger, "BoardForgerChild.*", "SUMVERA_TEST_FORGE_BOARD", QString::fromStdString(board), "FORGING"));
+    int saved = 0;
+    for (; saved < 100; ++saved) {
+        EXPECT_FALSE(conn.dialect().writersWaiting(conn)) << "a forged slot counted as a writer waiting";
+        Transaction tx(conn);
+        conn.Execute(QStringLiteral("INSERT INTO tb_turns (who) VALUES ('parent')"));
+        tx.commit();
+    }
+
+    // A writer of another process waits behind this connection's write.
+    Connection other;
+    ASSERT_TRUE(other.Open(connectionText())) << other.lastError().toStdString();
+    QProcess waiter;
+    ASSERT_TRUE(start(waiter, "BoardWaiterChild.*", "SUMVERA_TEST_WAIT_ON", connectionText(), "READY"));
+    {
+        Transaction tx(conn);
+        conn.Execute(QStringLiteral("INSERT INTO tb_turns (who) VALUES ('parent')"));
+        ++saved;
+        waiter.write("go\n");
+        waiter.waitForBytesWritten(5000);
+        bool seen = false;
+        for (int i = 0; i < 1000 && !seen; ++i) {
+            seen = other.dialect().writersWaiting(other);
+            if (!seen) QThread::msleep(10);
+        }
+        EXPECT_TRUE(seen) << "a writer of another process waiting for the lock is not seen";
+        tx.commit();
+    }
+    QByteArray said;
+    while (!said.contains("DONE") && waiter.waitForReadyRead(20000)) said += waiter.readAllStandardOutput();
+    EXPECT_TRUE(said.contains("DONE")) << said.toStdString();
+    ASSERT_TRUE(waiter.waitForFinished(20000));
+    forger.closeWriteChannel();
+    ASSERT_TRUE(forger.waitForFinished(20000));
+    EXPECT_EQ(forger.exitCode(), 0);
+    EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_turns")).toInt(), saved + 1);
+}
+
 TEST(SnapshotHolderChild, HoldsASnapshot) {
     const QString text = qEnvironmentVariable("SUMVERA_TEST_SNAPSHOT_OF");
     if (text.isEmpty()) GTEST_SKIP() << "helper process of AKilledReadersSnapshotCopyGoesAtTheNextSnapshot";

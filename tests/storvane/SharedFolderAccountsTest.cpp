@@ -515,10 +515,10 @@ TEST_F(SharedFolderAccounts, ABoardAnotherAccountMadeFilledOrCutShortNeitherEnds
         }
     };
 
-    // Filled by a member: the writer reads the lies, and writes all the same.
+    // Filled by a member: slots no live process holds, which the writer passes over.
     QProcess* liar = folder.liar(b, board);
     ASSERT_NE(liar, nullptr);
-    EXPECT_EQ(SharedFolder::answer(writer, "waiting"), QStringLiteral("WAITING 1"));
+    EXPECT_EQ(SharedFolder::answer(writer, "waiting"), QStringLiteral("WAITING 0"));
     writes(5);
     EXPECT_TRUE(SharedFolder::leave(liar));
     // Cut short by a member under the writer, which has it mapped: dropped, and written on.

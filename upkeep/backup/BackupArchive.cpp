@@ -1,6 +1,7 @@
 #include "upkeep/backup/BackupArchive.h"
 
 #include "core/SharedFiles.h"
+#include "db/Connection.h"
 #include "upkeep/backup/DumpHash.h"
 #include "upkeep/backup/ZipLibrary.h"
 
@@ -227,6 +228,15 @@ QString archiveShown(const QString& zipPath, const QString& archiveName) {
     throw BackupStop{BackupOutcome::Failed, QStringLiteral("สร้างแฟ้ม %1 ไม่ได้ (%2)").arg(shown, why)};
 }
 
+// libzip's failure making the archive: no room left told as the folder's full disk, as a
+// full disk is told wherever it is met; any other as cannotMake tells it.
+[[noreturn]] void zipFailed(zip_error_t* e, const QString& shown) {
+    const int system = e && libzip::zip_error_code_zip(e) != ZIP_ER_ZLIB ? libzip::zip_error_code_system(e) : 0;
+    if (system == ENOSPC || system == EDQUOT)
+        throw BackupStop{BackupOutcome::Failed, DbDiskFull::text(DbDiskFull::folderOf(shown), DbWork::Export)};
+    cannotMake(shown, zipErrorText(e));
+}
+
 // The archive's owner's alone; in a folder a group shares (the office's data folder,
 // set-group-id), the group's as the company's own files there are, which hold the same rows.
 // Told before a guard narrows the umask.
@@ -242,9 +252,12 @@ zip_t* openArchive(const QString& zipPath, const QString& archiveName,
                                  ZIP_CREATE | ZIP_TRUNCATE, &err);
     if (!za) cannotMake(shown, zipErrorText(err));
     auto zipFail = [&] {
-        const QString why = zipErrorText(libzip::zip_get_error(za));
+        zip_error_t e;
+        libzip::zip_error_init(&e);
+        libzip::zip_error_set(&e, libzip::zip_error_code_zip(libzip::zip_get_error(za)),
+                              libzip::zip_error_code_system(libzip::zip_get_error(za)));
         libzip::zip_discard(za);
-        cannotMake(shown, why);
+        zipFailed(&e, shown);
     };
     zip_source_t* src = source(za);
     if (!src) zipFail();
@@ -261,9 +274,12 @@ zip_t* openArchive(const QString& zipPath, const QString& archiveName,
 // Writes the archive out; throws BackupStop (Failed), nothing left at its path then.
 void closeArchive(zip_t* za, const QString& shown) {
     if (libzip::zip_close(za) == 0) return;
-    const QString why = zipErrorText(libzip::zip_get_error(za));
+    zip_error_t e;
+    libzip::zip_error_init(&e);
+    libzip::zip_error_set(&e, libzip::zip_error_code_zip(libzip::zip_get_error(za)),
+                          libzip::zip_error_code_system(libzip::zip_get_error(za)));
     libzip::zip_discard(za);
-    cannotMake(shown, why);
+    zipFailed(&e, shown);
 }
 
 // Gives the finished archive its rights, whatever the umask of another thread did meanwhile:
