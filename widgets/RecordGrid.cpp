@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTimer>
@@ -23,8 +24,22 @@ public:
     using QTableView::QTableView;
     void layOutGeometry() { updateGeometries(); }
     void countRows(int oldCount, int newCount) { rowCountChanged(oldCount, newCount); }
+    // The scroll bar moved to follow rows put in above the sight: the viewport, which shows the
+    // same rows at the same places, is neither scrolled nor painted again, and nothing is asked
+    // of the model. The scroll area still hears the move and keeps its offset with the bar's, so
+    // that the next scroll (to a row put in above, say) scrolls from where the sight is.
+    void followBar(int value) {
+        const QScopedValueRollback following(m_following, true);
+        verticalScrollBar()->setValue(value);
+    }
 
 protected:
+    void scrollContentsBy(int dx, int dy) override {
+        if (!m_following) QTableView::scrollContentsBy(dx, dy);
+    }
+    void verticalScrollbarValueChanged(int value) override {
+        if (!m_following) QTableView::verticalScrollbarValueChanged(value);
+    }
     void keyPressEvent(QKeyEvent* event) override {
         // Ctrl+End goes to the data control's last row, not the last of the rows read so far.
         auto* source = qobject_cast<QuerySource*>(model());
@@ -37,6 +52,9 @@ protected:
         }
         QTableView::keyPressEvent(event);
     }
+
+private:
+    bool m_following = false;
 };
 
 }  // namespace
@@ -186,10 +204,7 @@ void RecordGrid::followSight() {
     QHeaderView* vh = m_view->verticalHeader();
     const bool perItem = m_view->verticalScrollMode() == QAbstractItemView::ScrollPerItem;
     const int moved = perItem ? by : vh->sectionPosition(m_sightShiftFrom + by) - vh->sectionPosition(m_sightShiftFrom);
-    {
-        const QSignalBlocker quiet(bar);
-        bar->setValue(bar->value() + moved);
-    }
+    static_cast<GridView*>(m_view)->followBar(bar->value() + moved);
     if (perItem)
         vh->setOffsetToSectionPosition(bar->value());
     else
