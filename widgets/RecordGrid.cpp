@@ -22,7 +22,14 @@ namespace {
 class GridView : public QTableView {
 public:
     using QTableView::QTableView;
-    void layOutGeometry() { updateGeometries(); }
+    // The scroll range laid out again for the rows the model has now. A scroll bar this moves to
+    // its end asks the model for no more rows from inside the grid's own work (a sort, a find,
+    // rows put in): the view looks again once the events in hand are handled, and asks only
+    // where its last row is in sight.
+    void layOutGeometry() {
+        const QScopedValueRollback quiet(m_quietBar, true);
+        updateGeometries();
+    }
     void countRows(int oldCount, int newCount) { rowCountChanged(oldCount, newCount); }
     // The scroll bar moved to follow rows put in above the sight: the viewport, which shows the
     // same rows at the same places, is neither scrolled nor painted again, and nothing is asked
@@ -38,7 +45,7 @@ protected:
         if (!m_following) QTableView::scrollContentsBy(dx, dy);
     }
     void verticalScrollbarValueChanged(int value) override {
-        if (!m_following) QTableView::verticalScrollbarValueChanged(value);
+        if (!m_following && !m_quietBar) QTableView::verticalScrollbarValueChanged(value);
     }
     void keyPressEvent(QKeyEvent* event) override {
         // Ctrl+End goes to the data control's last row, not the last of the rows read so far.
@@ -55,6 +62,7 @@ protected:
 
 private:
     bool m_following = false;
+    bool m_quietBar = false;
 };
 
 }  // namespace
