@@ -110,7 +110,7 @@ RecordGrid::RecordGrid(QWidget* parent) : QWidget(parent) {
     disconnect(vh, &QHeaderView::sectionCountChanged, m_view, nullptr);
     connect(vh, &QHeaderView::sectionCountChanged, this, [this](int oldCount, int newCount) {
         auto* view = static_cast<GridView*>(m_view);
-        const int lastInSight = view->rowAt(view->viewport()->height() - 1);
+        const int lastInSight = rowInSight(view->viewport()->height() - 1);
         if (newCount > oldCount && m_sightShift > 0) {
             view->layOutGeometry();
             if (m_rangeLater->isActive())
@@ -164,7 +164,7 @@ void RecordGrid::setDataSource(QuerySource* source) {
                 m_insertedFrom = parent.isValid() ? -1 : first;
                 // Rows put in at or above the first row in sight move the rows in sight down
                 // by as many: the sight follows them and paints nothing again.
-                const int top = m_view->rowAt(0);
+                const int top = rowInSight(0);
                 m_sightShift = m_insertedFrom >= 0 && top >= 0 && first <= top ? last - first + 1 : 0;
                 m_sightShiftFrom = first;
             });
@@ -197,9 +197,26 @@ void RecordGrid::onCurrentRowChanged(int row) {
         static_cast<GridView*>(m_view)->layOutGeometry();
         sel->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         // A row in sight already is not scrolled to: the view would paint it again.
-        if (!m_view->viewport()->rect().contains(m_view->visualRect(index))) m_view->scrollTo(index);
+        if (!whollyInSight(row)) m_view->scrollTo(index);
     }
     m_syncing = false;
+}
+
+int RecordGrid::rowHeight() const { return std::max(1, m_view->verticalHeader()->defaultSectionSize()); }
+
+int RecordGrid::rowInSight(int y) const {
+    const QScrollBar* bar = m_view->verticalScrollBar();
+    const int row = m_view->verticalScrollMode() == QAbstractItemView::ScrollPerItem ? bar->value() + y / rowHeight()
+                                                                                     : (bar->value() + y) / rowHeight();
+    return y >= 0 && row < m_view->verticalHeader()->count() ? row : -1;
+}
+
+bool RecordGrid::whollyInSight(int row) const {
+    const int h = rowHeight();
+    const int value = m_view->verticalScrollBar()->value();
+    const int y =
+        m_view->verticalScrollMode() == QAbstractItemView::ScrollPerItem ? (row - value) * h : row * h - value;
+    return row < m_view->verticalHeader()->count() && y >= 0 && y + h <= m_view->viewport()->height();
 }
 
 // The rows in sight moved down by rows put in above them: the scroll bar and the rows' offset
