@@ -8,6 +8,7 @@ namespace bench {
 Benchmark backupBenchmark();
 Benchmark searchBenchmark();
 Benchmark searchIdleBenchmark();
+Benchmark documentSearchBenchmark();
 Benchmark sqliteDriverBenchmark();
 Benchmark masterFormBenchmark();
 Benchmark personSearchBenchmark();

@@ -227,10 +227,12 @@ private:
 };
 
 // Up to limit rows of the query, every value read.
-QVector<QVector<QVariant>> bareRows(Connection& conn, const QString& sql, int limit) {
+QVector<QVector<QVariant>> bareRows(Connection& conn, const QString& sql, const QVariantList& params, int limit) {
     QSqlQuery q(conn.database());
     q.setForwardOnly(true);
-    require(q.prepare(sql) && q.exec(), [&] { return q.lastError().text(); });
+    require(q.prepare(sql), [&] { return q.lastError().text(); });
+    for (int i = 0; i < params.size(); ++i) q.bindValue(i, params[i]);
+    require(q.exec(), [&] { return q.lastError().text(); });
     const int columns = q.record().count();
     QVector<QVector<QVariant>> rows;
     while (int(rows.size()) < limit && q.next()) {
@@ -241,6 +243,25 @@ QVector<QVector<QVariant>> bareRows(Connection& conn, const QString& sql, int li
     return rows;
 }
 
+// The rows of a screenful read by the engine and laid in a shown, painted bare grid of the
+// window's size set as the window sets its grid, the first of them current (with `last`, read
+// from the row up: the last) and in sight, unpainted: the floor of a find, which shows the screenful around its row in
+// the window's grid and is timed before its paint. Run once to warm up and timed once.
+double bareReadAndLaid(Connection& conn, const QString& sql, const QVariantList& params, int limit, QSize size,
+                       int columns, bool last) {
+    BareGridWindow w(size, columns, kGridAsSet);
+    w.take(bareRows(conn, sql, params, limit), false);
+    w.show();
+    QCoreApplication::processEvents();  // shown and painted, as the window is when the user types
+    const auto laid = [&] {
+        QVector<QVector<QVariant>> rows = bareRows(conn, sql, params, limit);
+        if (last) std::reverse(rows.begin(), rows.end());  // read from the row up, shown in the list's order
+        w.take(std::move(rows), last);
+    };
+    laid();
+    return msOf(laid);
+}
+
 // The window shown with its first rows, bare: the grid's window made, the rows read into it
 // and shown, unpainted (as the search window is when the user's first key comes). Run once to
 // warm up and timed once; with a level, the fastest of a few runs (the breakdown below).
@@ -248,7 +269,7 @@ double bareWindowShown(Connection& conn, const QString& sql, int limit, QSize si
                        int runs = 1) {
     const auto shown = [&] {
         BareGridWindow w(size, columns, level);
-        w.take(bareRows(conn, sql, limit), false);
+        w.take(bareRows(conn, sql, {}, limit), false);
         w.show();
         w.window().hide();
     };
@@ -265,7 +286,7 @@ double bareWindowPainted(Connection& conn, const QString& sql, int limit, QSize 
                          int level = kBareGrid, int runs = 1) {
     const auto painted = [&] {
         BareGridWindow w(size, columns, level);
-        w.take(bareRows(conn, sql, limit), false);
+        w.take(bareRows(conn, sql, {}, limit), false);
         PaintMeter paints;
         w.show();
         QCoreApplication::processEvents();
@@ -282,11 +303,11 @@ double bareWindowPainted(Connection& conn, const QString& sql, int limit, QSize 
 // grid is painted too. Run once to warm up and timed once.
 double bareMoveToLast(Connection& conn, const QString& sql, int limit, QSize size, int columns) {
     BareGridWindow w(size, columns);
-    w.take(bareRows(conn, sql, limit), false);
+    w.take(bareRows(conn, sql, {}, limit), false);
     w.show();
     QCoreApplication::processEvents();  // shown and painted, as the window is after idle time
     const auto move = [&] {
-        QVector<QVector<QVariant>> rows = bareRows(conn, sql, limit);
+        QVector<QVector<QVariant>> rows = bareRows(conn, sql, {}, limit);
         std::reverse(rows.begin(), rows.end());  // read from the end, shown in the list's order
         w.take(std::move(rows), true);
         w.view().viewport()->repaint();
@@ -586,6 +607,18 @@ Result run(BenchDatabase& db, Size size) {
     const double shownLast = bareShown(QStringLiteral("id <= ?"), QStringLiteral("id DESC"), last);
     const double shownLateName = bareShown(nameFrom, nameOrder, lateName.toLower());
     const double shownName = bareShown(nameFrom, nameOrder, namePrefix.toLower());
+    // The same screenfuls laid in a bare grid of the window's.
+    const auto bareLaid = [&](const QString& where, const QString& order, const QVariant& from, bool upTo) {
+        return bareReadAndLaid(conn,
+                               QStringLiteral("SELECT %1 FROM tb_ar_person WHERE %2 ORDER BY %3 LIMIT %4")
+                                   .arg(kColumns, where, order)
+                                   .arg(readWhenShown),
+                               {from}, readWhenShown, windowSize, gridColumns, upTo);
+    };
+    const double laidEarly = bareLaid(QStringLiteral("id >= ?"), QStringLiteral("id"), customerKey(10), false);
+    const double laidLast = bareLaid(QStringLiteral("id <= ?"), QStringLiteral("id DESC"), last, true);
+    const double laidLateName = bareLaid(nameFrom, nameOrder, lateName.toLower(), false);
+    const double laidName = bareLaid(nameFrom, nameOrder, namePrefix.toLower(), false);
     const double bareByName = bareRead(conn, QStringLiteral("SELECT %1 FROM tb_ar_person ORDER BY %2, id LIMIT %3")
                                                  .arg(kColumns, nameKey)
                                                  .arg(readWhenShown));
@@ -684,6 +717,7 @@ Result run(BenchDatabase& db, Size size) {
     const QString seek = QStringLiteral("find one row by key");
     const QString shownFrom = QStringLiteral("read the screenful shown from it");
     const QString shownUpTo = QStringLiteral("read the screenful shown up to it");
+    const QString laid = QStringLiteral("the same read and laid in a bare grid of the window's");
     r.figures << Figure{QStringLiteral("window shown (query, first %1 rows)").arg(readWhenShown),
                         shown,
                         {{QStringLiteral("read as many rows"), bareFirst},
@@ -692,20 +726,21 @@ Result run(BenchDatabase& db, Size size) {
                           levelShown[kButtons]}}}
               << Figure{QStringLiteral("find typed at once: match in the first rows"),
                         foundEarly,
-                        {{seek, bareSeek, Judge::Other}, {shownFrom, shownEarly}}}
+                        {{seek, bareSeek, Judge::Other}, {shownFrom, shownEarly, Judge::Other}, {laid, laidEarly}}}
               << Figure{QStringLiteral("find typed at once: no match"),
                         foundNone,
                         {{seek, bareSeek}, {readAll, bareAll, Judge::Other}}}
               << Figure{QStringLiteral("find typed at once: the last row"),
                         foundHeld,
-                        {{seek, bareSeek, Judge::Other}, {shownUpTo, shownLast}}}
+                        {{seek, bareSeek, Judge::Other}, {shownUpTo, shownLast, Judge::Other}, {laid, laidLast}}}
               << Figure{QStringLiteral("sort by another column"),
                         sorted,
                         {{QStringLiteral("read the first page by name"), bareByName}}}
               << Figure{QStringLiteral("find typed at once: a name near the end"),
                         foundName,
                         {{QStringLiteral("find one row by name"), bareSeekLateName, Judge::Other},
-                         {shownFrom, shownLateName}}}
+                         {shownFrom, shownLateName, Judge::Other},
+                         {laid, laidLateName}}}
               << Figure{QStringLiteral("  then its paints while the user looks"),
                         painted,
                         {{QStringLiteral("a bare grid's window of its first rows painted"), bareFirstPainted}}}
@@ -729,14 +764,16 @@ Result run(BenchDatabase& db, Size size) {
               << Figure{QStringLiteral("right after opening: find the last key"),
                         early.byKey,
                         {{seek, bareSeek, Judge::Other},
-                         {shownUpTo, shownLast},
+                         {shownUpTo, shownLast, Judge::Other},
+                         {laid, laidLast},
                          {QStringLiteral("on %1 rows: flat test").arg(count(midRows)), midEarly.byKey, Judge::Smaller},
                          {QStringLiteral("on %1 rows, in first read").arg(kSmallRows), smallEarly.byKey, Judge::Other}}}
               << Figure{
                      QStringLiteral("right after a sort: find a name"),
                      early.byName,
                      {{QStringLiteral("find one row by name"), bareSeekName, Judge::Other},
-                      {shownFrom, shownName},
+                      {shownFrom, shownName, Judge::Other},
+                      {laid, laidName},
                       {QStringLiteral("on %1 rows: flat test").arg(count(midRows)), midEarly.byName, Judge::Smaller},
                       {QStringLiteral("on %1 rows, in first read").arg(kSmallRows), smallEarly.byName, Judge::Other}}};
     // The bare window's own levels, for reading: what each of the window's controls adds.

@@ -29,6 +29,7 @@ QVector<Benchmark> allBenchmarks() {
     all << backupBenchmark();
     all << searchBenchmark();
     all << searchIdleBenchmark();
+    all << documentSearchBenchmark();
     all << sqliteDriverBenchmark();
     all << masterFormBenchmark();
     all << personSearchBenchmark();

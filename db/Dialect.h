@@ -506,6 +506,12 @@ public:
     // otherwise takes a range open at one end as a quarter of the table and walks another
     // index in the order asked, every row of it tried.
     virtual QString fewRowsMeet(const QString& condition) const = 0;
+    // A column of a condition that is to bound no index range: a constant condition on the
+    // leading column of a table's key (a kind's rows of a table kinds share) would have SQLite
+    // walk the key and sort the rows for the order asked, where an index of that order serves
+    // it and the condition is tried on its rows (SQLite's unary plus, the column's collation
+    // kept); the column as it stands where the planner weighs both by its statistics.
+    virtual QString outsideIndexRanges(const QString& column) const = 0;
     // A text written into a statement as a constant: quoted once, a character no quoted text
     // of the engine can hold (SQLite's NUL) written as the engine writes it.
     virtual QString textLiteral(const QString& text) const = 0;

@@ -464,6 +464,10 @@ private:
     bool m_readsHeld = false;  // reads as rows are shown wait (a lost session)
     bool m_walkHeld = false;   // the walk waits (a lost session)
     bool m_keysUnique = true;  // no two rows were seen with the same keys
+    // The rows laid by replaceRows are told read again once, as one range, by their layer
+    // (showAround), not slot by slot: the view's work for each such word is much the same for
+    // one row as for a screenful.
+    bool m_readAgainHeld = false;
     // The walk and the count.
     KeyedMarks m_marks;                           // every kMarkRows-th row of the order, from the first
     bool m_walkDone = true;                       // every row is placed: the rows are counted

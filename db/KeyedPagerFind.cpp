@@ -9,6 +9,7 @@
 
 #include <QHash>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -354,7 +355,7 @@ void KeyedPager::replaceRows(int from, int to, QVector<Row>& rows, int i, int j)
         r.resize(cols);
         m_rows[from + k] = std::move(r);
     }
-    if (want > 0) m_listener.rowsReadAgain(from, from + want - 1);
+    if (want > 0 && !m_readAgainHeld) m_listener.rowsReadAgain(from, from + want - 1);
 }
 
 int KeyedPager::showAround(int at, Row found, Near near) {
@@ -370,6 +371,16 @@ int KeyedPager::showAround(int at, Row found, Near near) {
     rows << std::move(found);
     rows += std::move(near.after);
     const int n = int(rows.size());
+    // The rows laid are told read again once, where they stand at the end (should a read below
+    // fail, where they stand then).
+    int start = 0, shift = 0;  // the first of them, and the rows put in before them at the end
+    m_readAgainHeld = true;
+    auto tellLaid = qScopeGuard([&] {
+        m_readAgainHeld = false;
+        const int from = std::clamp(start + shift, 0, size());
+        const int to = std::min(from + n, size());
+        if (to > from) m_listener.rowsReadAgain(from, to - 1);
+    });
     // Past the rows placed so far: the list holds the rows up to them.
     if (!m_walkDone && at - r + n > size()) {
         m_placed = std::max(m_placed, at - r + n);
@@ -420,7 +431,6 @@ int KeyedPager::showAround(int at, Row found, Near near) {
                 if (h.q > q) --h.q;
         }
     }
-    int start = 0;
     if (chain.isEmpty()) {
         start = std::max(0, at - r);
         replaceRows(start, std::min(size(), at - r + n), rows, 0, n);
@@ -460,7 +470,8 @@ int KeyedPager::showAround(int at, Row found, Near near) {
     mendSeam(start + n);
     const int was = size();
     mendSeam(start);
-    return start + r + size() - was;
+    shift = size() - was;
+    return start + r + shift;
 }
 
 void KeyedPager::readAroundFound(FindStatement& s, int before, int after) const {

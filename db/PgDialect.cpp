@@ -912,6 +912,7 @@ public:
     }
     // The server's statistics hold how the values spread.
     QString fewRowsMeet(const QString& condition) const override { return condition; }
+    QString outsideIndexRanges(const QString& column) const override { return column; }
     QString textSortKey(const QString& expr) const override {
         return QStringLiteral("(COALESCE(LOWER(CAST(%1 AS TEXT)), '') COLLATE \"th-TH-x-icu\")").arg(expr);
     }

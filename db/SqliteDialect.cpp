@@ -758,6 +758,7 @@ public:
     QString fewRowsMeet(const QString& condition) const override {
         return QStringLiteral("likelihood(%1, 0.001)").arg(condition);
     }
+    QString outsideIndexRanges(const QString& column) const override { return QLatin1Char('+') + column; }
     QString textSortKey(const QString& expr) const override {
         return QStringLiteral("(COALESCE(LOWER(CAST(%1 AS TEXT)), '') COLLATE THAI)").arg(expr);
     }

@@ -303,6 +303,7 @@ const QVector<StructureVersion>& structureVersions() {
          QStringLiteral("a creation document may lower its debt (doc_effact '-')")},
         {QStringLiteral("4.4"), QStringLiteral("7d04c6543a6f8a5f"),
          QStringLiteral("a kept month's sums (tb_gl_bookmonth, tb_chq_bookmonth) may pass eighteen figures")},
+        {QStringLiteral("4.5"), QStringLiteral("686bb9d9ff42ca4f"), {}},
     };
     return versions;
 }

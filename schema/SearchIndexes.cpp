@@ -24,6 +24,17 @@ void defineSearchIndexes(Builder& b) {
         b.searchIndex(prefix + QStringLiteral("_codeorder"), table, key, {key});
         b.searchIndex(prefix + QStringLiteral("_nameorder"), table, QString::fromLatin1(m.name), {key}, m.carried);
     }
+    // Every document by its number in the order of texts, case-blind, its key breaking ties: a
+    // document's search window opens sorted by the number, and its pages, its marks laid in idle
+    // time, its count and its finds walk a range of this index instead of sorting every document
+    // at each step. A document is a dated row of a table whose key holds its number (a line has
+    // no date of its own).
+    for (const Table& t : b.tables) {
+        if (!t.key.contains(QStringLiteral("docno"), Qt::CaseInsensitive) || !t.column(QStringLiteral("docdate")))
+            continue;
+        const QString stem = t.name.startsWith(QLatin1String("tb_")) ? t.name.mid(3) : t.name;
+        b.searchIndex(QStringLiteral("ix_%1_docorder").arg(stem.toLower()), t.name, QStringLiteral("docno"), t.key);
+    }
     // The persons' tax numbers as their search view's column (an empty text for none), so
     // that a sort or a find by tax number walks an index; it carries the rest of the view's row.
     for (const char* table : {"tb_ar_person", "tb_ap_person"})

@@ -629,15 +629,18 @@ void tradingSearchViews(Builder& b) {
 void otherIncomeSearchViews(Builder& b) {
     for (const auto& [view, table, person] : {std::tuple{"v_gl_sincome", "tb_gl_income", "tb_ar_person"},
                                               std::tuple{"v_gl_sexpense", "tb_gl_expense", "tb_ap_person"}})
-        b.view(QLatin1String(view),
-               QStringLiteral("SELECT h.docno, h.docdate, h.taxno, h.personid, %1 AS personname, h.description,\n"
-                              "  COALESCE(h.afterdiscount, 0) + COALESCE(h.amountvat, 0) AS total\n"
-                              "FROM %2 h\n"
-                              "  LEFT OUTER JOIN %3 p ON h.personid = p.id\n"
-                              "  LEFT OUTER JOIN tb_sys_prefix x ON p.prefixid = x.prefixid\n"
-                              "WHERE h.apprecord = 'SYS'")
-                   .arg(personNameSql(QStringLiteral("p"), QStringLiteral("x")), QLatin1String(table),
-                        QLatin1String(person)));
+        // The kind's rows are tried as the number's order reads them, not read by the key's range.
+        b.view(QLatin1String(view), [table = QLatin1String(table), person = QLatin1String(person)](const Dialect& d) {
+            return QStringLiteral(
+                       "SELECT h.docno, h.docdate, h.taxno, h.personid, %1 AS personname, h.description,\n"
+                       "  COALESCE(h.afterdiscount, 0) + COALESCE(h.amountvat, 0) AS total\n"
+                       "FROM %2 h\n"
+                       "  LEFT OUTER JOIN %3 p ON h.personid = p.id\n"
+                       "  LEFT OUTER JOIN tb_sys_prefix x ON p.prefixid = x.prefixid\n"
+                       "WHERE %4 = 'SYS'")
+                .arg(personNameSql(QStringLiteral("p"), QStringLiteral("x")), table, person,
+                     d.outsideIndexRanges(QStringLiteral("h.apprecord")));
+        });
 }
 
 // ---- Quotations and the tax invoices of sales -----------------------------------------

@@ -6,6 +6,7 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QTableView>
 #include <QTimer>
@@ -21,10 +22,31 @@ namespace {
 class GridView : public QTableView {
 public:
     using QTableView::QTableView;
-    void layOutGeometry() { updateGeometries(); }
+    // The scroll range laid out again for the rows the model has now. A scroll bar this moves to
+    // its end asks the model for no more rows from inside the grid's own work (a sort, a find,
+    // rows put in): the view looks again once the events in hand are handled, and asks only
+    // where its last row is in sight.
+    void layOutGeometry() {
+        const QScopedValueRollback quiet(m_quietBar, true);
+        updateGeometries();
+    }
     void countRows(int oldCount, int newCount) { rowCountChanged(oldCount, newCount); }
+    // The scroll bar moved to follow rows put in above the sight: the viewport, which shows the
+    // same rows at the same places, is neither scrolled nor painted again, and nothing is asked
+    // of the model. The scroll area still hears the move and keeps its offset with the bar's, so
+    // that the next scroll (to a row put in above, say) scrolls from where the sight is.
+    void followBar(int value) {
+        const QScopedValueRollback following(m_following, true);
+        verticalScrollBar()->setValue(value);
+    }
 
 protected:
+    void scrollContentsBy(int dx, int dy) override {
+        if (!m_following) QTableView::scrollContentsBy(dx, dy);
+    }
+    void verticalScrollbarValueChanged(int value) override {
+        if (!m_following && !m_quietBar) QTableView::verticalScrollbarValueChanged(value);
+    }
     void keyPressEvent(QKeyEvent* event) override {
         // Ctrl+End goes to the data control's last row, not the last of the rows read so far.
         auto* source = qobject_cast<QuerySource*>(model());
@@ -37,6 +59,10 @@ protected:
         }
         QTableView::keyPressEvent(event);
     }
+
+private:
+    bool m_following = false;
+    bool m_quietBar = false;
 };
 
 }  // namespace
@@ -84,7 +110,7 @@ RecordGrid::RecordGrid(QWidget* parent) : QWidget(parent) {
     disconnect(vh, &QHeaderView::sectionCountChanged, m_view, nullptr);
     connect(vh, &QHeaderView::sectionCountChanged, this, [this](int oldCount, int newCount) {
         auto* view = static_cast<GridView*>(m_view);
-        const int lastInSight = view->rowAt(view->viewport()->height() - 1);
+        const int lastInSight = rowInSight(view->viewport()->height() - 1);
         if (newCount > oldCount && m_sightShift > 0) {
             view->layOutGeometry();
             if (m_rangeLater->isActive())
@@ -138,7 +164,7 @@ void RecordGrid::setDataSource(QuerySource* source) {
                 m_insertedFrom = parent.isValid() ? -1 : first;
                 // Rows put in at or above the first row in sight move the rows in sight down
                 // by as many: the sight follows them and paints nothing again.
-                const int top = m_view->rowAt(0);
+                const int top = rowInSight(0);
                 m_sightShift = m_insertedFrom >= 0 && top >= 0 && first <= top ? last - first + 1 : 0;
                 m_sightShiftFrom = first;
             });
@@ -171,9 +197,26 @@ void RecordGrid::onCurrentRowChanged(int row) {
         static_cast<GridView*>(m_view)->layOutGeometry();
         sel->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
         // A row in sight already is not scrolled to: the view would paint it again.
-        if (!m_view->viewport()->rect().contains(m_view->visualRect(index))) m_view->scrollTo(index);
+        if (!whollyInSight(row)) m_view->scrollTo(index);
     }
     m_syncing = false;
+}
+
+int RecordGrid::rowHeight() const { return std::max(1, m_view->verticalHeader()->defaultSectionSize()); }
+
+int RecordGrid::rowInSight(int y) const {
+    const QScrollBar* bar = m_view->verticalScrollBar();
+    const int row = m_view->verticalScrollMode() == QAbstractItemView::ScrollPerItem ? bar->value() + y / rowHeight()
+                                                                                     : (bar->value() + y) / rowHeight();
+    return y >= 0 && row < m_view->verticalHeader()->count() ? row : -1;
+}
+
+bool RecordGrid::whollyInSight(int row) const {
+    const int h = rowHeight();
+    const int value = m_view->verticalScrollBar()->value();
+    const int y =
+        m_view->verticalScrollMode() == QAbstractItemView::ScrollPerItem ? (row - value) * h : row * h - value;
+    return row < m_view->verticalHeader()->count() && y >= 0 && y + h <= m_view->viewport()->height();
 }
 
 // The rows in sight moved down by rows put in above them: the scroll bar and the rows' offset
@@ -186,10 +229,7 @@ void RecordGrid::followSight() {
     QHeaderView* vh = m_view->verticalHeader();
     const bool perItem = m_view->verticalScrollMode() == QAbstractItemView::ScrollPerItem;
     const int moved = perItem ? by : vh->sectionPosition(m_sightShiftFrom + by) - vh->sectionPosition(m_sightShiftFrom);
-    {
-        const QSignalBlocker quiet(bar);
-        bar->setValue(bar->value() + moved);
-    }
+    static_cast<GridView*>(m_view)->followBar(bar->value() + moved);
     if (perItem)
         vh->setOffsetToSectionPosition(bar->value());
     else

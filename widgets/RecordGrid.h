@@ -65,6 +65,14 @@ signals:
 
 private:
     void onCurrentRowChanged(int row);
+    // The row at the height y of the viewport, from the scroll bar (-1: none there): every row
+    // has the one height and none is hidden, so that no position is asked of the header, which
+    // works out every row's position again after rows are put in (a million rows' at each part
+    // a long list's idle time adds).
+    int rowInSight(int y) const;
+    // The row is in sight from its top to its bottom (reckoned so too).
+    bool whollyInSight(int row) const;
+    int rowHeight() const;
     void followSight();
     void saveWidths();
     void restoreWidths();

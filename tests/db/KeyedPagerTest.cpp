@@ -21,7 +21,8 @@ struct Heard : KeyedPager::Listener {
     void rowsInserted() override {}
     void rowsToRemove(int first, int last) override { rows -= last - first + 1; }
     void rowsRemoved() override {}
-    void rowsReadAgain(int, int) override {}
+    QVector<QPair<int, int>> readAgain;  // the ranges told read again
+    void rowsReadAgain(int first, int last) override { readAgain << qMakePair(first, last); }
     void pageFailed(const std::exception& failure) override { failures << QString::fromUtf8(failure.what()); }
     void readsWait() override {}
     void countKnown(int count) override { counts << count; }
@@ -220,6 +221,25 @@ TEST_P(KeyedPagerTest, AFindByKeyPlacesTheFirstTheLastOrNoRowWithAFilterOrWithou
 // A find past the marks laid (before the walk, or on PostgreSQL after idle time counted the
 // rows) sends the read of the text's sort key and the find alone on PostgreSQL, and the rows
 // after its row are those of the order, where it is shown and at its place once idle time ends.
+// A find that lays the rows around its row over rows held tells them read again once, as one
+// range holding its row, among the first rows read and further down within the count's bound.
+TEST_P(KeyedPagerTest, AFindTellsTheRowsItLaidReadAgainAsOneRange) {
+    auto p = open(true);
+    const QStringList ids = expected(true);
+    for (const QString& text : {QStringLiteral("name 0"), QStringLiteral("Name 03"), QStringLiteral("Name 1"),
+                                QStringLiteral("name 3"), QStringLiteral("Name 02")}) {
+        SCOPED_TRACE(text.toStdString());
+        heard.readAgain.clear();
+        const int at = p->findText(
+            text, false, [&](const QVariant& v) { return textFromDb(v).startsWith(text, Qt::CaseInsensitive); });
+        ASSERT_GE(at, 0);
+        EXPECT_EQ(idAt(*p, at), ids.value(firstStartingWith(ids, text)));
+        ASSERT_EQ(heard.readAgain.size(), 1);
+        EXPECT_LE(heard.readAgain[0].first, at);
+        EXPECT_GE(heard.readAgain[0].second, at);
+    }
+}
+
 TEST_P(KeyedPagerTest, AFindPastTheMarksShowsTheRowsAfterItsRowInOrder) {
     const QString filter = QStringLiteral(" WHERE id >= ?");
     const QVariantList from{QStringLiteral("R01300")};

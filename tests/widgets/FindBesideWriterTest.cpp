@@ -1,8 +1,8 @@
 // A text typed key by key in the customers' search window while another workstation adds
 // customers among the rows and deletes them again between the keys: after every key the row
 // made current is the engine's first match, the rows in sight are the engine's order around it
-// (none twice, none missing), and OK returns that customer, in every order both ways, near the
-// top of the list and far down it after Ctrl+End and page moves.
+// (none twice, none missing) with the row current among them, and OK returns that customer, in
+// every order both ways, near the top of the list and far down it after Ctrl+End and page moves.
 #include "support/GridEndKeys.h"
 #include "support/PersonSearch.h"
 #include "widgets/QuerySource.h"
@@ -93,6 +93,14 @@ protected:
         EXPECT_EQ(sight, ids.mid(from, sight.size())) << when.toStdString() << ": rows " << top << "-" << bottom
                                                       << " show " << sight.join(QLatin1Char(' ')).toStdString();
         EXPECT_EQ(QSet<QString>(sight.cbegin(), sight.cend()).size(), sight.size()) << when.toStdString();
+        // The row made current is in sight, the grid's selected row: Enter returns what is seen.
+        const int current = a.CurrentRow();
+        if (current >= 0) {
+            EXPECT_TRUE(current >= top && current <= bottom && top >= 0)
+                << when.toStdString() << ": row " << current << " current, rows " << top << "-" << bottom
+                << " in sight";
+            EXPECT_EQ(view->selectionModel()->currentIndex().row(), current) << when.toStdString();
+        }
     }
 
     QStringList ids, texts;
