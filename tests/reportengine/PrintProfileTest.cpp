@@ -4,8 +4,15 @@
 #include "reportengine/ReportRunner.h"
 #include "support/TestDb.h"
 
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
+#include <QMessageBox>
+#include <QPageSetupDialog>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -146,4 +153,49 @@ TEST_F(PrintProfileTest, ANameTypedWithTheFormatsExtensionIsKept) {
     for (const auto& c : cases)
         EXPECT_EQ(ReportRunner::exportPath(QString::fromUtf8(c.typed), "R", c.kind), QString::fromUtf8(c.written))
             << c.typed;
+}
+
+// The set-up through its real window, confirmed as shown: a kept landscape stays landscape
+// for the next print, and nothing is asked about a file.
+TEST_F(PrintProfileTest, SetUpOpensOnTheKeptProfileAndAsksNothingAboutAFile) {
+    ReportRunner runner(QStringLiteral("Rep_Sys_Bank"), dir.path());
+    writeFile(runner.profile().fileName(),
+              "[Rep_Sys_Bank]\r\nPaperSize=9\r\nPort=default\r\nOrientation=2\r\nDeviceName=\r\n");
+    // A file by the name a print to a file proposes stands where the program runs.
+    writeFile(QDir::current().filePath(QStringLiteral("print.pdf")), "kept");
+    QStringList asked;
+    bool confirmed = false;
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            asked << box->text();
+            box->reject();
+        } else if (auto* setup = qobject_cast<QPageSetupDialog*>(modal); setup && !confirmed) {
+            confirmed = true;
+            const auto buttons = setup->findChildren<QDialogButtonBox*>();
+            if (!buttons.isEmpty() && buttons.first()->button(QDialogButtonBox::Ok))
+                buttons.first()->button(QDialogButtonBox::Ok)->click();
+            else
+                setup->accept();
+        } else if (auto* other = qobject_cast<QDialog*>(modal)) {
+            asked << other->metaObject()->className();
+            other->reject();
+        }
+    });
+    answer.start(50);
+    EXPECT_TRUE(runner.printerSetup(nullptr));
+    answer.stop();
+    QFile::remove(QDir::current().filePath(QStringLiteral("print.pdf")));
+    EXPECT_TRUE(confirmed);
+    EXPECT_TRUE(asked.isEmpty()) << asked.join(QStringLiteral(" | ")).toStdString();
+    const std::optional<PrinterSettings> kept = runner.profile().read();
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->orientation, 2);
+    EXPECT_EQ(kept->paperSize, 9);
+    Layout next;
+    setDefaultPaperSize(next, 9, 1);
+    runner.applyProfile(next);
+    EXPECT_TRUE(next.landscape);
+    EXPECT_NEAR(next.paperWidth, 210 * 1440 / 25.4, 2);
 }
