@@ -25,7 +25,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QPrintDialog>
+#include <QPageSetupDialog>
 #include <QPushButton>
 #include <QSettings>
 #include <QStandardPaths>
@@ -109,7 +109,7 @@ int main(int argc, char** argv) {
     }
     QTimer accept;
     QObject::connect(&accept, &QTimer::timeout, [] {
-        if (auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget())) dialog->accept();
+        if (auto* dialog = qobject_cast<QPageSetupDialog*>(QApplication::activeModalWidget())) dialog->accept();
     });
     accept.start(50);
     told.clear();

@@ -1,5 +1,7 @@
 // The per-report printer profile and the margin file.
+#include "core/Maincode.h"
 #include "core/Profile.h"
+#include "core/UserSettings.h"
 #include "reportengine/PrintProfile.h"
 #include "reportengine/ReportRunner.h"
 #include "support/TestDb.h"
@@ -8,13 +10,17 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPageSetupDialog>
 #include <QPushButton>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using namespace rpt;
 
@@ -155,14 +161,55 @@ TEST_F(PrintProfileTest, ANameTypedWithTheFormatsExtensionIsKept) {
             << c.typed;
 }
 
-// The set-up through its real window, confirmed as shown: a kept landscape stays landscape
-// for the next print, and nothing is asked about a file.
-TEST_F(PrintProfileTest, SetUpOpensOnTheKeptProfileAndAsksNothingAboutAFile) {
-    ReportRunner runner(QStringLiteral("Rep_Sys_Bank"), dir.path());
-    writeFile(runner.profile().fileName(),
-              "[Rep_Sys_Bank]\r\nPaperSize=9\r\nPort=default\r\nOrientation=2\r\nDeviceName=\r\n");
+// The set-up through its real window, in an installed program's account folder, confirmed
+// as shown: a kept landscape stays landscape for the next print, nothing is asked about a
+// file, and the folder and what it keeps are the account's own, whether the folder is new
+// or an earlier release left it and its files open to others (0755, 0644).
+class PrinterSetUpTest : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override {
+        ensureApplication();
+        ASSERT_TRUE(program.isValid() && settings.isValid());
+        before = QFileInfo(userSettingsFolder()).absolutePath();
+        setProgramFolder(program.filePath(QStringLiteral("usr/lib/sumvera")));
+        ASSERT_TRUE(QDir().mkpath(programFolder()));
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
+    }
+    void TearDown() override {
+        setProgramFolder(QString());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, before);
+    }
+    static mode_t modeOf(const QString& path) {
+        struct stat st {};
+        return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
+    }
+    QTemporaryDir program;
+    QTemporaryDir settings;
+    QString before;  // the test program's own settings folder, given back at the end
+};
+
+TEST_P(PrinterSetUpTest, OpensOnTheKeptProfileAsksNothingAboutAFileAndKeepsTheFolderTheAccounts) {
+    const QString own = settings.filePath(QStringLiteral("Sumvera"));
+    const QString report = QDir(own).filePath(QStringLiteral("REPORT.INI"));
+    const QByteArray landscape = "[Rep_Sys_Bank]\r\nPaperSize=9\r\nPort=default\r\nOrientation=2\r\nDeviceName=\r\n";
+    if (GetParam()) {
+        // As an earlier release left them.
+        ASSERT_EQ(::mkdir(QFile::encodeName(own).constData(), 0755), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(own).constData(), 0755), 0);
+        writeFile(report, landscape);
+        writeFile(QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Sumvera"),
+                            QStringLiteral("sumvera"))
+                      .fileName(),
+                  "[General]\n");
+        for (const QString& f : QDir(own).entryList(QDir::Files))
+            ASSERT_EQ(::chmod(QFile::encodeName(QDir(own).filePath(f)).constData(), 0644), 0);
+    }
+    ReportRunner runner(QStringLiteral("Rep_Sys_Bank"), accountFileFolder(), accountFileDefaultsFolder());
+    ASSERT_EQ(runner.profile().fileName(), report);
+    if (!GetParam()) writeFile(report, landscape);
     // A file by the name a print to a file proposes stands where the program runs.
-    writeFile(QDir::current().filePath(QStringLiteral("print.pdf")), "kept");
+    const QString proposed = QDir::current().filePath(QStringLiteral("print.pdf"));
+    writeFile(proposed, "kept");
     QStringList asked;
     bool confirmed = false;
     QTimer answer;
@@ -179,23 +226,38 @@ TEST_F(PrintProfileTest, SetUpOpensOnTheKeptProfileAndAsksNothingAboutAFile) {
             else
                 setup->accept();
         } else if (auto* other = qobject_cast<QDialog*>(modal)) {
-            asked << other->metaObject()->className();
+            asked << QString::fromLatin1(other->metaObject()->className());
             other->reject();
         }
     });
     answer.start(50);
     EXPECT_TRUE(runner.printerSetup(nullptr));
     answer.stop();
-    QFile::remove(QDir::current().filePath(QStringLiteral("print.pdf")));
+    QFile::remove(proposed);
     EXPECT_TRUE(confirmed);
     EXPECT_TRUE(asked.isEmpty()) << asked.join(QStringLiteral(" | ")).toStdString();
-    const std::optional<PrinterSettings> kept = runner.profile().read();
-    ASSERT_TRUE(kept);
-    EXPECT_EQ(kept->orientation, 2);
-    EXPECT_EQ(kept->paperSize, 9);
+    const std::optional<PrinterSettings> read = runner.profile().read();
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->orientation, 2);
+    EXPECT_EQ(read->paperSize, 9);
     Layout next;
     setDefaultPaperSize(next, 9, 1);
     runner.applyProfile(next);
     EXPECT_TRUE(next.landscape);
     EXPECT_NEAR(next.paperWidth, 210 * 1440 / 25.4, 2);
+
+    SaveSetting(QStringLiteral("sumvera"), QStringLiteral("Test"), QStringLiteral("Key"), QStringLiteral("ค่า"));
+    EXPECT_EQ(GetSetting(QStringLiteral("sumvera"), QStringLiteral("Test"), QStringLiteral("Key")),
+              QStringLiteral("ค่า"));
+    EXPECT_EQ(modeOf(own), mode_t(0700));
+    EXPECT_EQ(modeOf(report), mode_t(0600));
+    const QString conf =
+        QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Sumvera"), QStringLiteral("sumvera"))
+            .fileName();
+    EXPECT_EQ(QFileInfo(conf).absolutePath(), own);
+    EXPECT_EQ(modeOf(conf), mode_t(0600));
 }
+
+INSTANTIATE_TEST_SUITE_P(Folders, PrinterSetUpTest, ::testing::Bool(), [](const ::testing::TestParamInfo<bool>& i) {
+    return std::string(i.param ? "LeftOpenByAnEarlierRelease" : "New");
+});
