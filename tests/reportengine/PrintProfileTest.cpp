@@ -4,16 +4,16 @@
 #include "core/UserSettings.h"
 #include "reportengine/PrintProfile.h"
 #include "reportengine/ReportRunner.h"
+#include "support/ModalAnswers.h"
 #include "support/TestDb.h"
 
 #include <QApplication>
-#include <QDialogButtonBox>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QMessageBox>
-#include <QPageSetupDialog>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -210,32 +210,33 @@ TEST_P(PrinterSetUpTest, OpensOnTheKeptProfileAsksNothingAboutAFileAndKeepsTheFo
     // A file by the name a print to a file proposes stands where the program runs.
     const QString proposed = QDir::current().filePath(QStringLiteral("print.pdf"));
     writeFile(proposed, "kept");
-    QStringList asked;
-    bool confirmed = false;
-    QTimer answer;
-    QObject::connect(&answer, &QTimer::timeout, [&] {
+    // The set-up confirmed as it opens; any other window (a question about a file) is a fault.
+    bool shownLandscape = false;
+    int setUps = 0;
+    ScopedAnswers answers;
+    answers.unansweredAfter(0).pageSetup([&](QDialog& setup) {
+        ++setUps;
+        if (auto* landscape = setup.findChild<QRadioButton*>(QStringLiteral("landscape")))
+            shownLandscape = landscape->isChecked();
+        return true;
+    });
+    // A window of another kind (the print dialog itself) is told and closed.
+    QStringList others;
+    QTimer otherWindows;
+    QObject::connect(&otherWindows, &QTimer::timeout, [&] {
         QWidget* modal = QApplication::activeModalWidget();
-        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-            asked << box->text();
-            box->reject();
-        } else if (auto* setup = qobject_cast<QPageSetupDialog*>(modal); setup && !confirmed) {
-            confirmed = true;
-            const auto buttons = setup->findChildren<QDialogButtonBox*>();
-            if (!buttons.isEmpty() && buttons.first()->button(QDialogButtonBox::Ok))
-                buttons.first()->button(QDialogButtonBox::Ok)->click();
-            else
-                setup->accept();
-        } else if (auto* other = qobject_cast<QDialog*>(modal)) {
-            asked << QString::fromLatin1(other->metaObject()->className());
+        if (auto* other = qobject_cast<QDialog*>(modal); other && !other->inherits("QPageSetupDialog")) {
+            others << QString::fromLatin1(other->metaObject()->className());
             other->reject();
         }
     });
-    answer.start(50);
+    otherWindows.start(500);
     EXPECT_TRUE(runner.printerSetup(nullptr));
-    answer.stop();
+    otherWindows.stop();
     QFile::remove(proposed);
-    EXPECT_TRUE(confirmed);
-    EXPECT_TRUE(asked.isEmpty()) << asked.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(setUps, 1);
+    EXPECT_TRUE(shownLandscape);
+    EXPECT_TRUE(others.isEmpty()) << others.join(QStringLiteral(" | ")).toStdString();
     const std::optional<PrinterSettings> read = runner.profile().read();
     ASSERT_TRUE(read);
     EXPECT_EQ(read->orientation, 2);

@@ -68,7 +68,8 @@ TEST_P(LineBoxMarksTest, EveryWindowsLineBoxesShowTheMarksWhole) {
     }
     EXPECT_GT(windows, 150);
     EXPECT_GT(boxes, 1000);
-    EXPECT_TRUE(faults.isEmpty()) << faults.size() << " boxes cut the marks:\n"
+    EXPECT_TRUE(faults.isEmpty()) << faults.size() << " of " << boxes << " boxes in " << windows
+                                  << " windows cut the marks:\n"
                                   << faults.join(QLatin1Char('\n')).toStdString();
 }
 
