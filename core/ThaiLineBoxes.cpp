@@ -1,7 +1,6 @@
 #include "core/ThaiLineBoxes.h"
 
 #include <QApplication>
-#include <QComboBox>
 #include <QFontMetrics>
 #include <QGlyphRun>
 #include <QHash>

@@ -13,6 +13,8 @@
 // layout stand closer for it (2 pixels apart), so that the windows keep to 1366x768.
 #include <QProxyStyle>
 
+#include <utility>
+
 class ThaiLineBoxStyle : public QProxyStyle {
 public:
     QSize sizeFromContents(ContentsType type, const QStyleOption* option, const QSize& contents,
