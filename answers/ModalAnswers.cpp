@@ -141,6 +141,29 @@ void answerChooser(QFileDialog& dialog, const SaveFileChoice& answerOf) {
     }
 }
 
+void answerPageSetup(QDialog& setup, const PageSetupAnswer& answerOf) {
+    bool ok = false;
+    try {
+        ok = answerOf(setup);
+    } catch (...) {
+        ok = false;  // the user's answer failing: cancelled
+    }
+    if (!setup.isVisible()) return;
+    if (!ok) {
+        setup.reject();
+        return;
+    }
+    QPushButton* button = nullptr;
+    for (QDialogButtonBox* buttons : setup.findChildren<QDialogButtonBox*>())
+        if ((button = buttons->button(QDialogButtonBox::Ok))) break;
+    if (button && button->isEnabled())
+        button->click();
+    else {
+        fail(QStringLiteral("the page set-up's OK button is not there to press"));
+        setup.reject();
+    }
+}
+
 // The answer for a window of one of the answered kinds, given the answers in force now; empty
 // where none is set (or the window is of another kind).
 std::function<void()> answerFor(QWidget* w, bool& answeredKind) {
@@ -156,6 +179,9 @@ std::function<void()> answerFor(QWidget* w, bool& answeredKind) {
                               : nullptr;
     if (auto* chooser = qobject_cast<QFileDialog*>(w); chooser && chooser->acceptMode() == QFileDialog::AcceptSave)
         return a.saveFile ? std::function<void()>([chooser, f = a.saveFile] { answerChooser(*chooser, f); }) : nullptr;
+    // By name: the answers do not link the print support.
+    if (auto* setup = w->inherits("QPageSetupDialog") ? qobject_cast<QDialog*>(w) : nullptr)
+        return a.pageSetup ? std::function<void()>([setup, f = a.pageSetup] { answerPageSetup(*setup, f); }) : nullptr;
     answeredKind = qobject_cast<QMessageBox*>(w) || qobject_cast<QFileDialog*>(w);
     return nullptr;
 }
@@ -201,6 +227,11 @@ ScopedAnswers& ScopedAnswers::searchWindow(SearchWindowAnswer answer) {
 
 ScopedAnswers& ScopedAnswers::saveFile(SaveFileChoice answer) {
     inForce().saveFile = std::move(answer);
+    return *this;
+}
+
+ScopedAnswers& ScopedAnswers::pageSetup(PageSetupAnswer answer) {
+    inForce().pageSetup = std::move(answer);
     return *this;
 }
 

@@ -13,6 +13,7 @@
 
 #include <functional>
 
+class QDialog;
 class QMessageBox;
 class QString;
 class frmErrDes;
@@ -36,12 +37,17 @@ using SearchWindowAnswer = std::function<void(frmSearch&)>;
 // (a file name and filter entry, or a cancel).
 using SaveFileChoice = std::function<SaveFileAnswer(const SaveFileRequest&)>;
 
+// The printer's page set-up (QPageSetupDialog, a report's "กำหนดเครื่องพิมพ์"): may read and
+// change what it shows; true presses OK, false cancels.
+using PageSetupAnswer = std::function<bool(QDialog& setup)>;
+
 // The answers in force, one a kind; an empty one takes no window of its kind.
 struct ModalAnswers {
     MsgBoxAnswer msgBox;
     ErrorWindowAnswer errorWindow;
     SearchWindowAnswer searchWindow;
     SaveFileChoice saveFile;
+    PageSetupAnswer pageSetup;
     // How long a window of these kinds that no answer takes stays up before it is closed and
     // told as a fault, in milliseconds (0: at once).
     int unansweredMs = 15000;
@@ -67,6 +73,7 @@ public:
     ScopedAnswers& errorWindow(ErrorWindowAnswer answer);
     ScopedAnswers& searchWindow(SearchWindowAnswer answer);
     ScopedAnswers& saveFile(SaveFileChoice answer);
+    ScopedAnswers& pageSetup(PageSetupAnswer answer);
     ScopedAnswers& unansweredAfter(int ms);
     // Every answer as given (empty ones take no window).
     ScopedAnswers& all(const ModalAnswers& answers);

@@ -2,6 +2,7 @@
 
 #include "core/LocalTimeZone.h"
 #include "core/ProcessMemory.h"
+#include "core/ThaiLineBoxes.h"
 #include "core/mUtil.h"
 
 #include <QWidget>
@@ -11,6 +12,7 @@
 GuardedApplication::GuardedApplication(int& argc, char** argv) : QApplication(argc, argv) {
     nameLocalTimeZone();
     keepFreedMemoryForReuse();
+    useThaiLineBoxes();
 }
 
 bool GuardedApplication::notify(QObject* receiver, QEvent* event) {

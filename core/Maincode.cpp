@@ -151,8 +151,10 @@ QString machineSetupMissing() {
 
 QString accountFileFolder() {
     if (!installedForMachine()) return programFolder();
+    // The account's own: what it keeps there (a report's printer set-up, the transfer's
+    // set-up, its settings) is no one else's to read.
     const QString folder = userSettingsFolder();
-    QDir().mkpath(folder);
+    makeOwnFolder(folder);
     return folder;
 }
 

@@ -364,8 +364,9 @@ bool WriteKeys(const QString& section, const QList<QPair<QString, QString>>& key
     for (const auto& [key, value] : keys) changed = change(lines, section, key, value) || changed;
 
     // The rights it carries once changed: as the rule tells from what it then holds, else
-    // those it has (a new file shared with the workstations' group).
-    QFileDevice::Permissions rights = exists ? f.rights() : sharedRights();
+    // those it has (a new file shared with the workstations' group, or its owner's alone in
+    // a folder that is the account's own).
+    QFileDevice::Permissions rights = exists ? f.rights() : isOwnFolder(folder) ? ownRights() : sharedRights();
     if (rule.rights) {
         QStringList values;
         for (qsizetype h = 0; h < lines.size(); ++h) {

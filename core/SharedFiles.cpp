@@ -586,6 +586,42 @@ void SharedFolder::shareOwned(const QString& name) const {
 
 // ---- the functions over it ----------------------------------------------------------------------
 
+QFileDevice::Permissions ownRights(bool folder) {
+    QFileDevice::Permissions rights = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+    if (folder) rights |= QFileDevice::ExeOwner;
+    return rights;
+}
+
+bool isOwnFolder(const SharedFolder& folder) {
+    return folder.isOpen() && folder.status().st_uid == ::geteuid() && (folder.status().st_mode & 0077) == 0;
+}
+
+bool makeOwnFolder(const QString& path, QString* error) {
+    const auto fail = [error](const QString& why) {
+        if (error) *error = why;
+        return false;
+    };
+    const QString clean = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    const QFileInfo info(clean);
+    if (!QDir().mkpath(info.absolutePath())) return fail(QStringLiteral("%1: cannot be made").arg(info.absolutePath()));
+    if (::mkdir(QFile::encodeName(clean).constData(), 0700) != 0 && errno != EEXIST)
+        return fail(QStringLiteral("%1: %2").arg(clean, systemText(errno)));
+    // Made here, or there before: opened never through a link put in its place.
+    const SharedFolder folder(clean);
+    if (!folder.isOpen()) return fail(folder.faultText());
+    if (folder.status().st_uid != ::geteuid()) return fail(QStringLiteral("%1: another account's folder").arg(clean));
+    if ((folder.status().st_mode & 0077) != 0 && ::fchmod(folder.handle(), 0700) != 0)
+        return fail(QStringLiteral("%1: %2").arg(clean, systemText(errno)));
+    for (const QString& name : folder.entries()) {
+        struct stat st {};
+        if (!folder.statusOf(name, &st) || !S_ISREG(st.st_mode) || (st.st_mode & 0077) == 0) continue;
+        SharedFile file = folder.open(name, QIODevice::ReadOnly, FileOwner::Mine);
+        if (file.isOpen() && !file.setRights(ownRights()))
+            return fail(QStringLiteral("%1: %2").arg(folder.filePath(name), systemText(errno)));
+    }
+    return true;
+}
+
 bool makeSharedFolder(const QString& path, QString* error, FolderNames names) {
     const auto fail = [error](const QString& why) {
         if (error) *error = why;

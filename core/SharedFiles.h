@@ -173,6 +173,18 @@ enum class FolderNames { Plain, Sticky };
 // is kept. An existing folder is left as it is, and so is one another program made meanwhile;
 // a link made in the place of one is refused. False with the system's reason in *error.
 bool makeSharedFolder(const QString& path, QString* error = nullptr, FolderNames names = FolderNames::Plain);
+// The rights of what is an account's own (its settings folder and the files there): read and
+// write for the owner alone (0600, a folder 0700), whatever the umask.
+QFileDevice::Permissions ownRights(bool folder = false);
+// Whether the folder, as opened, is this account's own: its owner's, entered by no one else.
+bool isOwnFolder(const SharedFolder& folder);
+// Keeps the folder the account's own: made with ownRights(true) where it is missing (its
+// missing parents as the umask leaves them), and this account's folder there, and its files
+// (plain, with one name), given ownRights where they have more (as an earlier release made
+// them with the usual umask): through the folder's descriptor and the files', never by a
+// name. A link in its place, or another account's folder, is refused. False with the reason
+// in *error.
+bool makeOwnFolder(const QString& path, QString* error = nullptr);
 // Opens the file in the mode; a file the open makes gets sharedRights(), one that is there
 // keeps its rights, and is opened only when neither it nor the folder holding it is a link
 // and it has one name (another member of the group may plant one). False when it cannot be

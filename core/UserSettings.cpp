@@ -1,6 +1,10 @@
 #include "core/UserSettings.h"
 
+#include "core/SharedFiles.h"
+
 #include <QFileInfo>
+#include <QMutex>
+#include <QSet>
 #include <QSettings>
 #include <QStringList>
 #include <QThreadPool>
@@ -28,6 +32,20 @@ QThreadPool& writer() {
 }
 
 void waitForWrites() { writer().waitForDone(); }
+
+// The settings file and its folder are the account's own (0600, 0700): made so before the
+// first write of the process there, which replaces the file keeping its rights, or given
+// so where an earlier release left them open to others (core/SharedFiles.h).
+void keepOwn(const QString& file) {
+    static QMutex guard;
+    static QSet<QString> kept;
+    const QMutexLocker lock(&guard);
+    if (kept.contains(file)) return;
+    const QFileInfo info(file);
+    if (!makeOwnFolder(info.absolutePath())) return;
+    const SharedFolder folder(info.absolutePath());
+    if (folder.isOpen() && folder.openOrCreate(info.fileName(), ownRights()).isOpen()) kept.insert(file);
+}
 
 std::atomic<int> g_writes{0};
 
@@ -76,6 +94,7 @@ QString userSettingsFolder() {
 void SaveSetting(const QString& appName, const QString& section, const QString& key, const QString& value) {
     waitForWrites();
     QSettings s(kFormat, QSettings::UserScope, kOrganization, appName);
+    keepOwn(s.fileName());
     s.setValue(keyPath(section, key), value);
     ++g_writes;
 }
@@ -83,6 +102,7 @@ void SaveSetting(const QString& appName, const QString& section, const QString& 
 void SaveSettings(const QString& appName, const QList<SettingValue>& values) {
     waitForWrites();
     QSettings s(kFormat, QSettings::UserScope, kOrganization, appName);
+    keepOwn(s.fileName());
     QList<SettingValue> changed;
     for (const SettingValue& v : values) {
         const QVariant stored = s.value(keyPath(v.section, v.key));
@@ -105,6 +125,7 @@ void SaveSettings(const QString& appName, const QList<SettingValue>& values) {
 void DeleteSetting(const QString& appName, const QString& section, const QString& key) {
     waitForWrites();
     QSettings s(kFormat, QSettings::UserScope, kOrganization, appName);
+    keepOwn(s.fileName());
     s.remove(key.isEmpty() ? section : keyPath(section, key));
     ++g_writes;
 }

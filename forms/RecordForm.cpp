@@ -195,7 +195,7 @@ RecordForm::RecordForm(RecordFormDescriptor descriptor, QWidget* parent)
     cmdSave->setEnabled(false);
 
     auto* head = new QHBoxLayout;
-    head->setContentsMargins(9, 6, 9, 0);
+    head->setContentsMargins(9, 2, 9, 0);
     lblHeading = new CaptionLabel(m_d.heading, this);
     lblHeading->setObjectName(QStringLiteral("lblHeading"));
     QFont headFont = lblHeading->font();
@@ -228,7 +228,9 @@ RecordForm::RecordForm(RecordFormDescriptor descriptor, QWidget* parent)
     m_body = new QWidget(this);
     m_body->setObjectName(QStringLiteral("fraBody"));
     m_grid = new QGridLayout(m_body);
-    m_grid->setContentsMargins(12, 9, 12, 9);
+    // Low margins over and under the rows: the line boxes keep room of their own for the
+    // Thai marks (core/ThaiLineBoxes.h), and a document's rows fit a 1366x768 screen.
+    m_grid->setContentsMargins(12, 1, 12, 1);
     m_grid->setHorizontalSpacing(12);
     // Column 0 the captions, 1 and 2 the boxes; a growing box spans 1 and 2 and takes two
     // thirds of the width that the window has beyond what the form needs.

@@ -102,6 +102,15 @@ void applySettings(const PrinterSettings& s, Layout& layout, QPrinter* printer) 
     if (printer && !s.deviceName.isEmpty()) printer->setPrinterName(s.deviceName);
 }
 
+void applyToPrinter(const PrinterSettings& s, QPrinter& printer) {
+    if (!s.deviceName.isEmpty()) printer.setPrinterName(s.deviceName);
+    const QPageSize page = s.paperSize == 256 && s.paperWidth > 0 && s.paperHeight > 0
+                               ? QPageSize(QSizeF(s.paperWidth / 10.0, s.paperHeight / 10.0), QPageSize::Millimeter)
+                               : QPageSize(pageIdOf(s.paperSize));
+    printer.setPageSize(page);
+    printer.setPageOrientation(s.orientation == 2 ? QPageLayout::Landscape : QPageLayout::Portrait);
+}
+
 PrintProfile::PrintProfile(const QString& reportName, const QString& profileFolder, const QString& defaultsFolder)
     : m_reportName(reportName),
       m_file(QDir(profileFolder).filePath(QStringLiteral("REPORT.INI"))),

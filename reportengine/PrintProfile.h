@@ -32,6 +32,8 @@ void setDefaultPaperSize(Layout& layout, int paperSize, int orientation);
 PrinterSettings settingsOf(const QPrinter& printer);
 // The stored paper and orientation on the layout; the device on the printer, when given.
 void applySettings(const PrinterSettings& s, Layout& layout, QPrinter* printer);
+// The stored device, paper and orientation on the printer, as settingsOf reads them back.
+void applyToPrinter(const PrinterSettings& s, QPrinter& printer);
 
 class PrintProfile {
 public:

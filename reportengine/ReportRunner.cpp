@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProgressDialog>
@@ -31,8 +32,11 @@ ReportRunner::ReportRunner(const QString& reportName, const QString& profileFold
 }
 
 bool ReportRunner::printerSetup(QWidget* parent) {
+    // The set-up opens on what is kept, so that OK without a change keeps it; it sets the
+    // printer's page up and prints nothing, so it asks nothing about a file.
     QPrinter printer;
-    QPrintDialog dialog(&printer, parent);
+    if (const auto kept = m_profile.read()) applyToPrinter(*kept, printer);
+    QPageSetupDialog dialog(&printer, parent);
     if (dialog.exec() != QDialog::Accepted) return false;
     QString why;
     if (!m_profile.write(settingsOf(printer), &why)) {

@@ -44,9 +44,9 @@ public:
     PrintProfile& profile() { return m_profile; }
     QString reportName() const { return m_profile.reportName(); }
 
-    // The printer dialog; a chosen printer becomes this report's profile. False when
-    // cancelled (nothing is written), or when the profile cannot be written: told with a
-    // beep, the file and why.
+    // The printer's page set-up, opened on this report's kept profile; what is confirmed
+    // becomes the profile. False when cancelled (nothing is written), or when the profile
+    // cannot be written: told with a beep, the file and why.
     bool printerSetup(QWidget* parent);
 
     // Applies the stored profile to the layout (paper, orientation, margins).

@@ -25,11 +25,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLineEdit>
-#include <QPrintDialog>
 #include <QPushButton>
 #include <QSettings>
 #include <QStandardPaths>
-#include <QTimer>
 
 #include <cstdio>
 #include <memory>
@@ -107,11 +105,8 @@ int main(int argc, char** argv) {
         say(QStringLiteral("no report"));
         return 1;
     }
-    QTimer accept;
-    QObject::connect(&accept, &QTimer::timeout, [] {
-        if (auto* dialog = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget())) dialog->accept();
-    });
-    accept.start(50);
+    // The printer's page set-up confirmed as it opens.
+    answers.pageSetup([](QDialog&) { return true; });
     told.clear();
     report->cmdPrintSetup->click();
     say(QStringLiteral("profile ") + report->runner().profile().fileName());

@@ -203,6 +203,10 @@ if $asRoot; then
     fail "the printer set-up was not kept in the account's settings folder"
   }
   grep -q '^Port=' "$home/.config/Sumvera/REPORT.INI" || fail "the printer set-up holds no printer"
+  # The settings folder and what it keeps are the account's alone.
+  [ "$(stat -c %a "$home/.config/Sumvera")" = 700 ] || fail "the settings folder is $(stat -c %a "$home/.config/Sumvera")"
+  [ "$(stat -c %a "$home/.config/Sumvera/REPORT.INI")" = 600 ] ||
+    fail "the printer set-up is $(stat -c %a "$home/.config/Sumvera/REPORT.INI")"
   # Where it may not write, it is told in Thai which file and why.
   grep -q "^refused ผู้ใช้ $alice เขียนแฟ้ม $program/pass.txt ไม่ได้: โฟลเดอร์ $program เป็นของผู้ใช้ root" \
     "$work/account.txt" || fail "an export into the program folder is not told why: $(grep refused "$work/account.txt")"

@@ -1,13 +1,26 @@
 // The per-report printer profile and the margin file.
+#include "core/Maincode.h"
 #include "core/Profile.h"
+#include "core/UserSettings.h"
 #include "reportengine/PrintProfile.h"
 #include "reportengine/ReportRunner.h"
+#include "support/ModalAnswers.h"
 #include "support/TestDb.h"
 
+#include <QApplication>
+#include <QDialog>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSettings>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using namespace rpt;
 
@@ -147,3 +160,105 @@ TEST_F(PrintProfileTest, ANameTypedWithTheFormatsExtensionIsKept) {
         EXPECT_EQ(ReportRunner::exportPath(QString::fromUtf8(c.typed), "R", c.kind), QString::fromUtf8(c.written))
             << c.typed;
 }
+
+// The set-up through its real window, in an installed program's account folder, confirmed
+// as shown: a kept landscape stays landscape for the next print, nothing is asked about a
+// file, and the folder and what it keeps are the account's own, whether the folder is new
+// or an earlier release left it and its files open to others (0755, 0644).
+class PrinterSetUpTest : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override {
+        ensureApplication();
+        ASSERT_TRUE(program.isValid() && settings.isValid());
+        before = QFileInfo(userSettingsFolder()).absolutePath();
+        setProgramFolder(program.filePath(QStringLiteral("usr/lib/sumvera")));
+        ASSERT_TRUE(QDir().mkpath(programFolder()));
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
+    }
+    void TearDown() override {
+        setProgramFolder(QString());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, before);
+    }
+    static mode_t modeOf(const QString& path) {
+        struct stat st {};
+        return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 0;
+    }
+    QTemporaryDir program;
+    QTemporaryDir settings;
+    QString before;  // the test program's own settings folder, given back at the end
+};
+
+TEST_P(PrinterSetUpTest, OpensOnTheKeptProfileAsksNothingAboutAFileAndKeepsTheFolderTheAccounts) {
+    const QString own = settings.filePath(QStringLiteral("Sumvera"));
+    const QString report = QDir(own).filePath(QStringLiteral("REPORT.INI"));
+    const QByteArray landscape = "[Rep_Sys_Bank]\r\nPaperSize=9\r\nPort=default\r\nOrientation=2\r\nDeviceName=\r\n";
+    if (GetParam()) {
+        // As an earlier release left them.
+        ASSERT_EQ(::mkdir(QFile::encodeName(own).constData(), 0755), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(own).constData(), 0755), 0);
+        writeFile(report, landscape);
+        writeFile(QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Sumvera"),
+                            QStringLiteral("sumvera"))
+                      .fileName(),
+                  "[General]\n");
+        for (const QString& f : QDir(own).entryList(QDir::Files))
+            ASSERT_EQ(::chmod(QFile::encodeName(QDir(own).filePath(f)).constData(), 0644), 0);
+    }
+    ReportRunner runner(QStringLiteral("Rep_Sys_Bank"), accountFileFolder(), accountFileDefaultsFolder());
+    ASSERT_EQ(runner.profile().fileName(), report);
+    if (!GetParam()) writeFile(report, landscape);
+    // A file by the name a print to a file proposes stands where the program runs.
+    const QString proposed = QDir::current().filePath(QStringLiteral("print.pdf"));
+    writeFile(proposed, "kept");
+    // The set-up confirmed as it opens; any other window (a question about a file) is a fault.
+    bool shownLandscape = false;
+    int setUps = 0;
+    ScopedAnswers answers;
+    answers.unansweredAfter(0).pageSetup([&](QDialog& setup) {
+        ++setUps;
+        if (auto* landscape = setup.findChild<QRadioButton*>(QStringLiteral("landscape")))
+            shownLandscape = landscape->isChecked();
+        return true;
+    });
+    // A window of another kind (the print dialog itself) is told and closed.
+    QStringList others;
+    QTimer otherWindows;
+    QObject::connect(&otherWindows, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* other = qobject_cast<QDialog*>(modal); other && !other->inherits("QPageSetupDialog")) {
+            others << QString::fromLatin1(other->metaObject()->className());
+            other->reject();
+        }
+    });
+    otherWindows.start(500);
+    EXPECT_TRUE(runner.printerSetup(nullptr));
+    otherWindows.stop();
+    QFile::remove(proposed);
+    EXPECT_EQ(setUps, 1);
+    EXPECT_TRUE(shownLandscape);
+    EXPECT_TRUE(others.isEmpty()) << others.join(QStringLiteral(" | ")).toStdString();
+    const std::optional<PrinterSettings> read = runner.profile().read();
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read->orientation, 2);
+    EXPECT_EQ(read->paperSize, 9);
+    Layout next;
+    setDefaultPaperSize(next, 9, 1);
+    runner.applyProfile(next);
+    EXPECT_TRUE(next.landscape);
+    EXPECT_NEAR(next.paperWidth, 210 * 1440 / 25.4, 2);
+
+    SaveSetting(QStringLiteral("sumvera"), QStringLiteral("Test"), QStringLiteral("Key"), QStringLiteral("ค่า"));
+    EXPECT_EQ(GetSetting(QStringLiteral("sumvera"), QStringLiteral("Test"), QStringLiteral("Key")),
+              QStringLiteral("ค่า"));
+    EXPECT_EQ(modeOf(own), mode_t(0700));
+    EXPECT_EQ(modeOf(report), mode_t(0600));
+    const QString conf =
+        QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Sumvera"), QStringLiteral("sumvera"))
+            .fileName();
+    EXPECT_EQ(QFileInfo(conf).absolutePath(), own);
+    EXPECT_EQ(modeOf(conf), mode_t(0600));
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, PrinterSetUpTest, ::testing::Bool(), [](const ::testing::TestParamInfo<bool>& i) {
+    return std::string(i.param ? "LeftOpenByAnEarlierRelease" : "New");
+});

@@ -14,6 +14,7 @@
 #include "storvane/frm_Mgr_UserEdit.h"
 #include "storvane/frm_Mgr_Users.h"
 #include "storvane/mManager.h"
+#include "support/LineBoxInk.h"
 #include "support/ModalAnswers.h"
 #include "tools/frm_Sys_BackUp.h"
 #include "tools/frm_Sys_Restore.h"
@@ -249,6 +250,25 @@ TEST_F(ManagerWindowsTest, WindowsOpenCentredAndWholeOnTheScreen) {
     check(create);
     frm_Mgr_Login login(data);
     check(login);
+}
+
+// The manager's windows with line boxes show a text of stacked Thai marks whole in each
+// (support/LineBoxInk.h): the create-company box, the log-in and the user's entry.
+TEST_F(ManagerWindowsTest, LineBoxesShowTheThaiMarksWhole) {
+    Recorder rec;
+    frm_Mgr_CreateDB create(data);
+    frm_Mgr_Login login(data);
+    frm_Mgr_UserEdit user(data, frm_Mgr_UserEdit::FirstUser);
+    for (QDialog* w : std::initializer_list<QDialog*>{&create, &login, &user}) {
+        SCOPED_TRACE(w->metaObject()->className());
+        w->show();
+        QApplication::processEvents();
+        int boxes = 0;
+        const QStringList cut = lineboxink::cutBoxes(*w, &boxes);
+        EXPECT_GT(boxes, 0);
+        EXPECT_TRUE(cut.isEmpty()) << cut.join(QLatin1Char('\n')).toStdString();
+        w->hide();
+    }
 }
 
 TEST_F(ManagerWindowsTest, StartsTheAccountingProgramBesideItOrSaysItIsMissing) {

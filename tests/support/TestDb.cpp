@@ -1,5 +1,7 @@
 #include "support/TestDb.h"
 
+#include "core/ThaiLineBoxes.h"
+
 #include <QApplication>
 #include <QProcessEnvironment>
 #include <QUuid>
@@ -13,6 +15,8 @@ void ensureApplication() {
     static char* argv[] = {name, nullptr};
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     new QApplication(argc, argv);
+    // The windows drawn as the programs draw them.
+    useThaiLineBoxes();
 }
 
 std::string engineName(const ::testing::TestParamInfo<DbEngine>& info) {
