@@ -220,6 +220,16 @@ public:
         while (!p->canReadLine() && p->state() != QProcess::NotRunning && p->waitForReadyRead(60000)) {}
         return QString::fromUtf8(p->readLine()).trimmed();
     }
+    // The account's writer started on the company and asked for one save: what it said of it
+    // ("DONE"), or why it could not open the company. Left running until the folder goes.
+    QString saveOnce(const QString& account, const QString& groupId) {
+        QProcess* p = startHelper(
+            account, {QStringLiteral("write"), data, groupId, QStringLiteral("ADMIN"), QStringLiteral("A")});
+        QString said = answer(p);
+        if (said == QStringLiteral("READY")) return answer(p, "turn");
+        p->waitForFinished(30000);
+        return said + QString::fromUtf8(p->readAllStandardOutput());
+    }
     // Ends the program's input: whether it then ended of itself (no signal) with 0.
     static bool leave(QProcess* p) {
         p->closeWriteChannel();
@@ -980,6 +990,23 @@ INSTANTIATE_TEST_SUITE_P(Names, PlantedNames,
                                                  "hard link"}),
                          plantName);
 
+// Puts the SQLite file in the journal mode named (as root, no other connection on it): whether
+// the file took it.
+bool putInJournalMode(const QString& file, const QString& mode) {
+    bool took = false;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("journal-mode"));
+        db.setDatabaseName(file);
+        if (db.open()) {
+            QSqlQuery q(db);
+            took = q.exec(QStringLiteral("PRAGMA journal_mode = %1").arg(mode)) && q.next() &&
+                   q.value(0).toString().compare(mode, Qt::CaseInsensitive) == 0;
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("journal-mode"));
+    return took;
+}
+
 // A name a member put beside a company where SQLite opens the company's log, its index or
 // its rollback journal by name: a second name of another company of the office (which the
 // member may write, so the system lets it link it) or a link to a file of the first account's.
@@ -1014,16 +1041,8 @@ TEST_P(PlantedSides, APlantedNameBesideTheCompanyReachesNoOtherFile) {
     ASSERT_EQ(folder.makeCompany(a, QStringLiteral("บริษัท ข จำกัด"), &out, &err), cMkCompany::Done) << err.toStdString();
     const QString file = QDir(folder.data).filePath(QStringLiteral("data/SDB1.db"));
     if (p.earlier) {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("earlier"));
-        db.setDatabaseName(file);
-        ASSERT_TRUE(db.open());
-        QSqlQuery q(db);
-        ASSERT_TRUE(q.exec(QStringLiteral("PRAGMA journal_mode = DELETE")) && q.next());
-        ASSERT_EQ(q.value(0).toString(), QStringLiteral("delete"));
-        q = QSqlQuery();
-        db.close();
+        ASSERT_TRUE(putInJournalMode(file, QStringLiteral("delete")));
     }
-    QSqlDatabase::removeDatabase(QStringLiteral("earlier"));
     const QString other = p.link ? folder.ownFile(a, QStringLiteral(".pgpass"), "dbserver:5432:*:sumvera:change-me\n")
                                  : QDir(folder.data).filePath(QStringLiteral("data/SDB2.db"));
     ASSERT_FALSE(other.isEmpty());
@@ -1038,23 +1057,13 @@ TEST_P(PlantedSides, APlantedNameBesideTheCompanyReachesNoOtherFile) {
     const FileState before = stateOf(other);
 
     // Refused at its opening where that reads the company, else at its save.
-    QProcess* writer = folder.start(
-        a, folder.helper,
-        {QStringLiteral("write"), folder.data, QStringLiteral("SDB1"), QStringLiteral("ADMIN"), QStringLiteral("A")});
-    QString said = SharedFolder::answer(writer);
-    if (said == QStringLiteral("READY")) {
-        said = SharedFolder::answer(writer, "turn");
-    } else {
-        writer->waitForFinished(30000);
-        said += QString::fromUtf8(writer->readAllStandardOutput());
-    }
+    const QString said = folder.saveOnce(a, QStringLiteral("SDB1"));
     if (p.told) {
         EXPECT_TRUE(said.contains(QString::fromUtf8(p.told)) && said.contains(QFileInfo(at).fileName()))
             << said.toStdString();
     } else {
         EXPECT_EQ(said, QStringLiteral("DONE"));
     }
-    SharedFolder::leave(writer);
     EXPECT_EQ(stateOf(other), before);
     if (p.link) {
         EXPECT_TRUE(QFileInfo(at).isSymLink());
@@ -1358,16 +1367,8 @@ TEST_P(StandingSides, NeitherAnOpeningNorASaveWaitsAndARefusalIsToldInThai) {
         EXPECT_TRUE(SharedFolder::leave(w));
     }
     if (p.inLog) {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("inlog"));
-        db.setDatabaseName(file);
-        ASSERT_TRUE(db.open());
-        QSqlQuery q(db);
-        ASSERT_TRUE(q.exec(QStringLiteral("PRAGMA journal_mode = WAL")) && q.next());
-        ASSERT_EQ(q.value(0).toString(), QStringLiteral("wal"));
-        q = QSqlQuery();
-        db.close();
+        ASSERT_TRUE(putInJournalMode(file, QStringLiteral("wal")));
     }
-    QSqlDatabase::removeDatabase(QStringLiteral("inlog"));
     // The emptied journal the writers keep beside the company taken away first (any member may).
     const QString at = file + QLatin1String(p.side);
     if (QFileInfo::exists(at)) {
@@ -1378,16 +1379,7 @@ TEST_P(StandingSides, NeitherAnOpeningNorASaveWaitsAndARefusalIsToldInThai) {
               0);
     QElapsedTimer took;
     took.start();
-    QProcess* writer = folder.start(
-        a, folder.helper,
-        {QStringLiteral("write"), folder.data, QStringLiteral("SDB1"), QStringLiteral("ADMIN"), QStringLiteral("A")});
-    QString said = SharedFolder::answer(writer);
-    if (said == QStringLiteral("READY")) {
-        said = SharedFolder::answer(writer, "turn");
-    } else {
-        writer->waitForFinished(30000);
-        said += QString::fromUtf8(writer->readAllStandardOutput());
-    }
+    const QString said = folder.saveOnce(a, QStringLiteral("SDB1"));
     EXPECT_LT(took.elapsed(), 20000) << "an opening or a save waited on what stands beside the company";
     if (p.told) {
         EXPECT_TRUE(said.contains(QString::fromUtf8(p.told)) && said.contains(QFileInfo(at).fileName()))
@@ -1397,7 +1389,6 @@ TEST_P(StandingSides, NeitherAnOpeningNorASaveWaitsAndARefusalIsToldInThai) {
     } else {
         EXPECT_EQ(said, QStringLiteral("DONE"));
     }
-    SharedFolder::leave(writer);
 }
 
 std::string standingSideName(const ::testing::TestParamInfo<StandingSide>& info) {
