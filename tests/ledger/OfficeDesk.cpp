@@ -1,6 +1,7 @@
 #include "ledger/OfficeDesk.h"
 
 #include "core/SvError.h"
+#include "costing/StockCosting.h"
 #include "db/Connection.h"
 #include "db/DbValue.h"
 #include "documents/DocumentFault.h"
@@ -565,13 +566,20 @@ Tally transferAndPost(Connection& conn, int seconds) {
     QElapsedTimer since;
     since.start();
     for (int n = 0; since.elapsed() < seconds * 1000; ++n) {
-        const bool transfer = n % 3 != 2;  // two transfers, then a post
-        LedgerRun run(conn, transfer ? QStringLiteral("gl_transfer") : QStringLiteral("gl_post"), 1);
+        // Two transfers, then a post, then a costing of every product.
+        const bool transfer = n % 4 < 2, post = n % 4 == 2;
+        LedgerRun run(conn,
+                      transfer ? QStringLiteral("gl_transfer")
+                      : post   ? QStringLiteral("gl_post")
+                               : QStringLiteral("ic_cal"),
+                      1);
         const RunOutcome outcome = run.run([&] {
             if (transfer)
                 transferJournal(run, everyModule(), nullptr);
-            else
+            else if (post)
                 postVouchers(run, {}, false);
+            else
+                costing::costStock(run.conn(), {}, {}, &run);
         });
         switch (outcome) {
             case RunOutcome::Done:
