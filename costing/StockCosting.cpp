@@ -354,16 +354,36 @@ public:
     CardWriter(Connection& conn, const QString& table, const QStringList& columns)
         : m_conn(conn), m_table(table), m_columns(columns) {}
 
+    // From now on the rows go into a temporary table of the same columns, whose rows
+    // moveScratch() then moves into the card table in one statement.
+    void useScratch() {
+        m_scratch = QStringLiteral("tmp_new_") + m_table.mid(3);
+        const QString columns = m_columns.join(QStringLiteral(", "));
+        m_conn.Execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(m_scratch));
+        // Each column of the card's own affinity: a value stored there is stored as the card stores it.
+        m_conn.Execute(QStringLiteral("CREATE TEMPORARY TABLE %1 AS SELECT %2 FROM %3 WHERE 1 = 0")
+                           .arg(m_scratch, columns, m_table));
+    }
+    void moveScratch() {
+        const QString columns = m_columns.join(QStringLiteral(", "));
+        m_conn.Execute(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3").arg(m_table, columns, m_scratch));
+        m_conn.Execute(QStringLiteral("DELETE FROM %1").arg(m_scratch));
+    }
+    void dropScratch() {
+        if (!m_scratch.isEmpty()) m_conn.Execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(m_scratch));
+    }
+
     // Before the rows of a round: one table at a time, as the bulk path streams them.
     void begin() {
         if (m_prepared) return;
-        m_bulk = m_conn.bulkLoad(m_table, m_columns);
+        const QString into = m_scratch.isEmpty() ? m_table : m_scratch;
+        m_bulk = m_conn.bulkLoad(into, m_columns);
         if (m_bulk) return;
         QStringList marks;
         for (int i = 0; i < m_columns.size(); ++i) marks << QStringLiteral("?");
         m_insert =
             m_conn.Prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                               .arg(m_table, m_columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
+                               .arg(into, m_columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
         m_prepared = true;
     }
     void add(QVariantList& values) {
@@ -384,6 +404,7 @@ private:
     Connection& m_conn;
     QString m_table;
     QStringList m_columns;
+    QString m_scratch;  // useScratch
     bool m_prepared = false;
     QSqlQuery m_insert;
     std::unique_ptr<BulkLoad> m_bulk;
@@ -563,6 +584,17 @@ public:
     std::vector<Costed> cost(int start, int end);
     void count(int start, int end, const std::vector<Costed>& costed, const CostingProgress& progress);
     void write(int start, int end, const std::vector<Costed>& costed);
+    // Where the run reads beside the writers: write() fills temporary tables, outside the write
+    // lock, whose rows moveWritten() moves into the cards in the lock, a statement a table.
+    void writeAside() {
+        for (CardWriter* w : {&m_fifoRows, &m_avgRows, &m_layers}) w->useScratch();
+    }
+    void moveWritten() {
+        for (CardWriter* w : {&m_fifoRows, &m_avgRows, &m_layers}) w->moveScratch();
+    }
+    void dropWritten() {
+        for (CardWriter* w : {&m_fifoRows, &m_avgRows, &m_layers}) w->dropScratch();
+    }
 
 private:
     QSqlQuery& openInput(int start, int end);
@@ -706,7 +738,10 @@ const QString kRunProducts = QStringLiteral("tmp_ic_run_products");
 const QString kOldCards = QStringLiteral("tmp_ic_old_cards");
 const QStringList kCardTables{QStringLiteral("tb_ic_stockcard"), QStringLiteral("tb_ic_stockcardavg"),
                               QStringLiteral("tb_ic_calstock")};
-// The most products of one piece, whose movements and cards are held together.
+// The products of the first piece where the run reads beside the writers, and the most of one
+// piece (whose movements and cards are held together); between them as many as fill the part
+// time (LedgerRun::endPart).
+constexpr int kFirstProductsBeside = 16;
 constexpr int kMostProductsPerPiece = 8 * kProductsPerChunk;
 
 void dropRunTables(Connection& conn) {
@@ -791,20 +826,25 @@ CostingResult costStock(Connection& conn, const CostingRange& range, const Costi
 
     const UnitRatios ratios = readRatios(conn, productWhere, params);
     CostingRun costing(conn, products, ratios, result);
+    if (beside) costing.writeAside();
     const int n = int(products.size());
-    for (int start = 0, take = kProductsPerChunk; start < n;) {
+    for (int start = 0, take = beside ? kFirstProductsBeside : kProductsPerChunk; start < n;) {
         const int end = std::min(start + take, n);
         const std::vector<Costed> costed = costing.cost(start, end);
         costing.count(start, end, costed, progress);
+        costing.write(start, end, costed);
         if (beside) {
             run->writing();
             removeNotedCards(conn, start, end, everyProduct);
+            costing.moveWritten();
+            take = run->endPart(end - start, std::clamp(n - end, 1, kMostProductsPerPiece));
         }
-        costing.write(start, end, costed);
-        if (beside) take = run->endPart(end - start, std::clamp(n - end, 1, kMostProductsPerPiece));
         start = end;
     }
-    if (beside) dropRunTables(conn);
+    if (beside) {
+        costing.dropWritten();
+        dropRunTables(conn);
+    }
     const QString identity =
         conn.dialect().resetIdentitySql(QStringLiteral("tb_ic_stockcard"), QStringLiteral("ROWITEM"));
     if (!identity.isEmpty()) {
