@@ -309,6 +309,39 @@ double yearTrialPreview(BenchDatabase& db, const QString& dir) {
         reports::ledgerBalances(db.conn.dialect(), o));
 }
 
+// The trial balance of 1-15 March previewed as its menu shows it, brought forward from the year's
+// start: a part of a month, whose days only the journal's lines hold (no kept month serves them).
+reports::LedgerBalanceOptions partMonth() {
+    reports::LedgerBalanceOptions o;
+    o.from = QDate(2024, 3, 1);
+    o.to = QDate(2024, 3, 15);
+    o.posting = reports::Posting::Posted;
+    o.broughtForward = true;
+    o.zero = reports::LedgerBalanceOptions::Zero::Movement;
+    return o;
+}
+double partMonthTrialPreview(BenchDatabase& db, const QString& dir) {
+    const rpt::ReportParams p = params(QStringLiteral("trial"), QStringLiteral("01/03/2024"));
+    return firstPreviewMs(
+        db.conn, [&] { return reports::makeTrialBalance(p); }, QStringLiteral("Rep_Gl_Trial"), dir,
+        reports::ledgerBalances(db.conn.dialect(), partMonth()));
+}
+// The engine's best bare read of the same days: their vouchers by date, their lines by key,
+// summed per account in one plain grouped statement, joined to the chart, every row read.
+double barePartMonthRead(Connection& conn) {
+    const QString sql = QStringLiteral(
+        "SELECT a.accno, a.accname, t.dr, t.cr FROM (SELECT s.accno, SUM(s.amountdr) AS dr, SUM(s.amountcr) AS cr "
+        "FROM tb_gl_trans h JOIN tb_gl_transsub s ON s.bookid = h.bookid AND s.docno = h.docno WHERE h.postgl = 1 "
+        "AND h.docdate >= ? AND h.docdate <= ? GROUP BY s.accno) t JOIN tb_gl_accchart a ON a.accno = t.accno "
+        "ORDER BY a.accno");
+    return fastestMsOf(
+        [&] {
+            QSqlQuery q = conn.Query(sql, {QDate(2024, 3, 1), QDate(2024, 3, 15)});
+            while (q.next()) {}
+        },
+        5);
+}
+
 // The one value an item shows on the report's last page.
 void measure(BenchDatabase& db, const QString& dir, qint64 lines, Result& r) {
     Connection& conn = db.conn;
@@ -451,6 +484,7 @@ Result run(BenchDatabase& db, Size size) {
     // the same at the whole.
     fillVouchers(conn, 0, vouchers / 100);
     const double yearAtFew = yearTrialPreview(db, dir);
+    const double partAtFew = partMonthTrialPreview(db, dir);
     double fill = msOf([&] { fillVouchers(conn, vouchers / 100, vouchers / 10); });
     r.notes << QStringLiteral("%1 journal lines written in %2 ms")
                    .arg(count(vouchers / 10 * kLinesPerVoucher))
@@ -467,6 +501,12 @@ Result run(BenchDatabase& db, Size size) {
                         yearTrialPreview(db, dir),
                         {{QStringLiteral("the same at %1 lines").arg(count(vouchers / 100 * kLinesPerVoucher)),
                           yearAtFew, Judge::Smaller}}};
+    r.figures << Figure{QStringLiteral("trial balance of 1-15 March previewed, first page at %1 lines")
+                            .arg(count(vouchers * kLinesPerVoucher)),
+                        partMonthTrialPreview(db, dir),
+                        {{QStringLiteral("the same at %1 lines").arg(count(vouchers / 100 * kLinesPerVoucher)),
+                          partAtFew, Judge::Smaller},
+                         {QStringLiteral("bare grouped read of the same days' lines"), barePartMonthRead(conn)}}};
     return r;
 }
 
