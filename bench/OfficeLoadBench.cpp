@@ -10,8 +10,9 @@
 // end, where one writer works a whole part or post, and a save alone), one transfer beside the
 // saves against it alone, a second transfer of the same range against the first, the runs
 // refused as busy; at the end every voucher of the journal is checked against its document.
-// Then the same saves beside one workstation posting the journal a day at a time (the stored
-// transfers' vouchers, transferred and unposted), and beside one costing every product of a
+// Then the same saves beside one workstation posting the journal a week at a time with the checks
+// on (the stored transfers' vouchers, transferred and unposted, and as many hand vouchers the
+// checks leave unposted, read again by every post), and beside one costing every product of a
 // stock of 50,000 movements (small: 5,000) again and again: each the saves a second against the
 // saves alone, and the longest save against what it may wait for (a part's time and a save).
 #include "bench/Bench.h"
@@ -47,6 +48,7 @@
 #include <optional>
 #include <stdexcept>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 namespace bench {
@@ -123,6 +125,25 @@ void fillStock(Connection& conn, int products, int lines) {
                      .arg(products));
     tx.commit();
     settleTables(conn, {"tb_ic_product", "tb_ic_warehouse", "tb_ic_warehouse_sub"}, true);
+}
+
+// Hand vouchers [0, n) of March that a post with its checks on leaves unposted, every one
+// read again by each such post: one of their two lines names an account the chart lacks.
+void fillFlaggedVouchers(Connection& conn, int n) {
+    Transaction tx(conn);
+    conn.Execute(QStringLiteral("INSERT INTO tb_gl_trans (apprecord, bookid, docno, docdate, description, total, "
+                                "postgl) ") +
+                 numbersFrom(0, n) +
+                 QStringLiteral("SELECT 'GL', 'XB', 'X' || CAST(i AS TEXT), %1, 'flagged', 100, 0 FROM n")
+                     .arg(conn.dialect().addDays(QStringLiteral("'2024-03-01'"), QStringLiteral("i % 28"))));
+    for (const auto& [accno, row, dr, cr] : {std::tuple{"9999", 1, 100, 0}, std::tuple{"1110", 2, 0, 100}})
+        conn.Execute(QStringLiteral("INSERT INTO tb_gl_transsub (apprecord, bookid, docno, accno, depid, projectid, "
+                                    "amountdr, amountcr, rowitem) ") +
+                         numbersFrom(0, n) +
+                         QStringLiteral("SELECT 'GL', 'XB', 'X' || CAST(i AS TEXT), ?, '-', '-', ?, ?, ? FROM n"),
+                     {QLatin1String(accno), dr, cr, row});
+    tx.commit();
+    settleTables(conn, {"tb_gl_trans", "tb_gl_transsub"}, true);
 }
 
 BankDocument transferNumbered(const QString& docno, int i) {
@@ -562,6 +583,7 @@ Result run(BenchDatabase& db, Size size) {
     fillTransfers(conn, stored);
     const int stockLines = size == Size::Small ? 5000 : 50000;
     fillStock(conn, stockLines / 50, stockLines);
+    fillFlaggedVouchers(conn, stored);
     const QString text = db.connectionText().toString();
     std::mutex guard;
     Runs alone;
@@ -631,15 +653,17 @@ Result run(BenchDatabase& db, Size size) {
     const qint64 unlike = vouchersUnlikeTheirDocuments(conn);
     require(unlike == 0, QStringLiteral("%1 journal vouchers differ from their documents").arg(unlike));
 
-    // The same saves beside posts of the transferred vouchers a day at a time, then beside
+    // The same saves beside posts of the transferred vouchers a week at a time, then beside
     // costings of every product.
     const double besideMsEach = std::max(quiet.ms, 2000.0);
-    const Beside posts = besideRuns(
-        text, stored, QStringLiteral("P"), QStringLiteral("gl_post"), besideMsEach, [](LedgerRun& run, int i) {
-            VoucherRanges day;
-            day.dateFrom = day.dateTo = QDate(2024, 3, 1 + i % 28).toString(QStringLiteral("dd/MM/yyyy"));
-            postVouchers(run, day, false);
-        });
+    const Beside posts = besideRuns(text, stored, QStringLiteral("P"), QStringLiteral("gl_post"), besideMsEach,
+                                    [](LedgerRun& run, int i) {
+                                        VoucherRanges week;
+                                        const QDate first(2024, 3, 1 + 7 * (i % 4));
+                                        week.dateFrom = first.toString(QStringLiteral("dd/MM/yyyy"));
+                                        week.dateTo = first.addDays(6).toString(QStringLiteral("dd/MM/yyyy"));
+                                        postVouchers(run, week, true);
+                                    });
     const Beside costings = besideRuns(text, stored, QStringLiteral("K"), QStringLiteral("ic_cal"), besideMsEach,
                                        [](LedgerRun& run, int) { costing::costStock(run.conn(), {}, {}, &run); });
 
@@ -686,7 +710,7 @@ Result run(BenchDatabase& db, Size size) {
                    .arg(beside.longestPart, 0, 'f', 0)
                    .arg(beside.longestPost, 0, 'f', 0)
                    .arg(count(copied));
-    for (const auto& [what, b] : {std::pair{QStringLiteral("posts a day at a time"), &posts},
+    for (const auto& [what, b] : {std::pair{QStringLiteral("posts a week at a time"), &posts},
                                   std::pair{QStringLiteral("costings of every product"), &costings}}) {
         const double rate = double(b->load.saves.size()) * 1000.0 / b->load.ms;
         r.notes << QStringLiteral(

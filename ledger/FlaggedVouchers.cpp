@@ -37,7 +37,7 @@ const QString kFlagged = QStringLiteral("tmp_gl_flagged");
 // number and kind in a keyed scratch table; one grouped pass over their lines, the faults of
 // a voucher's lines as bits (1 missing account, 2 control account). Without a date range the
 // lines are read alone, by their key: a line without a voucher is flagged with nothing to show.
-void flagVouchers(Connection& conn, const VoucherRanges& r, bool control, const SqlCondition& keys) {
+int flagVouchers(Connection& conn, const VoucherRanges& r, bool control, const SqlCondition& keys) {
     const Dialect& d = conn.dialect();
     // A table left by a run that read beside the writers and failed (outside its transaction).
     if (keys.isEmpty()) conn.Execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(kFlagged));
@@ -78,6 +78,7 @@ void flagVouchers(Connection& conn, const VoucherRanges& r, bool control, const 
     q.finish();
     insertRows(conn, QStringLiteral("INSERT INTO %1 (bookid, docno, kind) VALUES (?, ?, ?)").arg(kFlagged), flagged);
     if (keys.isEmpty()) conn.Execute(QStringLiteral("ANALYZE %1").arg(kFlagged));
+    return int(flagged.size());
 }
 
 // The lines (alias l) with their voucher (alias h) of the vouchers flagged with a kind, read

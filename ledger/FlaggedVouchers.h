@@ -18,7 +18,8 @@ enum FlagKind { kMissingKind = 1, kUnbalancedKind = 2, kControlKind = 3 };
 // Notes the flagged vouchers of the ranges in kFlagged; with `control` also those with a
 // line on a control account. Given `keys` (a select of book and number), only those vouchers
 // are looked at, and noted in the kFlagged made before.
-void flagVouchers(Connection& conn, const VoucherRanges& r, bool control, const SqlCondition& keys = {});
+// Returns how many it noted.
+int flagVouchers(Connection& conn, const VoucherRanges& r, bool control, const SqlCondition& keys = {});
 // The lines with their voucher of the vouchers flagged with a kind whose account passes
 // the test: date, number, book, account, description.
 RunRows linesOnAccounts(Connection& conn, const VoucherRanges& r, const QString& accountTest, bool distinct,

@@ -132,6 +132,17 @@ void postListed(Connection& conn, const SqlCondition& c, PostResult& result) {
     result.posted += posted;
 }
 
+// The flagged vouchers as the post lists them: the lines on missing accounts (the account not
+// shown), then the unbalanced vouchers.
+RunRows flaggedProblems(Connection& conn) {
+    RunRows problems;
+    for (QStringList row : linesOnAccounts(conn, {}, kMissingAccount, true, kMissingKind)) {
+        row.removeAt(3);
+        problems << row;
+    }
+    return problems + flaggedUnbalanced(conn);
+}
+
 }  // namespace
 
 // How a post goes. It checks that no transferred voucher of the ranges lost its document or
@@ -170,6 +181,7 @@ PostResult postVouchers(LedgerRun& run, const VoucherRanges& r, bool verify) {
                                       "tb_gl_trans.bookid AND f.docno = tb_gl_trans.docno) "));
     }
     run.step(QStringLiteral("แสดงรายการเอกสาร.. "));
+    int flaggedSince = 0;  // vouchers the pieces flagged, changed since they were read
     if (!beside) {
         run.step(QStringLiteral("ผ่านรายการแยกประเภท.. "));
         postListed(conn, c, result);
@@ -186,6 +198,7 @@ PostResult postVouchers(LedgerRun& run, const VoucherRanges& r, bool verify) {
                                                .arg(kPostKeys) +
                                            whereOf(c),
                                        c.values);
+        if (verify) result.problems = flaggedProblems(conn);
         run.step(QStringLiteral("ผ่านรายการแยกประเภท.. "));
         for (int at = 0, take = kFirstPiece; at < noted;) {
             const int to = std::min(at + take, noted);
@@ -193,7 +206,7 @@ PostResult postVouchers(LedgerRun& run, const VoucherRanges& r, bool verify) {
             // The piece's vouchers as they stand now, by their keys.
             const SqlCondition piece = ofNoted(c, QStringLiteral("tb_gl_trans"), at, to);
             refuseStale(conn, piece, ofNoted(candidates, QStringLiteral("h"), at, to));
-            if (verify) flagVouchers(conn, r, false, notedKeys(at, to));
+            if (verify) flaggedSince += flagVouchers(conn, r, false, notedKeys(at, to));
             postListed(conn, piece, result);
             take = run.endPart(to - at, std::max(noted - to, 1));
             at = to;
@@ -201,13 +214,8 @@ PostResult postVouchers(LedgerRun& run, const VoucherRanges& r, bool verify) {
         conn.Execute(QStringLiteral("DROP TABLE %1").arg(kPostKeys));
     }
     if (verify) {
-        // The lines on missing accounts of the flagged vouchers (the account is not shown),
-        // then the unbalanced vouchers.
-        for (QStringList row : linesOnAccounts(conn, {}, kMissingAccount, true, kMissingKind)) {
-            row.removeAt(3);
-            result.problems << row;
-        }
-        result.problems += flaggedUnbalanced(conn);
+        // Read beside the writers before the pieces; again after them where a piece flagged more.
+        if (!beside || flaggedSince > 0) result.problems = flaggedProblems(conn);
         conn.Execute(QStringLiteral("DROP TABLE tmp_gl_flagged"));
     }
     return result;
