@@ -666,6 +666,16 @@ Result run(BenchDatabase& db, Size size) {
                                     });
     const Beside costings = besideRuns(text, stored, QStringLiteral("K"), QStringLiteral("ic_cal"), besideMsEach,
                                        [](LedgerRun& run, int) { costing::costStock(run.conn(), {}, {}, &run); });
+    // A costing with nothing beside it, for reading beside the costings above.
+    double costingAloneMs = 0;
+    {
+        LedgerRun run(conn, QStringLiteral("ic_cal"), 1);
+        Stopwatch t;
+        require(run.run([&] { costing::costStock(run.conn(), {}, {}, &run); }) == RunOutcome::Done,
+                [&] { return run.message(); });
+        costingAloneMs = t.lap();
+    }
+    r.notes << QStringLiteral("a costing of every product alone %1 ms").arg(costingAloneMs, 0, 'f', 0);
 
     const qsizetype saves = qsizetype(busy.saves.size());
     require(saves > 0, QStringLiteral("no save was made beside the runs"));
