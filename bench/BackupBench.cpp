@@ -393,6 +393,7 @@ Result run(BenchDatabase& db, Size size) {
         require(conn.Scalar(sumSql).toString() == sum,
                 QStringLiteral("the engine's load with the key built after changed the amounts"));
     }
+    r.notes << QStringLiteral("the engine's own roads after them peak at %1 MiB").arg(statusMiB("VmHWM:"), 0, 'f', 0);
     r.notes << QStringLiteral("archive %1; the engine's own dump %2")
                    .arg(megabytes(QFileInfo(zipPath).size()), megabytes(ownSize));
 
