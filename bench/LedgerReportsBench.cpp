@@ -20,6 +20,9 @@
 
 #include <QSqlQuery>
 
+#include <iterator>
+#include <vector>
+
 namespace bench {
 
 namespace {
@@ -309,34 +312,55 @@ double yearTrialPreview(BenchDatabase& db, const QString& dir) {
         reports::ledgerBalances(db.conn.dialect(), o));
 }
 
-// The trial balance of 1-15 March previewed as its menu shows it, brought forward from the year's
-// start: a part of a month, whose days only the journal's lines hold (no kept month serves them).
-reports::LedgerBalanceOptions partMonth() {
+// Trial balances of part months previewed as the menu shows them, brought forward from the
+// year's start: 1-15 March, whose days only the journal's lines hold (no kept month serves them),
+// and 17 February to 11 September, whose whole months the kept months serve and its first and
+// last days the lines.
+struct PartMonths {
+    QDate from, to;
+    QString caption;
+};
+const PartMonths kPartMonths[] = {{{2024, 3, 1}, {2024, 3, 15}, QStringLiteral("1-15 March")},
+                                  {{2024, 2, 17}, {2024, 9, 11}, QStringLiteral("17 February to 11 September")}};
+double partMonthTrialPreview(BenchDatabase& db, const QString& dir, const PartMonths& range) {
     reports::LedgerBalanceOptions o;
-    o.from = QDate(2024, 3, 1);
-    o.to = QDate(2024, 3, 15);
+    o.from = range.from;
+    o.to = range.to;
     o.posting = reports::Posting::Posted;
     o.broughtForward = true;
     o.zero = reports::LedgerBalanceOptions::Zero::Movement;
-    return o;
-}
-double partMonthTrialPreview(BenchDatabase& db, const QString& dir) {
-    const rpt::ReportParams p = params(QStringLiteral("trial"), QStringLiteral("01/03/2024"));
+    const rpt::ReportParams p = params(QStringLiteral("trial"), range.from.toString(QStringLiteral("dd/MM/yyyy")));
     return firstPreviewMs(
         db.conn, [&] { return reports::makeTrialBalance(p); }, QStringLiteral("Rep_Gl_Trial"), dir,
-        reports::ledgerBalances(db.conn.dialect(), partMonth()));
+        reports::ledgerBalances(db.conn.dialect(), o));
 }
-// The engine's best bare read of the same days: their vouchers by date, their lines by key,
-// summed per account in one plain grouped statement, joined to the chart, every row read.
-double barePartMonthRead(Connection& conn) {
+// The engine's best bare read of the range's movements: the part months' days by their vouchers'
+// date index and their lines by key, and the whole months from the kept months, summed per
+// account in one plain grouped statement, joined to the chart, every row read.
+double barePartMonthRead(Connection& conn, const PartMonths& range) {
+    const QDate first =
+        range.from.day() == 1 ? range.from : QDate(range.from.year(), range.from.month(), 1).addMonths(1);
+    const QDate past = QDate(range.to.year(), range.to.month(), 1);
+    const QString days = QStringLiteral(
+        "SELECT s.accno, s.amountdr AS dr, s.amountcr AS cr FROM tb_gl_trans h JOIN tb_gl_transsub s ON s.bookid = "
+        "h.bookid AND s.docno = h.docno WHERE h.postgl = 1 AND h.docdate >= ? AND h.docdate <= ?");
+    QString movements = days;
+    QVariantList values{range.from, first < past ? first.addDays(-1) : range.to};
+    if (first < past) {
+        movements += QStringLiteral(
+                         " UNION ALL SELECT m.accno, m.amountdr, m.amountcr FROM tb_gl_bookmonth m WHERE "
+                         "m.postgl = 1 AND m.monthno >= ? AND m.monthno < ? UNION ALL ") +
+                     days;
+        values << schema::bookMonthOf(first) << schema::bookMonthOf(past) << past << range.to;
+    }
     const QString sql = QStringLiteral(
-        "SELECT a.accno, a.accname, t.dr, t.cr FROM (SELECT s.accno, SUM(s.amountdr) AS dr, SUM(s.amountcr) AS cr "
-        "FROM tb_gl_trans h JOIN tb_gl_transsub s ON s.bookid = h.bookid AND s.docno = h.docno WHERE h.postgl = 1 "
-        "AND h.docdate >= ? AND h.docdate <= ? GROUP BY s.accno) t JOIN tb_gl_accchart a ON a.accno = t.accno "
-        "ORDER BY a.accno");
+                            "SELECT a.accno, a.accname, t.dr, t.cr FROM (SELECT accno, SUM(dr) AS dr, "
+                            "SUM(cr) AS cr FROM (%1) u GROUP BY accno) t JOIN tb_gl_accchart a ON a.accno = "
+                            "t.accno ORDER BY a.accno")
+                            .arg(movements);
     return fastestMsOf(
         [&] {
-            QSqlQuery q = conn.Query(sql, {QDate(2024, 3, 1), QDate(2024, 3, 15)});
+            QSqlQuery q = conn.Query(sql, values);
             while (q.next()) {}
         },
         5);
@@ -484,7 +508,8 @@ Result run(BenchDatabase& db, Size size) {
     // the same at the whole.
     fillVouchers(conn, 0, vouchers / 100);
     const double yearAtFew = yearTrialPreview(db, dir);
-    const double partAtFew = partMonthTrialPreview(db, dir);
+    std::vector<double> partsAtFew;
+    for (const PartMonths& range : kPartMonths) partsAtFew.push_back(partMonthTrialPreview(db, dir, range));
     double fill = msOf([&] { fillVouchers(conn, vouchers / 100, vouchers / 10); });
     r.notes << QStringLiteral("%1 journal lines written in %2 ms")
                    .arg(count(vouchers / 10 * kLinesPerVoucher))
@@ -501,12 +526,14 @@ Result run(BenchDatabase& db, Size size) {
                         yearTrialPreview(db, dir),
                         {{QStringLiteral("the same at %1 lines").arg(count(vouchers / 100 * kLinesPerVoucher)),
                           yearAtFew, Judge::Smaller}}};
-    r.figures << Figure{QStringLiteral("trial balance of 1-15 March previewed, first page at %1 lines")
-                            .arg(count(vouchers * kLinesPerVoucher)),
-                        partMonthTrialPreview(db, dir),
-                        {{QStringLiteral("the same at %1 lines").arg(count(vouchers / 100 * kLinesPerVoucher)),
-                          partAtFew, Judge::Smaller},
-                         {QStringLiteral("bare grouped read of the same days' lines"), barePartMonthRead(conn)}}};
+    for (std::size_t i = 0; i < std::size(kPartMonths); ++i)
+        r.figures << Figure{QStringLiteral("trial balance of %1 previewed, first page at %2 lines")
+                                .arg(kPartMonths[i].caption, count(vouchers * kLinesPerVoucher)),
+                            partMonthTrialPreview(db, dir, kPartMonths[i]),
+                            {{QStringLiteral("the same at %1 lines").arg(count(vouchers / 100 * kLinesPerVoucher)),
+                              partsAtFew[i], Judge::Smaller},
+                             {QStringLiteral("bare grouped read of the same days' lines and kept months"),
+                              barePartMonthRead(conn, kPartMonths[i])}}};
     return r;
 }
 
