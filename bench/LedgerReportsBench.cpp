@@ -334,30 +334,37 @@ double partMonthTrialPreview(BenchDatabase& db, const QString& dir, const PartMo
         db.conn, [&] { return reports::makeTrialBalance(p); }, QStringLiteral("Rep_Gl_Trial"), dir,
         reports::ledgerBalances(db.conn.dialect(), o));
 }
-// The engine's best bare read of the range's movements: the part months' days by their vouchers'
-// date index and their lines by key, and the whole months from the kept months, summed per
-// account in one plain grouped statement, joined to the chart, every row read.
+// The engine's best bare read of the same figures: brought forward the opening balances, the
+// kept months before the first date's month and that month's days before it; the range's whole
+// months from the kept months and its other days' lines, each day's vouchers by the date index
+// and their lines by key; all summed per account in one plain grouped statement, joined to the
+// chart, every row read.
 double barePartMonthRead(Connection& conn, const PartMonths& range) {
-    const QDate first =
-        range.from.day() == 1 ? range.from : QDate(range.from.year(), range.from.month(), 1).addMonths(1);
+    const QDate month(range.from.year(), range.from.month(), 1);
+    const QDate first = range.from.day() == 1 ? range.from : month.addMonths(1);
     const QDate past = QDate(range.to.year(), range.to.month(), 1);
     const QString days = QStringLiteral(
-        "SELECT s.accno, s.amountdr AS dr, s.amountcr AS cr FROM tb_gl_trans h JOIN tb_gl_transsub s ON s.bookid = "
+        " UNION ALL SELECT s.accno, %1, s.amountdr, s.amountcr FROM tb_gl_trans h JOIN tb_gl_transsub s ON s.bookid = "
         "h.bookid AND s.docno = h.docno WHERE h.postgl = 1 AND h.docdate >= ? AND h.docdate <= ?");
-    QString movements = days;
-    QVariantList values{range.from, first < past ? first.addDays(-1) : range.to};
+    const QString months = QStringLiteral(
+        " UNION ALL SELECT m.accno, %1, m.amountdr, m.amountcr FROM tb_gl_bookmonth m WHERE m.postgl = 1 AND m.monthno "
+        ">= ? AND m.monthno < ?");
+    QString rows = QStringLiteral("SELECT accno, 0 AS part, amountdr AS dr, amountcr AS cr FROM tb_gl_beginterm") +
+                   months.arg(0) + days.arg(0);
+    QVariantList values{1, schema::bookMonthOf(month), month, range.from.addDays(-1)};
+    rows += days.arg(1);
+    values << range.from << (first < past ? first.addDays(-1) : range.to);
     if (first < past) {
-        movements += QStringLiteral(
-                         " UNION ALL SELECT m.accno, m.amountdr, m.amountcr FROM tb_gl_bookmonth m WHERE "
-                         "m.postgl = 1 AND m.monthno >= ? AND m.monthno < ? UNION ALL ") +
-                     days;
+        rows += months.arg(1) + days.arg(1);
         values << schema::bookMonthOf(first) << schema::bookMonthOf(past) << past << range.to;
     }
-    const QString sql = QStringLiteral(
-                            "SELECT a.accno, a.accname, t.dr, t.cr FROM (SELECT accno, SUM(dr) AS dr, "
-                            "SUM(cr) AS cr FROM (%1) u GROUP BY accno) t JOIN tb_gl_accchart a ON a.accno = "
-                            "t.accno ORDER BY a.accno")
-                            .arg(movements);
+    const QString sql =
+        QStringLiteral(
+            "SELECT a.accno, a.accname, t.bdr, t.bcr, t.dr, t.cr FROM (SELECT accno, SUM(CASE WHEN part = 0 "
+            "THEN dr END) AS bdr, SUM(CASE WHEN part = 0 THEN cr END) AS bcr, SUM(CASE WHEN part = 1 THEN dr "
+            "END) AS dr, SUM(CASE WHEN part = 1 THEN cr END) AS cr FROM (%1) u GROUP BY accno) t JOIN "
+            "tb_gl_accchart a ON a.accno = t.accno ORDER BY a.accno")
+            .arg(rows);
     return fastestMsOf(
         [&] {
             QSqlQuery q = conn.Query(sql, values);
@@ -532,7 +539,7 @@ Result run(BenchDatabase& db, Size size) {
                             partMonthTrialPreview(db, dir, kPartMonths[i]),
                             {{QStringLiteral("the same at %1 lines").arg(count(vouchers / 100 * kLinesPerVoucher)),
                               partsAtFew[i], Judge::Smaller},
-                             {QStringLiteral("bare grouped read of the same days' lines and kept months"),
+                             {QStringLiteral("bare grouped read of the same kept months and days"),
                               barePartMonthRead(conn, kPartMonths[i])}}};
     return r;
 }
