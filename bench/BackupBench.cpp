@@ -220,29 +220,71 @@ double bareLoadOver(const QString& company, const QString& source, const schema:
 
 QString megabytes(qint64 bytes) { return QString::number(bytes / 1e6, 'f', 1) + QStringLiteral(" MB"); }
 
+// The process's resident memory in MiB from /proc/self/status ("VmHWM:" its peak since the last
+// reset, "VmRSS:" now; 0 where unknown), and the peak's reset to what it holds now.
+double statusMiB(const QByteArray& field) {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith(field)) return line.mid(field.size()).trimmed().split(' ').first().toDouble() / 1024;
+    return 0;
+}
+void resetPeak() {
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly)) f.write("5");
+}
+
+// The peak memory of a backup and restore by the program, and the memory as they began.
+struct Memory {
+    double peak = 0, began = 0;
+    QString text() const {
+        return QStringLiteral("%1 MiB (%2 MiB as they began)").arg(peak, 0, 'f', 0).arg(began, 0, 'f', 0);
+    }
+};
+
 Result run(BenchDatabase& db, Size size) {
     const int rows = size == Size::Full ? 1000000 : 2000;
+    const int fewer = rows / 10;  // the company's size the memory is first measured at
     Connection& conn = db.conn;
     const schema::Registry reg = journalRegistry();
     for (const QString& sql : reg.prepareStatements(conn.dialect())) conn.Execute(sql);
     for (const QString& sql : reg.createTableStatements(reg.tables()[0], conn.dialect())) conn.Execute(sql);
 
     Result r;
-    // One statement fills the table on both engines.
-    const double fill = msOf([&] {
+    // One statement fills the table's lines [from, to) on both engines.
+    const auto fillLines = [&](int from, int to) {
         conn.Execute(
             QStringLiteral("INSERT INTO tb_gl_transsub (apprecord, bookid, docno, accno, depid, projectid, amountdr, "
                            "amountcr, desc_1, desc_2, rowitem) "
-                           "WITH RECURSIVE n(x) AS (SELECT 0 UNION ALL SELECT x + 1 FROM n WHERE x < %1) "
+                           "WITH RECURSIVE n(x) AS (SELECT %1 UNION ALL SELECT x + 1 FROM n WHERE x < %2) "
                            "SELECT 'GL', 'JV', 'JV' || (x / 10), '1' || (1100 + x % 37), '-', '-', "
                            "CASE WHEN x % 2 = 0 THEN (x % 100000) / 100.0 ELSE 0 END, "
                            "CASE WHEN x % 2 = 1 THEN (x % 100000) / 100.0 ELSE 0 END, "
                            "'รายการบัญชี ' || x, CASE WHEN x % 3 = 0 THEN 'ref,|' || x END, x % 10 + 1 FROM n")
-                .arg(rows - 1));
+                .arg(from)
+                .arg(to - 1));
         // Statistics as a database in use has them (PostgreSQL's autovacuum gathers them
         // soon after a load; without them it sorts the table instead of reading its key).
         conn.Execute(QStringLiteral("ANALYZE tb_gl_transsub"));
-    });
+    };
+    const QString zipPath = db.tempPath() + QStringLiteral("/SDB1_bench.zip");
+    BackupRestore br(reg);
+    QString error;
+    bool ok = false;
+    // The program's backup and restore of a tenth of the lines first, its peak memory noted.
+    fillLines(0, fewer);
+    Memory atFewer;
+    {
+        atFewer.began = statusMiB("VmRSS:");
+        resetPeak();
+        ok = br.backupDatabase(conn, zipPath, {}, &error);
+        require(ok, QStringLiteral("backup: ") + error);
+        ok = br.restoreDatabase(conn, zipPath, {}, &error);
+        require(ok, QStringLiteral("restore: ") + error);
+        atFewer.peak = statusMiB("VmHWM:");
+        QFile::remove(zipPath);
+    }
+    const double fill = msOf([&] { fillLines(fewer, rows); });
     const QString countSql = QStringLiteral("SELECT COUNT(*) FROM tb_gl_transsub");
     // In ten-thousandths: a sum of SQLite's floating values depends on the order it reads them.
     const QString sumSql = QStringLiteral(
@@ -250,13 +292,15 @@ Result run(BenchDatabase& db, Size size) {
         "FROM tb_gl_transsub");
     require(conn.Scalar(countSql).toLongLong() == rows, QStringLiteral("the journal lines were not all written"));
     const QString sum = conn.Scalar(sumSql).toString();
-    r.notes << QStringLiteral("%1 journal lines written in %2 ms").arg(count(rows)).arg(fill, 0, 'f', 0);
+    r.notes << QStringLiteral("%1 journal lines, the last %2 written in %3 ms")
+                   .arg(count(rows))
+                   .arg(count(rows - fewer))
+                   .arg(fill, 0, 'f', 0);
 
     // Ours.
-    const QString zipPath = db.tempPath() + QStringLiteral("/SDB1_bench.zip");
-    BackupRestore br(reg);
-    QString error;
-    bool ok = false;
+    Memory atAll;
+    atAll.began = statusMiB("VmRSS:");
+    resetPeak();
     const double ourDump = msOf([&] { ok = br.backupDatabase(conn, zipPath, {}, &error); });
     require(ok, QStringLiteral("backup: ") + error);
     const double ourCheck = msOf([&] { ok = br.checkBackup(zipPath, &error); });
@@ -265,6 +309,9 @@ Result run(BenchDatabase& db, Size size) {
     const double archiveRead = inflated(zipPath);
     const double ourLoad = msOf([&] { ok = br.restoreDatabase(conn, zipPath, {}, &error); });
     require(ok, QStringLiteral("restore: ") + error);
+    atAll.peak = statusMiB("VmHWM:");
+    r.notes << QStringLiteral("the program's backup and restore peak at %1 at %2 lines, %3 at %4")
+                   .arg(atFewer.text(), count(fewer), atAll.text(), count(rows));
     require(conn.Scalar(countSql).toLongLong() == rows, QStringLiteral("the restore lost journal lines"));
     require(conn.Scalar(sumSql).toString() == sum,
             QStringLiteral("the restore changed the amounts: %1 before, %2 after")
@@ -346,6 +393,7 @@ Result run(BenchDatabase& db, Size size) {
         require(conn.Scalar(sumSql).toString() == sum,
                 QStringLiteral("the engine's load with the key built after changed the amounts"));
     }
+    r.notes << QStringLiteral("the engine's own roads after them peak at %1 MiB").arg(statusMiB("VmHWM:"), 0, 'f', 0);
     r.notes << QStringLiteral("archive %1; the engine's own dump %2")
                    .arg(megabytes(QFileInfo(zipPath).size()), megabytes(ownSize));
 
@@ -426,7 +474,8 @@ Result run(BenchDatabase& db, Size size) {
 Benchmark backupBenchmark() {
     return {QStringLiteral("backup"),
             QStringLiteral(
-                "backup and restore of 1,000,000 journal lines (small: 2,000) against the engine's own dump and load"),
+                "backup and restore of 1,000,000 journal lines (small: 2,000) against the engine's own dump and load, "
+                "with the program's peak memory at a tenth of the lines and at all"),
             run};
 }
 

@@ -20,6 +20,9 @@
 
 #include <QSqlQuery>
 
+#include <iterator>
+#include <vector>
+
 namespace bench {
 
 namespace {
@@ -309,6 +312,67 @@ double yearTrialPreview(BenchDatabase& db, const QString& dir) {
         reports::ledgerBalances(db.conn.dialect(), o));
 }
 
+// Trial balances of part months previewed as the menu shows them, brought forward from the
+// year's start: 1-15 March, whose days only the journal's lines hold (no kept month serves them),
+// and 17 February to 11 September, whose whole months the kept months serve and its first and
+// last days the lines.
+struct PartMonths {
+    QDate from, to;
+    QString caption;
+};
+const PartMonths kPartMonths[] = {{{2024, 3, 1}, {2024, 3, 15}, QStringLiteral("1-15 March")},
+                                  {{2024, 2, 17}, {2024, 9, 11}, QStringLiteral("17 February to 11 September")}};
+double partMonthTrialPreview(BenchDatabase& db, const QString& dir, const PartMonths& range) {
+    reports::LedgerBalanceOptions o;
+    o.from = range.from;
+    o.to = range.to;
+    o.posting = reports::Posting::Posted;
+    o.broughtForward = true;
+    o.zero = reports::LedgerBalanceOptions::Zero::Movement;
+    const rpt::ReportParams p = params(QStringLiteral("trial"), range.from.toString(QStringLiteral("dd/MM/yyyy")));
+    return firstPreviewMs(
+        db.conn, [&] { return reports::makeTrialBalance(p); }, QStringLiteral("Rep_Gl_Trial"), dir,
+        reports::ledgerBalances(db.conn.dialect(), o));
+}
+// The engine's best bare read of the same figures: brought forward the opening balances, the
+// kept months before the first date's month and that month's days before it; the range's whole
+// months from the kept months and its other days' lines, each day's vouchers by the date index
+// and their lines by key; all summed per account in one plain grouped statement, joined to the
+// chart, every row read.
+double barePartMonthRead(Connection& conn, const PartMonths& range) {
+    const QDate month(range.from.year(), range.from.month(), 1);
+    const QDate first = range.from.day() == 1 ? range.from : month.addMonths(1);
+    const QDate past = QDate(range.to.year(), range.to.month(), 1);
+    const QString days = QStringLiteral(
+        " UNION ALL SELECT s.accno, %1, s.amountdr, s.amountcr FROM tb_gl_trans h JOIN tb_gl_transsub s ON s.bookid = "
+        "h.bookid AND s.docno = h.docno WHERE h.postgl = 1 AND h.docdate >= ? AND h.docdate <= ?");
+    const QString months = QStringLiteral(
+        " UNION ALL SELECT m.accno, %1, m.amountdr, m.amountcr FROM tb_gl_bookmonth m WHERE m.postgl = 1 AND m.monthno "
+        ">= ? AND m.monthno < ?");
+    QString rows = QStringLiteral("SELECT accno, 0 AS part, amountdr AS dr, amountcr AS cr FROM tb_gl_beginterm") +
+                   months.arg(0) + days.arg(0);
+    QVariantList values{1, schema::bookMonthOf(month), month, range.from.addDays(-1)};
+    rows += days.arg(1);
+    values << range.from << (first < past ? first.addDays(-1) : range.to);
+    if (first < past) {
+        rows += months.arg(1) + days.arg(1);
+        values << schema::bookMonthOf(first) << schema::bookMonthOf(past) << past << range.to;
+    }
+    const QString sql =
+        QStringLiteral(
+            "SELECT a.accno, a.accname, t.bdr, t.bcr, t.dr, t.cr FROM (SELECT accno, SUM(CASE WHEN part = 0 "
+            "THEN dr END) AS bdr, SUM(CASE WHEN part = 0 THEN cr END) AS bcr, SUM(CASE WHEN part = 1 THEN dr "
+            "END) AS dr, SUM(CASE WHEN part = 1 THEN cr END) AS cr FROM (%1) u GROUP BY accno) t JOIN "
+            "tb_gl_accchart a ON a.accno = t.accno ORDER BY a.accno")
+            .arg(rows);
+    return fastestMsOf(
+        [&] {
+            QSqlQuery q = conn.Query(sql, values);
+            while (q.next()) {}
+        },
+        5);
+}
+
 // The one value an item shows on the report's last page.
 void measure(BenchDatabase& db, const QString& dir, qint64 lines, Result& r) {
     Connection& conn = db.conn;
@@ -451,6 +515,8 @@ Result run(BenchDatabase& db, Size size) {
     // the same at the whole.
     fillVouchers(conn, 0, vouchers / 100);
     const double yearAtFew = yearTrialPreview(db, dir);
+    std::vector<double> partsAtFew;
+    for (const PartMonths& range : kPartMonths) partsAtFew.push_back(partMonthTrialPreview(db, dir, range));
     double fill = msOf([&] { fillVouchers(conn, vouchers / 100, vouchers / 10); });
     r.notes << QStringLiteral("%1 journal lines written in %2 ms")
                    .arg(count(vouchers / 10 * kLinesPerVoucher))
@@ -467,6 +533,14 @@ Result run(BenchDatabase& db, Size size) {
                         yearTrialPreview(db, dir),
                         {{QStringLiteral("the same at %1 lines").arg(count(vouchers / 100 * kLinesPerVoucher)),
                           yearAtFew, Judge::Smaller}}};
+    for (std::size_t i = 0; i < std::size(kPartMonths); ++i)
+        r.figures << Figure{QStringLiteral("trial balance of %1 previewed, first page at %2 lines")
+                                .arg(kPartMonths[i].caption, count(vouchers * kLinesPerVoucher)),
+                            partMonthTrialPreview(db, dir, kPartMonths[i]),
+                            {{QStringLiteral("the same at %1 lines").arg(count(vouchers / 100 * kLinesPerVoucher)),
+                              partsAtFew[i], Judge::Smaller},
+                             {QStringLiteral("bare grouped read of the same kept months and days"),
+                              barePartMonthRead(conn, kPartMonths[i])}}};
     return r;
 }
 

@@ -10,9 +10,15 @@
 // end, where one writer works a whole part or post, and a save alone), one transfer beside the
 // saves against it alone, a second transfer of the same range against the first, the runs
 // refused as busy; at the end every voucher of the journal is checked against its document.
+// Then the same saves beside one workstation posting the journal a week at a time with the checks
+// on (the stored transfers' vouchers, transferred and unposted, and as many hand vouchers the
+// checks leave unposted, read again by every post), and beside one costing every product of a
+// stock of 50,000 movements (small: 5,000) again and again: each the saves a second against the
+// saves alone, and the longest save against what it may wait for (a part's time and a save).
 #include "bench/Bench.h"
 #include "bench/Benchmarks.h"
 #include "bench/Fixtures.h"
+#include "costing/StockCosting.h"
 #include "db/DbValue.h"
 #include "documents/DocumentFault.h"
 #include "documents/bank/BankDocument.h"
@@ -35,11 +41,14 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 namespace bench {
@@ -92,6 +101,49 @@ void fillTradeMasters(Connection& conn, int payables) {
     }
     tx.commit();
     settleTables(conn, {"tb_ap_createap"}, true);
+}
+
+// The stock the costing runs cost: `products` products (Kn, every other one by moving
+// average) and `lines` movement lines of ten a document, every third document a sale of twice
+// what a purchase line brings.
+void fillStock(Connection& conn, int products, int lines) {
+    Transaction tx(conn);
+    conn.Execute(QStringLiteral("INSERT INTO tb_ic_product (productid, productname, caltype, default_unit) ") +
+                 numbersFrom(0, products) +
+                 QStringLiteral("SELECT 'K' || SUBSTR(CAST(100000 + i AS TEXT), 2), 'stock', i % 2, 'U1' FROM n"));
+    conn.Execute(QStringLiteral("INSERT INTO tb_ic_warehouse (docno, doctype, docdate, effactstock) ") +
+                     numbersFrom(0, lines / 10) +
+                     QStringLiteral("SELECT 'K' || CAST(i AS TEXT), CASE WHEN i % 3 = 0 THEN 'SC' ELSE 'PC' END, ?, "
+                                    "CASE WHEN i % 3 = 0 THEN '-' ELSE '+' END FROM n"),
+                 {QDate(2024, 2, 1)});
+    conn.Execute(QStringLiteral("INSERT INTO tb_ic_warehouse_sub (docno, doctype, rowitem, productid, storeid, unitid, "
+                                "amount, costperunit) ") +
+                 numbersFrom(0, lines) +
+                 QStringLiteral("SELECT 'K' || CAST(i / 10 AS TEXT), CASE WHEN (i / 10) % 3 = 0 THEN 'SC' ELSE 'PC' "
+                                "END, i % 10 + 1, 'K' || SUBSTR(CAST(100000 + i % %1 AS TEXT), 2), 'S1', 'U1', CASE "
+                                "WHEN (i / 10) % 3 = 0 THEN 2 * (i % 5 + 1) ELSE i % 5 + 1 END, (i % 13) + 0.25 FROM n")
+                     .arg(products));
+    tx.commit();
+    settleTables(conn, {"tb_ic_product", "tb_ic_warehouse", "tb_ic_warehouse_sub"}, true);
+}
+
+// Hand vouchers [0, n) of March that a post with its checks on leaves unposted, every one
+// read again by each such post: one of their two lines names an account the chart lacks.
+void fillFlaggedVouchers(Connection& conn, int n) {
+    Transaction tx(conn);
+    conn.Execute(QStringLiteral("INSERT INTO tb_gl_trans (apprecord, bookid, docno, docdate, description, total, "
+                                "postgl) ") +
+                 numbersFrom(0, n) +
+                 QStringLiteral("SELECT 'GL', 'XB', 'X' || CAST(i AS TEXT), %1, 'flagged', 100, 0 FROM n")
+                     .arg(conn.dialect().addDays(QStringLiteral("'2024-03-01'"), QStringLiteral("i % 28"))));
+    for (const auto& [accno, row, dr, cr] : {std::tuple{"9999", 1, 100, 0}, std::tuple{"1110", 2, 0, 100}})
+        conn.Execute(QStringLiteral("INSERT INTO tb_gl_transsub (apprecord, bookid, docno, accno, depid, projectid, "
+                                    "amountdr, amountcr, rowitem) ") +
+                         numbersFrom(0, n) +
+                         QStringLiteral("SELECT 'GL', 'XB', 'X' || CAST(i AS TEXT), ?, '-', '-', ?, ?, ? FROM n"),
+                     {QLatin1String(accno), dr, cr, row});
+    tx.commit();
+    settleTables(conn, {"tb_gl_trans", "tb_gl_transsub"}, true);
 }
 
 BankDocument transferNumbered(const QString& docno, int i) {
@@ -456,6 +508,65 @@ qint64 vouchersUnlikeTheirDocuments(Connection& conn) {
         .toLongLong();
 }
 
+// What the saves came to beside one workstation running `body` again and again, a pause
+// between two runs, for `ms`: the saves, the runs done and their milliseconds.
+struct Beside {
+    Load load;
+    int runs = 0, busy = 0;
+    double runMs = 0;
+};
+
+Beside besideRuns(const QString& text, int stored, const QString& round, const QString& name, double ms,
+                  const std::function<void(LedgerRun&, int)>& body) {
+    Beside b;
+    std::atomic<bool> saving{true};
+    QString failure;
+    std::thread runner([&] {
+        Connection c;
+        if (!c.Open(text)) {
+            failure = c.lastError();
+            return;
+        }
+        c.setLockTimeout(60000);
+        for (int i = 0; saving; ++i) {
+            LedgerRun run(c, name, 1);
+            Stopwatch t;
+            const RunOutcome o = run.run([&] { body(run, i); });
+            const double took = t.lap();
+            if (o == RunOutcome::Done) {
+                ++b.runs;
+                b.runMs += took;
+            } else if (o == RunOutcome::Busy) {
+                ++b.busy;
+            } else if (failure.isEmpty()) {
+                failure = run.message();
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(kRunPauseMs));
+        }
+    });
+    std::atomic<bool> going{true};
+    std::thread clock([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(qint64(ms)));
+        going = false;
+    });
+    struct Joined {
+        std::thread &runner, &clock;
+        std::atomic<bool>& saving;
+        ~Joined() {
+            saving = false;
+            if (clock.joinable()) clock.join();
+            if (runner.joinable()) runner.join();
+        }
+    } joined{runner, clock, saving};
+    b.load = saveAtWorkstations(text, 0, stored, round, &going);
+    clock.join();
+    saving = false;
+    runner.join();
+    require(failure.isEmpty(), QStringLiteral("a run beside the saves failed: ") + failure);
+    require(b.runs > 0, QStringLiteral("no %1 ran beside the saves").arg(name));
+    return b;
+}
+
 Result run(BenchDatabase& db, Size size) {
     Result r;
     const int stored = size == Size::Small ? 2000 : 20000;
@@ -470,6 +581,9 @@ Result run(BenchDatabase& db, Size size) {
     fillTradeMasters(conn, each);
     conn.Execute(QStringLiteral("UPDATE tb_sys_docruning SET running_yn = 0"));  // numbers as typed
     fillTransfers(conn, stored);
+    const int stockLines = size == Size::Small ? 5000 : 50000;
+    fillStock(conn, stockLines / 50, stockLines);
+    fillFlaggedVouchers(conn, stored);
     const QString text = db.connectionText().toString();
     std::mutex guard;
     Runs alone;
@@ -539,6 +653,30 @@ Result run(BenchDatabase& db, Size size) {
     const qint64 unlike = vouchersUnlikeTheirDocuments(conn);
     require(unlike == 0, QStringLiteral("%1 journal vouchers differ from their documents").arg(unlike));
 
+    // The same saves beside posts of the transferred vouchers a week at a time, then beside
+    // costings of every product.
+    const double besideMsEach = std::max(quiet.ms, 2000.0);
+    const Beside posts = besideRuns(text, stored, QStringLiteral("P"), QStringLiteral("gl_post"), besideMsEach,
+                                    [](LedgerRun& run, int i) {
+                                        VoucherRanges week;
+                                        const QDate first(2024, 3, 1 + 7 * (i % 4));
+                                        week.dateFrom = first.toString(QStringLiteral("dd/MM/yyyy"));
+                                        week.dateTo = first.addDays(6).toString(QStringLiteral("dd/MM/yyyy"));
+                                        postVouchers(run, week, true);
+                                    });
+    const Beside costings = besideRuns(text, stored, QStringLiteral("K"), QStringLiteral("ic_cal"), besideMsEach,
+                                       [](LedgerRun& run, int) { costing::costStock(run.conn(), {}, {}, &run); });
+    // A costing with nothing beside it, for reading beside the costings above.
+    double costingAloneMs = 0;
+    {
+        LedgerRun run(conn, QStringLiteral("ic_cal"), 1);
+        Stopwatch t;
+        require(run.run([&] { costing::costStock(run.conn(), {}, {}, &run); }) == RunOutcome::Done,
+                [&] { return run.message(); });
+        costingAloneMs = t.lap();
+    }
+    r.notes << QStringLiteral("a costing of every product alone %1 ms").arg(costingAloneMs, 0, 'f', 0);
+
     const qsizetype saves = qsizetype(busy.saves.size());
     require(saves > 0, QStringLiteral("no save was made beside the runs"));
     double transfersMs = 0;
@@ -582,6 +720,34 @@ Result run(BenchDatabase& db, Size size) {
                    .arg(beside.longestPart, 0, 'f', 0)
                    .arg(beside.longestPost, 0, 'f', 0)
                    .arg(count(copied));
+    for (const auto& [what, b] : {std::pair{QStringLiteral("posts a week at a time"), &posts},
+                                  std::pair{QStringLiteral("costings of every product"), &costings}}) {
+        const double rate = double(b->load.saves.size()) * 1000.0 / b->load.ms;
+        r.notes << QStringLiteral(
+                       "beside %1: %2 saves a second (%3% of alone; %4 saves, %5 refused by their documents, %6 past "
+                       "their wait), the longest %7 ms; %8 runs (%9 ms each), %10 refused as busy")
+                       .arg(what)
+                       .arg(rate, 0, 'f', 1)
+                       .arg(100.0 * rate / quietRate, 0, 'f', 0)
+                       .arg(b->load.saves.size())
+                       .arg(b->load.refused)
+                       .arg(b->load.busy)
+                       .arg(longest(b->load), 0, 'f', 0)
+                       .arg(b->runs)
+                       .arg(b->runMs / double(std::max(b->runs, 1)), 0, 'f', 0)
+                       .arg(b->busy);
+        r.figures << Figure{
+            QStringLiteral("a save beside %1, %2 workstations").arg(what).arg(kWorkstations),
+            b->load.ms / double(std::max<qsizetype>(qsizetype(b->load.saves.size()), 1)),
+            {{QStringLiteral("the same saves, no run beside"), quiet.ms / double(quiet.saves.size()), Judge::Smaller}}};
+        // Where one writer works at a time a save waits at most for a part of the run (its time,
+        // LedgerRun::setPartMs) and its own turn; on a server a tenth of a second.
+        r.figures << informative(Figure{QStringLiteral("the longest save beside %1").arg(what),
+                                        longest(b->load),
+                                        {{claims ? QStringLiteral("a tenth of a second and a save alone")
+                                                 : QStringLiteral("a part's time (200 ms) and the longest save alone"),
+                                          (claims ? 100.0 : 200.0) + longest(quiet), Judge::Other}}});
+    }
     r.figures << Figure{
         QStringLiteral("a save beside transfers and posts, %1 workstations").arg(kWorkstations),
         busy.ms / double(saves),
@@ -610,7 +776,8 @@ Result run(BenchDatabase& db, Size size) {
 Benchmark officeLoadBenchmark() {
     return {QStringLiteral("office-load"),
             QStringLiteral("workstations saving, changing and deleting bank transfers, other expenses, credit sales, "
-                           "receipts and payments while journal transfers and posts run"),
+                           "receipts and payments while journal transfers and posts run, then beside posts alone "
+                           "and beside costings alone"),
             run};
 }
 

@@ -354,16 +354,36 @@ public:
     CardWriter(Connection& conn, const QString& table, const QStringList& columns)
         : m_conn(conn), m_table(table), m_columns(columns) {}
 
+    // From now on the rows go into a temporary table of the same columns, whose rows
+    // moveScratch() then moves into the card table in one statement.
+    void useScratch() {
+        m_scratch = QStringLiteral("tmp_new_") + m_table.mid(3);
+        const QString columns = m_columns.join(QStringLiteral(", "));
+        m_conn.Execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(m_scratch));
+        // Each column of the card's own affinity: a value stored there is stored as the card stores it.
+        m_conn.Execute(QStringLiteral("CREATE TEMPORARY TABLE %1 AS SELECT %2 FROM %3 WHERE 1 = 0")
+                           .arg(m_scratch, columns, m_table));
+    }
+    void moveScratch() {
+        const QString columns = m_columns.join(QStringLiteral(", "));
+        m_conn.Execute(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3").arg(m_table, columns, m_scratch));
+        m_conn.Execute(QStringLiteral("DELETE FROM %1").arg(m_scratch));
+    }
+    void dropScratch() {
+        if (!m_scratch.isEmpty()) m_conn.Execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(m_scratch));
+    }
+
     // Before the rows of a round: one table at a time, as the bulk path streams them.
     void begin() {
         if (m_prepared) return;
-        m_bulk = m_conn.bulkLoad(m_table, m_columns);
+        const QString into = m_scratch.isEmpty() ? m_table : m_scratch;
+        m_bulk = m_conn.bulkLoad(into, m_columns);
         if (m_bulk) return;
         QStringList marks;
         for (int i = 0; i < m_columns.size(); ++i) marks << QStringLiteral("?");
         m_insert =
             m_conn.Prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                               .arg(m_table, m_columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
+                               .arg(into, m_columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))));
         m_prepared = true;
     }
     void add(QVariantList& values) {
@@ -384,6 +404,7 @@ private:
     Connection& m_conn;
     QString m_table;
     QStringList m_columns;
+    QString m_scratch;  // useScratch
     bool m_prepared = false;
     QSqlQuery m_insert;
     std::unique_ptr<BulkLoad> m_bulk;
@@ -417,16 +438,18 @@ struct Product {
 
 // The costing input lacks the line number in a database made before it was given. The
 // probe runs under a savepoint, so that its refusal leaves the run's transaction usable.
-void ensureCostingInput(Connection& conn) {
+// Whether it was made again.
+bool ensureCostingInput(Connection& conn) {
     try {
         Transaction probe(conn);
         conn.Query(QStringLiteral("SELECT ROWITEM, TAXNO, TAXNO_REF FROM v_ic_cal WHERE 1 = 0"));
         probe.commit();
-        return;
+        return false;
     } catch (const std::exception&) {
         // made again below
     }
     remakeCostingInput(conn);
+    return true;
 }
 
 }  // namespace
@@ -561,6 +584,17 @@ public:
     std::vector<Costed> cost(int start, int end);
     void count(int start, int end, const std::vector<Costed>& costed, const CostingProgress& progress);
     void write(int start, int end, const std::vector<Costed>& costed);
+    // Where the run reads beside the writers: write() fills temporary tables, outside the write
+    // lock, whose rows moveWritten() moves into the cards in the lock, a statement a table.
+    void writeAside() {
+        for (CardWriter* w : {&m_fifoRows, &m_avgRows, &m_layers}) w->useScratch();
+    }
+    void moveWritten() {
+        for (CardWriter* w : {&m_fifoRows, &m_avgRows, &m_layers}) w->moveScratch();
+    }
+    void dropWritten() {
+        for (CardWriter* w : {&m_fifoRows, &m_avgRows, &m_layers}) w->dropScratch();
+    }
 
 private:
     QSqlQuery& openInput(int start, int end);
@@ -694,26 +728,129 @@ void CostingRun::writeLayers(int start, int end, const std::vector<Costed>& cost
 
 }  // namespace
 
-CostingResult costStock(Connection& conn, const CostingRange& range, const CostingProgress& progress) {
-    ensureCostingInput(conn);
+namespace {
+
+// Where the run reads beside the writers: the products of the run numbered from 0 in their
+// order, and the rows of the card tables as they were when the run began (each by its engine's
+// row name), with the number of the product they belong to (-1: a product the company no
+// longer has, emptied with the first piece when every product is costed).
+const QString kRunProducts = QStringLiteral("tmp_ic_run_products");
+const QString kOldCards = QStringLiteral("tmp_ic_old_cards");
+const QStringList kCardTables{QStringLiteral("tb_ic_stockcard"), QStringLiteral("tb_ic_stockcardavg"),
+                              QStringLiteral("tb_ic_calstock")};
+// The products of the first piece where the run reads beside the writers, and the most of one
+// piece (whose movements and cards are held together); between them as many as fill the part
+// time (LedgerRun::endPart).
+constexpr int kFirstProductsBeside = 16;
+constexpr int kMostProductsPerPiece = 8 * kProductsPerChunk;
+
+void dropRunTables(Connection& conn) {
+    for (const QString& t : {kRunProducts, kOldCards}) conn.Execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(t));
+}
+
+// The products of the range, numbered, and the card rows each has now; read beside the writers.
+QVector<Product> noteProductsAndCards(Connection& conn, const QString& productWhere, const QVariantList& params,
+                                      bool everyProduct) {
+    const Dialect& d = conn.dialect();
+    dropRunTables(conn);
+    conn.Execute(QStringLiteral("CREATE TEMPORARY TABLE %1 (seq INTEGER PRIMARY KEY, productid %2 NOT NULL UNIQUE, "
+                                "productname %3, caltype INTEGER)")
+                     .arg(kRunProducts, d.columnType(ColumnType::VarChar, 20), d.columnType(ColumnType::VarChar, 255)));
+    conn.Execute(QStringLiteral("INSERT INTO %1 (seq, productid, productname, caltype) SELECT ROW_NUMBER() OVER "
+                                "(ORDER BY productid) - 1, productid, productname, COALESCE(caltype, 0) FROM "
+                                "tb_ic_product%2")
+                     .arg(kRunProducts, whereClause(productWhere)),
+                 params);
+    QVector<Product> products;
+    QSqlQuery q =
+        conn.Query(QStringLiteral("SELECT productid, productname, caltype FROM %1 ORDER BY seq").arg(kRunProducts));
+    while (nextRow(q)) products.push_back({textFromDb(q.value(0)), textFromDb(q.value(1)), toInteger(q.value(2)) == 1});
+    q.finish();
+    conn.Execute(QStringLiteral("CREATE TEMPORARY TABLE %1 (part INTEGER NOT NULL, seq INTEGER NOT NULL, rid INTEGER "
+                                "NOT NULL, PRIMARY KEY (part, seq, rid))")
+                     .arg(kOldCards));
+    const QString rid = d.rowIdColumn();
+    for (int part = 0; part < kCardTables.size(); ++part)
+        // A card's product found as the company's product table finds it (its code's comparison).
+        conn.Execute(QStringLiteral("INSERT INTO %1 (part, seq, rid) SELECT %2, COALESCE(r.seq, -1), c.%3 FROM %4 c "
+                                    "%5 JOIN tb_ic_product p ON p.productid = c.PROID %5 JOIN %6 r ON r.productid = "
+                                    "p.productid")
+                         .arg(kOldCards)
+                         .arg(part)
+                         .arg(rid, kCardTables[part], everyProduct ? QStringLiteral("LEFT") : QString(), kRunProducts));
+    return products;
+}
+
+// The card rows noted of the products [start, end) removed (with the first piece of a run of
+// every product, also those of products the company no longer has).
+void removeNotedCards(Connection& conn, int start, int end, bool everyProduct) {
+    const QString rid = conn.dialect().rowIdColumn();
+    for (int part = 0; part < kCardTables.size(); ++part)
+        conn.Execute(QStringLiteral("DELETE FROM %1 WHERE %2 IN (SELECT rid FROM %3 WHERE part = %4 AND seq >= ? AND "
+                                    "seq < ?)")
+                         .arg(kCardTables[part], rid, kOldCards)
+                         .arg(part),
+                     {start == 0 && everyProduct ? -1 : start, end});
+}
+
+}  // namespace
+
+// How a costing goes. Where one writer works at a time and readers go beside it (SQLite's
+// write-ahead log: LedgerRun::readBeforeWriting), the run notes its products and the card rows
+// each has, then goes piece by piece over the products: it reads and costs a piece's movements
+// beside the saves, and in the write lock replaces the piece's cards; a writer waiting ends the
+// part, and the next piece reads beside it (LedgerRun::endPart). A run stopped after a part
+// keeps the cards of the products its parts costed, the rest as they were. Elsewhere (the
+// server; SQLite's rollback journal, where the run holds the write lock throughout) every card
+// of the range is emptied, then the products costed a chunk at a time in the run's transaction.
+CostingResult costStock(Connection& conn, const CostingRange& range, const CostingProgress& progress, LedgerRun* run) {
+    const bool remade = ensureCostingInput(conn);
+    // A view made again is a write: the run holds the lock from there on.
+    if (run && !remade) run->readBeforeWriting();
+    const bool beside = run && run->readsBeside() && !conn.dialect().rowIdColumn().isEmpty();
     CostingResult result;
     const QString productWhere = rangeCondition(QStringLiteral("productid"), range);
     const QVariantList params = rangeParams(range);
-    const QVector<Product> products = readProducts(conn, productWhere, params);
-    clearCards(conn, range, productWhere, params);
-    if (products.isEmpty()) return result;
+    const bool everyProduct = range.first.isEmpty() && range.last.isEmpty();
+    const QVector<Product> products = beside ? noteProductsAndCards(conn, productWhere, params, everyProduct)
+                                             : readProducts(conn, productWhere, params);
+    if (!beside) clearCards(conn, range, productWhere, params);
+    if (products.isEmpty()) {
+        if (beside) {
+            run->writing();
+            removeNotedCards(conn, 0, 0, everyProduct);
+            dropRunTables(conn);
+        }
+        return result;
+    }
 
     const UnitRatios ratios = readRatios(conn, productWhere, params);
-    CostingRun run(conn, products, ratios, result);
-    for (int start = 0; start < products.size(); start += kProductsPerChunk) {
-        const int end = std::min<int>(start + kProductsPerChunk, products.size());
-        const std::vector<Costed> costed = run.cost(start, end);
-        run.count(start, end, costed, progress);
-        run.write(start, end, costed);
+    CostingRun costing(conn, products, ratios, result);
+    if (beside) costing.writeAside();
+    const int n = int(products.size());
+    for (int start = 0, take = beside ? kFirstProductsBeside : kProductsPerChunk; start < n;) {
+        const int end = std::min(start + take, n);
+        const std::vector<Costed> costed = costing.cost(start, end);
+        costing.count(start, end, costed, progress);
+        costing.write(start, end, costed);
+        if (beside) {
+            run->writing();
+            removeNotedCards(conn, start, end, everyProduct);
+            costing.moveWritten();
+            take = run->endPart(end - start, std::clamp(n - end, 1, kMostProductsPerPiece));
+        }
+        start = end;
+    }
+    if (beside) {
+        costing.dropWritten();
+        dropRunTables(conn);
     }
     const QString identity =
         conn.dialect().resetIdentitySql(QStringLiteral("tb_ic_stockcard"), QStringLiteral("ROWITEM"));
-    if (!identity.isEmpty()) conn.Execute(identity);
+    if (!identity.isEmpty()) {
+        if (run) run->writing();
+        conn.Execute(identity);
+    }
     return result;
 }
 

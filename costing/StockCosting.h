@@ -29,6 +29,7 @@
 #include <vector>
 
 class Connection;
+class LedgerRun;
 
 namespace costing {
 
@@ -149,8 +150,11 @@ using CostingProgress = std::function<void(int index, int count, const QString& 
 // tb_ic_product when both bounds are empty, whose card tables are emptied first), each by
 // its costing method (caltype 1 the moving average, anything else first in, first out),
 // in product-code order, inside the caller's transaction. Throws on failure; the caller
-// rolls back.
-CostingResult costStock(Connection& conn, const CostingRange& range, const CostingProgress& progress = {});
+// rolls back. Given the run whose transaction it is, where the run reads beside the writers
+// (LedgerRun::readBeforeWriting) it reads and costs beside the saves and replaces the cards
+// in the run's turns at the write lock, a piece of products at a time (LedgerRun::endPart).
+CostingResult costStock(Connection& conn, const CostingRange& range, const CostingProgress& progress = {},
+                        LedgerRun* run = nullptr);
 
 // The views of the costing input (its five parts, then v_ic_cal) made again from the
 // registry, inside the caller's transaction: a database made before the costing input

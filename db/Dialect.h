@@ -338,6 +338,10 @@ public:
     // is no one writer (rows are claimed), and for a file in its rollback journal, whose readers
     // hold off the writer's commit. Throws SvError.
     virtual bool readsBesideWriter(Connection& conn) const;
+    // The column that names a row of any table until it is deleted, keyed (SQLite's rowid),
+    // for a run that notes rows beside the writers and removes them later in its turns; empty
+    // where the engine keeps none so.
+    virtual QString rowIdColumn() const { return QString(); }
     // Readies a company's database for the workstations' writers and the runs beside them: an
     // SQLite file on a disk of this machine, opened to write, keeps its changes in a write-ahead
     // log from now on. Tried at once: a file another connection is writing stays as it is, until

@@ -596,6 +596,7 @@ public:
     QString snapshotSql() const override { return QString(); }
     bool writersWaiting(Connection& conn) const override { return sqlitewriters::writersWaiting(conn.database()); }
     void behindWaitingWriters(QSqlDatabase& db, int ms) const override { sqlitewriters::queueForWrite(db, ms); }
+    QString rowIdColumn() const override { return QStringLiteral("rowid"); }
     bool readsBesideWriter(Connection& conn) const override {
         return conn.Scalar(QStringLiteral("PRAGMA journal_mode"))
                    .toString()

@@ -37,18 +37,23 @@ const QString kFlagged = QStringLiteral("tmp_gl_flagged");
 // number and kind in a keyed scratch table; one grouped pass over their lines, the faults of
 // a voucher's lines as bits (1 missing account, 2 control account). Without a date range the
 // lines are read alone, by their key: a line without a voucher is flagged with nothing to show.
-void flagVouchers(Connection& conn, const VoucherRanges& r, bool control) {
+int flagVouchers(Connection& conn, const VoucherRanges& r, bool control, const SqlCondition& keys) {
     const Dialect& d = conn.dialect();
-    conn.Execute(QStringLiteral("CREATE TEMPORARY TABLE %1 (bookid %2 NOT NULL, docno %3 NOT NULL, "
-                                "kind INTEGER NOT NULL, PRIMARY KEY (bookid, docno, kind))")
-                     .arg(kFlagged, d.columnType(ColumnType::VarChar, 5), d.columnType(ColumnType::VarChar, 20)));
+    // A table left by a run that read beside the writers and failed (outside its transaction).
+    if (keys.isEmpty()) conn.Execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(kFlagged));
+    if (keys.isEmpty())
+        conn.Execute(QStringLiteral("CREATE TEMPORARY TABLE %1 (bookid %2 NOT NULL, docno %3 NOT NULL, "
+                                    "kind INTEGER NOT NULL, PRIMARY KEY (bookid, docno, kind))")
+                         .arg(kFlagged, d.columnType(ColumnType::VarChar, 5), d.columnType(ColumnType::VarChar, 20)));
     const bool dated = !kw().GetfindDate(QStringLiteral("d"), r.dateFrom, r.dateTo, {}).isEmpty();
     const QString v = dated ? QStringLiteral("h") : QStringLiteral("l");
     // With a date range the vouchers of the range are read first and their lines through
     // the key of the lines (the CROSS JOIN keeps SQLite from reading every line instead).
-    const SqlCondition c =
+    SqlCondition c =
         voucherCondition(r, QStringLiteral("h.docdate"), v + QStringLiteral(".bookid"), v + QStringLiteral(".docno"),
                          {dated ? QStringLiteral(" l.bookid = h.bookid AND l.docno = h.docno ") : QString(), {}});
+    if (!keys.isEmpty())
+        c = andAlso(c, QStringLiteral(" (%1.bookid, %1.docno) IN (%2) ").arg(v, keys.text), keys.values);
     const QString lines =
         dated ? QStringLiteral("tb_gl_trans h CROSS JOIN tb_gl_transsub l") : QStringLiteral("tb_gl_transsub l");
     const ChartLookup chart = chartLookup(d);
@@ -72,7 +77,8 @@ void flagVouchers(Connection& conn, const VoucherRanges& r, bool control) {
     }
     q.finish();
     insertRows(conn, QStringLiteral("INSERT INTO %1 (bookid, docno, kind) VALUES (?, ?, ?)").arg(kFlagged), flagged);
-    conn.Execute(QStringLiteral("ANALYZE %1").arg(kFlagged));
+    if (keys.isEmpty()) conn.Execute(QStringLiteral("ANALYZE %1").arg(kFlagged));
+    return int(flagged.size());
 }
 
 // The lines (alias l) with their voucher (alias h) of the vouchers flagged with a kind, read

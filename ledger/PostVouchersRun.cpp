@@ -77,8 +77,89 @@ QString staleTransferText() {
         "โปรดโอนรายวันเข้าระบบบัญชีใหม่ ก่อนผ่านรายการแยกประเภท..");
 }
 
+namespace {
+
+// Where the run reads beside the writers (LedgerRun::readBeforeWriting: SQLite's write-ahead
+// log), the vouchers it found to post, by book and number in the order they are listed, each
+// numbered from 0; their pieces are posted in turns of the write lock.
+const QString kPostKeys = QStringLiteral("tmp_gl_post_keys");
+// The vouchers of the first piece; each later one as many as fill a quarter of the part time
+// (LedgerRun::endPart).
+constexpr int kFirstPiece = 256;
+
+// The noted keys [from, to): a select of their book and number.
+SqlCondition notedKeys(int from, int to) {
+    return {QStringLiteral("SELECT bookid, docno FROM %1 WHERE seq >= ? AND seq < ?").arg(kPostKeys), {from, to}};
+}
+
+// The condition with the vouchers (alias a) of the noted keys [from, to) only.
+SqlCondition ofNoted(const SqlCondition& c, const QString& a, int from, int to) {
+    const SqlCondition keys = notedKeys(from, to);
+    return andAlso(c, QStringLiteral(" (%1.bookid, %1.docno) IN (%2) ").arg(a, keys.text), keys.values);
+}
+
+// Refuses the run, naming them, while a transferred voucher of the condition (alias
+// tb_gl_trans; the candidates' alias h) has lost its staged source or no longer agrees with it.
+void refuseStale(Connection& conn, const SqlCondition& c, const SqlCondition& candidates) {
+    const SqlCondition stale = staleTransfer(candidates);
+    const SqlCondition both = andAlso(c, stale.text, stale.values);
+    const RunRows rows = readRows(conn,
+                                  QStringLiteral("SELECT apprecord, bookid, docno FROM tb_gl_trans") + whereOf(both) +
+                                      QStringLiteral(" ORDER BY apprecord, bookid, docno LIMIT 21"),
+                                  both.values, {});
+    if (rows.isEmpty()) return;
+    QStringList named;
+    for (const QStringList& row : rows.mid(0, 20))
+        named << QStringLiteral("%1 %2/%3").arg(row.value(0).trimmed(), row.value(1).trimmed(), row.value(2).trimmed());
+    if (rows.size() > 20) named << QStringLiteral("...");
+    throw RunRefusal(staleTransferText() + QStringLiteral("\r\n") + named.join(QStringLiteral("\r\n")));
+}
+
+// Posts the vouchers of the condition (alias tb_gl_trans) and lists them; their count and the
+// list's must agree.
+void postListed(Connection& conn, const SqlCondition& c, PostResult& result) {
+    const RunRows listed = readRows(conn,
+                                    QStringLiteral("SELECT docdate, docno, bookid, description FROM tb_gl_trans") +
+                                        whereOf(c) + QStringLiteral(" ORDER BY docdate, docno, bookid"),
+                                    c.values);
+    int posted = 0;
+    schema::writeJournalInBulk(
+        conn, QStringLiteral("SELECT bookid, docno FROM tb_gl_trans") + whereOf(c), c.values,
+        [&] { posted = conn.Execute(QStringLiteral("UPDATE tb_gl_trans SET postgl = 1") + whereOf(c), c.values); });
+    if (posted != listed.size())
+        throw SvError(-2147217900, QStringLiteral("จำนวนเอกสารที่ผ่านรายการไม่ตรงกับรายการที่แสดง"), kSource);
+    result.passed += listed;
+    result.posted += posted;
+}
+
+// The flagged vouchers as the post lists them: the lines on missing accounts (the account not
+// shown), then the unbalanced vouchers.
+RunRows flaggedProblems(Connection& conn) {
+    RunRows problems;
+    for (QStringList row : linesOnAccounts(conn, {}, kMissingAccount, true, kMissingKind)) {
+        row.removeAt(3);
+        problems << row;
+    }
+    return problems + flaggedUnbalanced(conn);
+}
+
+}  // namespace
+
+// How a post goes. It checks that no transferred voucher of the ranges lost its document or
+// disagrees with it, flags with the checks on the vouchers at fault, lists the rest and posts
+// them. Where one writer works at a time and readers go beside it (SQLite's write-ahead log:
+// LedgerRun::readBeforeWriting), all of that is read beside the saves, the vouchers to post
+// noted by their keys; the run then posts them piece by piece, each piece in the write lock
+// reading its own vouchers again by their keys (the check of their documents, with the checks
+// on their faults) and posting those still unposted as they stand then, a save that changed or
+// removed one meanwhile having its way; a writer waiting ends the part, and the next piece
+// takes its turn behind it (LedgerRun::endPart). Elsewhere (the server, whose run locks the
+// vouchers first; SQLite's rollback journal, where the run holds the write lock throughout)
+// the whole is read and posted at once.
 PostResult postVouchers(LedgerRun& run, const VoucherRanges& r, bool verify) {
     Connection& conn = run.conn();
+    run.readBeforeWriting();
+    const bool beside = run.readsBeside();
     PostResult result;
     run.setSteps(verify ? 4 : 2);
     SqlCondition c = voucherCondition(r, QStringLiteral("tb_gl_trans.docdate"), QStringLiteral("tb_gl_trans.bookid"),
@@ -86,52 +167,56 @@ PostResult postVouchers(LedgerRun& run, const VoucherRanges& r, bool verify) {
                                       {QStringLiteral("(tb_gl_trans.postgl = 0 OR tb_gl_trans.postgl IS NULL)"), {}});
     lockVouchers(conn, c);
     // A transferred voucher whose document changed or went since is never posted as it stands.
-    {
-        const SqlCondition stale = staleTransfer(
-            voucherCondition(r, QStringLiteral("h.docdate"), QStringLiteral("h.bookid"), QStringLiteral("h.docno"),
-                             {QStringLiteral("(h.postgl = 0 OR h.postgl IS NULL)"), {}}));
-        const SqlCondition both = andAlso(c, stale.text, stale.values);
-        const RunRows rows = readRows(conn,
-                                      QStringLiteral("SELECT apprecord, bookid, docno FROM tb_gl_trans") +
-                                          whereOf(both) + QStringLiteral(" ORDER BY apprecord, bookid, docno LIMIT 21"),
-                                      both.values, {});
-        if (!rows.isEmpty()) {
-            QStringList named;
-            for (const QStringList& row : rows.mid(0, 20))
-                named << QStringLiteral("%1 %2/%3")
-                             .arg(row.value(0).trimmed(), row.value(1).trimmed(), row.value(2).trimmed());
-            if (rows.size() > 20) named << QStringLiteral("...");
-            throw RunRefusal(staleTransferText() + QStringLiteral("\r\n") + named.join(QStringLiteral("\r\n")));
-        }
-    }
+    const SqlCondition candidates =
+        voucherCondition(r, QStringLiteral("h.docdate"), QStringLiteral("h.bookid"), QStringLiteral("h.docno"),
+                         {QStringLiteral("(h.postgl = 0 OR h.postgl IS NULL)"), {}});
+    refuseStale(conn, c, candidates);
     if (verify) {
         // The flagged vouchers, by book and number, kept for the run: those with a line on an
         // account the chart lacks and the unbalanced ones.
         run.step(QStringLiteral("กำลังตรวจสอบผังบัญชี.. "));
         flagVouchers(conn, r, false);
-        // The lines on missing accounts of the flagged vouchers (the account is not shown),
-        // then the unbalanced vouchers.
-        for (QStringList row : linesOnAccounts(conn, {}, kMissingAccount, true, kMissingKind)) {
-            row.removeAt(3);
-            result.problems << row;
-        }
         run.step(QStringLiteral("กำลังตรวจสอบรายการเอกสาร.. "));
-        result.problems += flaggedUnbalanced(conn);
         c = andAlso(c, QStringLiteral(" NOT EXISTS (SELECT 1 FROM tmp_gl_flagged f WHERE f.bookid = "
                                       "tb_gl_trans.bookid AND f.docno = tb_gl_trans.docno) "));
     }
     run.step(QStringLiteral("แสดงรายการเอกสาร.. "));
-    result.passed = readRows(conn,
-                             QStringLiteral("SELECT docdate, docno, bookid, description FROM tb_gl_trans") +
-                                 whereOf(c) + QStringLiteral(" ORDER BY docdate, docno, bookid"),
-                             c.values);
-    run.step(QStringLiteral("ผ่านรายการแยกประเภท.. "));
-    schema::writeJournalInBulk(
-        conn, QStringLiteral("SELECT bookid, docno FROM tb_gl_trans") + whereOf(c), c.values, [&] {
-            result.posted = conn.Execute(QStringLiteral("UPDATE tb_gl_trans SET postgl = 1") + whereOf(c), c.values);
-        });
-    if (result.posted != result.passed.size())
-        throw SvError(-2147217900, QStringLiteral("จำนวนเอกสารที่ผ่านรายการไม่ตรงกับรายการที่แสดง"), kSource);
-    if (verify) conn.Execute(QStringLiteral("DROP TABLE tmp_gl_flagged"));
+    int flaggedSince = 0;  // vouchers the pieces flagged, changed since they were read
+    if (!beside) {
+        run.step(QStringLiteral("ผ่านรายการแยกประเภท.. "));
+        postListed(conn, c, result);
+    } else {
+        const Dialect& d = conn.dialect();
+        conn.Execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(kPostKeys));
+        conn.Execute(QStringLiteral("CREATE TEMPORARY TABLE %1 (seq INTEGER PRIMARY KEY, bookid %2 NOT NULL, docno %3 "
+                                    "NOT NULL)")
+                         .arg(kPostKeys, d.columnType(ColumnType::VarChar, 5), d.columnType(ColumnType::VarChar, 20)));
+        // Numbered from 0 in the order inserted, which is the list's.
+        const int noted = conn.Execute(QStringLiteral("INSERT INTO %1 (seq, bookid, docno) SELECT ROW_NUMBER() OVER "
+                                                      "(ORDER BY docdate, docno, bookid) - 1, bookid, docno FROM "
+                                                      "tb_gl_trans")
+                                               .arg(kPostKeys) +
+                                           whereOf(c),
+                                       c.values);
+        if (verify) result.problems = flaggedProblems(conn);
+        run.step(QStringLiteral("ผ่านรายการแยกประเภท.. "));
+        for (int at = 0, take = kFirstPiece; at < noted;) {
+            const int to = std::min(at + take, noted);
+            run.writing();
+            // The piece's vouchers as they stand now, by their keys.
+            const SqlCondition piece = ofNoted(c, QStringLiteral("tb_gl_trans"), at, to);
+            refuseStale(conn, piece, ofNoted(candidates, QStringLiteral("h"), at, to));
+            if (verify) flaggedSince += flagVouchers(conn, r, false, notedKeys(at, to));
+            postListed(conn, piece, result);
+            take = run.endPart(to - at, std::max(noted - to, 1));
+            at = to;
+        }
+        conn.Execute(QStringLiteral("DROP TABLE %1").arg(kPostKeys));
+    }
+    if (verify) {
+        // Read beside the writers before the pieces; again after them where a piece flagged more.
+        if (!beside || flaggedSince > 0) result.problems = flaggedProblems(conn);
+        conn.Execute(QStringLiteral("DROP TABLE tmp_gl_flagged"));
+    }
     return result;
 }

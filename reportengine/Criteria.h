@@ -41,6 +41,10 @@ struct ReportQuery {
     // Set: the joins are best taken in the order written, which PostgreSQL's cursor is then
     // planned with instead of weighing every order (a statement of many small joins).
     bool joinsAsWritten = false;
+    // Set: the query gives few rows (one an account), however long the journal it reads: it is
+    // read whole by a plain statement, which PostgreSQL may plan in parallel, never through a
+    // cursor (planned for its first rows, in one process).
+    bool fewRows = false;
 };
 ReportQuery buildQuery(const QString& select, const Criteria& where, const QString& orderBy);
 

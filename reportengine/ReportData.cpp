@@ -112,7 +112,7 @@ QueryRows::QueryRows(Connection& conn, const ReportQuery& query, ReadFor purpose
         m_query = &**m_kept;
     } else {
         const ReportQuery run = streamedQuery(conn, query);
-        const bool cursor = purpose != ReadFor::AllRows || (m_merge && m_merge->readsBeside());
+        const bool cursor = !run.fewRows && (purpose != ReadFor::AllRows || (m_merge && m_merge->readsBeside()));
         if (cursor && run.values.isEmpty()) {
             openCursor(run);
         } else {

@@ -88,10 +88,13 @@ void frm_ic_calcstock::cmdStart_Click() {
     costing::CostingResult result;
     LedgerRun run(gobjConnection(), kCostingRun, 1, strip->progress());
     runLocked(run, strip, {cmdStart, cmdRemain, cmdClose}, [&] {
-        result = costing::costStock(run.conn(), range, [&](int, int count, const QString& code, const QString& name) {
-            run.setSteps(count + 1);
-            run.step(QStringLiteral("[%1] %2").arg(code, name));
-        });
+        result = costing::costStock(
+            run.conn(), range,
+            [&](int, int count, const QString& code, const QString& name) {
+                run.setSteps(count + 1);
+                run.step(QStringLiteral("[%1] %2").arg(code, name));
+            },
+            &run);
     });
     strip->lblProcess->clear();
     if (!reportRun(run, QStringLiteral("cmdStart_Click"))) return;

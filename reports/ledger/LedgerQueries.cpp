@@ -183,6 +183,9 @@ const QString kFigures = QStringLiteral(
 ReportQuery ledgerBalances(const Dialect& d, const LedgerBalanceOptions& o) {
     const Part sums = accountSums(d, o);
     ReportQuery q;
+    // A row an account: the days of a part month are read from their lines by one grouped
+    // statement, planned whole (on PostgreSQL in parallel).
+    q.fewRows = true;
     Criteria c;
     c.add(zeroRule(o.zero));
     if (o.accounts == LedgerBalanceOptions::Accounts::Detail) {

@@ -3,6 +3,7 @@
 // (type letters, the adjustments' "V", the line number), unit conversion, ranges, the
 // below-zero listing, repeatability and a run that fails part-way.
 #include "costing/StockCosting.h"
+#include "runs/LedgerRun.h"
 #include "support/CompanyDbFixture.h"
 
 #include <QSqlQuery>
@@ -419,6 +420,75 @@ TEST_P(StockCostingTest, ARunIsRepeatableAndOneStoppedPartWayLeavesTheCardsAsThe
     const QStringList after = card("tb_ic_stockcard", "A") + card("tb_ic_stockcard", "B") +
                               card("tb_ic_stockcard", "C") + layers("A") + layers("B") + layers("C");
     EXPECT_EQ(after, before);
+}
+
+// A costing run of many products beside the saves: a save made while it reads and costs its
+// first piece is taken at once (on SQLite the run reads beside the writers in the company's
+// write-ahead log and takes the write lock only to replace a piece's cards; on the server the
+// saves' tables are not the cards'), and every product's cards are replaced whole, as a run
+// alone writes them, a card whose product is gone removed.
+TEST_P(StockCostingTest, ACostingBesideTheSavesTakesThemAtOnceAndReplacesEveryProductsCardsWhole) {
+    {
+        Transaction tx(conn);
+        trading("PC", "P1", day, "+", {});
+        trading("SC", "S1", day.addDays(1), "-", {});
+        for (int i = 0; i < 600; ++i) {
+            const QString code = QStringLiteral("P%1").arg(i, 3, 10, QLatin1Char('0'));
+            conn.Execute(
+                QStringLiteral("INSERT INTO tb_ic_product (productid, productname, caltype) VALUES (?, 'x', ?)"),
+                {code, i % 2});
+            for (const char* doc : {"P1", "S1"})
+                conn.Execute(
+                    QStringLiteral("INSERT INTO tb_ic_warehouse_sub (docno, doctype, productid, storeid, "
+                                   "unitid, amount, costperunit, rowitem) VALUES (?, ?, ?, 'S1', 'U', ?, ?, ?)"),
+                    {QLatin1String(doc), QLatin1String(doc[0] == 'P' ? "PC" : "SC"), code, doc[0] == 'P' ? 5 : 2,
+                     i % 7 + 1, i + 1});
+        }
+        tx.commit();
+    }
+    run();
+    const auto cards = [&] {
+        QStringList all;
+        for (const char* t : {"tb_ic_stockcard", "tb_ic_stockcardavg"})
+            all += rowsOf(QStringLiteral("SELECT PROID, ITEMNO, DOCNO, IN_QTY, OUT_QTY, BAL_QTY, BAL_AMOUNT FROM %1 "
+                                         "ORDER BY PROID, ITEMNO")
+                              .arg(QLatin1String(t)));
+        return all + rowsOf(QStringLiteral("SELECT PROID, ITEMNO, QTY, AMOUNT FROM tb_ic_calstock ORDER BY PROID, "
+                                           "ITEMNO"));
+    };
+    const QStringList alone = cards();
+    ASSERT_EQ(alone.size(), 600 * 2 + 300);
+    // A card of a product the company no longer has.
+    conn.Execute(QStringLiteral("INSERT INTO tb_ic_stockcardavg (ITEMNO, DOCNO, DOCDATE, BAL_QTY, BAL_COST, "
+                                "BAL_AMOUNT, PROID, UNITID, STOREID) VALUES (1, 'OLD', ?, 1, 1, 1, 'GONE', 'U', 'S1')"),
+                 {day});
+
+    Connection desk;
+    ASSERT_TRUE(desk.Open(connectionText()));
+    desk.setLockTimeout(1000);
+    QStringList saved, faults;
+    LedgerRun run(conn, QStringLiteral("ic_cal"), 1);
+    const RunOutcome outcome = run.run([&] {
+        costStock(
+            conn, {},
+            [&](int index, int, const QString&, const QString&) {
+                if (index != 10) return;
+                try {
+                    Transaction tx(desk);
+                    desk.Execute(
+                        QStringLiteral("UPDATE tb_ic_product SET productname = 'saved' WHERE productid = "
+                                       "'P599'"));
+                    tx.commit();
+                    saved << QStringLiteral("P599");
+                } catch (const std::exception& e) {
+                    faults << QString::fromLocal8Bit(e.what());
+                }
+            },
+            &run);
+    });
+    ASSERT_EQ(outcome, RunOutcome::Done) << run.message().toStdString();
+    EXPECT_EQ(saved, QStringList{QStringLiteral("P599")}) << faults.join(u'\n').toStdString();
+    EXPECT_EQ(cards(), alone);
 }
 
 // The costing input carries a sale's tax invoice and the one its return names: the return

@@ -998,6 +998,66 @@ TEST_P(LedgerRunsTest, PostingWithChecksLeavesFlaggedVouchersUnposted) {
     EXPECT_EQ(result.problems.size(), 2);
 }
 
+// While a post reads what it posts (the check of the transferred vouchers' documents, the
+// flags, the list), another workstation's save is taken at once: on SQLite the post reads beside
+// the writers in the company's write-ahead log and takes the write lock only to post; on the
+// server it locks only the vouchers it posts. A save made after the post read its vouchers has
+// its way: in its turn at writing the post reads its vouchers again by their keys, so one removed
+// meanwhile is neither posted nor listed and one that lost its balance stays unposted among the
+// flagged (on the server such a save waits for the post, which locked the voucher first).
+TEST_P(LedgerRunsTest, ASaveBesideAPostIsTakenAtOnceAndWhatItChangedMeanwhileIsPostedAsItStands) {
+    voucher("JV005", {2024, 4, 1}, 0, {{"5100", "-", "-", "5", "0"}, {"1110", "-", "-", "0", "5"}});
+    voucher("JV006", {2024, 4, 2}, 0, {{"5100", "-", "-", "6", "0"}, {"1110", "-", "-", "0", "6"}});
+    voucher("JV007", {2024, 4, 3}, 0, {{"5100", "-", "-", "7", "0"}, {"1110", "-", "-", "0", "7"}});
+    Connection desk;
+    ASSERT_TRUE(desk.Open(connectionText()));
+    desk.setLockTimeout(1000);
+    QStringList saved, faults;
+    const auto save = [&](const QString& what, const QStringList& sql) {
+        try {
+            Transaction tx(desk);
+            for (const QString& s : sql) desk.Execute(s);
+            tx.commit();
+            saved << what;
+        } catch (const std::exception& e) {
+            faults << QString::fromLocal8Bit(e.what());
+        }
+    };
+    const bool beside = !isPg();
+    // The post's steps with the checks on: the chart, the vouchers, the list, the post.
+    runHooks.stepped = [&](const QString&, int step) {
+        if (step == 1)
+            save(QStringLiteral("other"), {QStringLiteral("UPDATE tb_gl_accchart SET accname = 'saved' WHERE accno = "
+                                                          "'1110'")});
+        if (step == 4 && beside) {
+            save(QStringLiteral("removed"), {QStringLiteral("DELETE FROM tb_gl_transsub WHERE docno = 'JV005'"),
+                                             QStringLiteral("DELETE FROM tb_gl_trans WHERE docno = 'JV005'")});
+            save(QStringLiteral("unbalanced"), {QStringLiteral("UPDATE tb_gl_transsub SET amountcr = 4 WHERE docno = "
+                                                               "'JV006' AND accno = '1110'")});
+        }
+    };
+    PostResult result;
+    ASSERT_EQ(runOn(conn, "p", [&](LedgerRun& r) { result = postVouchers(r, {}, true); }), RunOutcome::Done)
+        << lastMessage.toStdString();
+    runHooks.stepped = nullptr;
+    const QStringList expected =
+        beside ? QStringList{QStringLiteral("other"), QStringLiteral("removed"), QStringLiteral("unbalanced")}
+               : QStringList{QStringLiteral("other")};
+    EXPECT_EQ(saved, expected) << faults.join(u'\n').toStdString();
+    QStringList passed, problems;
+    for (const QStringList& row : result.passed) passed << row.value(1);
+    for (const QStringList& row : result.problems) problems << row.value(1);
+    EXPECT_EQ(result.posted, passed.size());
+    EXPECT_TRUE(passed.contains(QStringLiteral("JV007")));
+    EXPECT_EQ(passed.contains(QStringLiteral("JV005")), !beside);
+    EXPECT_EQ(passed.contains(QStringLiteral("JV006")), !beside);
+    EXPECT_EQ(problems.contains(QStringLiteral("JV006")), beside);
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT docno, postgl FROM tb_gl_trans WHERE docno IN ('JV005', 'JV006', "
+                                    "'JV007') ORDER BY docno")),
+              (beside ? QStringList{QStringLiteral("JV006|0"), QStringLiteral("JV007|1")}
+                      : QStringList{QStringLiteral("JV005|1"), QStringLiteral("JV006|1"), QStringLiteral("JV007|1")}));
+}
+
 TEST_P(LedgerRunsTest, CancellationArchivesTheVouchersWithTheReason) {
     conn.Execute(QStringLiteral("UPDATE tb_gl_periodsub SET gllock = 0"));  // a locked period is refused
     VoucherRanges january;

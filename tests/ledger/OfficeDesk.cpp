@@ -1,6 +1,7 @@
 #include "ledger/OfficeDesk.h"
 
 #include "core/SvError.h"
+#include "costing/StockCosting.h"
 #include "db/Connection.h"
 #include "db/DbValue.h"
 #include "documents/DocumentFault.h"
@@ -649,10 +650,14 @@ Tally transferAndPost(Connection& conn, int seconds) {
     QElapsedTimer since;
     since.start();
     for (int n = 0; since.elapsed() < seconds * 1000; ++n) {
-        const bool transfer = n % 3 != 2;  // two transfers, then a post
+        // Two transfers, then a post, then a costing of every product.
+        const bool transfer = n % 4 < 2, post = n % 4 == 2;
         TransferWatch watch(conn);
-        LedgerRun run(conn, transfer ? QStringLiteral("gl_transfer") : QStringLiteral("gl_post"), 1,
-                      [&](int, int, const QString& text) {
+        LedgerRun run(conn,
+                      transfer ? QStringLiteral("gl_transfer")
+                      : post   ? QStringLiteral("gl_post")
+                               : QStringLiteral("ic_cal"),
+                      1, [&](int, int, const QString& text) {
                           if (transfer) watch.stepped(text);
                       });
         const RunOutcome outcome = run.run([&] {
@@ -660,8 +665,10 @@ Tally transferAndPost(Connection& conn, int seconds) {
                 watch.begin();
                 const TransferCounts counts = transferJournal(run, everyModule(), nullptr);
                 for (const QString& f : watch.faults(counts)) t.faults << f;
-            } else {
+            } else if (post) {
                 postVouchers(run, {}, false);
+            } else {
+                costing::costStock(run.conn(), {}, {}, &run);
             }
         });
         switch (outcome) {

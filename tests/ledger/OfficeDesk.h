@@ -33,9 +33,10 @@ struct Tally {
 // A workstation's day: `seconds` of new documents of every kind, changes and deletes of its
 // own, one transaction each, chosen by `seed`.
 Tally workAtDesk(Connection& conn, int desk, int seconds, unsigned seed);
-// A day of journal transfers of every module and posts of every voucher, one after the other;
-// each transfer's end compares what it told with what it left: a voucher it read and left
-// without its copy, unchanged since its claims, is one it told passed over (else a fault).
+// A day of journal transfers of every module, posts of every voucher and costings of every
+// product, one after the other; each transfer's end compares what it told with what it left: a
+// voucher it read and left without its copy, unchanged since its claims, is one it told passed
+// over (else a fault).
 Tally transferAndPost(Connection& conn, int seconds);
 
 // The journal's vouchers of the modules that are not a copy of their document's staged

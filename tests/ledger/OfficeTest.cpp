@@ -1,12 +1,12 @@
 // An office at work, each workstation a process of its own: four save, change and delete
 // documents of every kind that reaches the ledger (credit and cash sales, purchases, receipts
 // and payments by cheque or transfer, debts, bank documents, clearings of the cheques in hand,
-// other income and expense, journal vouchers) while a fifth transfers the journal and posts it again and again, its
-// runs slowed at every step so that the saves meet them while they hold what they copy, each transfer telling passed
-// over every voucher it read and left without its copy. At the end every journal
-// voucher of a module, posted or not, is a copy of its document's staged voucher as it stands (none of a deleted
-// document), and once the last transfer and post have run the debtors, the creditors, the bank books and the cheques in
-// hand equal their accounts in the ledger.
+// other income and expense, journal vouchers) while a fifth transfers the journal, posts it and costs the stock again
+// and again, its runs slowed at every step so that the saves meet them while they hold what they copy, each transfer
+// telling passed over every voucher it read and left without its copy. At the end every journal voucher of a module,
+// posted or not, is a copy of its document's staged voucher as it stands (none of a deleted document), and once the
+// last transfer and post have run the debtors, the creditors, the bank books and the cheques in hand equal their
+// accounts in the ledger.
 #include "ledger/LedgerRuns.h"
 #include "ledger/OfficeDesk.h"
 #include "runs/LedgerRun.h"

@@ -388,6 +388,30 @@ TEST_P(LedgerReportsTest, TrialBalancePeriodsReadWholeMonthsFromTheKeptMonthsAnd
     }
 }
 
+// A trial balance gives a row an account, however long the journal: read for its first page it
+// goes as one plain statement, which the server plans whole (in parallel over a long journal's
+// lines), never through a cursor planned for its first rows.
+TEST_P(LedgerReportsTest, ATrialBalanceOfPartMonthsIsReadForItsFirstPageByOnePlainStatement) {
+    reports::LedgerBalanceOptions o;
+    o.from = QDate(2024, 2, 17);
+    o.to = QDate(2024, 9, 11);
+    o.broughtForward = true;
+    const ReportQuery q = reports::ledgerBalances(conn.dialect(), o);
+    ASSERT_TRUE(q.sql.contains(QStringLiteral("v_gl_listtrans")));
+    QStringList sent;
+    conn.traceStatements(&sent);
+    int rows = 0;
+    {
+        QueryRows trial(conn, q, rpt::ReadFor::FirstRows, 40);
+        QVector<QVariant> row;
+        while (trial.next(row)) ++rows;
+    }
+    conn.traceStatements(nullptr);
+    EXPECT_GT(rows, 0);
+    EXPECT_EQ(sent.filter(QStringLiteral("DECLARE")), QStringList());
+    EXPECT_EQ(sent.filter(QStringLiteral("FETCH")), QStringList());
+}
+
 // A closed year's twelve months come from its own balances, each account's department rows
 // summed to the satang; an account whose year nets to nought is left out unless kept.
 TEST_P(LedgerReportsTest, TwelveMonthsOfAClosedYearSumEachAccountsRows) {
