@@ -25,7 +25,9 @@ inline constexpr double kSmallestPointSize = 7;
 // baseline and each line the point the template placed the text by (its start, middle or
 // end); a text that fits is left as it is. A figure (an amount, a count or a rate) is never
 // parted across rows, only set smaller, and keeps the room the templates leave between a
-// rule and a figure from the rules beside it.
-void keepTextsInTheirRooms(PrintedPage& page);
+// rule and a figure from the rules beside it and a blank's width from the texts beside it
+// on its row. Returns the figures that do not fit even at the smallest size, as placed: a
+// print that holds one is refused, never printed with a figure over its neighbour or rule.
+QVector<PageOp> keepTextsInTheirRooms(PrintedPage& page);
 
 }  // namespace formprint
