@@ -3,6 +3,10 @@
 // one, and a figure keeps clear of the rules and texts beside it.
 #include <QStringView>
 
+// The smallest size a printed text is set in to keep it in its room: what a reader reads on
+// paper. A figure that does not fit even at it is refused, never printed over its neighbour.
+inline constexpr double kSmallestPrintedPointSize = 7;
+
 // A character of a figure's run: its digits and the marks between them ("1,025,601.47").
 inline bool isFigureMark(QChar c) { return c.isDigit() || c == QLatin1Char(',') || c == QLatin1Char('.'); }
 

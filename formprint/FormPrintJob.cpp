@@ -81,7 +81,11 @@ FormPrintJob::FormPrintJob(const QString& templateFile, PrintSource* source) : m
 }
 
 void FormPrintJob::report(const QString& routine, const QString& message) {
-    PrintDiagnostic d{m_fileName, m_current >= 0 ? m_current + 1 : 0, routine, message};
+    reportAt(m_current >= 0 ? m_current + 1 : 0, routine, message);
+}
+
+void FormPrintJob::reportAt(int line, const QString& routine, const QString& message) {
+    PrintDiagnostic d{m_fileName, line, routine, message};
     m_diagnostics.append(d);
     const QString key = QStringLiteral("%1|%2|%3").arg(d.line).arg(routine, message);
     if (m_reported.contains(key)) return;  // a header line fails once per run, not on every page
@@ -115,6 +119,9 @@ void FormPrintJob::resetRun() {
     m_penWidth = 1;
     m_diagnostics.clear();
     m_reported.clear();
+    m_finished.clear();
+    m_refused = false;
+    m_figureField.clear();
     if (!m_today.isValid()) m_today = QDate::currentDate();
     if (!m_now.isValid()) m_now = QTime::currentTime();
 }
@@ -165,10 +172,27 @@ bool FormPrintJob::run(PageSink& output) {
         output.finish();
         return false;
     }
-    keepTextsInTheirRooms(m_page);
-    output.addPage(m_page);
+    finishPage();
+    // A figure that cannot be printed whole and clear refuses the print as a whole: no page
+    // of it goes out with a figure cut or run into another.
+    if (!m_refused)
+        for (const PrintedPage& page : m_finished) output.addPage(page);
+    m_finished.clear();
     output.finish();
-    return true;
+    return !m_refused;
+}
+
+void FormPrintJob::finishPage() {
+    for (const PageOp& figure : keepTextsInTheirRooms(m_page)) {
+        m_refused = true;
+        const QString field = figure.field.isEmpty() ? QString() : QStringLiteral(" ของช่อง %1").arg(figure.field);
+        reportAt(figure.line, QStringLiteral("Printprocess"),
+                 QStringLiteral("พิมพ์ไม่ได้: ตัวเลข %1%2 ยาวเกินที่ที่แบบฟอร์มให้ไว้ แม้ใช้ตัวอักษรเล็กที่สุด %3 พอยต์ "
+                                "จะทับข้อความหรือเส้นข้างเคียง โปรดขยายที่ของช่องนี้ในแบบฟอร์ม")
+                     .arg(figure.text.trimmed(), field)
+                     .arg(kSmallestPointSize));
+    }
+    m_finished.append(m_page);
 }
 
 QString FormPrintJob::marker(const QString& line) const {
@@ -296,8 +320,7 @@ void FormPrintJob::nextPage() {
     op.color = m_foreColor;
     op.from = QPointF(paper.width() / 2 - fm.horizontalAdvance(more) / 2, paper.height() - 1.5 * fm.height());
     m_page.ops.append(op);
-    keepTextsInTheirRooms(m_page);
-    m_output->addPage(m_page);
+    finishPage();
     m_page.ops.clear();
     m_pageLine = 0;
     ++m_pageNo;
@@ -450,6 +473,18 @@ QString FormPrintJob::getValue(const QString& pattern, const QString& reference)
     return QString();
 }
 
+// A number field's figure is printed whole whatever the field's width: the page sets it
+// smaller where its room is narrow, or the print is refused. Any other field is cut at its
+// width. The figure's field is kept for the text that prints it.
+QString FormPrintJob::fitField(const QString& reference, const QString& value, int width) {
+    const QString ref = reference.trimmed();
+    if (ref.size() > 1 && ref[0] == QLatin1Char('&') && ref[1].toUpper() == QLatin1Char('N')) {
+        m_figureField = ref.toUpper();
+        return value;
+    }
+    return fitToWidth(value, width);
+}
+
 // A field that fails prints empty and is reported; the rest of its line still prints.
 QString FormPrintJob::fieldValue(const QString& pattern, const QString& reference) {
     try {
@@ -568,7 +603,7 @@ QString FormPrintJob::setNumDate(const QString& arg) {
     } catch (const LineFailure& f) {
         report(f.routine, f.message);
     }
-    const QString text = fitToWidth(fieldValue(pattern, reference), width);
+    const QString text = fitField(reference, fieldValue(pattern, reference), width);
     placeText(x, m_curY, text);
     return text;
 }
@@ -646,7 +681,7 @@ QString FormPrintJob::setText2(const QString& arg) {
         if (special && specials.contains(name.trimmed().toUpper()))
             text = leading + specialValue(name, QString());
         else
-            text = leading + fitToWidth(fieldValue(pattern, name), width);
+            text = leading + fitField(name, fieldValue(pattern, name), width);
     }
     placeText(std::round(m_x), m_curY, text);
     return text;
@@ -911,11 +946,15 @@ void FormPrintJob::printText(const QString& text) {
         op.align = align == QLatin1String("RIGHT")    ? Qt::AlignRight
                    : align == QLatin1String("CENTER") ? Qt::AlignHCenter
                                                       : Qt::AlignLeft;
+        op.line = m_current >= 0 ? m_current + 1 : 0;
+        op.field = m_figureField;
+        m_figureField.clear();
         m_x += textWidth(text);
         op.advance = m_measuredWidth;  // measured once, for the page's look at its room too
         m_page.ops.append(op);
         return;
     }
+    m_figureField.clear();
     m_x += textWidth(text);
 }
 

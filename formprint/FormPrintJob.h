@@ -53,7 +53,9 @@ public:
     }
 
     // One run. False when the template cannot be read, is too large or prints nothing
-    // at all (reported, nothing output).
+    // at all, or when a figure cannot be printed whole and clear of its neighbours and rules
+    // at the smallest size a reader reads (reported in Thai naming the figure, its field and
+    // its template line; nothing output).
     bool run(PageSink& output);
 
     QString templateFile() const { return m_path; }
@@ -87,6 +89,7 @@ private:
     void printDetailLine();
     bool checkPrintFT();
     void nextPage();
+    void finishPage();
     QString marker(const QString& line) const;
 
     // Line interpreter.
@@ -95,6 +98,7 @@ private:
     QString fieldContent(const QString& text, qsizetype* openA = nullptr, qsizetype* closeB = nullptr) const;
     QString getValue(const QString& pattern, const QString& reference);
     QString fieldValue(const QString& pattern, const QString& reference);
+    QString fitField(const QString& reference, const QString& value, int width);
     void getFormat(QString& text, QString& pattern, int& width);
     QString setText1(const QString& arg);
     QString setText2(const QString& arg);
@@ -122,6 +126,7 @@ private:
     double unitToTwips() const;      // horizontal
     double unitToTwipsY() const;
     void report(const QString& routine, const QString& message);
+    void reportAt(int line, const QString& routine, const QString& message);
 
     QString m_path;
     QString m_fileName;
@@ -142,6 +147,10 @@ private:
     bool m_headerFilled = false;
     bool m_firstPsetDone = false;
     int m_headerFills = 0;
+
+    QVector<PrintedPage> m_finished;  // the run's pages, handed on when it is not refused
+    bool m_refused = false;           // a figure that cannot be printed whole and clear
+    QString m_figureField;            // the number field of the text being printed
 
     PrintSlots m_slots;
     int m_pageLine = 0;

@@ -47,6 +47,8 @@ struct PageOp {
     Qt::PenStyle penStyle = Qt::SolidLine;
     double penWidth = 0;  // twips; 0 is the thinnest line the device draws
     QImage image;         // drawn at its own size
+    int line = 0;         // text: the template line that printed it (1-based), 0 when none did
+    QString field;        // text: the number field it shows ("&N15"), empty for any other text
 };
 
 struct PrintedPage {

@@ -87,12 +87,14 @@ QStringList wrapped(const QString& text, const QFontMetricsF& fm, double width) 
 
 }  // namespace
 
-void keepTextsInTheirRooms(PrintedPage& page) {
+QVector<PageOp> keepTextsInTheirRooms(PrintedPage& page) {
     constexpr double kHair = 12;  // a rule the ink only touches does not bound it
     constexpr double kGap = 40;   // left between a text set smaller or wrapped and its bound
     // A figure keeps from the rules beside it the room the templates leave between a rule
     // and the figure they place at it: it never touches one.
     constexpr double kFigureGap = 50;
+    // And from the texts beside it on its row a blank's width: a reader reads it apart.
+    constexpr double kNeighbourGap = 40;
     const double paperWidth = page.pageSize.size(QPageSize::Inch).width() * kTwipsPerInch;
     const double paperHeight = page.pageSize.size(QPageSize::Inch).height() * kTwipsPerInch;
     QVector<std::pair<double, QPointF>> rules;  // down the page: x, and top and bottom
@@ -123,7 +125,25 @@ void keepTextsInTheirRooms(PrintedPage& page) {
         metrics.append({style, QFontMetricsF(fontInTwips(style))});
         return metrics.last().second;
     };
-    const auto clear = [&](const PageOp& op) {
+    // The line boxes of the page's texts by their advance, for a first look at a figure's
+    // neighbours: found when the page's first figure is looked at.
+    QVector<QRectF> boxes;
+    const auto findBoxes = [&] {
+        boxes.resize(page.ops.size());
+        for (qsizetype i = 0; i < page.ops.size(); ++i) {
+            const PageOp& op = page.ops[i];
+            if (op.kind != PageOp::Kind::Text || op.text.trimmed().isEmpty()) continue;
+            const QFontMetricsF& fm = metricsOf(op.font);
+            const double advance = op.advance >= 0 ? op.advance : fm.horizontalAdvance(op.text);
+            boxes[i] = QRectF(op.from.x(), op.from.y(), std::max(advance, 1.0), fm.height());
+        }
+    };
+    // Two texts on one row: their line boxes (or inks) share more than half the lower one's height.
+    const auto sameRow = [](const QRectF& a, const QRectF& b) {
+        return std::min(a.bottom(), b.bottom()) - std::max(a.top(), b.top()) > 0.5 * std::min(a.height(), b.height());
+    };
+    const auto clear = [&](qsizetype index) {
+        const PageOp& op = page.ops[index];
         const QFontMetricsF& fm = metricsOf(op.font);
         // Ink may reach past the advance by a little; a figure keeps its gap besides.
         const double slack = std::max(fm.height() / 4, isFigureText(op.text) ? kFigureGap + kHair : 0.0);
@@ -133,9 +153,16 @@ void keepTextsInTheirRooms(PrintedPage& page) {
         if (left < 0 || right > paperWidth) return false;
         const bool inFrame = left > frameLeft && left < frameRight;
         if (inFrame != (right > frameLeft && right < frameRight)) return false;
-        return std::none_of(rules.cbegin(), rules.cend(), [&](const auto& r) {
-            return r.first > left && r.first < right && r.second.x() < bottom && r.second.y() > top;
-        });
+        if (std::any_of(rules.cbegin(), rules.cend(), [&](const auto& r) {
+                return r.first > left && r.first < right && r.second.x() < bottom && r.second.y() > top;
+            }))
+            return false;
+        if (!isFigureText(op.text)) return true;
+        if (boxes.isEmpty()) findBoxes();
+        const QRectF own(op.from.x() - kNeighbourGap, top, advance + 2 * kNeighbourGap, bottom - top);
+        for (qsizetype i = 0; i < boxes.size(); ++i)
+            if (i != index && !boxes[i].isNull() && sameRow(own, boxes[i]) && own.intersects(boxes[i])) return false;
+        return true;
     };
     // The inks of the page's texts as placed, for the rows a wrapped text may take: found
     // when a first text does not fit.
@@ -149,10 +176,11 @@ void keepTextsInTheirRooms(PrintedPage& page) {
             inks[i] = fm.tightBoundingRect(op.text).translated(op.from + QPointF(0, fm.ascent()));
         }
     };
-    QVector<PageOp> added;
+    QVector<PageOp> added, misfits;
     for (qsizetype index = 0; index < page.ops.size(); ++index) {
+        if (page.ops[index].kind != PageOp::Kind::Text || page.ops[index].text.trimmed().isEmpty() || clear(index))
+            continue;
         PageOp& op = page.ops[index];
-        if (op.kind != PageOp::Kind::Text || op.text.trimmed().isEmpty() || clear(op)) continue;
         const Extent at = extentOf(op, metricsOf(op.font));
         const double anchor = op.align == Qt::AlignRight     ? op.from.x() + at.advance
                               : op.align == Qt::AlignHCenter ? op.from.x() + at.advance / 2
@@ -169,22 +197,37 @@ void keepTextsInTheirRooms(PrintedPage& page) {
             if (x < anchor - kHair) low = std::max(low, x);
         }
         // A text is bound on the sides it grows to from its anchor: a word where it would run
-        // through a rule, a figure where it would come nearer than its gap.
+        // through a rule, a figure where it would come nearer than its gap to a rule or than a
+        // blank to a text beside it on its row.
         const bool figure = isFigureText(op.text);
         const double gap = figure ? kFigureGap : kGap, near = figure ? kFigureGap : 0;
         const bool rightBound = op.align != Qt::AlignRight, leftBound = op.align != Qt::AlignLeft;
-        if (!(rightBound && at.right > high - near) && !(leftBound && at.left < low + near)) continue;
+        if (inks.isEmpty()) findInks();
+        double rightmost = high - gap, leftmost = low + gap;  // where its ink may reach
+        double rightAct = high - near, leftAct = low + near;  // past which it is set again
+        if (figure) {
+            const QRectF own(at.left, at.top, at.right - at.left, at.bottom - at.top);
+            // The texts of its own room: one that starts in another cell is that cell's to keep.
+            for (qsizetype i = 0; i < inks.size(); ++i) {
+                if (i == index || inks[i].isNull() || !sameRow(own, inks[i])) continue;
+                if (inks[i].left() < low - kHair || inks[i].left() > high) continue;
+                if (inks[i].left() > anchor + kHair) rightmost = std::min(rightmost, inks[i].left() - kNeighbourGap);
+                if (inks[i].right() < anchor - kHair) leftmost = std::max(leftmost, inks[i].right() + kNeighbourGap);
+            }
+            rightAct = rightmost;
+            leftAct = leftmost;
+        }
+        if (!(rightBound && at.right > rightAct) && !(leftBound && at.left < leftAct)) continue;
         const auto fits = [&](const Extent& e) {
-            return (!rightBound || e.right <= high - gap) && (!leftBound || e.left >= low + gap);
+            return (!rightBound || e.right <= rightmost) && (!leftBound || e.left >= leftmost);
         };
         // The width a line may take from its anchor, and the part of the room its lines cover.
         double room = std::numeric_limits<double>::max();
-        if (rightBound) room = std::min(room, (high - gap - anchor) * (op.align == Qt::AlignHCenter ? 2 : 1));
-        if (leftBound) room = std::min(room, (anchor - low - gap) * (op.align == Qt::AlignHCenter ? 2 : 1));
+        if (rightBound) room = std::min(room, (rightmost - anchor) * (op.align == Qt::AlignHCenter ? 2 : 1));
+        if (leftBound) room = std::min(room, (anchor - leftmost) * (op.align == Qt::AlignHCenter ? 2 : 1));
         const double spanLeft = leftBound ? low : anchor, spanRight = rightBound ? high : anchor;
         // The rows below the text down to the room's next rule across, a rule down it that
         // starts lower, the next text in it or the paper's foot.
-        if (inks.isEmpty()) findInks();
         double floor = paperHeight;
         for (const QLineF& rule : across)
             if (rule.y1() > at.top + kHair && rule.x2() > spanLeft + kHair && rule.x1() < spanRight - kHair)
@@ -237,12 +280,16 @@ void keepTextsInTheirRooms(PrintedPage& page) {
                 row.advance = -1;
                 row.from = QPointF(startAt(op.align, anchor, fm.horizontalAdvance(op.text)), firstTop);
                 set = {row};
+                if (figure) misfits << row;
             }
         }
         op = set.first();
         added += set.mid(1);
+        const QFontMetricsF& fm = metricsOf(op.font);
+        inks[index] = fm.tightBoundingRect(op.text).translated(op.from + QPointF(0, fm.ascent()));
     }
     page.ops += added;
+    return misfits;
 }
 
 QString fitToWidth(const QString& text, int width) {

@@ -68,13 +68,16 @@ void ListingFrame::setHeaderParts(bool time, bool pageCount, bool company, bool 
 QVector<double> roomForFigures(QVector<double> widths, const QStringList& figureFormats, const QVector<bool>& kept,
                                const TextFont& font, const Layout& layout, double least) {
     double wanted = 0;
+    QVector<double> grown(widths.size(), 0);
     for (qsizetype i = 0; i < widths.size(); ++i) {
         if (figureFormats.value(i).isEmpty()) continue;
         const double room = figureRoom(figureFormats[i], font, layout);
         if (room <= widths[i]) continue;
-        wanted += room - widths[i];
+        grown[i] = room - widths[i];
+        wanted += grown[i];
         widths[i] = room;
     }
+    const double grownAll = wanted;
     while (wanted > 0) {
         qsizetype giver = -1;
         for (qsizetype i = 0; i < widths.size(); ++i)
@@ -86,7 +89,24 @@ QVector<double> roomForFigures(QVector<double> widths, const QStringList& figure
         widths[giver] -= given;
         wanted -= given;
     }
+    // What the other columns cannot give the figures do not take: the row stays on its
+    // paper, and a figure its column then cannot hold is refused when printed.
+    if (wanted > 0)
+        for (qsizetype i = 0; i < widths.size(); ++i) widths[i] -= grown[i] * wanted / grownAll;
     return widths;
+}
+
+QVector<ColumnSpan> spansForFigures(const QVector<ColumnSpan>& spans, const QStringList& figureFormats,
+                                    const TextFont& font, const Layout& layout, double least) {
+    QVector<double> widths;
+    for (const ColumnSpan& s : spans) widths << s.w;
+    widths = roomForFigures(widths, figureFormats, QVector<bool>(spans.size(), false), font, layout, least);
+    QVector<ColumnSpan> out = spans;
+    for (qsizetype i = 0; i < out.size(); ++i) {
+        out[i].w = widths[i];
+        if (i > 0) out[i].x = out[i - 1].x + out[i - 1].w + (spans[i].x - spans[i - 1].x - spans[i - 1].w);
+    }
+    return out;
 }
 
 void placeColumns(Section& head, double top, Section& band, double bandTop, double x, const QVector<Column>& columns,
@@ -107,7 +127,7 @@ void placeColumns(Section& head, double top, Section& band, double bandTop, doub
     }
 }
 
-void ListingFrame::setColumns(const QVector<Column>& given, Section* headings, double indent) {
+QVector<Column> ListingFrame::columnsWithRoomForFigures(const QVector<Column>& given) const {
     // The text columns give the money columns (those of amounts in groups of thousands)
     // their room; dates and other figures keep theirs.
     QVector<double> widths;
@@ -122,6 +142,11 @@ void ListingFrame::setColumns(const QVector<Column>& given, Section* headings, d
     widths = roomForFigures(widths, figures, kept, layout.detail.font, layout);
     QVector<Column> columns = given;
     for (qsizetype i = 0; i < columns.size(); ++i) columns[i].width = widths[i];
+    return columns;
+}
+
+void ListingFrame::setColumns(const QVector<Column>& given, Section* headings, double indent) {
+    const QVector<Column> columns = columnsWithRoomForFigures(given);
     Section& head = headings ? *headings : layout.pageHeader;
     const double top = headings ? headings->height : m_headingTop;
     placeColumns(head, top, layout.detail, 0, kLeft + indent, columns);

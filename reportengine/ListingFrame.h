@@ -49,10 +49,35 @@ struct Column {
 // The widths of a row of columns with every figure column (a `figureFormats` entry that is
 // not empty) at least as wide as the room its largest figure needs in `font`
 // (figureRoom), what they gain taken from the widest of the other columns that are not
-// `kept`, each keeping `least` at least; the row keeps its width unless they cannot give
-// it all. Columns that hold their figures are left as they are.
+// `kept`, each keeping `least` at least; the row keeps its width, the figure columns taking
+// only what the others can give. Columns that hold their figures are left as they are.
 QVector<double> roomForFigures(QVector<double> widths, const QStringList& figureFormats, const QVector<bool>& kept,
                                const TextFont& font, const Layout& layout, double least = 900);
+
+// A row of columns given as their left edges and widths, laid again with every figure
+// column (a `figureFormats` entry that is not empty) as wide as roomForFigures gives it:
+// the first keeps its left edge and each other one the gap it had before it.
+struct ColumnSpan {
+    double x = 0, w = 0;
+};
+QVector<ColumnSpan> spansForFigures(const QVector<ColumnSpan>& spans, const QStringList& figureFormats,
+                                    const TextFont& font, const Layout& layout, double least = 900);
+// The same for a layout's declared row of columns, each with its `x` and `w`, laid again in
+// place; `formatOf` tells a column's figure format, empty for a text column.
+template <typename Column, size_t N, typename FormatOf>
+void layFigures(const Layout& layout, Column (&columns)[N], FormatOf formatOf, double least = 900) {
+    QVector<ColumnSpan> spans;
+    QStringList formats;
+    for (const Column& c : columns) {
+        spans << ColumnSpan{c.x, c.w};
+        formats << QString(formatOf(c));
+    }
+    spans = spansForFigures(spans, formats, layout.detail.font, layout, least);
+    for (size_t i = 0; i < N; ++i) {
+        columns[i].x = spans[qsizetype(i)].x;
+        columns[i].w = spans[qsizetype(i)].w;
+    }
+}
 
 // Bold headings in `head` at `top` and the fields of `band` at `bandTop`, left to right
 // from x; a heading of `captions` that is not empty replaces the column's, by position. A
@@ -79,6 +104,9 @@ protected:
     // given: the group header of layouts whose headings move there). A money column is
     // given the room its largest figure needs (roomForFigures).
     void setColumns(const QVector<Column>& columns, Section* headings = nullptr, double indent = 0);
+    // The columns as setColumns lays them: the money columns given the room their largest
+    // figure needs by the text columns.
+    QVector<Column> columnsWithRoomForFigures(const QVector<Column>& columns) const;
     // The sums of detail columns placed by the layout itself, in the footers there are and
     // those added later.
     void sumColumns(const QVector<Column>& columns);

@@ -18,6 +18,7 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QPrinter>
+#include <QSet>
 #include <QTextBoundaryFinder>
 #include <QTextLayout>
 #include <QThread>
@@ -75,6 +76,8 @@ public:
         return m_last->font;
     }
     ShapedText& shapedText() { return m_shaping ? *m_shaping : m_shapedText; }
+    // What a layout's point sizes are drawn at.
+    double scale() const { return m_doc.fontScale; }
 
 private:
     struct Entry {
@@ -164,16 +167,23 @@ int alignFlags(const DrawOp& op) {
 }
 
 // A single-line text wider than its item shrinks to fit, down to two thirds of its size;
-// what is still too wide at that size is cut, its end marked with an ellipsis. Every
-// layout's fields and captions follow this one rule, so no text runs into its neighbour.
-// A figure is never cut: it keeps kFigureGap from the edges of its item it grows towards,
-// so that it never runs into the next item's figure, and where even two thirds of its size
-// does not hold it, it is printed whole at that size.
+// what is still too wide at that size is cut, its end marked with an ellipsis.
+// Every layout's fields and captions follow this one rule, so no text runs into its
+// neighbour. A figure is never cut and never drawn below the smallest size a reader reads
+// (one the layout sets smaller is drawn at that size): it keeps kFigureGap from the edges
+// of its item it grows towards, so that it never runs into the next item's figure, shrinks
+// down to that size, and where even that does not hold it, it is not inside (a print or PDF
+// holding one is refused). Sizes are the layout's, drawn at `scale` times them.
 constexpr double kLeastShrink = 2.0 / 3.0;
+
+double leastSizeOf(double pt, bool figure, double scale) {
+    return figure ? kSmallestPrintedPointSize / scale : pt * kLeastShrink;
+}
 
 struct Fitted {
     TextFont font;
     QString text;
+    bool inside = true;  // false: a figure wider than its item even at its smallest size
 };
 
 // How texts go on the painter: by QPainter::drawText (a printer), shaped once for their
@@ -184,6 +194,8 @@ Fitted fitToItem(FontCache& fonts, const DrawOp& op, const QString& text, TextDr
     Fitted out{op.font, text};
     if (op.wrap || op.rect.width() <= 0) return out;
     const bool figure = isFigureText(text);
+    const double least = leastSizeOf(op.font.pt, figure, fonts.scale());
+    if (figure) out.font.pt = std::max(out.font.pt, least);
     const double room = op.rect.width() - (figure ? kFigureGap * (op.align == Align::Center ? 2 : 1) : 0);
     auto widthAt = [&](const TextFont& f, QStringView t) {
         const QFont& font = fonts.font(f);
@@ -192,14 +204,16 @@ Fitted fitToItem(FontCache& fonts, const DrawOp& op, const QString& text, TextDr
     };
     const double wide = widthAt(out.font, text);
     if (wide <= room) return out;
-    const double least = op.font.pt * kLeastShrink;
     // Font sizes go in steps of a twip, so the first guess may still be a little wide.
-    for (double pt = qMax(least, op.font.pt * room / wide); pt >= least; pt -= 0.05) {
+    for (double pt = qMax(least, out.font.pt * room / wide); pt >= least; pt -= 0.05) {
         out.font.pt = pt;
         if (widthAt(out.font, text) <= room) return out;
     }
     out.font.pt = least;
-    if (figure) return out;
+    if (figure) {
+        out.inside = false;
+        return out;
+    }
     static const QString ellipsis(QChar(0x2026));
     QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
     graphemes.toEnd();
@@ -216,12 +230,31 @@ Fitted fitToItem(FontCache& fonts, const DrawOp& op, const QString& text, TextDr
 
 }  // namespace
 
-Decimal largestPrintedAmount() { return *Decimal::parse(u"9999999999.99"); }
+Decimal largestPrintedAmount() { return *Decimal::parse(u"99999999999.99"); }
+
+void refuseFiguresThatDoNotFit(const ReportDocument& doc) {
+    FontCache fonts(doc);
+    for (int page = 0; page < doc.pageCount(); ++page) {
+        const PageRef held = doc.page(page);
+        for (const DrawOp& op : held->ops) {
+            if (op.kind != DrawOp::Kind::Text || op.wrap || op.check) continue;
+            const QString text = doc.textOf(op, page);
+            if (!isFigureText(text)) continue;
+            if (fitToItem(fonts, op, text, TextDrawing::Painter).inside) continue;
+            throw SvError(SvError::Overflow,
+                          QStringLiteral("พิมพ์รายงานไม่ได้: ตัวเลข %1 ของช่อง %2 (%3) หน้าที่ %4 ยาวเกินที่ที่รายงานให้ไว้ "
+                                         "แม้ใช้ตัวอักษรเล็กที่สุด %5 พอยต์ จะทับข้อความข้างเคียง")
+                              .arg(text.trimmed(), op.itemName, op.sectionName)
+                              .arg(page + 1)
+                              .arg(kSmallestPrintedPointSize));
+        }
+    }
+}
 
 double figureRoom(const QString& format, const TextFont& font, const Layout& layout) {
     QFont f(font.family.isEmpty() ? (layout.fontFamily.isEmpty() ? defaultFontFamily() : layout.fontFamily)
                                   : font.family);
-    f.setPixelSize(qMax(1, qRound(font.pt * kLeastShrink * 20 * layout.fontScale)));
+    f.setPixelSize(qMax(1, qRound(leastSizeOf(font.pt, true, layout.fontScale) * 20 * layout.fontScale)));
     f.setHintingPreference(QFont::PreferNoHinting);
     double widest = 0;
     for (const bool bold : {false, true}) {
@@ -638,6 +671,7 @@ void warmPageDrawing() {
 }
 
 void printDocument(const ReportDocument& doc, QPrinter& printer) {
+    refuseFiguresThatDoNotFit(doc);
     printer.setFullPage(true);
     QPainter p;
     if (!p.begin(&printer)) throw SvError(SvError::InvalidCall, QStringLiteral("the printer cannot start"));
@@ -680,6 +714,7 @@ bool gatherTexts(QPainter& p, const ReportDocument& doc, FontCache& fonts, Shape
 }
 
 bool writePdf(const ReportDocument& doc, const QString& path, const ExportProgress& progress) {
+    refuseFiguresThatDoNotFit(doc);
     WholeFile file(path);
     QPdfWriter w(&file.device());
     w.setResolution(int(kTwipsPerInch));
@@ -1043,6 +1078,22 @@ void giveUpPacking(std::future<lxw_error> packing) {
 
 }  // namespace
 
+namespace {
+
+// A figure a spreadsheet's number cannot hold exactly: past the fifteen significant digits it
+// keeps, it would be written rounded.
+bool pastExactDigits(const QVariant& v) {
+    const auto d = decimalOf(v);
+    if (!d) return false;
+    QString digits = d->toString();
+    digits.remove(u'-').remove(u'.');
+    while (digits.endsWith(u'0')) digits.chop(1);
+    while (digits.startsWith(u'0')) digits.remove(0, 1);
+    return digits.size() > 15;
+}
+
+}  // namespace
+
 bool writeXlsx(const ReportDocument& doc, const QString& path, const ExportProgress& progress) {
     // Columns: the left edges of every text in the report, near ones taken as one.
     QVector<double> lefts = doc.textLefts();
@@ -1072,6 +1123,22 @@ bool writeXlsx(const ReportDocument& doc, const QString& path, const ExportProgr
     // calendar (07), Thai (041E).
     const QString dateFormat = QStringLiteral("[$-107041E]dd/mm/yyyy");
     const QString noFormat;
+
+    // A column holding a figure past a number's exact digits holds every figure of it as the
+    // text the report shows: one kind in a column, and no figure written rounded.
+    QSet<int> textColumns;
+    for (int page = 0; page < doc.pageCount(); ++page) {
+        const PageRef held = doc.page(page);
+        for (const Line& l : linesOf(doc, page, *held, page == 0)) {
+            int lastCol = -1;
+            for (const Cell& cell : l.ops) {
+                const int col = qMax(columnOf(cell.rect.left()), lastCol + 1);
+                lastCol = col;
+                if (!cell.joined && numberOf(*cell.op, cell.op->value) && pastExactDigits(cell.op->value))
+                    textColumns.insert(col);
+            }
+        }
+    }
 
     lxw_error err = LXW_NO_ERROR;
     int row = 0;
@@ -1106,7 +1173,7 @@ bool writeXlsx(const ReportDocument& doc, const QString& path, const ExportProgr
                     widths.fit(col, op->font, d.shown);
                     continue;
                 }
-                if (const auto number = numberOf(*op, v)) {
+                if (const auto number = numberOf(*op, v); number && !textColumns.contains(col)) {
                     widths.fit(col, op->font, cell.text);
                     err = libxlsxwriter::worksheet_write_number(
                         ws, lxw_row_t(row), lxw_col_t(col), *number,

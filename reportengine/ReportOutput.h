@@ -76,9 +76,14 @@ bool exportDocument(const ReportDocument& doc, ExportKind kind, const QString& p
 // the next field's text.
 inline constexpr double kFigureGap = 50;
 
-// The largest amount a report's money field is given the room for: what a printed form's
-// money field holds (sixteen columns of "#,##0.00": 9,999,999,999.99).
+// The largest amount a report's money field is given the room for: a year's balances of a
+// real company, 99,999,999,999.99.
 Decimal largestPrintedAmount();
+// Throws SvError, in Thai naming the figure, its item, its section and its page, when a
+// figure of the document does not fit its item even at the smallest size a reader reads:
+// a print or PDF of it is refused, never printed with a figure over its neighbour.
+// printDocument and writePdf ask it first.
+void refuseFiguresThatDoNotFit(const ReportDocument& doc);
 // The least width of a money field in `format` that holds the largest printed amount and
 // its negative in the font a layout gives the field, regular or bold: at the smallest size
 // a text is shrunk to, with the gap a figure keeps from its field's far edge.

@@ -20,20 +20,23 @@ public:
     explicit TrialBalance(const ReportParams& p)
         : LedgerFrame(QStringLiteral("Dsr_Gl_Trial"), t("รายงาน งบทดลอง"), p, QStringLiteral("txtHeadReport")) {
         heading(QStringLiteral("Label9"), 45, 1980, 930, t("รหัสผังบัญชี"));
-        heading(QStringLiteral("Label17"), 990, 1980, 2940, t("ชื่อผังบัญชี"));
-        heading(QStringLiteral("Label21"), 3945, 1680, 2338, t("<------------  ยอดยกมา  ------------>"), Align::Center);
-        heading(QStringLiteral("Label22"), 6300, 1680, 2338, t("<---------  ยอดประจำงวด  --------->"), Align::Center);
-        heading(QStringLiteral("Label23"), 8654, 1680, 2326, t("<------------  ยอดยกไป  ------------>"), Align::Center);
+        heading(QStringLiteral("Label17"), 990, 1980, kColumns[0] - 1005, t("ชื่อผังบัญชี"));
+        heading(QStringLiteral("Label21"), kColumns[0], 1680, 2 * kColumnWidth,
+                t("<------------  ยอดยกมา  ------------>"), Align::Center);
+        heading(QStringLiteral("Label22"), kColumns[2], 1680, 2 * kColumnWidth,
+                t("<---------  ยอดประจำงวด  --------->"), Align::Center);
+        heading(QStringLiteral("Label23"), kColumns[4], 1680, 2 * kColumnWidth,
+                t("<------------  ยอดยกไป  ------------>"), Align::Center);
         const char* const caps[2] = {"เดบิต(Dr)", "เครดิต(Cr)"};
         const char* const labels[6] = {"Label26", "Label27", "Label24", "Label25", "Label18", "Label20"};
         for (int i = 0; i < 6; ++i)
-            heading(QString::fromLatin1(labels[i]), kColumns[i], 1980, 1155, t(caps[i % 2]), Align::Right);
+            heading(QString::fromLatin1(labels[i]), kColumns[i], 1980, kColumnWidth, t(caps[i % 2]), Align::Right);
         headingRows(2339);
         text(layout.detail, QStringLiteral("txtAccno"), 45, 930, QStringLiteral("accno"));
-        text(layout.detail, QStringLiteral("txtAccname"), 990, 2940, QStringLiteral("accname"));
+        text(layout.detail, QStringLiteral("txtAccname"), 990, kColumns[0] - 1005, QStringLiteral("accname"));
         for (int i = 0; i < 6; ++i) {
-            money(layout.detail, QString::fromLatin1(kItems[i]), kColumns[i], 1155, kMoney);
-            money(layout.reportFooter, QString::fromLatin1(kGrand[i]), kColumns[i], 1155, kMoney, 40).bold();
+            money(layout.detail, QString::fromLatin1(kItems[i]), kColumns[i], kColumnWidth, kMoney);
+            money(layout.reportFooter, QString::fromLatin1(kGrand[i]), kColumns[i], kColumnWidth, kMoney, 40).bold();
         }
         layout.reportFooter.height = 615;
         layout.reportFooter.line({kLeft, 410, kWidth, 0}, true);
@@ -65,7 +68,9 @@ protected:
     }
 
 private:
-    static constexpr double kColumns[6] = {3945, 5114, 6319, 7476, 8655, 9825};
+    // Six columns of a year's balances (99,999,999,999.99) ending at the frame's right.
+    static constexpr double kColumnWidth = 1250;
+    static constexpr double kColumns[6] = {3480, 4730, 5980, 7230, 8480, 9730};
     static constexpr const char* kItems[6] = {"txtBF_Dr", "txtBF_Cr", "txtDr", "txtCr", "txtBl_Dr", "txtBl_Cr"};
     static constexpr const char* kGrand[6] = {"txtGrandBF_Dr", "txtGrandBF_Cr", "txtGrandDr",
                                               "txtGrandCr",    "txtGrandBl_Dr", "txtGrandBl_Cr"};
@@ -164,15 +169,25 @@ public:
             }
         if (Item* label = layout.pageHeader.find(QStringLiteral("Label19"))) label->name = QStringLiteral("Label20");
         heading(QStringLiteral("Text5"), 45, 1680, 900, t("รหัสผังบัญชี"));
-        heading(QStringLiteral("Label21"), 945, 1680, 2100, t("ชื่อผังบัญชี"));
+        // Twelve months of ten figures of baht each at the smallest size a reader reads; a
+        // year's balances in every month have no room across the page and are refused.
+        constexpr double monthWidth = 1140, monthLeft = wide - 12 * monthWidth;
+        heading(QStringLiteral("Label21"), 945, 1680, monthLeft - 960, t("ชื่อผังบัญชี"));
         text(layout.detail, QStringLiteral("txtAccno"), 45, 900, QStringLiteral("accno"));
-        text(layout.detail, QStringLiteral("txtAccname"), 945, 2100, QStringLiteral("accname")).pt(10);
+        text(layout.detail, QStringLiteral("txtAccname"), 945, monthLeft - 960, QStringLiteral("accname")).pt(10);
         for (int n = 1; n <= 12; ++n) {
-            const double x = 3045 + (n - 1) * 1046;
-            heading(QStringLiteral("lblMonth%1").arg(n), x, 1680, 1040, QString(), Align::Right).pt(10);
-            money(layout.detail, QStringLiteral("txtMonth%1").arg(n), x, 1040, kSigned).pt(10);
-            money(layout.reportFooter, QStringLiteral("txtGrandMonth%1").arg(n), x, 1040, kSigned, 40).bold().pt(10);
+            const double x = monthLeft + (n - 1) * monthWidth;
+            heading(QStringLiteral("lblMonth%1").arg(n), x, 1680, monthWidth - 6, QString(), Align::Right).pt(10);
+            money(layout.detail, QStringLiteral("txtMonth%1").arg(n), x, monthWidth - 6, kSigned).pt(10);
+            money(layout.reportFooter, QStringLiteral("txtGrandMonth%1").arg(n), x, monthWidth - 6, kSigned, 40)
+                .bold()
+                .pt(10);
         }
+        // The count's words in the room before the first month.
+        Section& rf = layout.reportFooter;
+        rf.find(QStringLiteral("Text25"))->rect = {35, 40, 600, 330};
+        rf.find(QStringLiteral("txtCount_Grand"))->rect = {645, 40, 500, 330};
+        rf.find(QStringLiteral("Text26"))->rect = {1155, 40, monthLeft - 1205, 330};
     }
 
 protected:
@@ -227,32 +242,34 @@ public:
             rf.items.removeIf([](const Item& it) { return it.kind == ItemKind::DoubleLine; });
         if (kind == BalanceSplit::Worksheet) {
             heading(QStringLiteral("Label9"), 45, 1980, 930, t("รหัสผังบัญชี"));
-            heading(QStringLiteral("Label17"), 990, 1980, 2940, t("ชื่อผังบัญชี"));
-            heading(QStringLiteral("Label21"), 3945, 1680, 2338, t("<------------  งบทดลอง  ------------>"),
-                    Align::Center);
-            heading(QStringLiteral("Label22"), 6319, 1680, 2327, t("<---------  งบกำไรขาดทุน  --------->"),
-                    Align::Center);
-            heading(QStringLiteral("Label23"), 8655, 1680, 2325, t("<--------------  งบดุล  -------------->"),
-                    Align::Center);
+            heading(QStringLiteral("Label17"), 990, 1980, kWorkColumns[0] - 1005, t("ชื่อผังบัญชี"));
+            heading(QStringLiteral("Label21"), kWorkColumns[0], 1680, 2 * kWorkWidth,
+                    t("<------------  งบทดลอง  ------------>"), Align::Center);
+            heading(QStringLiteral("Label22"), kWorkColumns[2], 1680, 2 * kWorkWidth,
+                    t("<---------  งบกำไรขาดทุน  --------->"), Align::Center);
+            heading(QStringLiteral("Label23"), kWorkColumns[4], 1680, 2 * kWorkWidth,
+                    t("<--------------  งบดุล  -------------->"), Align::Center);
             const char* const labels[6] = {"Label26", "Label27", "Label24", "Label25", "Label18", "Label20"};
             for (int i = 0; i < 6; ++i) {
-                heading(QString::fromLatin1(labels[i]), kWorkColumns[i], 1980, 1160,
+                heading(QString::fromLatin1(labels[i]), kWorkColumns[i], 1980, kWorkWidth,
                         t(i % 2 ? "เครดิต(Cr)" : "เดบิต(Dr)"), Align::Right);
-                money(layout.detail, QString::fromLatin1(kWorkItems[i]), kWorkColumns[i], 1160, kSigned);
-                money(rf, QString::fromLatin1(kWorkSums[i]), kWorkColumns[i], 1160, kMoney, 40).bold();
+                money(layout.detail, QString::fromLatin1(kWorkItems[i]), kWorkColumns[i], kWorkWidth, kSigned);
+                money(rf, QString::fromLatin1(kWorkSums[i]), kWorkColumns[i], kWorkWidth, kMoney, 40).bold();
             }
             headingRows(2339);
             text(layout.detail, QStringLiteral("txtAccno"), 45, 930, QStringLiteral("accno"));
-            text(layout.detail, QStringLiteral("txtAccname"), 990, 2940, QStringLiteral("accname"));
+            text(layout.detail, QStringLiteral("txtAccname"), 990, kWorkColumns[0] - 1005, QStringLiteral("accname"));
             rf.line({kLeft, 390, kWidth, 0});
-            rf.label(QStringLiteral("Label28"), {3945, 437, 2338, 330}, t("กำไร(ขาดทุน) ขั้นต้น")).bold().right();
+            rf.label(QStringLiteral("Label28"), {kWorkColumns[0], 437, 2 * kWorkWidth - 50, 330}, t("กำไร(ขาดทุน) ขั้นต้น"))
+                .bold()
+                .right();
             for (int i = 0; i < 4; ++i) {
                 const double x = kWorkColumns[i + 2];
-                money(rf, QString::fromLatin1(kWorkDiff[i]), x, 1160, kUnsigned, 437).bold();
-                money(rf, QString::fromLatin1(kWorkGrand[i]), x, 1160, kMoney, 810).bold();
+                money(rf, QString::fromLatin1(kWorkDiff[i]), x, kWorkWidth, kUnsigned, 437).bold();
+                money(rf, QString::fromLatin1(kWorkGrand[i]), x, kWorkWidth, kMoney, 810).bold();
             }
-            rf.line({6319, 800, 4661, 0});
-            rf.line({6319, 1157, 4661, 0}, true);
+            rf.line({kWorkColumns[2], 800, 4 * kWorkWidth, 0});
+            rf.line({kWorkColumns[2], 1157, 4 * kWorkWidth, 0}, true);
             rf.height = 1275;
             return;
         }
@@ -403,7 +420,9 @@ private:
         put(s, grandCr, cr + (diff.isNegative() ? DecimalSum() : diff), false);
     }
 
-    static constexpr double kWorkColumns[6] = {3945, 5114, 6319, 7476, 8655, 9825};
+    // Six columns of a year's balances (99,999,999,999.99) ending at the frame's right.
+    static constexpr double kWorkWidth = 1250;
+    static constexpr double kWorkColumns[6] = {3480, 4730, 5980, 7230, 8480, 9730};
     static constexpr const char* kWorkItems[6] = {"txtTr_Dr", "txtTr_Cr", "txtPl_Dr",
                                                   "txtPl_Cr", "txtBl_Dr", "txtBl_Cr"};
     static constexpr const char* kWorkSums[6] = {"txtSumTr_Dr", "txtSumTr_Cr", "txtSumPl_Dr",

@@ -279,7 +279,7 @@ public:
         const QString nameCaption = !name ? t("อธิบาย") : expense ? t("ชื่อเจ้าหนี้") : t("ชื่อลูกหนี้");
         // By person the name leads and the document columns follow it.
         const double nameLeft = byPerson ? 45 : 3345;
-        const double docLeft = byPerson ? 3345 : 45;
+        const double docLeft = byPerson ? 45 + kNameWidth : 45;
         heading(QStringLiteral("lblPersonName"), nameLeft, 1680, kNameWidth, nameCaption);
         heading(QStringLiteral("Label1"), docLeft, 1680, 900, t("วันที่เอกสาร"));
         heading(QStringLiteral("Label2"), docLeft + 900, 1680, 1200, t("เลขที่เอกสาร"));
@@ -292,8 +292,8 @@ public:
         text(d, QStringLiteral("txtTaxno"), docLeft + 2100, 1200, QStringLiteral("taxno"));
         const char* const caps[4] = {"จำนวนเงิน", "ส่วนลด", "ภาษี", "รวมทั้งสิ้น"};
         for (int i = 0; i < 4; ++i) {
-            const double x = 6645 + i * 1080;
-            const double w = i == 3 ? 1095 : 1080;
+            const double x = kMoneyLeft + i * kMoneyWidth;
+            const double w = kMoneyWidth;
             heading(QStringLiteral("Label%1").arg(4 + i), x, 1680, w, t(caps[i]), Align::Right);
             money(d, QString::fromLatin1(kItems[i]), x, w, kMoney);
             money(layout.reportFooter, QString::fromLatin1(kGrand[i]), x, w, kMoney, 40).bold();
@@ -350,7 +350,11 @@ private:
         return byPerson ? t("รายงาน รายได้อื่น ๆ(เรียงตามลูกหนี้)") : t("รายงาน รายได้อื่น ๆ(เรียงตามวันที่)");
     }
 
-    static constexpr double kNameWidth = 3300;
+    // Four columns of a year's amounts (99,999,999,999.99) ending at the frame's right, the
+    // name giving them their room.
+    static constexpr double kMoneyWidth = 1250;
+    static constexpr double kMoneyLeft = 10980 - 4 * kMoneyWidth;
+    static constexpr double kNameWidth = kMoneyLeft - 15 - 3345;
     static constexpr const char* kItems[4] = {"txtAmount", "txtDiscount", "txtVat", "txtTotal"};
     static constexpr const char* kGrand[4] = {"txtGrandAmount", "txtGrandDiscount", "txtGrandVat", "txtGrandTotal"};
     bool m_byPerson;

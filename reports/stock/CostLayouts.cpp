@@ -65,11 +65,10 @@ public:
             const char* heading[3] = {"ปริมาณ", "ต้นทุน/หน่วย", "ต้นทุนสินค้า"};
             columns << Column(t(heading[i % 3]), QString::fromLatin1(kItems[i]), QString(), i % 3 == 2 ? 1087 : 940,
                               Align::Right, i % 3 == 0 ? kQty : money);
-            // The average card's four places leave no room on a portrait page: it is printed
-            // across a landscape one, each figure column as wide as its largest figure needs.
-            if (average)
-                columns.last().width =
-                    std::max(columns.last().width, figureRoom(columns.last().format, layout.detail.font, layout));
+            // Nine columns of a year's figures leave no room on a portrait page: the card is
+            // printed across a landscape one, each figure column as wide as its largest figure needs.
+            columns.last().width =
+                std::max(columns.last().width, figureRoom(columns.last().format, layout.detail.font, layout));
         }
         setColumns(columns, nullptr, -33);
         // Each block's caption over its columns.

@@ -148,8 +148,9 @@ DialogDecl costCardDecl(bool average) {
                  average ? t("รายงาน - ต้นทุนสินค้า(Average)") : t("รายงาน - ต้นทุนสินค้า(FIFO)"),
                  {RangePairDecl(QStringLiteral("txtDate"), t("วันที่เอกสาร"), RangeKind::Date),
                   RangePairDecl(QStringLiteral("txtProductID"), t("รหัสสินค้า")).codes(CodeKind::Product)});
-    // The average card's figures of four places need a landscape page (makeCostCard).
-    if (average) d.orientation = 2;
+    // Nine columns of a year's figures (and the average card's four places) need a
+    // landscape page (makeCostCard).
+    d.orientation = 2;
     return d;
 }
 }  // namespace

@@ -343,24 +343,25 @@ public:
                     col("ต้นทุน/หน่วย", "txtCost", "costperunit", 1100, Align::Right, QStringLiteral("#,##0.00")),
                     col("รวมทั้งสิ้น", "txtTotal", "Total", 1235, Align::Right, QStringLiteral("#,##0.00"))});
         setReportFooter(QStringLiteral("txtCount_Grand"));
-        const double x = kLeft + 1000 + 1100 + 1500 + 2300 + 700 + 800;
+        // The sums stand under their columns as the frame laid them.
         const struct {
             const char* group;
             const char* grand;
             const char* column;
-            double left, width;
-        } sums[] = {{"txtSumQTY", "txtGrandQTY", "QTY", x, 1100},
-                    {"txtSumCost", "txtGrandCost", "costperunit", x + 1100, 1100},
-                    {"txtSumTotal", "txtGrandTotal", "Total", x + 2200, 1235}};
+            const char* item;
+        } sums[] = {{"txtSumQTY", "txtGrandQTY", "QTY", "txtQTY"},
+                    {"txtSumCost", "txtGrandCost", "costperunit", "txtCost"},
+                    {"txtSumTotal", "txtGrandTotal", "Total", "txtTotal"}};
         for (const auto& sum : sums) {
-            g.footer
-                .field(QString::fromLatin1(sum.group), {sum.left, 40, sum.width, 300}, QString::fromLatin1(sum.column))
+            const QRectF under = layout.detail.find(QLatin1String(sum.item))->rect;
+            const double left = under.left(), width = under.width();
+            g.footer.field(QString::fromLatin1(sum.group), {left, 40, width, 300}, QString::fromLatin1(sum.column))
                 .bold()
                 .right()
                 .fmt(QStringLiteral("#,##0.00"))
                 .summed(SumScope::Group);
             layout.reportFooter
-                .field(QString::fromLatin1(sum.grand), {sum.left, 40, sum.width, 330}, QString::fromLatin1(sum.column))
+                .field(QString::fromLatin1(sum.grand), {left, 40, width, 330}, QString::fromLatin1(sum.column))
                 .bold()
                 .right()
                 .fmt(QStringLiteral("#,##0.00"))

@@ -190,7 +190,7 @@ public:
         if (summary) {
             // One row per product within the key.
             const double indent = twoLevel ? 165 : 0;
-            const struct {
+            struct {
                 const char* heading;
                 const char* item;
                 const char* field;
@@ -201,6 +201,7 @@ public:
                         {"หน่วยนับ", "txtunitname", "unitname", 7004, 1181, false},
                         {"จำนวน", "txtquantity", "quantity", 8295, 1275, true},
                         {"", "txttotal", "total", 9599, 1380, true}};
+            layFigures(layout, cols, [](const auto& c) { return c.num ? kSigned : QString(); });
             // Under a key, the key's heading takes the first heading row and the products' the next.
             const double top = twoLevel ? m_headingTop + 316 : m_headingTop;
             for (const auto& c : cols) {
@@ -248,7 +249,7 @@ public:
         // customer otherwise; a supplier's purchases show nothing there.
         const QString other = byPerson ? QStringLiteral("saleid") : QStringLiteral("personid");
         const double otherWidth = byPerson && purchase ? 0.0 : byDate ? 1016.0 : 1250.0;
-        const struct {
+        struct {
             const char* heading;
             const char* item;
             QString field;
@@ -262,6 +263,8 @@ public:
              : purchase ? "รหัสผู้ขาย"
                         : "รหัสลูกค้า",
              "txtother", other, byDate ? 1484.0 : 2180.0, otherWidth, false},
+            // By date a sale line shows its salesperson beside the customer.
+            {"พนักงานขาย", "txtsaleid", QStringLiteral("saleid"), 2520, byDate && !purchase ? 900.0 : 0.0, false},
             {"จำนวน", "txtquantity", QStringLiteral("quantity"), 3437, 1205, true},
             {"ราคา/หน่วย", "txtpriceperunit", QStringLiteral("priceperunit"), 4654, 1216, true},
             {"ส่วนลด", "txtdiscount_sub", QStringLiteral("discount_sub"), 5882, 1063, true},
@@ -271,6 +274,8 @@ public:
              purchase ? QStringLiteral("discount") : QStringLiteral("avgdiscount"), 8374, 1193, true},
             {"", "txtnetamount", QStringLiteral("netamount"), 9602, 1382, true},
         };
+        layFigures(
+            layout, cols, [](const auto& c) { return c.num ? kSigned : QString(); }, 750);
         for (const auto& c : cols) {
             if (c.w <= 0) continue;
             Item& h = ph.label(QStringLiteral("lbl") + QLatin1String(c.item), {c.x, lineTop, c.w, 300},
@@ -281,12 +286,7 @@ public:
                 h.right();
                 f.right().fmt(kSigned);
             }
-        }
-        // By date a sale line shows its salesperson beside the customer.
-        if (byDate && !purchase) {
-            ph.label(QStringLiteral("lbltxtsaleid"), {2519, lineTop, 900, 300}, QStringLiteral("พนักงานขาย")).bold();
-            layout.detail.field(QStringLiteral("txtsaleid"), {2520, 15, 900, kRow - 30}, QStringLiteral("saleid"))
-                .center();
+            if (QLatin1String(c.item) == QLatin1String("txtsaleid")) f.center();
         }
         if (purchase)
             layout.detail
@@ -315,6 +315,21 @@ public:
         money(layout.reportFooter, QStringLiteral("txtGrandNetamount"), 9600, 1380, QStringLiteral("netamount"),
               SumScope::Report, kSigned)
             .bold();
+        // The sums stand under their columns as they were laid for their figures.
+        const std::pair<const char*, const char*> under[] = {
+            {"txtSumQuantity", "txtquantity"},         {"txtSumTotal", "txttotal"},
+            {"txtSumTotal_Group", "txttotal"},         {"txtSumNetamount", "txtnetamount"},
+            {"txtSumNetamount_Group", "txtnetamount"}, {"txtGrandTotal", "txttotal"},
+            {"txtGrandNetamount", "txtnetamount"}};
+        QVector<Section*> footers{&layout.reportFooter};
+        for (Group& g : layout.groups) footers << &g.footer;
+        for (Section* f : footers)
+            for (const auto& [sum, column] : under)
+                if (Item* it = f->find(QLatin1String(sum)))
+                    if (const Item* c = layout.detail.find(QLatin1String(column))) {
+                        it->rect.moveLeft(c->rect.left());
+                        it->rect.setWidth(c->rect.width());
+                    }
     }
 
 protected:
@@ -434,7 +449,7 @@ public:
           m_side(side) {
         layout.title = title(month, byProduct, p, side);
         const SideWords& w = wordsOf(side);
-        const struct {
+        struct {
             const char* heading;
             const char* item;
             const char* field;
@@ -451,6 +466,7 @@ public:
             {"ลดหนี้", "txtsaledec", "AmountDec", "txtGrandsaledec", 8565, 1155},
             {"รวมทั้งสิ้น", "txttotal", "AmountTotal", "txtGrandtotal", 9735, 1245},
         };
+        layFigures(layout, cols, [](const auto& c) { return c.grand ? kMoney : QString(); });
         setReportFooter(QStringLiteral("txtCount_Grand"));
         countsLeft(layout.reportFooter, "Text25", "txtCount_Grand", "Text26");
         for (const auto& c : cols) {

@@ -154,6 +154,20 @@ public:
             }
             x += c.width;
         }
+        // The count's words end short of the first sum beside them, in the room the columns leave.
+        for (Section* f : {groupFooter, &layout.reportFooter}) {
+            if (!f) continue;
+            double firstSum = kLeft + kWidth * 2;
+            for (const Item& it : f->items)
+                if (it.sum != SumScope::None) firstSum = std::min(firstSum, it.rect.left());
+            const double room = firstSum - kFigureGap - kLeft, words = 1000 + 600 + 1000 + 40;
+            if (room < words)
+                for (Item& it : f->items)
+                    if (it.kind != ItemKind::Line && it.sum == SumScope::None && it.rect.left() < firstSum) {
+                        it.rect.moveLeft(kLeft + (it.rect.left() - kLeft) * room / words);
+                        it.rect.setWidth(it.rect.width() * room / words);
+                    }
+        }
         if (p.option(QStringLiteral("chkCanGrow")).toBool() && o.key &&
             QLatin1String(o.key) == QLatin1String("docdate"))
             if (Item* name = layout.detail.find(QStringLiteral("txtpersonname"))) name->grow();

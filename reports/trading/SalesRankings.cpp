@@ -65,8 +65,8 @@ public:
         if (byCustomer)
             cols = {{QStringLiteral("วันที่เอกสาร"), QStringLiteral("txtdocdate"), QStringLiteral("docdate"), 945},
                     {QStringLiteral("เลขที่เอกสาร"), QStringLiteral("txtdocno"), QStringLiteral("docno"), 1169},
-                    {QStringLiteral("เลขที่ PO"), QStringLiteral("txtdocno_po"), QStringLiteral("docno_po"), 1323},
-                    {QStringLiteral("ยอดเงิน PO"), QStringLiteral("txtamount"), QStringLiteral("amount"), 1488,
+                    {QStringLiteral("เลขที่ PO"), QStringLiteral("txtdocno_po"), QStringLiteral("docno_po"), 1900},
+                    {QStringLiteral("ยอดเงิน PO"), QStringLiteral("txtamount"), QStringLiteral("amount"), 1250,
                      Align::Right, kMoney}};
         else
             cols = {{QStringLiteral("เลขที่เอกสาร"), QStringLiteral("txtdocno"), QStringLiteral("docno"), 1021},
@@ -82,6 +82,8 @@ public:
               kMoney},
              {QStringLiteral("รวมทั้งสิ้น"), QStringLiteral("txttotalamount"), QStringLiteral("totalamount"), 1063,
               Align::Right, kMoney}});
+        // Laid with the room their figures need, as the footers' totals stand under them.
+        cols = columnsWithRoomForFigures(cols);
         setColumns(cols);
         if (!byCustomer && p.option(QStringLiteral("chkCanGrow")).toBool())
             layout.detail.find(QStringLiteral("txtpersonname"))->grow();
@@ -164,7 +166,10 @@ public:
                              QStringLiteral("txt%1%2").arg(QLatin1String(measure), QLatin1String(k[1])),
                              QStringLiteral("%1%2").arg(QLatin1String(measure), QLatin1String(k[1])), 1050,
                              Align::Right, kMoney});
-        cols.append({QStringLiteral("%"), QStringLiteral("txtPercent"), QString(), 650, Align::Right, kMoney});
+        // A share of the whole: a percent, never an amount's figure.
+        cols.append(
+            {QStringLiteral("%"), QStringLiteral("txtPercent"), QString(), 650, Align::Right, QStringLiteral("0.00")});
+        cols = columnsWithRoomForFigures(cols);
         setColumns(cols);
         // The kinds head their pairs; the pairs' headings go down a row.
         Section& ph = layout.pageHeader;
@@ -175,13 +180,15 @@ public:
             if (it.kind == ItemKind::Line && it.rect.top() == 2000) it.rect.moveTop(2330);
         }
         ph.height = 2360;
-        double kindLeft = kLeft + 500 + 1200 + 2700;
-        for (const auto& k : kinds) {
-            ph.label(QStringLiteral("lblKind%1").arg(QLatin1String(k[1])), {kindLeft, m_headingTop, 2100, 300},
-                     QStringLiteral("< ----------  %1  ---------- > ").arg(u8(k[0])))
+        double kindLeft = kLeft + cols[0].width + cols[1].width + cols[2].width;
+        for (qsizetype i = 0; i < qsizetype(std::size(kinds)); ++i) {
+            const double kindWidth = cols[3 + 2 * i].width + cols[4 + 2 * i].width;
+            ph.label(QStringLiteral("lblKind%1").arg(QLatin1String(kinds[i][1])),
+                     {kindLeft, m_headingTop, kindWidth, 300},
+                     QStringLiteral("< ----------  %1  ---------- > ").arg(u8(kinds[i][0])))
                 .bold()
                 .center();
-            kindLeft += 2100;
+            kindLeft += kindWidth;
         }
         if (!p.option(QStringLiteral("chkCanGrow")).toBool()) layout.detail.find(QStringLiteral("txtName"))->grow();
         // The footer totals the printed rows; the ranking has no count.
@@ -197,7 +204,7 @@ public:
                 layout.reportFooter.field(QStringLiteral("txtSumPercent"), {x, 40, c.width, 300})
                     .bold()
                     .right()
-                    .fmt(kMoney);
+                    .fmt(QStringLiteral("0.00"));
             x += c.width;
         }
         layout.reportFooter.line({kLeft, 410, 15700, 0}, true);

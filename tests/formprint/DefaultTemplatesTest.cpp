@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 using namespace formprint;
 
 namespace {
@@ -80,6 +82,69 @@ TEST(DefaultTemplatesTest, ALinkInAFormsPlaceIsNeverWrittenThrough) {
         EXPECT_EQ(notes.filter(QLatin1String(p.form)).size(), 1) << p.form;
     }
     EXPECT_EQ(copied.size(), defaultTemplateNames().size() - 2);
+}
+
+// A data folder whose forms an earlier release put there: an unchanged one is brought to this
+// release's, one the office changed is kept and named, and every form this release ships is
+// known as shipped, so that the next release brings it up too.
+TEST(DefaultTemplatesTest, AnEarlierReleasesUnchangedFormIsBroughtUpAndAChangedOneKept) {
+    for (const QString& n : defaultTemplateNames())
+        EXPECT_TRUE(isShippedTemplate(n, bytesOf(QStringLiteral(":/FormPrint/") + n)))
+            << n.toStdString() << ": its digest is not among the shipped ones (formprint/ShippedTemplateDigests.txt)";
+    const QByteArray earlier =
+        bytesOf(QStringLiteral(SUMVERA_SOURCE_DIR "/tests/formprint/fixtures/SALEDEBIT.S3.earlier"));
+    ASSERT_FALSE(earlier.isEmpty());
+    ASSERT_NE(earlier, bytesOf(QStringLiteral(":/FormPrint/SALEDEBIT.S3")));
+    EXPECT_FALSE(isShippedTemplate(QStringLiteral("SALEDEBIT.S3"), earlier + "x"));
+
+    QTemporaryDir dir;
+    const QString folder = dir.path() + QStringLiteral("/data/FormPrint/");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const auto put = [&](const char* name, const QByteArray& bytes) {
+        QFile f(folder + QLatin1String(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    };
+    put("SALEDEBIT.S3", earlier);
+    put("SALECASH.S2", "my own\r\n");
+    QStringList notes;
+    const QStringList copied = installDefaultTemplates(dir.path() + QStringLiteral("/data"), &notes);
+    EXPECT_TRUE(copied.contains(QStringLiteral("SALEDEBIT.S3")));
+    EXPECT_FALSE(copied.contains(QStringLiteral("SALECASH.S2")));
+    EXPECT_EQ(bytesOf(folder + QStringLiteral("SALEDEBIT.S3")), bytesOf(QStringLiteral(":/FormPrint/SALEDEBIT.S3")));
+    EXPECT_EQ(bytesOf(folder + QStringLiteral("SALECASH.S2")), QByteArray("my own\r\n"));
+    ASSERT_EQ(notes.size(), 1) << notes.join(u'\n').toStdString();
+    EXPECT_TRUE(notes[0].contains(QStringLiteral("SALECASH.S2"))) << notes[0].toStdString();
+    EXPECT_TRUE(notes[0].contains(QStringLiteral("ถูกแก้ไขไว้"))) << notes[0].toStdString();
+    // Run again: nothing to bring up, the changed one named again.
+    notes.clear();
+    EXPECT_TRUE(installDefaultTemplates(dir.path() + QStringLiteral("/data"), &notes).isEmpty());
+    EXPECT_EQ(notes.size(), 1);
+}
+
+// Another account linked a file of this account's (holding an earlier release's form) into
+// the form's place by a second name: it is never replaced or written through.
+TEST(DefaultTemplatesTest, AHardLinkInAnEarlierFormsPlaceIsNeverReplaced) {
+    const QByteArray earlier =
+        bytesOf(QStringLiteral(SUMVERA_SOURCE_DIR "/tests/formprint/fixtures/SALEDEBIT.S3.earlier"));
+    ASSERT_FALSE(earlier.isEmpty());
+    QTemporaryDir dir, own;
+    const QString folder = dir.path() + QStringLiteral("/data/FormPrint/");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString victim = own.filePath(QStringLiteral("kept.S3"));
+    {
+        QFile f(victim);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(earlier);
+    }
+    ASSERT_EQ(::link(QFile::encodeName(victim).constData(),
+                     QFile::encodeName(folder + QStringLiteral("SALEDEBIT.S3")).constData()),
+              0);
+    QStringList notes;
+    const QStringList copied = installDefaultTemplates(dir.path() + QStringLiteral("/data"), &notes);
+    EXPECT_FALSE(copied.contains(QStringLiteral("SALEDEBIT.S3")));
+    EXPECT_EQ(bytesOf(victim), earlier);
+    EXPECT_EQ(notes.filter(QStringLiteral("SALEDEBIT.S3")).size(), 1) << notes.join(u'\n').toStdString();
 }
 
 }  // namespace

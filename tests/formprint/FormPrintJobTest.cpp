@@ -5,6 +5,7 @@
 #include "core/Maincode.h"
 #include "core/cKeelwork.h"
 #include "formprint/FormPrintJob.h"
+#include "formprint/TextFit.h"
 #include "support/TestDb.h"
 
 #include <QDir>
@@ -117,8 +118,9 @@ class TemplateLineTest : public FormPrintJobTest, public ::testing::WithParamInt
 TEST_P(TemplateLineTest, PrintsItsValue) {
     const LineCase& c = GetParam();
     const QString end = QStringLiteral("end");
+    // The end mark stands on the row clear of every value: a figure it ran into would refuse the print.
     const auto pages = run({kTitle, QStringLiteral("[HEADER]"), kFont, QString::fromUtf8(c.line),
-                            QStringLiteral("T 100,\"end\""), QStringLiteral("[FOOTER]")});
+                            QStringLiteral("T 9000,\"end\""), QStringLiteral("[FOOTER]")});
     ASSERT_EQ(pages.size(), 1);
     EXPECT_EQ(texts(pages[0]), c.printed + QStringList{end}) << c.line;
     EXPECT_TRUE(reported.isEmpty()) << reported.value(0).text().toStdString();
@@ -134,12 +136,14 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"T 100,{{&T2}}\"only\"", {QStringLiteral("only")}},
         // A "T" line holding a number reference is a number field: pattern and width.
         LineCase{"T 3000,{{&N3,\"#,##0.00\",14}}", {QStringLiteral("1,234.50")}},
-        LineCase{"T 3000,{{&N3,\"#,##0.00\",4}}", {QStringLiteral("1,23")}},
+        // A figure is never cut at its field's width: the page sets it smaller, or refuses it.
+        LineCase{"T 3000,{{&N3,\"#,##0.00\",4}}", {QStringLiteral("1,234.50")}},
+        LineCase{".TEXT \"Total \"{{&N3,\"#,##0.00\",5}}", {QStringLiteral("Total 1,234.50")}},
         LineCase{"T 3000,{{&N3,\"#,##0.00\"}}", {QStringLiteral("1,234.50")}},
         LineCase{"T 3000,{{&N3}}", {QStringLiteral("1234.5")}},
         // Zero prints nothing.
         LineCase{"T 3000,{{&N4,\"#,##0.00\",14}}", {}}, LineCase{"N 3000,{{&N3,\"0\",10}}", {QStringLiteral("1235")}},
-        // Text fields are never cut; number, date and .TEXT fields are.
+        // Text fields are never cut; date and .TEXT text fields are.
         LineCase{"T 100,{{&T1,3}}", {QStringLiteral("บริษัท ตัวอย่าง จำกัด")}},
         LineCase{"T 100,{{&D1}}", {QStringLiteral("16/12/2569")}},
         LineCase{"T 100,{{&D1,5}}", {QStringLiteral("16/12")}}, LineCase{"T 100,{{&D2}}", {}},
@@ -302,6 +306,58 @@ TEST_F(FormPrintJobTest, AFailingSectionIsReportedUnderItsOwnName) {
 }
 
 // The rows per page of a template, or what keeps it from being known.
+// A figure wider than its field is printed whole: set smaller where its room between the
+// rules or the texts beside it on its row is narrower, down to 7 pt; where even that does
+// not do, the print is refused as a whole, told in Thai with the figure, its field and its
+// template line, and no page goes out.
+TEST_F(FormPrintJobTest, AFigureIsPrintedWholeAndClearOrThePrintIsRefused) {
+    const struct {
+        const char* what;
+        const char* beside;  // the line before the figure's: a rule or a text on its row
+        double bound;        // the figure's ink stays right of it
+        bool printed;
+        double most;  // the largest size it is printed at
+    } cases[] = {
+        {"room at its size", ".LINE 2000,500,2000,1500,BLACK", 2050, true, 10},
+        {"set smaller between its rules", ".LINE 2300,500,2300,1500,BLACK", 2350, true, 9.99},
+        {"too narrow even at 7 pt", ".LINE 2450,500,2450,1500,BLACK", 0, false, 0},
+        {"set smaller clear of its label", "T 1900,\"Total\"", 1900, true, 9.99},
+        {"its label too near even at 7 pt", "T 2150,\"Total\"", 0, false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto pages = run({kTitle, QStringLiteral("[HEADER]"), QStringLiteral(".PSET 0,800"), kFont,
+                                QString::fromLatin1(c.beside), QStringLiteral(".LINE 3050,500,3050,1500,BLACK"),
+                                QStringLiteral(".FONT \"Garuda\",RIGHT,10"),
+                                QStringLiteral("N 3000,{{&N3,\"#,##0.00\",4}}"), QStringLiteral("[FOOTER]")});
+        EXPECT_EQ(ran, c.printed);
+        if (!c.printed) {
+            EXPECT_TRUE(pages.isEmpty());
+            ASSERT_EQ(reported.size(), 1);
+            EXPECT_EQ(reported[0].line, 8);
+            EXPECT_TRUE(reported[0].message.startsWith(QStringLiteral("พิมพ์ไม่ได้: ตัวเลข 1,234.50 ของช่อง &N3 ")))
+                << reported[0].text().toStdString();
+            EXPECT_TRUE(reported[0].message.contains(QStringLiteral("7 พอยต์"))) << reported[0].text().toStdString();
+            continue;
+        }
+        ASSERT_EQ(pages.size(), 1);
+        EXPECT_TRUE(reported.isEmpty()) << reported.value(0).text().toStdString();
+        const PageOp* figure = find(pages[0], QStringLiteral("1,234.50"));
+        ASSERT_NE(figure, nullptr) << texts(pages[0]).join(QLatin1Char('|')).toStdString();
+        EXPECT_GE(figure->font.pointSize, kSmallestPointSize);
+        EXPECT_LE(figure->font.pointSize, c.most);
+        const QFontMetricsF fm(fontInTwips(figure->font));
+        const QRectF ink = fm.tightBoundingRect(figure->text).translated(figure->from + QPointF(0, fm.ascent()));
+        EXPECT_LE(ink.right(), 3000.5);
+        double bound = c.bound;
+        if (const PageOp* label = find(pages[0], QStringLiteral("Total"))) {
+            const QFontMetricsF lm(fontInTwips(label->font));
+            bound = lm.tightBoundingRect(label->text).translated(label->from + QPointF(0, lm.ascent())).right() + 30;
+        }
+        EXPECT_GE(ink.left(), bound);
+    }
+}
+
 TEST_F(FormPrintJobTest, RowsPerPageLookUpSaysWhyItHasNone) {
     const struct {
         const char* paper;  // null: no .PAPERSIZE line

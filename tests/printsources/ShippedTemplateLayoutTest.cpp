@@ -33,8 +33,10 @@
 #include "support/PrintedCompany.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QRegularExpression>
+#include <QSet>
 
 #include <memory>
 
@@ -789,40 +791,31 @@ TEST_P(ShippedTemplateLayoutTest, EachLineStandsOnItsOwnRowInsideTheFrameAndNoTe
     EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
 }
 
-// The largest amount each number field of a template holds: what its column holds (an
-// amount's precision in the schema registry) as far as its pattern shows it in its width
-// (a sixteen-column money field 9,999,999,999.99, a six-column rate 999.99, a line number
-// of four 9999).
-QMap<int, Decimal> largestFieldAmounts(const QString& templateName) {
+// The number fields a template prints, by slot.
+QSet<int> numberFields(const QString& templateName) {
     QFile file(QStringLiteral(":/FormPrint/") + templateName);
     if (!file.open(QIODevice::ReadOnly)) return {};
+    static const QRegularExpression field(QStringLiteral("\\{\\{&N(\\d+),"));
+    QSet<int> out;
+    for (const QRegularExpressionMatch& m : field.globalMatch(QString::fromLatin1(file.readAll())))
+        out.insert(m.captured(1).toInt());
+    return out;
+}
+
+// The largest amount the program stores in any of the columns a number field is filled
+// from (an amount, a quantity, a price, a rate: the money columns of the schema registry),
+// 99,999,999,999,999.9999: what a field's source can hold, not what its width shows.
+Decimal largestStoredAmount() {
     const schema::Column* money =
         schema::Registry::instance().table(QStringLiteral("tb_sal_saledebit_sub"))->column(QStringLiteral("total"));
-    static const QRegularExpression field(QStringLiteral("\\{\\{&N(\\d+),\"([^\"]*)\",(\\d+)\\}\\}"));
-    QMap<int, Decimal> out;
-    for (const QRegularExpressionMatch& m : field.globalMatch(QString::fromLatin1(file.readAll()))) {
-        const QString pattern = m.captured(2);
-        const int width = m.captured(3).toInt();
-        const int places =
-            pattern.contains(QLatin1Char('.')) ? int(pattern.size() - pattern.indexOf(QLatin1Char('.')) - 1) : 0;
-        Decimal largest;
-        for (int digits = 1; digits <= money->length - money->scale; ++digits) {
-            const Decimal nines =
-                *Decimal::parse(QString(digits, QLatin1Char('9')) +
-                                (places ? QLatin1Char('.') + QString(places, QLatin1Char('9')) : QString()));
-            if (formatNumber(nines, pattern).size() > width) break;
-            largest = nines;
-        }
-        Decimal& slot = out[m.captured(1).toInt()];
-        slot = std::max(slot, largest);
-    }
-    return out;
+    return *Decimal::parse(QString(money->length - money->scale, QLatin1Char('9')) + QLatin1Char('.') +
+                           QString(money->scale, QLatin1Char('9')));
 }
 
 // A document's source with every number field of its template at the largest it holds.
 class LargestFigures : public PrintSource {
 public:
-    LargestFigures(PrintSource& source, const QMap<int, Decimal>& largest) : m_source(source), m_largest(largest) {}
+    LargestFigures(PrintSource& source, const QSet<int>& fields) : m_source(source), m_fields(fields) {}
     QString name() const override { return m_source.name(); }
     QString sectionName(PrintSection section) const override { return m_source.sectionName(section); }
     void fillHeader(PrintSlots& values) override {
@@ -843,46 +836,70 @@ public:
 
 private:
     void largest(PrintSlots& values) const {
-        for (auto it = m_largest.cbegin(); it != m_largest.cend(); ++it)
-            if (it.key() < PrintSlots::kNumbers) values.n[it.key()] = it.value();
+        for (const int slot : m_fields)
+            if (slot < PrintSlots::kNumbers) values.n[slot] = largestStoredAmount();
     }
     PrintSource& m_source;
-    QMap<int, Decimal> m_largest;
+    QSet<int> m_fields;
 };
 
-// Every template printed at amounts an office meets, with a discount where the document
-// has one, and with every number field at the largest it holds: the amount in words and
+// Every template printed at amounts an office meets up to a document's total of
+// 99,999,999,999.99, with a discount where the document has one: the amount in words and
 // every figure inside its room and the paper, no text over another, the figures adding up
-// to the total, and every figure of the PDF whole on one row, clear of its neighbours and
-// of the rules beside it.
+// to the total, the total whole in the PDF and every figure of the PDF whole on one row
+// with its two places, clear of its neighbours and of the rules beside it, never below
+// 7 pt. Then with every number field at the largest its source holds: printed so, or
+// refused as a whole in Thai naming each figure that cannot be, nothing printed.
 TEST_P(ShippedTemplateLayoutTest, EveryAmountStaysInsideItsRoomAndTheFiguresAddUp) {
     for (const char* t : {"tb_ar_person", "tb_ap_person"})
         conn.Execute(
             QStringLiteral("INSERT INTO %1 (id, prefixid, name) VALUES ('C03', '01', ?)").arg(QLatin1String(t)),
             {u8("ลูกค้ารายใหญ่")});
+    static const QRegularExpression places(QStringLiteral("\\d\\.(\\d*)"));
+    // The largest stored amount as a field's pattern shows it ("100,000,000,000,000.00", a
+    // count's "100000000000000").
+    static const QRegularExpression refusal(u8("^พิมพ์ไม่ได้: ตัวเลข 100[0,]*(\\.00)? ของช่อง &N\\d+ "));
     for (const QString& name : defaultTemplateNames()) {
         const QString code = printCodeOf(name);
         if (code == QLatin1String("LT") || code == QLatin1String("W6")) continue;  // no amount printed
-        // Up to the largest the form's money fields hold: ten figures of baht, the words
-        // at their longest, with every figure of the document inside its sixteen columns;
-        // then each field at the largest it holds, the figures no longer a document's.
-        const char* const amounts[] = {"123456.78",   "377777.77",    "1234567.89",    "7777777.77",
-                                       "77777777.77", "987654321.99", "3177777777.77", nullptr};
+        const char* const amounts[] = {"123456.78",      "377777.77",      "1234567.89",    "7777777.77",
+                                       "77777777.77",    "987654321.99",   "3177777777.77", "12345678901.23",
+                                       "20512031609.40", "99999999999.99", nullptr};
         for (const char* a : amounts) {
             const bool largest = a == nullptr;
-            amount = dec(largest ? "3177777777.77" : a);
+            amount = dec(largest ? "99999999999.99" : a);
             SCOPED_TRACE((name + QStringLiteral(" at ") +
-                          (largest ? QStringLiteral("the largest each field holds") : QLatin1String(a)))
+                          (largest ? QStringLiteral("the largest each field's source holds") : QLatin1String(a)))
                              .toStdString());
             auto [document, lines] = documentFor(code, 0);
             ASSERT_TRUE(document) << "no document for the template";
-            LargestFigures atLargest(*document, largestFieldAmounts(name));
+            LargestFigures atLargest(*document, numberFields(name));
             PrintSource* source = largest ? &atLargest : document.get();
             FormPrintJob job(name, source);
             QVector<PrintDiagnostic> failed;
             job.setDiagnosticHandler([&](const PrintDiagnostic& d) { failed << d; });
             PageList pages;
-            ASSERT_TRUE(job.run(pages));
+            const bool printed = job.run(pages);
+            const QString pdf = tempPath() + QStringLiteral("/amount.pdf");
+            QFile::remove(pdf);
+            if (largest && !printed) {
+                // Refused: each figure named with its field and line, and nothing printed.
+                EXPECT_TRUE(pages.pages.isEmpty());
+                ASSERT_FALSE(failed.isEmpty());
+                for (const PrintDiagnostic& d : failed) {
+                    EXPECT_GT(d.line, 0) << d.text().toStdString();
+                    EXPECT_TRUE(refusal.match(d.message).hasMatch()) << d.text().toStdString();
+                }
+                EXPECT_FALSE(printToPdf(job, pdf));
+                EXPECT_FALSE(QFileInfo(pdf).size() > 0) << "a refused print wrote a PDF";
+                continue;
+            }
+            if (!printed) {
+                QStringList why;
+                for (const PrintDiagnostic& d : failed) why << d.text();
+                ADD_FAILURE() << "refused: " << why.join(QLatin1Char('\n')).toStdString();
+                continue;
+            }
             EXPECT_TRUE(failed.isEmpty()) << failed.value(0).text().toStdString();
             QStringList faults;
             bool total = false;
@@ -904,15 +921,35 @@ TEST_P(ShippedTemplateLayoutTest, EveryAmountStaysInsideItsRoomAndTheFiguresAddU
             double frame = 0;
             for (const PageOp& op : pages.pages.value(0).ops)
                 if (op.kind == PageOp::Kind::Line) frame = std::max({frame, op.from.x(), op.to.x()});
-            const QString pdf = tempPath() + QStringLiteral("/amount.pdf");
             ASSERT_TRUE(printToPdf(job, pdf));
             const QVector<PdfWord> words = pdfWords(pdf);
-            for (const PdfWord& w : words)
+            bool totalWhole = largest;
+            for (const PdfWord& w : words) {
                 if (w.x1 * 20 > frame + 12)
                     faults << QStringLiteral("a PDF word past the frame's rule at %1: \"%2\" to %3")
                                   .arg(frame)
                                   .arg(w.text)
                                   .arg(w.x1 * 20, 0, 'f', 0);
+                // Every figure of the forms shows two places: one short of them was cut.
+                if (const QRegularExpressionMatch m = places.match(w.text); m.hasMatch() && m.capturedLength(1) != 2)
+                    faults << QStringLiteral("a PDF figure without its two places: \"%1\"").arg(w.text);
+                totalWhole = totalWhole || w.text == formatNumber(*amount, QStringLiteral("#,##0.00"));
+            }
+            EXPECT_TRUE(totalWhole) << "the document's total not printed whole";
+            // A rate's "%" stands a blank after its figure (its own side room besides), as a reader reads "7.00 %".
+            for (const PdfWord& w : words) {
+                if (w.text != QLatin1String("%")) continue;
+                const bool beside = std::any_of(words.cbegin(), words.cend(), [&](const PdfWord& o) {
+                    return o.page == w.page && std::abs(o.y1 - w.y1) < 2 && places.match(o.text).hasMatch() &&
+                           w.x0 - o.x1 > 0 && w.x0 - o.x1 < 8;
+                });
+                if (beside) continue;
+                QStringList row;
+                for (const PdfWord& o : words)
+                    if (o.page == w.page && std::abs(o.y1 - w.y1) < 2)
+                        row << QStringLiteral("\"%1\" %2-%3").arg(o.text).arg(o.x0, 0, 'f', 1).arg(o.x1, 0, 'f', 1);
+                faults << QStringLiteral("a \"%\" not beside its rate: ") + row.join(QStringLiteral(", "));
+            }
             faults << unreadableFigures(words, rules);
             // Every text of the PDF in a size a reader reads: a text too long for its room
             // goes on more lines or the template gives it the room.
@@ -928,6 +965,46 @@ TEST_P(ShippedTemplateLayoutTest, EveryAmountStaysInsideItsRoomAndTheFiguresAddU
     }
     amount.reset();
     EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
+}
+
+// A quotation of twenty lines of 1,025,601,580.47: its sum, 20,512,031,609.40, printed
+// whole beside its label, and every figure of the PDF whole and clear.
+TEST_P(ShippedTemplateLayoutTest, AQuotationOfTwentyLargeLinesPrintsItsSumWhole) {
+    QVector<Item> items;
+    for (int i = 0; i < 20; ++i) {
+        Item it = plainItem(i);
+        it.price = it.total = "1025601580.47";
+        items << it;
+    }
+    docno = QStringLiteral("Q-LARGE");
+    std::unique_ptr<PrintSource> source = order(OrderKind::Quotation, items);
+    FormPrintJob job(QStringLiteral("QUOTATION.S1"), source.get());
+    QVector<PrintDiagnostic> failed;
+    job.setDiagnosticHandler([&](const PrintDiagnostic& d) { failed << d; });
+    const QString pdf = tempPath() + QStringLiteral("/quotation.pdf");
+    ASSERT_TRUE(printToPdf(job, pdf)) << failed.value(0).text().toStdString();
+    EXPECT_TRUE(failed.isEmpty()) << failed.value(0).text().toStdString();
+    const QVector<PdfWord> words = pdfWords(pdf);
+    const auto at = [&](const QString& text) {
+        return std::find_if(words.cbegin(), words.cend(), [&](const PdfWord& w) { return w.text == text; });
+    };
+    const auto label = at(u8("รวมเงิน")), sum = at(QStringLiteral("20,512,031,609.40"));
+    ASSERT_NE(label, words.cend());
+    ASSERT_NE(sum, words.cend()) << "the sum not printed whole";
+    EXPECT_LT(std::abs(sum->y0 - label->y0), 2) << "the sum not on its label's row";
+    EXPECT_EQ(std::count_if(words.cbegin(), words.cend(),
+                            [](const PdfWord& w) { return w.text == QLatin1String("1,025,601,580.47"); }),
+              40)  // each line's price and amount
+    ;
+    QVector<PdfRule> rules;
+    PageList pages;
+    ASSERT_TRUE(job.run(pages));
+    for (const PageOp& op : pages.pages.value(0).ops)
+        if (op.kind == PageOp::Kind::Line && std::abs(op.from.x() - op.to.x()) < 1)
+            rules.append(
+                {0, op.from.x() / 20, std::min(op.from.y(), op.to.y()) / 20, std::max(op.from.y(), op.to.y()) / 20});
+    const QStringList faults = unreadableFigures(words, rules);
+    EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
 }
 
 }  // namespace

@@ -242,6 +242,38 @@ TEST_F(ReportOutputTest, WorkbookHoldsNumbersAsNumbersDatesAsDatesAndThaiAsText)
     EXPECT_FALSE(has("s", "1,234.50"));
 }
 
+// Figures past the fifteen digits a spreadsheet's number holds exactly, on the detail rows
+// and in their column's total: one kind in the column, and no figure written rounded (each
+// cell reads back as the report's figure to the satang).
+TEST_F(ReportOutputTest, AColumnOfFiguresPastFifteenDigitsIsOneKindAndNeverRounded) {
+    ReportRows rows({QStringLiteral("code"), QStringLiteral("name"), QStringLiteral("day"), QStringLiteral("amount")});
+    const QStringList amounts = {QStringLiteral("99999999999999.99"), QStringLiteral("-88888888888888.89"),
+                                 QStringLiteral("1234.5")};
+    for (int i = 0; i < 3; ++i)
+        rows.append({QStringLiteral("B%1").arg(i), u8("ธนาคาร"), QDate(2006, 3, 5), amounts[i]});
+    ThaiReport r;
+    const ReportDocument doc = ReportEngine(r, rows).run();
+    writeXlsx(doc, path("big.xlsx"));
+    const QStringList cells = xlsxCells(path("big.xlsx"));
+    // The amount column: the detail rows' and the total's cells.
+    QStringList column;
+    for (const QString& c : cells) {
+        const QString v = c.section(u' ', 2);
+        if (c.startsWith(u'D')) column << c;
+    }
+    ASSERT_EQ(column.size(), 4) << cells.join(u'\n').toStdString();
+    const QString kind = column[0].section(u' ', 1, 1);
+    const QStringList want = {QStringLiteral("99999999999999.99"), QStringLiteral("-88888888888888.89"),
+                              QStringLiteral("1234.5"), QStringLiteral("11111111112345.6")};
+    for (qsizetype i = 0; i < column.size(); ++i) {
+        EXPECT_EQ(column[i].section(u' ', 1, 1), kind) << column.join(u'\n').toStdString();
+        QString v = column[i].section(u' ', 2);
+        v.remove(u',');
+        if (v.startsWith(u'(')) v = QStringLiteral("-") + v.mid(1, v.size() - 2);
+        EXPECT_EQ(Decimal::parse(v), Decimal::parse(want[i])) << column[i].toStdString();
+    }
+}
+
 TEST_F(ReportOutputTest, WorkbookDatesAreDateSerialsShownInTheBuddhistEra) {
     writeXlsx(thaiDocument(), path("d.xlsx"));
     // The number format of each date serial's cell.
@@ -391,7 +423,7 @@ TEST_F(ReportOutputTest, WorkbooksKeepTheirCellsFormatsAndWidths) {
         const char* digest;
     } cases[] = {
         {"rows", thaiDocument(120), "7c3270f1d1b203957aff8eff42308e40c1d80fd48a9697305908e5da3cff2298"},
-        {"bands", ReportEngine(bands, rows).run(), "24c297e44a1aa4c87833dfa2413e2a499c204c754c1296348986793626809a5d"},
+        {"bands", ReportEngine(bands, rows).run(), "4b33d0b506dc1017f1f04dd6abe3fd459fd0ee49367662e7c200dc0b80006c2f"},
         {"pages", listingDocument(150), "915b6ccd4f5aa22df006e36d30d7a61d7403d6f34992364553c5af5b9ec7aab6"},
     };
     for (const auto& c : cases) {

@@ -3,6 +3,9 @@
 // (every choice, every check box turned, every item of a combo box), its report built
 // over no rows, which prints the page header and the footers, and over a row of the
 // largest amounts, whose figures are read from its PDF.
+#include "core/FigureText.h"
+#include "core/SvError.h"
+#include "core/Utf8.h"
 #include "reportengine/ReportData.h"
 #include "reportengine/ReportOutput.h"
 #include "schema/SchemaRegistry.h"
@@ -198,6 +201,108 @@ protected:
         return out;
     }
 
+    const Decimal nineFigures = *Decimal::parse(QStringLiteral("249999999.99"));
+    const Decimal tenFigures = *Decimal::parse(QStringLiteral("2499999999.99"));
+    const Decimal quarter = *Decimal::parse(QStringLiteral("24999999999.99"));
+    const Decimal largest = *Decimal::parse(QStringLiteral("99999999999999.99"));
+    struct FigureCase {
+        Decimal amount;
+        Pattern pattern;
+    };
+    // Each layout with money fields printed at each case to a PDF (see the tests below).
+    void printEveryFigure(const QVector<FigureCase>& cases, int leastRead) {
+        // Rows of twelve or thirteen months of figures across a landscape A4 have no room at 7 pt
+        // for a year's balances in every month: refused in Thai from the amount given, printed
+        // whole below it (nine figures of baht a month, ten when not in brackets).
+        const std::map<QString, Decimal> monthsAcrossThePage = {
+            {QStringLiteral("Dsr_Gl_Trial_12"), tenFigures},
+            {QStringLiteral("Dsr_Sal_Summary_CompareAllYear"), tenFigures},
+            {QStringLiteral("Dsr_Po_Summary_CompareAllYear"), tenFigures}};
+        QStringList faults;
+        int read = 0, refused = 0;
+        forEachLayout(int(cases.size()), [&](const QString& key, ReportDialog& d, Run& run) {
+            const Layout& l = run.reports.front()->layout;
+            const QVector<const Section*> sections = sectionsOf(l);
+            if (std::none_of(sections.cbegin(), sections.cend(), [](const Section* s) {
+                    return std::any_of(s->items.cbegin(), s->items.cend(), [](const Item& it) {
+                        return it.kind == ItemKind::Field && isMoneyFormat(it.format);
+                    });
+                }))
+                return;
+            QStringList columns;
+            try {
+                columns = QueryRows(conn, streamedQuery(conn, run.query)).columns();
+            } catch (const std::exception& e) {
+                faults << key + QStringLiteral(": the query failed: ") + QString::fromUtf8(e.what());
+                return;
+            }
+            for (size_t i = 0; i < size_t(cases.size()); ++i) {
+                const FigureCase& c = cases[qsizetype(i)];
+                const auto across = monthsAcrossThePage.find(key.section(u' ', 0, 0));
+                const bool atLargest = c.amount.abs() == largest ||
+                                       (across != monthsAcrossThePage.end() && c.amount.abs() >= across->second);
+                const QString what = QStringLiteral("%1 at %2%3")
+                                         .arg(key, c.amount.toString(2))
+                                         .arg(c.pattern == Pattern::Every  ? QString()
+                                              : c.pattern == Pattern::Even ? QStringLiteral(" in every other column")
+                                                                           : QStringLiteral(" in the others"));
+                const ReportRows rows = rowsFor(l, columns, c.amount, c.pattern);
+                std::optional<ReportDocument> doc;
+                try {
+                    doc = d.runner().build(*run.reports.at(i), rows, &d);
+                } catch (const std::exception& e) {
+                    faults << what + QStringLiteral(": ") + QString::fromUtf8(e.what());
+                    continue;
+                }
+                if (!doc) {
+                    faults << what + QStringLiteral(": not built");
+                    continue;
+                }
+                const QString pdf = tempPath() + QStringLiteral("/figures.pdf");
+                QFile::remove(pdf);
+                try {
+                    if (!writePdf(*doc, pdf)) {
+                        faults << what + QStringLiteral(": no PDF written");
+                        continue;
+                    }
+                } catch (const SvError& e) {
+                    if (!atLargest || !e.description().startsWith(u8("พิมพ์รายงานไม่ได้: ตัวเลข ")))
+                        faults << what + QStringLiteral(": refused: ") + e.description();
+                    if (QFile::exists(pdf)) faults << what + QStringLiteral(": a refused PDF left its file");
+                    ++refused;
+                    continue;
+                }
+                ++read;
+                const QVector<PdfWord> words = pdfWords(pdf);
+                for (const QString& f : unreadableFigures(words, rulesDown(*doc)))
+                    faults << what + QStringLiteral(": ") + f;
+                for (const QString& f : figuresBelowTheSmallestSize(words, pdfTextSizes(pdf)))
+                    faults << what + QStringLiteral(": ") + f;
+            }
+        });
+        EXPECT_GT(read, leastRead);
+        EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults\n" << faults.join(u'\n').toStdString();
+        EXPECT_TRUE(prompts.isEmpty()) << prompts.join(u'\n').toStdString();
+        EXPECT_TRUE(errorTexts.isEmpty()) << errorTexts.join(u'\n').toStdString();
+        RecordProperty("refused", refused);
+    }
+
+    // The figures of a PDF drawn below the smallest size a reader reads: each figure word
+    // with the size of the text that starts where it does (on the first page, where every
+    // text object starts a word).
+    static QStringList figuresBelowTheSmallestSize(const QVector<PdfWord>& words, const QVector<PdfTextSize>& sizes) {
+        static const QRegularExpression figure(QStringLiteral("\\d[,.]\\d"));
+        QStringList out;
+        for (const PdfWord& w : words) {
+            if (w.page != 0 || !figure.match(w.text).hasMatch()) continue;
+            for (const PdfTextSize& t : sizes)
+                if (std::abs(t.x - w.x0) < 0.6 && t.y >= w.y0 && t.y <= w.y1 + 0.5 &&
+                    t.points < kSmallestPrintedPointSize - 0.01)
+                    out << QStringLiteral("\"%1\" at %2 pt, at %3,%4 pt").arg(w.text).arg(t.points).arg(t.x).arg(t.y);
+        }
+        return out;
+    }
+
     // The texts of the page header and the footers that pass an edge of the paper.
     static QStringList offThePaper(const ReportDocument& doc) {
         constexpr double kHair = 12;
@@ -248,72 +353,26 @@ TEST_P(ReportLayoutsTest, EveryPageHeaderAndFooterTextStaysOnItsPaper) {
     EXPECT_TRUE(errorTexts.isEmpty()) << errorTexts.join(u'\n').toStdString();
 }
 
-// Every layout with money fields, its amount columns at figures as wide as the largest a
-// money field holds, positive and negative, in every column or every other one, printed to
-// a PDF: every figure a reader finds there whole on one row, clear of its neighbours and
-// of the rules beside it. The largest a report's money field holds is taken as the
-// largest a printed document's does (sixteen columns: ten figures of baht), a quarter of
-// it in each column so that what a layout adds of up to four columns stays as wide (every
-// digit is of one width); a report's money columns, as their layouts give them, have no
-// room for the fourteen figures a money column could hold.
-TEST_P(ReportLayoutsTest, EveryFigureAtTheLargestAmountsStandsWholeAndClearOfItsNeighbours) {
-    const Decimal quarter = *Decimal::parse(QStringLiteral("2499999999.99"));
-    const struct {
-        Decimal amount;
-        Pattern pattern;
-    } cases[] = {
-        {quarter, Pattern::Every}, {-quarter, Pattern::Every}, {quarter, Pattern::Even}, {quarter, Pattern::Odd}};
-    QStringList faults;
-    int read = 0;
-    forEachLayout(int(std::size(cases)), [&](const QString& key, ReportDialog& d, Run& run) {
-        const Layout& l = run.reports.front()->layout;
-        const QVector<const Section*> sections = sectionsOf(l);
-        if (std::none_of(sections.cbegin(), sections.cend(), [](const Section* s) {
-                return std::any_of(s->items.cbegin(), s->items.cend(), [](const Item& it) {
-                    return it.kind == ItemKind::Field && isMoneyFormat(it.format);
-                });
-            }))
-            return;
-        QStringList columns;
-        try {
-            columns = QueryRows(conn, streamedQuery(conn, run.query)).columns();
-        } catch (const std::exception& e) {
-            faults << key + QStringLiteral(": the query failed: ") + QString::fromUtf8(e.what());
-            return;
-        }
-        for (size_t i = 0; i < std::size(cases); ++i) {
-            const auto& c = cases[i];
-            const QString what = QStringLiteral("%1 at %2%3")
-                                     .arg(key, c.amount.toString(2))
-                                     .arg(c.pattern == Pattern::Every  ? QString()
-                                          : c.pattern == Pattern::Even ? QStringLiteral(" in every other column")
-                                                                       : QStringLiteral(" in the others"));
-            const ReportRows rows = rowsFor(l, columns, c.amount, c.pattern);
-            std::optional<ReportDocument> doc;
-            try {
-                doc = d.runner().build(*run.reports.at(i), rows, &d);
-            } catch (const std::exception& e) {
-                faults << what + QStringLiteral(": ") + QString::fromUtf8(e.what());
-                continue;
-            }
-            if (!doc) {
-                faults << what + QStringLiteral(": not built");
-                continue;
-            }
-            const QString pdf = tempPath() + QStringLiteral("/figures.pdf");
-            if (!writePdf(*doc, pdf)) {
-                faults << what + QStringLiteral(": no PDF written");
-                continue;
-            }
-            ++read;
-            for (const QString& f : unreadableFigures(pdfWords(pdf), rulesDown(*doc)))
-                faults << what + QStringLiteral(": ") + f;
-        }
-    });
-    EXPECT_GT(read, 400);
-    EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults\n" << faults.join(u'\n').toStdString();
-    EXPECT_TRUE(prompts.isEmpty()) << prompts.join(u'\n').toStdString();
-    EXPECT_TRUE(errorTexts.isEmpty()) << errorTexts.join(u'\n').toStdString();
+// Every layout with money fields, its amount columns at figures of ten figures of baht and
+// of a year's balances of a real company, positive and negative, printed to a PDF: every
+// figure a reader finds there whole on one row, clear of its neighbours and of the rules
+// beside it, and drawn at 7 pt or more. A quarter of 99,999,999,999.99 in each column, so
+// that what a layout adds of up to four columns stays as wide (every digit is of one width).
+TEST_P(ReportLayoutsTest, EveryFigureOfAYearsBalancesStandsWholeAndClearOfItsNeighbours) {
+    printEveryFigure({{-nineFigures, Pattern::Every},
+                      {tenFigures, Pattern::Every},
+                      {-tenFigures, Pattern::Every},
+                      {quarter, Pattern::Every},
+                      {-quarter, Pattern::Every}},
+                     250);
+}
+
+// The same in every other column, and with every amount column at the largest a money column
+// holds, as a kept month now may: printed so, or refused in Thai naming the figure, no file left.
+TEST_P(ReportLayoutsTest, EveryFigureAtTheLargestAmountsStandsWholeOrIsRefused) {
+    printEveryFigure(
+        {{quarter, Pattern::Even}, {quarter, Pattern::Odd}, {largest, Pattern::Every}, {-largest, Pattern::Every}},
+        150);
 }
 
 }  // namespace

@@ -1344,7 +1344,7 @@ TEST_P(SalesReportsTest, NetSalesByLineWorkbookKeepsItsCellsFormatsAndWidths) {
         const QByteArray digest = QCryptographicHash::hash(parts.toUtf8(), QCryptographicHash::Sha256).toHex();
         // The same workbook on either engine.
         EXPECT_EQ(digest.toStdString(), summary ? "ca7e72b5f851693e61e571fb6d915ada9a9e6789aba1662953c8ad9880a69c26"
-                                                : "227f87ed5f3c0899211c22c491b2d61bc665c69abd2caad48422801a18e9aa0d")
+                                                : "cfb5d77ad26b1fd15a55dac4c348877ff63abd385cf1244a036c720dde7a26ea")
             << parts.toStdString();
     }
 }
