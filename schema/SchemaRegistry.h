@@ -19,7 +19,7 @@ namespace schema {
 // program of an earlier version would read such rows otherwise and write them back wrong, and
 // it refuses only a company or an archive of a later version. The version is also the
 // company's needed version (tb_sys_version.neededversion).
-inline const QString kStructureVersion = QStringLiteral("4.4");
+inline const QString kStructureVersion = QStringLiteral("4.5");
 
 // A structure version and the fingerprint of its registry (Registry::fingerprint); a version
 // that keeps the registry of the one before names what its stored rows mean otherwise.
@@ -41,6 +41,12 @@ bool isEarlierStructure(const QString& version);
 
 // Column kinds are the dialect's, which gives each its engine type.
 using Type = ColumnType;
+
+// A kept sum: what many decimal(18,4) amounts add up to (a month's, a period's or a year's
+// balance of an account), as wide as a report's sum of them (DecimalSum): 38 figures, four
+// places.
+constexpr int kSumFigures = 38;
+constexpr int kSumPlaces = 4;
 
 struct Column {
     QString name;
@@ -105,6 +111,8 @@ public:
         TableBuilder& smallint(const QString& name);
         TableBuilder& bigint(const QString& name);
         TableBuilder& money(const QString& name);
+        // A kept sum of money amounts, numeric(kSumFigures, kSumPlaces).
+        TableBuilder& sum(const QString& name);
         TableBuilder& numeric(const QString& name, int precision, int scale);
         TableBuilder& floating(const QString& name);
         TableBuilder& datetime(const QString& name);

@@ -390,6 +390,19 @@ void addDocumentVersions(StepRun& r) {
                 r.conn.Execute(sql);
 }
 
+// The kept sums an earlier release declared money (decimal(18,4)): the period and year
+// balances, widened to the registry's kept sums (schema::kSumFigures), every row kept.
+void widenKeptSums(StepRun& r) {
+    const Dialect& d = r.conn.dialect();
+    for (const schema::Table& t : r.reg.tables()) {
+        QStringList sums;
+        for (const schema::Column& c : t.columns)
+            if (c.type == schema::Type::Numeric && c.length == schema::kSumFigures) sums << c.name;
+        if (sums.isEmpty() || !r.conn.TableExists(t.name)) continue;
+        r.conn.ExecuteAll(d.widenExactColumnsSql(
+            t.name, sums, d.columnType(schema::Type::Numeric, schema::kSumFigures, schema::kSumPlaces)));
+    }
+}
 void addSourceKeys(StepRun& r) { addPostingSourceKeys(r.conn, r.reg, r.lacked); }
 void addDebtSources(StepRun& r) { r.unresolved = addDebtSourceColumns(r.conn, r.reg); }
 void addIndexes(StepRun& r) { addSearchIndexes(r.conn, r.reg, false); }
@@ -411,10 +424,10 @@ struct Step {
     bool overRows;
 };
 const Step kUpgradeSteps[] = {
-    {addNewColumns, true},   {addDocumentVersions, false}, {addSourceKeys, true},
-    {addDebtSources, true},  {addIndexes, false},          {remakeViews, false},
-    {keepBookMonths, false}, {addSystemPatterns, true},    {addRights, true},
-    {stamp, true},
+    {addNewColumns, true}, {widenKeptSums, false},  {addDocumentVersions, false},
+    {addSourceKeys, true}, {addDebtSources, true},  {addIndexes, false},
+    {remakeViews, false},  {keepBookMonths, false}, {addSystemPatterns, true},
+    {addRights, true},     {stamp, true},
 };
 
 }  // namespace

@@ -1,5 +1,8 @@
+#include "balances/PeriodBalances.h"
+#include "core/Decimal.h"
 #include "db/DbValue.h"
 #include "masters/frm_sys_updateprogram.h"
+#include "runs/LedgerRun.h"
 #include "schema/CompanySchema.h"
 #include "schema/MenuIds.h"
 #include "schema/StructureUpkeep.h"
@@ -8,6 +11,7 @@
 #include "support/DroppedSchema.h"
 #include "support/KeptBankMonths.h"
 #include "support/KeptLedgerMonths.h"
+#include "support/OpenPeriods.h"
 #include "support/OtherDb.h"
 #include "support/ReleaseBefore.h"
 #include "upgrade/mDbUpkeep.h"
@@ -360,6 +364,60 @@ TEST_P(UpgradeTest, TheKeptMonthsOfTheReleaseBeforeHoldSumsPastEighteenFiguresOn
     const auto [bank, bankRebuilt] = keptAndRebuiltBankMonths(conn);
     EXPECT_EQ(bank, bankRebuilt);
     EXPECT_EQ(bank, QStringList{QStringLiteral("B1 202404 ") + sum});
+}
+
+// The previous structure kept the period and year balances as money, decimal(18,4) (SQLite's
+// columns hold any width whatever they declare): once upgraded, the period-balances run keeps
+// a month of three vouchers of 99,999,999,999,999.99 on one account whole, its control
+// account's too, and a closed year's balances hold such sums.
+TEST_P(UpgradeTest, ThePeriodBalancesOfThePreviousStructureHoldSumsPastEighteenFiguresOnceUpgraded) {
+    const QVector<schema::StructureVersion>& versions = schema::structureVersions();
+    ASSERT_GE(versions.size(), 2);
+    leaveAsReleaseBefore(conn, versions[versions.size() - 2].version);
+    if (isPg()) {
+        QStringList narrow;
+        for (int n = 1; n <= 12; ++n) narrow << QStringLiteral("ALTER COLUMN period%1 TYPE NUMERIC(18,4)").arg(n);
+        conn.ExecuteAll({QStringLiteral("ALTER TABLE tb_gl_accum ") + narrow.join(QStringLiteral(", ")),
+                         QStringLiteral("ALTER TABLE tb_gl_accum_year ALTER COLUMN amount_bf TYPE NUMERIC(18,4), ") +
+                             narrow.join(QStringLiteral(", "))});
+    }
+    EXPECT_FALSE(structureIsCurrent(conn));
+    ASSERT_TRUE(uf_verify_db_v4(conn, reg));
+    EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(structureIsCurrent(conn));
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT VersionID, neededversion FROM tb_sys_version")),
+              QStringList{schema::kStructureVersion + QLatin1Char('|') + schema::kStructureVersion});
+
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_gl_accchart (accno, accname, parent, level_acc, typeid, flag) VALUES "
+                       "('5000', 'expenses', '', 1, 5, 1), ('5100', 'expense', '5000', 2, 5, 0), "
+                       "('4100', 'income', '', 1, 4, 0)"));
+    openPeriods(conn, monthlyPeriods(QDate(2024, 1, 1)));
+    const QVariant most = QVariant::fromValue(*Decimal::parse(QStringLiteral("99999999999999.99")));
+    for (const char* docno : {"JV1", "JV2", "JV3"}) {
+        conn.Execute(QStringLiteral("INSERT INTO tb_gl_trans (apprecord, bookid, docno, docdate, description, total, "
+                                    "postgl) VALUES ('GL', 'JV', ?, ?, 'large', 0, 1)"),
+                     {QLatin1String(docno), QDate(2024, 4, 10)});
+        conn.Execute(QStringLiteral("INSERT INTO tb_gl_transsub (apprecord, bookid, docno, accno, depid, projectid, "
+                                    "amountdr, amountcr, rowitem) VALUES ('GL', 'JV', ?, '5100', '-', '-', ?, 0, 1), "
+                                    "('GL', 'JV', ?, '4100', '-', '-', 0, ?, 2)"),
+                     {QLatin1String(docno), most, QLatin1String(docno), most});
+    }
+    LedgerRun run(conn, QStringLiteral("gl_accumulate"), 1, {});
+    ASSERT_EQ(run.run([&] { accumulatePeriods(run, 1, 12); }, {}), RunOutcome::Done) << run.message().toStdString();
+    const DecimalSum sum = *DecimalSum::parse(u"299999999999999.97");
+    const QString april =
+        QStringLiteral("SELECT period4 FROM tb_gl_accum WHERE accno = ? AND depid = '-' AND projectid = '-'");
+    EXPECT_EQ(decimalSumFromDb(conn.Scalar(april, {QStringLiteral("5100")})), sum);
+    EXPECT_EQ(decimalSumFromDb(conn.Scalar(april, {QStringLiteral("5000")})), sum);
+    EXPECT_EQ(decimalSumFromDb(conn.Scalar(april, {QStringLiteral("4100")})), -sum);
+    conn.Execute(QStringLiteral("INSERT INTO tb_gl_accum_year (glyear, accno, depid, projectid, amount_bf, period4) "
+                                "VALUES (2023, '5100', '-', '-', ?, ?)"),
+                 {QVariant::fromValue(sum), QVariant::fromValue(sum)});
+    EXPECT_EQ(decimalSumFromDb(conn.Scalar(
+                  QStringLiteral("SELECT %1 FROM tb_gl_accum_year")
+                      .arg(conn.dialect().exactAdd({QStringLiteral("amount_bf"), QStringLiteral("period4")})))),
+              sum + sum);
 }
 
 TEST_P(UpgradeTest, AFailingStepLeavesTheDatabaseAsItWas) {
