@@ -482,6 +482,11 @@ public:
     // column's declared type names only its affinity, which the wider type keeps (SQLite).
     virtual QStringList widenExactColumnsSql(const QString& table, const QStringList& columns,
                                              const QString& type) const = 0;
+    // A query of the views (any schema's, plain or materialized, as "schema.name") that read
+    // one of `columns` columns of a table, which a change of the columns' type would have to
+    // drop: bound by the table's name, then the columns' names, lower case. Empty where the
+    // engine's views stand whatever their tables' columns declare (SQLite).
+    virtual QString columnReadersSql(int columns) const = 0;
     // Declaration of a whole-number column that the database numbers, and the statement
     // that numbers it beside the table (empty when the declaration does it, or the
     // column is the table's sole key).

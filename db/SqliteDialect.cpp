@@ -726,6 +726,7 @@ public:
     }
     QStringList columnTypeSetupSql() const override { return {}; }
     QStringList widenExactColumnsSql(const QString&, const QStringList&, const QString&) const override { return {}; }
+    QString columnReadersSql(int) const override { return {}; }
     // Numbered through a trigger, which fills the column after the row is written, so the
     // column itself takes NULL. A sole whole-number key is SQLite's own row number already.
     QString identityColumnSql(const QString& column) const override { return column + QStringLiteral(" INTEGER"); }

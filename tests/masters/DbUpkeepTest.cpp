@@ -420,6 +420,39 @@ TEST_P(UpgradeTest, ThePeriodBalancesOfThePreviousStructureHoldSumsPastEighteenF
               sum + sum);
 }
 
+// A view of the company's own reading the period balances: on PostgreSQL their widening would
+// have to drop it, so the upgrade is refused in Thai naming it, the company left as it was;
+// SQLite's views stand whatever the columns declare. Without it the upgrade goes through.
+TEST_P(UpgradeTest, AViewOfTheCompanysOwnOnThePeriodBalancesIsNamedRatherThanDropped) {
+    const QVector<schema::StructureVersion>& versions = schema::structureVersions();
+    ASSERT_GE(versions.size(), 2);
+    const QString previous = versions[versions.size() - 2].version;
+    leaveAsReleaseBefore(conn, previous);
+    if (isPg()) conn.Execute(QStringLiteral("ALTER TABLE tb_gl_accum ALTER COLUMN period3 TYPE NUMERIC(18,4)"));
+    conn.Execute(QStringLiteral("CREATE VIEW v_my_march AS SELECT accno, period3 FROM tb_gl_accum"));
+    const bool upgraded = uf_verify_db_v4(conn, reg);
+    if (isPg()) {
+        EXPECT_FALSE(upgraded);
+        ASSERT_FALSE(prompts.isEmpty());
+        EXPECT_TRUE(prompts.last().contains(QStringLiteral(".v_my_march อ่านตาราง tb_gl_accum")))
+            << prompts.last().toStdString();
+        EXPECT_TRUE(prompts.last().contains(QStringLiteral("ข้อมูลยังคงเดิม"))) << prompts.last().toStdString();
+        EXPECT_EQ(uf_get_dbversion(conn), previous);
+        EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT numeric_precision FROM information_schema.columns WHERE "
+                                             "table_schema = current_schema() AND table_name = 'tb_gl_accum' AND "
+                                             "column_name = 'period3'"))
+                      .toInt(),
+                  18);
+        conn.Execute(QStringLiteral("DROP VIEW v_my_march"));
+        EXPECT_TRUE(uf_verify_db_v4(conn, reg));
+    } else {
+        EXPECT_TRUE(upgraded);
+        EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM v_my_march")).toInt(), 0);
+    }
+    EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(structureIsCurrent(conn));
+}
+
 TEST_P(UpgradeTest, AFailingStepLeavesTheDatabaseAsItWas) {
     const schema::Registry brokenView = registryWith(
         {{QStringLiteral("v_test_address_reader"), QStringLiteral("SELECT id, IsHeadOffice FROM v_sal_aaddress_ar")},
