@@ -109,6 +109,13 @@ bool checkedValue(const Column& column, const SourceValue& literal, QVariant* ou
                 *out = QVariant::fromValue(*d5);
                 return true;
             }
+            // A kept sum may pass the money type's eighteen figures.
+            if (column.type == Type::Numeric && column.length > 18 && column.scale == DecimalSum::kScale) {
+                const auto s = DecimalSum::parse(literal.text);
+                if (!s) return bad(QStringLiteral("ตัวเลข %1 เกินขอบเขต").arg(literal.text));
+                *out = s->fitsNarrow() ? QVariant::fromValue(s->narrowed()) : QVariant::fromValue(*s);
+                return true;
+            }
             const auto d = Decimal::parse(literal.text);
             if (!d) return bad(QStringLiteral("ตัวเลข %1 เกินขอบเขต").arg(literal.text));
             if (column.type == Type::Numeric && column.length - column.scale < 14) {

@@ -434,6 +434,7 @@ void widenKeptSums(StepRun& r) {
         r.conn.ExecuteAll(d.widenExactColumnsSql(k.table, k.columns,
                                                  d.columnType(schema::Type::Numeric, schema::kSumFigures, k.scale)));
 }
+
 void addSourceKeys(StepRun& r) { addPostingSourceKeys(r.conn, r.reg, r.lacked); }
 void addDebtSources(StepRun& r) { r.unresolved = addDebtSourceColumns(r.conn, r.reg); }
 void addIndexes(StepRun& r) { addSearchIndexes(r.conn, r.reg, false); }
