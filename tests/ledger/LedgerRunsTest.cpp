@@ -930,6 +930,21 @@ TEST_P(LedgerRunsTest, VerificationListsEachKindOfFaultWithinTheRanges) {
     EXPECT_EQ(v.opening.size(), 1);
 }
 
+// The openings of two accounts, each the most an opening holds, add up past its eighteen
+// figures: the check of the openings tells their sums whole.
+TEST_P(LedgerRunsTest, TheCheckOfTheOpeningsSumsThemPastEighteenFigures) {
+    const QVariant most = QVariant::fromValue(D("99999999999999.99"));
+    conn.Execute(QStringLiteral("UPDATE tb_gl_beginterm SET amountdr = ? WHERE accno = '1110'"), {most});
+    conn.Execute(QStringLiteral("INSERT INTO tb_gl_beginterm (accno, depid, projectid, amountdr, amountcr, rowitem) "
+                                "VALUES ('1120', '-', '-', ?, 0, 0)"),
+                 {most});
+    VerifyResult v;
+    ASSERT_EQ(runOn(conn, "v", [&](LedgerRun& r) { v = verifyLedger(r, {}); }), RunOutcome::Done)
+        << lastMessage.toStdString();
+    EXPECT_EQ(v.opening, (RunRows{{QStringLiteral("ยอดยกมาต้นปี ไม่สมดุลย์"), "199,999,999,999,999.98", "500.00",
+                                   "199,999,999,999,499.98"}}));
+}
+
 // One voucher with a line on a missing account, one on a control account, one on an
 // account written in other case and one without an account: each kind listed once, the
 // same with a date range as without.
