@@ -655,7 +655,7 @@ public:
     virtual QString storedText(const QString& expr) const = 0;
 
     // A value as it is bound: dates as 'yyyy-MM-dd' (with ' HH:mm:ss' only for a time
-    // of day), booleans as 0 or 1, Decimal, Decimal5 and DecimalSum exactly: PostgreSQL gets the
+    // of day), booleans as 0 or 1, Decimal, Decimal5 and their sums exactly: PostgreSQL gets the
     // text; SQLite an integer when the value is whole, else the nearest double when it
     // reads back as the same decimal, else the decimal text as a blob (which numeric
     // affinity leaves alone). Such a blob compares above every number in SQL, so only

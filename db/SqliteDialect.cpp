@@ -85,6 +85,14 @@ int bindSqliteValue(sqlite3_stmt* st, int at, const QVariant& v, bool transient 
         const Decimal5* d = static_cast<const Decimal5*>(v.constData());
         return bindSqliteValue(st, at, sqliteexact::param(d->raw(), Decimal5::kScale), true);
     }
+    if (type == qMetaTypeId<DecimalSum>()) {
+        const DecimalSum* d = static_cast<const DecimalSum*>(v.constData());
+        return bindSqliteValue(st, at, sqliteexact::sumParam(d->raw(), DecimalSum::kScale), true);
+    }
+    if (type == qMetaTypeId<Decimal5Sum>()) {
+        const Decimal5Sum* d = static_cast<const Decimal5Sum*>(v.constData());
+        return bindSqliteValue(st, at, sqliteexact::sumParam(d->raw(), Decimal5Sum::kScale), true);
+    }
     const auto life = transient ? SQLITE_TRANSIENT : SQLITE_STATIC;
     switch (type) {
         case QMetaType::QByteArray: {

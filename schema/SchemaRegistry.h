@@ -111,8 +111,9 @@ public:
         TableBuilder& smallint(const QString& name);
         TableBuilder& bigint(const QString& name);
         TableBuilder& money(const QString& name);
-        // A kept sum of money amounts, numeric(kSumFigures, kSumPlaces).
-        TableBuilder& sum(const QString& name);
+        // A kept sum of money amounts, numeric(kSumFigures, places): four places, or a stock
+        // card's five.
+        TableBuilder& sum(const QString& name, int places = kSumPlaces);
         TableBuilder& numeric(const QString& name, int precision, int scale);
         TableBuilder& floating(const QString& name);
         TableBuilder& datetime(const QString& name);

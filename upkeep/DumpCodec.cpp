@@ -659,6 +659,8 @@ QVariant readExact(QByteArrayView b, const Column& c, QString* why) {
     // A kept sum past eighteen figures, bound as exactly.
     if (scaleOf(c) == DecimalSum::kScale)
         if (const auto d = DecimalSum::parse(text)) return QVariant::fromValue(*d);
+    if (scaleOf(c) == Decimal5Sum::kScale)
+        if (const auto d = Decimal5Sum::parse(text)) return QVariant::fromValue(*d);
     return text;
 }
 
@@ -708,6 +710,9 @@ StoredValue storeExact(const Field& f, const Column& c, QByteArray& scratch, QSt
     if (places == DecimalSum::kScale)
         if (const auto d = DecimalSum::parse(decimal))
             return storedExact(sqliteexact::sumParam(d->raw(), DecimalSum::kScale), scratch);
+    if (places == Decimal5Sum::kScale)
+        if (const auto d = Decimal5Sum::parse(decimal))
+            return storedExact(sqliteexact::sumParam(d->raw(), Decimal5Sum::kScale), scratch);
     scratch = QByteArray(canon, size);
     return storedText(scratch);
 }

@@ -366,20 +366,25 @@ TEST_P(UpgradeTest, TheKeptMonthsOfTheReleaseBeforeHoldSumsPastEighteenFiguresOn
     EXPECT_EQ(bank, QStringList{QStringLiteral("B1 202404 ") + sum});
 }
 
-// The previous structure kept the period and year balances as money, decimal(18,4) (SQLite's
-// columns hold any width whatever they declare): once upgraded, the period-balances run keeps
-// a month of three vouchers of 99,999,999,999,999.99 on one account whole, its control
-// account's too, and a closed year's balances hold such sums.
-TEST_P(UpgradeTest, ThePeriodBalancesOfThePreviousStructureHoldSumsPastEighteenFiguresOnceUpgraded) {
+// The previous structure kept the period and year balances as money, decimal(18,4), and the
+// stock cards in decimal(18,5) (SQLite's columns hold any width whatever they declare): once
+// upgraded, every kept sum holds a value past eighteen figures, one table of cases over the
+// widened tables; and the period-balances run keeps a month of three vouchers of
+// 99,999,999,999,999.99 on one account whole, its control account's too.
+TEST_P(UpgradeTest, TheKeptSumsOfThePreviousStructureHoldSumsPastEighteenFiguresOnceUpgraded) {
     const QVector<schema::StructureVersion>& versions = schema::structureVersions();
     ASSERT_GE(versions.size(), 2);
     leaveAsReleaseBefore(conn, versions[versions.size() - 2].version);
-    if (isPg()) {
+    // Every kept sum as the previous structure declared it.
+    QStringList widened;
+    for (const schema::Table& t : schema::Registry::instance().tables()) {
         QStringList narrow;
-        for (int n = 1; n <= 12; ++n) narrow << QStringLiteral("ALTER COLUMN period%1 TYPE NUMERIC(18,4)").arg(n);
-        conn.ExecuteAll({QStringLiteral("ALTER TABLE tb_gl_accum ") + narrow.join(QStringLiteral(", ")),
-                         QStringLiteral("ALTER TABLE tb_gl_accum_year ALTER COLUMN amount_bf TYPE NUMERIC(18,4), ") +
-                             narrow.join(QStringLiteral(", "))});
+        for (const schema::Column& c : t.columns)
+            if (c.type == schema::Type::Numeric && c.length == schema::kSumFigures)
+                narrow << QStringLiteral("ALTER COLUMN %1 TYPE NUMERIC(18,%2)").arg(c.name).arg(c.scale);
+        if (narrow.isEmpty()) continue;
+        widened << t.name.toLower();
+        if (isPg()) conn.Execute(QStringLiteral("ALTER TABLE %1 %2").arg(t.name, narrow.join(QStringLiteral(", "))));
     }
     EXPECT_FALSE(structureIsCurrent(conn));
     ASSERT_TRUE(uf_verify_db_v4(conn, reg));
@@ -388,6 +393,50 @@ TEST_P(UpgradeTest, ThePeriodBalancesOfThePreviousStructureHoldSumsPastEighteenF
     EXPECT_EQ(rowsOf(QStringLiteral("SELECT VersionID, neededversion FROM tb_sys_version")),
               QStringList{schema::kStructureVersion + QLatin1Char('|') + schema::kStructureVersion});
 
+    const struct Case {
+        const char* table;
+        const char* insert;  // the wide value bound twice
+        const char* read;    // the exact sum of the two, as the dialect adds them
+        const char* places;
+    } cases[] = {
+        {"tb_gl_accum",
+         "INSERT INTO tb_gl_accum (accno, depid, projectid, period1, period12) VALUES ('9', '-', '-', ?, ?)",
+         "period1|period12", "4"},
+        {"tb_gl_accum_year",
+         "INSERT INTO tb_gl_accum_year (glyear, accno, depid, projectid, amount_bf, period4) VALUES (2023, '9', '-', "
+         "'-', ?, ?)",
+         "amount_bf|period4", "4"},
+        {"tb_ic_stockcard",
+         "INSERT INTO tb_ic_stockcard (ITEMNO, DOCNO, IN_AMOUNT, BAL_AMOUNT, PROID) VALUES (1, 'P1', ?, ?, 'A')",
+         "IN_AMOUNT|BAL_AMOUNT", "5"},
+        {"tb_ic_stockcardavg",
+         "INSERT INTO tb_ic_stockcardavg (ITEMNO, DOCNO, IN_AMOUNT, OUT_PRICESALE, PROID) VALUES (1, 'P1', ?, ?, 'A')",
+         "IN_AMOUNT|OUT_PRICESALE", "5"},
+        {"tb_ic_calstock", "INSERT INTO tb_ic_calstock (PROID, ITEMNO, QTY, AMOUNT) VALUES ('A', 1, ?, ?)",
+         "QTY|AMOUNT", "5"},
+    };
+    QStringList covered;
+    const QString wide = QStringLiteral("12345678901234567890.12345");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.table);
+        covered << QLatin1String(c.table);
+        const bool five = QLatin1String(c.places) == QLatin1String("5");
+        const QVariant value = five ? QVariant::fromValue(*Decimal5Sum::parse(wide))
+                                    : QVariant::fromValue(*DecimalSum::parse(wide.chopped(1)));
+        conn.Execute(QString::fromLatin1(c.insert), {value, value});
+        const QStringList both = QString::fromLatin1(c.read).split(u'|');
+        const QVariant sum =
+            conn.Scalar(QStringLiteral("SELECT %1 FROM %2").arg(conn.dialect().exactAdd(both), QLatin1String(c.table)));
+        if (five)
+            EXPECT_EQ(decimal5SumFromDb(sum).toString(5), QStringLiteral("24691357802469135780.24690"));
+        else
+            EXPECT_EQ(decimalSumFromDb(sum).toString(4), QStringLiteral("24691357802469135780.2468"));
+    }
+    covered.sort();
+    widened.sort();
+    EXPECT_EQ(covered, widened) << "a widened table without its case";
+
+    conn.Execute(QStringLiteral("DELETE FROM tb_gl_accum"));
     conn.Execute(
         QStringLiteral("INSERT INTO tb_gl_accchart (accno, accname, parent, level_acc, typeid, flag) VALUES "
                        "('5000', 'expenses', '', 1, 5, 1), ('5100', 'expense', '5000', 2, 5, 0), "
@@ -411,13 +460,6 @@ TEST_P(UpgradeTest, ThePeriodBalancesOfThePreviousStructureHoldSumsPastEighteenF
     EXPECT_EQ(decimalSumFromDb(conn.Scalar(april, {QStringLiteral("5100")})), sum);
     EXPECT_EQ(decimalSumFromDb(conn.Scalar(april, {QStringLiteral("5000")})), sum);
     EXPECT_EQ(decimalSumFromDb(conn.Scalar(april, {QStringLiteral("4100")})), -sum);
-    conn.Execute(QStringLiteral("INSERT INTO tb_gl_accum_year (glyear, accno, depid, projectid, amount_bf, period4) "
-                                "VALUES (2023, '5100', '-', '-', ?, ?)"),
-                 {QVariant::fromValue(sum), QVariant::fromValue(sum)});
-    EXPECT_EQ(decimalSumFromDb(conn.Scalar(
-                  QStringLiteral("SELECT %1 FROM tb_gl_accum_year")
-                      .arg(conn.dialect().exactAdd({QStringLiteral("amount_bf"), QStringLiteral("period4")})))),
-              sum + sum);
 }
 
 // A view of the company's own reading the period balances: on PostgreSQL their widening would
