@@ -1,6 +1,7 @@
 #include "balances/PeriodBalances.h"
 
 #include "balances/BalancesDialect.h"
+#include "core/Decimal.h"
 #include "core/SvError.h"
 #include "db/Connection.h"
 #include "db/DbValue.h"
@@ -47,6 +48,34 @@ bool periodsDated(Connection& conn) {
         if (!s.begin.isValid() || !s.end.isValid()) return false;
     }
     return true;
+}
+
+QString pastKeptSumText(const QString& account, int period) {
+    return QStringLiteral(
+               "ยอดสะสมงวดที่ %1 ของบัญชี %2 เกินกว่าที่เก็บได้ (ไม่เกิน 9,999,999,999,999,999,999,999,999,999,999.9999) "
+               "จึงคำนวนยอดสะสมไม่ได้ ข้อมูลยังคงเดิม\nโปรดตรวจสอบรายการบัญชีของบัญชีนี้..")
+        .arg(period)
+        .arg(account.trimmed());
+}
+
+void refusePastKeptSums(Connection& conn, const QString& rows, int from, int to, const QString& pattern,
+                        const QVariantList& params) {
+    // Read first as doubles, a decade below the bound, then each such sum exactly: a sum on
+    // SQLite past what a double holds exactly is a blob, which compares above every number.
+    const QString roughly = QStringLiteral("ABS(CAST(%1 AS DOUBLE PRECISION)) >= 1e33").arg(pattern);
+    QSqlQuery q = conn.Query(QStringLiteral("SELECT accno, %1 FROM (%2) x WHERE %3 ORDER BY accno")
+                                 .arg(periodList(from, to, pattern), rows, anyPeriod(from, to, roughly)),
+                             params);
+    while (nextRow(q))
+        for (int n = from; n <= to; ++n) {
+            bool fits = true;
+            try {
+                (void)decimalSumFromDb(q.value(1 + n - from));
+            } catch (const SvError&) {
+                fits = false;
+            }
+            if (!fits) throw RunRefusal(pastKeptSumText(textFromDb(q.value(0)), n));
+        }
 }
 
 namespace {
@@ -103,9 +132,20 @@ QString sumPostedLines(LedgerRun& run, const BalancesDialect& part, int from, in
 void writeBalanceRows(LedgerRun& run, const BalancesDialect& part, int from, int to, const QString& sums) {
     Connection& conn = run.conn();
     run.step(QStringLiteral("คำนวนยอดสะสม"));
+    refusePastKeptSums(conn, QStringLiteral("SELECT * FROM %1").arg(sums), from, to, QStringLiteral("p%1"), {});
     part.writeBalanceRows(conn, from, to, sums);
     // The accounts without such a row yet, their row of nothing.
     addAccountRows(conn, part);
+}
+
+// Whether a control account's roll-up could pass what a kept sum holds: the balances' sizes
+// all added up, roughly, reach a decade below it. One read of the balances; almost never so,
+// and the roll-up then checks each level's sums before it writes them.
+bool balancesMayPassKeptSums(Connection& conn) {
+    const QString sizes = QStringLiteral("SELECT CAST(SUM(%1) AS DOUBLE PRECISION) FROM tb_gl_accum")
+                              .arg(periodList(1, 12, QStringLiteral("ABS(CAST(period%1 AS DOUBLE PRECISION))"))
+                                       .replace(QStringLiteral(", "), QStringLiteral(" + ")));
+    return conn.Scalar(sizes).toDouble() >= 1e33;
 }
 
 void rollUpControlAccounts(LedgerRun& run, const BalancesDialect& part) {
@@ -129,21 +169,26 @@ void rollUpControlAccounts(LedgerRun& run, const BalancesDialect& part) {
     }
     const QString rolledChanged =
         anyPeriod(1, 12, QStringLiteral("tb_gl_accum.period%1 IS NULL OR tb_gl_accum.period%1 <> g.p%1"));
+    // Each account's rows summed first, by the codes as written, then the accounts of the
+    // level by their parent.
+    const QString rolled =
+        QStringLiteral(
+            "SELECT c.parent AS accno, %1 FROM (SELECT %2 AS accno, %3 FROM tb_gl_accum GROUP BY %2) s "
+            "JOIN tb_gl_accchart c ON c.accno = %4 WHERE c.parent <> '' AND c.level_acc = ? "
+            "GROUP BY c.parent")
+            .arg(allPeriods(QStringLiteral("COALESCE(SUM(s.p%1), 0) AS p%1")), key(QStringLiteral("accno")),
+                 allPeriods(QStringLiteral("SUM(period%1) AS p%1")), part.asCode(QStringLiteral("s.accno")));
+    const bool mayPassKeptSums = balancesMayPassKeptSums(conn);
     for (int level = 5; level >= 1; --level) {
         run.step(QStringLiteral("ปรับปรุงผังบัญชีคุม ลำดับที่ [%1]").arg(level));
         if (!childLevels.contains(level)) continue;
-        // Each account's rows summed first, by the codes as written, then the accounts of
-        // the level by their parent.
-        conn.Execute(QStringLiteral("UPDATE tb_gl_accum SET %1 FROM (SELECT c.parent AS accno, %2 FROM (SELECT %3 AS "
-                                    "accno, %4 FROM tb_gl_accum GROUP BY %3) s JOIN tb_gl_accchart c ON c.accno = %5 "
-                                    "WHERE c.parent <> '' AND c.level_acc = ? GROUP BY c.parent) g WHERE "
-                                    "tb_gl_accum.accno = g.accno AND %6 = '-' AND %7 = '-' AND (%8)")
-                         .arg(allPeriods(QStringLiteral("period%1 = g.p%1")),
-                              allPeriods(QStringLiteral("COALESCE(SUM(s.p%1), 0) AS p%1")),
-                              key(QStringLiteral("accno")), allPeriods(QStringLiteral("SUM(period%1) AS p%1")),
-                              part.asCode(QStringLiteral("s.accno")), key(QStringLiteral("tb_gl_accum.depid")),
-                              key(QStringLiteral("tb_gl_accum.projectid")), rolledChanged),
-                     {level});
+        if (mayPassKeptSums) refusePastKeptSums(conn, rolled, 1, 12, QStringLiteral("p%1"), {level});
+        conn.Execute(
+            QStringLiteral("UPDATE tb_gl_accum SET %1 FROM (%2) g WHERE tb_gl_accum.accno = g.accno AND "
+                           "%3 = '-' AND %4 = '-' AND (%5)")
+                .arg(allPeriods(QStringLiteral("period%1 = g.p%1")), rolled, key(QStringLiteral("tb_gl_accum.depid")),
+                     key(QStringLiteral("tb_gl_accum.projectid")), rolledChanged),
+            {level});
     }
 }
 

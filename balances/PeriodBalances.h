@@ -6,6 +6,7 @@
 // transaction. A layer of its own right above the postings and the run frame it runs in.
 #include <QDate>
 #include <QString>
+#include <QVariantList>
 #include <QVector>
 
 class Connection;
@@ -31,6 +32,15 @@ inline constexpr int kAccumulateSteps = 4 + 5;
 void accumulatePeriods(LedgerRun& run, int from, int to);
 // The same kAccumulateSteps steps inside a run that counted them among its own.
 void accumulateWithinRun(LedgerRun& run, int from, int to);
+
+// The refusal of a period's balance of an account past what a kept sum holds
+// (schema::kSumFigures): the run that would write it writes nothing.
+QString pastKeptSumText(const QString& account, int period);
+// Refused (RunRefusal, pastKeptSumText) where a row of `rows` (a SELECT, bound by `params`,
+// giving accno and the sums `pattern` names for periods from..to) holds a sum past what a
+// kept sum holds.
+void refusePastKeptSums(Connection& conn, const QString& rows, int from, int to, const QString& pattern,
+                        const QVariantList& params);
 
 // A pattern ("period%1") for each period from..to, joined by ", "; and by " OR ".
 QString periodList(int from, int to, const QString& pattern);

@@ -36,7 +36,7 @@ QVector<StoreBalance> stockByStore(Connection& conn, const QString& productId, c
     QVector<StoreBalance> rows;
     while (nextRow(q))
         rows.append({textFromDb(q.value(0)), textFromDb(q.value(1)), textFromDb(q.value(2)),
-                     decimalFromDb(q.value(3)) - decimalFromDb(q.value(4))});
+                     stockBalance(q.value(3), q.value(4), productId, textFromDb(q.value(0)))});
     return rows;
 }
 

@@ -33,24 +33,34 @@ Int128 divRound(Int128 n, Int128 d) {
     return neg ? -q : q;
 }
 
-Decimal5 fit5(Int128 raw) {
-    if (raw > Decimal5::kMaxRaw || raw < -Decimal5::kMaxRaw) throw std::overflow_error("stock card value out of range");
-    return Decimal5::fromRaw(std::int64_t(raw));
+CardValue fit5(Int128 raw) {
+    if (raw > CardValue::kMaxRaw || raw < -CardValue::kMaxRaw)
+        throw std::overflow_error("stock card value out of range");
+    return CardValue::fromRaw(raw);
 }
 
-Decimal5 d5(Decimal d) { return Decimal5::from(d); }
+Int128 times(Int128 a, Int128 b) {
+    Int128 r = 0;
+    if (__builtin_mul_overflow(a, b, &r)) throw std::overflow_error("stock card value out of range");
+    return r;
+}
+
+CardValue d5(DecimalSum d) { return fit5(times(d.raw(), 10)); }
+
+// A card value read back at four places, half away from zero.
+DecimalSum d4(CardValue v) { return DecimalSum::fromRaw(divRound(v.raw(), 10)); }
 
 // a × b of two four-place values, kept to five places.
-Decimal5 product5(Decimal a, Decimal b) { return fit5(divRound(Int128(a.raw()) * b.raw(), 1000)); }
+CardValue product5(DecimalSum a, DecimalSum b) { return fit5(divRound(times(a.raw(), b.raw()), 1000)); }
 
 // a ÷ b of two four-place values, to five places.
-Decimal5 quotient5(Decimal a, Decimal b) {
+CardValue quotient5(DecimalSum a, DecimalSum b) {
     if (b.isZero()) throw std::domain_error("division by zero");
-    return fit5(divRound(Int128(a.raw()) * 100000, b.raw()));
+    return fit5(divRound(times(a.raw(), 100000), b.raw()));
 }
 
 struct Triple {
-    Decimal5 qty, cost, amount;
+    CardValue qty, cost, amount;
 };
 
 void setIn(CardRow& r, const Triple& t) {
@@ -69,7 +79,7 @@ void setBal(CardRow& r, const Triple& t) {
     r.balAmount = t.amount;
 }
 
-Triple priced(Decimal5 qty, Decimal5 cost) { return {qty, cost, qty * cost}; }
+Triple priced(CardValue qty, CardValue cost) { return {qty, cost, qty * cost}; }
 
 CardRow blankRow(const Movement& m) {
     CardRow r;
@@ -103,14 +113,14 @@ QString invoiceKey(const QString& taxno) { return taxno.trimmed().toUpper(); }
 
 }  // namespace
 
-Decimal5 FifoCard::returnCost(const Movement& m) const {
+CardValue FifoCard::returnCost(const Movement& m) const {
     const auto named = m_invoices.constFind(invoiceKey(m.taxnoRef));
     if (!invoiceKey(m.taxnoRef).isEmpty() && named != m_invoices.constEnd() && !named->qty.isZero())
         return named->amount / named->qty;
     if (m_lastIssueCost) return *m_lastIssueCost;
     for (const Layer& l : m_layers)
-        if (l.qty > Decimal5()) return l.cost;
-    return Decimal5();
+        if (l.qty > CardValue()) return l.cost;
+    return CardValue();
 }
 
 // The cost of an issue is what its rows took off the layers over the quantity they took.
@@ -139,10 +149,10 @@ bool FifoCard::post(const Movement& m, std::vector<CardRow>& out) {
 bool FifoCard::postMovement(const Movement& m, std::vector<CardRow>& out) {
     const bool receipt = m.effect == QLatin1Char('+');
     if (!receipt && m.effect != QLatin1Char('-')) return false;
-    const Decimal5 ratio = d5(m.ratio);
-    const Decimal5 q = d5(m.quantity) * ratio;
+    const CardValue ratio = d5(m.ratio);
+    const CardValue q = d5(m.quantity) * ratio;
     dropEmptyLayers();
-    const Decimal5 c = receipt && m.salesReturn ? returnCost(m) : d5(m.unitCost) / ratio;
+    const CardValue c = receipt && m.salesReturn ? returnCost(m) : d5(m.unitCost) / ratio;
 
     if (receipt) {
         postReceipt(m, q, c, out);
@@ -152,7 +162,7 @@ bool FifoCard::postMovement(const Movement& m, std::vector<CardRow>& out) {
 }
 
 // A receipt of q at c: a new layer, or the one below zero brought back up; then a row per layer.
-void FifoCard::postReceipt(const Movement& m, Decimal5 q, Decimal5 c, std::vector<CardRow>& out) {
+void FifoCard::postReceipt(const Movement& m, CardValue q, CardValue c, std::vector<CardRow>& out) {
     if (m_layers.empty()) {
         m_layers.push_back({1, q, c, q * c});
         CardRow r = row(m);
@@ -163,11 +173,11 @@ void FifoCard::postReceipt(const Movement& m, Decimal5 q, Decimal5 c, std::vecto
         return;
     }
     Layer& oldest = m_layers.front();
-    if (oldest.qty > Decimal5()) {
+    if (oldest.qty > CardValue()) {
         m_layers.push_back({m_layers.back().itemNo + 1, q, c, q * c});
     } else {
-        const Decimal5 t = q + oldest.qty;
-        if (t > Decimal5()) oldest = {oldest.itemNo, t, c, t * c};
+        const CardValue t = q + oldest.qty;
+        if (t > CardValue()) oldest = {oldest.itemNo, t, c, t * c};
     }
     bool first = true;
     for (auto it = m_layers.begin(); it != m_layers.end();) {
@@ -177,11 +187,11 @@ void FifoCard::postReceipt(const Movement& m, Decimal5 q, Decimal5 c, std::vecto
         }
         CardRow r = row(m);
         r.itemNo = ++m_lastRow;
-        if (it->qty > Decimal5()) {
+        if (it->qty > CardValue()) {
             setBal(r, {it->qty, it->cost, it->qty * it->cost});
         } else {
             it->qty = q + it->qty;
-            setBal(r, {it->qty, Decimal5(), Decimal5()});
+            setBal(r, {it->qty, CardValue(), CardValue()});
         }
         if (first) setIn(r, priced(q, c));
         first = false;
@@ -191,57 +201,57 @@ void FifoCard::postReceipt(const Movement& m, Decimal5 q, Decimal5 c, std::vecto
 }
 
 // An issue of q: on an empty card or one already below zero it only deepens the shortfall.
-bool FifoCard::postIssue(const Movement& m, Decimal5 q, std::vector<CardRow>& out) {
+bool FifoCard::postIssue(const Movement& m, CardValue q, std::vector<CardRow>& out) {
     if (m_layers.empty()) {
-        m_layers.push_back({1, -q, Decimal5(), Decimal5()});
+        m_layers.push_back({1, -q, CardValue(), CardValue()});
         CardRow r = row(m);
         r.itemNo = ++m_lastRow;
-        setOut(r, {q, Decimal5(), Decimal5()});
-        setBal(r, {-q, Decimal5(), Decimal5()});
+        setOut(r, {q, CardValue(), CardValue()});
+        setBal(r, {-q, CardValue(), CardValue()});
         out.push_back(r);
-        return -q < Decimal5();
+        return -q < CardValue();
     }
     Layer& oldest = m_layers.front();
-    if (oldest.qty < Decimal5()) {
-        const Decimal5 b = oldest.qty.abs() + q;
+    if (oldest.qty < CardValue()) {
+        const CardValue b = oldest.qty.abs() + q;
         oldest.qty = -b;
         CardRow r = row(m);
         r.itemNo = ++m_lastRow;
-        setOut(r, {q, Decimal5(), Decimal5()});
-        setBal(r, {-b, Decimal5(), Decimal5()});
+        setOut(r, {q, CardValue(), CardValue()});
+        setBal(r, {-b, CardValue(), CardValue()});
         out.push_back(r);
-        return -b < Decimal5();
+        return -b < CardValue();
     }
     return takeFromLayers(m, q, out);
 }
 
 // An issue of q taken off the layers oldest first, a row per layer it reaches.
-bool FifoCard::takeFromLayers(const Movement& m, Decimal5 q, std::vector<CardRow>& out) {
-    Decimal5 x = q;
+bool FifoCard::takeFromLayers(const Movement& m, CardValue q, std::vector<CardRow>& out) {
+    CardValue x = q;
     const std::size_t firstRow = out.size();
     for (auto it = m_layers.begin(); it != m_layers.end();) {
         Layer& l = *it;
         CardRow r = row(m);
-        if (x > Decimal5() && x == l.qty) {
+        if (x > CardValue() && x == l.qty) {
             setOut(r, priced(l.qty, l.cost));
             setBal(r, {});
-            x = Decimal5();
+            x = CardValue();
             r.itemNo = ++m_lastRow;
             out.push_back(r);
             it = m_layers.erase(it);
             continue;
         }
-        if (x > Decimal5() && x < l.qty) {
-            const Decimal5 rest = l.qty - x;
+        if (x > CardValue() && x < l.qty) {
+            const CardValue rest = l.qty - x;
             setOut(r, priced(x, l.cost));
             l = {l.itemNo, rest, l.cost, rest * l.cost};
             setBal(r, {l.qty, l.cost, l.amount});
-            x = Decimal5();
+            x = CardValue();
         } else if (x > l.qty) {
             setOut(r, priced(l.qty, l.cost));
             setBal(r, {});
             x -= l.qty;
-            l = {l.itemNo, Decimal5(), Decimal5(), Decimal5()};
+            l = {l.itemNo, CardValue(), CardValue(), CardValue()};
         } else if (x.isZero()) {
             setBal(r, priced(l.qty, l.cost));
         } else {
@@ -252,7 +262,7 @@ bool FifoCard::takeFromLayers(const Movement& m, Decimal5 q, std::vector<CardRow
         out.push_back(r);
         ++it;
     }
-    if (x > Decimal5() && out.size() > firstRow) {
+    if (x > CardValue() && out.size() > firstRow) {
         // The stock did not cover the issue: the rest stands only as the negative balance.
         out.back().balQty = -x;
         m_layers.back().qty = -x;
@@ -266,14 +276,14 @@ bool FifoCard::takeFromLayers(const Movement& m, Decimal5 q, std::vector<CardRow
 bool AverageCard::post(const Movement& m, std::vector<CardRow>& out) {
     const bool receipt = m.effect == QLatin1Char('+');
     if (!receipt && m.effect != QLatin1Char('-')) return false;
-    const Decimal q = m.quantity * m.ratio;
-    Decimal c = m.unitCost / m.ratio;
-    Decimal total = m.quantity * m.unitCost;
+    const DecimalSum q = DecimalSum(m.quantity) * DecimalSum(m.ratio);
+    DecimalSum c = DecimalSum(m.unitCost) / DecimalSum(m.ratio);
+    DecimalSum total = DecimalSum(m.quantity) * DecimalSum(m.unitCost);
     const bool returned = receipt && m.salesReturn;
     if (returned) {
         // Back at the running average; a balance of exactly 0 has none left, so the goods
         // come back at the cost the latest issue took them off at.
-        c = m_started && (!m_qty.isZero() || !m_lastIssueCost) ? m_cost : m_lastIssueCost.value_or(Decimal());
+        c = m_started && (!m_qty.isZero() || !m_lastIssueCost) ? m_cost : m_lastIssueCost.value_or(DecimalSum());
         total = q * c;
     }
     CardRow r = blankRow(m);
@@ -286,7 +296,7 @@ bool AverageCard::post(const Movement& m, std::vector<CardRow>& out) {
         } else {
             setOut(r, own);
             r.outPriceSale = d5(c);
-            setBal(r, {-d5(q), Decimal5(), Decimal5()});
+            setBal(r, {-d5(q), CardValue(), CardValue()});
         }
     } else {
         r.itemNo = m_lastRow + 1;
@@ -294,31 +304,32 @@ bool AverageCard::post(const Movement& m, std::vector<CardRow>& out) {
             returned ? Triple{d5(q), d5(c), product5(q, c)} : Triple{d5(q), d5(m_cost), product5(q, m_cost)};
         if (receipt) {
             setIn(r, moved);
-            const Decimal balance = q + m_qty;
+            const DecimalSum balance = q + m_qty;
             if (!balance.isZero()) {
-                const Decimal amount = total + m_amount;
+                const DecimalSum amount = total + m_amount;
                 setBal(r, {d5(balance), quotient5(amount, balance), d5(amount)});
             }
         } else {
             setOut(r, moved);
             r.outPriceSale = d5(c);
-            const Decimal balance = m_qty - q;
+            const DecimalSum balance = m_qty - q;
             if (!balance.isZero()) {
                 // A − q × C exactly, at eight places, before it is kept or divided.
-                const Int128 amount8 = Int128(m_amount.raw()) * 10000 - Int128(q.raw()) * m_cost.raw();
-                setBal(r, {d5(balance), fit5(divRound(amount8 * 10, balance.raw())), fit5(divRound(amount8, 1000))});
+                const Int128 amount8 = times(m_amount.raw(), 10000) - times(q.raw(), m_cost.raw());
+                setBal(r,
+                       {d5(balance), fit5(divRound(times(amount8, 10), balance.raw())), fit5(divRound(amount8, 1000))});
             }
         }
     }
     // A first issue leaves the balance's amount at 0: it took nothing off at cost.
-    if (!receipt) m_lastIssueCost = m_started ? m_cost : Decimal();
+    if (!receipt) m_lastIssueCost = m_started ? m_cost : DecimalSum();
     m_started = true;
     m_lastRow = r.itemNo;
-    m_qty = Decimal::from(r.balQty);
-    m_cost = Decimal::from(r.balCost);
-    m_amount = Decimal::from(r.balAmount);
+    m_qty = d4(r.balQty);
+    m_cost = d4(r.balCost);
+    m_amount = d4(r.balAmount);
     out.push_back(r);
-    return !receipt && r.balQty < Decimal5();
+    return !receipt && r.balQty < CardValue();
 }
 
 // ---- the run --------------------------------------------------------------------------------
@@ -346,7 +357,7 @@ QVariantList rangeParams(const CostingRange& range) {
     return p;
 }
 
-QVariant opt(const std::optional<Decimal5>& v) { return v ? QVariant::fromValue(*v) : QVariant(); }
+QVariant opt(const std::optional<CardValue>& v) { return v ? QVariant::fromValue(*v) : QVariant(); }
 
 // Card rows into one table: the engine's bulk path where it has one, else one prepared INSERT.
 class CardWriter {
@@ -672,9 +683,10 @@ void CostingRun::post(const QString& code, const Movement& m, bool average, Fifo
     try {
         below = average ? avg.post(m, c.rows) : fifo.post(m, c.rows);
     } catch (const std::overflow_error&) {
-        // A quantity, cost or amount past what a card's five-place column holds.
+        // A quantity, cost or amount past what a card's column holds (a kept sum's 38 figures).
         throw RunRefusal(QStringLiteral("ยอดในบัตรสต็อกของสินค้า %1 ที่เอกสาร %2 เกินกว่าที่เก็บได้ "
-                                        "(ไม่เกิน 9,999,999,999,999.99999) จึงคำนวนต้นทุนสินค้าไม่ได้ ข้อมูลยังคงเดิม\n"
+                                        "(ไม่เกิน 999,999,999,999,999,999,999,999,999,999,999.99999) จึงคำนวนต้นทุนสินค้าไม่ได้ "
+                                        "ข้อมูลยังคงเดิม\n"
                                         "โปรดตรวจสอบจำนวนและต้นทุนต่อหน่วยของเอกสารนี้..")
                              .arg(code.trimmed(), m.docno.trimmed()));
     }

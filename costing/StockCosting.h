@@ -33,6 +33,10 @@ class LedgerRun;
 
 namespace costing {
 
+// A card's quantity, cost or amount: five places, as wide as a kept sum (a product's balance
+// adds up what many lines move, and one line's amount alone may pass thirteen figures).
+using CardValue = Decimal5Sum;
+
 // One row of the costing input, in the row's own unit.
 struct Movement {
     QString docno;
@@ -57,16 +61,16 @@ struct CardRow {
     QDate docdate;
     QString unitId;
     QString storeId;
-    std::optional<Decimal5> inQty, inCost, inAmount;
-    Decimal5 balQty, balCost, balAmount;
-    std::optional<Decimal5> outQty, outCost, outAmount;
-    std::optional<Decimal5> outPriceSale;  // moving average only
+    std::optional<CardValue> inQty, inCost, inAmount;
+    CardValue balQty, balCost, balAmount;
+    std::optional<CardValue> outQty, outCost, outAmount;
+    std::optional<CardValue> outPriceSale;  // moving average only
 };
 
 // A first-in-first-out cost layer.
 struct Layer {
     qint64 itemNo = 0;
-    Decimal5 qty, cost, amount;
+    CardValue qty, cost, amount;
 };
 
 // A movement after which the product's stock stood below zero (issued at cost 0 where
@@ -75,7 +79,7 @@ struct BelowZero {
     QString productId;
     QString docno;
     QDate docdate;
-    Decimal5 balance;  // the balance quantity after the movement, in the base unit
+    CardValue balance;  // the balance quantity after the movement, in the base unit
 };
 
 // A sales return that came back at cost 0: the invoice it names was not found and no
@@ -99,21 +103,21 @@ public:
 
 private:
     struct Issued {
-        Decimal5 qty, amount;
+        CardValue qty, amount;
     };
     bool postMovement(const Movement& m, std::vector<CardRow>& out);
-    void postReceipt(const Movement& m, Decimal5 q, Decimal5 c, std::vector<CardRow>& out);
-    bool postIssue(const Movement& m, Decimal5 q, std::vector<CardRow>& out);
-    bool takeFromLayers(const Movement& m, Decimal5 q, std::vector<CardRow>& out);
+    void postReceipt(const Movement& m, CardValue q, CardValue c, std::vector<CardRow>& out);
+    bool postIssue(const Movement& m, CardValue q, std::vector<CardRow>& out);
+    bool takeFromLayers(const Movement& m, CardValue q, std::vector<CardRow>& out);
     void dropEmptyLayers();
     CardRow row(const Movement& m) const;
-    Decimal5 returnCost(const Movement& m) const;
+    CardValue returnCost(const Movement& m) const;
     void noteIssue(const Movement& m, const std::vector<CardRow>& out, std::size_t firstRow);
 
     std::vector<Layer> m_layers;
     qint64 m_lastRow = 0;
     QHash<QString, Issued> m_invoices;  // what each sale's tax invoice took off the card
-    std::optional<Decimal5> m_lastIssueCost;
+    std::optional<CardValue> m_lastIssueCost;
 };
 
 // The moving-average card of one product: one row per receipt or issue.
@@ -124,8 +128,8 @@ public:
 private:
     bool m_started = false;
     qint64 m_lastRow = 0;
-    Decimal m_qty, m_cost, m_amount;  // the last row's balance, read back at four places
-    std::optional<Decimal> m_lastIssueCost;
+    DecimalSum m_qty, m_cost, m_amount;  // the last row's balance, read back at four places
+    std::optional<DecimalSum> m_lastIssueCost;
 };
 
 // ---- the run ------------------------------------------------------------------------------

@@ -1,5 +1,6 @@
 #include "costing/StockMovements.h"
 
+#include "core/SvError.h"
 #include "db/Connection.h"
 #include "db/DbValue.h"
 
@@ -85,6 +86,15 @@ MovementLines movementLines(const MovementFilter& f) {
 
 }  // namespace stockmoves
 
+Decimal stockBalance(const QVariant& in, const QVariant& out, const QString& productId, const QString& storeId) {
+    const DecimalSum balance = decimalSumFromDb(in) - decimalSumFromDb(out);
+    if (!balance.fitsNarrow())
+        throw SvError(SvError::Overflow, QStringLiteral("ยอดคงเหลือของสินค้า %1 คลัง %2 (%3) เกินกว่าที่จำนวนสินค้าเก็บได้ "
+                                                        "(ไม่เกิน 99,999,999,999,999.9999)")
+                                             .arg(productId.trimmed(), storeId.trimmed(), balance.format(4)));
+    return balance.narrowed();
+}
+
 QVector<BookStockLine> countSheetBookStock(Connection& conn, const QDate& asAt, const CodeRange& products,
                                            const CodeRange& stores) {
     stockmoves::MovementFilter f;
@@ -117,6 +127,6 @@ QVector<BookStockLine> countSheetBookStock(Connection& conn, const QDate& asAt, 
     QVector<BookStockLine> out;
     while (nextRow(q))
         out.push_back({textFromDb(q.value(0)), textFromDb(q.value(1)), textFromDb(q.value(3)), textFromDb(q.value(2)),
-                       decimalFromDb(q.value(4)) - decimalFromDb(q.value(5))});
+                       stockBalance(q.value(4), q.value(5), textFromDb(q.value(0)), textFromDb(q.value(3)))});
     return out;
 }

@@ -53,6 +53,11 @@ struct BookStockLine {
     Decimal quantity;     // in minus out, at the places stored
 };
 
+// A product's stock in a store, its quantities in and out summed as wide as they add up:
+// the balance, or SvError (Overflow) in Thai naming the product and store where the balance
+// passes a line's quantity (decimal(18,4)), which a count sheet keeps it in.
+Decimal stockBalance(const QVariant& in, const QVariant& out, const QString& productId, const QString& storeId);
+
 // Every product of the product range, by product code and store code, with the
 // quantities of its movements in the stores of the store range dated on or before asAt
 // or undated, summed in one statement. Throws when the statement fails: no sheet is

@@ -148,6 +148,16 @@ QVariant Dialect::toParam(const QVariant& value) const {
         const Decimal d = value.value<Decimal>();
         return engine() == DbEngine::PostgreSQL ? QVariant(d.toString()) : sqliteexact::param(d.raw(), Decimal::kScale);
     }
+    if (type == qMetaTypeId<DecimalSum>()) {
+        const DecimalSum d = value.value<DecimalSum>();
+        return engine() == DbEngine::PostgreSQL ? QVariant(d.toString())
+                                                : sqliteexact::sumParam(d.raw(), DecimalSum::kScale);
+    }
+    if (type == qMetaTypeId<Decimal5Sum>()) {
+        const Decimal5Sum d = value.value<Decimal5Sum>();
+        return engine() == DbEngine::PostgreSQL ? QVariant(d.toString())
+                                                : sqliteexact::sumParam(d.raw(), Decimal5Sum::kScale);
+    }
     if (type == qMetaTypeId<Decimal5>()) {
         const Decimal5 d = value.value<Decimal5>();
         return engine() == DbEngine::PostgreSQL ? QVariant(d.toString())

@@ -486,6 +486,16 @@ public:
     static QString exactColumnType(ColumnType type, int length, int scale);
     // Statements a database runs once before its tables use these types (extensions).
     virtual QStringList columnTypeSetupSql() const = 0;
+    // The statements that give the exact columns of `table` an earlier release declared
+    // narrower the wider `type` of the same places, keeping every row's value: none where a
+    // column's declared type names only its affinity, which the wider type keeps (SQLite).
+    virtual QStringList widenExactColumnsSql(const QString& table, const QStringList& columns,
+                                             const QString& type) const = 0;
+    // A query of the views (any schema's, plain or materialized, as "schema.name") that read
+    // one of `columns` columns of a table, which a change of the columns' type would have to
+    // drop: bound by the table's name, then the columns' names, lower case. Empty where the
+    // engine's views stand whatever their tables' columns declare (SQLite).
+    virtual QString columnReadersSql(int columns) const = 0;
     // Declaration of a whole-number column that the database numbers, and the statement
     // that numbers it beside the table (empty when the declaration does it, or the
     // column is the table's sole key).
@@ -660,7 +670,7 @@ public:
     virtual QString storedText(const QString& expr) const = 0;
 
     // A value as it is bound: dates as 'yyyy-MM-dd' (with ' HH:mm:ss' only for a time
-    // of day), booleans as 0 or 1, Decimal and Decimal5 exactly: PostgreSQL gets the
+    // of day), booleans as 0 or 1, Decimal, Decimal5 and their sums exactly: PostgreSQL gets the
     // text; SQLite an integer when the value is whole, else the nearest double when it
     // reads back as the same decimal, else the decimal text as a blob (which numeric
     // affinity leaves alone). Such a blob compares above every number in SQL, so only

@@ -90,6 +90,14 @@ int bindSqliteValue(sqlite3_stmt* st, int at, const QVariant& v, bool transient 
         const Decimal5* d = static_cast<const Decimal5*>(v.constData());
         return bindSqliteValue(st, at, sqliteexact::param(d->raw(), Decimal5::kScale), true);
     }
+    if (type == qMetaTypeId<DecimalSum>()) {
+        const DecimalSum* d = static_cast<const DecimalSum*>(v.constData());
+        return bindSqliteValue(st, at, sqliteexact::sumParam(d->raw(), DecimalSum::kScale), true);
+    }
+    if (type == qMetaTypeId<Decimal5Sum>()) {
+        const Decimal5Sum* d = static_cast<const Decimal5Sum*>(v.constData());
+        return bindSqliteValue(st, at, sqliteexact::sumParam(d->raw(), Decimal5Sum::kScale), true);
+    }
     const auto life = transient ? SQLITE_TRANSIENT : SQLITE_STATIC;
     switch (type) {
         case QMetaType::QByteArray: {
@@ -731,6 +739,8 @@ public:
         return exactColumnType(type, length, scale);
     }
     QStringList columnTypeSetupSql() const override { return {}; }
+    QStringList widenExactColumnsSql(const QString&, const QStringList&, const QString&) const override { return {}; }
+    QString columnReadersSql(int) const override { return {}; }
     // Numbered through a trigger, which fills the column after the row is written, so the
     // column itself takes NULL. A sole whole-number key is SQLite's own row number already.
     QString identityColumnSql(const QString& column) const override { return column + QStringLiteral(" INTEGER"); }

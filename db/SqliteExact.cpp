@@ -465,6 +465,19 @@ QVariant param(std::int64_t raw, int scale) {
     return QVariant(QByteArray(p.text, p.textSize));
 }
 
+QVariant sumParam(decimal_detail::Int128 raw, int scale) {
+    if (raw <= INT64_MAX && raw >= INT64_MIN) return param(std::int64_t(raw), scale);
+    const Int128 unit = pow10(scale);
+    if (raw % unit == 0 && raw / unit <= INT64_MAX && raw / unit >= INT64_MIN)
+        return QVariant(qlonglong(std::int64_t(raw / unit)));
+    const QByteArray text = scaledText(raw, scale, true);
+    Int128 scaled = 0;
+    double d = 0;
+    if (!__builtin_mul_overflow(raw, pow10(kScale - scale), &scaled) && exactDouble(text, scaled, &d))
+        return QVariant(d);
+    return QVariant(text);
+}
+
 bool registerFunctions(QSqlDatabase& db) {
     sqlite3* h = handleOf(db);
     if (!h) return false;

@@ -8,6 +8,8 @@
 // gives a value no double holds as a blob, never as text, which such a column would
 // turn into a double. exact_add() and exact_neg() add and negate amounts within a row,
 // exact_mul() multiplies two (a quantity by a cost).
+#include "core/Decimal.h"
+
 #include <QString>
 #include <QVariant>
 
@@ -32,6 +34,9 @@ struct ExactParam {
 ExactParam paramOf(std::int64_t raw, int scale);
 // The value to bind for a fixed-point number of `scale` places whose raw count is `raw`.
 QVariant param(std::int64_t raw, int scale);
+// The same for a sum's wider count, in the form the exact SUM() gives it (a whole number, a
+// double that reads back as it, else its decimal text without trailing zeros as a blob).
+QVariant sumParam(decimal_detail::Int128 raw, int scale);
 // The engine's handle of an open SQLite connection; nullptr for any other.
 sqlite3* handleOf(QSqlDatabase& db);
 // The engine's code of the connection's last failure, as the Qt driver reports it; empty

@@ -119,24 +119,33 @@ void addOpeningRows(Connection& conn) {
 }
 
 // The year's result of the income and expense accounts goes into period 12 of the
-// retained earnings, on top of what that period holds.
+// retained earnings, on top of what that period holds: kept sums, added as wide as they are
+// kept, and refused naming the account past what a kept sum holds.
 void closeIntoRetained(Connection& conn, const CloseYearOptions& o) {
     QSqlQuery q = conn.Query(QStringLiteral("SELECT %1, SUM(b.amountdr), SUM(ABS(b.amountcr)) FROM tb_gl_accum a "
                                             "JOIN tb_gl_accchart c ON c.accno = a.accno LEFT JOIN tb_gl_beginterm b "
                                             "ON b.accno = a.accno AND b.depid = a.depid AND b.projectid = a.projectid "
                                             "WHERE c.flag = 0 AND c.typeid IN (4, 5)")
                                  .arg(allPeriods(QStringLiteral("SUM(a.period%1)"))));
-    Decimal result;
-    if (nextRow(q)) {
-        for (int i = 0; i < 13; ++i) result += decimalFromDb(q.value(i));
-        result -= decimalFromDb(q.value(13));
+    const bool any = nextRow(q);
+    try {
+        DecimalSum result;
+        if (any) {
+            for (int i = 0; i < 13; ++i) result += decimalSumFromDb(q.value(i));
+            result -= decimalSumFromDb(q.value(13));
+        }
+        const DecimalSum held = decimalSumFromDb(conn.Scalar(
+            QStringLiteral("SELECT period12 FROM tb_gl_accum WHERE accno = ? AND depid = '-' AND projectid = '-'"),
+            {o.retainedAccount}));
+        conn.Execute(QStringLiteral("UPDATE tb_gl_accum SET period12 = ? WHERE accno = ? AND depid = '-' AND "
+                                    "projectid = '-'"),
+                     {QVariant::fromValue(held + result), o.retainedAccount});
+    } catch (const std::overflow_error&) {
+        throw RunRefusal(pastKeptSumText(o.retainedAccount, 12));
+    } catch (const SvError& e) {
+        if (e.number() != SvError::Overflow) throw;
+        throw RunRefusal(pastKeptSumText(o.retainedAccount, 12));
     }
-    const Decimal held = decimalFromDb(conn.Scalar(
-        QStringLiteral("SELECT period12 FROM tb_gl_accum WHERE accno = ? AND depid = '-' AND projectid = '-'"),
-        {o.retainedAccount}));
-    conn.Execute(QStringLiteral("UPDATE tb_gl_accum SET period12 = ? WHERE accno = ? AND depid = '-' AND "
-                                "projectid = '-'"),
-                 {QVariant::fromValue(held + result), o.retainedAccount});
 }
 
 // Amounts are summed and compared exactly: each opening's debit less its credit taken
@@ -168,10 +177,18 @@ void keepYearBalances(Connection& conn, const CloseYearOptions& o, const YearSpa
         throw RunRefusal(QStringLiteral("ผังบัญชีไม่มีบัญชีย่อย ไม่สามารถประมวลผลสิ้นปีได้.."));
 }
 
-// The new opening balances: each row's year total, summed exactly by the engine.
+QString openingPastRangeText(const QString& account) {
+    return QStringLiteral(
+               "ยอดยกมาของปีใหม่ของบัญชี %1 เกินกว่าที่ยอดยกมาเก็บได้ (ไม่เกิน 99,999,999,999,999.9999) "
+               "จึงประมวลผลสิ้นปีไม่ได้ ข้อมูลยังคงเดิม\nโปรดตรวจสอบรายการบัญชีของบัญชีนี้..")
+        .arg(account.trimmed());
+}
+
+// The new opening balances: each row's year total, summed exactly by the engine. An opening
+// is an amount of the opening balances' form, decimal(18,4): a year total past it is
+// refused, naming its account, before any is written.
 void writeNewOpenings(Connection& conn, const CloseYearOptions& o) {
     const Dialect& dialect = conn.dialect();
-    conn.Execute(QStringLiteral("DELETE FROM tb_gl_beginterm"));
     QStringList parts{
         QStringLiteral("SELECT accno, depid, projectid, amount_bf AS v FROM tb_gl_accum_year "
                        "WHERE glyear = ?")};
@@ -181,24 +198,38 @@ void writeNewOpenings(Connection& conn, const CloseYearOptions& o) {
             << QStringLiteral("SELECT accno, depid, projectid, period%1 FROM tb_gl_accum_year WHERE glyear = ?").arg(n);
         years << o.year;
     }
-    conn.Execute(
-        QStringLiteral("INSERT INTO tb_gl_beginterm (accno, depid, projectid, amountdr, amountcr, rowitem) "
-                       "SELECT accno, depid, projectid, CASE WHEN %1 >= 0 THEN SUM(v) ELSE 0 END, "
-                       "CASE WHEN %1 < 0 THEN %2 ELSE 0 END, 0 FROM (")
-                .arg(signOf(QStringLiteral("SUM(v)")), dialect.netSum(QStringLiteral("0"), QStringLiteral("v"))) +
-            parts.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(") u GROUP BY accno, depid, projectid"),
-        years);
-    conn.Execute(
-        QStringLiteral("UPDATE tb_gl_beginterm SET amountdr = 0, amountcr = 0 WHERE accno IN "
-                       "(SELECT accno FROM tb_gl_accchart WHERE typeid IN (4, 5))"));
+    // The income and expense accounts open the new year at nothing.
+    const QString carried = QStringLiteral("accno NOT IN (SELECT accno FROM tb_gl_accchart WHERE typeid IN (4, 5))");
+    const QString rows = QStringLiteral("(") + parts.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(") u ");
+    const QString grouped = QStringLiteral(" GROUP BY accno, depid, projectid");
+    // Read first as doubles, just below the bound, then each such total exactly.
+    QSqlQuery large = conn.Query(QStringLiteral("SELECT accno, SUM(v) FROM ") + rows + QStringLiteral("WHERE ") +
+                                     carried + grouped + QStringLiteral(" HAVING ") +
+                                     signOf(QStringLiteral("ABS(SUM(v))")) + QStringLiteral(" >= 1e13 ORDER BY accno"),
+                                 years);
+    while (nextRow(large)) {
+        bool fits = false;
+        try {
+            fits = decimalSumFromDb(large.value(1)).fitsNarrow();
+        } catch (const SvError&) {}
+        if (!fits) throw RunRefusal(openingPastRangeText(textFromDb(large.value(0))));
+    }
+    conn.Execute(QStringLiteral("DELETE FROM tb_gl_beginterm"));
+    conn.Execute(QStringLiteral("INSERT INTO tb_gl_beginterm (accno, depid, projectid, amountdr, amountcr, rowitem) "
+                                "SELECT accno, depid, projectid, CASE WHEN %3 AND %1 >= 0 THEN SUM(v) ELSE 0 END, "
+                                "CASE WHEN %3 AND %1 < 0 THEN %2 ELSE 0 END, 0 FROM ")
+                         .arg(signOf(QStringLiteral("SUM(v)")),
+                              dialect.netSum(QStringLiteral("0"), QStringLiteral("v")), carried) +
+                     rows + grouped,
+                 years);
 }
 
 // The new year opens balanced or not at all.
 void checkOpeningsBalance(Connection& conn) {
     QSqlQuery q = conn.Query(QStringLiteral("SELECT SUM(amountdr), SUM(amountcr) FROM tb_gl_beginterm"));
     const bool any = nextRow(q);
-    const Decimal dr = any ? decimalFromDb(q.value(0)) : Decimal();
-    const Decimal cr = any ? decimalFromDb(q.value(1)) : Decimal();
+    const DecimalSum dr = any ? decimalSumFromDb(q.value(0)) : DecimalSum();
+    const DecimalSum cr = any ? decimalSumFromDb(q.value(1)) : DecimalSum();
     if (dr != cr)
         throw RunRefusal(
             QStringLiteral("ยอดยกมาของปีใหม่ไม่สมดุลย์ เดบิต %1 เครดิต %2 ผลต่าง %3\r\n"

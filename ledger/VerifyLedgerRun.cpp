@@ -16,8 +16,9 @@ using namespace ledgerrows;
 RunRows unbalancedOpening(Connection& conn) {
     QSqlQuery q = conn.Query(QStringLiteral("SELECT SUM(amountdr), SUM(amountcr) FROM tb_gl_beginterm"));
     if (!nextRow(q) || q.value(0).isNull() || q.value(1).isNull()) return {};
-    const Decimal dr = decimalFromDb(q.value(0));
-    const Decimal cr = decimalFromDb(q.value(1));
+    // The openings of many accounts add up past an opening's eighteen figures.
+    const DecimalSum dr = decimalSumFromDb(q.value(0));
+    const DecimalSum cr = decimalSumFromDb(q.value(1));
     if (dr == cr) return {};
     return {{QStringLiteral("ยอดยกมาต้นปี ไม่สมดุลย์"), dr.format(), cr.format(), (dr - cr.abs()).format()}};
 }

@@ -100,6 +100,13 @@ bool checkedValue(const Column& column, const SourceValue& literal, QVariant* ou
             if (literal.text.contains(QLatin1Char('e'), Qt::CaseInsensitive))
                 return bad(QStringLiteral("ตัวเลข %1 ไม่ถูกต้อง").arg(literal.text));
             // Five places keep their fifth place.
+            // A kept sum may pass the money type's eighteen figures.
+            if (column.type == Type::Numeric && column.length > 18 && column.scale == Decimal5Sum::kScale) {
+                const auto s = Decimal5Sum::parse(literal.text);
+                if (!s) return bad(QStringLiteral("ตัวเลข %1 เกินขอบเขต").arg(literal.text));
+                *out = s->fitsNarrow() ? QVariant::fromValue(s->narrowed()) : QVariant::fromValue(*s);
+                return true;
+            }
             if (column.type == Type::Numeric && column.scale == Decimal5::kScale) {
                 const auto d5 = Decimal5::parse(literal.text);
                 long long limit = 1;
@@ -107,6 +114,13 @@ bool checkedValue(const Column& column, const SourceValue& literal, QVariant* ou
                 if (!d5 || (column.length - column.scale < 13 && d5->abs() >= Decimal5(limit)))
                     return bad(QStringLiteral("ตัวเลข %1 เกินขอบเขต").arg(literal.text));
                 *out = QVariant::fromValue(*d5);
+                return true;
+            }
+            // A kept sum may pass the money type's eighteen figures.
+            if (column.type == Type::Numeric && column.length > 18 && column.scale == DecimalSum::kScale) {
+                const auto s = DecimalSum::parse(literal.text);
+                if (!s) return bad(QStringLiteral("ตัวเลข %1 เกินขอบเขต").arg(literal.text));
+                *out = s->fitsNarrow() ? QVariant::fromValue(s->narrowed()) : QVariant::fromValue(*s);
                 return true;
             }
             const auto d = Decimal::parse(literal.text);

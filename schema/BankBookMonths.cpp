@@ -1,6 +1,5 @@
 #include "schema/BankBookMonths.h"
 
-#include "core/Decimal.h"
 #include "db/Connection.h"
 #include "db/Dialect.h"
 #include "db/EngineParts.h"
@@ -163,7 +162,7 @@ Column column(const QString& name, Type type, bool notNull, const QString& defau
 Column amountColumn(const QString& name) {
     Column c = column(name, Type::Numeric, true, QStringLiteral("0"));
     c.length = kSumFigures;
-    c.scale = Decimal::kScale;
+    c.scale = kSumPlaces;
     return c;
 }
 

@@ -87,9 +87,7 @@ QString addEachLine(const Dialect& d, const Kept& k, const QString& target, cons
 QString addLines(const Dialect& d, const Kept& k, const QString& target, const QString& lines);
 Column column(const QString& name, Type type, bool notNull, const QString& defaultValue = QString());
 // A kept amount: a month's sum of lines whose own columns are decimal(18,4), which many lines
-// add up past, so it is kept as wide as a report's sum of them (DecimalSum): 38 figures, four
-// places.
-constexpr int kSumFigures = 38;
+// add up past, so it is kept as a registry's kept sums are (kSumFigures, kSumPlaces).
 Column amountColumn(const QString& name);
 // The table of `k`'s keys and amounts named `name`, keyed or not.
 Table keptTable(const Kept& k, const QString& name, bool keyed);

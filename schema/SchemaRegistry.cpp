@@ -58,6 +58,7 @@ TB& TB::smallint(const QString& n) { return add(n, Type::SmallInt); }
 TB& TB::bigint(const QString& n) { return add(n, Type::BigInt); }
 TB& TB::money(const QString& n) { return add(n, Type::Money, 18, 4); }
 TB& TB::numeric(const QString& n, int p, int s) { return add(n, Type::Numeric, p, s); }
+TB& TB::sum(const QString& n, int places) { return add(n, Type::Numeric, kSumFigures, places); }
 TB& TB::floating(const QString& n) { return add(n, Type::Float); }
 TB& TB::datetime(const QString& n) { return add(n, Type::DateTime); }
 TB& TB::blob(const QString& n) { return add(n, Type::Blob); }
@@ -303,7 +304,7 @@ const QVector<StructureVersion>& structureVersions() {
          QStringLiteral("a creation document may lower its debt (doc_effact '-')")},
         {QStringLiteral("4.4"), QStringLiteral("7d04c6543a6f8a5f"),
          QStringLiteral("a kept month's sums (tb_gl_bookmonth, tb_chq_bookmonth) may pass eighteen figures")},
-        {QStringLiteral("4.5"), QStringLiteral("686bb9d9ff42ca4f"), {}},
+        {QStringLiteral("4.5"), QStringLiteral("3151fe207e8adb08"), {}},
     };
     return versions;
 }

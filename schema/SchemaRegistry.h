@@ -42,6 +42,12 @@ bool isEarlierStructure(const QString& version);
 // Column kinds are the dialect's, which gives each its engine type.
 using Type = ColumnType;
 
+// A kept sum: what many decimal(18,4) amounts add up to (a month's, a period's or a year's
+// balance of an account), as wide as a report's sum of them (DecimalSum): 38 figures, four
+// places.
+constexpr int kSumFigures = 38;
+constexpr int kSumPlaces = 4;
+
 struct Column {
     QString name;
     Type type = Type::VarChar;
@@ -105,6 +111,9 @@ public:
         TableBuilder& smallint(const QString& name);
         TableBuilder& bigint(const QString& name);
         TableBuilder& money(const QString& name);
+        // A kept sum of money amounts, numeric(kSumFigures, places): four places, or a stock
+        // card's five.
+        TableBuilder& sum(const QString& name, int places = kSumPlaces);
         TableBuilder& numeric(const QString& name, int precision, int scale);
         TableBuilder& floating(const QString& name);
         TableBuilder& datetime(const QString& name);

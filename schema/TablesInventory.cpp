@@ -49,11 +49,12 @@ void flaggedDocument(Builder& b, const char* header, const char* lines) {
 }
 
 // The stock-card columns the costing works in: quantity, unit cost and amount of the
-// receipt, the balance and the issue, kept to five places.
+// receipt, the balance and the issue, kept to five places and as wide as a kept sum (a
+// balance adds up many lines, and one line's amount alone passes thirteen figures).
 TB& cardMovement(TB& t) {
     for (const char* part : {"IN", "BAL", "OUT"})
         for (const char* what : {"QTY", "COST", "AMOUNT"})
-            t.numeric(QStringLiteral("%1_%2").arg(QLatin1String(part), QLatin1String(what)), 18, 5);
+            t.sum(QStringLiteral("%1_%2").arg(QLatin1String(part), QLatin1String(what)), 5);
     return t;
 }
 
@@ -248,9 +249,9 @@ void defineCosting(Builder& b) {
         .notNull()
         .numeric("ITEMNO", 18, 0)
         .notNull()
-        .numeric("QTY", 18, 5)
-        .numeric("COST", 18, 5)
-        .numeric("AMOUNT", 18, 5);
+        .sum("QTY", 5)
+        .sum("COST", 5)
+        .sum("AMOUNT", 5);
     {
         // First-in-first-out stock card; ROWITEM keeps the insertion order.
         TB t = b.table("tb_ic_stockcard");
@@ -262,7 +263,7 @@ void defineCosting(Builder& b) {
         // Moving-average stock card.
         TB t = b.table("tb_ic_stockcardavg");
         t.numeric("ITEMNO", 18, 0).varchar("DOCNO", 20).notNull().datetime("DOCDATE");
-        cardMovement(t).numeric("OUT_PRICESALE", 18, 5);
+        cardMovement(t).sum("OUT_PRICESALE", 5);
         cardCodes(t);
     }
 }

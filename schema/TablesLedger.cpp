@@ -4,9 +4,10 @@ namespace schema {
 
 namespace {
 
-// The twelve period columns of the balance tables.
+// The twelve period columns of the balance tables: each an account's sum of a period's
+// lines, or of its children's balances for a control account, kept as wide as such a sum.
 void periods(Builder::TableBuilder& t) {
-    for (int i = 1; i <= 12; ++i) t.money(QStringLiteral("period%1").arg(i));
+    for (int i = 1; i <= 12; ++i) t.sum(QStringLiteral("period%1").arg(i));
 }
 
 // Other income and other expense share one layout.
@@ -206,7 +207,7 @@ void defineLedgerTables(Builder& b) {
         // A closed year's balances; its rows are the record that the year is closed, and
         // carry its first and last day.
         auto t = b.table("tb_gl_accum_year");
-        t.integer("glyear").varchar("accno", 15).varchar("depid", 10).varchar("projectid", 15).money("amount_bf");
+        t.integer("glyear").varchar("accno", 15).varchar("depid", 10).varchar("projectid", 15).sum("amount_bf");
         periods(t);
         t.datetime("bdate").datetime("ndate");
         t.key({"glyear", "accno", "depid", "projectid"});

@@ -390,6 +390,51 @@ void addDocumentVersions(StepRun& r) {
                 r.conn.Execute(sql);
 }
 
+// The kept sums an earlier release declared money (decimal(18,4)): the period and year
+// balances, widened to the registry's kept sums (schema::kSumFigures), every row kept. A view
+// the program does not own that reads them would be taken by the change: refused in Thai,
+// naming it, before any table is changed.
+struct KeptSums {
+    QString table;
+    QStringList columns;
+    int scale = 0;
+};
+
+QVector<KeptSums> keptSumsOf(const Registry& reg) {
+    QVector<KeptSums> out;
+    for (const schema::Table& t : reg.tables())
+        for (const schema::Column& c : t.columns) {
+            if (c.type != schema::Type::Numeric || c.length != schema::kSumFigures) continue;
+            if (out.isEmpty() || out.last().table != t.name || out.last().scale != c.scale)
+                out.push_back({t.name, {}, c.scale});
+            out.last().columns << c.name;
+        }
+    return out;
+}
+
+void widenKeptSums(StepRun& r) {
+    const Dialect& d = r.conn.dialect();
+    QVector<KeptSums> sums = keptSumsOf(r.reg);
+    sums.removeIf([&](const KeptSums& k) { return !r.conn.TableExists(k.table); });
+    QStringList readers;
+    for (const KeptSums& k : sums) {
+        const QString sql = d.columnReadersSql(int(k.columns.size()));
+        if (sql.isEmpty()) continue;
+        QVariantList params{k.table.toLower()};
+        for (const QString& c : k.columns) params << c.toLower();
+        for (QSqlQuery q = r.conn.Query(sql, params); nextRow(q);)
+            readers << QStringLiteral("วิว %1 อ่านตาราง %2").arg(q.value(0).toString(), k.table);
+    }
+    if (!readers.isEmpty())
+        throw schema::UpkeepRefused(
+            QStringLiteral("ขยายฟิลด์ยอดสะสมไม่ได้ ข้อมูลยังคงเดิม\nสิ่งต่อไปนี้ซึ่งไม่ใช่วิวของโปรแกรมอ่านฟิลด์นั้นอยู่:\n- %1\n"
+                           "โปรดลบหรือย้ายสิ่งเหล่านี้ก่อน แล้วสร้างคืนภายหลัง..")
+                .arg(readers.join(QStringLiteral("\n- "))));
+    for (const KeptSums& k : sums)
+        r.conn.ExecuteAll(d.widenExactColumnsSql(k.table, k.columns,
+                                                 d.columnType(schema::Type::Numeric, schema::kSumFigures, k.scale)));
+}
+
 void addSourceKeys(StepRun& r) { addPostingSourceKeys(r.conn, r.reg, r.lacked); }
 void addDebtSources(StepRun& r) { r.unresolved = addDebtSourceColumns(r.conn, r.reg); }
 void addIndexes(StepRun& r) { addSearchIndexes(r.conn, r.reg, false); }
@@ -411,10 +456,10 @@ struct Step {
     bool overRows;
 };
 const Step kUpgradeSteps[] = {
-    {addNewColumns, true},   {addDocumentVersions, false}, {addSourceKeys, true},
-    {addDebtSources, true},  {addIndexes, false},          {remakeViews, false},
-    {keepBookMonths, false}, {addSystemPatterns, true},    {addRights, true},
-    {stamp, true},
+    {addNewColumns, true}, {widenKeptSums, false},  {addDocumentVersions, false},
+    {addSourceKeys, true}, {addDebtSources, true},  {addIndexes, false},
+    {remakeViews, false},  {keepBookMonths, false}, {addSystemPatterns, true},
+    {addRights, true},     {stamp, true},
 };
 
 }  // namespace

@@ -656,6 +656,11 @@ QVariant readExact(QByteArrayView b, const Column& c, QString* why) {
         if (const auto d = Decimal::parse(text)) return QVariant::fromValue(*d);
     if (scaleOf(c) == Decimal5::kScale)
         if (const auto d = Decimal5::parse(text)) return QVariant::fromValue(*d);
+    // A kept sum past eighteen figures, bound as exactly.
+    if (scaleOf(c) == DecimalSum::kScale)
+        if (const auto d = DecimalSum::parse(text)) return QVariant::fromValue(*d);
+    if (scaleOf(c) == Decimal5Sum::kScale)
+        if (const auto d = Decimal5Sum::parse(text)) return QVariant::fromValue(*d);
     return text;
 }
 
@@ -700,6 +705,14 @@ StoredValue storeExact(const Field& f, const Column& c, QByteArray& scratch, QSt
     if (places == Decimal5::kScale)
         if (const auto d = Decimal5::parse(decimal))
             return storedExact(sqliteexact::param(d->raw(), Decimal5::kScale), scratch);
+    // A kept sum past eighteen figures, kept as SQLite's exact sums keep it (a text would
+    // become a double).
+    if (places == DecimalSum::kScale)
+        if (const auto d = DecimalSum::parse(decimal))
+            return storedExact(sqliteexact::sumParam(d->raw(), DecimalSum::kScale), scratch);
+    if (places == Decimal5Sum::kScale)
+        if (const auto d = Decimal5Sum::parse(decimal))
+            return storedExact(sqliteexact::sumParam(d->raw(), Decimal5Sum::kScale), scratch);
     scratch = QByteArray(canon, size);
     return storedText(scratch);
 }

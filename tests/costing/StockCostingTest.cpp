@@ -37,19 +37,19 @@ Movement mv(const char* text) {
     return m;
 }
 
-QString num(const Decimal5& d) {
+QString num(const CardValue& d) {
     QString s = d.toString(5);
     while (s.endsWith(QLatin1Char('0'))) s.chop(1);
     if (s.endsWith(QLatin1Char('.'))) s.chop(1);
     return s == QLatin1String("-0") ? QStringLiteral("0") : s;
 }
 
-QString triple(const char* name, const std::optional<Decimal5>& q, const std::optional<Decimal5>& c,
-               const std::optional<Decimal5>& a) {
+QString triple(const char* name, const std::optional<CardValue>& q, const std::optional<CardValue>& c,
+               const std::optional<CardValue>& a) {
     if (!q && !c && !a) return {};
     return QStringLiteral("%1=%2,%3,%4 ")
-        .arg(QLatin1String(name), num(q.value_or(Decimal5())), num(c.value_or(Decimal5())),
-             num(a.value_or(Decimal5())));
+        .arg(QLatin1String(name), num(q.value_or(CardValue())), num(c.value_or(CardValue())),
+             num(a.value_or(CardValue())));
 }
 
 QString show(const CardRow& r) {

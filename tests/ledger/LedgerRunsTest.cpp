@@ -21,6 +21,7 @@
 #include "support/KeptLedgerMonths.h"
 #include "support/LockWaits.h"
 #include "support/OpenPeriods.h"
+#include "upkeep/backup/BackupRestore.h"
 #include "widgets/DateBox.h"
 
 #include <QApplication>
@@ -929,6 +930,21 @@ TEST_P(LedgerRunsTest, VerificationListsEachKindOfFaultWithinTheRanges) {
     EXPECT_EQ(v.opening.size(), 1);
 }
 
+// The openings of two accounts, each the most an opening holds, add up past its eighteen
+// figures: the check of the openings tells their sums whole.
+TEST_P(LedgerRunsTest, TheCheckOfTheOpeningsSumsThemPastEighteenFigures) {
+    const QVariant most = QVariant::fromValue(D("99999999999999.99"));
+    conn.Execute(QStringLiteral("UPDATE tb_gl_beginterm SET amountdr = ? WHERE accno = '1110'"), {most});
+    conn.Execute(QStringLiteral("INSERT INTO tb_gl_beginterm (accno, depid, projectid, amountdr, amountcr, rowitem) "
+                                "VALUES ('1120', '-', '-', ?, 0, 0)"),
+                 {most});
+    VerifyResult v;
+    ASSERT_EQ(runOn(conn, "v", [&](LedgerRun& r) { v = verifyLedger(r, {}); }), RunOutcome::Done)
+        << lastMessage.toStdString();
+    EXPECT_EQ(v.opening, (RunRows{{QStringLiteral("ยอดยกมาต้นปี ไม่สมดุลย์"), "199,999,999,999,999.98", "500.00",
+                                   "199,999,999,999,499.98"}}));
+}
+
 // One voucher with a line on a missing account, one on a control account, one on an
 // account written in other case and one without an account: each kind listed once, the
 // same with a date range as without.
@@ -1205,6 +1221,113 @@ TEST_P(LedgerRunsTest, AmountsAtTenToTheThirteenStayExactThroughEveryRun) {
                                  "AND depid = '-' AND projectid = '-'")),
               D("590") - (a + b));
     EXPECT_EQ(openings(), carried);
+}
+
+// Each account's balance as a table that keeps it holds it: accno and the sum, read exactly.
+QStringList keptSums(Connection& conn, const QString& sql) {
+    QStringList out;
+    QSqlQuery q = conn.Query(sql);
+    while (q.next()) out << q.value(0).toString() + u'|' + decimalSumFromDb(q.value(1)).toString(2);
+    return out;
+}
+
+// A period's and a year's balance of an account are sums of its lines, which pass the lines'
+// eighteen figures: three posted vouchers of 99,999,999,999,999.99 in April, on an expense
+// account against an income account (whose year the close takes to the retained earnings,
+// carrying no opening). Every table that keeps such a sum holds it whole from its own run (the
+// accumulation window's, the year-end close), and the company is backed up and restored with
+// it as it was.
+TEST_P(LedgerRunsTest, BalancesPastEighteenFiguresAreKeptBackedUpAndRestoredWhole) {
+    msgAnswer = MsgAnswer::Yes;
+    conn.Execute(QStringLiteral("UPDATE tb_gl_trans SET postgl = 1"));
+    for (const char* docno : {"JV101", "JV102", "JV103"})
+        voucher(QString::fromLatin1(docno), {2024, 4, 10}, 1,
+                {{"5100", "-", "-", "99999999999999.99", "0"}, {"4100", "-", "-", "0", "99999999999999.99"}});
+    const QString sum = QStringLiteral("299,999,999,999,999.97");
+    const QString plain = QStringLiteral("299999999999999.97");
+    const struct Case {
+        const char* table;
+        std::function<void()> run;
+        QString rows;  // accno and April's balance
+        QStringList kept;
+    } cases[] = {
+        {"tb_gl_accum",
+         [&] {
+             frm_Gl_Cal cal;
+             cal.cboPeriod[0]->setCurrentIndex(0);
+             cal.cboPeriod[1]->setCurrentIndex(11);
+             cal.cmdStart->click();
+             ASSERT_FALSE(prompts.isEmpty());
+             EXPECT_EQ(prompts.last(), QStringLiteral("สิ้นสุด การคำนวนยอดสะสม..")) << prompts.join(u'\n').toStdString();
+         },
+         QStringLiteral("SELECT accno, period4 FROM tb_gl_accum WHERE depid = '-' AND projectid = '-' AND accno IN "
+                        "('4000', '4100', '5000', '5100') ORDER BY accno"),
+         {"4000|-" + plain, "4100|-" + plain, "5000|" + plain, "5100|" + plain}},
+        {"tb_gl_accum_year",
+         [&] { ASSERT_EQ(close(2024), RunOutcome::Done) << lastMessage.toStdString(); },
+         QStringLiteral("SELECT accno, period4 FROM tb_gl_accum_year WHERE glyear = 2024 AND depid = '-' AND "
+                        "projectid = '-' AND accno IN ('4100', '5100') ORDER BY accno"),
+         {"4100|-" + plain, "5100|" + plain}},
+    };
+    const QString zip = QDir(tempPath()).filePath(QStringLiteral("sums.zip"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.table);
+        c.run();
+        if (HasFatalFailure()) return;
+        EXPECT_TRUE(errorTexts.isEmpty()) << errorTexts.join(u'\n').toStdString();
+        EXPECT_EQ(keptSums(conn, c.rows), c.kept);
+        QString error;
+        ASSERT_TRUE(BackupRestore().backupDatabase(conn, zip, {}, &error)) << error.toStdString();
+        conn.Execute(QStringLiteral("UPDATE %1 SET period4 = 0").arg(QLatin1String(c.table)));
+        ASSERT_TRUE(BackupRestore().restoreDatabase(conn, zip, {}, &error)) << error.toStdString();
+        EXPECT_EQ(keptSums(conn, c.rows), c.kept);
+    }
+    EXPECT_EQ(decimalSumFromDb(conn.Scalar(QStringLiteral("SELECT period4 FROM tb_gl_accum_year WHERE accno = "
+                                                          "'5100' AND depid = '-' AND projectid = '-'")))
+                  .format(2),
+              sum);
+}
+
+// A sum past what its table keeps is refused, naming the account, and the run leaves the
+// books as they were: a control account's period balance past the kept sums' 38 figures (its
+// children's balances of a period the run does not accumulate, each the most a kept sum
+// holds), and a year's balance carried into the openings, which keep an opening's eighteen.
+TEST_P(LedgerRunsTest, ASumPastWhatItsTableKeepsIsRefusedNamingTheAccount) {
+    conn.Execute(QStringLiteral("UPDATE tb_gl_trans SET postgl = 1"));
+    const QVariant most = QVariant::fromValue(*DecimalSum::parse(u"9999999999999999999999999999999999.9999"));
+    const struct Case {
+        const char* what;
+        std::function<void()> fill;
+        std::function<RunOutcome()> run;
+        QStringList told;
+    } cases[] = {
+        {"a control account's period balance past 38 figures",
+         [&] {
+             ASSERT_EQ(runOn(conn, "acc", [](LedgerRun& r) { accumulatePeriods(r, 1, 12); }), RunOutcome::Done);
+             conn.Execute(QStringLiteral("UPDATE tb_gl_accum SET period12 = ? WHERE accno IN ('1110', '1120') AND "
+                                         "depid = '-' AND projectid = '-'"),
+                          {most});
+         },
+         [&] { return runOn(conn, "acc", [](LedgerRun& r) { accumulatePeriods(r, 1, 3); }); },
+         {QStringLiteral("ยอดสะสมงวดที่ 12 ของบัญชี 1100 เกินกว่าที่เก็บได้"), QStringLiteral("ข้อมูลยังคงเดิม")}},
+        {"a new opening past 18 figures",
+         [&] {
+             for (const char* docno : {"JV101", "JV102"})
+                 voucher(QString::fromLatin1(docno), {2024, 4, 10}, 1,
+                         {{"1110", "-", "-", "99999999999999.99", "0"}, {"3100", "-", "-", "0", "99999999999999.99"}});
+         },
+         [&] { return close(2024); },
+         {QStringLiteral("ยอดยกมาของปีใหม่ของบัญชี 1110 เกินกว่าที่ยอดยกมาเก็บได้"), QStringLiteral("ข้อมูลยังคงเดิม")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.fill();
+        if (HasFatalFailure()) return;
+        const QStringList before = books();
+        ASSERT_EQ(c.run(), RunOutcome::Refused) << lastMessage.toStdString();
+        for (const QString& t : c.told) EXPECT_TRUE(lastMessage.contains(t)) << lastMessage.toStdString();
+        EXPECT_EQ(books(), before);
+    }
 }
 
 // Closing twice, or a year the periods do not stand in, never adds a year's movement again.

@@ -1,5 +1,8 @@
+#include "balances/PeriodBalances.h"
+#include "core/Decimal.h"
 #include "db/DbValue.h"
 #include "masters/frm_sys_updateprogram.h"
+#include "runs/LedgerRun.h"
 #include "schema/CompanySchema.h"
 #include "schema/MenuIds.h"
 #include "schema/StructureUpkeep.h"
@@ -8,6 +11,7 @@
 #include "support/DroppedSchema.h"
 #include "support/KeptBankMonths.h"
 #include "support/KeptLedgerMonths.h"
+#include "support/OpenPeriods.h"
 #include "support/OtherDb.h"
 #include "support/ReleaseBefore.h"
 #include "upgrade/mDbUpkeep.h"
@@ -360,6 +364,135 @@ TEST_P(UpgradeTest, TheKeptMonthsOfTheReleaseBeforeHoldSumsPastEighteenFiguresOn
     const auto [bank, bankRebuilt] = keptAndRebuiltBankMonths(conn);
     EXPECT_EQ(bank, bankRebuilt);
     EXPECT_EQ(bank, QStringList{QStringLiteral("B1 202404 ") + sum});
+}
+
+// The previous structure kept the period and year balances as money, decimal(18,4), and the
+// stock cards in decimal(18,5) (SQLite's columns hold any width whatever they declare): once
+// upgraded, every kept sum holds a value past eighteen figures, one table of cases over the
+// widened tables; and the period-balances run keeps a month of three vouchers of
+// 99,999,999,999,999.99 on one account whole, its control account's too.
+TEST_P(UpgradeTest, TheKeptSumsOfThePreviousStructureHoldSumsPastEighteenFiguresOnceUpgraded) {
+    const QVector<schema::StructureVersion>& versions = schema::structureVersions();
+    ASSERT_GE(versions.size(), 2);
+    leaveAsReleaseBefore(conn, versions[versions.size() - 2].version);
+    // Every kept sum as the previous structure declared it.
+    QStringList widened;
+    for (const schema::Table& t : schema::Registry::instance().tables()) {
+        QStringList narrow;
+        for (const schema::Column& c : t.columns)
+            if (c.type == schema::Type::Numeric && c.length == schema::kSumFigures)
+                narrow << QStringLiteral("ALTER COLUMN %1 TYPE NUMERIC(18,%2)").arg(c.name).arg(c.scale);
+        if (narrow.isEmpty()) continue;
+        widened << t.name.toLower();
+        if (isPg()) conn.Execute(QStringLiteral("ALTER TABLE %1 %2").arg(t.name, narrow.join(QStringLiteral(", "))));
+    }
+    EXPECT_FALSE(structureIsCurrent(conn));
+    ASSERT_TRUE(uf_verify_db_v4(conn, reg));
+    EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(structureIsCurrent(conn));
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT VersionID, neededversion FROM tb_sys_version")),
+              QStringList{schema::kStructureVersion + QLatin1Char('|') + schema::kStructureVersion});
+
+    const struct Case {
+        const char* table;
+        const char* insert;  // the wide value bound twice
+        const char* read;    // the exact sum of the two, as the dialect adds them
+        const char* places;
+    } cases[] = {
+        {"tb_gl_accum",
+         "INSERT INTO tb_gl_accum (accno, depid, projectid, period1, period12) VALUES ('9', '-', '-', ?, ?)",
+         "period1|period12", "4"},
+        {"tb_gl_accum_year",
+         "INSERT INTO tb_gl_accum_year (glyear, accno, depid, projectid, amount_bf, period4) VALUES (2023, '9', '-', "
+         "'-', ?, ?)",
+         "amount_bf|period4", "4"},
+        {"tb_ic_stockcard",
+         "INSERT INTO tb_ic_stockcard (ITEMNO, DOCNO, IN_AMOUNT, BAL_AMOUNT, PROID) VALUES (1, 'P1', ?, ?, 'A')",
+         "IN_AMOUNT|BAL_AMOUNT", "5"},
+        {"tb_ic_stockcardavg",
+         "INSERT INTO tb_ic_stockcardavg (ITEMNO, DOCNO, IN_AMOUNT, OUT_PRICESALE, PROID) VALUES (1, 'P1', ?, ?, 'A')",
+         "IN_AMOUNT|OUT_PRICESALE", "5"},
+        {"tb_ic_calstock", "INSERT INTO tb_ic_calstock (PROID, ITEMNO, QTY, AMOUNT) VALUES ('A', 1, ?, ?)",
+         "QTY|AMOUNT", "5"},
+    };
+    QStringList covered;
+    const QString wide = QStringLiteral("12345678901234567890.12345");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.table);
+        covered << QLatin1String(c.table);
+        const bool five = QLatin1String(c.places) == QLatin1String("5");
+        const QVariant value = five ? QVariant::fromValue(*Decimal5Sum::parse(wide))
+                                    : QVariant::fromValue(*DecimalSum::parse(wide.chopped(1)));
+        conn.Execute(QString::fromLatin1(c.insert), {value, value});
+        const QStringList both = QString::fromLatin1(c.read).split(u'|');
+        const QVariant sum =
+            conn.Scalar(QStringLiteral("SELECT %1 FROM %2").arg(conn.dialect().exactAdd(both), QLatin1String(c.table)));
+        if (five)
+            EXPECT_EQ(decimal5SumFromDb(sum).toString(5), QStringLiteral("24691357802469135780.24690"));
+        else
+            EXPECT_EQ(decimalSumFromDb(sum).toString(4), QStringLiteral("24691357802469135780.2468"));
+    }
+    covered.sort();
+    widened.sort();
+    EXPECT_EQ(covered, widened) << "a widened table without its case";
+
+    conn.Execute(QStringLiteral("DELETE FROM tb_gl_accum"));
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_gl_accchart (accno, accname, parent, level_acc, typeid, flag) VALUES "
+                       "('5000', 'expenses', '', 1, 5, 1), ('5100', 'expense', '5000', 2, 5, 0), "
+                       "('4100', 'income', '', 1, 4, 0)"));
+    openPeriods(conn, monthlyPeriods(QDate(2024, 1, 1)));
+    const QVariant most = QVariant::fromValue(*Decimal::parse(QStringLiteral("99999999999999.99")));
+    for (const char* docno : {"JV1", "JV2", "JV3"}) {
+        conn.Execute(QStringLiteral("INSERT INTO tb_gl_trans (apprecord, bookid, docno, docdate, description, total, "
+                                    "postgl) VALUES ('GL', 'JV', ?, ?, 'large', 0, 1)"),
+                     {QLatin1String(docno), QDate(2024, 4, 10)});
+        conn.Execute(QStringLiteral("INSERT INTO tb_gl_transsub (apprecord, bookid, docno, accno, depid, projectid, "
+                                    "amountdr, amountcr, rowitem) VALUES ('GL', 'JV', ?, '5100', '-', '-', ?, 0, 1), "
+                                    "('GL', 'JV', ?, '4100', '-', '-', 0, ?, 2)"),
+                     {QLatin1String(docno), most, QLatin1String(docno), most});
+    }
+    LedgerRun run(conn, QStringLiteral("gl_accumulate"), 1, {});
+    ASSERT_EQ(run.run([&] { accumulatePeriods(run, 1, 12); }, {}), RunOutcome::Done) << run.message().toStdString();
+    const DecimalSum sum = *DecimalSum::parse(u"299999999999999.97");
+    const QString april =
+        QStringLiteral("SELECT period4 FROM tb_gl_accum WHERE accno = ? AND depid = '-' AND projectid = '-'");
+    EXPECT_EQ(decimalSumFromDb(conn.Scalar(april, {QStringLiteral("5100")})), sum);
+    EXPECT_EQ(decimalSumFromDb(conn.Scalar(april, {QStringLiteral("5000")})), sum);
+    EXPECT_EQ(decimalSumFromDb(conn.Scalar(april, {QStringLiteral("4100")})), -sum);
+}
+
+// A view of the company's own reading the period balances: on PostgreSQL their widening would
+// have to drop it, so the upgrade is refused in Thai naming it, the company left as it was;
+// SQLite's views stand whatever the columns declare. Without it the upgrade goes through.
+TEST_P(UpgradeTest, AViewOfTheCompanysOwnOnThePeriodBalancesIsNamedRatherThanDropped) {
+    const QVector<schema::StructureVersion>& versions = schema::structureVersions();
+    ASSERT_GE(versions.size(), 2);
+    const QString previous = versions[versions.size() - 2].version;
+    leaveAsReleaseBefore(conn, previous);
+    if (isPg()) conn.Execute(QStringLiteral("ALTER TABLE tb_gl_accum ALTER COLUMN period3 TYPE NUMERIC(18,4)"));
+    conn.Execute(QStringLiteral("CREATE VIEW v_my_march AS SELECT accno, period3 FROM tb_gl_accum"));
+    const bool upgraded = uf_verify_db_v4(conn, reg);
+    if (isPg()) {
+        EXPECT_FALSE(upgraded);
+        ASSERT_FALSE(prompts.isEmpty());
+        EXPECT_TRUE(prompts.last().contains(QStringLiteral(".v_my_march อ่านตาราง tb_gl_accum")))
+            << prompts.last().toStdString();
+        EXPECT_TRUE(prompts.last().contains(QStringLiteral("ข้อมูลยังคงเดิม"))) << prompts.last().toStdString();
+        EXPECT_EQ(uf_get_dbversion(conn), previous);
+        EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT numeric_precision FROM information_schema.columns WHERE "
+                                             "table_schema = current_schema() AND table_name = 'tb_gl_accum' AND "
+                                             "column_name = 'period3'"))
+                      .toInt(),
+                  18);
+        conn.Execute(QStringLiteral("DROP VIEW v_my_march"));
+        EXPECT_TRUE(uf_verify_db_v4(conn, reg));
+    } else {
+        EXPECT_TRUE(upgraded);
+        EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM v_my_march")).toInt(), 0);
+    }
+    EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(structureIsCurrent(conn));
 }
 
 TEST_P(UpgradeTest, AFailingStepLeavesTheDatabaseAsItWas) {

@@ -111,6 +111,41 @@ TEST_P(CountSheetBookStockTest, TheBookStockIsTheStockByStoreOfEveryProductAsAtT
     EXPECT_TRUE(countSheetBookStock(conn, asAt, {QStringLiteral("C"), QStringLiteral("A")}, {}).isEmpty());
 }
 
+// A product's receipts and issues each within a line's quantity, their sums past its
+// eighteen figures: the balance that fits a line is read whole by the sheet and by stock by
+// store alike; one past it is refused in Thai naming the product and store, never cut.
+TEST_P(CountSheetBookStockTest, BalancesOfSumsPastALinesFiguresAreReadWholeOrRefusedNamingTheProduct) {
+    const QDate in(2024, 3, 1), asAt(2024, 3, 31);
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_ic_product (productid, productname, default_unit) VALUES "
+                       "('D', 'สินค้า D', 'U')"));
+    int n = 0;
+    for (const char* effect : {"+", "+", "-"})
+        movement("PC", QStringLiteral("DPC%1").arg(++n), in, effect, "D", "S1", "99999999999999.9999");
+    for (const char* effect : {"+", "+"})
+        movement("PC", QStringLiteral("DPC%1").arg(++n), in, effect, "D", "S2", "99999999999999.9999");
+    const auto sheetOf = [&](const char* store) {
+        return countSheetBookStock(conn, asAt, {QStringLiteral("D"), QStringLiteral("D")},
+                                   {QLatin1String(store), QLatin1String(store)});
+    };
+    const QVector<BookStockLine> s1 = sheetOf("S1");
+    ASSERT_EQ(s1.size(), 1);
+    EXPECT_EQ(s1[0].quantity, *Decimal::parse(u"99999999999999.9999"));
+    try {
+        sheetOf("S2");
+        ADD_FAILURE() << "a balance past a line's quantity was read";
+    } catch (const SvError& e) {
+        EXPECT_EQ(e.number(), SvError::Overflow);
+        EXPECT_TRUE(e.description().contains(QStringLiteral("ยอดคงเหลือของสินค้า D คลัง S2 (199,999,999,999,999.9998)")))
+            << e.description().toStdString();
+    }
+    EXPECT_THROW(storeStock::stockByStore(conn, QStringLiteral("D"), asAt), SvError);
+    conn.Execute(QStringLiteral("DELETE FROM tb_ic_warehouse_sub WHERE storeid = 'S2'"));
+    const QVector<storeStock::StoreBalance> byStore = storeStock::stockByStore(conn, QStringLiteral("D"), asAt);
+    ASSERT_EQ(byStore.size(), 1);
+    EXPECT_EQ(byStore[0].quantity, *Decimal::parse(u"99999999999999.9999"));
+}
+
 TEST_P(CountSheetBookStockTest, AStatementThatFailsShowsNoSheet) {
     conn.Execute(QStringLiteral("DROP TABLE tb_ic_trans_sub%1").arg(isPg() ? QStringLiteral(" CASCADE") : QString()));
     EXPECT_THROW(countSheetBookStock(conn, QDate(2024, 3, 1), {}, {}), std::exception);

@@ -3,10 +3,12 @@
 // the column's eighteen digits, in two months or in one, whose kept sum then passes them too),
 // on both engines: each prints the sum whole where it sums them, the detail and the summary
 // agreeing, and the rows beside them as they are.
+#include "balances/PeriodBalances.h"
 #include "core/Maincode.h"
 #include "core/Utf8.h"
 #include "core/cKeelwork.h"
 #include "costing/StockCosting.h"
+#include "runs/LedgerRun.h"
 #include "support/OpenPeriods.h"
 #include "support/ReportDialogFixture.h"
 #include "widgets/DateBox.h"
@@ -78,6 +80,12 @@ protected:
                 "5, 2024, 7, ?, 0, ?, 'S', 0)",
                 {QStringLiteral("T%1").arg(++n), QDate(2024, 5, n), QStringLiteral("T%1").arg(n), amount(a),
                  amount(a)});
+    }
+    // The vouchers of one month and the period balances the accumulation run keeps of them.
+    void accumulatedVouchers() {
+        vouchers(true);
+        LedgerRun run(conn, QStringLiteral("gl_accumulate"), 1, {});
+        ASSERT_EQ(run.run([&] { accumulatePeriods(run, 1, 12); }, {}), RunOutcome::Done) << run.message().toStdString();
     }
     // A bank book of no balance brought forward and the two amounts deposited in May 2024.
     void depositsOfOneMonth() {
@@ -266,6 +274,16 @@ TEST_P(LargeSumsTest, EveryFamilyPrintsItsSumsPastEighteenDigitsWhole) {
          "Rep_Gl_GeneralLedger",
          [&] { dates("txtDate", may1, may31); },
          {{"txtBl", {kBoth, "(" + kBoth + ")"}}}},
+        {"three months' trial balance from the period balances of such a month",
+         [this] { accumulatedVouchers(); },
+         "Rep_Gl_Trial_3",
+         [this] { combo("cboPeriod", 3); },
+         {{"txtMonth3", {kBoth, "(" + kBoth + ")"}}, {"txtBalance", {kBoth, "(" + kBoth + ")"}}}},
+        {"twelve months' trial balance from the period balances of such a month",
+         [this] { accumulatedVouchers(); },
+         "Rep_Gl_Trial_12",
+         [] {},
+         {{"txtMonth4", {kBoth, "(" + kBoth + ")"}}}},
         {"bank balances of such a month",
          [this] { depositsOfOneMonth(); },
          "Rep_Chq_AccRemain",
@@ -301,10 +319,10 @@ TEST_P(LargeSumsTest, EveryFamilyPrintsItsSumsPastEighteenDigitsWhole) {
         for (const auto& [item, want] : c.printed) EXPECT_EQ(texts(QLatin1String(item)), want) << item;
         // Each family's own documents only.
         for (const char* table :
-             {"tb_gl_transsub", "tb_gl_trans", "tb_gl_accchart", "tb_gl_period", "tb_gl_periodsub", "tb_vat_doctax",
-              "tb_sal_salecash_sub", "tb_sal_salecash", "tb_ar_person", "tb_ic_product", "tb_ic_warehouse_sub",
-              "tb_ic_warehouse", "tb_ic_stockcardavg", "tb_ic_unit", "tb_sys_bankbook", "tb_chq_depositdraw",
-              "tb_chq_chequetrans", "tb_ar_receipt"})
+             {"tb_gl_transsub", "tb_gl_trans", "tb_gl_accchart", "tb_gl_accum", "tb_gl_period", "tb_gl_periodsub",
+              "tb_vat_doctax", "tb_sal_salecash_sub", "tb_sal_salecash", "tb_ar_person", "tb_ic_product",
+              "tb_ic_warehouse_sub", "tb_ic_warehouse", "tb_ic_stockcardavg", "tb_ic_unit", "tb_sys_bankbook",
+              "tb_chq_depositdraw", "tb_chq_chequetrans", "tb_ar_receipt"})
             conn.Execute(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
     }
 }

@@ -3,15 +3,19 @@
 // by the run lock held at another workstation, and one that fails part-way, leave every
 // card as it was; a date that is no date starts nothing.
 #include "control/Inkfield.h"
+#include "db/DbValue.h"
 #include "forms/LookupBox.h"
 #include "forms/mMasterForm.h"
 #include "stock/frm_ic_calcstock.h"
 #include "support/CompanyDbFixture.h"
 #include "support/CutRead.h"
+#include "upkeep/backup/BackupRestore.h"
 #include "widgets/DateBox.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QTreeWidget>
 
 namespace {
@@ -141,25 +145,52 @@ TEST_P(CalcStockTest, ARunWhoseSessionEndsAmongTheCardsItLoadsIsToldAndLeavesThe
     EXPECT_TRUE(w.cmdStart->isEnabled());
 }
 
-// A movement whose amount no card can hold is told in Thai naming its product and document,
-// every card left as it was.
-TEST_P(CalcStockTest, AnAmountNoCardHoldsIsToldInThaiNamingTheDocument) {
+// A receipt of the most a line's quantity holds at the most its unit cost holds: its amount
+// passes the lines' eighteen figures, and each card (first in, first out for D, the moving
+// average for E, neither moved before) keeps it whole; the company is backed up and restored
+// with it as it was.
+TEST_P(CalcStockTest, AnAmountPastALinesFiguresIsKeptWholeOnEveryCard) {
     frm_ic_calcstock w;
-    w.cmdStart->click();
-    const qint64 before = cardRows();
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_ic_product (productid, productname, caltype) VALUES ('D', 'D', 0), "
+                       "('E', 'E', 1)"));
+    const QVariant most = QVariant::fromValue(*Decimal::parse(u"99999999999999.9999"));
     conn.Execute(
         QStringLiteral("INSERT INTO tb_ic_warehouse (docno, docdate, effactstock, doctype) VALUES "
                        "('P9', '2024-03-05', '+', 'PC')"));
-    conn.Execute(
-        QStringLiteral("INSERT INTO tb_ic_warehouse_sub (docno, doctype, productid, storeid, unitid, amount, "
-                       "costperunit, rowitem) VALUES ('P9', 'PC', 'A', 'S1', 'U', 10000000, 99999999, 1)"));
-    prompts.clear();
+    int row = 0;
+    for (const char* p : {"D", "E"})
+        conn.Execute(QStringLiteral("INSERT INTO tb_ic_warehouse_sub (docno, doctype, productid, storeid, unitid, "
+                                    "amount, costperunit, rowitem) VALUES ('P9', 'PC', ?, 'S1', 'U', ?, ?, ?)"),
+                     {QLatin1String(p), most, most, ++row});
+    const struct {
+        const char* card;
+        const char* product;
+    } cards[] = {{"tb_ic_stockcard", "D"}, {"tb_ic_stockcardavg", "E"}};
+    const auto kept = [&](const char* card, const char* product) {
+        QSqlQuery q = conn.Query(
+            QStringLiteral("SELECT IN_QTY, IN_COST, IN_AMOUNT, BAL_AMOUNT FROM %1 WHERE DOCNO = 'P9' AND PROID = ?")
+                .arg(QLatin1String(card)),
+            {QLatin1String(product)});
+        QStringList out;
+        while (q.next())
+            for (int i = 0; i < 4; ++i) out << decimal5SumFromDb(q.value(i)).toString(5);
+        return out;
+    };
+    const QStringList whole{QStringLiteral("99999999999999.99990"), QStringLiteral("99999999999999.99990"),
+                            QStringLiteral("9999999999999999980000000000.00000"),
+                            QStringLiteral("9999999999999999980000000000.00000")};
     w.cmdStart->click();
     EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
-    ASSERT_EQ(prompts.size(), 1);
-    EXPECT_TRUE(prompts[0].startsWith(QStringLiteral("ยอดในบัตรสต็อกของสินค้า A ที่เอกสาร P9 เกินกว่าที่เก็บได้")))
-        << prompts[0].toStdString();
-    EXPECT_EQ(cardRows(), before);
+    ASSERT_FALSE(prompts.isEmpty());
+    EXPECT_TRUE(prompts.last().startsWith(QStringLiteral("สิ้นสุด การคำนวนต้นทุนสินค้า.."))) << prompts.last().toStdString();
+    for (const auto& c : cards) EXPECT_EQ(kept(c.card, c.product), whole) << c.card;
+    const QString zip = QDir(tempPath()).filePath(QStringLiteral("cards.zip"));
+    QString error;
+    ASSERT_TRUE(BackupRestore().backupDatabase(conn, zip, {}, &error)) << error.toStdString();
+    for (const auto& c : cards) conn.Execute(QStringLiteral("DELETE FROM %1").arg(QLatin1String(c.card)));
+    ASSERT_TRUE(BackupRestore().restoreDatabase(conn, zip, {}, &error)) << error.toStdString();
+    for (const auto& c : cards) EXPECT_EQ(kept(c.card, c.product), whole) << c.card;
 }
 
 TEST_P(CalcStockTest, ADateThatIsNoDateStartsNothing) {

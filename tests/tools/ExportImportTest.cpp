@@ -116,6 +116,9 @@ INSTANTIATE_TEST_SUITE_P(
         // The top of a five-place column as SQLite gives it back: its text in a blob.
         LiteralCase{"numeric_five_places_top", col(Type::Numeric, 18, 5), QVariant(QByteArray("9999999999999.99999")),
                     true, 1, QStringLiteral("9999999999999.99999")},
+        // A kept sum past the money type's eighteen figures, as SQLite gives it back.
+        LiteralCase{"kept_sum_past_eighteen_figures", col(Type::Numeric, 38, 4),
+                    QVariant(QByteArray("299999999999999.97")), true, 1, QStringLiteral("299999999999999.97")},
         LiteralCase{"float_point", col(Type::Float, 0), QVariant(0.125), true, 1, QStringLiteral("0.125")},
         LiteralCase{"int_negative", col(Type::Int, 0), QVariant(-42), true, 1, QStringLiteral("-42")},
         LiteralCase{"date_text", col(Type::DateTime, 0), QStringLiteral("2024-03-05"), true, 1,
@@ -201,6 +204,8 @@ TEST_P(ImportValue, TypesTheLiteralByItsColumn) {
         EXPECT_EQ(v.value<Decimal>(), c.expected.value<Decimal>());
     else if (c.expected.typeId() == qMetaTypeId<Decimal5>())
         EXPECT_EQ(v.value<Decimal5>(), c.expected.value<Decimal5>());
+    else if (c.expected.typeId() == qMetaTypeId<DecimalSum>())
+        EXPECT_EQ(v.value<DecimalSum>(), c.expected.value<DecimalSum>());
     else
         EXPECT_EQ(v, c.expected);
 }
@@ -221,6 +226,8 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"money_out_of_range", col(Type::Money, 0), L{L::Number, "1234567890123456"}, false, {}},
         ValueCase{"five_places_exact", col(Type::Numeric, 18, 5), L{L::Number, "-9999999999999.99999"}, true,
                   QVariant::fromValue(*Decimal5::parse(u"-9999999999999.99999"))},
+        ValueCase{"kept_sum_past_eighteen_figures", col(Type::Numeric, 38, 4), L{L::Number, "-299999999999999.97"},
+                  true, QVariant::fromValue(*DecimalSum::parse(u"-299999999999999.97"))},
         ValueCase{"money_from_text", col(Type::Money, 0), L{L::Text, "12"}, false, {}},
         ValueCase{"int_whole", col(Type::Int, 0), L{L::Number, "-42"}, true, QVariant(qint64(-42))},
         ValueCase{"int_point_zero", col(Type::Int, 0), L{L::Number, "7.00"}, true, QVariant(qint64(7))},

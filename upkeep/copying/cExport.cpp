@@ -237,9 +237,10 @@ QString cExport::literal(const Column& column, const QVariant& value, bool conve
         case Type::Money:
             return plainNumber(decimalFromDb(value).toString());
         case Type::Numeric: {
+            // A kept sum may pass the money type's eighteen figures.
             if (column.scale <= Decimal::kScale)
-                return plainNumber(decimalFromDb(value).rounded(column.scale).toString());
-            if (column.scale == Decimal5::kScale) return plainNumber(decimal5FromDb(value).toString());
+                return plainNumber(decimalSumFromDb(value).rounded(column.scale).toString());
+            if (column.scale == Decimal5::kScale) return plainNumber(decimal5SumFromDb(value).toString());
             // More places than the money type holds: the engine's exact text, else the double.
             static const QRegularExpression plain(QStringLiteral("^-?\\d+(\\.\\d+)?$"));
             const QString text = value.toString().trimmed();
