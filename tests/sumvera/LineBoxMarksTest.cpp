@@ -2,10 +2,8 @@
 // a text of stacked Thai marks whole in each of its line boxes: read from the ink of each
 // box grabbed offscreen against the same text in a box tall enough (support/LineBoxInk.h).
 // That the windows stay inside the screen with their boxes so high is WindowScreenFitTest's.
-#include "session/MenuRegistry.h"
-#include "sumvera/AppWindows.h"
-#include "support/CompanyDbFixture.h"
 #include "support/LineBoxInk.h"
+#include "support/PlacedWindows.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -16,27 +14,7 @@
 
 #include <memory>
 
-namespace {
-
-const QSize kRoom(1366, 768 - 24 - 25 - 26);
-
-bool opensModal(const QString& window) {
-    for (const MenuItem& m : allMenuItems())
-        if (m.how == MenuHow::Modal && m.window.compare(window, Qt::CaseInsensitive) == 0) return true;
-    return false;
-}
-
-}  // namespace
-
-class LineBoxMarksTest : public CompanyDbTest {
-protected:
-    void SetUp() override {
-        CompanyDbTest::SetUp();
-        if (HasFatalFailure() || IsSkipped()) return;
-        registerAppWindows();
-        openCompany();
-    }
-};
+using LineBoxMarksTest = RegisteredWindowsTest;
 
 TEST_P(LineBoxMarksTest, EveryWindowsLineBoxesShowTheMarksWhole) {
     int windows = 0;
@@ -52,7 +30,7 @@ TEST_P(LineBoxMarksTest, EveryWindowsLineBoxesShowTheMarksWhole) {
         if (qobject_cast<QDialog*>(w.get()) || opensModal(name)) {
             w->show();
         } else {
-            area.resize(kRoom);
+            area.resize(kClientRoom);
             area.show();
             sub = area.addSubWindow(w.get());
             sub->show();

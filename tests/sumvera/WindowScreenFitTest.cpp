@@ -3,9 +3,7 @@
 // window on the screen. Each fits whole with its toolbar: its frame within the room, its
 // body shown without a scroll bar and each of its grids seen whole, the last row in sight
 // and the scroll bar's end with it.
-#include "session/MenuRegistry.h"
-#include "sumvera/AppWindows.h"
-#include "support/CompanyDbFixture.h"
+#include "support/PlacedWindows.h"
 #include "widgets/Matrixpad.h"
 
 #include <QApplication>
@@ -22,28 +20,12 @@
 
 namespace {
 
-// The screen, and the main window's client area on it, maximized under a window manager:
-// the screen less the title bar, the menu bar and the status bar.
+// The screen (the main window's client area on it: kClientRoom).
 const QSize kScreen(1366, 768);
-const QSize kRoom(1366, 768 - 24 - 25 - 26);
-
-bool opensModal(const QString& window) {
-    for (const MenuItem& m : allMenuItems())
-        if (m.how == MenuHow::Modal && m.window.compare(window, Qt::CaseInsensitive) == 0) return true;
-    return false;
-}
 
 }  // namespace
 
-class WindowScreenFitTest : public CompanyDbTest {
-protected:
-    void SetUp() override {
-        CompanyDbTest::SetUp();
-        if (HasFatalFailure() || IsSkipped()) return;
-        registerAppWindows();
-        openCompany();
-    }
-};
+using WindowScreenFitTest = RegisteredWindowsTest;
 
 TEST_P(WindowScreenFitTest, EveryWindowFitsA1366By768Screen) {
     int placed = 0;
@@ -70,7 +52,7 @@ TEST_P(WindowScreenFitTest, EveryWindowFitsA1366By768Screen) {
             if (size.width() > kScreen.width() || size.height() > kScreen.height())
                 fault(QStringLiteral("window"), size, kScreen);
         } else {
-            area.resize(kRoom);
+            area.resize(kClientRoom);
             area.show();
             sub = area.addSubWindow(w.get());
             sub->show();

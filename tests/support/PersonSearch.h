@@ -14,6 +14,7 @@
 #include <QSettings>
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <functional>
 #include <utility>
 
@@ -39,6 +40,27 @@ protected:
         for (const auto& [code, text] : prefixes)
             conn.Execute(QStringLiteral("INSERT INTO tb_sys_prefix (prefixid, prefixname) VALUES (?, ?)"),
                          {code, text});
+    }
+
+    // `count` customers of the prefix "01" (บริษัท), C0000000 on, whose names ("ลูกค้า 00000")
+    // come in another order than their ids, then the shared connection opened.
+    void addScatteredPersons(int count) {
+        setPrefixes({{QStringLiteral("01"), QStringLiteral("บริษัท")}});
+        Transaction t(conn);
+        for (int i = 0; i < count; i += 100) {
+            QStringList rows;
+            QVariantList values;
+            for (int k = i; k < std::min(count, i + 100); ++k) {
+                rows << QStringLiteral("(?, ?, ?)");
+                values << QStringLiteral("C%1").arg(k, 7, 10, QLatin1Char('0')) << QStringLiteral("01")
+                       << QStringLiteral("ลูกค้า %1").arg(k * 7 % count, 5, 10, QLatin1Char('0'));
+            }
+            conn.Execute(QStringLiteral("INSERT INTO tb_ar_person (id, prefixid, name) VALUES ") +
+                             rows.join(QStringLiteral(", ")),
+                         values);
+        }
+        t.commit();
+        openShared();
     }
 
     // The ids and the column's texts (of the window's columns, in order) in the engine's own

@@ -22,22 +22,7 @@ protected:
     void SetUp() override {
         PersonSearchTest::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
-        setPrefixes({{QStringLiteral("01"), QStringLiteral("บริษัท")}});
-        Transaction t(conn);
-        for (int i = 0; i < kPersons; i += 100) {
-            QStringList rows;
-            QVariantList values;
-            for (int k = i; k < i + 100; ++k) {
-                rows << QStringLiteral("(?, ?, ?)");
-                values << QStringLiteral("C%1").arg(k, 7, 10, QLatin1Char('0')) << QStringLiteral("01")
-                       << QStringLiteral("ลูกค้า %1").arg(k * 7 % kPersons, 5, 10, QLatin1Char('0'));
-            }
-            conn.Execute(QStringLiteral("INSERT INTO tb_ar_person (id, prefixid, name) VALUES ") +
-                             rows.join(QStringLiteral(", ")),
-                         values);
-        }
-        t.commit();
-        openShared();
+        addScatteredPersons(kPersons);
     }
 };
 
