@@ -23,6 +23,7 @@
 #include <sys/statfs.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 namespace sqlitelog {
 
@@ -403,18 +404,30 @@ bool othersInGroup(gid_t gid) {
     if (it != known.end() && now - it->second.second < std::chrono::minutes(1)) return it->second.first;
     const uid_t me = ::geteuid();
     bool others = false;
-    if (const struct group* g = ::getgrgid(gid)) {
-        for (char** m = g->gr_mem; m && *m && !others; ++m) {
-            const struct passwd* p = ::getpwnam(*m);
-            others = !p || p->pw_uid != me;
+    // The re-entrant look-ups: other threads of the program look accounts up meanwhile.
+    std::vector<char> buffer(1 << 16);
+    struct group g {};
+    struct group* found = nullptr;
+    if (::getgrgid_r(gid, &g, buffer.data(), buffer.size(), &found) == 0 && found) {
+        std::vector<char> more(1 << 14);
+        for (char** m = g.gr_mem; m && *m && !others; ++m) {
+            struct passwd p {};
+            struct passwd* member = nullptr;
+            others = ::getpwnam_r(*m, &p, more.data(), more.size(), &member) != 0 || !member || p.pw_uid != me;
         }
     } else {
         others = true;  // a group the system cannot tell of: taken as others'
     }
     if (!others) {
+        // Accounts whose own group it is; the walk is guarded (the system keeps one place in it).
+        static std::mutex walking;
+        const std::lock_guard<std::mutex> walk(walking);
+        std::vector<char> entry(1 << 14);
         ::setpwent();
-        while (const struct passwd* p = ::getpwent())
-            if (p->pw_gid == gid && p->pw_uid != me) {
+        struct passwd p {};
+        struct passwd* next = nullptr;
+        while (::getpwent_r(&p, entry.data(), entry.size(), &next) == 0 && next)
+            if (p.pw_gid == gid && p.pw_uid != me) {
                 others = true;
                 break;
             }
