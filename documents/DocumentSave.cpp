@@ -29,6 +29,22 @@ void updateStoredHeader(Connection& conn, const QString& sql, const QVariantList
     if (!conn.ExecuteOnOneRow(sql, params)) throw storedDocumentMissing(docno, field);
 }
 
+namespace {
+
+// The claim step of a save of a stored document and of a delete or cancel, one for both: the
+// names, the stored document's own among them where it stages a voucher, in one statement;
+// then its staged voucher by its rows. A change and a delete of one document meet at that name
+// first, before either holds a row of it: one waiting on rows there could find the staged
+// voucher replaced by a change committed meanwhile, hold none of the new rows, and then meet
+// the other holding them after taking the stored header it waits on.
+void claimThenStaged(Connection& conn, QStringList names, const std::optional<postings::PostingSource>& staged) {
+    if (staged) names << rules::storedDocumentClaim(*staged);
+    conn.claim(std::move(names));
+    if (staged) postings::claimStagedOf(conn, *staged);
+}
+
+}  // namespace
+
 DocumentSave::DocumentSave(Connection& conn, const char* what, const QString& storedNumber)
     : DocumentSave(conn, what, storedNumber, storedNumber.trimmed().isEmpty()) {}
 
@@ -42,9 +58,12 @@ TakenNumber DocumentSave::run() {
     try {
         lockSeries();
         takeNumber();
-        m_conn.claim(claims());
-        if (const std::optional<postings::PostingSource> staged = stagedSource(); staged && !m_isNew)
-            postings::claimStagedOf(m_conn, staged->withDocno(m_stored));
+        std::optional<postings::PostingSource> staged = stagedSource();
+        if (staged && !m_isNew)
+            staged = staged->withDocno(m_stored);
+        else
+            staged.reset();
+        claimThenStaged(m_conn, claims(), staged);
         const ClaimsClosed closed(m_conn);
         if (!m_isNew) lockStored();
         check();
@@ -66,8 +85,7 @@ TakenNumber DocumentSave::run() {
 
 void DocumentDelete::run(Connection& conn, const char* what) const {
     requireTransaction(conn, what);
-    conn.claim(claims ? claims() : QStringList());
-    if (staged) postings::claimStagedOf(conn, *staged);
+    claimThenStaged(conn, claims ? claims() : QStringList(), staged);
     const ClaimsClosed closed(conn);
     if (!lockStored()) throw storedDocumentMissing(number);
     if (check) check();
