@@ -45,6 +45,29 @@ void claimThenStaged(Connection& conn, QStringList names, const std::optional<po
 
 }  // namespace
 
+namespace {
+
+// A key of lines or rows met, still the save's own fault and of its kind, told in Thai with
+// the table and the key: rows a header dropped outside the program left under the number meet
+// the lines' key so, and the engine's own text says that in English.
+DbDuplicateKey toldInThai(const DbDuplicateKey& e) {
+    if (e.table().isEmpty()) return e;  // a key the engine's text did not name
+    Dialect::DuplicateKey key{e.table(), e.columns(), {}};
+    QStringList values;
+    for (const QString& c : e.columns())
+        if (!e.value(c).isEmpty()) {
+            key.values.insert(c, e.value(c));
+            values << e.value(c);
+        }
+    QString said = QStringLiteral("บันทึกไม่ได้ ข้อมูลของตาราง %1 ที่คีย์ (%2) ซ้ำกับข้อมูลที่มีอยู่แล้ว")
+                       .arg(e.table(), e.columns().join(QStringLiteral(", ")));
+    if (values.size() == e.columns().size()) said += QStringLiteral(" คือ (%1)").arg(values.join(QStringLiteral(", ")));
+    said += QStringLiteral("\r\nอาจเป็นรายการที่ค้างอยู่ของเอกสารเลขที่นี้ ซึ่งหัวเอกสารถูกลบไปนอกโปรแกรม");
+    return DbDuplicateKey(e.number(), said, e.source(), key);
+}
+
+}  // namespace
+
 DocumentSave::DocumentSave(Connection& conn, const char* what, const QString& storedNumber)
     : DocumentSave(conn, what, storedNumber, storedNumber.trimmed().isEmpty()) {}
 
@@ -73,7 +96,7 @@ TakenNumber DocumentSave::run() {
         writePostings();
     } catch (const DbDuplicateKey& e) {
         if (std::optional<DocumentFault> f = duplicateKeyFault(e)) throw *f;
-        throw;
+        throw toldInThai(e);
     } catch (const std::overflow_error&) {
         throw DocumentFault::header(decimalOutOfRangeMessage());
     } catch (const SvError& e) {

@@ -36,6 +36,7 @@
 #include <QRegularExpression>
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -618,6 +619,37 @@ TEST_P(EveryStoreTest, ASaveOrDeleteWithNoTransactionOpenWritesNothing) {
         EXPECT_EQ(rowsOfTables(k), before);
         EXPECT_EQ(k.storedText(other), k.name.startsWith(u8("sales price")) ? u8("U1") : u8("first"));
         k.remove(conn, true);
+    });
+}
+
+// A new document whose number a header dropped outside the program left to its lines and
+// postings is saved, refused in the store's own words, or fails on the lines' key told in
+// Thai, never in the engine's words.
+TEST_P(EveryStoreTest, ANewDocumentOverAHeaderDroppedWithItsRowsLeftIsToldInThai) {
+    forEachCase(cases(), [&](const StoreCase& k) {
+        clear(k);
+        k.create(conn);
+        const QString header = k.tables.first();
+        conn.Execute(QStringLiteral("CREATE TABLE dropped_header AS SELECT * FROM %1").arg(header));
+        conn.Execute(QStringLiteral("DELETE FROM %1").arg(header));
+        QString refusal;
+        try {
+            refusal = refusalOf([&] { k.create(conn); });
+        } catch (const DbDuplicateKey& e) {
+            refusal = e.description();
+        }
+        EXPECT_EQ(conn.TransactionLevel(), 0);
+        // The first document deleted whole, for the next case.
+        if (!refusal.isEmpty()) conn.Execute(QStringLiteral("INSERT INTO %1 SELECT * FROM dropped_header").arg(header));
+        conn.Execute(QStringLiteral("DROP TABLE dropped_header"));
+        k.remove(conn, true);
+        if (!refusal.isEmpty()) {
+            EXPECT_TRUE(std::any_of(refusal.cbegin(), refusal.cend(), [](QChar c) {
+                return c.unicode() >= 0x0E01 && c.unicode() <= 0x0E5B;
+            })) << refusal.toStdString();
+            for (const char* engine : {"duplicate", "unique", "constraint"})
+                EXPECT_FALSE(refusal.contains(QLatin1String(engine), Qt::CaseInsensitive)) << refusal.toStdString();
+        }
     });
 }
 
