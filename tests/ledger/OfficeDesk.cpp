@@ -225,7 +225,9 @@ private:
         TradingDocument d = plainTradingDocument(k.kind);
         if (!isNew) {
             const std::optional<TradingDocument> stored = TradingDocumentStore(c).load(k.kind, docno);
-            if (!stored) throw storedDocumentMissing(docno);  // deleted at another workstation
+            // Deleted at another workstation, before its header was read or between the reads
+            // of its header and its lines.
+            if (!stored || stored->lines.isEmpty()) throw storedDocumentMissing(docno);
             d = *stored;
         }
         const Decimal net(100 * (1 + i % 5)), vat = net * Decimal(7) / Decimal(100), total = net + vat;
