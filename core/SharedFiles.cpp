@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -536,13 +537,58 @@ bool SharedFolder::rename(const QString& from, const QString& to, bool replace, 
     if (!S_ISREG(st.st_mode)) return failed(S_ISLNK(st.st_mode) ? SharedFault::Link : SharedFault::NotAFile);
     if (st.st_nlink != 1) return failed(SharedFault::SecondName);
     if (st.st_uid != ::geteuid()) return failed(SharedFault::NotMine);
-    if (replace) return ::renameat(m_fd, a.constData(), m_fd, b.constData()) == 0 || failed(SharedFault::System);
-    // A second name only where none stands: a name made meanwhile, a link included, wins.
-    const bool named = ::linkat(m_fd, a.constData(), m_fd, b.constData(), 0) == 0;
-    const int why = errno;
-    if (!named) return failed(why == EEXIST ? SharedFault::Exists : SharedFault::System);
-    ::unlinkat(m_fd, a.constData(), 0);
-    return true;
+    // The system moves an entry by its name only, and in a folder where every member renames
+    // any name another account may give `from` an entry of its own between the look above and
+    // the move. So the entry is moved only where no name stands, through the folder's
+    // descriptor, and each move is checked to have moved the entry looked at (its device and
+    // inode); one that moved another is undone, that entry given its name back, and told as
+    // Swapped. Where `to` is to be replaced, the entry goes first to a name of its own beside
+    // it, so that what stands at `to` is replaced by the entry checked there, never by another.
+    const auto isChecked = [&](const QByteArray& name) {
+        struct stat now {};
+        return ::fstatat(m_fd, name.constData(), &now, AT_SYMLINK_NOFOLLOW) == 0 && now.st_dev == st.st_dev &&
+               now.st_ino == st.st_ino;
+    };
+    // Moves `src` to `dst` where no name stands; 0, or the system's reason.
+    const auto moveAlone = [&](const QByteArray& src, const QByteArray& dst) {
+        if (::renameat2(m_fd, src.constData(), m_fd, dst.constData(), RENAME_NOREPLACE) == 0) return 0;
+        if (errno != EINVAL && errno != ENOSYS) return errno;
+        // A file system that cannot: a second name where none stands, then the first one gone
+        // while it still names what the second does.
+        if (::linkat(m_fd, src.constData(), m_fd, dst.constData(), 0) != 0) return errno;
+        struct stat linked {
+        }, left{};
+        if (::fstatat(m_fd, dst.constData(), &linked, AT_SYMLINK_NOFOLLOW) == 0 &&
+            ::fstatat(m_fd, src.constData(), &left, AT_SYMLINK_NOFOLLOW) == 0 && linked.st_dev == left.st_dev &&
+            linked.st_ino == left.st_ino)
+            ::unlinkat(m_fd, src.constData(), 0);
+        return 0;
+    };
+    // Moves the entry found at `dst` back to `src`, where it came from: another's, not the one checked.
+    const auto giveBack = [&](const QByteArray& src, const QByteArray& dst) {
+        moveAlone(dst, src);
+        return failed(SharedFault::Swapped);
+    };
+    if (!replace) {
+        if (const int why = moveAlone(a, b); why != 0)
+            return failed(why == EEXIST ? SharedFault::Exists : SharedFault::System);
+        return isChecked(b) || giveBack(a, b);
+    }
+    QByteArray aside;
+    int why = EEXIST;
+    for (int tries = 0; tries < 8 && why == EEXIST; ++tries) why = moveAlone(a, aside = besideName(a));
+    if (why != 0) return failed(SharedFault::System);
+    if (!isChecked(aside)) return giveBack(a, aside);
+    if (::renameat(m_fd, aside.constData(), m_fd, b.constData()) != 0) {
+        moveAlone(aside, a);
+        return failed(SharedFault::System);
+    }
+    // What remains: another member may give the name beside an entry of its own in the moment
+    // between its check and the last move. Then `to` holds that entry, told here as Swapped,
+    // and what stood at `to` is gone. The fallback of a file system without a move where no
+    // name stands leaves the same moment between its look at `from` and the removal of that
+    // name.
+    return isChecked(b) || failed(SharedFault::Swapped);
 }
 
 bool SharedFolder::removeFolder(const QString& name) const {

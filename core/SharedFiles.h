@@ -142,7 +142,8 @@ public:
     bool remove(const QString& name, FileOwner owner = FileOwner::Mine, bool orLink = false) const;
     // Gives this account's file `from` (a plain file with one name) the name `to`: replacing
     // what stands there, or only where none stands (SharedFault::Exists otherwise), `from`
-    // then gone either way.
+    // then gone either way. The entry moved is the one checked: another entry given `from`
+    // meanwhile is given its name back (SharedFault::Swapped).
     bool rename(const QString& from, const QString& to, bool replace = true, SharedFault* fault = nullptr) const;
     // Removes the folder `name` when it is empty (never what a link names).
     bool removeFolder(const QString& name) const;

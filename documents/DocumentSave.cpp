@@ -29,6 +29,45 @@ void updateStoredHeader(Connection& conn, const QString& sql, const QVariantList
     if (!conn.ExecuteOnOneRow(sql, params)) throw storedDocumentMissing(docno, field);
 }
 
+namespace {
+
+// The claim step of a save of a stored document and of a delete or cancel, one for both: the
+// names, the stored document's own among them where it stages a voucher, in one statement;
+// then its staged voucher by its rows. A change and a delete of one document meet at that name
+// first, before either holds a row of it: one waiting on rows there could find the staged
+// voucher replaced by a change committed meanwhile, hold none of the new rows, and then meet
+// the other holding them after taking the stored header it waits on.
+void claimThenStaged(Connection& conn, QStringList names, const std::optional<postings::PostingSource>& staged) {
+    if (staged) names << rules::storedDocumentClaim(*staged);
+    conn.claim(std::move(names));
+    if (staged) postings::claimStagedOf(conn, *staged);
+}
+
+}  // namespace
+
+namespace {
+
+// A key of lines or rows met, still the save's own fault and of its kind, told in Thai with
+// the table and the key: rows a header dropped outside the program left under the number meet
+// the lines' key so, and the engine's own text says that in English.
+DbDuplicateKey toldInThai(const DbDuplicateKey& e) {
+    if (e.table().isEmpty()) return e;  // a key the engine's text did not name
+    Dialect::DuplicateKey key{e.table(), e.columns(), {}};
+    QStringList values;
+    for (const QString& c : e.columns())
+        if (!e.value(c).isEmpty()) {
+            key.values.insert(c, e.value(c));
+            values << e.value(c);
+        }
+    QString said = QStringLiteral("บันทึกไม่ได้ ข้อมูลของตาราง %1 ที่คีย์ (%2) ซ้ำกับข้อมูลที่มีอยู่แล้ว")
+                       .arg(e.table(), e.columns().join(QStringLiteral(", ")));
+    if (values.size() == e.columns().size()) said += QStringLiteral(" คือ (%1)").arg(values.join(QStringLiteral(", ")));
+    said += QStringLiteral("\r\nอาจเป็นรายการที่ค้างอยู่ของเอกสารเลขที่นี้ ซึ่งหัวเอกสารถูกลบไปนอกโปรแกรม");
+    return DbDuplicateKey(e.number(), said, e.source(), key);
+}
+
+}  // namespace
+
 DocumentSave::DocumentSave(Connection& conn, const char* what, const QString& storedNumber)
     : DocumentSave(conn, what, storedNumber, storedNumber.trimmed().isEmpty()) {}
 
@@ -42,9 +81,12 @@ TakenNumber DocumentSave::run() {
     try {
         lockSeries();
         takeNumber();
-        m_conn.claim(claims());
-        if (const std::optional<postings::PostingSource> staged = stagedSource(); staged && !m_isNew)
-            postings::claimStagedOf(m_conn, staged->withDocno(m_stored));
+        std::optional<postings::PostingSource> staged = stagedSource();
+        if (staged && !m_isNew)
+            staged = staged->withDocno(m_stored);
+        else
+            staged.reset();
+        claimThenStaged(m_conn, claims(), staged);
         const ClaimsClosed closed(m_conn);
         if (!m_isNew) lockStored();
         check();
@@ -54,7 +96,7 @@ TakenNumber DocumentSave::run() {
         writePostings();
     } catch (const DbDuplicateKey& e) {
         if (std::optional<DocumentFault> f = duplicateKeyFault(e)) throw *f;
-        throw;
+        throw toldInThai(e);
     } catch (const std::overflow_error&) {
         throw DocumentFault::header(decimalOutOfRangeMessage());
     } catch (const SvError& e) {
@@ -66,8 +108,7 @@ TakenNumber DocumentSave::run() {
 
 void DocumentDelete::run(Connection& conn, const char* what) const {
     requireTransaction(conn, what);
-    conn.claim(claims ? claims() : QStringList());
-    if (staged) postings::claimStagedOf(conn, *staged);
+    claimThenStaged(conn, claims ? claims() : QStringList(), staged);
     const ClaimsClosed closed(conn);
     if (!lockStored()) throw storedDocumentMissing(number);
     if (check) check();

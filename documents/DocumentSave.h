@@ -2,8 +2,10 @@
 // A store's save as named steps in order, each a hook of the store's own saving state. What
 // the save locks or claims comes first, always in this order, so that two saves never wait
 // on each other: the row that serializes the saves (a series row) and the number taken from
-// it (known before it is claimed); then every name the save claims, in one sorted statement;
-// then the stored row (its version compared, a posted or locked one refused) and the rows
+// it (known before it is claimed); then every name the save claims, in one sorted statement,
+// a stored document that stages a voucher claiming its own name there too
+// (rules::storedDocumentClaim), as its delete does; then its staged voucher by its rows; then
+// the stored row (its version compared, a posted or locked one refused) and the rows
 // named by key. No claim follows (the connection refuses one). Then the document's checks,
 // its voucher staged, what the number decides, the row written (values the tables cannot
 // hold refused first), its postings declared. The save runs inside the caller's
@@ -41,7 +43,9 @@ void updateStoredHeader(Connection& conn, const QString& sql, const QVariantList
 
 // A store's delete or cancel as named steps in the save's order, each step the store's own:
 // every name the delete relies on (the cheques it drops, a tax invoice's status), claimed at
-// once in one sorted statement; then, no claim after it, the stored rows locked by key (false:
+// once in one sorted statement with the document's own name where it stages a voucher (the
+// name its change claims, so that a change and a delete of it take turns before either locks
+// a row of it); then its staged voucher by its rows; then, no claim after it, the stored rows locked by key (false:
 // none is stored, another workstation deleted it meanwhile: refused as storedDocumentMissing
 // of `number`, nothing removed); then the checks of what other documents rely on, read from
 // what is stored, never from a window; then the removal. It runs inside the caller's
@@ -50,8 +54,9 @@ struct DocumentDelete {
     QString number;  // the document's, named when it is gone
     std::function<QStringList()> claims;
     // The source whose staged voucher the removal removes (none: it stages none): the stored
-    // document's staged voucher claimed by its rows right after the claims, as the save does
-    // (postings::claimStagedOf; a source without its module, kind or number is refused).
+    // document's name claimed with the claims and its staged voucher by its rows right after
+    // them, as the save does (postings::claimStagedOf; a source without its module, kind or
+    // number is refused). It names the same module and kind as the save's stagedSource().
     std::optional<postings::PostingSource> staged;
     std::function<bool()> lockStored;
     std::function<void()> check;
@@ -88,11 +93,11 @@ protected:
     // chequeClaim, voucherNumberClaim), for the number taken; claimed at once by run().
     virtual QStringList claims() { return {}; }
     // The source whose staged voucher the save writes or removes (none: it stages none), its
-    // number aside: a stored document's staged voucher, under the stored number, is claimed by
-    // its rows (postings::claimStagedOf) right after the claims, before the stored rows and the
-    // voucher's journal copies are locked, as the journal transfer claims the vouchers it copied
-    // before it touches their copies: the two never wait on each other in a ring, and whatever
-    // the save reads of the voucher and its copies it reads after that wait.
+    // number aside: a stored document's name is claimed with the claims (its delete claims the
+    // same), and its staged voucher, under the stored number, by its rows (postings::claimStagedOf) right after the
+    // claims, before the stored rows and the voucher's journal copies are locked, as the journal transfer claims the
+    // vouchers it copied before it touches their copies: the two never wait on each other in a ring, and whatever the
+    // save reads of the voucher and its copies it reads after that wait.
     virtual std::optional<postings::PostingSource> stagedSource() const { return std::nullopt; }
     virtual void lockStored() = 0;
     virtual void check() = 0;

@@ -6,10 +6,10 @@
 #include "formprint/FormPrintJob.h"
 #include "formprint/FormPrintOutput.h"
 #include "widgets/StandardIcon.h"
+#include "widgets/modCommonDlg.h"
 
 #include <QAction>
 #include <QApplication>
-#include <QFileDialog>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenuBar>
@@ -74,10 +74,11 @@ frmFormPrint::frmFormPrint(FormPrintJob& job, QWidget* parent) : QDialog(parent)
     connect(actPrint, &QAction::triggered, this, [this] { mnuFile_Click(1); });
     connect(actSetup, &QAction::triggered, this, [this] { mnuFile_Click(0); });
     connect(actClose, &QAction::triggered, this, [this] { mnuFile_Click(3); });
+    // In the program's chooser, proposing where this account's exports went last.
     connect(actPdf, &QAction::triggered, this, [this] {
-        const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("บันทึกเป็นไฟล์ PDF"), QString(),
-                                                          QStringLiteral("PDF (*.pdf)"));
-        if (!path.isEmpty()) printToPdfFile(path);
+        const QString path = chooseFile(this, QStringLiteral("บันทึกเป็นไฟล์ PDF"), exportFolder(),
+                                        QStringLiteral("PDF (*.pdf)"), FileChoice::Save);
+        if (!path.isEmpty() && printToPdfFile(path)) keepExportFolder(path);
     });
     connect(actFirst, &QAction::triggered, this, [this] { showPage(0); });
     connect(actPrevious, &QAction::triggered, this, [this] { showPage(m_page - 1); });

@@ -35,6 +35,12 @@ frm_Gl_Post::frm_Gl_Post(QWidget* parent) : LedgerRunWindow(parent) {
     for (int i = 0; i < 2; ++i) {
         lblDisplay[i] = new QLabel(QStringLiteral("0"), this);
         lblDisplay[i]->setObjectName(QStringLiteral("lblDisplay%1").arg(i));
+        // Room for a count of seven figures from the start: the window keeps the size it opened
+        // at, so a count that grew would otherwise take its room from the words beside it.
+        lblDisplay[i]->setText(QStringLiteral("0000000"));
+        lblDisplay[i]->setMinimumWidth(lblDisplay[i]->sizeHint().width());
+        lblDisplay[i]->setText(QStringLiteral("0"));
+        lblDisplay[i]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         counts->addWidget(new QLabel(heads[i], this));
         counts->addWidget(lblDisplay[i]);
         counts->addWidget(new QLabel(QStringLiteral("รายการ"), this));

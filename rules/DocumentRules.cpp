@@ -115,6 +115,10 @@ QString chequeClaim(const QString& chqno, const QString& bankid, const QString& 
 
 QString voucherNumberClaim(const QString& number) { return QStringLiteral("voucher/") + claimed(number); }
 
+QString storedDocumentClaim(const postings::PostingSource& source) {
+    return QStringLiteral("doc/%1/%2/%3").arg(claimed(source.module), claimed(source.kind), claimed(source.docno));
+}
+
 QStringList storedChequeClaims(Connection& conn, const postings::PostingSource& source) {
     QStringList names;
     for (const postings::ChequeRow& r : postings::ChequeWriter(conn).find(source))

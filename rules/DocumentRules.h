@@ -70,6 +70,11 @@ struct OwnRows {
 QStringList taxInvoiceClaims(const QVector<HeldNumber>& invoices, const QString& statustax);
 QString chequeClaim(const QString& chqno, const QString& bankid, const QString& inout);
 QString voucherNumberClaim(const QString& number);
+// The name of a stored document that stages a voucher (its module, kind and number), claimed
+// by its change and by its delete or cancel before either locks a row of it, so that the two
+// take turns there: the staged voucher a change replaces is new rows, which a claim of them by
+// their rows begun before that change committed passes over and never holds.
+QString storedDocumentClaim(const postings::PostingSource& source);
 // The claims of the cheques the source stores, for a save or a delete that may drop them.
 QStringList storedChequeClaims(Connection& conn, const postings::PostingSource& source);
 

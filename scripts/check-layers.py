@@ -15,7 +15,8 @@ and the engine's bulk paths go by their connection (Connection::bulkRead, bulkLo
 statement, a dialect's too, goes by its connection: none is sent on the connection's handle
 outside db/Connection.cpp (raw_statements).
 A file is changed, given rights, renamed or removed by its path only on the road of shared and
-temporary folders (core/SharedFiles.h) and in the few files listed in BY_NAME_ALLOWED.
+temporary folders (core/SharedFiles.h) and in the few files listed in BY_NAME_ALLOWED; a QFile
+is opened for writing by its path only there and by the writers listed in WRITE_BY_NAME_ALLOWED.
 """
 import os
 import re
@@ -150,6 +151,45 @@ for _, rel, text in sources(set(RANK)):
         line = code.count("\n", 0, m.start()) + 1
         problems.append(f"{rel}:{line}: changes a file by its path, beside the road of shared folders "
                         f"(core/SharedFiles.h)")
+
+# A QFile opened for writing by its path follows a link put at that name (a dangling one
+# makes the file where it points): past the road of shared and temporary folders, only the
+# writers listed here open one so, each for its reason.
+WRITE_BY_NAME_ALLOWED = {
+    # a writer of a file the user chose and names (not put in place whole: it appends), theirs
+    # to name, a link included
+    "core/mExportList.cpp": "a result list appended to the file the user chose",
+    # a file of the run's own scratch folder (processfolders::make: this account's alone)
+    "core/ShapedText.cpp": "a font copy in the run's own scratch folder",
+}
+qfile_declared = re.compile(r'\bQFile\s+(\w+)\s*[({]')
+write_mode = re.compile(r'\b(?:WriteOnly|ReadWrite|Append|Truncate|NewOnly)\b')
+
+
+def opened_for_writing(code):
+    """(offset, name) of each QFile of the code opened with a write mode, named in the call
+    or held by the variable the call names."""
+    for d in qfile_declared.finditer(code):
+        name = d.group(1)
+        for o in re.finditer(r'\b' + name + r'\s*(?:\.|->)open\(', code):
+            depth, end = 1, o.end()
+            while depth and end < len(code):
+                depth += {"(": 1, ")": -1}.get(code[end], 0)
+                end += 1
+            arg = code[o.end():end - 1].strip()
+            held = re.fullmatch(r'\w+', arg) and re.search(r'\b' + arg + r'\b\s*=[^;]*' + write_mode.pattern, code)
+            if write_mode.search(arg) or held:
+                yield o.start(), name
+
+
+for _, rel, text in sources(set(RANK)):
+    if rel in BY_NAME_ALLOWED or rel in WRITE_BY_NAME_ALLOWED:
+        continue
+    code = comment.sub("", text)
+    for at, name in opened_for_writing(code):
+        line = code.count("\n", 0, at) + 1
+        problems.append(f"{rel}:{line}: opens the file {name} for writing by its path, beside the road of shared "
+                        f"folders (core/SharedFiles.h) and the whole-file writer (core/WholeFile.h)")
 
 
 def raw_statements():

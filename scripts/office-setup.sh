@@ -16,12 +16,12 @@
 #   sumvera-office-setup DATA_FOLDER GROUP
 set -euo pipefail
 if [ $# -ne 2 ]; then
-  echo "usage: $(basename "$0") DATA_FOLDER GROUP" >&2
+  echo "วิธีใช้: $(basename "$0") DATA_FOLDER GROUP" >&2
   exit 2
 fi
 data=$1 group=$2
 getent group "$group" >/dev/null || {
-  echo "no group $group (groupadd $group)" >&2
+  echo "ไม่พบกลุ่ม $group (groupadd $group)" >&2
   exit 1
 }
 here=$(dirname "$(readlink -f "$0")")
@@ -29,7 +29,7 @@ prefix=$(cd "$here/.." && pwd)
 program=$prefix/lib/sumvera
 demo=$prefix/share/sumvera/demo
 [ -x "$program/sumvera" ] && [ -x "$program/sumvera-office-folders" ] || {
-  echo "no programs in $program" >&2
+  echo "ไม่พบโปรแกรมใน $program" >&2
   exit 1
 }
 if [ "$(basename "$prefix")" = usr ]; then

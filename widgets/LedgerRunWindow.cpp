@@ -10,6 +10,7 @@
 #include "session/ShownFailure.h"
 #include "widgets/CSMeter.h"
 #include "widgets/mFormUtil.h"
+#include "widgets/modCommonDlg.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -143,19 +144,6 @@ void ListExportPage::setRows(const RunRows& rows) {
     list->setVisible(true);
 }
 
-namespace {
-const QString kExportSection = QStringLiteral("ExportList");
-const QString kExportFolderKey = QStringLiteral("Folder");
-}  // namespace
-
-QString ListExportPage::exportFolder() {
-    // A build's lists go beside its program; an installed program's folder is the
-    // administrator's, so an account's lists go where it exported last, or to its home.
-    if (!installedForMachine()) return programFolder();
-    const QString last = GetSetting(kAppTitle, kExportSection, kExportFolderKey);
-    return !last.isEmpty() && QFileInfo(last).isDir() ? last : QDir::homePath();
-}
-
 void ListExportPage::cmdDataPath_Click() {
     const QString folder = QFileDialog::getExistingDirectory(this, QStringLiteral("เลือก Directory ที่ต้องการ..."));
     if (folder.trimmed().isEmpty()) return;
@@ -172,9 +160,7 @@ bool ListExportPage::cmdSave_Click() {
         return false;
     }
     if (!uf_export_listview(list, true, path, false, true, m_title)) return false;
-    if (installedForMachine())
-        SaveSetting(kAppTitle, kExportSection, kExportFolderKey,
-                    QFileInfo(QDir::fromNativeSeparators(path)).absolutePath());
+    keepExportFolder(path);
     MsgBox(QStringLiteral("ทำการ Export ข้อมูลเรียบร้อย.."), MsgStyle::Information);
     return true;
 }

@@ -141,10 +141,6 @@ public:
     // told in Thai, with the reason, and nothing is written.
     bool cmdSave_Click();
 
-    // The folder a new page proposes: the program folder for a build; once installed, the
-    // folder this account exported to last, or its home.
-    static QString exportFolder();
-
 private:
     QString m_fileName;
     QString m_title;

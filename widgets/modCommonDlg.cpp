@@ -1,7 +1,9 @@
 #include "widgets/modCommonDlg.h"
 
 #include "core/Maincode.h"
+#include "core/MsgBox.h"
 #include "core/SvError.h"
+#include "core/UserSettings.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -165,4 +167,23 @@ bool uf_show_savefile(QString& fileName, QString& fileTitle, bool overwritePromp
     if (!ext.isEmpty() && extensionOf(fileName).compare(ext, Qt::CaseInsensitive) != 0) bits |= OFN_EXTENSIONDIFFERENT;
     flags = bits;
     return true;
+}
+
+namespace {
+const QString kExportSection = QStringLiteral("ExportList");
+const QString kExportFolderKey = QStringLiteral("Folder");
+}  // namespace
+
+QString exportFolder() {
+    // A build's exports go beside its program; an installed program's folder is the
+    // administrator's, so an account's exports go where it exported last, or to its home.
+    if (!installedForMachine()) return programFolder();
+    const QString last = GetSetting(kAppTitle, kExportSection, kExportFolderKey);
+    return !last.isEmpty() && QFileInfo(last).isDir() ? last : QDir::homePath();
+}
+
+void keepExportFolder(const QString& writtenFile) {
+    if (installedForMachine())
+        SaveSetting(kAppTitle, kExportSection, kExportFolderKey,
+                    QFileInfo(QDir::fromNativeSeparators(writtenFile)).absolutePath());
 }

@@ -38,6 +38,12 @@ class QFileDialog;
 // follow its accept mode), opening in the data folder unless a folder is given.
 void prepareFileDialog(QFileDialog& dialog, const QString& folder = QString());
 
+// The folder an export of the account's (a result list, a preview's PDF) proposes: the
+// program folder for a build; once installed, the folder this account exported to last, or
+// its home. keepExportFolder() keeps the folder of a file just written as that last folder.
+QString exportFolder();
+void keepExportFolder(const QString& writtenFile);
+
 enum class FileChoice { Open, Save };
 // Asks for a file in the program's chooser. start is a folder, or a file whose folder
 // opens with its name proposed; the data folder when empty. filter as the chooser

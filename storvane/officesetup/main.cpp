@@ -11,7 +11,8 @@
 // that descriptor; a file is created only where its name is free, never through a link, and
 // given its group and rights through its descriptor. A link, or a folder of another account,
 // where a folder is expected is refused and left as it is with what it names; the rest of the
-// set-up goes on and the run ends with 1.
+// set-up goes on and the run ends with 1. What it tells, it tells in Thai, as the programs'
+// own hint to run the set-up is; a system's reason for a failure follows in its own words.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -30,7 +31,7 @@ const char* g_me = "sumvera-office-setup";
 bool g_refused = false;
 
 void refuse(const std::string& path, const std::string& why) {
-    std::fprintf(stderr, "%s: %s %s: left as it is\n", g_me, path.c_str(), why.c_str());
+    std::fprintf(stderr, "%s: %s %s: ปล่อยไว้ตามเดิม\n", g_me, path.c_str(), why.c_str());
     g_refused = true;
 }
 
@@ -66,7 +67,7 @@ private:
 // invalid descriptor when refused.
 Fd shareFolder(int parent, const std::string& name, const std::string& path, gid_t group, mode_t mode) {
     if (::mkdirat(parent, name.c_str(), 0700) != 0 && errno != EEXIST) {
-        fail(path, "cannot make the folder");
+        fail(path, "สร้างโฟลเดอร์ไม่ได้");
         return Fd();
     }
     Fd fd(::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
@@ -74,25 +75,25 @@ Fd shareFolder(int parent, const std::string& name, const std::string& path, gid
         if (errno == ELOOP || errno == ENOTDIR) {
             struct stat st {};
             const bool link = ::fstatat(parent, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(st.st_mode);
-            refuse(path, link ? "is a symbolic link, not a folder (remove it and run the set-up again)"
-                              : "is not a folder (remove it and run the set-up again)");
+            refuse(path, link ? "เป็นลิงก์ (symbolic link) ไม่ใช่โฟลเดอร์ (ลบออกแล้วเรียกการตั้งค่าอีกครั้ง)"
+                              : "ไม่ใช่โฟลเดอร์ (ลบออกแล้วเรียกการตั้งค่าอีกครั้ง)");
         } else {
-            fail(path, "cannot open the folder");
+            fail(path, "เปิดโฟลเดอร์ไม่ได้");
         }
         return Fd();
     }
     struct stat st {};
     if (::fstat(fd.get(), &st) != 0) {
-        fail(path, "cannot read the folder");
+        fail(path, "อ่านโฟลเดอร์ไม่ได้");
         return Fd();
     }
     if (st.st_uid != ::geteuid()) {
-        refuse(path, "is " + ownerName(st.st_uid) + "'s folder, not " + ownerName(::geteuid()) + "'s (chown " +
-                         ownerName(::geteuid()) + " it, or remove it, and run the set-up again)");
+        refuse(path, "เป็นโฟลเดอร์ของ " + ownerName(st.st_uid) + " ไม่ใช่ของ " + ownerName(::geteuid()) + " (chown " +
+                         ownerName(::geteuid()) + " ให้ หรือลบออก แล้วเรียกการตั้งค่าอีกครั้ง)");
         return Fd();
     }
     if (::fchown(fd.get(), uid_t(-1), group) != 0 || ::fchmod(fd.get(), mode) != 0) {
-        fail(path, "cannot give the folder to the group");
+        fail(path, "มอบโฟลเดอร์ให้กลุ่มไม่ได้");
         return Fd();
     }
     return fd;
@@ -112,12 +113,12 @@ void removeMade(int folder, const std::string& name, int made) {
 void shareFile(const std::string& source, int folder, const std::string& name, const std::string& path, gid_t group) {
     Fd in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
     if (!in.valid()) {
-        fail(source, "cannot read");
+        fail(source, "อ่านแฟ้มไม่ได้");
         return;
     }
     Fd out(::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (!out.valid()) {
-        if (errno != EEXIST) fail(path, "cannot make the file");
+        if (errno != EEXIST) fail(path, "สร้างแฟ้มไม่ได้");
         return;
     }
     char buffer[65536];
@@ -125,7 +126,7 @@ void shareFile(const std::string& source, int folder, const std::string& name, c
         const ssize_t got = ::read(in.get(), buffer, sizeof buffer);
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) {
-            fail(source, "cannot read");
+            fail(source, "อ่านแฟ้มไม่ได้");
             removeMade(folder, name, out.get());
             return;
         }
@@ -134,22 +135,21 @@ void shareFile(const std::string& source, int folder, const std::string& name, c
             const ssize_t put = ::write(out.get(), buffer + done, size_t(got - done));
             if (put < 0 && errno == EINTR) continue;
             if (put < 0) {
-                fail(path, "cannot write");
+                fail(path, "เขียนแฟ้มไม่ได้");
                 removeMade(folder, name, out.get());
                 return;
             }
             done += put;
         }
     }
-    if (::fchown(out.get(), uid_t(-1), group) != 0 || ::fchmod(out.get(), 0660) != 0)
-        fail(path, "cannot give the file to the group");
+    if (::fchown(out.get(), uid_t(-1), group) != 0 || ::fchmod(out.get(), 0660) != 0) fail(path, "มอบแฟ้มให้กลุ่มไม่ได้");
 }
 
 // Every file of the demo's folder, shared into the folder.
 void shareFiles(const std::string& demo, int folder, const std::string& path, gid_t group) {
     DIR* dir = ::opendir(demo.c_str());
     if (!dir) {
-        fail(demo, "cannot read the folder");
+        fail(demo, "อ่านโฟลเดอร์ไม่ได้");
         return;
     }
     std::vector<std::string> names;
@@ -166,14 +166,14 @@ void shareFiles(const std::string& demo, int folder, const std::string& path, gi
 
 int main(int argc, char** argv) {
     if (argc != 4 || argv[1][0] != '/') {
-        std::fprintf(stderr, "usage: %s /DATA_FOLDER GROUP DEMO_FOLDER\n", g_me);
+        std::fprintf(stderr, "วิธีใช้: %s /DATA_FOLDER GROUP DEMO_FOLDER\n", g_me);
         return 2;
     }
     const std::string data = argv[1];
     const std::string demo = argv[3];
     const struct group* g = ::getgrnam(argv[2]);
     if (!g) {
-        std::fprintf(stderr, "%s: no group %s (groupadd %s)\n", g_me, argv[2], argv[2]);
+        std::fprintf(stderr, "%s: ไม่พบกลุ่ม %s (groupadd %s)\n", g_me, argv[2], argv[2]);
         return 1;
     }
     const gid_t group = g->gr_gid;
@@ -186,12 +186,12 @@ int main(int argc, char** argv) {
     const std::string name = root.substr(slash + 1);
     const std::string holder = slash == 0 ? "/" : root.substr(0, slash);
     if (name.empty() || name == "." || name == "..") {
-        std::fprintf(stderr, "%s: %s names no folder\n", g_me, data.c_str());
+        std::fprintf(stderr, "%s: %s ไม่ได้ระบุโฟลเดอร์\n", g_me, data.c_str());
         return 2;
     }
     Fd top(::open(holder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (!top.valid()) {
-        fail(holder, "cannot open the folder");
+        fail(holder, "เปิดโฟลเดอร์ไม่ได้");
         return 1;
     }
     // The print templates and the pictures are each their maker's to remove or rename (the

@@ -13,8 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <fcntl.h>
 #include <ostream>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -225,6 +228,47 @@ TEST_F(PlantedLinks, AFileWithASecondNameIsNotTheSharedFoldersToShare) {
     EXPECT_FALSE(openSharedFile(log, QIODevice::WriteOnly | QIODevice::Append));
     EXPECT_EQ(contentsOf(victim.root.path()), victimsFiles);
     EXPECT_EQ(modeOf(gate), sharedRights().testFlag(QFileDevice::ReadGroup) ? mode_t(0660) : mode_t(0600));
+}
+
+// Another member, in a loop, gives the name a rename was asked for now this account's file and
+// now a link to the victim's file, while this account renames that name again and again, over
+// a name standing and where none stands: a rename that went through gave the new name the
+// file it checked, never the link, and one that met the link is told as such or as swapped.
+TEST_F(PlantedLinks, ARenameGivesTheNewNameTheFileItCheckedNeverOneSwappedIn) {
+    const QByteArray target = QFile::encodeName(victim.root.filePath(QStringLiteral("notes")));
+    ASSERT_TRUE(writeFile(scratch.filePath(QStringLiteral("from")), "mine"));
+    const SharedFolder folder(scratch.path());
+    ASSERT_TRUE(folder.isOpen());
+    std::atomic<bool> stop{false};
+    std::thread other([&] {
+        const int at = ::open(QFile::encodeName(scratch.path()).constData(), O_RDONLY | O_DIRECTORY);
+        while (!stop) {
+            ::symlinkat(target.constData(), at, "swap-link");
+            ::renameat(at, "swap-link", at, "from");
+            const int made = ::openat(at, "swap-file", O_CREAT | O_WRONLY, 0600);
+            if (made >= 0) ::close(made);
+            ::renameat(at, "swap-file", at, "from");
+        }
+        ::close(at);
+    });
+    int renamed = 0, refused = 0;
+    for (int i = 0; i < 200000; ++i) {
+        const bool replace = i % 2 == 0;
+        if (!replace) ::unlink(QFile::encodeName(scratch.filePath(QStringLiteral("to"))).constData());
+        SharedFault why = SharedFault::None;
+        if (folder.rename(QStringLiteral("from"), QStringLiteral("to"), replace, &why)) {
+            ++renamed;
+            struct stat st {};
+            ASSERT_EQ(::lstat(QFile::encodeName(scratch.filePath(QStringLiteral("to"))).constData(), &st), 0);
+            ASSERT_TRUE(S_ISREG(st.st_mode)) << "a link took the new name at try " << i;
+        } else {
+            ++refused;
+        }
+    }
+    stop = true;
+    other.join();
+    EXPECT_GT(renamed, 0);
+    EXPECT_EQ(contentsOf(victim.root.path()), victimsFiles);
 }
 
 }  // namespace

@@ -622,9 +622,9 @@ TEST_P(BankDocumentStoreTest, ATransferSendsFewStatements) {
     // A new transfer reads its series row (whether it numbers, the proposal held) with its
     // rules' look-ups and takes the number before the rest of its checks; on a server it then
     // claims its voucher number, in a statement of its own, a change too, and then the rows of
-    // its staged voucher, in another; a delete claims those rows first, in a statement of its
-    // own.
-    const StatementCaps c = isPg() ? StatementCaps{8, 10, 5} : StatementCaps{8, 12, 8};
+    // its staged voucher, in another; a delete claims the document's name and then those rows
+    // first, each in a statement of its own.
+    const StatementCaps c = isPg() ? StatementCaps{8, 10, 6} : StatementCaps{8, 12, 8};
     SentStatements sent(conn);
     BankDocument d = document(BankKind::Transfer);
     d.accountFee = dec("20");

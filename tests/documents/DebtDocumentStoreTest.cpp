@@ -668,8 +668,8 @@ TEST_P(DebtDocumentStoreTest, ASaveShowAndDeleteSendFewStatements) {
     };
     // The number is taken before the checks, whether the typed one is held asked on its own;
     // a change on a server claims its tax invoice too, then the rows of its staged voucher in a
-    // statement of their own, and a delete those rows.
-    const Sent server{8, 11, 2, 6};
+    // statement of their own, and a delete the document's name, then those rows.
+    const Sent server{8, 11, 2, 7};
     const Sent embedded{8, 14, 3, 10};
     const Sent& c = conn.engine() == DbEngine::PostgreSQL ? server : embedded;
     for (const K kind : {K::ReceivableCreation, K::ReceivableIncrease}) {

@@ -34,7 +34,9 @@
 #include "support/PlainDocuments.h"
 
 #include <QRegularExpression>
+#include <QSqlQuery>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -60,6 +62,7 @@ struct StoreCase {
     std::function<QString(Connection&)> storedText;               // its text as stored
     std::function<void(Connection&, bool inTransaction)> remove;  // the stored document deleted
     std::function<void(Connection&)> cancel;                      // cancelled in a transaction; none
+    std::optional<postings::PostingSource> staged;                // where its kind stages a voucher
 };
 
 // Runs `work` in a transaction of the connection that commits unless it throws.
@@ -222,6 +225,7 @@ QVector<StoreCase> EveryStoreTest::cases() {
             },
             [kind, no](Connection& c) { return BankDocumentStore(c).load(kind, no); },
             [kind, no](Connection& c) { BankDocumentStore(c).remove(kind, no); });
+        out.back().staged = d.postingSource();
     }
 
     for (const TradingKindRow& k : tradingKinds()) {
@@ -233,6 +237,7 @@ QVector<StoreCase> EveryStoreTest::cases() {
             },
             [kind, no](Connection& c) { return TradingDocumentStore(c).load(kind, no); },
             [kind, no](Connection& c) { TradingDocumentStore(c).remove(kind, {no}); });
+        out.back().staged = plainTradingDocument(kind).postingSource();
     }
 
     // Before the cheque register cases, which clear the register.
@@ -257,6 +262,7 @@ QVector<StoreCase> EveryStoreTest::cases() {
             },
             [kind, no](Connection& c) { return ChequeResultStore(c).load(kind, no); },
             [kind, no](Connection& c) { ChequeResultStore(c).remove(kind, no); });
+        out.back().staged = d.postingSource();
     }
     {
         ChequeDeposit d;
@@ -323,6 +329,7 @@ QVector<StoreCase> EveryStoreTest::cases() {
             },
             [side, no](Connection& c) { return SettlementStore(c, side).load(no); },
             [side, no](Connection& c) { SettlementStore(c, side).remove(no); });
+        out.back().staged = x.postingSource();
     }
 
     for (const DebtKindRow& k : debtKinds()) {
@@ -349,6 +356,7 @@ QVector<StoreCase> EveryStoreTest::cases() {
             },
             [kind, key](Connection& c) { return DebtDocumentStore(c).load(kind, key); },
             [kind, key](Connection& c) { DebtDocumentStore(c).remove(kind, key); });
+        out.back().staged = d.postingSource();
     }
 
     for (const OtherKindRow& k : otherKinds()) {
@@ -375,6 +383,8 @@ QVector<StoreCase> EveryStoreTest::cases() {
             },
             [kind, no](Connection& c) { return OtherIncomeExpenseStore(c).load(kind, no); },
             [kind, no](Connection& c) { OtherIncomeExpenseStore(c).remove(kind, no); });
+        out.back().staged = d.postingSource();
+        out.back().staged->book.clear();
     }
 
     for (const ChequeDirection direction : {ChequeDirection::Received, ChequeDirection::Issued}) {
@@ -612,6 +622,37 @@ TEST_P(EveryStoreTest, ASaveOrDeleteWithNoTransactionOpenWritesNothing) {
     });
 }
 
+// A new document whose number a header dropped outside the program left to its lines and
+// postings is saved, refused in the store's own words, or fails on the lines' key told in
+// Thai, never in the engine's words.
+TEST_P(EveryStoreTest, ANewDocumentOverAHeaderDroppedWithItsRowsLeftIsToldInThai) {
+    forEachCase(cases(), [&](const StoreCase& k) {
+        clear(k);
+        k.create(conn);
+        const QString header = k.tables.first();
+        conn.Execute(QStringLiteral("CREATE TABLE dropped_header AS SELECT * FROM %1").arg(header));
+        conn.Execute(QStringLiteral("DELETE FROM %1").arg(header));
+        QString refusal;
+        try {
+            refusal = refusalOf([&] { k.create(conn); });
+        } catch (const DbDuplicateKey& e) {
+            refusal = e.description();
+        }
+        EXPECT_EQ(conn.TransactionLevel(), 0);
+        // The first document deleted whole, for the next case.
+        if (!refusal.isEmpty()) conn.Execute(QStringLiteral("INSERT INTO %1 SELECT * FROM dropped_header").arg(header));
+        conn.Execute(QStringLiteral("DROP TABLE dropped_header"));
+        k.remove(conn, true);
+        if (!refusal.isEmpty()) {
+            EXPECT_TRUE(std::any_of(refusal.cbegin(), refusal.cend(), [](QChar c) {
+                return c.unicode() >= 0x0E01 && c.unicode() <= 0x0E5B;
+            })) << refusal.toStdString();
+            for (const char* engine : {"duplicate", "unique", "constraint"})
+                EXPECT_FALSE(refusal.contains(QLatin1String(engine), Qt::CaseInsensitive)) << refusal.toStdString();
+        }
+    });
+}
+
 // A delete of a document another workstation deleted meanwhile is refused as gone, in one
 // answer for every store (the tax register's row as changed), and writes nothing.
 TEST_P(EveryStoreTest, ADeleteOfADocumentDeletedMeanwhileIsRefusedAsGone) {
@@ -700,6 +741,149 @@ TEST_P(EveryStoreTest, ASaveOrDeleteHeldOpenMakesTheOtherWaitAndRefuse) {
             }
             if (text.isEmpty()) {
                 // Gone wholly: no line of it stays.
+                for (const QString& t : rowsOfTables(k)) EXPECT_TRUE(t.endsWith(u8("=0"))) << t.toStdString();
+            } else {
+                k.remove(conn, true);
+            }
+        }
+    });
+}
+
+// A workstation's work on a connection and a thread of its own, begun at once: its backend
+// (below 0 where the engine has none to name), then what came of it (empty: done; else the
+// refusal or the failure).
+class AtItsDesk {
+public:
+    AtItsDesk(const QString& connectionText, std::function<void(Connection&)> work)
+        : m_thread([this, connectionText, work = std::move(work)] { run(connectionText, work); }) {
+        while (m_pid == 0) std::this_thread::yield();
+    }
+    ~AtItsDesk() { join(); }
+    AtItsDesk(const AtItsDesk&) = delete;
+    AtItsDesk& operator=(const AtItsDesk&) = delete;
+
+    qint64 pid() const { return m_pid; }
+    bool done() const { return m_done; }
+    QString outcome() {
+        join();
+        return m_outcome;
+    }
+
+private:
+    void join() {
+        if (m_thread.joinable()) m_thread.join();
+    }
+    void run(const QString& text, const std::function<void(Connection&)>& work) {
+        Connection c;
+        if (!c.Open(text)) {
+            m_outcome = u8("failed: no connection");
+            m_done = true;
+            m_pid = -1;
+            return;
+        }
+        m_pid = c.engine() == DbEngine::PostgreSQL ? c.Scalar(u8("SELECT pg_backend_pid()")).toLongLong() : -1;
+        try {
+            work(c);
+        } catch (const DocumentFault& f) {
+            m_outcome = u8("refused: ") + f.message;
+        } catch (const NumberRefused& f) {
+            m_outcome = u8("failed: refused as a numbering failure: ") + f.message;
+        } catch (const std::exception& e) {
+            m_outcome = u8("failed: ") + QString::fromUtf8(e.what());
+        } catch (...) {
+            m_outcome = u8("failed: an unknown exception");
+        }
+        m_done = true;
+    }
+
+    std::atomic<qint64> m_pid{0};
+    std::atomic<bool> m_done{false};
+    QString m_outcome;
+    std::thread m_thread;
+};
+
+// Waits until the workstation's backend waits on a lock another holds (on `holder`'s, when
+// given), or until its work has ended; whether it waited so.
+bool waitsBehind(Connection& watch, const AtItsDesk& desk, qint64 holder = 0) {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);  // a guard, not a measure
+    while (!desk.done() && std::chrono::steady_clock::now() < giveUp) {
+        QSqlQuery q = watch.Query(u8("SELECT unnest(pg_blocking_pids(CAST(? AS integer)))"), {desk.pid()});
+        while (q.next())
+            if (holder == 0 || q.value(0).toLongLong() == holder) return true;
+        std::this_thread::yield();
+    }
+    return false;
+}
+
+// A change and a delete of one document at once, on every kind that stages a voucher. The one
+// begun first waits on the staged voucher's rows behind another workstation that writes them
+// again (as a change of the document does) and commits, then behind a workstation holding the
+// stored header; the other begins meanwhile. Once the header is let go they take turns: the
+// first acts, the other is refused or acts on what the first committed. Never a deadlock
+// between them: each takes its locks in one order, the document's own claim first.
+TEST_P(EveryStoreTest, AChangeAndADeleteOfOneDocumentAtOnceTakeTurns) {
+    const bool server = conn.claimsNames();
+    const QString stageIt = u8(
+        "INSERT INTO tb_gl_trans2plm (branchid, docdate, bookid, docno, description, totalbalance, post_yn, recdate, "
+        "commitpost, docno_ref, app_rec, doctype) VALUES ('', '2024-03-15', 'JV', ?, 'staged', 0, 0, '2024-03-15', 0, "
+        "?, ?, ?)");
+    const QString itsStaged = u8(" FROM tb_gl_trans2plm WHERE app_rec = ? AND doctype = ? AND docno_ref = ?");
+    forEachCase(cases(), [&](const StoreCase& k) {
+        if (!k.staged) return;
+        const postings::PostingSource& s = *k.staged;
+        const QVariantList staged{s.docno, s.docno, s.module, s.kind};
+        const QVariantList source{s.module, s.kind, s.docno};
+        for (const bool deleteFirst : {true, false}) {
+            SCOPED_TRACE(deleteFirst ? "the delete first" : "the change first");
+            clear(k);
+            k.create(conn);
+            conn.Execute(stageIt, staged);
+            const Shown shown = k.show(conn);
+            const auto act = [&](bool change) -> std::function<void(Connection&)> {
+                if (change) return [&](Connection& c) { shown(c, QStringLiteral("U3"), true); };
+                return [&](Connection& c) { k.remove(c, true); };
+            };
+            std::optional<AtItsDesk> first, second;
+            if (server) {
+                Connection header, stager, watch;
+                ASSERT_TRUE(header.Open(connectionText()) && stager.Open(connectionText()) &&
+                            watch.Open(connectionText()));
+                const qint64 headerPid = header.Scalar(u8("SELECT pg_backend_pid()")).toLongLong();
+                const qint64 stagerPid = stager.Scalar(u8("SELECT pg_backend_pid()")).toLongLong();
+                header.BeginTrans();
+                header.Execute(QStringLiteral("SELECT 1 FROM %1 WHERE docno = ? FOR UPDATE").arg(k.tables.first()),
+                               {s.docno});
+                stager.BeginTrans();
+                stager.Execute(u8("DELETE") + itsStaged, source);
+                stager.Execute(stageIt, staged);
+                first.emplace(connectionText(), act(!deleteFirst));
+                EXPECT_TRUE(waitsBehind(watch, *first, stagerPid)) << "the first did not wait on the staged voucher";
+                stager.CommitTrans();
+                EXPECT_TRUE(waitsBehind(watch, *first, headerPid)) << "the first did not wait on the header";
+                second.emplace(connectionText(), act(deleteFirst));
+                EXPECT_TRUE(waitsBehind(watch, *second)) << "the second did not wait";
+                header.RollbackTrans();
+            } else {
+                // The writers take turns: the staged voucher written again, then both at once.
+                committed(conn, [&] {
+                    conn.Execute(u8("DELETE") + itsStaged, source);
+                    conn.Execute(stageIt, staged);
+                });
+                first.emplace(connectionText(), act(!deleteFirst));
+                second.emplace(connectionText(), act(deleteFirst));
+            }
+            const QString firstOutcome = first->outcome(), secondOutcome = second->outcome();
+            EXPECT_FALSE(firstOutcome.startsWith(u8("failed"))) << firstOutcome.toStdString();
+            EXPECT_FALSE(secondOutcome.startsWith(u8("failed"))) << secondOutcome.toStdString();
+            if (server) {
+                EXPECT_EQ(firstOutcome, QString()) << "the first was not done";
+                // A change after the delete finds it gone; a delete after the change deletes it.
+                EXPECT_EQ(secondOutcome.isEmpty(), !deleteFirst) << secondOutcome.toStdString();
+            }
+            const QString text = k.storedText(conn);
+            if (text.isEmpty()) {
+                EXPECT_EQ(conn.Scalar(u8("SELECT COUNT(*)") + itsStaged, source).toInt(), 0)
+                    << "a staged voucher stayed without its document";
                 for (const QString& t : rowsOfTables(k)) EXPECT_TRUE(t.endsWith(u8("=0"))) << t.toStdString();
             } else {
                 k.remove(conn, true);

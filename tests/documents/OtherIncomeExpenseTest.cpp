@@ -496,8 +496,8 @@ TEST_P(OtherIncomeExpenseStoreTest, OneTaxInvoiceFromTwoConnectionsIsStoredOnce)
 TEST_P(OtherIncomeExpenseStoreTest, AnExpenseSendsFewStatements) {
     // A new expense on a server claims its voucher number first, in a statement of its own;
     // a change claims its tax invoice too, then the rows of its staged voucher in a statement
-    // of their own; a delete claims those rows.
-    const StatementCaps c = isPg() ? StatementCaps{8, 12, 5} : StatementCaps{8, 15, 9};
+    // of their own; a delete claims the document's name, then those rows.
+    const StatementCaps c = isPg() ? StatementCaps{8, 12, 6} : StatementCaps{8, 15, 9};
     const int numberedSave = 10;  // the number taken from the series as well
     SentStatements sent(conn);
     OtherIncomeExpense d = document(OtherKind::Expense, QStringLiteral("OE-1"));

@@ -800,8 +800,9 @@ TEST_P(SettlementStoreTest, ASaveAndADeleteSendFewStatements) {
     // SQLite has no statement of several changes.
     // The number is taken before the checks, whether the typed one is held asked on its own;
     // on a server the cheque is claimed first, in a statement of its own, a change then claims
-    // the rows of its staged voucher, in another, and a delete claims them first.
-    const Sent server{14, 21, 6};
+    // the rows of its staged voucher, in another, and a delete claims the document's name and
+    // then those rows first.
+    const Sent server{14, 21, 7};
     const Sent embedded{12, 23, 13};
     const Sent& c = isPg() ? server : embedded;
     for (const Side side : kSides) {

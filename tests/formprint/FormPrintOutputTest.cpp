@@ -1,6 +1,7 @@
 // The outputs of a print job: a rendered page against the drawing commands recorded for
 // it, the PDF file (page sizes and text) and the preview window.
 #include "core/Cp874.h"
+#include "core/Maincode.h"
 #include "core/MsgBox.h"
 #include "core/UserSettings.h"
 #include "formprint/CurrentPrinter.h"
@@ -13,7 +14,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QLabel>
@@ -260,6 +263,39 @@ TEST_F(FormPrintOutputTest, PreviewToolbarFitsItsWindow) {
         }
     }
     w.close();
+}
+
+// The preview's "บันทึก PDF", of an installed program, proposes the folder this account's
+// exports went to last (its home at first, never the folder the program was started from),
+// and the folder it saved into becomes that folder.
+TEST_F(FormPrintOutputTest, ThePreviewsPdfProposesTheAccountsLastExportFolder) {
+    ScopedAnswers answering;
+    QTemporaryDir root, home, chosen;
+    ASSERT_TRUE(root.isValid() && home.isValid() && chosen.isValid());
+    const QByteArray oldHome = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(home.path()));
+    QDir().mkpath(root.path() + QStringLiteral("/usr/lib/sumvera"));
+    setProgramFolder(root.path() + QStringLiteral("/usr/lib/sumvera"));
+    DeleteSetting(kAppTitle, QStringLiteral("ExportList"));
+    QStringList proposed;
+    const QString pdf = chosen.path() + QStringLiteral("/form.pdf");
+    answering.saveFile([&](const SaveFileRequest& r) {
+        proposed << r.initialFolder;
+        return SaveFileAnswer{true, proposed.size() == 1 ? pdf : chosen.path() + QStringLiteral("/again.pdf"), 1};
+    });
+    {
+        Rows source(2);
+        FormPrintJob job(writeTemplate(QStringLiteral("P.VOU"), QStringLiteral("A4"), 10), &source);
+        frmFormPrint w(job);
+        w.uf_Print2Screen();
+        w.actPdf->trigger();
+        EXPECT_GT(QFileInfo(pdf).size(), 0);
+        w.actPdf->trigger();
+    }
+    EXPECT_EQ(proposed, (QStringList{home.path(), chosen.path()}));
+    DeleteSetting(kAppTitle, QStringLiteral("ExportList"));
+    setProgramFolder(QString());
+    qputenv("HOME", oldHome);
 }
 
 TEST_F(FormPrintOutputTest, PreviewWindowPagesZoomsPrintsAndCloses) {

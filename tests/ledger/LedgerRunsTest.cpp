@@ -36,6 +36,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSqlQuery>
@@ -1661,6 +1663,25 @@ TEST_P(LedgerRunsTest, WindowsRunThroughTheirWidgets) {
     EXPECT_EQ(post.page[1]->list->topLevelItemCount(), 1);  // JV005
     EXPECT_EQ(post.lblDisplay[0]->text(), QStringLiteral("1"));
     EXPECT_EQ(post.page[1]->list->topLevelItem(0)->text(1), QStringLiteral("JV005"));
+}
+
+// The post's count line, opened as the main window opens it (at its own size), has room for
+// its counts however many figures they take: every text of the window is shown whole.
+TEST_P(LedgerRunsTest, ThePostsCountLineHasRoomForItsCounts) {
+    QMdiArea area;
+    area.resize(1366, 768);
+    area.show();
+    auto* post = new frm_Gl_Post;
+    area.addSubWindow(post)->show();
+    for (const char* count : {"0", "12", "1234", "1234567"}) {
+        SCOPED_TRACE(count);
+        for (QLabel* shown : post->lblDisplay) shown->setText(QLatin1String(count));
+        QApplication::processEvents();
+        for (const QLabel* l : post->findChildren<QLabel*>()) {
+            if (!l->isVisible()) continue;
+            EXPECT_GE(l->width(), l->sizeHint().width()) << "cut: " << l->text().toStdString();
+        }
+    }
 }
 
 TEST_P(LedgerRunsTest, TransferDialogCountsItsModulesAndListsClashes) {

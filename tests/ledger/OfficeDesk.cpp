@@ -5,6 +5,7 @@
 #include "db/Connection.h"
 #include "db/DbValue.h"
 #include "documents/DocumentFault.h"
+#include "documents/DocumentSave.h"
 #include "documents/bank/BankDocument.h"
 #include "documents/cheques/ChequeResult.h"
 #include "documents/debts/DebtDocument.h"
@@ -88,6 +89,7 @@ struct DeskKind {
     std::function<bool(Connection&, const QString& docno, int i, bool isNew)> save;
     std::function<void(Connection&, const QString& docno)> remove;
     int weight = 1;  // how often it is saved against the others
+    QString table;   // where its documents are stored, by docno
 };
 
 // The key of a debt document of the kind numbered `docno`.
@@ -150,6 +152,40 @@ public:
         return t;
     }
 
+    // A second workstation at this desk's documents: changes and deletes of the latest of each
+    // kind, often of one the desk is changing or deleting at that moment (a receipt corrected
+    // a moment after its save, above all).
+    Tally beside(int seconds, unsigned seed) {
+        std::mt19937 random(seed);
+        QElapsedTimer since;
+        since.start();
+        Tally t;
+        for (int n = 0; since.elapsed() < seconds * 1000; ++n) {
+            int pick = int(random() % unsigned(m_weights));
+            const DeskKind* chosen = nullptr;
+            for (const DeskKind& k : m_kinds)
+                if (!chosen && (pick -= k.weight) < 0) chosen = &k;
+            const QString prefix = QStringLiteral("W%1-%2-").arg(m_desk).arg(QLatin1String(chosen->code));
+            QVector<int> stored;
+            {
+                QSqlQuery q = m_conn.Query(QStringLiteral("SELECT docno FROM %1 WHERE docno LIKE ?").arg(chosen->table),
+                                           {prefix + u'%'});
+                while (q.next()) stored << textFromDb(q.value(0)).mid(prefix.size()).toInt();
+            }
+            if (stored.isEmpty()) continue;
+            std::sort(stored.begin(), stored.end());
+            const QString docno =
+                prefix + QString::number(
+                             stored[stored.size() - 1 - qsizetype(random() % std::min<qsizetype>(stored.size(), 3))]);
+            if (random() % 100 < 60) {
+                if (tried(t, [&] { committed(m_conn, [&] { chosen->save(m_conn, docno, n, false); }); })) ++t.changed;
+            } else if (tried(t, [&] { committed(m_conn, [&] { chosen->remove(m_conn, docno); }); })) {
+                ++t.deleted;
+            }
+        }
+        return t;
+    }
+
 private:
     struct Stored {
         const DeskKind* kind;
@@ -191,7 +227,9 @@ private:
         TradingDocument d = plainTradingDocument(k.kind);
         if (!isNew) {
             const std::optional<TradingDocument> stored = TradingDocumentStore(c).load(k.kind, docno);
-            if (!stored) throw std::runtime_error("a stored trading document was not read");
+            // Deleted at another workstation, before its header was read or between the reads
+            // of its header and its lines.
+            if (!stored || stored->lines.isEmpty()) throw storedDocumentMissing(docno);
             d = *stored;
         }
         const Decimal net(100 * (1 + i % 5)), vat = net * Decimal(7) / Decimal(100), total = net + vat;
@@ -227,7 +265,7 @@ private:
         Settlement s;
         if (!isNew) {
             const std::optional<Settlement> stored = SettlementStore(c, side).load(docno);
-            if (!stored) throw std::runtime_error("a stored settlement was not read");
+            if (!stored) throw storedDocumentMissing(docno);  // deleted at another workstation
             s = *stored;
             s.description = QStringLiteral("office %1").arg(i);
             s.ledger = voucher(s);
@@ -273,7 +311,7 @@ private:
         DebtDocument d = DebtDocument::blank(kind);
         if (!isNew) {
             const std::optional<DebtDocument> stored = DebtDocumentStore(c).load(kind, debtKey(kind, docno));
-            if (!stored) throw std::runtime_error("a stored debt document was not read");
+            if (!stored) throw storedDocumentMissing(docno);  // deleted at another workstation
             d = *stored;
         }
         const bool receivable = kind == DebtKind::ReceivableCreation;
@@ -300,7 +338,7 @@ private:
         BankDocument d;
         if (!isNew) {
             const std::optional<BankDocument> stored = BankDocumentStore(c).load(kind, docno);
-            if (!stored) throw std::runtime_error("a stored bank document was not read");
+            if (!stored) throw storedDocumentMissing(docno);  // deleted at another workstation
             d = *stored;
         }
         const Decimal amount(500 + i);
@@ -323,7 +361,7 @@ private:
         OtherIncomeExpense d;
         if (!isNew) {
             const std::optional<OtherIncomeExpense> stored = OtherIncomeExpenseStore(c).load(kind, docno);
-            if (!stored) throw std::runtime_error("a stored other income or expense was not read");
+            if (!stored) throw storedDocumentMissing(docno);  // deleted at another workstation
             d = *stored;
         }
         const Decimal amount(300 + i);
@@ -352,7 +390,7 @@ private:
         ChequeResultDocument d;
         if (!isNew) {
             const std::optional<ChequeResultDocument> stored = store.load(kind, docno);
-            if (!stored) throw std::runtime_error("a stored cheque result was not read");
+            if (!stored) throw storedDocumentMissing(docno);  // deleted at another workstation
             d = *stored;
         } else {
             d.kind = kind;
@@ -380,7 +418,7 @@ private:
         const QVariantList key{QStringLiteral("JV"), docno};
         if (!isNew) {
             const std::optional<JournalVoucher> stored = JournalVoucherStore(c).load(key);
-            if (!stored) throw std::runtime_error("a stored journal voucher was not read");
+            if (!stored) throw storedDocumentMissing(docno);  // deleted at another workstation
             v = *stored;
         }
         const Decimal amount(200 + i);
@@ -409,7 +447,8 @@ private:
                             [this, k](Connection& c, const QString& no, int i, bool isNew) {
                                 return saveTrading(c, *k, no, i, isNew);
                             },
-                            [k](Connection& c, const QString& no) { TradingDocumentStore(c).remove(k->kind, {no}); }};
+                            [k](Connection& c, const QString& no) { TradingDocumentStore(c).remove(k->kind, {no}); }, 1,
+                            k->table};
         }
         for (const auto& [code, side] : {std::pair{"R", Side::Sales}, std::pair{"Y", Side::Purchase}})
             out << DeskKind{code,
@@ -418,7 +457,7 @@ private:
                             },
                             [side](Connection& c, const QString& no) { SettlementStore(c, side).remove(no); },
                             // Receipts and payments most of all: what the transfer met worst.
-                            4};
+                            4, settlementKind(side).table};
         for (const auto& [code, kind] :
              {std::pair{"A", DebtKind::ReceivableCreation}, std::pair{"B", DebtKind::PayableCreation}})
             out << DeskKind{
@@ -426,18 +465,21 @@ private:
                 [this, kind](Connection& c, const QString& no, int i, bool isNew) {
                     return saveDebt(c, kind, no, i, isNew);
                 },
-                [kind](Connection& c, const QString& no) { DebtDocumentStore(c).remove(kind, debtKey(kind, no)); }};
+                [kind](Connection& c, const QString& no) { DebtDocumentStore(c).remove(kind, debtKey(kind, no)); }, 1,
+                debtKind(kind).table};
         for (const auto& [code, kind] : {std::pair{"D", BankKind::Deposit}, std::pair{"T", BankKind::Transfer}})
             out << DeskKind{
                 code,
                 [kind](Connection& c, const QString& no, int i, bool isNew) { return saveBank(c, kind, no, i, isNew); },
-                [kind](Connection& c, const QString& no) { BankDocumentStore(c).remove(kind, no); }};
+                [kind](Connection& c, const QString& no) { BankDocumentStore(c).remove(kind, no); }, 1,
+                bankKind(kind).table};
         for (const auto& [code, kind] : {std::pair{"I", OtherKind::Income}, std::pair{"E", OtherKind::Expense}})
             out << DeskKind{code,
                             [this, kind](Connection& c, const QString& no, int i, bool isNew) {
                                 return saveOther(c, kind, no, i, isNew);
                             },
-                            [kind](Connection& c, const QString& no) { OtherIncomeExpenseStore(c).remove(kind, no); }};
+                            [kind](Connection& c, const QString& no) { OtherIncomeExpenseStore(c).remove(kind, no); },
+                            1, otherKind(kind).table};
         // Cheque results stage a voucher of their own: changed and deleted while a transfer
         // holds it, as receipts and payments are.
         for (const auto& [code, kind] :
@@ -446,12 +488,14 @@ private:
                             [this, kind](Connection& c, const QString& no, int i, bool isNew) {
                                 return saveChequeResult(c, kind, no, i, isNew);
                             },
-                            [kind](Connection& c, const QString& no) { ChequeResultStore(c).remove(kind, no); }, 2};
+                            [kind](Connection& c, const QString& no) { ChequeResultStore(c).remove(kind, no); }, 2,
+                            QStringLiteral("tb_chq_chequeresult")};
         out << DeskKind{
             "G", [](Connection& c, const QString& no, int i, bool isNew) { return saveJournal(c, no, i, isNew); },
             [](Connection& c, const QString& no) {
                 JournalVoucherStore(c).remove({QStringLiteral("JV"), no});
-            }};
+            },
+            1, QStringLiteral("tb_gl_trans")};
         return out;
     }
 
@@ -644,6 +688,10 @@ void fillMasters(Connection& conn, int desks) {
 }
 
 Tally workAtDesk(Connection& conn, int desk, int seconds, unsigned seed) { return Desk(conn, desk).day(seconds, seed); }
+
+Tally workBesideDesk(Connection& conn, int desk, int seconds, unsigned seed) {
+    return Desk(conn, desk).beside(seconds, seed);
+}
 
 Tally transferAndPost(Connection& conn, int seconds) {
     Tally t;

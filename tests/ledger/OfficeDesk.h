@@ -7,7 +7,8 @@
 //   1150 purchase VAT, 2110 creditors, 2120 cheques issued, 2150 sales VAT, 4110 sales,
 //   4200 other income, 5110 purchases, 5200 other expense.
 // Each workstation n has a customer Cn and a supplier Vn of its own and numbers its documents
-// Wn-<kind>-<i>, so two workstations never touch the same document.
+// Wn-<kind>-<i>; a second workstation beside a desk changes and deletes that desk's documents
+// at once with it.
 #include <QString>
 #include <QStringList>
 
@@ -33,6 +34,9 @@ struct Tally {
 // A workstation's day: `seconds` of new documents of every kind, changes and deletes of its
 // own, one transaction each, chosen by `seed`.
 Tally workAtDesk(Connection& conn, int desk, int seconds, unsigned seed);
+// A second workstation's day beside desk `desk`: `seconds` of changes and deletes of the
+// latest of its documents of every kind, chosen by `seed`; a document gone meanwhile refused.
+Tally workBesideDesk(Connection& conn, int desk, int seconds, unsigned seed);
 // A day of journal transfers of every module, posts of every voucher and costings of every
 // product, one after the other; each transfer's end compares what it told with what it left: a
 // voucher it read and left without its copy, unchanged since its claims, is one it told passed

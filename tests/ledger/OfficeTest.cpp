@@ -1,12 +1,13 @@
 // An office at work, each workstation a process of its own: four save, change and delete
 // documents of every kind that reaches the ledger (credit and cash sales, purchases, receipts
 // and payments by cheque or transfer, debts, bank documents, clearings of the cheques in hand,
-// other income and expense, journal vouchers) while a fifth transfers the journal, posts it and costs the stock again
-// and again, its runs slowed at every step so that the saves meet them while they hold what they copy, each transfer
-// telling passed over every voucher it read and left without its copy. At the end every journal voucher of a module,
-// posted or not, is a copy of its document's staged voucher as it stands (none of a deleted document), and once the
-// last transfer and post have run the debtors, the creditors, the bank books and the cheques in hand equal their
-// accounts in the ledger.
+// other income and expense, journal vouchers), two more change and delete the documents of two of them at once with
+// them (never a deadlock between a change and a delete of one document), while another transfers the journal, posts it
+// and costs the stock again and again, its runs slowed at every step so that the saves meet them while they hold what
+// they copy, each transfer telling passed over every voucher it read and left without its copy. At the end every
+// journal voucher of a module, posted or not, is a copy of its document's staged voucher as it stands (none of a
+// deleted document), and once the last transfer and post have run the debtors, the creditors, the bank books and the
+// cheques in hand equal their accounts in the ledger.
 #include "ledger/LedgerRuns.h"
 #include "ledger/OfficeDesk.h"
 #include "runs/LedgerRun.h"
@@ -20,6 +21,7 @@
 namespace {
 
 constexpr int kDesks = 4;
+constexpr int kBeside = 2;  // the desks a second workstation works beside
 constexpr int kSeconds = 8;
 
 class OfficeTest : public CompanyDbTest {
@@ -71,10 +73,14 @@ void OfficeTest::workAnOffice() {
     };
     for (int d = 1; d <= kDesks; ++d)
         start({QStringLiteral("desk"), QString::number(d), QString::number(kSeconds), QString::number(7 * d)});
+    for (int d = 1; d <= kBeside; ++d)
+        start({QStringLiteral("beside"), QString::number(d), QString::number(kSeconds), QString::number(11 * d)});
     start({QStringLiteral("runs"), QString::number(kSeconds)});
     office::Tally all;
-    QStringList told;  // each workstation's day, for a failure's message
-    for (const auto& p : workstations) {
+    QStringList told;     // each workstation's day, for a failure's message
+    int besideActed = 0;  // changes and deletes of the workstations beside a desk
+    for (std::size_t i = 0; i < workstations.size(); ++i) {
+        const auto& p = workstations[i];
         ASSERT_TRUE(p->waitForFinished(120000)) << "a workstation did not end";
         const office::Tally t = office::Tally::fromText(QString::fromUtf8(p->readAllStandardOutput()));
         EXPECT_EQ(p->exitCode(), 0) << QString::fromUtf8(p->readAllStandardError()).toStdString();
@@ -85,12 +91,14 @@ void OfficeTest::workAnOffice() {
         all.deleted += t.deleted;
         all.done += t.done;
         all.staleRefused += t.staleRefused;
+        if (i >= std::size_t(kDesks) && i < std::size_t(kDesks + kBeside)) besideActed += t.changed + t.deleted;
     }
     // The office worked: documents of every kind came and went beside runs that went through.
     const std::string days = told.join(u'\n').toStdString();
     EXPECT_GT(all.changed, 0) << days;
     EXPECT_GT(all.deleted, 0) << days;
     EXPECT_GT(all.done, 1) << days;
+    EXPECT_GT(besideActed, 0) << "no document was changed or deleted beside its desk\n" << days;
     EXPECT_GT(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_chq_chequeresult")).toInt(), 0)
         << "no cheque was cleared";
     EXPECT_EQ(all.staleRefused, 0) << "a post met a voucher whose document changed or went since its transfer";

@@ -1,5 +1,6 @@
 // A workstation of the office test in a process of its own: `office-workstation <connection>
-// desk <n> <seconds> <seed>` saves, changes and deletes its documents for that long;
+// desk <n> <seconds> <seed>` saves, changes and deletes its documents for that long, and
+// `office-workstation <connection> beside <n> <seconds> <seed>` changes and deletes desk n's;
 // `office-workstation <connection> runs <seconds>` transfers and posts. It writes what its day
 // came to on one line (office::Tally) and ends with 0, or 2 when it could not begin.
 #include "db/Connection.h"
@@ -21,6 +22,8 @@ int main(int argc, char** argv) {
     }
     if (args[2] == QLatin1String("desk") && args.size() >= 6)
         t = office::workAtDesk(conn, args[3].toInt(), args[4].toInt(), args[5].toUInt());
+    else if (args[2] == QLatin1String("beside") && args.size() >= 6)
+        t = office::workBesideDesk(conn, args[3].toInt(), args[4].toInt(), args[5].toUInt());
     else if (args[2] == QLatin1String("runs"))
         t = office::transferAndPost(conn, args[3].toInt());
     else

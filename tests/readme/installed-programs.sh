@@ -154,7 +154,7 @@ if $asRoot; then
   if "$bin/sumvera-office-setup" "$data" "$group" >"$work/again.txt" 2>&1; then
     fail "the set-up took a link for a folder"
   fi
-  grep -q "$data/Picture is a symbolic link" "$work/again.txt" || {
+  grep -q "$data/Picture เป็นลิงก์ (symbolic link) ไม่ใช่โฟลเดอร์" "$work/again.txt" || {
     cat "$work/again.txt" >&2
     fail "the set-up does not name the link it refused"
   }

@@ -2026,16 +2026,22 @@ TEST_P(BackupWindowTest, ATextNoStoreWritesIsNeitherBackedUpNorRestored) {
     }
 
     if (isPg()) return;  // a server's text holds none of them
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        conn.Execute(QStringLiteral("UPDATE tb_ic_unit SET unitid = %1").arg(QLatin1String(c.sql)));
-        const QString again = tempPath() + QStringLiteral("/again.zip");
-        EXPECT_FALSE(BackupRestore().backupDatabase(conn, again, {}, &error));
-        EXPECT_FALSE(error.contains(QChar(0))) << error.toStdString();
-        for (const char* named : {"\"AB", "unitid", "tb_ic_unit", c.why, "จึงสำรองข้อมูลไม่ได้"})
-            EXPECT_TRUE(error.contains(QString::fromUtf8(named))) << named << ": " << error.toStdString();
-        EXPECT_FALSE(QFileInfo::exists(again));
-    }
+    // In the key or another field, the row named by its place and its key.
+    for (const auto& c : cases)
+        for (const char* field : {"unitid", "unitname"}) {
+            SCOPED_TRACE(std::string(c.what) + " in " + field);
+            conn.Execute(QStringLiteral("UPDATE tb_ic_unit SET unitid = 'U1', unitname = 'okay'"));
+            conn.Execute(
+                QStringLiteral("UPDATE tb_ic_unit SET %1 = %2").arg(QLatin1String(field), QLatin1String(c.sql)));
+            const QString again = tempPath() + QStringLiteral("/again.zip");
+            EXPECT_FALSE(BackupRestore().backupDatabase(conn, again, {}, &error));
+            EXPECT_FALSE(error.contains(QChar(0))) << error.toStdString();
+            const QByteArray row = field == std::string_view("unitid") ? QByteArray("แถวที่ 1 (unitid = AB")
+                                                                       : QByteArray("แถวที่ 1 (unitid = U1)");
+            for (const char* named : {"\"AB", field, "tb_ic_unit", row.constData(), c.why, "จึงสำรองข้อมูลไม่ได้"})
+                EXPECT_TRUE(error.contains(QString::fromUtf8(named))) << named << ": " << error.toStdString();
+            EXPECT_FALSE(QFileInfo::exists(again));
+        }
 }
 
 // A company of an earlier structure, not yet upgraded, is backed up as it stands (the log-in

@@ -30,8 +30,10 @@
 #include <deque>
 #include <exception>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -198,8 +200,21 @@ Stop badValue(const Table& t, const QString& value, int i) {
 [[noreturn]] void refuseUnstorable(const QString& why) {
     throw Stop{BackupOutcome::Failed, why.trimmed() + QStringLiteral("\nจึงสำรองข้อมูลไม่ได้ โปรดแก้ไขข้อมูลนี้ก่อน")};
 }
-QString textCaption(const Table& t, int i, QByteArrayView text) {
-    return QStringLiteral("ค่า \"%1\" ของฟิลด์ %2 ตาราง %3").arg(shown(text), t.columns[i].name, t.name);
+// The value's caption, with its row named as a restore names it, by its place in the table,
+// and by its key (`value(k)` the k-th field's text; empty where it is NULL).
+QString textCaption(const Table& t, int i, QByteArrayView text, qint64 row,
+                    const std::function<std::optional<QByteArray>(int)>& value) {
+    QStringList key;
+    for (const QString& k : t.key)
+        for (int c = 0; c < t.columns.size(); ++c)
+            if (t.columns[c].name == k) {
+                const std::optional<QByteArray> v = value(c);
+                key << QStringLiteral("%1 = %2").arg(k, v ? shown(*v) : QStringLiteral("NULL"));
+            }
+    QString caption =
+        QStringLiteral("ค่า \"%1\" ของฟิลด์ %2 ตาราง %3 แถวที่ %4").arg(shown(text), t.columns[i].name, t.name).arg(row);
+    if (!key.isEmpty()) caption += QStringLiteral(" (%1)").arg(key.join(QStringLiteral(", ")));
+    return caption;
 }
 
 // The query reading a table's rows, by its key (else by its fields but blobs).
@@ -230,10 +245,15 @@ qint64 writeBulkRows(BulkRead& bulk, const Table& t, qint64 count, DumpWriter& o
             if (!nulls[i]) {
                 values[i] = bulk.value(i);
                 bound += bulkTextBound(values[i].size());
-                if (t.columns[i].isText() && !unstorableText(values[i], QString()).isEmpty())
-                    refuseUnstorable(unstorableText(values[i], textCaption(t, i, values[i])));
             }
         }
+        for (int i = 0; i < n; ++i)
+            if (!nulls[i] && t.columns[i].isText() && !unstorableText(values[i], QString()).isEmpty())
+                refuseUnstorable(unstorableText(values[i], textCaption(t, i, values[i], rows, [&](int k) {
+                                                    return nulls[k]
+                                                               ? std::nullopt
+                                                               : std::optional<QByteArray>(values[k].toByteArray());
+                                                })));
         buf.resize(rowStart + bound);
         char* at = buf.data() + rowStart;
         for (int i = 0; i < n; ++i) {
@@ -271,7 +291,10 @@ qint64 writeQueryRows(QSqlQuery& q, const Table& t, qint64 count, DumpWriter& ou
             const QVariant v = q.value(i);
             if (t.columns[i].isText() && v.typeId() == QMetaType::QString &&
                 !unstorableCharacters(v.toString(), QString()).isEmpty())
-                refuseUnstorable(unstorableCharacters(v.toString(), textCaption(t, i, v.toString().toUtf8())));
+                refuseUnstorable(unstorableCharacters(
+                    v.toString(), textCaption(t, i, v.toString().toUtf8(), rows, [&](int k) {
+                        return q.isNull(k) ? std::nullopt : std::optional<QByteArray>(q.value(k).toString().toUtf8());
+                    })));
             if (!appendValue(buf, v, t.columns[i])) throw badValue(t, shown(v.toString().toUtf8()), i);
         }
         out.endRow(t, rows, rowStart);
