@@ -418,7 +418,9 @@ private:
         const QVariantList key{QStringLiteral("JV"), docno};
         if (!isNew) {
             const std::optional<JournalVoucher> stored = JournalVoucherStore(c).load(key);
-            if (!stored) throw storedDocumentMissing(docno);  // deleted at another workstation
+            // Deleted at another workstation, before its header was read or between the reads
+            // of its header and its lines.
+            if (!stored || stored->lines(J::Ledger).size() < 2) throw storedDocumentMissing(docno);
             v = *stored;
         }
         const Decimal amount(200 + i);
