@@ -13,24 +13,39 @@ namespace {
 
 using namespace ledgerframe;
 
-// ---- full trial balance ------------------------------------------------------------------
+// Six columns of a year's balances (99,999,999,999.99) ending at the frame's right: three pairs
+// of debit and credit.
+constexpr double kColumnWidth = 1250;
+constexpr double kColumns[6] = {3480, 4730, 5980, 7230, 8480, 9730};
 
-class TrialBalance : public LedgerFrame {
-public:
-    explicit TrialBalance(const ReportParams& p)
-        : LedgerFrame(QStringLiteral("Dsr_Gl_Trial"), t("รายงาน งบทดลอง"), p, QStringLiteral("txtHeadReport")) {
+// A layout of an account's code and name and three pairs of debit and credit columns.
+class PairedBalances : public LedgerFrame {
+protected:
+    using LedgerFrame::LedgerFrame;
+
+    // The headings: the account's two, each pair's caption over it, debit and credit under it.
+    void pairHeadings(const char* const (&pairs)[3]) {
         heading(QStringLiteral("Label9"), 45, 1980, 930, t("รหัสผังบัญชี"));
         heading(QStringLiteral("Label17"), 990, 1980, kColumns[0] - 1005, t("ชื่อผังบัญชี"));
-        heading(QStringLiteral("Label21"), kColumns[0], 1680, 2 * kColumnWidth,
-                t("<------------  ยอดยกมา  ------------>"), Align::Center);
-        heading(QStringLiteral("Label22"), kColumns[2], 1680, 2 * kColumnWidth,
-                t("<---------  ยอดประจำงวด  --------->"), Align::Center);
-        heading(QStringLiteral("Label23"), kColumns[4], 1680, 2 * kColumnWidth,
-                t("<------------  ยอดยกไป  ------------>"), Align::Center);
-        const char* const caps[2] = {"เดบิต(Dr)", "เครดิต(Cr)"};
+        const char* const groups[3] = {"Label21", "Label22", "Label23"};
+        for (int i = 0; i < 3; ++i)
+            heading(QString::fromLatin1(groups[i]), kColumns[2 * i], 1680, 2 * kColumnWidth, t(pairs[i]),
+                    Align::Center);
         const char* const labels[6] = {"Label26", "Label27", "Label24", "Label25", "Label18", "Label20"};
         for (int i = 0; i < 6; ++i)
-            heading(QString::fromLatin1(labels[i]), kColumns[i], 1980, kColumnWidth, t(caps[i % 2]), Align::Right);
+            heading(QString::fromLatin1(labels[i]), kColumns[i], 1980, kColumnWidth,
+                    t(i % 2 ? "เครดิต(Cr)" : "เดบิต(Dr)"), Align::Right);
+    }
+};
+
+// ---- full trial balance ------------------------------------------------------------------
+
+class TrialBalance : public PairedBalances {
+public:
+    explicit TrialBalance(const ReportParams& p)
+        : PairedBalances(QStringLiteral("Dsr_Gl_Trial"), t("รายงาน งบทดลอง"), p, QStringLiteral("txtHeadReport")) {
+        pairHeadings({"<------------  ยอดยกมา  ------------>", "<---------  ยอดประจำงวด  --------->",
+                      "<------------  ยอดยกไป  ------------>"});
         headingRows(2339);
         text(layout.detail, QStringLiteral("txtAccno"), 45, 930, QStringLiteral("accno"));
         text(layout.detail, QStringLiteral("txtAccname"), 990, kColumns[0] - 1005, QStringLiteral("accname"));
@@ -68,9 +83,6 @@ protected:
     }
 
 private:
-    // Six columns of a year's balances (99,999,999,999.99) ending at the frame's right.
-    static constexpr double kColumnWidth = 1250;
-    static constexpr double kColumns[6] = {3480, 4730, 5980, 7230, 8480, 9730};
     static constexpr const char* kItems[6] = {"txtBF_Dr", "txtBF_Cr", "txtDr", "txtCr", "txtBl_Dr", "txtBl_Cr"};
     static constexpr const char* kGrand[6] = {"txtGrandBF_Dr", "txtGrandBF_Cr", "txtGrandDr",
                                               "txtGrandCr",    "txtGrandBl_Dr", "txtGrandBl_Cr"};
@@ -232,44 +244,35 @@ private:
 
 // ---- the balance split: statements, worksheet, ledger summary ---------------------------------
 
-class BalanceSplitLayout : public LedgerFrame {
+class BalanceSplitLayout : public PairedBalances {
 public:
     BalanceSplitLayout(BalanceSplit kind, const ReportParams& p)
-        : LedgerFrame(name(kind), title(kind), p, QStringLiteral("txtHeadReport")), m_kind(kind) {
+        : PairedBalances(name(kind), title(kind), p, QStringLiteral("txtHeadReport")), m_kind(kind) {
         Section& rf = layout.reportFooter;
         // The difference and grand-total rows take the frame's closing rule's place.
         if (kind != BalanceSplit::LedgerSummary)
             rf.items.removeIf([](const Item& it) { return it.kind == ItemKind::DoubleLine; });
         if (kind == BalanceSplit::Worksheet) {
-            heading(QStringLiteral("Label9"), 45, 1980, 930, t("รหัสผังบัญชี"));
-            heading(QStringLiteral("Label17"), 990, 1980, kWorkColumns[0] - 1005, t("ชื่อผังบัญชี"));
-            heading(QStringLiteral("Label21"), kWorkColumns[0], 1680, 2 * kWorkWidth,
-                    t("<------------  งบทดลอง  ------------>"), Align::Center);
-            heading(QStringLiteral("Label22"), kWorkColumns[2], 1680, 2 * kWorkWidth,
-                    t("<---------  งบกำไรขาดทุน  --------->"), Align::Center);
-            heading(QStringLiteral("Label23"), kWorkColumns[4], 1680, 2 * kWorkWidth,
-                    t("<--------------  งบดุล  -------------->"), Align::Center);
-            const char* const labels[6] = {"Label26", "Label27", "Label24", "Label25", "Label18", "Label20"};
+            pairHeadings({"<------------  งบทดลอง  ------------>", "<---------  งบกำไรขาดทุน  --------->",
+                          "<--------------  งบดุล  -------------->"});
             for (int i = 0; i < 6; ++i) {
-                heading(QString::fromLatin1(labels[i]), kWorkColumns[i], 1980, kWorkWidth,
-                        t(i % 2 ? "เครดิต(Cr)" : "เดบิต(Dr)"), Align::Right);
-                money(layout.detail, QString::fromLatin1(kWorkItems[i]), kWorkColumns[i], kWorkWidth, kSigned);
-                money(rf, QString::fromLatin1(kWorkSums[i]), kWorkColumns[i], kWorkWidth, kMoney, 40).bold();
+                money(layout.detail, QString::fromLatin1(kWorkItems[i]), kColumns[i], kColumnWidth, kSigned);
+                money(rf, QString::fromLatin1(kWorkSums[i]), kColumns[i], kColumnWidth, kMoney, 40).bold();
             }
             headingRows(2339);
             text(layout.detail, QStringLiteral("txtAccno"), 45, 930, QStringLiteral("accno"));
-            text(layout.detail, QStringLiteral("txtAccname"), 990, kWorkColumns[0] - 1005, QStringLiteral("accname"));
+            text(layout.detail, QStringLiteral("txtAccname"), 990, kColumns[0] - 1005, QStringLiteral("accname"));
             rf.line({kLeft, 390, kWidth, 0});
-            rf.label(QStringLiteral("Label28"), {kWorkColumns[0], 437, 2 * kWorkWidth - 50, 330}, t("กำไร(ขาดทุน) ขั้นต้น"))
+            rf.label(QStringLiteral("Label28"), {kColumns[0], 437, 2 * kColumnWidth - 50, 330}, t("กำไร(ขาดทุน) ขั้นต้น"))
                 .bold()
                 .right();
             for (int i = 0; i < 4; ++i) {
-                const double x = kWorkColumns[i + 2];
-                money(rf, QString::fromLatin1(kWorkDiff[i]), x, kWorkWidth, kUnsigned, 437).bold();
-                money(rf, QString::fromLatin1(kWorkGrand[i]), x, kWorkWidth, kMoney, 810).bold();
+                const double x = kColumns[i + 2];
+                money(rf, QString::fromLatin1(kWorkDiff[i]), x, kColumnWidth, kUnsigned, 437).bold();
+                money(rf, QString::fromLatin1(kWorkGrand[i]), x, kColumnWidth, kMoney, 810).bold();
             }
-            rf.line({kWorkColumns[2], 800, 4 * kWorkWidth, 0});
-            rf.line({kWorkColumns[2], 1157, 4 * kWorkWidth, 0}, true);
+            rf.line({kColumns[2], 800, 4 * kColumnWidth, 0});
+            rf.line({kColumns[2], 1157, 4 * kColumnWidth, 0}, true);
             rf.height = 1275;
             return;
         }
@@ -420,9 +423,6 @@ private:
         put(s, grandCr, cr + (diff.isNegative() ? DecimalSum() : diff), false);
     }
 
-    // Six columns of a year's balances (99,999,999,999.99) ending at the frame's right.
-    static constexpr double kWorkWidth = 1250;
-    static constexpr double kWorkColumns[6] = {3480, 4730, 5980, 7230, 8480, 9730};
     static constexpr const char* kWorkItems[6] = {"txtTr_Dr", "txtTr_Cr", "txtPl_Dr",
                                                   "txtPl_Cr", "txtBl_Dr", "txtBl_Cr"};
     static constexpr const char* kWorkSums[6] = {"txtSumTr_Dr", "txtSumTr_Cr", "txtSumPl_Dr",

@@ -220,15 +220,19 @@ public:
         while (!p->canReadLine() && p->state() != QProcess::NotRunning && p->waitForReadyRead(60000)) {}
         return QString::fromUtf8(p->readLine()).trimmed();
     }
-    // The account's writer started on the company and asked for one save: what it said of it
-    // ("DONE"), or why it could not open the company. Left running until the folder goes.
+    // The account's writer started on the company, asked for one save and left: what it said
+    // of it ("DONE"), or why it could not open the company; told too where it then did not end
+    // by itself.
     QString saveOnce(const QString& account, const QString& groupId) {
         QProcess* p = startHelper(
             account, {QStringLiteral("write"), data, groupId, QStringLiteral("ADMIN"), QStringLiteral("A")});
         QString said = answer(p);
-        if (said == QStringLiteral("READY")) return answer(p, "turn");
-        p->waitForFinished(30000);
-        return said + QString::fromUtf8(p->readAllStandardOutput());
+        if (said != QStringLiteral("READY")) {
+            p->waitForFinished(30000);
+            return said + QString::fromUtf8(p->readAllStandardOutput());
+        }
+        said = answer(p, "turn");
+        return leave(p) ? said : said + QStringLiteral(" (the writer did not end by itself)");
     }
     // Ends the program's input: whether it then ended of itself (no signal) with 0.
     static bool leave(QProcess* p) {
@@ -1360,12 +1364,7 @@ TEST_P(StandingSides, NeitherAnOpeningNorASaveWaitsAndARefusalIsToldInThai) {
     QString out, err;
     ASSERT_EQ(folder.makeCompany(a, QStringLiteral("บริษัท ก จำกัด"), &out, &err), cMkCompany::Done) << err.toStdString();
     const QString file = QDir(folder.data).filePath(QStringLiteral("data/SDB1.db"));
-    {
-        QProcess* w = folder.writer(a, QStringLiteral("SDB1"), QStringLiteral("A"));
-        ASSERT_NE(w, nullptr);
-        ASSERT_EQ(SharedFolder::answer(w, "turn"), QStringLiteral("DONE"));
-        EXPECT_TRUE(SharedFolder::leave(w));
-    }
+    ASSERT_EQ(folder.saveOnce(a, QStringLiteral("SDB1")), QStringLiteral("DONE"));
     if (p.inLog) {
         ASSERT_TRUE(putInJournalMode(file, QStringLiteral("wal")));
     }
@@ -1426,12 +1425,7 @@ TEST_F(SharedFolderAccounts, AnAccountThatMayOnlyReadLeavesNothingBesideTheCompa
     QString out, err;
     ASSERT_EQ(folder.makeCompany(a, QStringLiteral("บริษัท ก จำกัด"), &out, &err), cMkCompany::Done) << err.toStdString();
     const QString file = QDir(folder.data).filePath(QStringLiteral("data/SDB1.db"));
-    {
-        QProcess* w = folder.writer(a, QStringLiteral("SDB1"), QStringLiteral("A"));
-        ASSERT_NE(w, nullptr);
-        ASSERT_EQ(SharedFolder::answer(w, "turn"), QStringLiteral("DONE"));
-        EXPECT_TRUE(SharedFolder::leave(w));
-    }
+    ASSERT_EQ(folder.saveOnce(a, QStringLiteral("SDB1")), QStringLiteral("DONE"));
     ASSERT_EQ(folder.runAs(a, QStringLiteral("/bin/chmod"), {QStringLiteral("0640"), file}), 0);
     QProcess* reader = folder.writer(b, QStringLiteral("SDB1"), QStringLiteral("B"));
     ASSERT_NE(reader, nullptr) << "the member who may read could not open the company";
@@ -1445,10 +1439,7 @@ TEST_F(SharedFolderAccounts, AnAccountThatMayOnlyReadLeavesNothingBesideTheCompa
         ASSERT_NE(pb, nullptr);
         EXPECT_NE(s.uid, pb->pw_uid) << name.toStdString() << " is the member's";
     }
-    QProcess* w = folder.writer(a, QStringLiteral("SDB1"), QStringLiteral("A"));
-    ASSERT_NE(w, nullptr);
-    EXPECT_EQ(SharedFolder::answer(w, "turn"), QStringLiteral("DONE"));
-    EXPECT_TRUE(SharedFolder::leave(w));
+    EXPECT_EQ(folder.saveOnce(a, QStringLiteral("SDB1")), QStringLiteral("DONE"));
 }
 
 // The company list's folder set so that only a name's owner may remove or replace it (the

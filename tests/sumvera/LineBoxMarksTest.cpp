@@ -25,24 +25,9 @@ TEST_P(LineBoxMarksTest, EveryWindowsLineBoxesShowTheMarksWhole) {
         std::unique_ptr<QWidget> w(factory ? factory() : nullptr);
         if (!w) continue;
         ++windows;
-        QMdiArea area;
-        QMdiSubWindow* sub = nullptr;
-        if (qobject_cast<QDialog*>(w.get()) || opensModal(name)) {
-            w->show();
-        } else {
-            area.resize(kClientRoom);
-            area.show();
-            sub = area.addSubWindow(w.get());
-            sub->show();
-            if (w->property("mdiPlacement").toString() == QLatin1String("fit")) sub->resize(area.viewport()->size());
-        }
+        const PlacedWindow placed(*w, name);
         QApplication::processEvents();
         for (const QString& cut : lineboxink::cutBoxes(*w, &boxes)) faults << name + QStringLiteral(" ") + cut;
-        if (sub) {
-            sub->setWidget(nullptr);
-            delete sub;
-        }
-        w->hide();
     }
     EXPECT_GT(windows, 150);
     EXPECT_GT(boxes, 1000);

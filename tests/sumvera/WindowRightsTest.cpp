@@ -10,6 +10,7 @@
 #include "sumvera/AppWindows.h"
 #include "support/CompanyDbFixture.h"
 #include "support/LockWaits.h"
+#include "support/PlacedWindows.h"
 #include "vat/frm_Vat_ChangeMonth.h"
 
 #include <QApplication>
@@ -54,13 +55,11 @@ QWidget* visibleWindow(const QString& name) {
 
 }  // namespace
 
-class WindowRightsTest : public CompanyDbTest {
+class WindowRightsTest : public RegisteredWindowsTest {
 protected:
     void SetUp() override {
-        CompanyDbTest::SetUp();
+        RegisteredWindowsTest::SetUp();
         if (HasFatalFailure() || IsSkipped()) return;
-        registerAppWindows();
-        openCompany();
         // A clerk of the administrators' group with no rights row at all.
         conn.Execute(
             QStringLiteral("INSERT INTO tb_sys_user (groupid, userid, username, description, password, "

@@ -43,24 +43,16 @@ TEST_P(WindowScreenFitTest, EveryWindowFitsA1366By768Screen) {
                           .arg(room.width())
                           .arg(room.height());
         };
-        QMdiArea area;
-        QMdiSubWindow* sub = nullptr;
-        if (qobject_cast<QDialog*>(w.get()) || opensModal(name)) {
-            w->show();
-            QApplication::processEvents();
+        const PlacedWindow shown(*w, name);
+        QApplication::processEvents();
+        if (QMdiSubWindow* sub = shown.frame()) {
+            const QSize room = shown.room();
+            if (sub->width() > room.width() || sub->height() > room.height())
+                fault(QStringLiteral("frame"), sub->size(), room);
+        } else {
             const QSize size = w->frameGeometry().size();
             if (size.width() > kScreen.width() || size.height() > kScreen.height())
                 fault(QStringLiteral("window"), size, kScreen);
-        } else {
-            area.resize(kClientRoom);
-            area.show();
-            sub = area.addSubWindow(w.get());
-            sub->show();
-            if (w->property("mdiPlacement").toString() == QLatin1String("fit")) sub->resize(area.viewport()->size());
-            QApplication::processEvents();
-            const QSize room = area.viewport()->size();
-            if (sub->width() > room.width() || sub->height() > room.height())
-                fault(QStringLiteral("frame"), sub->size(), room);
         }
         for (QScrollArea* scroll : w->findChildren<QScrollArea*>(QStringLiteral("fraBodyScroll")))
             if (scroll->verticalScrollBar()->isVisible() || scroll->horizontalScrollBar()->isVisible())
@@ -72,11 +64,6 @@ TEST_P(WindowScreenFitTest, EveryWindowFitsA1366By768Screen) {
             if (t && pad->isVisible() && (t->height() > pad->height() || t->width() > pad->width()))
                 fault(QStringLiteral("grid %1 cut to").arg(pad->objectName()), t->size(), pad->size());
         }
-        if (sub) {
-            sub->setWidget(nullptr);
-            delete sub;
-        }
-        w->hide();
     }
     EXPECT_GT(placed, 150);
     EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();

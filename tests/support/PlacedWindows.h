@@ -6,8 +6,12 @@
 #include "sumvera/AppWindows.h"
 #include "support/CompanyDbFixture.h"
 
+#include <QDialog>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QSize>
 #include <QString>
+#include <QWidget>
 
 inline const QSize kClientRoom(1366, 768 - 24 - 25 - 26);
 
@@ -17,6 +21,42 @@ inline bool opensModal(const QString& window) {
         if (m.how == MenuHow::Modal && m.window.compare(window, Qt::CaseInsensitive) == 0) return true;
     return false;
 }
+
+// A window shown as the main window shows it while this lives: a dialog or a modal window on
+// the screen, any other in a client area of the main window's size, fitted to it where it asks
+// to be; taken out of that area again and hidden at the end.
+class PlacedWindow {
+public:
+    PlacedWindow(QWidget& w, const QString& name) : m_window(w) {
+        if (qobject_cast<QDialog*>(&w) || opensModal(name)) {
+            w.show();
+            return;
+        }
+        m_area.resize(kClientRoom);
+        m_area.show();
+        m_frame = m_area.addSubWindow(&w);
+        m_frame->show();
+        if (w.property("mdiPlacement").toString() == QLatin1String("fit")) m_frame->resize(m_area.viewport()->size());
+    }
+    ~PlacedWindow() {
+        if (m_frame) {
+            m_frame->setWidget(nullptr);
+            delete m_frame;
+        }
+        m_window.hide();
+    }
+    PlacedWindow(const PlacedWindow&) = delete;
+    PlacedWindow& operator=(const PlacedWindow&) = delete;
+
+    // The frame inside the client area; nullptr for a window shown on the screen.
+    QMdiSubWindow* frame() const { return m_frame; }
+    QSize room() const { return m_area.viewport()->size(); }
+
+private:
+    QWidget& m_window;
+    QMdiArea m_area;
+    QMdiSubWindow* m_frame = nullptr;
+};
 
 // A company open with every window of the program registered.
 class RegisteredWindowsTest : public CompanyDbTest {
