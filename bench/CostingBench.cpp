@@ -2,7 +2,9 @@
 // 20,000 of 200), half of them first in, first out and half by moving average, one line
 // in ten in a unit of 12 and a hundred documents a day, so that a day's sales and
 // purchases tie on their date. Against the engine alone reading the same rows of the
-// costing input in the same order and writing as many card rows, in one transaction.
+// costing input in the same order and writing as many card rows, in one transaction, from
+// the cards the costing found; then the costing again, replacing every card, against the
+// same bare work that empties as many cards first.
 // Then one product of 100 movements costed alone at two company sizes (a tenth of the
 // movements, then all): flat, against a bare read of its rows.
 #include "bench/Bench.h"
@@ -210,9 +212,27 @@ Result run(BenchDatabase& db, Size size) {
     require(written == result.cardRows,
             QStringLiteral("%1 card rows written, %2 counted").arg(written).arg(result.cardRows));
     require(!result.belowZero.isEmpty(), QStringLiteral("no issue found the stock out"));
+    // The bare side starts from the cards the costing found (those of the product costed alone),
+    // put back untimed: emptying the costing's own cards inside its transaction would be work
+    // the costing did not do (in the write-ahead log, pages freed in a transaction and taken
+    // again in it make the inserts half as long again).
+    {
+        Transaction tx(conn);
+        for (const char* t : {"tb_ic_stockcard", "tb_ic_stockcardavg", "tb_ic_calstock"})
+            conn.Execute(conn.dialect().truncateSql(QLatin1String(t)));
+        tx.commit();
+    }
+    (void)costRun(conn, {kAlone, kAlone});
     qint64 read = 0;
     const double bare = msOf([&] { read = bareRun(conn, result.cardRows); });
     require(read == result.movements, QStringLiteral("the bare read gave %1 rows").arg(read));
+    // Costed again over every card (the bare side's), as a company costs again and again, against
+    // the bare work emptying as many (the costing's) in its transaction.
+    costing::CostingResult again;
+    const double againMs = msOf([&] { again = costRun(conn, {}); });
+    require(again.cardRows == result.cardRows, QStringLiteral("%1 card rows written again").arg(again.cardRows));
+    const double bareAgain = msOf([&] { read = bareRun(conn, result.cardRows); });
+    require(read == result.movements, QStringLiteral("the bare read gave %1 rows again").arg(read));
     r.notes << QStringLiteral("%1 card rows written; %2 issues went below zero")
                    .arg(count(result.cardRows))
                    .arg(count(result.belowZero.size()));
@@ -226,17 +246,23 @@ Result run(BenchDatabase& db, Size size) {
             .arg(count(products)),
         ms,
         {{QStringLiteral("bare ordered read of the costing input and as many card rows written"), bare}}};
+    r.figures << Figure{
+        QStringLiteral("costing run of every product again, every card replaced (%1 movements)").arg(count(movements)),
+        againMs,
+        {{QStringLiteral("bare: as many cards emptied, the ordered read and as many card rows written"), bareAgain}}};
     return r;
 }
 
 }  // namespace
 
 Benchmark costingBenchmark() {
-    return {QStringLiteral("costing"),
-            QStringLiteral("the stock cost calculation over 1,000,000 movements of 10,000 products (small: 20,000 of "
-                           "200) against the engine reading the costing input in order and writing as many card rows; "
-                           "one product costed alone at two company sizes against a bare read of its rows"),
-            run};
+    return {
+        QStringLiteral("costing"),
+        QStringLiteral("the stock cost calculation over 1,000,000 movements of 10,000 products (small: 20,000 of "
+                       "200) against the engine reading the costing input in order and writing as many card rows, then "
+                       "again over every card against the same emptying as many first; "
+                       "one product costed alone at two company sizes against a bare read of its rows"),
+        run};
 }
 
 }  // namespace bench

@@ -375,10 +375,12 @@ public:
         m_conn.Execute(QStringLiteral("CREATE TEMPORARY TABLE %1 AS SELECT %2 FROM %3 WHERE 1 = 0")
                            .arg(m_scratch, columns, m_table));
     }
+    // The scratch's rows into the card, in the write lock; they stay in the scratch until the
+    // next round's begin() empties it, outside the lock.
     void moveScratch() {
         const QString columns = m_columns.join(QStringLiteral(", "));
         m_conn.Execute(QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3").arg(m_table, columns, m_scratch));
-        m_conn.Execute(QStringLiteral("DELETE FROM %1").arg(m_scratch));
+        m_moved = true;
     }
     void dropScratch() {
         if (!m_scratch.isEmpty()) m_conn.Execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(m_scratch));
@@ -386,6 +388,8 @@ public:
 
     // Before the rows of a round: one table at a time, as the bulk path streams them.
     void begin() {
+        if (m_moved) m_conn.Execute(QStringLiteral("DELETE FROM %1").arg(m_scratch));
+        m_moved = false;
         if (m_prepared) return;
         const QString into = m_scratch.isEmpty() ? m_table : m_scratch;
         m_bulk = m_conn.bulkLoad(into, m_columns);
@@ -415,7 +419,8 @@ private:
     Connection& m_conn;
     QString m_table;
     QStringList m_columns;
-    QString m_scratch;  // useScratch
+    QString m_scratch;     // useScratch
+    bool m_moved = false;  // the scratch holds rows moved into the card already
     bool m_prepared = false;
     QSqlQuery m_insert;
     std::unique_ptr<BulkLoad> m_bulk;
@@ -756,6 +761,37 @@ const QStringList kCardTables{QStringLiteral("tb_ic_stockcard"), QStringLiteral(
 constexpr int kFirstProductsBeside = 16;
 constexpr int kMostProductsPerPiece = 8 * kProductsPerChunk;
 
+// Where the run reads beside the writers, a piece's cards are written into the temporary
+// tables in one transaction of their own: outside a transaction every row's statement would
+// be a transaction of its own (a million movements' cards took half as long again written so).
+// It writes only temporary tables, so it takes no lock of the company: a savepoint begun
+// outside a transaction defers every lock to the first statement that needs it.
+class WrittenAside {
+public:
+    explicit WrittenAside(Connection& conn) : m_conn(conn) {
+        m_conn.Execute(QStringLiteral("SAVEPOINT sv_cards_aside"));
+    }
+    ~WrittenAside() {
+        if (m_done) return;
+        try {
+            m_conn.Execute(QStringLiteral("ROLLBACK TO sv_cards_aside"));
+            m_conn.Execute(QStringLiteral("RELEASE sv_cards_aside"));
+        } catch (const std::exception&) {
+            // The run ends with its failure, whose rollback ends this too.
+        }
+    }
+    WrittenAside(const WrittenAside&) = delete;
+    WrittenAside& operator=(const WrittenAside&) = delete;
+    void done() {
+        m_conn.Execute(QStringLiteral("RELEASE sv_cards_aside"));
+        m_done = true;
+    }
+
+private:
+    Connection& m_conn;
+    bool m_done = false;
+};
+
 void dropRunTables(Connection& conn) {
     for (const QString& t : {kRunProducts, kOldCards}) conn.Execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(t));
 }
@@ -844,7 +880,13 @@ CostingResult costStock(Connection& conn, const CostingRange& range, const Costi
         const int end = std::min(start + take, n);
         const std::vector<Costed> costed = costing.cost(start, end);
         costing.count(start, end, costed, progress);
-        costing.write(start, end, costed);
+        if (beside) {
+            WrittenAside aside(conn);
+            costing.write(start, end, costed);
+            aside.done();
+        } else {
+            costing.write(start, end, costed);
+        }
         if (beside) {
             run->writing();
             removeNotedCards(conn, start, end, everyProduct);
