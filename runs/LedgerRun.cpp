@@ -233,6 +233,7 @@ void LedgerRun::attemptRun(const std::function<void()>& body, bool outer) {
         }
     } endActions{*this};
     m_readsBeside = m_reading = false;
+    m_heldMs = 0;
     m_resume = nullptr;
     m_writeBegun.invalidate();
     m_conn.BeginTrans();
@@ -297,6 +298,8 @@ void LedgerRun::readBeforeWriting() {
 
 void LedgerRun::writing() {
     if (!m_reading) return;
+    // The writers let go at the last part's end have the lock three times that part's turn.
+    if (m_heldMs > 0) pause((kWritingShare - 1) * m_heldMs - m_partBegun.elapsed());
     m_conn.BeginTrans();  // behind the writers waiting now, in their queue
     m_reading = false;
     openSnapshot(true);
@@ -333,6 +336,7 @@ int LedgerRun::endPart(int taken, int most, const std::function<void()>& settle,
             m_partBegun.start();
             // Sized by the time the lock was held, the part's end and commit counted.
             const qint64 heldMs = std::max<qint64>(held.elapsed(), 1);
+            m_heldMs = heldMs;
             const qint64 pieces = qint64(std::max(taken, 1)) * (m_partMs / kWritingShare) / heldMs;
             return int(std::clamp<qint64>(pieces, 1, most));
         }

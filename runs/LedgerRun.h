@@ -123,7 +123,10 @@ public:
     void readBeforeWriting();
     // Before the body writes what it read for: where it reads beside the writers, takes the
     // write lock in its turn behind the writers waiting (from then on every writer waits for it,
-    // as for any run), then runs the `resume` of the endPart that let the writers go.
+    // as for any run), then runs the `resume` of the endPart that let the writers go. After a
+    // part that let waiting writers go, not before they have had the lock three times as long as
+    // that part's turn held it: a run beside saving workstations holds it a quarter of the time
+    // at most, however quickly it reads.
     void writing();
     // Whether the body reads beside the writers (readBeforeWriting took that road).
     bool readsBeside() const { return m_readsBeside; }
@@ -225,6 +228,7 @@ private:
     std::function<void()> m_resume;  // endPart's, run at writing()
     QElapsedTimer m_partBegun;       // the piece going, since it began
     QElapsedTimer m_writeBegun;      // since it took the write lock, where it read beside the writers
+    qint64 m_heldMs = 0;             // the write lock's last turn before a part let writers go
     QStringList m_watched;           // endPartsBesideWriters
     bool m_writersBeside = false;    // where rows are claimed, writers have been seen at the run
     qint64 m_partMs = 200;           // endPart
