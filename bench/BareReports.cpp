@@ -948,8 +948,8 @@ double bareFirstPageBands(Connection& conn, const rpt::ReportQuery& q, const QVe
 }
 
 double bareLastPageBands(Connection& conn, const rpt::ReportQuery& q, const QVector<PageText>& page,
-                         const PrintedBands& printed, const std::function<void(QSqlQuery&, BarePages&)>& draw,
-                         int runs, int* pages) {
+                         const PrintedBands& printed, const std::function<void(QSqlQuery&, BarePages&)>& draw, int runs,
+                         int* pages) {
     BareQuery bare(conn, q);
     const rpt::Layout& l = printed.layout;
     return fastestFirstPage(

@@ -345,8 +345,8 @@ double bareFirstPageBands(Connection& conn, const rpt::ReportQuery& q, const QVe
 // page's bands drawn, with the report's page texts and its number, into a page image; `draw` is
 // given the query run forward and the pages. The fastest of `runs`; `pages` takes the count.
 double bareLastPageBands(Connection& conn, const rpt::ReportQuery& q, const QVector<PageText>& page,
-                         const PrintedBands& printed, const std::function<void(QSqlQuery&, BarePages&)>& draw,
-                         int runs, int* pages = nullptr);
+                         const PrintedBands& printed, const std::function<void(QSqlQuery&, BarePages&)>& draw, int runs,
+                         int* pages = nullptr);
 
 // The same merged reads drawn in a listing's bands on the first page image (BarePages'
 // first page alone, `printed` giving its body) with the report's page texts: `draw` is

@@ -200,6 +200,17 @@ rpt::ReportQuery registerQuery() {
 }
 
 // The one value an item shows on the report's last page.
+// The texts of a document's last page but the moment it was run (a preview and an export a
+// minute apart print different ones).
+QStringList shownOnLastPage(const rpt::ReportDocument& doc) {
+    QStringList out;
+    const int last = doc.pageCount() - 1;
+    for (const rpt::DrawOp& op : doc.page(last)->ops)
+        if (op.itemName != QLatin1String("txtTime") && op.itemName != QLatin1String("fldPrintDate"))
+            out << doc.textOf(op, last);
+    return out;
+}
+
 // `lastAtTenth` takes the move to the last page at the first size and gives it to the second.
 void measureJournal(BenchDatabase& db, const QString& dir, qint64 lines, Result& r, double& lastAtTenth,
                     qint64& linesAtTenth) {
@@ -218,7 +229,7 @@ void measureJournal(BenchDatabase& db, const QString& dir, qint64 lines, Result&
         if (kind == rpt::ExportKind::Pdf) {
             heads = pageTexts(doc);
             printed = PrintedBands(*rep, doc);
-            lastTexts = doc.texts(doc.pageCount() - 1);
+            lastTexts = shownOnLastPage(doc);
         }
         require(lastValue(doc, "txtGrandDr") == debits, QStringLiteral("%1 does not add up").arg(name));
     };
@@ -303,12 +314,12 @@ void measureJournal(BenchDatabase& db, const QString& dir, qint64 lines, Result&
     // engine's bare road to the same page: every row read, each band measured for the page
     // breaks, and the last page's bands alone drawn in the listing's bands to a page image.
     {
-        QStringList shown;
-        int shownPages = 0, barePages = 0;
+        rpt::ReportDocument shown;
+        int barePages = 0;
         const double last = lastPreviewPageMs(
             conn, [&] { return reports::makeJournalListing(reports::JournalOrder::Date, false, p); },
-            QStringLiteral("Rep_Gl_Trans"), dir, q, 3, &shown, &shownPages);
-        require(shownPages == printed.pages && shown == lastTexts,
+            QStringLiteral("Rep_Gl_Trans"), dir, q, 3, &shown);
+        require(shown.pageCount() == printed.pages && shownOnLastPage(shown) == lastTexts,
                 QStringLiteral("the preview's last page is not the listing's last page"));
         const double bareLast = bareLastPageBands(
             conn, kBareJournal, heads, printed, [&](QSqlQuery& s, BarePages& out) { bands.read(s, out); }, 3,
@@ -323,7 +334,7 @@ void measureJournal(BenchDatabase& db, const QString& dir, qint64 lines, Result&
             QStringLiteral("bare read of every row, the page breaks measured, the last page drawn in its bands"),
             bareLast};
         r.figures << f;
-        r.notes << QStringLiteral("journal listing%1: the last page is page %2").arg(at).arg(shownPages);
+        r.notes << QStringLiteral("journal listing%1: the last page is page %2").arg(at).arg(shown.pageCount());
         lastAtTenth = last;
         linesAtTenth = lines;
     }

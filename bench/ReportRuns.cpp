@@ -89,7 +89,7 @@ double firstPreviewMs(Connection& conn, const std::function<std::unique_ptr<rpt:
 
 double lastPreviewPageMs(Connection& conn, const std::function<std::unique_ptr<rpt::Report>()>& make,
                          const QString& window, const QString& dir, const rpt::ReportQuery& q, int runs,
-                         QStringList* texts, int* pages) {
+                         rpt::ReportDocument* shown) {
     double fastest = -1;
     QWidget owner, form;
     rpt::ReportViewer::readySpare(&owner);
@@ -108,16 +108,15 @@ double lastPreviewPageMs(Connection& conn, const std::function<std::unique_ptr<r
             Stopwatch clock;
             v.actLast->trigger();
             moved = clock.lap();
-            require(!v.building() && v.currentPage() == v.document().pageCount() - 1 &&
-                        v.pageView->pixmap().width() > 0,
-                    [&] {
-                        return QStringLiteral("the preview shows page %1 of %2%3")
-                            .arg(v.currentPage() + 1)
-                            .arg(v.document().pageCount())
-                            .arg(v.building() ? QStringLiteral(" and builds") : QString());
-                    });
-            if (texts) *texts = v.document().texts(v.currentPage());
-            if (pages) *pages = v.document().pageCount();
+            require(
+                !v.building() && v.currentPage() == v.document().pageCount() - 1 && v.pageView->pixmap().width() > 0,
+                [&] {
+                    return QStringLiteral("the preview shows page %1 of %2%3")
+                        .arg(v.currentPage() + 1)
+                        .arg(v.document().pageCount())
+                        .arg(v.building() ? QStringLiteral(" and builds") : QString());
+                });
+            if (shown) *shown = v.document();
         };
         require(runner.showReport(*rep, conn, q, rpt::OutputChoice{}, &form, QString()) && moved >= 0,
                 QStringLiteral("the preview did not run"));
