@@ -282,9 +282,9 @@ bool ReportViewer::completeUnderMeter() {
         meter->setValue(m_doc.pageCount());
         QApplication::processEvents();
         pumped.restart();
+        // The idle building that follow() started goes on by itself.
         if (meter->wasCanceled()) {
             refresh();
-            if (m_more) QTimer::singleShot(0, this, [this] { buildMore(); });
             return false;
         }
     }
