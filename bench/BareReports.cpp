@@ -499,19 +499,42 @@ BarePages::BarePages(const QVector<PageText>& page, double bodyTop, double bodyB
     m_y = m_bodyTop;
 }
 
+BarePages::BarePages(LastPage, const QVector<PageText>& page, double bodyTop, double bodyBottom)
+    : m_body(bareBody(false)),
+      m_bold(bareBody(true)),
+      m_heads(page, m_body),
+      m_bodyTop(bodyTop),
+      m_bodyBottom(bodyBottom),
+      m_lastOnly(true) {
+    m_y = m_bodyTop;
+}
+
+void BarePages::keep(const BareBand& band, std::initializer_list<BareValue> values) {
+    m_kept.append({&band, int(m_keptValues.size())});
+    for (const BareValue& v : values) m_keptValues.append(v);
+}
+
 void BarePages::band(double height) {
     if (m_full) return;
     if (m_break || (m_hasBody && m_y + height > m_bodyBottom)) {
-        if (!m_writer) {
-            m_full = true;
-            return;
+        if (m_lastOnly) {
+            m_break = false;
+            ++m_page;
+            m_kept.clear();
+            m_keptValues.clear();
+            m_y = m_bodyTop;
+        } else {
+            if (!m_writer) {
+                m_full = true;
+                return;
+            }
+            m_break = false;
+            m_writer->newPage();
+            ++m_page;
+            m_heads.draw(m_painter, m_page);
+            m_boldOn = false;
+            m_y = m_bodyTop;
         }
-        m_break = false;
-        m_writer->newPage();
-        ++m_page;
-        m_heads.draw(m_painter, m_page);
-        m_boldOn = false;
-        m_y = m_bodyTop;
     }
     m_bandTop = m_y;
     m_y += height;
@@ -533,6 +556,26 @@ void BarePages::rule(double left, double top, double width) {
 }
 
 void BarePages::finish() {
+    if (m_lastOnly) {
+        // The last page's bands drawn as the first page image draws its own.
+        m_lastOnly = false;
+        constexpr double kScale = 96.0 / 1440;
+        m_image = QImage(qRound(12240 * kScale), qRound(15840 * kScale), QImage::Format_RGB32);
+        m_image.fill(Qt::white);
+        require(m_painter.begin(&m_image), QStringLiteral("the bare page image cannot be drawn"));
+        m_painter.setRenderHint(QPainter::Antialiasing);
+        m_painter.setRenderHint(QPainter::TextAntialiasing);
+        m_painter.scale(kScale, kScale);
+        m_heads.draw(m_painter, m_page);
+        m_y = m_bodyTop;
+        for (const Kept& k : std::as_const(m_kept)) {
+            m_bandTop = m_y;
+            m_y += k.band->height();
+            k.band->draw(*this, m_keptValues.constData() + k.first);
+        }
+        m_painter.end();
+        return;
+    }
     if (!m_writer) {
         m_painter.end();
         return;
@@ -728,18 +771,26 @@ QVector<double> BareBand::lefts() const {
 void BareBand::put(BarePages& out, std::initializer_list<BareValue> values) const {
     Q_ASSERT(values.size() == std::size_t(m_fields.size()));
     out.band(m_height);
+    if (out.keepsLastPage()) {
+        out.keep(*this, values);
+        return;
+    }
+    draw(out, values.begin());
+}
+
+void BareBand::draw(BarePages& out, const BareValue* values) const {
     for (const Rule& r : m_rules) {
         out.rule(r.left, r.top, r.width);
         if (r.twin) out.rule(r.left, r.top + 40, r.width);
     }
     for (const Place& p : m_captions) out.text(p.left, p.top, p.width, p.text, p.align, p.bold);
-    const Place* p = m_fields.constData();
-    for (const BareValue& v : values) {
-        Q_ASSERT(!v.shown || p->row >= 0);
-        if (v.shown)
-            out.text(p->left, p->top, p->width, v.isNumber ? rpt::formatNumber(v.number, p->text) : v.text, p->align,
-                     p->bold);
-        ++p;
+    const BareValue* v = values;
+    for (const Place& p : m_fields) {
+        Q_ASSERT(!v->shown || p.row >= 0);
+        if (v->shown)
+            out.text(p.left, p.top, p.width, v->isNumber ? rpt::formatNumber(v->number, p.text) : v->text, p.align,
+                     p.bold);
+        ++v;
     }
 }
 
@@ -892,6 +943,25 @@ double bareFirstPageBands(Connection& conn, const rpt::ReportQuery& q, const QVe
             draw(s, image);
             require(image.full(), QStringLiteral("the bare first page was not filled by its rows"));
             image.finish();
+        },
+        [&] { bare.done(); });
+}
+
+double bareLastPageBands(Connection& conn, const rpt::ReportQuery& q, const QVector<PageText>& page,
+                         const PrintedBands& printed, const std::function<void(QSqlQuery&, BarePages&)>& draw, int runs,
+                         int* pages) {
+    BareQuery bare(conn, q);
+    const rpt::Layout& l = printed.layout;
+    return fastestFirstPage(
+        nullptr, runs,
+        [&] {
+            BarePages last(BarePages::LastPage{}, page, printed.margins.top + l.pageHeader.height,
+                           printed.pageHeight - printed.margins.bottom - l.pageFooter.height);
+            QSqlQuery& s = bare.run();
+            draw(s, last);
+            requireReadToEnd(s);
+            if (pages) *pages = last.page();
+            last.finish();
         },
         [&] { bare.done(); });
 }

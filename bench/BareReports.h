@@ -28,6 +28,9 @@ class QSqlQuery;
 
 namespace bench {
 
+class BareBand;
+struct BareValue;
+
 // On SQLite each bare query's statement is prepared before its first timed run and kept
 // for the next, as the program keeps a report's statement.
 double barePdf(Connection& conn, const rpt::ReportQuery& q, const QString& path);
@@ -99,6 +102,14 @@ public:
     // preview draws it at 100%: the first band that does not fit fills it (full()), and
     // nothing is drawn after.
     BarePages(const QVector<PageText>& page, double bodyTop, double bodyBottom);
+    // The last page alone: every band measured for the page breaks and counted onto its page,
+    // the bands of the page being filled kept by their values (nothing formatted or drawn),
+    // and at finish() the last page's bands drawn into an image as the first page's are.
+    struct LastPage {};
+    BarePages(LastPage, const QVector<PageText>& page, double bodyTop, double bodyBottom);
+    bool keepsLastPage() const { return m_lastOnly; }
+    // A band of the page being filled, kept to be drawn if the page is the last.
+    void keep(const BareBand& band, std::initializer_list<BareValue> values);
     // The next band, `height` high: on a new page first when it does not fit.
     void band(double height);
     bool full() const { return m_full; }
@@ -128,6 +139,13 @@ private:
     bool m_break = false;
     bool m_boldOn = false;
     bool m_full = false;
+    bool m_lastOnly = false;
+    struct Kept {
+        const BareBand* band;
+        int first;  // its first value in m_keptValues
+    };
+    QVector<Kept> m_kept;
+    QVector<BareValue> m_keptValues;
 };
 
 // A listing's bare workbook: each line a row of cells, a cell in the column of its left
@@ -199,6 +217,9 @@ public:
     void put(BarePages& out, std::initializer_list<BareValue> values) const;
     // The band in the workbook: a row to each of its tops, numbers as numbers.
     void put(BareCells& out, std::initializer_list<BareValue> values) const;
+    // The band's fields' texts drawn on the pages' current band (its values, one a field).
+    void draw(BarePages& out, const BareValue* values) const;
+    double height() const { return m_height; }
 
 private:
     struct Place {
@@ -318,6 +339,14 @@ private:
 double bareFirstPageBands(Connection& conn, const rpt::ReportQuery& q, const QVector<PageText>& page,
                           const PrintedBands& printed, const std::function<void(QSqlQuery&, BarePages&)>& draw,
                           double* first = nullptr);
+
+// The bare road to a listing's last page: the whole query read forward, each band measured for
+// the page breaks (BarePages' last page alone, `printed` giving its body) and only the last
+// page's bands drawn, with the report's page texts and its number, into a page image; `draw` is
+// given the query run forward and the pages. The fastest of `runs`; `pages` takes the count.
+double bareLastPageBands(Connection& conn, const rpt::ReportQuery& q, const QVector<PageText>& page,
+                         const PrintedBands& printed, const std::function<void(QSqlQuery&, BarePages&)>& draw, int runs,
+                         int* pages = nullptr);
 
 // The same merged reads drawn in a listing's bands on the first page image (BarePages'
 // first page alone, `printed` giving its body) with the report's page texts: `draw` is

@@ -200,7 +200,20 @@ rpt::ReportQuery registerQuery() {
 }
 
 // The one value an item shows on the report's last page.
-void measureJournal(BenchDatabase& db, const QString& dir, qint64 lines, Result& r) {
+// The texts of a document's last page but the moment it was run (a preview and an export a
+// minute apart print different ones).
+QStringList shownOnLastPage(const rpt::ReportDocument& doc) {
+    QStringList out;
+    const int last = doc.pageCount() - 1;
+    for (const rpt::DrawOp& op : doc.page(last)->ops)
+        if (op.itemName != QLatin1String("txtTime") && op.itemName != QLatin1String("fldPrintDate"))
+            out << doc.textOf(op, last);
+    return out;
+}
+
+// `lastAtTenth` takes the move to the last page at the first size and gives it to the second.
+void measureJournal(BenchDatabase& db, const QString& dir, qint64 lines, Result& r, double& lastAtTenth,
+                    qint64& linesAtTenth) {
     Connection& conn = db.conn;
     const QString at = QStringLiteral(" at %1 lines").arg(count(lines));
     const rpt::ReportQuery q =
@@ -209,12 +222,14 @@ void measureJournal(BenchDatabase& db, const QString& dir, qint64 lines, Result&
     const Decimal debits = decimalFromDb(conn.Scalar(QStringLiteral("SELECT SUM(amountdr) FROM tb_gl_transsub")));
     PrintedBands printed;
     QVector<PageText> heads;
+    QStringList lastTexts;
     const auto run = [&](rpt::ExportKind kind, const QString& name) {
         std::unique_ptr<rpt::Report> rep = reports::makeJournalListing(reports::JournalOrder::Date, false, p);
         const rpt::ReportDocument doc = exportReport(conn, *rep, q, kind, dir + name);
         if (kind == rpt::ExportKind::Pdf) {
             heads = pageTexts(doc);
             printed = PrintedBands(*rep, doc);
+            lastTexts = shownOnLastPage(doc);
         }
         require(lastValue(doc, "txtGrandDr") == debits, QStringLiteral("%1 does not add up").arg(name));
     };
@@ -295,6 +310,34 @@ void measureJournal(BenchDatabase& db, const QString& dir, qint64 lines, Result&
             {{QStringLiteral("bare first rows drawn in the listing's bands to a page image, in turns"), warmImage},
              firstPageGoal()}};
     }
+    // The move to the last page of the preview (">|" once the first page shows), against the
+    // engine's bare road to the same page: every row read, each band measured for the page
+    // breaks, and the last page's bands alone drawn in the listing's bands to a page image.
+    {
+        rpt::ReportDocument shown;
+        int barePages = 0;
+        const double last = lastPreviewPageMs(
+            conn, [&] { return reports::makeJournalListing(reports::JournalOrder::Date, false, p); },
+            QStringLiteral("Rep_Gl_Trans"), dir, q, 3, &shown);
+        require(shown.pageCount() == printed.pages && shownOnLastPage(shown) == lastTexts,
+                QStringLiteral("the preview's last page is not the listing's last page"));
+        const double bareLast = bareLastPageBands(
+            conn, kBareJournal, heads, printed, [&](QSqlQuery& s, BarePages& out) { bands.read(s, out); }, 3,
+            &barePages);
+        require(barePages == printed.pages,
+                QStringLiteral("the bare last page is page %1 of the listing's %2").arg(barePages).arg(printed.pages));
+        Figure f{QStringLiteral("journal listing preview, the move to the last page") + at, last, {}};
+        if (lastAtTenth > 0)
+            f.baselines << Baseline{QStringLiteral("the same at %1 lines").arg(count(linesAtTenth)), lastAtTenth,
+                                    Judge::Smaller};
+        f.baselines << Baseline{
+            QStringLiteral("bare read of every row, the page breaks measured, the last page drawn in its bands"),
+            bareLast};
+        r.figures << f;
+        r.notes << QStringLiteral("journal listing%1: the last page is page %2").arg(at).arg(shown.pageCount());
+        lastAtTenth = last;
+        linesAtTenth = lines;
+    }
     r.notes << QStringLiteral("journal listing%1: %2 pages").arg(at).arg(printed.pages);
     r.figures << bandedFileFigures(QStringLiteral("journal listing by date"), at, pdf, barePdfs, xlsx, bareXlsxs)
               << Figure{QStringLiteral("a year's journal listing by date to .xlsx through its dialog's run") + at,
@@ -353,14 +396,16 @@ Result run(BenchDatabase& db, Size size) {
                    .arg(count(vouchers / 10 * kLinesPerVoucher))
                    .arg(count(taxRows / 10))
                    .arg(fill, 0, 'f', 0);
-    measureJournal(db, dir, vouchers / 10 * kLinesPerVoucher, r);
+    double lastAtTenth = 0;
+    qint64 linesAtTenth = 0;
+    measureJournal(db, dir, vouchers / 10 * kLinesPerVoucher, r, lastAtTenth, linesAtTenth);
     measureRegister(conn, dir, taxRows / 10, r);
     fill = msOf([&] {
         fillVouchers(conn, vouchers / 10, vouchers);
         fillTaxRows(conn, taxRows / 10 - monthRows, taxRows - monthRows, QStringLiteral("T"), 0, 0);
     });
     r.notes << QStringLiteral("the rest written in %1 ms").arg(fill, 0, 'f', 0);
-    measureJournal(db, dir, vouchers * kLinesPerVoucher, r);
+    measureJournal(db, dir, vouchers * kLinesPerVoucher, r, lastAtTenth, linesAtTenth);
     measureRegister(conn, dir, taxRows, r);
     return r;
 }

@@ -87,6 +87,44 @@ double firstPreviewMs(Connection& conn, const std::function<std::unique_ptr<rpt:
     return fastest;
 }
 
+double lastPreviewPageMs(Connection& conn, const std::function<std::unique_ptr<rpt::Report>()>& make,
+                         const QString& window, const QString& dir, const rpt::ReportQuery& q, int runs,
+                         rpt::ReportDocument* shown) {
+    double fastest = -1;
+    QWidget owner, form;
+    rpt::ReportViewer::readySpare(&owner);
+    spinUp();
+    for (int i = 0; i < runs; ++i) {
+        QCoreApplication::processEvents();
+        std::unique_ptr<rpt::Report> rep = make();
+        rpt::ReportRunner runner(window, dir);
+        double moved = -1;
+        runner.showViewer = [&](rpt::ReportViewer& v) {
+            require(v.currentPage() == 0 && v.pageView->pixmap().width() > 0,
+                    QStringLiteral("the preview does not show its first page"));
+            // ">|" is pressed as soon as it can be: once the window's idle time has built a
+            // second page.
+            while (!v.actLast->isEnabled() && v.building()) QCoreApplication::processEvents();
+            Stopwatch clock;
+            v.actLast->trigger();
+            moved = clock.lap();
+            require(
+                !v.building() && v.currentPage() == v.document().pageCount() - 1 && v.pageView->pixmap().width() > 0,
+                [&] {
+                    return QStringLiteral("the preview shows page %1 of %2%3")
+                        .arg(v.currentPage() + 1)
+                        .arg(v.document().pageCount())
+                        .arg(v.building() ? QStringLiteral(" and builds") : QString());
+                });
+            if (shown) *shown = v.document();
+        };
+        require(runner.showReport(*rep, conn, q, rpt::OutputChoice{}, &form, QString()) && moved >= 0,
+                QStringLiteral("the preview did not run"));
+        if (fastest < 0 || moved < fastest) fastest = moved;
+    }
+    return fastest;
+}
+
 void addFirstPreview(Result& r, double fastest, double first) {
     for (qsizetype i = 0; i < r.figures.size(); ++i) {
         if (r.figures[i].ms != fastest) continue;

@@ -38,6 +38,13 @@ Decimal lastValue(const rpt::ReportDocument& doc, const char* item);
 double firstPreviewMs(Connection& conn, const std::function<std::unique_ptr<rpt::Report>()>& make,
                       const QString& window, const QString& dir, const rpt::ReportQuery& q, double* first = nullptr);
 
+// The fastest of `runs` moves to the last page of a fresh report's preview (">|" pressed once
+// its first page shows) until the last page is on screen; `shown` takes the document, for the
+// caller's checks.
+double lastPreviewPageMs(Connection& conn, const std::function<std::unique_ptr<rpt::Report>()>& make,
+                         const QString& window, const QString& dir, const rpt::ReportQuery& q, int runs,
+                         rpt::ReportDocument* shown = nullptr);
+
 // The first preview's figure put after the fastest one's (the figure timed `fastest`),
 // beside the same baselines.
 void addFirstPreview(Result& r, double fastest, double first);

@@ -21,10 +21,6 @@ namespace rpt {
 
 const QString kNothingToPrint = QStringLiteral("ไม่พบข้อมูลตามที่ระบุ..");
 
-namespace {
-const QString kBuildMeterText = QStringLiteral("กำลังสร้างรายงาน...");
-}
-
 ReportRunner::ReportRunner(const QString& reportName, const QString& profileFolder, const QString& defaultsFolder)
     : m_profile(reportName, profileFolder, defaultsFolder) {
     showViewer = [](ReportViewer& v) { v.exec(); };

@@ -123,10 +123,7 @@ ReportViewer::ReportViewer(QWidget* parent) : QDialog(parent), m_images(std::mak
     pageCountLabel = new QLabel(this);
     toolBar->addWidget(pageCountLabel);
     actNext = toolBar->addAction(QStringLiteral(">"), this, [this] { showPage(m_page + 1); });
-    actLast = toolBar->addAction(QStringLiteral(">|"), this, [this] {
-        completeDocument();
-        showPage(m_doc.pageCount() - 1);
-    });
+    actLast = toolBar->addAction(QStringLiteral(">|"), this, [this] { showLastPage(); });
     toolBar->addSeparator();
     zoomBox = new QComboBox(this);
     for (int z : {50, 75, 100, 125, 150, 200}) zoomBox->addItem(QStringLiteral("%1%").arg(z), z / 100.0);
@@ -267,6 +264,38 @@ void ReportViewer::completeDocument() {
     refresh();
 }
 
+bool ReportViewer::completeUnderMeter() {
+    if (!m_more) return true;
+    // The rest is built a slice at a time under a meter of the pages done, shown once the
+    // building has taken half a second; the window's events run at least every 50 ms, and the
+    // meter's cancel leaves the page where it was, the rest still built while idle.
+    const std::unique_ptr<QProgressDialog> meter = runMeter(kBuildMeterText, this);
+    QElapsedTimer pumped;
+    pumped.start();
+    while (m_more) {
+        try {
+            buildSlice();
+        } catch (const std::exception& e) {
+            showFailure(QStringLiteral("ShowReport"), e, DbWork::Read);
+        }
+        if (!m_more || pumped.elapsed() < 50) continue;
+        meter->setValue(m_doc.pageCount());
+        QApplication::processEvents();
+        pumped.restart();
+        // The idle building that follow() started goes on by itself.
+        if (meter->wasCanceled()) {
+            refresh();
+            return false;
+        }
+    }
+    refresh();
+    return true;
+}
+
+void ReportViewer::showLastPage() {
+    if (completeUnderMeter()) showPage(m_doc.pageCount() - 1);
+}
+
 const ReportDocument& ReportViewer::document() {
     completeDocument();
     return m_doc;
@@ -343,7 +372,8 @@ void ReportViewer::refresh() {
     actFirst->setEnabled(m_page > 0);
     actPrevious->setEnabled(m_page > 0);
     actNext->setEnabled(m_page + 1 < m_doc.pageCount());
-    actLast->setEnabled(m_page + 1 < m_doc.pageCount());
+    // The last page can be asked for while the pages after this one are still to come.
+    actLast->setEnabled(m_page + 1 < m_doc.pageCount() || m_more);
 }
 
 bool ReportViewer::findNext(const QString& text) {
@@ -369,6 +399,7 @@ void ReportViewer::print() {
 }
 
 const QString kExportMeterText = QStringLiteral("กำลังนำข้อมูลออก...");
+const QString kBuildMeterText = QStringLiteral("กำลังสร้างรายงาน...");
 
 ExportProgress meterProgress(QProgressDialog& meter) {
     auto pumped = std::make_shared<QElapsedTimer>();

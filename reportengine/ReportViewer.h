@@ -29,6 +29,8 @@ namespace rpt {
 // moves it over the steps of the file, stopping the export once it is cancelled; the window's
 // events run at least every 50 ms while the progress is told.
 extern const QString kExportMeterText;
+// The meter of a report being built ("กำลังสร้างรายงาน...").
+extern const QString kBuildMeterText;
 ExportProgress meterProgress(QProgressDialog& meter);
 // A run's meter over `parent` showing `text`: window-modal, titled as the program's boxes,
 // shown once the run has taken half a second, and kept up at its end until reset.
@@ -60,6 +62,9 @@ public:
     int currentPage() const { return m_page; }  // 0-based
     double zoom() const { return m_zoom; }
     void showPage(int page);
+    // The last page (">|"): a report still being built is completed first under a meter of
+    // its pages with a cancel, which leaves the page shown as it was.
+    void showLastPage();
     void setZoom(double zoom);
     // Moves to the next page (from the current one, wrapping once) holding the text;
     // false when no page holds it.
@@ -105,6 +110,8 @@ private:
     void drawPage();
     void fillContents();
     void completeDocument();
+    // The rest of a report still being built under the meter; false when cancelled.
+    bool completeUnderMeter();
     // The next slice of a report still being built (its failure thrown, the building ended).
     void buildSlice();
     void buildMore();

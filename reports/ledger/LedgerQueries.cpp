@@ -474,9 +474,10 @@ QDate closedYearStart(Connection& conn, int year) {
 
 ReportQuery journalLinesQuery(const Criteria& c, const QString& orderBy) {
     // The columns the detailed listing prints, and no others: a year's journal is a million
-    // lines, and each column more is read, sent and kept for every one of them.
-    return buildQuery(QStringLiteral("SELECT bookid, docno, docdate, docno_ref, description, accno, accname, depid, "
-                                     "projectid, amountdr, amountcr FROM v_gl_rep_gltrans"),
+    // lines, and each column more is read, sent and kept for every one of them. The line's
+    // department and project stand hidden in the layout, so they are not read.
+    return buildQuery(QStringLiteral("SELECT bookid, docno, docdate, docno_ref, description, accno, accname, "
+                                     "amountdr, amountcr FROM v_gl_rep_gltrans"),
                       c, orderBy);
 }
 

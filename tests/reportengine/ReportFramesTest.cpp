@@ -105,6 +105,51 @@ protected:
     }
 };
 
+// The same sums with a group's repeated key blanked under its first row.
+class BlankedSums : public SummedList {
+public:
+    using SummedList::SummedList;
+
+protected:
+    void formatSection(SectionRun& s) override {
+        SummedList::formatSection(s);
+        if (s.kind() != SectionKind::Detail || !s.hasRow()) return;
+        const QString grp = s.text(QStringLiteral("grp"));
+        s.setVisible(QStringLiteral("txtGrp"), grp != m_last);
+        m_last = grp;
+    }
+
+private:
+    QString m_last;
+};
+
+// Every op of a page as it is drawn: its item, place, shown text and typed value (the moment
+// of the run aside, which two runs a minute apart differ in).
+QStringList pageOps(const ReportDocument& doc, int page) {
+    QStringList out;
+    for (const DrawOp& op : doc.page(page)->ops) {
+        if (op.itemName == QLatin1String("txtTime") || op.itemName == QLatin1String("fldPrintDate")) continue;
+        const QRectF& r = op.rect;
+        out << QStringLiteral("%1 %2,%3 %4x%5 %6 %7")
+                   .arg(op.itemName)
+                   .arg(r.x())
+                   .arg(r.y())
+                   .arg(r.width())
+                   .arg(r.height())
+                   .arg(doc.textOf(op, page), op.value.toString());
+    }
+    return out;
+}
+
+// Groups of 90 rows, more than a page holds, with amounts in cents.
+ReportRows groupedRows(int rows) {
+    ReportRows data({QStringLiteral("grp"), QStringLiteral("amount")});
+    for (int i = 0; i < rows; ++i)
+        data.append({QStringLiteral("G%1").arg(i / 90, 3, 10, QLatin1Char('0')),
+                     QVariant::fromValue(Decimal(i) + *Decimal::parse(QStringLiteral("0.25")))});
+    return data;
+}
+
 ReportDocument pagesDocument(int rows) {
     ReportParams p;
     CodeList r(p);
@@ -162,6 +207,69 @@ TEST_F(ReportViewerTest, ThePreviewOpensOnItsFirstPageAndBuildsTheRestAsItGoes) 
     EXPECT_TRUE(countWhileBuilding.endsWith(QStringLiteral("+ "))) << countWhileBuilding.toStdString();
     EXPECT_GT(afterIdle, firstShown);
     EXPECT_LT(afterIdle, whole);
+}
+
+// ">|" pressed as the preview opens, its first page alone built: the rest is built and the
+// last page shown is the last page of the report laid whole, its group and report sums,
+// blanked repeats and page count included.
+TEST_F(ReportViewerTest, TheLastPageAskedForAsThePreviewOpensIsTheLastPageLaidWhole) {
+    const ReportRows data = groupedRows(1000);
+    ReportParams p;
+    BlankedSums whole(p);
+    const ReportDocument laid = ReportEngine(whole, data).run();
+    ASSERT_GT(laid.pageCount(), 10);
+    BlankedSums r(p);
+    ReportRunner runner(QStringLiteral("Rep_Test_Sums"), dir.path());
+    runner.sliceRows = 50;
+    bool moved = false;
+    runner.showViewer = [&](ReportViewer& v) {
+        ASSERT_TRUE(v.building());
+        ASSERT_EQ(v.pageBox->maximum(), 1);
+        EXPECT_TRUE(v.actLast->isEnabled());
+        v.actLast->trigger();
+        EXPECT_FALSE(v.building());
+        EXPECT_EQ(v.currentPage(), laid.pageCount() - 1);
+        EXPECT_EQ(v.pageCountLabel->text(), QStringLiteral(" / %1 ").arg(laid.pageCount()));
+        EXPECT_EQ(pageOps(v.document(), v.currentPage()), pageOps(laid, laid.pageCount() - 1));
+        EXPECT_EQ(v.pageView->pixmap().toImage().convertToFormat(QImage::Format_RGB32),
+                  PageImages(laid).image(laid.pageCount() - 1, v.zoom()).convertToFormat(QImage::Format_RGB32));
+        moved = true;
+    };
+    runner.preview(r, data, nullptr, QString());
+    EXPECT_TRUE(moved);
+}
+
+// A long way to the last page shows its meter; its cancel leaves the page shown and the rest
+// is still built while idle, after which ">|" goes there at once.
+TEST_F(ReportViewerTest, TheMoveToTheLastPageShowsItsMeterAndItsCancelKeepsThePage) {
+    const ReportRows data = groupedRows(40000);
+    ReportParams p;
+    BlankedSums r(p);
+    ReportRunner runner(QStringLiteral("Rep_Test_Sums"), dir.path());
+    runner.sliceRows = 20;
+    int metersSeen = 0;
+    runner.showViewer = [&](ReportViewer& v) {
+        QTimer timer;
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            for (QProgressDialog* meter : v.findChildren<QProgressDialog*>()) {
+                EXPECT_EQ(meter->labelText(), kBuildMeterText);
+                meter->cancel();
+                ++metersSeen;
+            }
+        });
+        timer.start(0);
+        v.actLast->trigger();
+        timer.stop();
+        EXPECT_GT(metersSeen, 0);
+        EXPECT_EQ(v.currentPage(), 0);
+        EXPECT_TRUE(v.building());
+        while (v.building()) QCoreApplication::processEvents();
+        const int pages = v.document().pageCount();
+        v.actLast->trigger();
+        EXPECT_EQ(v.currentPage(), pages - 1);
+    };
+    runner.preview(r, data, nullptr, QString());
+    EXPECT_GT(metersSeen, 0);
 }
 
 TEST_F(ReportViewerTest, MovesBetweenPagesZoomsAndFinds) {
@@ -486,6 +594,39 @@ TEST_P(ReportDialogTest, RunsTheRangeToTheScreenWithTheFramesHeader) {
     d->cmdP2Screen->click();
     EXPECT_EQ(codes().size(), 5);
     EXPECT_TRUE(shown.texts(0).contains(u8("จาก  รหัส ทั้งหมด ")));
+}
+
+// The preview of a query's rows read for its first page, ">|" pressed as it opens: the last
+// page is the one the report's whole run over the same query lays.
+TEST_P(ReportDialogTest, TheLastPageOfAPreviewOfAQueryIsTheLastPageOfItsWholeRun) {
+    conn.Execute(QStringLiteral("CREATE TABLE g (grp varchar(10), amount numeric(18,2))"));
+    {
+        Transaction tx(conn);
+        const ReportRows rows = groupedRows(700);
+        for (int i = 0; i < rows.count(); ++i)
+            conn.Execute(QStringLiteral("INSERT INTO g (grp, amount) VALUES (?, ?)"),
+                         {rows.value(i, 0), rows.value(i, 1)});
+        tx.commit();
+    }
+    const ReportQuery q{QStringLiteral("SELECT grp, amount FROM g ORDER BY grp, amount"), {}};
+    ReportParams p;
+    BlankedSums whole(p);
+    const ReportDocument laid = ReportEngine(whole, std::make_unique<QueryRows>(conn, q)).run();
+    ASSERT_GT(laid.pageCount(), 10);
+    BlankedSums r(p);
+    ReportRunner runner(QStringLiteral("Rep_Test_Sums"), tempPath());
+    runner.sliceRows = 50;
+    bool moved = false;
+    runner.showViewer = [&](ReportViewer& v) {
+        ASSERT_TRUE(v.building());
+        v.actLast->trigger();
+        EXPECT_EQ(v.currentPage(), laid.pageCount() - 1);
+        EXPECT_EQ(pageOps(v.document(), v.currentPage()), pageOps(laid, laid.pageCount() - 1));
+        moved = true;
+    };
+    EXPECT_TRUE(runner.showReport(r, conn, q, OutputChoice{}, nullptr, QString()))
+        << errors.join(u'\n').toStdString() << prompts.join(u'\n').toStdString();
+    EXPECT_TRUE(moved);
 }
 
 TEST_P(ReportDialogTest, ARangeThatMatchesNothingSaysSoOnEveryOutput) {

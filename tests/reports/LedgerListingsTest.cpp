@@ -1,6 +1,9 @@
 // The journal listings from their dialogs through the layouts, on both engines, over the
 // small ledger of LedgerReportFixture with a second book sharing a voucher number, a
 // voucher without lines and archived cancelled vouchers.
+#include "reportengine/ReportData.h"
+#include "reports/ledger/LedgerLayouts.h"
+#include "reports/ledger/LedgerQueries.h"
 #include "support/LedgerReportFixture.h"
 #include "support/ModalAnswers.h"
 #include "support/PdfText.h"
@@ -82,6 +85,27 @@ TEST_P(LedgerListingsTest, DetailedListingBlocksEachVoucherByBookAndNumber) {
         EXPECT_EQ(texts("txtbookid"), c.book);
         EXPECT_EQ(only("txtCount_Grand"), QStringLiteral("4"));
         EXPECT_EQ(only("txtGrandDr"), QStringLiteral("117.44"));
+    }
+}
+
+// A year's journal is a million lines: the detailed listing reads no column that only its
+// hidden items would show.
+TEST_P(LedgerListingsTest, TheDetailedListingReadsNoColumnOnlyItsHiddenItemsWouldShow) {
+    const std::unique_ptr<Report> rep = reports::makeJournalListing(reports::JournalOrder::Date, false, ReportParams());
+    const Layout& l = rep->layout;
+    QVector<const Section*> sections{&l.reportHeader, &l.pageHeader, &l.detail, &l.pageFooter, &l.reportFooter};
+    for (const Group& g : l.groups) sections << &g.header << &g.footer;
+    const QueryRows rows(
+        conn, reports::journalLinesQuery(Criteria(), reports::journalListingOrder(reports::JournalOrder::Date)));
+    for (const QString& column : rows.columns()) {
+        int bound = 0, shown = 0;
+        for (const Section* s : sections)
+            for (const Item& it : s->items)
+                if (it.dataField.compare(column, Qt::CaseInsensitive) == 0) {
+                    ++bound;
+                    if (it.visible) ++shown;
+                }
+        EXPECT_TRUE(bound == 0 || shown > 0) << column.toStdString();
     }
 }
 
