@@ -8,11 +8,14 @@
 #include "db/Recordset.h"
 #include "documents/ledger/AccountChart.h"
 #include "forms/LookupBox.h"
+#include "forms/mLookup.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+
+#include <utility>
 
 namespace {
 
@@ -121,6 +124,24 @@ bool frm_Gl_Accchart::refuseParent(const QString& what) {
     return true;
 }
 
+QString frm_Gl_Accchart::parentMissingText() const {
+    return QStringLiteral("ไม่พบ รหัสผังบัญชีคุม [") + txtparent->Text() + u']';
+}
+
+// The parent is read on the save's own connection inside its transaction, after the row's
+// write: a wait there is the save's, shown as the save shows it, and no read is sent aside
+// before the save begins.
+void frm_Gl_Accchart::moveDetails2DB(RecordWrite& write) {
+    const QString parent = txtparent->Text().trimmed();
+    m_parentRefused = !parent.isEmpty() && !codeOnFile(write.conn, CodeKind::ControlAccount, parent);
+    if (m_parentRefused) throw SaveRefused{parentMissingText()};
+}
+
+void frm_Gl_Accchart::ShowRefusal(const SaveRefused& refused) {
+    RecordForm::ShowRefusal(refused);
+    if (std::exchange(m_parentRefused, false)) txtparent->setFocus();
+}
+
 bool frm_Gl_Accchart::AcceptDelete() { return !refuseParent(QStringLiteral("ลบ")); }
 
 bool frm_Gl_Accchart::AcceptRecord() {
@@ -133,8 +154,9 @@ bool frm_Gl_Accchart::AcceptRecord() {
         txtparent->setFocus();
         return false;
     }
-    if ((parent.isEmpty() && !top) || (!parent.isEmpty() && !m_parent->exists())) {
-        MsgBox(QStringLiteral("ไม่พบ รหัสผังบัญชีคุม [") + txtparent->Text() + u']', MsgStyle::Information, kAppTitle);
+    // A parent typed is looked for in the save's own transaction (moveDetails2DB).
+    if (parent.isEmpty() && !top) {
+        MsgBox(parentMissingText(), MsgStyle::Information, kAppTitle);
         txtparent->setFocus();
         return false;
     }

@@ -37,10 +37,16 @@ protected:
     void ClearData() override;
     bool AcceptRecord() override;
     bool AcceptDelete() override;
+    void moveDetails2DB(RecordWrite& write) override;
+    void ShowRefusal(const SaveRefused& refused) override;
 
 private:
     // True (after saying so) when the shown account heads other accounts: its code may not go.
     bool refuseParent(const QString& what);
 
+    // The message of a parent typed that is not on file.
+    QString parentMissingText() const;
+
     LookupBox* m_parent;
+    bool m_parentRefused = false;  // the save's refusal is the parent's
 };
