@@ -15,8 +15,6 @@
 #include <QLabel>
 #include <QLineEdit>
 
-#include <utility>
-
 namespace {
 
 QComboBox* list(QWidget* parent, const char* name, const QStringList& items, int firstValue) {
@@ -128,18 +126,14 @@ QString frm_Gl_Accchart::parentMissingText() const {
     return QStringLiteral("ไม่พบ รหัสผังบัญชีคุม [") + txtparent->Text() + u']';
 }
 
-// The parent is read on the save's own connection inside its transaction, after the row's
-// write: a wait there is the save's, shown as the save shows it, and no read is sent aside
-// before the save begins.
-void frm_Gl_Accchart::moveDetails2DB(RecordWrite& write) {
-    const QString parent = txtparent->Text().trimmed();
-    m_parentRefused = !parent.isEmpty() && !codeOnFile(write.conn, CodeKind::ControlAccount, parent);
-    if (m_parentRefused) throw SaveRefused{parentMissingText()};
-}
-
-void frm_Gl_Accchart::ShowRefusal(const SaveRefused& refused) {
-    RecordForm::ShowRefusal(refused);
-    if (std::exchange(m_parentRefused, false)) txtparent->setFocus();
+// A parent typed is looked for in the save's own transaction.
+RecordChecks frm_Gl_Accchart::Checks() {
+    RecordCheck known;
+    known.holds = [this] { return codeKnown(conn(), CodeKind::ControlAccount, txtparent->Text()); };
+    known.messageText = [this] { return parentMissingText(); };
+    known.focus = txtparent;
+    known.inSave = true;
+    return {known};
 }
 
 bool frm_Gl_Accchart::AcceptDelete() { return !refuseParent(QStringLiteral("ลบ")); }
@@ -154,7 +148,7 @@ bool frm_Gl_Accchart::AcceptRecord() {
         txtparent->setFocus();
         return false;
     }
-    // A parent typed is looked for in the save's own transaction (moveDetails2DB).
+    // A parent typed is looked for in the save's own transaction (Checks).
     if (parent.isEmpty() && !top) {
         MsgBox(parentMissingText(), MsgStyle::Information, kAppTitle);
         txtparent->setFocus();

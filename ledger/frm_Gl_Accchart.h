@@ -37,8 +37,7 @@ protected:
     void ClearData() override;
     bool AcceptRecord() override;
     bool AcceptDelete() override;
-    void moveDetails2DB(RecordWrite& write) override;
-    void ShowRefusal(const SaveRefused& refused) override;
+    RecordChecks Checks() override;
 
 private:
     // True (after saying so) when the shown account heads other accounts: its code may not go.
@@ -48,5 +47,4 @@ private:
     QString parentMissingText() const;
 
     LookupBox* m_parent;
-    bool m_parentRefused = false;  // the save's refusal is the parent's
 };
