@@ -14,6 +14,7 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QHeaderView>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -150,6 +151,17 @@ void BareWindowPlan::read(const QWidget& w, int parent) {
     }
 }
 
+namespace {
+
+// The buttons' icon, made once and shared by every window, as a Qt program keeps its icons:
+// the style's icon made anew for each button looks its theme up each time.
+const QIcon& sharedIcon() {
+    static const QIcon icon = QApplication::style()->standardIcon(QStyle::SP_FileIcon);
+    return icon;
+}
+
+}  // namespace
+
 struct BareWindow::Widgets {
     QWidget window;
     QVector<QWidget*> textFields;
@@ -218,7 +230,7 @@ BareWindow::BareWindow(const BareWindowPlan& plan) : m_w(std::make_unique<Widget
                 else
                     b = new QToolButton(parent);
                 b->setText(n.text);
-                if (n.hasIcon) b->setIcon(QApplication::style()->standardIcon(QStyle::SP_FileIcon));
+                if (n.hasIcon) b->setIcon(sharedIcon());
                 w = b;
                 break;
             }

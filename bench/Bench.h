@@ -227,8 +227,8 @@ double percentile(QVector<double> values, double at);
 // table, and against the engine alone where engineSteps is given. Each size is a company
 // of its own (the benchmark's database the small one), so that the two sizes run in turn:
 // a machine that others share slows both alike, not one size's runs more than the
-// other's. Each turn opens the shared connection on its company and runs the form once to
-// warm up and `runsPerTurn` times timed; each step counts the median of its timed runs, and
+// other's. Each turn opens the shared connection on its company and runs the form `warmRuns`
+// times to warm up and `runsPerTurn` times timed; each step counts the median of its timed runs, and
 // the notes give each step's spread (its quartiles at each size and those of the ratio of
 // the runs that ran side by side). Steps is a struct of step times in ms.
 //
@@ -265,6 +265,11 @@ struct FormSteps {
     QVector<std::pair<QString, double Steps::*>> bareAtEachSize;
     int turns = 5;  // each size's
     int runsPerTurn = 2;
+    // The runs of each turn before those timed, on the connection the turn opened: as many as
+    // the bare saves' and reads' own (bareSaveMs), so that a form's statements are timed as a
+    // form in use sends them, past the server's first plans of a statement just prepared, as
+    // the bare statements are.
+    int warmRuns = 6;
 };
 
 // One step's runs at two sizes taken in turns, each company of its own, the sizes
@@ -314,7 +319,7 @@ Result runFormSteps(const FormSteps<Steps>& b, BenchDatabase& db, int rows) {
     for (int turn = 0; turn < b.turns; ++turn)
         for (auto [company, n, runs] : sizes) {
             openShared(*company);
-            b.formSteps(company->conn, n);
+            for (int i = 0; i < b.warmRuns; ++i) b.formSteps(company->conn, n);
             for (int i = 0; i < b.runsPerTurn; ++i) *runs << b.formSteps(company->conn, n);
         }
     const Steps bare = b.engineSteps ? b.engineSteps(large.conn, rows) : Steps{};
@@ -329,14 +334,15 @@ Result runFormSteps(const FormSteps<Steps>& b, BenchDatabase& db, int rows) {
                   : QStringLiteral("%1 / %2 rows").arg(count(rows), count(b.smallRows));
     r.notes << QStringLiteral(
                    "each step the median of %1 runs at each size, the sizes in turn (%2 turns of %3 "
-                   "runs after one that warms up); spread: quartiles at %4, and of the "
+                   "runs after %6 that warm up); spread: quartiles at %4, and of the "
                    "ratio of the runs side by side%5")
                    .arg(full.size())
                    .arg(b.turns)
                    .arg(b.runsPerTurn)
                    .arg(sizeNames, hasMiddle ? QStringLiteral(" (%1 against %2, then against %3)")
                                                    .arg(count(rows), count(b.smallRows), count(b.middleRows))
-                                             : QString());
+                                             : QString())
+                   .arg(b.warmRuns);
     auto quartiles = [](const QVector<double>& v) {
         return QStringLiteral("%1-%2").arg(percentile(v, 0.25), 0, 'f', 2).arg(percentile(v, 0.75), 0, 'f', 2);
     };

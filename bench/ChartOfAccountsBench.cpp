@@ -160,7 +160,8 @@ Steps formSteps(Connection& conn, int accounts) {
     t.lap();
     require(f->showKey({key}), QStringLiteral("find did not show %1").arg(key));
     s.find = t.lap();
-    const QString name = f->txtAccname->text() + QStringLiteral(" *");
+    // Renamed and back again in turn: a name that grew with every run would outgrow its column.
+    const QString name = renamedOrBack(f->txtAccname->text());
     f->txtAccname->setText(name);
     t.lap();
     f->cmdSave->click();

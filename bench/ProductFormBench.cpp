@@ -290,11 +290,10 @@ Steps engineSteps(Connection& conn, int rows) {
                 QStringLiteral("the bare find came to %1").arg(found.value(0).value(0)));
         product(table.byKey, form, {key});
     });
-    // The marks the window lays in idle time: it walks its list in the order it opens in (by
-    // name) and again in the order it is sorted to (by key), and the walk's last step counts.
+    // The marks the window lays in idle time: it opens in the order last chosen, the key's
+    // (only the first window of a run, untimed, opens by name), and walks its list in that
+    // order; sorted by the key again it keeps its marks. One walk by key, its last step counted.
     s.findIdle =
-        bareMarkWalk(conn, QStringLiteral("tb_ic_product"), QStringLiteral("productname"), QStringLiteral("productid"))
-            .ms +
         bareMarkWalk(conn, QStringLiteral("tb_ic_product"), QStringLiteral("productid"), QStringLiteral("productid"))
             .ms;
     s.findIdleTurn = steadyFastestMsOf([&] { bareTexts(all, {}, 1); });  // one count, for reading

@@ -17,6 +17,11 @@ struct RecordCheck {
     QWidget* focus = nullptr;               // takes the focus after the message
     MsgStyle icon = MsgStyle::Information;  // message box icon
     std::function<QString()> messageText;   // when set, builds the message instead of `message`
+    // A rule that reads the database (a code typed looked for on file) may be held over to
+    // the save's own transaction, read on its connection after the row's write: a wait there
+    // is the save's, shown as the save shows it, where a read before the save would be one
+    // of its own. A rule that fails there rolls the save back and is told as any other.
+    bool inSave = false;
 };
 
 using RecordChecks = QVector<RecordCheck>;

@@ -896,6 +896,12 @@ bool RecordForm::us_save() {
         rules += DateChecks();
         rules += StoredValueChecks();
         rules += Checks();
+        // The rules that read are run in the save's transaction where it writes a row of the
+        // form's table itself.
+        m_inSaveChecks.clear();
+        if (!m_d.singleRow && !StoresDocument())
+            for (qsizetype i = rules.size() - 1; i >= 0; --i)
+                if (rules[i].inSave) m_inSaveChecks.prepend(rules.takeAt(i));
         if (const RecordCheck* failed = firstFailingCheck(rules)) {
             showCheckFailure(*failed);
             return false;
@@ -934,6 +940,11 @@ bool RecordForm::us_save() {
     return true;
 }
 
+void RecordForm::runInSaveChecks() const {
+    for (qsizetype i = 0; i < m_inSaveChecks.size(); ++i)
+        if (!m_inSaveChecks[i].holds()) throw CheckRefused{i};
+}
+
 // The header row, the series' advance and the form's details in one transaction. On a
 // failure the typed record stays on the form and the form's row goes back to what the
 // database holds.
@@ -944,6 +955,7 @@ bool RecordForm::WriteRecord(bool autoNumber) {
     const bool codeChanged = !isNew && KeyBox() && !sameValue(KeyValuesOnForm().value(0), m_loadedKeyValues.value(0));
     bool numbersTaken = false;
     bool inUse = false;
+    qsizetype refusedRule = -1;
     SaveRefused refusal;
     QString failure;
     QString failureStep = QStringLiteral("MoveFM2DB");
@@ -984,6 +996,7 @@ bool RecordForm::WriteRecord(bool autoNumber) {
                 MoveFM2DB(*rs);
                 if (autoNumber) rs->SetValue(m_d.keyColumns.value(0), taken);
                 rs->Update();
+                runInSaveChecks();
                 RecordWrite write{*m_conn, isNew, oldKey, m_rows->keyOf(*rs)};
                 moveDetails2DB(write);
                 tx.commit();
@@ -998,6 +1011,8 @@ bool RecordForm::WriteRecord(bool autoNumber) {
             });
         } catch (const KeyInUse&) {
             inUse = true;
+        } catch (const CheckRefused& refused) {
+            refusedRule = refused.rule;
         } catch (const SaveAbort& abort) {
             numbersTaken = abort.numbersTaken;
         } catch (const SaveRefused& refused) {
@@ -1029,6 +1044,7 @@ bool RecordForm::WriteRecord(bool autoNumber) {
     if (!failure.isEmpty()) us_show_error(failureStep, failure);
     RecoverRecord(isNew, oldKey);
     if (!refusal.message.isEmpty()) ShowRefusal(refusal);
+    if (refusedRule >= 0) showCheckFailure(m_inSaveChecks[refusedRule]);
     if (inUse) {
         MsgBox(InUseMessage(m_loadedKey), MsgStyle::Exclamation, kAppTitle);
         // The stored code goes back into its box, which the lock now disables.

@@ -345,6 +345,9 @@ private:
     struct SaveAbort {
         bool numbersTaken;  // five numbers of the series were taken by rows
     };
+    struct CheckRefused {
+        qsizetype rule;  // of m_inSaveChecks
+    };
 
     void ShowRecord();
     void clearData();
@@ -357,6 +360,9 @@ private:
     void ApplyKeyBoxState();
     bool AskSaveFirst();
     bool WriteRecord(bool autoNumber);
+    // The rules held over to the save's transaction (RecordCheck::inSave), run in it; the
+    // first that fails is thrown as a CheckRefused.
+    void runInSaveChecks() const;
     bool WriteSingleRow();
     void EndRow(bool grows);
     void ShowSingleRow();
@@ -389,6 +395,7 @@ private:
     QWidget* m_body;
     QVector<FieldBinding> m_bindings;
 
+    RecordChecks m_inSaveChecks;  // the rules of the save under way held over to its transaction
     bool m_loaded = false;
     bool m_clearingForShow = false;
     bool m_boundKept = false;  // the clear before the show left the bound boxes to it

@@ -63,10 +63,10 @@ QString readName(const QString& sql, const QVariantList& params) {
     return nextRow(*q) ? textFromDb(q->value(column)).trimmed() : QString();
 }
 
-bool existsIn(const CodeLookup& e, const QString& code) {
+bool existsIn(Connection& conn, const CodeLookup& e, const QString& code) {
     const QString sql =
         QStringLiteral("SELECT COUNT(%1) AS recordcount FROM %2 WHERE %1 = ?").arg(e.keyColumn, e.table);
-    return toInteger(gobjConnection().Scalar(sql, {codeKey(code)})) > 0;
+    return toInteger(conn.Scalar(sql, {codeKey(code)})) > 0;
 }
 
 struct Memo {
@@ -108,11 +108,15 @@ QString codeName(CodeKind kind, const QString& code, bool titled) {
 bool codeExists(CodeKind kind, const QString& code) {
     if (code.trimmed().isEmpty()) return true;
     try {
-        return existsIn(codeLookup(kind), code);
+        return existsIn(gobjConnection(), codeLookup(kind), code);
     } catch (const std::exception& e) {
         us_show_error(QStringLiteral("uf_getidexists_Err"), e);
     }
     return false;
+}
+
+bool codeKnown(Connection& conn, CodeKind kind, const QString& code) {
+    return code.trimmed().isEmpty() || existsIn(conn, codeLookup(kind), code);
 }
 
 bool codeOnFile(Connection& conn, CodeKind kind, const QString& code) {
@@ -179,7 +183,7 @@ bool uf_getidexists_Err(int kind, const QString& code) {
         if (!k)
             throw SvError(SvError::InvalidCall,
                           QStringLiteral("Invalid procedure call or argument: no code kind %1").arg(kind));
-        return existsIn(codeLookup(*k), code);
+        return existsIn(gobjConnection(), codeLookup(*k), code);
     } catch (const std::exception& e) {
         us_show_error(QStringLiteral("uf_getidexists_Err"), e);
     }

@@ -30,6 +30,9 @@ public:
 // is blank after trimming. A failed query is reported under "uf_getidexists_Err" and
 // answers False, so that a save that depends on the check stops.
 bool codeExists(CodeKind kind, const QString& code);
+// As codeExists, read on the connection given (a save's own, in its transaction); throws
+// SvError when the look-up cannot run.
+bool codeKnown(Connection& conn, CodeKind kind, const QString& code);
 // Whether the code, as given, is on file for its kind. Throws SvError when the look-up
 // cannot run.
 bool codeOnFile(Connection& conn, CodeKind kind, const QString& code);

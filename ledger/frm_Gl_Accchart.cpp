@@ -8,6 +8,7 @@
 #include "db/Recordset.h"
 #include "documents/ledger/AccountChart.h"
 #include "forms/LookupBox.h"
+#include "forms/mLookup.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -121,6 +122,20 @@ bool frm_Gl_Accchart::refuseParent(const QString& what) {
     return true;
 }
 
+QString frm_Gl_Accchart::parentMissingText() const {
+    return QStringLiteral("ไม่พบ รหัสผังบัญชีคุม [") + txtparent->Text() + u']';
+}
+
+// A parent typed is looked for in the save's own transaction.
+RecordChecks frm_Gl_Accchart::Checks() {
+    RecordCheck known;
+    known.holds = [this] { return codeKnown(conn(), CodeKind::ControlAccount, txtparent->Text()); };
+    known.messageText = [this] { return parentMissingText(); };
+    known.focus = txtparent;
+    known.inSave = true;
+    return {known};
+}
+
 bool frm_Gl_Accchart::AcceptDelete() { return !refuseParent(QStringLiteral("ลบ")); }
 
 bool frm_Gl_Accchart::AcceptRecord() {
@@ -133,8 +148,9 @@ bool frm_Gl_Accchart::AcceptRecord() {
         txtparent->setFocus();
         return false;
     }
-    if ((parent.isEmpty() && !top) || (!parent.isEmpty() && !m_parent->exists())) {
-        MsgBox(QStringLiteral("ไม่พบ รหัสผังบัญชีคุม [") + txtparent->Text() + u']', MsgStyle::Information, kAppTitle);
+    // A parent typed is looked for in the save's own transaction (Checks).
+    if (parent.isEmpty() && !top) {
+        MsgBox(parentMissingText(), MsgStyle::Information, kAppTitle);
         txtparent->setFocus();
         return false;
     }

@@ -37,10 +37,14 @@ protected:
     void ClearData() override;
     bool AcceptRecord() override;
     bool AcceptDelete() override;
+    RecordChecks Checks() override;
 
 private:
     // True (after saying so) when the shown account heads other accounts: its code may not go.
     bool refuseParent(const QString& what);
+
+    // The message of a parent typed that is not on file.
+    QString parentMissingText() const;
 
     LookupBox* m_parent;
 };

@@ -438,10 +438,12 @@ void frm_Ic_Product::us_MoveDesc2FM(const QString& productId) {
 // ---- save and delete ------------------------------------------------------------------------
 
 RecordChecks frm_Ic_Product::Checks() {
-    // Each reference may be left empty; one that is given must exist.
+    // Each reference may be left empty; one that is given must exist, looked for in the
+    // save's own transaction.
     auto reference = [this](Inkfield* box, CodeKind kind, const QString& what, int page) {
         RecordCheck c;
-        c.holds = [box, kind] { return codeExists(kind, box->Text()); };
+        c.holds = [this, box, kind] { return codeKnown(conn(), kind, box->Text()); };
+        c.inSave = true;
         c.messageText = [this, box, what, page] {
             if (page >= 0) SSTab1->setCurrentIndex(page);
             return QStringLiteral("ไม่พบ ") + what + QStringLiteral(" [") + box->Text() + QLatin1Char(']');

@@ -3,6 +3,7 @@
 // account number.
 #include "catalog/LookupCatalog.h"
 #include "control/Inkfield.h"
+#include "db/Connection.h"
 #include "ledger/frm_Gl_Accchart.h"
 #include "schema/SchemaRegistry.h"
 #include "support/MasterFormFixture.h"
@@ -198,6 +199,49 @@ TEST_P(AccchartTest, TheParentMustExistBelowTheTopLevel) {
             EXPECT_TRUE(shown.empty()) << shownList();
             EXPECT_EQ(rowsOf(QStringLiteral("SELECT parent FROM tb_gl_accchart WHERE accno = '2000'")),
                       QStringList{QString::fromUtf8(c.parent)});
+        }
+    }
+}
+
+// The parent typed is looked for in the save's own transaction, after the row's write, and
+// not before it (a read of its own, sent aside while the window watches for a wait): a parent
+// found is written; one another workstation removed since it was typed is refused in Thai,
+// nothing written.
+TEST_P(AccchartTest, TheParentIsLookedForInTheSavesOwnTransaction) {
+    addAccount(QStringLiteral("1000"), u8("คุม"), 1, 1);
+    for (const bool removed : {false, true}) {
+        SCOPED_TRACE(removed);
+        shown.clear();
+        auto* f = open();
+        type(f->txtAccno, QStringLiteral("2000"));
+        type(f->txtparent, QStringLiteral("1000"));
+        f->cbolevel_acc->setCurrentIndex(1);
+        if (removed) conn.Execute(QStringLiteral("DELETE FROM tb_gl_accchart WHERE accno = '1000'"));
+        QStringList sent;
+        gobjConnection().traceStatements(&sent);  // the form's connection
+        f->cmdSave->click();
+        gobjConnection().traceStatements(nullptr);
+        // Before the transaction only the new code's own check (that it is free) is read.
+        qsizetype begun = -1, written = -1, looked = -1;
+        for (qsizetype i = 0; i < sent.size(); ++i) {
+            if (begun < 0 && sent[i].startsWith(QStringLiteral("BEGIN"))) begun = i;
+            if (begun < 0 && !sent[i].contains(QStringLiteral("c_rowcount"))) ADD_FAILURE() << sent[i].toStdString();
+            if (written < 0 && sent[i].contains(QStringLiteral("INSERT INTO tb_gl_accchart"))) written = i;
+            if (sent[i].contains(QStringLiteral("COUNT(")) && sent[i].contains(QStringLiteral("tb_gl_accchart")))
+                looked = i;
+        }
+        EXPECT_GE(begun, 0) << sent.join(u'\n').toStdString();
+        EXPECT_GT(written, begun) << sent.join(u'\n').toStdString();
+        EXPECT_GT(looked, written) << sent.join(u'\n').toStdString();
+        if (removed) {
+            EXPECT_EQ(shownTexts(), QStringList{u8("ไม่พบ รหัสผังบัญชีคุม [1000]")});
+            EXPECT_EQ(f->focusWidget(), f->txtparent->focusProxy() ? f->txtparent->focusProxy() : f->txtparent);
+            EXPECT_EQ(rowsOf(QStringLiteral("SELECT accno FROM tb_gl_accchart WHERE accno = '2000'")).size(), 0);
+        } else {
+            EXPECT_TRUE(shown.empty()) << shownList();
+            EXPECT_EQ(rowsOf(QStringLiteral("SELECT parent FROM tb_gl_accchart WHERE accno = '2000'")),
+                      QStringList{QStringLiteral("1000")});
+            conn.Execute(QStringLiteral("DELETE FROM tb_gl_accchart WHERE accno = '2000'"));
         }
     }
 }

@@ -3,6 +3,7 @@
 #include "control/Inkfield.h"
 #include "core/Decimal.h"
 #include "core/cKeelwork.h"
+#include "db/Connection.h"
 #include "masters/SysMasterFixture.h"
 #include "masters/SysMasterFormFixture.h"
 #include "masters/frm_Ic_Product.h"
@@ -281,6 +282,34 @@ TEST_P(IcProductTest, ANewProductTakesItsBaseUnitForBuyingAndSelling) {
                                      QStringLiteral("detail N1 0.0000 0.0000 BOX 0.0000 0.0000 0.0000 BOX")}));
     EXPECT_TRUE(f->IsAddNew());
     EXPECT_TRUE(errors.isEmpty()) << errorList().toStdString();
+}
+
+// The units typed are looked for in the save's own transaction, after the product's row is
+// written (no read of their own before the save): a unit another workstation removed since
+// it was typed is refused in Thai and nothing is written.
+TEST_P(IcProductTest, AUnitRemovedSinceItWasTypedIsRefusedInTheSavesTransaction) {
+    auto* f = open();
+    type(f->txtProductID, QStringLiteral("N1"));
+    type(f->txtProductName, QStringLiteral("new"));
+    type(f->txtdefault_unit->Text1(), QStringLiteral("BOX"));
+    EXPECT_EQ(f->lblUnitName->text(), u8("กล่อง"));
+    conn.Execute(QStringLiteral("DELETE FROM tb_ic_unit WHERE unitid = 'BOX'"));
+    shown.clear();
+    QStringList sent;
+    gobjConnection().traceStatements(&sent);  // the form's connection
+    f->cmdSave->click();
+    gobjConnection().traceStatements(nullptr);
+    EXPECT_EQ(shownTexts(), QStringList{u8("ไม่พบ หน่วยนับ [BOX]")});
+    EXPECT_TRUE(f->focusWidget() == f->txtdefault_unit || f->txtdefault_unit->isAncestorOf(f->focusWidget()));
+    EXPECT_TRUE(stored().isEmpty()) << stored().join(u'\n').toStdString();
+    qsizetype written = -1, looked = -1;
+    for (qsizetype i = 0; i < sent.size(); ++i) {
+        if (written < 0 && sent[i].contains(QStringLiteral("INSERT INTO tb_ic_product "))) written = i;
+        if (sent[i].contains(QStringLiteral("FROM tb_ic_unit"))) looked = i;
+        EXPECT_FALSE(written < 0 && sent[i].contains(QStringLiteral("FROM tb_ic_unit"))) << sent[i].toStdString();
+    }
+    EXPECT_GE(written, 0) << sent.join(u'\n').toStdString();
+    EXPECT_GT(looked, written) << sent.join(u'\n').toStdString();
 }
 
 // A failure in the third of the four tables keeps all four as they were and the typed
