@@ -359,11 +359,10 @@ void KeyedPager::replaceRows(int from, int to, QVector<Row>& rows, int i, int j)
 }
 
 int KeyedPager::showAround(int at, Row found, Near near) {
-    const int side = m_firstRead;
     const QVariant sortKey = found.value(m_fields.size());
     QVariantList keys;
     for (int c : m_keyCols) keys << found.value(c);
-    rowsAround(sortKey, keys, side, side, near);
+    inSightOfFound(sortKey, keys, std::min(m_firstRead, at), near);
     const bool startsOrder = near.before.size() < near.beforeAsked;
     const bool endsOrder = near.after.size() < near.afterAsked;
     QVector<Row> rows = std::move(near.before);
@@ -405,6 +404,10 @@ int KeyedPager::showAround(int at, Row found, Near near) {
             if (chain.isEmpty() && heldAs(q) >= 0) chain << Held{heldAs(q), q};
         if (at - d < 0 && at + d >= size()) break;
     }
+    // A first or last of them found held there meets the rows held beyond it as an earlier read
+    // laid them: no seam to mend on that side.
+    const bool heldFirst = !chain.isEmpty() && chain.first().i == 0;
+    const bool heldLast = !chain.isEmpty() && chain.last().i == n - 1;
     QVector<int> twice;
     if (!chain.isEmpty()) {
         const Held anchor = chain.first();
@@ -467,9 +470,9 @@ int KeyedPager::showAround(int at, Row found, Near near) {
         announceCount();
     }
     // The rows held next to them meet them as the order does now.
-    mendSeam(start + n);
+    if (!heldLast) mendSeam(start + n);
     const int was = size();
-    mendSeam(start);
+    if (!heldFirst) mendSeam(start);
     shift = size() - was;
     return start + r + shift;
 }

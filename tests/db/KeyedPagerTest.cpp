@@ -240,6 +240,37 @@ TEST_P(KeyedPagerTest, AFindTellsTheRowsItLaidReadAgainAsOneRange) {
     }
 }
 
+// A find reads what the grid shows of its row at the top of its sight: the row and a first
+// read after it, none above it; only the last rows of the order, which cannot fill the sight
+// below the row, read those above it that the sight shows.
+TEST_P(KeyedPagerTest, AFindReadsItsRowAndTheRowsAfterItThatTheSightShows) {
+    const QStringList ids = expected(true);
+    const QString lastName =
+        textFromDb(conn.Scalar(QStringLiteral("SELECT name FROM pager_rows WHERE id = ?"), {ids.last()}));
+    for (const bool last : {false, true}) {
+        SCOPED_TRACE(last ? "the last row" : "far down");
+        const QString text = last ? lastName : QStringLiteral("Name 5");
+        const auto test = [&](const QVariant& v) { return textFromDb(v).startsWith(text, Qt::CaseInsensitive); };
+        const int want = firstStartingWith(ids, text);
+        std::unique_ptr<KeyedPager> p = open(true);
+        const int at = p->findText(text, false, test);
+        ASSERT_GE(at, kPage + 2);
+        ASSERT_LT(at, p->size());
+        const int after = std::min(kPage, int(ids.size()) - 1 - want);
+        for (int i = 0; i <= after; ++i) {
+            ASSERT_TRUE(p->isRead(at + i)) << "row " << at + i;
+            EXPECT_EQ(textFromDb(p->rowAt(at + i).value(0)), ids[want + i]);
+        }
+        const int above = last ? kPage - 1 - after : 0;
+        for (int i = 1; i <= above; ++i) {
+            ASSERT_TRUE(p->isRead(at - i)) << "row " << at - i;
+            EXPECT_EQ(textFromDb(p->rowAt(at - i).value(0)), ids[want - i]);
+        }
+        EXPECT_FALSE(p->isRead(at - above - 1)) << "rows above it out of sight read";
+    }
+    EXPECT_TRUE(heard.failures.isEmpty()) << heard.failures.join(QLatin1Char('\n')).toStdString();
+}
+
 TEST_P(KeyedPagerTest, AFindPastTheMarksShowsTheRowsAfterItsRowInOrder) {
     const QString filter = QStringLiteral(" WHERE id >= ?");
     const QVariantList from{QStringLiteral("R01300")};

@@ -991,9 +991,12 @@ TEST_P(PagedSearchTest, TheRowsBeforeAFloatingFoundRowAreReadAScreenfulAtATime) 
             seen.complete = a.IsComplete();
             seen.row = a.CurrentRow();
             seen.first = std::min(a.FirstRows(), a.BatchSize());
-            a.ValueAt(seen.row - 1, 0);  // as the grid shows it
-            seen.nextRead = a.IsRowRead(seen.row - seen.first);
-            seen.aboveRead = a.IsRowRead(seen.row - seen.first - 1);
+            // The rows the find read with it, then the row above them as the grid shows it.
+            int top = seen.row;
+            while (top > 0 && a.IsRowRead(top - 1)) --top;
+            a.ValueAt(top - 1, 0);
+            seen.nextRead = a.IsRowRead(top - seen.first);
+            seen.aboveRead = a.IsRowRead(top - seen.first - 1);
             for (int r = seen.row; r > seen.row - kUp; --r) seen.ids.prepend(textFromDb(a.ValueAt(r, 0)));
             w.cmdCancel->click();
         },
