@@ -406,7 +406,8 @@ TEST_P(KeyedPagerTest, AFindSendsTwoStatementsAndLeavesThePlannersSettingsAsThey
     };
     const auto settings = [&] {
         return isPg() ? textFromDb(conn.Scalar(QStringLiteral(
-                            "SELECT current_setting('enable_seqscan') || current_setting('enable_sort')")))
+                            "SELECT current_setting('enable_seqscan') || current_setting('enable_sort') || "
+                            "current_setting('plan_cache_mode')")))
                       : QString();
     };
     SentStatements sent(conn);
