@@ -367,7 +367,8 @@ private:
         int countedFrom = 0;    // the place they count from
         int before = 0;         // rows before the row read beside it, and after it
         int after = 0;
-        int nearFrom = 0;  // the column that tells a row beside it its side, its fields after it
+        int nearFrom = 0;        // the column that tells a row beside it its side, its fields after it
+        bool rowAlways = false;  // a row of nulls when none is found (the settings given back in it)
     };
     // Rows read around a row found, each with its sort key last: before it (in the order) and
     // after it, of so many asked for on each side (0: none read).

@@ -172,14 +172,18 @@ void KeyedPager::countFound(FindStatement& s) const {
     if (mark && mark->pos == 0) mark = nullptr;
     s.countedFrom = mark ? mark->pos : 0;
     // The counts come first in the text, and their values first; then the items that give the
-    // planner's settings back, which run only with the row found.
+    // planner's settings back. Those run in a row the statement gives whether a row is found
+    // or not (of nulls when none is: a row's sort key is never null), so that a find that
+    // finds nothing sends no statement more to give them back.
     QVariantList countValues;
     QStringList columns = countsBeforeFound(mark, kMarkRows + 1, countValues);
     s.counted = int(columns.size());
-    if (!s.planning.isEmpty()) columns << m_conn.dialect().indexRangePlanningBack();
+    s.rowAlways = !s.planning.isEmpty();
+    if (s.rowAlways) columns << m_conn.dialect().indexRangePlanningBack();
     s.values = countValues + s.planning + s.values;
-    s.sql =
-        QStringLiteral("SELECT sv_found.*, %1 FROM (\n%2\n) sv_found").arg(columns.join(QStringLiteral(", ")), s.sql);
+    const QString from = s.rowAlways ? QStringLiteral("(SELECT 1 AS sv_one) sv_one LEFT JOIN (\n%1\n) sv_found ON TRUE")
+                                     : QStringLiteral("(\n%1\n) sv_found");
+    s.sql = QStringLiteral("SELECT sv_found.*, %1 FROM ").arg(columns.join(QStringLiteral(", "))) + from.arg(s.sql);
     s.nearFrom = int(m_fields.size()) + 1 + int(columns.size());
 }
 
@@ -199,6 +203,8 @@ bool KeyedPager::readFound(const FindStatement& s, Row& row, BoundedCount& befor
         givePlanningBack(s.planning);
         throw;
     }
+    // Its row of nulls: none found, the settings given back.
+    if (s.rowAlways && !found.isEmpty() && found.first().value(m_fields.size()).isNull()) return false;
     if (found.isEmpty()) {
         givePlanningBack(s.planning);
         return false;

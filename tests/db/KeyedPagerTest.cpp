@@ -364,8 +364,8 @@ TEST_P(KeyedPagerTest, AFloatingRowGoesToItsPlaceInIdleTurnsOfBoundedWork) {
 }
 
 // A find that counts the rows before its row sends the read of the text's sort key and the
-// find itself, and leaves the planner's settings on PostgreSQL as the connection had them,
-// whether its row is found or not.
+// find itself, whether its row is found or not, and leaves the planner's settings on PostgreSQL
+// as the connection had them.
 // Once the walk has laid every mark and counted the rows, a page nearer the end than the
 // last mark is read from the end (no rows skipped to reach the last page), not from the mark.
 TEST_P(KeyedPagerTest, ThePagesNearTheEndAreReadFromTheEndOnceTheRowsAreCounted) {
@@ -401,8 +401,8 @@ TEST_P(KeyedPagerTest, AFindSendsTwoStatementsAndLeavesThePlannersSettingsAsThey
     const Case cases[] = {
         {"a row far down", QStringLiteral("Name 5"), true, isPg() ? 2 : 3},
         {"a row of the first page", QStringLiteral("name 000"), true, isPg() ? 2 : 3},
-        // Nothing found gives the settings back in a statement of its own.
-        {"no row", QStringLiteral("Name 9999"), false, isPg() ? 3 : 2},
+        // Nothing found: the find's own statement gives the settings back all the same.
+        {"no row", QStringLiteral("Name 9999"), false, 2},
     };
     const auto settings = [&] {
         return isPg() ? textFromDb(conn.Scalar(QStringLiteral(
