@@ -113,6 +113,11 @@ KeyedPager::FindStatement KeyedPager::findStatement(const QString& text, bool an
     QString from = text;
     while (!from.isEmpty() && isThaiLeadingVowel(from.back())) from.chop(1);
     if (!m_order.ascending) from += textOrderTop();
+    // With no mark past the first to place the text among, and no planner's settings to send,
+    // a text whose sort key the dialect knows is not sent to the engine for it.
+    const bool settings = counts && !d.indexRangePlanningBack().isEmpty();
+    const std::optional<QString> known =
+        m_marks.size() > 1 || settings ? std::optional<QString>() : d.textSortKeyOf(text);
     QString columns = d.textSortKey(QStringLiteral("?"));
     QVariantList columnValues{text};
     if (counts && m_marks.size() > 1) {
@@ -126,8 +131,12 @@ KeyedPager::FindStatement KeyedPager::findStatement(const QString& text, bool an
         columns += QStringLiteral(", ") + balancedSum(before);
     }
     QVariantList read;
-    s.planning = planOnIndex(columns, columnValues, counts, read);
-    s.lowered = textFromDb(read.value(0));
+    if (known) {
+        s.lowered = *known;
+    } else {
+        s.planning = planOnIndex(columns, columnValues, counts, read);
+        s.lowered = textFromDb(read.value(0));
+    }
     QVariantList values;
     const QString where = findCondition(s.lowered, anywhere, values);
     if (counts && m_marks.size() > 1) {

@@ -303,8 +303,10 @@ TEST_P(KeyedPagerTest, AFindPastTheMarksShowsTheRowsAfterItsRowInOrder) {
                 while (p->walkStep()) {}
             int at = -1;
             // The rows around it come with it on PostgreSQL; SQLite reads them in a statement of
-            // their own.
-            EXPECT_EQ(sent.count([&] { at = p->findText(c.text, false, test); }), isPg() ? 2 : 3) << sent.told();
+            // their own, and before the walk has laid a mark past the first it works out the
+            // text's sort key itself.
+            EXPECT_EQ(sent.count([&] { at = p->findText(c.text, false, test); }), isPg() || !idle ? 2 : 3)
+                << sent.told();
             ASSERT_GE(at, 0);
             ASSERT_LE(at, want);
             for (int i = 0; i <= 10; ++i) EXPECT_EQ(idAt(*p, at + i), ids[want + i]) << "row " << at + i;
