@@ -365,6 +365,7 @@ private:
         QVariant markKey;       // the sort key whose mark the counts start from
         int counted = 0;        // count columns after the row's
         int countedFrom = 0;    // the place they count from
+        int cap = 0;            // the rows they stop after
         int before = 0;         // rows before the row read beside it, and after it
         int after = 0;
         int nearFrom = 0;        // the column that tells a row beside it its side, its fields after it

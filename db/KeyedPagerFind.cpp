@@ -178,6 +178,10 @@ void KeyedPager::countFound(FindStatement& s) const {
     // The row lies within [from, to) of the sort key: the mark before the range's first end
     // in the present order is before it.
     const Mark* mark = m_marks.before(s.markKey);
+    // Past the marks laid it stops sooner: a row further down floats at the least place it can
+    // have, as one past any bound does, until the walk passes it (a count between two marks
+    // places its row exactly, whatever its length).
+    s.cap = !m_marksDone && (!mark || mark == &m_marks.last()) ? kCountPastWalk + 1 : kMarkRows + 1;
     if (mark && mark->pos == 0) mark = nullptr;
     s.countedFrom = mark ? mark->pos : 0;
     // The counts come first in the text, and their values first; then the items that give the
@@ -185,7 +189,7 @@ void KeyedPager::countFound(FindStatement& s) const {
     // or not (of nulls when none is: a row's sort key is never null), so that a find that
     // finds nothing sends no statement more to give them back.
     QVariantList countValues;
-    QStringList columns = countsBeforeFound(mark, kMarkRows + 1, countValues);
+    QStringList columns = countsBeforeFound(mark, s.cap, countValues);
     s.counted = int(columns.size());
     s.rowAlways = !s.planning.isEmpty();
     if (s.rowAlways) columns << m_conn.dialect().indexRangePlanningBack();
@@ -201,7 +205,7 @@ bool KeyedPager::readFound(const FindStatement& s, Row& row, BoundedCount& befor
     try {
         ReusedQuery q = m_conn.QueryReused(s.sql, s.values);
         found = readPage(*q, 1);
-        if (!found.isEmpty() && s.counted > 0) before = boundedCount(*q, m_fields.size() + 1, s.counted, kMarkRows + 1);
+        if (!found.isEmpty() && s.counted > 0) before = boundedCount(*q, m_fields.size() + 1, s.counted, s.cap);
         if (!found.isEmpty() && s.before + s.after > 0) {
             // Each row beside the row found, with its side; none around it leaves one row of nulls.
             found += readPage(*q, s.before + s.after - 1);

@@ -226,8 +226,8 @@ TEST_P(KeyedPagerTest, AFindByKeyPlacesTheFirstTheLastOrNoRowWithAFilterOrWithou
 TEST_P(KeyedPagerTest, AFindTellsTheRowsItLaidReadAgainAsOneRange) {
     auto p = open(true);
     const QStringList ids = expected(true);
-    for (const QString& text : {QStringLiteral("name 0"), QStringLiteral("Name 03"), QStringLiteral("Name 1"),
-                                QStringLiteral("name 3"), QStringLiteral("Name 02")}) {
+    for (const QString& text : {QStringLiteral("name 0"), QStringLiteral("Name 03"), QStringLiteral("Name 06"),
+                                QStringLiteral("name 07"), QStringLiteral("Name 02")}) {
         SCOPED_TRACE(text.toStdString());
         heard.readAgain.clear();
         const int at = p->findText(

@@ -977,7 +977,9 @@ TEST_P(PagedSearchTest, TheRowsBeforeAFloatingFoundRowAreReadAScreenfulAtATime) 
     const int target = total - 20;
     const QString targetName =
         conn.Scalar(QStringLiteral("SELECT name FROM tb_ar_person WHERE id = ?"), {byName[target]}).toString();
-    constexpr int kUp = 450;  // more than two pages above the row found
+    // Screenfuls above the row found, within the rows a find counts right after opening (the
+    // row floats past them, the first rows read further up).
+    constexpr int kUp = 100;
     struct {
         int row = -1, first = 0;
         bool complete = true, nextRead = false, aboveRead = true;
