@@ -264,8 +264,8 @@ QString searchWindowFindNote() {
         "held). The find at 1,000 rows is the floor of a seek: its ratio shows whether a seek grows with "
         "the list. Idle time lays the marks on both engines, a few a turn of the event loop, and a sort of "
         "rows counted before (the window's second sort) takes their count over and lays no mark, so past "
-        "the first 1,000 rows the count reaches its bound: the row is shown at the bound with a screenful "
-        "after it (on PostgreSQL read by the find's own statement, on SQLite by two statements more), and "
+        "the first 200 rows the count reaches its bound: the row is shown at the bound with a screenful "
+        "after it (on PostgreSQL read by the find's own statement, on SQLite by a statement more), and "
         "takes its place in idle time by one count");
 }
 

@@ -515,6 +515,13 @@ public:
     // An index on the same key of a column serves ordering and range conditions written
     // with it.
     virtual QString textSortKey(const QString& expr) const = 0;
+    // textSortKey of a text given as a value, worked out without asking the engine where the
+    // engine's is known for that text; none where only the engine can tell (its LOWER() of a
+    // letter with a case outside ASCII, a server's lower case of its own character type).
+    virtual std::optional<QString> textSortKeyOf(const QString& text) const {
+        (void)text;
+        return std::nullopt;
+    }
     // A condition that bounds an index range, told to the planner as one that few rows meet
     // where its statistics cannot tell (a range of codes that no row is expected in): SQLite
     // otherwise takes a range open at one end as a quarter of the table and walks another

@@ -15,10 +15,11 @@
 // that is placed exactly; a row further down floats: it is shown at the least place it can
 // have, with the rows after it read by key from it and those before it read by key backwards
 // as they are shown, and once a mark is laid past it or (the rows counted) in idle time rows
-// are inserted before it so that it stands at its exact place. A find reads the rows around
-// its row with it, a first read's on each side, and lays them over the rows held there (found
-// by their keys): another workstation's rows added or deleted since those were read are shown
-// as the order has them now, none twice.
+// are inserted before it so that it stands at its exact place. A find reads what the grid shows
+// of its row at the top of its sight, the row and a first read after it (at the end of the order
+// the rows above it that the sight shows), and lays them over the rows held there (found by
+// their keys): another workstation's rows added or deleted since those were read are shown as
+// the order has them now, none twice.
 //
 // Widget-free: the owner (a model) is told of rows inserted, removed and read again through
 // a Listener, and runs walkStep in its idle time when told there is work.
@@ -364,9 +365,11 @@ private:
         QVariant markKey;       // the sort key whose mark the counts start from
         int counted = 0;        // count columns after the row's
         int countedFrom = 0;    // the place they count from
+        int cap = 0;            // the rows they stop after
         int before = 0;         // rows before the row read beside it, and after it
         int after = 0;
-        int nearFrom = 0;  // the column that tells a row beside it its side, its fields after it
+        int nearFrom = 0;        // the column that tells a row beside it its side, its fields after it
+        bool rowAlways = false;  // a row of nulls when none is found (the settings given back in it)
     };
     // Rows read around a row found, each with its sort key last: before it (in the order) and
     // after it, of so many asked for on each side (0: none read).
@@ -438,6 +441,9 @@ private:
     QVector<Row> rowsBefore(const QVariant& sortKey, const QVariantList& keys, int n);
     // Up to n rows after it or before it, in the present order.
     QVector<Row> rowsBeside(const QVariant& sortKey, const QVariantList& keys, int n, bool after);
+    // What the grid shows of a row found at the top of its sight, in `near`: the row and a
+    // screenful after it, and where the order ends short of that up to `above` rows before it.
+    void inSightOfFound(const QVariant& sortKey, const QVariantList& keys, int above, Near& near);
     // What `near` lacks of `before` rows before it and `after` rows after it read, in one
     // statement.
     void rowsAround(const QVariant& sortKey, const QVariantList& keys, int before, int after, Near& near);

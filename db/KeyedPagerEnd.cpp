@@ -253,6 +253,23 @@ void KeyedPager::rowsAround(const QVariant& sortKey, const QVariantList& keys, i
     near.take(rows, 0, int(m_fields.size()) + 1, before, after);
 }
 
+void KeyedPager::inSightOfFound(const QVariant& sortKey, const QVariantList& keys, int above, Near& near) {
+    // The grid shows a row found at the top of its sight: it and a screenful after it. Only where
+    // the order ends short of that are rows above it in sight, as many as those after it lack;
+    // the other rows before it are read by key as they are scrolled to.
+    const int sight = std::max(m_firstRead, std::min(m_batch, kRowsAfterFound));
+    rowsAround(sortKey, keys, 0, sight, near);
+    const int lack = near.after.size() < near.afterAsked ? std::max(0, m_firstRead - 1 - int(near.after.size())) : 0;
+    // Read as many as a first read (a statement kept prepared), those in sight laid.
+    const int before = std::min(above, lack);
+    if (before > near.beforeAsked) rowsAround(sortKey, keys, above, near.afterAsked, near);
+    if (near.before.size() > before) {
+        // Read with it (the rows around it joined to it) but out of sight: not laid.
+        near.before = near.before.mid(near.before.size() - before);
+        near.beforeAsked = before;
+    }
+}
+
 void KeyedPager::Near::take(const QVector<Row>& rows, int from, int cols, int up, int down) {
     before.clear();
     after.clear();
@@ -291,11 +308,8 @@ int KeyedPager::floatFound(int at, Row row, const QVariant& sortKey, const QVari
     // after it read on from it, until the walk passes it. With the rows right above it as the
     // order has them now, in the floating part too: rows held there were read apart from it.
     setRowTotal(at);
-    const int shown = std::min(m_batch, kRowsAfterFound);
-    const int above = withBefore && m_keysUnique ? std::min(m_firstRead, at) : 0;
-    rowsAround(sortKey, keys, above, shown, near);
-    QVector<Row> head =
-        above > 0 ? near.before.mid(std::max<qsizetype>(0, near.before.size() - above)) : QVector<Row>();
+    inSightOfFound(sortKey, keys, withBefore && m_keysUnique ? std::min(m_firstRead, at) : 0, near);
+    QVector<Row> head = near.before;
     const QVector<Row>& after = near.after;
     setRowTotal(at + 1 + int(after.size()));
     storeRead(at, std::move(row));

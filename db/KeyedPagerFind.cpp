@@ -113,6 +113,11 @@ KeyedPager::FindStatement KeyedPager::findStatement(const QString& text, bool an
     QString from = text;
     while (!from.isEmpty() && isThaiLeadingVowel(from.back())) from.chop(1);
     if (!m_order.ascending) from += textOrderTop();
+    // With no mark past the first to place the text among, and no planner's settings to send,
+    // a text whose sort key the dialect knows is not sent to the engine for it.
+    const bool settings = counts && !d.indexRangePlanningBack().isEmpty();
+    const std::optional<QString> known =
+        m_marks.size() > 1 || settings ? std::optional<QString>() : d.textSortKeyOf(text);
     QString columns = d.textSortKey(QStringLiteral("?"));
     QVariantList columnValues{text};
     if (counts && m_marks.size() > 1) {
@@ -126,8 +131,12 @@ KeyedPager::FindStatement KeyedPager::findStatement(const QString& text, bool an
         columns += QStringLiteral(", ") + balancedSum(before);
     }
     QVariantList read;
-    s.planning = planOnIndex(columns, columnValues, counts, read);
-    s.lowered = textFromDb(read.value(0));
+    if (known) {
+        s.lowered = *known;
+    } else {
+        s.planning = planOnIndex(columns, columnValues, counts, read);
+        s.lowered = textFromDb(read.value(0));
+    }
     QVariantList values;
     const QString where = findCondition(s.lowered, anywhere, values);
     if (counts && m_marks.size() > 1) {
@@ -169,17 +178,25 @@ void KeyedPager::countFound(FindStatement& s) const {
     // The row lies within [from, to) of the sort key: the mark before the range's first end
     // in the present order is before it.
     const Mark* mark = m_marks.before(s.markKey);
+    // Past the marks laid it stops sooner: a row further down floats at the least place it can
+    // have, as one past any bound does, until the walk passes it (a count between two marks
+    // places its row exactly, whatever its length).
+    s.cap = !m_marksDone && (!mark || mark == &m_marks.last()) ? kCountPastWalk + 1 : kMarkRows + 1;
     if (mark && mark->pos == 0) mark = nullptr;
     s.countedFrom = mark ? mark->pos : 0;
     // The counts come first in the text, and their values first; then the items that give the
-    // planner's settings back, which run only with the row found.
+    // planner's settings back. Those run in a row the statement gives whether a row is found
+    // or not (of nulls when none is: a row's sort key is never null), so that a find that
+    // finds nothing sends no statement more to give them back.
     QVariantList countValues;
-    QStringList columns = countsBeforeFound(mark, kMarkRows + 1, countValues);
+    QStringList columns = countsBeforeFound(mark, s.cap, countValues);
     s.counted = int(columns.size());
-    if (!s.planning.isEmpty()) columns << m_conn.dialect().indexRangePlanningBack();
+    s.rowAlways = !s.planning.isEmpty();
+    if (s.rowAlways) columns << m_conn.dialect().indexRangePlanningBack();
     s.values = countValues + s.planning + s.values;
-    s.sql =
-        QStringLiteral("SELECT sv_found.*, %1 FROM (\n%2\n) sv_found").arg(columns.join(QStringLiteral(", ")), s.sql);
+    const QString from = s.rowAlways ? QStringLiteral("(SELECT 1 AS sv_one) sv_one LEFT JOIN (\n%1\n) sv_found ON TRUE")
+                                     : QStringLiteral("(\n%1\n) sv_found");
+    s.sql = QStringLiteral("SELECT sv_found.*, %1 FROM ").arg(columns.join(QStringLiteral(", "))) + from.arg(s.sql);
     s.nearFrom = int(m_fields.size()) + 1 + int(columns.size());
 }
 
@@ -188,7 +205,7 @@ bool KeyedPager::readFound(const FindStatement& s, Row& row, BoundedCount& befor
     try {
         ReusedQuery q = m_conn.QueryReused(s.sql, s.values);
         found = readPage(*q, 1);
-        if (!found.isEmpty() && s.counted > 0) before = boundedCount(*q, m_fields.size() + 1, s.counted, kMarkRows + 1);
+        if (!found.isEmpty() && s.counted > 0) before = boundedCount(*q, m_fields.size() + 1, s.counted, s.cap);
         if (!found.isEmpty() && s.before + s.after > 0) {
             // Each row beside the row found, with its side; none around it leaves one row of nulls.
             found += readPage(*q, s.before + s.after - 1);
@@ -199,6 +216,8 @@ bool KeyedPager::readFound(const FindStatement& s, Row& row, BoundedCount& befor
         givePlanningBack(s.planning);
         throw;
     }
+    // Its row of nulls: none found, the settings given back.
+    if (s.rowAlways && !found.isEmpty() && found.first().value(m_fields.size()).isNull()) return false;
     if (found.isEmpty()) {
         givePlanningBack(s.planning);
         return false;
@@ -359,11 +378,10 @@ void KeyedPager::replaceRows(int from, int to, QVector<Row>& rows, int i, int j)
 }
 
 int KeyedPager::showAround(int at, Row found, Near near) {
-    const int side = m_firstRead;
     const QVariant sortKey = found.value(m_fields.size());
     QVariantList keys;
     for (int c : m_keyCols) keys << found.value(c);
-    rowsAround(sortKey, keys, side, side, near);
+    inSightOfFound(sortKey, keys, std::min(m_firstRead, at), near);
     const bool startsOrder = near.before.size() < near.beforeAsked;
     const bool endsOrder = near.after.size() < near.afterAsked;
     QVector<Row> rows = std::move(near.before);
@@ -405,6 +423,10 @@ int KeyedPager::showAround(int at, Row found, Near near) {
             if (chain.isEmpty() && heldAs(q) >= 0) chain << Held{heldAs(q), q};
         if (at - d < 0 && at + d >= size()) break;
     }
+    // A first or last of them found held there meets the rows held beyond it as an earlier read
+    // laid them: no seam to mend on that side.
+    const bool heldFirst = !chain.isEmpty() && chain.first().i == 0;
+    const bool heldLast = !chain.isEmpty() && chain.last().i == n - 1;
     QVector<int> twice;
     if (!chain.isEmpty()) {
         const Held anchor = chain.first();
@@ -467,9 +489,9 @@ int KeyedPager::showAround(int at, Row found, Near near) {
         announceCount();
     }
     // The rows held next to them meet them as the order does now.
-    mendSeam(start + n);
+    if (!heldLast) mendSeam(start + n);
     const int was = size();
-    mendSeam(start);
+    if (!heldFirst) mendSeam(start);
     shift = size() - was;
     return start + r + shift;
 }

@@ -12,6 +12,9 @@ constexpr int kSeekRows = 2000;
 constexpr int kRowsAfterFound = 50;
 // Rows a find counts past the rows walked; a row further down floats until the walk passes it.
 constexpr int kCountAtMost = 1000;
+// Rows a find's own statement counts past the rows walked, before its row floats: a few
+// screenfuls, so that a find right after the window opens reads few index entries.
+constexpr int kCountPastWalk = 200;
 
 // The rows before a row (read against the order) and those after it as one statement's rows,
 // each with its side first (sv_side: 0 before, 1 after).

@@ -968,15 +968,20 @@ public:
     // list; given back as they were, the connection's own (those of its connect options
     // included).
     QString indexRangePlanningOn(const QString& columns) const override {
+        // A statement kept prepared and run with these settings takes its generic plan, planned
+        // once, which walks the index as well: its custom plan, made again at every run (its
+        // estimate with the values no better than without), cost as much as the run itself.
         return QStringLiteral(
                    "SELECT %1%2sv_was.*, set_config('enable_seqscan', 'off', false), "
-                   "set_config('enable_sort', 'off', false) FROM (SELECT current_setting('enable_seqscan'), "
-                   "current_setting('enable_sort') OFFSET 0) sv_was")
+                   "set_config('enable_sort', 'off', false), set_config('plan_cache_mode', 'force_generic_plan', "
+                   "false) FROM (SELECT current_setting('enable_seqscan'), current_setting('enable_sort'), "
+                   "current_setting('plan_cache_mode') OFFSET 0) sv_was")
             .arg(columns, columns.isEmpty() ? QString() : QStringLiteral(", "));
     }
     QStringList indexRangePlanningBack() const override {
         return {QStringLiteral("set_config('enable_seqscan', CAST(? AS TEXT), false)"),
-                QStringLiteral("set_config('enable_sort', CAST(? AS TEXT), false)")};
+                QStringLiteral("set_config('enable_sort', CAST(? AS TEXT), false)"),
+                QStringLiteral("set_config('plan_cache_mode', CAST(? AS TEXT), false)")};
     }
     // An array literal of the texts, each quoted, read by unnest.
     QString textListTable(const QString& alias) const override {

@@ -773,6 +773,17 @@ public:
     QString textSortKey(const QString& expr) const override {
         return QStringLiteral("(COALESCE(LOWER(CAST(%1 AS TEXT)), '') COLLATE THAI)").arg(expr);
     }
+    // SQLite's own LOWER() lowers the letters of ASCII and leaves every other character as it
+    // stands; a text with a cased letter outside ASCII is left to the engine (a build with ICU
+    // lowers those too).
+    std::optional<QString> textSortKeyOf(const QString& text) const override {
+        QString key = text;
+        for (QChar& c : key) {
+            if (c.unicode() > 0x7f && c.toLower() != c.toUpper()) return std::nullopt;
+            if (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) c = QChar(c.unicode() + ('a' - 'A'));
+        }
+        return key;
+    }
     // A quoted text ends at a NUL: such a text is written as the bytes of its UTF-8.
     QString textLiteral(const QString& text) const override {
         if (text.contains(QChar(0)))

@@ -196,8 +196,13 @@ void RecordGrid::onCurrentRowChanged(int row) {
         m_rangeDue = false;
         static_cast<GridView*>(m_view)->layOutGeometry();
         sel->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-        // A row in sight already is not scrolled to: the view would paint it again.
-        if (!whollyInSight(row)) m_view->scrollTo(index);
+        // A row in sight already is not scrolled to: the view would paint it again. A row found
+        // goes to the top of the sight, where the rows read with it follow it: rows held above
+        // it were read before.
+        if (m_foundAtTop && rowInSight(0) != row)
+            m_view->scrollTo(index, QAbstractItemView::PositionAtTop);
+        else if (!m_foundAtTop && !whollyInSight(row))
+            m_view->scrollTo(index);
     }
     m_syncing = false;
 }
@@ -318,6 +323,12 @@ QVariant RecordGrid::ColumnValue(const QString& name) const { return m_source ? 
 QString RecordGrid::CellText(int col) const {
     if (!m_source || m_source->CurrentRow() < 0) return QString();
     return m_source->DisplayText(col, m_source->ValueAt(m_source->CurrentRow(), col));
+}
+
+void RecordGrid::showFound(int row) {
+    if (!m_source) return;
+    const QScopedValueRollback atTop(m_foundAtTop, true);
+    m_source->setCurrentRow(row);
 }
 
 void RecordGrid::Sort(int col, bool ascending) {

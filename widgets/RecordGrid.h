@@ -54,6 +54,10 @@ public:
     // Runs the data control's query again ordered by the column. Throws SvError.
     void Sort(int col, bool ascending);
 
+    // Makes a row found the data control's current row, shown at the top of the sight with the
+    // rows after it (near the end the last rows fill the sight). Throws SvError as QuerySource::setCurrentRow does.
+    void showFound(int row);
+
     int twipsToPixels(int twips) const;
     int pixelsToTwips(int pixels) const;
 
@@ -81,8 +85,9 @@ private:
     QuerySource* m_source = nullptr;
     bool m_syncing = false;
     bool m_sortOnHeadClick = false;
-    int m_insertedFrom = -1;  // the first row being inserted (-1: none)
-    int m_sightShift = 0;     // rows being inserted above the sight, which follows them
+    bool m_foundAtTop = false;  // the row becoming current is a row found
+    int m_insertedFrom = -1;    // the first row being inserted (-1: none)
+    int m_sightShift = 0;       // rows being inserted above the sight, which follows them
     int m_sightShiftFrom = 0;
     // While it runs, rows added below the sight wait for their range, and rows added above it
     // for the scroll bar's paint.

@@ -472,7 +472,9 @@ void frmSearch::mSearch() {
 }
 
 void frmSearch::showFound(int row) {
-    if (row >= 0)
+    if (row >= 0 && DataGrid->DataSource() == Adodc1)
+        DataGrid->showFound(row);
+    else if (row >= 0)
         Adodc1->setCurrentRow(row);
     else
         Adodc1->MovePastLast();

@@ -226,8 +226,8 @@ TEST_P(KeyedPagerTest, AFindByKeyPlacesTheFirstTheLastOrNoRowWithAFilterOrWithou
 TEST_P(KeyedPagerTest, AFindTellsTheRowsItLaidReadAgainAsOneRange) {
     auto p = open(true);
     const QStringList ids = expected(true);
-    for (const QString& text : {QStringLiteral("name 0"), QStringLiteral("Name 03"), QStringLiteral("Name 1"),
-                                QStringLiteral("name 3"), QStringLiteral("Name 02")}) {
+    for (const QString& text : {QStringLiteral("name 0"), QStringLiteral("Name 03"), QStringLiteral("Name 06"),
+                                QStringLiteral("name 07"), QStringLiteral("Name 02")}) {
         SCOPED_TRACE(text.toStdString());
         heard.readAgain.clear();
         const int at = p->findText(
@@ -238,6 +238,37 @@ TEST_P(KeyedPagerTest, AFindTellsTheRowsItLaidReadAgainAsOneRange) {
         EXPECT_LE(heard.readAgain[0].first, at);
         EXPECT_GE(heard.readAgain[0].second, at);
     }
+}
+
+// A find reads what the grid shows of its row at the top of its sight: the row and a first
+// read after it, none above it; only the last rows of the order, which cannot fill the sight
+// below the row, read those above it that the sight shows.
+TEST_P(KeyedPagerTest, AFindReadsItsRowAndTheRowsAfterItThatTheSightShows) {
+    const QStringList ids = expected(true);
+    const QString lastName =
+        textFromDb(conn.Scalar(QStringLiteral("SELECT name FROM pager_rows WHERE id = ?"), {ids.last()}));
+    for (const bool last : {false, true}) {
+        SCOPED_TRACE(last ? "the last row" : "far down");
+        const QString text = last ? lastName : QStringLiteral("Name 5");
+        const auto test = [&](const QVariant& v) { return textFromDb(v).startsWith(text, Qt::CaseInsensitive); };
+        const int want = firstStartingWith(ids, text);
+        std::unique_ptr<KeyedPager> p = open(true);
+        const int at = p->findText(text, false, test);
+        ASSERT_GE(at, kPage + 2);
+        ASSERT_LT(at, p->size());
+        const int after = std::min(kPage, int(ids.size()) - 1 - want);
+        for (int i = 0; i <= after; ++i) {
+            ASSERT_TRUE(p->isRead(at + i)) << "row " << at + i;
+            EXPECT_EQ(textFromDb(p->rowAt(at + i).value(0)), ids[want + i]);
+        }
+        const int above = last ? kPage - 1 - after : 0;
+        for (int i = 1; i <= above; ++i) {
+            ASSERT_TRUE(p->isRead(at - i)) << "row " << at - i;
+            EXPECT_EQ(textFromDb(p->rowAt(at - i).value(0)), ids[want - i]);
+        }
+        EXPECT_FALSE(p->isRead(at - above - 1)) << "rows above it out of sight read";
+    }
+    EXPECT_TRUE(heard.failures.isEmpty()) << heard.failures.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_P(KeyedPagerTest, AFindPastTheMarksShowsTheRowsAfterItsRowInOrder) {
@@ -272,8 +303,10 @@ TEST_P(KeyedPagerTest, AFindPastTheMarksShowsTheRowsAfterItsRowInOrder) {
                 while (p->walkStep()) {}
             int at = -1;
             // The rows around it come with it on PostgreSQL; SQLite reads them in a statement of
-            // their own.
-            EXPECT_EQ(sent.count([&] { at = p->findText(c.text, false, test); }), isPg() ? 2 : 3) << sent.told();
+            // their own, and before the walk has laid a mark past the first it works out the
+            // text's sort key itself.
+            EXPECT_EQ(sent.count([&] { at = p->findText(c.text, false, test); }), isPg() || !idle ? 2 : 3)
+                << sent.told();
             ASSERT_GE(at, 0);
             ASSERT_LE(at, want);
             for (int i = 0; i <= 10; ++i) EXPECT_EQ(idAt(*p, at + i), ids[want + i]) << "row " << at + i;
@@ -333,8 +366,8 @@ TEST_P(KeyedPagerTest, AFloatingRowGoesToItsPlaceInIdleTurnsOfBoundedWork) {
 }
 
 // A find that counts the rows before its row sends the read of the text's sort key and the
-// find itself, and leaves the planner's settings on PostgreSQL as the connection had them,
-// whether its row is found or not.
+// find itself, whether its row is found or not, and leaves the planner's settings on PostgreSQL
+// as the connection had them.
 // Once the walk has laid every mark and counted the rows, a page nearer the end than the
 // last mark is read from the end (no rows skipped to reach the last page), not from the mark.
 TEST_P(KeyedPagerTest, ThePagesNearTheEndAreReadFromTheEndOnceTheRowsAreCounted) {
@@ -370,12 +403,13 @@ TEST_P(KeyedPagerTest, AFindSendsTwoStatementsAndLeavesThePlannersSettingsAsThey
     const Case cases[] = {
         {"a row far down", QStringLiteral("Name 5"), true, isPg() ? 2 : 3},
         {"a row of the first page", QStringLiteral("name 000"), true, isPg() ? 2 : 3},
-        // Nothing found gives the settings back in a statement of its own.
-        {"no row", QStringLiteral("Name 9999"), false, isPg() ? 3 : 2},
+        // Nothing found: the find's own statement gives the settings back all the same.
+        {"no row", QStringLiteral("Name 9999"), false, 2},
     };
     const auto settings = [&] {
         return isPg() ? textFromDb(conn.Scalar(QStringLiteral(
-                            "SELECT current_setting('enable_seqscan') || current_setting('enable_sort')")))
+                            "SELECT current_setting('enable_seqscan') || current_setting('enable_sort') || "
+                            "current_setting('plan_cache_mode')")))
                       : QString();
     };
     SentStatements sent(conn);

@@ -977,7 +977,9 @@ TEST_P(PagedSearchTest, TheRowsBeforeAFloatingFoundRowAreReadAScreenfulAtATime) 
     const int target = total - 20;
     const QString targetName =
         conn.Scalar(QStringLiteral("SELECT name FROM tb_ar_person WHERE id = ?"), {byName[target]}).toString();
-    constexpr int kUp = 450;  // more than two pages above the row found
+    // Screenfuls above the row found, within the rows a find counts right after opening (the
+    // row floats past them, the first rows read further up).
+    constexpr int kUp = 100;
     struct {
         int row = -1, first = 0;
         bool complete = true, nextRead = false, aboveRead = true;
@@ -991,9 +993,12 @@ TEST_P(PagedSearchTest, TheRowsBeforeAFloatingFoundRowAreReadAScreenfulAtATime) 
             seen.complete = a.IsComplete();
             seen.row = a.CurrentRow();
             seen.first = std::min(a.FirstRows(), a.BatchSize());
-            a.ValueAt(seen.row - 1, 0);  // as the grid shows it
-            seen.nextRead = a.IsRowRead(seen.row - seen.first);
-            seen.aboveRead = a.IsRowRead(seen.row - seen.first - 1);
+            // The rows the find read with it, then the row above them as the grid shows it.
+            int top = seen.row;
+            while (top > 0 && a.IsRowRead(top - 1)) --top;
+            a.ValueAt(top - 1, 0);
+            seen.nextRead = a.IsRowRead(top - seen.first);
+            seen.aboveRead = a.IsRowRead(top - seen.first - 1);
             for (int r = seen.row; r > seen.row - kUp; --r) seen.ids.prepend(textFromDb(a.ValueAt(r, 0)));
             w.cmdCancel->click();
         },
