@@ -1968,6 +1968,32 @@ TEST_P(LedgerRunsTest, ATransferWithNobodyBesideItCommitsOnce) {
     EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_gl_trans WHERE apprecord = 'SAL'")).toInt(), 4501);
 }
 
+// A part's claims look again at what its pieces read beside the writers alone. Where one writer
+// works at a time and readers go beside it, that is the part's first piece: its later pieces read
+// under the run's write lock, held to the part's end, and their notes stand as they were read. On
+// a server saves go beside every piece, and everything noted is looked at again.
+TEST_P(LedgerRunsTest, ATransferPartLooksAgainOnlyAtWhatItReadBesideTheWriters) {
+    stageSales(conn, 4500);
+    int checks = 0;
+    qint64 noted = -1, lookedAt = -1;
+    LedgerRun run(conn, QStringLiteral("gl_transfer"), 1, [&](int, int, const QString& text) {
+        if (text == QStringLiteral("ตรวจสอบข้อมูล...")) ++checks;
+        if (text != QStringLiteral("โอนรายการ...")) return;  // the part's end, before its claims
+        noted = conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tmp_gl_part_keys")).toLongLong();
+        lookedAt = conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tmp_gl_part_keys WHERE fate = 0")).toLongLong();
+    });
+    ASSERT_EQ(run.run([&] { transferJournal(run, januarySales(), nullptr); }), RunOutcome::Done)
+        << run.message().toStdString();
+    ASSERT_GE(checks - 1, 2) << "the transfer went in one piece";
+    EXPECT_EQ(noted, 4501) << "the transfer ended more than one part";
+    if (isPg())
+        EXPECT_EQ(lookedAt, noted);
+    else
+        EXPECT_TRUE(lookedAt > 0 && lookedAt <= 1000) << lookedAt << " looked at again, the first piece 1,000 at most";
+    EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_gl_trans WHERE apprecord = 'SAL'")).toInt(), 4501);
+    EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_gl_transsub WHERE apprecord = 'SAL'")).toInt(), 9002);
+}
+
 // A transfer a writer waited for between its first pieces commits that part for it. Where one
 // writer works at a time it then goes on in one transaction as long as nobody waits: the part
 // the writer waited for and the run's end. On a server others are saving beside it: each later
