@@ -519,18 +519,23 @@ void claimNoted(Connection& conn, const TransferOptions& o) {
 
 // The part's claims (claimsNotes: else its notes are its claims already), a claimed voucher
 // whose journal voucher is not held passed over, unless that voucher is one the run may not
-// replace; one whose journal voucher is its copy already kept.
+// replace; one whose journal voucher is its copy already kept. Where the part claims, one noted
+// claimed that its journal voucher stood for stamped already is kept as it is, as the claims keep
+// one they saw stand.
 void claimPart(Connection& conn, const TransferOptions& o, bool claims) {
     if (claims) claimNoted(conn, o);
     refuseClashes(conn, o, claims);
+    const QString stamped =
+        claims ? QStringLiteral("WHEN same = %1 THEN %2 ").arg(kStampedAlready).arg(kKept) : QString();
     conn.Execute(
-        QStringLiteral("UPDATE %1 SET fate = CASE WHEN held = 0 THEN %2 WHEN same <> %5 AND haslines = 1 THEN %3 "
+        QStringLiteral("UPDATE %1 SET fate = CASE %6WHEN held = 0 THEN %2 WHEN same <> %5 AND haslines = 1 THEN %3 "
                        "ELSE fate END WHERE fate = %4 AND injournal = 1")
             .arg(kPartStaged)
             .arg(kPassed)
             .arg(kKept)
             .arg(kCopied)
-            .arg(kDiffers));
+            .arg(kDiffers)
+            .arg(stamped));
 }
 
 // The journal's vouchers the part removes (held: replaced or gone) and the copies it made of
