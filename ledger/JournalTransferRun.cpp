@@ -54,12 +54,13 @@ const QVector<TransferModule>& transferModules() {
 // Where one writer works at a time (SQLite) every writer waits for the piece going, then the
 // part ends and the writer goes first. Where it holds the write lock from a part's start to its
 // end nothing changes meanwhile, and its notes are its claims; where readers go beside that
-// writer (its write-ahead log: LedgerRun::readBeforeWriting), the run's keys and every piece's
-// notes are read beside the writers, the run takes the write lock for the piece's copy and holds
-// it to the part's end, and claims what it noted there: a voucher written between a piece's notes
-// and its claims is copied as it stands once the run holds the lock (the piece's copy and the
-// part's end read it then), or passed over where it is seen changed (a copy it had removed, its
-// lines come or gone), no staged row carrying a version there.
+// writer (its write-ahead log: LedgerRun::readBeforeWriting), the run's keys and a part's first
+// piece's notes are read beside the writers, the run takes the write lock for the piece's copy and
+// holds it to the part's end, and claims what it noted there: a voucher written between a piece's
+// notes and its claims is copied as it stands once the run holds the lock (the piece's copy and
+// the part's end read it then), or passed over where it is seen changed (a copy it had removed,
+// its lines come or gone), no staged row carrying a version there. The part's later pieces read
+// under that lock, and their notes are their claims (looksAgain).
 // The journal's kept months are moved by the run itself, their row triggers held back for the
 // part.
 namespace {
@@ -99,8 +100,16 @@ constexpr int kStampedAlready = 2;  // and stamped with this run's day and emplo
 // replaces held.
 bool claimsNotes(LedgerRun& run) { return run.conn().dialect().claimsRows() || run.readsBeside(); }
 
-// A staged voucher's fate as it is noted.
-int notedFate(bool claims) { return claims ? kNoted : kCopied; }
+// Whether the part's end looks again at what a piece notes now: where rows are claimed (saves go
+// beside the run all along), and where the piece reads beside the one writer before the run takes
+// the write lock (a part's first piece). A later piece of the part reads under the run's write
+// lock, held to the part's end: what it notes stands as it was read at the claims (the run's own
+// copies aside, which change nothing the claims look at), so it is noted claimed, its journal
+// voucher held by the part's end as the claims hold it.
+bool looksAgain(LedgerRun& run) { return run.conn().dialect().claimsRows() || run.readingBesideNow(); }
+
+// A staged voucher's fate as it is noted: to be looked at again, or claimed as it is read.
+int notedFate(bool looks) { return looks ? kNoted : kCopied; }
 
 // The spans [first, end) of a transfer's run keys a piece takes; an empty range stands for all
 // the part noted.
@@ -300,7 +309,7 @@ QString journalVersionSql(const Dialect& d, const QString& k) {
 // it is a copy of them already. A journal voucher that is a copy already and carries the stamp
 // of this run's day and employee is noted so: it is kept without a claim, once the part's end
 // has seen it stand as it was read (claimNoted).
-void noteStaged(Connection& conn, const Part& p, const QDate& today, bool claims) {
+void noteStaged(Connection& conn, const Part& p, const QDate& today, bool claims, bool looks) {
     const Dialect& d = conn.dialect();
     const SqlCondition staged = stagedOfRun(d, p);
     // Whether the journal's voucher is a copy already, and stamped with this run's day and
@@ -322,7 +331,7 @@ void noteStaged(Connection& conn, const Part& p, const QDate& today, bool claims
                            "ELSE 0 END AS injournal FROM (SELECT r.span, s.bookid, s.docno, s.app_rec, s.docdate, "
                            "s.description, s.totalbalance, %2 AS version, %7 AS jversion, %8 AS haslines FROM %4 r")
                     .arg(kPartStaged, d.rowVersionSql(QStringLiteral("s")))
-                    .arg(notedFate(claims))
+                    .arg(notedFate(looks))
                     .arg(kRunKeys, sameCase, claims ? QStringLiteral("0") : QStringLiteral("s.injournal"),
                          journalVersionSql(d, QStringLiteral("s")), hasLinesSql(d, QStringLiteral("s"))) +
                 d.keyedRowsSql(QStringLiteral("tb_gl_trans2plm"), QStringLiteral("s"),
@@ -361,8 +370,8 @@ void noteGone(Connection& conn, const Part& p, bool claims) {
 
 // A piece's notes: its staged vouchers, then the journal's vouchers they leave behind. Nothing
 // is locked.
-void notePiece(Connection& conn, const Part& p, const QDate& today, bool claims) {
-    noteStaged(conn, p, today, claims);
+void notePiece(Connection& conn, const Part& p, const QDate& today, bool claims, bool looks) {
+    noteStaged(conn, p, today, claims, looks);
     noteGone(conn, p, claims);
 }
 
@@ -417,10 +426,10 @@ QString newCopies(const Part& p) {
 
 // The copies of the piece's vouchers new to the journal: lines of their keys without a header
 // go (the copies' lines take their place), then the copies are made.
-void copyNew(Connection& conn, const Part& p, const QDate& today, bool claims) {
+void copyNew(Connection& conn, const Part& p, const QDate& today, bool looks) {
     conn.Execute(
         conn.dialect().keyedDeleteSql(QStringLiteral("tb_gl_transsub"), kVoucherKey, newCopies(p), kRowNumber));
-    copyNoted(conn, p, notedFate(claims), 0, today);
+    copyNoted(conn, p, notedFate(looks), 0, today);
 }
 
 // Stops the run at a claimed voucher whose journal voucher the run may not replace (another
@@ -510,18 +519,23 @@ void claimNoted(Connection& conn, const TransferOptions& o) {
 
 // The part's claims (claimsNotes: else its notes are its claims already), a claimed voucher
 // whose journal voucher is not held passed over, unless that voucher is one the run may not
-// replace; one whose journal voucher is its copy already kept.
+// replace; one whose journal voucher is its copy already kept. Where the part claims, one noted
+// claimed that its journal voucher stood for stamped already is kept as it is, as the claims keep
+// one they saw stand.
 void claimPart(Connection& conn, const TransferOptions& o, bool claims) {
     if (claims) claimNoted(conn, o);
     refuseClashes(conn, o, claims);
+    const QString stamped =
+        claims ? QStringLiteral("WHEN same = %1 THEN %2 ").arg(kStampedAlready).arg(kKept) : QString();
     conn.Execute(
-        QStringLiteral("UPDATE %1 SET fate = CASE WHEN held = 0 THEN %2 WHEN same <> %5 AND haslines = 1 THEN %3 "
+        QStringLiteral("UPDATE %1 SET fate = CASE %6WHEN held = 0 THEN %2 WHEN same <> %5 AND haslines = 1 THEN %3 "
                        "ELSE fate END WHERE fate = %4 AND injournal = 1")
             .arg(kPartStaged)
             .arg(kPassed)
             .arg(kKept)
             .arg(kCopied)
-            .arg(kDiffers));
+            .arg(kDiffers)
+            .arg(stamped));
 }
 
 // The journal's vouchers the part removes (held: replaced or gone) and the copies it made of
@@ -590,11 +604,12 @@ public:
     void piece(const Part& p) {
         Connection& conn = m_run.conn();
         m_run.step(QStringLiteral("ตรวจสอบข้อมูล..."));
-        notePiece(conn, p, m_today, claimsNotes(m_run));
+        const bool looks = looksAgain(m_run);
+        notePiece(conn, p, m_today, claimsNotes(m_run), looks);
         m_run.step(modulesCaption(m_o));
         m_run.writing();
         if (!m_months) beginPart();
-        copyNew(conn, p, m_today, claimsNotes(m_run));
+        copyNew(conn, p, m_today, looks);
         if (!conn.dialect().claimsRows()) m_months->arriving(newCopies(p));
     }
 

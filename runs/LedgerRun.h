@@ -130,6 +130,10 @@ public:
     void writing();
     // Whether the body reads beside the writers (readBeforeWriting took that road).
     bool readsBeside() const { return m_readsBeside; }
+    // Whether what the body reads now is read beside the writers (before its next writing()):
+    // a writer may change it before the body writes. Else nothing it reads changes until its
+    // next commit but by its own writes.
+    bool readingBesideNow() const { return m_reading; }
     // Ends a piece of a body that goes in bounded pieces, the piece having taken `taken` of its
     // units, and tells how many the next piece takes (one to `most`). The run commits here only
     // while another connection waits for what it holds (Dialect::writersWaiting): `settle` first

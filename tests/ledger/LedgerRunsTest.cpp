@@ -1968,6 +1968,49 @@ TEST_P(LedgerRunsTest, ATransferWithNobodyBesideItCommitsOnce) {
     EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_gl_trans WHERE apprecord = 'SAL'")).toInt(), 4501);
 }
 
+// A part's claims look again at what its pieces read beside the writers alone. Where one writer
+// works at a time and readers go beside it, that is the part's first piece: its later pieces read
+// under the run's write lock, held to the part's end, and their notes stand as they were read. On
+// a server saves go beside every piece, and everything noted is looked at again. Either way a
+// voucher ends as the claims end it: a staged header without lines whose journal header is its copy
+// stamped already by this day's run, noted by a later piece, is kept as it is.
+TEST_P(LedgerRunsTest, ATransferPartLooksAgainOnlyAtWhatItReadBesideTheWriters) {
+    stageSales(conn, 4500);
+    // After every W key: in the run's last span.
+    conn.Execute(QStringLiteral("INSERT INTO tb_gl_trans2plm (app_rec, bookid, docno, docno_ref, docdate, description) "
+                                "VALUES ('SAL', 'SB', 'X1', 'X1', ?, 'bulk')"),
+                 {QDate(2024, 1, 20)});
+    conn.Execute(QStringLiteral("INSERT INTO tb_gl_trans (apprecord, bookid, docno, docdate, docno_ref, docdate_ref, "
+                                "patterngl, description, total, postgl, recdate, emprec, docversion) VALUES ('SAL', "
+                                "'SB', 'X1', ?, '', ?, '', 'bulk', 0, 0, ?, NULL, 1)"),
+                 {QDate(2024, 1, 20), cKeelwork::EmptyDate(), QDate::currentDate()});
+    int checks = 0;
+    qint64 noted = -1, lookedAt = -1;
+    LedgerRun run(conn, QStringLiteral("gl_transfer"), 1, [&](int, int, const QString& text) {
+        if (text == QStringLiteral("ตรวจสอบข้อมูล...")) ++checks;
+        if (text != QStringLiteral("โอนรายการ...")) return;  // the part's end, before its claims
+        noted = conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tmp_gl_part_keys")).toLongLong();
+        lookedAt = conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tmp_gl_part_keys WHERE fate = 0")).toLongLong();
+    });
+    ASSERT_EQ(run.run([&] { transferJournal(run, januarySales(), nullptr); }), RunOutcome::Done)
+        << run.message().toStdString();
+    ASSERT_GE(checks - 1, 2) << "the transfer went in one piece";
+    EXPECT_EQ(noted, 4502) << "the transfer ended more than one part";
+    if (isPg())
+        EXPECT_EQ(lookedAt, noted);
+    else
+        EXPECT_TRUE(lookedAt > 0 && lookedAt <= 1000) << lookedAt << " looked at again, the first piece 1,000 at most";
+    EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_gl_trans WHERE apprecord = 'SAL' AND docno <> 'X1'"))
+                  .toInt(),
+              4501);
+    EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_gl_transsub WHERE apprecord = 'SAL'")).toInt(), 9002);
+    // (On a server the journal header is not seen as a copy of the staged one: the look at
+    // their lines compares the aggregates of no row, which are null; it is replaced.)
+    if (isPg()) return;
+    EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_gl_trans WHERE docno = 'X1'")).toInt(), 1);
+    EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_gl_trans2plm WHERE docno = 'X1'")).toInt(), 1);
+}
+
 // A transfer a writer waited for between its first pieces commits that part for it. Where one
 // writer works at a time it then goes on in one transaction as long as nobody waits: the part
 // the writer waited for and the run's end. On a server others are saving beside it: each later
