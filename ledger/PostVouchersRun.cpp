@@ -80,8 +80,9 @@ QString staleTransferText() {
 namespace {
 
 // Where the run reads beside the writers (LedgerRun::readBeforeWriting: SQLite's write-ahead
-// log), the vouchers it found to post, by book and number in the order they are listed, each
-// numbered from 0; their pieces are posted in turns of the write lock.
+// log) or each statement reads what is committed (the server), the vouchers it found to post,
+// by book and number in the order they are listed, each numbered from 0; their pieces are
+// posted in turns of the write lock, or each under its vouchers' locks.
 const QString kPostKeys = QStringLiteral("tmp_gl_post_keys");
 // The vouchers of the first piece; each later one as many as fill a quarter of the part time
 // (LedgerRun::endPart).
@@ -153,19 +154,24 @@ RunRows flaggedProblems(Connection& conn) {
 // reading its own vouchers again by their keys (the check of their documents, with the checks
 // on their faults) and posting those still unposted as they stand then, a save that changed or
 // removed one meanwhile having its way; a writer waiting ends the part, and the next piece
-// takes its turn behind it (LedgerRun::endPart). Elsewhere (the server, whose run locks the
-// vouchers first; SQLite's rollback journal, where the run holds the write lock throughout)
-// the whole is read and posted at once.
+// takes its turn behind it (LedgerRun::endPart). On the server, whose statements each read
+// what is committed as they begin (LedgerRun::readCommittedRows: a post on one snapshot could
+// not fold its months into the kept months the saves fold theirs into meanwhile, and was run
+// again and again), it goes the same way, each piece first locking its vouchers in the order of
+// their key as a save locks its own, and commits a part once a save waits for one it holds. In
+// SQLite's rollback journal, where the run holds the write lock throughout, the whole is read
+// and posted at once.
 PostResult postVouchers(LedgerRun& run, const VoucherRanges& r, bool verify) {
     Connection& conn = run.conn();
+    run.readCommittedRows();
     run.readBeforeWriting();
-    const bool beside = run.readsBeside();
+    const bool pieces = run.readsBeside() || conn.dialect().claimsRows();
     PostResult result;
     run.setSteps(verify ? 4 : 2);
     SqlCondition c = voucherCondition(r, QStringLiteral("tb_gl_trans.docdate"), QStringLiteral("tb_gl_trans.bookid"),
                                       QStringLiteral("tb_gl_trans.docno"),
                                       {QStringLiteral("(tb_gl_trans.postgl = 0 OR tb_gl_trans.postgl IS NULL)"), {}});
-    lockVouchers(conn, c);
+    if (!pieces) lockVouchers(conn, c);
     // A transferred voucher whose document changed or went since is never posted as it stands.
     const SqlCondition candidates =
         voucherCondition(r, QStringLiteral("h.docdate"), QStringLiteral("h.bookid"), QStringLiteral("h.docno"),
@@ -182,7 +188,7 @@ PostResult postVouchers(LedgerRun& run, const VoucherRanges& r, bool verify) {
     }
     run.step(QStringLiteral("แสดงรายการเอกสาร.. "));
     int flaggedSince = 0;  // vouchers the pieces flagged, changed since they were read
-    if (!beside) {
+    if (!pieces) {
         run.step(QStringLiteral("ผ่านรายการแยกประเภท.. "));
         postListed(conn, c, result);
     } else {
@@ -203,8 +209,9 @@ PostResult postVouchers(LedgerRun& run, const VoucherRanges& r, bool verify) {
         for (int at = 0, take = kFirstPiece; at < noted;) {
             const int to = std::min(at + take, noted);
             run.writing();
-            // The piece's vouchers as they stand now, by their keys.
+            // The piece's vouchers as they stand now, by their keys (on the server locked first).
             const SqlCondition piece = ofNoted(c, QStringLiteral("tb_gl_trans"), at, to);
+            lockVouchers(conn, piece);
             refuseStale(conn, piece, ofNoted(candidates, QStringLiteral("h"), at, to));
             if (verify) flaggedSince += flagVouchers(conn, r, false, notedKeys(at, to));
             postListed(conn, piece, result);
@@ -215,7 +222,7 @@ PostResult postVouchers(LedgerRun& run, const VoucherRanges& r, bool verify) {
     }
     if (verify) {
         // Read beside the writers before the pieces; again after them where a piece flagged more.
-        if (!beside || flaggedSince > 0) result.problems = flaggedProblems(conn);
+        if (!pieces || flaggedSince > 0) result.problems = flaggedProblems(conn);
         conn.Execute(QStringLiteral("DROP TABLE tmp_gl_flagged"));
     }
     return result;
