@@ -58,15 +58,30 @@ SqlCondition staleTransfer(const SqlCondition& candidates) {
     return {text, values};
 }
 
+// On the server, the vouchers a post locked, by book and number: each of its statements reads
+// what is committed as it begins, and it posts and lists those it locked, none written since.
+const QString kLockedKeys = QStringLiteral("tmp_gl_post_locked");
+
 // Locks the vouchers (alias tb_gl_trans) of a condition in the order of their key, in one
 // statement before the run reads them, as the journal transfer and a document's save lock
-// the journal's vouchers: the runs and the saves wait on each other, never in a ring.
-void lockVouchers(Connection& conn, const SqlCondition& c) {
-    const QString lock = conn.dialect().lockRowsClause();
-    if (lock.isEmpty()) return;
-    conn.lockRows(QStringLiteral("SELECT bookid FROM tb_gl_trans") + whereOf(c) +
-                      QStringLiteral(" ORDER BY bookid, docno") + lock,
-                  c.values);
+// the journal's vouchers: the runs and the saves wait on each other, never in a ring. Where it
+// locks (the server) the vouchers locked are noted (kLockedKeys), and it tells so.
+bool lockVouchers(Connection& conn, const SqlCondition& c) {
+    const Dialect& d = conn.dialect();
+    const QString lock = d.lockRowsClause();
+    if (lock.isEmpty()) return false;
+    conn.Execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(kLockedKeys));
+    conn.Execute(QStringLiteral("CREATE TEMPORARY TABLE %1 (bookid %2 NOT NULL, docno %3 NOT NULL, PRIMARY KEY "
+                                "(bookid, docno))")
+                     .arg(kLockedKeys, d.columnType(ColumnType::VarChar, 5), d.columnType(ColumnType::VarChar, 20)));
+    conn.Execute(QStringLiteral("INSERT INTO %1 (bookid, docno) SELECT bookid, docno FROM (SELECT bookid, docno FROM "
+                                "tb_gl_trans")
+                         .arg(kLockedKeys) +
+                     whereOf(c) + QStringLiteral(" ORDER BY bookid, docno") + lock + QStringLiteral(") l"),
+                 c.values);
+    const QString counted = d.gatherStatisticsSql(kLockedKeys, {QStringLiteral("bookid"), QStringLiteral("docno")});
+    if (!counted.isEmpty()) conn.Execute(counted);
+    return true;
 }
 
 }  // namespace
@@ -80,9 +95,8 @@ QString staleTransferText() {
 namespace {
 
 // Where the run reads beside the writers (LedgerRun::readBeforeWriting: SQLite's write-ahead
-// log) or each statement reads what is committed (the server), the vouchers it found to post,
-// by book and number in the order they are listed, each numbered from 0; their pieces are
-// posted in turns of the write lock, or each under its vouchers' locks.
+// log), the vouchers it found to post, by book and number in the order they are listed, each
+// numbered from 0; their pieces are posted in turns of the write lock.
 const QString kPostKeys = QStringLiteral("tmp_gl_post_keys");
 // The vouchers of the first piece; each later one as many as fill a quarter of the part time
 // (LedgerRun::endPart).
@@ -154,24 +168,24 @@ RunRows flaggedProblems(Connection& conn) {
 // reading its own vouchers again by their keys (the check of their documents, with the checks
 // on their faults) and posting those still unposted as they stand then, a save that changed or
 // removed one meanwhile having its way; a writer waiting ends the part, and the next piece
-// takes its turn behind it (LedgerRun::endPart). On the server, whose statements each read
-// what is committed as they begin (LedgerRun::readCommittedRows: a post on one snapshot could
-// not fold its months into the kept months the saves fold theirs into meanwhile, and was run
-// again and again), it goes the same way, each piece first locking its vouchers in the order of
-// their key as a save locks its own, and commits a part once a save waits for one it holds. In
-// SQLite's rollback journal, where the run holds the write lock throughout, the whole is read
-// and posted at once.
+// takes its turn behind it (LedgerRun::endPart). Elsewhere (the server, whose run locks the
+// vouchers first; SQLite's rollback journal, where the run holds the write lock throughout)
+// the whole is read and posted at once. On the server each statement reads what is committed
+// as it begins (LedgerRun::readCommittedRows): on one snapshot the post's end met the kept
+// months the saves had folded theirs into meanwhile as a conflict and ran the whole post again,
+// its vouchers locked anew each time. It checks every voucher of the ranges, one committed
+// since its lock too, and posts and lists those it locked.
 PostResult postVouchers(LedgerRun& run, const VoucherRanges& r, bool verify) {
     Connection& conn = run.conn();
     run.readCommittedRows();
     run.readBeforeWriting();
-    const bool pieces = run.readsBeside() || conn.dialect().claimsRows();
+    const bool beside = run.readsBeside();
     PostResult result;
     run.setSteps(verify ? 4 : 2);
     SqlCondition c = voucherCondition(r, QStringLiteral("tb_gl_trans.docdate"), QStringLiteral("tb_gl_trans.bookid"),
                                       QStringLiteral("tb_gl_trans.docno"),
                                       {QStringLiteral("(tb_gl_trans.postgl = 0 OR tb_gl_trans.postgl IS NULL)"), {}});
-    if (!pieces) lockVouchers(conn, c);
+    const bool locked = lockVouchers(conn, c);
     // A transferred voucher whose document changed or went since is never posted as it stands.
     const SqlCondition candidates =
         voucherCondition(r, QStringLiteral("h.docdate"), QStringLiteral("h.bookid"), QStringLiteral("h.docno"),
@@ -188,9 +202,15 @@ PostResult postVouchers(LedgerRun& run, const VoucherRanges& r, bool verify) {
     }
     run.step(QStringLiteral("แสดงรายการเอกสาร.. "));
     int flaggedSince = 0;  // vouchers the pieces flagged, changed since they were read
-    if (!pieces) {
+    if (!beside) {
         run.step(QStringLiteral("ผ่านรายการแยกประเภท.. "));
-        postListed(conn, c, result);
+        postListed(conn,
+                   locked ? andAlso(c, QStringLiteral(" (tb_gl_trans.bookid, tb_gl_trans.docno) IN (SELECT bookid, "
+                                                      "docno FROM %1) ")
+                                           .arg(kLockedKeys))
+                          : c,
+                   result);
+        if (locked) conn.Execute(QStringLiteral("DROP TABLE %1").arg(kLockedKeys));
     } else {
         const Dialect& d = conn.dialect();
         conn.Execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(kPostKeys));
@@ -209,9 +229,8 @@ PostResult postVouchers(LedgerRun& run, const VoucherRanges& r, bool verify) {
         for (int at = 0, take = kFirstPiece; at < noted;) {
             const int to = std::min(at + take, noted);
             run.writing();
-            // The piece's vouchers as they stand now, by their keys (on the server locked first).
+            // The piece's vouchers as they stand now, by their keys.
             const SqlCondition piece = ofNoted(c, QStringLiteral("tb_gl_trans"), at, to);
-            lockVouchers(conn, piece);
             refuseStale(conn, piece, ofNoted(candidates, QStringLiteral("h"), at, to));
             if (verify) flaggedSince += flagVouchers(conn, r, false, notedKeys(at, to));
             postListed(conn, piece, result);
@@ -222,7 +241,7 @@ PostResult postVouchers(LedgerRun& run, const VoucherRanges& r, bool verify) {
     }
     if (verify) {
         // Read beside the writers before the pieces; again after them where a piece flagged more.
-        if (!pieces || flaggedSince > 0) result.problems = flaggedProblems(conn);
+        if (!beside || flaggedSince > 0) result.problems = flaggedProblems(conn);
         conn.Execute(QStringLiteral("DROP TABLE tmp_gl_flagged"));
     }
     return result;

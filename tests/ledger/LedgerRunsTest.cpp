@@ -1080,8 +1080,9 @@ TEST_P(LedgerRunsTest, ASaveBesideAPostIsTakenAtOnceAndWhatItChangedMeanwhileIsP
 // A save that commits a voucher in the books and months a post moves, as the post goes, folds
 // its months into the kept months the post folds its own into at its end: the post reads what is
 // committed at each of its statements (on the server it ran on one snapshot, and its end met the
-// save's months as a conflict and ran the whole post again), so it is taken at its first try and
-// posts that voucher too.
+// save's months as a conflict and ran the whole post again), so it is taken at its first try. It
+// posts that voucher too where it reads beside the saves; on the server it posts the vouchers it
+// locked as it began, and the next post takes the new one.
 TEST_P(LedgerRunsTest, APostBesideASaveOfItsBooksMonthsIsTakenAtItsFirstTry) {
     voucher("JV005", {2024, 4, 1}, 0, {{"5100", "-", "-", "5", "0"}, {"1110", "-", "-", "0", "5"}});
     Connection desk;
@@ -1108,7 +1109,7 @@ TEST_P(LedgerRunsTest, APostBesideASaveOfItsBooksMonthsIsTakenAtItsFirstTry) {
     EXPECT_EQ(tries, 1);
     EXPECT_EQ(rowsOf(QStringLiteral("SELECT docno, postgl FROM tb_gl_trans WHERE docno IN ('JV005', 'JV008') ORDER BY "
                                     "docno")),
-              (QStringList{QStringLiteral("JV005|1"), QStringLiteral("JV008|1")}));
+              (QStringList{QStringLiteral("JV005|1"), isPg() ? QStringLiteral("JV008|0") : QStringLiteral("JV008|1")}));
     const auto [kept, rebuilt] = keptAndRebuiltLedgerMonths(conn);
     EXPECT_EQ(kept, rebuilt);
 }
