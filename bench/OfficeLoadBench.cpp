@@ -15,6 +15,7 @@
 // checks leave unposted, read again by every post), and beside one costing every product of a
 // stock of 50,000 movements (small: 5,000) again and again: each the saves a second against the
 // saves alone, and the longest save against what it may wait for (a part's time and a save).
+// Last, for reading, the same saves again with nothing beside them, after every run.
 #include "bench/Bench.h"
 #include "bench/Benchmarks.h"
 #include "bench/Fixtures.h"
@@ -676,6 +677,19 @@ Result run(BenchDatabase& db, Size size) {
         costingAloneMs = t.lap();
     }
     r.notes << QStringLiteral("a costing of every product alone %1 ms").arg(costingAloneMs, 0, 'f', 0);
+    // The same saves again with no run beside, once the runs are over: each round leaves every
+    // customer more sales and receipts, which a receipt's open debts are read from, and more rows
+    // the server has yet to clean, so a later round's saves cost more whatever goes beside them.
+    Load after;
+    {
+        std::atomic<bool> afterGoing{true};
+        std::thread afterClock([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(qint64(besideMsEach)));
+            afterGoing = false;
+        });
+        after = saveAtWorkstations(text, 0, stored, QStringLiteral("Z"), &afterGoing);
+        afterClock.join();
+    }
 
     const qsizetype saves = qsizetype(busy.saves.size());
     require(saves > 0, QStringLiteral("no save was made beside the runs"));
@@ -748,6 +762,17 @@ Result run(BenchDatabase& db, Size size) {
                                                  : QStringLiteral("a part's time (200 ms) and the longest save alone"),
                                           (claims ? 100.0 : 200.0) + longest(quiet), Judge::Other}}});
     }
+    const double afterRate = double(after.saves.size()) * 1000.0 / after.ms;
+    r.notes << QStringLiteral(
+                   "the same saves with no run beside once the runs are over: %1 saves a second (%2% of the "
+                   "first round alone), the longest %3 ms")
+                   .arg(afterRate, 0, 'f', 1)
+                   .arg(100.0 * afterRate / quietRate, 0, 'f', 0)
+                   .arg(longest(after), 0, 'f', 0);
+    r.figures << informative(Figure{
+        QStringLiteral("a save with no run beside once the runs are over, %1 workstations").arg(kWorkstations),
+        after.ms / double(std::max<qsizetype>(qsizetype(after.saves.size()), 1)),
+        {{QStringLiteral("the same saves in the first round"), quiet.ms / double(quiet.saves.size()), Judge::Other}}});
     r.figures << Figure{
         QStringLiteral("a save beside transfers and posts, %1 workstations").arg(kWorkstations),
         busy.ms / double(saves),

@@ -58,15 +58,30 @@ SqlCondition staleTransfer(const SqlCondition& candidates) {
     return {text, values};
 }
 
+// On the server, the vouchers a post locked, by book and number: each of its statements reads
+// what is committed as it begins, and it posts and lists those it locked, none written since.
+const QString kLockedKeys = QStringLiteral("tmp_gl_post_locked");
+
 // Locks the vouchers (alias tb_gl_trans) of a condition in the order of their key, in one
 // statement before the run reads them, as the journal transfer and a document's save lock
-// the journal's vouchers: the runs and the saves wait on each other, never in a ring.
-void lockVouchers(Connection& conn, const SqlCondition& c) {
-    const QString lock = conn.dialect().lockRowsClause();
-    if (lock.isEmpty()) return;
-    conn.lockRows(QStringLiteral("SELECT bookid FROM tb_gl_trans") + whereOf(c) +
-                      QStringLiteral(" ORDER BY bookid, docno") + lock,
-                  c.values);
+// the journal's vouchers: the runs and the saves wait on each other, never in a ring. Where it
+// locks (the server) the vouchers locked are noted (kLockedKeys), and it tells so.
+bool lockVouchers(Connection& conn, const SqlCondition& c) {
+    const Dialect& d = conn.dialect();
+    const QString lock = d.lockRowsClause();
+    if (lock.isEmpty()) return false;
+    conn.Execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(kLockedKeys));
+    conn.Execute(QStringLiteral("CREATE TEMPORARY TABLE %1 (bookid %2 NOT NULL, docno %3 NOT NULL, PRIMARY KEY "
+                                "(bookid, docno))")
+                     .arg(kLockedKeys, d.columnType(ColumnType::VarChar, 5), d.columnType(ColumnType::VarChar, 20)));
+    conn.Execute(QStringLiteral("INSERT INTO %1 (bookid, docno) SELECT bookid, docno FROM (SELECT bookid, docno FROM "
+                                "tb_gl_trans")
+                         .arg(kLockedKeys) +
+                     whereOf(c) + QStringLiteral(" ORDER BY bookid, docno") + lock + QStringLiteral(") l"),
+                 c.values);
+    const QString counted = d.gatherStatisticsSql(kLockedKeys, {QStringLiteral("bookid"), QStringLiteral("docno")});
+    if (!counted.isEmpty()) conn.Execute(counted);
+    return true;
 }
 
 }  // namespace
@@ -155,9 +170,14 @@ RunRows flaggedProblems(Connection& conn) {
 // removed one meanwhile having its way; a writer waiting ends the part, and the next piece
 // takes its turn behind it (LedgerRun::endPart). Elsewhere (the server, whose run locks the
 // vouchers first; SQLite's rollback journal, where the run holds the write lock throughout)
-// the whole is read and posted at once.
+// the whole is read and posted at once. On the server each statement reads what is committed
+// as it begins (LedgerRun::readCommittedRows): on one snapshot the post's end met the kept
+// months the saves had folded theirs into meanwhile as a conflict and ran the whole post again,
+// its vouchers locked anew each time. It checks every voucher of the ranges, one committed
+// since its lock too, and posts and lists those it locked.
 PostResult postVouchers(LedgerRun& run, const VoucherRanges& r, bool verify) {
     Connection& conn = run.conn();
+    run.readCommittedRows();
     run.readBeforeWriting();
     const bool beside = run.readsBeside();
     PostResult result;
@@ -165,7 +185,7 @@ PostResult postVouchers(LedgerRun& run, const VoucherRanges& r, bool verify) {
     SqlCondition c = voucherCondition(r, QStringLiteral("tb_gl_trans.docdate"), QStringLiteral("tb_gl_trans.bookid"),
                                       QStringLiteral("tb_gl_trans.docno"),
                                       {QStringLiteral("(tb_gl_trans.postgl = 0 OR tb_gl_trans.postgl IS NULL)"), {}});
-    lockVouchers(conn, c);
+    const bool locked = lockVouchers(conn, c);
     // A transferred voucher whose document changed or went since is never posted as it stands.
     const SqlCondition candidates =
         voucherCondition(r, QStringLiteral("h.docdate"), QStringLiteral("h.bookid"), QStringLiteral("h.docno"),
@@ -184,7 +204,13 @@ PostResult postVouchers(LedgerRun& run, const VoucherRanges& r, bool verify) {
     int flaggedSince = 0;  // vouchers the pieces flagged, changed since they were read
     if (!beside) {
         run.step(QStringLiteral("ผ่านรายการแยกประเภท.. "));
-        postListed(conn, c, result);
+        postListed(conn,
+                   locked ? andAlso(c, QStringLiteral(" (tb_gl_trans.bookid, tb_gl_trans.docno) IN (SELECT bookid, "
+                                                      "docno FROM %1) ")
+                                           .arg(kLockedKeys))
+                          : c,
+                   result);
+        if (locked) conn.Execute(QStringLiteral("DROP TABLE %1").arg(kLockedKeys));
     } else {
         const Dialect& d = conn.dialect();
         conn.Execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(kPostKeys));

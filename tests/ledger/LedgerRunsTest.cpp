@@ -48,6 +48,7 @@
 #include <map>
 #include <sys/wait.h>
 #include <thread>
+#include <tuple>
 #include <unistd.h>
 
 namespace {
@@ -1074,6 +1075,43 @@ TEST_P(LedgerRunsTest, ASaveBesideAPostIsTakenAtOnceAndWhatItChangedMeanwhileIsP
                                     "'JV007') ORDER BY docno")),
               (beside ? QStringList{QStringLiteral("JV006|0"), QStringLiteral("JV007|1")}
                       : QStringList{QStringLiteral("JV005|1"), QStringLiteral("JV006|1"), QStringLiteral("JV007|1")}));
+}
+
+// A save that commits a voucher in the books and months a post moves, as the post goes, folds
+// its months into the kept months the post folds its own into at its end: the post reads what is
+// committed at each of its statements (on the server it ran on one snapshot, and its end met the
+// save's months as a conflict and ran the whole post again), so it is taken at its first try. It
+// posts that voucher too where it reads beside the saves; on the server it posts the vouchers it
+// locked as it began, and the next post takes the new one.
+TEST_P(LedgerRunsTest, APostBesideASaveOfItsBooksMonthsIsTakenAtItsFirstTry) {
+    voucher("JV005", {2024, 4, 1}, 0, {{"5100", "-", "-", "5", "0"}, {"1110", "-", "-", "0", "5"}});
+    Connection desk;
+    ASSERT_TRUE(desk.Open(connectionText()));
+    desk.setLockTimeout(1000);
+    int tries = 0;
+    runHooks.stepped = [&](const QString&, int step) {
+        if (step != 1 || ++tries > 1) return;
+        Transaction tx(desk);
+        desk.Execute(QStringLiteral("INSERT INTO tb_gl_trans (apprecord, bookid, docno, docdate, description, total, "
+                                    "postgl) VALUES ('GL', 'JV', 'JV008', ?, 'v JV008', 0, 0)"),
+                     {QDate(2024, 4, 2)});
+        for (const auto& [accno, dr, cr, row] : {std::tuple{"5100", 8, 0, 1}, std::tuple{"1110", 0, 8, 2}})
+            desk.Execute(
+                QStringLiteral("INSERT INTO tb_gl_transsub (apprecord, bookid, docno, accno, depid, projectid, "
+                               "amountdr, amountcr, rowitem) VALUES ('GL', 'JV', 'JV008', ?, '-', '-', ?, ?, ?)"),
+                {QLatin1String(accno), dr, cr, row});
+        tx.commit();
+    };
+    PostResult result;
+    ASSERT_EQ(runOn(conn, "p", [&](LedgerRun& r) { result = postVouchers(r, {}, true); }), RunOutcome::Done)
+        << lastMessage.toStdString();
+    runHooks.stepped = nullptr;
+    EXPECT_EQ(tries, 1);
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT docno, postgl FROM tb_gl_trans WHERE docno IN ('JV005', 'JV008') ORDER BY "
+                                    "docno")),
+              (QStringList{QStringLiteral("JV005|1"), isPg() ? QStringLiteral("JV008|0") : QStringLiteral("JV008|1")}));
+    const auto [kept, rebuilt] = keptAndRebuiltLedgerMonths(conn);
+    EXPECT_EQ(kept, rebuilt);
 }
 
 TEST_P(LedgerRunsTest, CancellationArchivesTheVouchersWithTheReason) {
