@@ -655,8 +655,22 @@ Result run(BenchDatabase& db, Size size) {
     require(unlike == 0, QStringLiteral("%1 journal vouchers differ from their documents").arg(unlike));
 
     // The same saves beside posts of the transferred vouchers a week at a time, then beside
-    // costings of every product.
+    // costings of every product, each after the same saves with no run beside for as long: each
+    // round leaves every customer more sales and receipts, which a receipt's open debts are read
+    // from, and more rows the server has yet to clean, so a later round's saves cost more whatever
+    // goes beside them, and each round is judged against the saves alone just before it.
     const double besideMsEach = std::max(quiet.ms, 2000.0);
+    const auto savesAlone = [&](const QString& round) {
+        std::atomic<bool> aloneGoing{true};
+        std::thread aloneClock([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(qint64(besideMsEach)));
+            aloneGoing = false;
+        });
+        Load l = saveAtWorkstations(text, 0, stored, round, &aloneGoing);
+        aloneClock.join();
+        return l;
+    };
+    const Load beforePosts = savesAlone(QStringLiteral("W"));
     const Beside posts = besideRuns(text, stored, QStringLiteral("P"), QStringLiteral("gl_post"), besideMsEach,
                                     [](LedgerRun& run, int i) {
                                         VoucherRanges week;
@@ -665,6 +679,7 @@ Result run(BenchDatabase& db, Size size) {
                                         week.dateTo = first.addDays(6).toString(QStringLiteral("dd/MM/yyyy"));
                                         postVouchers(run, week, true);
                                     });
+    const Load beforeCostings = savesAlone(QStringLiteral("Y"));
     const Beside costings = besideRuns(text, stored, QStringLiteral("K"), QStringLiteral("ic_cal"), besideMsEach,
                                        [](LedgerRun& run, int) { costing::costStock(run.conn(), {}, {}, &run); });
     // A costing with nothing beside it, for reading beside the costings above.
@@ -677,19 +692,8 @@ Result run(BenchDatabase& db, Size size) {
         costingAloneMs = t.lap();
     }
     r.notes << QStringLiteral("a costing of every product alone %1 ms").arg(costingAloneMs, 0, 'f', 0);
-    // The same saves again with no run beside, once the runs are over: each round leaves every
-    // customer more sales and receipts, which a receipt's open debts are read from, and more rows
-    // the server has yet to clean, so a later round's saves cost more whatever goes beside them.
-    Load after;
-    {
-        std::atomic<bool> afterGoing{true};
-        std::thread afterClock([&] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(qint64(besideMsEach)));
-            afterGoing = false;
-        });
-        after = saveAtWorkstations(text, 0, stored, QStringLiteral("Z"), &afterGoing);
-        afterClock.join();
-    }
+    // The same saves again with no run beside, once the runs are over, for reading.
+    const Load after = savesAlone(QStringLiteral("Z"));
 
     const qsizetype saves = qsizetype(busy.saves.size());
     require(saves > 0, QStringLiteral("no save was made beside the runs"));
@@ -734,26 +738,41 @@ Result run(BenchDatabase& db, Size size) {
                    .arg(beside.longestPart, 0, 'f', 0)
                    .arg(beside.longestPost, 0, 'f', 0)
                    .arg(count(copied));
-    for (const auto& [what, b] : {std::pair{QStringLiteral("posts a week at a time"), &posts},
-                                  std::pair{QStringLiteral("costings of every product"), &costings}}) {
+    struct Round {
+        QString what;
+        const Beside* b;
+        const Load* alone;
+    };
+    for (const Round& round : {Round{QStringLiteral("posts a week at a time"), &posts, &beforePosts},
+                               Round{QStringLiteral("costings of every product"), &costings, &beforeCostings}}) {
+        const QString& what = round.what;
+        const Beside* b = round.b;
+        const Load& justBefore = *round.alone;
         const double rate = double(b->load.saves.size()) * 1000.0 / b->load.ms;
+        const double aloneRate = double(justBefore.saves.size()) * 1000.0 / justBefore.ms;
         r.notes << QStringLiteral(
-                       "beside %1: %2 saves a second (%3% of alone; %4 saves, %5 refused by their documents, %6 past "
+                       "beside %1: %2 saves a second (%3% of the same saves alone just before, %11 a second, %12% "
+                       "of the first round alone; %4 saves, %5 refused by their documents, %6 past "
                        "their wait), the longest %7 ms; %8 runs (%9 ms each), %10 refused as busy")
                        .arg(what)
                        .arg(rate, 0, 'f', 1)
-                       .arg(100.0 * rate / quietRate, 0, 'f', 0)
+                       .arg(100.0 * rate / aloneRate, 0, 'f', 0)
                        .arg(b->load.saves.size())
                        .arg(b->load.refused)
                        .arg(b->load.busy)
                        .arg(longest(b->load), 0, 'f', 0)
                        .arg(b->runs)
                        .arg(b->runMs / double(std::max(b->runs, 1)), 0, 'f', 0)
-                       .arg(b->busy);
+                       .arg(b->busy)
+                       .arg(aloneRate, 0, 'f', 1)
+                       .arg(100.0 * rate / quietRate, 0, 'f', 0);
         r.figures << Figure{
             QStringLiteral("a save beside %1, %2 workstations").arg(what).arg(kWorkstations),
             b->load.ms / double(std::max<qsizetype>(qsizetype(b->load.saves.size()), 1)),
-            {{QStringLiteral("the same saves, no run beside"), quiet.ms / double(quiet.saves.size()), Judge::Smaller}}};
+            {{QStringLiteral("the same saves in the first round, no run beside"), quiet.ms / double(quiet.saves.size()),
+              Judge::Other},
+             {QStringLiteral("the same saves just before, no run beside"),
+              justBefore.ms / double(std::max<qsizetype>(qsizetype(justBefore.saves.size()), 1)), Judge::Smaller}}};
         // Where one writer works at a time a save waits at most for a part of the run (its time,
         // LedgerRun::setPartMs) and its own turn; on a server a tenth of a second.
         r.figures << informative(Figure{QStringLiteral("the longest save beside %1").arg(what),
