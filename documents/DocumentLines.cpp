@@ -409,6 +409,14 @@ void insertLines(Connection& conn, const LineDescriptor& d, const LineTable& t,
     insertRowsAsOneValue(conn, rows.sql, rows.rows);
 }
 
+void insertLines(Connection& conn, const WriteBefore& before, const LineDescriptor& d, const LineTable& t,
+                 const QVariantList& key, const DocumentLines& lines) {
+    LineRows rows = lineInsert(d, t);
+    rows.rows.reserve(lines.size());
+    addLineRows(d, t, key, lines, rows);
+    insertRowsAsOneValue(conn, before, rows.sql, rows.rows);
+}
+
 namespace {
 
 // How the user knows a header value by its column.

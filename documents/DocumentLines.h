@@ -8,6 +8,7 @@
 // are deleted and inserted again numbered 1, 2, 3 ... inside the caller's transaction.
 #include "catalog/LookupCatalog.h"
 #include "core/Decimal.h"
+#include "db/RowInserts.h"
 #include "documents/DocumentFault.h"
 
 #include <QDate>
@@ -125,6 +126,10 @@ void saveLines(Connection& conn, const LineDescriptor& d, const LineTable& t, co
 // document's, all in a few multi-row statements. Inside the caller's transaction.
 void insertLines(Connection& conn, const LineDescriptor& d, const LineTable& t,
                  const QVector<QPair<QVariantList, DocumentLines>>& documents);
+// The lines of a new document under its key, as saveLines() writes them, after `before` (its
+// header's INSERT): both in one statement where the engine takes several writes in one.
+void insertLines(Connection& conn, const WriteBefore& before, const LineDescriptor& d, const LineTable& t,
+                 const QVariantList& key, const DocumentLines& lines);
 void deleteLines(Connection& conn, const LineTable& t, const QVariantList& key);
 // The statement deleteLines() runs, with its parameters.
 std::pair<QString, QVariantList> linesRemoval(const LineTable& t, const QVariantList& key);
