@@ -58,14 +58,25 @@ void insertRows(Connection& conn, const QString& insert, const QVector<QVariantL
 }
 
 void insertRowsAsOneValue(Connection& conn, const QString& insert, const QVector<QVariantList>& rows) {
+    insertRowsAsOneValue(conn, WriteBefore{}, insert, rows);
+}
+
+void insertRowsAsOneValue(Connection& conn, const WriteBefore& before, const QString& insert,
+                          const QVector<QVariantList>& rows) {
     constexpr qsizetype kRowsAValue = 1024;
-    if (rows.isEmpty()) return;
+    const auto beforeAlone = [&] {
+        if (!before.sql.isEmpty()) conn.ExecuteReused(before.sql, before.params);
+    };
+    if (rows.isEmpty()) return beforeAlone();
     const Dialect& dialect = conn.dialect();
     // "INSERT INTO t (a, b) VALUES (?, ?) tail": the table, its columns and the row's group.
     const qsizetype at = insert.lastIndexOf(QLatin1String("VALUES"), -1, Qt::CaseInsensitive);
     const qsizetype open = insert.indexOf(QLatin1Char('('));
     const qsizetype close = at < 0 ? -1 : insert.lastIndexOf(QLatin1Char(')'), at);
-    if (open < 0 || close < open) return insertRows(conn, insert, rows);
+    if (open < 0 || close < open) {
+        beforeAlone();
+        return insertRows(conn, insert, rows);
+    }
     const QString into = insert.left(open).trimmed();
     const QString table = into.mid(into.lastIndexOf(QLatin1Char(' ')) + 1);
     QStringList columns = insert.mid(open + 1, close - open - 1).split(QLatin1Char(','));
@@ -76,12 +87,24 @@ void insertRowsAsOneValue(Connection& conn, const QString& insert, const QVector
     QString group = rest.left(groupEnd + 1);
     group.remove(QLatin1Char(' '));
     const QString select = dialect.rowsOfParam(table, columns);
-    if (groupEnd < 0 || group != marks || select.isEmpty()) return insertRows(conn, insert, rows);
+    if (groupEnd < 0 || group != marks || select.isEmpty()) {
+        beforeAlone();
+        return insertRows(conn, insert, rows);
+    }
     QVector<QVariant> values;
     for (qsizetype done = 0; done < rows.size(); done += kRowsAValue) {
         values << dialect.rowsParam(columns, rows, done, std::min(kRowsAValue, rows.size() - done));
-        if (!values.last().isValid()) return insertRows(conn, insert, rows);
+        if (!values.last().isValid()) {
+            beforeAlone();
+            return insertRows(conn, insert, rows);
+        }
     }
     const QString sql = insert.left(close + 1) + u' ' + select + rest.mid(groupEnd + 1);
+    if (!before.sql.isEmpty() && values.size() == 1 && dialect.writesInParts()) {
+        conn.ExecuteReused(QStringLiteral("WITH written_before AS (") + before.sql + QStringLiteral(") ") + sql,
+                           QVariantList(before.params) << values.first());
+        return;
+    }
+    beforeAlone();
     for (const QVariant& v : values) conn.ExecuteInsertKept(sql, {v});
 }

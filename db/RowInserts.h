@@ -20,3 +20,14 @@ void insertRows(Connection& conn, const QString& insert, const QVector<QVariantL
 // each, their rows in that one parameter, so that the server takes in one literal a
 // statement rather than one a value. Elsewhere as insertRows() sends them.
 void insertRowsAsOneValue(Connection& conn, const QString& insert, const QVector<QVariantList>& rows);
+
+// A write that must go before the rows (a document's header before its lines).
+struct WriteBefore {
+    QString sql;
+    QVariantList params;
+};
+// insertRowsAsOneValue() after `before`: where the engine takes several writes in one
+// statement (Dialect::writesInParts) and the rows go in one, `before` is a part of its WITH,
+// one round trip; else it runs on its own first.
+void insertRowsAsOneValue(Connection& conn, const WriteBefore& before, const QString& insert,
+                          const QVector<QVariantList>& rows);

@@ -261,20 +261,27 @@ QVector<BulkRead::Kind> fieldKinds(const LineDescriptor& d, const QVector<int>& 
 
 }  // namespace
 
-DocumentLines loadLines(Connection& conn, const LineDescriptor& d, const LineTable& t, const QVariantList& key) {
+LinesRead::LinesRead(const LineDescriptor& d, const LineTable& t) : m_d(d), m_t(t), m_blank(blankLine(d)) {
     const LinesSelect s = linesSelect(d);
-    const QString sql = QStringLiteral("SELECT %1 FROM %2 t %3 WHERE %4 ORDER BY t.%5")
-                            .arg(s.select, t.table, s.joins, keyWhere(t, QStringLiteral("t")), t.rowColumn);
-    const QVariantList params = keyParams(t, key);
-    DocumentLines lines;
-    const DocumentLine blank = blankLine(d);
-    // Kept prepared: a document's lines are read again and again, by the same text. Where
-    // the engine reads on its own handle no row of variants is made between.
+    m_sql = QStringLiteral("SELECT %1 FROM %2 t %3 WHERE %4 ORDER BY t.%5")
+                .arg(s.select, t.table, s.joins, keyWhere(t, QStringLiteral("t")), t.rowColumn);
+    m_fieldOf = s.fieldOf;
     int fields = 0;
     for (int f : s.fieldOf) fields = std::max(fields, f + 1);
-    readStoredRows(conn, sql, params, fieldKinds(d, s.fieldOf, fields),
-                   [&](const auto& row) { lines.append(lineOf(row, d, s.fieldOf, blank)); });
+    m_kinds = fieldKinds(d, s.fieldOf, fields);
+}
+
+DocumentLines LinesRead::read(Connection& conn, const QVariantList& key) const {
+    DocumentLines lines;
+    // Kept prepared: a document's lines are read again and again, by the same text. Where
+    // the engine reads on its own handle no row of variants is made between.
+    readStoredRows(conn, m_sql, keyParams(m_t, key), m_kinds,
+                   [&](const auto& row) { lines.append(lineOf(row, m_d, m_fieldOf, m_blank)); });
     return lines;
+}
+
+DocumentLines loadLines(Connection& conn, const LineDescriptor& d, const LineTable& t, const QVariantList& key) {
+    return LinesRead(d, t).read(conn, key);
 }
 
 QHash<QString, DocumentLines> loadLinesOf(Connection& conn, const LineDescriptor& d, const LineTable& t,
@@ -407,6 +414,14 @@ void insertLines(Connection& conn, const LineDescriptor& d, const LineTable& t,
     LineRows rows = lineInsert(d, t);
     for (const auto& doc : documents) addLineRows(d, t, doc.first, doc.second, rows);
     insertRowsAsOneValue(conn, rows.sql, rows.rows);
+}
+
+void insertLines(Connection& conn, const WriteBefore& before, const LineDescriptor& d, const LineTable& t,
+                 const QVariantList& key, const DocumentLines& lines) {
+    LineRows rows = lineInsert(d, t);
+    rows.rows.reserve(lines.size());
+    addLineRows(d, t, key, lines, rows);
+    insertRowsAsOneValue(conn, before, rows.sql, rows.rows);
 }
 
 namespace {

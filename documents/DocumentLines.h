@@ -8,6 +8,8 @@
 // are deleted and inserted again numbered 1, 2, 3 ... inside the caller's transaction.
 #include "catalog/LookupCatalog.h"
 #include "core/Decimal.h"
+#include "db/Dialect.h"
+#include "db/RowInserts.h"
 #include "documents/DocumentFault.h"
 
 #include <QDate>
@@ -111,6 +113,21 @@ struct LineTable {
 // The stored lines of the document with the key, in row order; code names come from the
 // catalogue tables by join. Throws SvError on failure.
 DocumentLines loadLines(Connection& conn, const LineDescriptor& d, const LineTable& t, const QVariantList& key);
+// The same read made once for a descriptor and a table, its statement, kinds and blank line
+// kept for each document shown after.
+class LinesRead {
+public:
+    LinesRead(const LineDescriptor& d, const LineTable& t);
+    DocumentLines read(Connection& conn, const QVariantList& key) const;
+
+private:
+    LineDescriptor m_d;
+    LineTable m_t;
+    QString m_sql;
+    QVector<int> m_fieldOf;
+    QVector<BulkRead::Kind> m_kinds;
+    DocumentLine m_blank;
+};
 // The stored lines of many documents of a table keyed by one column, in one statement:
 // each document's in row order under its key trimmed and in lower case (a document
 // without lines has no entry). Throws SvError on failure.
@@ -125,6 +142,10 @@ void saveLines(Connection& conn, const LineDescriptor& d, const LineTable& t, co
 // document's, all in a few multi-row statements. Inside the caller's transaction.
 void insertLines(Connection& conn, const LineDescriptor& d, const LineTable& t,
                  const QVector<QPair<QVariantList, DocumentLines>>& documents);
+// The lines of a new document under its key, as saveLines() writes them, after `before` (its
+// header's INSERT): both in one statement where the engine takes several writes in one.
+void insertLines(Connection& conn, const WriteBefore& before, const LineDescriptor& d, const LineTable& t,
+                 const QVariantList& key, const DocumentLines& lines);
 void deleteLines(Connection& conn, const LineTable& t, const QVariantList& key);
 // The statement deleteLines() runs, with its parameters.
 std::pair<QString, QVariantList> linesRemoval(const LineTable& t, const QVariantList& key);

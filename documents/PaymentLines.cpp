@@ -148,6 +148,16 @@ QString CodeNames::of(const QString& table, const QString& key, const QString& n
     return *it;
 }
 
+void CodeNames::know(const QString& table, const QString& code, const QString& name) {
+    if (code.isEmpty()) return;
+    const QString k = table + QChar(0x1f) + code;
+    if (!m_names.contains(k)) m_names.insert(k, name);
+}
+
+void CodeNames::knowBook(const QString& code, const QStringList& names) {
+    if (!m_books.contains(code)) m_books.insert(code, names);
+}
+
 QStringList CodeNames::book(const QString& code) {
     auto it = m_books.find(code);
     if (it == m_books.end()) {

@@ -75,6 +75,10 @@ public:
     QString of(const QString& table, const QString& key, const QString& name, const QString& code);
     // A bank book's own name, its bank's and its branch's.
     QStringList book(const QString& code);
+    // Names read with the rows that hold their codes: `of` and `book` answer them as read.
+    // A code already known keeps what it was given first.
+    void know(const QString& table, const QString& code, const QString& name);
+    void knowBook(const QString& code, const QStringList& names);
 
 private:
     Connection& m_conn;

@@ -200,7 +200,9 @@ void AccountAmountGrid::setRowCount(int rows) {
 
 bool AccountAmountGrid::fits(int count) const { return count <= grd_Post2gl->Rows() - 1; }
 
-void AccountAmountGrid::setLines(const QVector<AccountLine>& lines) {
+void AccountAmountGrid::setLines(const QVector<AccountLine>& lines) { setLines(lines, -1); }
+
+void AccountAmountGrid::setLines(const QVector<AccountLine>& lines, int rowCount) {
     Matrixpad& g = *grd_Post2gl;
     Filling filling(m_filling);
     m_later.reset();
@@ -209,8 +211,11 @@ void AccountAmountGrid::setLines(const QVector<AccountLine>& lines) {
     g.setRedraw(false);
     // A cell being typed is dropped with the old lines.
     if (g.Editing()) g.ClearCells();
-    // More lines than rows: the grid grows to hold them all.
-    if (lines.size() > g.Rows() - 1) setRowCount(int(lines.size()));
+    // The rows asked for, or more lines than rows: the grid grows to hold them all.
+    if (rowCount >= 0)
+        setRowCount(std::max(rowCount, int(lines.size())));
+    else if (lines.size() > g.Rows() - 1)
+        setRowCount(int(lines.size()));
     // Every cell written in one pass; one that keeps its text is left as it is, and while
     // nothing else has written the grid since the last pass, a cell whose value is the one
     // written then is not looked at. The totals are summed from the amounts as written, as

@@ -70,6 +70,9 @@ public:
     // Replaces what the grid holds (lines past the last data row are not shown: see
     // fits()); a zero amount shows as an empty cell. Totals are recomputed.
     void setLines(const QVector<AccountLine>& lines);
+    // The same in a grid of `rows` data rows, or of as many as the lines: the rows set in the
+    // same pass, the grid drawn once.
+    void setLines(const QVector<AccountLine>& lines, int rows);
     // The same for the first of `later.total` lines; the rest are read as they are needed,
     // and the totals show the sums given.
     void setLines(const QVector<AccountLine>& first, LaterLines later);

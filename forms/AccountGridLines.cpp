@@ -46,8 +46,7 @@ void AccountGridLines::setLines(const DocumentLines& lines) {
         }
         grid << a;
     }
-    m_grid->setRowCount(std::max(m_rows, int(grid.size())));
-    m_grid->setLines(grid);
+    m_grid->setLines(grid, m_rows);
 }
 
 Matrixpad* AccountGridLines::cells() const { return m_grid->grd_Post2gl; }

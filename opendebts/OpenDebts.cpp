@@ -125,26 +125,32 @@ QString bound(const QString& text) {
 // source of the view is then read by its own key.
 void keyedTerms(const Dialect& d, const QVector<DebtKey>& keys, QString& where, QVariantList& params) {
     QStringList any;
-    QVariantList numbers, modules, kinds, classes;
+    QVariantList numbers, modules, kinds;
     const auto once = [](QVariantList& list, const QString& value) {
         if (!list.contains(value)) list << value;
     };
+    QStringList classes;
     for (const DebtKey& k : keys) {
-        any << QStringLiteral("(h.doctype = ? AND h.apprecord_ref = ? AND h.kind_ref = ? AND h.docno_ref = ?)");
-        params << k.classCode() << bound(k.module) << bound(k.kind) << bound(k.docno);
+        // The class a code of the statement (one of four letters, never a value typed): a
+        // plan kept for the statement reads only the view's sources of those classes.
+        any << QStringLiteral("(h.doctype = '%1' AND h.apprecord_ref = ? AND h.kind_ref = ? AND h.docno_ref = ?)")
+                   .arg(k.classCode());
+        params << bound(k.module) << bound(k.kind) << bound(k.docno);
         numbers << bound(k.docno);
         once(modules, bound(k.module));
         once(kinds, bound(k.kind));
-        once(classes, k.classCode());
+        if (!classes.contains(k.classCode())) classes << k.classCode();
     }
     const auto in = [](const QString& column, const QVariantList& v) {
         return QStringLiteral(" AND %1 IN (%2)")
             .arg(column, QStringList(int(v.size()), QStringLiteral("?")).join(QStringLiteral(", ")));
     };
+    classes.sort();
     where += QStringLiteral(" AND (%1)").arg(any.join(QStringLiteral(" OR "))) +
              in(QStringLiteral("h.docno_ref"), numbers) + in(d.caseBlind(QStringLiteral("h.apprecord_ref")), modules) +
-             in(d.caseBlind(QStringLiteral("h.kind_ref")), kinds) + in(QStringLiteral("h.doctype"), classes);
-    params << numbers << modules << kinds << classes;
+             in(d.caseBlind(QStringLiteral("h.kind_ref")), kinds) +
+             QStringLiteral(" AND h.doctype IN ('%1')").arg(classes.join(QStringLiteral("', '")));
+    params << numbers << modules << kinds;
 }
 
 // A range of one code: its bounds given and equal, case-blind.

@@ -79,7 +79,8 @@ SqlPart ChequeWriter::numbersPart(const PostingSource& source, ChequeDirection d
                                                                 : QStringLiteral(" AND COALESCE(inout, '') <> 'O'"));
 }
 
-QVector<ChequeRow> ChequeWriter::find(const PostingSource& source) {
+QVector<ChequeRow> ChequeWriter::find(const PostingSource& source, const JoinedTexts& joined,
+                                      QVector<QStringList>* texts) {
     using K = BulkRead::Kind;
     QVector<ChequeRow> rows;
     kRows.read(
@@ -88,7 +89,8 @@ QVector<ChequeRow> ChequeWriter::find(const PostingSource& source) {
                        "chqstatus, amount, chqremain, chqpayment, description, paydesc, depositchq, status, emprec"),
         {K::Text, K::DateTime, K::Text, K::Text, K::Text, K::Text, K::Text, K::Text, K::DateTime, K::Text, K::Exact,
          K::Exact, K::Exact, K::Text, K::Text, K::Text, K::Text, K::Text},
-        source, [&](const auto& q) {
+        source,
+        [&](const auto& q) {
             ChequeRow r;
             r.direction = q.text(0) == QLatin1String("O") ? ChequeDirection::Issued : ChequeDirection::Received;
             r.docdate = q.date(1);
@@ -109,7 +111,12 @@ QVector<ChequeRow> ChequeWriter::find(const PostingSource& source) {
             r.status = q.text(16);
             r.emprec = q.text(17);
             rows << r;
-        });
+            if (texts) {
+                QStringList& t = texts->emplace_back();
+                for (int c = 0; c < joined.columns.size(); ++c) t << q.text(18 + c);
+            }
+        },
+        joined);
     return rows;
 }
 

@@ -47,7 +47,9 @@ public:
     // and adds one to its version (docversion): a workstation waiting on the row finds it
     // changed, never gone. Gives back whether the row was there.
     bool change(const PostingSource& source, int rowitem, const QString& docno, const ChequeRow& row);
-    QVector<ChequeRow> find(const PostingSource& source);
+    // With `joined`, its texts of each row read in the same statement into `texts`, a list a row.
+    QVector<ChequeRow> find(const PostingSource& source, const JoinedTexts& joined = {},
+                            QVector<QStringList>* texts = nullptr);
     // The number and bank of the source's cheques of the direction, as a query of a statement
     // of several.
     SqlPart numbersPart(const PostingSource& source, ChequeDirection direction) const;

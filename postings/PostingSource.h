@@ -3,6 +3,7 @@
 // removes its rows by the whole source, never by the number alone, so that one document
 // can never touch the rows of another module or kind that happens to share its number.
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 #include <QVector>
 
@@ -50,6 +51,15 @@ struct SqlPart {
     QString name;  // the name of its WITH query
     QString sql;
     QVariantList params;
+};
+
+// Texts of other tables read with a source's rows in the same statement: `joins` joins them
+// to the rows' table, named t ("LEFT OUTER JOIN tb_sys_bank b ON b.BankID = t.bankid"), and
+// each of `columns` is read as a text after the row's own columns (NULL: an empty text).
+// Program text, never a value from outside.
+struct JoinedTexts {
+    QString joins;
+    QStringList columns;
 };
 
 // Fails with SvError InvalidCall unless module, kind and number are all given.

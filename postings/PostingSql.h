@@ -43,12 +43,15 @@ public:
     // The columns of the source's rows in stored order.
     ReusedQuery select(Connection& conn, const QString& columns, const PostingSource& source) const;
     // The same handed to `add` a row at a time as readStoredRows() reads them (on SQLite
-    // with no row of variants made between); `kinds` are the columns' (BulkRead).
+    // with no row of variants made between); `kinds` are the columns' (BulkRead). The texts
+    // `joined` names follow the columns, read as texts.
     template <class Add>
     void read(Connection& conn, const QString& columns, const QVector<BulkRead::Kind>& kinds,
-              const PostingSource& source, Add&& add) const {
+              const PostingSource& source, Add&& add, const JoinedTexts& joined = {}) const {
         requireSource(source);
-        readStoredRows(conn, selectText(columns), keyOf(source), kinds, add);
+        QVector<BulkRead::Kind> all = kinds;
+        for (qsizetype i = 0; i < joined.columns.size(); ++i) all << BulkRead::Text;
+        readStoredRows(conn, selectText(columns, joined), keyOf(source), all, add);
     }
     // Their columns as a query of a statement of several; `andWhere` narrows them.
     SqlPart selection(const QString& name, const QString& columns, const PostingSource& source,
@@ -98,10 +101,14 @@ public:
     }
 
 private:
-    QString selectText(const QString& columns) const;
+    QString selectText(const QString& columns, const JoinedTexts& joined = {}) const;
+    // The condition on the source's rows, their columns under `alias` when given.
+    QString where(const QString& alias) const;
     static QVariantList keyOf(const PostingSource& s) { return {s.module, s.kind, s.docno, s.rowBook()}; }
 
     QString m_table;
+    QString m_numberColumn;
+    bool m_moduleMayBeBlank;
     QString m_where;
 };
 

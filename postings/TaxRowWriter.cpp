@@ -78,34 +78,42 @@ void TaxRowWriter::write(const PostingSource& source, const QVector<TaxRow>& row
     });
 }
 
-QVector<TaxRow> TaxRowWriter::find(const PostingSource& source) {
+QVector<TaxRow> TaxRowWriter::find(const PostingSource& source, const JoinedTexts& joined,
+                                   QVector<QStringList>* texts) {
     using K = BulkRead::Kind;
     QVector<TaxRow> rows;
-    kRows.read(m_conn,
-               QStringLiteral("taxno, taxdate, effact_tax, personid, description, product_type, vattype, taxmonth, "
-                              "taxyear, vatrate, amount, vat, totalamount, statustax, iscancel, emprec"),
-               {K::Text, K::DateTime, K::Text, K::Text, K::Text, K::Whole, K::Whole, K::Whole, K::Whole, K::Exact,
-                K::Exact, K::Exact, K::Exact, K::Text, K::Whole, K::Text},
-               source, [&](const auto& q) {
-                   TaxRow r;
-                   r.taxno = q.text(0);
-                   r.taxdate = q.date(1);
-                   r.effect = q.text(2);
-                   r.personid = q.text(3);
-                   r.description = q.text(4);
-                   r.productType = int(q.whole(5));
-                   r.vatType = int(q.whole(6));
-                   r.taxMonth = int(q.whole(7));
-                   r.taxYear = int(q.whole(8));
-                   r.vatRate = q.exact(9);
-                   r.amount = q.exact(10);
-                   r.vat = q.exact(11);
-                   r.total = q.exact(12);
-                   r.side = sideOfStatusTax(q.text(13));
-                   r.cancelled = q.whole(14) != 0;
-                   r.emprec = q.text(15);
-                   rows << r;
-               });
+    kRows.read(
+        m_conn,
+        QStringLiteral("taxno, taxdate, effact_tax, personid, description, product_type, vattype, taxmonth, "
+                       "taxyear, vatrate, amount, vat, totalamount, statustax, iscancel, emprec"),
+        {K::Text, K::DateTime, K::Text, K::Text, K::Text, K::Whole, K::Whole, K::Whole, K::Whole, K::Exact, K::Exact,
+         K::Exact, K::Exact, K::Text, K::Whole, K::Text},
+        source,
+        [&](const auto& q) {
+            TaxRow r;
+            r.taxno = q.text(0);
+            r.taxdate = q.date(1);
+            r.effect = q.text(2);
+            r.personid = q.text(3);
+            r.description = q.text(4);
+            r.productType = int(q.whole(5));
+            r.vatType = int(q.whole(6));
+            r.taxMonth = int(q.whole(7));
+            r.taxYear = int(q.whole(8));
+            r.vatRate = q.exact(9);
+            r.amount = q.exact(10);
+            r.vat = q.exact(11);
+            r.total = q.exact(12);
+            r.side = sideOfStatusTax(q.text(13));
+            r.cancelled = q.whole(14) != 0;
+            r.emprec = q.text(15);
+            rows << r;
+            if (texts) {
+                QStringList& t = texts->emplace_back();
+                for (int c = 0; c < joined.columns.size(); ++c) t << q.text(16 + c);
+            }
+        },
+        joined);
     return rows;
 }
 

@@ -42,7 +42,9 @@ public:
     // whose period follows its date (taxMonth and taxYear 0) and that comes back with the
     // number, person, status and tax date it had keeps the period stored.
     void write(const PostingSource& source, const QVector<TaxRow>& rows, Earlier earlier = Earlier::Replace);
-    QVector<TaxRow> find(const PostingSource& source);
+    // With `joined`, its texts of each row read in the same statement into `texts`, a list a row.
+    QVector<TaxRow> find(const PostingSource& source, const JoinedTexts& joined = {},
+                         QVector<QStringList>* texts = nullptr);
     void remove(const PostingSource& source);
     // The same as parts of one statement (removeDocumentPostings).
     QVector<SqlPart> removalParts(const PostingSource& source) const;

@@ -36,20 +36,28 @@ void TransferWriter::write(const PostingSource& source, const QVector<TransferRo
     });
 }
 
-QVector<TransferRow> TransferWriter::find(const PostingSource& source) {
+QVector<TransferRow> TransferWriter::find(const PostingSource& source, const JoinedTexts& joined,
+                                          QVector<QStringList>* texts) {
     using K = BulkRead::Kind;
     QVector<TransferRow> rows;
-    kRows.read(m_conn, QStringLiteral("docdate_ref, acc_bookid, amount, amount_Cenvention, flagstatus, feeeffact"),
-               {K::DateTime, K::Text, K::Exact, K::Exact, K::Text, K::Text}, source, [&](const auto& q) {
-                   TransferRow r;
-                   r.docdate = q.date(0);
-                   r.bankBook = q.text(1);
-                   r.amount = q.exact(2);
-                   r.fee = q.exact(3);
-                   r.flow = q.text(4) == QLatin1String("-") ? MoneyFlow::Out : MoneyFlow::In;
-                   r.feeCharged = q.text(5) == QLatin1String("Y");
-                   rows << r;
-               });
+    kRows.read(
+        m_conn, QStringLiteral("docdate_ref, acc_bookid, amount, amount_Cenvention, flagstatus, feeeffact"),
+        {K::DateTime, K::Text, K::Exact, K::Exact, K::Text, K::Text}, source,
+        [&](const auto& q) {
+            TransferRow r;
+            r.docdate = q.date(0);
+            r.bankBook = q.text(1);
+            r.amount = q.exact(2);
+            r.fee = q.exact(3);
+            r.flow = q.text(4) == QLatin1String("-") ? MoneyFlow::Out : MoneyFlow::In;
+            r.feeCharged = q.text(5) == QLatin1String("Y");
+            rows << r;
+            if (texts) {
+                QStringList& t = texts->emplace_back();
+                for (int c = 0; c < joined.columns.size(); ++c) t << q.text(6 + c);
+            }
+        },
+        joined);
     return rows;
 }
 

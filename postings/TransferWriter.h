@@ -30,7 +30,9 @@ public:
     explicit TransferWriter(Connection& conn) : m_conn(conn) {}
     // Replaces every transfer of the source by these (numbered 1, 2, 3 ... as rowitem).
     void write(const PostingSource& source, const QVector<TransferRow>& rows, Earlier earlier = Earlier::Replace);
-    QVector<TransferRow> find(const PostingSource& source);
+    // With `joined`, its texts of each row read in the same statement into `texts`, a list a row.
+    QVector<TransferRow> find(const PostingSource& source, const JoinedTexts& joined = {},
+                              QVector<QStringList>* texts = nullptr);
     void remove(const PostingSource& source);
     // The same as parts of one statement (removeDocumentPostings).
     QVector<SqlPart> removalParts(const PostingSource& source) const;

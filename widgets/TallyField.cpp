@@ -83,7 +83,9 @@ int TallyField::DecimalPlaces() const { return m_places; }
 
 void TallyField::setDecimalPlaces(int places) {
     m_places = qBound(0, places, int(Decimal::kScale));
-    setText(hasFocus() && !isReadOnly() ? plainText(m_value, m_places) : m_value.format(m_places));
+    const QString shown = hasFocus() && !isReadOnly() ? plainText(m_value, m_places) : m_value.format(m_places);
+    // As setValue: a figure shown again unchanged is left as it is, but in the box being typed in.
+    if (shown != text() || (hasFocus() && !isReadOnly())) setText(shown);
 }
 
 void TallyField::focusInEvent(QFocusEvent* event) {

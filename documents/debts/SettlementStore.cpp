@@ -155,10 +155,10 @@ namespace {
 constexpr int kKeptLockKeys = 50;
 }  // namespace
 
-void SettlementStore::lockDebts(const QString& personid, QVector<DebtKey> keys) {
+QVector<SettlementStore::DebtLock> SettlementStore::debtLocks(const QString& personid, QVector<DebtKey> keys) const {
     // Where the transaction holds every other writer off there is no row to lock.
     const QString lock = m_conn.dialect().lockRowsOfClause(u8("d"));
-    if (lock.isEmpty()) return;
+    if (lock.isEmpty()) return {};
     // One order for every workstation, so that two saves never wait on each other in a ring:
     // the keys in identity order, a statement for each run of one table and code, each
     // locking the person's rows it names in number order.
@@ -172,6 +172,7 @@ void SettlementStore::lockDebts(const QString& personid, QVector<DebtKey> keys) 
     const QString p = debtTablePrefix(m_side);
     const QString own = m_side == Side::Sales ? u8("ar") : u8("ap");
     const QString numbers = m_conn.dialect().textListTable(u8("k"));
+    QVector<DebtLock> locks;
     for (int first = 0; first < keys.size();) {
         const DebtKey& k = keys[first];
         int last = first + 1;
@@ -179,11 +180,11 @@ void SettlementStore::lockDebts(const QString& personid, QVector<DebtKey> keys) 
                keys[last].module.compare(k.module, Qt::CaseInsensitive) == 0 &&
                keys[last].kind.compare(k.kind, Qt::CaseInsensitive) == 0)
             ++last;
+        DebtLock run;
         // The numbers go as one list: one text however many they are.
-        QStringList listed;
-        listed.reserve(last - first);
-        for (int i = first; i < last; ++i) listed << keys[i].docno.trimmed();
-        QVariantList params{m_conn.dialect().textListParam(listed), personid};
+        run.listed.reserve(last - first);
+        for (int i = first; i < last; ++i) run.listed << keys[i].docno.trimmed();
+        run.params = {m_conn.dialect().textListParam(run.listed), personid};
         QString table;
         QString number = u8("docno");
         QString more;
@@ -194,48 +195,61 @@ void SettlementStore::lockDebts(const QString& personid, QVector<DebtKey> keys) 
             case DebtClass::Creation:
                 table = p + u8("create") + own;
                 more = u8(" AND d.apprecord = ?");
-                params << k.module;
+                run.params << k.module;
                 break;
             case DebtClass::Adjustment:
                 table = p + u8("adjust") + own;
                 more = u8(" AND d.apprecord = ? AND d.doctype = ?");
-                params << k.module << k.kind;
+                run.params << k.module << k.kind;
                 break;
             case DebtClass::ReturnedCheque:
                 // The return lines of the cheques: the bank is the kind, the side the direction.
                 table = u8("tb_chq_chequeresult_sub");
                 number = u8("chqno");
                 more = u8(" AND d.doctype = ? AND d.bankid = ?");
-                params = {params.first(), m_side == Side::Sales ? u8("IR") : u8("OR"), k.kind};
+                run.params = {run.params.first(), m_side == Side::Sales ? u8("IR") : u8("OR"), k.kind};
                 break;
         }
         // The rows named, locked in number order. A run of a few numbers is kept prepared, as
         // any list of them is planned alike (each looked up by its key); many are planned for
         // the list they are given, picked from the person's debts where that reads less.
-        const bool few = last - first <= kKeptLockKeys;
+        run.few = last - first <= kKeptLockKeys;
         const QString person = k.debtClass == DebtClass::ReturnedCheque ? u8("1 = 1") : u8("d.personid = ?");
         const auto named = [&](const QString& rowLock) {
-            return QStringLiteral("SELECT d.%4 FROM %1 d INNER JOIN %2 ON d.%4 = k.value WHERE %5%3 ORDER BY d.%4%6")
+            return QStringLiteral(
+                       "SELECT d.%4 AS held_number FROM %1 d INNER JOIN %2 ON d.%4 = k.value WHERE %5%3 ORDER BY "
+                       "d.%4%6")
                 .arg(table, numbers, more, number, person, rowLock);
         };
+        run.locking = named(lock);
+        run.unlocked = named(QString());
+        locks << run;
+        first = last;
+    }
+    return locks;
+}
+
+void SettlementStore::lockDebts(const QVector<DebtLock>& locks, const std::optional<QSet<QString>>& firstHeld) {
+    for (int i = 0; i < locks.size(); ++i) {
+        const DebtLock& run = locks[i];
         auto rowsOf = [&](const QString& sql) {
             QSet<QString> found;
-            if (few) {
-                ReusedQuery q = m_conn.QueryReused(sql, params);
+            if (run.few) {
+                ReusedQuery q = m_conn.QueryReused(sql, run.params);
                 while (nextRow(*q)) found.insert(textFromDb(q->value(0)).trimmed());
             } else {
-                QSqlQuery q = m_conn.Query(sql, params);
+                QSqlQuery q = m_conn.Query(sql, run.params);
                 while (nextRow(q)) found.insert(textFromDb(q.value(0)).trimmed());
             }
             return found;
         };
-        const QSet<QString> held = rowsOf(named(lock));
+        // The first run's rows locked already by the look-up of the rules, where it went there.
+        const QSet<QString> held = i == 0 && firstHeld ? *firstHeld : rowsOf(run.locking);
         // A row changed meanwhile by a delete and an insert is not the row waited on: the lock
         // holds nothing of it, and what is open would be read unguarded.
-        if (held.size() < QSet<QString>(listed.cbegin(), listed.cend()).size())
-            for (const QString& docno : rowsOf(named(QString())))
+        if (held.size() < QSet<QString>(run.listed.cbegin(), run.listed.cend()).size())
+            for (const QString& docno : rowsOf(run.unlocked))
                 if (!held.contains(docno)) refuseChangedMeanwhile(docno);
-        first = last;
     }
 }
 
@@ -357,7 +371,7 @@ private:
     // A supplier's tax invoice recorded once.
     void checkNumbered() override;
     // The header, its row version moved on; the lines, and the flags of the bills held
-    // before and now.
+    // before and now. A new settlement's header goes in with its lines.
     void writeRow() override {
         writeHeader();
         writeLines();
@@ -375,6 +389,8 @@ private:
     // The lines as what is open now, without this settlement's old lines, under the debts'
     // locks; a line paying more than is open, or against its sign, refused.
     void settleLines();
+    // The debts the lines name.
+    QVector<DebtKey> debtKeys() const;
     void writeHeader();
     void writeLines();
     void checkCheques();
@@ -384,10 +400,13 @@ private:
     const QString m_proposed;
     std::optional<postings::StagedVoucher> m_voucher;  // none: nothing to stage
     std::optional<Settlement> m_was;                   // the stored row, locked
+    WriteBefore m_newHeader;                           // a new settlement's INSERT, sent with its lines
     QString m_person;
     QString m_bill;
     rules::LookUps m_ask;
     bool m_rulesAsked = false;
+    QVector<SettlementStore::DebtLock> m_debtLocks;  // as askRules() found them
+    bool m_debtsLockedWithRules = false;             // their first run locked by the rules' look-up
     SettlementCheckParts m_parts;
     int m_sourceRows = -1;   // whether a new settlement's source holds rows
     int m_taxRecorded = -1;  // whether a supplier's tax invoice is recorded elsewhere
@@ -444,6 +463,17 @@ void SettlementStore::Saving::askRules() {
         }
         m_voucherCodes->addTo(ask, m_conn.dialect());
     }
+    // A new settlement that holds no bill and claims nothing locks nothing before its debts:
+    // their first run is locked by this look-up, in the order its own statement would lock
+    // them, and what is open on them is read after it, in a statement of its own that sees
+    // what a save waited on committed.
+    m_debtLocks = m_store.debtLocks(m_s.personid.trimmed(), debtKeys());
+    if (m_isNew && m_s.holdbill.trimmed().isEmpty() && !ask.asksRows() && !m_debtLocks.isEmpty() &&
+        m_debtLocks.first().few && claims().isEmpty()) {
+        ask.with(QStringLiteral("held_debts AS (%1)").arg(m_debtLocks.first().locking), m_debtLocks.first().params);
+        ask.rows(QStringLiteral("SELECT held_number FROM held_debts"), {}, QStringLiteral("held_number"));
+        m_debtsLockedWithRules = true;
+    }
     ask.run(m_conn);
     if (m_voucherCodes) m_voucherCodes->readFrom(ask);
     m_rulesAsked = true;
@@ -468,13 +498,23 @@ void SettlementStore::Saving::lockBill() {
             headerFault(u8("ไม่พบ ใบวางบิล [") + m_bill + u8("] ของ") + k.personCaption.mid(4) + u8("รายนี้"), "holdbill"));
 }
 
+QVector<DebtKey> SettlementStore::Saving::debtKeys() const {
+    QVector<DebtKey> keys;
+    for (const DocumentLine& l : m_s.writtenLines()) keys << *Settlement::keyOf(l);
+    return keys;
+}
+
 void SettlementStore::Saving::settleLines() {
     const SettlementKind& k = settlementKind(m_store.m_side);
     const DocumentLines typed = m_s.writtenLines();
-    QVector<DebtKey> keys;
-    keys.reserve(typed.size());
-    for (const DocumentLine& l : typed) keys << *Settlement::keyOf(l);
-    m_store.lockDebts(m_person, keys);
+    const QVector<DebtKey> keys = debtKeys();
+    if (m_debtsLockedWithRules) {
+        QSet<QString> held;
+        for (const QVector<QVariant>& row : m_ask.rowValues()) held.insert(textFromDb(row.value(0)).trimmed());
+        m_store.lockDebts(m_debtLocks, held);
+    } else {
+        m_store.lockDebts(m_store.debtLocks(m_person, keys));
+    }
     if (!m_isNew) deleteLines(m_conn, Settlement::lineTable(m_store.m_side), {m_stored});
     // Each line's debt is looked up below: the person's debts need not be picked first.
     const QVector<OpenDebt> debts = OpenDebts(m_conn, m_store.m_side).list({m_person, {}, {}, keys, true, true});
@@ -619,10 +659,11 @@ void SettlementStore::Saving::writeHeader() {
                      s.emprec.trimmed(),
                      s.taxType};
     if (m_isNew) {
-        m_conn.ExecuteReused(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                 .arg(k.table, columns.join(QStringLiteral(", ")),
-                                      QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
-                             row);
+        // Written with the lines (writeLines).
+        m_newHeader = WriteBefore{QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                      .arg(k.table, columns.join(QStringLiteral(", ")),
+                                           QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
+                                  row};
     } else {
         updateStoredHeader(m_conn,
                            QStringLiteral("UPDATE %1 SET %2 = ?, %3 WHERE docno = ?")
@@ -632,7 +673,13 @@ void SettlementStore::Saving::writeHeader() {
 }
 
 void SettlementStore::Saving::writeLines() {
-    saveLines(m_conn, Settlement::lineDescriptor(), Settlement::lineTable(m_store.m_side), {}, {m_s.docno}, m_s.lines);
+    // A new settlement's header and lines in one statement where the engine allows.
+    if (m_isNew)
+        insertLines(m_conn, m_newHeader, Settlement::lineDescriptor(), Settlement::lineTable(m_store.m_side),
+                    {m_s.docno}, m_s.lines);
+    else
+        saveLines(m_conn, Settlement::lineDescriptor(), Settlement::lineTable(m_store.m_side), {}, {m_s.docno},
+                  m_s.lines);
     if (m_was && m_was->holdbill.compare(m_bill, Qt::CaseInsensitive) != 0) m_store.flagBill(m_was->holdbill);
     m_store.flagBill(m_bill);
 }

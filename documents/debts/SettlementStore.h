@@ -13,7 +13,10 @@
 #include "numbering/DocumentNumbering.h"
 #include "postings/StagedVoucherWriter.h"
 
+#include <QSet>
 #include <QString>
+#include <QVariantList>
+#include <QVector>
 
 #include <optional>
 
@@ -56,7 +59,21 @@ private:
     void refuseFrozen(const Settlement& stored, const Frozen& frozen, bool deleting);
     // The delete's removal step: the postings, the lines and the header, the bill flagged.
     void removeStored(const Settlement& stored);
-    void lockDebts(const QString& personid, QVector<DebtKey> keys);
+    // The statements that lock the person's debts named, one for each run of one table and
+    // code, in the one order every workstation locks them in; none where the transaction
+    // holds every other writer off.
+    struct DebtLock {
+        QString locking;   // the rows named, locked, in number order
+        QString unlocked;  // the same rows unlocked
+        QVariantList params;
+        QStringList listed;  // the numbers named
+        bool few = false;    // kept prepared
+    };
+    QVector<DebtLock> debtLocks(const QString& personid, QVector<DebtKey> keys) const;
+    // Locks the debts, the first run's rows given where another statement locked them
+    // (`firstHeld`, the numbers it held); refuses a debt changed meanwhile as another
+    // workstation's change.
+    void lockDebts(const QVector<DebtLock>& locks, const std::optional<QSet<QString>>& firstHeld = std::nullopt);
     void flagBill(const QString& billno);
     DeclaredPostings postingsOf(const Settlement& s, const std::optional<postings::StagedVoucher>& voucher,
                                 const VoucherCodesKnown& known = {});

@@ -628,7 +628,8 @@ void JournalVoucherStore::loadLists(JournalVoucher& v, std::initializer_list<Jou
     for (J::List list : lists) v.lines(list).clear();
     const J::List first = *lists.begin();
     if (first == J::Ledger) {
-        v.lines(J::Ledger) = loadLines(m_conn, J::descriptor(J::Ledger), ledgerTable(), v.key());
+        static const LinesRead read(J::descriptor(J::Ledger), ledgerTable());
+        v.lines(J::Ledger) = read.read(m_conn, v.key());
         return;
     }
     if (!rowsOf) return;
@@ -657,6 +658,7 @@ JournalVoucherStore::TabFailures JournalVoucherStore::loadTabs(JournalVoucher& v
     if (!rowsOf) return failed;
     const PostingSource& source = *rowsOf;
     TabRows rows;
+    // Each pair's rows read with the names of their codes in one statement.
     const auto read = [&failed](auto& into, auto find, std::initializer_list<J::List> pair) {
         try {
             into = find();
@@ -664,36 +666,69 @@ JournalVoucherStore::TabFailures JournalVoucherStore::loadTabs(JournalVoucher& v
             for (J::List list : pair) failed[list] = std::current_exception();
         }
     };
-    read(rows.transfers, [&] { return TransferWriter(m_conn).find(source); }, {J::TransfersOut, J::TransfersIn});
-    read(rows.cheques, [&] { return ChequeWriter(m_conn).find(source); }, {J::ChequesOut, J::ChequesIn});
-    read(rows.taxes, [&] { return TaxRowWriter(m_conn).find(source); }, {J::TaxPurchase, J::TaxSales});
-
-    // The names of every code on the tabs in one read; should it fail, each list reads its own.
-    QStringList books;
-    QVector<CodeNames::Asked> asked{
-        {QStringLiteral("tb_sys_bank"), QStringLiteral("BankID"), QStringLiteral("BankName"), {}},
-        {QStringLiteral("tb_sys_bankbranch"), QStringLiteral("bankbranchid"), QStringLiteral("bankbranchname"), {}}};
-    for (Side side : {Side::Purchase, Side::Sales}) {
-        const CodeLookup& p = personLookup(side);
-        asked.append({p.table, p.keyColumn, p.nameColumn, {}});
-    }
-    if (rows.transfers)
-        for (const TransferRow& t : *rows.transfers) books << t.bankBook;
-    if (rows.cheques)
-        for (const ChequeRow& q : *rows.cheques) {
-            if (q.direction == ChequeDirection::Issued) {
-                books << q.bankBook;
-            } else {
-                asked[0].codes << q.bankid;
-                asked[1].codes << q.bankBranchid;
-            }
-        }
-    if (rows.taxes)
-        for (const TaxRow& t : *rows.taxes) asked[t.side == Side::Purchase ? 2 : 3].codes << t.personid;
+    const QString bankNames = QStringLiteral(
+        "LEFT OUTER JOIN tb_sys_bank b ON b.BankID = %1.bankid "
+        "LEFT OUTER JOIN tb_sys_bankbranch r ON r.bankbranchid = %1.bankbranchid");
+    const QStringList bookNames{QStringLiteral("k.acc_name"), QStringLiteral("b.BankName"),
+                                QStringLiteral("r.bankbranchname")};
     CodeNames names(m_conn);
-    try {
-        names.readAll(books, asked);
-    } catch (const std::exception&) {}
+    // A bank book's names, its bank's and branch's, with each transfer; known before the
+    // cheques name their books.
+    read(rows.transfers,
+         [&] {
+             QVector<QStringList> texts;
+             QVector<TransferRow> found = TransferWriter(m_conn).find(
+                 source,
+                 {QStringLiteral("LEFT OUTER JOIN tb_sys_bankbook k ON k.acc_id = t.acc_bookid ") +
+                      bankNames.arg(QStringLiteral("k")),
+                  bookNames},
+                 &texts);
+             for (qsizetype i = 0; i < found.size(); ++i) names.knowBook(found[i].bankBook, texts[i]);
+             return found;
+         },
+         {J::TransfersOut, J::TransfersIn});
+    // An issued cheque names its bank book (its own name alone is shown), a received one its
+    // bank and branch.
+    read(rows.cheques,
+         [&] {
+             QVector<QStringList> texts;
+             QVector<ChequeRow> found = ChequeWriter(m_conn).find(
+                 source,
+                 {QStringLiteral("LEFT OUTER JOIN tb_sys_bankbook k ON k.acc_id = t.acc_id ") +
+                      bankNames.arg(QStringLiteral("t")),
+                  bookNames},
+                 &texts);
+             for (qsizetype i = 0; i < found.size(); ++i) {
+                 const ChequeRow& q = found[i];
+                 if (q.direction == ChequeDirection::Issued) {
+                     names.knowBook(q.bankBook, {texts[i][0], QString(), QString()});
+                 } else {
+                     names.know(QStringLiteral("tb_sys_bank"), q.bankid, texts[i][1]);
+                     names.know(QStringLiteral("tb_sys_bankbranch"), q.bankBranchid, texts[i][2]);
+                 }
+             }
+             return found;
+         },
+         {J::ChequesOut, J::ChequesIn});
+    // A tax row's person, a supplier or a customer by its side.
+    read(rows.taxes,
+         [&] {
+             const CodeLookup& supplier = personLookup(Side::Purchase);
+             const CodeLookup& customer = personLookup(Side::Sales);
+             QVector<QStringList> texts;
+             QVector<TaxRow> found = TaxRowWriter(m_conn).find(
+                 source,
+                 {QStringLiteral("LEFT OUTER JOIN %1 s ON s.%2 = t.personid LEFT OUTER JOIN %3 c ON c.%4 = t.personid")
+                      .arg(supplier.table, supplier.keyColumn, customer.table, customer.keyColumn),
+                  {QStringLiteral("s.") + supplier.nameColumn, QStringLiteral("c.") + customer.nameColumn}},
+                 &texts);
+             for (qsizetype i = 0; i < found.size(); ++i) {
+                 const bool purchase = found[i].side == Side::Purchase;
+                 names.know((purchase ? supplier : customer).table, found[i].personid, texts[i][purchase ? 0 : 1]);
+             }
+             return found;
+         },
+         {J::TaxPurchase, J::TaxSales});
     for (J::List list : kTabs) {
         if (failed[list]) continue;
         try {

@@ -38,5 +38,6 @@ std::optional<postings::PostingSource> storedVoucherSource(Connection& conn, con
 }
 
 DocumentLines cancelledLines(Connection& conn, const QVariantList& key) {
-    return loadLines(conn, J::descriptor(J::Ledger), archiveTable(), key);
+    static const LinesRead read(J::descriptor(J::Ledger), archiveTable());
+    return read.read(conn, key);
 }

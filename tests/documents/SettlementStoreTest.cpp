@@ -20,7 +20,9 @@
 #include "support/OpenPeriods.h"
 #include "support/SentStatements.h"
 
+#include <atomic>
 #include <functional>
+#include <thread>
 
 namespace {
 
@@ -481,6 +483,80 @@ TEST_P(SettlementStoreTest, ASecondWorkstationPayingTheSameDebtIsRefusedWithWhat
     }
 }
 
+// A new settlement that holds no bill and claims nothing locks its debts in the look-up of its
+// rules. Another workstation's settlement of the same debt, held open meanwhile, makes it wait
+// there; once that one commits, the save is refused with what is open now: what is open is
+// read after the wait, in a statement of its own.
+TEST_P(SettlementStoreTest, ADebtLockedWithTheRulesIsReadAgainAfterAnotherWorkstationSettledIt) {
+    if (!isPg()) GTEST_SKIP() << "SQLite takes the write lock at BEGIN; the serialisation is the engine's";
+    const auto inCash = [](Settlement s, const char* cash) {
+        s.cheques.clear();
+        s.payCheque = s.payTransfer = s.transferFee = Decimal();
+        s.transferBookId.clear();
+        s.taxno.clear();
+        s.ledger = LedgerEntry::unposted();
+        s.payCash = dec(cash);
+        return s;
+    };
+    for (const Side side : kSides) {
+        SCOPED_TRACE(settlementKind(side).windowName.toStdString());
+        const Settlement mine = inCash(settlement(side, QStringLiteral("R-1")), "900");  // read while 1070 was open
+        Settlement theirs = inCash(settlement(side, QStringLiteral("R-9")), "1000");
+        theirs.lines.removeLast();
+        theirs.lines[0].setAmount(settleline::Payment, dec("1000"));
+        const qint64 pid = toInteger(conn.Scalar(QStringLiteral("SELECT pg_backend_pid()")));
+        std::atomic<bool> held{false}, done{false}, waited{false};
+        QString failed;
+        // The other workstation's save, held open until this one's backend waits on a lock.
+        std::thread other([&] {
+            Connection c, watch;
+            if (!c.Open(connectionText()) || !watch.Open(connectionText())) {
+                failed = QStringLiteral("no second connection");
+                held = true;
+                return;
+            }
+            try {
+                Transaction tx(c);
+                SettlementStore(c, side).save(theirs, {}, {});
+                held = true;
+                const auto waits = [&] {
+                    watch.Scalar(QStringLiteral("SELECT pg_stat_clear_snapshot()"));
+                    return textFromDb(watch.Scalar(
+                               QStringLiteral(
+                                   "SELECT COALESCE(wait_event_type, '') FROM pg_stat_activity WHERE pid = ?"),
+                               {pid})) == QLatin1String("Lock");
+                };
+                while (!done && !waits()) std::this_thread::yield();
+                waited = !done;
+                tx.commit();
+            } catch (const std::exception& e) {
+                failed = QString::fromUtf8(e.what());
+                held = true;
+            }
+        });
+        while (!held) std::this_thread::yield();
+        SentStatements sent(conn);
+        QString refused;
+        sent.count([&] { refused = refusal([&] { save(mine); }); });
+        done = true;
+        other.join();
+        ASSERT_TRUE(failed.isEmpty()) << failed.toStdString();
+        EXPECT_TRUE(waited);
+        EXPECT_EQ(refused, u8("รายการเอกสาร ลำดับที่ 1 ยอดชำระ เกินยอดค้างชำระ 70.00"));
+        EXPECT_FALSE(SettlementStore(conn, side).load(QStringLiteral("R-1")));
+        // The debts were locked by the rules' look-up, and by no statement of their own.
+        const QStringList statements = QString::fromStdString(sent.told()).split(QLatin1Char('\n'));
+        int locks = 0;
+        for (const QString& statement : statements)
+            if (!statement.startsWith(QLatin1String("prepare: ")) && statement.contains(QLatin1String("FOR UPDATE"))) {
+                ++locks;
+                EXPECT_TRUE(statement.contains(QLatin1String("tb_gl_periodsub"))) << statement.toStdString();
+            }
+        EXPECT_EQ(locks, 1) << sent.told();
+        remove(side, QStringLiteral("R-9"));
+    }
+}
+
 // A save holds the debts it settles by identity and no other debt of the person, so that
 // another workstation settling the person's other debts meanwhile never waits on it.
 TEST_P(SettlementStoreTest, ASaveLocksOnlyTheDebtsItSettles) {
@@ -826,9 +902,9 @@ TEST_P(SettlementStoreTest, ASaveAndADeleteSendFewStatements) {
 // free, the save sends no statement of its own for it.
 TEST_P(SettlementStoreTest, ANewSettlementsTypedNumberIsAskedWithItsRules) {
     // Begin, the rules asked with the number, the debts read (on a server the cheque claimed
-    // and the debts locked first), the header and the lines, the cheque's other uses read,
-    // the postings written, commit.
-    const int sent = isPg() ? 13 : 12;
+    // and the debts locked first), the header and the lines (on a server in one statement),
+    // the cheque's other uses read, the postings written, commit.
+    const int sent = 12;
     for (const Side side : kSides) {
         SCOPED_TRACE(settlementKind(side).windowName.toStdString());
         Settlement first = settlement(side, QStringLiteral("R-1"));

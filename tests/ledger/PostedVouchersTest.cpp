@@ -23,6 +23,7 @@
 #include "session/MenuRegistry.h"
 #include "support/LockWaits.h"
 #include "support/OpenPeriods.h"
+#include "support/SentStatements.h"
 #include "widgets/DateBox.h"
 #include "widgets/TallyField.h"
 
@@ -418,6 +419,58 @@ TEST_P(PostedVouchersTest, TabsAreTheRowsOfTheVouchersOwnSource) {
     ASSERT_EQ(f->Grd_ChqIn->lines().size(), 1);
     EXPECT_EQ(f->Grd_ChqIn->lines()[0].text(J::ciChqno), QStringLiteral("CQ-PVN1"));
     EXPECT_TRUE(errorTexts.isEmpty()) << noErrors();
+}
+
+// Each tab pair's rows come with the names of their codes in the one statement that reads
+// them: a transfer's bank book with its bank, an issued cheque's bank book, a received
+// cheque's bank, a tax row's customer or supplier by its side.
+TEST_P(PostedVouchersTest, EachTabPairIsReadWithItsNamesInOneStatement) {
+    conn.Execute(QStringLiteral("INSERT INTO tb_ap_person (id, name) VALUES ('C01', ?)"), {u8("ผู้ขาย")});
+    posted(QStringLiteral("JV"), QStringLiteral("N1"), {2024, 3, 1}, {{"1100", "5", "0"}, {"4100", "0", "5"}}, true);
+    {
+        Transaction t(conn);
+        const PostingSource source{QStringLiteral("GL"), QStringLiteral("JV"), QStringLiteral("N1"),
+                                   QStringLiteral("JV")};
+        ChequeRow issued;
+        issued.direction = ChequeDirection::Issued;
+        issued.docdate = issued.chqdate = {2024, 3, 1};
+        issued.personid = QStringLiteral("-");
+        issued.bankBook = QStringLiteral("SA1");
+        issued.bankid = QStringLiteral("BBL");
+        issued.chqno = QStringLiteral("OUT-1");
+        issued.amount = issued.remain = issued.payment = D("3");
+        ChequeWriter(conn).write(source, ChequeWriter(conn).find(source) << issued);
+        TaxRow bought;
+        bought.taxno = QStringLiteral("P-1");
+        bought.taxdate = {2024, 3, 1};
+        bought.personid = QStringLiteral("C01");  // a supplier's code a customer also has
+        bought.side = Side::Purchase;
+        bought.amount = D("10");
+        bought.vatRate = D("7");
+        bought.vat = D("0.7");
+        bought.total = D("10.7");
+        TaxRowWriter(conn).write(source, TaxRowWriter(conn).find(source) << bought);
+        t.commit();
+    }
+    JournalVoucherStore store(conn);
+    std::optional<JournalVoucher> v = store.loadHeader({QStringLiteral("JV"), QStringLiteral("N1")});
+    ASSERT_TRUE(v);
+    const std::optional<PostingSource> rowsOf = storedVoucherSource(conn, v->book, v->docno, v->source);
+    SentStatements sent(conn);
+    JournalVoucherStore::TabFailures failed;
+    EXPECT_EQ(sent.count([&] { failed = store.loadTabs(*v, rowsOf); }), 3) << sent.told();
+    for (const std::exception_ptr& failure : failed) EXPECT_FALSE(failure);
+    ASSERT_EQ(v->lines(J::TransfersIn).size(), 2);
+    EXPECT_EQ(v->lines(J::TransfersIn)[1].text(J::tfBookName), u8("ออมทรัพย์"));
+    EXPECT_EQ(v->lines(J::TransfersIn)[1].text(J::tfBank), u8("กรุงเทพ"));
+    ASSERT_EQ(v->lines(J::ChequesIn).size(), 1);
+    EXPECT_EQ(v->lines(J::ChequesIn)[0].text(J::ciBankName), u8("กรุงเทพ"));
+    ASSERT_EQ(v->lines(J::ChequesOut).size(), 1);
+    EXPECT_EQ(v->lines(J::ChequesOut)[0].text(J::coBookName), u8("ออมทรัพย์"));
+    ASSERT_EQ(v->lines(J::TaxSales).size(), 1);
+    EXPECT_EQ(v->lines(J::TaxSales)[0].text(J::txPersonName), u8("ลูกค้า"));
+    ASSERT_EQ(v->lines(J::TaxPurchase).size(), 1);
+    EXPECT_EQ(v->lines(J::TaxPurchase)[0].text(J::txPersonName), u8("ผู้ขาย"));
 }
 
 // A posted voucher's tax tabs show the tax as stored, whatever its base and rate give:

@@ -250,10 +250,10 @@ TEST_P(OpenDebtsTest, DebtsNamedByTheirKeysAreReadByTheSourcesKeys) {
         if (s.contains(QLatin1String("v_ar_historyrec"))) sql = s;
     ASSERT_FALSE(sql.isEmpty()) << sent.join(QLatin1Char('\n')).toStdString();
     sql.remove(QRegularExpression(QStringLiteral("^(prepare|read): ")));
-    // The person, each key's class, module, kind and number, then the keys' numbers, modules,
-    // kinds and classes.
-    const QStringList values{"C1",  "B",  "AR", "",    "P1", "C",   "SAL", "SR", "N1", "A", "AR", "",
-                             "BF1", "P1", "N1", "BF1", "AR", "SAL", "",    "SR", "B",  "C", "A"};
+    // The person, each key's module, kind and number, then the keys' numbers, modules and
+    // kinds (the classes are codes of the statement).
+    const QStringList values{"C1",  "AR", "",   "P1",  "SAL", "SR",  "N1", "AR", "",
+                             "BF1", "P1", "N1", "BF1", "AR",  "SAL", "",   "SR"};
     if (isPg()) return;
     ASSERT_EQ(sql.count(QLatin1Char('?')), values.size()) << sql.toStdString();
     QVariantList bound;
@@ -270,7 +270,9 @@ TEST_P(OpenDebtsTest, DebtsNamedByTheirKeysAreReadByTheSourcesKeys) {
 // The plan PostgreSQL keeps for the look-up a settlement's save sends, whatever the tables
 // held when it was made: by the debt's number through the lines' index, each line's settlement
 // by its key, never every settlement of the person for each debt (a plan made while the
-// tables were empty and kept as they fill). SQLite plans a statement from its indexes.
+// tables were empty and kept as they fill), and only the sources of the keys' classes, so
+// that the server keeps it rather than plan the view's every source anew at each save.
+// SQLite plans a statement from its indexes.
 TEST_P(OpenDebtsTest, TheSavesLookUpKeepsOnePlanAsTheCompanyFills) {
     if (!isPg()) GTEST_SKIP() << "a plan kept for a prepared statement";
     const QVector<DebtKey> keys{{DebtClass::Creation, QStringLiteral("AR"), QString(), QStringLiteral("P1")}};
@@ -290,7 +292,7 @@ TEST_P(OpenDebtsTest, TheSavesLookUpKeepsOnePlanAsTheCompanyFills) {
         conn.Execute(QStringLiteral("PREPARE kept_look_up AS ") + sql);
         conn.Execute(QStringLiteral("SET plan_cache_mode = force_generic_plan"));
         const QString plan =
-            rowsOf(QStringLiteral("EXPLAIN EXECUTE kept_look_up('C1', 'B', 'AR', '', 'P1', 'P1', 'AR', '', 'B')"))
+            rowsOf(QStringLiteral("EXPLAIN EXECUTE kept_look_up('C1', 'AR', '', 'P1', 'P1', 'AR', '')"))
                 .join(QLatin1Char('\n'));
         conn.Execute(QStringLiteral("RESET plan_cache_mode"));
         conn.Execute(QStringLiteral("DEALLOCATE kept_look_up"));
@@ -300,6 +302,8 @@ TEST_P(OpenDebtsTest, TheSavesLookUpKeepsOnePlanAsTheCompanyFills) {
         EXPECT_TRUE(plan.contains(QLatin1String("ix_ar_receipt_sub_docref"))) << plan.toStdString();
         EXPECT_TRUE(plan.contains(QLatin1String("Index Cond: (docno = l.docno)"))) << plan.toStdString();
         EXPECT_FALSE(plan.contains(QLatin1String("ix_ar_receipt_person"))) << plan.toStdString();
+        for (const char* other : {"tb_ar_beginterm", "tb_ar_adjustar", "tb_chq_chequeresult_sub"})
+            EXPECT_FALSE(plan.contains(QLatin1String(other))) << other << "\n" << plan.toStdString();
     };
     SCOPED_TRACE("an empty company");
     byTheDebt(keptPlan());
