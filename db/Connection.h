@@ -13,7 +13,6 @@
 #include <QVariant>
 #include <QVariantList>
 
-#include <array>
 #include <functional>
 #include <memory>
 #include <optional>

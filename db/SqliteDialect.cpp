@@ -219,6 +219,12 @@ public:
     QByteArrayView value(int column) const override {
         const int type = m_types[column];
         const Kind kind = m_kinds[column];
+        if (type == SQLITE_TEXT && kind != Bytes) {
+            // A text as stored: most of what a show reads.
+            const char* p = reinterpret_cast<const char*>(sqlite3_column_text(m_st, column));
+            const QByteArrayView v(p ? p : "", sqlite3_column_bytes(m_st, column));
+            return kind == Text ? v : trimmed(v);
+        }
         char* buf = m_bufs[column].data();
         char* const end = buf + m_bufs[column].size();
         auto made = [&](std::to_chars_result r) { return QByteArrayView(buf, r.ptr - buf); };

@@ -98,7 +98,7 @@ template <typename Add>
 void readStoredRows(Connection& conn, const QString& sql, const QVariantList& params,
                     const QVector<BulkRead::Kind>& kinds, Add&& add) {
     if (std::unique_ptr<BulkRead> rows = boundRead(conn, sql, params, kinds)) {
-        const storedrows::BoundRow row{*rows};
+        const storedrows::BoundRow row{*rows, QVector<QString>(kinds.size())};
         while (rows->next()) add(row);
         return;
     }
