@@ -26,6 +26,8 @@ public:
     virtual bool next() = 0;
     virtual int columns() const = 0;
     virtual QString name(int column) const = 0;
+    // Every column's name, in order (shared, not made for each read).
+    virtual QStringList names() const = 0;
     virtual QVariant value(int column) const = 0;
 };
 

@@ -335,7 +335,7 @@ void Connection::Close() {
     ++m_keptDrops;
     m_viewsFound.clear();
     m_keptInserts.clear();  // before the handle closes
-    m_keptReads.clear();
+    clearKeptReads();
     ++m_generation;
     if (m_db.isValid() && m_db.isOpen()) m_db.close();
     m_level = 0;
@@ -365,7 +365,7 @@ void Connection::lose() {
     ++m_keptDrops;
     m_viewsFound.clear();
     m_keptInserts.clear();
-    m_keptReads.clear();
+    clearKeptReads();
     ++m_generation;
     m_claimed.clear();
     // Its holds went with it: the work that holds them is stopped until it gives them up.
@@ -1158,17 +1158,39 @@ std::unique_ptr<BulkLoad> Connection::bulkLoad(const QString& table, const QStri
     return std::make_unique<ToldBulkLoad>(*this, table, std::move(load));
 }
 
-std::unique_ptr<BulkRead> Connection::takeKeptRead(const QString& sql) {
-    const auto it = m_keptReads.find(sql);
-    if (it == m_keptReads.end()) return nullptr;
-    std::unique_ptr<BulkRead> read = std::move(it->second);
-    m_keptReads.erase(it);
-    return read;
+void Connection::clearKeptReads() {
+    m_keptReads.clear();
+    m_keptReadsByPlace.clear();
+    ++m_keptReadDrops;
 }
 
-void Connection::keepRead(const QString& sql, std::unique_ptr<BulkRead> read, quint64 generation) {
+std::unique_ptr<BulkRead> Connection::takeKeptRead(const QString& sql, KeptReadPlace& place) {
+    // The entry stays, empty while the read is lent (a read of the same text meanwhile
+    // prepares its own): it is where the read goes back, the text not hashed again.
+    if (const auto at = m_keptReadsByPlace.find(sql.constData());
+        at != m_keptReadsByPlace.end() && at->second.text->size() == sql.size()) {
+        place = KeptReadPlace{at->second.entry, m_keptReadDrops};
+        return std::move(*at->second.entry);
+    }
+    auto it = m_keptReads.find(sql);
+    if (it == m_keptReads.end()) {
+        if (m_keptReads.size() >= size_t(kReusableTexts)) clearKeptReads();
+        it = m_keptReads.emplace(sql, nullptr).first;
+    }
+    m_keptReadsByPlace[it->first.constData()] = KeptReadByPlace{&it->first, &it->second};
+    place = KeptReadPlace{&it->second, m_keptReadDrops};
+    return std::move(it->second);
+}
+
+void Connection::keepRead(const QString& sql, std::unique_ptr<BulkRead> read, quint64 generation, KeptReadPlace place) {
     if (generation != m_generation || !live()) return;
-    if (!m_keptReads.contains(sql) && m_keptReads.size() >= size_t(kReusableTexts)) m_keptReads.clear();
+    // An entry's element stands until the entries are dropped (an unordered map moves no
+    // element when it grows).
+    if (place.drops == m_keptReadDrops) {
+        *place.entry = std::move(read);
+        return;
+    }
+    if (!m_keptReads.contains(sql) && m_keptReads.size() >= size_t(kReusableTexts)) clearKeptReads();
     m_keptReads[sql] = std::move(read);
 }
 

@@ -319,13 +319,18 @@ public:
     // engine refuses throws the engine's SvError. Nothing else may run on the connection
     // meanwhile.
     std::unique_ptr<BulkLoad> bulkLoad(const QString& table, const QStringList& columns);
+    // Where a kept read goes back: its text's entry, found once when it was taken.
+    struct KeptReadPlace {
+        std::unique_ptr<BulkRead>* entry = nullptr;
+        quint64 drops = 0;  // the entries as they stood (an entry outlives only what drops none)
+    };
     // A bound read's statement kept on the engine's own handle for the next read of the
-    // same text (db/BoundRead.h): taken out while a reader holds it, given back after it.
-    // nullptr when none is kept.
-    std::unique_ptr<BulkRead> takeKeptRead(const QString& sql);
+    // same text (db/BoundRead.h): taken out while a reader holds it, given back after it to
+    // the entry `place` names (the text hashed once a read). nullptr when none is kept.
+    std::unique_ptr<BulkRead> takeKeptRead(const QString& sql, KeptReadPlace& place);
     // Keeps it unless the connection was closed, or its statements dropped, since
-    // `generation` (keptGeneration() when it was taken).
-    void keepRead(const QString& sql, std::unique_ptr<BulkRead> read, quint64 generation);
+    // `generation` (keptGeneration() when it was taken): in `place` while its entry stands.
+    void keepRead(const QString& sql, std::unique_ptr<BulkRead> read, quint64 generation, KeptReadPlace place);
     quint64 keptGeneration() const { return m_generation; }
     // A read on the engine's own handle (db/BoundRead.h) goes as a statement does: before it
     // starts it is refused, or its lost session opened again, as any statement's would be
@@ -564,6 +569,16 @@ private:
     std::unordered_map<QString, std::unique_ptr<BulkLoad>> m_keptInserts;
     // Bound reads kept on the engine's own handle (takeKeptRead), by text.
     std::unordered_map<QString, std::unique_ptr<BulkRead>> m_keptReads;
+    quint64 m_keptReadDrops = 0;  // counts the times its entries went (clearKeptReads)
+    // The same entries by where their texts' characters lie: an entry's key shares them with
+    // the text it was kept for and holds them while it stands, so a text whose characters lie
+    // there, of the key's length, is the key, found with no hash made of it.
+    struct KeptReadByPlace {
+        const QString* text = nullptr;
+        std::unique_ptr<BulkRead>* entry = nullptr;
+    };
+    std::unordered_map<const QChar*, KeptReadByPlace> m_keptReadsByPlace;
+    void clearKeptReads();
     quint64 m_generation = 0;
     QSet<QString> m_viewsFound;  // lower-case names
     quint64 m_viewsFoundAt = 0;  // the program's structure generation they were found in

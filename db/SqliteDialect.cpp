@@ -142,7 +142,10 @@ public:
         m_db = sqliteHandle(db);
         const QByteArray sql = select.toUtf8();
         if (sqlite3_prepare_v2(m_db, sql.constData(), int(sql.size()), &m_st, nullptr) != SQLITE_OK) sqliteFail(m_db);
-        if (variants) m_kinds = QVector<Kind>(sqlite3_column_count(m_st), Bytes);
+        if (variants) {
+            m_kinds = QVector<Kind>(sqlite3_column_count(m_st), Bytes);
+            for (int c = 0; c < m_kinds.size(); ++c) m_names << QString::fromUtf8(sqlite3_column_name(m_st, c));
+        }
         m_types.resize(m_kinds.size());
         m_bufs.resize(m_kinds.size());
         QString why;
@@ -165,7 +168,8 @@ public:
     const QVector<Kind>& kinds() const { return m_kinds; }
     bool readsVariants() const { return m_variants; }
     int columns() const { return int(m_kinds.size()); }
-    QString name(int column) const { return QString::fromUtf8(sqlite3_column_name(m_st, column)); }
+    // The columns' names, made once a statement (of a read of variants).
+    const QStringList& names() const { return m_names; }
     // The value as Qt's SQLite driver gives it: a whole number a qlonglong, a real number a
     // double, a text a QString, bytes a QByteArray, NULL a null QString.
     QVariant variant(int column) const {
@@ -187,8 +191,7 @@ public:
     }
     // Read again from the start with these values bound.
     void restart(const QVariantList& values) {
-        finish();
-        m_values = values;
+        m_values = values;  // finished when it was kept
         if (sqlite3_bind_parameter_count(m_st) != m_values.size())
             sqliteFail(m_db, QStringLiteral("the query takes %1 values, not %2")
                                  .arg(sqlite3_bind_parameter_count(m_st))
@@ -216,6 +219,12 @@ public:
     QByteArrayView value(int column) const override {
         const int type = m_types[column];
         const Kind kind = m_kinds[column];
+        if (type == SQLITE_TEXT && kind != Bytes) {
+            // A text as stored: most of what a show reads.
+            const char* p = reinterpret_cast<const char*>(sqlite3_column_text(m_st, column));
+            const QByteArrayView v(p ? p : "", sqlite3_column_bytes(m_st, column));
+            return kind == Text ? v : trimmed(v);
+        }
         char* buf = m_bufs[column].data();
         char* const end = buf + m_bufs[column].size();
         auto made = [&](std::to_chars_result r) { return QByteArrayView(buf, r.ptr - buf); };
@@ -249,6 +258,7 @@ private:
     mutable QVector<std::array<char, 400>> m_bufs;
     QVariantList m_values;  // bound as they are kept
     bool m_variants = false;
+    QStringList m_names;
 };
 
 // One INSERT, prepared once on the connection's own handle and stepped per run: a row of
@@ -1050,11 +1060,12 @@ namespace {
 // a failure of its rows is told by the connection as a statement's.
 class Lent {
 public:
-    Lent(Connection& conn, const QString& sql, std::unique_ptr<SqliteStatementRead> read)
-        : m_conn(conn), m_sql(sql), m_read(std::move(read)), m_generation(conn.keptGeneration()) {}
+    Lent(Connection& conn, const QString& sql, std::unique_ptr<SqliteStatementRead> read,
+         Connection::KeptReadPlace place)
+        : m_conn(conn), m_sql(sql), m_read(std::move(read)), m_generation(conn.keptGeneration()), m_place(place) {}
     ~Lent() {
         m_read->finish();
-        m_conn.keepRead(m_sql, std::move(m_read), m_generation);
+        m_conn.keepRead(m_sql, std::move(m_read), m_generation, m_place);
     }
     Lent(const Lent&) = delete;
     Lent& operator=(const Lent&) = delete;
@@ -1072,12 +1083,14 @@ private:
     QString m_sql;
     std::unique_ptr<SqliteStatementRead> m_read;
     quint64 m_generation;
+    Connection::KeptReadPlace m_place;
 };
 
 class LentRead final : public BulkRead {
 public:
-    LentRead(Connection& conn, const QString& sql, std::unique_ptr<SqliteStatementRead> read)
-        : m_lent(conn, sql, std::move(read)) {}
+    LentRead(Connection& conn, const QString& sql, std::unique_ptr<SqliteStatementRead> read,
+             Connection::KeptReadPlace place)
+        : m_lent(conn, sql, std::move(read), place) {}
     bool next() override { return m_lent.next(); }
     bool isNull(int column) const override { return m_lent.read().isNull(column); }
     QByteArrayView value(int column) const override { return m_lent.read().value(column); }
@@ -1088,11 +1101,13 @@ private:
 
 class LentVariantRead final : public VariantRead {
 public:
-    LentVariantRead(Connection& conn, const QString& sql, std::unique_ptr<SqliteStatementRead> read)
-        : m_lent(conn, sql, std::move(read)) {}
+    LentVariantRead(Connection& conn, const QString& sql, std::unique_ptr<SqliteStatementRead> read,
+                    Connection::KeptReadPlace place)
+        : m_lent(conn, sql, std::move(read), place) {}
     bool next() override { return m_lent.next(); }
     int columns() const override { return m_lent.read().columns(); }
-    QString name(int column) const override { return m_lent.read().name(column); }
+    QString name(int column) const override { return m_lent.read().names().value(column); }
+    QStringList names() const override { return m_lent.read().names(); }
     QVariant value(int column) const override { return m_lent.read().variant(column); }
 
 private:
@@ -1109,13 +1124,14 @@ std::unique_ptr<Reader> lend(Connection& conn, const QString& select, const QVar
     conn.traceRead(select);
     conn.readyToRead(select);
     try {
+        Connection::KeptReadPlace place;
         std::unique_ptr<SqliteStatementRead> read(
-            static_cast<SqliteStatementRead*>(conn.takeKeptRead(select).release()));
+            static_cast<SqliteStatementRead*>(conn.takeKeptRead(select, place).release()));
         if (read && fits(*read))
             read->restart(values);
         else
             read = make();
-        return std::make_unique<Reader>(conn, select, std::move(read));
+        return std::make_unique<Reader>(conn, select, std::move(read), place);
     } catch (const SvError& e) {
         conn.readFailed(e.description(), select);
     }

@@ -10,13 +10,11 @@ std::optional<StoredRecord> readRecord(Connection& conn, const QString& sql, con
     std::optional<StoredRecord> found;
     readVariantRows(conn, sql, params, [&](const auto& row) {
         StoredRecord& r = found.emplace();
-        const int columns = row.columns();
-        r.m_names.reserve(columns);
+        // The names as the read holds them (on the engine's own handle made once a statement).
+        r.m_names = row.names();
+        const int columns = int(r.m_names.size());
         r.m_values.reserve(columns);
-        for (int c = 0; c < columns; ++c) {
-            r.m_names << row.name(c);
-            r.m_values << row.value(c);
-        }
+        for (int c = 0; c < columns; ++c) r.m_values << row.value(c);
         return false;
     });
     return found;

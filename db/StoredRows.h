@@ -62,6 +62,7 @@ struct VariantRow {
     QVariant value(int c) const { return r.value(c); }
     int columns() const { return r.columns(); }
     QString name(int c) const { return r.name(c); }
+    QStringList names() const { return r.names(); }
     int indexOf(const QString& name) const {
         for (int c = 0; c < r.columns(); ++c)
             if (r.name(c).compare(name, Qt::CaseInsensitive) == 0) return c;
@@ -76,6 +77,11 @@ struct QueryVariantRow {
     QVariant value(int c) const { return q.value(c); }
     int columns() const { return fields().count(); }
     QString name(int c) const { return fields().fieldName(c); }
+    QStringList names() const {
+        QStringList all;
+        for (int c = 0; c < fields().count(); ++c) all << fields().fieldName(c);
+        return all;
+    }
     int indexOf(const QString& name) const { return fields().indexOf(name); }
     const QSqlRecord& fields() const {
         if (!record) record = q.record();
@@ -92,7 +98,7 @@ template <typename Add>
 void readStoredRows(Connection& conn, const QString& sql, const QVariantList& params,
                     const QVector<BulkRead::Kind>& kinds, Add&& add) {
     if (std::unique_ptr<BulkRead> rows = boundRead(conn, sql, params, kinds)) {
-        const storedrows::BoundRow row{*rows};
+        const storedrows::BoundRow row{*rows, QVector<QString>(kinds.size())};
         while (rows->next()) add(row);
         return;
     }

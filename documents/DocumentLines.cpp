@@ -473,6 +473,21 @@ const schema::Table* storedTable(const QString& name) {
     return name.isEmpty() ? nullptr : byName.value(name.toCaseFolded(), nullptr);
 }
 
+QVector<BulkRead::Kind> storedKinds(const QString& table, const QStringList& columns) {
+    const schema::Table* t = storedTable(table);
+    QVector<BulkRead::Kind> kinds;
+    kinds.reserve(columns.size());
+    for (const QString& name : columns) {
+        const schema::Column* c = t ? t->column(name) : nullptr;
+        kinds << (!c                                  ? BulkRead::Text
+                  : c->isExactNumber()                ? BulkRead::Exact
+                  : c->isWhole()                      ? BulkRead::Whole
+                  : c->type == schema::Type::DateTime ? BulkRead::DateTime
+                                                      : BulkRead::Text);
+    }
+    return kinds;
+}
+
 namespace {
 
 // The largest whole part a column of that declaration holds: NUMERIC(p,s) keeps p - s

@@ -152,6 +152,10 @@ std::pair<QString, QVariantList> linesRemoval(const LineTable& t, const QVariant
 
 // The schema's table of that name (case-blind), or none.
 const schema::Table* storedTable(const QString& name);
+// The kinds its columns are read as (readStoredRows) as the schema declares them: a text, an
+// exact number, a whole number or a date; a column the schema does not declare is read as a
+// text. For a store's header read by its columns, made once.
+QVector<BulkRead::Kind> storedKinds(const QString& table, const QStringList& columns);
 
 // The first value its column in the schema's tables cannot hold: a text longer than the
 // column or with a NUL or half a UTF-16 pair, a date outside those a document may hold

@@ -98,20 +98,20 @@ const QString& keptOwnVouchersQuery(const Dialect& d, bool inBook) {
 // whether the row holds a line. A voucher's rows come together.
 QVector<StagedVoucher> readVouchers(Connection& conn, const QString& sql, const QVariantList& params) {
     QVector<StagedVoucher> vouchers;
-    QString header;
+    // The header's key (book, module, kind) of the voucher read last.
+    std::array<QString, 3> header;
     // A document's show reads it: on the engine's own handle where it reads so.
     using K = BulkRead::Kind;
-    readStoredRows(conn, sql, params,
-                   {K::Text, K::Text, K::DateTime, K::Text, K::Text, K::Text, K::Text, K::Text, K::Text, K::Exact,
-                    K::Whole, K::Whole},
-                   [&](const auto& r) {
-                       const QString key = r.text(0) + QChar(0) + r.text(5) + QChar(0) + r.text(6);
-                       if (vouchers.isEmpty() || key != header) {
-                           header = key;
-                           vouchers << stagedHeader(r, 0);
-                       }
-                       if (r.whole(11) != 0) vouchers.last().lines << stagedLine(r, 7);
-                   });
+    static const QVector<K> kinds{K::Text, K::Text, K::DateTime, K::Text,  K::Text,  K::Text,
+                                  K::Text, K::Text, K::Text,     K::Exact, K::Whole, K::Whole};
+    readStoredRows(conn, sql, params, kinds, [&](const auto& r) {
+        const std::array<QString, 3> key{r.text(0), r.text(5), r.text(6)};
+        if (vouchers.isEmpty() || key != header) {
+            header = key;
+            vouchers << stagedHeader(r, 0);
+        }
+        if (r.whole(11) != 0) vouchers.last().lines << stagedLine(r, 7);
+    });
     return vouchers;
 }
 

@@ -7,6 +7,7 @@
 #include "db/Dialect.h"
 #include "db/StoredRows.h"
 #include "documents/DeclaredPostings.h"
+#include "documents/DocumentLines.h"
 #include "documents/DocumentSave.h"
 #include "documents/DocumentVersion.h"
 #include "documents/PostedState.h"
@@ -16,8 +17,8 @@
 
 #include <QHash>
 #include <QSqlQuery>
-#include <QSqlRecord>
 
+#include <array>
 #include <stdexcept>
 
 namespace {
@@ -70,58 +71,146 @@ QVariantList keyValues(const DebtKindRow& k, const DebtDocumentKey& key) {
     return {key.apprecord.trimmed(), key.doctype.trimmed(), key.docno.trimmed()};
 }
 
-DebtDocument fromRecord(DebtKind kind, const StoredRecord& r) {
-    // Each column by its name, case-blind and the first of a name, as the record finds it:
-    // the names taken once, not walked for every column read.
-    QHash<QString, int> at;
-    at.reserve(r.count());
-    for (int i = 0; i < r.count(); ++i)
-        if (const QString name = r.name(i).toLower(); !at.contains(name)) at.insert(name, i);
-    auto v = [&](const char* c) { return r.value(at.value(QString::fromLatin1(c), -1)); };
-    auto text = [&](const char* c) { return textFromDb(v(c)); };
-    auto whole = [&](const char* c) { return int(toInteger(v(c))); };
-    auto amount = [&](const char* c) { return decimalFromDb(v(c)); };
+// The header's columns a document is read from, in the order read; a kind's own columns
+// (the creation's delivery note, an adjustment's kind and references) at the end.
+enum HeaderColumn {
+    cApprecord,
+    cDocno,
+    cDocdate,
+    cEffect,
+    cTaxno,
+    cTaxdate,
+    cTaxmonth,
+    cTaxyear,
+    cPersonid,
+    cDescription,
+    cDuedate,
+    cCreditTerm,
+    cProductType,
+    cTaxtype,
+    cTaxtypePercent,
+    cTaxtypeValue,
+    cVattype,
+    cTotal,
+    cCalvat,
+    cVatrate,
+    cDiscount,
+    cDiscountPercent,
+    cAfterDiscount,
+    cBaseVat,
+    cAmountVat,
+    cSysVou,
+    cUserVou,
+    cPostgl,
+    cEditgl,
+    cEmprec,
+    cVersion,
+    cSendno,             // a creation's
+    cDoctype = cSendno,  // an adjustment's, then its references
+    cSendnoRef,
+    cTaxnoRef,
+};
+
+// The read of a kind's header by its key, each column as its type; made once a kind (a show
+// reads it again and again).
+struct HeaderRead {
+    QString load;
+    QVector<BulkRead::Kind> kinds;
+};
+
+const HeaderRead& headerRead(DebtKind kind) {
+    static const auto reads = [] {
+        std::array<HeaderRead, kDebtKindCount> made;
+        for (const DebtKindRow& k : debtKinds()) {
+            QStringList columns{QStringLiteral("apprecord"),
+                                QStringLiteral("docno"),
+                                QStringLiteral("docdate"),
+                                QStringLiteral("doc_effact"),
+                                QStringLiteral("taxno"),
+                                QStringLiteral("taxdate"),
+                                QStringLiteral("taxmonth"),
+                                QStringLiteral("taxyear"),
+                                QStringLiteral("personid"),
+                                QStringLiteral("description"),
+                                QStringLiteral("duedate"),
+                                QStringLiteral("credit_term"),
+                                QStringLiteral("product_type"),
+                                QStringLiteral("taxtype"),
+                                QStringLiteral("taxtype_percent"),
+                                QStringLiteral("taxtype_value"),
+                                QStringLiteral("vattype"),
+                                QStringLiteral("total"),
+                                QStringLiteral("calvat"),
+                                QStringLiteral("vatrate"),
+                                QStringLiteral("discount"),
+                                QStringLiteral("discount_percent"),
+                                QStringLiteral("afterdiscount"),
+                                QStringLiteral("basevat"),
+                                QStringLiteral("amountvat"),
+                                QStringLiteral("sys_vou"),
+                                QStringLiteral("user_vou"),
+                                QStringLiteral("postgl"),
+                                QStringLiteral("editgl"),
+                                QStringLiteral("emprec"),
+                                kVersionColumn};
+            if (k.isCreation())
+                columns << QStringLiteral("sendno");
+            else
+                columns << QStringLiteral("doctype") << QStringLiteral("sendno_ref") << QStringLiteral("taxno_ref");
+            const QString select = QStringLiteral("SELECT %1 FROM %2 WHERE %3")
+                                       .arg(columns.join(QStringLiteral(", ")), k.table, keyCondition(k));
+            made[size_t(k.kind)] = HeaderRead{select, storedKinds(k.table, columns)};
+        }
+        return made;
+    }();
+    return reads[size_t(kind)];
+}
+
+// The document of a header row read by headerRead(): text(c), date(c), exact(c), whole(c).
+template <typename Row>
+DebtDocument fromRow(DebtKind kind, const Row& r) {
+    const bool creation = debtKind(kind).isCreation();
     DebtDocument d;
     d.kind = kind;
-    d.apprecord = text("apprecord").trimmed();
-    d.doctype = debtKind(kind).isCreation() ? QString() : text("doctype").trimmed();
-    d.docno = text("docno").trimmed();
-    d.docdate = shownDate(dateFromDb(v("docdate")));
+    d.apprecord = r.text(cApprecord).trimmed();
+    d.doctype = creation ? QString() : r.text(cDoctype).trimmed();
+    d.docno = r.text(cDocno).trimmed();
+    d.docdate = shownDate(r.date(cDocdate));
     // As the debt views count it: "-" lowers the debt, anything else raises it.
-    d.effect = text("doc_effact").trimmed() == QLatin1String("-") ? QStringLiteral("-") : QStringLiteral("+");
-    if (debtKind(kind).isCreation()) {
-        d.sendno = text("sendno");
+    d.effect = r.text(cEffect).trimmed() == QLatin1String("-") ? QStringLiteral("-") : QStringLiteral("+");
+    if (creation) {
+        d.sendno = r.text(cSendno);
     } else {
-        d.sendnoRef = text("sendno_ref");
-        d.taxnoRef = text("taxno_ref");
+        d.sendnoRef = r.text(cSendnoRef);
+        d.taxnoRef = r.text(cTaxnoRef);
     }
-    d.taxno = text("taxno");
-    d.taxdate = shownDate(dateFromDb(v("taxdate")));
-    d.taxMonth = whole("taxmonth");
-    d.taxYear = whole("taxyear");
-    d.personid = text("personid");
-    d.description = text("description");
-    d.duedate = shownDate(dateFromDb(v("duedate")));
-    d.creditTerm = whole("credit_term");
-    d.productType = whole("product_type");
-    d.taxType = whole("taxtype");
-    d.taxTypePercent = amount("taxtype_percent");
-    d.taxTypeValue = amount("taxtype_value");
-    d.vatType = whole("vattype");
-    d.total = amount("total");
-    d.calvat = amount("calvat");
-    d.vatRate = amount("vatrate");
-    d.discount = amount("discount");
-    d.discountPercent = amount("discount_percent");
-    d.afterDiscount = amount("afterdiscount");
-    d.baseVat = amount("basevat");
-    d.amountVat = amount("amountvat");
-    d.sysVou = text("sys_vou").trimmed();
-    d.userVou = text("user_vou").trimmed();
-    d.ledger.post = whole("postgl") != 0;
-    d.ledger.edit = whole("editgl") != 0;
-    d.emprec = text("emprec");
-    d.version = toInteger(r.value(at.value(kVersionColumn.toLower(), -1)));
+    d.taxno = r.text(cTaxno);
+    d.taxdate = shownDate(r.date(cTaxdate));
+    d.taxMonth = int(r.whole(cTaxmonth));
+    d.taxYear = int(r.whole(cTaxyear));
+    d.personid = r.text(cPersonid);
+    d.description = r.text(cDescription);
+    d.duedate = shownDate(r.date(cDuedate));
+    d.creditTerm = int(r.whole(cCreditTerm));
+    d.productType = int(r.whole(cProductType));
+    d.taxType = int(r.whole(cTaxtype));
+    d.taxTypePercent = r.exact(cTaxtypePercent);
+    d.taxTypeValue = r.exact(cTaxtypeValue);
+    d.vatType = int(r.whole(cVattype));
+    d.total = r.exact(cTotal);
+    d.calvat = r.exact(cCalvat);
+    d.vatRate = r.exact(cVatrate);
+    d.discount = r.exact(cDiscount);
+    d.discountPercent = r.exact(cDiscountPercent);
+    d.afterDiscount = r.exact(cAfterDiscount);
+    d.baseVat = r.exact(cBaseVat);
+    d.amountVat = r.exact(cAmountVat);
+    d.sysVou = r.text(cSysVou).trimmed();
+    d.userVou = r.text(cUserVou).trimmed();
+    d.ledger.post = r.whole(cPostgl) != 0;
+    d.ledger.edit = r.whole(cEditgl) != 0;
+    d.emprec = r.text(cEmprec);
+    d.version = r.whole(cVersion);
     // A stored VAT or withholding other than its terms give was typed: it stays so.
     try {
         const DebtAmounts computed = debtAmounts(d);
@@ -482,22 +571,22 @@ NumberSource DebtDocumentStore::numberSource(DebtKind kind) {
 }
 
 std::optional<DebtDocument> DebtDocumentStore::load(DebtKind kind, const DebtDocumentKey& key) {
-    const DebtKindRow& k = debtKind(kind);
     if (key.isEmpty()) return std::nullopt;
-    const std::optional<StoredRecord> r = readRecord(
-        m_conn, QStringLiteral("SELECT * FROM %1 WHERE %2").arg(k.table, keyCondition(k)), keyValues(k, key));
-    if (!r) return std::nullopt;
-    return fromRecord(kind, *r);
+    return read(kind, key, false);
 }
 
 std::optional<DebtDocument> DebtDocumentStore::lockStored(DebtKind kind, const DebtDocumentKey& key) {
-    const DebtKindRow& k = debtKind(kind);
-    const std::optional<StoredRecord> r = readRecord(
-        m_conn,
-        QStringLiteral("SELECT * FROM %1 WHERE %2%3").arg(k.table, keyCondition(k), m_conn.dialect().lockRowsClause()),
-        keyValues(k, key));
-    if (!r) return std::nullopt;
-    return fromRecord(kind, *r);
+    return read(kind, key, true);
+}
+
+std::optional<DebtDocument> DebtDocumentStore::read(DebtKind kind, const DebtDocumentKey& key, bool lock) {
+    const HeaderRead& h = headerRead(kind);
+    std::optional<DebtDocument> found;
+    readStoredRows(m_conn, lock ? h.load + m_conn.dialect().lockRowsClause() : h.load, keyValues(debtKind(kind), key),
+                   h.kinds, [&](const auto& row) {
+                       if (!found) found = fromRow(kind, row);
+                   });
+    return found;
 }
 
 std::optional<postings::StagedVoucher> DebtDocumentStore::stagedVoucher(const DebtDocument& doc) {

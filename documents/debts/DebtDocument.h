@@ -196,6 +196,8 @@ private:
     class Saving;
     // The stored row locked; none when it is gone.
     std::optional<DebtDocument> lockStored(DebtKind kind, const DebtDocumentKey& key);
+    // The stored row by its key, locked when `lock`; none when it is gone.
+    std::optional<DebtDocument> read(DebtKind kind, const DebtDocumentKey& key, bool lock);
     void refuseFrozen(const DebtDocument& stored, bool deleting);
     // The voucher to stage before its checks: the typed one or the proposal, its book and
     // branch trimmed; none when the document does not post.

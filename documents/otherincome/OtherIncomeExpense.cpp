@@ -15,6 +15,7 @@
 
 #include <QSqlQuery>
 
+#include <array>
 #include <functional>
 #include <stdexcept>
 #include <utility>
@@ -274,24 +275,41 @@ std::optional<DocumentFault> checkOtherIncomeExpense(Connection& conn, const Oth
 
 // ---- the store ----------------------------------------------------------------------------------
 
-std::optional<OtherIncomeExpense> OtherIncomeExpenseStore::load(OtherKind kind, const QString& docno) {
-    const OtherKindRow& k = otherKind(kind);
-    const std::optional<StoredRecord> r =
-        readRecord(m_conn,
-                   QStringLiteral("SELECT %1, %3 FROM %2 WHERE apprecord = ? AND docno = ?")
-                       .arg(kColumns.join(QStringLiteral(", ")), k.table, kVersionColumn),
-                   {otherIncomeModule(), docno.trimmed()});
-    if (!r) return std::nullopt;
-    const StoredRecord* q = &*r;
-    const auto text = [&](int i) { return textFromDb(q->value(i)); };
-    const auto number = [&](int i) { return int(toInteger(q->value(i))); };
-    const auto amount = [&](int i) { return decimalFromDb(q->value(i)); };
+namespace {
+
+// A kind's read of its header by the number, each column as its type: made once (a show
+// reads it again and again).
+struct HeaderRead {
+    QString sql;
+    QVector<BulkRead::Kind> kinds;
+};
+
+const HeaderRead& headerRead(OtherKind kind) {
+    static const auto reads = [] {
+        std::array<HeaderRead, 2> made;
+        for (const OtherKindRow& k : otherKinds()) {
+            const QStringList columns = kColumns + QStringList{kVersionColumn};
+            made[size_t(k.kind)] = HeaderRead{QStringLiteral("SELECT %1 FROM %2 WHERE apprecord = ? AND docno = ?")
+                                                  .arg(columns.join(QStringLiteral(", ")), k.table),
+                                              storedKinds(k.table, columns)};
+        }
+        return made;
+    }();
+    return reads[size_t(kind)];
+}
+
+// The document of a header row read by headerRead(): text(c), date(c), exact(c), whole(c).
+template <typename Row>
+OtherIncomeExpense fromRow(OtherKind kind, const Row& q) {
+    const auto text = [&](int i) { return q.text(i); };
+    const auto number = [&](int i) { return int(q.whole(i)); };
+    const auto amount = [&](int i) { return q.exact(i); };
     OtherIncomeExpense d;
     d.kind = kind;
     d.docno = text(1);
-    d.docdate = shownDate(dateFromDb(q->value(2)));
+    d.docdate = shownDate(q.date(2));
     d.taxno = text(3);
-    d.taxdate = shownDate(dateFromDb(q->value(4)));
+    d.taxdate = shownDate(q.date(4));
     d.taxMonth = number(5);
     d.taxYear = number(6);
     d.personid = text(7);
@@ -300,7 +318,7 @@ std::optional<OtherIncomeExpense> OtherIncomeExpenseStore::load(OtherKind kind, 
     d.taxType = number(10);
     d.amounts.withholdingPercent = amount(11);
     d.amounts.withholding = amount(12);
-    const int vattype = q->value(13).isNull() ? 0 : number(13);
+    const int vattype = number(13);  // none: 0
     d.amounts.vat = vattype >= 0 && vattype <= 2 ? std::optional<VatMode>(VatMode(vattype)) : std::nullopt;
     d.amounts.total = amount(14);
     d.amounts.calvat = amount(15);
@@ -318,9 +336,22 @@ std::optional<OtherIncomeExpense> OtherIncomeExpenseStore::load(OtherKind kind, 
     d.ledger.post = number(23) == 1;
     d.ledger.edit = number(24) == 1;
     d.emprec = text(25);
-    d.version = toInteger(q->value(26));
-    readStoredEntry(m_conn, d.ledger, d.postingSource());
+    d.version = q.whole(26);
     return d;
+}
+
+}  // namespace
+
+std::optional<OtherIncomeExpense> OtherIncomeExpenseStore::load(OtherKind kind, const QString& docno) {
+    const HeaderRead& h = headerRead(kind);
+    std::optional<OtherIncomeExpense> found;
+    readStoredRows(m_conn, h.sql, {otherIncomeModule(), docno.trimmed()}, h.kinds, [&](const auto& row) {
+        if (!found) found = fromRow(kind, row);
+    });
+    if (!found) return std::nullopt;
+    OtherIncomeExpense& d = *found;
+    readStoredEntry(m_conn, d.ledger, d.postingSource());
+    return found;
 }
 
 NumberSource OtherIncomeExpenseStore::numberSource(OtherKind kind) const {

@@ -1339,6 +1339,32 @@ TEST_P(ConnectionDb, KeptBoundReadsReadWhatEachRunAsks) {
     EXPECT_THROW(boundRead(conn, from, {}, kinds), SvError);  // a value short
     EXPECT_EQ(read(2), (QStringList{"2 w", "3 w"}));
 
+    // A read held while more texts are read than are kept (the kept ones dropped meanwhile)
+    // reads on and goes back to no entry that is gone; its text is read again right, and so
+    // is the same text in characters of its own.
+    {
+        std::unique_ptr<BulkRead> held = boundRead(conn, from, {1}, kinds);
+        ASSERT_TRUE(held->next());
+        for (int i = 0; i < 200; ++i) {
+            const QString another = QStringLiteral("SELECT k, v FROM tb_k WHERE k = ? AND %1 = %1").arg(i);
+            std::unique_ptr<BulkRead> r = boundRead(conn, another, {2}, kinds);
+            ASSERT_TRUE(r->next());
+            EXPECT_EQ(r->value(0).toByteArray(), "2");
+            r.reset();
+            EXPECT_TRUE(boundRead(conn, another, {3}, kinds)->next());  // its kept statement
+        }
+        QStringList rest;
+        while (held->next()) rest << QString::fromUtf8(held->value(0).toByteArray());
+        EXPECT_EQ(rest, (QStringList{"2", "3"}));
+    }
+    EXPECT_EQ(read(2), (QStringList{"2 w", "3 w"}));
+    const QString sameText(from.constData(), from.size());
+    ASSERT_NE(sameText.constData(), from.constData());
+    std::unique_ptr<BulkRead> again = boundRead(conn, sameText, {3}, kinds);
+    ASSERT_TRUE(again->next());
+    EXPECT_EQ(again->value(1).toByteArray(), "w");
+    again.reset();
+
     conn.Close();
     ASSERT_TRUE(conn.Open(connectionText())) << conn.lastError().toStdString();
     EXPECT_EQ(read(1), (QStringList{"1 w", "2 w", "3 w"}));
