@@ -482,12 +482,9 @@ BarePages::BarePages(const QString& path, const QVector<PageText>& page, double 
     m_y = m_bodyTop;
 }
 
-BarePages::BarePages(const QVector<PageText>& page, double bodyTop, double bodyBottom)
-    : m_body(bareBody(false)),
-      m_bold(bareBody(true)),
-      m_heads(page, m_body),
-      m_bodyTop(bodyTop),
-      m_bodyBottom(bodyBottom) {
+// A page image of the letter size at the screen's resolution, its headings drawn, the body's
+// first band at its top.
+void BarePages::beginImage() {
     constexpr double kScale = 96.0 / 1440;
     m_image = QImage(qRound(12240 * kScale), qRound(15840 * kScale), QImage::Format_RGB32);
     m_image.fill(Qt::white);
@@ -497,6 +494,15 @@ BarePages::BarePages(const QVector<PageText>& page, double bodyTop, double bodyB
     m_painter.scale(kScale, kScale);
     m_heads.draw(m_painter, m_page);
     m_y = m_bodyTop;
+}
+
+BarePages::BarePages(const QVector<PageText>& page, double bodyTop, double bodyBottom)
+    : m_body(bareBody(false)),
+      m_bold(bareBody(true)),
+      m_heads(page, m_body),
+      m_bodyTop(bodyTop),
+      m_bodyBottom(bodyBottom) {
+    beginImage();
 }
 
 BarePages::BarePages(LastPage, const QVector<PageText>& page, double bodyTop, double bodyBottom)
@@ -559,15 +565,7 @@ void BarePages::finish() {
     if (m_lastOnly) {
         // The last page's bands drawn as the first page image draws its own.
         m_lastOnly = false;
-        constexpr double kScale = 96.0 / 1440;
-        m_image = QImage(qRound(12240 * kScale), qRound(15840 * kScale), QImage::Format_RGB32);
-        m_image.fill(Qt::white);
-        require(m_painter.begin(&m_image), QStringLiteral("the bare page image cannot be drawn"));
-        m_painter.setRenderHint(QPainter::Antialiasing);
-        m_painter.setRenderHint(QPainter::TextAntialiasing);
-        m_painter.scale(kScale, kScale);
-        m_heads.draw(m_painter, m_page);
-        m_y = m_bodyTop;
+        beginImage();
         for (const Kept& k : std::as_const(m_kept)) {
             m_bandTop = m_y;
             m_y += k.band->height();

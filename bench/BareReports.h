@@ -123,6 +123,7 @@ public:
     void finish();
 
 private:
+    void beginImage();
     QString m_path;
     std::optional<QPdfWriter> m_writer;
     QImage m_image;
