@@ -190,10 +190,10 @@ struct Fitted {
 // width and drawing (a screen), or shaped with a text layer (PDF).
 enum class TextDrawing { Painter, Screen, Pdf };
 
-Fitted fitToItem(FontCache& fonts, const DrawOp& op, const QString& text, TextDrawing how) {
+// The text fitted as a figure (never cut) or as words.
+Fitted fitAs(FontCache& fonts, const DrawOp& op, const QString& text, TextDrawing how, bool figure) {
     Fitted out{op.font, text};
     if (op.wrap || op.rect.width() <= 0) return out;
-    const bool figure = isFigureText(text);
     const double least = leastSizeOf(op.font.pt, figure, fonts.scale());
     if (figure) out.font.pt = std::max(out.font.pt, least);
     const double room = op.rect.width() - (figure ? kFigureGap * (op.align == Align::Center ? 2 : 1) : 0);
@@ -228,6 +228,144 @@ Fitted fitToItem(FontCache& fonts, const DrawOp& op, const QString& text, TextDr
     return out;
 }
 
+Fitted fitToItem(FontCache& fonts, const DrawOp& op, const QString& text, TextDrawing how) {
+    return fitAs(fonts, op, text, how, isFigureText(text));
+}
+
+// The text with its blanks simplified; a text that has none to change is shared, not copied.
+QString simpleText(const QString& s) {
+    if (s.isEmpty()) return s;
+    bool blank = true;  // at the start, and after a blank
+    for (QChar c : s) {
+        // Printable ASCII is no blank: most texts are digits and Latin or Thai letters.
+        const char16_t u = c.unicode();
+        if ((u > 0x20 && u < 0x7F) || (u >= 0x0E00 && u <= 0x0E7F)) {
+            blank = false;
+            continue;
+        }
+        const bool space = c.isSpace();
+        if (space && (blank || c != u' ')) return s.simplified();
+        blank = space;
+    }
+    return blank ? s.simplified() : s;
+}
+
+bool overlapsVertically(const QRectF& a, const QRectF& b) { return a.top() < b.bottom() && b.top() < a.bottom(); }
+
+// Ops this close side by side read as one text.
+constexpr double kJoinGap = 150;
+
+// The runs of ops standing right beside a page number or count on its row (caption,
+// number, slash, count), each its members' places in `ops`, left to right. Every output
+// takes a run as one text: the files as one cell, the pages where its number outgrows its
+// item.
+struct PageRun {
+    qsizetype seed;  // the page number or count it grew from
+    QVector<qsizetype> members;
+};
+
+QVector<PageRun> pageRunsOf(const QVector<const DrawOp*>& ops) {
+    QVector<PageRun> out;
+    QVector<bool> taken(ops.size(), false);
+    for (qsizetype seed = 0; seed < ops.size(); ++seed) {
+        if (taken[seed] || ops[seed]->page == PageSummary::None) continue;
+        QVector<qsizetype> members{seed};
+        taken[seed] = true;
+        double left = ops[seed]->rect.left(), right = ops[seed]->rect.right();
+        for (bool grown = true; grown;) {
+            grown = false;
+            for (qsizetype k = 0; k < ops.size(); ++k) {
+                const QRectF& r = ops[k]->rect;
+                if (taken[k] || !overlapsVertically(r, ops[seed]->rect)) continue;
+                // Beside the run, touching it or overlapping its edge a little; not spanning it.
+                const double gap = qMax(r.left() - right, left - r.right());
+                if (gap > kJoinGap || gap < -kJoinGap) continue;
+                taken[k] = true;
+                members << k;
+                left = qMin(left, r.left());
+                right = qMax(right, r.right());
+                grown = true;
+            }
+        }
+        std::sort(members.begin(), members.end(),
+                  [&](qsizetype a, qsizetype b) { return ops[a]->rect.left() < ops[b]->rect.left(); });
+        out << PageRun{seed, std::move(members)};
+    }
+    return out;
+}
+
+// A page number or count is the engine's own and a report may have any number of pages:
+// one wider than its item even at the smallest size takes the blank room beside it on its
+// row. Its run (caption, number, slash, count) is then drawn as one text, its members'
+// texts joined by blanks, aligned right at the run's right edge, in room reaching left to
+// the nearest other text or frame on the row (or the page's printable left), at the size of
+// its page figure, shrunk as a figure is down to the smallest size. Runs whose page
+// figures fit are drawn as their items are.
+struct JoinedRun {
+    QVector<const DrawOp*> members;
+    DrawOp op;  // the joined text's room, font and alignment
+    Fitted fit;
+};
+
+std::vector<JoinedRun> joinedPageRuns(const ReportDocument& doc, int page, const Page& held, FontCache& fonts,
+                                      TextDrawing how) {
+    std::vector<JoinedRun> out;
+    const auto outgrown = [&](const DrawOp& op) {
+        return op.kind == DrawOp::Kind::Text && op.page != PageSummary::None && !op.wrap &&
+               !fitToItem(fonts, op, doc.textOf(op, page), how).inside;
+    };
+    if (std::none_of(held.ops.cbegin(), held.ops.cend(), outgrown)) return out;
+    QVector<const DrawOp*> texts;
+    for (const DrawOp& op : held.ops)
+        if (op.kind == DrawOp::Kind::Text && !doc.textOf(op, page).isEmpty()) texts << &op;
+    for (const PageRun& r : pageRunsOf(texts)) {
+        const QVector<qsizetype>& run = r.members;
+        const DrawOp* figure = nullptr;
+        for (qsizetype k : run)
+            if (outgrown(*texts[k])) figure = texts[k];
+        if (!figure) continue;
+        JoinedRun j;
+        QStringList parts;
+        double left = texts[run.first()]->rect.left(), right = left;
+        for (qsizetype k : run) {
+            j.members << texts[k];
+            parts << simpleText(doc.textOf(*texts[k], page));
+            left = qMin(left, texts[k]->rect.left());
+            right = qMax(right, texts[k]->rect.right());
+        }
+        // The room's left: the nearest text or frame edge left of the run on its row.
+        double from = doc.margins.left;
+        for (const DrawOp& other : held.ops) {
+            if (j.members.contains(&other) || !overlapsVertically(other.rect, figure->rect)) continue;
+            if (other.kind == DrawOp::Kind::Text) {
+                if (other.rect.left() < left && !doc.textOf(other, page).isEmpty())
+                    from = qMax(from, qMin(other.rect.right(), left));
+            } else if (other.kind == DrawOp::Kind::Box) {
+                if (other.rect.right() <= left)
+                    from = qMax(from, other.rect.right());
+                else if (other.rect.left() < right)
+                    from = qMax(from, qMin(other.rect.left(), left));
+            }
+        }
+        j.op = *figure;
+        j.op.rect = QRectF(from, figure->rect.top(), right - from, figure->rect.height());
+        j.op.align = Align::Right;
+        j.op.text = parts.join(u' ');
+        j.op.page = PageSummary::None;
+        j.fit = fitAs(fonts, j.op, j.op.text, how, true);
+        out.push_back(std::move(j));
+    }
+    return out;
+}
+
+[[noreturn]] void refuseFigure(const DrawOp& op, const QString& text, int page) {
+    throw SvError(SvError::Overflow, QStringLiteral("พิมพ์รายงานไม่ได้: ตัวเลข %1 ของช่อง %2 (%3) หน้าที่ %4 ยาวเกินที่ที่รายงานให้ไว้ "
+                                                    "แม้ใช้ตัวอักษรเล็กที่สุด %5 พอยต์ จะทับข้อความข้างเคียง")
+                                         .arg(text.trimmed(), op.itemName, op.sectionName)
+                                         .arg(page + 1)
+                                         .arg(kSmallestPrintedPointSize));
+}
+
 }  // namespace
 
 Decimal largestPrintedAmount() { return *Decimal::parse(u"99999999999.99"); }
@@ -241,12 +379,14 @@ void refuseFiguresThatDoNotFit(const ReportDocument& doc) {
             const QString text = doc.textOf(op, page);
             if (!isFigureText(text)) continue;
             if (fitToItem(fonts, op, text, TextDrawing::Painter).inside) continue;
-            throw SvError(SvError::Overflow,
-                          QStringLiteral("พิมพ์รายงานไม่ได้: ตัวเลข %1 ของช่อง %2 (%3) หน้าที่ %4 ยาวเกินที่ที่รายงานให้ไว้ "
-                                         "แม้ใช้ตัวอักษรเล็กที่สุด %5 พอยต์ จะทับข้อความข้างเคียง")
-                              .arg(text.trimmed(), op.itemName, op.sectionName)
-                              .arg(page + 1)
-                              .arg(kSmallestPrintedPointSize));
+            if (op.page != PageSummary::None) {
+                // A page figure outgrowing its item is drawn with its run in the room beside it.
+                const std::vector<JoinedRun> runs = joinedPageRuns(doc, page, *held, fonts, TextDrawing::Painter);
+                const auto mine = std::find_if(runs.cbegin(), runs.cend(),
+                                               [&](const JoinedRun& j) { return j.members.contains(&op); });
+                if (mine != runs.cend() && mine->fit.inside) continue;
+            }
+            refuseFigure(op, text, page);
         }
     }
 }
@@ -330,9 +470,26 @@ private:
     bool m_fill;
 };
 
+// A single-line text fitted to its op, drawn as `how` draws texts.
+void drawFitted(QPainter& p, FontCache& fonts, const DrawOp& op, const Fitted& fit, TextDrawing how) {
+    if (how == TextDrawing::Pdf) {
+        drawPdfText(p, fonts, op, fit.font, fit.text);
+        return;
+    }
+    const QFont& font = fonts.font(fit.font);
+    if (how == TextDrawing::Screen && laidOutAlone(op, fit.text)) {
+        ShapedText& shaped = fonts.shapedText();
+        shaped.drawLaidOut(p, font, alignedTop(op, shaped.width(font, fit.text)), fit.text);
+        return;
+    }
+    p.setFont(font);
+    p.drawText(op.rect, alignFlags(op), fit.text);
+}
+
 void paintPage(QPainter& p, const ReportDocument& doc, int page, FontCache& fonts, TextDrawing how) {
     Rules rules(p);
     const PageRef held = doc.page(page);
+    const std::vector<JoinedRun> joined = joinedPageRuns(doc, page, *held, fonts, how);
     for (const DrawOp& op : held->ops) {
         switch (op.kind) {
             case DrawOp::Kind::Line:
@@ -346,6 +503,15 @@ void paintPage(QPainter& p, const ReportDocument& doc, int page, FontCache& font
                 p.drawRect(op.rect);
                 break;
             case DrawOp::Kind::Text: {
+                if (!joined.empty()) {
+                    const auto run = std::find_if(joined.cbegin(), joined.cend(),
+                                                  [&](const JoinedRun& j) { return j.members.contains(&op); });
+                    if (run != joined.cend()) {
+                        // The run is drawn once, in place of its first member.
+                        if (run->members.first() == &op) drawFitted(p, fonts, run->op, run->fit, how);
+                        break;
+                    }
+                }
                 QString text = doc.textOf(op, page);
                 if (text.isEmpty()) break;
                 if (op.check) {
@@ -361,19 +527,7 @@ void paintPage(QPainter& p, const ReportDocument& doc, int page, FontCache& font
                     p.drawText(rest.rect, alignFlags(rest), fit.text);
                     break;
                 }
-                const Fitted fit = fitToItem(fonts, op, text, how);
-                if (how == TextDrawing::Pdf) {
-                    drawPdfText(p, fonts, op, fit.font, fit.text);
-                    break;
-                }
-                const QFont& font = fonts.font(fit.font);
-                if (how == TextDrawing::Screen && laidOutAlone(op, fit.text)) {
-                    ShapedText& shaped = fonts.shapedText();
-                    shaped.drawLaidOut(p, font, alignedTop(op, shaped.width(font, fit.text)), fit.text);
-                    break;
-                }
-                p.setFont(font);
-                p.drawText(op.rect, alignFlags(op), fit.text);
+                drawFitted(p, fonts, op, fitToItem(fonts, op, text, how), how);
                 break;
             }
         }
@@ -399,29 +553,6 @@ struct Line {
     bool twin = false;
 };
 
-// Ops this close side by side read as one text.
-constexpr double kJoinGap = 150;
-
-// The text with its blanks simplified; a text that has none to change is shared, not copied.
-QString simpleText(const QString& s) {
-    if (s.isEmpty()) return s;
-    bool blank = true;  // at the start, and after a blank
-    for (QChar c : s) {
-        // Printable ASCII is no blank: most texts are digits and Latin or Thai letters.
-        const char16_t u = c.unicode();
-        if ((u > 0x20 && u < 0x7F) || (u >= 0x0E00 && u <= 0x0E7F)) {
-            blank = false;
-            continue;
-        }
-        const bool space = c.isSpace();
-        if (space && (blank || c != u' ')) return s.simplified();
-        blank = space;
-    }
-    return blank ? s.simplified() : s;
-}
-
-bool overlapsVertically(const QRectF& a, const QRectF& b) { return a.top() < b.bottom() && b.top() < a.bottom(); }
-
 // The cells of a page's text ops: a page number or count with the ops standing right
 // beside it on its row (caption, slash, count) becomes one cell ("แผ่นที่ 1 / 7"), so
 // that no file splits it over several cells, columns or lines.
@@ -429,28 +560,8 @@ QVector<Cell> cellsOf(const ReportDocument& doc, int page, const QVector<const D
     QVector<Cell> out;
     out.reserve(ops.size());
     QVector<bool> taken(ops.size(), false);
-    for (qsizetype seed = 0; seed < ops.size(); ++seed) {
-        if (taken[seed] || ops[seed]->page == PageSummary::None) continue;
-        QVector<qsizetype> members{seed};
-        taken[seed] = true;
-        double left = ops[seed]->rect.left(), right = ops[seed]->rect.right();
-        for (bool grown = true; grown;) {
-            grown = false;
-            for (qsizetype k = 0; k < ops.size(); ++k) {
-                const QRectF& r = ops[k]->rect;
-                if (taken[k] || !overlapsVertically(r, ops[seed]->rect)) continue;
-                // Beside the run, touching it or overlapping its edge a little; not spanning it.
-                const double gap = qMax(r.left() - right, left - r.right());
-                if (gap > kJoinGap || gap < -kJoinGap) continue;
-                taken[k] = true;
-                members << k;
-                left = qMin(left, r.left());
-                right = qMax(right, r.right());
-                grown = true;
-            }
-        }
-        std::sort(members.begin(), members.end(),
-                  [&](qsizetype a, qsizetype b) { return ops[a]->rect.left() < ops[b]->rect.left(); });
+    for (const auto& [seed, members] : pageRunsOf(ops)) {
+        for (qsizetype k : members) taken[k] = true;
         Cell c;
         c.op = ops[members.first()];
         c.top = ops[seed]->rect.top();
@@ -700,6 +811,8 @@ bool gatherTexts(QPainter& p, const ReportDocument& doc, FontCache& fonts, Shape
         doc, progress,
         [&](int i) {
             const PageRef held = doc.page(i);
+            for (const JoinedRun& j : joinedPageRuns(doc, i, *held, fonts, TextDrawing::Pdf))
+                drawPdfText(p, fonts, j.op, j.fit.font, j.fit.text);
             for (const DrawOp& op : held->ops) {
                 if (op.kind != DrawOp::Kind::Text) continue;
                 // Texts of ASCII alone (amounts, dates, codes) are passed over: shaping seldom

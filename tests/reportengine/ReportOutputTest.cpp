@@ -680,3 +680,145 @@ TEST_F(ReportOutputTest, APdfDrawsItsWordsFromTheFewestCopiesOfTheirFace) {
     EXPECT_EQ(fonts.size() - 2, 2) << fonts.join(u'\n').toStdString();
     EXPECT_EQ(pdfText(path("both.pdf")), aside + other);
 }
+
+namespace {
+
+// The listing whose page count is shown in as many digits as its format's noughts.
+class WideCountListing : public CodeListing {
+public:
+    WideCountListing(const ReportParams& p, const QString& countFormat) : CodeListing(p) {
+        layout.pageHeader.find(QStringLiteral("Field2072"))->fmt(countFormat);
+    }
+};
+
+// The page with its page numbers and counts written out as the plain texts they show: drawn
+// item by item, each in its own room.
+ReportDocument itemByItem(const ReportDocument& doc, int page) {
+    ReportDocument out;
+    out.fontFamily = doc.fontFamily;
+    out.fontScale = doc.fontScale;
+    out.margins = doc.margins;
+    out.pageWidth = doc.pageWidth;
+    out.pageHeight = doc.pageHeight;
+    Page plain = *doc.page(page);
+    for (DrawOp& op : plain.ops) {
+        op.text = doc.textOf(op, page);
+        op.page = PageSummary::None;
+    }
+    out.appendPage(plain);
+    return out;
+}
+
+QImage pageImage(const ReportDocument& doc, int page) { return PageImages(doc).image(page, 1.0); }
+
+}  // namespace
+
+// A page count wider than its item even at the smallest size takes the blank room left of
+// the page number on its row: the header's caption, number, slash and count are one text,
+// drawn right of the time before it and inside the page, in the PDF and on the preview.
+class APageCountOutgrowingItsItem : public ReportOutputTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(APageCountOutgrowingItsItem, IsDrawnWithItsRunInTheRoomBesideIt) {
+    const int digits = GetParam();
+    ReportParams params;
+    WideCountListing report(params, QString(digits, u'0'));
+    ReportRows rows({QStringLiteral("code")});
+    rows.append({QStringLiteral("C001")});
+    const ReportDocument doc = ReportEngine(report, rows).run();
+    ASSERT_EQ(doc.pageCount(), 1);
+    const QString count = QStringLiteral("1").rightJustified(digits, u'0');
+    ASSERT_EQ(doc.textOf(doc.opsOf(QStringLiteral("Field2072")).first(), 0), count);
+
+    ASSERT_NO_THROW(writePdf(doc, path("wide.pdf")));
+    EXPECT_TRUE(pdfText(path("wide.pdf")).contains(bare(u8("แผ่นที่ 1 / ") + count)))
+        << pdfText(path("wide.pdf")).toStdString();
+    const QVector<PdfWord> words = pdfWords(path("wide.pdf"));
+    const DrawOp time = doc.opsOf(QStringLiteral("txtTime")).first();
+    const QString timeText = doc.textOf(time, 0).trimmed();
+    const auto wordOf = [&](const QString& text) {
+        const auto w = std::find_if(words.cbegin(), words.cend(), [&](const PdfWord& w) { return w.text == text; });
+        return w == words.cend() ? PdfWord{-1, -1, -1, -1, {}, -1} : *w;
+    };
+    const PdfWord shown = wordOf(count), clock = wordOf(timeText);
+    ASSERT_GE(shown.x0, 0) << count.toStdString();
+    ASSERT_GE(clock.x0, 0) << timeText.toStdString();
+    const double points = 1440.0 / 72;
+    int onRow = 0;
+    for (const PdfWord& w : words) {
+        if (w.y1 <= shown.y0 || w.y0 >= shown.y1 || w.x1 <= clock.x1) continue;
+        ++onRow;
+        EXPECT_GE(w.x0, clock.x1) << w.text.toStdString();
+        EXPECT_LE(w.x1 * points, doc.pageWidth - doc.margins.right + 40) << w.text.toStdString();
+    }
+    EXPECT_GE(onRow, 3);
+    // The preview and the print agree with the PDF: the run is not drawn item by item, and
+    // nothing of it is refused.
+    EXPECT_NO_THROW(refuseFiguresThatDoNotFit(doc));
+    EXPECT_FALSE(pageImage(doc, 0) == pageImage(itemByItem(doc, 0), 0));
+    // The text export has always joined the run.
+    EXPECT_TRUE(documentText(doc).contains(u8("แผ่นที่ 1 / ") + count));
+}
+
+INSTANTIATE_TEST_SUITE_P(SixAndSevenDigits, APageCountOutgrowingItsItem, ::testing::Values(6, 7));
+
+// A report of more pages than five digits count: every page, the last one's number and
+// count six digits wide, is printed.
+TEST_F(ReportOutputTest, AReportOfAHundredThousandPagesIsPrinted) {
+    const ReportDocument listing = listingDocument(3);
+    Page header;
+    for (const DrawOp& op : listing.page(0)->ops)
+        if (op.section == SectionKind::PageHeader) header.ops << op;
+    ReportDocument doc;
+    doc.fontFamily = listing.fontFamily;
+    doc.fontScale = listing.fontScale;
+    doc.margins = listing.margins;
+    for (int i = 0; i < 100037; ++i) doc.appendPage(header);
+    EXPECT_NO_THROW(refuseFiguresThatDoNotFit(doc));
+    const int last = doc.pageCount() - 1;
+    EXPECT_TRUE(doc.texts(last).contains(QStringLiteral("100037")));
+    EXPECT_FALSE(pageImage(doc, last) == pageImage(itemByItem(doc, last), 0));
+}
+
+// Page numbers and counts that fit their items are drawn item by item, as they always were.
+TEST_F(ReportOutputTest, APageHeaderThatFitsIsDrawnItemByItem) {
+    const ReportDocument doc = listingDocument(150);
+    ASSERT_GT(doc.pageCount(), 1);
+    for (const int page : {0, doc.pageCount() - 1})
+        EXPECT_TRUE(pageImage(doc, page) == pageImage(itemByItem(doc, page), 0)) << page;
+}
+
+// An amount wider than its item is refused still, and so is a page count with no room
+// beside it: neither is printed over its neighbour.
+TEST_F(ReportOutputTest, AFigureWithNoRoomIsRefusedStill) {
+    const auto refused = [](const DrawOp& op, const QVector<DrawOp>& beside) {
+        ReportDocument doc;
+        doc.fontFamily = defaultFontFamily();
+        Page page;
+        page.ops << beside << op;
+        doc.appendPage(page);
+        try {
+            refuseFiguresThatDoNotFit(doc);
+        } catch (const SvError& e) {
+            return e.number() == SvError::Overflow;
+        }
+        return false;
+    };
+    DrawOp amount;
+    amount.rect = QRectF(5000, 300, 500, 300);
+    amount.text = QStringLiteral("1,234,567,890.00");
+    amount.align = Align::Right;
+    DrawOp neighbour;
+    neighbour.rect = QRectF(3800, 300, 990, 300);
+    neighbour.text = u8("ยอดรวม");
+    EXPECT_TRUE(refused(amount, {neighbour}));
+
+    DrawOp count;
+    count.rect = QRectF(5000, 300, 484, 300);
+    count.page = PageSummary::PageCount;
+    count.format = QStringLiteral("00000000000");
+    count.align = Align::Center;
+    count.font.pt = 14.5;
+    EXPECT_TRUE(refused(count, {neighbour}));
+    neighbour.rect.moveRight(3000);
+    EXPECT_FALSE(refused(count, {neighbour}));
+}
