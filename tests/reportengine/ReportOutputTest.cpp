@@ -730,6 +730,7 @@ TEST_P(APageCountOutgrowingItsItem, IsDrawnWithItsRunInTheRoomBesideIt) {
     ASSERT_EQ(doc.textOf(doc.opsOf(QStringLiteral("Field2072")).first(), 0), count);
 
     ASSERT_NO_THROW(writePdf(doc, path("wide.pdf")));
+    if (qEnvironmentVariableIsSet("KEEP_PDF")) QFile::copy(path("wide.pdf"), qEnvironmentVariable("KEEP_PDF"));
     EXPECT_TRUE(pdfText(path("wide.pdf")).contains(bare(u8("แผ่นที่ 1 / ") + count)))
         << pdfText(path("wide.pdf")).toStdString();
     const QVector<PdfWord> words = pdfWords(path("wide.pdf"));
