@@ -311,9 +311,6 @@ void LedgerRun::writing() {
     // Read holding the write lock: no other connection commits until the run's next commit.
     if (!m_changedSinceRead) m_changedSinceRead = m_conn.dialect().othersCommitMark(m_conn) != m_readMark;
     m_writeBegun.start();
-    // The piece is timed from here: what it read beside the writers held nobody off, and a
-    // piece sized by it would be far smaller than its part time.
-    m_partBegun.start();
     if (const std::function<void()> resume = std::exchange(m_resume, nullptr)) resume();
 }
 
