@@ -338,6 +338,14 @@ public:
     // is no one writer (rows are claimed), and for a file in its rollback journal, whose readers
     // hold off the writer's commit. Throws SvError.
     virtual bool readsBesideWriter(Connection& conn) const;
+    // A number that changes whenever another connection commits a change to `conn`'s database
+    // (SQLite's data_version), read as `conn` sees the database now: a run that read beside the
+    // writers and finds it unchanged once it holds the write lock knows what it read stands.
+    // -1 where the engine tells none.
+    virtual qint64 othersCommitMark(Connection& conn) const {
+        (void)conn;
+        return -1;
+    }
     // The column that names a row of any table until it is deleted, keyed (SQLite's rowid),
     // for a run that notes rows beside the writers and removes them later in its turns; empty
     // where the engine keeps none so.

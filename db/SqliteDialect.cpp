@@ -615,6 +615,9 @@ public:
     bool writersWaiting(Connection& conn) const override { return sqlitewriters::writersWaiting(conn.database()); }
     void behindWaitingWriters(QSqlDatabase& db, int ms) const override { sqlitewriters::queueForWrite(db, ms); }
     QString rowIdColumn() const override { return QStringLiteral("rowid"); }
+    qint64 othersCommitMark(Connection& conn) const override {
+        return conn.Scalar(QStringLiteral("PRAGMA data_version")).toLongLong();
+    }
     bool readsBesideWriter(Connection& conn) const override {
         return conn.Scalar(QStringLiteral("PRAGMA journal_mode"))
                    .toString()

@@ -166,8 +166,9 @@ RunRows flaggedProblems(Connection& conn) {
 // LedgerRun::readBeforeWriting), all of that is read beside the saves, the vouchers to post
 // noted by their keys; the run then posts them piece by piece, each piece in the write lock
 // reading its own vouchers again by their keys (the check of their documents, with the checks
-// on their faults) and posting those still unposted as they stand then, a save that changed or
-// removed one meanwhile having its way; a writer waiting ends the part, and the next piece
+// on their faults) once another workstation may have committed since (LedgerRun::
+// changedSinceRead) and posting those still unposted as they stand then, a save that changed
+// or removed one meanwhile having its way; a writer waiting ends the part, and the next piece
 // takes its turn behind it (LedgerRun::endPart). Elsewhere (the server, whose run locks the
 // vouchers first; SQLite's rollback journal, where the run holds the write lock throughout)
 // the whole is read and posted at once. On the server each statement reads what is committed
@@ -231,8 +232,11 @@ PostResult postVouchers(LedgerRun& run, const VoucherRanges& r, bool verify) {
             run.writing();
             // The piece's vouchers as they stand now, by their keys.
             const SqlCondition piece = ofNoted(c, QStringLiteral("tb_gl_trans"), at, to);
-            refuseStale(conn, piece, ofNoted(candidates, QStringLiteral("h"), at, to));
-            if (verify) flaggedSince += flagVouchers(conn, r, false, notedKeys(at, to));
+            // Read again only where a save may have changed them since they were read beside.
+            if (run.changedSinceRead()) {
+                refuseStale(conn, piece, ofNoted(candidates, QStringLiteral("h"), at, to));
+                if (verify) flaggedSince += flagVouchers(conn, r, false, notedKeys(at, to));
+            }
             postListed(conn, piece, result);
             take = run.endPart(to - at, std::max(noted - to, 1));
             at = to;

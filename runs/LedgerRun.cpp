@@ -233,6 +233,8 @@ void LedgerRun::attemptRun(const std::function<void()>& body, bool outer) {
         }
     } endActions{*this};
     m_readsBeside = m_reading = false;
+    m_readMark = -1;
+    m_changedSinceRead = true;
     m_heldMs = 0;
     m_resume = nullptr;
     m_writeBegun.invalidate();
@@ -294,6 +296,9 @@ void LedgerRun::readBeforeWriting() {
     m_readsBeside = true;
     m_conn.RollbackTrans();  // nothing written yet
     m_reading = true;
+    // Read before the body's first read beside the writers: a commit of theirs after it is seen.
+    m_readMark = m_conn.dialect().othersCommitMark(m_conn);
+    m_changedSinceRead = m_readMark < 0;
 }
 
 void LedgerRun::writing() {
@@ -303,6 +308,8 @@ void LedgerRun::writing() {
     m_conn.BeginTrans();  // behind the writers waiting now, in their queue
     m_reading = false;
     openSnapshot(true);
+    // Read holding the write lock: no other connection commits until the run's next commit.
+    if (!m_changedSinceRead) m_changedSinceRead = m_conn.dialect().othersCommitMark(m_conn) != m_readMark;
     m_writeBegun.start();
     if (const std::function<void()> resume = std::exchange(m_resume, nullptr)) resume();
 }

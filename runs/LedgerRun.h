@@ -134,6 +134,11 @@ public:
     // a writer may change it before the body writes. Else nothing it reads changes until its
     // next commit but by its own writes.
     bool readingBesideNow() const { return m_reading; }
+    // Where the body read beside the writers and now holds the write lock: whether another
+    // connection may have committed since it began reading (Dialect::othersCommitMark), once
+    // so for the rest of the try. While not, what it read beside them stands as it read it, and
+    // a piece need not read it again. True wherever that is not known.
+    bool changedSinceRead() const { return m_changedSinceRead; }
     // Ends a piece of a body that goes in bounded pieces, the piece having taken `taken` of its
     // units, and tells how many the next piece takes (one to `most`). The run commits here only
     // while another connection waits for what it holds (Dialect::writersWaiting): `settle` first
@@ -229,6 +234,8 @@ private:
     bool m_partCommitted = false;    // endPart has committed since the run began
     bool m_readsBeside = false;      // readBeforeWriting: the body reads beside the writers
     bool m_reading = false;          // it reads so now, no transaction open
+    qint64 m_readMark = -1;          // Dialect::othersCommitMark as it began reading beside
+    bool m_changedSinceRead = true;  // changedSinceRead
     std::function<void()> m_resume;  // endPart's, run at writing()
     QElapsedTimer m_partBegun;       // the piece going, since it began
     QElapsedTimer m_writeBegun;      // since it took the write lock, where it read beside the writers

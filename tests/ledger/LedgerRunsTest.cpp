@@ -1077,6 +1077,44 @@ TEST_P(LedgerRunsTest, ASaveBesideAPostIsTakenAtOnceAndWhatItChangedMeanwhileIsP
                       : QStringList{QStringLiteral("JV005|1"), QStringLiteral("JV006|1"), QStringLiteral("JV007|1")}));
 }
 
+// A run that read beside the saves knows, once it holds the write lock, whether another
+// workstation committed since it began reading (a post reads its pieces' vouchers again only
+// then): a commit before it began is no change, one while it read is, and it stays known so
+// through the pieces of the part. Where it does not read beside them (the server), it is
+// always taken as changed.
+TEST_P(LedgerRunsTest, ARunReadingBesideTheSavesKnowsWhetherAnotherCommittedSinceItRead) {
+    Connection desk;
+    ASSERT_TRUE(desk.Open(connectionText()));
+    desk.setLockTimeout(1000);
+    int saves = 0;
+    const auto save = [&] {
+        Transaction tx(desk);
+        desk.Execute(QStringLiteral("UPDATE tb_gl_accchart SET accname = ? WHERE accno = '1110'"),
+                     {QStringLiteral("saved %1").arg(++saves)});
+        tx.commit();
+    };
+    QVector<bool> changed;
+    for (const bool meanwhile : {false, true}) {
+        save();  // before the run
+        ASSERT_EQ(runOn(conn, "r",
+                        [&](LedgerRun& r) {
+                            r.readBeforeWriting();
+                            if (meanwhile) save();
+                            r.writing();
+                            changed << r.changedSinceRead();
+                            r.endPart(1, 2);  // nobody waits: the part goes on
+                            r.writing();
+                            changed << r.changedSinceRead();
+                        }),
+                  RunOutcome::Done)
+            << lastMessage.toStdString();
+    }
+    EXPECT_EQ(saves, 3);
+    const QVector<bool> expected =
+        isPg() ? QVector<bool>{true, true, true, true} : QVector<bool>{false, false, true, true};
+    EXPECT_EQ(changed, expected);
+}
+
 // A save that commits a voucher in the books and months a post moves, as the post goes, folds
 // its months into the kept months the post folds its own into at its end: the post reads what is
 // committed at each of its statements (on the server it ran on one snapshot, and its end met the
