@@ -36,20 +36,26 @@
 #include "schema/CompanySchema.h"
 
 #include <QDate>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QSqlQuery>
 
 #include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <fcntl.h>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <pwd.h>
 #include <stdexcept>
+#include <sys/stat.h>
 #include <thread>
 #include <tuple>
+#include <unistd.h>
 #include <vector>
 
 namespace bench {
@@ -568,11 +574,11 @@ Beside besideRuns(const QString& text, int stored, const QString& round, const Q
     return b;
 }
 
-Result run(BenchDatabase& db, Size size) {
-    Result r;
+// The office's day on the company of `conn` (its connection text `text`), its figures and notes
+// added to `r`.
+void officeIn(Connection& conn, const QString& text, Size size, Result& r) {
     const int stored = size == Size::Small ? 2000 : 20000;
     const int each = size == Size::Small ? 48 : 248;  // saves each with no run beside
-    Connection& conn = db.conn;
     schema::createSchema(conn);
     schema::InitialAdmin admin;
     admin.passwordHash = QStringLiteral("-");  // nobody logs in
@@ -585,7 +591,6 @@ Result run(BenchDatabase& db, Size size) {
     const int stockLines = size == Size::Small ? 5000 : 50000;
     fillStock(conn, stockLines / 50, stockLines);
     fillFlaggedVouchers(conn, stored);
-    const QString text = db.connectionText().toString();
     std::mutex guard;
     Runs alone;
     QString message;
@@ -812,6 +817,56 @@ Result run(BenchDatabase& db, Size size) {
     r.figures << Figure{QStringLiteral("a second transfer of the same range"),
                         againMs,
                         {{QStringLiteral("the first transfer"), firstMs, Judge::Smaller}}};
+}
+
+// A folder the office's accounts share, as README.md's office set-up makes the companies' folder:
+// of a group that holds another account (the system's "nobody" has one), its members' files made
+// its group's (set-group-id, 2770). Only root may give the folder that group here; elsewhere no
+// such folder is made (empty).
+QString sharedFolderIn(const QString& parent) {
+    const struct passwd* nobody = ::getpwnam("nobody");
+    if (::geteuid() != 0 || !nobody) return QString();
+    const QString folder = QDir(parent).filePath(QStringLiteral("office"));
+    const QByteArray path = QFile::encodeName(folder);
+    require(::mkdir(path.constData(), 0700) == 0, QStringLiteral("the office's folder was not made"));
+    require(::chown(path.constData(), uid_t(-1), nobody->pw_gid) == 0 && ::chmod(path.constData(), 02770) == 0,
+            QStringLiteral("the office's folder was not given its group"));
+    return folder;
+}
+
+Result run(BenchDatabase& db, Size size) {
+    Result r;
+    officeIn(db.conn, db.connectionText().toString(), size, r);
+    if (db.isPg()) return r;
+    // The same office with its company in a folder the office's accounts share, where it keeps
+    // its rollback journal (emptied at each commit, never removed): a reader there holds off the
+    // writer's commit, as it never does in the log.
+    const qsizetype own = r.figures.size(), ownNotes = r.notes.size();
+    const QString folder = sharedFolderIn(db.tempPath());
+    if (folder.isEmpty()) {
+        r.skipped << QStringLiteral("office-load with its company in a shared folder: only root may make one here");
+        return r;
+    }
+    ConnectionText t = db.connectionText();
+    t.dataSource = QDir(folder).filePath(QStringLiteral("office.db"));
+    {
+        // The company file the group's members may write, as the office's companies are.
+        const QByteArray file = QFile::encodeName(t.dataSource);
+        const int fd = ::open(file.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0600);
+        require(fd >= 0 && ::fchmod(fd, 0660) == 0 && ::close(fd) == 0,
+                QStringLiteral("the company file of the shared folder was not made"));
+    }
+    Connection conn;
+    require(conn.Open(t.toString()), [&] { return conn.lastError(); });
+    officeIn(conn, t.toString(), size, r);
+    const QString mode = conn.Scalar(QStringLiteral("PRAGMA journal_mode")).toString();
+    require(mode.compare(QLatin1String("truncate"), Qt::CaseInsensitive) == 0,
+            QStringLiteral("the company of the shared folder keeps its changes in %1").arg(mode));
+    conn.Close();
+    for (qsizetype i = own; i < r.figures.size(); ++i)
+        r.figures[i].name += QStringLiteral(" (its company in a shared folder)");
+    for (qsizetype i = ownNotes; i < r.notes.size(); ++i)
+        r.notes[i] = QStringLiteral("in a shared folder, its rollback journal: ") + r.notes[i];
     return r;
 }
 
