@@ -6,12 +6,14 @@
 #include "db/DbValue.h"
 #include "db/Dialect.h"
 #include "runs/LedgerRun.h"
+#include "schema/CostingMarks.h"
 #include "schema/SchemaRegistry.h"
 #include "schema/StructureUpkeep.h"
 
 #include <QHash>
 #include <QSqlQuery>
 
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 
@@ -570,20 +572,32 @@ Movement readMovement(const QSqlQuery& input, const QString& code, const QHash<Q
     return m;
 }
 
-// What a product's movements came to: its card rows and, first in first out, its closing layers.
+// What a product's movements came to: its card rows and, first in first out, its closing layers,
+// with what the run lists of them.
 struct Costed {
     std::vector<CardRow> rows;
     std::vector<Layer> layers;
+    qint64 movements = 0;
+    QVector<BelowZero> belowZero;
+    QVector<ZeroCostReturn> zeroCostReturns;
+};
+
+// What the run tells of a product it costed, until its end: a product costed again since its
+// first costing tells what its last costing found.
+struct Told {
+    bool costed = false;
+    qint64 movements = 0, cardRows = 0;
+    QVector<BelowZero> belowZero;
+    QVector<ZeroCostReturn> zeroCostReturns;
 };
 
 // The products of a run, costed and written a chunk at a time.
 class CostingRun {
 public:
-    CostingRun(Connection& conn, const QVector<Product>& products, const UnitRatios& ratios, CostingResult& result)
+    CostingRun(Connection& conn, QVector<Product>& products, UnitRatios& ratios)
         : m_conn(conn),
           m_products(products),
           m_ratios(ratios),
-          m_result(result),
           // The first-in-first-out card numbers its rows in the order written (ROWITEM): given
           // here from the largest number on, so no row waits for the engine to find the next one.
           m_rowItem(toInteger(conn.Scalar(QStringLiteral("SELECT COALESCE(MAX(ROWITEM), 0) FROM tb_ic_stockcard")))),
@@ -598,8 +612,17 @@ public:
     // The chunk's movements are read whole before its cards are written: one
     // connection cannot read and stream rows in at once.
     std::vector<Costed> cost(int start, int end);
+    // A product costed again from its rows as they stand now, its method and units read again.
+    Costed costAgain(int i);
+    // The products [start, end) told for the first time, the progress with each.
     void count(int start, int end, const std::vector<Costed>& costed, const CostingProgress& progress);
+    // What a product costed again tells, in place of what it told before.
+    void recount(int i, const Costed& c);
     void write(int start, int end, const std::vector<Costed>& costed);
+    // The products named, each costed[k] the k-th's.
+    void write(const QVector<int>& products, const std::vector<Costed>& costed);
+    // Every product the run told, in its order.
+    CostingResult result() const;
     // Where the run reads beside the writers: write() fills temporary tables, outside the write
     // lock, whose rows moveWritten() moves into the cards in the lock, a statement a table.
     void writeAside() {
@@ -615,13 +638,14 @@ public:
 private:
     QSqlQuery& openInput(int start, int end);
     void post(const QString& code, const Movement& m, bool average, FifoCard& fifo, AverageCard& avg, Costed& c);
-    void writeCards(bool average, int start, int end, const std::vector<Costed>& costed);
-    void writeLayers(int start, int end, const std::vector<Costed>& costed);
+    void writeCards(bool average, const QVector<int>& products, const std::vector<Costed>& costed);
+    void writeLayers(const QVector<int>& products, const std::vector<Costed>& costed);
 
     Connection& m_conn;
-    const QVector<Product>& m_products;
-    const UnitRatios& m_ratios;
-    CostingResult& m_result;
+    QVector<Product>& m_products;
+    UnitRatios& m_ratios;
+    std::vector<Told> m_told;
+    qint64 m_stray = 0;  // input rows of a code no product of the run has
     qint64 m_rowItem;
     CardWriter m_fifoRows;
     CardWriter m_avgRows;
@@ -671,13 +695,38 @@ std::vector<Costed> CostingRun::cost(int start, int end) {
             const auto u = m_ratios.constFind(code);
             units = u == m_ratios.constEnd() ? nullptr : &*u;
         }
-        ++m_result.movements;
-        if (current < 0) continue;  // a code no product has
+        if (current < 0) {
+            ++m_stray;  // a code no product has
+            continue;
+        }
+        Costed& c = costed[current - start];
+        ++c.movements;
         const Movement m = readMovement(input, code, units);
-        post(code, m, m_products[current].average, fifo, avg, costed[current - start]);
+        post(code, m, m_products[current].average, fifo, avg, c);
     }
     close();
     return costed;
+}
+
+Costed CostingRun::costAgain(int i) {
+    Product& p = m_products[i];
+    const QVariant method =
+        m_conn.Scalar(QStringLiteral("SELECT COALESCE(caltype, 0) FROM tb_ic_product WHERE productid = ?"), {p.code});
+    if (method.isValid()) p.average = toInteger(method) == 1;
+    QHash<QString, Decimal> units;
+    QSqlQuery q = m_conn.Query(
+        QStringLiteral("SELECT unitid, ratio FROM tb_ic_moreunit WHERE productid = ? ORDER BY ratio_level DESC"),
+        {p.code});
+    while (nextRow(q)) units[textFromDb(q.value(0))] = q.value(1).isNull() ? Decimal(1) : decimalFromDb(q.value(1));
+    q.finish();
+    if (units.isEmpty())
+        m_ratios.remove(p.code);
+    else
+        m_ratios[p.code] = units;
+    const qint64 stray = m_stray;
+    Costed c = std::move(cost(i, i + 1).front());
+    m_stray = stray;  // counted at its first read
+    return c;
 }
 
 // One movement onto its product's card, with what the run lists of it.
@@ -695,12 +744,12 @@ void CostingRun::post(const QString& code, const Movement& m, bool average, Fifo
                                         "โปรดตรวจสอบจำนวนและต้นทุนต่อหน่วยของเอกสารนี้..")
                              .arg(code.trimmed(), m.docno.trimmed()));
     }
-    if (below) m_result.belowZero.push_back({code, m.docno, m.docdate, c.rows.back().balQty});
+    if (below) c.belowZero.push_back({code, m.docno, m.docdate, c.rows.back().balQty});
     if (m.salesReturn && m.effect == QLatin1Char('+') && !m.quantity.isZero()) {
         bool atZero = false;
         for (std::size_t i = firstRow; i < c.rows.size(); ++i)
             if (c.rows[i].inQty && c.rows[i].inCost && c.rows[i].inCost->isZero()) atZero = true;
-        if (atZero) m_result.zeroCostReturns.push_back({code, m.docno, m.docdate, m.taxnoRef.trimmed()});
+        if (atZero) c.zeroCostReturns.push_back({code, m.docno, m.docdate, m.taxnoRef.trimmed()});
     }
 }
 
@@ -708,23 +757,48 @@ void CostingRun::count(int start, int end, const std::vector<Costed>& costed, co
     for (int i = start; i < end; ++i) {
         const Product& p = m_products[i];
         if (progress) progress(i + 1, int(m_products.size()), p.code, p.name);
-        m_result.cardRows += qint64(costed[i - start].rows.size());
-        ++m_result.products;
+        recount(i, costed[i - start]);
     }
 }
 
-void CostingRun::write(int start, int end, const std::vector<Costed>& costed) {
-    for (const bool average : {false, true}) writeCards(average, start, end, costed);
-    writeLayers(start, end, costed);
+void CostingRun::recount(int i, const Costed& c) {
+    if (m_told.size() < std::size_t(m_products.size())) m_told.resize(std::size_t(m_products.size()));
+    m_told[std::size_t(i)] = {true, c.movements, qint64(c.rows.size()), c.belowZero, c.zeroCostReturns};
 }
 
-void CostingRun::writeCards(bool average, int start, int end, const std::vector<Costed>& costed) {
+CostingResult CostingRun::result() const {
+    CostingResult r;
+    r.movements = m_stray;
+    for (const Told& t : m_told) {
+        if (!t.costed) continue;
+        ++r.products;
+        r.movements += t.movements;
+        r.cardRows += t.cardRows;
+        r.belowZero += t.belowZero;
+        r.zeroCostReturns += t.zeroCostReturns;
+    }
+    return r;
+}
+
+void CostingRun::write(int start, int end, const std::vector<Costed>& costed) {
+    QVector<int> products;
+    for (int i = start; i < end; ++i) products << i;
+    write(products, costed);
+}
+
+void CostingRun::write(const QVector<int>& products, const std::vector<Costed>& costed) {
+    for (const bool average : {false, true}) writeCards(average, products, costed);
+    writeLayers(products, costed);
+}
+
+void CostingRun::writeCards(bool average, const QVector<int>& products, const std::vector<Costed>& costed) {
     CardWriter& writer = average ? m_avgRows : m_fifoRows;
     writer.begin();
-    for (int i = start; i < end; ++i) {
-        if (m_products[i].average != average) continue;
-        for (const CardRow& r : costed[i - start].rows) {
-            m_values = cardValues(r, m_products[i].code, average);
+    for (qsizetype k = 0; k < products.size(); ++k) {
+        const Product& p = m_products[products[k]];
+        if (p.average != average) continue;
+        for (const CardRow& r : costed[std::size_t(k)].rows) {
+            m_values = cardValues(r, p.code, average);
             if (!average) m_values << ++m_rowItem;
             writer.add(m_values);
         }
@@ -732,11 +806,11 @@ void CostingRun::writeCards(bool average, int start, int end, const std::vector<
     writer.finish();
 }
 
-void CostingRun::writeLayers(int start, int end, const std::vector<Costed>& costed) {
+void CostingRun::writeLayers(const QVector<int>& products, const std::vector<Costed>& costed) {
     m_layers.begin();
-    for (int i = start; i < end; ++i)
-        for (const Layer& l : costed[i - start].layers) {
-            m_values = {m_products[i].code, l.itemNo, QVariant::fromValue(l.qty), QVariant::fromValue(l.cost),
+    for (qsizetype k = 0; k < products.size(); ++k)
+        for (const Layer& l : costed[std::size_t(k)].layers) {
+            m_values = {m_products[products[k]].code, l.itemNo, QVariant::fromValue(l.qty), QVariant::fromValue(l.cost),
                         QVariant::fromValue(l.amount)};
             m_layers.add(m_values);
         }
@@ -747,12 +821,15 @@ void CostingRun::writeLayers(int start, int end, const std::vector<Costed>& cost
 
 namespace {
 
-// Where the run reads beside the writers: the products of the run numbered from 0 in their
-// order, and the rows of the card tables as they were when the run began (each by its engine's
-// row name), with the number of the product they belong to (-1: a product the company no
-// longer has, emptied with the first piece when every product is costed).
+// The products of the run numbered from 0 in their order (where it looks again at its end, each
+// with the mark of what it saw as it last read the product: schema/CostingMarks.h), and, where the
+// run reads beside the writers, the rows of the card tables as they were when the run began (each
+// by its engine's row name), with the number of the product they belong to (-1: a product the
+// company no longer has, emptied with the first piece when every product is costed).
 const QString kRunProducts = QStringLiteral("tmp_ic_run_products");
 const QString kOldCards = QStringLiteral("tmp_ic_old_cards");
+// The products a look found changed since their last read, by their number.
+const QString kAgain = QStringLiteral("tmp_ic_run_again");
 const QStringList kCardTables{QStringLiteral("tb_ic_stockcard"), QStringLiteral("tb_ic_stockcardavg"),
                               QStringLiteral("tb_ic_calstock")};
 // The products of the first piece where the run reads beside the writers, and the most of one
@@ -760,6 +837,9 @@ const QStringList kCardTables{QStringLiteral("tb_ic_stockcard"), QStringLiteral(
 // time (LedgerRun::endPart).
 constexpr int kFirstProductsBeside = 16;
 constexpr int kMostProductsPerPiece = 8 * kProductsPerChunk;
+// The looks at what the saves changed meanwhile, where each finds some: the last one's products
+// are costed again and told.
+constexpr int kLooks = 8;
 
 // Where the run reads beside the writers, a piece's cards are written into the temporary
 // tables in one transaction of their own: outside a transaction every row's statement would
@@ -793,31 +873,37 @@ private:
 };
 
 void dropRunTables(Connection& conn) {
-    for (const QString& t : {kRunProducts, kOldCards}) conn.Execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(t));
+    for (const QString& t : {kRunProducts, kOldCards, kAgain})
+        conn.Execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(t));
 }
 
-// The products of the range, numbered, and the card rows each has now; read beside the writers.
-QVector<Product> noteProductsAndCards(Connection& conn, const QString& productWhere, const QVariantList& params,
-                                      bool everyProduct) {
+// The products of the range, numbered.
+QVector<Product> noteProducts(Connection& conn, const QString& productWhere, const QVariantList& params) {
     const Dialect& d = conn.dialect();
     dropRunTables(conn);
     conn.Execute(QStringLiteral("CREATE TEMPORARY TABLE %1 (seq INTEGER PRIMARY KEY, productid %2 NOT NULL UNIQUE, "
-                                "productname %3, caltype INTEGER)")
-                     .arg(kRunProducts, d.columnType(ColumnType::VarChar, 20), d.columnType(ColumnType::VarChar, 255)));
+                                "productname %3, caltype INTEGER, mark %4)")
+                     .arg(kRunProducts, d.columnType(ColumnType::VarChar, 20), d.columnType(ColumnType::VarChar, 255),
+                          d.columnType(ColumnType::Text)));
     conn.Execute(QStringLiteral("INSERT INTO %1 (seq, productid, productname, caltype) SELECT ROW_NUMBER() OVER "
                                 "(ORDER BY productid) - 1, productid, productname, COALESCE(caltype, 0) FROM "
                                 "tb_ic_product%2")
                      .arg(kRunProducts, whereClause(productWhere)),
                  params);
+    conn.Execute(QStringLiteral("CREATE TEMPORARY TABLE %1 (seq INTEGER PRIMARY KEY)").arg(kAgain));
     QVector<Product> products;
     QSqlQuery q =
         conn.Query(QStringLiteral("SELECT productid, productname, caltype FROM %1 ORDER BY seq").arg(kRunProducts));
     while (nextRow(q)) products.push_back({textFromDb(q.value(0)), textFromDb(q.value(1)), toInteger(q.value(2)) == 1});
-    q.finish();
+    return products;
+}
+
+// The card rows each noted product has now; read beside the writers.
+void noteCards(Connection& conn, bool everyProduct) {
     conn.Execute(QStringLiteral("CREATE TEMPORARY TABLE %1 (part INTEGER NOT NULL, seq INTEGER NOT NULL, rid INTEGER "
                                 "NOT NULL, PRIMARY KEY (part, seq, rid))")
                      .arg(kOldCards));
-    const QString rid = d.rowIdColumn();
+    const QString rid = conn.dialect().rowIdColumn();
     for (int part = 0; part < kCardTables.size(); ++part)
         // A card's product found as the company's product table finds it (its code's comparison).
         conn.Execute(QStringLiteral("INSERT INTO %1 (part, seq, rid) SELECT %2, COALESCE(r.seq, -1), c.%3 FROM %4 c "
@@ -826,7 +912,6 @@ QVector<Product> noteProductsAndCards(Connection& conn, const QString& productWh
                          .arg(kOldCards)
                          .arg(part)
                          .arg(rid, kCardTables[part], everyProduct ? QStringLiteral("LEFT") : QString(), kRunProducts));
-    return products;
 }
 
 // The card rows noted of the products [start, end) removed (with the first piece of a run of
@@ -841,6 +926,69 @@ void removeNotedCards(Connection& conn, int start, int end, bool everyProduct) {
                      {start == 0 && everyProduct ? -1 : start, end});
 }
 
+// The mark of what the run sees now noted beside the products [start, end), read next.
+void markRead(Connection& conn, int start, int end) {
+    conn.Execute(QStringLiteral("UPDATE %1 SET mark = (%2) WHERE seq >= ? AND seq < ?")
+                     .arg(kRunProducts, schema::costingMarkNowSql(conn.dialect())),
+                 {start, end});
+}
+
+// A look at what the saves changed since the run read it: the products of the range the company
+// has now that the run has not noted (made meanwhile) noted after the others, and every noted
+// product a write marked since its last read, in their order (also noted in kAgain, their
+// marks noted anew: they are read next).
+QVector<int> changedSinceRead(Connection& conn, QVector<Product>& products, const QString& productWhere,
+                              const QVariantList& params) {
+    const Dialect& d = conn.dialect();
+    QVector<int> changed;
+    {
+        QSqlQuery q = conn.Query(
+            QStringLiteral("SELECT productid, productname, COALESCE(caltype, 0) FROM tb_ic_product "
+                           "p WHERE NOT EXISTS (SELECT 1 FROM %1 r WHERE r.productid = "
+                           "p.productid)%2 ORDER BY productid")
+                .arg(kRunProducts, productWhere.isEmpty() ? QString() : QStringLiteral(" AND ") + productWhere),
+            params);
+        while (nextRow(q)) {
+            changed << int(products.size());
+            products.push_back({textFromDb(q.value(0)), textFromDb(q.value(1)), toInteger(q.value(2)) == 1});
+        }
+    }
+    for (const int i : changed)
+        conn.Execute(QStringLiteral("INSERT INTO %1 (seq, productid, productname, caltype) VALUES (?, ?, ?, ?)")
+                         .arg(kRunProducts),
+                     {i, products[i].code, products[i].name, products[i].average ? 1 : 0});
+    QSqlQuery q = conn.Query(QStringLiteral("SELECT DISTINCT r.seq FROM %1 m JOIN %2 r ON r.productid = m.productid "
+                                            "WHERE %3")
+                                 .arg(schema::kCostingMarkTable, kRunProducts,
+                                      schema::changedSinceMarkSql(d, QStringLiteral("m"), QStringLiteral("r.mark"))));
+    while (nextRow(q)) changed << int(toInteger(q.value(0)));
+    q.finish();
+    std::sort(changed.begin(), changed.end());
+    changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
+    conn.Execute(d.truncateSql(kAgain));
+    for (const int i : changed) conn.Execute(QStringLiteral("INSERT INTO %1 (seq) VALUES (?)").arg(kAgain), {i});
+    if (!changed.isEmpty())
+        conn.Execute(QStringLiteral("UPDATE %1 SET mark = (%2) WHERE seq IN (SELECT seq FROM %3)")
+                         .arg(kRunProducts, schema::costingMarkNowSql(d), kAgain));
+    return changed;
+}
+
+// The cards the products of kAgain have now removed, by their product.
+void removeCardsOfAgain(Connection& conn) {
+    for (const QString& t : kCardTables)
+        conn.Execute(QStringLiteral("DELETE FROM %1 WHERE PROID IN (SELECT r.productid FROM %2 r JOIN %3 a ON a.seq = "
+                                    "r.seq)")
+                         .arg(t, kRunProducts, kAgain));
+}
+
+// The marks the run has seen of its products, which its cards now stand for, taken away.
+void removeSeenMarks(Connection& conn, const QString& seen) {
+    conn.Execute(QStringLiteral("DELETE FROM %1 WHERE productid IN (SELECT productid FROM %2) AND %3")
+                     .arg(schema::kCostingMarkTable, kRunProducts,
+                          schema::seenByMarkSql(conn.dialect(), schema::kCostingMarkTable, QStringLiteral("?"))),
+                 {seen});
+}
+
 }  // namespace
 
 // How a costing goes. Where one writer works at a time and readers go beside it (SQLite's
@@ -851,60 +999,121 @@ void removeNotedCards(Connection& conn, int start, int end, bool everyProduct) {
 // keeps the cards of the products its parts costed, the rest as they were. Elsewhere (the
 // server; SQLite's rollback journal, where the run holds the write lock throughout) every card
 // of the range is emptied, then the products costed a chunk at a time in the run's transaction.
+// Where saves go beside the run (it reads beside the writers, or on the server, whose each
+// statement then reads what is committed as it begins: LedgerRun::readCommittedRows), a save may
+// change a product's lines after the run read them, before or after it wrote their cards: the run
+// notes the mark of what it saw as it reads each product, and once it has written every card it
+// looks at which products a write marked since (schema/CostingMarks.h) and costs those again,
+// looking again until a look finds none. Where it reads beside the one writer, its last look is in
+// the write lock, which it holds to its commit: every product's cards then stand for its lines as
+// they are as the run ends. On the server a look follows the commit of the cards it looks at
+// (LedgerRun::commitPart), so that a save committed meanwhile is either seen by it or after the
+// run's end; where every look finds more (a product saved again and again as it is costed), the
+// last look's products are costed again and told.
 CostingResult costStock(Connection& conn, const CostingRange& range, const CostingProgress& progress, LedgerRun* run) {
+    if (run) run->readCommittedRows();
     const bool remade = ensureCostingInput(conn);
     // A view made again is a write: the run holds the lock from there on.
     if (run && !remade) run->readBeforeWriting();
     const bool beside = run && run->readsBeside() && !conn.dialect().rowIdColumn().isEmpty();
-    CostingResult result;
+    // Whether saves may change what the run reads before it ends.
+    const bool looks =
+        run && run->ownsTransaction() && (beside || conn.dialect().claimsRows()) && schema::costingMarksCurrent(conn);
     const QString productWhere = rangeCondition(QStringLiteral("productid"), range);
     const QVariantList params = rangeParams(range);
     const bool everyProduct = range.first.isEmpty() && range.last.isEmpty();
-    const QVector<Product> products = beside ? noteProductsAndCards(conn, productWhere, params, everyProduct)
-                                             : readProducts(conn, productWhere, params);
+    QVector<Product> products =
+        beside || looks ? noteProducts(conn, productWhere, params) : readProducts(conn, productWhere, params);
+    if (beside) noteCards(conn, everyProduct);
     if (!beside) clearCards(conn, range, productWhere, params);
-    if (products.isEmpty()) {
-        if (beside) {
-            run->writing();
-            removeNotedCards(conn, 0, 0, everyProduct);
-            dropRunTables(conn);
-        }
-        return result;
-    }
-
-    const UnitRatios ratios = readRatios(conn, productWhere, params);
-    CostingRun costing(conn, products, ratios, result);
+    UnitRatios ratios = readRatios(conn, productWhere, params);
+    CostingRun costing(conn, products, ratios);
     if (beside) costing.writeAside();
     const int n = int(products.size());
     for (int start = 0, take = beside ? kFirstProductsBeside : kProductsPerChunk; start < n;) {
         const int end = std::min(start + take, n);
+        if (looks) markRead(conn, start, end);
         const std::vector<Costed> costed = costing.cost(start, end);
         costing.count(start, end, costed, progress);
         if (beside) {
             WrittenAside aside(conn);
             costing.write(start, end, costed);
             aside.done();
-        } else {
-            costing.write(start, end, costed);
-        }
-        if (beside) {
             run->writing();
             removeNotedCards(conn, start, end, everyProduct);
             costing.moveWritten();
             take = run->endPart(end - start, std::clamp(n - end, 1, kMostProductsPerPiece));
+        } else {
+            costing.write(start, end, costed);
         }
         start = end;
     }
-    if (beside) {
-        costing.dropWritten();
-        dropRunTables(conn);
+    if (beside && products.isEmpty()) {
+        // No piece went: the cards of products gone are emptied still.
+        run->writing();
+        removeNotedCards(conn, 0, 0, everyProduct);
     }
+    QStringList told;  // products changed again while they were costed again
+    if (looks) {
+        // Costed again in their order, each from its rows as they stand as it is read.
+        const auto again = [&](const QVector<int>& changed, bool aside) {
+            if (changed.isEmpty()) return;
+            std::vector<Costed> costed;
+            for (const int i : changed) {
+                costed.push_back(costing.costAgain(i));
+                costing.recount(i, costed.back());
+            }
+            if (aside) {
+                WrittenAside written(conn);
+                costing.write(changed, costed);
+                written.done();
+                run->writing();
+                removeCardsOfAgain(conn);
+                costing.moveWritten();
+                return;
+            }
+            removeCardsOfAgain(conn);
+            costing.write(changed, costed);
+            if (beside) costing.moveWritten();
+        };
+        if (beside) {
+            for (int look = 0; look < kLooks; ++look) {
+                const QVector<int> changed = changedSinceRead(conn, products, productWhere, params);
+                if (changed.isEmpty()) break;
+                again(changed, true);
+                run->endPart(int(changed.size()), int(changed.size()));
+            }
+            // The last look holds the write lock to the run's commit: what it finds changed is
+            // costed again in it, and the marks of every product are then seen.
+            run->writing();
+            again(changedSinceRead(conn, products, productWhere, params), false);
+            removeSeenMarks(conn, conn.Scalar(schema::costingMarkNowSql(conn.dialect())).toString());
+        } else {
+            for (int look = 0;; ++look) {
+                run->commitPart();
+                const QString seen = conn.Scalar(schema::costingMarkNowSql(conn.dialect())).toString();
+                const QVector<int> changed = changedSinceRead(conn, products, productWhere, params);
+                if (changed.isEmpty()) {
+                    removeSeenMarks(conn, seen);
+                    break;
+                }
+                again(changed, false);
+                if (look + 1 < kLooks) continue;
+                for (const int i : changed) told << products[i].code;
+                break;
+            }
+        }
+    }
+    if (beside) costing.dropWritten();
+    if (beside || looks) dropRunTables(conn);
     const QString identity =
         conn.dialect().resetIdentitySql(QStringLiteral("tb_ic_stockcard"), QStringLiteral("ROWITEM"));
     if (!identity.isEmpty()) {
         if (run) run->writing();
         conn.Execute(identity);
     }
+    CostingResult result = costing.result();
+    result.changedMeanwhile = told;
     return result;
 }
 

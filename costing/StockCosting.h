@@ -145,6 +145,10 @@ struct CostingResult {
     qint64 cardRows = 0;   // card rows written, both cards
     QVector<BelowZero> belowZero;
     QVector<ZeroCostReturn> zeroCostReturns;
+    // Products whose lines another workstation's saves changed again and again while the run
+    // costed them again (on a server, where the saves go beside it): their cards stand for their
+    // lines as the run last read them, and a later costing takes what came after.
+    QStringList changedMeanwhile;
 };
 
 // Called before each product with its place (from 1), the number of products, code and name.
@@ -156,7 +160,10 @@ using CostingProgress = std::function<void(int index, int count, const QString& 
 // in product-code order, inside the caller's transaction. Throws on failure; the caller
 // rolls back. Given the run whose transaction it is, where the run reads beside the writers
 // (LedgerRun::readBeforeWriting) it reads and costs beside the saves and replaces the cards
-// in the run's turns at the write lock, a piece of products at a time (LedgerRun::endPart).
+// in the run's turns at the write lock, a piece of products at a time (LedgerRun::endPart);
+// where saves go beside it (so, or on a server), it costs again, before it ends, every product
+// a save changed since it read it (schema/CostingMarks.h), so that each product's cards stand
+// for its lines as they are as the run ends (on a server, or as changedMeanwhile tells).
 CostingResult costStock(Connection& conn, const CostingRange& range, const CostingProgress& progress = {},
                         LedgerRun* run = nullptr);
 

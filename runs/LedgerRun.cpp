@@ -365,6 +365,23 @@ int LedgerRun::endPart(int taken, int most, const std::function<void()>& settle,
     return int(std::clamp<qint64>(pieces, 1, most));
 }
 
+void LedgerRun::commitPart() {
+    if (!m_outer) return;
+    writing();
+    checkCancel();
+    m_conn.CommitTrans();
+    m_partCommitted = true;
+    m_heldMs = 0;
+    m_writeBegun.invalidate();
+    m_partBegun.start();
+    if (m_readsBeside) {
+        m_reading = true;
+        return;
+    }
+    m_conn.BeginTrans();
+    openSnapshot(true);
+}
+
 void LedgerRun::pause(qint64 ms) const {
     QElapsedTimer paused;
     paused.start();

@@ -155,6 +155,13 @@ public:
     // Inside a caller's transaction nothing is committed.
     int endPart(int taken, int most, const std::function<void()>& settle = {},
                 const std::function<void()>& resume = {});
+    // Ends a part whether or not a writer waits: what the body wrote so far is committed (a run
+    // that stops later keeps it, and says so) and the body goes on in a new transaction (where it
+    // reads beside the writers, reading until its next writing()). A body that must look, after
+    // its own commit, at what other connections committed meanwhile (a costing's look at the lines
+    // its cards came from, on a server where the saves go beside it) ends a part so first. Inside
+    // a caller's transaction nothing is committed.
+    void commitPart();
     // Where rows are claimed (Dialect::claimsRows), once a writer has waited for the run or
     // another connection has been seen writing one of `tables` at a piece's end
     // (Dialect::othersWriting), every piece ends its part (one unit a piece while they are at

@@ -3,6 +3,7 @@
 #include "db/DbValue.h"
 #include "db/NextRow.h"
 #include "schema/BankBookMonths.h"
+#include "schema/CostingMarks.h"
 #include "schema/SchemaRegistry.h"
 #include "schema/StructureUpkeep.h"
 
@@ -55,7 +56,8 @@ void createSchema(Connection& conn, const std::function<void(int)>& progress) {
     for (const Table& t : r.tables()) add(r.createTableStatements(t, d));
     for (const View& v : r.views()) add(createViewStatements(r, v, d));
     for (const SearchIndex& i : r.searchIndexes()) pending << r.createIndexSql(i, d);
-    pending << bookMonthStatements(d, true) << bookMonthMark(d) << versionGuardStatements(d);
+    pending << bookMonthStatements(d, true) << bookMonthMark(d) << costingMarkStatements(d, true)
+            << versionGuardStatements(d);
     conn.ExecuteAll(pending);
     for (; pendingItems > 0; --pendingItems) step();
     conn.Execute(QStringLiteral("DELETE FROM tb_sys_version"));

@@ -129,6 +129,15 @@ void frm_ic_calcstock::cmdStart_Click() {
         message += QStringLiteral("\nมีการรับคืนสินค้า %1 รายการ ที่ไม่พบต้นทุนขาย จึงคิดต้นทุนรับคืนเป็น 0 (ดูรายการในหน้าต่าง)")
                        .arg(result.zeroCostReturns.size());
     }
+    if (!result.changedMeanwhile.isEmpty()) {
+        QStringList named = result.changedMeanwhile.mid(0, 20);
+        if (result.changedMeanwhile.size() > 20) named << QStringLiteral("...");
+        message += QStringLiteral(
+                       "\nระหว่างคำนวนต้นทุน เครื่องอื่นบันทึกเอกสารของสินค้า %1 รายการต่อไปนี้ซ้ำหลายครั้ง "
+                       "บัตรสต็อกของสินค้าเหล่านี้คำนวนจากเอกสารที่อ่านได้ครั้งสุดท้าย โปรดคำนวนต้นทุนสินค้าเหล่านี้อีกครั้ง: %2")
+                       .arg(result.changedMeanwhile.size())
+                       .arg(named.join(QStringLiteral(", ")));
+    }
     MsgBox(message, MsgStyle::Information);
 }
 

@@ -10,6 +10,7 @@
 #include "db/NextRow.h"
 #include "schema/BankBookMonths.h"
 #include "schema/CompanySchema.h"
+#include "schema/CostingMarks.h"
 #include "schema/MenuIds.h"
 #include "schema/MenuTable.h"
 #include "schema/RightsLetters.h"
@@ -440,8 +441,13 @@ void addDebtSources(StepRun& r) { r.unresolved = addDebtSourceColumns(r.conn, r.
 void addIndexes(StepRun& r) { addSearchIndexes(r.conn, r.reg, false); }
 // Every registry view whose text is not this release's, with the views that read it.
 void remakeViews(StepRun& r) { schema::refreshViews(r.conn, r.reg); }
-// The bank books' kept months, their triggers made from this release's views.
-void keepBookMonths(StepRun& r) { schema::installBookMonths(r.conn); }
+// The rows the database keeps by its own triggers: the bank books' and the journal's kept months,
+// their triggers made from this release's views, and the marks of what the saves change of the
+// costing input.
+void keepTriggeredRows(StepRun& r) {
+    schema::installBookMonths(r.conn);
+    schema::installCostingMarks(r.conn);
+}
 // System patterns a later release delivers; the company's own are left alone.
 void addSystemPatterns(StepRun& r) { schema::insertMissingSystemPatterns(r.conn); }
 // The tools' rights rows, granted to the holders of the maintenance right.
@@ -456,10 +462,17 @@ struct Step {
     bool overRows;
 };
 const Step kUpgradeSteps[] = {
-    {addNewColumns, true}, {widenKeptSums, false},  {addDocumentVersions, false},
-    {addSourceKeys, true}, {addDebtSources, true},  {addIndexes, false},
-    {remakeViews, false},  {keepBookMonths, false}, {addSystemPatterns, true},
-    {addRights, true},     {stamp, true},
+    {addNewColumns, true},
+    {widenKeptSums, false},
+    {addDocumentVersions, false},
+    {addSourceKeys, true},
+    {addDebtSources, true},
+    {addIndexes, false},
+    {remakeViews, false},
+    {keepTriggeredRows, false},
+    {addSystemPatterns, true},
+    {addRights, true},
+    {stamp, true},
 };
 
 }  // namespace
@@ -605,7 +618,7 @@ bool structureIsCurrent(Connection& conn, const Registry& reg) {
            std::all_of(std::begin(kAddedTables), std::end(kAddedTables),
                        [&](const char* t) { return conn.TableExists(QString::fromLatin1(t)); }) &&
            indexesCurrent() && schema::staleViews(conn, reg).isEmpty() && schema::bookMonthsCurrent(conn) &&
-           toolRightsPresent(conn) && schema::versionGuardCurrent(conn);
+           schema::costingMarksCurrent(conn) && toolRightsPresent(conn) && schema::versionGuardCurrent(conn);
 }
 
 bool upgradeWithin(Connection& conn, const Registry& reg) {

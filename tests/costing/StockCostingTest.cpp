@@ -6,7 +6,13 @@
 #include "runs/LedgerRun.h"
 #include "support/CompanyDbFixture.h"
 
+#include <QElapsedTimer>
 #include <QSqlQuery>
+#include <QThread>
+
+#include <atomic>
+#include <stdexcept>
+#include <thread>
 
 using namespace costing;
 
@@ -319,6 +325,38 @@ protected:
                             num(decimal5FromDb(q.value(3))));
         return out;
     }
+    // Products P0000, P0001, ... each bought (5) in P1 and sold (2) in S1 the day after, every
+    // other one by moving average.
+    static QString productCode(int i) { return QStringLiteral("P%1").arg(i, 4, 10, QLatin1Char('0')); }
+    void bought(int products) {
+        Transaction tx(conn);
+        trading("PC", "P1", day, "+", {});
+        trading("SC", "S1", day.addDays(1), "-", {});
+        for (int i = 0; i < products; ++i) {
+            const QString code = productCode(i);
+            conn.Execute(
+                QStringLiteral("INSERT INTO tb_ic_product (productid, productname, caltype) VALUES (?, 'x', ?)"),
+                {code, i % 2});
+            for (const char* doc : {"P1", "S1"})
+                conn.Execute(
+                    QStringLiteral("INSERT INTO tb_ic_warehouse_sub (docno, doctype, productid, storeid, "
+                                   "unitid, amount, costperunit, rowitem) VALUES (?, ?, ?, 'S1', 'U', ?, ?, ?)"),
+                    {QLatin1String(doc), QLatin1String(doc[0] == 'P' ? "PC" : "SC"), code, doc[0] == 'P' ? 5 : 2,
+                     i % 7 + 1, i + 1});
+        }
+        tx.commit();
+    }
+    // Every card row and layer of every product, in order.
+    QStringList cards() {
+        QStringList all;
+        for (const char* t : {"tb_ic_stockcard", "tb_ic_stockcardavg"})
+            all += rowsOf(QStringLiteral("SELECT PROID, ITEMNO, DOCNO, IN_QTY, OUT_QTY, BAL_QTY, BAL_AMOUNT FROM %1 "
+                                         "ORDER BY PROID, ITEMNO")
+                              .arg(QLatin1String(t)));
+        return all + rowsOf(QStringLiteral("SELECT PROID, ITEMNO, QTY, AMOUNT FROM tb_ic_calstock ORDER BY PROID, "
+                                           "ITEMNO"));
+    }
+
     qint64 count(const char* table) {
         return conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table))).toLongLong();
     }
@@ -428,34 +466,8 @@ TEST_P(StockCostingTest, ARunIsRepeatableAndOneStoppedPartWayLeavesTheCardsAsThe
 // saves' tables are not the cards'), and every product's cards are replaced whole, as a run
 // alone writes them, a card whose product is gone removed.
 TEST_P(StockCostingTest, ACostingBesideTheSavesTakesThemAtOnceAndReplacesEveryProductsCardsWhole) {
-    {
-        Transaction tx(conn);
-        trading("PC", "P1", day, "+", {});
-        trading("SC", "S1", day.addDays(1), "-", {});
-        for (int i = 0; i < 600; ++i) {
-            const QString code = QStringLiteral("P%1").arg(i, 3, 10, QLatin1Char('0'));
-            conn.Execute(
-                QStringLiteral("INSERT INTO tb_ic_product (productid, productname, caltype) VALUES (?, 'x', ?)"),
-                {code, i % 2});
-            for (const char* doc : {"P1", "S1"})
-                conn.Execute(
-                    QStringLiteral("INSERT INTO tb_ic_warehouse_sub (docno, doctype, productid, storeid, "
-                                   "unitid, amount, costperunit, rowitem) VALUES (?, ?, ?, 'S1', 'U', ?, ?, ?)"),
-                    {QLatin1String(doc), QLatin1String(doc[0] == 'P' ? "PC" : "SC"), code, doc[0] == 'P' ? 5 : 2,
-                     i % 7 + 1, i + 1});
-        }
-        tx.commit();
-    }
+    bought(600);
     run();
-    const auto cards = [&] {
-        QStringList all;
-        for (const char* t : {"tb_ic_stockcard", "tb_ic_stockcardavg"})
-            all += rowsOf(QStringLiteral("SELECT PROID, ITEMNO, DOCNO, IN_QTY, OUT_QTY, BAL_QTY, BAL_AMOUNT FROM %1 "
-                                         "ORDER BY PROID, ITEMNO")
-                              .arg(QLatin1String(t)));
-        return all + rowsOf(QStringLiteral("SELECT PROID, ITEMNO, QTY, AMOUNT FROM tb_ic_calstock ORDER BY PROID, "
-                                           "ITEMNO"));
-    };
     const QStringList alone = cards();
     ASSERT_EQ(alone.size(), 600 * 2 + 300);
     // A card of a product the company no longer has.
@@ -475,11 +487,10 @@ TEST_P(StockCostingTest, ACostingBesideTheSavesTakesThemAtOnceAndReplacesEveryPr
                 if (index != 10) return;
                 try {
                     Transaction tx(desk);
-                    desk.Execute(
-                        QStringLiteral("UPDATE tb_ic_product SET productname = 'saved' WHERE productid = "
-                                       "'P599'"));
+                    desk.Execute(QStringLiteral("UPDATE tb_ic_product SET productname = 'saved' WHERE productid = ?"),
+                                 {productCode(599)});
                     tx.commit();
-                    saved << QStringLiteral("P599");
+                    saved << productCode(599);
                 } catch (const std::exception& e) {
                     faults << QString::fromLocal8Bit(e.what());
                 }
@@ -487,8 +498,63 @@ TEST_P(StockCostingTest, ACostingBesideTheSavesTakesThemAtOnceAndReplacesEveryPr
             &run);
     });
     ASSERT_EQ(outcome, RunOutcome::Done) << run.message().toStdString();
-    EXPECT_EQ(saved, QStringList{QStringLiteral("P599")}) << faults.join(u'\n').toStdString();
+    EXPECT_EQ(saved, QStringList{productCode(599)}) << faults.join(u'\n').toStdString();
     EXPECT_EQ(cards(), alone);
+}
+
+// A costing beside a workstation saving, on a connection and thread of its own, changes of the
+// sales of products it has written already, is costing and has yet to read: the cards it leaves
+// are those a costing run alone then writes, and it tells no product it could not cost as its
+// lines stand (on SQLite its last look at what was saved meanwhile holds the write lock to its
+// commit; on the server each of its statements reads what is committed, and it looks after its
+// commit).
+TEST_P(StockCostingTest, ACostingEndsWithEveryProductsCardsAsItsLinesStandThoughSavesChangedThemMeanwhile) {
+    const int n = 1200, from = n / 3;
+    bought(n);
+    QElapsedTimer clock;
+    clock.start();
+    std::atomic<qint64> saved{-1};
+    QString fault;
+    const auto desk = [&] {
+        try {
+            Connection c;
+            if (!c.Open(connectionText())) throw std::runtime_error(c.lastError().toStdString());
+            c.setLockTimeout(30000);
+            for (const int target : {5, 40, from - 2, from - 1, from, n - 5}) {
+                Transaction tx(c);
+                c.Execute(QStringLiteral("UPDATE tb_ic_warehouse_sub SET amount = amount + 1 WHERE docno = 'S1' AND "
+                                         "productid = ?"),
+                          {productCode(target)});
+                tx.commit();
+            }
+            saved = clock.elapsed();
+        } catch (const std::exception& e) {
+            fault = QString::fromLocal8Bit(e.what());
+        }
+    };
+    std::thread saving;
+    LedgerRun r(conn, QStringLiteral("ic_cal"), 1);
+    CostingResult result;
+    const RunOutcome outcome = r.run([&] {
+        result = costStock(
+            conn, {},
+            [&](int index, int, const QString&, const QString&) {
+                if (index == from && !saving.joinable()) saving = std::thread(desk);
+                // The run goes on a while after the saves.
+                QThread::msleep(1);
+            },
+            &r);
+    });
+    const qint64 ended = clock.elapsed();
+    if (saving.joinable()) saving.join();
+    ASSERT_EQ(outcome, RunOutcome::Done) << r.message().toStdString();
+    ASSERT_TRUE(fault.isEmpty()) << fault.toStdString();
+    ASSERT_GE(saved, 0);
+    ASSERT_LT(saved, ended) << "the saves were taken only once the costing had ended";
+    EXPECT_EQ(result.changedMeanwhile, QStringList());
+    const QStringList left = cards();
+    run();
+    EXPECT_EQ(left, cards());
 }
 
 // The costing input carries a sale's tax invoice and the one its return names: the return

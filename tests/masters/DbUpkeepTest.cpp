@@ -4,6 +4,7 @@
 #include "masters/frm_sys_updateprogram.h"
 #include "runs/LedgerRun.h"
 #include "schema/CompanySchema.h"
+#include "schema/CostingMarks.h"
 #include "schema/MenuIds.h"
 #include "schema/StructureUpkeep.h"
 #include "schema/ViewGroups.h"
@@ -846,6 +847,20 @@ TEST_P(ReleaseUpgradeTest, ACompanyWithoutTheStockListViewsGetsThem) {
         EXPECT_EQ(rowsOf(QStringLiteral("SELECT docno, productid FROM %1").arg(QLatin1String(v))),
                   QStringList{QStringLiteral("BF1|PR1")})
             << v;
+}
+
+// A company of the release before has no marks of what the saves change for the costing: the
+// upgrade gives them, and the stock lines saved after it are marked.
+TEST_P(ReleaseUpgradeTest, ACompanyWithoutTheCostingsMarksGetsThem) {
+    dropTable(schema::kCostingMarkTable);
+    EXPECT_FALSE(structureIsCurrent(conn));
+    ASSERT_TRUE(uf_verify_db_v4(conn));
+    EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(structureIsCurrent(conn));
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_ic_beginterm_sub (docno, rowitem, productid, qty) VALUES ('BF1', 1, 'PR1', 7)"));
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT UPPER(productid) FROM %1").arg(schema::kCostingMarkTable)),
+              QStringList{QStringLiteral("PR1")});
 }
 
 // A view made again on demand from the registry's text is current; one made by hand is not.
