@@ -654,10 +654,24 @@ public:
                            "k GROUP BY k.apprecord")
                 .arg(kPartStaged, d.lookUpByKey(QStringLiteral("s"), kVoucherKey)),
             {kCopied, kKept, kPassed});
+        int passed = 0;
         while (conn.fetch(*q)) {
             const QString module = textFromDb(q->value(0));
             if (const int n = int(q->value(1).toLongLong())) m_counts.written[module] += n;
             if (const int n = int(q->value(2).toLongLong())) m_counts.passed[module] += n;
+            passed += int(q->value(2).toLongLong());
+        }
+        // Which vouchers those are, where any.
+        if (passed > 0) {
+            QSqlQuery p = conn.Query(
+                QStringLiteral("SELECT k.apprecord, k.bookid, k.docno FROM %1 k WHERE k.fate = ? AND EXISTS (SELECT 1 "
+                               "FROM tb_gl_trans2plm s WHERE s.bookid = k.bookid AND s.docno = k.docno AND s.app_rec "
+                               "= k.apprecord%2) ORDER BY k.apprecord, k.bookid, k.docno")
+                    .arg(kPartStaged, d.lookUpByKey(QStringLiteral("s"), kVoucherKey)),
+                {kPassed});
+            while (conn.fetch(p))
+                m_counts.passedVouchers.push_back(
+                    {textFromDb(p.value(0)), textFromDb(p.value(1)), textFromDb(p.value(2))});
         }
         for (const QString& t : {kPartStaged, kPartGone}) conn.Execute(d.truncateSql(t));
     }

@@ -66,6 +66,11 @@ int postedToReplace(Connection& conn, const TransferOptions& o);
 struct TransferCounts {
     QMap<QString, int> written;
     QMap<QString, int> passed;
+    // The vouchers counted in `passed`, by their module, book and number.
+    struct Passed {
+        QString module, bookid, docno;
+    };
+    QVector<Passed> passedVouchers;
     int passedInAll() const;
 };
 

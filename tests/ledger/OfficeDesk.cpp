@@ -24,16 +24,21 @@
 
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QRegularExpression>
 #include <QSqlQuery>
 
 #include <algorithm>
 #include <array>
+#include <chrono>
+#include <fcntl.h>
 #include <functional>
 #include <map>
 #include <optional>
 #include <random>
+#include <set>
 #include <stdexcept>
+#include <unistd.h>
 
 namespace office {
 
@@ -99,16 +104,44 @@ DebtDocumentKey debtKey(DebtKind kind, const QString& docno) {
     return d.key();
 }
 
+// A workstation's writes written down as they go (WriteLog), where a file is named.
+class Writes {
+public:
+    explicit Writes(const QString& path) {
+        if (!path.isEmpty())
+            m_fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+    }
+    ~Writes() {
+        if (m_fd >= 0) ::close(m_fd);
+    }
+    Writes(const Writes&) = delete;
+    Writes& operator=(const Writes&) = delete;
+    void begin(const QString& table, const QString& docno, const char* op, int i) {
+        line(QStringLiteral("B\t%1\t%2\t%3\t%4\t%5").arg(table, docno, QLatin1String(op)).arg(i).arg(monotonicNs()));
+    }
+    void told() { line(QStringLiteral("T\t%1").arg(monotonicNs())); }
+    void ended(const char* how) { line(QLatin1String(how)); }
+
+private:
+    // One write(2) a line: a workstation killed leaves whole lines.
+    void line(const QString& text) {
+        if (m_fd < 0) return;
+        const QByteArray bytes = text.toUtf8() + '\n';
+        if (::write(m_fd, bytes.constData(), size_t(bytes.size())) != bytes.size()) m_fd = -1;
+    }
+    int m_fd = -1;
+};
+
 class Desk {
 public:
-    Desk(Connection& conn, int desk) : m_conn(conn), m_desk(desk) {
+    Desk(Connection& conn, int desk, const QString& log = {}) : m_conn(conn), m_desk(desk), m_writes(log) {
         m_customer = QStringLiteral("C%1").arg(desk);
         m_supplier = QStringLiteral("V%1").arg(desk);
         m_kinds = kinds();
         for (const DeskKind& k : m_kinds) m_weights += k.weight;
     }
 
-    Tally day(int seconds, unsigned seed) {
+    Tally day(int seconds, unsigned seed, int first) {
         std::mt19937 random(seed);
         QElapsedTimer since;
         since.start();
@@ -120,7 +153,7 @@ public:
             QString docno;
         };
         QVector<FollowUp> followUps;
-        for (int n = 0; since.elapsed() < seconds * 1000; ++n) {
+        for (int n = first; since.elapsed() < seconds * 1000; ++n) {
             const int roll = int(random() % 100);
             const auto due = std::find_if(followUps.begin(), followUps.end(),
                                           [&](const FollowUp& f) { return f.dueMs <= since.elapsed(); });
@@ -137,8 +170,11 @@ public:
                     if (!chosen && (pick -= k.weight) < 0) chosen = &k;
                 const DeskKind& k = *chosen;
                 const QString docno = QStringLiteral("W%1-%2-%3").arg(m_desk).arg(QLatin1String(k.code)).arg(n);
-                bool saved = false;
-                if (tried(t, [&] { committed(m_conn, [&] { saved = k.save(m_conn, docno, n, true); }); }) && saved) {
+                if (written(t, k, docno, "new", n, [&] {
+                        bool saved = false;
+                        committed(m_conn, [&] { saved = k.save(m_conn, docno, n, true); });
+                        return saved;
+                    })) {
                     ++t.saved;
                     m_stored << Stored{&k, docno};
                     if (k.weight > 1) followUps << FollowUp{since.elapsed() + 1000 + qint64(random() % 2000), docno};
@@ -155,12 +191,12 @@ public:
     // A second workstation at this desk's documents: changes and deletes of the latest of each
     // kind, often of one the desk is changing or deleting at that moment (a receipt corrected
     // a moment after its save, above all).
-    Tally beside(int seconds, unsigned seed) {
+    Tally beside(int seconds, unsigned seed, int first) {
         std::mt19937 random(seed);
         QElapsedTimer since;
         since.start();
         Tally t;
-        for (int n = 0; since.elapsed() < seconds * 1000; ++n) {
+        for (int n = first; since.elapsed() < seconds * 1000; ++n) {
             int pick = int(random() % unsigned(m_weights));
             const DeskKind* chosen = nullptr;
             for (const DeskKind& k : m_kinds)
@@ -178,8 +214,15 @@ public:
                 prefix + QString::number(
                              stored[stored.size() - 1 - qsizetype(random() % std::min<qsizetype>(stored.size(), 3))]);
             if (random() % 100 < 60) {
-                if (tried(t, [&] { committed(m_conn, [&] { chosen->save(m_conn, docno, n, false); }); })) ++t.changed;
-            } else if (tried(t, [&] { committed(m_conn, [&] { chosen->remove(m_conn, docno); }); })) {
+                if (written(t, *chosen, docno, "change", n, [&] {
+                        committed(m_conn, [&] { chosen->save(m_conn, docno, n, false); });
+                        return true;
+                    }))
+                    ++t.changed;
+            } else if (written(t, *chosen, docno, "delete", n, [&] {
+                           committed(m_conn, [&] { chosen->remove(m_conn, docno); });
+                           return true;
+                       })) {
                 ++t.deleted;
             }
         }
@@ -196,13 +239,44 @@ private:
     void act(Tally& t, qsizetype at, bool change, int n) {
         const Stored s = m_stored[at];
         if (change) {
-            if (tried(t, [&] { committed(m_conn, [&] { s.kind->save(m_conn, s.docno, n, false); }); })) ++t.changed;
-        } else if (tried(t, [&] { committed(m_conn, [&] { s.kind->remove(m_conn, s.docno); }); })) {
+            if (written(t, *s.kind, s.docno, "change", n, [&] {
+                    committed(m_conn, [&] { s.kind->save(m_conn, s.docno, n, false); });
+                    return true;
+                }))
+                ++t.changed;
+        } else if (written(t, *s.kind, s.docno, "delete", n, [&] {
+                       committed(m_conn, [&] { s.kind->remove(m_conn, s.docno); });
+                       return true;
+                   })) {
             ++t.deleted;
             m_stored.removeAt(at);
         }
     }
 
+    // The write `work` (true where it saved something) written down as it goes; whether it saved.
+    bool written(Tally& t, const DeskKind& k, const QString& docno, const char* op, int i,
+                 const std::function<bool()>& work) {
+        m_writes.begin(k.table, docno, op, i);
+        bool saved = false;
+        const bool went = tried(t, [&] { saved = work(); });
+        if (!went)
+            m_writes.ended("R");
+        else if (saved)
+            m_writes.told();
+        else
+            m_writes.ended("N");
+        return went && saved;
+    }
+
+public:
+    // The kinds' codes and the tables their documents are stored in.
+    QVector<QPair<QString, QString>> kindTables() const {
+        QVector<QPair<QString, QString>> out;
+        for (const DeskKind& k : m_kinds) out << qMakePair(QLatin1String(k.code), k.table);
+        return out;
+    }
+
+private:
     // Whether the work went through; a refusal or a wait past the limit counted, anything
     // else a fault.
     static bool tried(Tally& t, const std::function<void()>& work) {
@@ -503,6 +577,7 @@ private:
 
     Connection& m_conn;
     int m_desk;
+    Writes m_writes;
     QString m_customer, m_supplier;
     QVector<DeskKind> m_kinds;
     int m_weights = 0;
@@ -536,11 +611,13 @@ QVariantList moduleValues() {
     return modules;
 }
 
-// What a transfer left against what it told, watched from its own steps on its own connection
-// (inside its transaction, where nothing it claimed changes: on SQLite it holds the write lock
-// from its first copy to its commit): the staged vouchers with lines it read (those standing as
-// it began) that stand at its end as they stood as its claims began, not posted, and have no
-// copy in the journal, are each one it told passed over.
+// What a transfer left against what it told, voucher by voucher, watched from its own steps on its
+// own connection (inside its transaction, where nothing it claimed changes: on SQLite it holds the
+// write lock from its first copy to its commit): each staged voucher with lines it read (those
+// standing as it began) that stands at its end as it stood as its claims began, not posted, and
+// has no copy in the journal, is one it told passed over; and no voucher it told passed over is
+// one it copied (a copy the journal holds at its end that was not there, or not so, as it began
+// is the run's: a save only ever takes a copy away).
 class TransferWatch {
 public:
     explicit TransferWatch(Connection& conn) : m_conn(conn) {}
@@ -549,28 +626,52 @@ public:
         m_began = false;
         m_read.clear();
         m_claiming.clear();
+        m_journal.clear();
     }
     // Told at each step, with its text: the run's own check, then at its part's claims.
     void stepped(const QString& text) {
         if (!m_began && text == QStringLiteral("ตรวจสอบข้อมูล...")) {
             m_began = true;
             m_read = versions(false);
+            m_journal = journalVersions();
         } else if (text == QStringLiteral("โอนรายการ...")) {
             m_claiming = versions(false);
         }
     }
     // At the run's end, before its commit.
     QStringList faults(const TransferCounts& counts) {
-        QStringList without;
-        for (const auto& [key, version] : versions(true)) {
+        std::set<QString> told;
+        for (const TransferCounts::Passed& p : counts.passedVouchers)
+            told.insert(QStringLiteral("%1 %2/%3").arg(p.module, p.bookid, p.docno));
+        const std::map<QString, QString> without = versions(true);
+        QStringList untold, wrong;
+        for (const auto& [key, version] : without) {
             const auto read = m_read.find(key), claiming = m_claiming.find(key);
-            if (read != m_read.end() && claiming != m_claiming.end() && claiming->second == version) without << key;
+            if (read != m_read.end() && claiming != m_claiming.end() && claiming->second == version && !told.count(key))
+                untold << key;
         }
-        if (without.size() <= counts.passedInAll()) return {};
-        return {QStringLiteral("a transfer told %1 passed over and left %2 it read without their copy: %3")
-                    .arg(counts.passedInAll())
-                    .arg(without.size())
-                    .arg(without.join(QStringLiteral(", ")))};
+        const std::map<QString, QString> journal = journalVersions();
+        for (const QString& key : told) {
+            const auto now = journal.find(key);
+            const auto before = m_journal.find(key);
+            const bool copiedByTheRun = now != journal.end() && !without.count(key) &&
+                                        (before == m_journal.end() || before->second != now->second);
+            if (copiedByTheRun)
+                wrong << key +
+                             QStringLiteral(" (its copy's version %1, %2 as the run began)")
+                                 .arg(now->second, before == m_journal.end() ? QStringLiteral("none") : before->second);
+        }
+        QStringList out;
+        if (!untold.isEmpty())
+            out << QStringLiteral("a transfer told %1 passed over and left without their copy, untold, %2 it read: %3")
+                       .arg(told.size())
+                       .arg(untold.size())
+                       .arg(untold.join(QStringLiteral(", ")));
+        if (!wrong.isEmpty())
+            out << QStringLiteral("a transfer told passed over %1 it copied: %2")
+                       .arg(wrong.size())
+                       .arg(wrong.join(QStringLiteral(", ")));
+        return out;
     }
 
 private:
@@ -602,9 +703,21 @@ private:
         return found;
     }
 
+    // The journal's vouchers of the modules, each with its version.
+    std::map<QString, QString> journalVersions() {
+        QSqlQuery q = m_conn.Query(
+            QStringLiteral("SELECT j.apprecord || ' ' || j.bookid || '/' || j.docno, CAST(COALESCE(j.docversion, 0) AS "
+                           "TEXT) FROM tb_gl_trans j WHERE j.apprecord IN (%1)")
+                .arg(moduleMarks()),
+            moduleValues());
+        std::map<QString, QString> found;
+        while (q.next()) found[textFromDb(q.value(0))] = textFromDb(q.value(1));
+        return found;
+    }
+
     Connection& m_conn;
     bool m_began = false;
-    std::map<QString, QString> m_read, m_claiming;
+    std::map<QString, QString> m_read, m_claiming, m_journal;
 };
 
 // The posted balance of an account: its debits less its credits.
@@ -689,10 +802,98 @@ void fillMasters(Connection& conn, int desks) {
     tx.commit();
 }
 
-Tally workAtDesk(Connection& conn, int desk, int seconds, unsigned seed) { return Desk(conn, desk).day(seconds, seed); }
+Tally workAtDesk(Connection& conn, int desk, int seconds, unsigned seed, int first, const QString& log) {
+    return Desk(conn, desk, log).day(seconds, seed, first);
+}
 
-Tally workBesideDesk(Connection& conn, int desk, int seconds, unsigned seed) {
-    return Desk(conn, desk).beside(seconds, seed);
+Tally workBesideDesk(Connection& conn, int desk, int seconds, unsigned seed, int first, const QString& log) {
+    return Desk(conn, desk, log).beside(seconds, seed, first);
+}
+
+qint64 monotonicNs() {
+    return qint64(
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count());
+}
+
+QStringList toldWriteFaults(Connection& conn, const QVector<WriteLog>& logs) {
+    struct Write {
+        QString op;
+        int i = 0;
+        qint64 begin = 0, end = 0;
+        char how = '?';  // T told, R refused or failed, N nothing saved, ? its workstation killed first
+        QString text() const { return QStringLiteral("%1 %2 %3").arg(op).arg(i).arg(QLatin1Char(how)); }
+    };
+    using Key = QPair<QString, QString>;  // table, docno
+    std::map<Key, QVector<Write>> writes;
+    QStringList faults;
+    for (const WriteLog& l : logs) {
+        QFile f(l.path);
+        if (!f.open(QIODevice::ReadOnly)) {
+            faults << QStringLiteral("no log %1").arg(l.path);
+            continue;
+        }
+        std::optional<std::pair<Key, Write>> open;
+        for (const QString& line : QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts)) {
+            const QStringList p = line.split(u'\t');
+            if (p[0] == QLatin1String("B") && p.size() >= 6) {
+                if (open) faults << QStringLiteral("%1: a write began before the one before it ended").arg(l.path);
+                open = std::pair{Key{p[1], p[2]}, Write{p[3], p[4].toInt(), p[5].toLongLong(), 0, '?'}};
+            } else if (open) {
+                open->second.how = p[0].isEmpty() ? '?' : p[0].at(0).toLatin1();
+                if (p[0] == QLatin1String("T")) open->second.end = p.value(1).toLongLong();
+                writes[open->first] << open->second;
+                open.reset();
+            }
+        }
+        if (!open) continue;
+        if (l.killedNs < 0) {
+            faults << QStringLiteral("%1: a write was neither told nor refused").arg(l.path);
+        } else {
+            open->second.end = l.killedNs;
+            writes[open->first] << open->second;
+        }
+    }
+    // The desks' documents as the company holds them, with the size their description names.
+    std::map<Key, int> stored;
+    Desk kinds(conn, 1);
+    for (const auto& [code, table] : kinds.kindTables()) {
+        QSqlQuery q = conn.Query(QStringLiteral("SELECT docno, description FROM %1 WHERE docno LIKE ?").arg(table),
+                                 {QStringLiteral("W%-%1-%").arg(code)});
+        while (q.next()) stored[{table, textFromDb(q.value(0))}] = textFromDb(q.value(1)).section(u' ', -1).toInt();
+    }
+    std::set<Key> keys;
+    for (const auto& w : writes) keys.insert(w.first);
+    for (const auto& s : stored) keys.insert(s.first);
+    for (const Key& key : keys) {
+        const QVector<Write>& ws = writes[key];
+        const auto at = stored.find(key);
+        // The writes that may have been its last: saved or maybe, and no write told saved began
+        // after they ended.
+        bool explained = false, any = false;
+        for (const Write& x : ws) {
+            if (x.how != 'T' && x.how != '?') continue;
+            const bool last = std::none_of(ws.begin(), ws.end(),
+                                           [&](const Write& y) { return &y != &x && y.how == 'T' && y.begin > x.end; });
+            if (!last) continue;
+            any = true;
+            if (at != stored.end())
+                explained = explained || (x.op != QLatin1String("delete") && x.i == at->second);
+            else
+                explained =
+                    explained || x.op == QLatin1String("delete") || (x.how == '?' && x.op == QLatin1String("new"));
+        }
+        if (at == stored.end() && !any) explained = true;  // never saved
+        if (explained) continue;
+        QStringList told;
+        for (const Write& w : ws) told << w.text();
+        faults << QStringLiteral("%1 %2 %3; its writes: %4")
+                      .arg(key.first, key.second,
+                           at == stored.end() ? QStringLiteral("is gone")
+                                              : QStringLiteral("stands as of %1").arg(at->second),
+                           told.isEmpty() ? QStringLiteral("none") : told.join(QStringLiteral(", ")));
+    }
+    return faults;
 }
 
 Tally transferAndPost(Connection& conn, int seconds) {

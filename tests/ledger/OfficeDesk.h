@@ -31,16 +31,38 @@ struct Tally {
     static Tally fromText(const QString& text);
 };
 
-// A workstation's day: `seconds` of new documents of every kind, changes and deletes of its
-// own, one transaction each, chosen by `seed`.
-Tally workAtDesk(Connection& conn, int desk, int seconds, unsigned seed);
+// A workstation's day: `seconds` of new documents of every kind (numbered from `first`: a
+// workstation started again in place of one killed numbers its own), changes and deletes of its
+// own, one transaction each, chosen by `seed`. Where `log` names a file, each write is written
+// down there as it goes (WriteLog).
+Tally workAtDesk(Connection& conn, int desk, int seconds, unsigned seed, int first = 0, const QString& log = {});
 // A second workstation's day beside desk `desk`: `seconds` of changes and deletes of the
-// latest of its documents of every kind, chosen by `seed`; a document gone meanwhile refused.
-Tally workBesideDesk(Connection& conn, int desk, int seconds, unsigned seed);
+// latest of its documents of every kind, chosen by `seed`, the sizes its descriptions name
+// counted from `first`; a document gone meanwhile refused.
+Tally workBesideDesk(Connection& conn, int desk, int seconds, unsigned seed, int first = 0, const QString& log = {});
+
+// A workstation's writes as it wrote them down, one line a step, each line written whole at
+// once, so that a workstation killed at any moment leaves whole lines: "B <table> <docno> <op>
+// <i> <ns>" before a write's transaction begins (op new, change or delete; i the size its
+// description names, "office <i>"; ns the machine's monotonic clock), then "T <ns>" once it was
+// told saved, or "R" where it was refused or failed, or "N" where there was nothing to save.
+struct WriteLog {
+    QString path;
+    qint64 killedNs = -1;  // when its workstation was killed (the monotonic clock), -1: it was not
+};
+// The monotonic clock every process of the machine reads alike, in nanoseconds.
+qint64 monotonicNs();
+// The documents of the desks against their workstations' logs: each stands as the last write
+// told saved left it (there, with that write's description, or gone after a delete), where
+// writes of several workstations overlap as any one of them left it, and a write whose
+// workstation was killed before it was told may have been saved or not; no document stands that
+// no log wrote. The faults, one a document.
+QStringList toldWriteFaults(Connection& conn, const QVector<WriteLog>& logs);
 // A day of journal transfers of every module, posts of every voucher and costings of every
-// product, one after the other; each transfer's end compares what it told with what it left: a
-// voucher it read and left without its copy, unchanged since its claims, is one it told passed
-// over (else a fault).
+// product, one after the other; each transfer's end compares what it told with what it left, by
+// the vouchers' keys: a voucher it read and left without its copy, unchanged since its claims, is
+// one it told passed over, and one it told passed over is one it read and did not copy (else a
+// fault).
 Tally transferAndPost(Connection& conn, int seconds);
 
 // The journal's vouchers of the modules that are not a copy of their document's staged
