@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 
 namespace costing {
@@ -620,7 +621,9 @@ public:
     void recount(int i, const Costed& c);
     void write(int start, int end, const std::vector<Costed>& costed);
     // The products named, each costed[k] the k-th's.
+    void write(const QVector<int>& products, const std::vector<const Costed*>& costed);
     void write(const QVector<int>& products, const std::vector<Costed>& costed);
+    const QVector<Product>& products() const { return m_products; }
     // Every product the run told, in its order.
     CostingResult result() const;
     // Where the run reads beside the writers: write() fills temporary tables, outside the write
@@ -638,8 +641,8 @@ public:
 private:
     QSqlQuery& openInput(int start, int end);
     void post(const QString& code, const Movement& m, bool average, FifoCard& fifo, AverageCard& avg, Costed& c);
-    void writeCards(bool average, const QVector<int>& products, const std::vector<Costed>& costed);
-    void writeLayers(const QVector<int>& products, const std::vector<Costed>& costed);
+    void writeCards(bool average, const QVector<int>& products, const std::vector<const Costed*>& costed);
+    void writeLayers(const QVector<int>& products, const std::vector<const Costed*>& costed);
 
     Connection& m_conn;
     QVector<Product>& m_products;
@@ -787,17 +790,23 @@ void CostingRun::write(int start, int end, const std::vector<Costed>& costed) {
 }
 
 void CostingRun::write(const QVector<int>& products, const std::vector<Costed>& costed) {
+    std::vector<const Costed*> each;
+    for (const Costed& c : costed) each.push_back(&c);
+    write(products, each);
+}
+
+void CostingRun::write(const QVector<int>& products, const std::vector<const Costed*>& costed) {
     for (const bool average : {false, true}) writeCards(average, products, costed);
     writeLayers(products, costed);
 }
 
-void CostingRun::writeCards(bool average, const QVector<int>& products, const std::vector<Costed>& costed) {
+void CostingRun::writeCards(bool average, const QVector<int>& products, const std::vector<const Costed*>& costed) {
     CardWriter& writer = average ? m_avgRows : m_fifoRows;
     writer.begin();
     for (qsizetype k = 0; k < products.size(); ++k) {
         const Product& p = m_products[products[k]];
         if (p.average != average) continue;
-        for (const CardRow& r : costed[std::size_t(k)].rows) {
+        for (const CardRow& r : costed[std::size_t(k)]->rows) {
             m_values = cardValues(r, p.code, average);
             if (!average) m_values << ++m_rowItem;
             writer.add(m_values);
@@ -806,10 +815,10 @@ void CostingRun::writeCards(bool average, const QVector<int>& products, const st
     writer.finish();
 }
 
-void CostingRun::writeLayers(const QVector<int>& products, const std::vector<Costed>& costed) {
+void CostingRun::writeLayers(const QVector<int>& products, const std::vector<const Costed*>& costed) {
     m_layers.begin();
     for (qsizetype k = 0; k < products.size(); ++k)
-        for (const Layer& l : costed[std::size_t(k)].layers) {
+        for (const Layer& l : costed[std::size_t(k)]->layers) {
             m_values = {m_products[products[k]].code, l.itemNo, QVariant::fromValue(l.qty), QVariant::fromValue(l.cost),
                         QVariant::fromValue(l.amount)};
             m_layers.add(m_values);
@@ -828,8 +837,10 @@ namespace {
 // company no longer has, emptied with the first piece when every product is costed).
 const QString kRunProducts = QStringLiteral("tmp_ic_run_products");
 const QString kOldCards = QStringLiteral("tmp_ic_old_cards");
-// The products a look found changed since their last read, by their number.
+// The products a look found changed since their last read, by their number; and those of a piece
+// whose cards as they stand are the ones it costed.
 const QString kAgain = QStringLiteral("tmp_ic_run_again");
+const QString kKept = QStringLiteral("tmp_ic_run_kept");
 const QStringList kCardTables{QStringLiteral("tb_ic_stockcard"), QStringLiteral("tb_ic_stockcardavg"),
                               QStringLiteral("tb_ic_calstock")};
 // The products of the first piece where the run reads beside the writers, and the most of one
@@ -873,7 +884,7 @@ private:
 };
 
 void dropRunTables(Connection& conn) {
-    for (const QString& t : {kRunProducts, kOldCards, kAgain})
+    for (const QString& t : {kRunProducts, kOldCards, kAgain, kKept})
         conn.Execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(t));
 }
 
@@ -903,6 +914,7 @@ void noteCards(Connection& conn, bool everyProduct) {
     conn.Execute(QStringLiteral("CREATE TEMPORARY TABLE %1 (part INTEGER NOT NULL, seq INTEGER NOT NULL, rid INTEGER "
                                 "NOT NULL, PRIMARY KEY (part, seq, rid))")
                      .arg(kOldCards));
+    conn.Execute(QStringLiteral("CREATE TEMPORARY TABLE %1 (seq INTEGER PRIMARY KEY)").arg(kKept));
     const QString rid = conn.dialect().rowIdColumn();
     for (int part = 0; part < kCardTables.size(); ++part)
         // A card's product found as the company's product table finds it (its code's comparison).
@@ -924,6 +936,98 @@ void removeNotedCards(Connection& conn, int start, int end, bool everyProduct) {
                          .arg(kCardTables[part], rid, kOldCards)
                          .arg(part),
                      {start == 0 && everyProduct ? -1 : start, end});
+}
+
+// A card row or layer read back as stored: after the product's number, its columns as written.
+std::optional<CardValue> storedValue(const QSqlQuery& q, int column) {
+    if (q.value(column).isNull()) return std::nullopt;
+    return decimal5SumFromDb(q.value(column));
+}
+
+bool sameRow(const CardRow& a, const CardRow& b) {
+    return a.itemNo == b.itemNo && a.docno == b.docno && a.docdate == b.docdate && a.unitId == b.unitId &&
+           a.storeId == b.storeId && a.inQty == b.inQty && a.inCost == b.inCost && a.inAmount == b.inAmount &&
+           a.balQty == b.balQty && a.balCost == b.balCost && a.balAmount == b.balAmount && a.outQty == b.outQty &&
+           a.outCost == b.outCost && a.outAmount == b.outAmount && a.outPriceSale == b.outPriceSale;
+}
+
+bool sameLayer(const Layer& a, const Layer& b) {
+    return a.itemNo == b.itemNo && a.qty == b.qty && a.cost == b.cost && a.amount == b.amount;
+}
+
+// Of the products [start, end) costed, those whose cards and layers as the run noted them (the
+// noted old cards' rows) are the ones it costed, row for row: nothing of theirs need be written
+// again (a costing again of products whose lines stayed as they were writes nothing). Their
+// noted rows are let go, so that the piece's turn removes none of them. Read beside the writers.
+QVector<int> keepUnchanged(Connection& conn, const QVector<Product>& products, int start, int end,
+                           const std::vector<Costed>& costed) {
+    const int n = end - start;
+    std::vector<std::vector<CardRow>> fifo(static_cast<std::size_t>(n)), avg(static_cast<std::size_t>(n));
+    std::vector<std::vector<Layer>> layers(static_cast<std::size_t>(n));
+    const QString rid = conn.dialect().rowIdColumn();
+    for (int part = 0; part < 2; ++part) {
+        const bool average = part == 1;
+        QSqlQuery q = conn.Query(
+            QStringLiteral(
+                "SELECT o.seq, c.ITEMNO, c.DOCNO, c.DOCDATE, c.UNITID, c.STOREID, c.IN_QTY, c.IN_COST, "
+                "c.IN_AMOUNT, c.BAL_QTY, c.BAL_COST, c.BAL_AMOUNT, c.OUT_QTY, c.OUT_COST, c.OUT_AMOUNT%1 FROM "
+                "%2 o JOIN %3 c ON c.%4 = o.rid WHERE o.part = ? AND o.seq >= ? AND o.seq < ? ORDER BY o.seq, "
+                "c.ITEMNO")
+                .arg(average ? QStringLiteral(", c.OUT_PRICESALE") : QString(), kOldCards, kCardTables[part], rid),
+            {part, start, end});
+        while (nextRow(q)) {
+            CardRow r;
+            r.itemNo = toInteger(q.value(1));
+            r.docno = textFromDb(q.value(2));
+            r.docdate = dateFromDb(q.value(3));
+            r.unitId = textFromDb(q.value(4));
+            r.storeId = textFromDb(q.value(5));
+            r.inQty = storedValue(q, 6);
+            r.inCost = storedValue(q, 7);
+            r.inAmount = storedValue(q, 8);
+            r.balQty = storedValue(q, 9).value_or(CardValue());
+            r.balCost = storedValue(q, 10).value_or(CardValue());
+            r.balAmount = storedValue(q, 11).value_or(CardValue());
+            r.outQty = storedValue(q, 12);
+            r.outCost = storedValue(q, 13);
+            r.outAmount = storedValue(q, 14);
+            if (average) r.outPriceSale = storedValue(q, 15);
+            (average ? avg : fifo)[std::size_t(toInteger(q.value(0)) - start)].push_back(r);
+        }
+    }
+    {
+        QSqlQuery q =
+            conn.Query(QStringLiteral("SELECT o.seq, c.ITEMNO, c.QTY, c.COST, c.AMOUNT FROM %1 o JOIN %2 c ON "
+                                      "c.%3 = o.rid WHERE o.part = 2 AND o.seq >= ? AND o.seq < ? ORDER BY "
+                                      "o.seq, c.ITEMNO")
+                           .arg(kOldCards, kCardTables[2], rid),
+                       {start, end});
+        while (nextRow(q))
+            layers[std::size_t(toInteger(q.value(0)) - start)].push_back(
+                {toInteger(q.value(1)), storedValue(q, 2).value_or(CardValue()),
+                 storedValue(q, 3).value_or(CardValue()), storedValue(q, 4).value_or(CardValue())});
+    }
+    QVector<int> kept;
+    for (int k = 0; k < n; ++k) {
+        const Costed& c = costed[std::size_t(k)];
+        const bool average = products[start + k].average;
+        const std::vector<CardRow>& stored = average ? avg[std::size_t(k)] : fifo[std::size_t(k)];
+        const bool same = (average ? fifo : avg)[std::size_t(k)].empty() &&
+                          std::equal(stored.begin(), stored.end(), c.rows.begin(), c.rows.end(), sameRow) &&
+                          std::equal(layers[std::size_t(k)].begin(), layers[std::size_t(k)].end(), c.layers.begin(),
+                                     c.layers.end(), sameLayer);
+        if (same) kept << start + k;
+    }
+    if (kept.isEmpty()) return kept;
+    conn.Execute(conn.dialect().truncateSql(kKept));
+    for (const int i : kept) conn.Execute(QStringLiteral("INSERT INTO %1 (seq) VALUES (?)").arg(kKept), {i});
+    for (int part = 0; part < kCardTables.size(); ++part)
+        conn.Execute(
+            QStringLiteral("DELETE FROM %1 WHERE part = ? AND seq >= ? AND seq < ? AND seq IN (SELECT seq FROM "
+                           "%2)")
+                .arg(kOldCards, kKept),
+            {part, start, end});
+    return kept;
 }
 
 // The mark of what the run sees now noted beside the products [start, end), read next.
@@ -1036,8 +1140,19 @@ CostingResult costStock(Connection& conn, const CostingRange& range, const Costi
         const std::vector<Costed> costed = costing.cost(start, end);
         costing.count(start, end, costed, progress);
         if (beside) {
+            // Only the products whose cards differ from those they have are written.
+            const QVector<int> kept = keepUnchanged(conn, products, start, end, costed);
+            QVector<int> written;
+            std::vector<const Costed*> cards;
+            for (int i = start, k = 0; i < end; ++i)
+                if (k < kept.size() && kept[k] == i) {
+                    ++k;
+                } else {
+                    written << i;
+                    cards.push_back(&costed[std::size_t(i - start)]);
+                }
             WrittenAside aside(conn);
-            costing.write(start, end, costed);
+            costing.write(written, cards);
             aside.done();
             run->writing();
             removeNotedCards(conn, start, end, everyProduct);

@@ -332,11 +332,12 @@ public:
     // and returns when they are through (or after `ms`), so that they go before its next part;
     // elsewhere they take their rows at the commit and nothing is waited for.
     virtual void behindWaitingWriters(QSqlDatabase& db, int ms) const = 0;
-    // Whether a reader of `conn`'s database goes beside its one writer, neither waiting for it
-    // nor holding it off (an SQLite file in its write-ahead log): a run then reads outside the
-    // write lock and takes it only to write (LedgerRun::readBeforeWriting). False where there
-    // is no one writer (rows are claimed), and for a file in its rollback journal, whose readers
-    // hold off the writer's commit. Throws SvError.
+    // Whether a reader of `conn`'s database goes beside its one writer (an SQLite file opened to
+    // write: in its write-ahead log neither waiting for the writer nor holding it off, in its
+    // rollback journal holding the writer's commit off only while a statement of it reads): a run
+    // then reads outside the write lock, a statement at a time, and takes the lock only to write
+    // (LedgerRun::readBeforeWriting). False where there is no one writer (rows are claimed).
+    // Throws SvError.
     virtual bool readsBesideWriter(Connection& conn) const;
     // A number that changes whenever another connection commits a change to `conn`'s database
     // (SQLite's data_version), read as `conn` sees the database now: a run that read beside the

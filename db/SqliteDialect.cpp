@@ -618,7 +618,15 @@ public:
     qint64 othersCommitMark(Connection& conn) const override {
         return conn.Scalar(QStringLiteral("PRAGMA data_version")).toLongLong();
     }
+    // In its log a reader neither waits for the writer nor holds it off; in its rollback journal a
+    // reader's statement holds a writer's commit off while it reads, and no longer (the writer's
+    // own work up to its commit goes on beside it). A run reading beside the writers there does so
+    // outside any transaction of its own, a statement of a piece at a time: it holds a save off no
+    // longer than the statement it is reading.
     bool readsBesideWriter(Connection& conn) const override {
+        return sqlite3_db_readonly(sqliteHandle(conn.database()), "main") == 0;
+    }
+    static bool inLog(Connection& conn) {
         return conn.Scalar(QStringLiteral("PRAGMA journal_mode"))
                    .toString()
                    .compare(QLatin1String("wal"), Qt::CaseInsensitive) == 0;
@@ -642,7 +650,7 @@ public:
         try {
             if (!back) {
                 conn.Scalar(QStringLiteral("PRAGMA journal_mode = WAL"));
-            } else if (readsBesideWriter(conn)) {
+            } else if (inLog(conn)) {
                 conn.Scalar(QStringLiteral("PRAGMA journal_mode = TRUNCATE"));
             }
         } catch (const SvError&) {

@@ -115,7 +115,7 @@ public:
     void readCommittedRows();
     // A body that reads what it works on before it writes, and goes in pieces each of which
     // reads then writes, calls this first (it has written nothing yet): where one writer works
-    // at a time and readers go beside it (Dialect::readsBesideWriter: SQLite's write-ahead log),
+    // at a time and readers go beside it (Dialect::readsBesideWriter: an SQLite file),
     // its reads go outside the write lock, the workstations writing meanwhile, until it calls
     // writing(); so again after each commit for waiting writers (endPart). Meanwhile it writes
     // only temporary tables, and each statement reads what is committed as it begins: what it

@@ -357,6 +357,9 @@ protected:
                                            "ITEMNO"));
     }
 
+    // A costing beside saves of another connection (ACostingEndsWith...).
+    void costBesideSaves();
+
     qint64 count(const char* table) {
         return conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table))).toLongLong();
     }
@@ -509,6 +512,18 @@ TEST_P(StockCostingTest, ACostingBesideTheSavesTakesThemAtOnceAndReplacesEveryPr
 // commit; on the server each of its statements reads what is committed, and it looks after its
 // commit).
 TEST_P(StockCostingTest, ACostingEndsWithEveryProductsCardsAsItsLinesStandThoughSavesChangedThemMeanwhile) {
+    costBesideSaves();
+}
+
+// So in a company kept in its rollback journal (a folder others write), where the costing reads
+// beside the saves too.
+TEST_P(StockCostingTest, TheSameInACompanyKeptInItsRollbackJournal) {
+    if (isPg()) GTEST_SKIP() << "the server keeps no journal of a company's file";
+    keepRollbackJournal();
+    costBesideSaves();
+}
+
+void StockCostingTest::costBesideSaves() {
     const int n = 1200, from = n / 3;
     bought(n);
     QElapsedTimer clock;
@@ -555,6 +570,36 @@ TEST_P(StockCostingTest, ACostingEndsWithEveryProductsCardsAsItsLinesStandThough
     const QStringList left = cards();
     run();
     EXPECT_EQ(left, cards());
+}
+
+// A costing again beside the saves writes only the cards that differ from those the products
+// have: a product whose lines stayed as they were keeps its card rows as they are (on SQLite,
+// where the run reads beside the writers), and every product's cards are those a costing run alone
+// writes.
+TEST_P(StockCostingTest, ACostingAgainWritesOnlyTheCardsThatDiffer) {
+    bought(40);
+    const auto costedInARun = [&] {
+        LedgerRun r(conn, QStringLiteral("ic_cal"), 1);
+        ASSERT_EQ(r.run([&] { costStock(conn, {}, {}, &r); }), RunOutcome::Done) << r.message().toStdString();
+    };
+    costedInARun();
+    const auto rowsOfCards = [&] {
+        return rowsOf(QStringLiteral("SELECT PROID, ITEMNO, ROWITEM FROM tb_ic_stockcard ORDER BY PROID, ITEMNO"));
+    };
+    const QStringList before = rowsOfCards();
+    conn.Execute(QStringLiteral("UPDATE tb_ic_warehouse_sub SET amount = 3 WHERE docno = 'S1' AND productid = ?"),
+                 {productCode(4)});
+    costedInARun();
+    const QStringList after = rowsOfCards(), left = cards();
+    run();
+    EXPECT_EQ(left, cards());
+    ASSERT_EQ(after.size(), before.size());
+    for (qsizetype i = 0; i < after.size(); ++i) {
+        const bool changed = after[i].startsWith(productCode(4) + QLatin1Char('|'));
+        if (!isPg()) {
+            EXPECT_EQ(after[i] == before[i], !changed) << after[i].toStdString();
+        }
+    }
 }
 
 // The costing input carries a sale's tax invoice and the one its return names: the return
