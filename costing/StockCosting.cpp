@@ -10,6 +10,7 @@
 #include "schema/SchemaRegistry.h"
 #include "schema/StructureUpkeep.h"
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QSqlQuery>
 
@@ -847,10 +848,15 @@ const QStringList kCardTables{QStringLiteral("tb_ic_stockcard"), QStringLiteral(
 // piece (whose movements and cards are held together); between them as many as fill the part
 // time (LedgerRun::endPart).
 constexpr int kFirstProductsBeside = 16;
+// The time a piece's reads beside the writers are sized to take (a quarter of the part time).
+constexpr qint64 kPieceReadMs = 50;
 constexpr int kMostProductsPerPiece = 8 * kProductsPerChunk;
-// The looks at what the saves changed meanwhile, where each finds some: the last one's products
-// are costed again and told.
+// The looks at what the saves changed meanwhile, where each finds some: on the server the last
+// one's products are costed again and told. Where the run reads beside the one writer, the looks
+// beside it before its last one, in the write lock: each costs what it found again in a turn of
+// the lock, and a product saved again and again is found by each.
 constexpr int kLooks = 8;
+constexpr int kLooksBeside = 2;
 
 // Where the run reads beside the writers, a piece's cards are written into the temporary
 // tables in one transaction of their own: outside a transaction every row's statement would
@@ -909,33 +915,56 @@ QVector<Product> noteProducts(Connection& conn, const QString& productWhere, con
     return products;
 }
 
-// The card rows each noted product has now; read beside the writers.
-void noteCards(Connection& conn, bool everyProduct) {
+// The tables of the card rows a piece replaces (noteCards) and of its products that keep theirs.
+void makeCardNotes(Connection& conn) {
     conn.Execute(QStringLiteral("CREATE TEMPORARY TABLE %1 (part INTEGER NOT NULL, seq INTEGER NOT NULL, rid INTEGER "
                                 "NOT NULL, PRIMARY KEY (part, seq, rid))")
                      .arg(kOldCards));
     conn.Execute(QStringLiteral("CREATE TEMPORARY TABLE %1 (seq INTEGER PRIMARY KEY)").arg(kKept));
+}
+
+// The card rows the products [start, end) have now and, in a run of every product, those of the
+// codes between theirs and the products before and after them that the run has not noted (-1: a
+// product the company no longer has, or one made since the run noted its products), found by the
+// cards' codes in the products' order; read beside the writers, right before the piece's cards are
+// replaced, a piece's codes at a time.
+void noteCards(Connection& conn, const QVector<Product>& products, int start, int end, bool everyProduct) {
+    QStringList bounds;
+    QVariantList values;
+    if (!everyProduct || start > 0) {
+        bounds << (everyProduct ? QStringLiteral("c.PROID > ?") : QStringLiteral("c.PROID >= ?"));
+        values << products[everyProduct ? start - 1 : start].code;
+    }
+    if (!everyProduct || end < products.size()) {
+        bounds << QStringLiteral("c.PROID <= ?");
+        values << products[end - 1].code;
+    }
+    const QString where =
+        bounds.isEmpty() ? QString() : QStringLiteral(" WHERE ") + bounds.join(QStringLiteral(" AND "));
     const QString rid = conn.dialect().rowIdColumn();
     for (int part = 0; part < kCardTables.size(); ++part)
         // A card's product found as the company's product table finds it (its code's comparison).
-        conn.Execute(QStringLiteral("INSERT INTO %1 (part, seq, rid) SELECT %2, COALESCE(r.seq, -1), c.%3 FROM %4 c "
-                                    "%5 JOIN tb_ic_product p ON p.productid = c.PROID %5 JOIN %6 r ON r.productid = "
-                                    "p.productid")
-                         .arg(kOldCards)
-                         .arg(part)
-                         .arg(rid, kCardTables[part], everyProduct ? QStringLiteral("LEFT") : QString(), kRunProducts));
+        conn.Execute(
+            QStringLiteral("INSERT INTO %1 (part, seq, rid) SELECT %2, COALESCE(r.seq, -1), c.%3 FROM %4 c "
+                           "%5 JOIN tb_ic_product p ON p.productid = c.PROID %5 JOIN %6 r ON r.productid = "
+                           "p.productid%7")
+                .arg(kOldCards)
+                .arg(part)
+                .arg(rid, kCardTables[part], everyProduct ? QStringLiteral("LEFT") : QString(), kRunProducts, where),
+            values);
 }
 
-// The card rows noted of the products [start, end) removed (with the first piece of a run of
-// every product, also those of products the company no longer has).
-void removeNotedCards(Connection& conn, int start, int end, bool everyProduct) {
+// The card rows noted of the products [start, end), and those of products the run has not noted,
+// removed, and let go from the notes.
+void removeNotedCards(Connection& conn, int start, int end) {
     const QString rid = conn.dialect().rowIdColumn();
     for (int part = 0; part < kCardTables.size(); ++part)
         conn.Execute(QStringLiteral("DELETE FROM %1 WHERE %2 IN (SELECT rid FROM %3 WHERE part = %4 AND seq >= ? AND "
-                                    "seq < ?)")
+                                    "seq < ? UNION ALL SELECT rid FROM %3 WHERE part = %4 AND seq = -1)")
                          .arg(kCardTables[part], rid, kOldCards)
                          .arg(part),
-                     {start == 0 && everyProduct ? -1 : start, end});
+                     {start, end});
+    conn.Execute(conn.dialect().truncateSql(kOldCards));
 }
 
 // A card row or layer read back as stored: after the product's number, its columns as written.
@@ -1128,7 +1157,7 @@ CostingResult costStock(Connection& conn, const CostingRange& range, const Costi
     const bool everyProduct = range.first.isEmpty() && range.last.isEmpty();
     QVector<Product> products =
         beside || looks ? noteProducts(conn, productWhere, params) : readProducts(conn, productWhere, params);
-    if (beside) noteCards(conn, everyProduct);
+    if (beside) makeCardNotes(conn);
     if (!beside) clearCards(conn, range, productWhere, params);
     UnitRatios ratios = readRatios(conn, productWhere, params);
     CostingRun costing(conn, products, ratios);
@@ -1136,12 +1165,16 @@ CostingResult costStock(Connection& conn, const CostingRange& range, const Costi
     const int n = int(products.size());
     for (int start = 0, take = beside ? kFirstProductsBeside : kProductsPerChunk; start < n;) {
         const int end = std::min(start + take, n);
+        QElapsedTimer reading;
+        reading.start();
         if (looks) markRead(conn, start, end);
         const std::vector<Costed> costed = costing.cost(start, end);
         costing.count(start, end, costed, progress);
         if (beside) {
             // Only the products whose cards differ from those they have are written.
+            noteCards(conn, products, start, end, everyProduct);
             const QVector<int> kept = keepUnchanged(conn, products, start, end, costed);
+            const qint64 readMs = std::max<qint64>(reading.elapsed(), 1);
             QVector<int> written;
             std::vector<const Costed*> cards;
             for (int i = start, k = 0; i < end; ++i)
@@ -1155,18 +1188,22 @@ CostingResult costStock(Connection& conn, const CostingRange& range, const Costi
             costing.write(written, cards);
             aside.done();
             run->writing();
-            removeNotedCards(conn, start, end, everyProduct);
+            removeNotedCards(conn, start, end);
             costing.moveWritten();
             take = run->endPart(end - start, std::clamp(n - end, 1, kMostProductsPerPiece));
+            // Each statement read beside the writers holds a save's commit off while it reads in a
+            // rollback journal: a piece's reads go in the time its turn is sized to, too.
+            take = int(std::clamp<qint64>(qint64(end - start) * kPieceReadMs / readMs, 1, take));
         } else {
             costing.write(start, end, costed);
         }
         start = end;
     }
-    if (beside && products.isEmpty()) {
+    if (beside && products.isEmpty() && everyProduct) {
         // No piece went: the cards of products gone are emptied still.
+        noteCards(conn, products, 0, 0, true);
         run->writing();
-        removeNotedCards(conn, 0, 0, everyProduct);
+        removeNotedCards(conn, 0, 0);
     }
     QStringList told;  // products changed again while they were costed again
     if (looks) {
@@ -1192,7 +1229,7 @@ CostingResult costStock(Connection& conn, const CostingRange& range, const Costi
             if (beside) costing.moveWritten();
         };
         if (beside) {
-            for (int look = 0; look < kLooks; ++look) {
+            for (int look = 0; look < kLooksBeside; ++look) {
                 const QVector<int> changed = changedSinceRead(conn, products, productWhere, params);
                 if (changed.isEmpty()) break;
                 again(changed, true);

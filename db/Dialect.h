@@ -339,6 +339,13 @@ public:
     // (LedgerRun::readBeforeWriting). False where there is no one writer (rows are claimed).
     // Throws SvError.
     virtual bool readsBesideWriter(Connection& conn) const;
+    // Where a reader goes beside the one writer: whether a statement of it reading holds the
+    // writer's commit off meanwhile (an SQLite file in its rollback journal), so that a run reading
+    // beside the writers spaces its reads as it spaces its turns at the write lock. Throws SvError.
+    virtual bool readersHoldCommits(Connection& conn) const {
+        (void)conn;
+        return false;
+    }
     // A number that changes whenever another connection commits a change to `conn`'s database
     // (SQLite's data_version), read as `conn` sees the database now: a run that read beside the
     // writers and finds it unchanged once it holds the write lock knows what it read stands.

@@ -626,6 +626,7 @@ public:
     bool readsBesideWriter(Connection& conn) const override {
         return sqlite3_db_readonly(sqliteHandle(conn.database()), "main") == 0;
     }
+    bool readersHoldCommits(Connection& conn) const override { return !inLog(conn); }
     static bool inLog(Connection& conn) {
         return conn.Scalar(QStringLiteral("PRAGMA journal_mode"))
                    .toString()

@@ -232,7 +232,7 @@ void LedgerRun::attemptRun(const std::function<void()>& body, bool outer) {
             }
         }
     } endActions{*this};
-    m_readsBeside = m_reading = false;
+    m_readsBeside = m_reading = m_readsHold = false;
     m_readMark = -1;
     m_changedSinceRead = true;
     m_heldMs = 0;
@@ -294,6 +294,7 @@ void LedgerRun::readCommittedRows() {
 void LedgerRun::readBeforeWriting() {
     if (!m_outer || m_readsBeside || !m_conn.dialect().readsBesideWriter(m_conn)) return;
     m_readsBeside = true;
+    m_readsHold = m_conn.dialect().readersHoldCommits(m_conn);
     m_conn.RollbackTrans();  // nothing written yet
     m_reading = true;
     // Read before the body's first read beside the writers: a commit of theirs after it is seen.
@@ -303,8 +304,10 @@ void LedgerRun::readBeforeWriting() {
 
 void LedgerRun::writing() {
     if (!m_reading) return;
-    // The writers let go at the last part's end have the lock three times that part's turn.
-    if (m_heldMs > 0) pause((kWritingShare - 1) * m_heldMs - m_partBegun.elapsed());
+    // The writers let go at the last part's end have the lock three times that part's turn; where
+    // the reads since held their commits off, three times as long as those reads too.
+    if (m_heldMs > 0)
+        pause((kWritingShare - 1) * (m_readsHold ? m_partBegun.elapsed() : m_heldMs - m_partBegun.elapsed()));
     m_conn.BeginTrans();  // behind the writers waiting now, in their queue
     m_reading = false;
     openSnapshot(true);
@@ -340,10 +343,12 @@ int LedgerRun::endPart(int taken, int most, const std::function<void()>& settle,
             // The writers waiting write while the next piece reads; it takes its turn at writing().
             m_reading = true;
             m_resume = resume;
-            m_partBegun.start();
             // Sized by the time the lock was held, the part's end and commit counted.
             const qint64 heldMs = std::max<qint64>(held.elapsed(), 1);
             m_heldMs = heldMs;
+            // Where reading holds their commits off, the writers have their time before the reads.
+            if (m_readsHold) pause((kWritingShare - 1) * heldMs);
+            m_partBegun.start();
             const qint64 pieces = qint64(std::max(taken, 1)) * (m_partMs / kWritingShare) / heldMs;
             return int(std::clamp<qint64>(pieces, 1, most));
         }

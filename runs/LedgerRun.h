@@ -126,7 +126,10 @@ public:
     // as for any run), then runs the `resume` of the endPart that let the writers go. After a
     // part that let waiting writers go, not before they have had the lock three times as long as
     // that part's turn held it: a run beside saving workstations holds it a quarter of the time
-    // at most, however quickly it reads.
+    // at most, however quickly it reads. Where a statement reading holds the writers' commits off
+    // (Dialect::readersHoldCommits), its reads are spaced so too: it reads only once the writers
+    // have had three times that turn, and takes the lock only once they have had three times as
+    // long as it read.
     void writing();
     // Whether the body reads beside the writers (readBeforeWriting took that road).
     bool readsBeside() const { return m_readsBeside; }
@@ -241,6 +244,7 @@ private:
     bool m_partCommitted = false;    // endPart has committed since the run began
     bool m_readsBeside = false;      // readBeforeWriting: the body reads beside the writers
     bool m_reading = false;          // it reads so now, no transaction open
+    bool m_readsHold = false;        // its reads beside hold the writers' commits off
     qint64 m_readMark = -1;          // Dialect::othersCommitMark as it began reading beside
     bool m_changedSinceRead = true;  // changedSinceRead
     std::function<void()> m_resume;  // endPart's, run at writing()
