@@ -5,10 +5,11 @@
 // method) marks the products it changes in tb_ic_costing_marks: the database does it, by triggers
 // in the writing transaction, whoever writes. A costing notes the mark of what it can see as it
 // reads a product (costingMarkNowSql) and asks, once it has written its cards, which products a
-// later write marked (changedSinceMarkSql): those it costs again. On SQLite a product holds one
-// mark row, numbered anew at each write (the numbers never go back); on PostgreSQL each write adds
-// one, with its transaction, and a costing takes away those it has seen. Derived rows, outside the
-// registry's tables: backup, restore, exports and transfers carry the movements only.
+// later write marked (changedSinceMarkSql): those it costs again. Each write adds a mark row of
+// its own (numbered, on SQLite; with its transaction, on PostgreSQL): no two workstations ever
+// share one. The rows pile up between two costings, and a costing takes away those it has seen
+// of its products as it ends. Derived rows, outside the registry's tables: backup, restore,
+// exports and transfers carry the movements only.
 #include <QString>
 #include <QStringList>
 

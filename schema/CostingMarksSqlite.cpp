@@ -1,7 +1,9 @@
-// The costing marks on SQLite: one row a product, numbered anew (AUTOINCREMENT: never a number
-// given before) by each write that marks it, in the writing transaction; one writer at a time,
-// so a number above the one a costing noted is a write committed after it. This release's
-// triggers are known by their kept text.
+// The costing marks on SQLite: each write that marks a product adds a row of its own, in the
+// writing transaction, numbered past every row there (the table's row number: one writer at a
+// time, and no row is taken away while a costing runs but by that costing at its end), so a
+// number above the one a costing noted is a write committed after it. The rows pile up between
+// two costings (one a stock line written) and a costing takes away those of its products as it
+// ends. This release's triggers are known by their kept text.
 #include "db/Connection.h"
 #include "db/Dialect.h"
 #include "db/NextRow.h"
@@ -17,42 +19,45 @@ namespace schema::costingmarks {
 
 namespace {
 
-// The products of the select `products` (a column productid) marked anew. The row of each goes
-// and comes again with a new number; no conflict clause, which the statement that fires the
-// trigger would override (an INSERT OR IGNORE of lines would keep the old number).
-QString markedAnew(const QString& products) {
-    return QStringLiteral(
-               "DELETE FROM %1 WHERE productid IN (%2); INSERT INTO %1 (productid) SELECT DISTINCT productid FROM "
-               "(%2) WHERE productid IS NOT NULL;")
-        .arg(kCostingMarkTable, products);
-}
-
 QString changedCondition(const QStringList& columns) {
     QStringList changed;
     for (const QString& c : columns) changed << QStringLiteral("OLD.%1 IS NOT NEW.%1").arg(c);
     return changed.join(QStringLiteral(" OR "));
 }
 
+QString marked(const QString& products) {
+    return QStringLiteral("INSERT INTO %1 (productid) %2;").arg(kCostingMarkTable, products);
+}
+
+// The products of a row that names its own (`row` NEW or OLD), where it names one.
+QString ownProduct(const QString& row) {
+    return QStringLiteral("SELECT %1.productid WHERE %1.productid IS NOT NULL").arg(row);
+}
+
 QStringList triggers(const Source& s) {
     const QString base = kPrefix + s.table.toLower();
-    const auto trigger = [&](const char* op, const QString& event, const QString& when, const QString& products) {
+    const auto trigger = [&](const char* op, const QString& event, const QString& when, const QString& body) {
         return QStringLiteral("CREATE TRIGGER %1_%2 AFTER %3 ON %4 FOR EACH ROW%5 BEGIN %6 END")
             .arg(base, QLatin1String(op), event, s.table, when.isEmpty() ? QString() : QStringLiteral(" WHEN ") + when,
-                 markedAnew(products));
+                 body);
     };
-    const QString oldRow = QStringLiteral("SELECT OLD.productid AS productid");
-    const QString newRow = QStringLiteral("SELECT NEW.productid AS productid");
-    if (!s.lines.isEmpty())
-        return {trigger("upd", QStringLiteral("UPDATE OF ") + s.watched.join(QStringLiteral(", ")),
-                        changedCondition(s.watched),
-                        headerProducts(s, QStringLiteral("OLD")) + QStringLiteral(" UNION ") +
-                            headerProducts(s, QStringLiteral("NEW")))};
-    if (!s.watched.isEmpty())
-        return {trigger("upd", QStringLiteral("UPDATE OF ") + s.watched.join(QStringLiteral(", ")),
-                        changedCondition(s.watched), oldRow + QStringLiteral(" UNION ") + newRow)};
-    return {trigger("ins", QStringLiteral("INSERT"), {}, newRow),
-            trigger("upd", QStringLiteral("UPDATE"), {}, oldRow + QStringLiteral(" UNION ") + newRow),
-            trigger("del", QStringLiteral("DELETE"), {}, oldRow)};
+    const QString updated = QStringLiteral("UPDATE OF ") + s.watched.join(QStringLiteral(", "));
+    if (!s.lines.isEmpty()) {
+        const auto of = [&](const QString& row) {
+            return headerProducts(s, row) + QStringLiteral(" AND s.productid IS NOT NULL");
+        };
+        return {trigger("upd", updated, changedCondition(s.watched),
+                        marked(of(QStringLiteral("OLD")) + QStringLiteral(" UNION ALL ") + of(QStringLiteral("NEW"))))};
+    }
+    const QString both =
+        marked(ownProduct(QStringLiteral("OLD")) + QStringLiteral(" UNION ALL ") + ownProduct(QStringLiteral("NEW")));
+    if (!s.watched.isEmpty()) return {trigger("upd", updated, changedCondition(s.watched), both)};
+    // The row's own product, each write's one statement.
+    return {trigger("ins", QStringLiteral("INSERT"), QStringLiteral("NEW.productid IS NOT NULL"),
+                    marked(QStringLiteral("VALUES (NEW.productid)"))),
+            trigger("upd", QStringLiteral("UPDATE"), {}, both),
+            trigger("del", QStringLiteral("DELETE"), QStringLiteral("OLD.productid IS NOT NULL"),
+                    marked(QStringLiteral("VALUES (OLD.productid)")))};
 }
 
 QStringList wantedTriggers() {
@@ -64,8 +69,7 @@ QStringList wantedTriggers() {
 class SqliteCostingMarks final : public CostingMarksDialect {
 public:
     QStringList statements(const Dialect& d, bool fresh) const override {
-        QStringList out{QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (seq INTEGER PRIMARY KEY AUTOINCREMENT, "
-                                       "productid %2 NOT NULL UNIQUE)")
+        QStringList out{QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (seq INTEGER PRIMARY KEY, productid %2 NOT NULL)")
                             .arg(kCostingMarkTable, d.columnType(ColumnType::VarChar, 20))};
         for (const QString& t : wantedTriggers()) {
             if (!fresh)
