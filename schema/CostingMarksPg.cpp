@@ -1,5 +1,6 @@
 // The costing marks on PostgreSQL: each write that marks a product adds a row of its own with its
-// transaction (no row is shared, so that two workstations never wait on each other's marks), and
+// transaction (no row is shared, so that two workstations never wait on each other's marks; a
+// statement's lines are marked at once, from its transition tables), and
 // a costing tells a write it did not see by the transaction's visibility in the snapshot it
 // noted. This release's triggers are known by the fingerprint of their text kept as the table's
 // comment, and by their names.
@@ -42,28 +43,66 @@ QString rowsFunction() {
             .arg(kCostingMarkTable));
 }
 
-QString triggerName(const Source& s) { return kPrefix + s.table.toLower(); }
+// A source's triggers, by name: a row that names its own product marks it by statement (the
+// rows a statement wrote read at once), one trigger an event; the others by row, where a column
+// the costing reads changed.
+struct Trigger {
+    QString name, sql;
+};
+QVector<Trigger> triggersOf(const Source& s) {
+    const QString base = kPrefix + s.table.toLower();
+    if (s.lines.isEmpty() && s.watched.isEmpty()) {
+        const struct {
+            const char *op, *event, *rows, *function;
+        } events[] = {
+            {"ins", "INSERT", "NEW TABLE AS new_rows", "tf_icmark_new"},
+            {"upd", "UPDATE", "OLD TABLE AS old_rows NEW TABLE AS new_rows", "tf_icmark_both"},
+            {"del", "DELETE", "OLD TABLE AS old_rows", "tf_icmark_old"},
+        };
+        QVector<Trigger> out;
+        for (const auto& e : events) {
+            const QString name = base + QLatin1Char('_') + QLatin1String(e.op);
+            out << Trigger{name, QStringLiteral("CREATE TRIGGER %1 AFTER %2 ON %3 REFERENCING %4 FOR EACH STATEMENT "
+                                                "EXECUTE FUNCTION %5()")
+                                     .arg(name, QLatin1String(e.event), s.table, QLatin1String(e.rows),
+                                          QLatin1String(e.function))};
+        }
+        return out;
+    }
+    const QString function = s.lines.isEmpty() ? kRowsFunction : QStringLiteral("tf_icmark_") + s.table.toLower();
+    return {Trigger{
+        base, QStringLiteral("CREATE TRIGGER %1 AFTER UPDATE OF %2 ON %3 FOR EACH ROW WHEN (%4) EXECUTE "
+                             "FUNCTION %5()")
+                  .arg(base, s.watched.join(QStringLiteral(", ")), s.table, changedCondition(s.watched), function)}};
+}
+
+// The products of a statement's rows (`rows`, its transition tables).
+QString statementFunction(const char* name, const QStringList& rows) {
+    QStringList selects;
+    for (const QString& r : rows)
+        selects << QStringLiteral("SELECT productid FROM %1 WHERE productid IS NOT NULL").arg(r);
+    return functionSql(QLatin1String(name), QStringLiteral("INSERT INTO %1 (productid) %2;")
+                                                .arg(kCostingMarkTable, selects.join(QStringLiteral(" UNION ALL "))));
+}
 
 // The functions, then the triggers (each dropped first unless `fresh`).
 QStringList made(bool fresh) {
-    QStringList functions{rowsFunction()}, triggers;
+    QStringList functions{
+        rowsFunction(), statementFunction("tf_icmark_new", {QStringLiteral("new_rows")}),
+        statementFunction("tf_icmark_old", {QStringLiteral("old_rows")}),
+        statementFunction("tf_icmark_both", {QStringLiteral("old_rows"), QStringLiteral("new_rows")})},
+        triggers;
     for (const Source& s : sources()) {
-        QString function = kRowsFunction;
-        if (!s.lines.isEmpty()) {
-            function = QStringLiteral("tf_icmark_") + s.table.toLower();
-            functions << functionSql(
-                function, QStringLiteral("INSERT INTO %1 (productid) SELECT p.productid FROM (%2 UNION %3) p "
-                                         "WHERE p.productid IS NOT NULL;")
-                              .arg(kCostingMarkTable, headerProducts(s, QStringLiteral("OLD")),
-                                   headerProducts(s, QStringLiteral("NEW"))));
+        if (!s.lines.isEmpty())
+            functions << functionSql(QStringLiteral("tf_icmark_") + s.table.toLower(),
+                                     QStringLiteral("INSERT INTO %1 (productid) SELECT p.productid FROM (%2 UNION ALL "
+                                                    "%3) p WHERE p.productid IS NOT NULL;")
+                                         .arg(kCostingMarkTable, headerProducts(s, QStringLiteral("OLD")),
+                                              headerProducts(s, QStringLiteral("NEW"))));
+        for (const Trigger& t : triggersOf(s)) {
+            if (!fresh) triggers << QStringLiteral("DROP TRIGGER IF EXISTS %1 ON %2").arg(t.name, s.table);
+            triggers << t.sql;
         }
-        const QString event = s.watched.isEmpty() ? QStringLiteral("INSERT OR UPDATE OR DELETE")
-                                                  : QStringLiteral("UPDATE OF ") + s.watched.join(QStringLiteral(", "));
-        const QString when =
-            s.watched.isEmpty() ? QString() : QStringLiteral(" WHEN (%1)").arg(changedCondition(s.watched));
-        if (!fresh) triggers << QStringLiteral("DROP TRIGGER IF EXISTS %1 ON %2").arg(triggerName(s), s.table);
-        triggers << QStringLiteral("CREATE TRIGGER %1 AFTER %2 ON %3 FOR EACH ROW%4 EXECUTE FUNCTION %5()")
-                        .arg(triggerName(s), event, s.table, when, function);
     }
     return functions + triggers;
 }
@@ -90,10 +129,11 @@ public:
         // Every trigger still there: a table made again loses its own.
         QVariantList names;
         QStringList marks;
-        for (const Source& s : sources()) {
-            names << triggerName(s);
-            marks << QStringLiteral("?");
-        }
+        for (const Source& s : sources())
+            for (const Trigger& t : triggersOf(s)) {
+                names << t.name;
+                marks << QStringLiteral("?");
+            }
         return conn.Scalar(
                        QStringLiteral("SELECT COUNT(DISTINCT t.tgname) FROM pg_trigger t JOIN pg_class c ON c.oid = "
                                       "t.tgrelid WHERE c.relnamespace = CAST(current_schema() AS regnamespace) AND "

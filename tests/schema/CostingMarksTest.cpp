@@ -103,8 +103,8 @@ TEST_P(CostingMarksTest, EachWriteOfWhatTheCostingReadsMarksTheProductsItChanges
 // current, and is given them whole.
 TEST_P(CostingMarksTest, ACompanyWithoutTheMarksIsGivenThem) {
     ASSERT_TRUE(schema::costingMarksCurrent(conn));
-    conn.ExecuteAll({isPg() ? QStringLiteral("DROP TRIGGER tg_icmark_tb_ic_trans_sub ON tb_ic_trans_sub")
-                            : QStringLiteral("DROP TRIGGER tg_icmark_tb_ic_trans_sub_upd")});
+    conn.Execute(QStringLiteral("DROP TRIGGER tg_icmark_tb_ic_trans_sub_upd%1")
+                     .arg(isPg() ? QStringLiteral(" ON tb_ic_trans_sub") : QString()));
     EXPECT_FALSE(schema::costingMarksCurrent(conn));
     {
         Transaction tx(conn);
