@@ -1124,30 +1124,36 @@ void removeSeenMarks(Connection& conn, const QString& seen) {
 
 }  // namespace
 
-// How a costing goes. Where one writer works at a time and readers go beside it (SQLite's
-// write-ahead log: LedgerRun::readBeforeWriting), the run notes its products and the card rows
-// each has, then goes piece by piece over the products: it reads and costs a piece's movements
-// beside the saves, and in the write lock replaces the piece's cards; a writer waiting ends the
-// part, and the next piece reads beside it (LedgerRun::endPart). A run stopped after a part
-// keeps the cards of the products its parts costed, the rest as they were. Elsewhere (the
-// server; SQLite's rollback journal, where the run holds the write lock throughout) every card
-// of the range is emptied, then the products costed a chunk at a time in the run's transaction.
-// Where saves go beside the run (it reads beside the writers, or on the server, whose each
-// statement then reads what is committed as it begins: LedgerRun::readCommittedRows), a save may
-// change a product's lines after the run read them, before or after it wrote their cards: the run
-// notes the mark of what it saw as it reads each product, and once it has written every card it
-// looks at which products a write marked since (schema/CostingMarks.h) and costs those again,
-// looking again until a look finds none. Where it reads beside the one writer, its last look is in
-// the write lock, which it holds to its commit: every product's cards then stand for its lines as
-// they are as the run ends. On the server a look follows the commit of the cards it looks at
-// (LedgerRun::commitPart), so that a save committed meanwhile is either seen by it or after the
-// run's end; where every look finds more (a product saved again and again as it is costed), the
-// last look's products are costed again and told.
+// How a costing goes. Where one writer works at a time and readers go beside it (SQLite:
+// LedgerRun::readBeforeWriting), the run notes its products, then goes piece by piece over them:
+// beside the saves it reads and costs a piece's movements, notes the card rows its products have
+// and compares them with those it costed, and in the write lock replaces the cards of the products
+// whose cards differ, a statement a table; a writer waiting ends the part, and the next piece
+// reads beside it (LedgerRun::endPart), each piece sized so that its reads, too, go in the time its
+// turn is sized to (a read holds a save's commit off in the rollback journal). A run stopped after
+// a part keeps the cards of the products its parts costed, the rest as they were. Elsewhere (the
+// server) every card of the range is emptied, then the products costed a chunk at a time in the
+// run's transaction. Where saves go beside the run (it reads beside the writers, or on the
+// server, whose each statement then reads what is committed as it begins:
+// LedgerRun::readCommittedRows), a save may change a product's lines after the run read them,
+// before or after it wrote their cards: the run notes the mark of what it saw as it reads each
+// product, and once it has written every card it looks at which products a write marked since
+// (schema/CostingMarks.h) and costs those again. Where it reads beside the one writer, its last
+// look is in the write lock, which it holds to its commit: every product's cards then stand for
+// its lines as they are as the run ends. On the server a look follows the commit of the cards it
+// looks at (LedgerRun::commitPart), so that a save committed meanwhile is either seen by it or
+// after the run's end, and it looks again until a look finds none; where every look finds more (a
+// product saved again and again as it is costed), the last look's products are costed again and
+// told.
 CostingResult costStock(Connection& conn, const CostingRange& range, const CostingProgress& progress, LedgerRun* run) {
     if (run) run->readCommittedRows();
     const bool remade = ensureCostingInput(conn);
-    // A view made again is a write: the run holds the lock from there on.
-    if (run && !remade) run->readBeforeWriting();
+    // A view made again is a write: the run holds the lock from there on. Its reads go on through
+    // the whole input: spaced as its turns.
+    if (run && !remade) {
+        run->spaceReads();
+        run->readBeforeWriting();
+    }
     const bool beside = run && run->readsBeside() && !conn.dialect().rowIdColumn().isEmpty();
     // Whether saves may change what the run reads before it ends.
     const bool looks =
