@@ -177,7 +177,11 @@ RecordForm::RecordForm(RecordFormDescriptor descriptor, QWidget* parent)
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
     ssToolsBar = new RecordToolbar(this);
-    root->addWidget(ssToolsBar);
+    // The heading stands beside the toolbar, not under it: the rows keep the room.
+    auto* top = new QHBoxLayout;
+    top->setContentsMargins(0, 0, 0, 0);
+    top->addWidget(ssToolsBar);
+    root->addLayout(top);
     cmdRefresh = ssToolsBar->cmdRefresh;
     cmdInfo = ssToolsBar->cmdInfo;
     cmdSave = ssToolsBar->cmdSave;
@@ -223,7 +227,7 @@ RecordForm::RecordForm(RecordFormDescriptor descriptor, QWidget* parent)
         lblUse_yn->setToolTip(QStringLiteral("มีการดึงไปใช้งานแล้ว.."));
         head->addWidget(lblUse_yn);
     }
-    root->addLayout(head);
+    top->addLayout(head, 1);
 
     m_body = new QWidget(this);
     m_body->setObjectName(QStringLiteral("fraBody"));
