@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLayout>
 #include <QMdiArea>
@@ -221,19 +222,25 @@ TEST_P(WindowScreenFitTest, EveryWindowFitsA1366By768Screen) {
 // The costing window after a run that found issues past the stock and returns with no cost:
 // both lists shown under the boxes, in the frame grown for them.
 TEST_P(WindowScreenFitTest, TheCostingWindowFitsWithBothItsResultLists) {
-    conn.Execute(QStringLiteral("INSERT INTO tb_ic_product (productid, productname, caltype) VALUES ('A', 'ป่าไม้', 0)"));
+    // Codes and numbers as long as their columns hold.
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_ic_product (productid, productname, caltype) VALUES "
+                       "('PRODUCT-000000000001', 'ป่าไม้', 0)"));
     // A return before any cost is known, then an issue past what is left.
     const auto move = [this](const char* kind, const char* docno, const QDate& date, const char* effect, int qty) {
         conn.Execute(QStringLiteral("INSERT INTO tb_ic_warehouse (docno, docdate, effactstock, doctype) VALUES "
                                     "(?, ?, ?, ?)"),
                      {QLatin1String(docno), date, QLatin1String(effect), QLatin1String(kind)});
-        conn.Execute(QStringLiteral("INSERT INTO tb_ic_warehouse_sub (docno, doctype, productid, storeid, unitid, "
-                                    "amount, costperunit, rowitem) VALUES (?, ?, 'A', 'S1', 'U', ?, 4, 1)"),
-                     {QLatin1String(docno), QLatin1String(kind), qty});
+        conn.Execute(
+            QStringLiteral("INSERT INTO tb_ic_warehouse_sub (docno, doctype, productid, storeid, unitid, "
+                           "amount, costperunit, rowitem) VALUES (?, ?, 'PRODUCT-000000000001', 'S1', 'U', ?, 4, 1)"),
+            {QLatin1String(docno), QLatin1String(kind), qty});
     };
-    move("SR", "R0", QDate(2024, 3, 1), "+", 1);
-    move("SC", "S1", QDate(2024, 3, 2), "-", 3);
-    conn.Execute(QStringLiteral("INSERT INTO tb_sal_salereturn (docno, taxno_ref) VALUES ('R0', 'NONE')"));
+    move("SR", "SR-RETURN-0000000001", QDate(2024, 3, 1), "+", 1);
+    move("SC", "SC-CASHSALE-00000001", QDate(2024, 3, 2), "-", 3);
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_sal_salereturn (docno, taxno_ref) VALUES "
+                       "('SR-RETURN-0000000001', 'TAX-INVOICE-00000001')"));
     auto* w = new frm_ic_calcstock;
     std::unique_ptr<QWidget> owner(w);
     const PlacedWindow shown(*w, QStringLiteral("frm_ic_calcstock"));
@@ -245,13 +252,20 @@ TEST_P(WindowScreenFitTest, TheCostingWindowFitsWithBothItsResultLists) {
     ASSERT_TRUE(w->lstZeroReturns->isVisible()) << prompts.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(fitFaults(*w, shown, QStringLiteral("after a run")), QStringList{});
     EXPECT_GT(shown.frame()->height(), first.height());
-    // Each list shows its heading and its row whole, not a sliver.
+    // Each list shows its headings and its row whole, not a sliver: every column as wide as
+    // its heading, and all of them within the list's width.
     for (QTreeWidget* list : {w->lstBelowZero, w->lstZeroReturns}) {
-        ASSERT_EQ(list->topLevelItemCount(), 1) << list->objectName().toStdString();
+        SCOPED_TRACE(list->objectName().toStdString());
+        ASSERT_EQ(list->topLevelItemCount(), 1);
         const QRect row = list->visualItemRect(list->topLevelItem(0));
         EXPECT_TRUE(row.top() >= 0 && row.bottom() < list->viewport()->height())
-            << list->objectName().toStdString() << " row " << row.top() << ".." << row.bottom() << " in "
-            << list->viewport()->height();
+            << "row " << row.top() << ".." << row.bottom() << " in " << list->viewport()->height();
+        int columns = 0;
+        for (int c = 0; c < list->columnCount(); ++c) {
+            EXPECT_GE(list->columnWidth(c), list->header()->sectionSizeHint(c)) << "column " << c;
+            columns += list->columnWidth(c);
+        }
+        EXPECT_LE(columns, list->viewport()->width());
     }
     EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
 }
