@@ -2088,10 +2088,13 @@ TEST_P(DataGridTest, RowsReadPastTheSightGrowTheScrollRangeAndOnlyRowsInSightAre
             return false;
         }
     };
+    // The rows' height follows the programs' face: the taller grid is given room for more
+    // rows than a first showing reads (two batches), whatever the face.
+    const int row = RecordGrid().view()->verticalHeader()->defaultSectionSize();
     const struct {
         int height;  // of the grid: 20 rows fill it, or not
         bool intoSight;
-    } cases[] = {{200, false}, {900, true}};
+    } cases[] = {{200, false}, {45 * row, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.height);
         QuerySource a;
