@@ -13,13 +13,17 @@
 //   "together DATA GROUP NAME N": prints "WAITING <its process>", opens the company when a line comes, then
 //     saves N journal vouchers as "save" does and prints "REFUSED <n> <first refusal>" (0 when
 //     none was).
+//   "savefor DATA GROUP NAME MS": prints "READY <its process>", saves as "save" does for MS
+//     milliseconds, then prints "REFUSED <n> <first refusal>" and ends.
 //   "check DATA GROUP": opens the company, prints "OPEN", then "WHOLE <integrity check>"; or
 //     prints "REFUSED <why>" and ends with 1.
+// A GROUP that is a whole path names the company file itself, opened as the log-in opens it.
 // Each save or run refused prints "REFUSED <why>" and goes on.
 #include "core/Maincode.h"
 #include "core/SvError.h"
 #include "costing/StockCosting.h"
 #include "db/Connection.h"
+#include "db/Dialect.h"
 #include "documents/ledger/JournalVoucher.h"
 #include "documents/trading/TradingDocument.h"
 #include "ledger/LedgerRuns.h"
@@ -31,6 +35,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 
 #include <cstdio>
 #include <cstring>
@@ -188,15 +193,19 @@ int runs(Connection& conn, const QString& data, const QString& kind, const QStri
     }
 }
 
-int saves(Connection& conn, const QString& name, int count) {
+int saves(Connection& conn, const QString& name, int count, qint64 ms = -1) {
     int refused = 0;
     QString first;
-    for (int n = 1; count < 0 || n <= count; ++n) {
+    QElapsedTimer since;
+    since.start();
+    for (int n = 1; (count < 0 || n <= count) && (ms < 0 || since.elapsed() < ms); ++n) {
         try {
             saveVoucher(conn, QStringLiteral("%1-%2").arg(name).arg(n), n);
             say(QStringLiteral("TOLD %1").arg(n));
         } catch (const SvError& e) {
             if (refused++ == 0) first = e.description().simplified();
+        } catch (const std::exception& e) {
+            if (refused++ == 0) first = QString::fromLocal8Bit(e.what()).simplified();
         }
     }
     say(QStringLiteral("REFUSED %1 %2").arg(refused).arg(first));
@@ -218,7 +227,16 @@ int main(int argc, char** argv) {
         if (!std::fgets(line, sizeof line, stdin)) return 2;
     }
     Connection conn;
-    if (!uf_open_connection(conn, args[3])) {
+    const bool opened = [&] {
+        if (!args[3].startsWith(u'/')) return uf_open_connection(conn, args[3]);
+        ConnectionText t;
+        t.engine = DbEngine::SQLite;
+        t.dataSource = args[3];
+        if (!conn.Open(t.toString())) return false;
+        conn.dialect().shareWithReaders(conn);
+        return true;
+    }();
+    if (!opened) {
         say(QStringLiteral("REFUSED ") + conn.lastError().simplified());
         return 1;
     }
@@ -239,6 +257,10 @@ int main(int argc, char** argv) {
         return saves(conn, args[4], -1);
     }
     if (command == QLatin1String("together") && args.size() == 6) return saves(conn, args[4], args[5].toInt());
+    if (command == QLatin1String("savefor") && args.size() == 6) {
+        say(QStringLiteral("READY %1").arg(::getpid()));
+        return saves(conn, args[4], -1, args[5].toLongLong());
+    }
     if (command == QLatin1String("run") && args.size() == 6) return runs(conn, args[2], args[4], args[5]);
     return 2;
 }
