@@ -10,11 +10,17 @@
 #include "db/Connection.h"
 #include "support/TestDb.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 
+#include <iostream>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -120,6 +126,7 @@ bool holdsEngineWords(QString text, const QString& folder) {
     QString rest = text;
     rest.remove(QStringLiteral("hard link")).remove(QStringLiteral("symbolic link"));
     rest.remove(QStringLiteral("write-ahead log"));
+    for (const char* side : {"-journal", "-wal", "-shm"}) rest.remove(QLatin1String(side));
     return rest.contains(latin);
 }
 
@@ -223,6 +230,169 @@ TEST_F(SqliteSides, ADatabaseInTheJournalsPlaceIsRefusedInThaiAndKept) {
     EXPECT_FALSE(holdsEngineWords(said, folder)) << said.toStdString();
     EXPECT_EQ(bytesOf(journal), k.before);
     EXPECT_EQ(bytesOf(file), k.before);
+}
+
+// What the engine says of the company file itself reaches the user in Thai, naming the file,
+// nothing of the engine's words: a company malformed (a page of it overwritten, as another
+// program or a forged journal leaves it) read, and a file beside it SQLite cannot open, at the
+// opening's first statement and at a save.
+TEST_F(SqliteSides, TheEnginesFailuresOfTheCompanyFileAreToldInThai) {
+    const KilledWriter k = killedWriter(dir());
+    ASSERT_FALSE(k.before.isEmpty());
+
+    // Malformed: the rows' first page overwritten.
+    const QString malformed = QDir(dir()).filePath(QStringLiteral("SDB1.db"));
+    ASSERT_TRUE(writeBytes(malformed, k.before, 0600));
+    int rootPage = 0;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("root-page"));
+        db.setDatabaseName(malformed);
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        ASSERT_TRUE(q.exec(QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = '%1'").arg(kTable)) &&
+                    q.next());
+        rootPage = q.value(0).toInt();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("root-page"));
+    {
+        QFile f(malformed);
+        ASSERT_TRUE(f.open(QIODevice::ReadWrite) && f.seek(qint64(rootPage - 1) * 4096));
+        f.write(QByteArray(4096, char(0x5a)));
+    }
+    Connection opened;
+    ASSERT_TRUE(opened.Open(textOf(malformed))) << opened.lastError().toStdString();
+    QString said;
+    try {
+        opened.Scalar(QStringLiteral("SELECT COUNT(*), MAX(note) FROM %1").arg(kTable));
+        ADD_FAILURE() << "a malformed company read";
+    } catch (const SvError& e) {
+        said = e.description();
+    }
+    EXPECT_TRUE(said.contains(QStringLiteral("เสียหาย")) && said.contains(QStringLiteral("SDB1.db")))
+        << said.toStdString();
+    EXPECT_FALSE(holdsEngineWords(said, dir())) << said.toStdString();
+    opened.Close();
+
+    // A log beside the company whose name the system refuses (too long): the opening's first
+    // statement reads the company in its log.
+    const QString longName = QDir(dir()).filePath(QString(252, u'c'));
+    {
+        QFile::copy(QDir(dir()).filePath(QStringLiteral("writer.db")), longName);
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("in-log"));
+        db.setDatabaseName(longName);
+        ASSERT_TRUE(db.open());
+        QSqlQuery(db).exec(QStringLiteral("ROLLBACK"));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("in-log"));
+    QByteArray header = bytesOf(longName);
+    ASSERT_GT(header.size(), 20);
+    header[18] = header[19] = 2;  // the file in its log
+    ASSERT_TRUE(writeBytes(longName, header, 0600));
+    Connection inLog;
+    EXPECT_FALSE(inLog.Open(textOf(longName)));
+    EXPECT_TRUE(inLog.lastError().contains(QStringLiteral("เปิดแฟ้มประกอบ"))) << inLog.lastError().toStdString();
+    EXPECT_FALSE(holdsEngineWords(inLog.lastError(), dir())) << inLog.lastError().toStdString();
+
+    // The same company in its rollback journal: its save cannot make the journal.
+    header[18] = header[19] = 1;
+    ASSERT_TRUE(writeBytes(longName, header, 0600));
+    Connection journal;
+    ASSERT_TRUE(journal.Open(textOf(longName))) << journal.lastError().toStdString();
+    journal.dialect().shareWithReaders(journal);
+    try {
+        Transaction tx(journal);
+        journal.Execute(QStringLiteral("INSERT INTO %1 (n, note) VALUES (?, 'next')").arg(kTable), {kRows + 1});
+        tx.commit();
+        ADD_FAILURE() << "saved without its journal";
+    } catch (const SvError& e) {
+        said = e.description();
+    }
+    EXPECT_TRUE(said.contains(QStringLiteral("เปิดแฟ้มประกอบ"))) << said.toStdString();
+    EXPECT_FALSE(holdsEngineWords(said, dir())) << said.toStdString();
+}
+
+// A run's lock is refused as busy only where another connection holds it, never for any
+// other failure of its lock file, which is told as what it is, in Thai: a lock file that holds
+// what no lock file holds. The same for the gate a log-in passes.
+TEST_F(SqliteSides, ARunLockIsBusyOnlyWhereAnotherRunHoldsIt) {
+    const QString file = QDir(dir()).filePath(QStringLiteral("SDB1.db"));
+    Connection conn;
+    conn.CreateIfMissing = true;
+    ASSERT_TRUE(conn.Open(textOf(file))) << conn.lastError().toStdString();
+    Connection other;
+    ASSERT_TRUE(other.Open(textOf(file))) << other.lastError().toStdString();
+    {
+        const std::unique_ptr<UseMark> held = other.runLock(QStringLiteral("gl_post"));
+        ASSERT_TRUE(held);
+        EXPECT_EQ(conn.runLock(QStringLiteral("gl_post")), nullptr);
+        EXPECT_EQ(conn.runLock(QStringLiteral("gl_post"), RunLockMode::Shared), nullptr);
+    }
+    const QString lockFolder = file + QStringLiteral(".inuse");
+    const QByteArray junk = QByteArray("not a lock file ").repeated(64);
+    for (const char* name : {"run_gl_close", "gate"}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(writeBytes(QDir(lockFolder).filePath(QLatin1String(name)), junk, 0660));
+    }
+    for (const RunLockMode mode : {RunLockMode::Alone, RunLockMode::Shared}) {
+        try {
+            const std::unique_ptr<UseMark> lock = conn.runLock(QStringLiteral("gl_close"), mode);
+            ADD_FAILURE() << (lock ? "taken" : "answered busy");
+        } catch (const SvError& e) {
+            EXPECT_TRUE(e.description().contains(QStringLiteral("run_gl_close"))) << e.description().toStdString();
+            EXPECT_FALSE(holdsEngineWords(e.description(), dir())) << e.description().toStdString();
+        }
+    }
+    EXPECT_FALSE(conn.markInUse(QStringLiteral("PC1 (test)")));
+    EXPECT_TRUE(conn.lastError().contains(QStringLiteral("gate"))) << conn.lastError().toStdString();
+    EXPECT_FALSE(conn.lastError().contains(QStringLiteral("กำลังถูกลบหรือเรียกคืน"))) << conn.lastError().toStdString();
+}
+
+// The threads of this process.
+int threadsNow() {
+    return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+}
+
+// Run by TheFoldsThreadEndsWithTheProgramsApplication in a child process: a program that
+// saves into a company in its log and ends its application object at once; what it counted.
+TEST(FoldChild, SavesAndEnds) {
+    const QString folder = qEnvironmentVariable("SUMVERA_TEST_FOLD_IN");
+    if (folder.isEmpty()) GTEST_SKIP() << "helper process of TheFoldsThreadEndsWithTheProgramsApplication";
+    static int argc = 1;
+    static char name[] = "fold-child";
+    static char* argv[] = {name, nullptr};
+    int before = 0, saved = 0;
+    {
+        QCoreApplication app(argc, argv);
+        Connection c;
+        c.CreateIfMissing = true;
+        ASSERT_TRUE(c.Open(textOf(QDir(folder).filePath(QStringLiteral("SDB1.db"))))) << c.lastError().toStdString();
+        c.dialect().shareWithReaders(c);
+        ASSERT_EQ(c.Scalar(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("wal"));
+        before = threadsNow();
+        c.Execute(QStringLiteral("CREATE TABLE tb_folded (n INTEGER PRIMARY KEY)"));
+        c.Execute(QStringLiteral("INSERT INTO tb_folded DEFAULT VALUES"));
+        saved = threadsNow();
+    }
+    std::cout << "THREADS " << before << " " << saved << " " << threadsNow() << std::endl;
+}
+
+// The thread that folds a company's log into its file, started by the program's first save
+// into a log, ends with the program's application object: no fold runs as the program ends.
+TEST_F(SqliteSides, TheFoldsThreadEndsWithTheProgramsApplication) {
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("SUMVERA_TEST_FOLD_IN"), dir());
+    child.setProcessEnvironment(env);
+    child.start(QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath(),
+                {QStringLiteral("--gtest_filter=FoldChild.*")});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    const QString said = QString::fromUtf8(child.readAllStandardOutput());
+    ASSERT_EQ(child.exitCode(), 0) << said.toStdString();
+    static const QRegularExpression counted(QStringLiteral("THREADS (\\d+) (\\d+) (\\d+)"));
+    const QRegularExpressionMatch m = counted.match(said);
+    ASSERT_TRUE(m.hasMatch()) << said.toStdString();
+    EXPECT_EQ(m.captured(2).toInt(), m.captured(1).toInt() + 1) << "no thread began to fold the log";
+    EXPECT_EQ(m.captured(3).toInt(), m.captured(1).toInt()) << "the thread that folds outlived the application";
 }
 
 }  // namespace
