@@ -38,7 +38,10 @@ namespace {
 constexpr off_t kWriteLockByte = 120;
 constexpr int kWriterLock = 0;
 constexpr int kFirstReaderLock = 3;
-// How often a reader of the log looks again at who may write its index.
+// How often a writer of the log looks again at where the company lies, and a reader at who
+// may write its index: a change of the place is met by the writes a moment after it at the
+// latest, and many small writes of a run pay for one look.
+constexpr std::chrono::milliseconds kWriterLooks{50};
 constexpr std::chrono::milliseconds kReaderLooks{250};
 
 sqlite3_vfs* g_system = nullptr;  // the system's layer, under ours
@@ -53,6 +56,7 @@ struct LayerFile {
     int fd;                  // the system's descriptor of a main database; -1 where it is not known
     int index;               // SQLite's descriptor of the index it maps; -1: none
     qint64 indexLookedAtMs;  // when a reader last looked at who may write the index
+    qint64 placeLookedAtMs;  // when a writer last found the place the log's
 };
 constexpr int kLayerSize = int((sizeof(LayerFile) + 7) / 8 * 8);
 
@@ -352,6 +356,7 @@ enum class Refused {
     KeptInLog,     // the index of a company kept in its log where the log may not be
     OthersWrite,   // the log or its index of a company in its log, which another account may write
     PlaceChanged,  // the company, reached by another account since the program holds it in its log
+    Replaced,      // the log or its index the program holds, no longer under its name
     CompanyNames,  // the company, written while its file has more than one name
 };
 struct Refusal {
@@ -383,9 +388,14 @@ std::map<QByteArray, Refusal>& refusals() {
     static auto* all = new std::map<QByteArray, Refusal>;
     return *all;
 }
-// SQLite's descriptors of the indexes open in the process, by the indexes' paths.
+// SQLite's descriptors of the indexes open in the process, by the indexes' paths; and of the
+// logs, by theirs.
 std::map<QByteArray, int>& openIndexes() {
     static auto* all = new std::map<QByteArray, int>;
+    return *all;
+}
+std::multimap<QByteArray, int>& openLogs() {
+    static auto* all = new std::multimap<QByteArray, int>;
     return *all;
 }
 // SQLite's descriptors of the logs and indexes kept where nobody but this account writes them:
@@ -642,6 +652,7 @@ int guardedOpen(const char* path, int flags, int mode) {
         const std::lock_guard<std::mutex> hold(sidesGuard());
         refusals().erase(name);
         if (side->side == Side::Index) openIndexes()[name] = fd;
+        if (side->side == Side::Log) openLogs().emplace(name, fd);
         if (narrow) keptNarrow().insert(fd);
         t_opened = fd;
         return fd;
@@ -659,6 +670,11 @@ int guardedClose(int fd) {
         for (auto it = openIndexes().begin(); it != openIndexes().end(); ++it)
             if (it->second == fd) {
                 openIndexes().erase(it);
+                break;
+            }
+        for (auto it = openLogs().begin(); it != openLogs().end(); ++it)
+            if (it->second == fd) {
+                openLogs().erase(it);
                 break;
             }
         keptNarrow().erase(fd);
@@ -711,7 +727,12 @@ QString refusedText(const QByteArray& path, const Refusal& r) {
         case Refused::Gone:
             return sharedFaultText(QFile::decodeName(path), SharedFault::Swapped);
         case Refused::Link:
-            return sharedFaultText(QFile::decodeName(path), SharedFault::Link);
+            return QStringLiteral(
+                       "แฟ้ม %1 ที่อยู่ข้างแฟ้มบริษัทเป็นลิงก์ (symbolic link) ที่ผู้อื่นวางไว้ "
+                       "โปรแกรมจึงไม่เปิดแฟ้มผ่านลิงก์นี้และไม่บันทึกข้อมูล\nลิงก์นั้นไม่ใช่ข้อมูลของบริษัท "
+                       "โปรดให้ผู้ดูแลระบบย้ายลิงก์นั้นออกไปจากโฟลเดอร์ของบริษัท (สิ่งที่ลิงก์ชี้ไปไม่ถูกแตะต้อง) "
+                       "แล้วลองใหม่อีกครั้ง..")
+                .arg(shown);
         case Refused::NotAFile:
             return QStringLiteral(
                        "%1 ที่อยู่ข้างแฟ้มบริษัทไม่ใช่แฟ้มธรรมดา (เป็นโฟลเดอร์หรือแฟ้มพิเศษที่ผู้อื่นวางไว้) "
@@ -736,7 +757,7 @@ QString refusedText(const QByteArray& path, const Refusal& r) {
         case Refused::Unwritable:
             return QStringLiteral(
                        "แฟ้ม %1 ที่อยู่ข้างแฟ้มบริษัทเป็นของผู้ใช้ %2 ซึ่งผู้ใช้ %3 เขียนไม่ได้ จึงบันทึกข้อมูลบริษัทนี้ไม่ได้\n"
-                       "โปรดให้ผู้ใช้ %2 เปิดบริษัทนี้ด้วยโปรแกรมนี้หนึ่งครั้ง (โปรแกรมจะให้สิทธิ์เขียนแก่กลุ่มของบริษัท) "
+                       "โปรดให้ผู้ใช้ %2 บันทึกข้อมูลใด ๆ ของบริษัทนี้ด้วยโปรแกรมนี้หนึ่งครั้ง (โปรแกรมจะให้สิทธิ์เขียนแฟ้มนั้นแก่กลุ่มของบริษัท) "
                        "หรือให้ผู้ดูแลระบบให้สิทธิ์เขียนแฟ้มนั้นแก่กลุ่มของบริษัท แล้วลองใหม่อีกครั้ง "
                        "(อย่าลบแฟ้มนั้น: หากเป็นแฟ้มที่ย้อนงานซึ่งค้างอยู่ของบริษัท การลบจะทำให้ข้อมูลบริษัทเสียหาย)..")
                 .arg(shown, accountNameOf(r.owner), accountNameOf(::geteuid()));
@@ -755,6 +776,12 @@ QString refusedText(const QByteArray& path, const Refusal& r) {
             return QStringLiteral(
                        "แฟ้ม %1 (บันทึกล่วงหน้าหรือดัชนีของบันทึกนั้น) ผู้ใช้อื่นเขียนได้ "
                        "โปรแกรมจึงไม่ใช้แฟ้มนั้นและไม่บันทึกข้อมูล\n"
+                       "โปรดปิดทุกโปรแกรมที่เปิดบริษัทนี้อยู่ แล้วเปิดบริษัทนี้ใหม่อีกครั้ง..")
+                .arg(shown);
+        case Refused::Replaced:
+            return QStringLiteral(
+                       "แฟ้มบันทึกล่วงหน้าของบริษัท %1 (%1-wal หรือ %1-shm) ถูกลบหรือเปลี่ยนเป็นแฟ้มอื่นระหว่างที่โปรแกรมใช้อยู่ "
+                       "โปรแกรมจึงไม่บันทึกข้อมูลต่อ (โปรแกรมที่เปิดบริษัทหลังจากนั้นจะใช้บันทึกอีกชุดหนึ่ง) ข้อมูลยังไม่ได้บันทึก\n"
                        "โปรดปิดทุกโปรแกรมที่เปิดบริษัทนี้อยู่ แล้วเปิดบริษัทนี้ใหม่อีกครั้ง..")
                 .arg(shown);
         case Refused::PlaceChanged:
@@ -789,6 +816,31 @@ std::optional<Refusal> whyNotWrittenInLog(const LayerFile* l) {
     struct stat st {};
     if (index >= 0 && ::fstat(index, &st) == 0 && othersMayWrite(index, st))
         return Refusal(Refused::OthersWrite, st.st_uid, SQLITE_IOERR_SHMLOCK);
+    // The log and its index still under their names: another program opening the company
+    // would otherwise keep it in a log or an index of its own beside this one.
+    for (const SideName& side : kSides) {
+        if (side.side == Side::Journal) continue;
+        const QByteArray name = QByteArray(l->path) + side.tail;
+        // Looked at while the descriptor cannot be closed under the look.
+        bool seen = false;
+        struct stat held {};
+        {
+            const std::lock_guard<std::mutex> hold(sidesGuard());
+            int fd = -1;
+            if (side.side == Side::Index) {
+                const auto it = openIndexes().find(name);
+                if (it != openIndexes().end()) fd = it->second;
+            } else {
+                const auto it = openLogs().find(name);
+                if (it != openLogs().end()) fd = it->second;
+            }
+            seen = fd >= 0 && ::fstat(fd, &held) == 0;
+        }
+        struct stat named {};
+        if (seen &&
+            (::lstat(name.constData(), &named) != 0 || named.st_ino != held.st_ino || named.st_dev != held.st_dev))
+            return Refusal(Refused::Replaced, held.st_uid, SQLITE_IOERR_SHMLOCK);
+    }
     return std::nullopt;
 }
 
@@ -868,17 +920,19 @@ int layerShmLock(sqlite3_file* f, int offset, int n, int flags) {
     if (m->iVersion < 2 || !m->xShmLock) return SQLITE_IOERR_SHMLOCK;
     LayerFile* l = layerOf(f);
     if (l->path && (flags & SQLITE_SHM_LOCK)) {
-        if ((flags & SQLITE_SHM_EXCLUSIVE) && offset == kWriterLock) {
-            // Each write looks again at where the company lies.
+        const qint64 now = nowMs();
+        if ((flags & SQLITE_SHM_EXCLUSIVE) && offset == kWriterLock &&
+            now - l->placeLookedAtMs >= kWriterLooks.count()) {
+            // The writes look again at where the company lies.
             if (const std::optional<Refusal> why = whyNotWrittenInLog(l)) {
                 refuse(QByteArray(l->path), *why);
                 return SQLITE_IOERR_SHMLOCK;
             }
-            letThrough(QByteArray(l->path), Refused::PlaceChanged);
-            letThrough(QByteArray(l->path), Refused::OthersWrite);
+            l->placeLookedAtMs = now;
+            for (const Refused kind : {Refused::PlaceChanged, Refused::OthersWrite, Refused::Replaced})
+                letThrough(QByteArray(l->path), kind);
         } else if ((flags & SQLITE_SHM_SHARED) && offset >= kFirstReaderLock) {
             // A reader, now and then: its index nobody else's to write.
-            const qint64 now = nowMs();
             if (now - l->indexLookedAtMs >= kReaderLooks.count()) {
                 const int index = l->index >= 0 ? l->index : indexOf(l->path);
                 struct stat st {};

@@ -21,8 +21,9 @@
 // stands, and one that stands there is opened without following a link or waiting and judged
 // on what was opened before SQLite reads or writes it (refusalText). A journal is judged as
 // SQLite reads it: whatever it holds but a database is the company's own. While a program
-// holds a company in its log, each write looks again at where it lies, and is refused once
-// another account could reach it. SQLite's own descriptor of the index tells the writers'
+// holds a company in its log, its writes look again (a moment apart at most) at where it lies,
+// and are refused once another account could reach it, or the log or its index are no longer
+// under their names. SQLite's own descriptor of the index tells the writers'
 // queue whether the log's write lock is held (writerHolds); a log whose writers rest is folded
 // into the company file a moment later, so that the file alone holds every save
 // (foldWhenIdle).

@@ -231,8 +231,11 @@ TEST_P(LogPlaces, NoWriterDiesNoToldSaveIsLostAndNoIndexAnotherAccountMayWriteIs
 }
 
 std::string layoutName(const ::testing::TestParamInfo<Layout>& info) {
-    static const char* const names[] = {"ASecondNameAtTheOwnersHome", "AnAclNamingAnotherAccount",
-                                        "AGroupThatGainsAnotherAccountWhileHeld", "TheFolderMadeTheOfficesWhileHeld",
+    static const char* const names[] = {"ASecondNameAtTheOwnersHome",
+                                        "AnAclNamingAnotherAccount",
+                                        "AGroupThatGainsAnotherAccountWhileHeld",
+                                        "TheFolderMadeTheOfficesWhileHeld",
+                                        "TheIndexRemovedByItsOwnerWhileHeld",
                                         "AnotherProgramHoldingTheLogInTheOfficesFolder"};
     return names[info.index];
 }
@@ -262,6 +265,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Layout{"the folder made the office's while the programs hold the company", true, nullptr,
                              "chgrp \"$5\" \"$2\" \"$1\" && chmod 2770 \"$2\" && chmod 0660 \"$1\"", false, false,
                              "ปิดทุกโปรแกรม", true},
+                      Layout{"the log's index removed by its owner's own hand while the programs hold the company",
+                             true, nullptr, "rm -f \"$1-shm\"", false, false, "ปิดทุกโปรแกรม", false},
                       Layout{"another program holding the company in its log in the office's folder", false, nullptr,
                              nullptr, false, true, "ปิดทุกโปรแกรม", true}),
     layoutName);
