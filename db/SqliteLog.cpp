@@ -594,20 +594,24 @@ int guardedOpen(const char* path, int flags, int mode) {
     for (int attempt = 0; attempt < 8; ++attempt) {
         int error = 0;
         made = false;
-        fd = -1;
-        if (make) {
-            fd = makeSide(path, base, rights);
-            made = fd >= 0;
-            if (fd < 0 && errno != EEXIST) error = errno;
-        }
-        if (fd < 0 && error == 0) {
-            fd = g_open(path, base, mode);
-            error = fd < 0 ? errno : 0;
-            // Removed between the two: made here after all.
-            if (fd < 0 && make && error == ENOENT) continue;
+        // What stands there, as it is; made where nothing does.
+        fd = g_open(path, base, mode);
+        if (fd < 0) {
+            error = errno;
+            if (error == ENOENT && make) {
+                fd = makeSide(path, base, rights);
+                made = fd >= 0;
+                // Made meanwhile by another program: opened as it stands.
+                if (fd < 0 && errno == EEXIST) continue;
+                error = fd < 0 ? errno : 0;
+            }
         }
         refusal = Refusal{};
         if (fd < 0) {
+            // The folder this account may not write, where a side is to be made: told as
+            // SQLite tells it (a folder read alone).
+            struct stat st {};
+            if ((error == EACCES || error == EPERM) && make && ::lstat(path, &st) != 0) return errno = EACCES, -1;
             if (error == ELOOP) {
                 refusal.why = Refused::Link;
             } else if (error == EISDIR || error == ENXIO) {

@@ -128,9 +128,13 @@ TEST_P(KilledInsideTheirTransactions, TheOtherAccountOpensTheCompanyWholeWithEve
                 << w.name.toStdString() << ": " << ready.toStdString();
             w.pid = ready.section(u' ', 1).toLongLong();
         }
-        // At a random moment, every one of them at once.
+        // At a random moment the first (the run, or a saver); the other a moment later, after
+        // saving on beside what the first left (none of its saves refused).
         QThread::msleep(std::uniform_int_distribution<int>(20, 600)(random));
-        for (const Worker& w : workers) ::kill(pid_t(w.pid), SIGKILL);
+        for (const Worker& w : workers) {
+            ::kill(pid_t(w.pid), SIGKILL);
+            QThread::msleep(std::uniform_int_distribution<int>(50, 300)(random));
+        }
         for (Worker& w : workers) {
             EXPECT_TRUE(w.process->waitForFinished(30000));
             w.lines = QString::fromUtf8(w.process->readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
