@@ -296,8 +296,9 @@ QString reachText(const QByteArray& file, const Reached& r) {
 //    company's rights, made by the company's owner or of its group, and holding anything but a
 //    database (another company's file linked there). A side of narrower rights that is still
 //    empty is looked at again for a moment: another program may be making it (SQLite gives a
-//    new side its rights right after making it). A side of this account's own is given its
-//    rights through its descriptor;
+//    new side its rights right after making it). What is opened must still be under the
+//    side's name, its one name: another file of the folder linked there a moment and unlinked
+//    again is never taken for a side;
 //  - where the company keeps its log, the log and its index take the company's rights with
 //    nobody's right to write but this account's: no group that gains a member later, nor a
 //    company whose rights are widened while programs hold it, opens the index to another
@@ -471,14 +472,20 @@ constexpr useconds_t kNewSideLookUs = 1000;
 
 // Whether the opened side is one the company's side may be (see above); `made` when this
 // process made it just now, `narrow` for a log or index kept where only this account writes.
-Refused judge(int fd, Side side, const Company* company, bool made, bool narrow) {
-    (void)side;
+Refused judge(int fd, const char* path, Side side, const Company* company, bool made, bool narrow) {
     struct stat st {};
     if (::fstat(fd, &st) != 0) return Refused::NotAFile;
     if (!S_ISREG(st.st_mode)) return Refused::NotAFile;
     if (st.st_nlink == 0) return Refused::Gone;
     if (st.st_nlink != 1) return Refused::SecondName;
     if (made) return Refused::None;
+    // Its one name is the side's: a file of another name linked there a moment (and unlinked
+    // again) is not taken for a side, whatever it holds.
+    const auto named = [&] {
+        struct stat at {};
+        return ::lstat(path, &at) == 0 && at.st_dev == st.st_dev && at.st_ino == st.st_ino;
+    };
+    if (!named()) return Refused::Gone;
     if (!company) return holdsADatabase(fd, st.st_size) ? Refused::NotASide : Refused::None;
     const uid_t me = ::geteuid();
     const mode_t wanted = sideRights(company->mode, narrow);
@@ -487,13 +494,14 @@ Refused judge(int fd, Side side, const Company* company, bool made, bool narrow)
         ::usleep(kNewSideLookUs);
         if (::fstat(fd, &st) != 0) return Refused::NotAFile;
     }
-    // This account's own: given the rights it should have, through its descriptor.
-    if (st.st_uid == me) {
-        const mode_t now = st.st_mode & 0777;
-        mode_t want = now | wanted;
-        if (narrow) want &= ~(S_IWGRP | S_IWOTH);
-        if (want != now && g_fchmod(fd, want) == 0) ::fstat(fd, &st);
-    }
+    if (st.st_nlink != 1) return Refused::SecondName;
+    if (!named()) return Refused::Gone;
+    // A log or index of this account's own where only it writes: nobody else's right to write
+    // kept, through its descriptor (an earlier release gave them the company's rights). No
+    // other side's rights are changed: what the program did not make it leaves as it is.
+    if (narrow && st.st_uid == me && (st.st_mode & (S_IWGRP | S_IWOTH)) &&
+        g_fchmod(fd, st.st_mode & 0777 & ~(S_IWGRP | S_IWOTH)) == 0)
+        ::fstat(fd, &st);
     // A side the account that writes the company cannot write: every save would be refused.
     if (company->writable &&
         ::faccessat(AT_FDCWD, ("/proc/self/fd/" + QByteArray::number(fd)).constData(), W_OK, AT_EACCESS) != 0)
@@ -506,8 +514,10 @@ Refused judge(int fd, Side side, const Company* company, bool made, bool narrow)
     } else {
         const bool byTheCompanys = st.st_uid == company->owner || st.st_uid == me ||
                                    (st.st_gid == company->group && (company->mode & S_IWGRP));
-        // At least the rights the company gives (a private file of the owner's gives its group none).
-        if ((wanted & ~st.st_mode) != 0 || !byTheCompanys) return Refused::Foreign;
+        // At least the rights the company gives (a private file of the owner's gives its group
+        // none); a log of this account's made where only it wrote has its owner's alone.
+        const bool ownLog = side != Side::Journal && st.st_uid == me;
+        if (((wanted & ~st.st_mode) != 0 && !ownLog) || !byTheCompanys) return Refused::Foreign;
     }
     return holdsADatabase(fd, st.st_size) ? Refused::NotASide : Refused::None;
 }
@@ -630,7 +640,7 @@ int guardedOpen(const char* path, int flags, int mode) {
             }
             break;
         }
-        refusal.why = judge(fd, side->side, company ? &*company : nullptr, made, narrow);
+        refusal.why = judge(fd, path, side->side, company ? &*company : nullptr, made, narrow);
         if (refusal.why == Refused::Gone) {
             g_close(fd);
             fd = -1;
@@ -761,8 +771,8 @@ QString refusedText(const QByteArray& path, const Refusal& r) {
         case Refused::Unwritable:
             return QStringLiteral(
                        "แฟ้ม %1 ที่อยู่ข้างแฟ้มบริษัทเป็นของผู้ใช้ %2 ซึ่งผู้ใช้ %3 เขียนไม่ได้ จึงบันทึกข้อมูลบริษัทนี้ไม่ได้\n"
-                       "โปรดให้ผู้ใช้ %2 บันทึกข้อมูลใด ๆ ของบริษัทนี้ด้วยโปรแกรมนี้หนึ่งครั้ง (โปรแกรมจะให้สิทธิ์เขียนแฟ้มนั้นแก่กลุ่มของบริษัท) "
-                       "หรือให้ผู้ดูแลระบบให้สิทธิ์เขียนแฟ้มนั้นแก่กลุ่มของบริษัท แล้วลองใหม่อีกครั้ง "
+                       "โปรดให้ผู้ใช้ %2 หรือผู้ดูแลระบบให้สิทธิ์เขียนแฟ้มนั้นแก่กลุ่มของบริษัท (chmod g+w แฟ้มนั้น) "
+                       "แล้วลองใหม่อีกครั้ง "
                        "(อย่าลบแฟ้มนั้น: หากเป็นแฟ้มที่ย้อนงานซึ่งค้างอยู่ของบริษัท การลบจะทำให้ข้อมูลบริษัทเสียหาย)..")
                 .arg(shown, accountNameOf(r.owner), accountNameOf(::geteuid()));
         case Refused::KeptInLog:
@@ -804,6 +814,31 @@ QString refusedText(const QByteArray& path, const Refusal& r) {
                 .arg(shown);
     }
     return QString();
+}
+
+// The log of a company no longer kept where only this account writes, as the machine's last
+// connection leaves it (its changes folded into the file, the file held alone, nothing of the
+// log read again): given the company file's group and rights as they are now (`companyFd`,
+// SQLite's descriptor of it) through SQLite's own descriptors of it (the file judged the
+// company's when opened), so that the office's next opening takes it back to its journal
+// whichever account of the group it is. Never while programs hold the log: another account's
+// cut of it would then lose saves told as saved. The index is left as it is (no program opens
+// it there again).
+void giveLogTheCompanysRights(const QByteArray& company, int companyFd) {
+    struct stat c {};
+    if (companyFd < 0 || ::fstat(companyFd, &c) != 0) return;
+    const mode_t rights = sideRights(c.st_mode, false);
+    const uid_t me = ::geteuid();
+    const std::lock_guard<std::mutex> hold(sidesGuard());
+    const auto logs = openLogs().equal_range(company + "-wal");
+    for (auto it = logs.first; it != logs.second; ++it) {
+        const int fd = it->second;
+        keptNarrow().erase(fd);
+        struct stat st {};
+        if (::fstat(fd, &st) != 0 || st.st_uid != me) continue;
+        if (st.st_gid != c.st_gid && ::fchown(fd, uid_t(-1), c.st_gid) == 0) ::fstat(fd, &st);
+        if ((rights & ~st.st_mode) != 0) g_fchmod(fd, (st.st_mode & 0777) | rights);
+    }
 }
 
 // ---- The file methods: the system's, with the looks of the log ---------------------------
@@ -889,10 +924,12 @@ int layerCheckReservedLock(sqlite3_file* f, int* held) {
     return systemOf(f)->pMethods->xCheckReservedLock(systemOf(f), held);
 }
 // A company kept where its log may not be closes its log without removing it or its index by
-// their names (emptied instead): another account may have put another file under them.
+// their names (emptied instead): another account may have put another file under them. SQLite
+// asks it as the machine's last connection closes the log, once its changes are in the file.
 int layerFileControl(sqlite3_file* f, int op, void* arg) {
     LayerFile* l = layerOf(f);
     if (op == SQLITE_FCNTL_PERSIST_WAL && l->path && *static_cast<int*>(arg) < 0 && !keptHere(l->path, l->fd)) {
+        giveLogTheCompanysRights(QByteArray(l->path), l->fd);
         *static_cast<int*>(arg) = 1;
         return SQLITE_OK;
     }
@@ -1032,7 +1069,8 @@ int layerDelete(sqlite3_vfs*, const char* name, int syncDir) {
         if (known && !keptHere(company)) {
             const int fd = g_open(name, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0);
             if (fd < 0) return errno == ENOENT ? SQLITE_IOERR_DELETE_NOENT : SQLITE_OK;
-            if (judge(fd, side->side, &*known, false, false) == Refused::None && ::ftruncate(fd, 0) == 0) ::fsync(fd);
+            if (judge(fd, name, side->side, &*known, false, false) == Refused::None && ::ftruncate(fd, 0) == 0)
+                ::fsync(fd);
             g_close(fd);
             return SQLITE_OK;
         }

@@ -31,6 +31,7 @@ struct Layout {
     bool otherProgram;  // the second account's own program holds the company in its log first
     const char* told;   // part of the Thai the writers' refused saves are told; nullptr: none refused
     bool bothAfter;     // the second account may write the company once the cause is gone
+    bool secondFirst;   // ... and saves before the first account's next opening
 };
 
 void PrintTo(const Layout& l, std::ostream* os) { *os << l.what; }
@@ -218,7 +219,9 @@ TEST_P(LogPlaces, NoWriterDiesNoToldSaveIsLostAndNoIndexAnotherAccountMayWriteIs
     if (l.secondName) {
         ASSERT_EQ(folder.runAs(a, QStringLiteral("/bin/rm"), {link}), 0);
     }
-    for (const QString& account : l.bothAfter ? QStringList{a, b} : QStringList{a}) {
+    for (const QString& account : !l.bothAfter    ? QStringList{a}
+                                  : l.secondFirst ? QStringList{b, a}
+                                                  : QStringList{a, b}) {
         EXPECT_EQ(folder.runAs(account, helper,
                                {QStringLiteral("savefor"), data, account == a ? QStringLiteral("SDB1") : file,
                                 QStringLiteral("AFTER") + account, QStringLiteral("1")},
@@ -254,21 +257,21 @@ std::string layoutName(const ::testing::TestParamInfo<Layout>& info) {
 INSTANTIATE_TEST_SUITE_P(
     Layouts, LogPlaces,
     ::testing::Values(Layout{"a second name of the office's company at its owner's home", false, nullptr, nullptr, true,
-                             false, "hard link", true},
+                             false, "hard link", true, false},
                       Layout{"an ACL naming the other account on the folder and the company", true,
                              ACL_FOR("\"$2\"", "access", "7", "7") " && " ACL_FOR(
                                  "\"$2\"", "default", "6", "6") " && " ACL_FOR("\"$1\"", "access", "6", "6"),
-                             nullptr, false, false, nullptr, false},
+                             nullptr, false, false, nullptr, false, false},
                       Layout{"a group that gains the other account while the programs hold the company", true,
                              "chmod 0750 \"$2\" && chmod 0660 \"$1\"", "gpasswd -a \"$4\" \"$3\" >/dev/null", false,
-                             false, "ปิดทุกโปรแกรม", true},
+                             false, "ปิดทุกโปรแกรม", true, false},
                       Layout{"the folder made the office's while the programs hold the company", true, nullptr,
                              "chgrp \"$5\" \"$2\" \"$1\" && chmod 2770 \"$2\" && chmod 0660 \"$1\"", false, false,
-                             "ปิดทุกโปรแกรม", true},
+                             "ปิดทุกโปรแกรม", true, true},
                       Layout{"the log's index removed by its owner's own hand while the programs hold the company",
-                             true, nullptr, "rm -f \"$1-shm\"", false, false, "ปิดทุกโปรแกรม", false},
+                             true, nullptr, "rm -f \"$1-shm\"", false, false, "ปิดทุกโปรแกรม", false, false},
                       Layout{"another program holding the company in its log in the office's folder", false, nullptr,
-                             nullptr, false, true, "ปิดทุกโปรแกรม", true}),
+                             nullptr, false, true, "ปิดทุกโปรแกรม", true, false}),
     layoutName);
 
 }  // namespace
