@@ -141,14 +141,20 @@ bool accountListsChanged() {
 
 // Whether the group has an account other than this one (a member, or one whose own group it
 // is): an account's own group, as the system makes one for each account, has none. Learnt
-// again once the system's lists change, and after a minute in any case (accounts kept
-// elsewhere than in those lists).
+// again a second after the system's lists change, and after a minute in any case (accounts
+// kept elsewhere than in those lists).
 bool othersInGroup(gid_t gid) {
     static std::mutex guard;
     static std::map<gid_t, std::pair<bool, std::chrono::steady_clock::time_point>> known;
+    static std::chrono::steady_clock::time_point listsLooked{};
     const std::lock_guard<std::mutex> hold(guard);
-    if (accountListsChanged()) known.clear();
     const auto now = std::chrono::steady_clock::now();
+    // The lists looked at a second apart at most: where accounts come and go all day, what was
+    // learnt is learnt again once a second, not at every look.
+    if (now - listsLooked >= std::chrono::seconds(1)) {
+        listsLooked = now;
+        if (accountListsChanged()) known.clear();
+    }
     const auto it = known.find(gid);
     if (it != known.end() && now - it->second.second < std::chrono::minutes(1)) return it->second.first;
     const uid_t me = ::geteuid();

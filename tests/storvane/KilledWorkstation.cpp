@@ -1,18 +1,20 @@
 // A workstation of an office's SQLite company for the tests that kill workstations inside
-// their transactions and start them together, run as the office's accounts. Each command
-// opens the company of the data group in the data folder as the log-in does:
+// their transactions, start them together, and hold companies in places other accounts come
+// to reach, run as the office's accounts. Each command opens the company of the data group in
+// the data folder as the log-in does:
 //   "fill DATA GROUP N": the masters and N credit sales, each with its voucher staged and its
 //     stock line, and N journal vouchers; prints "FILLED".
-//   "save DATA GROUP NAME": prints "READY <its process>", then saves journal vouchers NAME-1, NAME-2, ...
-//     one transaction each, printing "TOLD <number>" once each is committed, until killed.
-//   "run DATA GROUP KIND NAME": prints "READY <its process>", then runs KIND again and again until killed,
-//     printing "DONE <KIND> <n>" once each run is told done: "post" saves ten journal vouchers
-//     (told as above) and posts them; "transfer" and "costing" save ten credit sales (told
-//     "SOLD <number>") and transfer them to the journal, or cost every product; "backup" backs
-//     the company up into DATA/NAME.zip; "restore" restores DATA/NAME.zip into it.
-//   "together DATA GROUP NAME N": prints "WAITING <its process>", opens the company when a line comes, then
-//     saves N journal vouchers as "save" does and prints "REFUSED <n> <first refusal>" (0 when
-//     none was).
+//   "save DATA GROUP NAME": prints "READY <its process>", then saves journal vouchers NAME-1,
+//     NAME-2, ... one transaction each, printing "TOLD <number>" once each is committed, until
+//     killed.
+//   "run DATA GROUP KIND NAME": prints "READY <its process>", then runs KIND again and again
+//     until killed, printing "DONE <KIND> <n>" once each run is told done: "post" saves ten
+//     journal vouchers (told as above) and posts them; "transfer" and "costing" save ten credit
+//     sales (told "SOLD <number>") and transfer them to the journal, or cost every product;
+//     "backup" backs the company up into DATA/NAME.zip; "restore" restores DATA/NAME.zip into it.
+//   "together DATA GROUP NAME N": prints "WAITING <its process>", opens the company when a line
+//     comes, then saves N journal vouchers as "save" does and prints "REFUSED <n> <first
+//     refusal>" (0 when none was).
 //   "savefor DATA GROUP NAME MS": prints "READY <its process>", saves as "save" does for MS
 //     milliseconds, then prints "REFUSED <n> <first refusal>" and ends.
 //   "check DATA GROUP": opens the company, prints "OPEN", then "WHOLE <integrity check>"; or
