@@ -1,9 +1,9 @@
 // Programs that start together on a company no program holds: three writers of the first
 // account, started at once with Debian's umask (022), 30 rounds, on its company in a folder of
-// its own, where the company keeps its write-ahead log and each round's first writer makes its
-// log and its index. A side being made is never taken for another account's, no writer is left
-// reading alone: every save of every writer is done, and kept. Real accounts (root makes them;
-// without root the test is skipped, save in CI), each writer a process of its own.
+// its own, where the company keeps its write-ahead log and a round's first writer makes its
+// log and its index (where the last ones of the round before removed them). A side being made is never taken for
+// another account's, no writer is left reading alone: every save of every writer is done, and kept. Real accounts (root
+// makes them; without root the test is skipped, save in CI), each writer a process of its own.
 #include "storvane/SharedFolderFixture.h"
 #include "storvane/cMkCompany.h"
 
@@ -42,12 +42,14 @@ TEST_F(StartedTogether, ThreeWritersStartedAtOnceOnACompanyNoProgramHoldsAreNeve
         << out.toStdString() << err.toStdString();
 
     int refusedWriters = 0;
+    int indexMade = 0;  // rounds whose first writer made the log and its index
     QStringList firstRefusals;
     QHash<QString, Told> told;
     for (int round = 1; round <= kRounds; ++round) {
         SCOPED_TRACE(QStringLiteral("round %1").arg(round).toStdString());
-        // No program holds the company: its log and index went with the last one.
-        EXPECT_FALSE(QFileInfo::exists(file + QStringLiteral("-shm")));
+        // No program holds the company; its log and index went with the last one, unless the
+        // last two closed it at once (then neither could have it alone to remove them).
+        if (!QFileInfo::exists(file + QStringLiteral("-shm"))) ++indexMade;
         QVector<QProcess*> writers;
         for (int w = 1; w <= kWriters; ++w) {
             QProcess* p = folder.start(a, helper,
@@ -81,6 +83,7 @@ TEST_F(StartedTogether, ThreeWritersStartedAtOnceOnACompanyNoProgramHoldsAreNeve
     }
     EXPECT_EQ(refusedWriters, 0) << "of " << kRounds * kWriters
                                  << " writers; the first refused: " << firstRefusals.value(0).toStdString();
+    EXPECT_GT(indexMade, 0) << "no round made the company's log and index anew";
     // Every save told as saved, by the voucher's number.
     QSet<QString> saved;
     {
