@@ -296,6 +296,7 @@ bool Connection::Open(const QString& connectionText) {
     m_lockWaitMs = lockWait * 1000;
     m_momentInForce = false;
     m_level = 0;
+    m_stampLevel = 0;
     m_live = true;
     m_lost = false;
     m_holds = std::make_shared<Holds>();
@@ -339,6 +340,7 @@ void Connection::Close() {
     ++m_generation;
     if (m_db.isValid() && m_db.isOpen()) m_db.close();
     m_level = 0;
+    m_stampLevel = 0;
     m_claimed.clear();
     m_live = false;
     m_lost = false;
@@ -368,6 +370,7 @@ void Connection::lose() {
     clearKeptReads();
     ++m_generation;
     m_claimed.clear();
+    m_stampLevel = 0;
     // Its holds went with it: the work that holds them is stopped until it gives them up.
     if (m_holds->alive > 0) m_holdsLost = m_holds;
     m_namesLost.unite(m_heldForSession);
@@ -1528,6 +1531,7 @@ void Connection::CommitTrans() {
     }
     --m_level;
     if (m_level == 0) m_momentInForce = false;
+    m_stampLevel = m_level == 0 ? 0 : std::min(m_stampLevel, m_level);
     // A savepoint released hands its claims to the level around it.
     for (int& level : m_claimed) level = std::min(level, m_level);
     if (m_level == 0) {
@@ -1539,10 +1543,11 @@ void Connection::CommitTrans() {
 void Connection::RollbackTrans() {
     if (m_level <= 0) fail(QString(), QStringLiteral("no transaction is open"));
     const int level = m_level;
-    --m_level;                 // the level is left even when the statement fails
-    ++structureGeneration();   // views made inside it are gone
-    claimsLeftAbove(m_level);  // a claim ends with the savepoint or transaction it was made in
-    if (m_lost) return;        // gone with its session
+    --m_level;                                     // the level is left even when the statement fails
+    if (m_stampLevel > m_level) m_stampLevel = 0;  // the stamp taken goes back with it
+    ++structureGeneration();                       // views made inside it are gone
+    claimsLeftAbove(m_level);                      // a claim ends with the savepoint or transaction it was made in
+    if (m_lost) return;                            // gone with its session
     if (level == 1) {
         m_momentInForce = false;
         Execute(QStringLiteral("ROLLBACK"));
@@ -1579,6 +1584,35 @@ std::unique_ptr<ReadSnapshot> Connection::readSnapshot() {
     s->m_copy->LockTimeout = LockTimeout;
     if (!s->m_copy->Open(t.toString())) fail(QString(), s->m_copy->lastError());
     return s;
+}
+
+ReadAtOnce Connection::readAtOnce() {
+    ready();
+    if (m_level > 0) return ReadAtOnce(*this, false);
+    Execute(dialect().readAtOnceSql());
+    m_level = 1;
+    return ReadAtOnce(*this, true);
+}
+
+ReadAtOnce::~ReadAtOnce() {
+    if (!m_begun || !m_conn.IsOpen() || m_conn.TransactionLevel() != 1) return;
+    try {
+        m_conn.CommitTrans();  // read only: nothing to keep, and no view made is taken back
+    } catch (...) {
+        try {
+            m_conn.RollbackTrans();
+        } catch (...) {}
+    }
+}
+
+QString Connection::versionStamp() {
+    if (m_level == 0) throw std::logic_error("a version stamp is taken inside a transaction");
+    const QString take = dialect().versionStampTakeSql();
+    if (!take.isEmpty() && m_stampLevel == 0) {
+        ExecuteReused(take, {});
+        m_stampLevel = m_level;
+    }
+    return dialect().versionStampSql();
 }
 
 ReadSnapshot::~ReadSnapshot() {

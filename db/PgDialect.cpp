@@ -771,6 +771,23 @@ public:
     QString readSnapshotSql() const override {
         return QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
     }
+    QString readAtOnceSql() const override { return readSnapshotSql(); }
+    // A sequence: a stamp taken is never given again, whichever transaction commits first,
+    // and taking one waits on nobody.
+    QStringList versionStampObjectsSql() const override {
+        return {QStringLiteral("CREATE SEQUENCE IF NOT EXISTS tb_sys_versionstamp AS bigint")};
+    }
+    QString versionStampPresentSql() const override {
+        return QStringLiteral("SELECT CASE WHEN to_regclass('tb_sys_versionstamp') IS NULL THEN 0 ELSE 1 END");
+    }
+    QString versionStampSql() const override { return QStringLiteral("nextval('tb_sys_versionstamp')"); }
+    QString versionStampTakeSql() const override { return QString(); }
+    QString versionStampAtLeastSql(const QString& atLeast) const override {
+        return QStringLiteral(
+                   "SELECT setval('tb_sys_versionstamp', GREATEST((SELECT last_value FROM tb_sys_versionstamp), "
+                   "COALESCE((%1), 0), 1))")
+            .arg(atLeast);
+    }
     void copyDatabase(Connection&, const QString&) const override {
         throw SvError(-2147217900, QStringLiteral("a server's database is not copied to a file"), name());
     }

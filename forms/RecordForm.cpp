@@ -649,11 +649,17 @@ void RecordForm::clearData() {
     }
 }
 
+void RecordForm::beginShowMoment(std::optional<ReadAtOnce>& moment) {
+    if (StoresDocument() && m_conn && !moment) moment.emplace(m_conn->readAtOnce());
+}
+
 // Shows the form's row (m_rs): the steps around the form's MoveDb2FM.
 void RecordForm::ShowRecord() {
     FillGuard filling(this);
     const NameMemo names;
+    std::optional<ReadAtOnce> moment;
     try {
+        beginShowMoment(moment);
         m_isAddNew = false;
         m_changed = false;
         setCopyMode(false);
@@ -690,6 +696,8 @@ bool RecordForm::Show(std::unique_ptr<Recordset> row) {
 bool RecordForm::showCurrentRow() {
     if (!m_loaded || m_posKey.isEmpty()) return false;
     try {
+        std::optional<ReadAtOnce> moment;
+        beginShowMoment(moment);
         return Show(m_rows->readKey(*m_conn, m_posKey));
     } catch (const std::exception& e) {
         showFailure(QStringLiteral("MoveRecord"), e, DbWork::Read);
@@ -700,6 +708,8 @@ bool RecordForm::showCurrentRow() {
 bool RecordForm::showKey(const QVariantList& key) {
     if (!m_loaded || !AskSaveFirst()) return false;
     try {
+        std::optional<ReadAtOnce> moment;
+        beginShowMoment(moment);
         return Show(m_rows->readKey(*m_conn, key));
     } catch (const std::exception& e) {
         showFailure(QStringLiteral("MoveRecord"), e, DbWork::Read);
@@ -1378,8 +1388,10 @@ void RecordForm::cmdFind_click() {
             for (const QString& v : picked) values << v;
         }
         std::unique_ptr<Recordset> found;
+        std::optional<ReadAtOnce> moment;
         {
             WaitCursor wait;
+            beginShowMoment(moment);
             found = m_rows->readWhere(*m_conn, fields, values);
         }
         Show(std::move(found));  // none: the shown record stays
@@ -1393,11 +1405,14 @@ void RecordForm::cmdRefresh_Click() {
     try {
         if (!AskSaveFirst()) return;
         std::unique_ptr<Recordset> first;
+        std::optional<ReadAtOnce> moment;
         {
             WaitCursor wait;
+            beginShowMoment(moment);
             first = m_rows->read(*m_conn, KeyedRows::Step::First);
         }
         if (!Show(std::move(first))) {
+            moment.reset();
             m_posKey.clear();
             cmdAddNew_Click();
         }
@@ -1455,8 +1470,10 @@ void RecordForm::MoveRecord(int direction) {
     using Step = KeyedRows::Step;
     Connection& c = *m_conn;
     std::unique_ptr<Recordset> row;
+    std::optional<ReadAtOnce> moment;
     try {
         const ReadWait wait(c);
+        beginShowMoment(moment);
         switch (direction) {
             case 1:
                 row = m_rows->read(c, Step::First);

@@ -39,9 +39,11 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class Connection;
+class ReadAtOnce;
 class QGridLayout;
 class QLabel;
 class QLayout;
@@ -350,6 +352,10 @@ private:
     };
 
     void ShowRecord();
+    // A form whose store keeps its document reads the row it shows and the rest of the
+    // document (its lines, its header as the store reads it, its postings) at one moment:
+    // begun here until `moment` ends; nothing for another form.
+    void beginShowMoment(std::optional<ReadAtOnce>& moment);
     void clearData();
     void Form_Unload();
     void Form_KeyPress(const QString& text);
