@@ -63,6 +63,29 @@ TEST_P(DocumentVersionUpgradeTest, AnOlderDatabaseGetsTheVersionColumns) {
     EXPECT_FALSE(structureIsCurrent(conn));
 }
 
+// The version a document's next save would take, as a save takes it (rolled back).
+qint64 nextStamp(Connection& c) {
+    Transaction tx(c);
+    return c.Scalar(QStringLiteral("SELECT ") + c.versionStamp()).toLongLong();
+}
+
+// A company of the structure before counted each document's saves into its version, and has no
+// version stamps: the upgrade makes them, past every version stored, so that a document made
+// again under a number never takes the version a window shows of the one stored before.
+TEST_P(DocumentVersionUpgradeTest, TheUpgradeStartsTheVersionStampsPastEveryStoredVersion) {
+    buildCompany();
+    conn.Execute(QStringLiteral("INSERT INTO tb_sal_saledebit (docno, docversion) VALUES ('D-1', 41)"));
+    conn.Execute(QStringLiteral("INSERT INTO tb_sal_quotation (docno, docversion) VALUES ('Q-1', 57)"));
+    conn.Execute(isPg() ? QStringLiteral("DROP SEQUENCE tb_sys_versionstamp")
+                        : QStringLiteral("DROP TABLE tb_sys_versionstamp"));
+    makeOldDatabase({});
+    EXPECT_FALSE(structureIsCurrent(conn));
+    ASSERT_TRUE(uf_verify_db_v4(conn));
+    EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(structureIsCurrent(conn));
+    EXPECT_GT(nextStamp(conn), 57);
+}
+
 // The columns the upgrade adds come out as a new company declares them (a version column
 // without default, IsHeadOffice with its 'Y'); the rows of a version column already there
 // keep what they hold, those of one added start at 0; the steps are heard as they go.
