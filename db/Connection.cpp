@@ -971,6 +971,29 @@ void Connection::claim(QStringList names, QStringList shared) {
     for (const QVariant& name : std::as_const(unclaimed)) m_claimed.insert(name.toString(), m_level);
 }
 
+bool Connection::claimThenLock(QStringList names, const QString& lockSql, const QVariantList& lockParams) {
+    if (m_level <= 0) return false;
+    names.sort();
+    names.removeDuplicates();
+    QVariantList unclaimed;
+    for (const QString& name : std::as_const(names))
+        if (!m_claimed.contains(name)) unclaimed << name;
+    if (unclaimed.isEmpty()) return false;  // the rows alone: locked as before
+    if (m_claimsClosed > 0)
+        throw std::logic_error("a claim after the save's locks: " + unclaimed.first().toString().toStdString());
+    const QString sql = dialect().triedLocksThenSql(int(unclaimed.size()), lockSql);
+    if (sql.isEmpty()) return false;
+    QVariantList sent;
+    for (const QVariant& name : std::as_const(unclaimed)) sent << claimable(name.toString());
+    qsizetype had = 0;
+    {
+        ReusedQuery q = QueryReused(sql, sent + lockParams);
+        if (fetch(*q)) had = q->value(0).toLongLong();
+    }
+    for (qsizetype i = 0; i < had && i < unclaimed.size(); ++i) m_claimed.insert(unclaimed[i].toString(), m_level);
+    return had == unclaimed.size();
+}
+
 void Connection::holdForSession(QStringList names) {
     names.sort();
     names.removeDuplicates();

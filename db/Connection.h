@@ -283,6 +283,13 @@ public:
     // (LedgerRun), so one held or asked for so is waited for in a statement of its own after
     // the others, and a wait past the limit there is told as behind a run (behindRunText).
     void claim(QStringList names, QStringList shared = {});
+    // claim() of `names` and, in the same statement once every one is had, the read `lockSql`
+    // (its values `lockParams`), which locks its rows (Dialect::lockRowsClause), where the
+    // engine sends both so (Dialect::triedLocksThenSql): the names are tried in their order
+    // without waiting, so a wait past the limit there is the rows'. True when all were had and
+    // the rows locked; false when none was to be had at once, or one was held elsewhere (those
+    // had before it stay claimed): the caller claims the rest and locks the rows as before.
+    bool claimThenLock(QStringList names, const QString& lockSql, const QVariantList& lockParams);
     // Holds the names alone for the session, across its transactions, until released: a
     // transaction claiming one of them waits until then. Taken waiting, as a claim is, and
     // before the transaction that relies on them reads anything; a name held already is not

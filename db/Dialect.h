@@ -285,6 +285,16 @@ public:
     // `tryShared` those are tried without waiting, and the row's column of each tells whether
     // it was had (not while another connection holds it alone or waits to).
     virtual QString transactionLockSql(const QVector<bool>& shared, bool tryShared = false) const = 0;
+    // One statement that tries the `names` locks of transactionLockSql in their order without
+    // waiting, stops at the first held elsewhere and answers in its first column how many it
+    // had; only when it had them all does it then run `then` (a read that locks its rows,
+    // bound after the names) and count its rows in a second. Empty where the engine takes no
+    // such locks (SQLite).
+    virtual QString triedLocksThenSql(int names, const QString& then) const {
+        Q_UNUSED(names);
+        Q_UNUSED(then);
+        return QString();
+    }
     // A statement that takes (`take`) or gives up the locks named by its `names` bound values
     // for the session, across its transactions, alone: a transaction taking one of them in
     // transactionLockSql waits until the session gives it up. Empty where the transactions

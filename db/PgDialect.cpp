@@ -833,6 +833,18 @@ public:
                          kClaimKey;
         return QStringLiteral("SELECT ") + locks.join(QStringLiteral(", "));
     }
+    // The tries nested in CASEs, so that none is tried past one refused; the rows' read is a
+    // subquery of the tries' row, kept from running unless every name was had.
+    QString triedLocksThenSql(int names, const QString& then) const override {
+        QString tried = QString::number(names);
+        for (int i = names - 1; i >= 0; --i)
+            tried = QStringLiteral("CASE WHEN pg_try_advisory_xact_lock%1 THEN %2 ELSE %3 END")
+                        .arg(kClaimKey, tried, QString::number(i));
+        return QStringLiteral(
+                   "WITH tried AS MATERIALIZED (SELECT %1 AS had) SELECT tried.had, CASE WHEN tried.had = %2 THEN "
+                   "(SELECT COUNT(*) FROM (%3) locked WHERE tried.had = %2) END FROM tried")
+            .arg(tried, QString::number(names), then);
+    }
     bool claimsRows() const override { return true; }
     QString skipLockedRowsClause(const QString& of) const override {
         return of.isEmpty() ? QStringLiteral(" FOR UPDATE SKIP LOCKED")

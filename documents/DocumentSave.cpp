@@ -38,9 +38,13 @@ namespace {
 // voucher replaced by a change committed meanwhile, hold none of the new rows, and then meet
 // the other holding them after taking the stored header it waits on.
 void claimThenStaged(Connection& conn, QStringList names, const std::optional<postings::PostingSource>& staged) {
-    if (staged) names << rules::storedDocumentClaim(*staged);
-    conn.claim(std::move(names));
-    if (staged) postings::claimStagedOf(conn, *staged);
+    if (!staged) {
+        conn.claim(std::move(names));
+        return;
+    }
+    names << rules::storedDocumentClaim(*staged);
+    // One round trip where no other workstation holds a name at that moment.
+    postings::claimWithStagedOf(conn, names, *staged);
 }
 
 }  // namespace

@@ -626,11 +626,11 @@ TEST_P(BankDocumentStoreTest, TwoWorkstationsSavingAtOnceTakeDistinctNumbers) {
 TEST_P(BankDocumentStoreTest, ATransferSendsFewStatements) {
     // A new transfer reads its series row (whether it numbers, the proposal held) with its
     // rules' look-ups and takes the number before the rest of its checks; on a server it then
-    // claims its voucher number, in a statement of its own, a change too, and then the rows of
-    // its staged voucher, in another; a delete claims the document's name and then those rows
-    // first, each in a statement of its own.
-    // On SQLite a save takes its version stamp in a statement of its own.
-    const StatementCaps c = isPg() ? StatementCaps{8, 10, 6} : StatementCaps{9, 13, 8};
+    // claims its voucher number, in a statement of its own; a change claims its names and the
+    // document's own with the rows of its staged voucher in one statement, and a delete the
+    // document's name and those rows first so. On SQLite a save takes its version stamp in a
+    // statement of its own.
+    const StatementCaps c = isPg() ? StatementCaps{8, 9, 5} : StatementCaps{9, 13, 8};
     SentStatements sent(conn);
     BankDocument d = document(BankKind::Transfer);
     d.accountFee = dec("20");

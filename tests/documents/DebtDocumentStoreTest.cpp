@@ -672,10 +672,10 @@ TEST_P(DebtDocumentStoreTest, ASaveShowAndDeleteSendFewStatements) {
         int save, change, show, remove;
     };
     // The number is taken before the checks, whether the typed one is held asked on its own;
-    // a change on a server claims its tax invoice too, then the rows of its staged voucher in a
-    // statement of their own, and a delete the document's name, then those rows. SQLite takes a
-    // save's version stamp in a statement of its own.
-    const Sent server{8, 11, 2, 7};
+    // a change on a server claims its tax invoice and its own name with the rows of its staged
+    // voucher in one statement, and a delete the document's name and those rows so. SQLite takes
+    // a save's version stamp in a statement of its own.
+    const Sent server{8, 10, 2, 6};
     const Sent embedded{9, 15, 3, 10};
     const Sent& c = conn.engine() == DbEngine::PostgreSQL ? server : embedded;
     for (const K kind : {K::ReceivableCreation, K::ReceivableIncrease}) {

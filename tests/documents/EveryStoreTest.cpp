@@ -1184,7 +1184,9 @@ bool touchesSeries(const QString& sql) {
     return series && (sql.startsWith(u8("UPDATE")) || sql.contains(u8(" FOR UPDATE")));
 }
 // ... claims names ...
-bool claims(const QString& sql) { return sql.contains(u8("pg_advisory_xact_lock")); }
+bool claims(const QString& sql) {
+    return sql.contains(u8("pg_advisory_xact_lock")) || sql.contains(u8("pg_try_advisory_xact_lock"));
+}
 // ... or locks or writes any other row.
 bool locksRows(const QString& sql) {
     if (touchesSeries(sql) || sql.startsWith(u8("prepare: "))) return false;
@@ -1245,7 +1247,7 @@ QString deleteOrderFault(const QStringList& sent, const QString& header, bool ro
     // The document's staged voucher claimed by its rows is one of its claims.
     const QRegularExpression stagedClaim(u8("^SELECT 1 FROM tb_gl_trans2plm WHERE "));
     for (const QString& sql : sent)
-        if (locksRows(sql) && !stagedClaim.match(sql).hasMatch())
+        if (locksRows(sql) && !claims(sql) && !stagedClaim.match(sql).hasMatch())
             return named.match(sql).hasMatch() ? QString() : u8("a row before the header: ") + sql;
     return QString();
 }

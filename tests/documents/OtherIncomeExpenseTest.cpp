@@ -500,10 +500,10 @@ TEST_P(OtherIncomeExpenseStoreTest, OneTaxInvoiceFromTwoConnectionsIsStoredOnce)
 // rules' look-ups in one statement. More are a slower save on a server (a round trip each).
 TEST_P(OtherIncomeExpenseStoreTest, AnExpenseSendsFewStatements) {
     // A new expense on a server claims its voucher number first, in a statement of its own;
-    // a change claims its tax invoice too, then the rows of its staged voucher in a statement
-    // of their own; a delete claims the document's name, then those rows. SQLite takes a save's
+    // a change claims its tax invoice and its own name with the rows of its staged voucher in one
+    // statement; a delete claims the document's name and those rows so. SQLite takes a save's
     // version stamp in a statement of its own.
-    const StatementCaps c = isPg() ? StatementCaps{8, 12, 6} : StatementCaps{9, 16, 9};
+    const StatementCaps c = isPg() ? StatementCaps{8, 11, 5} : StatementCaps{9, 16, 9};
     const int numberedSave = isPg() ? 10 : 11;  // the number taken from the series as well
     SentStatements sent(conn);
     OtherIncomeExpense d = document(OtherKind::Expense, QStringLiteral("OE-1"));

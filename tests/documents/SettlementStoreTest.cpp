@@ -880,10 +880,10 @@ TEST_P(SettlementStoreTest, ASaveAndADeleteSendFewStatements) {
     // that both sides send as many, and the typed voucher's codes are asked with them too;
     // SQLite has no statement of several changes.
     // The number is taken before the checks, whether the typed one is held asked on its own;
-    // on a server the cheque is claimed first, in a statement of its own, a change then claims
-    // the rows of its staged voucher, in another, and a delete claims the document's name and
-    // then those rows first. SQLite takes a save's version stamp in a statement of its own.
-    const Sent server{14, 21, 7};
+    // on a server the cheque is claimed first, in a statement of its own; a change claims its
+    // names with the rows of its staged voucher in one, and a delete the document's name and
+    // those rows first so. SQLite takes a save's version stamp in a statement of its own.
+    const Sent server{14, 20, 6};
     const Sent embedded{13, 24, 13};
     const Sent& c = isPg() ? server : embedded;
     for (const Side side : kSides) {

@@ -1785,10 +1785,10 @@ TEST_P(TradingDocumentSaveTest, ADocumentOfManyLinesSendsFewStatements) {
     for (int i = 2; i <= 20; ++i)
         conn.Execute(QStringLiteral("INSERT INTO tb_ic_product (productid, productname) VALUES (?, 'goods')"),
                      {QStringLiteral("G%1").arg(i)});
-    // A delete on a server claims the document's name, then its staged voucher by its rows,
-    // each in a statement of its own, and removes the lines, the postings, the debt record and
-    // the header in one.
-    const StatementCaps c = isPg() ? StatementCaps{20, 21, 7} : StatementCaps{28, 29, 14};
+    // A change or a delete on a server claims the document's name and its staged voucher by its
+    // rows in one statement; a delete removes the lines, the postings, the debt record and the
+    // header in one.
+    const StatementCaps c = isPg() ? StatementCaps{20, 17, 6} : StatementCaps{28, 29, 14};
     for (const K kind : {K::CreditSale, K::CreditPurchase}) {
         SCOPED_TRACE(int(kind));
         TradingDocument d = sale(kind, QStringLiteral("M-1"));
