@@ -1632,7 +1632,13 @@ QString Connection::versionStamp() {
     if (m_level == 0) throw std::logic_error("a version stamp is taken inside a transaction");
     const QString take = dialect().versionStampTakeSql();
     if (!take.isEmpty() && m_stampLevel == 0) {
-        ExecuteReused(take, {});
+        // A counter gone (its row taken away outside the program) would give no version at all:
+        // the save is refused rather than written with none.
+        if (ExecuteReused(take, {}) != 1)
+            throw SvError(kErrorNumber,
+                          QStringLiteral("ไม่พบตัวนับรุ่นของเอกสารในข้อมูลบริษัท บันทึกไม่ได้ ข้อมูลยังคงเดิม "
+                                         "โปรดปรับปรุงโครงสร้างฐานข้อมูลก่อน.."),
+                          QStringLiteral("versionStamp"));
         m_stampLevel = m_level;
     }
     return dialect().versionStampSql();

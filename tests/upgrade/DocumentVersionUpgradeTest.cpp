@@ -3,6 +3,7 @@
 // upgraded columns are declared as a new company's; the upgrade holds the company alone,
 // refused at once while another workstation is in it, and waits no longer than its limit.
 #include "core/Utf8.h"
+#include "documents/stock/StockCount.h"
 #include "support/CompanyDbFixture.h"
 #include "support/LockWaits.h"
 #include "upgrade/mDbUpkeep.h"
@@ -84,6 +85,23 @@ TEST_P(DocumentVersionUpgradeTest, TheUpgradeStartsTheVersionStampsPastEveryStor
     EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(structureIsCurrent(conn));
     EXPECT_GT(nextStamp(conn), 57);
+}
+
+// A company whose counter was taken away outside the program gives a save no version: the save
+// is refused and writes nothing, rather than storing a document with none.
+TEST_P(DocumentVersionUpgradeTest, ASaveWithTheVersionCounterGoneIsRefusedAndWritesNothing) {
+    buildCompany();
+    conn.Execute(isPg() ? QStringLiteral("DROP SEQUENCE tb_sys_versionstamp")
+                        : QStringLiteral("DELETE FROM tb_sys_versionstamp"));
+    CountDocument d;
+    d.kind = CountKind::Sheet;
+    d.docno = QStringLiteral("C-1");
+    d.docdate = QDate(2024, 3, 15);
+    {
+        Transaction tx(conn);
+        EXPECT_ANY_THROW(CountDocumentStore(conn).save(d, QString()));
+    }
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT COUNT(*) FROM tb_ic_countstock_doc")), QStringList{"0"});
 }
 
 // The columns the upgrade adds come out as a new company declares them (a version column
