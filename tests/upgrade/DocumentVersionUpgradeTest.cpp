@@ -6,6 +6,7 @@
 #include "documents/stock/StockCount.h"
 #include "support/CompanyDbFixture.h"
 #include "support/LockWaits.h"
+#include "support/OpenPeriods.h"
 #include "upgrade/mDbUpkeep.h"
 
 #include <QElapsedTimer>
@@ -91,17 +92,21 @@ TEST_P(DocumentVersionUpgradeTest, TheUpgradeStartsTheVersionStampsPastEveryStor
 // is refused and writes nothing, rather than storing a document with none.
 TEST_P(DocumentVersionUpgradeTest, ASaveWithTheVersionCounterGoneIsRefusedAndWritesNothing) {
     buildCompany();
-    conn.Execute(isPg() ? QStringLiteral("DROP SEQUENCE tb_sys_versionstamp")
-                        : QStringLiteral("DELETE FROM tb_sys_versionstamp"));
+    openPeriods(conn);
     CountDocument d;
     d.kind = CountKind::Sheet;
-    d.docno = QStringLiteral("C-1");
     d.docdate = QDate(2024, 3, 15);
-    {
+    const auto save = [&](const char* docno) {
+        d.docno = QLatin1String(docno);
         Transaction tx(conn);
-        EXPECT_ANY_THROW(CountDocumentStore(conn).save(d, QString()));
-    }
-    EXPECT_EQ(rowsOf(QStringLiteral("SELECT COUNT(*) FROM tb_ic_countstock_doc")), QStringList{"0"});
+        CountDocumentStore(conn).save(d, QString());
+        tx.commit();
+    };
+    ASSERT_NO_THROW(save("C-1"));
+    conn.Execute(isPg() ? QStringLiteral("DROP SEQUENCE tb_sys_versionstamp")
+                        : QStringLiteral("DELETE FROM tb_sys_versionstamp"));
+    EXPECT_ANY_THROW(save("C-2"));
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT docno FROM tb_ic_countstock_doc")), QStringList{"C-1"});
 }
 
 // The columns the upgrade adds come out as a new company declares them (a version column
