@@ -664,6 +664,30 @@ public:
     }
     // A read transaction would keep every writer of the file out until it ends.
     QString readSnapshotSql() const override { return QString(); }
+    // A deferred transaction: its first read fixes what every later one sees.
+    QString readAtOnceSql() const override { return QStringLiteral("BEGIN DEFERRED"); }
+    // A row of its own holds the last stamp taken; the writers take turns, so a transaction
+    // takes one stamp and every row it writes carries it.
+    QStringList versionStampObjectsSql() const override {
+        return {QStringLiteral("CREATE TABLE IF NOT EXISTS tb_sys_versionstamp (id INTEGER PRIMARY KEY, "
+                               "laststamp INTEGER NOT NULL)"),
+                QStringLiteral("INSERT OR IGNORE INTO tb_sys_versionstamp (id, laststamp) VALUES (1, 0)")};
+    }
+    QString versionStampPresentSql() const override {
+        return QStringLiteral(
+            "SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = 'tb_sys_versionstamp'");
+    }
+    QString versionStampSql() const override {
+        return QStringLiteral("(SELECT laststamp FROM tb_sys_versionstamp WHERE id = 1)");
+    }
+    QString versionStampTakeSql() const override {
+        return QStringLiteral("UPDATE tb_sys_versionstamp SET laststamp = laststamp + 1 WHERE id = 1");
+    }
+    QString versionStampAtLeastSql(const QString& atLeast) const override {
+        return QStringLiteral(
+                   "UPDATE tb_sys_versionstamp SET laststamp = MAX(laststamp, COALESCE((%1), 0)) WHERE id = 1")
+            .arg(atLeast);
+    }
     // The file itself, copied by the system while one read of it holds off every writer (a
     // rollback journal's shared lock: no writer changes the file before it ends); where the
     // file alone is not the data (a write-ahead log) or a transaction is open, the engine's

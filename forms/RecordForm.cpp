@@ -653,11 +653,31 @@ void RecordForm::clearData() {
     }
 }
 
-// Shows the form's row (m_rs): the steps around the form's MoveDb2FM.
+// The show's read at one moment for as long as it lives, ended however the scope ends.
+class RecordForm::ShowMoment {
+public:
+    explicit ShowMoment(RecordForm& form) : m_form(form) { m_form.beginShowMoment(); }
+    ~ShowMoment() { m_form.endShowMoment(); }
+    ShowMoment(const ShowMoment&) = delete;
+    ShowMoment& operator=(const ShowMoment&) = delete;
+
+private:
+    RecordForm& m_form;
+};
+
+void RecordForm::beginShowMoment() {
+    if (StoresDocument() && m_conn && !m_showMoment) m_showMoment = std::make_unique<ReadAtOnce>(m_conn->readAtOnce());
+}
+
+void RecordForm::endShowMoment() { m_showMoment.reset(); }
+
+// Shows the form's row (m_rs): the steps around the form's MoveDb2FM, what it reads at one
+// moment with the row's read where the caller began it so.
 void RecordForm::ShowRecord() {
     FillGuard filling(this);
     const NameMemo names;
     try {
+        const ShowMoment moment(*this);
         m_isAddNew = false;
         m_changed = false;
         setCopyMode(false);
@@ -673,6 +693,7 @@ void RecordForm::ShowRecord() {
         m_boundKept = false;
         m_changed = false;
     } catch (const std::exception& e) {
+        endShowMoment();
         m_clearingForShow = false;
         m_boundKept = false;
         showFailure(QStringLiteral("MoveDb2FM"), e, DbWork::Read);
@@ -694,6 +715,7 @@ bool RecordForm::Show(std::unique_ptr<Recordset> row) {
 bool RecordForm::showCurrentRow() {
     if (!m_loaded || m_posKey.isEmpty()) return false;
     try {
+        const ShowMoment moment(*this);
         return Show(m_rows->readKey(*m_conn, m_posKey));
     } catch (const std::exception& e) {
         showFailure(QStringLiteral("MoveRecord"), e, DbWork::Read);
@@ -704,6 +726,7 @@ bool RecordForm::showCurrentRow() {
 bool RecordForm::showKey(const QVariantList& key) {
     if (!m_loaded || !AskSaveFirst()) return false;
     try {
+        const ShowMoment moment(*this);
         return Show(m_rows->readKey(*m_conn, key));
     } catch (const std::exception& e) {
         showFailure(QStringLiteral("MoveRecord"), e, DbWork::Read);
@@ -1382,6 +1405,7 @@ void RecordForm::cmdFind_click() {
             for (const QString& v : picked) values << v;
         }
         std::unique_ptr<Recordset> found;
+        const ShowMoment moment(*this);
         {
             WaitCursor wait;
             found = m_rows->readWhere(*m_conn, fields, values);
@@ -1398,13 +1422,15 @@ void RecordForm::cmdRefresh_Click() {
         if (!AskSaveFirst()) return;
         std::unique_ptr<Recordset> first;
         {
-            WaitCursor wait;
-            first = m_rows->read(*m_conn, KeyedRows::Step::First);
+            const ShowMoment moment(*this);
+            {
+                WaitCursor wait;
+                first = m_rows->read(*m_conn, KeyedRows::Step::First);
+            }
+            if (Show(std::move(first))) return;
         }
-        if (!Show(std::move(first))) {
-            m_posKey.clear();
-            cmdAddNew_Click();
-        }
+        m_posKey.clear();
+        cmdAddNew_Click();
     } catch (const std::exception& e) {
         showFailure(QStringLiteral("cmdRefresh_Click"), e, DbWork::Read);
     }
@@ -1459,6 +1485,7 @@ void RecordForm::MoveRecord(int direction) {
     using Step = KeyedRows::Step;
     Connection& c = *m_conn;
     std::unique_ptr<Recordset> row;
+    const ShowMoment moment(*this);
     try {
         const ReadWait wait(c);
         switch (direction) {
@@ -1481,6 +1508,7 @@ void RecordForm::MoveRecord(int direction) {
                 return;
         }
     } catch (const std::exception& e) {
+        endShowMoment();
         showFailure(QStringLiteral("MoveRecord"), e, DbWork::Read);
         return;
     }
