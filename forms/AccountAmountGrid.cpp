@@ -171,6 +171,10 @@ void AccountAmountGrid::setUpGrid() {
     numberRows();
     g.setRedraw(true);
     g.GotoCell(1, colAccno);
+    // Every data row is blank, as setLines writes an empty line: the first lines shown (or the
+    // empty grid of a new record) write only the cells that hold something.
+    m_written = QVector<WrittenRow>(g.Rows() - 1);
+    m_writtenAt = g.cellWrites();
 }
 
 void AccountAmountGrid::numberRows() {

@@ -218,3 +218,43 @@ TEST(AccountAmountGrid, EachShowLeavesOnlyItsOwnLines) {
         }
     }
 }
+
+// A new grid's first lines, whatever was done to the grid before them: exactly those lines,
+// numbered, with their totals.
+TEST(AccountAmountGrid, ANewGridsFirstLinesAreExactlyThoseLines) {
+    ensureApplication();
+    const QVector<AccountLine> lines{line("1100", "5", "0", "D1", "one"), line("2100", "0", "5")};
+    const struct {
+        const char* name;
+        std::function<void(AccountAmountGrid&)> before;
+    } cases[] = {
+        {"nothing before", [](AccountAmountGrid&) {}},
+        {"a cell typed",
+         [](AccountAmountGrid& g) {
+             g.grd_Post2gl->setTextMatrix(2, AccountAmountGrid::colDebit, QStringLiteral("9"));
+         }},
+        {"a description typed",
+         [](AccountAmountGrid& g) {
+             g.grd_Post2gl->setTextMatrix(3, AccountAmountGrid::colDescription, QStringLiteral("x"));
+         }},
+        {"rows added", [](AccountAmountGrid& g) { g.setRowCount(6); }},
+        {"rows taken away", [](AccountAmountGrid& g) { g.setRowCount(1); }},
+        {"emptied", [](AccountAmountGrid& g) { g.clear(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        AccountAmountGrid::Options options;
+        options.rows = 3;
+        options.showDescription = true;
+        AccountAmountGrid g(options);
+        c.before(g);
+        g.setLines(lines);
+        QStringList shown;
+        for (const AccountLine& l : g.lines()) shown << text(l);
+        EXPECT_EQ(shown, (QStringList{QStringLiteral("1100|5.0000|0.0000|D1|-|one|1"),
+                                      QStringLiteral("2100|0.0000|5.0000|-|-||2")}));
+        for (int r = 1; r < g.grd_Post2gl->Rows(); ++r) EXPECT_EQ(g.grd_Post2gl->TextMatrix(r, 0), QString::number(r));
+        EXPECT_EQ(g.totalDebit(), d("5"));
+        EXPECT_EQ(g.totalCredit(), d("5"));
+    }
+}
