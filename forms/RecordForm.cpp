@@ -45,6 +45,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMdiSubWindow>
+#include <QPalette>
 #include <QPointer>
 #include <QScrollArea>
 #include <QStackedWidget>
@@ -153,6 +154,14 @@ QString failureStepOf(const std::exception& e, const QString& fallback) {
     return fallback;
 }
 
+// A label's text in its colour in every state of the window, as a style sheet's colour gives it,
+// without a style sheet's style made for it.
+void setTextColour(QLabel* label, const QColor& colour) {
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+}
+
 bool sameValue(const QVariant& a, const QVariant& b) {
     return textFromDb(a).trimmed().compare(textFromDb(b).trimmed(), Qt::CaseInsensitive) == 0;
 }
@@ -209,7 +218,7 @@ RecordForm::RecordForm(RecordFormDescriptor descriptor, QWidget* parent)
     QFont copyFont = lblCopyMode->font();
     copyFont.setPointSize(18);
     lblCopyMode->setFont(copyFont);
-    lblCopyMode->setStyleSheet(QStringLiteral("color: rgb(255, 128, 0);"));
+    setTextColour(lblCopyMode, QColor(255, 128, 0));
     lblCopyMode->setVisible(false);
     head->addWidget(lblCopyMode);
 
@@ -219,7 +228,7 @@ RecordForm::RecordForm(RecordFormDescriptor descriptor, QWidget* parent)
         QFont useFont(QStringLiteral("Tahoma"), 12);
         useFont.setBold(true);
         lblUse_yn->setFont(useFont);
-        lblUse_yn->setStyleSheet(QStringLiteral("color: red;"));
+        setTextColour(lblUse_yn, Qt::red);
         lblUse_yn->setToolTip(QStringLiteral("มีการดึงไปใช้งานแล้ว.."));
         head->addWidget(lblUse_yn);
     }
