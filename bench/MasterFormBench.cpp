@@ -97,7 +97,9 @@ Steps formSteps(Connection& conn, int rows) {
         const double ms = step.lap();
         gobjConnection().traceStatements(nullptr);
         statements = double(sent.size());
-        s.findIdle += idle;
+        const IdleTurns left = leftToIdle();
+        s.findIdle += idle + left.ms;
+        s.findIdleTurn = std::max(s.findIdleTurn, left.longestMs);
         return ms - idle;
     };
     const int byKey = findRow(rows);

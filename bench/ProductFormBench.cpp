@@ -188,6 +188,9 @@ Steps formSteps(Connection& conn, int rows) {
     s.find = t.lap() - s.findIdle;
     gobjConnection().traceStatements(nullptr);
     s.findStatements = double(sent.size());
+    const IdleTurns left = leftToIdle();
+    s.findIdle += left.ms;
+    s.findIdleTurn = std::max(s.findIdleTurn, left.longestMs);
     answers.searchWindow(nullptr);
     shows(findRow(rows), "find");
 
