@@ -162,6 +162,44 @@ void setTextColour(QLabel* label, const QColor& colour) {
     label->setPalette(palette);
 }
 
+// A list that fits its items from its first show on, and to each change of them after it.
+// Until its items change after that show it keeps Qt's own policy, which fits it to its items
+// as it is first shown; then it takes the policy that fits it to them at every change.
+// Taken at once, that policy makes the list's drop-down at the form's building (a list view
+// and its model's connections), which most of a form's lists never need.
+class FitsToItems : public QObject {
+public:
+    explicit FitsToItems(QComboBox* list) : QObject(list), m_list(list) {
+        list->setSizeAdjustPolicy(QComboBox::AdjustToContentsOnFirstShow);
+        list->installEventFilter(this);
+        QAbstractItemModel* items = list->model();
+        for (auto change : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+            connect(items, change, this, &FitsToItems::changed);
+        connect(items, &QAbstractItemModel::modelReset, this, &FitsToItems::changed);
+        connect(items, &QAbstractItemModel::dataChanged, this, &FitsToItems::changed);
+        connect(items, &QAbstractItemModel::layoutChanged, this, &FitsToItems::changed);
+    }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Show) m_shown = true;
+
+        return false;
+    }
+
+private:
+    void changed() {
+        if (!m_shown) return;
+        m_list->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        m_list->removeEventFilter(this);
+        deleteLater();
+    }
+    QComboBox* m_list;
+    bool m_shown = false;
+};
+
+void fitToItems(QComboBox* list) {
+    if (list->sizeAdjustPolicy() != QComboBox::AdjustToContents) new FitsToItems(list);
+}
+
 bool sameValue(const QVariant& a, const QVariant& b) {
     return textFromDb(a).trimmed().compare(textFromDb(b).trimmed(), Qt::CaseInsensitive) == 0;
 }
@@ -289,7 +327,7 @@ QLabel* RecordForm::AddField(const QString& caption, QWidget* control) {
     auto* label = new CaptionLabel(caption, m_body);
     label->setBuddy(control);
     // A list filled after the form is shown still fits its longest item.
-    if (auto* list = qobject_cast<QComboBox*>(control)) list->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    if (auto* list = qobject_cast<QComboBox*>(control)) fitToItems(list);
     if (m_columns) {
         const int row = m_columnFields / 2;
         const int column = m_columnFields % 2 * 2;
