@@ -877,19 +877,24 @@ RecordChecks RecordForm::DateChecks() {
 
 RecordChecks RecordForm::StoredValueChecks() {
     RecordChecks rules;
-    for (const FieldBinding& b : m_bindings) {
+    rules.reserve(m_bindings.size());
+    // Each rule names its binding by its place (the bindings are made with the form), so that
+    // a save's table holds no copy of them.
+    for (qsizetype i = 0; i < m_bindings.size(); ++i) {
+        const FieldBinding& b = m_bindings[i];
         if (qobject_cast<DateBox*>(b.widget)) continue;  // the date checks cover them
         RecordCheck rule;
-        const auto why = [this, b] {
+        rule.messageText = [this, i] {
+            const FieldBinding& b = m_bindings[i];
             return unstorableText(m_d.table, b.column, getControlValue(b.widget), captionOf(b.widget, b.column));
         };
         // The caption is looked for only for a value refused: most values fit.
-        rule.holds = [this, b] {
+        rule.holds = [this, i] {
+            const FieldBinding& b = m_bindings[i];
             return unstorableText(m_d.table, b.column, getControlValue(b.widget), QString()).isEmpty();
         };
-        rule.messageText = why;
         rule.focus = b.widget;
-        rules.append(rule);
+        rules.append(std::move(rule));
     }
     return rules;
 }
