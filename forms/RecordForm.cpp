@@ -45,6 +45,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMdiSubWindow>
+#include <QPalette>
 #include <QPointer>
 #include <QScrollArea>
 #include <QStackedWidget>
@@ -153,6 +154,52 @@ QString failureStepOf(const std::exception& e, const QString& fallback) {
     return fallback;
 }
 
+// A label's text in its colour in every state of the window, as a style sheet's colour gives it,
+// without a style sheet's style made for it.
+void setTextColour(QLabel* label, const QColor& colour) {
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+}
+
+// A list that fits its items from its first show on, and to each change of them after it.
+// Until its items change after that show it keeps Qt's own policy, which fits it to its items
+// as it is first shown; then it takes the policy that fits it to them at every change.
+// Taken at once, that policy makes the list's drop-down at the form's building (a list view
+// and its model's connections), which most of a form's lists never need.
+class FitsToItems : public QObject {
+public:
+    explicit FitsToItems(QComboBox* list) : QObject(list), m_list(list) {
+        list->setSizeAdjustPolicy(QComboBox::AdjustToContentsOnFirstShow);
+        list->installEventFilter(this);
+        QAbstractItemModel* items = list->model();
+        for (auto change : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+            connect(items, change, this, &FitsToItems::changed);
+        connect(items, &QAbstractItemModel::modelReset, this, &FitsToItems::changed);
+        connect(items, &QAbstractItemModel::dataChanged, this, &FitsToItems::changed);
+        connect(items, &QAbstractItemModel::layoutChanged, this, &FitsToItems::changed);
+    }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Show) m_shown = true;
+
+        return false;
+    }
+
+private:
+    void changed() {
+        if (!m_shown) return;
+        m_list->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        m_list->removeEventFilter(this);
+        deleteLater();
+    }
+    QComboBox* m_list;
+    bool m_shown = false;
+};
+
+void fitToItems(QComboBox* list) {
+    if (list->sizeAdjustPolicy() != QComboBox::AdjustToContents) new FitsToItems(list);
+}
+
 bool sameValue(const QVariant& a, const QVariant& b) {
     return textFromDb(a).trimmed().compare(textFromDb(b).trimmed(), Qt::CaseInsensitive) == 0;
 }
@@ -213,7 +260,7 @@ RecordForm::RecordForm(RecordFormDescriptor descriptor, QWidget* parent)
     QFont copyFont = lblCopyMode->font();
     copyFont.setPointSize(18);
     lblCopyMode->setFont(copyFont);
-    lblCopyMode->setStyleSheet(QStringLiteral("color: rgb(255, 128, 0);"));
+    setTextColour(lblCopyMode, QColor(255, 128, 0));
     lblCopyMode->setVisible(false);
     head->addWidget(lblCopyMode);
 
@@ -223,7 +270,7 @@ RecordForm::RecordForm(RecordFormDescriptor descriptor, QWidget* parent)
         QFont useFont(QStringLiteral("Tahoma"), 12);
         useFont.setBold(true);
         lblUse_yn->setFont(useFont);
-        lblUse_yn->setStyleSheet(QStringLiteral("color: red;"));
+        setTextColour(lblUse_yn, Qt::red);
         lblUse_yn->setToolTip(QStringLiteral("มีการดึงไปใช้งานแล้ว.."));
         head->addWidget(lblUse_yn);
     }
@@ -284,7 +331,7 @@ QLabel* RecordForm::AddField(const QString& caption, QWidget* control) {
     auto* label = new CaptionLabel(caption, m_body);
     label->setBuddy(control);
     // A list filled after the form is shown still fits its longest item.
-    if (auto* list = qobject_cast<QComboBox*>(control)) list->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    if (auto* list = qobject_cast<QComboBox*>(control)) fitToItems(list);
     if (m_columns) {
         const int row = m_columnFields / 2;
         const int column = m_columnFields % 2 * 2;
@@ -857,19 +904,24 @@ RecordChecks RecordForm::DateChecks() {
 
 RecordChecks RecordForm::StoredValueChecks() {
     RecordChecks rules;
-    for (const FieldBinding& b : m_bindings) {
+    rules.reserve(m_bindings.size());
+    // Each rule names its binding by its place (the bindings are made with the form), so that
+    // a save's table holds no copy of them.
+    for (qsizetype i = 0; i < m_bindings.size(); ++i) {
+        const FieldBinding& b = m_bindings[i];
         if (qobject_cast<DateBox*>(b.widget)) continue;  // the date checks cover them
         RecordCheck rule;
-        const auto why = [this, b] {
+        rule.messageText = [this, i] {
+            const FieldBinding& b = m_bindings[i];
             return unstorableText(m_d.table, b.column, getControlValue(b.widget), captionOf(b.widget, b.column));
         };
         // The caption is looked for only for a value refused: most values fit.
-        rule.holds = [this, b] {
+        rule.holds = [this, i] {
+            const FieldBinding& b = m_bindings[i];
             return unstorableText(m_d.table, b.column, getControlValue(b.widget), QString()).isEmpty();
         };
-        rule.messageText = why;
         rule.focus = b.widget;
-        rules.append(rule);
+        rules.append(std::move(rule));
     }
     return rules;
 }
