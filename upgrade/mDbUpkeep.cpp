@@ -381,7 +381,8 @@ void addNewColumns(StepRun& r) {
 }
 
 // The stored documents of a header given its version start at 0; the tables a later release
-// adds are made as a new company has them.
+// adds are made as a new company has them; the version stamps every later save takes are
+// made, past every version stored.
 void addDocumentVersions(StepRun& r) {
     for (const char* t : kVersionedHeaders) addColumn(r, versionColumn(t));
     for (const char* t : kAddedTables)
@@ -389,6 +390,7 @@ void addDocumentVersions(StepRun& r) {
             for (const QString& sql :
                  r.reg.createTableStatements(registryTable(r.reg, QString::fromLatin1(t)), r.conn.dialect()))
                 r.conn.Execute(sql);
+    schema::keepVersionStampsAhead(r.conn);
 }
 
 // The kept sums an earlier release declared money (decimal(18,4)): the period and year
@@ -618,7 +620,8 @@ bool structureIsCurrent(Connection& conn, const Registry& reg) {
            std::all_of(std::begin(kAddedTables), std::end(kAddedTables),
                        [&](const char* t) { return conn.TableExists(QString::fromLatin1(t)); }) &&
            indexesCurrent() && schema::staleViews(conn, reg).isEmpty() && schema::bookMonthsCurrent(conn) &&
-           schema::costingMarksCurrent(conn) && toolRightsPresent(conn) && schema::versionGuardCurrent(conn);
+           schema::costingMarksCurrent(conn) && schema::versionStampsPresent(conn) && toolRightsPresent(conn) &&
+           schema::versionGuardCurrent(conn);
 }
 
 bool upgradeWithin(Connection& conn, const Registry& reg) {
