@@ -8,7 +8,7 @@
 // journal voucher of a module, posted or not, is a copy of its document's staged voucher as it stands (none of a
 // deleted document), and once the last transfer and post have run the debtors, the creditors, the bank books and the
 // cheques in hand equal their accounts in the ledger. So again with the company in the office's shared folder, where it
-// keeps its rollback journal.
+// keeps its rollback journal, there also with workstations killed at random as they work.
 #include "ledger/LedgerRuns.h"
 #include "ledger/OfficeDesk.h"
 #include "runs/LedgerRun.h"
@@ -82,6 +82,18 @@ TEST_P(OfficeTest, TheSameHoldsInTheOfficesSharedFolder) {
     const QString text = inSharedFolder(company);
     if (HasFatalFailure()) return;
     workAnOffice(company, text);
+}
+
+// So again with workstations killed at random inside their work (a save's transaction, a run
+// holding the write lock), each started again in its place: every write told saved is in the
+// company, the journal a killed one left is rolled back by the next to open it, and the books agree.
+TEST_P(OfficeTest, TheSameHoldsInTheOfficesSharedFolderWithWorkstationsKilled) {
+    if (isPg()) GTEST_SKIP() << "the server keeps no file of the company beside the programs";
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root to give the office's folder its group";
+    Connection company;
+    const QString text = inSharedFolder(company);
+    if (HasFatalFailure()) return;
+    workAnOffice(company, text, true);
 }
 
 QString OfficeTest::inSharedFolder(Connection& company) {
