@@ -13,11 +13,12 @@ start)
   pw=$(head -c 18 /dev/urandom | base64 | tr -dc 'A-Za-z0-9')
   as_pg "$bin/initdb" -D "$dir/data" -U postgres --auth-local=trust --auth-host=scram-sha-256 \
     --no-sync -E UTF8 --locale=C.UTF-8 >"$dir/initdb.log" 2>&1
-  # A random loopback port; another try when it is taken.
+  # A random loopback port; another try when it is taken. The journal of changes is kept to what
+  # a crash needs and checkpointed early: the suite writes several gigabytes through it.
   for attempt in 1 2 3 4 5 6; do
     port=$((20000 + RANDOM % 30000))
     if as_pg "$bin/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 \
-        -o "-p $port -k $dir -c listen_addresses=127.0.0.1 -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=300 -c max_locks_per_transaction=1024" \
+        -o "-p $port -k $dir -c listen_addresses=127.0.0.1 -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=300 -c max_locks_per_transaction=1024 -c wal_level=minimal -c max_wal_senders=0 -c max_wal_size=192MB -c min_wal_size=32MB" \
         start >/dev/null 2>&1; then
       break
     fi
