@@ -869,25 +869,28 @@ class ShippedTemplateAmountsTest : public ShippedTemplateLayoutTest {};
 // every figure inside its room and the paper, no text over another, the figures adding up
 // to the total, the total whole in the PDF and every figure of the PDF whole on one row
 // with its two places, clear of its neighbours and of the rules beside it, never below
-// 7 pt. Then with every number field at the largest its source holds: printed so, or
-// refused as a whole in Thai naming each figure that cannot be, nothing printed.
+// 7 pt, a rate at its template's size with its " %" a blank after it. Past that total, and
+// with every number field at the largest its source holds: printed so, or refused as a whole
+// in Thai naming each figure that cannot be, nothing printed.
 TEST_P(ShippedTemplateAmountsTest, EveryAmountStaysInsideItsRoomAndTheFiguresAddUp) {
     for (const char* t : {"tb_ar_person", "tb_ap_person"})
         conn.Execute(
             QStringLiteral("INSERT INTO %1 (id, prefixid, name) VALUES ('C03', '01', ?)").arg(QLatin1String(t)),
             {u8("ลูกค้ารายใหญ่")});
     static const QRegularExpression places(QStringLiteral("\\d\\.(\\d*)"));
-    // The largest stored amount as a field's pattern shows it ("100,000,000,000,000.00", a
-    // count's "100000000000000").
-    static const QRegularExpression refusal(u8("^พิมพ์ไม่ได้: ตัวเลข 100[0,]*(\\.00)? ของช่อง &N\\d+ "));
+    // A figure as a field's pattern shows it ("100,000,000,000,000.00", a count's
+    // "100000000000000"), the largest stored amount or the total past the forms' room.
+    static const QRegularExpression refusal(u8("^พิมพ์ไม่ได้: ตัวเลข (100[0,]*(\\.00)?|[\\d,]+\\.\\d\\d) ของช่อง &N\\d+ "));
     const QString name = caseName();
     const QString code = printCodeOf(name);
-    const char* const amounts[] = {"123456.78",      "377777.77",      "1234567.89",    "7777777.77",
-                                   "77777777.77",    "987654321.99",   "3177777777.77", "12345678901.23",
-                                   "20512031609.40", "99999999999.99", nullptr};
+    // The last two past what the forms give room for: printed whole and clear, or refused.
+    const char* const amounts[] = {"123456.78",      "377777.77",      "1234567.89",      "7777777.77",
+                                   "77777777.77",    "987654321.99",   "3177777777.77",   "12345678901.23",
+                                   "20512031609.40", "99999999999.99", "123456789012.34", nullptr};
     for (const char* a : amounts) {
         const bool largest = a == nullptr;
         amount = dec(largest ? "99999999999.99" : a);
+        const bool mayRefuse = largest || *amount > dec("99999999999.99");
         SCOPED_TRACE((name + QStringLiteral(" at ") +
                       (largest ? QStringLiteral("the largest each field's source holds") : QLatin1String(a)))
                          .toStdString());
@@ -902,7 +905,7 @@ TEST_P(ShippedTemplateAmountsTest, EveryAmountStaysInsideItsRoomAndTheFiguresAdd
         const bool printed = job.run(pages);
         const QString pdf = tempPath() + QStringLiteral("/amount.pdf");
         QFile::remove(pdf);
-        if (largest && !printed) {
+        if (mayRefuse && !printed) {
             // Refused: each figure named with its field and line, and nothing printed.
             EXPECT_TRUE(pages.pages.isEmpty());
             ASSERT_FALSE(failed.isEmpty());
@@ -957,14 +960,28 @@ TEST_P(ShippedTemplateAmountsTest, EveryAmountStaysInsideItsRoomAndTheFiguresAdd
             totalWhole = totalWhole || w.text == formatNumber(*amount, QStringLiteral("#,##0.00"));
         }
         EXPECT_TRUE(totalWhole) << "the document's total not printed whole";
-        // A rate's "%" stands a blank after its figure (its own side room besides), as a reader reads "7.00 %".
+        // A rate's "%" stands a blank after its figure (its own side room besides), as a reader reads
+        // "7.00 %", and the rate is printed at the size of the " %" its template sets beside it.
+        const auto sizeAt = [&](const PdfWord& w, double from, double to) {
+            for (const PdfTextSize& t : sizes)
+                if (t.x > from - 0.6 && t.x < to + 0.6 && t.y >= w.y0 - 0.5 && t.y <= w.y1 + 0.5) return t.points;
+            return -1.0;
+        };
         for (const PdfWord& w : words) {
             if (w.text != QLatin1String("%")) continue;
-            const bool beside = std::any_of(words.cbegin(), words.cend(), [&](const PdfWord& o) {
+            const auto rate = std::find_if(words.cbegin(), words.cend(), [&](const PdfWord& o) {
                 return o.page == w.page && std::abs(o.y1 - w.y1) < 2 && places.match(o.text).hasMatch() &&
                        w.x0 - o.x1 > 0 && w.x0 - o.x1 < 8;
             });
-            if (beside) continue;
+            if (rate != words.cend()) {
+                const double rateSize = sizeAt(*rate, rate->x0, rate->x0), percentSize = sizeAt(w, rate->x1, w.x0);
+                if (rateSize < 0 || rateSize != percentSize)
+                    faults << QStringLiteral("the rate \"%1\" at %2 pt, its \"%\" at %3 pt")
+                                  .arg(rate->text)
+                                  .arg(rateSize)
+                                  .arg(percentSize);
+                continue;
+            }
             QStringList row;
             for (const PdfWord& o : words)
                 if (o.page == w.page && std::abs(o.y1 - w.y1) < 2)
