@@ -102,7 +102,9 @@ void ReportRunner::output(const ReportDocument& doc, const OutputChoice& choice,
                 applySettings(*s, l, &printer);
             }
             printer.setPageOrientation(doc.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
-            if (askPrinter(printer)) printDocument(doc, printer);
+            if (!askPrinter(printer)) break;
+            const std::unique_ptr<QProgressDialog> meter = runMeter(kPrintMeterText, parent);
+            printDocument(doc, printer, meterProgress(*meter));
             break;
         }
         case Output::File:
