@@ -450,7 +450,7 @@ void ReportViewer::exportTo(ExportKind kind) {
     QString fileName, fileTitle, filter = QString::fromLatin1(entry->filter);
     int filterIndex = 1, flags = 0;
     try {
-        if (!uf_show_savefile(fileName, fileTitle, true, filter, filterIndex, QString(),
+        if (!uf_show_savefile(fileName, fileTitle, true, filter, filterIndex, exportFolder(),
                               QString::fromLatin1(entry->title), QString::fromLatin1(entry->ext), this, flags))
             return;
         // A long export shows its meter over the window and may be cancelled: first the
@@ -468,6 +468,7 @@ void ReportViewer::exportTo(ExportKind kind) {
         }
         refresh();
         if (m_doc.pageCount() > 0 && !exportDocument(m_doc, kind, fileName, meterProgress(meter))) return;
+        keepExportFolder(fileName);
         meter.reset();
     } catch (const std::exception& e) {
         showFailure(QString::fromLatin1(entry->handler), e, DbWork::Export);

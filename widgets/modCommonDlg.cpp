@@ -85,6 +85,10 @@ QString chooseFile(QWidget* owner, const QString& title, const QString& start, c
     dialog.setAcceptMode(kind == FileChoice::Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(kind == FileChoice::Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     if (!filter.isEmpty()) dialog.setNameFilter(filter);
+    // A name typed without an extension is saved with the filter's first ("*.pdf": "pdf").
+    static const QRegularExpression firstExtension(QStringLiteral("\\*\\.(\\w+)"));
+    if (const QRegularExpressionMatch m = firstExtension.match(filter); kind == FileChoice::Save && m.hasMatch())
+        dialog.setDefaultSuffix(m.captured(1));
     const QString path = QDir::fromNativeSeparators(start.trimmed());
     const QFileInfo info(path);
     const bool folder = path.isEmpty() || info.isDir();
@@ -175,15 +179,14 @@ const QString kExportFolderKey = QStringLiteral("Folder");
 }  // namespace
 
 QString exportFolder() {
-    // A build's exports go beside its program; an installed program's folder is the
-    // administrator's, so an account's exports go where it exported last, or to its home.
-    if (!installedForMachine()) return programFolder();
+    // Where this account exported last; before that, a build's exports go beside its program,
+    // an installed program's (whose folder is the administrator's) to the account's home.
     const QString last = GetSetting(kAppTitle, kExportSection, kExportFolderKey);
-    return !last.isEmpty() && QFileInfo(last).isDir() ? last : QDir::homePath();
+    if (!last.isEmpty() && QFileInfo(last).isDir()) return last;
+    return installedForMachine() ? QDir::homePath() : programFolder();
 }
 
 void keepExportFolder(const QString& writtenFile) {
-    if (installedForMachine())
-        SaveSetting(kAppTitle, kExportSection, kExportFolderKey,
-                    QFileInfo(QDir::fromNativeSeparators(writtenFile)).absolutePath());
+    SaveSetting(kAppTitle, kExportSection, kExportFolderKey,
+                QFileInfo(QDir::fromNativeSeparators(writtenFile)).absolutePath());
 }
