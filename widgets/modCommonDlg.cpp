@@ -23,6 +23,13 @@ QString nameFilterOf(const SaveFileFilterEntry& entry) {
     return entry.description + QStringLiteral(" (") + patterns.join(u' ') + u')';
 }
 
+// A default extension as given, its leading "." or "*." left out ("*.PDF" and ".PDF": "PDF").
+QString bareExtension(QString ext) {
+    if (ext.startsWith(u'*')) ext.remove(0, 1);
+    if (ext.startsWith(u'.')) ext.remove(0, 1);
+    return ext;
+}
+
 SaveFileAnswer runFileDialog(const SaveFileRequest& request) {
     SaveFileAnswer answer;
     QFileDialog dialog(request.owner);
@@ -32,9 +39,7 @@ SaveFileAnswer runFileDialog(const SaveFileRequest& request) {
     prepareFileDialog(dialog, request.initialFolder);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !(request.flags & OFN_OVERWRITEPROMPT));
     dialog.setOption(QFileDialog::HideNameFilterDetails, true);
-    QString suffix = request.defaultExt;
-    if (suffix.startsWith(u'.')) suffix.remove(0, 1);
-    dialog.setDefaultSuffix(suffix);
+    dialog.setDefaultSuffix(bareExtension(request.defaultExt));
     // The option bits, which the chooser does not show.
     dialog.setProperty("flags", request.flags);
 
@@ -116,8 +121,7 @@ int savefileDialogFlags(int flags, bool overwritePrompt) {
 }
 
 QString savefileApplyDefaultExtension(const QString& path, const QString& defaultExt) {
-    QString ext = defaultExt;
-    if (ext.startsWith(u'.')) ext.remove(0, 1);
+    const QString ext = bareExtension(defaultExt);
     const QString name = path.section(QRegularExpression(QStringLiteral("[/\\\\]")), -1);
     if (ext.isEmpty() || name.isEmpty() || name.contains(u'.')) return path;
     return path + u'.' + ext;
@@ -166,8 +170,7 @@ bool uf_show_savefile(QString& fileName, QString& fileTitle, bool overwritePromp
         filter.clear();
     }
     int bits = request.flags;
-    QString ext = defaultExt;
-    if (ext.startsWith(u'.')) ext.remove(0, 1);
+    const QString ext = bareExtension(defaultExt);
     if (!ext.isEmpty() && extensionOf(fileName).compare(ext, Qt::CaseInsensitive) != 0) bits |= OFN_EXTENSIONDIFFERENT;
     flags = bits;
     return true;

@@ -29,7 +29,7 @@ QList<SaveFileFilterEntry> savefileFilterEntries(const QString& filter);
 // overwrite prompt added when asked, the read-only box always hidden.
 int savefileDialogFlags(int flags, bool overwritePrompt);
 // The chosen path with the default extension appended when the file name has none
-// (a leading "." of the extension is ignored; an empty extension appends nothing).
+// (a leading "." or "*." of the extension is ignored; an empty extension appends nothing).
 QString savefileApplyDefaultExtension(const QString& path, const QString& defaultExt);
 
 class QFileDialog;
