@@ -398,9 +398,17 @@ std::vector<JoinedRun> joinedPageRuns(const ReportDocument& doc, int page, const
     }
     if (found.outgrown.isEmpty()) return out;
     const auto outgrown = [&](const DrawOp* op) { return found.outgrown.contains(op - held.ops.constData()); };
+    // A run stands on the row of a page number or count: the texts of those rows alone.
+    QVarLengthArray<QRectF, 4> rows;
+    for (const DrawOp& op : held.ops)
+        if (op.kind == DrawOp::Kind::Text && op.page != PageSummary::None) rows.append(op.rect);
     QVector<const DrawOp*> texts;
     for (const DrawOp& op : held.ops)
-        if (op.kind == DrawOp::Kind::Text && !doc.textOf(op, page).isEmpty()) texts << &op;
+        if (op.kind == DrawOp::Kind::Text &&
+            std::any_of(rows.cbegin(), rows.cend(),
+                        [&](const QRectF& row) { return overlapsVertically(op.rect, row); }) &&
+            !doc.textOf(op, page).isEmpty())
+            texts << &op;
     for (const PageRun& r : pageRunsOf(texts)) {
         const QVector<qsizetype>& run = r.members;
         const DrawOp* figure = nullptr;

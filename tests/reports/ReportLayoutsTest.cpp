@@ -281,6 +281,15 @@ protected:
                         if (!atLargest || !e.description().startsWith(u8("พิมพ์รายงานไม่ได้: ตัวเลข ")))
                             faults << what + QStringLiteral(": refused: ") + e.description();
                         if (QFile::exists(pdf)) faults << what + QStringLiteral(": a refused PDF left its file");
+                        // The preview of the page named says what the PDF said.
+                        static const QRegularExpression onPage(u8("หน้าที่ (\\d+) "));
+                        const int page = onPage.match(e.description()).captured(1).toInt() - 1;
+                        PageImages preview(*doc);
+                        preview.image(page, 1);
+                        if (preview.refusal() != e.description())
+                            faults << what + QStringLiteral(": its preview of page %1 says \"%2\"")
+                                                 .arg(page + 1)
+                                                 .arg(preview.refusal());
                         ++refused;
                         continue;
                     }
@@ -393,7 +402,8 @@ TEST_P(ReportLayoutFiguresTest, EveryFigureOfAYearsBalancesStandsWholeAndClearOf
 }
 
 // The same in every other column, and with every amount column at the largest a money column
-// holds, as a kept month now may: printed so, or refused in Thai naming the figure, no file left.
+// holds, as a kept month now may: printed so, or refused in Thai naming the figure, no file left,
+// and the preview of the page named saying so.
 TEST_P(ReportLayoutFiguresTest, EveryFigureAtTheLargestAmountsStandsWholeOrIsRefused) {
     printEveryFigure(
         caseName(),
