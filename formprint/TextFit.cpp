@@ -46,6 +46,23 @@ Extent extentOf(const PageOp& op, const QFontMetricsF& fm) {
             fm.ascent()};
 }
 
+// Where a reader sees a text on its row: its letters from the first to the last, blanks before
+// and after them left out, as far as their advance and their ink reach; its ink's height.
+// (A text's tight ink counts its leading blanks from its start.)
+QRectF seenBox(const PageOp& op, const QFontMetricsF& fm) {
+    qsizetype first = 0, end = op.text.size();
+    while (first < end && op.text[first].isSpace()) ++first;
+    while (end > first && op.text[end - 1].isSpace()) --end;
+    if (first == end) return {};
+    const QString letters = op.text.mid(first, end - first);
+    const double start = op.from.x() + (first > 0 ? fm.horizontalAdvance(op.text.left(first)) : 0.0);
+    const QRectF ink = fm.tightBoundingRect(letters);
+    const double baseline = op.from.y() + fm.ascent();
+    const double left = start + std::min(0.0, ink.left());
+    const double right = start + std::max(fm.horizontalAdvance(letters), ink.right());
+    return QRectF(left, baseline + ink.top(), right - left, ink.height());
+}
+
 // The text's start for an anchor point and an advance.
 double startAt(Qt::AlignmentFlag align, double anchor, double advance) {
     return align == Qt::AlignRight ? anchor - advance : align == Qt::AlignHCenter ? anchor - advance / 2 : anchor;
@@ -187,6 +204,7 @@ public:
             added += set.rows.mid(1);
             const QFontMetricsF& fm = metricsOf(op.font);
             inks()[index] = fm.tightBoundingRect(op.text).translated(op.from + QPointF(0, fm.ascent()));
+            if (!m_seen.isEmpty()) m_seen[index] = seenBox(op, fm);
         }
         m_page.ops += added;
         return misfits;
@@ -256,6 +274,18 @@ private:
         return m_inks;
     }
 
+    // Where a reader sees the page's texts (seenBox), for the texts beside a figure: found when
+    // a first figure does not stand clear, and kept as each text is set again.
+    const QVector<QRectF>& seen() {
+        if (!m_seen.isEmpty()) return m_seen;
+        m_seen.resize(m_page.ops.size());
+        for (qsizetype i = 0; i < m_page.ops.size(); ++i) {
+            const PageOp& op = m_page.ops[i];
+            if (op.kind == PageOp::Kind::Text) m_seen[i] = seenBox(op, metricsOf(op.font));
+        }
+        return m_seen;
+    }
+
     Room roomOf(qsizetype index, const PageOp& op, const Extent& at) {
         Room room;
         room.anchor = op.align == Qt::AlignRight     ? op.from.x() + at.advance
@@ -283,12 +313,12 @@ private:
         return room;
     }
 
-    // A figure's room narrowed to a blank's width short of the texts beside it on its row,
-    // those of its own room: one that starts in another cell is that cell's to keep. It is
-    // set again past them.
+    // A figure's room narrowed to a blank's width short of the texts beside it on its row as a
+    // reader sees them, those of its own room: one that starts in another cell is that cell's
+    // to keep. It is set again past them.
     void keepFromNeighbours(qsizetype index, const Extent& at, Room& room) {
         const QRectF own(at.left, at.top, at.right - at.left, at.bottom - at.top);
-        const QVector<QRectF>& near = inks();
+        const QVector<QRectF>& near = seen();
         for (qsizetype i = 0; i < near.size(); ++i) {
             if (i == index || near[i].isNull() || !sameRow(own, near[i])) continue;
             if (near[i].left() < room.low - kHair || near[i].left() > room.high) continue;
@@ -376,6 +406,7 @@ private:
     QVector<std::pair<FontStyle, QFontMetricsF>> m_metrics;
     QVector<QRectF> m_boxes;
     QVector<QRectF> m_inks;
+    QVector<QRectF> m_seen;
 };
 
 }  // namespace

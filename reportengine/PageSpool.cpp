@@ -3,6 +3,7 @@
 #include "core/Decimal.h"
 #include "core/SvError.h"
 #include "reportengine/ReportDocument.h"
+#include "reportengine/ReportFormat.h"
 
 #include <QDataStream>
 #include <QDate>
@@ -41,6 +42,19 @@ enum ValueTag : quint8 {
 };
 
 constexpr int kCachedPages = 6;
+
+// Values from this far from nought may hold more than fifteen significant digits: a whole
+// number, and an amount of four places in units of its last place.
+constexpr qint64 kLongFigure = 1'000'000'000'000'000;
+constexpr double kLongDouble = 1e11;
+
+// A text that may be a figure of more than fifteen digits.
+bool mayBeLongFigure(const QString& text) {
+    int digits = 0;
+    for (const QChar c : text)
+        if (c.isDigit() && ++digits > 15) return true;
+    return false;
+}
 
 // Bytes added at the end by hand: QByteArray::append goes through its general insert.
 void appendBytes(QByteArray& out, const void* bytes, qsizetype n) {
@@ -158,6 +172,7 @@ int PageSpool::intern(const OpStyle& style) {
     const int id = int(m_styles.size());
     m_styles.append(style);
     m_styleUse.append(0);
+    m_styleNumbers.append(isNumberPattern(style.format));
     m_styleIds.insert(key, id);
     return id;
 }
@@ -184,17 +199,22 @@ void PageSpool::putValue(const QVariant& v) {
         return;
     }
     if (type == qMetaTypeId<Decimal>()) {
+        const qint64 raw = v.value<Decimal>().raw();
         put<quint8>(m_current, kDecimal);
-        put<qint64>(m_current, v.value<Decimal>().raw());
+        put<qint64>(m_current, raw);
+        m_longFigures = m_longFigures || raw >= kLongFigure || raw <= -kLongFigure;
         return;
     }
     if (type == qMetaTypeId<DecimalSum>()) {
         const DecimalSum sum = v.value<DecimalSum>();
         if (sum.fitsNarrow()) {
+            const qint64 raw = qint64(sum.raw());
             put<quint8>(m_current, kDecimal);
-            put<qint64>(m_current, qint64(sum.raw()));
+            put<qint64>(m_current, raw);
+            m_longFigures = m_longFigures || raw >= kLongFigure || raw <= -kLongFigure;
             return;
         }
+        m_longFigures = true;
         put<quint8>(m_current, kDecimalSum);
         put<quint64>(m_current, quint64(decimal_detail::UInt128(sum.raw()) >> 64));
         put<quint64>(m_current, quint64(sum.raw()));
@@ -209,14 +229,20 @@ void PageSpool::putValue(const QVariant& v) {
             put<quint8>(m_current, kInt);
             put<qint32>(m_current, v.toInt());
             return;
-        case QMetaType::LongLong:
+        case QMetaType::LongLong: {
+            const qint64 n = v.toLongLong();
             put<quint8>(m_current, kLongLong);
-            put<qint64>(m_current, v.toLongLong());
+            put<qint64>(m_current, n);
+            m_longFigures = m_longFigures || n >= kLongFigure || n <= -kLongFigure;
             return;
-        case QMetaType::Double:
+        }
+        case QMetaType::Double: {
+            const double d = v.toDouble();
             put<quint8>(m_current, kDouble);
-            put<double>(m_current, v.toDouble());
+            put<double>(m_current, d);
+            m_longFigures = m_longFigures || !(d < kLongDouble && d > -kLongDouble);
             return;
+        }
         case QMetaType::QString:
             put<quint8>(m_current, kString);
             putString(m_current, v.toString());
@@ -252,11 +278,14 @@ void PageSpool::add(int style, double top, double height, const QString& text, c
     if (flags & kText) head.putCount(quint64(text.size()));
     head.appendTo(m_current);
     if (flags & kText) appendBytes(m_current, text.constData(), text.size() * qsizetype(sizeof(QChar)));
-    if ((flags & kText) && value.typeId() == QMetaType::QString && !value.isNull() &&
-        *static_cast<const QString*>(value.constData()) == text)
+    const bool textValue = value.typeId() == QMetaType::QString && !value.isNull();
+    if ((flags & kText) && textValue && *static_cast<const QString*>(value.constData()) == text)
         m_current.append(char(kAsText));
     else
         putValue(value);
+    // A text shown through a number pattern is written to a workbook as a number.
+    if (textValue && !m_longFigures && m_styleNumbers[style])
+        m_longFigures = mayBeLongFigure(*static_cast<const QString*>(value.constData()));
     m_lastTop = top;
     m_lastBand = band;
     ++m_currentOps;

@@ -61,6 +61,9 @@ public:
     // The left edges of the text styles: every one on the first page, those outside the
     // page header on the others.
     QVector<double> textLefts() const;
+    // Whether a value added may be a figure past the fifteen significant digits a
+    // spreadsheet's number keeps: each value looked at as it is added, erring on yes.
+    bool mayHoldLongFigures() const { return m_longFigures; }
 
     // The page being filled: ops are added to it, then it is sealed as the next page.
     void add(int style, double top, double height, const QString& text, const QVariant& value, int band);
@@ -77,8 +80,10 @@ private:
 
     QVector<OpStyle> m_styles;
     QHash<QByteArray, int> m_styleIds;
-    QVector<quint8> m_styleUse;  // per style: 1 used on the first page, 2 on a later one
-    QByteArray m_current;        // the page being filled
+    QVector<quint8> m_styleUse;    // per style: 1 used on the first page, 2 on a later one
+    QVector<bool> m_styleNumbers;  // per style: a number pattern, which shows a text as a number
+    bool m_longFigures = false;
+    QByteArray m_current;  // the page being filled
     int m_currentOps = 0;
     double m_lastTop = 0;
     int m_lastBand = 0;

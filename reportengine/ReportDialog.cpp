@@ -381,8 +381,8 @@ void ReportDialog::chooseExportFile() {
         "Portable Document Format (*.PDF)|*.PDF|Rich Text Format (*.RTF)|*.RTF|Excel Workbook (*.XLSX)|*.XLSX|Text "
         "Format (*.TXT)|*.TXT");
     int index = cbFileType->currentIndex() + 1, flags = 0;
-    if (!uf_show_savefile(fileName, title, true, filter, index, QString(), QStringLiteral("แฟ้มข้อมูล"), QString(), this,
-                          flags))
+    if (!uf_show_savefile(fileName, title, true, filter, index, exportFolder(), QStringLiteral("แฟ้มข้อมูล"), QString(),
+                          this, flags))
         return;
     cbFileType->setCurrentIndex(qBound(0, index - 1, 3));
     txtfilename->setText(fileName);

@@ -38,6 +38,8 @@ void ReportDocument::appendPage(const Page& page) {
 
 QVector<double> ReportDocument::textLefts() const { return m_spool ? m_spool->textLefts() : QVector<double>(); }
 
+bool ReportDocument::mayHoldLongFigures() const { return m_spool && m_spool->mayHoldLongFigures(); }
+
 QVector<ReportDocument::ContentsEntry> ReportDocument::contents() const {
     QVector<ContentsEntry> out;
     QStringList levels;  // group header sections in the order they first print: outermost first

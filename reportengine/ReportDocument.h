@@ -55,6 +55,9 @@ struct ReportDocument {
     // The left edges of the texts: every one on the first page, those outside the page
     // header on the others.
     QVector<double> textLefts() const;
+    // Whether a figure of the pages may pass the fifteen significant digits a spreadsheet's
+    // number keeps (PageSpool::mayHoldLongFigures); false: none does.
+    bool mayHoldLongFigures() const;
     // The spool of the pages; the engine fills the next page through it, then seals it.
     PageSpool& spool();
     void sealPage();

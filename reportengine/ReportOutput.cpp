@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPdfWriter>
@@ -22,6 +23,7 @@
 #include <QTextBoundaryFinder>
 #include <QTextLayout>
 #include <QThread>
+#include <QVarLengthArray>
 
 #include <algorithm>
 #include <array>
@@ -184,6 +186,7 @@ struct Fitted {
     TextFont font;
     QString text;
     bool inside = true;  // false: a figure wider than its item even at its smallest size
+    bool figure = false;
 };
 
 // How texts go on the painter: by QPainter::drawText (a printer), shaped once for their
@@ -192,7 +195,7 @@ enum class TextDrawing { Painter, Screen, Pdf };
 
 // The text fitted as a figure (never cut) or as words.
 Fitted fitAs(FontCache& fonts, const DrawOp& op, const QString& text, TextDrawing how, bool figure) {
-    Fitted out{op.font, text};
+    Fitted out{op.font, text, true, figure};
     if (op.wrap || op.rect.width() <= 0) return out;
     const double least = leastSizeOf(op.font.pt, figure, fonts.scale());
     if (figure) out.font.pt = std::max(out.font.pt, least);
@@ -303,33 +306,120 @@ QVector<PageRun> pageRunsOf(const QVector<const DrawOp*>& ops) {
 // figures fit are drawn as their items are.
 struct JoinedRun {
     QVector<const DrawOp*> members;
-    DrawOp op;  // the joined text's room, font and alignment
+    QStringList parts;  // their texts, which the joined text joins by blanks
+    DrawOp op;          // the joined text's room, font and alignment
     Fitted fit;
+    double width = -1;  // its texts' and blanks' width at the fitted size, where measured
 };
 
-std::vector<JoinedRun> joinedPageRuns(const ReportDocument& doc, int page, const Page& held, FontCache& fonts,
-                                      TextDrawing how) {
-    std::vector<JoinedRun> out;
-    const auto outgrown = [&](const DrawOp& op) {
-        return op.kind == DrawOp::Kind::Text && op.page != PageSummary::None && !op.wrap &&
-               !fitToItem(fonts, op, doc.textOf(op, page), how).inside;
+// The width of a run's joined text in a font, as its texts and blanks shaped alone add up to;
+// -1 when a text is blank (the joined text then holds blanks side by side).
+double partsWidth(FontCache& fonts, const TextFont& face, const QStringList& parts) {
+    const QFont& font = fonts.font(face);
+    ShapedText& shaped = fonts.shapedText();
+    double width = shaped.width(font, u" ") * double(parts.size() - 1);
+    for (const QString& part : parts) {
+        if (part.isEmpty()) return -1;
+        width += shaped.width(font, part);
+    }
+    return width;
+}
+
+// A run fitted as a figure is. A PDF shapes a page's run by its texts, which come back on
+// every page but the page number: where they hold the run at its size, it stands so (the
+// joined text's width is theirs and its blanks', its glyphs theirs); else the joined text is
+// measured whole.
+void fitRun(FontCache& fonts, JoinedRun& j, TextDrawing how) {
+    if (how == TextDrawing::Pdf) {
+        Fitted at{j.op.font, j.op.text, true, true};
+        at.font.pt = std::max(at.font.pt, leastSizeOf(at.font.pt, true, fonts.scale()));
+        const double width = partsWidth(fonts, at.font, j.parts);
+        // A hair short of the room: what a joined text's own shaping might add stays inside.
+        if (width >= 0 && width < j.op.rect.width() - kFigureGap - 0.01) {
+            j.fit = std::move(at);
+            j.width = width;
+            return;
+        }
+    }
+    j.fit = fitAs(fonts, j.op, j.op.text, how, true);
+}
+
+// A PDF's run drawn as its joined text lays out, a text at a time: each shaped once for every
+// page that repeats it, the blanks between them as wide as the joined text's.
+void drawRunInParts(QPainter& p, FontCache& fonts, const JoinedRun& j) {
+    const double width = j.width >= 0 ? j.width : partsWidth(fonts, j.fit.font, j.parts);
+    if (width < 0) {
+        drawPdfText(p, fonts, j.op, j.fit.font, j.fit.text);
+        return;
+    }
+    const QFont& font = fonts.font(j.fit.font);
+    ShapedText& shaped = fonts.shapedText();
+    const double blank = shaped.width(font, u" ");
+    QPointF at(j.op.rect.right() - width, j.op.rect.top() + shaped.rawFont(font).ascent());
+    for (const QString& part : j.parts) at.rx() += shaped.draw(p, font, at, part) + blank;
+}
+
+// What the measures of a page's runs found, kept by a drawing of its pages for the next one of
+// the same kind (a PDF draws each page twice): its page figures that outgrow their items (their
+// places among its ops) and the size each joined run was fitted to. A page not kept has none.
+struct RunFits {
+    struct Run {
+        double pt;
+        bool inside;
+        double width;  // JoinedRun::width
     };
-    if (std::none_of(held.ops.cbegin(), held.ops.cend(), outgrown)) return out;
+    // A page has a page number and a count, and a run or two: kept without a heap block each.
+    QVarLengthArray<qsizetype, 2> outgrown;
+    QVarLengthArray<Run, 1> runs;
+};
+using KeptRunFits = QHash<int, RunFits>;
+
+// The page's joined runs, measured (and kept in `keep` when given) or, with `kept`, as a drawing
+// before measured them.
+std::vector<JoinedRun> joinedPageRuns(const ReportDocument& doc, int page, const Page& held, FontCache& fonts,
+                                      TextDrawing how, KeptRunFits* keep = nullptr, const KeptRunFits* kept = nullptr) {
+    std::vector<JoinedRun> out;
+    const RunFits* before = nullptr;
+    if (kept) {
+        const auto it = kept->constFind(page);
+        if (it == kept->cend()) return out;
+        before = &*it;
+    }
+    RunFits found;
+    if (before) {
+        found.outgrown = before->outgrown;
+    } else {
+        for (qsizetype i = 0; i < held.ops.size(); ++i) {
+            const DrawOp& op = held.ops[i];
+            if (op.kind == DrawOp::Kind::Text && op.page != PageSummary::None && !op.wrap &&
+                !fitToItem(fonts, op, doc.textOf(op, page), how).inside)
+                found.outgrown << i;
+        }
+    }
+    if (found.outgrown.isEmpty()) return out;
+    const auto outgrown = [&](const DrawOp* op) { return found.outgrown.contains(op - held.ops.constData()); };
+    // A run stands on the row of a page number or count: the texts of those rows alone.
+    QVarLengthArray<QRectF, 4> rows;
+    for (const DrawOp& op : held.ops)
+        if (op.kind == DrawOp::Kind::Text && op.page != PageSummary::None) rows.append(op.rect);
     QVector<const DrawOp*> texts;
     for (const DrawOp& op : held.ops)
-        if (op.kind == DrawOp::Kind::Text && !doc.textOf(op, page).isEmpty()) texts << &op;
+        if (op.kind == DrawOp::Kind::Text &&
+            std::any_of(rows.cbegin(), rows.cend(),
+                        [&](const QRectF& row) { return overlapsVertically(op.rect, row); }) &&
+            !doc.textOf(op, page).isEmpty())
+            texts << &op;
     for (const PageRun& r : pageRunsOf(texts)) {
         const QVector<qsizetype>& run = r.members;
         const DrawOp* figure = nullptr;
         for (qsizetype k : run)
-            if (outgrown(*texts[k])) figure = texts[k];
+            if (outgrown(texts[k])) figure = texts[k];
         if (!figure) continue;
         JoinedRun j;
-        QStringList parts;
         double left = texts[run.first()]->rect.left(), right = left;
         for (qsizetype k : run) {
             j.members << texts[k];
-            parts << simpleText(doc.textOf(*texts[k], page));
+            j.parts << simpleText(doc.textOf(*texts[k], page));
             left = qMin(left, texts[k]->rect.left());
             right = qMax(right, texts[k]->rect.right());
         }
@@ -350,20 +440,74 @@ std::vector<JoinedRun> joinedPageRuns(const ReportDocument& doc, int page, const
         j.op = *figure;
         j.op.rect = QRectF(from, figure->rect.top(), right - from, figure->rect.height());
         j.op.align = Align::Right;
-        j.op.text = parts.join(u' ');
+        j.op.text = j.parts.join(u' ');
         j.op.page = PageSummary::None;
-        j.fit = fitAs(fonts, j.op, j.op.text, how, true);
+        if (before) {
+            const qsizetype at = qsizetype(out.size());
+            const RunFits::Run fit = at < before->runs.size() ? before->runs[at] : RunFits::Run{j.op.font.pt, true, -1};
+            j.fit = Fitted{j.op.font, j.op.text, fit.inside, true};
+            j.fit.font.pt = fit.pt;
+            j.width = fit.width;
+        } else {
+            fitRun(fonts, j, how);
+            found.runs.append({j.fit.font.pt, j.fit.inside, j.width});
+        }
         out.push_back(std::move(j));
     }
+    if (keep && !before) keep->insert(page, std::move(found));
     return out;
 }
 
+// What a print or PDF refusing a figure says: the figure, its item, its section and its page.
+QString refusalText(const DrawOp& op, const QString& text, int page) {
+    return QStringLiteral(
+               "พิมพ์รายงานไม่ได้: ตัวเลข %1 ของช่อง %2 (%3) หน้าที่ %4 ยาวเกินที่ที่รายงานให้ไว้ "
+               "แม้ใช้ตัวอักษรเล็กที่สุด %5 พอยต์ จะทับข้อความข้างเคียง")
+        .arg(text.trimmed(), op.itemName, op.sectionName)
+        .arg(page + 1)
+        .arg(kSmallestPrintedPointSize);
+}
+
 [[noreturn]] void refuseFigure(const DrawOp& op, const QString& text, int page) {
-    throw SvError(SvError::Overflow, QStringLiteral("พิมพ์รายงานไม่ได้: ตัวเลข %1 ของช่อง %2 (%3) หน้าที่ %4 ยาวเกินที่ที่รายงานให้ไว้ "
-                                                    "แม้ใช้ตัวอักษรเล็กที่สุด %5 พอยต์ จะทับข้อความข้างเคียง")
-                                         .arg(text.trimmed(), op.itemName, op.sectionName)
-                                         .arg(page + 1)
-                                         .arg(kSmallestPrintedPointSize));
+    throw SvError(SvError::Overflow, refusalText(op, text, page));
+}
+
+// Whether a print refuses a figure of the page: measured as a printer measures it, it has no
+// room in its item even at the smallest size, nor (a page number or count) with its run in
+// the room beside it. Every output judges its figures so: what the preview marks, the print
+// and the PDF refuse.
+bool refusedInPrint(const ReportDocument& doc, int page, const Page& held, FontCache& fonts, const DrawOp& op,
+                    const QString& text) {
+    if (fitToItem(fonts, op, text, TextDrawing::Painter).inside) return false;
+    if (op.page == PageSummary::None) return true;
+    const std::vector<JoinedRun> runs = joinedPageRuns(doc, page, held, fonts, TextDrawing::Painter);
+    const auto mine =
+        std::find_if(runs.cbegin(), runs.cend(), [&](const JoinedRun& j) { return j.members.contains(&op); });
+    return mine == runs.cend() || !mine->fit.inside;
+}
+
+// Whether a figure fitted by another measure (a screen's, a PDF's) is surely held by a print
+// too: it fitted at its own size, which is above the smallest, so the printer's measure finds
+// it room at some size too. Most figures are; only the others are measured again.
+bool surelyHeld(const DrawOp& op, const Fitted& fit, double scale) {
+    return !fit.figure ||
+           (fit.inside && fit.font.pt >= op.font.pt && op.font.pt > leastSizeOf(op.font.pt, true, scale));
+}
+
+// A figure of a page that a print refuses, and the text it shows.
+struct Refused {
+    DrawOp op;
+    QString text;
+};
+
+// The first figure of the page that a print refuses.
+std::optional<Refused> firstRefused(const ReportDocument& doc, int page, const Page& held, FontCache& fonts) {
+    for (const DrawOp& op : held.ops) {
+        if (op.kind != DrawOp::Kind::Text || op.wrap || op.check) continue;
+        const QString text = doc.textOf(op, page);
+        if (isFigureText(text) && refusedInPrint(doc, page, held, fonts, op, text)) return Refused{op, text};
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -374,20 +518,7 @@ void refuseFiguresThatDoNotFit(const ReportDocument& doc) {
     FontCache fonts(doc);
     for (int page = 0; page < doc.pageCount(); ++page) {
         const PageRef held = doc.page(page);
-        for (const DrawOp& op : held->ops) {
-            if (op.kind != DrawOp::Kind::Text || op.wrap || op.check) continue;
-            const QString text = doc.textOf(op, page);
-            if (!isFigureText(text)) continue;
-            if (fitToItem(fonts, op, text, TextDrawing::Painter).inside) continue;
-            if (op.page != PageSummary::None) {
-                // A page figure outgrowing its item is drawn with its run in the room beside it.
-                const std::vector<JoinedRun> runs = joinedPageRuns(doc, page, *held, fonts, TextDrawing::Painter);
-                const auto mine = std::find_if(runs.cbegin(), runs.cend(),
-                                               [&](const JoinedRun& j) { return j.members.contains(&op); });
-                if (mine != runs.cend() && mine->fit.inside) continue;
-            }
-            refuseFigure(op, text, page);
-        }
+        if (const std::optional<Refused> r = firstRefused(doc, page, *held, fonts)) refuseFigure(r->op, r->text, page);
     }
 }
 
@@ -486,10 +617,31 @@ void drawFitted(QPainter& p, FontCache& fonts, const DrawOp& op, const Fitted& f
     p.drawText(op.rect, alignFlags(op), fit.text);
 }
 
-void paintPage(QPainter& p, const ReportDocument& doc, int page, FontCache& fonts, TextDrawing how) {
+// A figure a print refuses, marked on a screen's page: a frame round its item.
+void markRefused(QPainter& p, const QRectF& item) {
+    p.save();
+    QPen pen(Qt::red);
+    pen.setWidthF(kLinePen * 2);
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(item);
+    p.restore();
+}
+
+// Draws a page; returns its figures a print refuses (refusedInPrint), in the order drawn,
+// each marked where the page is drawn for a screen.
+QVector<Refused> paintPage(QPainter& p, const ReportDocument& doc, int page, FontCache& fonts, TextDrawing how,
+                           const KeptRunFits* kept = nullptr) {
     Rules rules(p);
     const PageRef held = doc.page(page);
-    const std::vector<JoinedRun> joined = joinedPageRuns(doc, page, *held, fonts, how);
+    const std::vector<JoinedRun> joined = joinedPageRuns(doc, page, *held, fonts, how, nullptr, kept);
+    QVector<Refused> refused;
+    // A text whose fit leaves a doubt is measured again as a print measures it.
+    const auto judge = [&](const DrawOp& op, const QString& text, const QRectF& item) {
+        if (!isFigureText(text) || !refusedInPrint(doc, page, *held, fonts, op, text)) return;
+        refused.append({op, text});
+        if (how == TextDrawing::Screen) markRefused(p, item);
+    };
     for (const DrawOp& op : held->ops) {
         switch (op.kind) {
             case DrawOp::Kind::Line:
@@ -507,8 +659,17 @@ void paintPage(QPainter& p, const ReportDocument& doc, int page, FontCache& font
                     const auto run = std::find_if(joined.cbegin(), joined.cend(),
                                                   [&](const JoinedRun& j) { return j.members.contains(&op); });
                     if (run != joined.cend()) {
-                        // The run is drawn once, in place of its first member.
-                        if (run->members.first() == &op) drawFitted(p, fonts, run->op, run->fit, how);
+                        // The run is drawn once, in place of its first member, and judged by
+                        // its page figures.
+                        if (run->members.first() != &op) break;
+                        if (how == TextDrawing::Pdf)
+                            drawRunInParts(p, fonts, *run);
+                        else
+                            drawFitted(p, fonts, run->op, run->fit, how);
+                        if (surelyHeld(run->op, run->fit, fonts.scale())) break;
+                        for (const DrawOp* member : run->members)
+                            if (member->page != PageSummary::None)
+                                judge(*member, doc.textOf(*member, page), run->op.rect);
                         break;
                     }
                 }
@@ -527,11 +688,14 @@ void paintPage(QPainter& p, const ReportDocument& doc, int page, FontCache& font
                     p.drawText(rest.rect, alignFlags(rest), fit.text);
                     break;
                 }
-                drawFitted(p, fonts, op, fitToItem(fonts, op, text, how), how);
+                const Fitted fit = fitToItem(fonts, op, text, how);
+                drawFitted(p, fonts, op, fit, how);
+                if (!op.wrap && !surelyHeld(op, fit, fonts.scale())) judge(op, text, op.rect);
                 break;
             }
         }
     }
+    return refused;
 }
 
 // A text of a line as the file outputs write it: one op, or a page number joined with
@@ -704,6 +868,7 @@ void renderPage(QPainter& painter, const ReportDocument& doc, int page) {
 struct PageImages::Kept {
     explicit Kept(const ReportDocument& doc) : fonts(doc, &keptShaping(Shaping::Screen)) {}
     FontCache fonts;
+    QString refusal;  // of the page drawn last
 };
 
 PageImages::PageImages(const ReportDocument& doc) : m_doc(doc), m_kept(std::make_unique<Kept>(doc)) {}
@@ -727,14 +892,18 @@ QImage PageImages::image(int page, double zoom, QImage canvas) {
         img = QImage(width, height, QImage::Format_RGB32);
         img.fill(Qt::white);
     }
+    m_kept->refusal.clear();
     if (page < 0 || page >= m_doc.pageCount()) return img;
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
     p.scale(scale, scale);
-    paintPage(p, m_doc, page, m_kept->fonts, TextDrawing::Screen);
+    const QVector<Refused> refused = paintPage(p, m_doc, page, m_kept->fonts, TextDrawing::Screen);
+    if (!refused.isEmpty()) m_kept->refusal = refusalText(refused.first().op, refused.first().text, page);
     return img;
 }
+
+QString PageImages::refusal() const { return m_kept->refusal; }
 
 QImage pageCanvas() {
     // Letter is the wider page, A4 the taller.
@@ -781,19 +950,33 @@ void warmPageDrawing() {
     PageImages(doc).image(0, 1);
 }
 
-void printDocument(const ReportDocument& doc, QPrinter& printer) {
-    refuseFiguresThatDoNotFit(doc);
+bool printDocument(const ReportDocument& doc, QPrinter& printer, const ExportProgress& progress) {
+    // A page the printer has is printed: every figure is judged before the first one goes.
+    const int pages = doc.pageCount();
+    FontCache fonts(doc);
+    const bool judged = writePages(
+        doc, progress,
+        [&](int page) {
+            const PageRef held = doc.page(page);
+            if (const std::optional<Refused> r = firstRefused(doc, page, *held, fonts))
+                refuseFigure(r->op, r->text, page);
+        },
+        0, 2 * pages);
+    if (!judged) return false;
     printer.setFullPage(true);
     QPainter p;
     if (!p.begin(&printer)) throw SvError(SvError::InvalidCall, QStringLiteral("the printer cannot start"));
     const double scale = printer.resolution() / kTwipsPerInch;
     p.scale(scale, scale);
-    FontCache fonts(doc);
-    for (int i = 0; i < doc.pageCount(); ++i) {
-        if (i > 0) printer.newPage();
-        paintPage(p, doc, i, fonts, TextDrawing::Painter);
-    }
+    const bool whole = writePages(
+        doc, progress,
+        [&](int page) {
+            if (page > 0) printer.newPage();
+            paintPage(p, doc, page, fonts, TextDrawing::Painter);
+        },
+        pages, 2 * pages);
     p.end();
+    return whole;
 }
 
 // Every text of the document gone through before a page is drawn, so that the PDF draws
@@ -801,7 +984,7 @@ void printDocument(const ReportDocument& doc, QPrinter& printer) {
 // a font the PDF embeds.
 // Each page gone through is a step of `steps` told to `progress`; false when it stopped them.
 bool gatherTexts(QPainter& p, const ReportDocument& doc, FontCache& fonts, ShapedText& shaping,
-                 const ExportProgress& progress, int steps) {
+                 const ExportProgress& progress, int steps, KeptRunFits& runs) {
     struct Gathering {
         ShapedText& shaping;
         ~Gathering() { shaping.setGathering(false); }
@@ -811,8 +994,8 @@ bool gatherTexts(QPainter& p, const ReportDocument& doc, FontCache& fonts, Shape
         doc, progress,
         [&](int i) {
             const PageRef held = doc.page(i);
-            for (const JoinedRun& j : joinedPageRuns(doc, i, *held, fonts, TextDrawing::Pdf))
-                drawPdfText(p, fonts, j.op, j.fit.font, j.fit.text);
+            for (const JoinedRun& j : joinedPageRuns(doc, i, *held, fonts, TextDrawing::Pdf, &runs))
+                drawRunInParts(p, fonts, j);
             for (const DrawOp& op : held->ops) {
                 if (op.kind != DrawOp::Kind::Text) continue;
                 // Texts of ASCII alone (amounts, dates, codes) are passed over: shaping seldom
@@ -827,7 +1010,6 @@ bool gatherTexts(QPainter& p, const ReportDocument& doc, FontCache& fonts, Shape
 }
 
 bool writePdf(const ReportDocument& doc, const QString& path, const ExportProgress& progress) {
-    refuseFiguresThatDoNotFit(doc);
     WholeFile file(path);
     QPdfWriter w(&file.device());
     w.setResolution(int(kTwipsPerInch));
@@ -841,13 +1023,18 @@ bool writePdf(const ReportDocument& doc, const QString& path, const ExportProgre
     if (!p.begin(&w)) file.failWriting();
     ShapedText& shaping = keptShaping(Shaping::Pdf);
     FontCache fonts(doc, &shaping);
-    // The texts are gone through, then the pages drawn: twice the pages in steps.
+    // The texts are gone through, then the pages drawn: twice the pages in steps. A figure a
+    // print refuses refuses the PDF as it is met: the file beside is left unfinished, and the
+    // file it was to replace as it was.
     const int pages = doc.pageCount();
+    // The runs of page figures that outgrow their items are measured while going through.
+    KeptRunFits runs;
     const auto drawPage = [&](int page) {
         if (page > 0) w.newPage();
-        paintPage(p, doc, page, fonts, TextDrawing::Pdf);
+        const QVector<Refused> refused = paintPage(p, doc, page, fonts, TextDrawing::Pdf, &runs);
+        if (!refused.isEmpty()) refuseFigure(refused.first().op, refused.first().text, page);
     };
-    const bool whole = gatherTexts(p, doc, fonts, shaping, progress, 2 * pages) &&
+    const bool whole = gatherTexts(p, doc, fonts, shaping, progress, 2 * pages, runs) &&
                        writePages(doc, progress, drawPage, pages, 2 * pages);
     p.end();
     if (whole) file.commit();
@@ -1238,9 +1425,13 @@ bool writeXlsx(const ReportDocument& doc, const QString& path, const ExportProgr
     const QString noFormat;
 
     // A column holding a figure past a number's exact digits holds every figure of it as the
-    // text the report shows: one kind in a column, and no figure written rounded.
+    // text the report shows: one kind in a column, and no figure written rounded. Such columns
+    // are looked for, a page a step, only where a figure may pass those digits.
+    const int pages = doc.pageCount();
+    const bool look = doc.mayHoldLongFigures();
+    const int steps = look ? 2 * pages : pages;
     QSet<int> textColumns;
-    for (int page = 0; page < doc.pageCount(); ++page) {
+    const auto lookAtColumns = [&](int page) {
         const PageRef held = doc.page(page);
         for (const Line& l : linesOf(doc, page, *held, page == 0)) {
             int lastCol = -1;
@@ -1251,60 +1442,65 @@ bool writeXlsx(const ReportDocument& doc, const QString& path, const ExportProgr
                     textColumns.insert(col);
             }
         }
-    }
+    };
 
     lxw_error err = LXW_NO_ERROR;
     int row = 0;
     Utf8Buffer utf8;
     SheetDates dates;
-    const bool whole = writePages(doc, progress, [&](int page) {
-        const PageRef held = doc.page(page);
-        for (const Line& l : linesOf(doc, page, *held, page == 0)) {
-            if (l.ops.isEmpty()) continue;
-            // A document longer than a sheet goes on in the next one.
-            if (row >= int(LXW_ROW_MAX)) {
-                ws = libxlsxwriter::workbook_add_worksheet(wb, nullptr);
-                if (!ws) {
-                    err = LXW_ERROR_MEMORY_MALLOC_FAILED;
-                    break;
+    const bool whole =
+        (!look || writePages(doc, progress, lookAtColumns, 0, steps)) &&
+        writePages(
+            doc, progress,
+            [&](int page) {
+                const PageRef held = doc.page(page);
+                for (const Line& l : linesOf(doc, page, *held, page == 0)) {
+                    if (l.ops.isEmpty()) continue;
+                    // A document longer than a sheet goes on in the next one.
+                    if (row >= int(LXW_ROW_MAX)) {
+                        ws = libxlsxwriter::workbook_add_worksheet(wb, nullptr);
+                        if (!ws) {
+                            err = LXW_ERROR_MEMORY_MALLOC_FAILED;
+                            break;
+                        }
+                        sheets << ws;
+                        row = 0;
+                    }
+                    int lastCol = -1;
+                    for (const Cell& cell : l.ops) {
+                        const DrawOp* op = cell.op;
+                        int col = qMax(columnOf(cell.rect.left()), lastCol + 1);
+                        lastCol = col;
+                        static const QVariant none;
+                        const QVariant& v = cell.joined ? none : op->value;
+                        const int type = v.typeId();
+                        if (type == QMetaType::QDate || type == QMetaType::QDateTime) {
+                            SheetDates::Date& d = dates.of(v);
+                            err = libxlsxwriter::worksheet_write_datetime(ws, lxw_row_t(row), lxw_col_t(col), &d.cell,
+                                                                          formats.of(*op, dateFormat));
+                            widths.fit(col, op->font, d.shown);
+                            continue;
+                        }
+                        if (const auto number = numberOf(*op, v); number && !textColumns.contains(col)) {
+                            widths.fit(col, op->font, cell.text);
+                            err = libxlsxwriter::worksheet_write_number(
+                                ws, lxw_row_t(row), lxw_col_t(col), *number,
+                                formats.of(*op, isNumberPattern(op->format) ? op->format : noFormat));
+                        } else {
+                            const char* text = cell.joined || op->page == PageSummary::None
+                                                   ? utf8.of(cell.joined ? cell.text : op->text)
+                                                   : utf8.of(doc.textOf(*op, page));
+                            err = libxlsxwriter::worksheet_write_string(ws, lxw_row_t(row), lxw_col_t(col), text,
+                                                                        formats.of(*op, noFormat));
+                        }
+                        if (err != LXW_NO_ERROR) break;
+                    }
+                    ++row;
+                    if (err != LXW_NO_ERROR) break;
                 }
-                sheets << ws;
-                row = 0;
-            }
-            int lastCol = -1;
-            for (const Cell& cell : l.ops) {
-                const DrawOp* op = cell.op;
-                int col = qMax(columnOf(cell.rect.left()), lastCol + 1);
-                lastCol = col;
-                static const QVariant none;
-                const QVariant& v = cell.joined ? none : op->value;
-                const int type = v.typeId();
-                if (type == QMetaType::QDate || type == QMetaType::QDateTime) {
-                    SheetDates::Date& d = dates.of(v);
-                    err = libxlsxwriter::worksheet_write_datetime(ws, lxw_row_t(row), lxw_col_t(col), &d.cell,
-                                                                  formats.of(*op, dateFormat));
-                    widths.fit(col, op->font, d.shown);
-                    continue;
-                }
-                if (const auto number = numberOf(*op, v); number && !textColumns.contains(col)) {
-                    widths.fit(col, op->font, cell.text);
-                    err = libxlsxwriter::worksheet_write_number(
-                        ws, lxw_row_t(row), lxw_col_t(col), *number,
-                        formats.of(*op, isNumberPattern(op->format) ? op->format : noFormat));
-                } else {
-                    const char* text = cell.joined || op->page == PageSummary::None
-                                           ? utf8.of(cell.joined ? cell.text : op->text)
-                                           : utf8.of(doc.textOf(*op, page));
-                    err = libxlsxwriter::worksheet_write_string(ws, lxw_row_t(row), lxw_col_t(col), text,
-                                                                formats.of(*op, noFormat));
-                }
-                if (err != LXW_NO_ERROR) break;
-            }
-            ++row;
-            if (err != LXW_NO_ERROR) break;
-        }
-        return err == LXW_NO_ERROR;
-    });
+                return err == LXW_NO_ERROR;
+            },
+            steps - pages, steps);
     if (!whole) {
         // The library's free leaves each sheet's spool of rows open (and its disk held).
         for (lxw_worksheet* sheet : sheets)
@@ -1331,9 +1527,8 @@ bool writeXlsx(const ReportDocument& doc, const QString& path, const ExportProgr
     // and its nameless file beside goes with it, the file it was to replace untouched.
     std::future<lxw_error> packing =
         std::async(std::launch::async, [wb, kept] { return libxlsxwriter::workbook_close(wb); });
-    const int pages = doc.pageCount();
     while (packing.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready)
-        if (progress && !progress(pages, pages)) {
+        if (progress && !progress(steps, steps)) {
             giveUpPacking(std::move(packing));
             return false;
         }

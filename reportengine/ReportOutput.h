@@ -48,20 +48,28 @@ public:
     // image's memory costs the first page a fault per page of memory), otherwise in a new
     // image.
     QImage image(int page, double zoom, QImage canvas);
+    // What a print of the document says of the page drawn last: the refusal of its first
+    // figure a print cannot hold (marked on its image), empty when the page has none.
+    QString refusal() const;
 
 private:
     struct Kept;
     const ReportDocument& m_doc;
     std::unique_ptr<Kept> m_kept;
 };
-// Every page on a printer set up by the caller (paper, orientation, device).
-void printDocument(const ReportDocument& doc, QPrinter& printer);
-
 // Told before each step of an export (0-based, of `steps`): a page written, and for a PDF
-// first each page's texts gone through, so twice its pages. While a workbook is packed after
-// its last page it is told `steps` of `steps` again and again. False stops the export, which
-// then leaves no file (and a file it was to replace as it was).
+// first each page's texts gone through, so twice its pages (so too a workbook whose figures
+// may pass a spreadsheet number's digits: first each page's columns looked at). While a
+// workbook is packed after its last page it is told `steps` of `steps` again and again. False
+// stops the export, which then leaves no file (and a file it was to replace as it was).
 using ExportProgress = std::function<bool(int step, int steps)>;
+
+// Every page on a printer set up by the caller (paper, orientation, device), told to
+// `progress` as twice its pages: each page's figures judged before the printer gets the first
+// one (a figure it cannot hold refuses the print, see refuseFiguresThatDoNotFit), then each
+// page drawn. False when stopped: while judging, nothing is printed; while drawing, the pages
+// drawn are.
+bool printDocument(const ReportDocument& doc, QPrinter& printer, const ExportProgress& progress = {});
 
 // The files, their pages told to `progress`; false when stopped.
 bool writePdf(const ReportDocument& doc, const QString& path, const ExportProgress& progress = {});
@@ -82,7 +90,9 @@ Decimal largestPrintedAmount();
 // Throws SvError, in Thai naming the figure, its item, its section and its page, when a
 // figure of the document does not fit its item even at the smallest size a reader reads:
 // a print or PDF of it is refused, never printed with a figure over its neighbour.
-// printDocument and writePdf ask it first.
+// printDocument judges every page so before the printer gets one; writePdf judges each page
+// as it draws it and leaves no file; the preview marks such a figure and says so
+// (PageImages::refusal).
 void refuseFiguresThatDoNotFit(const ReportDocument& doc);
 // The least width of a money field in `format` that holds the largest printed amount and
 // its negative in the font a layout gives the field, regular or bold: at the smallest size

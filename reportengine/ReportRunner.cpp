@@ -8,6 +8,7 @@
 #include "reportengine/ReportEngine.h"
 #include "reportengine/ReportViewer.h"
 #include "session/ShownFailure.h"
+#include "widgets/modCommonDlg.h"
 
 #include <QApplication>
 #include <QDir>
@@ -33,6 +34,12 @@ bool ReportRunner::printerSetup(QWidget* parent) {
     QPrinter printer;
     if (const auto kept = m_profile.read()) applyToPrinter(*kept, printer);
     QPageSetupDialog dialog(&printer, parent);
+    // Paper and orientation only: a layout's items stand where it places them on its paper, its
+    // figures sized to the room that leaves, and a print draws the whole page, so a margin typed
+    // here would be taken by nothing. Its boxes are not offered.
+    for (const char* box : {"topMargin", "bottomMargin", "leftMargin", "rightMargin"})
+        if (auto* margin = dialog.findChild<QWidget*>(QLatin1String(box)))
+            if (QWidget* group = margin->parentWidget(); group && group != &dialog) group->hide();
     if (dialog.exec() != QDialog::Accepted) return false;
     QString why;
     if (!m_profile.write(settingsOf(printer), &why)) {
@@ -102,7 +109,9 @@ void ReportRunner::output(const ReportDocument& doc, const OutputChoice& choice,
                 applySettings(*s, l, &printer);
             }
             printer.setPageOrientation(doc.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
-            if (askPrinter(printer)) printDocument(doc, printer);
+            if (!askPrinter(printer)) break;
+            const std::unique_ptr<QProgressDialog> meter = runMeter(kPrintMeterText, parent);
+            printDocument(doc, printer, meterProgress(*meter));
             break;
         }
         case Output::File:
@@ -113,9 +122,10 @@ void ReportRunner::output(const ReportDocument& doc, const OutputChoice& choice,
 
 bool ReportRunner::writeFile(const ReportDocument& doc, const OutputChoice& choice, QProgressDialog& meter) {
     meter.setLabelText(kExportMeterText);
-    if (meter.wasCanceled() ||
-        !exportDocument(doc, choice.kind, exportPath(choice.fileName, doc.name, choice.kind), meterProgress(meter)))
-        return false;
+    const QString path = exportPath(choice.fileName, doc.name, choice.kind);
+    if (meter.wasCanceled() || !exportDocument(doc, choice.kind, path, meterProgress(meter))) return false;
+    // The next export, of any report or form, proposes this folder.
+    keepExportFolder(path);
     meter.reset();
     MsgBox(QStringLiteral("นำข้อมูลออก เสร็จเรียบร้อย.."), MsgStyle::OkOnly + MsgStyle::Information);
     return true;

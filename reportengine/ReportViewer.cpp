@@ -176,6 +176,14 @@ ReportViewer::ReportViewer(QWidget* parent) : QDialog(parent), m_images(std::mak
         contentsView->setVisible(on);
     });
 
+    refusalView = new QLabel(this);
+    refusalView->setObjectName(QStringLiteral("refusalView"));
+    refusalView->setWordWrap(true);
+    refusalView->setContentsMargins(6, 4, 6, 4);
+    refusalView->setStyleSheet(QStringLiteral("color: #b00000; background: #fff0f0;"));
+    refusalView->hide();
+    layout->addWidget(refusalView);
+
     m_scroll = new QScrollArea(split);
     m_scroll->setAlignment(Qt::AlignHCenter);
     m_scroll->setBackgroundRole(QPalette::Dark);
@@ -357,6 +365,9 @@ void ReportViewer::drawPage() {
         return;
     pageView->setPixmap(QPixmap::fromImage(m_images->image(m_page, m_zoom, std::exchange(m_canvas, QImage()))));
     pageView->adjustSize();
+    const QString refusal = m_images->refusal();
+    refusalView->setText(refusal);
+    if (refusalView->isHidden() != refusal.isEmpty()) refusalView->setVisible(!refusal.isEmpty());
     m_drawnPage = m_page;
     m_drawnZoom = m_zoom;
     m_drawnCount = m_doc.showsPageCount(m_page) ? m_doc.pageCount() : -1;
@@ -392,7 +403,8 @@ void ReportViewer::print() {
     printer.setPageOrientation(m_doc.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
     if (!askPrinter(printer)) return;
     try {
-        printDocument(m_doc, printer);
+        const std::unique_ptr<QProgressDialog> meter = runMeter(kPrintMeterText, this);
+        printDocument(m_doc, printer, meterProgress(*meter));
     } catch (const std::exception& e) {
         us_show_error(QStringLiteral("miFPrint_Click"), e);
     }
@@ -400,6 +412,7 @@ void ReportViewer::print() {
 
 const QString kExportMeterText = QStringLiteral("กำลังนำข้อมูลออก...");
 const QString kBuildMeterText = QStringLiteral("กำลังสร้างรายงาน...");
+const QString kPrintMeterText = QStringLiteral("กำลังพิมพ์รายงาน...");
 
 ExportProgress meterProgress(QProgressDialog& meter) {
     auto pumped = std::make_shared<QElapsedTimer>();
@@ -437,7 +450,7 @@ void ReportViewer::exportTo(ExportKind kind) {
     QString fileName, fileTitle, filter = QString::fromLatin1(entry->filter);
     int filterIndex = 1, flags = 0;
     try {
-        if (!uf_show_savefile(fileName, fileTitle, true, filter, filterIndex, QString(),
+        if (!uf_show_savefile(fileName, fileTitle, true, filter, filterIndex, exportFolder(),
                               QString::fromLatin1(entry->title), QString::fromLatin1(entry->ext), this, flags))
             return;
         // A long export shows its meter over the window and may be cancelled: first the
@@ -455,6 +468,7 @@ void ReportViewer::exportTo(ExportKind kind) {
         }
         refresh();
         if (m_doc.pageCount() > 0 && !exportDocument(m_doc, kind, fileName, meterProgress(meter))) return;
+        keepExportFolder(fileName);
         meter.reset();
     } catch (const std::exception& e) {
         showFailure(QString::fromLatin1(entry->handler), e, DbWork::Export);

@@ -31,6 +31,8 @@ namespace rpt {
 extern const QString kExportMeterText;
 // The meter of a report being built ("กำลังสร้างรายงาน...").
 extern const QString kBuildMeterText;
+// The meter of a report going to the printer ("กำลังพิมพ์รายงาน...").
+extern const QString kPrintMeterText;
 ExportProgress meterProgress(QProgressDialog& meter);
 // A run's meter over `parent` showing `text`: window-modal, titled as the program's boxes,
 // shown once the run has taken half a second, and kept up at its end until reset.
@@ -95,6 +97,9 @@ public:
     QComboBox* zoomBox = nullptr;
     QLineEdit* findBox = nullptr;
     QLabel* pageView = nullptr;
+    // Over the page: what a print of the report says of the page shown, when a figure of it
+    // cannot be printed (marked on the page); hidden otherwise.
+    QLabel* refusalView = nullptr;
 
 protected:
     void closeEvent(QCloseEvent* e) override;

@@ -23,6 +23,13 @@ QString nameFilterOf(const SaveFileFilterEntry& entry) {
     return entry.description + QStringLiteral(" (") + patterns.join(u' ') + u')';
 }
 
+// A default extension as given, its leading "." or "*." left out ("*.PDF" and ".PDF": "PDF").
+QString bareExtension(QString ext) {
+    if (ext.startsWith(u'*')) ext.remove(0, 1);
+    if (ext.startsWith(u'.')) ext.remove(0, 1);
+    return ext;
+}
+
 SaveFileAnswer runFileDialog(const SaveFileRequest& request) {
     SaveFileAnswer answer;
     QFileDialog dialog(request.owner);
@@ -32,9 +39,7 @@ SaveFileAnswer runFileDialog(const SaveFileRequest& request) {
     prepareFileDialog(dialog, request.initialFolder);
     dialog.setOption(QFileDialog::DontConfirmOverwrite, !(request.flags & OFN_OVERWRITEPROMPT));
     dialog.setOption(QFileDialog::HideNameFilterDetails, true);
-    QString suffix = request.defaultExt;
-    if (suffix.startsWith(u'.')) suffix.remove(0, 1);
-    dialog.setDefaultSuffix(suffix);
+    dialog.setDefaultSuffix(bareExtension(request.defaultExt));
     // The option bits, which the chooser does not show.
     dialog.setProperty("flags", request.flags);
 
@@ -85,6 +90,10 @@ QString chooseFile(QWidget* owner, const QString& title, const QString& start, c
     dialog.setAcceptMode(kind == FileChoice::Save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(kind == FileChoice::Save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     if (!filter.isEmpty()) dialog.setNameFilter(filter);
+    // A name typed without an extension is saved with the filter's first ("*.pdf": "pdf").
+    static const QRegularExpression firstExtension(QStringLiteral("\\*\\.(\\w+)"));
+    if (const QRegularExpressionMatch m = firstExtension.match(filter); kind == FileChoice::Save && m.hasMatch())
+        dialog.setDefaultSuffix(m.captured(1));
     const QString path = QDir::fromNativeSeparators(start.trimmed());
     const QFileInfo info(path);
     const bool folder = path.isEmpty() || info.isDir();
@@ -112,8 +121,7 @@ int savefileDialogFlags(int flags, bool overwritePrompt) {
 }
 
 QString savefileApplyDefaultExtension(const QString& path, const QString& defaultExt) {
-    QString ext = defaultExt;
-    if (ext.startsWith(u'.')) ext.remove(0, 1);
+    const QString ext = bareExtension(defaultExt);
     const QString name = path.section(QRegularExpression(QStringLiteral("[/\\\\]")), -1);
     if (ext.isEmpty() || name.isEmpty() || name.contains(u'.')) return path;
     return path + u'.' + ext;
@@ -162,8 +170,7 @@ bool uf_show_savefile(QString& fileName, QString& fileTitle, bool overwritePromp
         filter.clear();
     }
     int bits = request.flags;
-    QString ext = defaultExt;
-    if (ext.startsWith(u'.')) ext.remove(0, 1);
+    const QString ext = bareExtension(defaultExt);
     if (!ext.isEmpty() && extensionOf(fileName).compare(ext, Qt::CaseInsensitive) != 0) bits |= OFN_EXTENSIONDIFFERENT;
     flags = bits;
     return true;
@@ -175,15 +182,14 @@ const QString kExportFolderKey = QStringLiteral("Folder");
 }  // namespace
 
 QString exportFolder() {
-    // A build's exports go beside its program; an installed program's folder is the
-    // administrator's, so an account's exports go where it exported last, or to its home.
-    if (!installedForMachine()) return programFolder();
+    // Where this account exported last; before that, a build's exports go beside its program,
+    // an installed program's (whose folder is the administrator's) to the account's home.
     const QString last = GetSetting(kAppTitle, kExportSection, kExportFolderKey);
-    return !last.isEmpty() && QFileInfo(last).isDir() ? last : QDir::homePath();
+    if (!last.isEmpty() && QFileInfo(last).isDir()) return last;
+    return installedForMachine() ? QDir::homePath() : programFolder();
 }
 
 void keepExportFolder(const QString& writtenFile) {
-    if (installedForMachine())
-        SaveSetting(kAppTitle, kExportSection, kExportFolderKey,
-                    QFileInfo(QDir::fromNativeSeparators(writtenFile)).absolutePath());
+    SaveSetting(kAppTitle, kExportSection, kExportFolderKey,
+                QFileInfo(QDir::fromNativeSeparators(writtenFile)).absolutePath());
 }

@@ -29,7 +29,7 @@ QList<SaveFileFilterEntry> savefileFilterEntries(const QString& filter);
 // overwrite prompt added when asked, the read-only box always hidden.
 int savefileDialogFlags(int flags, bool overwritePrompt);
 // The chosen path with the default extension appended when the file name has none
-// (a leading "." of the extension is ignored; an empty extension appends nothing).
+// (a leading "." or "*." of the extension is ignored; an empty extension appends nothing).
 QString savefileApplyDefaultExtension(const QString& path, const QString& defaultExt);
 
 class QFileDialog;
@@ -38,16 +38,18 @@ class QFileDialog;
 // follow its accept mode), opening in the data folder unless a folder is given.
 void prepareFileDialog(QFileDialog& dialog, const QString& folder = QString());
 
-// The folder an export of the account's (a result list, a preview's PDF) proposes: the
-// program folder for a build; once installed, the folder this account exported to last, or
-// its home. keepExportFolder() keeps the folder of a file just written as that last folder.
+// The folder an export of the account's (a report's file, a result list, a preview's PDF)
+// proposes: the folder this account exported to last; before that, the program folder for a
+// build, its home once installed. keepExportFolder() keeps the folder of a file just written as
+// that last folder.
 QString exportFolder();
 void keepExportFolder(const QString& writtenFile);
 
 enum class FileChoice { Open, Save };
 // Asks for a file in the program's chooser. start is a folder, or a file whose folder
 // opens with its name proposed; the data folder when empty. filter as the chooser
-// takes it ("แฟ้มสำรองข้อมูล (*.zip)"). The chosen path, or empty text on cancel.
+// takes it ("แฟ้มสำรองข้อมูล (*.zip)"); a file saved under a name typed without an
+// extension takes the filter's first. The chosen path, or empty text on cancel.
 QString chooseFile(QWidget* owner, const QString& title, const QString& start, const QString& filter,
                    FileChoice kind = FileChoice::Open);
 

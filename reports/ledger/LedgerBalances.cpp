@@ -24,13 +24,16 @@ protected:
     using LedgerFrame::LedgerFrame;
 
     // The headings: the account's two, each pair's caption over it, debit and credit under it.
+    // A caption's arrows reach across the room it has always had, centred over its pair, so
+    // that they stand apart from the next pair's.
     void pairHeadings(const char* const (&pairs)[3]) {
         heading(QStringLiteral("Label9"), 45, 1980, 930, t("รหัสผังบัญชี"));
         heading(QStringLiteral("Label17"), 990, 1980, kColumns[0] - 1005, t("ชื่อผังบัญชี"));
+        constexpr double kCaptionWidth = 2338;
         const char* const groups[3] = {"Label21", "Label22", "Label23"};
         for (int i = 0; i < 3; ++i)
-            heading(QString::fromLatin1(groups[i]), kColumns[2 * i], 1680, 2 * kColumnWidth, t(pairs[i]),
-                    Align::Center);
+            heading(QString::fromLatin1(groups[i]), kColumns[2 * i] + (2 * kColumnWidth - kCaptionWidth) / 2, 1680,
+                    kCaptionWidth, t(pairs[i]), Align::Center);
         const char* const labels[6] = {"Label26", "Label27", "Label24", "Label25", "Label18", "Label20"};
         for (int i = 0; i < 6; ++i)
             heading(QString::fromLatin1(labels[i]), kColumns[i], 1980, kColumnWidth,

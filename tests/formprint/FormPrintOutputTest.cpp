@@ -298,6 +298,34 @@ TEST_F(FormPrintOutputTest, ThePreviewsPdfProposesTheAccountsLastExportFolder) {
     qputenv("HOME", oldHome);
 }
 
+// A build's preview "บันทึก PDF" proposes the folder a report was last exported to (the
+// program's folder only before any), and a name typed there without ".pdf" is saved with it.
+TEST_F(FormPrintOutputTest, ABuildsPreviewPdfProposesTheLastExportFolderAndSavesAPdf) {
+    ScopedAnswers answering;
+    QTemporaryDir program, exported;
+    ASSERT_TRUE(program.isValid() && exported.isValid());
+    setProgramFolder(program.path());
+    DeleteSetting(kAppTitle, QStringLiteral("ExportList"));
+    keepExportFolder(exported.path() + QStringLiteral("/trial.PDF"));
+    QStringList proposed;
+    answering.saveFile([&](const SaveFileRequest& r) {
+        proposed << r.initialFolder;
+        return SaveFileAnswer{true, exported.path() + QStringLiteral("/form"), 1};
+    });
+    {
+        Rows source(2);
+        FormPrintJob job(writeTemplate(QStringLiteral("P.VOU"), QStringLiteral("A4"), 10), &source);
+        frmFormPrint w(job);
+        w.uf_Print2Screen();
+        w.actPdf->trigger();
+    }
+    EXPECT_EQ(proposed, QStringList{exported.path()});
+    EXPECT_GT(QFileInfo(exported.path() + QStringLiteral("/form.pdf")).size(), 0);
+    EXPECT_FALSE(QFileInfo::exists(exported.path() + QStringLiteral("/form")));
+    DeleteSetting(kAppTitle, QStringLiteral("ExportList"));
+    setProgramFolder(QString());
+}
+
 TEST_F(FormPrintOutputTest, PreviewWindowPagesZoomsPrintsAndCloses) {
     ScopedAnswers answering;
     Rows source(25);

@@ -514,6 +514,14 @@ protected:
     }
 
     std::unique_ptr<PrintSource> debt(DebtKind kind) {
+        // An adjustment refers to a creation of its person by its delivery number: one of the
+        // same amount is stored before it.
+        if (const DebtKindRow& row = debtKind(kind); !row.isCreation()) {
+            const QString adjusted = docno;
+            docno = QStringLiteral("CR-") + adjusted;
+            debt(row.side == Side::Sales ? DebtKind::ReceivableCreation : DebtKind::PayableCreation);
+            docno = adjusted;
+        }
         // The invoice a note corrects: of twice the note's amount when printed at one.
         conn.Execute(QStringLiteral("UPDATE tb_vat_doctax SET amount = ? WHERE taxno = 'INV-9'"),
                      {QVariant::fromValue(amount ? figures().gross * Decimal(2) : Decimal(5000))});
@@ -843,125 +851,153 @@ private:
     QSet<int> m_fields;
 };
 
-// Every template printed at amounts an office meets up to a document's total of
+// The shipped templates that print amounts, each a case of the suite below.
+QStringList templatesWithAmounts() {
+    QStringList out;
+    for (const QString& name : defaultTemplateNames()) {
+        const QString code = printCodeOf(name);
+        if (code != QLatin1String("LT") && code != QLatin1String("W6")) out << name;  // no amount printed
+    }
+    return out;
+}
+
+// One shipped template of templatesWithAmounts() a test.
+class ShippedTemplateAmountsTest : public ShippedTemplateLayoutTest {};
+
+// A template printed at amounts an office meets up to a document's total of
 // 99,999,999,999.99, with a discount where the document has one: the amount in words and
 // every figure inside its room and the paper, no text over another, the figures adding up
 // to the total, the total whole in the PDF and every figure of the PDF whole on one row
 // with its two places, clear of its neighbours and of the rules beside it, never below
-// 7 pt. Then with every number field at the largest its source holds: printed so, or
-// refused as a whole in Thai naming each figure that cannot be, nothing printed.
-TEST_P(ShippedTemplateLayoutTest, EveryAmountStaysInsideItsRoomAndTheFiguresAddUp) {
+// 7 pt, a rate at its template's size with its " %" a blank after it. Past that total, and
+// with every number field at the largest its source holds: printed so, or refused as a whole
+// in Thai naming each figure that cannot be, nothing printed.
+TEST_P(ShippedTemplateAmountsTest, EveryAmountStaysInsideItsRoomAndTheFiguresAddUp) {
     for (const char* t : {"tb_ar_person", "tb_ap_person"})
         conn.Execute(
             QStringLiteral("INSERT INTO %1 (id, prefixid, name) VALUES ('C03', '01', ?)").arg(QLatin1String(t)),
             {u8("ลูกค้ารายใหญ่")});
     static const QRegularExpression places(QStringLiteral("\\d\\.(\\d*)"));
-    // The largest stored amount as a field's pattern shows it ("100,000,000,000,000.00", a
-    // count's "100000000000000").
-    static const QRegularExpression refusal(u8("^พิมพ์ไม่ได้: ตัวเลข 100[0,]*(\\.00)? ของช่อง &N\\d+ "));
-    for (const QString& name : defaultTemplateNames()) {
-        const QString code = printCodeOf(name);
-        if (code == QLatin1String("LT") || code == QLatin1String("W6")) continue;  // no amount printed
-        const char* const amounts[] = {"123456.78",      "377777.77",      "1234567.89",    "7777777.77",
-                                       "77777777.77",    "987654321.99",   "3177777777.77", "12345678901.23",
-                                       "20512031609.40", "99999999999.99", nullptr};
-        for (const char* a : amounts) {
-            const bool largest = a == nullptr;
-            amount = dec(largest ? "99999999999.99" : a);
-            SCOPED_TRACE((name + QStringLiteral(" at ") +
-                          (largest ? QStringLiteral("the largest each field's source holds") : QLatin1String(a)))
-                             .toStdString());
-            auto [document, lines] = documentFor(code, 0);
-            ASSERT_TRUE(document) << "no document for the template";
-            LargestFigures atLargest(*document, numberFields(name));
-            PrintSource* source = largest ? &atLargest : document.get();
-            FormPrintJob job(name, source);
-            QVector<PrintDiagnostic> failed;
-            job.setDiagnosticHandler([&](const PrintDiagnostic& d) { failed << d; });
-            PageList pages;
-            const bool printed = job.run(pages);
-            const QString pdf = tempPath() + QStringLiteral("/amount.pdf");
-            QFile::remove(pdf);
-            if (largest && !printed) {
-                // Refused: each figure named with its field and line, and nothing printed.
-                EXPECT_TRUE(pages.pages.isEmpty());
-                ASSERT_FALSE(failed.isEmpty());
-                for (const PrintDiagnostic& d : failed) {
-                    EXPECT_GT(d.line, 0) << d.text().toStdString();
-                    EXPECT_TRUE(refusal.match(d.message).hasMatch()) << d.text().toStdString();
-                }
-                EXPECT_FALSE(printToPdf(job, pdf));
-                EXPECT_FALSE(QFileInfo(pdf).size() > 0) << "a refused print wrote a PDF";
-                continue;
+    // A figure as a field's pattern shows it ("100,000,000,000,000.00", a count's
+    // "100000000000000"), the largest stored amount or the total past the forms' room.
+    static const QRegularExpression refusal(u8("^พิมพ์ไม่ได้: ตัวเลข (100[0,]*(\\.00)?|[\\d,]+\\.\\d\\d) ของช่อง &N\\d+ "));
+    const QString name = caseName();
+    const QString code = printCodeOf(name);
+    // The last two past what the forms give room for: printed whole and clear, or refused.
+    const char* const amounts[] = {"123456.78",      "377777.77",      "1234567.89",      "7777777.77",
+                                   "77777777.77",    "987654321.99",   "3177777777.77",   "12345678901.23",
+                                   "20512031609.40", "99999999999.99", "123456789012.34", nullptr};
+    for (const char* a : amounts) {
+        const bool largest = a == nullptr;
+        amount = dec(largest ? "99999999999.99" : a);
+        const bool mayRefuse = largest || *amount > dec("99999999999.99");
+        SCOPED_TRACE((name + QStringLiteral(" at ") +
+                      (largest ? QStringLiteral("the largest each field's source holds") : QLatin1String(a)))
+                         .toStdString());
+        auto [document, lines] = documentFor(code, 0);
+        ASSERT_TRUE(document) << "no document for the template";
+        LargestFigures atLargest(*document, numberFields(name));
+        PrintSource* source = largest ? &atLargest : document.get();
+        FormPrintJob job(name, source);
+        QVector<PrintDiagnostic> failed;
+        job.setDiagnosticHandler([&](const PrintDiagnostic& d) { failed << d; });
+        PageList pages;
+        const bool printed = job.run(pages);
+        const QString pdf = tempPath() + QStringLiteral("/amount.pdf");
+        QFile::remove(pdf);
+        if (mayRefuse && !printed) {
+            // Refused: each figure named with its field and line, and nothing printed.
+            EXPECT_TRUE(pages.pages.isEmpty());
+            ASSERT_FALSE(failed.isEmpty());
+            for (const PrintDiagnostic& d : failed) {
+                EXPECT_GT(d.line, 0) << d.text().toStdString();
+                EXPECT_TRUE(refusal.match(d.message).hasMatch()) << d.text().toStdString();
             }
-            if (!printed) {
-                QStringList why;
-                for (const PrintDiagnostic& d : failed) why << d.text();
-                ADD_FAILURE() << "refused: " << why.join(QLatin1Char('\n')).toStdString();
-                continue;
-            }
-            EXPECT_TRUE(failed.isEmpty()) << failed.value(0).text().toStdString();
-            QStringList faults;
-            bool total = false;
-            QVector<PdfRule> rules;
-            for (qsizetype p = 0; p < pages.pages.size(); ++p) {
-                const PrintedPage& page = pages.pages[p];
-                faults << layoutFaults(page);
-                const QVector<LaidText> texts = laidTexts(page);
-                if (!largest) faults << figuresThatDoNotAddUp(texts);
-                faults << cutOrOutsideTheForm(page, texts);
-                for (const LaidText& t : texts) total = total || t.text.contains(u8("บาท"));
-                for (const PageOp& op : page.ops)
-                    if (op.kind == PageOp::Kind::Line && std::abs(op.from.x() - op.to.x()) < 1)
-                        rules.append({int(p), op.from.x() / 20, std::min(op.from.y(), op.to.y()) / 20,
-                                      std::max(op.from.y(), op.to.y()) / 20});
-            }
-            EXPECT_TRUE(total) << "no amount in words printed";
-            // The PDF's words, as a reader finds them, end inside the form's frame too.
-            double frame = 0;
-            for (const PageOp& op : pages.pages.value(0).ops)
-                if (op.kind == PageOp::Kind::Line) frame = std::max({frame, op.from.x(), op.to.x()});
-            ASSERT_TRUE(printToPdf(job, pdf));
-            const QVector<PdfWord> words = pdfWords(pdf);
-            bool totalWhole = largest;
-            for (const PdfWord& w : words) {
-                if (w.x1 * 20 > frame + 12)
-                    faults << QStringLiteral("a PDF word past the frame's rule at %1: \"%2\" to %3")
-                                  .arg(frame)
-                                  .arg(w.text)
-                                  .arg(w.x1 * 20, 0, 'f', 0);
-                // Every figure of the forms shows two places: one short of them was cut.
-                if (const QRegularExpressionMatch m = places.match(w.text); m.hasMatch() && m.capturedLength(1) != 2)
-                    faults << QStringLiteral("a PDF figure without its two places: \"%1\"").arg(w.text);
-                totalWhole = totalWhole || w.text == formatNumber(*amount, QStringLiteral("#,##0.00"));
-            }
-            EXPECT_TRUE(totalWhole) << "the document's total not printed whole";
-            // A rate's "%" stands a blank after its figure (its own side room besides), as a reader reads "7.00 %".
-            for (const PdfWord& w : words) {
-                if (w.text != QLatin1String("%")) continue;
-                const bool beside = std::any_of(words.cbegin(), words.cend(), [&](const PdfWord& o) {
-                    return o.page == w.page && std::abs(o.y1 - w.y1) < 2 && places.match(o.text).hasMatch() &&
-                           w.x0 - o.x1 > 0 && w.x0 - o.x1 < 8;
-                });
-                if (beside) continue;
-                QStringList row;
-                for (const PdfWord& o : words)
-                    if (o.page == w.page && std::abs(o.y1 - w.y1) < 2)
-                        row << QStringLiteral("\"%1\" %2-%3").arg(o.text).arg(o.x0, 0, 'f', 1).arg(o.x1, 0, 'f', 1);
-                faults << QStringLiteral("a \"%\" not beside its rate: ") + row.join(QStringLiteral(", "));
-            }
-            faults << unreadableFigures(words, rules);
-            // Every text of the PDF in a size a reader reads: a text too long for its room
-            // goes on more lines or the template gives it the room.
-            const QVector<PdfTextSize> sizes = pdfTextSizes(pdf);
-            ASSERT_FALSE(sizes.isEmpty());
-            for (const PdfTextSize& t : sizes)
-                if (t.points < 0)
-                    faults << QStringLiteral("the PDF's texts not read");
-                else if (t.points < kSmallestPointSize - 0.01)
-                    faults << QStringLiteral("a PDF text at %1 pt, at %2,%3 pt").arg(t.points).arg(t.x).arg(t.y);
-            EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+            EXPECT_FALSE(printToPdf(job, pdf));
+            EXPECT_FALSE(QFileInfo(pdf).size() > 0) << "a refused print wrote a PDF";
+            continue;
         }
+        if (!printed) {
+            QStringList why;
+            for (const PrintDiagnostic& d : failed) why << d.text();
+            ADD_FAILURE() << "refused: " << why.join(QLatin1Char('\n')).toStdString();
+            continue;
+        }
+        EXPECT_TRUE(failed.isEmpty()) << failed.value(0).text().toStdString();
+        QStringList faults;
+        bool total = false;
+        QVector<PdfRule> rules;
+        for (qsizetype p = 0; p < pages.pages.size(); ++p) {
+            const PrintedPage& page = pages.pages[p];
+            faults << layoutFaults(page);
+            const QVector<LaidText> texts = laidTexts(page);
+            if (!largest) faults << figuresThatDoNotAddUp(texts);
+            faults << cutOrOutsideTheForm(page, texts);
+            for (const LaidText& t : texts) total = total || t.text.contains(u8("บาท"));
+            for (const PageOp& op : page.ops)
+                if (op.kind == PageOp::Kind::Line && std::abs(op.from.x() - op.to.x()) < 1)
+                    rules.append({int(p), op.from.x() / 20, std::min(op.from.y(), op.to.y()) / 20,
+                                  std::max(op.from.y(), op.to.y()) / 20});
+        }
+        EXPECT_TRUE(total) << "no amount in words printed";
+        // The PDF's words, as a reader finds them, end inside the form's frame too.
+        double frame = 0;
+        for (const PageOp& op : pages.pages.value(0).ops)
+            if (op.kind == PageOp::Kind::Line) frame = std::max({frame, op.from.x(), op.to.x()});
+        ASSERT_TRUE(printToPdf(job, pdf));
+        const QVector<PdfWord> words = pdfWords(pdf);
+        const QVector<PdfTextSize> sizes = pdfTextSizes(pdf);
+        bool totalWhole = largest;
+        for (const PdfWord& w : words) {
+            if (w.x1 * 20 > frame + 12)
+                faults << QStringLiteral("a PDF word past the frame's rule at %1: \"%2\" to %3")
+                              .arg(frame)
+                              .arg(w.text)
+                              .arg(w.x1 * 20, 0, 'f', 0);
+            // Every figure of the forms shows two places: one short of them was cut.
+            if (const QRegularExpressionMatch m = places.match(w.text); m.hasMatch() && m.capturedLength(1) != 2)
+                faults << QStringLiteral("a PDF figure without its two places: \"%1\"").arg(w.text);
+            totalWhole = totalWhole || w.text == formatNumber(*amount, QStringLiteral("#,##0.00"));
+        }
+        EXPECT_TRUE(totalWhole) << "the document's total not printed whole";
+        // A rate's "%" stands a blank after its figure (its own side room besides), as a reader reads
+        // "7.00 %", and the rate is printed at the size of the " %" its template sets beside it.
+        const auto sizeAt = [&](const PdfWord& w, double from, double to) {
+            for (const PdfTextSize& t : sizes)
+                if (t.x > from - 0.6 && t.x < to + 0.6 && t.y >= w.y0 - 0.5 && t.y <= w.y1 + 0.5) return t.points;
+            return -1.0;
+        };
+        for (const PdfWord& w : words) {
+            if (w.text != QLatin1String("%")) continue;
+            const auto rate = std::find_if(words.cbegin(), words.cend(), [&](const PdfWord& o) {
+                return o.page == w.page && std::abs(o.y1 - w.y1) < 2 && places.match(o.text).hasMatch() &&
+                       w.x0 - o.x1 > 0 && w.x0 - o.x1 < 8;
+            });
+            if (rate != words.cend()) {
+                const double rateSize = sizeAt(*rate, rate->x0, rate->x0), percentSize = sizeAt(w, rate->x1, w.x0);
+                if (rateSize < 0 || rateSize != percentSize)
+                    faults << QStringLiteral("the rate \"%1\" at %2 pt, its \"%\" at %3 pt")
+                                  .arg(rate->text)
+                                  .arg(rateSize)
+                                  .arg(percentSize);
+                continue;
+            }
+            QStringList row;
+            for (const PdfWord& o : words)
+                if (o.page == w.page && std::abs(o.y1 - w.y1) < 2)
+                    row << QStringLiteral("\"%1\" %2-%3").arg(o.text).arg(o.x0, 0, 'f', 1).arg(o.x1, 0, 'f', 1);
+            faults << QStringLiteral("a \"%\" not beside its rate: ") + row.join(QStringLiteral(", "));
+        }
+        faults << unreadableFigures(words, rules);
+        // Every text of the PDF in a size a reader reads: a text too long for its room
+        // goes on more lines or the template gives it the room.
+        ASSERT_FALSE(sizes.isEmpty());
+        for (const PdfTextSize& t : sizes)
+            if (t.points < 0)
+                faults << QStringLiteral("the PDF's texts not read");
+            else if (t.points < kSmallestPointSize - 0.01)
+                faults << QStringLiteral("a PDF text at %1 pt, at %2,%3 pt").arg(t.points).arg(t.x).arg(t.y);
+        EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
     }
     amount.reset();
     EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
@@ -1010,3 +1046,4 @@ TEST_P(ShippedTemplateLayoutTest, AQuotationOfTwentyLargeLinesPrintsItsSumWhole)
 }  // namespace
 
 INSTANTIATE_DB_TEST(ShippedTemplateLayoutTest);
+INSTANTIATE_DB_CASES(ShippedTemplateAmountsTest, templatesWithAmounts());

@@ -259,6 +259,25 @@ TEST_P(PrinterSetUpTest, OpensOnTheKeptProfileAsksNothingAboutAFileAndKeepsTheFo
     EXPECT_EQ(modeOf(conf), mode_t(0600));
 }
 
+// The page set-up offers the paper and its orientation, and no margins: nothing takes them (a
+// layout stands where it places its items on its paper, a print draws the whole page).
+TEST(PrinterSetUpMargins, ThePageSetUpOffersNoMarginsThePrintWouldNotTake) {
+    ensureApplication();
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    ReportRunner runner(QStringLiteral("Rep_Sys_Bank"), folder.path());
+    QStringList shown;
+    ScopedAnswers answers;
+    answers.unansweredAfter(0).pageSetup([&](QDialog& setup) {
+        for (const char* box : {"topMargin", "bottomMargin", "leftMargin", "rightMargin", "pageSizeCombo", "landscape"})
+            if (auto* w = setup.findChild<QWidget*>(QLatin1String(box)); w && w->isVisibleTo(&setup))
+                shown << QLatin1String(box);
+        return true;
+    });
+    EXPECT_TRUE(runner.printerSetup(nullptr));
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("pageSizeCombo"), QStringLiteral("landscape")}));
+}
+
 INSTANTIATE_TEST_SUITE_P(Folders, PrinterSetUpTest, ::testing::Bool(), [](const ::testing::TestParamInfo<bool>& i) {
     return std::string(i.param ? "LeftOpenByAnEarlierRelease" : "New");
 });

@@ -5,16 +5,21 @@
 #include "core/cKeelwork.h"
 #include "reportengine/ListingFrame.h"
 #include "reportengine/ReportEngine.h"
+#include "reportengine/ReportFormat.h"
 #include "reportengine/ReportOutput.h"
+#include "reportengine/ReportViewer.h"
 #include "support/MarkInk.h"
 #include "support/PdfText.h"
 #include "support/TestDb.h"
 
 #include <QCryptographicHash>
+#include <QDir>
 #include <QFile>
 #include <QFontDatabase>
 #include <QImage>
+#include <QLabel>
 #include <QPainter>
+#include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -822,4 +827,145 @@ TEST_F(ReportOutputTest, AFigureWithNoRoomIsRefusedStill) {
     EXPECT_TRUE(refused(count, {neighbour}));
     neighbour.rect.moveRight(3000);
     EXPECT_FALSE(refused(count, {neighbour}));
+}
+
+namespace {
+
+// A document of `pages` pages, each with a caption and an amount beside it; on the last page
+// the amount has no room beside its caption even at the smallest size, and past fifteen
+// digits besides when `long` (a workbook then writes its column as text).
+ReportDocument refusedOnItsLastPage(int pages, bool longFigure = false) {
+    ReportDocument doc;
+    doc.fontFamily = defaultFontFamily();
+    for (int i = 0; i < pages; ++i) {
+        const bool last = i + 1 == pages;
+        Page page;
+        DrawOp caption;
+        caption.rect = QRectF(3800, 300, 990, 300);
+        caption.text = u8("ยอดรวม");
+        caption.itemName = QStringLiteral("lblTotal");
+        DrawOp amount;
+        amount.rect = QRectF(5000, 300, last ? 500 : 2500, 300);
+        amount.align = Align::Right;
+        amount.format = QStringLiteral("#,##0.00");
+        amount.itemName = QStringLiteral("txtTotal");
+        amount.sectionName = QStringLiteral("ReportFooter");
+        const Decimal value = *Decimal::parse(last && longFigure ? u"12345678901234.56" : u"1234567890.00");
+        amount.value = QVariant::fromValue(value);
+        amount.text = formatNumber(value, amount.format);
+        page.ops << caption << amount;
+        doc.appendPage(page);
+    }
+    return doc;
+}
+
+// The steps an export told, each "step/steps", stopping it when told `stopAt`.
+struct ToldSteps {
+    QStringList told;
+    int stopAt = -1;
+    ExportProgress progress() {
+        return [this](int step, int steps) {
+            told << QStringLiteral("%1/%2").arg(step).arg(steps);
+            return step != stopAt;
+        };
+    }
+};
+
+}  // namespace
+
+// Every file and the printer tell their first step before anything goes through the whole
+// report, and take a stop told there: a PDF whose last page holds a figure a print refuses is
+// stopped at its first page without that figure being met, a workbook whose figures pass a
+// number's digits tells its look at the columns a page a step, and nothing is left.
+TEST_F(ReportOutputTest, AnExportOrPrintTellsItsFirstPageAndStopsThereBeforeGoingThroughTheReport) {
+    constexpr int kPages = 40;
+    for (const bool longFigure : {false, true}) {
+        SCOPED_TRACE(longFigure ? "a figure past fifteen digits" : "figures within them");
+        const ReportDocument doc = refusedOnItsLastPage(kPages, longFigure);
+        for (const ExportKind kind : {ExportKind::Pdf, ExportKind::Xlsx, ExportKind::Text, ExportKind::Rtf}) {
+            SCOPED_TRACE(extensionOf(kind).toStdString());
+            const QString file = path("stopped") + extensionOf(kind);
+            ToldSteps steps;
+            steps.stopAt = 2;
+            bool written = true;
+            ASSERT_NO_THROW(written = exportDocument(doc, kind, file, steps.progress()));
+            EXPECT_FALSE(written);
+            // A PDF goes through its texts and then draws; a workbook that may hold such a
+            // figure looks at its columns first.
+            const int of = kind == ExportKind::Pdf || (kind == ExportKind::Xlsx && longFigure) ? 2 * kPages : kPages;
+            EXPECT_EQ(steps.told, (QStringList{QStringLiteral("0/%1").arg(of), QStringLiteral("1/%1").arg(of),
+                                               QStringLiteral("2/%1").arg(of)}));
+            EXPECT_FALSE(QFile::exists(file));
+        }
+    }
+    const ReportDocument doc = refusedOnItsLastPage(kPages);
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path("printed.pdf"));
+    ToldSteps steps;
+    steps.stopAt = 2;
+    bool printed = true;
+    ASSERT_NO_THROW(printed = printDocument(doc, printer, steps.progress()));
+    EXPECT_FALSE(printed);
+    EXPECT_EQ(steps.told, (QStringList{QStringLiteral("0/80"), QStringLiteral("1/80"), QStringLiteral("2/80")}));
+    EXPECT_FALSE(QFile::exists(path("printed.pdf")));
+}
+
+// A figure a print refuses on the last page refuses the PDF in Thai naming it and its page,
+// leaving no file and a file it was to replace as it was; the printer is refused it before it
+// gets a page; the preview marks it on its page and says what the print says, and nothing on
+// the pages that print.
+TEST_F(ReportOutputTest, AFigureRefusedOnTheLastPageLeavesNoFileAndThePreviewSaysSo) {
+    const ReportDocument doc = refusedOnItsLastPage(5);
+    const QString refusal = u8("พิมพ์รายงานไม่ได้: ตัวเลข 1,234,567,890.00 ของช่อง txtTotal (ReportFooter) หน้าที่ 5 ");
+    const auto refusedWith = [&](const std::function<void()>& print) {
+        try {
+            print();
+        } catch (const SvError& e) {
+            EXPECT_EQ(e.number(), SvError::Overflow);
+            return e.description();
+        }
+        return QString();
+    };
+    const QString pdf = refusedWith([&] { writePdf(doc, path("new.pdf")); });
+    EXPECT_TRUE(pdf.startsWith(refusal)) << pdf.toStdString();
+    EXPECT_FALSE(QFile::exists(path("new.pdf")));
+    {
+        QFile old(path("old.pdf"));
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("kept");
+    }
+    EXPECT_TRUE(refusedWith([&] { writePdf(doc, path("old.pdf")); }).startsWith(refusal));
+    QFile old(path("old.pdf"));
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), QByteArray("kept"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("old.pdf")});
+
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path("printed.pdf"));
+    EXPECT_EQ(refusedWith([&] { printDocument(doc, printer); }), pdf);
+    EXPECT_FALSE(QFile::exists(path("printed.pdf")));
+
+    // The preview: the page's figure framed in red, and the print's words over the page.
+    const auto red = [](const QImage& img) {
+        int n = 0;
+        for (int y = 0; y < img.height(); ++y)
+            for (int x = 0; x < img.width(); ++x) {
+                const QRgb c = img.pixel(x, y);
+                n += qRed(c) > 180 && qGreen(c) < 90 && qBlue(c) < 90;
+            }
+        return n;
+    };
+    PageImages images(doc);
+    EXPECT_EQ(red(images.image(0, 1)), 0);
+    EXPECT_EQ(images.refusal(), QString());
+    EXPECT_GT(red(images.image(4, 1)), 0);
+    EXPECT_EQ(images.refusal(), pdf);
+    ReportViewer viewer(doc);
+    viewer.showPage(4);
+    EXPECT_FALSE(viewer.refusalView->isHidden());
+    EXPECT_EQ(viewer.refusalView->text(), pdf);
+    viewer.showPage(0);
+    EXPECT_TRUE(viewer.refusalView->isHidden());
 }

@@ -376,6 +376,7 @@ TEST_P(CostReportsTest, AReceivingLinesAmountIsExactAtTheColumnsSize) {
     preview();
     ASSERT_EQ(texts("txtDocNo").value(4), QStringLiteral("PC9"));
     EXPECT_EQ(texts("txtin_amount").value(4), QStringLiteral("8,333,333,333,333.3336"));
+    expectPrintedWhole({QStringLiteral("8,333,333,333,333.3336")});
 }
 
 INSTANTIATE_DB_TEST(CostReportsTest);

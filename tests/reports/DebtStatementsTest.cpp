@@ -554,8 +554,8 @@ TEST_P(DebtStatementsTest, TheStatementViewsListEveryDebtWithItsSign) {
 
 // A person whose debts add up past eighteen figures, each debt within its column: an
 // opening of 87,654,321,098,765.43 and a creation of 99,999,999,999,999.99, both settled,
-// beside 1,000.00 still owed. Every statement prints the person's whole sums and the
-// other persons as before.
+// beside 1,000.00 still owed. Every statement prints the person's whole sums (in its PDF, or
+// where that has no room and is refused, in its workbook) and the other persons as before.
 TEST_P(DebtStatementsTest, APersonsSumsPastEighteenFiguresPrintWhole) {
     conn.Execute(QStringLiteral("INSERT INTO tb_ar_person (id, name) VALUES ('C4', 'C4')"));
     opening("BB1", "C4", "87654321098765.43", "2024-01-10", "2024-02-10");
@@ -573,6 +573,8 @@ TEST_P(DebtStatementsTest, APersonsSumsPastEighteenFiguresPrintWhole) {
     EXPECT_EQ(texts(QStringLiteral("txtNetAmount")), (QStringList{"1,300.00", "600.00", "1,000.00"}));
     EXPECT_EQ(texts(QStringLiteral("txtGrandAmount")), (QStringList{"187,654,321,103,415.42"}));
     EXPECT_EQ(texts(QStringLiteral("txtGrandNetAmount")), (QStringList{"2,900.00"}));
+    // As printed: whole in the PDF, or refused in Thai and whole in the workbook.
+    expectPrintedWhole({created, settled, QStringLiteral("187,654,321,103,415.42")});
     // Itemised with the settled debts too: the person's sums under its debts.
     openAt("Rep_Ar_SummaryAr", asAt, 0);
     qobject_cast<QCheckBox*>(dialog->option(QStringLiteral("chkShowAll")))->setChecked(true);
@@ -581,12 +583,14 @@ TEST_P(DebtStatementsTest, APersonsSumsPastEighteenFiguresPrintWhole) {
     EXPECT_EQ(texts(QStringLiteral("txtSumPayment")).value(3), settled);
     EXPECT_EQ(texts(QStringLiteral("txtSumRemain")), (QStringList{"1,300.00", "600.00", "0.00", "1,000.00"}));
     EXPECT_EQ(texts(QStringLiteral("txtGrandRemain")), (QStringList{"2,900.00"}));
+    expectPrintedWhole({created, settled});
 
     EXPECT_EQ(status(QDate(2024, 1, 1), asAt, "txtPersonid"), (QStringList{"C1", "C2", "C4"}));
     EXPECT_EQ(texts(QStringLiteral("txtAmount")).value(2), created);
     EXPECT_EQ(texts(QStringLiteral("txtPayment")).value(2), settled);
     EXPECT_EQ(texts(QStringLiteral("txtNetAmount")), (QStringList{"1,300.00", "600.00", "1,000.00"}));
     EXPECT_EQ(texts(QStringLiteral("txtGrandNetAmount")), (QStringList{"2,900.00"}));
+    expectPrintedWhole({created, settled});
 
     // The year's card: every person, the large one with its running balance.
     EXPECT_EQ(card(QDate(2024, 1, 1), QDate(2024, 12, 31), false, "txtPersonid"),
@@ -595,6 +599,7 @@ TEST_P(DebtStatementsTest, APersonsSumsPastEighteenFiguresPrintWhole) {
     EXPECT_EQ(texts(QStringLiteral("txtSumDr")).value(3), created);
     EXPECT_EQ(texts(QStringLiteral("txtSumCr")).value(3), settled);
     EXPECT_TRUE(texts(QStringLiteral("txtBl")).contains(QStringLiteral("187,654,321,099,765.42")));
+    expectPrintedWhole({created, settled, QStringLiteral("187,654,321,099,765.42")});
 }
 
 TEST_P(DebtStatementsTest, AmountsOfFourPlacesAgreeWhenRoundedOnlyToPrint) {

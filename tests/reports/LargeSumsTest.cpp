@@ -1,8 +1,9 @@
 // Every report family that sums amounts across documents, over two documents of
 // 87,654,321,098,765.43 and 99,999,999,999,999.99 (each within its column, their sum past
 // the column's eighteen digits, in two months or in one, whose kept sum then passes them too),
-// on both engines: each prints the sum whole where it sums them, the detail and the summary
-// agreeing, and the rows beside them as they are.
+// on both engines: each prints the sum whole where it sums them (in its PDF, or where the PDF
+// has no room for it and is refused, in its workbook), the detail and the summary agreeing,
+// and the rows beside them as they are.
 #include "balances/PeriodBalances.h"
 #include "core/Maincode.h"
 #include "core/Utf8.h"
@@ -316,7 +317,14 @@ TEST_P(LargeSumsTest, EveryFamilyPrintsItsSumsPastEighteenDigitsWhole) {
         open(QLatin1String(c.form));
         c.set();
         preview();
-        for (const auto& [item, want] : c.printed) EXPECT_EQ(texts(QLatin1String(item)), want) << item;
+        QStringList figures;
+        for (const auto& [item, want] : c.printed) {
+            EXPECT_EQ(texts(QLatin1String(item)), want) << item;
+            for (const QString& w : want)
+                if (w.contains(u'.')) figures << w;
+        }
+        // And as printed: whole in the PDF, or refused in Thai and whole in the workbook.
+        expectPrintedWhole(figures);
         // Each family's own documents only.
         for (const char* table :
              {"tb_gl_transsub", "tb_gl_trans", "tb_gl_accchart", "tb_gl_accum", "tb_gl_period", "tb_gl_periodsub",

@@ -425,6 +425,7 @@ TEST_P(LedgerListingsTest, OtherIncomeTotalsAreExactAtTheColumnsSize) {
     preview();
     EXPECT_EQ(texts("txtTotal"), QStringList{QStringLiteral("99,999,999,999,999.99")});
     EXPECT_EQ(only("txtGrandTotal"), QStringLiteral("99,999,999,999,999.99"));
+    expectPrintedWhole({QStringLiteral("99,999,999,999,999.99")});
 }
 
 INSTANTIATE_DB_TEST(LedgerListingsTest);

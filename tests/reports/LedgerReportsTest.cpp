@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QRegularExpression>
 #include <QStandardPaths>
 
 using namespace rpt;
@@ -637,6 +638,35 @@ TEST_P(LedgerReportsTest, TrialBalanceExportsReadBack) {
     // Every amount fits its column as a spreadsheet shows it.
     const QStringList narrow = xlsxNarrowCells(base + QStringLiteral(".XLSX"));
     EXPECT_TRUE(narrow.isEmpty()) << narrow.join(u'\n').toStdString();
+}
+
+// The trial balance's and the worksheet's three pairs of columns: each pair's caption printed
+// whole between its arrows, its arrows a blank or more from the next pair's.
+TEST_P(LedgerReportsTest, EachPairsCaptionStandsApartFromTheNextInThePdf) {
+    for (const char* form : {"Rep_Gl_Trial", "Rep_Gl_WorkSheet"}) {
+        SCOPED_TRACE(form);
+        open(QLatin1String(form));
+        dates(QStringLiteral("txtDate"), QDate(2024, 5, 1), QDate(2024, 6, 30));
+        if (DateBox* asAt = dialog->dateBox(QStringLiteral("txtDate"), 0); asAt && asAt->IsEmpty())
+            asAt->setDate(QDate(2024, 6, 30));
+        preview();
+        const QString pdf = QDir(tempPath()).filePath(QStringLiteral("pairs.pdf"));
+        writePdf(shown, pdf);
+        const QVector<PdfWord> words = pdfWords(pdf);
+        QVector<PdfWord> arrows;
+        for (const PdfWord& w : words)
+            if (w.text.startsWith(u'<') || w.text.endsWith(u'>')) arrows << w;
+        ASSERT_EQ(arrows.size(), 6) << pdfText(pdf).toStdString();
+        std::sort(arrows.begin(), arrows.end(), [](const PdfWord& a, const PdfWord& b) { return a.x0 < b.x0; });
+        for (qsizetype i = 0; i < arrows.size(); ++i) {
+            EXPECT_TRUE(i % 2 ? QRegularExpression(QStringLiteral("^-+>$")).match(arrows[i].text).hasMatch()
+                              : QRegularExpression(QStringLiteral("^<-+$")).match(arrows[i].text).hasMatch())
+                << arrows[i].text.toStdString();
+            if (i > 0 && i % 2 == 0) {
+                EXPECT_GE(arrows[i].x0 - arrows[i - 1].x1, kNeighbourGap) << i;
+            }
+        }
+    }
 }
 
 INSTANTIATE_DB_TEST(LedgerReportsTest);

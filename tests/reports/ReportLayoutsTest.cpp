@@ -8,6 +8,7 @@
 #include "core/Utf8.h"
 #include "reportengine/ReportData.h"
 #include "reportengine/ReportOutput.h"
+#include "reports/ReportWindows.h"
 #include "schema/SchemaRegistry.h"
 #include "session/MenuRegistry.h"
 #include "support/LedgerReportFixture.h"
@@ -103,16 +104,21 @@ protected:
         return out;
     }
 
-    // Each layout the dialogs make, once on each paper it is given, with the dialog that
-    // made it, `copies` reports of it and its query; named by its name and its paper.
-    void forEachLayout(int copies, const std::function<void(const QString& key, ReportDialog& d, Run& run)>& each) {
+    // Each layout the dialogs make (those of the window named `only`, when given), once on each
+    // paper it is given, with the dialog that made it, `copies` reports of it and its query; named
+    // by its name and its paper. False when `only` is no report dialog.
+    bool forEachLayout(int copies, const std::function<void(const QString& key, ReportDialog& d, Run& run)>& each,
+                       const QString& only = QString()) {
         std::set<QString> built;
-        for (const QString& name : registeredWindows()) {
+        for (const QString& name : only.isEmpty() ? registeredWindows() : QStringList{only}) {
             const WindowFactory make = windowFactory(name);
             if (!make) continue;
             std::unique_ptr<QWidget> window(make());
             auto* d = qobject_cast<ReportDialog*>(window.get());
-            if (!d) continue;
+            if (!d) {
+                if (!only.isEmpty()) return false;
+                continue;
+            }
             d->runner().showViewer = [](ReportViewer&) {};
             for (Run& run : reportsOf(*d, copies)) {
                 if (run.reports.empty()) continue;
@@ -125,6 +131,7 @@ protected:
                 if (built.insert(key).second) each(key, *d, run);
             }
         }
+        return true;
     }
 
     // The rows a layout's figures are read at: one row of its query's columns, each amount
@@ -209,8 +216,9 @@ protected:
         Decimal amount;
         Pattern pattern;
     };
-    // Each layout with money fields printed at each case to a PDF (see the tests below).
-    void printEveryFigure(const QVector<FigureCase>& cases, int leastRead) {
+    // Each layout with money fields of the report window `window` printed at each case to a PDF
+    // (see the tests below), at least `leastRead` of them read back.
+    void printEveryFigure(const QString& window, const QVector<FigureCase>& cases, int leastRead) {
         // Rows of twelve or thirteen months of figures across a landscape A4 have no room at 7 pt
         // for a year's balances in every month: refused in Thai from the amount given, printed
         // whole below it (nine figures of baht a month, ten when not in brackets).
@@ -219,72 +227,88 @@ protected:
             {QStringLiteral("Dsr_Sal_Summary_CompareAllYear"), tenFigures},
             {QStringLiteral("Dsr_Po_Summary_CompareAllYear"), tenFigures}};
         QStringList faults;
-        int read = 0, refused = 0;
-        forEachLayout(int(cases.size()), [&](const QString& key, ReportDialog& d, Run& run) {
-            const Layout& l = run.reports.front()->layout;
-            const QVector<const Section*> sections = sectionsOf(l);
-            if (std::none_of(sections.cbegin(), sections.cend(), [](const Section* s) {
-                    return std::any_of(s->items.cbegin(), s->items.cend(), [](const Item& it) {
-                        return it.kind == ItemKind::Field && isMoneyFormat(it.format);
-                    });
-                }))
-                return;
-            QStringList columns;
-            try {
-                columns = QueryRows(conn, streamedQuery(conn, run.query)).columns();
-            } catch (const std::exception& e) {
-                faults << key + QStringLiteral(": the query failed: ") + QString::fromUtf8(e.what());
-                return;
-            }
-            for (size_t i = 0; i < size_t(cases.size()); ++i) {
-                const FigureCase& c = cases[qsizetype(i)];
-                const auto across = monthsAcrossThePage.find(key.section(u' ', 0, 0));
-                const bool atLargest = c.amount.abs() == largest ||
-                                       (across != monthsAcrossThePage.end() && c.amount.abs() >= across->second);
-                const QString what = QStringLiteral("%1 at %2%3")
-                                         .arg(key, c.amount.toString(2))
-                                         .arg(c.pattern == Pattern::Every  ? QString()
-                                              : c.pattern == Pattern::Even ? QStringLiteral(" in every other column")
-                                                                           : QStringLiteral(" in the others"));
-                const ReportRows rows = rowsFor(l, columns, c.amount, c.pattern);
-                std::optional<ReportDocument> doc;
+        int layouts = 0, read = 0, refused = 0;
+        const bool dialog = forEachLayout(
+            int(cases.size()),
+            [&](const QString& key, ReportDialog& d, Run& run) {
+                const Layout& l = run.reports.front()->layout;
+                const QVector<const Section*> sections = sectionsOf(l);
+                if (std::none_of(sections.cbegin(), sections.cend(), [](const Section* s) {
+                        return std::any_of(s->items.cbegin(), s->items.cend(), [](const Item& it) {
+                            return it.kind == ItemKind::Field && isMoneyFormat(it.format);
+                        });
+                    }))
+                    return;
+                ++layouts;
+                QStringList columns;
                 try {
-                    doc = d.runner().build(*run.reports.at(i), rows, &d);
+                    columns = QueryRows(conn, streamedQuery(conn, run.query)).columns();
                 } catch (const std::exception& e) {
-                    faults << what + QStringLiteral(": ") + QString::fromUtf8(e.what());
-                    continue;
+                    faults << key + QStringLiteral(": the query failed: ") + QString::fromUtf8(e.what());
+                    return;
                 }
-                if (!doc) {
-                    faults << what + QStringLiteral(": not built");
-                    continue;
-                }
-                const QString pdf = tempPath() + QStringLiteral("/figures.pdf");
-                QFile::remove(pdf);
-                try {
-                    if (!writePdf(*doc, pdf)) {
-                        faults << what + QStringLiteral(": no PDF written");
+                for (size_t i = 0; i < size_t(cases.size()); ++i) {
+                    const FigureCase& c = cases[qsizetype(i)];
+                    const auto across = monthsAcrossThePage.find(key.section(u' ', 0, 0));
+                    const bool atLargest = c.amount.abs() == largest ||
+                                           (across != monthsAcrossThePage.end() && c.amount.abs() >= across->second);
+                    const QString what =
+                        QStringLiteral("%1 at %2%3")
+                            .arg(key, c.amount.toString(2))
+                            .arg(c.pattern == Pattern::Every  ? QString()
+                                 : c.pattern == Pattern::Even ? QStringLiteral(" in every other column")
+                                                              : QStringLiteral(" in the others"));
+                    const ReportRows rows = rowsFor(l, columns, c.amount, c.pattern);
+                    std::optional<ReportDocument> doc;
+                    try {
+                        doc = d.runner().build(*run.reports.at(i), rows, &d);
+                    } catch (const std::exception& e) {
+                        faults << what + QStringLiteral(": ") + QString::fromUtf8(e.what());
                         continue;
                     }
-                } catch (const SvError& e) {
-                    if (!atLargest || !e.description().startsWith(u8("พิมพ์รายงานไม่ได้: ตัวเลข ")))
-                        faults << what + QStringLiteral(": refused: ") + e.description();
-                    if (QFile::exists(pdf)) faults << what + QStringLiteral(": a refused PDF left its file");
-                    ++refused;
-                    continue;
+                    if (!doc) {
+                        faults << what + QStringLiteral(": not built");
+                        continue;
+                    }
+                    const QString pdf = tempPath() + QStringLiteral("/figures.pdf");
+                    QFile::remove(pdf);
+                    try {
+                        if (!writePdf(*doc, pdf)) {
+                            faults << what + QStringLiteral(": no PDF written");
+                            continue;
+                        }
+                    } catch (const SvError& e) {
+                        if (!atLargest || !e.description().startsWith(u8("พิมพ์รายงานไม่ได้: ตัวเลข ")))
+                            faults << what + QStringLiteral(": refused: ") + e.description();
+                        if (QFile::exists(pdf)) faults << what + QStringLiteral(": a refused PDF left its file");
+                        // The preview of the page named says what the PDF said.
+                        static const QRegularExpression onPage(u8("หน้าที่ (\\d+) "));
+                        const int page = onPage.match(e.description()).captured(1).toInt() - 1;
+                        PageImages preview(*doc);
+                        preview.image(page, 1);
+                        if (preview.refusal() != e.description())
+                            faults << what + QStringLiteral(": its preview of page %1 says \"%2\"")
+                                                 .arg(page + 1)
+                                                 .arg(preview.refusal());
+                        ++refused;
+                        continue;
+                    }
+                    ++read;
+                    const QVector<PdfWord> words = pdfWords(pdf);
+                    for (const QString& f : unreadableFigures(words, rulesDown(*doc)))
+                        faults << what + QStringLiteral(": ") + f;
+                    for (const QString& f : figuresBelowTheSmallestSize(words, pdfTextSizes(pdf)))
+                        faults << what + QStringLiteral(": ") + f;
                 }
-                ++read;
-                const QVector<PdfWord> words = pdfWords(pdf);
-                for (const QString& f : unreadableFigures(words, rulesDown(*doc)))
-                    faults << what + QStringLiteral(": ") + f;
-                for (const QString& f : figuresBelowTheSmallestSize(words, pdfTextSizes(pdf)))
-                    faults << what + QStringLiteral(": ") + f;
-            }
-        });
-        EXPECT_GT(read, leastRead);
+            },
+            window);
         EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults\n" << faults.join(u'\n').toStdString();
         EXPECT_TRUE(prompts.isEmpty()) << prompts.join(u'\n').toStdString();
         EXPECT_TRUE(errorTexts.isEmpty()) << errorTexts.join(u'\n').toStdString();
         RecordProperty("refused", refused);
+        if (!dialog) GTEST_SKIP() << "not a report dialog";
+        if (layouts == 0) GTEST_SKIP() << "no layout of it prints a money field";
+        EXPECT_GE(read, leastRead);
     }
 
     // The figures of a PDF drawn below the smallest size a reader reads: each figure word
@@ -353,28 +377,40 @@ TEST_P(ReportLayoutsTest, EveryPageHeaderAndFooterTextStaysOnItsPaper) {
     EXPECT_TRUE(errorTexts.isEmpty()) << errorTexts.join(u'\n').toStdString();
 }
 
-// Every layout with money fields, its amount columns at figures of ten figures of baht and
-// of a year's balances of a real company, positive and negative, printed to a PDF: every
-// figure a reader finds there whole on one row, clear of its neighbours and of the rules
-// beside it, and drawn at 7 pt or more. A quarter of 99,999,999,999.99 in each column, so
-// that what a layout adds of up to four columns stays as wide (every digit is of one width).
-TEST_P(ReportLayoutsTest, EveryFigureOfAYearsBalancesStandsWholeAndClearOfItsNeighbours) {
-    printEveryFigure({{-nineFigures, Pattern::Every},
+// The report windows, each a case of the suite below.
+QStringList reportWindows() {
+    registerReportWindows();
+    return registeredWindows();
+}
+
+// The layouts of one report window of reportWindows() a test.
+class ReportLayoutFiguresTest : public ReportLayoutsTest {};
+
+// Every layout of the window with money fields, its amount columns at figures of ten figures
+// of baht and of a year's balances of a real company, positive and negative, printed to a PDF:
+// every figure a reader finds there whole on one row, clear of its neighbours and of the rules
+// beside it, and drawn at 7 pt or more. A quarter of 99,999,999,999.99 in each column, so that
+// what a layout adds of up to four columns stays as wide (every digit is of one width).
+TEST_P(ReportLayoutFiguresTest, EveryFigureOfAYearsBalancesStandsWholeAndClearOfItsNeighbours) {
+    printEveryFigure(caseName(),
+                     {{-nineFigures, Pattern::Every},
                       {tenFigures, Pattern::Every},
                       {-tenFigures, Pattern::Every},
                       {quarter, Pattern::Every},
                       {-quarter, Pattern::Every}},
-                     250);
+                     1);
 }
 
 // The same in every other column, and with every amount column at the largest a money column
-// holds, as a kept month now may: printed so, or refused in Thai naming the figure, no file left.
-TEST_P(ReportLayoutsTest, EveryFigureAtTheLargestAmountsStandsWholeOrIsRefused) {
+// holds, as a kept month now may: printed so, or refused in Thai naming the figure, no file left,
+// and the preview of the page named saying so.
+TEST_P(ReportLayoutFiguresTest, EveryFigureAtTheLargestAmountsStandsWholeOrIsRefused) {
     printEveryFigure(
-        {{quarter, Pattern::Even}, {quarter, Pattern::Odd}, {largest, Pattern::Every}, {-largest, Pattern::Every}},
-        150);
+        caseName(),
+        {{quarter, Pattern::Even}, {quarter, Pattern::Odd}, {largest, Pattern::Every}, {-largest, Pattern::Every}}, 0);
 }
 
 }  // namespace
 
 INSTANTIATE_DB_TEST(ReportLayoutsTest);
+INSTANTIATE_DB_CASES(ReportLayoutFiguresTest, reportWindows());

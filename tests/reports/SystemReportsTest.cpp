@@ -374,6 +374,32 @@ TEST_P(SystemReportsTest, ExportsReadBackWithThai) {
     EXPECT_EQ(prompts.count(u8("นำข้อมูลออก เสร็จเรียบร้อย..")), 4);
 }
 
+// A report exported through "แฟ้มข้อมูล" keeps its folder: the next export's chooser, a
+// preview's and a form preview's PDF (exportFolder) propose it, where before any export the
+// chooser proposed the folder of the program.
+TEST_P(SystemReportsTest, AReportsExportKeepsItsFolderForTheNextExport) {
+    ScopedAnswers answering;
+    DeleteSetting(kAppTitle, QStringLiteral("ExportList"));
+    insert(QStringLiteral("INSERT INTO tb_sys_bank (bankid, bankname) VALUES (?, ?)"), {{"002", u8("ธนาคารกรุงเทพ")}});
+    QTemporaryDir chosen;
+    ASSERT_TRUE(chosen.isValid());
+    QStringList proposed;
+    answering.saveFile([&](const SaveFileRequest& r) {
+        proposed << r.initialFolder;
+        return SaveFileAnswer{true, chosen.filePath(QStringLiteral("list%1.PDF").arg(proposed.size())), 1};
+    });
+    for (int run = 0; run < 2; ++run) {
+        open(QStringLiteral("Rep_Sys_Bank"));
+        dialog->cmdExportFile->click();
+        ASSERT_TRUE(dialog->lastRunDone()) << run;
+    }
+    ASSERT_EQ(proposed.size(), 2);
+    EXPECT_NE(proposed[0], chosen.path());
+    EXPECT_EQ(proposed[1], chosen.path());
+    EXPECT_EQ(exportFolder(), chosen.path());
+    DeleteSetting(kAppTitle, QStringLiteral("ExportList"));
+}
+
 // A report exported while the server ends its session among its rows tells the lost session
 // and says no export done: none of its files is written from the rows cut short.
 TEST_P(SystemReportsTest, AnExportWhoseSessionEndsWhileItsRowsArriveTellsIt) {

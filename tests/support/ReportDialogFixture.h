@@ -7,16 +7,22 @@
 #include "core/UserSettings.h"
 #include "db/clsDatabase.h"
 #include "reportengine/ReportDialog.h"
+#include "reportengine/ReportOutput.h"
 #include "reportengine/ReportViewer.h"
 #include "reports/ReportWindows.h"
 #include "session/MenuRegistry.h"
 #include "support/CompanyDbFixture.h"
 #include "support/ModalAnswers.h"
+#include "support/PdfText.h"
 #include "widgets/modCommonDlg.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFontMetricsF>
 #include <QMap>
 #include <QPushButton>
+#include <QRegularExpression>
+#include <QSet>
 
 #include <algorithm>
 
@@ -105,6 +111,49 @@ protected:
         }
         return out;
     }
+    // Each figure as the shown report prints it: whole among the words of its PDF, every figure
+    // there whole and clear; or the PDF refused in Thai naming a figure, no file left, and then
+    // each figure whole in the workbook, which has no room to outgrow.
+    void expectPrintedWhole(const QStringList& figures) {
+        const QString pdf = QDir(tempPath()).filePath(QStringLiteral("printed.pdf"));
+        const QString xlsx = QDir(tempPath()).filePath(QStringLiteral("printed.xlsx"));
+        QFile::remove(pdf);
+        QString refusal;
+        try {
+            rpt::writePdf(shown, pdf);
+        } catch (const SvError& e) {
+            refusal = e.description();
+        }
+        if (refusal.isEmpty()) {
+            const QVector<PdfWord> words = pdfWords(pdf);
+            for (const QString& f : figures)
+                EXPECT_TRUE(std::any_of(words.cbegin(), words.cend(), [&](const PdfWord& w) { return w.text == f; }))
+                    << f.toStdString() << " not printed whole in " << shown.name.toStdString();
+            const QStringList unreadable = unreadableFigures(words, {});
+            EXPECT_TRUE(unreadable.isEmpty()) << unreadable.join(u'\n').toStdString();
+            return;
+        }
+        EXPECT_TRUE(refusal.startsWith(QStringLiteral("พิมพ์รายงานไม่ได้: ตัวเลข "))) << refusal.toStdString();
+        EXPECT_FALSE(QFile::exists(pdf)) << "a refused PDF left its file";
+        rpt::writeXlsx(shown, xlsx);
+        QSet<QString> held;
+        static const QRegularExpression cell(QStringLiteral("<(?:t|v)(?: [^>]*)?>([^<]*)</(?:t|v)>"));
+        for (const QRegularExpressionMatch& m : cell.globalMatch(xlsxXml(xlsx))) held << figureValue(m.captured(1));
+        for (const QString& f : figures)
+            EXPECT_TRUE(held.contains(figureValue(f)))
+                << f.toStdString() << " not whole in the workbook of " << shown.name.toStdString() << " ("
+                << refusal.toStdString() << ")";
+    }
+    // A figure's value as a plain number ("(1,234.50)" and "-1234.5" both "-1234.5"); a text
+    // that is none as it stands.
+    static QString figureValue(QString text) {
+        text.remove(u',');
+        const bool negative = text.startsWith(u'(') && text.endsWith(u')');
+        if (negative) text = u'-' + text.mid(1, text.size() - 2);
+        const std::optional<Decimal> d = Decimal::parse(text);
+        return d ? d->toString() : text;
+    }
+
     // The texts of a report item, in the order drawn.
     QStringList texts(const QString& item) const {
         QStringList out;

@@ -21,8 +21,26 @@ void ensureApplication() {
     useThaiLineBoxes();
 }
 
-std::string engineName(const ::testing::TestParamInfo<DbEngine>& info) {
-    return info.param == DbEngine::PostgreSQL ? "PostgreSQL" : "SQLite";
+std::string engineName(const ::testing::TestParamInfo<DbCase>& info) {
+    return info.param.engine == DbEngine::PostgreSQL ? "PostgreSQL" : "SQLite";
+}
+
+void PrintTo(const DbCase& c, std::ostream* os) {
+    *os << (c.engine == DbEngine::PostgreSQL ? "PostgreSQL" : "SQLite");
+    if (!c.name.isEmpty()) *os << ' ' << c.name.toStdString();
+}
+
+std::vector<DbCase> dbCases(const QStringList& names) {
+    std::vector<DbCase> out;
+    for (const QString& name : names)
+        for (const DbEngine e : {DbEngine::SQLite, DbEngine::PostgreSQL}) out.emplace_back(e, name);
+    return out;
+}
+
+std::string caseAndEngineName(const ::testing::TestParamInfo<DbCase>& info) {
+    std::string name;
+    for (const QChar c : info.param.name) name += c.isLetterOrNumber() && c.unicode() < 0x80 ? char(c.unicode()) : '_';
+    return name + '_' + engineName(info);
 }
 
 namespace {
@@ -47,7 +65,7 @@ void DbTest::SetUp() {
     ensureApplication();
     ASSERT_TRUE(m_dir.isValid());
     ConnectionText t;
-    t.engine = GetParam();
+    t.engine = engine();
     if (t.engine == DbEngine::SQLite) {
         t.dataSource = m_dir.filePath(QStringLiteral("test.db"));
         conn.CreateIfMissing = true;

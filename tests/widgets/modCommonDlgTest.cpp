@@ -131,6 +131,16 @@ TEST_F(SaveFileTest, DefaultExtensionIsAppendedOnlyWithoutOne) {
     }
 }
 
+// A default extension given as its pattern (a report preview's "*.PDF") is appended as its
+// extension, never as the pattern ("out.*.PDF").
+TEST_F(SaveFileTest, ADefaultExtensionGivenAsItsPatternAppendsTheExtension) {
+    defaultExt = QStringLiteral("*.PDF");
+    ASSERT_TRUE(run({true, QStringLiteral("/tmp/out"), 1}));
+    EXPECT_EQ(request.defaultExt, QStringLiteral("PDF"));
+    EXPECT_EQ(fileName, QStringLiteral("/tmp/out.PDF"));
+    EXPECT_FALSE(flags & OFN_EXTENSIONDIFFERENT);
+}
+
 TEST_F(SaveFileTest, ChosenSecondEntryComesBackWithItsNumberAndText) {
     filterIndex = 2;
     ASSERT_TRUE(run({true, QStringLiteral("/data/export/sales.rtf"), 2}));
