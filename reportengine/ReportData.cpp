@@ -102,8 +102,16 @@ ReportQuery streamedQuery(Connection& conn, const ReportQuery& query) {
 
 std::unique_ptr<RowSource> ReportRows::source() const { return std::make_unique<MemoryRows>(*this); }
 
-QueryRows::QueryRows(Connection& conn, const ReportQuery& query, ReadFor purpose, int firstRows)
-    : m_conn(conn), m_sql(query.sql) {
+namespace {
+// The query's own road for what it is read for.
+const ReportQuery& roadFor(const ReportQuery& query, ReadFor purpose) {
+    return purpose == ReadFor::FirstRows && query.firstRows ? *query.firstRows : query;
+}
+}  // namespace
+
+QueryRows::QueryRows(Connection& conn, const ReportQuery& asked, ReadFor purpose, int firstRows)
+    : m_conn(conn), m_sql(roadFor(asked, purpose).sql) {
+    const ReportQuery& query = roadFor(asked, purpose);
     if (query.merge) m_merge = query.merge();
     // A merge may read more of the query's rows than it gives.
     m_firstBatch = !m_merge ? firstRows : m_merge->firstRead(firstRows);
