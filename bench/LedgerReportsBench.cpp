@@ -345,8 +345,8 @@ double partMonthTrialPreview(BenchDatabase& db, const QString& dir, const PartMo
 
 // The posted rows of a part-month trial balance by the engine's plainest road, each a select
 // of accno, part (0 brought forward, 1 the range), dr and cr: the opening balances; the kept
-// months before the first date's month and that month's kept days before it; the range's whole
-// months from the kept months and its other days from the kept days. With `account`, each
+// months before the first date's month and that month's kept (posted) days before it; the
+// range's whole months from the kept months and its other days from the kept days. With `account`, each
 // select gives that account's rows alone.
 struct BareRows {
     QStringList selects;
@@ -366,7 +366,7 @@ BareRows barePartMonthRows(const PartMonths& range, const QString& account = QSt
     const auto days = [&](int part, const QDate& first, const QDate& last) {
         out.selects << QStringLiteral(
                            "SELECT accno, %1 AS part, amountdr AS dr, amountcr AS cr FROM tb_gl_bookday WHERE "
-                           "postgl = 1 AND dayno >= ? AND dayno <= ?%2")
+                           "dayno >= ? AND dayno <= ?%2")
                            .arg(part)
                            .arg(own);
         out.values << schema::bookDayOf(first) << schema::bookDayOf(last);

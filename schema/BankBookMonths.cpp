@@ -290,17 +290,19 @@ const QVector<Kept>& keptTables() {
                     QStringLiteral("v_gl_listtrans"),
                     true,
                     QStringLiteral("tb_gl_bookmonth_hold")};
-        // The same lines per account, day and posting state, so that the days of a part month
-        // are summed from a row a day rather than from every line of them. Its triggers' names
-        // sort before the months' own: on PostgreSQL every transaction folds the days first.
+        // The posted lines per account and day, so that the days of a part month are summed
+        // from a row a day rather than from every line of them. Only the posted: a voucher is
+        // saved unposted and posted by a run, so a save of one moves no day. Its triggers'
+        // names sort before the months' own: on PostgreSQL every transaction folds the days
+        // first.
         Kept days = ledger;
         days.table = kLedgerDayTable;
         days.pending = QStringLiteral("tb_gl_bookday_moves");
         days.prefix = QStringLiteral("tg_glday_");
-        days.keys = {ledger.keys[0], ledger.keys[2]};
+        days.keys = {ledger.keys[0]};
+        days.where = QStringLiteral("q.accno IS NOT NULL AND q.postgl = 1");
         days.hold = QStringLiteral("tb_gl_bookday_hold");
         days.grain = Grain::Day;
-        days.periodAt = 1;
         return QVector<Kept>{bank, days, ledger};
     }();
     return kept;

@@ -6,8 +6,8 @@
 // - tb_gl_bookmonth: per account, journal book, posting state and month the debits and
 //   credits of the journal lines (v_gl_listtrans); a voucher without a posting state is kept
 //   under -1, which no posting filter asks for;
-// - tb_gl_bookday: the same lines per account, day (dayno: year * 10000 + month * 100 + day)
-//   and posting state, so that the days of a part month are read a row a day.
+// - tb_gl_bookday: the posted lines (postgl 1) per account and day (dayno: year * 10000 +
+//   month * 100 + day), so that the posted days of a part month are read a row a day.
 // Undated lines are kept under month 0 and day 0. The database keeps them: triggers on every table the
 // lines are read from add each change in the writing transaction, whoever writes. On
 // PostgreSQL a statement's changes are set aside and added at commit, in key order, so that

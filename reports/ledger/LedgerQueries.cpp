@@ -108,10 +108,11 @@ Part ledgerRows(const LedgerBalanceOptions& o, int onlyPart = -1, const QString&
         table(part, QStringLiteral("v_gl_listtrans"), lineCriteria(o, dates));
     };
     const auto months = [&](int part, const Criteria& c) { table(part, schema::kLedgerMonthTable, c); };
-    // The days first..last: from the kept days (a row an account, day and posting state), or
-    // from the lines where a book range is asked, which the kept days do not keep.
+    // The days first..last: of the posted vouchers from the kept days (a row an account and
+    // day), else from the lines, and from them where a book range is asked, which the kept
+    // days do not keep.
     const auto days = [&](int part, const QDate& first, const QDate& last) {
-        if (!o.bookFrom.isEmpty() || !o.bookTo.isEmpty()) {
+        if (o.posting != Posting::Posted || !o.bookFrom.isEmpty() || !o.bookTo.isEmpty()) {
             Criteria dates;
             dates.add(QStringLiteral("docdate >= ?"), {first});
             dates.add(QStringLiteral("docdate < ?"), {last.addDays(1)});
@@ -119,7 +120,6 @@ Part ledgerRows(const LedgerBalanceOptions& o, int onlyPart = -1, const QString&
             return;
         }
         Criteria c;
-        if (o.posting != Posting::All) c.add(QStringLiteral("postgl = ?"), {static_cast<int>(o.posting)});
         c.textRange(QStringLiteral("accno"), o.accountFrom, o.accountTo);
         c.add(QStringLiteral("dayno >= ?"), {schema::bookDayOf(first)});
         c.add(QStringLiteral("dayno <= ?"), {schema::bookDayOf(last)});

@@ -301,8 +301,8 @@ TEST_P(LedgerReportsTest, LedgerAndTrialBalanceBringForwardEveryEarlierLineOfThe
 // The trial balance's period columns are the range's lines of the posting state and books
 // asked for, whatever days the range starts and ends on, open at either end or as at a date
 // (undated lines too): its whole months read from the kept months and no journal line, the
-// days of a month it holds part of from the kept days, or from the lines where a book range
-// is asked (the kept days keep no book).
+// days of a month it holds part of from the kept days for the posted vouchers of every book,
+// else from the lines.
 TEST_P(LedgerReportsTest, TrialBalancePeriodsReadWholeMonthsFromTheKeptMonthsAndTheirOtherDaysFromTheKeptDays) {
     otherBookAndUndated();
     exec("INSERT INTO tb_gl_trans (apprecord, bookid, docno, docdate, postgl) VALUES ('GL', 'JV', 'JV010', ?, NULL)",
@@ -370,8 +370,10 @@ TEST_P(LedgerReportsTest, TrialBalancePeriodsReadWholeMonthsFromTheKeptMonthsAnd
                 const ReportQuery q = reports::ledgerBalances(conn.dialect(), o);
                 // A reversed range has no day at all.
                 const bool days = !c.wholeMonths && !(c.from.isValid() && c.to.isValid() && c.from > c.to);
-                EXPECT_EQ(q.sql.contains(QStringLiteral("v_gl_listtrans")), days && *books) << at;
-                EXPECT_EQ(q.sql.contains(QStringLiteral("tb_gl_bookday")), days && !*books) << at;
+                // The kept days keep the posted lines of every book.
+                const bool kept = !*books && posting == reports::Posting::Posted;
+                EXPECT_EQ(q.sql.contains(QStringLiteral("v_gl_listtrans")), days && !kept) << at;
+                EXPECT_EQ(q.sql.contains(QStringLiteral("tb_gl_bookday")), days && kept) << at;
                 QueryRows trial(conn, q);
                 std::map<QString, std::pair<Decimal, Decimal>> got;
                 QVector<QVariant> row;
@@ -396,11 +398,12 @@ TEST_P(LedgerReportsTest, TrialBalancePeriodsReadWholeMonthsFromTheKeptMonthsAnd
 // plain statement, which the server plans whole (in parallel over a long journal), never
 // through a cursor planned for its first rows; read for its first page it goes account by
 // account, on the server through a cursor, fetched a first page's rows at a time. Neither
-// reads a journal line for the days of its part months: they come from the kept days.
+// reads a journal line for the posted days of its part months: they come from the kept days.
 TEST_P(LedgerReportsTest, ATrialBalanceIsReadWholeByOnePlainStatementAndForItsFirstPageAccountByAccount) {
     reports::LedgerBalanceOptions o;
     o.from = QDate(2024, 2, 17);
     o.to = QDate(2024, 9, 11);
+    o.posting = reports::Posting::Posted;
     o.broughtForward = true;
     const ReportQuery q = reports::ledgerBalances(conn.dialect(), o);
     ASSERT_TRUE(q.firstRows);
@@ -656,11 +659,12 @@ TEST_P(LedgerReportsTest, AccountMovementTickedIsTheClearFormPlusTheChartsStillA
 TEST_P(LedgerReportsTest, AFailingRunStopsWithItsErrorAndShowsNothing) {
     dropView(QStringLiteral("v_gl_listtrans"));
     dropTable(QStringLiteral("tb_gl_bookday"));
-    // The general ledger reads the lines; the balances read the days of the months apart from
-    // the kept days (whole months from the kept months).
+    // The general ledger reads the lines; the trial balance of the posted vouchers reads the
+    // days of the months apart from the kept days, the movement of the unposted ones from the
+    // lines (whole months both from the kept months).
     for (const auto& [name, read] :
          {std::pair{"Rep_Gl_Trial", "tb_gl_bookday"}, std::pair{"Rep_Gl_GeneralLedger", "v_gl_listtrans"},
-          std::pair{"Rep_Gl_Movement", "tb_gl_bookday"}}) {
+          std::pair{"Rep_Gl_Movement", "v_gl_listtrans"}}) {
         SCOPED_TRACE(name);
         open(QString::fromLatin1(name));
         dates(QStringLiteral("txtDate"), QDate(2024, 5, 2), QDate(2024, 6, 29));

@@ -1,5 +1,5 @@
-// The journal's kept months and days follow every write of the vouchers and their lines,
-// whoever writes, and equal the months and days summed from the journal lines themselves.
+// The journal's kept months and posted days follow every write of the vouchers and their
+// lines, whoever writes, and equal the months and days summed from the journal lines.
 #include "core/Decimal.h"
 #include "db/DbValue.h"
 #include "schema/BankBookMonths.h"
@@ -17,8 +17,8 @@ namespace {
 QVariant day(int y, int m, int d) { return QDate(y, m, d); }
 QVariant amt(const char* a) { return QVariant::fromValue(*Decimal::parse(QString::fromLatin1(a))); }
 
-// account, book, posting state (-1 for none), month; a kept day as account, "day", posting
-// state, day
+// account, book, posting state (-1 for none), month; a kept day of the posted lines as
+// account, "day", 1, day
 using Key = std::tuple<QString, QString, int, int>;
 using Months = QMap<Key, std::pair<Decimal, Decimal>>;
 
@@ -40,10 +40,10 @@ Months kept(Connection& conn) {
         add(out,
             {q.value(0).toString().toUpper(), q.value(1).toString().toUpper(), q.value(2).toInt(), q.value(3).toInt()},
             decimalFromDb(q.value(4)), decimalFromDb(q.value(5)));
-    QSqlQuery days = conn.Query(QStringLiteral("SELECT accno, postgl, dayno, amountdr, amountcr FROM tb_gl_bookday"));
+    QSqlQuery days = conn.Query(QStringLiteral("SELECT accno, dayno, amountdr, amountcr FROM tb_gl_bookday"));
     while (days.next())
-        add(out, {days.value(0).toString().toUpper(), kDay, days.value(1).toInt(), days.value(2).toInt()},
-            decimalFromDb(days.value(3)), decimalFromDb(days.value(4)));
+        add(out, {days.value(0).toString().toUpper(), kDay, 1, days.value(1).toInt()}, decimalFromDb(days.value(2)),
+            decimalFromDb(days.value(3)));
     return out;
 }
 
@@ -60,7 +60,7 @@ Months fromLines(Connection& conn) {
         const int state = q.value(2).isNull() ? -1 : q.value(2).toInt();
         const Decimal dr = decimalFromDb(q.value(4)), cr = decimalFromDb(q.value(5));
         add(out, {account, q.value(1).toString().toUpper(), state, bookMonthOf(d)}, dr, cr);
-        add(out, {account, kDay, state, bookDayOf(d)}, dr, cr);
+        if (state == 1) add(out, {account, kDay, state, bookDayOf(d)}, dr, cr);
     }
     return out;
 }

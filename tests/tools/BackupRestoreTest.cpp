@@ -1358,7 +1358,7 @@ TEST_P(BackupWindowTest, RestoredJournalBringsItsKeptMonthsBack) {
     QString error;
     ASSERT_TRUE(br.backupDatabase(conn, zipPath, {}, &error)) << error.toStdString();
     const QStringList daysBefore = keptLedgerDays(conn);
-    ASSERT_EQ(daysBefore, (QStringList{"1110 1 20240115 100.5000 0.0000", "1110 1 20240201 40.0000 0.0000"}));
+    ASSERT_EQ(daysBefore, (QStringList{"1110 20240115 100.5000 0.0000", "1110 20240201 40.0000 0.0000"}));
     conn.Execute(QStringLiteral("DELETE FROM tb_gl_transsub WHERE docno = 'V1'"));
     voucher("V3", QDate(2024, 2, 9), "7");
     ASSERT_NE(months(), before);
