@@ -323,7 +323,8 @@ TEST_P(UpgradeTest, ACompanyTheReleaseBeforeLeftIsRaisedPastWhatThatReleaseReads
 
 // The release before kept a month's sums in decimal(18,4), the lines' own columns (SQLite's
 // columns hold any width whatever they declare): once upgraded, saves taking a month of an
-// account and of a bank book past eighteen figures are kept whole, as a rebuild makes them.
+// account (its month and its posted day) and of a bank book past eighteen figures are kept
+// whole, as a rebuild makes them.
 TEST_P(UpgradeTest, TheKeptMonthsOfTheReleaseBeforeHoldSumsPastEighteenFiguresOnceUpgraded) {
     leaveAsReleaseBefore(conn, versionBeforeRowsChanged());
     if (isPg()) {
@@ -360,7 +361,9 @@ TEST_P(UpgradeTest, TheKeptMonthsOfTheReleaseBeforeHoldSumsPastEighteenFiguresOn
     const auto [ledger, ledgerRebuilt] = keptAndRebuiltLedgerMonths(conn);
     EXPECT_EQ(ledger, ledgerRebuilt);
     EXPECT_EQ(ledger, (QStringList{QStringLiteral("1110 JV 1 202404 %1 0.0000").arg(sum),
-                                   QStringLiteral("4100 JV 1 202404 0.0000 %1").arg(sum)}));
+                                   QStringLiteral("4100 JV 1 202404 0.0000 %1").arg(sum),
+                                   QStringLiteral("1110 20240410 %1 0.0000").arg(sum),
+                                   QStringLiteral("4100 20240410 0.0000 %1").arg(sum)}));
     const auto [bank, bankRebuilt] = keptAndRebuiltBankMonths(conn);
     EXPECT_EQ(bank, bankRebuilt);
     EXPECT_EQ(bank, QStringList{QStringLiteral("B1 202404 ") + sum});
