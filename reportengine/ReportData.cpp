@@ -182,7 +182,9 @@ void QueryRows::fetch() {
     m_own = std::make_unique<QSqlQuery>(m_conn.database());
     m_own->setForwardOnly(false);
     m_own->setNumericalPrecisionPolicy(QSql::HighPrecision);
-    if (!m_own->exec(QStringLiteral("FETCH FORWARD %1 FROM %2").arg(m_batch).arg(m_cursor)))
+    // Watched as the statements are: a cursor over rows the server must sort first brings its
+    // first batch only once they are sorted.
+    if (!m_conn.execWatched(*m_own, QStringLiteral("FETCH FORWARD %1 FROM %2").arg(m_batch).arg(m_cursor)))
         throw SvError(Connection::kErrorNumber, m_own->lastError().text() + QStringLiteral("\n") + m_sql,
                       m_conn.dialect().name());
     m_query = m_own.get();
