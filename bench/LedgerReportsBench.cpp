@@ -452,6 +452,18 @@ rpt::ReportQuery barePartMonthFirstPage(const Dialect& d, const PartMonths& rang
     return q;
 }
 
+// The bare first page of a part-month trial balance: as many accounts as the report's first
+// page holds, read by key and drawn with its page texts (from a document of the same report).
+double barePartMonthPage(Connection& conn, const PartMonths& range) {
+    const std::unique_ptr<rpt::Report> rep = reports::makeTrialBalance(partMonthParams(range));
+    const int rows = rpt::rowsOnFirstPage(rep->layout);
+    const rpt::ReportDocument doc =
+        rpt::ReportEngine(*rep, std::make_unique<rpt::QueryRows>(
+                                    conn, reports::ledgerBalances(conn.dialect(), partMonthOptions(range))))
+            .run();
+    return bareFirstPageImage(conn, barePartMonthFirstPage(conn.dialect(), range, rows), rows, pageTexts(doc));
+}
+
 // The one value an item shows on the report's last page.
 void measure(BenchDatabase& db, const QString& dir, qint64 lines, Result& r) {
     Connection& conn = db.conn;
@@ -594,8 +606,11 @@ Result run(BenchDatabase& db, Size size) {
     // the same at the whole.
     fillVouchers(conn, 0, vouchers / 100);
     const double yearAtFew = yearTrialPreview(db, dir);
-    std::vector<double> partsAtFew;
-    for (const PartMonths& range : kPartMonths) partsAtFew.push_back(partMonthTrialPreview(db, dir, range));
+    std::vector<double> partsAtFew, bareAtFew;
+    for (const PartMonths& range : kPartMonths) {
+        partsAtFew.push_back(partMonthTrialPreview(db, dir, range));
+        bareAtFew.push_back(barePartMonthPage(conn, range));
+    }
     double fill = msOf([&] { fillVouchers(conn, vouchers / 100, vouchers / 10); });
     r.notes << QStringLiteral("%1 journal lines written in %2 ms")
                    .arg(count(vouchers / 10 * kLinesPerVoucher))
@@ -612,27 +627,19 @@ Result run(BenchDatabase& db, Size size) {
                         yearTrialPreview(db, dir),
                         {{QStringLiteral("the same at %1 lines").arg(count(vouchers / 100 * kLinesPerVoucher)),
                           yearAtFew, Judge::Smaller}}};
+    const QString few = count(vouchers / 100 * kLinesPerVoucher);
     for (std::size_t i = 0; i < std::size(kPartMonths); ++i) {
         const PartMonths& range = kPartMonths[i];
-        const rpt::ReportParams p = partMonthParams(range);
-        // The preview's first page against the same page bare: its page texts and the rows it
-        // holds, from a document of the same report.
-        const std::unique_ptr<rpt::Report> rep = reports::makeTrialBalance(p);
-        const int rows = rpt::rowsOnFirstPage(rep->layout);
-        const rpt::ReportDocument doc =
-            rpt::ReportEngine(*rep, std::make_unique<rpt::QueryRows>(
-                                        conn, reports::ledgerBalances(conn.dialect(), partMonthOptions(range))))
-                .run();
         r.figures << Figure{
             QStringLiteral("trial balance of %1 previewed, first page at %2 lines")
                 .arg(range.caption, count(vouchers * kLinesPerVoucher)),
             partMonthTrialPreview(db, dir, range),
-            {{QStringLiteral("the same at %1 lines").arg(count(vouchers / 100 * kLinesPerVoucher)), partsAtFew[i],
-              Judge::Smaller},
+            {{QStringLiteral("the same at %1 lines").arg(few), partsAtFew[i], Judge::Smaller},
              {QStringLiteral("bare grouped read of the same kept months and days, every account"),
               barePartMonthRead(conn, range), Judge::Other},
+             {QStringLiteral("the bare first page below at %1 lines").arg(few), bareAtFew[i], Judge::Other},
              {QStringLiteral("bare first page by account key, kept months and days, drawn"),
-              bareFirstPageImage(conn, barePartMonthFirstPage(conn.dialect(), range, rows), rows, pageTexts(doc))},
+              barePartMonthPage(conn, range)},
              firstPageGoal()}};
     }
     return r;

@@ -252,10 +252,17 @@ bool QueryRows::readRow(QVector<QVariant>& row) {
 // A text column is taken for a date column by its first value, as the grids judge it:
 // "yyyy-MM-dd", with a time of day after it where one is stored.
 void QueryRows::typeDates(QVector<QVariant>& row) {
+    if (m_lastDates.empty()) m_lastDates.resize(m_dates.size());
     for (qsizetype i = 0; i < row.size(); ++i) {
         QVariant& v = row[i];
         if (m_dates[i] == DateColumn::No || v.isNull() || v.typeId() != QMetaType::QString) continue;
         const QString text = v.toString();
+        // Rows in a date's order bring one date many times: its text is read once.
+        LastDate& last = m_lastDates[size_t(i)];
+        if (m_dates[i] == DateColumn::Yes && last.typed.isValid() && text == last.text) {
+            v = last.typed;
+            continue;
+        }
         const bool looks = text.size() >= 10 && text[4] == u'-' && text[7] == u'-';
         if (m_dates[i] == DateColumn::Unknown && !looks) {
             m_dates[i] = DateColumn::No;
@@ -265,7 +272,10 @@ void QueryRows::typeDates(QVector<QVariant>& row) {
         const QVariant typed = dateOnly ? QVariant(dateFromDb(v)) : QVariant(toDatetime(v));
         const bool valid = dateOnly ? typed.toDate().isValid() : typed.toDateTime().isValid();
         if (m_dates[i] == DateColumn::Unknown) m_dates[i] = valid ? DateColumn::Yes : DateColumn::No;
-        if (m_dates[i] == DateColumn::Yes && valid) v = typed;
+        if (m_dates[i] == DateColumn::Yes && valid) {
+            last = {text, typed};
+            v = typed;
+        }
     }
 }
 

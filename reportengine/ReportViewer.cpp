@@ -278,7 +278,8 @@ void ReportViewer::buildMore() {
         m_stop = nullptr;
         showFailure(QStringLiteral("ShowReport"), e, DbWork::Read);
     }
-    refresh();
+    // Under the meter of the rest the page shown is drawn once, at the end.
+    if (!m_completing) refresh();
     if (m_more) QTimer::singleShot(0, this, [this] { buildMore(); });
 }
 
@@ -316,6 +317,11 @@ bool ReportViewer::completeUnderMeter() {
     const std::unique_ptr<QProgressDialog> meter = runMeter(kBuildMeterText, this);
     QElapsedTimer pumped;
     pumped.start();
+    m_completing = true;
+    struct Completing {
+        bool& flag;
+        ~Completing() { flag = false; }
+    } completing{m_completing};
     while (m_more) {
         try {
             buildSlice();

@@ -143,6 +143,7 @@ private:
     MorePages m_more;
     std::function<void()> m_stop;
     bool m_stopped = false;
+    bool m_completing = false;  // the rest built under its meter
     QScrollArea* m_scroll = nullptr;
     int m_page = 0;
     double m_zoom = 1.0;
