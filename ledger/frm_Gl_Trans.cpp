@@ -840,8 +840,8 @@ bool frm_Gl_Trans::AcceptDelete() {
 bool frm_Gl_Trans::removeVoucher(RecordWrite& write, postings::ReadAlong* near) {
     if (isReadOnly()) throw SaveRefused{};
     JournalVoucherStore store(write.conn);
-    if (near) return store.removeAtOnce(write.oldKey, near);
-    store.remove(write.oldKey);
+    if (near) return store.removeAtOnce(write.oldKey, m_shown.version, near);
+    store.remove(write.oldKey, m_shown.version);
     return true;
 }
 

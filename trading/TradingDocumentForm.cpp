@@ -935,7 +935,7 @@ bool TradingDocumentForm::AcceptDelete() {
 }
 
 void TradingDocumentForm::removeDocument(RecordWrite& write) {
-    TradingDocumentStore(write.conn).remove(m_kind, write.oldKey);
+    TradingDocumentStore(write.conn).remove(m_kind, write.oldKey, m_shown.version);
 }
 
 // The kind's paper form through the shared print flow, the stored document's lines with
