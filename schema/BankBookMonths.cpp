@@ -245,15 +245,16 @@ namespace {
 const QString kJournalLineColumns = QStringLiteral("h.bookid, h.postgl, h.docdate, s.accno, s.amountdr, s.amountcr");
 
 // The lines of the vouchers whose keys (bookid, docno) the select `keys` gives, as the journal's
-// months read them: each key's voucher, then the voucher's lines, each reached by its key
-// whatever the planner counts of the journal (its statistics may have been gathered while the
-// run's own rows were unseen, counting none).
-QString keyedJournalLines(const Dialect& d, const QString& keys) {
+// months read them: each key's voucher (of those `vouchers` asks, a condition on h, when given),
+// then the voucher's lines, each reached by its key whatever the planner counts of the journal
+// (its statistics may have been gathered while the run's own rows were unseen, counting none).
+QString keyedJournalLines(const Dialect& d, const QString& keys, const QString& vouchers = QString()) {
     const QStringList key{QStringLiteral("bookid"), QStringLiteral("docno")};
+    const QString on = QStringLiteral("h.bookid = k.bookid AND h.docno = k.docno") +
+                       (vouchers.isEmpty() ? QString() : QStringLiteral(" AND ") + vouchers);
     return QStringLiteral("SELECT %1 FROM (%2) k").arg(kJournalLineColumns, keys) +
            d.keyedRowsSql(QStringLiteral("tb_gl_trans"), QStringLiteral("h"),
-                          QStringLiteral("h.bookid, h.docno, h.postgl, h.docdate"), key,
-                          QStringLiteral("h.bookid = k.bookid AND h.docno = k.docno"), QString()) +
+                          QStringLiteral("h.bookid, h.docno, h.postgl, h.docdate"), key, on, QString()) +
            d.keyedRowsSql(QStringLiteral("tb_gl_transsub"), QStringLiteral("s"),
                           QStringLiteral("s.accno, s.amountdr, s.amountcr"),
                           key + QStringList{QStringLiteral("rowitem")},
@@ -301,6 +302,9 @@ const QVector<Kept>& keptTables() {
         days.prefix = QStringLiteral("tg_glday_");
         days.keys = {ledger.keys[0]};
         days.where = QStringLiteral("q.accno IS NOT NULL AND q.postgl = 1");
+        // A post's moves read the lines of the posted vouchers alone: before the post they are
+        // unposted and count for no day.
+        days.bulkVouchers = QStringLiteral("h.postgl = 1");
         days.hold = QStringLiteral("tb_gl_bookday_hold");
         days.grain = Grain::Day;
         return QVector<Kept>{bank, days, ledger};
@@ -426,7 +430,8 @@ void JournalBulkWrite::move(const QString& keys, const QVariantList& values, boo
     const Dialect& d = m_conn.dialect();
     for (const Kept* k : journalKept())
         if (m_held.contains(k->table))
-            bookMonthsDialect(d).moveLines(m_conn, *k, shaped(d, *k, keyedJournalLines(d, keys), undo), values);
+            bookMonthsDialect(d).moveLines(m_conn, *k, shaped(d, *k, keyedJournalLines(d, keys, k->bulkVouchers), undo),
+                                           values);
 }
 
 void JournalBulkWrite::done() {

@@ -62,6 +62,9 @@ struct Kept {
     // after them all (-1).
     Grain grain = Grain::Month;
     int periodAt = -1;
+    // Of a journal table: the vouchers a bulk run's moves read the lines of, a condition on the
+    // voucher (h); empty for every one. The lines of others are never counted (`where`).
+    QString bulkVouchers = {};
 };
 
 // A table the lines are read from and the line selects that read it.
