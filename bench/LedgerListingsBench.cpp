@@ -338,6 +338,31 @@ void measureJournal(BenchDatabase& db, const QString& dir, qint64 lines, Result&
         lastAtTenth = last;
         linesAtTenth = lines;
     }
+    // The listing by number previewed: no index holds that order, so the engine sorts every
+    // line before it gives the first; the window's events go on meanwhile (the longest they
+    // waited is the figure, read against half a second), its first page shown once laid.
+    {
+        const rpt::ReportQuery byNumber =
+            reports::journalLinesQuery(rpt::Criteria(), reports::journalListingOrder(reports::JournalOrder::Number));
+        double pause = 0;
+        const double shown = previewPauseMs(
+            conn, [&] { return reports::makeJournalListing(reports::JournalOrder::Number, false, p); },
+            QStringLiteral("Rep_Gl_Trans"), dir, byNumber, &pause);
+        // The engine's own wait for the first of those rows, once: what a window that waits for
+        // its first page without its events waits at least.
+        const double firstRow = msOf([&] {
+            QSqlQuery first = conn.Query(byNumber.sql + QStringLiteral(" LIMIT 1"));
+            require(first.next(), QStringLiteral("the listing by number has no row"));
+        });
+        r.figures << Figure{
+            QStringLiteral("journal listing by number previewed, the longest wait of the window's "
+                           "events before its first page") +
+                at,
+            pause,
+            {{QStringLiteral("goal"), 500, Judge::Other},
+             {QStringLiteral("its first page on screen"), shown, Judge::Other},
+             {QStringLiteral("the engine's first row of the same order, bare"), firstRow, Judge::Other}}};
+    }
     r.notes << QStringLiteral("journal listing%1: %2 pages").arg(at).arg(printed.pages);
     r.figures << bandedFileFigures(QStringLiteral("journal listing by date"), at, pdf, barePdfs, xlsx, bareXlsxs)
               << Figure{QStringLiteral("a year's journal listing by date to .xlsx through its dialog's run") + at,

@@ -21,6 +21,7 @@
 #include <QSqlQuery>
 
 #include <iterator>
+#include <tuple>
 #include <vector>
 
 namespace bench {
@@ -313,64 +314,154 @@ double yearTrialPreview(BenchDatabase& db, const QString& dir) {
 }
 
 // Trial balances of part months previewed as the menu shows them, brought forward from the
-// year's start: 1-15 March, whose days only the journal's lines hold (no kept month serves them),
-// and 17 February to 11 September, whose whole months the kept months serve and its first and
-// last days the lines.
+// year's start: 1-15 March, whose days no kept month serves; 17 February to 11 September, whose
+// whole months the kept months serve and its first and last days the kept days; and 10-20
+// June, days inside one month.
 struct PartMonths {
     QDate from, to;
     QString caption;
 };
 const PartMonths kPartMonths[] = {{{2024, 3, 1}, {2024, 3, 15}, QStringLiteral("1-15 March")},
-                                  {{2024, 2, 17}, {2024, 9, 11}, QStringLiteral("17 February to 11 September")}};
-double partMonthTrialPreview(BenchDatabase& db, const QString& dir, const PartMonths& range) {
+                                  {{2024, 2, 17}, {2024, 9, 11}, QStringLiteral("17 February to 11 September")},
+                                  {{2024, 6, 10}, {2024, 6, 20}, QStringLiteral("10-20 June")}};
+reports::LedgerBalanceOptions partMonthOptions(const PartMonths& range) {
     reports::LedgerBalanceOptions o;
     o.from = range.from;
     o.to = range.to;
     o.posting = reports::Posting::Posted;
     o.broughtForward = true;
     o.zero = reports::LedgerBalanceOptions::Zero::Movement;
-    const rpt::ReportParams p = params(QStringLiteral("trial"), range.from.toString(QStringLiteral("dd/MM/yyyy")));
+    return o;
+}
+rpt::ReportParams partMonthParams(const PartMonths& range) {
+    return params(QStringLiteral("trial"), range.from.toString(QStringLiteral("dd/MM/yyyy")));
+}
+double partMonthTrialPreview(BenchDatabase& db, const QString& dir, const PartMonths& range) {
+    const rpt::ReportParams p = partMonthParams(range);
     return firstPreviewMs(
         db.conn, [&] { return reports::makeTrialBalance(p); }, QStringLiteral("Rep_Gl_Trial"), dir,
-        reports::ledgerBalances(db.conn.dialect(), o));
+        reports::ledgerBalances(db.conn.dialect(), partMonthOptions(range)));
 }
-// The engine's best bare read of the same figures: brought forward the opening balances, the
-// kept months before the first date's month and that month's days before it; the range's whole
-// months from the kept months and its other days' lines, each day's vouchers by the date index
-// and their lines by key; all summed per account in one plain grouped statement, joined to the
-// chart, every row read.
-double barePartMonthRead(Connection& conn, const PartMonths& range) {
+
+// The posted rows of a part-month trial balance by the engine's plainest road, each a select
+// of accno, part (0 brought forward, 1 the range), dr and cr: the opening balances; the kept
+// months before the first date's month and that month's kept (posted) days before it; the
+// range's whole months from the kept months and its other days from the kept days. With `account`, each
+// select gives that account's rows alone.
+struct BareRows {
+    QStringList selects;
+    QVariantList values;
+};
+BareRows barePartMonthRows(const PartMonths& range, const QString& account = QString()) {
+    BareRows out;
+    const QString own = account.isEmpty() ? QString() : QStringLiteral(" AND accno = ") + account;
+    const auto months = [&](int part, const QDate& first, const QDate& past) {
+        out.selects << QStringLiteral(
+                           "SELECT accno, %1 AS part, amountdr AS dr, amountcr AS cr FROM tb_gl_bookmonth WHERE "
+                           "postgl = 1 AND monthno >= ? AND monthno < ?%2")
+                           .arg(part)
+                           .arg(own);
+        out.values << schema::bookMonthOf(first) << schema::bookMonthOf(past);
+    };
+    const auto days = [&](int part, const QDate& first, const QDate& last) {
+        out.selects << QStringLiteral(
+                           "SELECT accno, %1 AS part, amountdr AS dr, amountcr AS cr FROM tb_gl_bookday WHERE "
+                           "dayno >= ? AND dayno <= ?%2")
+                           .arg(part)
+                           .arg(own);
+        out.values << schema::bookDayOf(first) << schema::bookDayOf(last);
+    };
+    out.selects << QStringLiteral("SELECT accno, 0 AS part, amountdr AS dr, amountcr AS cr FROM tb_gl_beginterm") +
+                       (account.isEmpty() ? QString() : QStringLiteral(" WHERE accno = ") + account);
     const QDate month(range.from.year(), range.from.month(), 1);
+    months(0, QDate(2024, 1, 1), month);
+    if (month < range.from) days(0, month, range.from.addDays(-1));
     const QDate first = range.from.day() == 1 ? range.from : month.addMonths(1);
-    const QDate past = QDate(range.to.year(), range.to.month(), 1);
-    const QString days = QStringLiteral(
-        " UNION ALL SELECT s.accno, %1, s.amountdr, s.amountcr FROM tb_gl_trans h JOIN tb_gl_transsub s ON s.bookid = "
-        "h.bookid AND s.docno = h.docno WHERE h.postgl = 1 AND h.docdate >= ? AND h.docdate <= ?");
-    const QString months = QStringLiteral(
-        " UNION ALL SELECT m.accno, %1, m.amountdr, m.amountcr FROM tb_gl_bookmonth m WHERE m.postgl = 1 AND m.monthno "
-        ">= ? AND m.monthno < ?");
-    QString rows = QStringLiteral("SELECT accno, 0 AS part, amountdr AS dr, amountcr AS cr FROM tb_gl_beginterm") +
-                   months.arg(0) + days.arg(0);
-    QVariantList values{1, schema::bookMonthOf(month), month, range.from.addDays(-1)};
-    rows += days.arg(1);
-    values << range.from << (first < past ? first.addDays(-1) : range.to);
-    if (first < past) {
-        rows += months.arg(1) + days.arg(1);
-        values << schema::bookMonthOf(first) << schema::bookMonthOf(past) << past << range.to;
+    const QDate past = range.to.day() == range.to.daysInMonth()
+                           ? QDate(range.to.year(), range.to.month(), 1).addMonths(1)
+                           : QDate(range.to.year(), range.to.month(), 1);
+    if (first >= past) {
+        days(1, range.from, range.to);
+        return out;
     }
+    if (range.from < first) days(1, range.from, first.addDays(-1));
+    months(1, first, past);
+    if (past <= range.to) days(1, past, range.to);
+    return out;
+}
+// The engine's best bare read of the same figures whole: the rows above summed per account in
+// one plain grouped statement, joined to the chart, every row read.
+double barePartMonthRead(Connection& conn, const PartMonths& range) {
+    const BareRows rows = barePartMonthRows(range);
     const QString sql =
         QStringLiteral(
             "SELECT a.accno, a.accname, t.bdr, t.bcr, t.dr, t.cr FROM (SELECT accno, SUM(CASE WHEN part = 0 "
             "THEN dr END) AS bdr, SUM(CASE WHEN part = 0 THEN cr END) AS bcr, SUM(CASE WHEN part = 1 THEN dr "
             "END) AS dr, SUM(CASE WHEN part = 1 THEN cr END) AS cr FROM (%1) u GROUP BY accno) t JOIN "
             "tb_gl_accchart a ON a.accno = t.accno ORDER BY a.accno")
-            .arg(rows);
+            .arg(rows.selects.join(QStringLiteral(" UNION ALL ")));
     return fastestMsOf(
         [&] {
-            QSqlQuery q = conn.Query(sql, values);
+            QSqlQuery q = conn.Query(sql, rows.values);
             while (q.next()) {}
         },
         5);
+}
+// The engine's best bare road to the same first page: the chart's detail accounts in key
+// order, each account's figures read through its key (on PostgreSQL joined laterally, on
+// SQLite a subquery a figure), as many accounts as the page holds, drawn to a page image.
+rpt::ReportQuery barePartMonthFirstPage(const Dialect& d, const PartMonths& range, int rows) {
+    const BareRows own = barePartMonthRows(range, QStringLiteral("a.accno"));
+    const QString union_ = own.selects.join(QStringLiteral(" UNION ALL "));
+    const QString moved = QStringLiteral("(s.bdr <> 0 OR s.bcr <> 0 OR s.dr <> 0 OR s.cr <> 0)");
+    rpt::ReportQuery q;
+    if (d.lateralJoins()) {
+        q.sql = QStringLiteral(
+                    "SELECT a.accno, a.accname, s.bdr, s.bcr, s.dr, s.cr FROM (SELECT accno, accname FROM "
+                    "tb_gl_accchart WHERE flag = 0 ORDER BY accno OFFSET 0) a CROSS JOIN LATERAL (SELECT "
+                    "COALESCE(SUM(CASE WHEN part = 0 THEN dr END), 0) AS bdr, COALESCE(SUM(CASE WHEN part = 0 THEN "
+                    "cr END), 0) AS bcr, COALESCE(SUM(CASE WHEN part = 1 THEN dr END), 0) AS dr, COALESCE(SUM(CASE "
+                    "WHEN part = 1 THEN cr END), 0) AS cr FROM (%1) r) s WHERE %2 ORDER BY a.accno LIMIT %3")
+                    .arg(union_, moved)
+                    .arg(rows);
+        q.values = own.values;
+        return q;
+    }
+    QStringList sums;
+    for (const auto& [part, side, name] : {std::tuple{0, "dr", "bdr"}, std::tuple{0, "cr", "bcr"},
+                                           std::tuple{1, "dr", "dr"}, std::tuple{1, "cr", "cr"}}) {
+        QStringList selects;
+        for (qsizetype i = 0; i < own.selects.size(); ++i)
+            if (own.selects[i].contains(QStringLiteral(" %1 AS part").arg(part))) selects << own.selects[i];
+        sums << QStringLiteral("COALESCE((SELECT SUM(%1) FROM (%2) r), 0) AS %3")
+                    .arg(QLatin1String(side), selects.join(QStringLiteral(" UNION ALL ")), QLatin1String(name));
+    }
+    // Each figure's values in the order its subquery takes them.
+    for (int part : {0, 0, 1, 1})
+        for (qsizetype i = 0, v = 0; i < own.selects.size(); ++i) {
+            const int marks = int(own.selects[i].count(QLatin1Char('?')));
+            if (own.selects[i].contains(QStringLiteral(" %1 AS part").arg(part)))
+                for (int m = 0; m < marks; ++m) q.values << own.values[v + m];
+            v += marks;
+        }
+    q.sql = QStringLiteral(
+                "SELECT s.accno, s.accname, s.bdr, s.bcr, s.dr, s.cr FROM (SELECT a.accno, a.accname, %1 FROM "
+                "tb_gl_accchart a WHERE a.flag = 0 ORDER BY a.accno LIMIT -1 OFFSET 0) s WHERE %2 LIMIT %3")
+                .arg(sums.join(QStringLiteral(", ")), moved)
+                .arg(rows);
+    return q;
+}
+
+// The bare first page of a part-month trial balance: as many accounts as the report's first
+// page holds, read by key and drawn with its page texts (from a document of the same report).
+double barePartMonthPage(Connection& conn, const PartMonths& range) {
+    const std::unique_ptr<rpt::Report> rep = reports::makeTrialBalance(partMonthParams(range));
+    const int rows = rpt::rowsOnFirstPage(rep->layout);
+    const rpt::ReportDocument doc =
+        rpt::ReportEngine(*rep, std::make_unique<rpt::QueryRows>(
+                                    conn, reports::ledgerBalances(conn.dialect(), partMonthOptions(range))))
+            .run();
+    return bareFirstPageImage(conn, barePartMonthFirstPage(conn.dialect(), range, rows), rows, pageTexts(doc));
 }
 
 // The one value an item shows on the report's last page.
@@ -515,8 +606,11 @@ Result run(BenchDatabase& db, Size size) {
     // the same at the whole.
     fillVouchers(conn, 0, vouchers / 100);
     const double yearAtFew = yearTrialPreview(db, dir);
-    std::vector<double> partsAtFew;
-    for (const PartMonths& range : kPartMonths) partsAtFew.push_back(partMonthTrialPreview(db, dir, range));
+    std::vector<double> partsAtFew, bareAtFew;
+    for (const PartMonths& range : kPartMonths) {
+        partsAtFew.push_back(partMonthTrialPreview(db, dir, range));
+        bareAtFew.push_back(barePartMonthPage(conn, range));
+    }
     double fill = msOf([&] { fillVouchers(conn, vouchers / 100, vouchers / 10); });
     r.notes << QStringLiteral("%1 journal lines written in %2 ms")
                    .arg(count(vouchers / 10 * kLinesPerVoucher))
@@ -533,14 +627,21 @@ Result run(BenchDatabase& db, Size size) {
                         yearTrialPreview(db, dir),
                         {{QStringLiteral("the same at %1 lines").arg(count(vouchers / 100 * kLinesPerVoucher)),
                           yearAtFew, Judge::Smaller}}};
-    for (std::size_t i = 0; i < std::size(kPartMonths); ++i)
-        r.figures << Figure{QStringLiteral("trial balance of %1 previewed, first page at %2 lines")
-                                .arg(kPartMonths[i].caption, count(vouchers * kLinesPerVoucher)),
-                            partMonthTrialPreview(db, dir, kPartMonths[i]),
-                            {{QStringLiteral("the same at %1 lines").arg(count(vouchers / 100 * kLinesPerVoucher)),
-                              partsAtFew[i], Judge::Smaller},
-                             {QStringLiteral("bare grouped read of the same kept months and days"),
-                              barePartMonthRead(conn, kPartMonths[i])}}};
+    const QString few = count(vouchers / 100 * kLinesPerVoucher);
+    for (std::size_t i = 0; i < std::size(kPartMonths); ++i) {
+        const PartMonths& range = kPartMonths[i];
+        r.figures << Figure{
+            QStringLiteral("trial balance of %1 previewed, first page at %2 lines")
+                .arg(range.caption, count(vouchers * kLinesPerVoucher)),
+            partMonthTrialPreview(db, dir, range),
+            {{QStringLiteral("the same at %1 lines").arg(few), partsAtFew[i], Judge::Smaller},
+             {QStringLiteral("bare grouped read of the same kept months and days, every account"),
+              barePartMonthRead(conn, range), Judge::Other},
+             {QStringLiteral("the bare first page below at %1 lines").arg(few), bareAtFew[i], Judge::Other},
+             {QStringLiteral("bare first page by account key, kept months and days, drawn"),
+              barePartMonthPage(conn, range)},
+             firstPageGoal()}};
+    }
     return r;
 }
 

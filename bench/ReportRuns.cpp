@@ -9,7 +9,11 @@
 #include "reportengine/ReportViewer.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QLabel>
+#include <QTimer>
+
+#include <algorithm>
 
 namespace bench {
 
@@ -123,6 +127,37 @@ double lastPreviewPageMs(Connection& conn, const std::function<std::unique_ptr<r
         if (fastest < 0 || moved < fastest) fastest = moved;
     }
     return fastest;
+}
+
+double previewPauseMs(Connection& conn, const std::function<std::unique_ptr<rpt::Report>()>& make,
+                      const QString& window, const QString& dir, const rpt::ReportQuery& q, double* pause) {
+    QWidget owner, form;
+    rpt::ReportViewer::readySpare(&owner);
+    QCoreApplication::processEvents();
+    std::unique_ptr<rpt::Report> rep = make();
+    rpt::ReportRunner runner(window, dir);
+    double shown = -1, widest = 0, lastTurn = 0;
+    QElapsedTimer clock;
+    clock.start();
+    const auto now = [&] { return double(clock.nsecsElapsed()) / 1e6; };
+    QTimer turns;
+    QObject::connect(&turns, &QTimer::timeout, [&] {
+        const double at = now();
+        widest = std::max(widest, at - lastTurn);
+        lastTurn = at;
+    });
+    turns.start(0);
+    runner.showViewer = [&](rpt::ReportViewer& v) {
+        require(v.currentPage() == 0 && v.pageView->pixmap().width() > 0,
+                QStringLiteral("the preview does not show its first page"));
+        shown = now();
+        turns.stop();
+        widest = std::max(widest, shown - lastTurn);
+    };
+    require(runner.showReport(*rep, conn, q, rpt::OutputChoice{}, &form, QString()) && shown >= 0,
+            QStringLiteral("the preview did not run"));
+    *pause = widest;
+    return shown;
 }
 
 void addFirstPreview(Result& r, double fastest, double first) {

@@ -45,6 +45,12 @@ double lastPreviewPageMs(Connection& conn, const std::function<std::unique_ptr<r
                          const QString& window, const QString& dir, const rpt::ReportQuery& q, int runs,
                          rpt::ReportDocument* shown = nullptr);
 
+// One preview of a fresh report until its first page is on screen, the milliseconds it took;
+// `pause` takes the longest the window's events waited meanwhile (a timer due at every turn of
+// the event loop, the widest gap between two of its turns).
+double previewPauseMs(Connection& conn, const std::function<std::unique_ptr<rpt::Report>()>& make,
+                      const QString& window, const QString& dir, const rpt::ReportQuery& q, double* pause);
+
 // The first preview's figure put after the fastest one's (the figure timed `fastest`),
 // beside the same baselines.
 void addFirstPreview(Result& r, double fastest, double first);

@@ -656,6 +656,13 @@ QSqlQuery Connection::Query(const QString& sql, const QVariantList& params) {
     return q;
 }
 
+bool Connection::execWatched(QSqlQuery& q, const QString& sql) {
+    ready(sql);
+    if (sent([&] { return q.exec(sql); })) return true;
+    if (m_stopped) fail(QString(), q.lastError().text(), sql);
+    return false;
+}
+
 bool Connection::fetch(QSqlQuery& q) {
     if (q.next()) return true;
     const QSqlError e = q.lastError();

@@ -45,6 +45,10 @@ struct ReportQuery {
     // read whole by a plain statement, which PostgreSQL may plan in parallel, never through a
     // cursor (planned for its first rows, in one process).
     bool fewRows = false;
+    // Set: the same rows by a road that reads each row's figures as the row is reached, read
+    // where the first rows are wanted before the rest (a preview), so that a first page reads
+    // what it shows; a read of every row keeps the query itself, planned for all of them.
+    std::shared_ptr<const ReportQuery> firstRows = {};
 };
 ReportQuery buildQuery(const QString& select, const Criteria& where, const QString& orderBy);
 

@@ -102,8 +102,16 @@ ReportQuery streamedQuery(Connection& conn, const ReportQuery& query) {
 
 std::unique_ptr<RowSource> ReportRows::source() const { return std::make_unique<MemoryRows>(*this); }
 
-QueryRows::QueryRows(Connection& conn, const ReportQuery& query, ReadFor purpose, int firstRows)
-    : m_conn(conn), m_sql(query.sql) {
+namespace {
+// The query's own road for what it is read for.
+const ReportQuery& roadFor(const ReportQuery& query, ReadFor purpose) {
+    return purpose == ReadFor::FirstRows && query.firstRows ? *query.firstRows : query;
+}
+}  // namespace
+
+QueryRows::QueryRows(Connection& conn, const ReportQuery& asked, ReadFor purpose, int firstRows)
+    : m_conn(conn), m_sql(roadFor(asked, purpose).sql) {
+    const ReportQuery& query = roadFor(asked, purpose);
     if (query.merge) m_merge = query.merge();
     // A merge may read more of the query's rows than it gives.
     m_firstBatch = !m_merge ? firstRows : m_merge->firstRead(firstRows);
@@ -174,7 +182,9 @@ void QueryRows::fetch() {
     m_own = std::make_unique<QSqlQuery>(m_conn.database());
     m_own->setForwardOnly(false);
     m_own->setNumericalPrecisionPolicy(QSql::HighPrecision);
-    if (!m_own->exec(QStringLiteral("FETCH FORWARD %1 FROM %2").arg(m_batch).arg(m_cursor)))
+    // Watched as the statements are: a cursor over rows the server must sort first brings its
+    // first batch only once they are sorted.
+    if (!m_conn.execWatched(*m_own, QStringLiteral("FETCH FORWARD %1 FROM %2").arg(m_batch).arg(m_cursor)))
         throw SvError(Connection::kErrorNumber, m_own->lastError().text() + QStringLiteral("\n") + m_sql,
                       m_conn.dialect().name());
     m_query = m_own.get();
@@ -242,10 +252,17 @@ bool QueryRows::readRow(QVector<QVariant>& row) {
 // A text column is taken for a date column by its first value, as the grids judge it:
 // "yyyy-MM-dd", with a time of day after it where one is stored.
 void QueryRows::typeDates(QVector<QVariant>& row) {
+    if (m_lastDates.empty()) m_lastDates.resize(m_dates.size());
     for (qsizetype i = 0; i < row.size(); ++i) {
         QVariant& v = row[i];
         if (m_dates[i] == DateColumn::No || v.isNull() || v.typeId() != QMetaType::QString) continue;
         const QString text = v.toString();
+        // Rows in a date's order bring one date many times: its text is read once.
+        LastDate& last = m_lastDates[size_t(i)];
+        if (m_dates[i] == DateColumn::Yes && last.typed.isValid() && text == last.text) {
+            v = last.typed;
+            continue;
+        }
         const bool looks = text.size() >= 10 && text[4] == u'-' && text[7] == u'-';
         if (m_dates[i] == DateColumn::Unknown && !looks) {
             m_dates[i] = DateColumn::No;
@@ -255,7 +272,10 @@ void QueryRows::typeDates(QVector<QVariant>& row) {
         const QVariant typed = dateOnly ? QVariant(dateFromDb(v)) : QVariant(toDatetime(v));
         const bool valid = dateOnly ? typed.toDate().isValid() : typed.toDateTime().isValid();
         if (m_dates[i] == DateColumn::Unknown) m_dates[i] = valid ? DateColumn::Yes : DateColumn::No;
-        if (m_dates[i] == DateColumn::Yes && valid) v = typed;
+        if (m_dates[i] == DateColumn::Yes && valid) {
+            last = {text, typed};
+            v = typed;
+        }
     }
 }
 

@@ -147,6 +147,11 @@ private:
     std::unique_ptr<QSqlQuery> m_own;     // PostgreSQL
     QSqlQuery* m_query = nullptr;         // the one of the two that reads
     std::vector<DateColumn> m_dates;      // per column, on SQLite only
+    struct LastDate {
+        QString text;
+        QVariant typed;
+    };
+    std::vector<LastDate> m_lastDates;  // per column: the last date read and its text
     std::unique_ptr<RowMerge> m_merge;
     int m_queryColumns = 0;
     bool m_holdsRead = false;

@@ -505,6 +505,12 @@ void ReportEngine::cancel() {
     finish();
 }
 
+void ReportEngine::stopReading() {
+    m_rows.reset();
+    m_doc.cancelled = true;
+    m_finished = true;
+}
+
 ReportDocument ReportEngine::run() {
     start();
     while (!step(1000)) {}

@@ -35,6 +35,10 @@ public:
     bool step(int maxRows);
     // Stops a run: the report ends where it stands and the document says so.
     void cancel();
+    // Stops reading where the run stands: the rows are let go of (a query's read ends), the
+    // pages finished so far stay the document's, marked cancelled, and nothing more is laid,
+    // not the page being filled nor the report's end.
+    void stopReading();
     bool finished() const { return m_finished; }
     int rowsDone() const { return m_done; }
     // Whether the source gives any row: its first row is read (and kept for the run) when

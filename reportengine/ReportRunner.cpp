@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
@@ -131,24 +132,51 @@ bool ReportRunner::writeFile(const ReportDocument& doc, const OutputChoice& choi
     return true;
 }
 
-void ReportRunner::preview(Report& report, const ReportRows& rows, QWidget* parent, const QString& caption) {
+bool ReportRunner::preview(Report& report, const ReportRows& rows, QWidget* parent, const QString& caption) {
     ReportEngine engine(report, rows);
-    preview(engine, parent, caption);
+    return preview(engine, parent, caption);
 }
 
-void ReportRunner::preview(ReportEngine& engine, QWidget* parent, const QString& caption) {
+bool ReportRunner::preview(ReportEngine& engine, QWidget* parent, const QString& caption) {
+    return preview(engine, *runMeter(kBuildMeterText, parent), parent, caption);
+}
+
+namespace {
+// The window's events while a run holds the thread: the user's own only once the meter is up
+// over the window, so that nothing typed before it shows starts other work meanwhile.
+void pumpUnder(const QProgressDialog& meter) {
+    QApplication::processEvents(meter.isVisible() ? QEventLoop::AllEvents : QEventLoop::ExcludeUserInputEvents);
+}
+}  // namespace
+
+bool ReportRunner::preview(ReportEngine& engine, QProgressDialog& meter, QWidget* parent, const QString& caption) {
+    // The first page is shown once it is complete, laid a row at a time under the run's meter
+    // (shown after half a second), the window's events running at least every 50 ms; its
+    // cancel shows nothing. The rest follows while the window is idle, under its own meter
+    // and cancel. The window's document shares the pages the engine has finished.
     engine.start();
-    // The first page is shown once it is complete; the rest follows while the window is
-    // idle. The window's document shares the pages the engine has finished.
-    while (!engine.finished() && engine.document().pageCount() < 1) engine.step(1);
+    QElapsedTimer pumped;
+    pumped.start();
+    while (!engine.finished() && engine.document().pageCount() < 1) {
+        engine.step(1);
+        if (pumped.elapsed() < 50) continue;
+        meter.setValue(engine.rowsDone());
+        pumpUnder(meter);
+        pumped.restart();
+        if (meter.wasCanceled()) return false;
+    }
+    meter.reset();
     std::unique_ptr<ReportViewer> viewer = ReportViewer::open(engine.document(), parent);
     if (!engine.finished())
-        viewer->follow([this, &engine](ReportDocument& doc) {
-            engine.step(sliceRows);
-            doc = engine.document();
-            return engine.finished();
-        });
+        viewer->follow(
+            [this, &engine](ReportDocument& doc) {
+                engine.step(sliceRows);
+                doc = engine.document();
+                return engine.finished();
+            },
+            [&engine] { engine.stopReading(); });
     show(std::move(viewer), caption);
+    return true;
 }
 
 void ReportRunner::show(std::unique_ptr<ReportViewer> viewer, const QString& caption) {
@@ -191,11 +219,18 @@ bool ReportRunner::showReport(Report& report, Connection& conn, const ReportQuer
             // What the file's chooser covered is painted again before anything else is drawn.
             QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
             fileMeter = runMeter(kBuildMeterText, parent);
+        } else if (screen) {
+            // A preview's meter too, from before its query to its first page: a query whose
+            // rows must be sorted first, or a first page many rows make, keeps the window alive.
+            fileMeter = runMeter(kBuildMeterText, parent);
         }
         std::optional<Connection::Watch> watch;
         if (fileMeter)
-            watch.emplace(conn, [meter = fileMeter.get()] {
-                QApplication::processEvents();
+            watch.emplace(conn, [meter = fileMeter.get(), screen] {
+                if (screen)
+                    pumpUnder(*meter);
+                else
+                    QApplication::processEvents();
                 return !meter->wasCanceled();
             });
         ReportEngine engine(report,
@@ -207,10 +242,7 @@ bool ReportRunner::showReport(Report& report, Connection& conn, const ReportQuer
             MsgBox(kNothingToPrint, MsgStyle::OkOnly + MsgStyle::Information);
             return false;
         }
-        if (choice.output == Output::Screen) {
-            preview(engine, parent, caption);
-            return true;
-        }
+        if (choice.output == Output::Screen) return preview(engine, *fileMeter, parent, caption);
         if (fileMeter) {
             const std::optional<ReportDocument> doc = build(engine, *fileMeter);
             return doc && writeFile(*doc, choice, *fileMeter);

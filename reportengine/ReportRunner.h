@@ -64,10 +64,11 @@ public:
     // nothing matched.
     bool showReport(Report& report, Connection& conn, const ReportQuery& query, const OutputChoice& choice,
                     QWidget* parent, const QString& caption);
-    // The preview of a report as it is built: the window opens on the first page and
-    // builds the rest while idle.
-    void preview(Report& report, const ReportRows& rows, QWidget* parent, const QString& caption);
-    void preview(ReportEngine& engine, QWidget* parent, const QString& caption);
+    // The preview of a report as it is built: the window opens on the first page, laid under
+    // a meter whose cancel shows nothing (false), and builds the rest while idle, under a meter
+    // of its own in the window whose cancel stops the reading and keeps the pages laid.
+    bool preview(Report& report, const ReportRows& rows, QWidget* parent, const QString& caption);
+    bool preview(ReportEngine& engine, QWidget* parent, const QString& caption);
     // The output of a finished document.
     void output(const ReportDocument& doc, const OutputChoice& choice, QWidget* parent, const QString& caption);
 
@@ -84,6 +85,8 @@ public:
 
 private:
     std::optional<ReportDocument> build(ReportEngine& engine, QProgressDialog& meter);
+    // The preview with its first page laid under `meter`.
+    bool preview(ReportEngine& engine, QProgressDialog& meter, QWidget* parent, const QString& caption);
     // The export file under the run's meter, then the message that it is done; false when
     // cancelled.
     bool writeFile(const ReportDocument& doc, const OutputChoice& choice, QProgressDialog& meter);

@@ -18,6 +18,7 @@
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QProgressBar>
 #include <QProgressDialog>
 #include <QScreen>
 #include <QScrollArea>
@@ -124,6 +125,16 @@ ReportViewer::ReportViewer(QWidget* parent) : QDialog(parent), m_images(std::mak
     toolBar->addWidget(pageCountLabel);
     actNext = toolBar->addAction(QStringLiteral(">"), this, [this] { showPage(m_page + 1); });
     actLast = toolBar->addAction(QStringLiteral(">|"), this, [this] { showLastPage(); });
+    // While the report is still built: a meter of its building and its cancel.
+    buildMeter = new QProgressBar(this);
+    buildMeter->setObjectName(QStringLiteral("buildMeter"));
+    buildMeter->setRange(0, 0);
+    buildMeter->setMaximumWidth(120);
+    buildMeter->setToolTip(kBuildMeterText);
+    actBuildMeter = toolBar->addWidget(buildMeter);
+    actStop = toolBar->addAction(QStringLiteral("ยกเลิก"), this, [this] { stopBuilding(); });
+    actBuildMeter->setVisible(false);
+    actStop->setVisible(false);
     toolBar->addSeparator();
     zoomBox = new QComboBox(this);
     for (int z : {50, 75, 100, 125, 150, 200}) zoomBox->addItem(QStringLiteral("%1%").arg(z), z / 100.0);
@@ -213,6 +224,7 @@ void ReportViewer::fitScreen() {
 
 void ReportViewer::setDocument(ReportDocument doc) {
     m_doc = std::move(doc);
+    m_stopped = false;
     m_images = std::make_unique<PageImages>(m_doc);
     setWindowTitle(m_doc.title.isEmpty() ? QStringLiteral("แสดงรายงาน") : m_doc.title);
     // The toolbar's setting is the user's as the report opens: as read while the window
@@ -233,30 +245,62 @@ void ReportViewer::setDocument(ReportDocument doc) {
 
 ReportViewer::~ReportViewer() { storeToolbarSetting(); }
 
-void ReportViewer::follow(MorePages more) {
+void ReportViewer::follow(MorePages more, std::function<void()> stop) {
     m_more = std::move(more);
+    m_stop = std::move(stop);
+    m_stopped = false;
     refresh();
     QTimer::singleShot(0, this, [this] { buildMore(); });
+}
+
+void ReportViewer::stopBuilding() {
+    if (!m_more) return;
+    m_more = nullptr;
+    m_stopped = true;
+    m_doc.cancelled = true;
+    if (const std::function<void()> stop = std::exchange(m_stop, nullptr)) {
+        try {
+            stop();
+        } catch (const std::exception& e) {
+            showFailure(QStringLiteral("ShowReport"), e, DbWork::Read);
+        }
+    }
+    refresh();
+}
+
+bool ReportViewer::whole() {
+    if (!m_stopped) return true;
+    MsgBox(kStoppedReportText, MsgStyle::OkOnly + MsgStyle::Exclamation);
+    return false;
 }
 
 void ReportViewer::buildMore() {
     if (!m_more) return;
     try {
-        if (m_more(m_doc)) m_more = nullptr;
+        if (m_more(m_doc)) {
+            m_more = nullptr;
+            m_stop = nullptr;
+        }
     } catch (const std::exception& e) {
         m_more = nullptr;
+        m_stop = nullptr;
         showFailure(QStringLiteral("ShowReport"), e, DbWork::Read);
     }
-    refresh();
+    // Under the meter of the rest the page shown is drawn once, at the end.
+    if (!m_completing) refresh();
     if (m_more) QTimer::singleShot(0, this, [this] { buildMore(); });
 }
 
 void ReportViewer::buildSlice() {
     if (!m_more) return;
     try {
-        if (m_more(m_doc)) m_more = nullptr;
+        if (m_more(m_doc)) {
+            m_more = nullptr;
+            m_stop = nullptr;
+        }
     } catch (...) {
         m_more = nullptr;
+        m_stop = nullptr;
         throw;
     }
 }
@@ -269,6 +313,7 @@ void ReportViewer::completeDocument() {
         showFailure(QStringLiteral("ShowReport"), e, DbWork::Read);
     }
     m_more = nullptr;
+    m_stop = nullptr;
     refresh();
 }
 
@@ -280,6 +325,11 @@ bool ReportViewer::completeUnderMeter() {
     const std::unique_ptr<QProgressDialog> meter = runMeter(kBuildMeterText, this);
     QElapsedTimer pumped;
     pumped.start();
+    m_completing = true;
+    struct Completing {
+        bool& flag;
+        ~Completing() { flag = false; }
+    } completing{m_completing};
     while (m_more) {
         try {
             buildSlice();
@@ -377,8 +427,13 @@ void ReportViewer::refresh() {
     if (m_doc.pageCount() > 0) drawPage();
     const QSignalBlocker block(pageBox);
     pageBox->setRange(1, qMax(1, m_doc.pageCount()));
-    pageCountLabel->setText(
-        QStringLiteral(" / %1%2 ").arg(m_doc.pageCount()).arg(m_more ? QStringLiteral("+") : QString()));
+    pageCountLabel->setText(QStringLiteral(" / %1%2 ")
+                                .arg(m_doc.pageCount())
+                                .arg(m_more      ? QStringLiteral("+")
+                                     : m_stopped ? QStringLiteral(" (ไม่ครบ)")
+                                                 : QString()));
+    actBuildMeter->setVisible(bool(m_more));
+    actStop->setVisible(bool(m_more));
     pageBox->setValue(m_page + 1);
     actFirst->setEnabled(m_page > 0);
     actPrevious->setEnabled(m_page > 0);
@@ -399,6 +454,7 @@ bool ReportViewer::findNext(const QString& text) {
 
 void ReportViewer::print() {
     completeDocument();
+    if (!whole()) return;
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageOrientation(m_doc.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
     if (!askPrinter(printer)) return;
@@ -413,6 +469,7 @@ void ReportViewer::print() {
 const QString kExportMeterText = QStringLiteral("กำลังนำข้อมูลออก...");
 const QString kBuildMeterText = QStringLiteral("กำลังสร้างรายงาน...");
 const QString kPrintMeterText = QStringLiteral("กำลังพิมพ์รายงาน...");
+const QString kStoppedReportText = QStringLiteral("รายงานนี้หยุดสร้างไว้ก่อนครบ จึงพิมพ์หรือนำข้อมูลออกไม่ได้\nโปรดแสดงรายงานใหม่..");
 
 ExportProgress meterProgress(QProgressDialog& meter) {
     auto pumped = std::make_shared<QElapsedTimer>();
@@ -449,6 +506,7 @@ void ReportViewer::exportTo(ExportKind kind) {
         if (e.kind == kind) entry = &e;
     QString fileName, fileTitle, filter = QString::fromLatin1(entry->filter);
     int filterIndex = 1, flags = 0;
+    if (!whole()) return;
     try {
         if (!uf_show_savefile(fileName, fileTitle, true, filter, filterIndex, exportFolder(),
                               QString::fromLatin1(entry->title), QString::fromLatin1(entry->ext), this, flags))

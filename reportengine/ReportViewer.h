@@ -17,6 +17,7 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 class QPrinter;
+class QProgressBar;
 class QProgressDialog;
 class QScrollArea;
 class QSpinBox;
@@ -33,6 +34,8 @@ extern const QString kExportMeterText;
 extern const QString kBuildMeterText;
 // The meter of a report going to the printer ("กำลังพิมพ์รายงาน...").
 extern const QString kPrintMeterText;
+// What a preview whose building was stopped says when asked to print or export it.
+extern const QString kStoppedReportText;
 ExportProgress meterProgress(QProgressDialog& meter);
 // A run's meter over `parent` showing `text`: window-modal, titled as the program's boxes,
 // shown once the run has taken half a second, and kept up at its end until reset.
@@ -54,10 +57,14 @@ public:
 
     // The pages still to come: each call runs the next slice of the report, puts the
     // pages done so far into the document it is given and returns true when the report
-    // is complete. The page count shows "+" until then.
+    // is complete. The page count shows "+" until then, and the toolbar a meter and a
+    // cancel (actStop), which calls `stop` (the reading let go of) and keeps the pages
+    // laid: the report then says it is not whole, and is neither printed nor exported.
     using MorePages = std::function<bool(ReportDocument& doc)>;
-    void follow(MorePages more);
+    void follow(MorePages more, std::function<void()> stop = {});
     bool building() const { return bool(m_more); }
+    // Whether its building was stopped before the report was whole.
+    bool stopped() const { return m_stopped; }
     // The whole document: a report still being built is completed first (so are print,
     // export and find).
     const ReportDocument& document();
@@ -92,6 +99,9 @@ public:
     QAction* actContents = nullptr;  // shows or hides the table of contents
     QTreeWidget* contentsView = nullptr;
     QAction* actFind = nullptr;
+    QAction* actStop = nullptr;  // stops a report still being built
+    QProgressBar* buildMeter = nullptr;
+    QAction* actBuildMeter = nullptr;  // the toolbar's place of buildMeter
     QSpinBox* pageBox = nullptr;
     QLabel* pageCountLabel = nullptr;
     QComboBox* zoomBox = nullptr;
@@ -120,6 +130,9 @@ private:
     // The next slice of a report still being built (its failure thrown, the building ended).
     void buildSlice();
     void buildMore();
+    void stopBuilding();
+    // False, after saying why, for a report whose building was stopped.
+    bool whole();
     void print();
     void storeToolbarSetting();
 
@@ -133,6 +146,9 @@ private:
     int m_drawnCount = -1;
     bool m_contentsFilled = false;
     MorePages m_more;
+    std::function<void()> m_stop;
+    bool m_stopped = false;
+    bool m_completing = false;  // the rest built under its meter
     QScrollArea* m_scroll = nullptr;
     int m_page = 0;
     double m_zoom = 1.0;

@@ -20,6 +20,28 @@ QString monthExpr(const Dialect& d, const QString& date) {
         .arg(date, d.yearOf(date), d.monthOf(date));
 }
 
+QString dayExpr(const Dialect& d, const QString& date) {
+    return QStringLiteral("CASE WHEN %1 IS NULL THEN 0 ELSE %2 * 10000 + %3 * 100 + %4 END")
+        .arg(date, d.yearOf(date), d.monthOf(date), d.dayOf(date));
+}
+
+// The period's key: its name, and over a line's row q what it is (with a dialect).
+Key periodKey(const Kept& k, const Dialect* d) {
+    const bool day = k.grain == Grain::Day;
+    const QString date = QStringLiteral("q.docdate");
+    return {day ? QStringLiteral("dayno") : QStringLiteral("monthno"), Type::Int,
+            !d    ? QString()
+            : day ? dayExpr(*d, date)
+                  : monthExpr(*d, date)};
+}
+
+QVector<Key> keysWithPeriod(const Kept& k, const Dialect* d) {
+    QVector<Key> out = k.keys;
+    const qsizetype at = k.periodAt < 0 || k.periodAt > out.size() ? out.size() : k.periodAt;
+    out.insert(at, periodKey(k, d));
+    return out;
+}
+
 }  // namespace
 
 // A line select's text on `d` (a registry view's own text for "view:" + its name).
@@ -53,10 +75,12 @@ QVector<Source> sources(const Dialect& d, const Kept& k) {
     return out;
 }
 
+QVector<Key> keysOf(const Dialect& d, const Kept& k) { return keysWithPeriod(k, &d); }
+
 QStringList keyNames(const Kept& k) {
     QStringList out;
-    for (const Key& key : k.keys) out << key.name;
-    return out << QStringLiteral("monthno");
+    for (const Key& key : keysWithPeriod(k, nullptr)) out << key.name;
+    return out;
 }
 
 QStringList amountNames(const Kept& k) {
@@ -65,12 +89,11 @@ QStringList amountNames(const Kept& k) {
     return out;
 }
 
-// The lines of `text` (as q) shaped as the kept keys, monthno and each amount's plus and
+// The lines of `text` (as q) shaped as the kept keys, the period and each amount's plus and
 // minus side (p0, m0, ...), swapped when `undo`.
 QString shaped(const Dialect& d, const Kept& k, const QString& text, bool undo) {
     QStringList cols;
-    for (const Key& key : k.keys) cols << QStringLiteral("%1 AS %2").arg(key.expr, key.name);
-    cols << monthExpr(d, QStringLiteral("q.docdate")) + QStringLiteral(" AS monthno");
+    for (const Key& key : keysOf(d, k)) cols << QStringLiteral("%1 AS %2").arg(key.expr, key.name);
     for (int i = 0; i < k.amounts.size(); ++i) {
         const Amount& a = k.amounts[i];
         cols << QStringLiteral("COALESCE(%1, 0) AS p%2").arg(undo ? a.minus : a.plus).arg(i)
@@ -169,8 +192,7 @@ Column amountColumn(const QString& name) {
 Table keptTable(const Kept& k, const QString& name, bool keyed) {
     Table t;
     t.name = name;
-    for (const Key& key : k.keys) t.columns << column(key.name, key.type, true);
-    t.columns << column(QStringLiteral("monthno"), Type::Int, true);
+    for (const Key& key : keysWithPeriod(k, nullptr)) t.columns << column(key.name, key.type, true);
     for (const Amount& a : k.amounts) t.columns << amountColumn(a.name);
     if (keyed) t.key = keyNames(k);
     return t;
@@ -223,15 +245,16 @@ namespace {
 const QString kJournalLineColumns = QStringLiteral("h.bookid, h.postgl, h.docdate, s.accno, s.amountdr, s.amountcr");
 
 // The lines of the vouchers whose keys (bookid, docno) the select `keys` gives, as the journal's
-// months read them: each key's voucher, then the voucher's lines, each reached by its key
-// whatever the planner counts of the journal (its statistics may have been gathered while the
-// run's own rows were unseen, counting none).
-QString keyedJournalLines(const Dialect& d, const QString& keys) {
+// months read them: each key's voucher (of those `vouchers` asks, a condition on h, when given),
+// then the voucher's lines, each reached by its key whatever the planner counts of the journal
+// (its statistics may have been gathered while the run's own rows were unseen, counting none).
+QString keyedJournalLines(const Dialect& d, const QString& keys, const QString& vouchers = QString()) {
     const QStringList key{QStringLiteral("bookid"), QStringLiteral("docno")};
+    const QString on = QStringLiteral("h.bookid = k.bookid AND h.docno = k.docno") +
+                       (vouchers.isEmpty() ? QString() : QStringLiteral(" AND ") + vouchers);
     return QStringLiteral("SELECT %1 FROM (%2) k").arg(kJournalLineColumns, keys) +
            d.keyedRowsSql(QStringLiteral("tb_gl_trans"), QStringLiteral("h"),
-                          QStringLiteral("h.bookid, h.docno, h.postgl, h.docdate"), key,
-                          QStringLiteral("h.bookid = k.bookid AND h.docno = k.docno"), QString()) +
+                          QStringLiteral("h.bookid, h.docno, h.postgl, h.docdate"), key, on, QString()) +
            d.keyedRowsSql(QStringLiteral("tb_gl_transsub"), QStringLiteral("s"),
                           QStringLiteral("s.accno, s.amountdr, s.amountcr"),
                           key + QStringList{QStringLiteral("rowitem")},
@@ -268,9 +291,31 @@ const QVector<Kept>& keptTables() {
                     QStringLiteral("v_gl_listtrans"),
                     true,
                     QStringLiteral("tb_gl_bookmonth_hold")};
-        return QVector<Kept>{bank, ledger};
+        // The posted lines per account and day, so that the days of a part month are summed
+        // from a row a day rather than from every line of them. Only the posted: a voucher is
+        // saved unposted and posted by a run, so a save of one moves no day. Its triggers'
+        // names sort before the months' own: on PostgreSQL every transaction folds the days
+        // first.
+        Kept days = ledger;
+        days.table = kLedgerDayTable;
+        days.pending = QStringLiteral("tb_gl_bookday_moves");
+        days.prefix = QStringLiteral("tg_glday_");
+        days.keys = {ledger.keys[0]};
+        days.where = QStringLiteral("q.accno IS NOT NULL AND q.postgl = 1");
+        // A post's moves read the lines of the posted vouchers alone: before the post they are
+        // unposted and count for no day.
+        days.bulkVouchers = QStringLiteral("h.postgl = 1");
+        days.hold = QStringLiteral("tb_gl_bookday_hold");
+        days.grain = Grain::Day;
+        return QVector<Kept>{bank, days, ledger};
     }();
     return kept;
+}
+
+// The journal's kept tables, each held back and moved alike by a bulk run: the days first.
+QVector<const Kept*> journalKept() {
+    const QVector<Kept>& all = keptTables();
+    return {&all[1], &all[2]};
 }
 
 bool current(Connection& conn, const Kept& k) {
@@ -304,6 +349,11 @@ void rebuild(Connection& conn, const Kept& k, bool keepRows = false) {
 int bookMonthOf(const QDate& day) {
     if (!day.isValid()) return 0;
     return day.year() * 100 + day.month();
+}
+
+int bookDayOf(const QDate& day) {
+    if (!day.isValid()) return 0;
+    return day.year() * 10000 + day.month() * 100 + day.day();
 }
 
 QStringList bookMonthStatements(const Dialect& d, bool fresh) {
@@ -359,38 +409,39 @@ void writeJournalInBulk(Connection& conn, const QString& keys, const QVariantLis
 }
 
 JournalBulkWrite::JournalBulkWrite(Connection& conn) : m_conn(conn) {
-    const Kept& k = keptTables()[1];
     // Held only inside a transaction, whose end takes the hold row with it, and on PostgreSQL
     // only before the transaction set rows aside: the fold at commit reads the tables as the
     // transaction leaves them, which a set-aside row of a voucher the run then changes
-    // without a trace would miscount.
-    if (conn.TransactionLevel() == 0 || !current(conn, k) || bookMonthsDialect(conn.dialect()).setAside(conn, k))
-        return;
-    conn.Execute(QStringLiteral("INSERT INTO %1 (mark) VALUES (1)").arg(k.hold));
-    m_held = true;
+    // without a trace would miscount. A kept table not held keeps itself by its triggers.
+    if (conn.TransactionLevel() == 0) return;
+    const BookMonthsDialect& part = bookMonthsDialect(conn.dialect());
+    for (const Kept* k : journalKept()) {
+        if (!current(conn, *k) || part.setAside(conn, *k)) continue;
+        conn.Execute(QStringLiteral("INSERT INTO %1 (mark) VALUES (1)").arg(k->hold));
+        m_held << k->table;
+    }
 }
 
-void JournalBulkWrite::leaving(const QString& keys, const QVariantList& values) {
-    if (m_held) move(keys, values, true);
-}
+void JournalBulkWrite::leaving(const QString& keys, const QVariantList& values) { move(keys, values, true); }
 
-void JournalBulkWrite::arriving(const QString& keys, const QVariantList& values) {
-    if (m_held) move(keys, values, false);
-}
+void JournalBulkWrite::arriving(const QString& keys, const QVariantList& values) { move(keys, values, false); }
 
 void JournalBulkWrite::move(const QString& keys, const QVariantList& values, bool undo) {
     const Dialect& d = m_conn.dialect();
-    const Kept& k = keptTables()[1];
-    bookMonthsDialect(d).moveLines(m_conn, k, shaped(d, k, keyedJournalLines(d, keys), undo), values);
+    for (const Kept* k : journalKept())
+        if (m_held.contains(k->table))
+            bookMonthsDialect(d).moveLines(m_conn, *k, shaped(d, *k, keyedJournalLines(d, keys, k->bulkVouchers), undo),
+                                           values);
 }
 
 void JournalBulkWrite::done() {
-    if (!m_held) return;
-    const Kept& k = keptTables()[1];
     const BookMonthsDialect& part = bookMonthsDialect(m_conn.dialect());
-    m_conn.Execute(QStringLiteral("DELETE FROM %1%2").arg(k.hold, part.ownRows()));
-    part.bulkMovesDone(m_conn, k);
-    m_held = false;
+    for (const Kept* k : journalKept()) {
+        if (!m_held.contains(k->table)) continue;
+        m_conn.Execute(QStringLiteral("DELETE FROM %1%2").arg(k->hold, part.ownRows()));
+        part.bulkMovesDone(m_conn, *k);
+    }
+    m_held.clear();
 }
 
 void rebuildBookMonths(Connection& conn) {

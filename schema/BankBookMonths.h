@@ -5,8 +5,10 @@
 //   statement lines (v_chq_bankstatement);
 // - tb_gl_bookmonth: per account, journal book, posting state and month the debits and
 //   credits of the journal lines (v_gl_listtrans); a voucher without a posting state is kept
-//   under -1, which no posting filter asks for.
-// Undated lines are kept under month 0. The database keeps them: triggers on every table the
+//   under -1, which no posting filter asks for;
+// - tb_gl_bookday: the posted lines (postgl 1) per account and day (dayno: year * 10000 +
+//   month * 100 + day), so that the posted days of a part month are read a row a day.
+// Undated lines are kept under month 0 and day 0. The database keeps them: triggers on every table the
 // lines are read from add each change in the writing transaction, whoever writes. On
 // PostgreSQL a statement's changes are set aside and added at commit, in key order, so that
 // two workstations can never wait on each other's month rows. They are derived rows, outside
@@ -24,6 +26,10 @@ namespace schema {
 
 inline const QString kBookMonthTable = QStringLiteral("tb_chq_bookmonth");
 inline const QString kLedgerMonthTable = QStringLiteral("tb_gl_bookmonth");
+inline const QString kLedgerDayTable = QStringLiteral("tb_gl_bookday");
+
+// A day as kept: year * 10000 + month * 100 + day; 0 for no date.
+int bookDayOf(const QDate& day);
 
 // A day's month as kept: year * 100 + month; 0 for no date.
 int bookMonthOf(const QDate& day);
@@ -48,7 +54,7 @@ void installBookMonths(Connection& conn);
 // Runs `write`, a bulk change of the vouchers whose keys (bookid, docno) the select `keys`
 // gives and of their lines, which leaves those keys as they are (a posting or its
 // cancellation, new copies of the same vouchers), inside the caller's transaction. The
-// journal months' triggers are held back meanwhile (for this transaction only) and the
+// journal's kept months' and days' triggers are held back meanwhile (for this transaction only) and the
 // vouchers' lines are taken out of the months before and put back after, in two grouped
 // statements instead of the triggers' work; on PostgreSQL those two are summed aside and
 // added to the months at commit, in key order, with the rest of the transaction's change.
@@ -71,7 +77,7 @@ public:
     void arriving(const QString& keys, const QVariantList& values = {});
     void done();
     // Whether the triggers are held back (else the calls do nothing, the triggers keep the months).
-    bool held() const { return m_held; }
+    bool held() const { return !m_held.isEmpty(); }
 
 private:
     friend void writeJournalInBulk(Connection&, const QString&, const QVariantList&, const std::function<void()>&);
@@ -79,7 +85,7 @@ private:
     void move(const QString& keys, const QVariantList& values, bool undo);
 
     Connection& m_conn;
-    bool m_held = false;
+    QStringList m_held;  // the kept tables held back
 };
 
 // Every kept row of every kept table present again from the lines, inside the caller's

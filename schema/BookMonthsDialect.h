@@ -33,6 +33,10 @@ struct Amount {
     QString minus;
 };
 
+// What a kept row sums its lines over: the month of their date (monthno, year * 100 + month)
+// or the day (dayno, year * 10000 + month * 100 + day); 0 for undated lines.
+enum class Grain : char { Month, Day };
+
 // One kept table: its keys and amounts, the line selects its triggers are made from (each
 // over the tables themselves, with docdate among its columns) and the lines it is rebuilt from.
 struct Kept {
@@ -54,6 +58,13 @@ struct Kept {
     // statements of its own (writeJournalInBulk); empty for none. On PostgreSQL the row is
     // the holding transaction's own, uncommitted: no other transaction sees it.
     QString hold;
+    // The period a row sums, and its place among the keys: before the key of that index, or
+    // after them all (-1).
+    Grain grain = Grain::Month;
+    int periodAt = -1;
+    // Of a journal table: the vouchers a bulk run's moves read the lines of, a condition on the
+    // voucher (h); empty for every one. The lines of others are never counted (`where`).
+    QString bulkVouchers = {};
 };
 
 // A table the lines are read from and the line selects that read it.
@@ -68,9 +79,12 @@ QString selectText(const Dialect& d, const QString& select);
 QRegularExpression tableName(const QString& table);
 // The tables `k`'s lines are read from.
 QVector<Source> sources(const Dialect& d, const Kept& k);
+// The keys of a row in their order, the period (monthno or dayno) among them at its place,
+// each with what it is of a line's row q.
+QVector<Key> keysOf(const Dialect& d, const Kept& k);
 QStringList keyNames(const Kept& k);
 QStringList amountNames(const Kept& k);
-// The lines of `text` (as q) shaped as the kept keys, monthno and each amount's plus and
+// The lines of `text` (as q) shaped as the kept keys, the period and each amount's plus and
 // minus side (p0, m0, ...), swapped when `undo`.
 QString shaped(const Dialect& d, const Kept& k, const QString& text, bool undo);
 // The lines of `source`'s selects with the table's rows replaced by `rows` (a table name or

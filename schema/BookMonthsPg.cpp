@@ -137,8 +137,8 @@ QString heldChange(const Kept& k, QStringList* taken) {
     return QStringLiteral("SELECT %1 FROM d_held").arg(cols.join(QStringLiteral(", ")));
 }
 
-// The changes z (keys, monthno and each amount's plus and minus side) summed per key and
-// month: the codes grouped by their lower case as bytes, each lowered once, the classes their
+// The changes z (keys, the period and each amount's plus and minus side) summed per key and
+// period: the codes grouped by their lower case as bytes, each lowered once, the classes their
 // case-blind type compares equal (it lowers both sides at every comparison), a code written
 // as the class's least spelling; only the sums that change something.
 struct Summed {
@@ -147,7 +147,7 @@ struct Summed {
 
 Summed summed(const Dialect& d, const Kept& k) {
     Summed out;
-    for (const Key& key : k.keys) {
+    for (const Key& key : keysOf(d, k)) {
         const QString z = QStringLiteral("z.") + key.name;
         if (key.type == Type::Text) {
             out.keys << QStringLiteral("MIN(CAST(%1 AS TEXT) COLLATE \"C\")").arg(z);
@@ -157,8 +157,6 @@ Summed summed(const Dialect& d, const Kept& k) {
             out.grouped << z;
         }
     }
-    out.keys << QStringLiteral("z.monthno");
-    out.grouped << QStringLiteral("z.monthno");
     for (int i = 0; i < k.amounts.size(); ++i) {
         const QString sum = d.netSum(QStringLiteral("z.p%1").arg(i), QStringLiteral("z.m%1").arg(i));
         out.sums << sum;

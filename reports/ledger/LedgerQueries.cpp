@@ -50,12 +50,14 @@ Criteria monthCriteria(const LedgerBalanceOptions& o) {
 bool realDate(const QDate& d) { return d.isValid() && d != cKeelwork::EmptyDate(); }
 
 // The amount columns' dates as whole months, which the kept months hold summed, and the days
-// before and after them, which only the lines hold: a range from the first of a month to the
-// last of one reads no line. Null when no whole month lies in the dates (or the as-at date is
-// none): the lines are read.
+// before and after them: a range from the first of a month to the last of one reads no day.
+// Null when no whole month lies in the dates (or the as-at date is none).
 struct PeriodMonths {
-    Criteria months;         // of the kept months
-    QVector<Criteria> days;  // of the lines, each a stretch of days
+    Criteria months;  // of the kept months
+    struct Days {
+        QDate first, last;
+    };
+    QVector<Days> days;  // stretches of days, both ends real dates
 };
 std::optional<PeriodMonths> periodMonths(const LedgerBalanceOptions& o) {
     const bool asAt = o.lines == LedgerBalanceOptions::Lines::AsAt;
@@ -77,77 +79,96 @@ std::optional<PeriodMonths> periodMonths(const LedgerBalanceOptions& o) {
     if (hasFrom) p.months.add(QStringLiteral("monthno >= ?"), {schema::bookMonthOf(first)});
     if (hasTo) p.months.add(QStringLiteral("monthno < ?"), {schema::bookMonthOf(past)});
     if (hasTo && !hasFrom && !asAt) p.months.add(QStringLiteral("monthno > 0"));
-    if (hasFrom && o.from < first) {
-        Criteria head;
-        head.add(QStringLiteral("docdate >= ?"), {o.from});
-        head.add(QStringLiteral("docdate < ?"), {first});
-        p.days << head;
-    }
-    if (hasTo && past <= o.to) {
-        Criteria tail;
-        tail.add(QStringLiteral("docdate >= ?"), {past});
-        tail.add(QStringLiteral("docdate <= ?"), {o.to});
-        p.days << tail;
-    }
+    if (hasFrom && o.from < first) p.days.push_back({o.from, first.addDays(-1)});
+    if (hasTo && past <= o.to) p.days.push_back({past, o.to});
     return p;
 }
 
 // The rows that count, in one long form: accno, part (0 brought forward, 1 the amount
-// columns), dr, cr; the amount columns' lines only with `period`.
-Part ledgerRows(const LedgerBalanceOptions& o, bool period = true) {
+// columns), dr, cr; of one part alone when `onlyPart` is 0 or 1. With `account` (a column of
+// the statement around) each side gives that account's rows alone, read through its key.
+// Empty when a part alone is asked that no side gives.
+Part ledgerRows(const LedgerBalanceOptions& o, int onlyPart = -1, const QString& account = QString()) {
     QStringList parts;
     QVariantList values;
+    const auto table = [&](int part, const QString& from, Criteria c) {
+        if (onlyPart >= 0 && part != onlyPart) return;
+        if (!account.isEmpty()) c.add(QStringLiteral("accno = ") + account);
+        parts << QStringLiteral("SELECT accno, %1 AS part, amountdr AS dr, amountcr AS cr FROM %2%3")
+                     .arg(part)
+                     .arg(from, whereOf(c));
+        values << c.values;
+    };
     const auto opening = [&](int part) {
         Criteria c;
         c.textRange(QStringLiteral("accno"), o.accountFrom, o.accountTo);
-        parts << QStringLiteral("SELECT accno, %1 AS part, amountdr AS dr, amountcr AS cr FROM tb_gl_beginterm%2")
-                     .arg(part)
-                     .arg(whereOf(c));
-        values << c.values;
+        table(part, QStringLiteral("tb_gl_beginterm"), c);
     };
-    const auto lines = [&](const QString& part, const QVariantList& partValues, const Criteria& dates) {
-        const Criteria c = lineCriteria(o, dates);
-        parts << QStringLiteral("SELECT accno, %1 AS part, amountdr AS dr, amountcr AS cr FROM v_gl_listtrans%2")
-                     .arg(part, whereOf(c));
-        values << partValues << c.values;
+    const auto lines = [&](int part, const Criteria& dates) {
+        table(part, QStringLiteral("v_gl_listtrans"), lineCriteria(o, dates));
+    };
+    const auto months = [&](int part, const Criteria& c) { table(part, schema::kLedgerMonthTable, c); };
+    // The days first..last: of the posted vouchers from the kept days (a row an account and
+    // day), else from the lines, and from them where a book range is asked, which the kept
+    // days do not keep.
+    const auto days = [&](int part, const QDate& first, const QDate& last) {
+        if (o.posting != Posting::Posted || !o.bookFrom.isEmpty() || !o.bookTo.isEmpty()) {
+            Criteria dates;
+            dates.add(QStringLiteral("docdate >= ?"), {first});
+            dates.add(QStringLiteral("docdate < ?"), {last.addDays(1)});
+            lines(part, dates);
+            return;
+        }
+        Criteria c;
+        c.textRange(QStringLiteral("accno"), o.accountFrom, o.accountTo);
+        c.add(QStringLiteral("dayno >= ?"), {schema::bookDayOf(first)});
+        c.add(QStringLiteral("dayno <= ?"), {schema::bookDayOf(last)});
+        table(part, schema::kLedgerDayTable, c);
+    };
+    // No side at all (a reversed range of nothing else): no row, unless a part alone is asked.
+    const auto done = [&]() -> Part {
+        if (parts.isEmpty() && onlyPart < 0)
+            parts << QStringLiteral(
+                "SELECT accno, 1 AS part, amountdr AS dr, amountcr AS cr FROM tb_gl_beginterm "
+                "WHERE 1 = 0");
+        return {parts.join(QStringLiteral(" UNION ALL ")), values};
     };
     const bool range = o.lines == LedgerBalanceOptions::Lines::Range;
     if (o.broughtForward) {
         opening(0);
         // The earlier lines from the kept months before the first date's month
-        // (schema/BankBookMonths.h) and that month's lines before the date; nothing is dated
+        // (schema/BankBookMonths.h) and that month's days before the date; nothing is dated
         // before no date.
         if (o.from.isValid()) {
-            Criteria months;
-            months.add(QStringLiteral("monthno > 0"));  // undated lines are never brought forward
-            months.add(QStringLiteral("monthno < ?"), {schema::bookMonthOf(o.from)});
-            months.add(monthCriteria(o));
-            parts << QStringLiteral("SELECT accno, 0 AS part, amountdr AS dr, amountcr AS cr FROM %1%2")
-                         .arg(schema::kLedgerMonthTable, whereOf(months));
-            values << months.values;
             Criteria before;
-            before.add(QStringLiteral("docdate >= ?"), {QDate(o.from.year(), o.from.month(), 1)});
-            before.add(QStringLiteral("docdate < ?"), {o.from});
-            lines(QStringLiteral("0"), {}, before);
+            before.add(QStringLiteral("monthno > 0"));  // undated lines are never brought forward
+            before.add(QStringLiteral("monthno < ?"), {schema::bookMonthOf(o.from)});
+            before.add(monthCriteria(o));
+            months(0, before);
+            const QDate monthStart(o.from.year(), o.from.month(), 1);
+            if (monthStart < o.from) days(0, monthStart, o.from.addDays(-1));
         }
     } else if (o.opening) {
         opening(1);
     }
-    if (!period) return {parts.join(QStringLiteral(" UNION ALL ")), values};
     if (const std::optional<PeriodMonths> p = periodMonths(o)) {
-        parts << QStringLiteral("SELECT accno, 1 AS part, amountdr AS dr, amountcr AS cr FROM %1%2")
-                     .arg(schema::kLedgerMonthTable, whereOf(p->months));
-        values << p->months.values;
-        for (const Criteria& days : p->days) lines(QStringLiteral("1"), {}, days);
-        return {parts.join(QStringLiteral(" UNION ALL ")), values};
+        months(1, p->months);
+        for (const PeriodMonths::Days& d : p->days) days(1, d.first, d.last);
+        return done();
+    }
+    // No whole month: the range's days, or the odd range (reversed, an as-at date of none) by
+    // its lines.
+    if (range && realDate(o.from) && realDate(o.to)) {
+        if (o.from <= o.to) days(1, o.from, o.to);
+        return done();
     }
     Criteria dates;
     if (range)
         dates.dateRange(QStringLiteral("docdate"), o.from, o.to);
     else
         dates.add(QStringLiteral("(docdate <= ? OR docdate IS NULL)"), {o.to});
-    lines(QStringLiteral("1"), {}, dates);
-    return {parts.join(QStringLiteral(" UNION ALL ")), values};
+    lines(1, dates);
+    return done();
 }
 
 // Per account: bf_dr, bf_cr, dr, cr and net (debit less credit of every row).
@@ -178,12 +199,62 @@ const QString kFigures = QStringLiteral(
     "COALESCE(s.bf_dr, 0) AS amountbf_dr, COALESCE(s.bf_cr, 0) AS amountbf_cr, COALESCE(s.dr, 0) AS amountdr, "
     "COALESCE(s.cr, 0) AS amountcr");
 
+// The detail accounts' rows read account by account in the chart's order, each account's
+// figures through its key as the account is reached, so that a first page reads the figures of
+// its own accounts alone, however long the journal. PostgreSQL joins each account's sums
+// laterally. SQLite takes each sum by a subquery of the account, and the rows are given as
+// the chart's subquery gives them, in key order: a sort of its own would read every account
+// before the first.
+ReportQuery balancesByAccount(const Dialect& d, const LedgerBalanceOptions& o, const Criteria& chart,
+                              const Criteria& zero) {
+    ReportQuery q;
+    const QString chartColumns = QStringLiteral("a.accno, a.accname, a.accname_eng, a.typeid");
+    if (d.lateralJoins()) {
+        const Part rows = ledgerRows(o, -1, QStringLiteral("a.accno"));
+        q.sql = QStringLiteral(
+                    "SELECT %1, %2 FROM (SELECT %1 FROM tb_gl_accchart a WHERE %3 ORDER BY a.accno OFFSET 0) a "
+                    "CROSS JOIN LATERAL (SELECT SUM(CASE WHEN part = 0 THEN dr END) AS bf_dr, SUM(CASE WHEN part "
+                    "= 0 THEN cr END) AS bf_cr, SUM(CASE WHEN part = 1 THEN dr END) AS dr, SUM(CASE WHEN part = 1 "
+                    "THEN cr END) AS cr, %4 AS net FROM (%5) r) s%6 ORDER BY a.accno")
+                    .arg(chartColumns, kFigures, chart.text, d.netSum(QStringLiteral("dr"), QStringLiteral("cr")),
+                         rows.sql, whereOf(zero));
+        q.values << chart.values << rows.values << zero.values;
+        return q;
+    }
+    QStringList sums;
+    const auto sum = [&](int part, const QString& of, const QString& name) {
+        const Part rows = ledgerRows(o, part, QStringLiteral("a.accno"));
+        if (rows.sql.isEmpty()) {
+            sums << QStringLiteral("NULL AS ") + name;
+            return;
+        }
+        sums << QStringLiteral("(SELECT %1 FROM (%2) r) AS %3").arg(of, rows.sql, name);
+        q.values << rows.values;
+    };
+    sum(0, QStringLiteral("SUM(dr)"), QStringLiteral("bf_dr"));
+    sum(0, QStringLiteral("SUM(cr)"), QStringLiteral("bf_cr"));
+    sum(1, QStringLiteral("SUM(dr)"), QStringLiteral("dr"));
+    sum(1, QStringLiteral("SUM(cr)"), QStringLiteral("cr"));
+    if (o.zero == LedgerBalanceOptions::Zero::Balance)
+        sum(-1, d.netSum(QStringLiteral("dr"), QStringLiteral("cr")), QStringLiteral("net"));
+    else
+        sums << QStringLiteral("NULL AS net");
+    // The chart's subquery is kept whole (LIMIT with OFFSET), so that each sum is taken once a
+    // row, and given as it goes.
+    q.sql = QStringLiteral(
+                "SELECT s.accno, s.accname, s.accname_eng, s.typeid, %1 FROM (SELECT %2, %3 FROM tb_gl_accchart a "
+                "WHERE %4 ORDER BY a.accno LIMIT -1 OFFSET 0) s%5")
+                .arg(kFigures, chartColumns, sums.join(QStringLiteral(", ")), chart.text, whereOf(zero));
+    q.values << chart.values << zero.values;
+    return q;
+}
+
 }  // namespace
 
 ReportQuery ledgerBalances(const Dialect& d, const LedgerBalanceOptions& o) {
     const Part sums = accountSums(d, o);
     ReportQuery q;
-    // A row an account: the days of a part month are read from their lines by one grouped
+    // A row an account: the days of a part month are read from the kept days by one grouped
     // statement, planned whole (on PostgreSQL in parallel).
     q.fewRows = true;
     Criteria c;
@@ -198,6 +269,8 @@ ReportQuery ledgerBalances(const Dialect& d, const LedgerBalanceOptions& o) {
             chart.add(QStringLiteral("a.typeid IN (%1)").arg(marks.join(QLatin1Char(','))), types);
         }
         chart.textRange(QStringLiteral("a.accno"), o.accountFrom, o.accountTo);
+        // A first page's rows account by account.
+        q.firstRows = std::make_shared<const ReportQuery>(balancesByAccount(d, o, chart, c));
         chart.add(c);
         q.sql = QStringLiteral(
                     "SELECT a.accno, a.accname, a.accname_eng, a.typeid, %1 FROM tb_gl_accchart a "

@@ -324,7 +324,8 @@ TEST_P(UpgradeTest, ACompanyTheReleaseBeforeLeftIsRaisedPastWhatThatReleaseReads
 
 // The release before kept a month's sums in decimal(18,4), the lines' own columns (SQLite's
 // columns hold any width whatever they declare): once upgraded, saves taking a month of an
-// account and of a bank book past eighteen figures are kept whole, as a rebuild makes them.
+// account (its month and its posted day) and of a bank book past eighteen figures are kept
+// whole, as a rebuild makes them.
 TEST_P(UpgradeTest, TheKeptMonthsOfTheReleaseBeforeHoldSumsPastEighteenFiguresOnceUpgraded) {
     leaveAsReleaseBefore(conn, versionBeforeRowsChanged());
     if (isPg()) {
@@ -361,10 +362,75 @@ TEST_P(UpgradeTest, TheKeptMonthsOfTheReleaseBeforeHoldSumsPastEighteenFiguresOn
     const auto [ledger, ledgerRebuilt] = keptAndRebuiltLedgerMonths(conn);
     EXPECT_EQ(ledger, ledgerRebuilt);
     EXPECT_EQ(ledger, (QStringList{QStringLiteral("1110 JV 1 202404 %1 0.0000").arg(sum),
-                                   QStringLiteral("4100 JV 1 202404 0.0000 %1").arg(sum)}));
+                                   QStringLiteral("4100 JV 1 202404 0.0000 %1").arg(sum),
+                                   QStringLiteral("1110 20240410 %1 0.0000").arg(sum),
+                                   QStringLiteral("4100 20240410 0.0000 %1").arg(sum)}));
     const auto [bank, bankRebuilt] = keptAndRebuiltBankMonths(conn);
     EXPECT_EQ(bank, bankRebuilt);
     EXPECT_EQ(bank, QStringList{QStringLiteral("B1 202404 ") + sum});
+}
+
+// The previous structure kept no posted days: a company it left, its vouchers written with no
+// day triggers, is brought up with the days of its posted lines summed (an unposted voucher
+// counts for none), and its later posts move them.
+TEST_P(UpgradeTest, ACompanyOfThePreviousStructureGetsTheKeptDaysOfItsPostedLines) {
+    const QVector<schema::StructureVersion>& versions = schema::structureVersions();
+    ASSERT_GE(versions.size(), 2);
+    leaveAsReleaseBefore(conn, versions[versions.size() - 2].version);
+    // The previous structure's company: no day table, none of its triggers.
+    if (isPg()) {
+        for (const QString& row : rowsOf(
+                 QStringLiteral("SELECT t.tgname, c.relname FROM pg_trigger t JOIN pg_class c ON c.oid = t.tgrelid "
+                                "WHERE c.relnamespace = CAST(current_schema() AS regnamespace) AND NOT t.tgisinternal "
+                                "AND t.tgname LIKE 'tg\\_glday\\_%'"))) {
+            const QStringList nameAndTable = row.split(QLatin1Char('|'));
+            conn.Execute(QStringLiteral("DROP TRIGGER %1 ON %2").arg(nameAndTable[0], nameAndTable[1]));
+        }
+        for (const QString& t : rowsOf(QStringLiteral("SELECT tablename FROM pg_tables WHERE schemaname = "
+                                                      "current_schema() AND tablename LIKE 'tb\\_gl\\_bookday%'")))
+            conn.Execute(QStringLiteral("DROP TABLE %1 CASCADE").arg(t));
+    } else {
+        for (const QString& n : rowsOf(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger' AND "
+                                                      "name LIKE 'tg\\_glday\\_%' ESCAPE '\\'")))
+            conn.Execute(QStringLiteral("DROP TRIGGER %1").arg(n));
+        for (const QString& t : rowsOf(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND "
+                                                      "name LIKE 'tb\\_gl\\_bookday%' ESCAPE '\\'")))
+            conn.Execute(QStringLiteral("DROP TABLE %1").arg(t));
+    }
+    ASSERT_FALSE(conn.TableExists(schema::kLedgerDayTable));
+    const struct {
+        const char* docno;
+        QDate day;
+        int posted;
+        const char* amount;
+    } vouchers[] = {{"JV1", QDate(2024, 3, 5), 1, "100.50"},
+                    {"JV2", QDate(2024, 3, 5), 1, "0.25"},
+                    {"JV3", QDate(2024, 3, 6), 0, "7"},
+                    {"JV4", QDate(2024, 3, 20), 1, "12345678901234.5678"}};
+    for (const auto& v : vouchers) {
+        conn.Execute(QStringLiteral("INSERT INTO tb_gl_trans (apprecord, bookid, docno, docdate, description, total, "
+                                    "postgl) VALUES ('GL', 'JV', ?, ?, 'day', 0, ?)"),
+                     {QLatin1String(v.docno), v.day, v.posted});
+        const QVariant amount = QVariant::fromValue(*Decimal::parse(QString::fromLatin1(v.amount)));
+        conn.Execute(QStringLiteral("INSERT INTO tb_gl_transsub (apprecord, bookid, docno, accno, depid, projectid, "
+                                    "amountdr, amountcr, rowitem) VALUES ('GL', 'JV', ?, '1110', '-', '-', ?, 0, 1), "
+                                    "('GL', 'JV', ?, '4100', '-', '-', 0, ?, 2)"),
+                     {QLatin1String(v.docno), amount, QLatin1String(v.docno), amount});
+    }
+    EXPECT_FALSE(structureIsCurrent(conn));
+    ASSERT_TRUE(uf_verify_db_v4(conn, reg));
+    EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(structureIsCurrent(conn));
+    EXPECT_EQ(keptLedgerDays(conn),
+              (QStringList{"1110 20240305 100.7500 0.0000", "1110 20240320 12345678901234.5678 0.0000",
+                           "4100 20240305 0.0000 100.7500", "4100 20240320 0.0000 12345678901234.5678"}));
+    conn.Execute(QStringLiteral("UPDATE tb_gl_trans SET postgl = 1 WHERE docno = 'JV3'"));
+    EXPECT_EQ(keptLedgerDays(conn),
+              (QStringList{"1110 20240305 100.7500 0.0000", "1110 20240306 7.0000 0.0000",
+                           "1110 20240320 12345678901234.5678 0.0000", "4100 20240305 0.0000 100.7500",
+                           "4100 20240306 0.0000 7.0000", "4100 20240320 0.0000 12345678901234.5678"}));
+    const auto [kept, rebuilt] = keptAndRebuiltLedgerMonths(conn);
+    EXPECT_EQ(kept, rebuilt);
 }
 
 // The previous structure kept the period and year balances as money, decimal(18,4), and the

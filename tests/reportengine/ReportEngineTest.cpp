@@ -15,9 +15,11 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QProgressDialog>
 #include <QRegularExpression>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
 
@@ -647,6 +649,74 @@ TEST_P(ReportCursorTest, ThePreviewShowsItsFirstPageBeforeTheRestIsReadAndNoRowS
     EXPECT_FALSE(shown);
     EXPECT_EQ(prompts, QStringList{kNothingToPrint});
     EXPECT_TRUE(none.events.isEmpty());
+}
+
+// A preview whose rows the engine must sort before the first (2,500,000 of them here) keeps
+// the window alive while it waits: its meter's cancel stops the statement and shows nothing,
+// no word said; left alone, the window opens on the first page.
+TEST_P(ReportCursorTest, APreviewWaitingForItsSortedRowsKeepsTheWindowAliveAndItsCancelStopsIt) {
+    ScopedAnswers answering;
+    QStringList prompts;
+    answering.msgBox([&](const QString& prompt, MsgStyle, const QString&) {
+        prompts << prompt;
+        return MsgAnswer::Ok;
+    });
+    const QString numbers = isPg() ? QStringLiteral("SELECT g AS x FROM generate_series(1, 1000) g")
+                                   : QStringLiteral(
+                                         "WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n WHERE x < "
+                                         "1000) SELECT x FROM n");
+    const ReportQuery sorted{QStringLiteral("SELECT s.region, s.city, s.name || '-' || CAST(n.x AS varchar(10)) AS "
+                                            "name, s.amount FROM sales s CROSS JOIN (%1) n ORDER BY s.region, s.city, "
+                                            "3")
+                                 .arg(numbers),
+                             {}};
+    ReportRunner runner(QStringLiteral("Rep_Test_Cursor"), tempPath());
+    QWidget parent;
+    for (const bool cancel : {true, false}) {
+        SCOPED_TRACE(cancel ? "cancelled" : "left alone");
+        PagedGroupReport r;
+        int ticks = 0;
+        QTimer timer;
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            if (++ticks == 1 && cancel)
+                for (QProgressDialog* meter : parent.findChildren<QProgressDialog*>()) meter->cancel();
+        });
+        timer.start(1);
+        int shownPages = -1;
+        runner.showViewer = [&](ReportViewer& v) {
+            timer.stop();
+            shownPages = v.pageBox->maximum();
+        };
+        const bool shown = runner.showReport(r, conn, sorted, OutputChoice{}, &parent, QString());
+        timer.stop();
+        EXPECT_GE(ticks, 1);
+        EXPECT_EQ(shown, !cancel);
+        EXPECT_EQ(shownPages, cancel ? -1 : 1);
+        EXPECT_EQ(prompts, QStringList());
+        EXPECT_FALSE(conn.longReadOpen());
+        EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM sales")).toInt(), kRows);
+    }
+}
+
+// The preview's cancel of the rest lets its rows go: the read ends and the connection is
+// free for other work at once.
+TEST_P(ReportCursorTest, TheCancelOfThePreviewsRestLetsItsRowsGo) {
+    PagedGroupReport r;
+    ReportRunner runner(QStringLiteral("Rep_Test_Cursor"), tempPath());
+    runner.sliceRows = 10;
+    bool ran = false;
+    runner.showViewer = [&](ReportViewer& v) {
+        ran = true;
+        ASSERT_TRUE(v.building());
+        EXPECT_EQ(conn.longReadOpen(), isPg());
+        v.actStop->trigger();
+        EXPECT_FALSE(conn.longReadOpen());
+        EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM sales")).toInt(), kRows);
+        EXPECT_TRUE(v.stopped());
+        EXPECT_LT(r.events.count(QStringLiteral("Detail")), kRows);
+    };
+    EXPECT_TRUE(runner.showReport(r, conn, query, OutputChoice{}, nullptr, QString()));
+    EXPECT_TRUE(ran);
 }
 
 // A preview's first read brings the rows its first page can hold; rows that print nothing

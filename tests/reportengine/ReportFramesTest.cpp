@@ -31,6 +31,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
+#include <QProgressBar>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QRadioButton>
@@ -207,6 +208,109 @@ TEST_F(ReportViewerTest, ThePreviewOpensOnItsFirstPageAndBuildsTheRestAsItGoes) 
     EXPECT_TRUE(countWhileBuilding.endsWith(QStringLiteral("+ "))) << countWhileBuilding.toStdString();
     EXPECT_GT(afterIdle, firstShown);
     EXPECT_LT(afterIdle, whole);
+}
+
+// While the rest is built the window shows its meter and cancel; the cancel keeps the pages
+// laid and builds nothing more, the count says the report is not whole, and it is neither
+// printed nor exported.
+TEST_F(ReportViewerTest, TheRestIsBuiltUnderItsMeterAndItsCancelKeepsThePagesButPrintsNone) {
+    ReportParams p;
+    CodeList r(p);
+    ReportRows data({QStringLiteral("code"), QStringLiteral("name")});
+    for (int i = 0; i < 3000; ++i)
+        data.append({QStringLiteral("C%1").arg(i, 4, 10, QLatin1Char('0')), u8("ชื่อ %1").arg(i)});
+    const ReportDocument whole = pagesDocument(3000);
+    ReportRunner runner(QStringLiteral("Rep_Test_Codes"), dir.path());
+    runner.sliceRows = 50;
+    bool asked = false;
+    runner.askPrinter = [&](QPrinter&) { return asked = true; };
+    bool ran = false;
+    runner.showViewer = [&](ReportViewer& v) {
+        ran = true;
+        ASSERT_TRUE(v.building());
+        EXPECT_TRUE(v.actStop->isVisible());
+        EXPECT_TRUE(v.actBuildMeter->isVisible());
+        for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+        v.actStop->trigger();
+        const int laid = v.pageBox->maximum();
+        EXPECT_FALSE(v.building());
+        EXPECT_TRUE(v.stopped());
+        EXPECT_FALSE(v.actStop->isVisible());
+        EXPECT_FALSE(v.actBuildMeter->isVisible());
+        EXPECT_EQ(v.pageCountLabel->text(), u8(" / %1 (ไม่ครบ) ").arg(laid));
+        for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+        ASSERT_EQ(v.document().pageCount(), laid);
+        ASSERT_LT(laid, whole.pageCount());
+        EXPECT_TRUE(v.document().cancelled);
+        for (int page = 0; page < laid; ++page)
+            EXPECT_EQ(v.document().texts(page).mid(0, 3), whole.texts(page).mid(0, 3)) << "page " << page;
+        v.actLast->trigger();
+        EXPECT_EQ(v.currentPage(), laid - 1);
+        prompts.clear();
+        v.actPrint->trigger();
+        v.actExportPdf->trigger();
+        EXPECT_EQ(prompts, (QStringList{kStoppedReportText, kStoppedReportText}));
+        EXPECT_FALSE(asked);
+    };
+    runner.preview(r, data, nullptr, QString());
+    EXPECT_TRUE(ran);
+}
+
+// A first page that many rows make (rows that print nothing, for half a second of laying) is
+// laid under the run's meter, the window's events running meanwhile: its cancel shows
+// nothing; left alone, the window opens on that page.
+TEST_F(ReportViewerTest, AFirstPageManyRowsMakeIsLaidUnderAMeterWhoseCancelShowsNothing) {
+    class Sparse : public CodeList {
+    public:
+        using CodeList::CodeList;
+        void formatSection(SectionRun& s) override {
+            CodeList::formatSection(s);
+            if (s.kind() != SectionKind::Detail || !s.hasRow()) return;
+            if (!m_laying.isValid()) m_laying.start();
+            if (m_laying.elapsed() < 500) s.cancel();
+        }
+
+    private:
+        QElapsedTimer m_laying;
+    };
+    // Rows made as they are read, more than half a second of them.
+    class Endless : public RowSource {
+    public:
+        Endless() { setColumns({QStringLiteral("code"), QStringLiteral("name")}); }
+        bool next(QVector<QVariant>& row) override {
+            if (m_next == 50000000) return false;
+            row = {QString::number(m_next++), QStringLiteral("n")};
+            return true;
+        }
+
+    private:
+        int m_next = 0;
+    };
+    ReportParams p;
+    ReportRunner runner(QStringLiteral("Rep_Test_Codes"), dir.path());
+    QWidget parent;
+    for (const bool cancel : {true, false}) {
+        SCOPED_TRACE(cancel ? "cancelled" : "left alone");
+        Sparse r(p);
+        ReportEngine engine(r, std::make_unique<Endless>());
+        int ticks = 0;
+        QTimer timer;
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            if (++ticks == 1 && cancel)
+                for (QProgressDialog* meter : parent.findChildren<QProgressDialog*>()) {
+                    EXPECT_EQ(meter->labelText(), kBuildMeterText);
+                    meter->cancel();
+                }
+        });
+        timer.start(1);
+        int shownPages = -1;
+        runner.showViewer = [&](ReportViewer& v) { shownPages = v.pageBox->maximum(); };
+        const bool shown = runner.preview(engine, &parent, QString());
+        timer.stop();
+        EXPECT_GE(ticks, cancel ? 1 : 5);
+        EXPECT_EQ(shown, !cancel);
+        EXPECT_EQ(shownPages, cancel ? -1 : 1);
+    }
 }
 
 // ">|" pressed as the preview opens, its first page alone built: the rest is built and the

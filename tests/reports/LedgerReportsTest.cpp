@@ -301,9 +301,10 @@ TEST_P(LedgerReportsTest, LedgerAndTrialBalanceBringForwardEveryEarlierLineOfThe
 
 // The trial balance's period columns are the range's lines of the posting state and books
 // asked for, whatever days the range starts and ends on, open at either end or as at a date
-// (undated lines too): its whole months read from the kept months and no journal line, only
-// the days of a month it holds part of read from the lines.
-TEST_P(LedgerReportsTest, TrialBalancePeriodsReadWholeMonthsFromTheKeptMonthsAndTheirOtherDaysFromTheLines) {
+// (undated lines too): its whole months read from the kept months and no journal line, the
+// days of a month it holds part of from the kept days for the posted vouchers of every book,
+// else from the lines.
+TEST_P(LedgerReportsTest, TrialBalancePeriodsReadWholeMonthsFromTheKeptMonthsAndTheirOtherDaysFromTheKeptDays) {
     otherBookAndUndated();
     exec("INSERT INTO tb_gl_trans (apprecord, bookid, docno, docdate, postgl) VALUES ('GL', 'JV', 'JV010', ?, NULL)",
          {QDate(2024, 6, 1)});
@@ -368,7 +369,12 @@ TEST_P(LedgerReportsTest, TrialBalancePeriodsReadWholeMonthsFromTheKeptMonthsAnd
                 for (auto it = want.begin(); it != want.end();)
                     it = it->second.first.isZero() && it->second.second.isZero() ? want.erase(it) : std::next(it);
                 const ReportQuery q = reports::ledgerBalances(conn.dialect(), o);
-                EXPECT_EQ(!q.sql.contains(QStringLiteral("v_gl_listtrans")), c.wholeMonths) << at;
+                // A reversed range has no day at all.
+                const bool days = !c.wholeMonths && !(c.from.isValid() && c.to.isValid() && c.from > c.to);
+                // The kept days keep the posted lines of every book.
+                const bool kept = !*books && posting == reports::Posting::Posted;
+                EXPECT_EQ(q.sql.contains(QStringLiteral("v_gl_listtrans")), days && !kept) << at;
+                EXPECT_EQ(q.sql.contains(QStringLiteral("tb_gl_bookday")), days && kept) << at;
                 QueryRows trial(conn, q);
                 std::map<QString, std::pair<Decimal, Decimal>> got;
                 QVector<QVariant> row;
@@ -389,28 +395,141 @@ TEST_P(LedgerReportsTest, TrialBalancePeriodsReadWholeMonthsFromTheKeptMonthsAnd
     }
 }
 
-// A trial balance gives a row an account, however long the journal: read for its first page it
-// goes as one plain statement, which the server plans whole (in parallel over a long journal's
-// lines), never through a cursor planned for its first rows.
-TEST_P(LedgerReportsTest, ATrialBalanceOfPartMonthsIsReadForItsFirstPageByOnePlainStatement) {
+// A trial balance gives a row an account, however long the journal. Read whole it goes as one
+// plain statement, which the server plans whole (in parallel over a long journal), never
+// through a cursor planned for its first rows; read for its first page it goes account by
+// account, on the server through a cursor, fetched a first page's rows at a time. Neither
+// reads a journal line for the posted days of its part months: they come from the kept days.
+TEST_P(LedgerReportsTest, ATrialBalanceIsReadWholeByOnePlainStatementAndForItsFirstPageAccountByAccount) {
     reports::LedgerBalanceOptions o;
     o.from = QDate(2024, 2, 17);
     o.to = QDate(2024, 9, 11);
+    o.posting = reports::Posting::Posted;
     o.broughtForward = true;
     const ReportQuery q = reports::ledgerBalances(conn.dialect(), o);
-    ASSERT_TRUE(q.sql.contains(QStringLiteral("v_gl_listtrans")));
-    QStringList sent;
-    conn.traceStatements(&sent);
-    int rows = 0;
-    {
-        QueryRows trial(conn, q, rpt::ReadFor::FirstRows, 40);
-        QVector<QVariant> row;
-        while (trial.next(row)) ++rows;
+    ASSERT_TRUE(q.firstRows);
+    for (const ReportQuery* road : {&q, q.firstRows.get()}) {
+        EXPECT_FALSE(road->sql.contains(QStringLiteral("v_gl_listtrans"))) << road->sql.toStdString();
+        EXPECT_TRUE(road->sql.contains(QStringLiteral("tb_gl_bookday"))) << road->sql.toStdString();
     }
-    conn.traceStatements(nullptr);
-    EXPECT_GT(rows, 0);
-    EXPECT_EQ(sent.filter(QStringLiteral("DECLARE")), QStringList());
-    EXPECT_EQ(sent.filter(QStringLiteral("FETCH")), QStringList());
+    for (const ReadFor purpose : {ReadFor::AllRows, ReadFor::FirstRows}) {
+        QStringList sent;
+        conn.traceStatements(&sent);
+        int rows = 0;
+        {
+            QueryRows trial(conn, q, purpose, 4);
+            QVector<QVariant> row;
+            while (trial.next(row)) ++rows;
+        }
+        conn.traceStatements(nullptr);
+        EXPECT_GT(rows, 4);
+        const bool cursor = isPg() && purpose == ReadFor::FirstRows;
+        EXPECT_EQ(sent.filter(QStringLiteral("DECLARE")).size(), cursor ? 1 : 0) << sent.join(u'\n').toStdString();
+    }
+}
+
+// Read for a first page account by account, the trial balance gives the rows its whole read
+// gives, in the same order, and both are the opening balances and the journal lines summed
+// here: over ranges starting and ending on any day (the first and last of a month and of the
+// year, one day alone), each posting state and each rule for rows of nought, with a period
+// locked, and again after another workstation saved vouchers into the days read.
+TEST_P(LedgerReportsTest, ATrialBalanceReadAccountByAccountGivesTheRowsOfItsWholeReadAndOfTheLines) {
+    otherBookAndUndated();
+    exec("UPDATE tb_gl_periodsub SET gllock = 1 WHERE glperiod = 2");
+    using Zero = reports::LedgerBalanceOptions::Zero;
+    const struct {
+        QDate from, to;
+    } ranges[] = {
+        {{2024, 4, 1}, {2025, 3, 31}},  {{2024, 4, 1}, {2024, 4, 1}},   {{2025, 3, 31}, {2025, 3, 31}},
+        {{2024, 4, 11}, {2024, 6, 14}}, {{2024, 5, 5}, {2024, 5, 31}},  {{2024, 5, 31}, {2024, 6, 1}},
+        {{2024, 5, 6}, {2024, 6, 15}},  {{2024, 6, 10}, {2024, 6, 20}}, {{2024, 4, 2}, {2024, 4, 30}},
+    };
+    // Every account's bf and period figures summed from the opening balances and the lines.
+    const auto fromLines = [&](const reports::LedgerBalanceOptions& o) {
+        std::map<QString, QStringList> out;
+        std::map<QString, Decimal> bf, dr, cr;
+        Criteria before, during;
+        before.add(QStringLiteral("accno IS NOT NULL AND docdate < ?"), {o.from});
+        during.add(QStringLiteral("accno IS NOT NULL"));
+        during.dateRange(QStringLiteral("docdate"), o.from, o.to);
+        for (Criteria* c : {&before, &during})
+            if (o.posting != reports::Posting::All) c->add(QStringLiteral("postgl = ?"), {static_cast<int>(o.posting)});
+        for (QSqlQuery q = conn.Query(QStringLiteral("SELECT accno, amountdr, amountcr FROM tb_gl_beginterm UNION ALL "
+                                                     "SELECT accno, amountdr, amountcr FROM v_gl_listtrans WHERE ") +
+                                          before.text,
+                                      before.values);
+             q.next();)
+            bf[q.value(0).toString()] += decimalFromDb(q.value(1)) - decimalFromDb(q.value(2));
+        for (QSqlQuery q =
+                 conn.Query(QStringLiteral("SELECT accno, amountdr, amountcr FROM v_gl_listtrans WHERE ") + during.text,
+                            during.values);
+             q.next();) {
+            dr[q.value(0).toString()] += decimalFromDb(q.value(1));
+            cr[q.value(0).toString()] += decimalFromDb(q.value(2));
+        }
+        for (QSqlQuery q = conn.Query(QStringLiteral("SELECT accno FROM tb_gl_accchart WHERE flag = 0")); q.next();) {
+            const QString a = q.value(0).toString();
+            const Decimal net = bf[a] + dr[a] - cr[a];
+            const bool moved = !bf[a].isZero() || !dr[a].isZero() || !cr[a].isZero();
+            if ((o.zero == Zero::Movement && !moved) || (o.zero == Zero::Balance && net.isZero())) continue;
+            out[a] = {bf[a].toString(), dr[a].toString(), cr[a].toString()};
+        }
+        return out;
+    };
+    // The rows of a read: account, bf (debit less credit), debit, credit; in their order.
+    const auto read = [&](const ReportQuery& q, ReadFor purpose) {
+        QStringList out;
+        QueryRows rows(conn, q, purpose, 3);
+        QVector<QVariant> row;
+        while (rows.next(row))
+            out << QStringList{row[0].toString(), (decimalFromDb(row[4]) - decimalFromDb(row[5])).toString(),
+                               decimalFromDb(row[6]).toString(), decimalFromDb(row[7]).toString()}
+                       .join(u' ');
+        return out;
+    };
+    const auto expectAll = [&](const char* when) {
+        for (const auto& r : ranges)
+            for (const reports::Posting posting :
+                 {reports::Posting::Posted, reports::Posting::Unposted, reports::Posting::All})
+                for (const Zero zero : {Zero::Keep, Zero::Movement, Zero::Balance}) {
+                    reports::LedgerBalanceOptions o;
+                    o.from = r.from;
+                    o.to = r.to;
+                    o.posting = posting;
+                    o.broughtForward = true;
+                    o.zero = zero;
+                    const std::string at = std::string(when) + " " + r.from.toString(Qt::ISODate).toStdString() +
+                                           " to " + r.to.toString(Qt::ISODate).toStdString() + " posting " +
+                                           std::to_string(static_cast<int>(posting)) + " zero " +
+                                           std::to_string(static_cast<int>(zero));
+                    const ReportQuery q = reports::ledgerBalances(conn.dialect(), o);
+                    QStringList want;
+                    for (const auto& [accno, figures] : fromLines(o))
+                        want << accno + QLatin1Char(' ') + figures.join(u' ');
+                    const QStringList whole = read(q, ReadFor::AllRows);
+                    EXPECT_EQ(whole, want) << at;
+                    EXPECT_EQ(read(q, ReadFor::FirstRows), whole) << at;
+                }
+    };
+    expectAll("as set up");
+    {
+        Connection other;
+        ASSERT_TRUE(other.Open(connectionText()));
+        Transaction tx(other);
+        for (const auto& [docno, day, posted] :
+             {std::tuple{"JV020", QDate(2024, 5, 6), 1}, std::tuple{"JV021", QDate(2024, 6, 20), 0},
+              std::tuple{"JV022", QDate(2025, 3, 31), 1}}) {
+            other.Execute(QStringLiteral("INSERT INTO tb_gl_trans (apprecord, bookid, docno, docdate, postgl) VALUES "
+                                         "('GL', 'JV', ?, ?, ?)"),
+                          {QString::fromLatin1(docno), day, posted});
+            other.Execute(QStringLiteral("INSERT INTO tb_gl_transsub (apprecord, bookid, docno, accno, amountdr, "
+                                         "amountcr, rowitem) VALUES ('GL', 'JV', ?, '5200', 11.11, 0, 1), "
+                                         "('GL', 'JV', ?, '1120', 0, 11.11, 2)"),
+                          {QString::fromLatin1(docno), QString::fromLatin1(docno)});
+        }
+        tx.commit();
+    }
+    expectAll("after another workstation's save");
 }
 
 // A closed year's twelve months come from its own balances, each account's department rows
@@ -540,18 +659,22 @@ TEST_P(LedgerReportsTest, AccountMovementTickedIsTheClearFormPlusTheChartsStillA
 
 TEST_P(LedgerReportsTest, AFailingRunStopsWithItsErrorAndShowsNothing) {
     dropView(QStringLiteral("v_gl_listtrans"));
-    for (const char* name : {"Rep_Gl_Trial", "Rep_Gl_GeneralLedger", "Rep_Gl_Movement"}) {
+    dropTable(QStringLiteral("tb_gl_bookday"));
+    // The general ledger reads the lines; the trial balance of the posted vouchers reads the
+    // days of the months apart from the kept days, the movement of the unposted ones from the
+    // lines (whole months both from the kept months).
+    for (const auto& [name, read] :
+         {std::pair{"Rep_Gl_Trial", "tb_gl_bookday"}, std::pair{"Rep_Gl_GeneralLedger", "v_gl_listtrans"},
+          std::pair{"Rep_Gl_Movement", "v_gl_listtrans"}}) {
         SCOPED_TRACE(name);
         open(QString::fromLatin1(name));
-        // Days of the months apart: the trial balance reads their lines (whole months it reads
-        // from the kept months).
         dates(QStringLiteral("txtDate"), QDate(2024, 5, 2), QDate(2024, 6, 29));
         prompts.clear();
         shown = ReportDocument();
         dialog->cmdP2Screen->click();
         EXPECT_FALSE(dialog->lastRunDone());
         ASSERT_EQ(prompts.size(), 1);
-        EXPECT_TRUE(prompts[0].contains(QStringLiteral("v_gl_listtrans"))) << prompts[0].toStdString();
+        EXPECT_TRUE(prompts[0].contains(QString::fromLatin1(read), Qt::CaseInsensitive)) << prompts[0].toStdString();
         EXPECT_EQ(shown.pageCount(), 0);
     }
 }

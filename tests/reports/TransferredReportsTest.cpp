@@ -197,10 +197,11 @@ TEST_P(TransferredReportsTest, BalancesTaxRegistersAndDebtsAsTheSources) {
         ASSERT_FALSE(there.isEmpty());
         EXPECT_EQ(rowsOf(dst(), reports::ledgerBalances(dst().dialect(), o)), there);
     }
-    // The destination's kept journal months are its lines' own: as a rebuild from them makes them.
+    // The destination's kept journal months and days are its lines' own: as a rebuild from them
+    // makes them.
     const auto [keptJournal, rebuiltJournal] = keptAndRebuiltLedgerMonths(dst());
     EXPECT_EQ(keptJournal, rebuiltJournal);
-    EXPECT_EQ(keptJournal, keptLedgerMonths(src()));
+    EXPECT_EQ(keptJournal, keptLedgerMonths(src()) + keptLedgerDays(src()));
     EXPECT_FALSE(keptJournal.isEmpty());
     for (Side side : {Side::Sales, Side::Purchase})
         for (bool byNumber : {false, true}) {

@@ -1,5 +1,5 @@
-// The journal's kept months follow every write of the vouchers and their lines, whoever
-// writes, and equal the months summed from the journal lines themselves.
+// The journal's kept months and posted days follow every write of the vouchers and their
+// lines, whoever writes, and equal the months and days summed from the journal lines.
 #include "core/Decimal.h"
 #include "db/DbValue.h"
 #include "schema/BankBookMonths.h"
@@ -17,7 +17,8 @@ namespace {
 QVariant day(int y, int m, int d) { return QDate(y, m, d); }
 QVariant amt(const char* a) { return QVariant::fromValue(*Decimal::parse(QString::fromLatin1(a))); }
 
-// account, book, posting state (-1 for none), month
+// account, book, posting state (-1 for none), month; a kept day of the posted lines as
+// account, "day", 1, day
 using Key = std::tuple<QString, QString, int, int>;
 using Months = QMap<Key, std::pair<Decimal, Decimal>>;
 
@@ -28,6 +29,9 @@ void add(Months& out, const Key& key, const Decimal& dr, const Decimal& cr) {
     if (v.first.isZero() && v.second.isZero()) out.remove(key);
 }
 
+const QString kDay = QStringLiteral("day");
+
+// The kept months and the kept days.
 Months kept(Connection& conn) {
     Months out;
     QSqlQuery q =
@@ -36,11 +40,15 @@ Months kept(Connection& conn) {
         add(out,
             {q.value(0).toString().toUpper(), q.value(1).toString().toUpper(), q.value(2).toInt(), q.value(3).toInt()},
             decimalFromDb(q.value(4)), decimalFromDb(q.value(5)));
+    QSqlQuery days = conn.Query(QStringLiteral("SELECT accno, dayno, amountdr, amountcr FROM tb_gl_bookday"));
+    while (days.next())
+        add(out, {days.value(0).toString().toUpper(), kDay, 1, days.value(1).toInt()}, decimalFromDb(days.value(2)),
+            decimalFromDb(days.value(3)));
     return out;
 }
 
-// The months summed in C++ from the journal as the ledger reports read it, each line's own
-// voucher date and posting state.
+// The months and days summed in C++ from the journal as the ledger reports read it, each
+// line's own voucher date and posting state.
 Months fromLines(Connection& conn) {
     Months out;
     QSqlQuery q = conn.Query(
@@ -48,10 +56,11 @@ Months fromLines(Connection& conn) {
                        "NOT NULL"));
     while (q.next()) {
         const QDate d = q.value(3).isNull() ? QDate() : toDatetime(q.value(3)).date();
-        add(out,
-            {q.value(0).toString().toUpper(), q.value(1).toString().toUpper(),
-             q.value(2).isNull() ? -1 : q.value(2).toInt(), bookMonthOf(d)},
-            decimalFromDb(q.value(4)), decimalFromDb(q.value(5)));
+        const QString account = q.value(0).toString().toUpper();
+        const int state = q.value(2).isNull() ? -1 : q.value(2).toInt();
+        const Decimal dr = decimalFromDb(q.value(4)), cr = decimalFromDb(q.value(5));
+        add(out, {account, q.value(1).toString().toUpper(), state, bookMonthOf(d)}, dr, cr);
+        if (state == 1) add(out, {account, kDay, state, bookDayOf(d)}, dr, cr);
     }
     return out;
 }
@@ -346,12 +355,14 @@ TEST_P(LedgerBookMonthsTest, ARunOverManyVouchersKeepsItsMonths) {
 // load's rows, taken out at its commit, still hold: a cancel then costs the same however much
 // was written before. An older release's company gets the same from the upgrade.
 TEST_P(LedgerBookMonthsTest, ACommitReadsOnlyItsOwnSetAsideRowsAfterABulkLoad) {
-    const QStringList setAside{QStringLiteral("tb_gl_bookmonth_tb_gl_trans"),
-                               QStringLiteral("tb_gl_bookmonth_tb_gl_transsub")};
+    const QStringList setAside{
+        QStringLiteral("tb_gl_bookmonth_tb_gl_trans"), QStringLiteral("tb_gl_bookmonth_tb_gl_transsub"),
+        QStringLiteral("tb_gl_bookday_tb_gl_trans"), QStringLiteral("tb_gl_bookday_tb_gl_transsub")};
     if (isPg()) {
         for (const QString& t : setAside)
             conn.Execute(QStringLiteral("ALTER TABLE %1 DROP COLUMN IF EXISTS xact").arg(t));
         conn.Execute(QStringLiteral("COMMENT ON TABLE tb_gl_bookmonth IS 'sv:older'"));
+        conn.Execute(QStringLiteral("COMMENT ON TABLE tb_gl_bookday IS 'sv:older'"));
         ASSERT_FALSE(bookMonthsCurrent(conn));
         Transaction tx(conn);
         installBookMonths(conn);
@@ -381,10 +392,13 @@ TEST_P(LedgerBookMonthsTest, ACommitReadsOnlyItsOwnSetAsideRowsAfterABulkLoad) {
         Transaction tx(conn);
         conn.Execute(QStringLiteral("UPDATE tb_gl_trans SET postgl = 1 WHERE docno = 'V1'"));
         if (isPg()) {
-            const QString fetched = QStringLiteral(
-                "SELECT pg_stat_get_xact_blocks_fetched(CAST(? AS regclass)) + "
-                "pg_stat_get_xact_blocks_fetched(CAST(? AS regclass))");
-            const QVariantList tables{setAside[0], setAside[1]};
+            QStringList each;
+            QVariantList tables;
+            for (const QString& t : setAside) {
+                each << QStringLiteral("pg_stat_get_xact_blocks_fetched(CAST(? AS regclass))");
+                tables << t;
+            }
+            const QString fetched = QStringLiteral("SELECT ") + each.join(QStringLiteral(" + "));
             const qint64 before = toInteger(conn.Scalar(fetched, tables));
             conn.Execute(QStringLiteral("SET CONSTRAINTS ALL IMMEDIATE"));
             EXPECT_LT(toInteger(conn.Scalar(fetched, tables)) - before, 20);

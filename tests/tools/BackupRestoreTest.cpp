@@ -1359,8 +1359,8 @@ TEST_P(BackupWindowTest, RestoredBankLinesBringTheirKeptMonthsBack) {
     EXPECT_EQ(months(), before);
 }
 
-// A restore brings the journal's kept months back with the vouchers, whatever the company
-// held in between.
+// A restore brings the journal's kept months and days back with the vouchers, whatever the
+// company held in between.
 TEST_P(BackupWindowTest, RestoredJournalBringsItsKeptMonthsBack) {
     const auto months = [&] { return keptLedgerMonths(conn); };
     const auto voucher = [&](const char* docno, const QDate& day, const char* amount) {
@@ -1378,11 +1378,14 @@ TEST_P(BackupWindowTest, RestoredJournalBringsItsKeptMonthsBack) {
     BackupRestore br;
     QString error;
     ASSERT_TRUE(br.backupDatabase(conn, zipPath, {}, &error)) << error.toStdString();
+    const QStringList daysBefore = keptLedgerDays(conn);
+    ASSERT_EQ(daysBefore, (QStringList{"1110 20240115 100.5000 0.0000", "1110 20240201 40.0000 0.0000"}));
     conn.Execute(QStringLiteral("DELETE FROM tb_gl_transsub WHERE docno = 'V1'"));
     voucher("V3", QDate(2024, 2, 9), "7");
     ASSERT_NE(months(), before);
     ASSERT_TRUE(br.restoreDatabase(conn, zipPath, {}, &error)) << error.toStdString();
     EXPECT_EQ(months(), before);
+    EXPECT_EQ(keptLedgerDays(conn), daysBefore);
 }
 
 TEST_P(BackupWindowTest, BackupWindowWritesTheArchiveOfTheChosenGroup) {
