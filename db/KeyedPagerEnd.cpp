@@ -153,8 +153,14 @@ void KeyedPager::placeFloating() {
     const int moved = shiftFloating(by);
     m_floatToCome = moved == by ? m_floatToCome - by : 0;
     if (m_floatToCome != 0) return;
-    m_floatPlaceKnown = false;
     const int placed = m_floatTop;
+    floatSettled();
+    // The rows above it were read apart from it: those added between since are put in.
+    mendSeam(placed);
+}
+
+void KeyedPager::floatSettled() {
+    m_floatPlaceKnown = false;
     m_floatTop = -1;
     m_placed = std::max<int>(m_placed, int(m_rows.size()));
     if (std::exchange(m_floatAtEnd, false) && !m_pageFailed) {
@@ -163,8 +169,6 @@ void KeyedPager::placeFloating() {
         m_walkDone = true;
         m_countTakenOver = false;
     }
-    // The rows above it were read apart from it: those added between since are put in.
-    mendSeam(placed);
 }
 
 void KeyedPager::settleFloating() {

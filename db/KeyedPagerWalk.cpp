@@ -50,6 +50,21 @@ bool KeyedPager::walkStep(int shiftAtMost) {
         settleFloating();
         return true;
     }
+    // Rows seen to have come or gone since the count: the rows are counted again.
+    if (m_recount && m_walkDone && !isFloating()) {
+        m_recount = false;
+        try {
+            m_count = countKeys();
+            announceCount();
+        } catch (const DbConnectionLost& e) {
+            m_recount = true;
+            holdWalk(e);
+            return false;
+        } catch (const SvError& e) {
+            reportPageFailure(e);
+        }
+        return hasIdleWork();
+    }
     // Every mark is laid, one bounded skip on the index a step, so that each step ends soon
     // however long the list (one count of the rows grows with it), and the finds count a
     // mark's stretch at most. A count taken over lays them too: the finds and a row floating
@@ -322,11 +337,13 @@ void KeyedPager::publishPlaced(int atMost) {
 }
 
 void KeyedPager::announceCount() {
-    // Told once, and again when counted anew (a count taken over, rows added since) to another.
-    if (m_countAnnounced && (isFloating() || size() == m_announced)) return;
+    // Told once, and again when counted anew (a count taken over, rows added since) to another:
+    // the rows counted again since rows came or went, else the rows placed.
+    const int count = m_count >= 0 ? m_count : size();
+    if (m_countAnnounced && (isFloating() || count == m_announced)) return;
     m_countAnnounced = true;
-    m_announced = size();
-    m_listener.countKnown(size());
+    m_announced = count;
+    m_listener.countKnown(count);
 }
 
 bool KeyedPager::walkTo(int row) {

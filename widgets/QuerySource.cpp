@@ -501,6 +501,10 @@ bool QuerySource::EnsureRow(int row) {
     return row >= 0 && row < m_rows.size();
 }
 
+void QuerySource::ReadAgain(int first, int last) {
+    if (m_pager) m_pager->readAgain(first, last + 1);
+}
+
 void QuerySource::FetchAll() {
     if (m_pager) {
         m_pager->finishWalk();
@@ -512,7 +516,9 @@ void QuerySource::FetchAll() {
 int QuerySource::RecordCount() {
     if (m_pager) {
         countPaged();
-        return m_pager->size();
+        // The rows counted: the rows held differ where another workstation's rows came or went
+        // out of sight.
+        return m_pager->count() >= 0 ? m_pager->count() : m_pager->size();
     }
     if (m_count < 0 && m_preview) m_count = countRows();  // only the first rows were read
     if (m_count < 0) FetchAll();
@@ -626,14 +632,15 @@ void QuerySource::setCurrentRow(int row) {
         moveTo(-1, false);
         return;
     }
-    if (m_pager && !m_pager->keysOf(row).isEmpty()) {
-        // A row read already is current at once: the rows that reaching it puts in or takes out
-        // before it (a part floating short of its place set there) move it with them.
+    if (m_pager && row < rowTotal()) {
+        // The row is current at once: the rows that reaching it puts in or takes out before it (a
+        // part floating short of its place set there, rows another workstation added or deleted)
+        // move it with them.
         m_pos = row;
         m_eof = false;
         m_currentKeys = m_pager->keysOf(row);
         EnsureRow(row);
-        if (m_pos >= 0) {
+        if (m_pos >= 0 && m_pos < rowTotal()) {
             moveTo(m_pos, false);
             return;
         }

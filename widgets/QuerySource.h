@@ -113,6 +113,14 @@ public:
     bool IsComplete() const { return !hasMore(); }
     // Reads rows until the row exists; false when the query has fewer rows.
     bool EnsureRow(int row);
+    // The rows [first, last] (those a view shows) read again where the rows are paged, so that
+    // rows another workstation added or deleted since they were read are shown as the order
+    // has them now: those read since SightMoves stand as they were read.
+    void ReadAgain(int first, int last);
+    // A view's sight moves to other rows, which ReadAgain is asked for next.
+    void SightMoves() {
+        if (m_pager) m_pager->sightMoves();
+    }
     void FetchAll();
 
     // ---- the current row -----------------------------------------------------------

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <functional>
 #include <utility>
 
 namespace {
@@ -39,20 +40,32 @@ public:
         const QScopedValueRollback following(m_following, true);
         verticalScrollBar()->setValue(value);
     }
+    // Told whenever other rows come into sight (a scroll, a move), not when the sight follows its
+    // rows nor where they were read just now.
+    std::function<void()> sightMoved;
+    // The rows about to come into sight are read just now.
+    void readJustNow(const std::function<void()>& read) {
+        const QScopedValueRollback now(m_readJustNow, true);
+        read();
+    }
 
 protected:
     void scrollContentsBy(int dx, int dy) override {
         if (!m_following) QTableView::scrollContentsBy(dx, dy);
     }
     void verticalScrollbarValueChanged(int value) override {
-        if (!m_following && !m_quietBar) QTableView::verticalScrollbarValueChanged(value);
+        if (m_following || m_quietBar) return;
+        // Rows coming into sight that were read just now (a row found and the rows after it, the
+        // last rows) are not read again.
+        if (sightMoved && !m_readJustNow) sightMoved();
+        QTableView::verticalScrollbarValueChanged(value);
     }
     void keyPressEvent(QKeyEvent* event) override {
         // Ctrl+End goes to the data control's last row, not the last of the rows read so far.
         auto* source = qobject_cast<QuerySource*>(model());
         if (source && event->key() == Qt::Key_End && (event->modifiers() & Qt::ControlModifier)) {
             try {
-                source->MoveLast();
+                readJustNow([source] { source->MoveLast(); });
             } catch (...) {}
             event->accept();
             return;
@@ -63,6 +76,7 @@ protected:
 private:
     bool m_following = false;
     bool m_quietBar = false;
+    bool m_readJustNow = false;
 };
 
 }  // namespace
@@ -107,6 +121,24 @@ RecordGrid::RecordGrid(QWidget* parent) : QWidget(parent) {
         if (held) bar->setUpdatesEnabled(true);  // painted again as it stands now
         m_rangeLater->start();
     });
+    // The rows that come into sight are read again once the events in hand are handled: another
+    // workstation may have added or deleted rows among them since they were read.
+    m_readInSight = new QTimer(this);
+    m_readInSight->setSingleShot(true);
+    m_readInSight->setInterval(0);
+    connect(m_readInSight, &QTimer::timeout, this, [this] {
+        const int top = rowInSight(0);
+        int bottom = rowInSight(m_view->viewport()->height() - 1);
+        if (bottom < 0) bottom = m_view->verticalHeader()->count() - 1;
+        if (!m_source || top < 0 || bottom < top) return;
+        try {
+            m_source->ReadAgain(top, bottom);
+        } catch (...) {}
+    });
+    static_cast<GridView*>(m_view)->sightMoved = [this] {
+        if (m_source) m_source->SightMoves();
+        m_readInSight->start();
+    };
     disconnect(vh, &QHeaderView::sectionCountChanged, m_view, nullptr);
     connect(vh, &QHeaderView::sectionCountChanged, this, [this](int oldCount, int newCount) {
         auto* view = static_cast<GridView*>(m_view);
@@ -169,12 +201,25 @@ void RecordGrid::setDataSource(QuerySource* source) {
                 m_sightShiftFrom = first;
             });
     connect(source, &QAbstractItemModel::rowsInserted, this, &RecordGrid::followSight);
+    // Rows taken out above the sight move the rows in sight up by as many: the sight follows them.
+    connect(source, &QAbstractItemModel::rowsAboutToBeRemoved, this,
+            [this](const QModelIndex& parent, int first, int last) {
+                const int top = rowInSight(0);
+                m_sightShift = !parent.isValid() && top >= 0 && last < top ? first - last - 1 : 0;
+                m_sightShiftFrom = first;
+            });
+    connect(source, &QAbstractItemModel::rowsRemoved, this, &RecordGrid::followSight);
     connect(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
                 if (m_syncing || !m_source || !current.isValid()) return;
                 m_syncing = true;
                 m_source->setCurrentRow(current.row());
                 m_syncing = false;
+                // Reaching the row may put rows in or take them out around it: the grid shows the
+                // row that is current, highlighted and in sight.
+                const int now = m_source->CurrentRow();
+                if (now >= 0 && (now != m_view->selectionModel()->currentIndex().row() || !whollyInSight(now)))
+                    onCurrentRowChanged(now);
             });
     onCurrentRowChanged(source->CurrentRow());
 }
@@ -224,16 +269,18 @@ bool RecordGrid::whollyInSight(int row) const {
     return row < m_view->verticalHeader()->count() && y >= 0 && y + h <= m_view->viewport()->height();
 }
 
-// The rows in sight moved down by rows put in above them: the scroll bar and the rows' offset
+// The rows in sight moved by rows put in or taken out above them: the scroll bar and the rows' offset
 // follow them, and the viewport, which shows the same rows at the same places, is not
 // scrolled or painted again.
 void RecordGrid::followSight() {
     const int by = std::exchange(m_sightShift, 0);
-    if (by <= 0) return;
+    if (by == 0) return;
     QScrollBar* bar = m_view->verticalScrollBar();
     QHeaderView* vh = m_view->verticalHeader();
     const bool perItem = m_view->verticalScrollMode() == QAbstractItemView::ScrollPerItem;
-    const int moved = perItem ? by : vh->sectionPosition(m_sightShiftFrom + by) - vh->sectionPosition(m_sightShiftFrom);
+    const int moved = perItem  ? by
+                      : by < 0 ? by * rowHeight()
+                               : vh->sectionPosition(m_sightShiftFrom + by) - vh->sectionPosition(m_sightShiftFrom);
     static_cast<GridView*>(m_view)->followBar(bar->value() + moved);
     if (perItem)
         vh->setOffsetToSectionPosition(bar->value());
@@ -328,7 +375,8 @@ QString RecordGrid::CellText(int col) const {
 void RecordGrid::showFound(int row) {
     if (!m_source) return;
     const QScopedValueRollback atTop(m_foundAtTop, true);
-    m_source->setCurrentRow(row);
+    // The find read the row and the rows after it, which come into sight.
+    static_cast<GridView*>(m_view)->readJustNow([&] { m_source->setCurrentRow(row); });
 }
 
 void RecordGrid::Sort(int col, bool ascending) {

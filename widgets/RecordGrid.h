@@ -87,12 +87,13 @@ private:
     bool m_sortOnHeadClick = false;
     bool m_foundAtTop = false;  // the row becoming current is a row found
     int m_insertedFrom = -1;    // the first row being inserted (-1: none)
-    int m_sightShift = 0;       // rows being inserted above the sight, which follows them
+    int m_sightShift = 0;       // rows being inserted (or, below 0, taken out) above the sight, which follows them
     int m_sightShiftFrom = 0;
     // While it runs, rows added below the sight wait for their range, and rows added above it
     // for the scroll bar's paint.
     QTimer* m_rangeLater = nullptr;
-    bool m_rangeDue = false;  // rows were added below the sight meanwhile
+    QTimer* m_readInSight = nullptr;  // the rows come into sight read again
+    bool m_rangeDue = false;          // rows were added below the sight meanwhile
     QStringList m_savedFields;
     QVector<int> m_savedWidths;
 };
