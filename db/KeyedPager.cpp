@@ -476,8 +476,10 @@ void KeyedPager::readGap(int from, int to, int anchor) {
     if (more) rows.resize(n);
     const int k = int(rows.size());
     const int cols = m_fields.size();
+    bool overHeld = false;  // rows shown already are laid over
     for (int i = 0; i < n; ++i) {
         const int at = backward ? to - 1 - i : from + i;
+        overHeld = overHeld || isRead(at);
         if (i < k) {
             Row r = std::move(rows[i]);
             m_sortKeys[at] = r.value(cols);
@@ -488,6 +490,7 @@ void KeyedPager::readGap(int from, int to, int anchor) {
         }
     }
     if (k > 0) noteLaid(backward ? to - k : from, backward ? to : from + k);
+    if (overHeld && k > 0) m_listener.rowsReadAgain(backward ? to - k : from, (backward ? to : from + k) - 1);
     // Rows read backward from a floating part lead up to it: they float with it. Read up to the
     // rows placed before it (or to the first row), or from them up to it, the two meet: it
     // stands at its exact place.
@@ -596,9 +599,7 @@ void KeyedPager::readAgain(int from, int to) {
     ensureRows(from, to);
     to = std::min(to, size());
     // Rows a read has laid since the sight moved stand as they were read.
-    const bool laid = from >= m_laidFrom && to <= m_laidTo;
-    m_laidFrom = m_laidTo = 0;
-    if (laid || from >= to || !m_keysUnique || m_pageFailed) return;
+    if ((from >= m_laidFrom && to <= m_laidTo) || from >= to || !m_keysUnique || m_pageFailed) return;
     // A floating part's rows are read from its first row, those placed above it from theirs.
     if (isFloating() && from < m_floatTop && to > m_floatTop) {
         const int top = m_floatTop;
@@ -606,7 +607,6 @@ void KeyedPager::readAgain(int from, int to) {
         if (isFloating()) to = std::min(to, m_floatTop);
         to = std::min(to, size());
         if (from >= to) return;
-        m_laidFrom = m_laidTo = 0;
     }
     // Rows whose keys hold a null are read by their places alone.
     for (int i = std::max(from - 1, 0); i < to; ++i)
@@ -622,7 +622,6 @@ void KeyedPager::readAgain(int from, int to) {
         // Above them a row not read: the first of them bounds the rest.
         if (from + 1 < to) readGap(from + 1, to, from);
     }
-    m_laidFrom = m_laidTo = 0;
 }
 
 void KeyedPager::mendSeam(int at) {

@@ -40,14 +40,19 @@ public:
         const QScopedValueRollback following(m_following, true);
         verticalScrollBar()->setValue(value);
     }
-    // Told whenever other rows come into sight (a scroll, a move), not when the sight follows its
-    // rows nor where they were read just now.
-    std::function<void()> sightMoved;
+    // Told whenever other rows come into sight (a scroll, a move; inKey: within a key that moves,
+    // its rows in sight read before it), not when the sight follows its rows nor where they were
+    // read just now.
+    std::function<void(bool inKey)> sightMoved;
+    // Told before a key that moves from row to row is handled: the rows in sight are read again
+    // first, so that the move lands on the rows as they are now.
+    std::function<void()> beforeMove;
     // The rows about to come into sight are read just now.
     void readJustNow(const std::function<void()>& read) {
         const QScopedValueRollback now(m_readJustNow, true);
         read();
     }
+    bool inKey() const { return m_inKey; }
 
 protected:
     void scrollContentsBy(int dx, int dy) override {
@@ -57,7 +62,7 @@ protected:
         if (m_following || m_quietBar) return;
         // Rows coming into sight that were read just now (a row found and the rows after it, the
         // last rows) are not read again.
-        if (sightMoved && !m_readJustNow) sightMoved();
+        if (sightMoved && !m_readJustNow) sightMoved(m_inKey);
         QTableView::verticalScrollbarValueChanged(value);
     }
     void keyPressEvent(QKeyEvent* event) override {
@@ -70,6 +75,11 @@ protected:
             event->accept();
             return;
         }
+        const QScopedValueRollback inKey(m_inKey, true);
+        const int key = event->key();
+        if (beforeMove &&
+            (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp || key == Qt::Key_PageDown))
+            beforeMove();
         QTableView::keyPressEvent(event);
     }
 
@@ -77,6 +87,7 @@ private:
     bool m_following = false;
     bool m_quietBar = false;
     bool m_readJustNow = false;
+    bool m_inKey = false;
 };
 
 }  // namespace
@@ -126,18 +137,16 @@ RecordGrid::RecordGrid(QWidget* parent) : QWidget(parent) {
     m_readInSight = new QTimer(this);
     m_readInSight->setSingleShot(true);
     m_readInSight->setInterval(0);
-    connect(m_readInSight, &QTimer::timeout, this, [this] {
-        const int top = rowInSight(0);
-        int bottom = rowInSight(m_view->viewport()->height() - 1);
-        if (bottom < 0) bottom = m_view->verticalHeader()->count() - 1;
-        if (!m_source || top < 0 || bottom < top) return;
-        try {
-            m_source->ReadAgain(top, bottom);
-        } catch (...) {}
-    });
-    static_cast<GridView*>(m_view)->sightMoved = [this] {
-        if (m_source) m_source->SightMoves();
+    connect(m_readInSight, &QTimer::timeout, this, &RecordGrid::readInSight);
+    // Rows read before the user's move are read again; those read since (the rows in sight read
+    // before a key's move, rows read as they come into sight) are not.
+    static_cast<GridView*>(m_view)->sightMoved = [this](bool inKey) {
+        if (m_source && !inKey) m_source->SightMoves();
         m_readInSight->start();
+    };
+    static_cast<GridView*>(m_view)->beforeMove = [this] {
+        if (m_source) m_source->SightMoves();
+        readInSight();
     };
     disconnect(vh, &QHeaderView::sectionCountChanged, m_view, nullptr);
     connect(vh, &QHeaderView::sectionCountChanged, this, [this](int oldCount, int newCount) {
@@ -220,6 +229,8 @@ void RecordGrid::setDataSource(QuerySource* source) {
                 const int now = m_source->CurrentRow();
                 if (now >= 0 && (now != m_view->selectionModel()->currentIndex().row() || !whollyInSight(now)))
                     onCurrentRowChanged(now);
+                // A row chosen by a click: the rows in sight are read again.
+                if (!static_cast<GridView*>(m_view)->inKey()) static_cast<GridView*>(m_view)->sightMoved(false);
             });
     onCurrentRowChanged(source->CurrentRow());
 }
@@ -250,6 +261,16 @@ void RecordGrid::onCurrentRowChanged(int row) {
             m_view->scrollTo(index);
     }
     m_syncing = false;
+}
+
+void RecordGrid::readInSight() {
+    const int top = rowInSight(0);
+    int bottom = rowInSight(m_view->viewport()->height() - 1);
+    if (bottom < 0) bottom = m_view->verticalHeader()->count() - 1;
+    if (!m_source || top < 0 || bottom < top) return;
+    try {
+        m_source->ReadAgain(top, bottom);
+    } catch (...) {}
 }
 
 int RecordGrid::rowHeight() const { return std::max(1, m_view->verticalHeader()->defaultSectionSize()); }

@@ -69,6 +69,9 @@ signals:
 
 private:
     void onCurrentRowChanged(int row);
+    // The rows in sight read again, as another workstation may have added or deleted rows among
+    // them since they were read.
+    void readInSight();
     // The row at the height y of the viewport, from the scroll bar (-1: none there): every row
     // has the one height and none is hidden, so that no position is asked of the header, which
     // works out every row's position again after rows are put in (a million rows' at each part

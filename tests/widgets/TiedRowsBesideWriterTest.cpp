@@ -54,8 +54,14 @@ protected:
     // Another workstation: the customers it added last go, then the row held at each edge of
     // the rows the grid has read around the sight goes and a customer tied with it comes (a copy
     // of it under its code and a letter: right after it ascending, right before it descending).
-    void otherWorkstation(QuerySource& a, QTableView* view, int turn) {
+    // With `found`, a customer tied with that one comes too: descending it becomes the row a find
+    // of their text finds.
+    void otherWorkstation(QuerySource& a, QTableView* view, int turn, const QString& found = {}) {
         conn.Execute(QStringLiteral("DELETE FROM tb_ar_person WHERE id LIKE '%x'"));
+        if (!found.isEmpty())
+            conn.Execute(QStringLiteral("INSERT INTO tb_ar_person (id, prefixid, name, tax_no) "
+                                        "SELECT ?, prefixid, name, tax_no FROM tb_ar_person WHERE id = ?"),
+                         {found + QStringLiteral("9x"), found});
         int top = std::max(0, view->rowAt(0));
         while (top > 0 && a.IsRowRead(top - 1)) --top;
         int bottom = std::max(0, view->rowAt(view->viewport()->height() - 1));
@@ -113,19 +119,30 @@ TEST_P(TiedRowsBesideWriterTest, PageUpAndKeysBesideAWriterAtTheEdgesShowTheOrde
                 w.DataGrid_HeadClick(column);
                 if (!ascending) w.cmdSort[1]->click();
                 grid_end::press(view, Qt::Key_End, Qt::ControlModifier);
-                for (int turn = 1; turn <= 12; ++turn) {
+                const int keys[] = {Qt::Key_PageUp, Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_Up,
+                                    Qt::Key_PageUp, Qt::Key_Up,     Qt::Key_PageDown, Qt::Key_PageUp,
+                                    Qt::Key_Up,     Qt::Key_PageUp, Qt::Key_PageUp,   Qt::Key_Up};
+                for (int turn = 1; turn <= int(std::size(keys)); ++turn) {
+                    const QString was = grid_end::current(a, 0);
                     otherWorkstation(a, view, turn);
                     orderNow(column, ascending);
-                    grid_end::press(view, turn % 4 == 3 ? Qt::Key_PageDown : Qt::Key_PageUp);
+                    grid_end::press(view, keys[turn - 1]);
                     QApplication::processEvents();
                     expectInSight(w, QStringLiteral("page move %1").arg(turn));
+                    // Up lands on the row above the one current before, as the order has it now.
+                    if (keys[turn - 1] == Qt::Key_Up && ids.indexOf(was) > 0) {
+                        EXPECT_EQ(grid_end::current(a, 0), ids[ids.indexOf(was) - 1]) << "Up " << turn;
+                    }
                     if (HasFailure()) return;
                 }
                 // A text typed into a run of equal texts: a new customer tied with the row found
                 // sorts right before it descending and becomes the row found, then goes.
                 const QString typed = texts.value(texts.size() / 2);
                 for (qsizetype k = 1; k <= typed.size(); ++k) {
-                    otherWorkstation(a, view, int(k) + 12);
+                    qsizetype first = 0;
+                    while (first < texts.size() && !texts[first].startsWith(typed.left(k), Qt::CaseInsensitive))
+                        ++first;
+                    otherWorkstation(a, view, int(k) + 12, ids.value(first));
                     orderNow(column, ascending);
                     w.txtFind->setText(typed.left(k));
                     QApplication::processEvents();
