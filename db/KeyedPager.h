@@ -106,6 +106,9 @@ public:
         QStringList keys;  // the key fields, on sv_sort
         bool ascending = true;
         QVector<Group> groups;
+        // An index gives the rows in this order. Without one every read sorts the rows: no mark
+        // is laid (each would be such a sort), the rows are counted at once instead.
+        bool indexed = true;
     };
 
     // The first page read: the fields and their rows, the record that typed them.
@@ -407,8 +410,10 @@ private:
         void take(const QVector<Row>& rows, int from, int cols, int up, int down);
     };
     FindStatement findStatement(const QString& text, bool anywhere);
-    // The condition of the rows whose sort key starts with the text's (holds it).
-    QString findCondition(const QString& lowered, bool anywhere, QVariantList& values) const;
+    // The condition of the rows whose sort key starts with the text's (holds it); with the key of
+    // a group of one text, that of its rows, tested once for them all.
+    QString findCondition(const QString& lowered, bool anywhere, QVariantList& values,
+                          const QVariant& groupKey = QVariant()) const;
     // The counts of the rows before the row found, from the mark before the text, in the
     // statement.
     void countFound(FindStatement& s) const;

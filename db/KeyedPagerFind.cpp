@@ -80,13 +80,22 @@ int KeyedPager::findRow(int col, const std::function<bool(const QVariant&)>& tes
     return -1;
 }
 
-QString KeyedPager::findCondition(const QString& lowered, bool anywhere, QVariantList& values) const {
+QString KeyedPager::findCondition(const QString& lowered, bool anywhere, QVariantList& values,
+                                  const QVariant& groupKey) const {
+    // A group of one text: its key stands for its rows' (a bound value, which the engine tests
+    // once for the whole group), so that a group whose text does not meet it reads no row.
+    const bool ofGroup = groupKey.isValid() && !groupKey.isNull();
+    const QString key = ofGroup ? m_conn.dialect().textSortKey(QStringLiteral("?")) : m_order.sortKey;
+    const auto keyed = [&](const QVariant& v) {
+        if (ofGroup) values << groupKey;
+        values << v;
+    };
     // The pattern is an expression, not a bare mark: SQLite compiles a kept statement again
     // each time a mark it could plan a LIKE by is bound anew, and the range below (not the
     // LIKE) bounds the rows read.
     if (anywhere) {
-        values << QStringLiteral("%") + likeEscaped(lowered) + QStringLiteral("%");
-        return m_order.sortKey + QStringLiteral(" LIKE CAST(? AS TEXT) ESCAPE '\\'");
+        keyed(QStringLiteral("%") + likeEscaped(lowered) + QStringLiteral("%"));
+        return key + QStringLiteral(" LIKE CAST(? AS TEXT) ESCAPE '\\'");
     }
     // The texts that start with it lie in one range of the order, from the text (less a Thai
     // leading vowel that ends it: such a vowel sorts after the consonant it leads) to the text
@@ -94,8 +103,10 @@ QString KeyedPager::findCondition(const QString& lowered, bool anywhere, QVarian
     // is the row.
     QString from = lowered;
     while (!from.isEmpty() && isThaiLeadingVowel(from.back())) from.chop(1);
-    values << from << from + textOrderTop() << likeEscaped(lowered) + QStringLiteral("%");
-    return QStringLiteral("%1 >= ? AND %1 < ? AND %1 LIKE CAST(? AS TEXT) ESCAPE '\\'").arg(m_order.sortKey);
+    keyed(from);
+    keyed(from + textOrderTop());
+    keyed(likeEscaped(lowered) + QStringLiteral("%"));
+    return QStringLiteral("%1 >= ? AND %1 < ? AND %1 LIKE CAST(? AS TEXT) ESCAPE '\\'").arg(key);
 }
 
 KeyedPager::FindStatement KeyedPager::findStatement(const QString& text, bool anywhere) {
@@ -152,7 +163,8 @@ KeyedPager::FindStatement KeyedPager::findStatement(const QString& text, bool an
     s.markKey = values.value(m_order.ascending ? 0 : 1);
     const SqlCondition found = rowsSelect(
         false,
-        [&](const QVariant&, QVariantList& v) {
+        [&](const QVariant& arm, QVariantList& v) {
+            if (!arm.isNull() && arm.isValid() && !isStandIn(arm)) return findCondition(s.lowered, anywhere, v, arm);
             v << values;
             return where;
         },

@@ -140,6 +140,11 @@ void KeyedPager::holdWalk(const DbConnectionLost& lost) {
 
 bool KeyedPager::markStep() {
     if (m_marksDone) return false;
+    if (!m_order.indexed) {
+        // A mark would sort every row: the rows are counted instead, once.
+        countInstead();
+        return false;
+    }
     if (m_marks.isEmpty()) {
         // Keys found repeating since: the rows are counted.
         countInstead();
@@ -155,6 +160,22 @@ bool KeyedPager::markStep() {
         // By groups read in turn, one statement reads the rows past the mark whatever their
         // sort keys, reading no group past those its rows reach: no count of the ties first.
         const bool inTurn = !m_groups.isEmpty() && !m_groups.byKey(true).isEmpty();
+        if (!last.lastOfKey && !inTurn) {
+            // The next mark is most often among the rows of the mark's own sort key (a group of one
+            // text, a long run of ties): those alone are read first, a mark's step of them.
+            const SqlCondition same = rowsSelect(
+                true,
+                [&](const QVariant& arm, QVariantList& v) { return tiesBeyond(arm, true, v, last.sortKey, last.keys); },
+                true, 3, kMarkRows - 2, false, !m_groups.isEmpty());
+            ReusedQuery q = m_conn.QueryReused(same.text, same.values);
+            const QVector<Row> rows = readPage(*q, 3);
+            q->finish();
+            if (rows.size() == 3) {
+                const MarkRead read = layMark(rows, last.pos + kMarkRows);
+                if (read == MarkRead::Unfit) return false;
+                if (read == MarkRead::Laid) return true;
+            }
+        }
         int ties = 0;
         if (!last.lastOfKey && !inTurn) {
             ties = countUpTo(

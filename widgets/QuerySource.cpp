@@ -274,8 +274,9 @@ void QuerySource::open(bool firstRowsOnly) {
     // just counted orders the same rows, and their count stands. A query about to be sorted
     // again is not counted: its first rows tell whether there are more, and the count waits
     // until it is asked for.
-    const bool recount = !firstRowsOnly && (!m_sorting || countedBase() != m_countedBase || m_counted < 0);
-    int count = recount || firstRowsOnly ? -1 : m_counted;
+    const bool counted = m_sorting && countedBase() == m_countedBase && m_values == m_countedValues && m_counted >= 0;
+    const bool recount = !firstRowsOnly && !counted;
+    int count = counted ? m_counted : -1;
     if (recount) count = countRows();  // -1: every row is read instead, below
 
     QVector<Row> rows;
@@ -779,6 +780,7 @@ void QuerySource::Sort(int col, bool ascending) {
         } catch (const SvError&) {
             order.groups.clear();
         }
+        order.indexed = !order.groups.isEmpty() || schema::orderIndexed(base, m_fields[col]);
         m_order = order;
         m_pagedSql = KeyedPager::sortedSelect(order);
         m_sortBase = base;
@@ -814,8 +816,10 @@ void QuerySource::Sort(int col, bool ascending) {
     m_sortedSql = sql;
     m_sql = sql;
     m_sorting = true;
+    // Its first rows alone, which the engine reads from an index of the column where there is
+    // one, not every row sorted: the rest follow as they are needed.
     try {
-        Refresh();
+        RefreshFirstRows();
     } catch (const SvError&) {
         if (sql == byPosition) {
             m_sorting = false;
@@ -824,7 +828,7 @@ void QuerySource::Sort(int col, bool ascending) {
         m_sortedSql = byPosition;
         m_sql = byPosition;
         try {
-            Refresh();
+            RefreshFirstRows();
         } catch (...) {
             m_sorting = false;
             throw;
