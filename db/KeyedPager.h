@@ -410,6 +410,11 @@ private:
         void take(const QVector<Row>& rows, int from, int cols, int up, int down);
     };
     FindStatement findStatement(const QString& text, bool anywhere);
+    // A find in an order no index gives: the row and the rows the grid shows after it in one read,
+    // the row floating until idle time counts its place; kFindAsked where the text is asked as any
+    // find is.
+    static constexpr int kFindAsked = -2;
+    int findUnordered(const QString& text);
     // The condition of the rows whose sort key starts with the text's (holds it); with the key of
     // a group of one text, that of its rows, tested once for them all.
     QString findCondition(const QString& lowered, bool anywhere, QVariantList& values,

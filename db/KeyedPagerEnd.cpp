@@ -324,8 +324,9 @@ int KeyedPager::floatFound(int at, Row row, const QVariant& sortKey, const QVari
     m_floatPlaceKnown = false;
     m_floatAtEnd = after.size() < near.afterAsked;
     m_endFloats = false;
-    // Right under rows read apart from it: it stands next to them only as the order does.
-    mendSeam(top);
+    // Right under rows read apart from it: it stands next to them only as the order does (in an order
+    // no index gives, its place is counted in idle time, and the seam mended then).
+    if (m_order.indexed) mendSeam(top);
     at = m_floatTop + int(head.size());
     // Counted already: idle time places it.
     if (m_walkDone) m_listener.walkPending();

@@ -292,7 +292,63 @@ int KeyedPager::placeOfFound(const FindStatement& s, const BoundedCount& before,
     return (m ? m->pos : 0) + countBefore(m, sortKey, keys);
 }
 
+int KeyedPager::findUnordered(const QString& text) {
+    // The text's sort key: the rows that start with it are the first from it on.
+    const Dialect& d = m_conn.dialect();
+    const std::optional<QString> known = d.textSortKeyOf(text);
+    const QString lowered =
+        known ? *known
+              : textFromDb(m_conn.Scalar(QStringLiteral("SELECT ") + d.textSortKey(QStringLiteral("?")), {text}));
+    // A Thai leading vowel that ends it sorts after the consonant it leads: the rows from it on
+    // may then start otherwise first.
+    if (lowered.isEmpty() || isThaiLeadingVowel(lowered.back())) return kFindAsked;
+    const int sight = std::max(m_firstRead, std::min(m_batch, kRowsAfterFound));
+    // Going down, from the top of its range.
+    const SqlCondition from = rowsSelect(
+        false,
+        [&](const QVariant&, QVariantList& v) {
+            v << (m_order.ascending ? lowered : lowered + textOrderTop());
+            return m_order.sortKey + (m_order.ascending ? QStringLiteral(" >= ?") : QStringLiteral(" < ?"));
+        },
+        true, sight + 1);
+    QVector<Row> rows;
+    {
+        ReusedQuery q = m_conn.QueryReused(from.text, from.values);
+        rows = readPage(*q, sight + 1);
+        q->finish();
+    }
+    readSucceeded();
+    if (rows.isEmpty()) return -1;
+    Row found = rows.takeFirst();
+    const QVariant sortKey = found.value(m_fields.size());
+    // Its text does not start with the one typed: asked as any find is.
+    if (!textFromDb(sortKey).startsWith(lowered)) return kFindAsked;
+    QVariantList keys;
+    for (int c : m_keyCols) keys << found.value(c);
+    Near near;
+    near.after = std::move(rows);
+    near.afterAsked = sight;
+    if (const int held = foundAmongRead(found); held >= 0 && !(isFloating() && held >= m_floatTop)) {
+        if (isFloating() && held + 2 * m_firstRead + 1 >= m_floatTop) dropFloating();
+        return showAround(held, std::move(found), std::move(near));
+    }
+    // Its place is counted in idle time: it floats at the least it can have, past the rows held from
+    // the first on whose sort keys come before its own (compared by the engine, in one statement).
+    dropFloating();
+    QVector<QVariant> first;
+    for (int r = 0; r < std::min(size(), 2 * m_batch) && isRead(r) && m_sortKeys[r].isValid(); ++r)
+        first << m_sortKeys[r];
+    m_textOrder.learn(sortKey, first);
+    int least = 0;
+    while (least < first.size() && m_marks.sortsBefore(first[least], sortKey)) ++least;
+    return floatFound(least, std::move(found), sortKey, keys, std::move(near));
+}
+
 int KeyedPager::findText(const QString& text, bool anywhere, const std::function<bool(const QVariant&)>& test) {
+    // An order no index gives: each read sorts every row. The row found and the rows the grid shows
+    // after it come in one read, its place is counted in idle time.
+    if (!m_order.indexed && !anywhere && m_keysUnique && m_groups.isEmpty())
+        if (const int at = findUnordered(text); at != kFindAsked) return at;
     const FindStatement s = findStatement(text, anywhere);
     Row row;
     BoundedCount before;

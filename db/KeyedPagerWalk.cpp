@@ -141,8 +141,23 @@ void KeyedPager::holdWalk(const DbConnectionLost& lost) {
 bool KeyedPager::markStep() {
     if (m_marksDone) return false;
     if (!m_order.indexed) {
-        // A mark would sort every row: the rows are counted instead, once.
-        countInstead();
+        // A mark would sort every row: the rows are counted instead, once; a row found floats on
+        // until idle time counts its place.
+        m_marks.clear();
+        m_marksDone = true;
+        try {
+            m_placed = countAll();
+            m_count = m_placed;  // told as counted, a row floating or not
+        } catch (const DbConnectionLost& e) {
+            m_marksDone = false;
+            holdWalk(e);
+            return false;
+        } catch (const SvError& e) {
+            reportPageFailure(e);
+            m_placed = size();
+        }
+        m_walkDone = true;
+        m_countTakenOver = false;
         return false;
     }
     if (m_marks.isEmpty()) {

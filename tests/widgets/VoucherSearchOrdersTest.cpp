@@ -1,8 +1,8 @@
 // The journal vouchers' search list sorted by a column other than the number: by the book, a
 // book at a time on the vouchers' key, every voucher in the engine's order (those of a book made
 // after the sort too) and a book found by its text; by the description, which no index orders,
-// counted once and no mark laid; by the date, its first rows alone read by the click. On SQLite the
-// plans of what they send show that no statement of the book's order reads every voucher.
+// counted once and no mark laid, a text found in one read; by the date, its first rows alone read by the click. On
+// SQLite the plans of what they send show that no statement of the book's order reads every voucher.
 #include "catalog/LookupCatalog.h"
 #include "db/DbValue.h"
 #include "db/Dialect.h"
@@ -131,30 +131,36 @@ TEST_P(VoucherSearchOrdersTest, ByADescriptionNoIndexOrdersTheVouchersAreCounted
         ASSERT_TRUE(a.IsPaged());
         int counts = 0;
         QObject::connect(&a, &QuerySource::RecordCountKnown, [&] { ++counts; });
+        // A text typed as the window shows: its row and the rows after it read at once, its place
+        // counted in idle time with the rows.
+        const QString typed = QStringLiteral("รายวัน 4");
+        const qsizetype before = sent.size();
+        const StatementCounts was = conn.statementCounts();
+        const int found = a.FindText(4, typed, false);
+        const int forFind = int((conn.statementCounts() - was).executed);
+        const QStringList findSent = sent.mid(before);
+        ASSERT_GE(found, 0);
+        const QString foundNumber = textFromDb(a.ValueAt(found, 1));
         walk(a);
         conn.traceStatements(nullptr);
+        EXPECT_LE(forFind, 3) << findSent.join(QLatin1Char('\n')).toStdString();
         EXPECT_EQ(counts, 1);
         EXPECT_EQ(a.RecordCount(), kVouchers);
         // A mark's step skips a mark's rows of the order, every row sorted for it.
-        for (const QString& st : std::as_const(sent))
-            EXPECT_FALSE(st.contains(QStringLiteral(" OFFSET "))) << st.toStdString();
+        static const QRegularExpression step(QStringLiteral(" OFFSET (\\?|[1-9])"));
+        for (const QString& st : std::as_const(sent)) EXPECT_FALSE(st.contains(step)) << st.toStdString();
         const QStringList order = engineOrder(QStringLiteral("description"), ascending);
-        const int found = a.FindText(4, QStringLiteral("รายวัน 4"), false);
-        ASSERT_GE(found, 0);
-        EXPECT_EQ(
-            textFromDb(a.ValueAt(found, 1)),
-            order.value(int(std::find_if(order.cbegin(), order.cend(),
-                                         [&](const QString& n) {
-                                             return textFromDb(conn.Scalar(
-                                                                   QStringLiteral("SELECT description FROM tb_gl_trans "
-                                                                                  "WHERE docno = ?"),
-                                                                   {n}))
-                                                 .startsWith(QStringLiteral("รายวัน 4"));
-                                         }) -
-                            order.cbegin())));
+        QSqlQuery q = conn.Query(QStringLiteral("SELECT docno FROM tb_gl_trans WHERE description LIKE ?"),
+                                 {typed + QLatin1Char('%')});
+        QStringList matching;
+        while (q.next()) matching << textFromDb(q.value(0));
+        const auto first =
+            std::find_if(order.cbegin(), order.cend(), [&](const QString& n) { return matching.contains(n); });
+        EXPECT_EQ(foundNumber, *first);
         QStringList held;
         for (int r = kVouchers - 1; r >= 0; --r) held.prepend(textFromDb(a.ValueAt(r, 1)));
         EXPECT_EQ(held, order);
+        EXPECT_EQ(held.indexOf(foundNumber), first - order.cbegin());
     }
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 }
