@@ -352,6 +352,7 @@ void KeyedPager::readGap(int from, int to, int anchor) {
     bool backward = false;
     bool byKey = false;     // read by key from the row next to the gap
     bool complete = false;  // the read ended before its limit
+    bool skipped = false;   // read past so many rows of the order (from a mark, by place)
     bool anchorGone = false;
     // The read row nearest the gap's other end, which the read never passes: the rows of the order
     // from it on are held already, rows added or deleted since or not (-1: none near).
@@ -420,6 +421,7 @@ void KeyedPager::readGap(int from, int to, int anchor) {
             const Mark* m = m_marks.atOrBefore(from);
             if (m && m_keysUnique && !endNearer(*m, from, to)) {
                 backward = false;
+                skipped = from > m->pos;
                 far = farEnd(to, true);
                 read(
                     rowsSelect(false,
@@ -442,6 +444,7 @@ void KeyedPager::readGap(int from, int to, int anchor) {
             // From whichever end is nearer, once the end is known.
             const int fromEnd = int(m_rows.size()) - to;
             backward = endKnown() && fromEnd < from;
+            skipped = (backward ? fromEnd : from) > 0;
             far = m_keysUnique ? farEnd(backward ? from - 1 : to, !backward) : -1;
             read(rowsSelect(false, bounded(nullptr, !backward, far), !backward, n + (m_keysUnique ? 1 : 0),
                             backward ? fromEnd : from),
@@ -470,8 +473,10 @@ void KeyedPager::readGap(int from, int to, int anchor) {
     for (int i = 0; far >= 0 && i < rows.size() && between < 0; ++i)
         if (sameKeys(rows[i], far)) between = i;
     if (between >= 0) rows.resize(between);
-    const bool farGone = far >= 0 && between < 0 && complete;
-    if (farGone) between = int(rows.size());
+    // Read past so many rows, it may lie among those passed (the places before it more than the
+    // rows now): the rows read are those before it, and it stays.
+    const bool farGone = far >= 0 && between < 0 && complete && !skipped;
+    if (far >= 0 && between < 0 && complete) between = int(rows.size());
     const bool more = rows.size() > n;
     if (more) rows.resize(n);
     const int k = int(rows.size());

@@ -241,8 +241,9 @@ KeyedPager::Where KeyedPager::fromMarkTo(const Mark* mark, const QVariant& sortK
 }
 
 int KeyedPager::countBefore(const Mark* mark, const QVariant& sortKey, const QVariantList& keys) const {
-    // By groups: each group counted apart, those wholly before the row by their index alone.
-    if (!m_groups.isEmpty()) return countWhere({fromMarkTo(mark, sortKey, keys)});
+    // By groups: each group counted apart, those wholly before the row by their index alone. An order
+    // no index gives: every row read once.
+    if (!m_groups.isEmpty() || !m_order.indexed) return countWhere({fromMarkTo(mark, sortKey, keys)});
     const Dialect& d = m_conn.dialect();
     if (d.engine() == DbEngine::PostgreSQL) {
         // One range of the index, (key, k1, ...) from the mark to the row, read in its order.
