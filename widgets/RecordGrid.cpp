@@ -40,9 +40,9 @@ public:
         const QScopedValueRollback following(m_following, true);
         verticalScrollBar()->setValue(value);
     }
-    // Told whenever other rows come into sight (a scroll, a move; inKey: within a key that moves,
-    // its rows in sight read before it), not when the sight follows its rows nor where they were
-    // read just now.
+    // Told whenever a key moves other rows into sight (inKey: its rows in sight read before it), or a
+    // click makes another row current, not when the sight follows its rows nor where they were read
+    // just now.
     std::function<void(bool inKey)> sightMoved;
     // Told before a key that moves from row to row is handled: the rows in sight are read again
     // first, so that the move lands on the rows as they are now.
@@ -60,9 +60,10 @@ protected:
     }
     void verticalScrollbarValueChanged(int value) override {
         if (m_following || m_quietBar) return;
-        // Rows coming into sight that were read just now (a row found and the rows after it, the
-        // last rows) are not read again.
-        if (sightMoved && !m_readJustNow) sightMoved(m_inKey);
+        // Within a key that moves (the grid's own scroll to a row found, to the last rows, to follow
+        // its geometry needs none): rows coming into sight that were read just now are not read
+        // again.
+        if (sightMoved && m_inKey && !m_readJustNow) sightMoved(true);
         QTableView::verticalScrollbarValueChanged(value);
     }
     void keyPressEvent(QKeyEvent* event) override {
@@ -144,6 +145,11 @@ RecordGrid::RecordGrid(QWidget* parent) : QWidget(parent) {
         if (m_source && !inKey) m_source->SightMoves();
         m_readInSight->start();
     };
+    // The scroll bar dragged, clicked or wheeled by the user.
+    connect(m_view->verticalScrollBar(), &QScrollBar::actionTriggered, this, [this] {
+        if (m_source) m_source->SightMoves();
+        m_readInSight->start();
+    });
     static_cast<GridView*>(m_view)->beforeMove = [this] {
         if (m_source) m_source->SightMoves();
         readInSight();
