@@ -157,8 +157,9 @@ public:
     int FindText(int col, const QString& text, bool anywhere);
 
     // Runs the query again sorted by the column: its own ORDER BY clause is replaced by
-    // ORDER BY the column (text case-blind, through its lowered value). The first row
-    // becomes current. Throws SvError.
+    // ORDER BY the column (text case-blind, through its lowered value); a column that does not
+    // page reads its first rows alone, the rest as they are needed. The first row becomes
+    // current. Throws SvError.
     void Sort(int col, bool ascending);
 
     // ---- display -------------------------------------------------------------------
