@@ -232,7 +232,10 @@ Result run(BenchDatabase& db, Size size) {
                                              .arg(columns, textKey)
                                              .arg(kScreenful),
                                          {said});
+        // The vouchers counted, and those before the first of the text counted (its place).
         const double bareCount = bareRead(conn, QStringLiteral("SELECT COUNT(*) FROM tb_gl_trans"), {});
+        const double barePlace =
+            bareRead(conn, QStringLiteral("SELECT COUNT(*) FROM tb_gl_trans WHERE %1 < ?").arg(textKey), {said});
         const double bareNumber = bareRead(conn,
                                            QStringLiteral("SELECT %1 FROM tb_gl_trans WHERE %2 AND %3 >= ? ORDER BY "
                                                           "%3, bookid, docno LIMIT %4")
@@ -330,10 +333,12 @@ Result run(BenchDatabase& db, Size size) {
                       byText.idle.longestMs,
                       {goal,
                        same(smallText.idle.longestMs),
-                       {QStringLiteral("a bare count of the vouchers"), bareCount}}}
+                       {QStringLiteral("the longer of the two bare counts"), std::max(bareCount, barePlace)}}}
             << Figure{QStringLiteral("  its idle work until the vouchers are counted, %1 vouchers").arg(at),
                       byText.idle.ms,
-                      {flat(smallText.idle.ms), {QStringLiteral("a bare count of the vouchers"), bareCount}}}
+                      {flat(smallText.idle.ms),
+                       {QStringLiteral("a bare count of the vouchers and of those before the text"),
+                        bareCount + barePlace}}}
             << Figure{QStringLiteral("unposted vouchers' search: a number typed as the window shows, %1 vouchers")
                           .arg(at),
                       byNumber.firstKeyMs,
