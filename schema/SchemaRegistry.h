@@ -4,6 +4,7 @@
 // it, and backup, restore, exporters and transfers read column types from it.
 #include "db/Dialect.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -19,7 +20,7 @@ namespace schema {
 // program of an earlier version would read such rows otherwise and write them back wrong, and
 // it refuses only a company or an archive of a later version. The version is also the
 // company's needed version (tb_sys_version.neededversion).
-inline const QString kStructureVersion = QStringLiteral("4.5");
+inline const QString kStructureVersion = QStringLiteral("4.6");
 
 // A structure version and the fingerprint of its registry (Registry::fingerprint); a version
 // that keeps the registry of the one before names what its stored rows mean otherwise.
@@ -184,6 +185,8 @@ private:
     QVector<Table> m_tables;
     QVector<View> m_views;
     QVector<SearchIndex> m_searchIndexes;
+    // The place of each table and view by its case-folded name (the first of a name).
+    QHash<QString, qsizetype> m_tableAt, m_viewAt;
 };
 
 // The code, name and Thai address columns that customers, suppliers and company

@@ -578,7 +578,7 @@ const BadArchive kBadArchives[] = {
              l[0] = line;
          },
          true),
-     BackupRestore::Outcome::Refused, "รุ่น 99.0 ใหม่กว่ารุ่น 4.5"},
+     BackupRestore::Outcome::Refused, "รุ่น 99.0 ใหม่กว่ารุ่น 4.6"},
     {"NotABackup",
      [](const QString& path, const QByteArray&) {
          writeZip(path, {{"a.txt", "hello\n"}});
@@ -1284,6 +1284,27 @@ TEST_P(BackupWindowTest, WholeCompanyRoundTripThroughTheRegistry) {
     ASSERT_TRUE(br.restoreDatabase(conn, zipPath, {}, &error)) << error.toStdString();
     EXPECT_EQ(snapshot(conn, reg), before);
     EXPECT_EQ(uf_get_dbversion(conn), schema::kStructureVersion);
+}
+
+// A restore keeps the version stamps past every restored version: a document saved after it
+// never takes a version a restored one carries, whatever the counter stood at before.
+TEST_P(BackupWindowTest, ADocumentSavedAfterARestoreTakesAVersionPastEveryRestoredOne) {
+    const auto nextStamp = [&] {
+        Transaction tx(conn);
+        return conn.Scalar(QStringLiteral("SELECT ") + conn.versionStamp()).toLongLong();
+    };
+    conn.Execute(QStringLiteral("INSERT INTO tb_sal_saledebit (docno, docversion) VALUES ('D-1', 4100)"));
+    BackupRestore br;
+    QString error;
+    ASSERT_TRUE(br.backupDatabase(conn, zipPath, {}, &error)) << error.toStdString();
+    // A company whose counter starts afresh.
+    conn.Execute(QStringLiteral("DELETE FROM tb_sal_saledebit"));
+    conn.Execute(isPg() ? QStringLiteral("DROP SEQUENCE tb_sys_versionstamp")
+                        : QStringLiteral("DROP TABLE tb_sys_versionstamp"));
+    for (const QString& sql : conn.dialect().versionStampObjectsSql()) conn.Execute(sql);
+    ASSERT_LT(nextStamp(), 4100);
+    ASSERT_TRUE(br.restoreDatabase(conn, zipPath, {}, &error)) << error.toStdString();
+    EXPECT_GT(nextStamp(), 4100);
 }
 
 // A restore loads the rows into tables without their keys and indexes where the engine loads
