@@ -78,8 +78,9 @@ protected:
         }
         const QScopedValueRollback inKey(m_inKey, true);
         const int key = event->key();
-        if (beforeMove &&
-            (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp || key == Qt::Key_PageDown))
+        // Home and Ctrl+Home too: at the top already they move no rows into sight.
+        if (beforeMove && (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp ||
+                           key == Qt::Key_PageDown || key == Qt::Key_Home))
             beforeMove();
         QTableView::keyPressEvent(event);
     }

@@ -79,8 +79,8 @@ protected:
     }
 
     // The rows in sight against the order now: each the row after the one above it, none twice;
-    // the row current in sight and the grid's highlighted row.
-    void expectInSight(frmSearch& w, const QString& when) {
+    // the row current in sight and the grid's highlighted row (none where a text typed finds none).
+    void expectInSight(frmSearch& w, const QString& when, bool noneFound = false) {
         QuerySource& a = *w.Adodc1;
         QTableView* view = w.DataGrid->view();
         const int top = view->rowAt(0);
@@ -93,6 +93,11 @@ protected:
         EXPECT_EQ(sight, ids.mid(from, sight.size())) << when.toStdString() << ": rows " << top << "-" << bottom
                                                       << " show " << sight.join(QLatin1Char(' ')).toStdString();
         const int current = a.CurrentRow();
+        // A text no customer's starts with now: no row current, past the last.
+        if (noneFound) {
+            EXPECT_EQ(current, -1) << when.toStdString();
+            return;
+        }
         EXPECT_TRUE(current >= top && current <= bottom && top >= 0)
             << when.toStdString() << ": row " << current << " current, rows " << top << "-" << bottom << " in sight";
         EXPECT_EQ(view->selectionModel()->currentIndex().row(), current) << when.toStdString();
@@ -146,7 +151,11 @@ TEST_P(TiedRowsBesideWriterTest, PageUpAndKeysBesideAWriterAtTheEdgesShowTheOrde
                     orderNow(column, ascending);
                     w.txtFind->setText(typed.left(k));
                     QApplication::processEvents();
-                    expectInSight(w, QStringLiteral("key %1").arg(k));
+                    // The other workstation may have taken out every customer of the text.
+                    const bool noneFound = std::none_of(texts.cbegin(), texts.cend(), [&](const QString& t) {
+                        return t.startsWith(typed.left(k), Qt::CaseInsensitive);
+                    });
+                    expectInSight(w, QStringLiteral("key %1").arg(k), noneFound);
                     grid_end::press(view, Qt::Key_PageUp);
                     QApplication::processEvents();
                     expectInSight(w, QStringLiteral("key %1, paged up").arg(k));
