@@ -308,8 +308,11 @@ void QuerySource::open(bool firstRowsOnly) {
             KeyedPager::readInto(*query, rows, preview ? limit + 1 : m_batch, ended, error);
             if (!error.isEmpty()) throw SvError(-1, error, QStringLiteral("QuerySource"));
             bool valueless = false;
-            types = judgeTypes(query->record(), rows, {}, &valueless);
-            if (!preview || !valueless || limit == m_batch || rows.size() <= limit) break;
+            // A sort of the same query: a column with no value among its first rows keeps the type
+            // the rows read before gave it.
+            const bool sorted = m_sorting && fields == m_fields;
+            types = judgeTypes(query->record(), rows, sorted ? m_types : QVector<int>(), &valueless);
+            if (!preview || !valueless || sorted || limit == m_batch || rows.size() <= limit) break;
             query.reset();
             rows.clear();
             fields.clear();

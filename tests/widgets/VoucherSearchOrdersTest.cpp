@@ -1,7 +1,8 @@
 // The journal vouchers' search list sorted by a column other than the number: by the book, a
 // book at a time on the vouchers' key, every voucher in the engine's order (those of a book made
 // after the sort too) and a book found by its text; by the description, which no index orders,
-// counted once and no mark laid, a text found in one read; by the date, its first rows alone read by the click. On
+// counted once and no mark laid, a text found in one read; by the date, its first rows alone read by the click, and
+// a date column with no value among the first rows of a sort still a date. On
 // SQLite the plans of what they send show that no statement of the book's order reads every voucher.
 #include "catalog/LookupCatalog.h"
 #include "db/DbValue.h"
@@ -180,6 +181,28 @@ TEST_P(VoucherSearchOrdersTest, ByTheDateTheClickReadsTheFirstRowsAloneAndTheRes
     ASSERT_TRUE(a.EnsureRow(kVouchers - 1));
     QSqlQuery q = conn.Query(QStringLiteral("SELECT docdate FROM tb_gl_trans ORDER BY docdate"));
     for (int r = 0; r < kVouchers && q.next(); ++r) ASSERT_EQ(dateFromDb(a.ValueAt(r, 2)), dateFromDb(q.value(0))) << r;
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+}
+
+TEST_P(VoucherSearchOrdersTest, ASortWhoseFirstRowsHaveNoDateKeepsTheDateColumnADate) {
+    // More vouchers of no date than the rows a read brings, first by the amount from the top.
+    {
+        Transaction t(conn);
+        for (int i = 0; i < 250; ++i)
+            conn.Execute(QStringLiteral("INSERT INTO tb_gl_trans (apprecord, bookid, docno, total, postgl) VALUES "
+                                        "('GL', 'ND', ?, 900, 0)"),
+                         {QStringLiteral("ND%1").arg(i, 6, 10, QLatin1Char('0'))});
+        t.commit();
+    }
+    QuerySource a;
+    open(a, 5, false);
+    conn.traceStatements(nullptr);
+    ASSERT_EQ(textFromDb(a.ValueAt(0, 0)), QStringLiteral("ND"));
+    EXPECT_EQ(a.FieldType(2), QuerySource::adDBTimeStamp);
+    // Sorted by it then, it sorts as a date, not by pages of a text.
+    a.Sort(2, true);
+    EXPECT_EQ(a.FieldType(2), QuerySource::adDBTimeStamp);
+    EXPECT_FALSE(a.IsPaged());
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 }
 
