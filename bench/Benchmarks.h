@@ -9,6 +9,7 @@ Benchmark backupBenchmark();
 Benchmark searchBenchmark();
 Benchmark searchIdleBenchmark();
 Benchmark documentSearchBenchmark();
+Benchmark journalSearchBenchmark();
 Benchmark sqliteDriverBenchmark();
 Benchmark masterFormBenchmark();
 Benchmark personSearchBenchmark();

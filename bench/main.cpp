@@ -30,6 +30,7 @@ QVector<Benchmark> allBenchmarks() {
     all << searchBenchmark();
     all << searchIdleBenchmark();
     all << documentSearchBenchmark();
+    all << journalSearchBenchmark();
     all << sqliteDriverBenchmark();
     all << masterFormBenchmark();
     all << personSearchBenchmark();

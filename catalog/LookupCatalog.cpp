@@ -482,7 +482,9 @@ SqlCondition journalVouchersOfBook(const QString& book) {
 
 CodeSearch unpostedJournalVoucherSearch() {
     CodeSearch search = codeLookup(CodeKind::JournalVoucher).search;
-    search.sql += QStringLiteral("WHERE COALESCE(postgl, 0) = 0 ");
+    // The column itself, not an expression of it: the server then knows from its statistics how
+    // many vouchers are unposted, and walks the number's index for them instead of sorting them.
+    search.sql += QStringLiteral("WHERE (postgl = 0 OR postgl IS NULL) ");
     search.field = QStringLiteral("bookid,docno");
     return search;
 }

@@ -162,6 +162,9 @@ void KeyedPager::start(int knownCount) {
     m_placed = count;
     m_countAnnounced = false;
     m_announced = -1;
+    m_count = -1;
+    m_recount = false;
+    m_laidFrom = m_laidTo = 0;
     m_countTakenOver = false;
     if (!m_walkDone) {
         m_marks << Mark{0, m_sortKeys[0], rowKeys(0), textFromDb(m_sortKeys[1]) != textFromDb(m_sortKeys[0])};
@@ -291,26 +294,69 @@ void KeyedPager::ensureRows(int from, int to) {
         size() - to < from - m_marks.last().pos)
         countAgain();
     from = std::max(from, 0);
-    to = std::min<int>(to, m_rows.size());
-    for (int i = from; i < to && !m_readsHeld;) {
+    // A read may put places in or take them out: the rows are asked for up to the end as it is then.
+    for (int i = from; i < std::min(to, size()) && !m_readsHeld;) {
         if (isRead(i)) {
             ++i;
             continue;
         }
         int j = i;
-        while (j < to && !isRead(j)) ++j;
+        while (j < std::min(to, size()) && !isRead(j)) ++j;
+        const int was = size();
         readGap(i, j);
-        i = j;
+        i = std::max(i, j + size() - was);
+        if (size() < was) to -= was - size();
     }
 }
 
-void KeyedPager::readGap(int from, int to) {
+int KeyedPager::farEnd(int at, bool forward) const {
+    const int step = forward ? 1 : -1;
+    int far = -1;
+    for (int k = 0, r = at; k < kSeekRows && r >= 0 && r < size() && far < 0; ++k, r += step)
+        if (isRead(r) && m_sortKeys[r].isValid()) far = r;
+    // Keys that hold a null bound nothing.
+    if (far >= 0 && !keysWhole(far)) far = -1;
+    // Rows read down towards a floating part stop at its first row, however far down it stands:
+    // the rows after it are its own.
+    if (forward && isFloating() && at <= m_floatTop && (far < 0 || far > m_floatTop)) far = m_floatTop;
+    return far;
+}
+
+bool KeyedPager::keysWhole(int row) const {
+    const QVariantList keys = rowKeys(row);
+    return std::none_of(keys.cbegin(), keys.cend(), [](const QVariant& v) { return v.isNull(); });
+}
+
+int KeyedPager::countBeyond(int row, bool forward) const {
+    const QVariant key = m_sortKeys[row];
+    const QVariantList keys = rowKeys(row);
+    return countWhere({[&](const QVariant& arm, QVariantList& v) { return beyond(arm, forward, v, key, keys); }});
+}
+
+KeyedPager::Where KeyedPager::bounded(Where past, bool forward, int bound) const {
+    if (bound < 0) return past;
+    const QVariant key = m_sortKeys[bound];
+    const QVariantList keys = rowKeys(bound);
+    return [this, past = std::move(past), forward, key, keys](const QVariant& arm, QVariantList& v) {
+        const QString from = past ? past(arm, v) : kEvery;
+        if (from == kNone) return from;
+        // The values follow the text: each half is made in turn.
+        const QString before = beyond(arm, !forward, v, key, keys, true);
+        return before == kNone ? before : from + QStringLiteral(" AND ") + before;
+    };
+}
+
+void KeyedPager::readGap(int from, int to, int anchor) {
     const int n = to - from;
     QVector<Row> rows;
     bool backward = false;
-    bool byKey = false;         // read by key from the row next to the gap
-    bool extendsFloat = false;  // the rows read lead up to the floating part
-    Row beyondGap;              // by key: the row read past the gap's other end, if any
+    bool byKey = false;     // read by key from the row next to the gap
+    bool complete = false;  // the read ended before its limit
+    bool skipped = false;   // read past so many rows of the order (from a mark, by place)
+    bool anchorGone = false;
+    // The read row nearest the gap's other end, which the read never passes: the rows of the order
+    // from it on are held already, rows added or deleted since or not (-1: none near).
+    int far = -1;
     QString error;
     // kept: a text that comes again (a whole page read by key), kept prepared on the connection.
     auto read = [&](const SqlCondition& statement, int limit, bool kept = false) {
@@ -320,30 +366,35 @@ void KeyedPager::readGap(int from, int to) {
             ReusedQuery q = m_conn.QueryReused(statement.text, statement.values);
             readInto(*q, rows, limit, ended, error);
             q->finish();
-            return;
+        } else {
+            QSqlQuery q = m_conn.Query(statement.text, statement.values);
+            readInto(q, rows, limit, ended, error);
+            q.finish();
         }
-        QSqlQuery q = m_conn.Query(statement.text, statement.values);
-        readInto(q, rows, limit, ended, error);
-        q.finish();
+        complete = ended && error.isEmpty();
     };
     try {
         // By key from the row next to the gap, that row included: two rows with its keys
         // mean the keys do not tell the rows apart, and every page is read by position.
-        int anchor = -1;
-        // Next to a floating part, the rows before it are those before its first row.
-        if (m_keysUnique && isFloating() && to == m_floatTop)
-            anchor = to;
-        else if (m_keysUnique && from > 0 && m_sortKeys[from - 1].isValid())
-            anchor = from - 1;
-        else if (m_keysUnique && to < m_rows.size() && m_sortKeys[to].isValid())
-            anchor = to;
+        if (anchor == -1 && m_keysUnique) {
+            // Next to a floating part, the rows before it are those before its first row.
+            if (isFloating() && to == m_floatTop)
+                anchor = to;
+            else if (from > 0 && m_sortKeys[from - 1].isValid())
+                anchor = from - 1;
+            else if (to < m_rows.size() && m_sortKeys[to].isValid())
+                anchor = to;
+        }
         if (anchor >= 0) {
             backward = anchor == to;
+            far = farEnd(backward ? from - 1 : to, !backward);
             const QVariant key = m_sortKeys[anchor];
             const QVariantList keys = rowKeys(anchor);
             read(rowsSelect(
                      false,
-                     [&](const QVariant& arm, QVariantList& v) { return beyond(arm, !backward, v, key, keys, true); },
+                     bounded([&, key, keys](const QVariant& arm,
+                                            QVariantList& v) { return beyond(arm, !backward, v, key, keys, true); },
+                             !backward, far),
                      !backward, n + 2),
                  n + 2, n == m_batch);
             int lead = 0;
@@ -353,41 +404,53 @@ void KeyedPager::readGap(int from, int to) {
                 rows.clear();
                 keysRepeat();
                 if (!m_walkDone) m_listener.walkPending();
+                far = -1;
+                complete = false;
             } else {
+                // The row next to the gap is no longer in the order: it goes too.
+                anchorGone = lead == 0 && error.isEmpty() && keysWhole(anchor);
+                if (!keysWhole(anchor)) far = -1;
                 rows.remove(0, lead);
-                if (rows.size() > n) beyondGap = rows[n];
-                if (rows.size() > n) rows.resize(n);
-                extendsFloat = isFloating() && anchor == m_floatTop && rows.size() == n;
                 byKey = true;
             }
         }
         // Far from every row read: from the mark before it, the marks laid up to it first,
         // unless the end is nearer.
-        if (error.isEmpty() && rows.size() < n && m_keysUnique && !byKey) {
+        if (error.isEmpty() && !byKey && m_keysUnique && from > 0) {
             marksFor(from, to);
             const Mark* m = m_marks.atOrBefore(from);
             if (m && m_keysUnique && !endNearer(*m, from, to)) {
                 backward = false;
-                read(rowsSelect(
-                         false,
-                         [&](const QVariant& arm, QVariantList& v) {
-                             return beyond(arm, true, v, m->sortKey, m->keys, true);
-                         },
-                         true, n, from - m->pos),
-                     n);
+                skipped = from > m->pos;
+                far = farEnd(to, true);
+                read(
+                    rowsSelect(false,
+                               bounded([&](const QVariant& arm,
+                                           QVariantList& v) { return beyond(arm, true, v, m->sortKey, m->keys, true); },
+                                       true, far),
+                               true, n + 1, from - m->pos),
+                    n + 1);
                 if (repeatsWithin(rows)) {
                     rows.clear();
                     keysRepeat();
+                    complete = false;
                 }
+                byKey = !rows.isEmpty() || complete;
             }
         }
         // A key that could not place the rows (a null), no mark, or the known end nearer than
         // the mark: by position, which the index walks.
-        if (error.isEmpty() && rows.size() < n && !byKey) {
+        if (error.isEmpty() && !byKey) {
             // From whichever end is nearer, once the end is known.
             const int fromEnd = int(m_rows.size()) - to;
             backward = endKnown() && fromEnd < from;
-            read(rowsSelect(false, nullptr, !backward, n, backward ? fromEnd : from), n);
+            skipped = (backward ? fromEnd : from) > 0;
+            far = m_keysUnique ? farEnd(backward ? from - 1 : to, !backward) : -1;
+            read(rowsSelect(false, bounded(nullptr, !backward, far), !backward, n + (m_keysUnique ? 1 : 0),
+                            backward ? fromEnd : from),
+                 n + (m_keysUnique ? 1 : 0));
+            // Read by their places alone the rows tell nothing of those around them.
+            if (!m_keysUnique) complete = false;
         }
     } catch (const DbConnectionLost& e) {
         // The rows stay unread, read on a new session when they are shown again.
@@ -395,47 +458,86 @@ void KeyedPager::readGap(int from, int to) {
         return;
     } catch (const SvError& e) {
         error = e.description();
+        complete = false;
     }
-    if (!error.isEmpty())
+    if (!error.isEmpty()) {
         reportPageFailure(error);  // the rows that could not be read stay empty
-    else
+        complete = false;
+        anchorGone = false;
+    } else {
         readSucceeded();
-    // The row read apart at the gap's other end, if the rows read by key reach it: the rows
-    // between them now are those read before it, fewer than the gap when rows have gone since.
-    const int farRow = backward ? from - 1 : to;
-    int between = -1;
-    if (byKey && m_keysUnique && farRow >= 0 && farRow < size() && isRead(farRow) && m_sortKeys[farRow].isValid()) {
-        for (int k = 0; k < rows.size() && between < 0; ++k)
-            if (sameKeys(rows[k], farRow)) between = k;
-        if (between < 0 && !beyondGap.isEmpty() && sameKeys(beyondGap, farRow)) between = int(rows.size());
     }
+    // The row bounding the read is read with the rows: those before it are every row the order
+    // has between; read to its end without it, it went since.
+    int between = -1;
+    for (int i = 0; far >= 0 && i < rows.size() && between < 0; ++i)
+        if (sameKeys(rows[i], far)) between = i;
     if (between >= 0) rows.resize(between);
+    // Read past so many rows, it may lie among those passed (the places before it more than the
+    // rows now): the rows read are those before it, and it stays.
+    const bool farGone = far >= 0 && between < 0 && complete && !skipped;
+    if (far >= 0 && between < 0 && complete) between = int(rows.size());
+    const bool more = rows.size() > n;
+    if (more) rows.resize(n);
+    const int k = int(rows.size());
     const int cols = m_fields.size();
-    for (int k = 0; k < n; ++k) {
-        const int at = backward ? to - 1 - k : from + k;
-        if (k < rows.size()) {
-            Row r = std::move(rows[k]);
+    bool overHeld = false;  // rows shown already are laid over
+    for (int i = 0; i < n; ++i) {
+        const int at = backward ? to - 1 - i : from + i;
+        overHeld = overHeld || isRead(at);
+        if (i < k) {
+            Row r = std::move(rows[i]);
             m_sortKeys[at] = r.value(cols);
             r.resize(cols);
             m_rows[at] = std::move(r);
-        } else {
-            m_rows[at] = Row(cols);  // gone since the count, or not readable
+        } else if (!complete && between < 0) {
+            m_rows[at] = Row(cols);  // not readable
         }
     }
-    if (extendsFloat) m_floatTop = from;
-    if (between >= 0 && between < n) {
-        // Rows gone since the places were made: the gap's places they left go.
-        const int gone = n - between;
-        moveRowsAfter(backward ? from : to - gone, -gone);
-        if (extendsFloat) m_floatTop = from;
-    } else if (error.isEmpty() && !rows.isEmpty()) {
-        // Rows read apart from their neighbours stand next to them only as the order does now:
-        // rows added since between them are put in unread.
-        const int first = backward ? to - int(rows.size()) : from;
-        const int last = backward ? to : from + int(rows.size());
-        if (!(byKey && backward)) mendSeam(last);
-        if (!(byKey && !backward)) mendSeam(first);
+    if (k > 0) noteLaid(backward ? to - k : from, backward ? to : from + k);
+    if (overHeld && k > 0) m_listener.rowsReadAgain(backward ? to - k : from, (backward ? to : from + k) - 1);
+    // Rows read backward from a floating part lead up to it: they float with it. Read up to the
+    // rows placed before it (or to the first row), or from them up to it, the two meet: it
+    // stands at its exact place.
+    const bool leadsToFloat = isFloating() && anchor >= 0 && backward && anchor == m_floatTop;
+    const bool farFloats = isFloating() && far == m_floatTop;
+    if (leadsToFloat) m_floatTop = to - k;
+    if (between >= 0) {
+        // The places between the two made as many as the rows the order has there: those of rows
+        // gone since go, and rows added since are put in unread, next to the bound.
+        const int places = backward ? to - far - 1 : far - from;
+        const int by = between - places;
+        const int at = backward ? far + 1 : far;
+        moveRowsAfter(by > 0 ? at : at + (backward ? 0 : by), by);
+        if (backward && anchor >= 0) anchor += by;
+        int farAt = backward ? far : far + by;
+        if (farGone) {
+            // The bound went too: the rows after it meet the rows read as the order has them now.
+            moveRowsAfter(farAt, -1);
+            if (backward && anchor >= 0) --anchor;
+            if (!farFloats) mendSeam(farAt);
+        } else if (isFloating() && !more && (leadsToFloat || (!backward && farFloats))) {
+            floatSettled();
+        }
+    } else if (complete && k < n) {
+        // Unbounded, fewer rows than the places: the order ends (or starts) there.
+        const int at = backward ? 0 : from + k;
+        const int end = backward ? to - k : size();
+        moveRowsAfter(at, at - end);
+        if (backward && anchor >= 0) anchor -= end - at;
+        if (leadsToFloat) floatSettled();
+    } else if (more && far < 0 && k > 0) {
+        // Rows of the order before the first place or past the last one: put in, unread.
+        if (backward && from == 0)
+            moveRowsAfter(0, countBeyond(0, false));
+        else if (!backward && to == size() && m_walkDone && !isFloating())
+            moveRowsAfter(size(), countBeyond(size() - 1, true));
+    } else if (more && error.isEmpty() && far >= 0 && far == (backward ? from - 1 : to) && !farFloats) {
+        // Rows added since between the last row read and the row bounding the read: put in,
+        // unread.
+        mendSeam(backward ? from : to);
     }
+    if (anchorGone) moveRowsAfter(anchor, -1);
     marksFromRead();
 }
 
@@ -464,10 +566,66 @@ void KeyedPager::moveRowsAfter(int at, int by) {
         m_floatPlaceKnown = false;
     }
     if (m_placed > at && !beforeFloat) m_placed = std::max(at, m_placed + by);
+    // A floating part whose every row went floats no more.
+    if (isFloating() && m_floatTop >= size()) {
+        m_floatTop = -1;
+        m_floatAtEnd = false;
+    }
     m_marks.moveFrom(at, by);
+    // The rows laid last move with them.
+    if (m_laidTo > at) {
+        m_laidTo = std::max(at, m_laidTo + by);
+        m_laidFrom = m_laidFrom >= at ? std::max(at, m_laidFrom + by) : m_laidFrom;
+    }
     if (m_countAnnounced && !isFloating() && m_walkDone) {
         m_placed = size();
-        announceCount();
+        // Rows seen to have come or gone since the count: the rows the order has are counted
+        // again in idle time (others may have come or gone where none is shown).
+        if (!std::exchange(m_recount, true)) m_listener.walkPending();
+    }
+}
+
+void KeyedPager::noteLaid(int from, int to) {
+    // One range: rows laid apart from it stand for it, as the last ones laid.
+    if (m_laidFrom >= m_laidTo || from > m_laidTo || to < m_laidFrom) {
+        m_laidFrom = from;
+        m_laidTo = to;
+        return;
+    }
+    m_laidFrom = std::min(m_laidFrom, from);
+    m_laidTo = std::max(m_laidTo, to);
+}
+
+void KeyedPager::readAgain(int from, int to) {
+    from = std::max(from, 0);
+    to = std::min(to, size());
+    if (from >= to || !m_keysUnique || m_readsHeld) return;
+    // The rows not read yet are read now, by key from those held beside them.
+    ensureRows(from, to);
+    to = std::min(to, size());
+    // Rows a read has laid since the sight moved stand as they were read.
+    if ((from >= m_laidFrom && to <= m_laidTo) || from >= to || !m_keysUnique || m_pageFailed) return;
+    // A floating part's rows are read from its first row, those placed above it from theirs.
+    if (isFloating() && from < m_floatTop && to > m_floatTop) {
+        const int top = m_floatTop;
+        readAgain(top, to);
+        if (isFloating()) to = std::min(to, m_floatTop);
+        to = std::min(to, size());
+        if (from >= to) return;
+    }
+    // Rows whose keys hold a null are read by their places alone.
+    for (int i = std::max(from - 1, 0); i < to; ++i)
+        if ((i >= from && (!isRead(i) || !m_sortKeys[i].isValid())) || (isRead(i) && !keysWhole(i))) return;
+    if (isFloating() && from == m_floatTop) {
+        // Its first row is looked for with the rows after it.
+        if (from + 1 < to) readGap(from + 1, to, from);
+    } else if (from > 0 && isRead(from - 1) && m_sortKeys[from - 1].isValid()) {
+        readGap(from, to, from - 1);
+    } else if (from == 0) {
+        readGap(from, to, to < size() && isRead(to) && m_sortKeys[to].isValid() ? to : -2);
+    } else {
+        // Above them a row not read: the first of them bounds the rest.
+        if (from + 1 < to) readGap(from + 1, to, from);
     }
 }
 

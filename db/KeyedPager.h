@@ -106,6 +106,9 @@ public:
         QStringList keys;  // the key fields, on sv_sort
         bool ascending = true;
         QVector<Group> groups;
+        // An index gives the rows in this order. Without one every read sorts the rows: no mark
+        // is laid (each would be such a sort), the rows are counted at once instead.
+        bool indexed = true;
     };
 
     // The first page read: the fields and their rows, the record that typed them.
@@ -152,6 +155,12 @@ public:
     void ensurePage(int row);
     // Lays marks until the row exists, and reads its page; false when there are fewer rows.
     bool ensureRow(int row);
+    // The rows [from, to) (those a view shows) read again by key and laid over those held, so
+    // that rows another workstation added or deleted since they were read are shown as the
+    // order has them now; rows a read laid there since sightMoves stand as they were read.
+    void readAgain(int from, int to);
+    // A view's sight moves to other rows: the rows read before now are read again by readAgain.
+    void sightMoves() { m_laidFrom = m_laidTo = 0; }
 
     // ---- the walk and the count ----
     // A step of idle time's work: a mark laid, or a row found past the marks placed; false
@@ -177,8 +186,12 @@ public:
     bool isCountKnown() const { return m_countAnnounced && !m_countTakenOver; }
     // Work is left for idle time: the count, the marks, or a row found to be placed.
     bool hasIdleWork() const {
-        return !m_walkHeld && (!m_countAnnounced || isFloating() || !m_marksDone || (m_walkDone && size() < m_placed));
+        return !m_walkHeld &&
+               (!m_countAnnounced || isFloating() || !m_marksDone || (m_walkDone && size() < m_placed) || m_recount);
     }
+    // The rows of the order as last counted (the rows placed until rows are seen to come or go
+    // since the count); -1 before the count.
+    int count() const { return m_countAnnounced ? m_announced : -1; }
     // Rows past the last one may come: a floating part short of the end, or rows not placed.
     // A view at the bottom of its rows asks for more only then (the rest is idle work).
     bool canShowMore() const { return isFloating() ? !m_floatAtEnd : !m_walkDone || m_placed > size(); }
@@ -216,6 +229,8 @@ public:
 
 private:
     using Mark = KeyedMark;
+    // A condition's text, its values added to the list; by groups made once for each group.
+    using Where = std::function<QString(const QVariant& arm, QVariantList& values)>;
 
     // ---- the keyed pages (KeyedPager.cpp) ----
     // A read row (its sort key last) has the keys of the row at `anchor`.
@@ -223,7 +238,23 @@ private:
     QVariantList rowKeys(int row) const;
     // Two rows next to each other among rows read (each with its sort key last) have the same keys.
     bool repeatsWithin(const QVector<Row>& rows) const;
-    void readGap(int from, int to);
+    // The unread rows [from, to) (or read, laid again) read by key from the row `anchor` next to
+    // them (-1: chosen here; -2: none, by their place), never past the nearest read row beyond
+    // their other end: the rows the order has between the two fill the places, places of rows
+    // gone since go, rows added since are put in unread, and a row next to them that went goes.
+    void readGap(int from, int to, int anchor = -1);
+    // The read row nearest `at` on in that direction (a floating part's first row bounds the rows
+    // above it however far); -1 when none is near.
+    int farEnd(int at, bool forward) const;
+    // The condition past (or, without one, every row) bounded by the read row `bound` in the
+    // direction read (forward: before it); past alone without a bound.
+    Where bounded(Where past, bool forward, int bound) const;
+    // The read row's key fields hold no null: its keys bound a range.
+    bool keysWhole(int row) const;
+    // The rows of the order past the read row (forward) or before it.
+    int countBeyond(int row, bool forward) const;
+    // The rows [from, to) were read by a statement just now.
+    void noteLaid(int from, int to);
     // Rows put in unread at `at` (by > 0) or taken out from it (by < 0); the rows after it, the
     // marks on them and a floating part move with them.
     void moveRowsAfter(int at, int by);
@@ -259,8 +290,6 @@ private:
     // order (forward) or against it: the rows with their sort key last (pagedSelect), or
     // (walk) the sort key and the key fields. By groups, one arm a group read in its own
     // order up to the rows needed, the arms merged.
-    // A condition's text, its values added to the list; by groups made once for each group.
-    using Where = std::function<QString(const QVariant& arm, QVariantList& values)>;
     // With markedRows the numbers of rows are bound values, so that the text is the same for
     // other numbers (a walk's step by groups, kept prepared).
     SqlCondition rowsSelect(bool walk, const Where& where, bool forward, int limit, int offset = -1, bool scan = false,
@@ -381,8 +410,15 @@ private:
         void take(const QVector<Row>& rows, int from, int cols, int up, int down);
     };
     FindStatement findStatement(const QString& text, bool anywhere);
-    // The condition of the rows whose sort key starts with the text's (holds it).
-    QString findCondition(const QString& lowered, bool anywhere, QVariantList& values) const;
+    // A find in an order no index gives: the row and the rows the grid shows after it in one read,
+    // the row floating until idle time counts its place; kFindAsked where the text is asked as any
+    // find is.
+    static constexpr int kFindAsked = -2;
+    int findUnordered(const QString& text);
+    // The condition of the rows whose sort key starts with the text's (holds it); with the key of
+    // a group of one text, that of its rows, tested once for them all.
+    QString findCondition(const QString& lowered, bool anywhere, QVariantList& values,
+                          const QVariant& groupKey = QVariant()) const;
     // The counts of the rows before the row found, from the mark before the text, in the
     // statement.
     void countFound(FindStatement& s) const;
@@ -428,6 +464,8 @@ private:
     // The floating part at its exact place: counted from the nearest mark before its first row;
     // within a bound in force (m_shiftAtMost), that many rows nearer it, the rest in later turns.
     void placeFloating();
+    // The floating part stands at its exact place: it floats no more.
+    void floatSettled();
     // placeFloating, and a count that fails reported once and the floating part dropped.
     void settleFloating();
     // A mark just laid at or past the floating part places it.
@@ -482,8 +520,11 @@ private:
     std::unique_ptr<QSqlQuery> m_walkStatement;   // the step from one mark to the next
     std::unique_ptr<QSqlQuery> m_chainStatement;  // the steps past the next kMarksPerStep marks
     bool m_countAnnounced = false;
-    int m_announced = -1;           // the count told
-    bool m_countTakenOver = false;  // the count is that of the rows in another order
+    int m_announced = -1;              // the count told
+    int m_count = -1;                  // the rows counted again since rows came or went (-1: none)
+    bool m_recount = false;            // rows came or went since the count: counted again in idle time
+    int m_laidFrom = 0, m_laidTo = 0;  // the rows a read laid last
+    bool m_countTakenOver = false;     // the count is that of the rows in another order
     // The floating part.
     int m_floatTop = -1;  // the first row of the floating part; -1: none
     // Its place is counted: so many rows are still to come before it.

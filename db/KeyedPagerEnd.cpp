@@ -153,8 +153,14 @@ void KeyedPager::placeFloating() {
     const int moved = shiftFloating(by);
     m_floatToCome = moved == by ? m_floatToCome - by : 0;
     if (m_floatToCome != 0) return;
-    m_floatPlaceKnown = false;
     const int placed = m_floatTop;
+    floatSettled();
+    // The rows above it were read apart from it: those added between since are put in.
+    mendSeam(placed);
+}
+
+void KeyedPager::floatSettled() {
+    m_floatPlaceKnown = false;
     m_floatTop = -1;
     m_placed = std::max<int>(m_placed, int(m_rows.size()));
     if (std::exchange(m_floatAtEnd, false) && !m_pageFailed) {
@@ -163,8 +169,6 @@ void KeyedPager::placeFloating() {
         m_walkDone = true;
         m_countTakenOver = false;
     }
-    // The rows above it were read apart from it: those added between since are put in.
-    mendSeam(placed);
 }
 
 void KeyedPager::settleFloating() {
@@ -320,8 +324,9 @@ int KeyedPager::floatFound(int at, Row row, const QVariant& sortKey, const QVari
     m_floatPlaceKnown = false;
     m_floatAtEnd = after.size() < near.afterAsked;
     m_endFloats = false;
-    // Right under rows read apart from it: it stands next to them only as the order does.
-    mendSeam(top);
+    // Right under rows read apart from it: it stands next to them only as the order does (in an order
+    // no index gives, its place is counted in idle time, and the seam mended then).
+    if (m_order.indexed) mendSeam(top);
     at = m_floatTop + int(head.size());
     // Counted already: idle time places it.
     if (m_walkDone) m_listener.walkPending();

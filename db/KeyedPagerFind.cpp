@@ -80,13 +80,22 @@ int KeyedPager::findRow(int col, const std::function<bool(const QVariant&)>& tes
     return -1;
 }
 
-QString KeyedPager::findCondition(const QString& lowered, bool anywhere, QVariantList& values) const {
+QString KeyedPager::findCondition(const QString& lowered, bool anywhere, QVariantList& values,
+                                  const QVariant& groupKey) const {
+    // A group of one text: its key stands for its rows' (a bound value, which the engine tests
+    // once for the whole group), so that a group whose text does not meet it reads no row.
+    const bool ofGroup = groupKey.isValid() && !groupKey.isNull();
+    const QString key = ofGroup ? m_conn.dialect().textSortKey(QStringLiteral("?")) : m_order.sortKey;
+    const auto keyed = [&](const QVariant& v) {
+        if (ofGroup) values << groupKey;
+        values << v;
+    };
     // The pattern is an expression, not a bare mark: SQLite compiles a kept statement again
     // each time a mark it could plan a LIKE by is bound anew, and the range below (not the
     // LIKE) bounds the rows read.
     if (anywhere) {
-        values << QStringLiteral("%") + likeEscaped(lowered) + QStringLiteral("%");
-        return m_order.sortKey + QStringLiteral(" LIKE CAST(? AS TEXT) ESCAPE '\\'");
+        keyed(QStringLiteral("%") + likeEscaped(lowered) + QStringLiteral("%"));
+        return key + QStringLiteral(" LIKE CAST(? AS TEXT) ESCAPE '\\'");
     }
     // The texts that start with it lie in one range of the order, from the text (less a Thai
     // leading vowel that ends it: such a vowel sorts after the consonant it leads) to the text
@@ -94,8 +103,10 @@ QString KeyedPager::findCondition(const QString& lowered, bool anywhere, QVarian
     // is the row.
     QString from = lowered;
     while (!from.isEmpty() && isThaiLeadingVowel(from.back())) from.chop(1);
-    values << from << from + textOrderTop() << likeEscaped(lowered) + QStringLiteral("%");
-    return QStringLiteral("%1 >= ? AND %1 < ? AND %1 LIKE CAST(? AS TEXT) ESCAPE '\\'").arg(m_order.sortKey);
+    keyed(from);
+    keyed(from + textOrderTop());
+    keyed(likeEscaped(lowered) + QStringLiteral("%"));
+    return QStringLiteral("%1 >= ? AND %1 < ? AND %1 LIKE CAST(? AS TEXT) ESCAPE '\\'").arg(key);
 }
 
 KeyedPager::FindStatement KeyedPager::findStatement(const QString& text, bool anywhere) {
@@ -152,7 +163,8 @@ KeyedPager::FindStatement KeyedPager::findStatement(const QString& text, bool an
     s.markKey = values.value(m_order.ascending ? 0 : 1);
     const SqlCondition found = rowsSelect(
         false,
-        [&](const QVariant&, QVariantList& v) {
+        [&](const QVariant& arm, QVariantList& v) {
+            if (!arm.isNull() && arm.isValid() && !isStandIn(arm)) return findCondition(s.lowered, anywhere, v, arm);
             v << values;
             return where;
         },
@@ -280,7 +292,63 @@ int KeyedPager::placeOfFound(const FindStatement& s, const BoundedCount& before,
     return (m ? m->pos : 0) + countBefore(m, sortKey, keys);
 }
 
+int KeyedPager::findUnordered(const QString& text) {
+    // The text's sort key: the rows that start with it are the first from it on.
+    const Dialect& d = m_conn.dialect();
+    const std::optional<QString> known = d.textSortKeyOf(text);
+    const QString lowered =
+        known ? *known
+              : textFromDb(m_conn.Scalar(QStringLiteral("SELECT ") + d.textSortKey(QStringLiteral("?")), {text}));
+    // A Thai leading vowel that ends it sorts after the consonant it leads: the rows from it on
+    // may then start otherwise first.
+    if (lowered.isEmpty() || isThaiLeadingVowel(lowered.back())) return kFindAsked;
+    const int sight = std::max(m_firstRead, std::min(m_batch, kRowsAfterFound));
+    // Going down, from the top of its range.
+    const SqlCondition from = rowsSelect(
+        false,
+        [&](const QVariant&, QVariantList& v) {
+            v << (m_order.ascending ? lowered : lowered + textOrderTop());
+            return m_order.sortKey + (m_order.ascending ? QStringLiteral(" >= ?") : QStringLiteral(" < ?"));
+        },
+        true, sight + 1);
+    QVector<Row> rows;
+    {
+        ReusedQuery q = m_conn.QueryReused(from.text, from.values);
+        rows = readPage(*q, sight + 1);
+        q->finish();
+    }
+    readSucceeded();
+    if (rows.isEmpty()) return -1;
+    Row found = rows.takeFirst();
+    const QVariant sortKey = found.value(m_fields.size());
+    // Its text does not start with the one typed: asked as any find is.
+    if (!textFromDb(sortKey).startsWith(lowered)) return kFindAsked;
+    QVariantList keys;
+    for (int c : m_keyCols) keys << found.value(c);
+    Near near;
+    near.after = std::move(rows);
+    near.afterAsked = sight;
+    if (const int held = foundAmongRead(found); held >= 0 && !(isFloating() && held >= m_floatTop)) {
+        if (isFloating() && held + 2 * m_firstRead + 1 >= m_floatTop) dropFloating();
+        return showAround(held, std::move(found), std::move(near));
+    }
+    // Its place is counted in idle time: it floats at the least it can have, past the rows held from
+    // the first on whose sort keys come before its own (compared by the engine, in one statement).
+    dropFloating();
+    QVector<QVariant> first;
+    for (int r = 0; r < std::min(size(), 2 * m_batch) && isRead(r) && m_sortKeys[r].isValid(); ++r)
+        first << m_sortKeys[r];
+    m_textOrder.learn(sortKey, first);
+    int least = 0;
+    while (least < first.size() && m_marks.sortsBefore(first[least], sortKey)) ++least;
+    return floatFound(least, std::move(found), sortKey, keys, std::move(near));
+}
+
 int KeyedPager::findText(const QString& text, bool anywhere, const std::function<bool(const QVariant&)>& test) {
+    // An order no index gives: each read sorts every row. The row found and the rows the grid shows
+    // after it come in one read, its place is counted in idle time.
+    if (!m_order.indexed && !anywhere && m_keysUnique && m_groups.isEmpty())
+        if (const int at = findUnordered(text); at != kFindAsked) return at;
     const FindStatement s = findStatement(text, anywhere);
     Row row;
     BoundedCount before;

@@ -241,8 +241,12 @@ KeyedPager::Where KeyedPager::fromMarkTo(const Mark* mark, const QVariant& sortK
 }
 
 int KeyedPager::countBefore(const Mark* mark, const QVariant& sortKey, const QVariantList& keys) const {
+    // An order no index gives: every row read once, its keys compared with the row's as one row
+    // value, so that its sort key is computed once a row (no index range to bound).
+    if (m_groups.isEmpty() && !m_order.indexed && !mark)
+        return countWhere({[&](const QVariant&, QVariantList& v) { return keyRange(false, v, sortKey, keys); }});
     // By groups: each group counted apart, those wholly before the row by their index alone.
-    if (!m_groups.isEmpty()) return countWhere({fromMarkTo(mark, sortKey, keys)});
+    if (!m_groups.isEmpty() || !m_order.indexed) return countWhere({fromMarkTo(mark, sortKey, keys)});
     const Dialect& d = m_conn.dialect();
     if (d.engine() == DbEngine::PostgreSQL) {
         // One range of the index, (key, k1, ...) from the mark to the row, read in its order.

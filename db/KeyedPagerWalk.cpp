@@ -50,6 +50,21 @@ bool KeyedPager::walkStep(int shiftAtMost) {
         settleFloating();
         return true;
     }
+    // Rows seen to have come or gone since the count: the rows are counted again.
+    if (m_recount && m_walkDone && !isFloating()) {
+        m_recount = false;
+        try {
+            m_count = countKeys();
+            announceCount();
+        } catch (const DbConnectionLost& e) {
+            m_recount = true;
+            holdWalk(e);
+            return false;
+        } catch (const SvError& e) {
+            reportPageFailure(e);
+        }
+        return hasIdleWork();
+    }
     // Every mark is laid, one bounded skip on the index a step, so that each step ends soon
     // however long the list (one count of the rows grows with it), and the finds count a
     // mark's stretch at most. A count taken over lays them too: the finds and a row floating
@@ -125,6 +140,26 @@ void KeyedPager::holdWalk(const DbConnectionLost& lost) {
 
 bool KeyedPager::markStep() {
     if (m_marksDone) return false;
+    if (!m_order.indexed) {
+        // A mark would sort every row: the rows are counted instead, once; a row found floats on
+        // until idle time counts its place.
+        m_marks.clear();
+        m_marksDone = true;
+        try {
+            m_placed = countAll();
+            m_count = m_placed;  // told as counted, a row floating or not
+        } catch (const DbConnectionLost& e) {
+            m_marksDone = false;
+            holdWalk(e);
+            return false;
+        } catch (const SvError& e) {
+            reportPageFailure(e);
+            m_placed = size();
+        }
+        m_walkDone = true;
+        m_countTakenOver = false;
+        return false;
+    }
     if (m_marks.isEmpty()) {
         // Keys found repeating since: the rows are counted.
         countInstead();
@@ -140,6 +175,22 @@ bool KeyedPager::markStep() {
         // By groups read in turn, one statement reads the rows past the mark whatever their
         // sort keys, reading no group past those its rows reach: no count of the ties first.
         const bool inTurn = !m_groups.isEmpty() && !m_groups.byKey(true).isEmpty();
+        if (!last.lastOfKey && !inTurn) {
+            // The next mark is most often among the rows of the mark's own sort key (a group of one
+            // text, a long run of ties): those alone are read first, a mark's step of them.
+            const SqlCondition same = rowsSelect(
+                true,
+                [&](const QVariant& arm, QVariantList& v) { return tiesBeyond(arm, true, v, last.sortKey, last.keys); },
+                true, 3, kMarkRows - 2, false, !m_groups.isEmpty());
+            ReusedQuery q = m_conn.QueryReused(same.text, same.values);
+            const QVector<Row> rows = readPage(*q, 3);
+            q->finish();
+            if (rows.size() == 3) {
+                const MarkRead read = layMark(rows, last.pos + kMarkRows);
+                if (read == MarkRead::Unfit) return false;
+                if (read == MarkRead::Laid) return true;
+            }
+        }
         int ties = 0;
         if (!last.lastOfKey && !inTurn) {
             ties = countUpTo(
@@ -322,11 +373,13 @@ void KeyedPager::publishPlaced(int atMost) {
 }
 
 void KeyedPager::announceCount() {
-    // Told once, and again when counted anew (a count taken over, rows added since) to another.
-    if (m_countAnnounced && (isFloating() || size() == m_announced)) return;
+    // Told once, and again when counted anew (a count taken over, rows added since) to another:
+    // the rows counted again since rows came or went, else the rows placed.
+    const int count = m_count >= 0 ? m_count : size();
+    if (m_countAnnounced && (isFloating() || count == m_announced)) return;
     m_countAnnounced = true;
-    m_announced = size();
-    m_listener.countKnown(size());
+    m_announced = count;
+    m_listener.countKnown(count);
 }
 
 bool KeyedPager::walkTo(int row) {

@@ -3,9 +3,13 @@
 #include "db/Connection.h"
 #include "db/DbValue.h"
 #include "db/Dialect.h"
+#include "db/NextRow.h"
+#include "schema/SchemaRegistry.h"
 
 #include <QRegularExpression>
 #include <QSqlQuery>
+
+#include <algorithm>
 
 namespace schema {
 
@@ -57,12 +61,94 @@ QVector<Code> prefixCodes(Connection& conn, const QString& table) {
     return codes;
 }
 
+// Values of a key's first column a table's rows sorted by it are read a value at a time up to:
+// past them, one statement sorting the rows costs less than a statement a value.
+constexpr int kValuesAtMost = 32;
+
+// A query that reads one table whole (perhaps filtered): the table, where the query writes its
+// name, and the columns it selects.
+struct PlainRead {
+    const Table* table = nullptr;
+    qsizetype at = -1, length = 0;
+    QStringList columns;
+};
+PlainRead plainRead(const QString& query) {
+    static const QRegularExpression plain(
+        QStringLiteral("^\\s*select\\s+([\\w\\s,]+?)\\s+from\\s+(\\w+)\\s*(where\\b.*)?$"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    const QRegularExpressionMatch m = plain.match(query);
+    PlainRead r;
+    if (!m.hasMatch()) return r;
+    r.table = Registry::instance().table(m.captured(2));
+    r.at = m.capturedStart(2);
+    r.length = m.capturedLength(2);
+    for (const QString& c : m.captured(1).split(QLatin1Char(','))) r.columns << c.trimmed();
+    return r;
+}
+
+// A table's rows sorted by the first column of its key, its values read a value at a time: the
+// rows of each value the table holds now, one range of the key each, read in the order of the
+// rest of it, then those of values come since, in the stretches between them. Empty when the
+// query reads no table whole (perhaps filtered), the column is not its key's first, or the
+// table holds more values than groups are worth.
+QVector<KeyedPager::Group> keyColumnGroups(Connection& conn, const QString& query, const QString& column) {
+    const PlainRead read = plainRead(query);
+    const Table* t = read.table;
+    if (!t || t->key.size() < 2 || t->key.first().compare(column, Qt::CaseInsensitive) != 0 ||
+        !read.columns.contains(column, Qt::CaseInsensitive))
+        return {};
+    const QString table = t->name;
+    const QString key = t->key.first();
+    QSqlQuery q =
+        conn.Query(QStringLiteral("WITH RECURSIVE sv_values (v) AS (SELECT MIN(%1) FROM %2 UNION ALL SELECT "
+                                  "(SELECT MIN(%1) FROM %2 WHERE %1 > sv_values.v) FROM sv_values WHERE "
+                                  "sv_values.v IS NOT NULL) SELECT v FROM sv_values WHERE v IS NOT NULL LIMIT %3")
+                       .arg(key, table)
+                       .arg(kValuesAtMost + 1));
+    QStringList values;
+    while (nextRow(q)) values << textFromDb(q.value(0));
+    q.finish();
+    if (values.isEmpty() || values.size() > kValuesAtMost) return {};
+    auto inPlace = [&](const QString& where) {
+        QString out = query;
+        out.replace(read.at, read.length, QStringLiteral("(SELECT * FROM %1 WHERE %2) %1").arg(table, where));
+        return out;
+    };
+    const auto literal = [&](const QString& text) { return conn.dialect().textLiteral(text); };
+    QVector<KeyedPager::Group> groups;
+    QStringList stretches;
+    for (qsizetype i = 0; i < values.size(); ++i) {
+        const QString value = literal(values[i]);
+        groups << KeyedPager::Group{inPlace(QStringLiteral("%1 = %2").arg(key, value)), true, values[i]};
+        stretches << (i == 0 ? QStringLiteral("%1 < %2").arg(key, value)
+                             : QStringLiteral("%1 > %2 AND %1 < %3").arg(key, literal(values[i - 1]), value));
+    }
+    stretches << QStringLiteral("%1 > %2").arg(key, literal(values.last()));
+    // Rows of other values are seldom: the engine is told so. The stretches one group, each a
+    // range of the key of its own.
+    QStringList others;
+    for (const QString& where : std::as_const(stretches)) others << inPlace(conn.dialect().fewRowsMeet(where));
+    groups << KeyedPager::Group{others.join(QStringLiteral("\nUNION ALL\n")), false, QVariant()};
+    return groups;
+}
+
 }  // namespace
 
 QString personSearchSelect(const QString& table) { return personColumns(table, kJoined) + kJoin; }
 
+bool orderIndexed(const QString& query, const QString& column) {
+    const PlainRead read = plainRead(query);
+    if (!read.table || !read.columns.contains(column, Qt::CaseInsensitive)) return true;
+    const QVector<SearchIndex>& indexes = Registry::instance().searchIndexes();
+    return std::any_of(indexes.cbegin(), indexes.cend(), [&](const SearchIndex& i) {
+        return i.table.compare(read.table->name, Qt::CaseInsensitive) == 0 &&
+               i.column.compare(column, Qt::CaseInsensitive) == 0;
+    });
+}
+
 QVector<KeyedPager::Group> viewGroups(Connection& conn, const QString& query, const QString& column) {
-    if (column.compare(QLatin1String("prefixname"), Qt::CaseInsensitive) != 0) return {};
+    if (column.compare(QLatin1String("prefixname"), Qt::CaseInsensitive) != 0)
+        return keyColumnGroups(conn, query, column);
     for (const GroupedView& g : kGroupedViews) {
         const QString name = QString::fromLatin1(g.view);
         const QString table = QString::fromLatin1(g.table);

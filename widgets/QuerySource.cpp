@@ -274,8 +274,9 @@ void QuerySource::open(bool firstRowsOnly) {
     // just counted orders the same rows, and their count stands. A query about to be sorted
     // again is not counted: its first rows tell whether there are more, and the count waits
     // until it is asked for.
-    const bool recount = !firstRowsOnly && (!m_sorting || countedBase() != m_countedBase || m_counted < 0);
-    int count = recount || firstRowsOnly ? -1 : m_counted;
+    const bool counted = m_sorting && countedBase() == m_countedBase && m_values == m_countedValues && m_counted >= 0;
+    const bool recount = !firstRowsOnly && !counted;
+    int count = counted ? m_counted : -1;
     if (recount) count = countRows();  // -1: every row is read instead, below
 
     QVector<Row> rows;
@@ -307,8 +308,11 @@ void QuerySource::open(bool firstRowsOnly) {
             KeyedPager::readInto(*query, rows, preview ? limit + 1 : m_batch, ended, error);
             if (!error.isEmpty()) throw SvError(-1, error, QStringLiteral("QuerySource"));
             bool valueless = false;
-            types = judgeTypes(query->record(), rows, {}, &valueless);
-            if (!preview || !valueless || limit == m_batch || rows.size() <= limit) break;
+            // A sort of the same query: a column with no value among its first rows keeps the type
+            // the rows read before gave it.
+            const bool sorted = m_sorting && fields == m_fields;
+            types = judgeTypes(query->record(), rows, sorted ? m_types : QVector<int>(), &valueless);
+            if (!preview || !valueless || sorted || limit == m_batch || rows.size() <= limit) break;
             query.reset();
             rows.clear();
             fields.clear();
@@ -501,6 +505,10 @@ bool QuerySource::EnsureRow(int row) {
     return row >= 0 && row < m_rows.size();
 }
 
+void QuerySource::ReadAgain(int first, int last) {
+    if (m_pager) m_pager->readAgain(first, last + 1);
+}
+
 void QuerySource::FetchAll() {
     if (m_pager) {
         m_pager->finishWalk();
@@ -512,7 +520,9 @@ void QuerySource::FetchAll() {
 int QuerySource::RecordCount() {
     if (m_pager) {
         countPaged();
-        return m_pager->size();
+        // The rows counted: the rows held differ where another workstation's rows came or went
+        // out of sight.
+        return m_pager->count() >= 0 ? m_pager->count() : m_pager->size();
     }
     if (m_count < 0 && m_preview) m_count = countRows();  // only the first rows were read
     if (m_count < 0) FetchAll();
@@ -626,14 +636,15 @@ void QuerySource::setCurrentRow(int row) {
         moveTo(-1, false);
         return;
     }
-    if (m_pager && !m_pager->keysOf(row).isEmpty()) {
-        // A row read already is current at once: the rows that reaching it puts in or takes out
-        // before it (a part floating short of its place set there) move it with them.
+    if (m_pager && row < rowTotal()) {
+        // The row is current at once: the rows that reaching it puts in or takes out before it (a
+        // part floating short of its place set there, rows another workstation added or deleted)
+        // move it with them.
         m_pos = row;
         m_eof = false;
         m_currentKeys = m_pager->keysOf(row);
         EnsureRow(row);
-        if (m_pos >= 0) {
+        if (m_pos >= 0 && m_pos < rowTotal()) {
             moveTo(m_pos, false);
             return;
         }
@@ -772,6 +783,7 @@ void QuerySource::Sort(int col, bool ascending) {
         } catch (const SvError&) {
             order.groups.clear();
         }
+        order.indexed = !order.groups.isEmpty() || schema::orderIndexed(base, m_fields[col]);
         m_order = order;
         m_pagedSql = KeyedPager::sortedSelect(order);
         m_sortBase = base;
@@ -807,8 +819,10 @@ void QuerySource::Sort(int col, bool ascending) {
     m_sortedSql = sql;
     m_sql = sql;
     m_sorting = true;
+    // Its first rows alone, which the engine reads from an index of the column where there is
+    // one, not every row sorted: the rest follow as they are needed.
     try {
-        Refresh();
+        RefreshFirstRows();
     } catch (const SvError&) {
         if (sql == byPosition) {
             m_sorting = false;
@@ -817,7 +831,7 @@ void QuerySource::Sort(int col, bool ascending) {
         m_sortedSql = byPosition;
         m_sql = byPosition;
         try {
-            Refresh();
+            RefreshFirstRows();
         } catch (...) {
             m_sorting = false;
             throw;

@@ -113,6 +113,14 @@ public:
     bool IsComplete() const { return !hasMore(); }
     // Reads rows until the row exists; false when the query has fewer rows.
     bool EnsureRow(int row);
+    // The rows [first, last] (those a view shows) read again where the rows are paged, so that
+    // rows another workstation added or deleted since they were read are shown as the order
+    // has them now: those read since SightMoves stand as they were read.
+    void ReadAgain(int first, int last);
+    // A view's sight moves to other rows, which ReadAgain is asked for next.
+    void SightMoves() {
+        if (m_pager) m_pager->sightMoves();
+    }
     void FetchAll();
 
     // ---- the current row -----------------------------------------------------------
@@ -149,8 +157,9 @@ public:
     int FindText(int col, const QString& text, bool anywhere);
 
     // Runs the query again sorted by the column: its own ORDER BY clause is replaced by
-    // ORDER BY the column (text case-blind, through its lowered value). The first row
-    // becomes current. Throws SvError.
+    // ORDER BY the column (text case-blind, through its lowered value); a column that does not
+    // page reads its first rows alone, the rest as they are needed. The first row becomes
+    // current. Throws SvError.
     void Sort(int col, bool ascending);
 
     // ---- display -------------------------------------------------------------------

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <functional>
 #include <utility>
 
 namespace {
@@ -39,30 +40,56 @@ public:
         const QScopedValueRollback following(m_following, true);
         verticalScrollBar()->setValue(value);
     }
+    // Told whenever a key moves other rows into sight (inKey: its rows in sight read before it), or a
+    // click makes another row current, not when the sight follows its rows nor where they were read
+    // just now.
+    std::function<void(bool inKey)> sightMoved;
+    // Told before a key that moves from row to row is handled: the rows in sight are read again
+    // first, so that the move lands on the rows as they are now.
+    std::function<void()> beforeMove;
+    // The rows about to come into sight are read just now.
+    void readJustNow(const std::function<void()>& read) {
+        const QScopedValueRollback now(m_readJustNow, true);
+        read();
+    }
+    bool inKey() const { return m_inKey; }
 
 protected:
     void scrollContentsBy(int dx, int dy) override {
         if (!m_following) QTableView::scrollContentsBy(dx, dy);
     }
     void verticalScrollbarValueChanged(int value) override {
-        if (!m_following && !m_quietBar) QTableView::verticalScrollbarValueChanged(value);
+        if (m_following || m_quietBar) return;
+        // Within a key that moves (the grid's own scroll to a row found, to the last rows, to follow
+        // its geometry needs none): rows coming into sight that were read just now are not read
+        // again.
+        if (sightMoved && m_inKey && !m_readJustNow) sightMoved(true);
+        QTableView::verticalScrollbarValueChanged(value);
     }
     void keyPressEvent(QKeyEvent* event) override {
         // Ctrl+End goes to the data control's last row, not the last of the rows read so far.
         auto* source = qobject_cast<QuerySource*>(model());
         if (source && event->key() == Qt::Key_End && (event->modifiers() & Qt::ControlModifier)) {
             try {
-                source->MoveLast();
+                readJustNow([source] { source->MoveLast(); });
             } catch (...) {}
             event->accept();
             return;
         }
+        const QScopedValueRollback inKey(m_inKey, true);
+        const int key = event->key();
+        // Home and Ctrl+Home too: at the top already they move no rows into sight.
+        if (beforeMove && (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp ||
+                           key == Qt::Key_PageDown || key == Qt::Key_Home))
+            beforeMove();
         QTableView::keyPressEvent(event);
     }
 
 private:
     bool m_following = false;
     bool m_quietBar = false;
+    bool m_readJustNow = false;
+    bool m_inKey = false;
 };
 
 }  // namespace
@@ -107,6 +134,27 @@ RecordGrid::RecordGrid(QWidget* parent) : QWidget(parent) {
         if (held) bar->setUpdatesEnabled(true);  // painted again as it stands now
         m_rangeLater->start();
     });
+    // The rows that come into sight are read again once the events in hand are handled: another
+    // workstation may have added or deleted rows among them since they were read.
+    m_readInSight = new QTimer(this);
+    m_readInSight->setSingleShot(true);
+    m_readInSight->setInterval(0);
+    connect(m_readInSight, &QTimer::timeout, this, &RecordGrid::readInSight);
+    // Rows read before the user's move are read again; those read since (the rows in sight read
+    // before a key's move, rows read as they come into sight) are not.
+    static_cast<GridView*>(m_view)->sightMoved = [this](bool inKey) {
+        if (m_source && !inKey) m_source->SightMoves();
+        m_readInSight->start();
+    };
+    // The scroll bar dragged, clicked or wheeled by the user.
+    connect(m_view->verticalScrollBar(), &QScrollBar::actionTriggered, this, [this] {
+        if (m_source) m_source->SightMoves();
+        m_readInSight->start();
+    });
+    static_cast<GridView*>(m_view)->beforeMove = [this] {
+        if (m_source) m_source->SightMoves();
+        readInSight();
+    };
     disconnect(vh, &QHeaderView::sectionCountChanged, m_view, nullptr);
     connect(vh, &QHeaderView::sectionCountChanged, this, [this](int oldCount, int newCount) {
         auto* view = static_cast<GridView*>(m_view);
@@ -169,12 +217,27 @@ void RecordGrid::setDataSource(QuerySource* source) {
                 m_sightShiftFrom = first;
             });
     connect(source, &QAbstractItemModel::rowsInserted, this, &RecordGrid::followSight);
+    // Rows taken out above the sight move the rows in sight up by as many: the sight follows them.
+    connect(source, &QAbstractItemModel::rowsAboutToBeRemoved, this,
+            [this](const QModelIndex& parent, int first, int last) {
+                const int top = rowInSight(0);
+                m_sightShift = !parent.isValid() && top >= 0 && last < top ? first - last - 1 : 0;
+                m_sightShiftFrom = first;
+            });
+    connect(source, &QAbstractItemModel::rowsRemoved, this, &RecordGrid::followSight);
     connect(m_view->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
             [this](const QModelIndex& current) {
                 if (m_syncing || !m_source || !current.isValid()) return;
                 m_syncing = true;
                 m_source->setCurrentRow(current.row());
                 m_syncing = false;
+                // Reaching the row may put rows in or take them out around it: the grid shows the
+                // row that is current, highlighted and in sight.
+                const int now = m_source->CurrentRow();
+                if (now >= 0 && (now != m_view->selectionModel()->currentIndex().row() || !whollyInSight(now)))
+                    onCurrentRowChanged(now);
+                // A row chosen by a click: the rows in sight are read again.
+                if (!static_cast<GridView*>(m_view)->inKey()) static_cast<GridView*>(m_view)->sightMoved(false);
             });
     onCurrentRowChanged(source->CurrentRow());
 }
@@ -207,6 +270,16 @@ void RecordGrid::onCurrentRowChanged(int row) {
     m_syncing = false;
 }
 
+void RecordGrid::readInSight() {
+    const int top = rowInSight(0);
+    int bottom = rowInSight(m_view->viewport()->height() - 1);
+    if (bottom < 0) bottom = m_view->verticalHeader()->count() - 1;
+    if (!m_source || top < 0 || bottom < top) return;
+    try {
+        m_source->ReadAgain(top, bottom);
+    } catch (...) {}
+}
+
 int RecordGrid::rowHeight() const { return std::max(1, m_view->verticalHeader()->defaultSectionSize()); }
 
 int RecordGrid::rowInSight(int y) const {
@@ -224,16 +297,18 @@ bool RecordGrid::whollyInSight(int row) const {
     return row < m_view->verticalHeader()->count() && y >= 0 && y + h <= m_view->viewport()->height();
 }
 
-// The rows in sight moved down by rows put in above them: the scroll bar and the rows' offset
+// The rows in sight moved by rows put in or taken out above them: the scroll bar and the rows' offset
 // follow them, and the viewport, which shows the same rows at the same places, is not
 // scrolled or painted again.
 void RecordGrid::followSight() {
     const int by = std::exchange(m_sightShift, 0);
-    if (by <= 0) return;
+    if (by == 0) return;
     QScrollBar* bar = m_view->verticalScrollBar();
     QHeaderView* vh = m_view->verticalHeader();
     const bool perItem = m_view->verticalScrollMode() == QAbstractItemView::ScrollPerItem;
-    const int moved = perItem ? by : vh->sectionPosition(m_sightShiftFrom + by) - vh->sectionPosition(m_sightShiftFrom);
+    const int moved = perItem  ? by
+                      : by < 0 ? by * rowHeight()
+                               : vh->sectionPosition(m_sightShiftFrom + by) - vh->sectionPosition(m_sightShiftFrom);
     static_cast<GridView*>(m_view)->followBar(bar->value() + moved);
     if (perItem)
         vh->setOffsetToSectionPosition(bar->value());
@@ -328,7 +403,8 @@ QString RecordGrid::CellText(int col) const {
 void RecordGrid::showFound(int row) {
     if (!m_source) return;
     const QScopedValueRollback atTop(m_foundAtTop, true);
-    m_source->setCurrentRow(row);
+    // The find read the row and the rows after it, which come into sight.
+    static_cast<GridView*>(m_view)->readJustNow([&] { m_source->setCurrentRow(row); });
 }
 
 void RecordGrid::Sort(int col, bool ascending) {

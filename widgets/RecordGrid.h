@@ -69,6 +69,9 @@ signals:
 
 private:
     void onCurrentRowChanged(int row);
+    // The rows in sight read again, as another workstation may have added or deleted rows among
+    // them since they were read.
+    void readInSight();
     // The row at the height y of the viewport, from the scroll bar (-1: none there): every row
     // has the one height and none is hidden, so that no position is asked of the header, which
     // works out every row's position again after rows are put in (a million rows' at each part
@@ -87,12 +90,13 @@ private:
     bool m_sortOnHeadClick = false;
     bool m_foundAtTop = false;  // the row becoming current is a row found
     int m_insertedFrom = -1;    // the first row being inserted (-1: none)
-    int m_sightShift = 0;       // rows being inserted above the sight, which follows them
+    int m_sightShift = 0;       // rows being inserted (or, below 0, taken out) above the sight, which follows them
     int m_sightShiftFrom = 0;
     // While it runs, rows added below the sight wait for their range, and rows added above it
     // for the scroll bar's paint.
     QTimer* m_rangeLater = nullptr;
-    bool m_rangeDue = false;  // rows were added below the sight meanwhile
+    QTimer* m_readInSight = nullptr;  // the rows come into sight read again
+    bool m_rangeDue = false;          // rows were added below the sight meanwhile
     QStringList m_savedFields;
     QVector<int> m_savedWidths;
 };

@@ -518,6 +518,68 @@ TEST_P(KeyedPagerTest, RowsChangedOnAnotherConnectionAreCountedReadAndFoundInThe
     EXPECT_TRUE(heard.failures.isEmpty()) << heard.failures.join(QLatin1Char('\n')).toStdString();
 }
 
+// Two blocks of rows read apart among runs of equal names, then the rows between them read by key
+// after another connection deleted or added rows at the edges of what is held: the read never
+// passes the held row beyond it, a held row that went goes, and the list then holds every row of
+// the order once, in its place, its count told again as the engine counts it.
+TEST_P(KeyedPagerTest, RowsReadBetweenHeldRowsBesideAWriterAreEachHeldOnceInTheOrder) {
+    struct Case {
+        const char* name;
+        int gapFrom;             // the rows read between the blocks: from here to the second block
+        QVector<int> deleted;    // the rows at these places go first
+        QVector<int> addedNear;  // a row tied with the row at each of these comes, sorting right before it
+    };
+    // The blocks [200, 249) and [260, 300): read down from 248 or up from 260.
+    const Case cases[] = {
+        {"the held row past the rows read down went", 249, {255, 260}, {}},
+        {"the held row past the rows read up went", 250, {255, 248}, {}},
+        {"the held row the rows are read down from went", 249, {248, 255}, {}},
+        {"the held row the rows are read up from went", 250, {260, 251}, {}},
+        {"rows came before the held row past them", 249, {}, {260, 260}},
+        {"rows came after the held row past the rows read up", 250, {}, {249, 249}},
+    };
+    for (const Case& c : cases) {
+        for (const bool ascending : {true, false}) {
+            SCOPED_TRACE(QStringLiteral("%1, %2")
+                             .arg(QLatin1String(c.name), ascending ? "ascending" : "descending")
+                             .toStdString());
+            heard = Heard();
+            std::unique_ptr<KeyedPager> p = open(ascending);
+            while (p->walkStep()) {}
+            p->publishPlaced();
+            p->ensureRows(200, 249);
+            p->ensureRows(260, 300);
+            const QStringList before = expected(ascending);
+            Connection other;
+            ASSERT_TRUE(other.Open(connectionText()));
+            for (const int at : c.deleted)
+                other.Execute(QStringLiteral("DELETE FROM pager_rows WHERE id = ?"), {before[at]});
+            for (qsizetype k = 0; k < c.addedNear.size(); ++k) {
+                // Its name, and a code that sorts right before the row's among the rows of that name.
+                const QString id = before[c.addedNear[k]];
+                const int number = id.mid(1).toInt();
+                const QString code =
+                    QStringLiteral("R%1z%2").arg(ascending ? number - 1 : number, 5, 10, QLatin1Char('0')).arg(k);
+                other.Execute(
+                    QStringLiteral("INSERT INTO pager_rows (id, name) SELECT ?, name FROM pager_rows WHERE id = ?"),
+                    {code, id});
+            }
+            p->ensureRows(c.gapFrom, 260);
+            const QStringList ids = expected(ascending);
+            QStringList held;
+            for (int r = 0; p->ensureRow(r); ++r) held << idAt(*p, r);
+            EXPECT_EQ(held, ids);
+            EXPECT_EQ(heard.rows, ids.size());
+            while (p->walkStep()) {}
+            ASSERT_FALSE(heard.counts.isEmpty());
+            EXPECT_EQ(heard.counts.last(), ids.size());
+            other.Execute(QStringLiteral("DELETE FROM pager_rows WHERE id LIKE '%z%'"));
+            for (const int at : c.deleted) add(before[at], nameOf(before[at].mid(1).toInt()));
+        }
+    }
+    EXPECT_TRUE(heard.failures.isEmpty()) << heard.failures.join(QLatin1Char('\n')).toStdString();
+}
+
 // Names no other row shares: where the engine joins laterally, one statement lays several
 // marks, each place found from the one before; the rows stand in the engine's order on both
 // sides of every mark, through a record source that binds a value, in either direction.
