@@ -329,7 +329,13 @@ QString sessionName(const QString& workstation) {
     QString text = !refusal.isEmpty()
                        ? refusal
                        : fileAccessRefusal(path, true, QStringLiteral("เข้าใช้ข้อมูลบริษัทนี้หนึ่งครั้ง (โปรแกรมจะให้สิทธิ์แก่กลุ่ม)"));
-    if (text.isEmpty()) text = QStringLiteral("เปิดแฟ้ม %1 ไม่ได้..").arg(QDir::toNativeSeparators(path));
+    // Neither the road nor the rights refuse it: the name was taken away or given to another
+    // file as it was opened, as another account of the folder's group may do at any moment.
+    if (text.isEmpty())
+        text = QStringLiteral(
+                   "เปิดแฟ้มล็อก %1 ไม่ได้ (แฟ้มถูกย้าย ลบ หรือเปลี่ยนเป็นแฟ้มอื่นระหว่างที่โปรแกรมเปิด) งานนี้ยังไม่ได้ทำ\n"
+                   "โปรดลองใหม่อีกครั้ง หากยังเป็นอยู่ โปรดให้ผู้ดูแลระบบตรวจสอบโฟลเดอร์ %2..")
+                   .arg(QDir::toNativeSeparators(path), QDir::toNativeSeparators(QFileInfo(path).absolutePath()));
     throw SvError(SvError::BadFileName, text, kSource);
 }
 
