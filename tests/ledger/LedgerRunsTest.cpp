@@ -1366,6 +1366,65 @@ TEST_P(LedgerRunsTest, BalancesPastEighteenFiguresAreKeptBackedUpAndRestoredWhol
               sum);
 }
 
+// A control account's period balance is its children's summed, exactly to the kept sums' 38
+// figures: the children's balances of periods the run does not accumulate, each period's sum
+// in another of the forms the engine gives a sum (an integer past 64 bits, one past what a
+// count of twelve places holds, the most a kept sum holds). Both levels above the children
+// hold their sum, added here from the children's rows as the table keeps them, and the
+// company is backed up and restored with it as it was.
+TEST_P(LedgerRunsTest, AControlAccountsBalanceIsItsChildrensSumToThirtyEightFigures) {
+    conn.Execute(QStringLiteral("UPDATE tb_gl_trans SET postgl = 1"));
+    ASSERT_EQ(runOn(conn, "acc", [](LedgerRun& r) { accumulatePeriods(r, 1, 12); }), RunOutcome::Done)
+        << lastMessage.toStdString();
+    const struct {
+        int period;
+        const char *first, *second;  // 1110's and 1120's
+    } sums[] = {
+        {10, "9223372036854775807", "1"},
+        {11, "123456789012345678901234567.8901", "98765432109876543210987654.3211"},
+        {12, "5000000000000000000000000000000000.1234", "4999999999999999999999999999999999.8765"},
+    };
+    for (const auto& s : sums)
+        for (const auto& [accno, value] : {std::pair{"1110", s.first}, std::pair{"1120", s.second}})
+            conn.Execute(
+                QStringLiteral("UPDATE tb_gl_accum SET period%1 = ? WHERE accno = ? AND depid = '-' AND "
+                               "projectid = '-'")
+                    .arg(s.period),
+                {QVariant::fromValue(*DecimalSum::parse(QString::fromLatin1(value))), QString::fromLatin1(accno)});
+    ASSERT_EQ(runOn(conn, "acc", [](LedgerRun& r) { accumulatePeriods(r, 1, 3); }), RunOutcome::Done)
+        << lastMessage.toStdString();
+    // Each period of the children's rows, every department and project, added in C++.
+    const auto childrens = [&](int period) {
+        DecimalSum total;
+        QSqlQuery q =
+            conn.Query(QStringLiteral("SELECT period%1 FROM tb_gl_accum WHERE accno IN ('1110', '1120')").arg(period));
+        while (q.next()) total += decimalSumFromDb(q.value(0));
+        return total;
+    };
+    const auto kept = [&] {
+        QStringList out;
+        for (const auto& s : sums) {
+            QSqlQuery q = conn.Query(QStringLiteral("SELECT accno, period%1 FROM tb_gl_accum WHERE accno IN ('1000', "
+                                                    "'1100') AND depid = '-' AND projectid = '-' ORDER BY accno")
+                                         .arg(s.period));
+            while (q.next()) out << q.value(0).toString() + u'|' + decimalSumFromDb(q.value(1)).toString();
+        }
+        return out;
+    };
+    QStringList want;
+    for (const auto& s : sums)
+        for (const char* accno : {"1000", "1100"})
+            want << QString::fromLatin1(accno) + u'|' + childrens(s.period).toString();
+    EXPECT_EQ(want.last(), QStringLiteral("1100|9999999999999999999999999999999999.9999"));
+    EXPECT_EQ(kept(), want);
+    const QString zip = QDir(tempPath()).filePath(QStringLiteral("rolled.zip"));
+    QString error;
+    ASSERT_TRUE(BackupRestore().backupDatabase(conn, zip, {}, &error)) << error.toStdString();
+    conn.Execute(QStringLiteral("UPDATE tb_gl_accum SET period10 = 0, period11 = 0, period12 = 0"));
+    ASSERT_TRUE(BackupRestore().restoreDatabase(conn, zip, {}, &error)) << error.toStdString();
+    EXPECT_EQ(kept(), want);
+}
+
 // A sum past what its table keeps is refused, naming the account, and the run leaves the
 // books as they were: a control account's period balance past the kept sums' 38 figures (its
 // children's balances of a period the run does not accumulate, each the most a kept sum
