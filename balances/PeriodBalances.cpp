@@ -6,6 +6,7 @@
 #include "db/Connection.h"
 #include "db/DbValue.h"
 #include "runs/LedgerRun.h"
+#include "schema/SchemaRegistry.h"
 
 #include <QSet>
 #include <QSqlQuery>
@@ -150,6 +151,7 @@ bool balancesMayPassKeptSums(Connection& conn) {
 
 void rollUpControlAccounts(LedgerRun& run, const BalancesDialect& part) {
     Connection& conn = run.conn();
+    const Dialect& d = conn.dialect();
     const auto key = [&part](const QString& column) { return part.codeKey(column); };
     // Control accounts: their row without department and project holds the sums of their
     // children, level by level from the bottom; their other rows hold nothing, found through
@@ -167,29 +169,49 @@ void rollUpControlAccounts(LedgerRun& run, const BalancesDialect& part) {
                                       "AND level_acc IS NOT NULL"));
         while (nextRow(q)) childLevels.insert(toInteger(q.value(0)));
     }
-    const QString rolledChanged =
-        anyPeriod(1, 12, QStringLiteral("tb_gl_accum.period%1 IS NULL OR tb_gl_accum.period%1 <> g.p%1"));
     // Each account's rows summed first, by the codes as written, then the accounts of the
-    // level by their parent.
+    // level by their parent, each account finding its place in the chart by the chart's key.
     const QString rolled =
         QStringLiteral(
-            "SELECT c.parent AS accno, %1 FROM (SELECT %2 AS accno, %3 FROM tb_gl_accum GROUP BY %2) s "
-            "JOIN tb_gl_accchart c ON c.accno = %4 WHERE c.parent <> '' AND c.level_acc = ? "
-            "GROUP BY c.parent")
+            "SELECT c.parent AS accno, %1 FROM (SELECT %2 AS accno, %3 FROM tb_gl_accum GROUP BY %2) s%4 "
+            "WHERE c.parent <> '' AND c.level_acc = ? GROUP BY c.parent")
             .arg(allPeriods(QStringLiteral("COALESCE(SUM(s.p%1), 0) AS p%1")), key(QStringLiteral("accno")),
-                 allPeriods(QStringLiteral("SUM(period%1) AS p%1")), part.asCode(QStringLiteral("s.accno")));
+                 allPeriods(QStringLiteral("SUM(period%1) AS p%1")),
+                 d.keyedRowsSql(QStringLiteral("tb_gl_accchart"), QStringLiteral("c"),
+                                QStringLiteral("c.parent, c.level_acc"), {QStringLiteral("accno")},
+                                QStringLiteral("c.accno = %1").arg(part.asCode(QStringLiteral("s.accno"))), QString()));
+    // Each parent's sums then find the parent's row by the balances' key, whatever the server's
+    // statistics say of a table just written (joined as tables are, its rows counted as none,
+    // the sums were summed again for every row of it); those whose values change are noted
+    // with their place, and written by it.
+    const QString place = QStringLiteral("t.") + part.placeColumn();
+    QStringList columns{QStringLiteral("place ") + part.placeType()};
+    for (int n = 1; n <= 12; ++n)
+        columns << QStringLiteral("p%1 %2").arg(n).arg(
+            d.columnType(ColumnType::Numeric, schema::kSumFigures, schema::kSumPlaces));
+    conn.Execute(
+        QStringLiteral("CREATE TEMPORARY TABLE %1 (%2)").arg(kBalanceRolled, columns.join(QStringLiteral(", "))));
+    const QString noted =
+        QStringLiteral("INSERT INTO %1 (place, %2) SELECT %3, %4 FROM (%5) g%6 WHERE %7")
+            .arg(kBalanceRolled, allPeriods(QStringLiteral("p%1")), place, allPeriods(QStringLiteral("g.p%1")), rolled,
+                 d.keyedRowsSql(QStringLiteral("tb_gl_accum"), QStringLiteral("t"),
+                                place + QStringLiteral(", ") + allPeriods(QStringLiteral("t.period%1")),
+                                {QStringLiteral("accno"), QStringLiteral("depid"), QStringLiteral("projectid")},
+                                QStringLiteral("t.accno = g.accno AND t.depid = '-' AND t.projectid = '-'"), QString()),
+                 anyPeriod(1, 12, QStringLiteral("t.period%1 IS NULL OR t.period%1 <> g.p%1")));
+    const QString written =
+        QStringLiteral("UPDATE tb_gl_accum SET %1 FROM %2 d WHERE tb_gl_accum.%3 = d.place")
+            .arg(allPeriods(QStringLiteral("period%1 = d.p%1")), kBalanceRolled, part.placeColumn());
     const bool mayPassKeptSums = balancesMayPassKeptSums(conn);
     for (int level = 5; level >= 1; --level) {
         run.step(QStringLiteral("ปรับปรุงผังบัญชีคุม ลำดับที่ [%1]").arg(level));
         if (!childLevels.contains(level)) continue;
         if (mayPassKeptSums) refusePastKeptSums(conn, rolled, 1, 12, QStringLiteral("p%1"), {level});
-        conn.Execute(
-            QStringLiteral("UPDATE tb_gl_accum SET %1 FROM (%2) g WHERE tb_gl_accum.accno = g.accno AND "
-                           "%3 = '-' AND %4 = '-' AND (%5)")
-                .arg(allPeriods(QStringLiteral("period%1 = g.p%1")), rolled, key(QStringLiteral("tb_gl_accum.depid")),
-                     key(QStringLiteral("tb_gl_accum.projectid")), rolledChanged),
-            {level});
+        if (conn.Execute(noted, {level}) == 0) continue;
+        conn.Execute(written);
+        conn.Execute(QStringLiteral("DELETE FROM %1").arg(kBalanceRolled));
     }
+    conn.Execute(QStringLiteral("DROP TABLE %1").arg(kBalanceRolled));
 }
 
 }  // namespace
