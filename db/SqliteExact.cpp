@@ -509,7 +509,26 @@ void wideResult(sqlite3_context* ctx, const Wide& w) {
         sqlite3_result_blob(ctx, text.constData(), int(text.size()), SQLITE_TRANSIENT);
 }
 
+// A total of at most four places below 10^11 (an amount's), the common case, as the double
+// the text below would give (the quotient n / 10^4 rounded once), without writing the text.
+bool smallResult(sqlite3_context* ctx, const SumState* s) {
+    constexpr Int128 kFourPlaces = pow10(kScale - 4);
+    constexpr Int128 kSmall = pow10(11 + kScale);
+    Int128 scaled = 0;
+    if (s->inexact || s->spill != 0 || !mulAdd(s->whole, kUnit, s->exact, &scaled) || scaled >= kSmall ||
+        scaled <= -kSmall)
+        return false;
+    const Int128 n = scaled / kFourPlaces;
+    if (n * kFourPlaces != scaled) return false;
+    const double d = double(static_cast<std::int64_t>(n)) / 1e4;
+    Int128 back = 0;
+    if (!smallDoubleScaled(d, &back) || back != scaled) return false;
+    sqlite3_result_double(ctx, d);
+    return true;
+}
+
 void resultOf(sqlite3_context* ctx, const SumState* s) {
+    if (s->fractional && smallResult(ctx, s)) return;
     Wide total;
     if (s->inexact || !totalOf(*s, &total)) {
         sqlite3_result_double(ctx, s->approx + s->carry);
