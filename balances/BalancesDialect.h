@@ -37,6 +37,9 @@ public:
     virtual QString asCode(const QString& column) const = 0;
     // "accno <this>": the column is one of the codes the select gives.
     virtual QString oneOf(const QString& select) const = 0;
+    // Whether a sum (an expression) is at least `bound` in size, roughly as a double would have
+    // it, cheaply: a sum no double holds exactly is then read again exactly.
+    virtual QString atLeastInSize(const QString& sum, const QString& bound) const = 0;
     // The column that names a balance row in its table while the run writes it (its place),
     // and the type a working table keeps it in.
     virtual QString placeColumn() const = 0;

@@ -101,6 +101,10 @@ public:
     }
     // From an array of the codes, searched once each.
     QString oneOf(const QString& select) const override { return QStringLiteral("= ANY (ARRAY(%1))").arg(select); }
+    // Compared as numbers: a numeric's cast to a double goes through its text.
+    QString atLeastInSize(const QString& sum, const QString& bound) const override {
+        return QStringLiteral("(%1 >= %2 OR %1 <= -%2)").arg(sum, bound);
+    }
     QString placeColumn() const override { return QStringLiteral("ctid"); }
     QString placeType() const override { return QStringLiteral("tid"); }
 

@@ -53,6 +53,10 @@ public:
     QString codeKey(const QString& column) const override { return column; }
     QString asCode(const QString& column) const override { return column; }
     QString oneOf(const QString& select) const override { return QStringLiteral("IN (%1)").arg(select); }
+    // Read as a double: a sum no double holds is a blob, which compares above every number.
+    QString atLeastInSize(const QString& sum, const QString& bound) const override {
+        return QStringLiteral("ABS(CAST(%1 AS REAL)) >= %2").arg(sum, bound);
+    }
     QString placeColumn() const override { return QStringLiteral("rowid"); }
     QString placeType() const override { return QStringLiteral("INTEGER"); }
 

@@ -6,7 +6,6 @@
 #include "db/Connection.h"
 #include "db/DbValue.h"
 #include "runs/LedgerRun.h"
-#include "schema/SchemaRegistry.h"
 
 #include <QSet>
 #include <QSqlQuery>
@@ -61,9 +60,8 @@ QString pastKeptSumText(const QString& account, int period) {
 
 void refusePastKeptSums(Connection& conn, const QString& rows, int from, int to, const QString& pattern,
                         const QVariantList& params) {
-    // Read first as doubles, a decade below the bound, then each such sum exactly: a sum on
-    // SQLite past what a double holds exactly is a blob, which compares above every number.
-    const QString roughly = QStringLiteral("ABS(CAST(%1 AS DOUBLE PRECISION)) >= 1e33").arg(pattern);
+    // Read first roughly, a decade below the bound, then each such sum exactly.
+    const QString roughly = balancesDialect(conn.dialect()).atLeastInSize(pattern, QStringLiteral("1e33"));
     QSqlQuery q = conn.Query(QStringLiteral("SELECT accno, %1 FROM (%2) x WHERE %3 ORDER BY accno")
                                  .arg(periodList(from, to, pattern), rows, anyPeriod(from, to, roughly)),
                              params);
@@ -139,16 +137,6 @@ void writeBalanceRows(LedgerRun& run, const BalancesDialect& part, int from, int
     addAccountRows(conn, part);
 }
 
-// Whether a control account's roll-up could pass what a kept sum holds: the balances' sizes
-// all added up, roughly, reach a decade below it. One read of the balances; almost never so,
-// and the roll-up then checks each level's sums before it writes them.
-bool balancesMayPassKeptSums(Connection& conn) {
-    const QString sizes = QStringLiteral("SELECT CAST(SUM(%1) AS DOUBLE PRECISION) FROM tb_gl_accum")
-                              .arg(periodList(1, 12, QStringLiteral("ABS(CAST(period%1 AS DOUBLE PRECISION))"))
-                                       .replace(QStringLiteral(", "), QStringLiteral(" + ")));
-    return conn.Scalar(sizes).toDouble() >= 1e33;
-}
-
 void rollUpControlAccounts(LedgerRun& run, const BalancesDialect& part) {
     Connection& conn = run.conn();
     const Dialect& d = conn.dialect();
@@ -185,14 +173,15 @@ void rollUpControlAccounts(LedgerRun& run, const BalancesDialect& part) {
     // the sums were summed again for every row of it); those whose values change are noted
     // with their place, and written by it.
     const QString place = QStringLiteral("t.") + part.placeColumn();
-    QStringList columns{QStringLiteral("place ") + part.placeType()};
-    for (int n = 1; n <= 12; ++n)
-        columns << QStringLiteral("p%1 %2").arg(n).arg(
-            d.columnType(ColumnType::Numeric, schema::kSumFigures, schema::kSumPlaces));
+    // The sums as summed, of any size: one past what a kept sum holds is refused, naming the
+    // account, before any is written (such a sum differs from what its row holds).
+    QStringList columns{QStringLiteral("place ") + part.placeType(),
+                        QStringLiteral("accno ") + d.columnType(ColumnType::VarChar, 15)};
+    for (int n = 1; n <= 12; ++n) columns << QStringLiteral("p%1 NUMERIC").arg(n);
     conn.Execute(
         QStringLiteral("CREATE TEMPORARY TABLE %1 (%2)").arg(kBalanceRolled, columns.join(QStringLiteral(", "))));
     const QString noted =
-        QStringLiteral("INSERT INTO %1 (place, %2) SELECT %3, %4 FROM (%5) g%6 WHERE %7")
+        QStringLiteral("INSERT INTO %1 (place, accno, %2) SELECT %3, g.accno, %4 FROM (%5) g%6 WHERE %7")
             .arg(kBalanceRolled, allPeriods(QStringLiteral("p%1")), place, allPeriods(QStringLiteral("g.p%1")), rolled,
                  d.keyedRowsSql(QStringLiteral("tb_gl_accum"), QStringLiteral("t"),
                                 place + QStringLiteral(", ") + allPeriods(QStringLiteral("t.period%1")),
@@ -202,12 +191,12 @@ void rollUpControlAccounts(LedgerRun& run, const BalancesDialect& part) {
     const QString written =
         QStringLiteral("UPDATE tb_gl_accum SET %1 FROM %2 d WHERE tb_gl_accum.%3 = d.place")
             .arg(allPeriods(QStringLiteral("period%1 = d.p%1")), kBalanceRolled, part.placeColumn());
-    const bool mayPassKeptSums = balancesMayPassKeptSums(conn);
     for (int level = 5; level >= 1; --level) {
         run.step(QStringLiteral("ปรับปรุงผังบัญชีคุม ลำดับที่ [%1]").arg(level));
         if (!childLevels.contains(level)) continue;
-        if (mayPassKeptSums) refusePastKeptSums(conn, rolled, 1, 12, QStringLiteral("p%1"), {level});
         if (conn.Execute(noted, {level}) == 0) continue;
+        refusePastKeptSums(conn, QStringLiteral("SELECT * FROM %1").arg(kBalanceRolled), 1, 12, QStringLiteral("p%1"),
+                           {});
         conn.Execute(written);
         conn.Execute(QStringLiteral("DELETE FROM %1").arg(kBalanceRolled));
     }
