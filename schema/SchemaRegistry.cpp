@@ -305,6 +305,7 @@ const QVector<StructureVersion>& structureVersions() {
         {QStringLiteral("4.4"), QStringLiteral("7d04c6543a6f8a5f"),
          QStringLiteral("a kept month's sums (tb_gl_bookmonth, tb_chq_bookmonth) may pass eighteen figures")},
         {QStringLiteral("4.5"), QStringLiteral("3151fe207e8adb08"), {}},
+        {QStringLiteral("4.6"), QStringLiteral("fd71d852605eae64"), {}},
     };
     return versions;
 }
