@@ -262,7 +262,7 @@ QVariantList BankDocumentForm::writeDocument(RecordWrite& write) {
 }
 
 void BankDocumentForm::removeDocument(RecordWrite& write) {
-    BankDocumentStore(write.conn).remove(m_kind, write.oldKey.value(0).toString());
+    BankDocumentStore(write.conn).remove(m_kind, write.oldKey.value(0).toString(), m_shownVersion);
 }
 
 // ---- print ------------------------------------------------------------------------------------

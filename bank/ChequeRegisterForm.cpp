@@ -266,5 +266,5 @@ void ChequeRegisterForm::AfterFailedSave() { m_number->restore(); }
 
 void ChequeRegisterForm::removeDocument(RecordWrite& write) {
     refuseOtherModule(write, true);
-    ChequeRegisterStore(write.conn, m_direction).remove(registerRowKey(write.oldKey).docno);
+    ChequeRegisterStore(write.conn, m_direction).remove(registerRowKey(write.oldKey).docno, m_shownVersion);
 }

@@ -334,7 +334,7 @@ QVariantList ChequeResultForm::writeDocument(RecordWrite& write) {
 }
 
 void ChequeResultForm::removeDocument(RecordWrite& write) {
-    ChequeResultStore(write.conn).remove(m_kind, write.oldKey.value(0).toString());
+    ChequeResultStore(write.conn).remove(m_kind, write.oldKey.value(0).toString(), m_shownVersion);
 }
 
 // ---- print ------------------------------------------------------------------------------------

@@ -225,5 +225,5 @@ QVariantList frm_Chq_Cheque_Deposit::writeDocument(RecordWrite& write) {
 }
 
 void frm_Chq_Cheque_Deposit::removeDocument(RecordWrite& write) {
-    ChequeDepositStore(write.conn).remove(write.oldKey.value(0).toString());
+    ChequeDepositStore(write.conn).remove(write.oldKey.value(0).toString(), m_shownVersion);
 }

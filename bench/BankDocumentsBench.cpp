@@ -92,7 +92,7 @@ Steps storeSteps(Connection& conn, const BankDocument& d) {
     t.lap();
     {
         Transaction tx(conn);
-        store.remove(d.kind, taken.number);
+        store.remove(d.kind, taken.number, shown->version);
         tx.commit();
     }
     s.remove = t.lap();

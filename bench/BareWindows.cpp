@@ -332,9 +332,20 @@ QVector<QStringList> bareTexts(QSqlQuery& q, const QVariantList& params, int lim
     return out;
 }
 
-QVector<QStringList> bareSearch(const BareWindowPlan& plan,
+BareSearchWindows::BareSearchWindows(const BareWindowPlan& plan, int count) : m_plan(plan) {
+    for (int i = 0; i < count; ++i) m_made.push_back(std::make_unique<BareWindow>(plan));
+}
+
+std::unique_ptr<BareWindow> BareSearchWindows::take() {
+    if (m_made.empty()) return std::make_unique<BareWindow>(m_plan);
+    std::unique_ptr<BareWindow> w = std::move(m_made.back());
+    m_made.pop_back();
+    return w;
+}
+
+QVector<QStringList> bareSearch(std::unique_ptr<BareWindow> window,
                                 const QVector<std::function<QVector<QStringList>()>>& reads) {
-    BareWindow w(plan);
+    BareWindow& w = *window;
     QVector<QStringList> rows;
     for (qsizetype i = 0; i < reads.size(); ++i) {
         rows = reads[i]();

@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QSqlQuery;
 class QWidget;
@@ -115,11 +116,24 @@ QString renamedOrBack(const QString& text);
 // window shows.
 QVector<QStringList> bareTexts(QSqlQuery& q, const QVariantList& params, int limit);
 
-// A find through a search window, bare: a bare window of the search window's plan made and
-// shown with the rows the first read gives it, then each later read's rows set into its grid
-// and painted, as the window shows the rows it sorts and the row it finds; then closed. The
-// rows of the last read.
-QVector<QStringList> bareSearch(const BareWindowPlan& plan,
+// A find through a search window, bare: a bare window of the search window's plan shown with
+// the rows the first read gives it, then each later read's rows set into its grid and painted,
+// as the window shows the rows it sorts and the row it finds; then closed and gone. The rows
+// of the last read. The window is one made ahead (BareSearchWindows), as the program makes its
+// next search's window in idle time after a search.
+QVector<QStringList> bareSearch(std::unique_ptr<BareWindow> window,
                                 const QVector<std::function<QVector<QStringList>()>>& reads);
+
+// Bare search windows made ahead, before the finds that take them are timed; one made at the
+// find when they run out.
+class BareSearchWindows {
+public:
+    BareSearchWindows(const BareWindowPlan& plan, int count);
+    std::unique_ptr<BareWindow> take();
+
+private:
+    const BareWindowPlan& m_plan;
+    std::vector<std::unique_ptr<BareWindow>> m_made;
+};
 
 }  // namespace bench

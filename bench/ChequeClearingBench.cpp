@@ -157,7 +157,7 @@ Steps storeSteps(Connection& conn, const ChequeResultDocument& d, int voucherLin
     t.lap();
     {
         Transaction tx(conn);
-        store.remove(d.kind, d.docno);
+        store.remove(d.kind, d.docno, shown->version);
         tx.commit();
     }
     s.remove = t.lap();

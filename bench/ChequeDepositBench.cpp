@@ -105,7 +105,7 @@ Steps storeSteps(Connection& conn, const ChequeDeposit& d) {
     t.lap();
     {
         Transaction tx(conn);
-        store.remove(d.docno);
+        store.remove(d.docno, shown->version);
         tx.commit();
     }
     s.remove = t.lap();

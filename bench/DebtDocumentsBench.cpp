@@ -173,7 +173,7 @@ Steps storeSteps(Connection& conn, const Case& c, const DebtDocument& d, const p
     t.lap();
     {
         Transaction tx(conn);
-        DebtDocumentStore(conn).remove(d.kind, d.key());
+        DebtDocumentStore(conn).remove(d.kind, d.key(), shown->version);
         tx.commit();
     }
     s.remove = t.lap();

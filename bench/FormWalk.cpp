@@ -5,8 +5,14 @@
 
 #include <algorithm>
 #include <limits>
+#include <utility>
 
 namespace bench {
+
+IdleTurns leftToIdle() {
+    bool turned = false;
+    return idleTurns([&] { return std::exchange(turned, true); });
+}
 
 QSqlQuery preparedQuery(Connection& conn, const QString& sql) {
     QSqlQuery q(conn.database());

@@ -80,6 +80,15 @@ BareRecordWalk bareRecordWalk(const BareWindowPlan& plan, BareTable& table, int 
 // marks the window lays, one walk for each order a window walks (bareMarkWalk).
 inline const QString kSameMarks = QStringLiteral("a bare keyset walk laying the same marks, each order walked");
 
+// Search windows a bare side makes ahead of its finds: one for each run of a find timed as
+// steadyFastestMsOf times it (those that warm and those timed), for each find of a benchmark.
+constexpr int kWindowsAhead = 2 * (6 + 3);
+
+// What a window left to idle time as it closed (the search window frees its rows and pager
+// then), timed as a window's idle work is, its paints apart: one turn of the event loop. A
+// step timed after it would otherwise take it on, though the user's pause gives it its turn.
+IdleTurns leftToIdle();
+
 // A note of what a show writes in the bare window: the fields and captions the plan noted
 // (BareWindowPlan::noteShown) among its text fields.
 QString shownFieldsNote(const BareWindowPlan& plan);

@@ -97,7 +97,9 @@ Steps formSteps(Connection& conn, int rows) {
         const double ms = step.lap();
         gobjConnection().traceStatements(nullptr);
         statements = double(sent.size());
-        s.findIdle += idle;
+        const IdleTurns left = leftToIdle();
+        s.findIdle += idle + left.ms;
+        s.findIdleTurn = std::max(s.findIdleTurn, left.longestMs);
         return ms - idle;
     };
     const int byKey = findRow(rows);
@@ -154,10 +156,12 @@ Steps engineSteps(Connection& conn, int rows) {
     BareWindow& form = *walk.form;
     // The window as it opens (by name), sorted by the column chosen, moved to the row found
     // and closed; the row found shown in the form.
+    // Each find's window made before its time starts, as the program's is.
+    BareSearchWindows ahead(searchPlan, kWindowsAhead);
     auto find = [&](QSqlQuery& sorted, QSqlQuery& from, const QVariant& text, const QString& key) {
-        const QVector<QStringList> found = bareSearch(
-            searchPlan, {[&] { return bareTexts(byNamePage, {}, kPage); }, [&] { return bareTexts(sorted, {}, kPage); },
-                         [&] { return bareTexts(from, {text}, kPage); }});
+        const QVector<QStringList> found = bareSearch(ahead.take(), {[&] { return bareTexts(byNamePage, {}, kPage); },
+                                                                     [&] { return bareTexts(sorted, {}, kPage); },
+                                                                     [&] { return bareTexts(from, {text}, kPage); }});
         require(!found.isEmpty() && found.first().value(0) == key,
                 QStringLiteral("the bare find came to %1").arg(found.value(0).value(0)));
         row(table.byKey, form, {key});

@@ -341,7 +341,9 @@ public:
                 if (!m_settlements.empty()) {
                     const auto [side, no] = m_settlements.back();
                     m_settlements.pop_back();
-                    SettlementStore(m_conn, side).remove(no);
+                    // As the workstation shows it before its delete.
+                    const std::optional<Settlement> shown = SettlementStore(m_conn, side).load(no);
+                    SettlementStore(m_conn, side).remove(no, shown ? shown->version : std::nullopt);
                 }
         }
     }

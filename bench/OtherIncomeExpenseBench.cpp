@@ -107,7 +107,7 @@ Steps storeSteps(Connection& conn, const OtherIncomeExpense& d) {
     t.lap();
     {
         Transaction tx(conn);
-        OtherIncomeExpenseStore(conn).remove(d.kind, d.docno);
+        OtherIncomeExpenseStore(conn).remove(d.kind, d.docno, shown->version);
         tx.commit();
     }
     s.remove = t.lap();

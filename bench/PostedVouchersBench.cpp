@@ -282,6 +282,8 @@ Result runPosted(BenchDatabase& db, Size size) {
         f->showKey({QStringLiteral("JV"), QStringLiteral("V0")});
         show = std::min(show, msOf([&] { f->showKey(key); }));
     }
+    // The lines past the first screens, written once the window has painted the first.
+    const double showIdle = userPauseUnpainted([&] { return f->grd_Post2gl->isComplete(); });
     require(f->lines(0).size() == lines, QStringLiteral("the window showed %1 lines").arg(f->lines(0).size()));
     require(f->lines(1).size() + f->lines(2).size() == 10, QStringLiteral("the window did not show the transfers"));
     f.reset();
@@ -302,7 +304,11 @@ Result runPosted(BenchDatabase& db, Size size) {
             QStringLiteral("the archive does not hold the voucher's lines"));
     r.notes << QStringLiteral("%1 ledger lines, 30 rows on the tabs; %2 archived vouchers")
                    .arg(lines)
-                   .arg(count(full ? 100000 : 10000));
+                   .arg(count(full ? 100000 : 10000))
+            << QStringLiteral(
+                   "the ledger lines past the first screens written in idle time after the show: %1 ms "
+                   "(paints apart)")
+                   .arg(showIdle, 0, 'f', 3);
     r.figures << Figure{QStringLiteral("show"), show, {{QStringLiteral("bare keyed reads"), bareShow}}}
               << Figure{QStringLiteral("cancel"), cancel, {{QStringLiteral("bare cancel statements"), bare}}};
 
@@ -398,7 +404,7 @@ Result runArchive(BenchDatabase& db, Size size) {
     require(gobjConnection().Open(db.connectionText().toString()), [] { return gobjConnection().lastError(); });
     BareReads reads(conn, QStringLiteral("tb_gl_cancel"), QStringLiteral("tb_gl_cancelsub"), false);
     struct Steps {
-        double open = 0, next = 0, prev = 0, find = 0, bare = 0, paint = 0;
+        double open = 0, next = 0, prev = 0, find = 0, bare = 0, paint = 0, idle = 0;
     };
     const auto steps = [&] {
         Steps s;
@@ -437,6 +443,8 @@ Result runArchive(BenchDatabase& db, Size size) {
         require(f->txtDocno->text() == QLatin1String("M2"),
                 QStringLiteral("previous showed %1").arg(f->txtDocno->text()));
         s.find = fastest([&] { f->cmdFirst->click(); }, [&] { f->showKey(middle); });
+        // The lines past the first screens, written once the window has painted the first.
+        s.idle = userPauseUnpainted([&] { return f->grd_Post2gl->isComplete(); });
         require(f->lines(0).size() == lines, QStringLiteral("the find showed %1 lines").arg(f->lines(0).size()));
         return s;
     };
@@ -458,6 +466,12 @@ Result runArchive(BenchDatabase& db, Size size) {
                    .arg(filled, 0, 'f', 0);
     steps();
     const Steps large = steps();
+    r.notes << QStringLiteral(
+                   "the lines past the first screens written in idle time after the find's show (ms, paints "
+                   "apart): %1 / %2 at %3 / %4 lines")
+                   .arg(large.idle, 0, 'f', 3)
+                   .arg(small.idle, 0, 'f', 3)
+                   .arg(count(largeLines), count(smallLines));
     const QString at = QStringLiteral("the same at %1 lines").arg(count(smallLines));
     for (const auto& [name, step] : {std::pair{QStringLiteral("open"), &Steps::open},
                                      {QStringLiteral("next"), &Steps::next},

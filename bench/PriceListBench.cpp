@@ -73,7 +73,8 @@ int storedRules(Connection& conn) {
 
 void removeList(Connection& conn) {
     Transaction tx(conn);
-    SalesPriceListStore(conn).remove(kProduct);
+    const std::optional<SalesPriceList> shown = SalesPriceListStore(conn).load(kProduct);
+    SalesPriceListStore(conn).remove(kProduct, shown ? shown->version : std::nullopt);
     tx.commit();
 }
 

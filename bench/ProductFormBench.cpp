@@ -188,6 +188,9 @@ Steps formSteps(Connection& conn, int rows) {
     s.find = t.lap() - s.findIdle;
     gobjConnection().traceStatements(nullptr);
     s.findStatements = double(sent.size());
+    const IdleTurns left = leftToIdle();
+    s.findIdle += left.ms;
+    s.findIdleTurn = std::max(s.findIdleTurn, left.longestMs);
     answers.searchWindow(nullptr);
     shows(findRow(rows), "find");
 
@@ -282,10 +285,12 @@ Steps engineSteps(Connection& conn, int rows) {
     takeWalk(s, walk);
     BareWindow& form = *walk.form;
     const QString key = productKey(findRow(rows));
+    // Each find's window made before its time starts, as the program's is.
+    BareSearchWindows ahead(searchPlan, kWindowsAhead);
     s.find = steadyFastestMsOf([&] {
-        const QVector<QStringList> found = bareSearch(searchPlan, {[&] { return bareTexts(byNamePage, {}, kPage); },
-                                                                   [&] { return bareTexts(byKeyPage, {}, kPage); },
-                                                                   [&] { return bareTexts(fromKey, {key}, kPage); }});
+        const QVector<QStringList> found = bareSearch(ahead.take(), {[&] { return bareTexts(byNamePage, {}, kPage); },
+                                                                     [&] { return bareTexts(byKeyPage, {}, kPage); },
+                                                                     [&] { return bareTexts(fromKey, {key}, kPage); }});
         require(!found.isEmpty() && found.first().value(0) == key,
                 QStringLiteral("the bare find came to %1").arg(found.value(0).value(0)));
         product(table.byKey, form, {key});

@@ -216,7 +216,7 @@ Steps storeSteps(Connection& conn, const SideText& t, const Settlement& typed) {
     w.lap();
     {
         Transaction tx(conn);
-        SettlementStore(conn, t.side).remove(typed.docno);
+        SettlementStore(conn, t.side).remove(typed.docno, shown->version);
         tx.commit();
     }
     s.remove = w.lap();

@@ -108,7 +108,7 @@ Steps storeSteps(Connection& conn, const StockDocument& d) {
     t.lap();
     {
         Transaction tx(conn);
-        StockDocumentStore(conn).remove(d.kind, d.key());
+        StockDocumentStore(conn).remove(d.kind, d.key(), shown->version);
         tx.commit();
     }
     s.remove = t.lap();

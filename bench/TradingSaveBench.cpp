@@ -479,7 +479,7 @@ SaveSteps storeSteps(Connection& conn, TradingKind kind, const QString& number) 
     require(shown && shown->lines.size() == kLines, QStringLiteral("the document did not show its lines"));
     s.remove = msOf([&] {
         Transaction tx(conn);
-        TradingDocumentStore(conn).remove(kind, {number});
+        TradingDocumentStore(conn).remove(kind, {number}, shown->version);
         tx.commit();
     });
     require(

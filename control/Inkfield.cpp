@@ -484,6 +484,13 @@ struct Inkfield::Impl {
         const QColor fore = ColorOf(text->foreColor);
         pal.setColor(QPalette::Active, QPalette::Text, fore);
         pal.setColor(QPalette::Inactive, QPalette::Text, fore);
+        // A switched-off box greys its text half way to its back colour, as the classic grey
+        // text does on white: the style's own grey is drawn for its own background, and on a
+        // grey back colour it all but vanishes.
+        const QColor back = ColorOf(text->backColor);
+        pal.setColor(
+            QPalette::Disabled, QPalette::Text,
+            QColor((fore.red() + back.red()) / 2, (fore.green() + back.green()) / 2, (fore.blue() + back.blue()) / 2));
         text->setPalette(pal);
     }
 

@@ -2,6 +2,7 @@
 
 #include "core/LocalTimeZone.h"
 #include "core/ProcessMemory.h"
+#include "core/ThaiFace.h"
 #include "core/ThaiLineBoxes.h"
 #include "core/mUtil.h"
 
@@ -12,6 +13,7 @@
 GuardedApplication::GuardedApplication(int& argc, char** argv) : QApplication(argc, argv) {
     nameLocalTimeZone();
     keepFreedMemoryForReuse();
+    useThaiFace();
     useThaiLineBoxes();
 }
 

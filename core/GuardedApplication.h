@@ -1,7 +1,8 @@
 #pragma once
 // The application object of both programs: an exception that leaves an event handler is
 // reported through the error window and the event is dropped, so the program and every
-// window with its typed data stay. Its windows are drawn in the style of core/ThaiLineBoxes.h.
+// window with its typed data stay. Its windows are drawn in the face of core/ThaiFace.h and the
+// style of core/ThaiLineBoxes.h.
 #include <QApplication>
 
 class GuardedApplication : public QApplication {

@@ -165,8 +165,9 @@ private:
 
 // How a shared folder the program makes keeps its names: any account of the group may remove
 // or rename any name in it (Plain), or only the name's owner may (Sticky: the sticky bit). A
-// folder that holds SQLite files stays Plain: the next account to open a company another's
-// program left half-written must remove that program's journal.
+// folder that holds SQLite files stays Plain: one account's programs remove what another's
+// left there for them (a company's writers' queue its last writer leaves, a lock file's
+// journal).
 enum class FolderNames { Plain, Sticky };
 
 // Makes the folder and its missing parents, each new one with sharedRights(true) (and the

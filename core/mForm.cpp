@@ -1,6 +1,7 @@
 #include "core/mForm.h"
 
 #include <QCoreApplication>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QLayout>
 #include <QMainWindow>
@@ -118,6 +119,44 @@ private:
     int m_above;
 };
 
+// Grows a child window's frame with what the window's layout wants (addChildWindow).
+class FrameFitter : public QObject {
+public:
+    explicit FrameFitter(QMdiSubWindow* frame) : QObject(frame), m_frame(frame), m_wanted(frame->sizeHint()) {
+        if (QWidget* w = frame->widget()) w->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // A layout that asks again has seen its content or its size hints change.
+        if (event->type() == QEvent::LayoutRequest && watched == m_frame->widget()) fit();
+        return false;
+    }
+
+private:
+    void fit() {
+        QMdiArea* area = m_frame->mdiArea();
+        if (!area || m_frame->isMaximized() || m_frame->isMinimized() || m_frame->isShaded()) return;
+        const QSize room = area->viewport()->size();
+        const QSize wanted = m_frame->sizeHint();
+        QSize size = m_frame->size();
+        // More room than before is given as far as the area reaches; what the content
+        // wanted already (or a size the user chose) stays as it is.
+        if (wanted.width() > m_wanted.width())
+            size.setWidth(std::max(size.width(), std::min(wanted.width(), room.width())));
+        if (wanted.height() > m_wanted.height())
+            size.setHeight(std::max(size.height(), std::min(wanted.height(), room.height())));
+        m_wanted = wanted;
+        // Below the layout's least its widgets lie over each other: never, the area or not.
+        size = size.expandedTo(m_frame->minimumSizeHint());
+        if (size == m_frame->size()) return;
+        m_frame->resize(size);
+        m_frame->move(keptInside(m_frame->pos(), size, QRect(QPoint(0, 0), room)));
+    }
+
+    QMdiSubWindow* m_frame;
+    QSize m_wanted;
+};
+
 }  // namespace
 
 void setMdimain(QWidget* mainWindow) { mdiMain() = mainWindow; }
@@ -167,6 +206,12 @@ void uf_fit_form_to_mdi(QWidget* form) {
     w->resize(client->width(), w->height());
     w->resize(w->width(), client->height());
     moveToGlobal(w, client->mapToGlobal(QPoint(0, 0)));
+}
+
+QMdiSubWindow* addChildWindow(QMdiArea* area, QWidget* window) {
+    QMdiSubWindow* frame = area->addSubWindow(window);
+    new FrameFitter(frame);
+    return frame;
 }
 
 // No Windows folder here: the system configuration folder stands in for it.

@@ -2,6 +2,8 @@
 // Shared form services: workstation facts and window placement.
 #include <QString>
 
+class QMdiArea;
+class QMdiSubWindow;
 class QWidget;
 
 // The main window that child forms are centred in or fitted to; set when it is created.
@@ -16,6 +18,14 @@ void us_center_form_mdi(QWidget* form);
 // shown, once its layout has given it its size.
 void us_center_form_screen(QWidget* form, int aboveTwips = 0);
 void uf_fit_form_to_mdi(QWidget* form);
+
+// Puts a child window into the main window's client area in a frame that grows with what the
+// window shows: whenever its layout comes to want more room than it did (a list, a meter or a
+// wait text shown after its first state, a page or an option that shows more), the frame is
+// made as large as the layout wants, within the area, and kept inside it; and it is never
+// left below the least its layout needs. It never shrinks, so that nothing moves under the
+// user's hand when a state ends.
+QMdiSubWindow* addChildWindow(QMdiArea* area, QWidget* window);
 
 QString uf_get_windowsdir();
 // The workstation's name as the system reports it.

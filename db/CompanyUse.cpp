@@ -179,6 +179,11 @@ public:
     bool outOfRoom() const { return m_outOfRoom; }
     // The engine's words of the last failure.
     const QString& failure() const { return m_lastText; }
+    // Whether that failure said the file holds what no SQLite file holds (not a lock file).
+    bool notALockFile() const {
+        const int code = m_lastCode.toInt();
+        return (code & 0xff) == 11 || (code & 0xff) == 26;  // SQLITE_CORRUPT, SQLITE_NOTADB
+    }
     QString label() {
         if (!m_open) return QString();
         QSqlQuery q(QSqlDatabase::database(m_name, false));
@@ -333,13 +338,22 @@ QString companyFolderOf(const LockFile& f) { return DbDiskFull::folderOf(QFileIn
 
 // A lock file that could not be written or locked, for another reason than a lock another
 // connection holds: a disk with no room told as such, a refusal of the road or of the file's
-// rights as lockFileFailed tells it, any other failure with the engine's words.
+// rights as lockFileFailed tells it, a file that holds no lock file's bytes, any other failure
+// of the disk; in Thai, nothing of the engine's words.
 [[noreturn]] void lockFileFailed(const LockFile& f) {
     if (f.outOfRoom()) throw DbDiskFull(Connection::kErrorNumber, companyFolderOf(f), kSource);
     if (!f.refusal().isEmpty() || f.failure().isEmpty() || !fileAccessRefusal(f.path(), true).isEmpty())
         lockFileFailed(f.path(), f.refusal());
+    const QString shown = QDir::toNativeSeparators(f.path());
     throw SvError(Connection::kErrorNumber,
-                  QStringLiteral("ใช้แฟ้มล็อก %1 ไม่ได้\n%2").arg(QDir::toNativeSeparators(f.path()), f.failure()), kSource);
+                  f.notALockFile()
+                      ? QStringLiteral("แฟ้มล็อก %1 ไม่ใช่แฟ้มล็อกของโปรแกรม (เนื้อแฟ้มเสียหายหรือเป็นแฟ้มอื่น) โปรแกรมจึงไม่ใช้แฟ้มนั้น "
+                                       "งานนี้ยังไม่ได้ทำ\nโปรดให้ผู้ดูแลระบบตรวจสอบแฟ้มนั้น แล้วลองใหม่อีกครั้ง..")
+                            .arg(shown)
+                      : QStringLiteral("ใช้แฟ้มล็อก %1 ไม่ได้ (ดิสก์หรือระบบแฟ้มขัดข้อง) งานนี้ยังไม่ได้ทำ\n"
+                                       "โปรดลองใหม่อีกครั้ง หากยังเป็นอยู่ โปรดให้ผู้ดูแลระบบตรวจสอบดิสก์..")
+                            .arg(shown),
+                  kSource);
 }
 
 // The gate of the lock folder, locked; nullptr when another mark or hold keeps it. The

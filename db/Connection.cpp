@@ -296,6 +296,7 @@ bool Connection::Open(const QString& connectionText) {
     m_lockWaitMs = lockWait * 1000;
     m_momentInForce = false;
     m_level = 0;
+    m_stampLevel = 0;
     m_live = true;
     m_lost = false;
     m_holds = std::make_shared<Holds>();
@@ -339,6 +340,7 @@ void Connection::Close() {
     ++m_generation;
     if (m_db.isValid() && m_db.isOpen()) m_db.close();
     m_level = 0;
+    m_stampLevel = 0;
     m_claimed.clear();
     m_live = false;
     m_lost = false;
@@ -368,6 +370,7 @@ void Connection::lose() {
     clearKeptReads();
     ++m_generation;
     m_claimed.clear();
+    m_stampLevel = 0;
     // Its holds went with it: the work that holds them is stopped until it gives them up.
     if (m_holds->alive > 0) m_holdsLost = m_holds;
     m_namesLost.unite(m_heldForSession);
@@ -968,6 +971,29 @@ void Connection::claim(QStringList names, QStringList shared) {
     for (const QVariant& name : std::as_const(unclaimed)) m_claimed.insert(name.toString(), m_level);
 }
 
+bool Connection::claimThenLock(QStringList names, const QString& lockSql, const QVariantList& lockParams) {
+    if (m_level <= 0) return false;
+    names.sort();
+    names.removeDuplicates();
+    QVariantList unclaimed;
+    for (const QString& name : std::as_const(names))
+        if (!m_claimed.contains(name)) unclaimed << name;
+    if (unclaimed.isEmpty()) return false;  // the rows alone: locked as before
+    if (m_claimsClosed > 0)
+        throw std::logic_error("a claim after the save's locks: " + unclaimed.first().toString().toStdString());
+    const QString sql = dialect().triedLocksThenSql(int(unclaimed.size()), lockSql);
+    if (sql.isEmpty()) return false;
+    QVariantList sent;
+    for (const QVariant& name : std::as_const(unclaimed)) sent << claimable(name.toString());
+    qsizetype had = 0;
+    {
+        ReusedQuery q = QueryReused(sql, sent + lockParams);
+        if (fetch(*q)) had = q->value(0).toLongLong();
+    }
+    for (qsizetype i = 0; i < had && i < unclaimed.size(); ++i) m_claimed.insert(unclaimed[i].toString(), m_level);
+    return had == unclaimed.size();
+}
+
 void Connection::holdForSession(QStringList names) {
     names.sort();
     names.removeDuplicates();
@@ -1528,6 +1554,7 @@ void Connection::CommitTrans() {
     }
     --m_level;
     if (m_level == 0) m_momentInForce = false;
+    m_stampLevel = m_level == 0 ? 0 : std::min(m_stampLevel, m_level);
     // A savepoint released hands its claims to the level around it.
     for (int& level : m_claimed) level = std::min(level, m_level);
     if (m_level == 0) {
@@ -1539,10 +1566,11 @@ void Connection::CommitTrans() {
 void Connection::RollbackTrans() {
     if (m_level <= 0) fail(QString(), QStringLiteral("no transaction is open"));
     const int level = m_level;
-    --m_level;                 // the level is left even when the statement fails
-    ++structureGeneration();   // views made inside it are gone
-    claimsLeftAbove(m_level);  // a claim ends with the savepoint or transaction it was made in
-    if (m_lost) return;        // gone with its session
+    --m_level;                                     // the level is left even when the statement fails
+    if (m_stampLevel > m_level) m_stampLevel = 0;  // the stamp taken goes back with it
+    ++structureGeneration();                       // views made inside it are gone
+    claimsLeftAbove(m_level);                      // a claim ends with the savepoint or transaction it was made in
+    if (m_lost) return;                            // gone with its session
     if (level == 1) {
         m_momentInForce = false;
         Execute(QStringLiteral("ROLLBACK"));
@@ -1579,6 +1607,41 @@ std::unique_ptr<ReadSnapshot> Connection::readSnapshot() {
     s->m_copy->LockTimeout = LockTimeout;
     if (!s->m_copy->Open(t.toString())) fail(QString(), s->m_copy->lastError());
     return s;
+}
+
+ReadAtOnce Connection::readAtOnce() {
+    ready();
+    if (m_level > 0) return ReadAtOnce(*this, false);
+    Execute(dialect().readAtOnceSql());
+    m_level = 1;
+    return ReadAtOnce(*this, true);
+}
+
+ReadAtOnce::~ReadAtOnce() {
+    if (!m_begun || !m_conn.IsOpen() || m_conn.TransactionLevel() != 1) return;
+    try {
+        m_conn.CommitTrans();  // read only: nothing to keep, and no view made is taken back
+    } catch (...) {
+        try {
+            m_conn.RollbackTrans();
+        } catch (...) {}
+    }
+}
+
+QString Connection::versionStamp() {
+    if (m_level == 0) throw std::logic_error("a version stamp is taken inside a transaction");
+    const QString take = dialect().versionStampTakeSql();
+    if (!take.isEmpty() && m_stampLevel == 0) {
+        // A counter gone (its row taken away outside the program) would give no version at all:
+        // the save is refused rather than written with none.
+        if (ExecuteReused(take, {}) != 1)
+            throw SvError(kErrorNumber,
+                          QStringLiteral("ไม่พบตัวนับรุ่นของเอกสารในข้อมูลบริษัท บันทึกไม่ได้ ข้อมูลยังคงเดิม "
+                                         "โปรดปรับปรุงโครงสร้างฐานข้อมูลก่อน.."),
+                          QStringLiteral("versionStamp"));
+        m_stampLevel = m_level;
+    }
+    return dialect().versionStampSql();
 }
 
 ReadSnapshot::~ReadSnapshot() {

@@ -76,6 +76,7 @@ struct ConnectionText {
 };
 
 class ReadSnapshot;
+class ReadAtOnce;
 
 // A statement's failure because it met another transaction's change (a deadlock or a
 // serialization failure, Dialect::retryableConflict): the transaction is lost.
@@ -282,6 +283,13 @@ public:
     // (LedgerRun), so one held or asked for so is waited for in a statement of its own after
     // the others, and a wait past the limit there is told as behind a run (behindRunText).
     void claim(QStringList names, QStringList shared = {});
+    // claim() of `names` and, in the same statement once every one is had, the read `lockSql`
+    // (its values `lockParams`), which locks its rows (Dialect::lockRowsClause), where the
+    // engine sends both so (Dialect::triedLocksThenSql): the names are tried in their order
+    // without waiting, so a wait past the limit there is the rows'. True when all were had and
+    // the rows locked; false when none was to be had at once, or one was held elsewhere (those
+    // had before it stay claimed): the caller claims the rest and locks the rows as before.
+    bool claimThenLock(QStringList names, const QString& lockSql, const QVariantList& lockParams);
     // Holds the names alone for the session, across its transactions, until released: a
     // transaction claiming one of them waits until then. Taken waiting, as a claim is, and
     // before the transaction that relies on them reads anything; a name held already is not
@@ -358,6 +366,18 @@ public:
     // until it is destroyed. Inside a transaction of this connection, that transaction's
     // reads. Throws SvError on failure.
     std::unique_ptr<ReadSnapshot> readSnapshot();
+    // A few reads that belong together (a document's header, its lines and its postings) at
+    // one moment of the data until the scope ends: a read of its own where no transaction is
+    // open (Dialect::readAtOnceSql); inside one, that transaction's reads, where the rows a
+    // store reads of its own document are those it locked. Throws SvError on failure.
+    [[nodiscard]] ReadAtOnce readAtOnce();
+
+    // The expression of a version stamp in a write of the open transaction
+    // (Dialect::versionStampSql): a value no write of the company took before, larger than
+    // every version stored (the counter is kept at least there: versionStampAtLeastSql). Takes
+    // it first where the engine needs (once a transaction; again after a rollback below the
+    // level it was taken at). Throws std::logic_error outside a transaction, SvError on failure.
+    QString versionStamp();
 
     // Marks the database in use by a workstation until the connection closes
     // (db/CompanyUse.h). False with the reason in lastError() while a deletion or a
@@ -552,6 +572,8 @@ private:
     QSet<QString> m_heldForSession;  // holdForSession's names
     int m_claimsClosed = 0;          // ClaimsClosed guards open
     friend class ClaimsClosed;
+    int m_stampLevel = 0;  // the level the transaction's version stamp was taken at; 0: none
+    friend class ReadAtOnce;
     void claimsLeftAbove(int level);
     int m_longReads = 0;
     // Statements kept prepared, by text; a new generation drops those given out before.
@@ -617,6 +639,21 @@ private:
     bool m_begun = false;
     std::unique_ptr<Connection> m_copy;
     QString m_folder;
+};
+
+// The reads of one moment (Connection::readAtOnce); the read it began ends with it.
+class ReadAtOnce {
+public:
+    ReadAtOnce(ReadAtOnce&& other) noexcept : m_conn(other.m_conn), m_begun(other.m_begun) { other.m_begun = false; }
+    ReadAtOnce& operator=(ReadAtOnce&&) = delete;
+    ReadAtOnce(const ReadAtOnce&) = delete;
+    ~ReadAtOnce();
+
+private:
+    friend class Connection;
+    ReadAtOnce(Connection& conn, bool begun) : m_conn(conn), m_begun(begun) {}
+    Connection& m_conn;
+    bool m_begun;
 };
 
 class Transaction {

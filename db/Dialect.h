@@ -223,6 +223,25 @@ public:
     // (Connection::readSnapshot). Empty where the engine has none: there a read keeps
     // writers out of the file (SQLite's rollback journal), so the reader reads a copy.
     virtual QString readSnapshotSql() const = 0;
+    // Begins a short read of a few statements that see one moment of the data (a document's
+    // header and lines: Connection::readAtOnce), ended by COMMIT. SQLite's read transaction
+    // keeps the file's writers waiting until it ends, so it is held for those statements only.
+    virtual QString readAtOnceSql() const = 0;
+    // The company's version stamps: one counter every write of a versioned row takes its
+    // version from, so that no two writes of a row, nor a row deleted and made again under its
+    // key, carry the same version. Its objects, each made where it is missing (no rows lost):
+    virtual QStringList versionStampObjectsSql() const = 0;
+    // A statement answering 1 where they are there, else 0.
+    virtual QString versionStampPresentSql() const = 0;
+    // The expression of a stamp in a write statement of a transaction. Where
+    // versionStampTakeSql() is not empty the expression reads the stamp that statement took,
+    // which runs once in the transaction before (Connection::versionStamp); else each use of
+    // it is a stamp of its own.
+    virtual QString versionStampSql() const = 0;
+    virtual QString versionStampTakeSql() const = 0;
+    // Moves the counter to at least the value of the SQL expression `atLeast` (the largest
+    // version stored), never back.
+    virtual QString versionStampAtLeastSql(const QString& atLeast) const = 0;
     // Copies the database of an open connection into a new file at once, consistent as
     // one read. Throws SvError on failure or where the engine cannot.
     virtual void copyDatabase(Connection& conn, const QString& file) const = 0;
@@ -266,6 +285,16 @@ public:
     // `tryShared` those are tried without waiting, and the row's column of each tells whether
     // it was had (not while another connection holds it alone or waits to).
     virtual QString transactionLockSql(const QVector<bool>& shared, bool tryShared = false) const = 0;
+    // One statement that tries the `names` locks of transactionLockSql in their order without
+    // waiting, stops at the first held elsewhere and answers in its first column how many it
+    // had; only when it had them all does it then run `then` (a read that locks its rows,
+    // bound after the names) and count its rows in a second. Empty where the engine takes no
+    // such locks (SQLite).
+    virtual QString triedLocksThenSql(int names, const QString& then) const {
+        Q_UNUSED(names);
+        Q_UNUSED(then);
+        return QString();
+    }
     // A statement that takes (`take`) or gives up the locks named by its `names` bound values
     // for the session, across its transactions, alone: a transaction taking one of them in
     // transactionLockSql waits until the session gives it up. Empty where the transactions

@@ -771,6 +771,23 @@ public:
     QString readSnapshotSql() const override {
         return QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY");
     }
+    QString readAtOnceSql() const override { return readSnapshotSql(); }
+    // A sequence: a stamp taken is never given again, whichever transaction commits first,
+    // and taking one waits on nobody.
+    QStringList versionStampObjectsSql() const override {
+        return {QStringLiteral("CREATE SEQUENCE IF NOT EXISTS tb_sys_versionstamp AS bigint")};
+    }
+    QString versionStampPresentSql() const override {
+        return QStringLiteral("SELECT CASE WHEN to_regclass('tb_sys_versionstamp') IS NULL THEN 0 ELSE 1 END");
+    }
+    QString versionStampSql() const override { return QStringLiteral("nextval('tb_sys_versionstamp')"); }
+    QString versionStampTakeSql() const override { return QString(); }
+    QString versionStampAtLeastSql(const QString& atLeast) const override {
+        return QStringLiteral(
+                   "SELECT setval('tb_sys_versionstamp', GREATEST((SELECT last_value FROM tb_sys_versionstamp), "
+                   "COALESCE((%1), 0), 1))")
+            .arg(atLeast);
+    }
     void copyDatabase(Connection&, const QString&) const override {
         throw SvError(-2147217900, QStringLiteral("a server's database is not copied to a file"), name());
     }
@@ -815,6 +832,18 @@ public:
                                   : QStringLiteral("pg_advisory_xact_lock_shared")) +
                          kClaimKey;
         return QStringLiteral("SELECT ") + locks.join(QStringLiteral(", "));
+    }
+    // The tries nested in CASEs, so that none is tried past one refused; the rows' read is a
+    // subquery of the tries' row, kept from running unless every name was had.
+    QString triedLocksThenSql(int names, const QString& then) const override {
+        QString tried = QString::number(names);
+        for (int i = names - 1; i >= 0; --i)
+            tried = QStringLiteral("CASE WHEN pg_try_advisory_xact_lock%1 THEN %2 ELSE %3 END")
+                        .arg(kClaimKey, tried, QString::number(i));
+        return QStringLiteral(
+                   "WITH tried AS MATERIALIZED (SELECT %1 AS had) SELECT tried.had, CASE WHEN tried.had = %2 THEN "
+                   "(SELECT COUNT(*) FROM (%3) locked WHERE tried.had = %2) END FROM tried")
+            .arg(tried, QString::number(names), then);
     }
     bool claimsRows() const override { return true; }
     QString skipLockedRowsClause(const QString& of) const override {

@@ -1,11 +1,13 @@
 // SQLite's dialect and its bulk paths: statements prepared and stepped on the connection's
 // own handle, their values bound there.
 #include "core/Decimal.h"
+#include "core/SharedFiles.h"
 #include "core/SvError.h"
 #include "db/BoundRead.h"
 #include "db/CompanyUse.h"
 #include "db/Connection.h"
 #include "db/DialectParts.h"
+#include "db/FileAccess.h"
 #include "db/SqliteExact.h"
 #include "db/SqliteFunctions.h"
 #include "db/SqliteLog.h"
@@ -13,6 +15,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -22,6 +25,7 @@
 #include <QSqlQuery>
 #include <QUrl>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <charconv>
@@ -626,12 +630,8 @@ public:
     void shareWithReaders(Connection& conn) const override {
         sqlite3* h = sqliteHandle(conn.database());
         if (conn.TransactionLevel() > 0) return;
-        const sqlitelog::Place place = sqlitelog::placeOf(h);
-        // A file a program put in its log, opened over a network or in a folder other accounts
-        // write: back in its rollback journal where this opening finds it alone (else as it is
-        // until one does).
-        const bool back = place == sqlitelog::Place::Network || place == sqlitelog::Place::Shared;
-        if (!back && !sqlitelog::mayUse(h)) return;
+        // Anywhere else the company keeps its journal, from its opening (prepareConnection).
+        if (!sqlitelog::mayUse(h)) return;
         // At once: a connection writing the file in its rollback journal holds the change off.
         const struct WaitBack {
             sqlite3* h;
@@ -640,21 +640,54 @@ public:
         } wait{h, conn.lockWaitMs()};
         sqlitewriters::setBusyWait(h, 0);
         try {
-            if (!back) {
-                conn.Scalar(QStringLiteral("PRAGMA journal_mode = WAL"));
-            } else if (readsBesideWriter(conn)) {
-                conn.Scalar(QStringLiteral("PRAGMA journal_mode = TRUNCATE"));
-            }
+            conn.Scalar(QStringLiteral("PRAGMA journal_mode = WAL"));
         } catch (const SvError&) {
             // Kept as it is until a later opening finds it alone.
         }
     }
+    // A file of the database the layer refused, or a failure of the file itself, in Thai with
+    // what to do; none for a full disk (told as such) and for what is no failure of a file.
     QString refusedFileText(QSqlDatabase& db, const QString& nativeCode) const override {
-        // SQLITE_CANTOPEN and its extended codes.
-        return (nativeCode.toInt() & 0xff) == SQLITE_CANTOPEN ? sqlitelog::refusalText(sqliteHandle(db)) : QString();
+        bool ok = false;
+        const int code = nativeCode.toInt(&ok);
+        sqlite3* h = sqliteexact::handleOf(db);
+        if (!ok || !h) return QString();
+        const int primary = code & 0xff;
+        if (primary != SQLITE_CANTOPEN && primary != SQLITE_IOERR && primary != SQLITE_READONLY &&
+            primary != SQLITE_CORRUPT && primary != SQLITE_NOTADB)
+            return QString();
+        if (const QString refused = sqlitelog::refusalText(h, code); !refused.isEmpty()) return refused;
+        if (!fullDiskPlace(db, nativeCode).isEmpty()) return QString();
+        const char* named = sqlite3_db_filename(h, "main");
+        const QString file = named && *named ? QString::fromUtf8(named) : db.databaseName();
+        return fileFaultText(file, code);
     }
     // A read transaction would keep every writer of the file out until it ends.
     QString readSnapshotSql() const override { return QString(); }
+    // A deferred transaction: its first read fixes what every later one sees.
+    QString readAtOnceSql() const override { return QStringLiteral("BEGIN DEFERRED"); }
+    // A row of its own holds the last stamp taken; the writers take turns, so a transaction
+    // takes one stamp and every row it writes carries it.
+    QStringList versionStampObjectsSql() const override {
+        return {QStringLiteral("CREATE TABLE IF NOT EXISTS tb_sys_versionstamp (id INTEGER PRIMARY KEY, "
+                               "laststamp INTEGER NOT NULL)"),
+                QStringLiteral("INSERT OR IGNORE INTO tb_sys_versionstamp (id, laststamp) VALUES (1, 0)")};
+    }
+    QString versionStampPresentSql() const override {
+        return QStringLiteral(
+            "SELECT COUNT(*) FROM sqlite_master WHERE type = 'table' AND name = 'tb_sys_versionstamp'");
+    }
+    QString versionStampSql() const override {
+        return QStringLiteral("(SELECT laststamp FROM tb_sys_versionstamp WHERE id = 1)");
+    }
+    QString versionStampTakeSql() const override {
+        return QStringLiteral("UPDATE tb_sys_versionstamp SET laststamp = laststamp + 1 WHERE id = 1");
+    }
+    QString versionStampAtLeastSql(const QString& atLeast) const override {
+        return QStringLiteral(
+                   "UPDATE tb_sys_versionstamp SET laststamp = MAX(laststamp, COALESCE((%1), 0)) WHERE id = 1")
+            .arg(atLeast);
+    }
     // The file itself, copied by the system while one read of it holds off every writer (a
     // rollback journal's shared lock: no writer changes the file before it ends); where the
     // file alone is not the data (a write-ahead log) or a transaction is open, the engine's
@@ -891,21 +924,12 @@ public:
         // keyed work sees no change, and a run needs no setting of its own around each of its
         // transactions. A write-ahead log that a large run made long is cut back to 64 MiB once
         // it has been copied into the file.
+        keepJournalFromTheStart(conn);
         for (const QString& sql :
              {QStringLiteral("PRAGMA cache_size = -65536"), QStringLiteral("PRAGMA temp.cache_size = -65536"),
               QStringLiteral("PRAGMA threads = 4"), QStringLiteral("PRAGMA journal_size_limit = 67108864")})
             conn.Execute(sql);
-        sqlite3* h = sqliteHandle(db);
-        sqlitelog::foldWhenIdle(h);
-        // Where other accounts write beside the company, its rollback journal is emptied through
-        // the writer's own descriptor at each commit and stays, never removed by its name: a
-        // member may have taken that name away, or put another file under it, meanwhile.
-        const sqlitelog::Place place = sqlitelog::placeOf(h);
-        if ((place == sqlitelog::Place::Shared || place == sqlitelog::Place::Network) &&
-            conn.Scalar(QStringLiteral("PRAGMA journal_mode"))
-                    .toString()
-                    .compare(QLatin1String("delete"), Qt::CaseInsensitive) == 0)
-            conn.Scalar(QStringLiteral("PRAGMA journal_mode = TRUNCATE"));
+        sqlitelog::foldWhenIdle(sqliteHandle(db));
     }
     std::unique_ptr<BulkRead> bulkRead(QSqlDatabase& db, const QString& select,
                                        const QVector<BulkRead::Kind>& kinds) const override {
@@ -1028,7 +1052,10 @@ public:
         sqlite3* h = sqliteexact::handleOf(db);
         if (!ok || !h) return QString();
         const int system = sqlite3_system_errno(h);
-        if ((n & 0xff) != SQLITE_FULL && ((n & 0xff) != SQLITE_IOERR || (system != ENOSPC && system != EDQUOT)))
+        // A side of the company the layer could not make for want of room.
+        const bool noSide = (n & 0xff) == SQLITE_CANTOPEN && sqlitelog::sideWantedRoom(h);
+        if (!noSide && (n & 0xff) != SQLITE_FULL &&
+            ((n & 0xff) != SQLITE_IOERR || (system != ENOSPC && system != EDQUOT)))
             return QString();
         const char* named = sqlite3_db_filename(h, "main");
         const QString file = named && *named ? QString::fromUtf8(named) : db.databaseName();
@@ -1037,7 +1064,111 @@ public:
         return DbDiskFull::folderOf(file);
     }
 
+    QString openFailureText(const QString&) const override {
+        return QStringLiteral(
+            "เปิดแฟ้มข้อมูลบริษัทไม่ได้ โปรดตรวจสอบว่าแฟ้มและโฟลเดอร์ของบริษัทยังอยู่ "
+            "และผู้ใช้นี้มีสิทธิ์อ่านและเขียนแฟ้มนั้น แล้วลองใหม่อีกครั้ง..");
+    }
+
 private:
+    // Where other accounts may write beside the company (a folder the office shares, a
+    // network's file system), its rollback journal is kept in TRUNCATE mode from before its
+    // first read, emptied through the writer's own descriptor at each commit and never removed
+    // by its name: a member may have taken that name away, or put another file under it,
+    // meanwhile. The first read is taken alone: a journal a writer killed inside its
+    // transaction left is then rolled back and emptied through the journal's descriptor (the
+    // mode set after it would have it removed by its name), and a log a program of an earlier
+    // release left is folded back into the file from the log itself, its index never opened.
+    // Where another program holds the company in its log there, the opening is refused in Thai.
+    static constexpr int kTakenBackWaitMs = 2000;
+    void keepJournalFromTheStart(Connection& conn) const {
+        sqlite3* h = sqliteHandle(conn.database());
+        const sqlitelog::Place place = sqlitelog::placeOf(h);
+        if (place != sqlitelog::Place::Shared && place != sqlitelog::Place::Network) return;
+        // A company in its log is taken back from it only where no other program holds it:
+        // waiting longer than a moment for that would not help.
+        const QString held = sqlitelog::heldInLogText(h);
+        const struct WaitBack {
+            sqlite3* h;
+            int ms;
+            ~WaitBack() { sqlitewriters::setBusyWait(h, ms); }
+        } wait{h, conn.lockWaitMs()};
+        if (!held.isEmpty()) sqlitewriters::setBusyWait(h, std::min(conn.lockWaitMs(), kTakenBackWaitMs));
+        conn.Execute(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE"));
+        QString mode;
+        try {
+            mode = conn.Scalar(QStringLiteral("PRAGMA journal_mode = TRUNCATE")).toString();
+        } catch (const DbLockTimeout&) {
+            conn.Execute(QStringLiteral("PRAGMA locking_mode = NORMAL"));
+            if (!held.isEmpty()) throw SvError(Connection::kErrorNumber, held, name());
+            throw;
+        } catch (const SvError&) {
+            conn.Execute(QStringLiteral("PRAGMA locking_mode = NORMAL"));
+            throw;
+        }
+        // The locks of the first read given up by the next one.
+        conn.Execute(QStringLiteral("PRAGMA locking_mode = NORMAL"));
+        conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master"));
+        if (mode.compare(QLatin1String("truncate"), Qt::CaseInsensitive) != 0)
+            throw SvError(Connection::kErrorNumber, held.isEmpty() ? fileFaultText(mainFile(conn), SQLITE_IOERR) : held,
+                          name());
+    }
+    // A failure of the company file or of the files beside it, in Thai.
+    static QString fileFaultText(const QString& file, int code) {
+        const QString shown = QDir::toNativeSeparators(file);
+        const QString folder = QDir::toNativeSeparators(QFileInfo(file).absolutePath());
+        const QString account = accountNameOf(::geteuid());
+        switch (code & 0xff) {
+            case SQLITE_CORRUPT:
+            case SQLITE_NOTADB:
+                return QStringLiteral(
+                           "แฟ้มข้อมูลบริษัท %1 เสียหาย (ตรวจความสมบูรณ์ของแฟ้มแล้วไม่ผ่าน) งานนี้จึงยังไม่ได้ทำ\n"
+                           "โปรดให้ทุกเครื่องหยุดใช้บริษัทนี้ แล้วให้ผู้ดูแลระบบนำข้อมูลสำรองล่าสุดกลับ "
+                           "(นำข้อมูลสำรองกลับ) ก่อนใช้งานต่อ..")
+                    .arg(shown);
+            case SQLITE_CANTOPEN:
+                return QStringLiteral(
+                           "เปิดแฟ้มประกอบของแฟ้มบริษัท %1 (แฟ้มที่อยู่ข้างกันซึ่งชื่อต่อท้ายด้วย -journal, -wal หรือ -shm) "
+                           "ไม่ได้ งานนี้จึงยังไม่ได้ทำ ข้อมูลที่บันทึกไว้แล้วยังคงเดิม\n"
+                           "โปรดลองใหม่อีกครั้ง หากยังเป็นอยู่ โปรดให้ผู้ดูแลระบบตรวจสอบโฟลเดอร์ %2 "
+                           "ว่าผู้ใช้ %3 เขียนได้..")
+                    .arg(shown, folder, account);
+            case SQLITE_READONLY:
+                break;
+            default:
+                return QStringLiteral(
+                           "อ่านหรือเขียนแฟ้มข้อมูลบริษัท %1 ไม่ได้ (ดิสก์หรือระบบแฟ้มขัดข้อง) งานนี้จึงยังไม่ได้ทำ "
+                           "ข้อมูลที่บันทึกไว้แล้วยังคงเดิม\nโปรดลองใหม่อีกครั้ง หากยังเป็นอยู่ โปรดให้ผู้ดูแลระบบตรวจสอบดิสก์..")
+                    .arg(shown);
+        }
+        switch (code) {
+            case SQLITE_READONLY_ROLLBACK:
+                return QStringLiteral(
+                           "แฟ้มบริษัท %1 มีงานที่ค้างอยู่ซึ่งต้องย้อนกลับก่อน แต่ผู้ใช้ %2 เขียนแฟ้มบริษัทไม่ได้ "
+                           "จึงยังอ่านข้อมูลไม่ได้\nโปรดให้ผู้ใช้ที่เขียนแฟ้มบริษัทได้เปิดบริษัทนี้หนึ่งครั้ง แล้วลองใหม่อีกครั้ง..")
+                    .arg(shown, account);
+            case SQLITE_READONLY_DBMOVED:
+                return QStringLiteral(
+                           "แฟ้มบริษัท %1 ถูกย้าย เปลี่ยนชื่อ หรือลบไป ระหว่างที่โปรแกรมเปิดบริษัทนี้อยู่ "
+                           "จึงบันทึกข้อมูลไม่ได้ ข้อมูลยังไม่ได้บันทึก\nโปรดออกจากโปรแกรมแล้วเข้าใหม่อีกครั้ง..")
+                    .arg(shown);
+            case SQLITE_READONLY_DIRECTORY:
+                return QStringLiteral(
+                           "ผู้ใช้ %1 เขียนโฟลเดอร์ %2 ของบริษัทไม่ได้ จึงทำแฟ้มประกอบข้างแฟ้มบริษัทไม่ได้ "
+                           "ข้อมูลยังไม่ได้บันทึก\nโปรดให้ผู้ดูแลระบบให้สิทธิ์เขียนโฟลเดอร์นั้นแก่ผู้ใช้ %1 แล้วลองใหม่อีกครั้ง..")
+                    .arg(account, folder);
+            default:
+                break;
+        }
+        // Opened to be read alone: this account may not write the file, or could not when the
+        // company was opened (the file is then read alone until the next log-in).
+        const QString refused = fileAccessRefusal(file, true);
+        if (!refused.isEmpty()) return QStringLiteral("บริษัทนี้เปิดได้เพื่ออ่านอย่างเดียว ข้อมูลยังไม่ได้บันทึก\n") + refused;
+        return QStringLiteral(
+                   "บริษัท %1 ถูกเปิดไว้เพื่ออ่านอย่างเดียว เพราะเมื่อเข้าใช้ผู้ใช้ %2 เขียนแฟ้มบริษัทหรือแฟ้มประกอบไม่ได้ "
+                   "ข้อมูลยังไม่ได้บันทึก\nตอนนี้ผู้ใช้ %2 เขียนแฟ้มบริษัทได้แล้ว โปรดออกจากโปรแกรมแล้วเข้าใหม่อีกครั้ง..")
+            .arg(shown, account);
+    }
     // Whether the folder's disk has a few pages' room left for this account.
     static bool hasRoom(const QString& folder) {
         struct statvfs fs {};

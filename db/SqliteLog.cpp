@@ -2,8 +2,9 @@
 
 #include "core/SharedFiles.h"
 
+#include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
+#include <QFile>
 
 #include <algorithm>
 #include <cerrno>
@@ -18,9 +19,11 @@
 #include <mutex>
 #include <optional>
 #include <pwd.h>
+#include <set>
 #include <sqlite3.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
+#include <sys/xattr.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -30,8 +33,16 @@ namespace sqlitelog {
 namespace {
 
 // The log index's lock of its one writer, as SQLite's file format fixes it: the first of the
-// locks that follow the index's header in its "-shm" (120 = (22 + 8) * 4).
+// locks that follow the index's header in its "-shm" (120 = (22 + 8) * 4). SQLite numbers the
+// locks from there: the writer's first, the readers' from the fourth.
 constexpr off_t kWriteLockByte = 120;
+constexpr int kWriterLock = 0;
+constexpr int kFirstReaderLock = 3;
+// How often a writer of the log looks again at where the company lies, and a reader at who
+// may write its index: a change of the place is met by the writes a moment after it at the
+// latest, and many small writes of a run pay for one look.
+constexpr std::chrono::milliseconds kWriterLooks{50};
+constexpr std::chrono::milliseconds kReaderLooks{250};
 
 sqlite3_vfs* g_system = nullptr;  // the system's layer, under ours
 sqlite3_vfs g_layer{};
@@ -41,340 +52,58 @@ bool g_guarded = false;  // SQLite's opens of the files beside a database are ch
 struct LayerFile {
     sqlite3_file base;  // its methods: kMethods once the system's file is open
     sqlite3_file* system;
-    char* path;  // a main database's name (sqlite3_malloc); else null
-    int index;   // SQLite's descriptor of the index it maps; -1: none
+    char* path;              // a main database's name (sqlite3_malloc); else null
+    int fd;                  // the system's descriptor of a main database; -1 where it is not known
+    int index;               // SQLite's descriptor of the index it maps; -1: none
+    qint64 indexLookedAtMs;  // when a reader last looked at who may write the index
+    qint64 placeLookedAtMs;  // when a writer last found the place the log's
 };
 constexpr int kLayerSize = int((sizeof(LayerFile) + 7) / 8 * 8);
 
 LayerFile* layerOf(sqlite3_file* f) { return reinterpret_cast<LayerFile*>(f); }
 sqlite3_file* systemOf(sqlite3_file* f) { return layerOf(f)->system; }
 
-// ---- The files SQLite opens by their names beside a database -----------------------------
-// The log ("-wal"), its index ("-shm") and the rollback journal ("-journal") are opened by
-// SQLite itself, by their names, in the database's folder, which other accounts may write.
-// The system's open is SQLite's through this layer, and what it opens is judged on the opened
-// file, never by a name or a count that another account can change between two calls:
-//  - a side that is not there is made here exclusively (O_EXCL), so that it is this process's
-//    own new file whatever name stood there a moment before;
-//  - one that stands there already is opened without following a link and without waiting
-//    (a FIFO would hold the open for ever), and used only when the opened file is what a side
-//    of this company may be: a plain file of one name on the company's file system, with the
-//    company's rights, made by the company's owner or of its group, and holding nothing or what
-//    a side of its kind holds (never a database: another company's file linked there);
-//  - an account that may only read the company never makes a side, so it leaves nothing behind
-//    that its owner could not write; one that may write it never goes on with a side it can
-//    only read (every save would be refused in English), and is told whose it is.
-// Whatever is refused is closed at once and why is kept for the connection's failure
-// (refusalText). The index's descriptor SQLite opens is known to the process while SQLite keeps
-// it open, for the writer's look (a second descriptor of it, closed, would give up every lock
-// the process holds on the index).
-
-using OpenCall = int (*)(const char*, int, int);
-using CloseCall = int (*)(int);
-OpenCall g_open = nullptr;
-CloseCall g_close = nullptr;
-
-enum class Side { None, Log, Index, Journal };
-struct SideName {
-    const char* tail;
-    Side side;
-};
-const SideName kSides[] = {{"-wal", Side::Log}, {"-shm", Side::Index}, {"-journal", Side::Journal}};
-
-bool endsWith(const char* path, std::size_t length, const char* tail) {
-    const std::size_t n = std::strlen(tail);
-    return length > n && std::memcmp(path + length - n, tail, n) == 0;
+qint64 nowMs() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
-// What a side is refused for.
-enum class Refused {
-    None,
-    Link,        // a symbolic link stands there
-    NotAFile,    // a folder, a FIFO, a device
-    SecondName,  // the opened file has another name: another folder's file
-    Foreign,     // a file of other rights, another owner or group, or another file system
-    NotASide,    // a database, or what no side of its kind holds
-    Unwritable,  // this account may write the company but not this side
-    Gone,        // its name was taken away right after the open: opened again
+// ---- Where a company keeps its changes ----------------------------------------------------
+// The one rule (placeOf, and every look of the layer below): the log only where no account but
+// this one can make, cut or replace a name beside the company, nor write the company or what
+// SQLite keeps beside it. Judged on the file as it is now: its folder and the company file's
+// owner, rights, names and ACL, and the members of their groups as the system lists them now.
+
+// Why another account may reach the company, or its changes kept beside it.
+enum class Reach {
+    None,             // only this account: the log may be kept
+    Network,          // a network's file system: its index is not shared by the machines' programs
+    Unknown,          // the folder or the file could not be looked at
+    FolderNotMine,    // the folder is another account's
+    CompanyNotMine,   // the company file is another account's
+    CompanyNames,     // the company file has another name (a hard link) elsewhere
+    FolderWritable,   // another account may write the folder (its group's or everyone's rights)
+    FolderAcl,        // the folder's ACL lets another account write it (or what is made in it)
+    CompanyWritable,  // another account who may pass the folder may write the company file
+    CompanyAcl,       // the company file's ACL lets another account write it
 };
-struct Refusal {
-    Refused why = Refused::None;
-    uid_t owner = 0;
+struct Reached {
+    Reach why = Reach::None;
+    uid_t owner = 0;  // the folder's or the company's owner, for the message
+    gid_t group = 0;  // the group whose members reach it
 };
 
-// The company file as SQLite opened it, by its path: what its sides are judged against.
-struct Company {
-    dev_t device = 0;
-    uid_t owner = 0;
-    gid_t group = 0;
-    mode_t mode = 0;
-    bool writable = false;  // this account may write it
-};
-
-std::mutex& sidesGuard() {
-    static auto* g = new std::mutex;  // used while the process ends
-    return *g;
-}
-// The sides refused, by their paths, until one of that name is opened.
-std::map<QByteArray, Refusal>& refusedSides() {
-    static auto* all = new std::map<QByteArray, Refusal>;
-    return *all;
-}
-// SQLite's descriptors of the indexes open in the process, by the indexes' paths.
-std::map<QByteArray, int>& openIndexes() {
-    static auto* all = new std::map<QByteArray, int>;
-    return *all;
-}
-// The company files opened in the process, by their paths (a handful: kept).
-std::map<QByteArray, Company>& companies() {
-    static auto* all = new std::map<QByteArray, Company>;
-    return *all;
-}
-// Set while the layer opens a main database: the open that follows is the company file's.
-thread_local bool t_openingCompany = false;
-
-// Whether the first bytes of an existing side are what a side of its kind holds: nothing yet,
-// the header of a rollback journal or a log, or a log index's version; never a database's.
-bool holdsASide(int fd, Side side, off_t size) {
-    if (size == 0) return true;
-    unsigned char head[16] = {};
-    ssize_t n = -1;
-    do n = ::pread(fd, head, sizeof head, 0);
-    while (n < 0 && errno == EINTR);
-    if (n <= 0) return false;
-    if (n >= 16 && std::memcmp(head, "SQLite format 3", 16) == 0) return false;
-    const bool zero = std::all_of(head, head + n, [](unsigned char c) { return c == 0; });
-    switch (side) {
-        case Side::Journal: {
-            static const unsigned char kMagic[8] = {0xd9, 0xd5, 0x05, 0xf9, 0x20, 0xa1, 0x63, 0xd7};
-            return zero || (n >= 8 && std::memcmp(head, kMagic, 8) == 0);
-        }
-        case Side::Log: {
-            const std::uint32_t magic = (std::uint32_t(head[0]) << 24) | (std::uint32_t(head[1]) << 16) |
-                                        (std::uint32_t(head[2]) << 8) | std::uint32_t(head[3]);
-            return zero || (n >= 4 && (magic == 0x377f0682 || magic == 0x377f0683));
-        }
-        case Side::Index: {
-            // The index's version, in the machine's own order (3007000).
-            std::uint32_t version = 0;
-            if (n >= 4) std::memcpy(&version, head, 4);
-            return zero || version == 3007000;
-        }
-        case Side::None:
-            break;
-    }
-    return false;
-}
-
-// Whether the opened side is one the company's side may be (see above); `made` when this
-// process made it just now.
-Refused judge(int fd, Side side, const Company* company, bool made) {
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) return Refused::NotAFile;
-    if (!S_ISREG(st.st_mode)) return Refused::NotAFile;
-    if (st.st_nlink == 0) return Refused::Gone;
-    if (st.st_nlink != 1) return Refused::SecondName;
-    if (made) return Refused::None;
-    // A side the account that writes the company cannot write: every save would be refused.
-    if (company && company->writable &&
-        ::faccessat(AT_FDCWD, ("/proc/self/fd/" + QByteArray::number(fd)).constData(), W_OK, AT_EACCESS) != 0)
-        return Refused::Unwritable;
-    if (company) {
-        const bool byTheCompanys = st.st_uid == company->owner || st.st_uid == ::geteuid() ||
-                                   (st.st_gid == company->group && (company->mode & S_IWGRP));
-        // At least the rights the company gives (a private file of the owner's gives its group none).
-        if (st.st_dev != company->device || (company->mode & 0666 & ~st.st_mode) != 0 || !byTheCompanys)
-            return Refused::Foreign;
-    }
-    return holdsASide(fd, side, st.st_size) ? Refused::None : Refused::NotASide;
-}
-
-// The owner of what stands at the name, for the message alone.
-uid_t ownerAt(const char* path) {
-    struct stat st {};
-    return ::lstat(path, &st) == 0 ? st.st_uid : ::geteuid();
-}
-
-int openCompany(const char* path, int flags, int mode) {
-    const int fd = g_open(path, flags, mode);
-    struct stat st {};
-    // A transient file (a sort's, made exclusively and removed at once) is no company.
-    if (fd < 0 || (flags & O_EXCL) || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return fd;
-    Company c;
-    c.device = st.st_dev;
-    c.owner = st.st_uid;
-    c.group = st.st_gid;
-    c.mode = st.st_mode;
-    // This account may write it, whether or not this opening asked to.
-    c.writable = (flags & O_ACCMODE) != O_RDONLY ||
-                 ::faccessat(AT_FDCWD, ("/proc/self/fd/" + QByteArray::number(fd)).constData(), W_OK, AT_EACCESS) == 0;
-    const std::lock_guard<std::mutex> hold(sidesGuard());
-    companies()[QByteArray(path)] = c;
-    return fd;
-}
-
-int guardedOpen(const char* path, int flags, int mode) {
-    const std::size_t length = path ? std::strlen(path) : 0;
-    const SideName* side = nullptr;
-    for (const SideName& s : kSides)
-        if (endsWith(path, length, s.tail)) side = &s;
-    if (!side) return t_openingCompany ? openCompany(path, flags, mode) : g_open(path, flags, mode);
-
-    const QByteArray name(path);
-    const QByteArray companyName = name.left(name.size() - qsizetype(std::strlen(side->tail)));
-    std::optional<Company> company;
-    {
-        const std::lock_guard<std::mutex> hold(sidesGuard());
-        const auto it = companies().find(companyName);
-        if (it != companies().end()) company = it->second;
-    }
-    const bool toWrite = (flags & O_ACCMODE) != O_RDONLY;
-    // Never through a link, never waiting on what the name stands for.
-    const int base = (flags & ~(O_CREAT | O_EXCL | O_TRUNC)) | O_NOFOLLOW | O_NONBLOCK;
-    // A reader of a company it may not write makes nothing beside it.
-    const bool make = (flags & O_CREAT) && !(company && !company->writable);
-    int fd = -1;
-    Refusal refusal;
-    for (int attempt = 0; attempt < 8; ++attempt) {
-        int error = 0;
-        bool made = false;
-        fd = -1;
-        if (make) {
-            fd = g_open(path, base | O_CREAT | O_EXCL, mode);
-            made = fd >= 0;
-            if (fd < 0 && errno != EEXIST) error = errno;
-        }
-        if (fd < 0 && error == 0) {
-            fd = g_open(path, base, mode);
-            error = fd < 0 ? errno : 0;
-            // Removed between the two: made here after all.
-            if (fd < 0 && make && error == ENOENT) continue;
-        }
-        refusal = Refusal{};
-        if (fd < 0) {
-            if (error == ELOOP) {
-                refusal.why = Refused::Link;
-            } else if (error == EISDIR || error == ENXIO) {
-                refusal.why = Refused::NotAFile;
-            } else if ((error == EACCES || error == EPERM) && toWrite && company && company->writable) {
-                refusal = Refusal{Refused::Unwritable, ownerAt(path)};
-            } else {
-                const std::lock_guard<std::mutex> hold(sidesGuard());
-                // A side this account may write the company beside, refused to be written: never
-                // opened to be read alone after it either (SQLite tries that next).
-                const auto it = refusedSides().find(name);
-                if (it != refusedSides().end() && it->second.why == Refused::Unwritable) return errno = EPERM, -1;
-                errno = error;
-                return -1;
-            }
-            break;
-        }
-        refusal.why = judge(fd, side->side, company ? &*company : nullptr, made);
-        if (refusal.why == Refused::Gone) {
-            g_close(fd);
-            fd = -1;
-            continue;
-        }
-        if (refusal.why == Refused::None && !toWrite && company && company->writable) {
-            // Read alone where the company is written: another account's side this one may not write.
-            const std::lock_guard<std::mutex> hold(sidesGuard());
-            const auto it = refusedSides().find(name);
-            if (it != refusedSides().end() && it->second.why == Refused::Unwritable) refusal = it->second;
-        }
-        if (refusal.why != Refused::None) {
-            struct stat st {};
-            refusal.owner = ::fstat(fd, &st) == 0 ? st.st_uid : ::geteuid();
-        }
-        break;
-    }
-    if (fd < 0 && refusal.why == Refused::None) refusal.why = Refused::Gone;  // taken away again and again
-    if (refusal.why == Refused::None) {
-        // SQLite's own waits on the file are its locks', never the open's.
-        const int status = ::fcntl(fd, F_GETFL);
-        if (status >= 0) ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
-        const std::lock_guard<std::mutex> hold(sidesGuard());
-        refusedSides().erase(name);
-        if (side->side == Side::Index) openIndexes()[name] = fd;
-        return fd;
-    }
-    {
-        const std::lock_guard<std::mutex> hold(sidesGuard());
-        refusedSides()[name] = refusal;
-    }
-    if (fd >= 0) g_close(fd);
-    // Not EACCES: SQLite reads that of a journal it makes as a folder it may not write.
-    errno = refusal.why == Refused::Link ? ELOOP : EPERM;
-    return -1;
-}
-
-// Why a side was refused, in Thai, naming it (and whose it is where that is the matter).
-QString refusedText(const QByteArray& side, const Refusal& r) {
-    const QString shown = QDir::toNativeSeparators(QFile::decodeName(side));
-    switch (r.why) {
-        case Refused::None:
-            return QString();
-        case Refused::Gone:
-            return sharedFaultText(QFile::decodeName(side), SharedFault::Swapped);
-        case Refused::Link:
-            return sharedFaultText(QFile::decodeName(side), SharedFault::Link);
-        case Refused::NotAFile:
-            return QStringLiteral(
-                       "%1 ที่อยู่ข้างแฟ้มบริษัทไม่ใช่แฟ้มธรรมดา (เป็นโฟลเดอร์หรือแฟ้มพิเศษที่ผู้อื่นวางไว้) "
-                       "โปรแกรมจึงไม่เปิดบริษัทนี้\nโปรดให้ผู้ดูแลระบบลบ %1 ออกแล้วลองใหม่อีกครั้ง..")
-                .arg(shown);
-        case Refused::SecondName:
-            return sharedFaultText(QFile::decodeName(side), SharedFault::SecondName);
-        case Refused::Foreign:
-        case Refused::NotASide:
-            return QStringLiteral(
-                       "แฟ้ม %1 ของผู้ใช้ %2 ที่อยู่ข้างแฟ้มบริษัทไม่ใช่แฟ้มประกอบของบริษัทนี้ "
-                       "(สิทธิ์หรือเนื้อแฟ้มไม่ตรงกับแฟ้มบริษัท) โปรแกรมจึงไม่เขียนแฟ้มนั้นและไม่บันทึกข้อมูล\n"
-                       "โปรดให้ผู้ดูแลระบบตรวจสอบและลบ %1 ออกแล้วลองใหม่อีกครั้ง..")
-                .arg(shown, accountNameOf(r.owner));
-        case Refused::Unwritable:
-            return QStringLiteral(
-                       "แฟ้ม %1 ที่อยู่ข้างแฟ้มบริษัทเป็นของผู้ใช้ %2 ซึ่งผู้ใช้ %3 เขียนไม่ได้ จึงบันทึกข้อมูลบริษัทนี้ไม่ได้\n"
-                       "โปรดปิดโปรแกรมทุกเครื่องที่เปิดบริษัทนี้อยู่ แล้วให้ผู้ใช้ %2 หรือผู้ดูแลระบบลบ %1 ออก "
-                       "หรือให้สิทธิ์เขียนแก่กลุ่มของบริษัท แล้วลองใหม่อีกครั้ง..")
-                .arg(shown, accountNameOf(r.owner), accountNameOf(::geteuid()));
-    }
-    return QString();
-}
-
-int guardedClose(int fd) {
-    {
-        const std::lock_guard<std::mutex> hold(sidesGuard());
-        for (auto it = openIndexes().begin(); it != openIndexes().end(); ++it)
-            if (it->second == fd) {
-                openIndexes().erase(it);
-                break;
-            }
-    }
-    return g_close(fd);
-}
-
-// SQLite's descriptor of the database's index; -1 where it has none open.
-int indexOf(const char* database) {
-    const std::lock_guard<std::mutex> hold(sidesGuard());
-    const auto it = openIndexes().find(QByteArray(database) + "-shm");
-    return it == openIndexes().end() ? -1 : it->second;
-}
-
-// The index's descriptor let go of, once the system has unmapped it.
-void indexUnmapped(LayerFile* f) { f->index = -1; }
-
-void forget(LayerFile* f) {
-    indexUnmapped(f);
-    sqlite3_free(f->path);
-    f->path = nullptr;
+// The folder a file of SQLite's lies in (its names are whole paths).
+QByteArray folderOf(const QByteArray& file) {
+    const qsizetype slash = file.lastIndexOf('/');
+    return slash <= 0 ? QByteArray(slash == 0 ? "/" : ".") : file.left(slash);
 }
 
 // Whether the folder's file system is one of a disk (or the memory) of this machine, where
 // every connection of the file maps the same index.
-bool localFileSystem(const char* file) {
+bool localFileSystem(const QByteArray& folder) {
     struct statfs fs {};
-    if (::statfs(QFile::encodeName(QFileInfo(QFile::decodeName(file)).absolutePath()).constData(), &fs) != 0)
-        return false;
+    if (::statfs(folder.constData(), &fs) != 0) return false;
     switch (static_cast<unsigned long>(fs.f_type)) {
         case EXT4_SUPER_MAGIC:  // ext2, ext3 and ext4 alike
         case XFS_SUPER_MAGIC:
@@ -392,14 +121,40 @@ bool localFileSystem(const char* file) {
     }
 }
 
+// Whether the system's lists of accounts and groups changed since the last look (a group that
+// gained a member, an account made): what was learnt of the groups is then learnt again.
+bool accountListsChanged() {
+    static std::pair<timespec, ino_t> seen[2]{};
+    bool changed = false;
+    int n = 0;
+    for (const char* list : {"/etc/group", "/etc/passwd"}) {
+        struct stat st {};
+        const std::pair<timespec, ino_t> now =
+            ::stat(list, &st) == 0 ? std::pair{st.st_mtim, st.st_ino} : std::pair<timespec, ino_t>{};
+        auto& was = seen[n++];
+        if (now.second != was.second || now.first.tv_sec != was.first.tv_sec || now.first.tv_nsec != was.first.tv_nsec)
+            changed = true;
+        was = now;
+    }
+    return changed;
+}
+
 // Whether the group has an account other than this one (a member, or one whose own group it
-// is): an account's own group, as the system makes one for each account, has none. Looked up
-// again after a minute.
+// is): an account's own group, as the system makes one for each account, has none. Learnt
+// again a second after the system's lists change, and after a minute in any case (accounts
+// kept elsewhere than in those lists).
 bool othersInGroup(gid_t gid) {
     static std::mutex guard;
     static std::map<gid_t, std::pair<bool, std::chrono::steady_clock::time_point>> known;
+    static std::chrono::steady_clock::time_point listsLooked{};
     const std::lock_guard<std::mutex> hold(guard);
     const auto now = std::chrono::steady_clock::now();
+    // The lists looked at a second apart at most: where accounts come and go all day, what was
+    // learnt is learnt again once a second, not at every look.
+    if (now - listsLooked >= std::chrono::seconds(1)) {
+        listsLooked = now;
+        if (accountListsChanged()) known.clear();
+    }
     const auto it = known.find(gid);
     if (it != known.end() && now - it->second.second < std::chrono::minutes(1)) return it->second.first;
     const uid_t me = ::geteuid();
@@ -437,38 +192,708 @@ bool othersInGroup(gid_t gid) {
     return others;
 }
 
-// Whether no account but this one may make, cut or replace what lies beside the company: the
-// folder is this account's and no other may write it, and the company file, whose rights its
-// sides take, is this account's and no other who may pass the folder may write it (a group
-// counts where it has another account).
-bool onlyThisAccountWrites(const char* file) {
-    struct stat folder {};
-    struct stat company {};
-    const QByteArray dir = QFile::encodeName(QFileInfo(QFile::decodeName(file)).absolutePath());
-    if (::stat(dir.constData(), &folder) != 0) return false;
-    {
-        const std::lock_guard<std::mutex> hold(sidesGuard());
-        const auto it = companies().find(QByteArray(file));
-        if (it != companies().end()) {
-            company.st_uid = it->second.owner;
-            company.st_gid = it->second.group;
-            company.st_mode = it->second.mode;
-        } else if (::stat(file, &company) != 0) {
-            return false;
-        }
-    }
+// Whether an ACL, in the system's own form of it (a version, then entries of a tag, rights and
+// an id), lets an account other than this one write: a named account, or a named group with
+// another account in it, given the right to write. None stored reads as none.
+bool aclLetsOthersWrite(const char* bytes, ssize_t size) {
+    constexpr std::uint16_t kNamedUser = 0x02, kNamedGroup = 0x08, kWrite = 0x02;
     const uid_t me = ::geteuid();
-    if (folder.st_uid != me || company.st_uid != me || (folder.st_mode & S_IWOTH)) return false;
-    if ((folder.st_mode & S_IWGRP) && othersInGroup(folder.st_gid)) return false;
-    const bool group = (folder.st_mode & S_IXGRP) && (company.st_mode & S_IWGRP) &&
-                       (othersInGroup(company.st_gid) || othersInGroup(folder.st_gid));
-    const bool others = (folder.st_mode & S_IXOTH) && (company.st_mode & S_IWOTH);
-    return !group && !others;
+    for (ssize_t at = 4; at + 8 <= size; at += 8) {
+        std::uint16_t tag = 0, rights = 0;
+        std::uint32_t id = 0;
+        std::memcpy(&tag, bytes + at, 2);
+        std::memcpy(&rights, bytes + at + 2, 2);
+        std::memcpy(&id, bytes + at + 4, 4);
+        if (!(rights & kWrite)) continue;
+        if ((tag == kNamedUser && id != me) || (tag == kNamedGroup && othersInGroup(gid_t(id)))) return true;
+    }
+    return false;
+}
+bool aclLetsOthersWrite(int fd, const char* path, const char* attribute) {
+    char bytes[1024];
+    const ssize_t n =
+        fd >= 0 ? ::fgetxattr(fd, attribute, bytes, sizeof bytes) : ::getxattr(path, attribute, bytes, sizeof bytes);
+    if (n < 0) return errno == ERANGE;  // an ACL past any an office sets: taken as others'
+    return aclLetsOthersWrite(bytes, n);
 }
 
-// ---- The file methods: the system's --------------------------------------------------------
-// The index is mapped as the system maps it: only this account's programs may write it where
-// the company keeps its log (placeOf), so a cut of it is never another account's to make.
+// Whether another account may write the opened file itself: its owner's not this account, or
+// its group's rights with another account in the group, or everyone's, or its ACL's.
+bool othersMayWrite(int fd, const struct stat& st) {
+    return st.st_uid != ::geteuid() || (st.st_mode & S_IWOTH) || ((st.st_mode & S_IWGRP) && othersInGroup(st.st_gid)) ||
+           aclLetsOthersWrite(fd, nullptr, "system.posix_acl_access");
+}
+
+// The rule, judged now: the company file `file` (SQLite's descriptor of it, where known, for the
+// file itself) and its folder.
+Reached reachOf(const QByteArray& file, int fd) {
+    const QByteArray folder = folderOf(file);
+    if (!localFileSystem(folder)) return {Reach::Network};
+    struct stat dir {};
+    struct stat company {};
+    if (::stat(folder.constData(), &dir) != 0 ||
+        (fd >= 0 ? ::fstat(fd, &company) : ::stat(file.constData(), &company)) != 0)
+        return {Reach::Unknown};
+    const uid_t me = ::geteuid();
+    if (dir.st_uid != me) return {Reach::FolderNotMine, dir.st_uid};
+    if (company.st_uid != me) return {Reach::CompanyNotMine, company.st_uid};
+    if (company.st_nlink != 1) return {Reach::CompanyNames};
+    if (dir.st_mode & S_IWOTH) return {Reach::FolderWritable};
+    if ((dir.st_mode & S_IWGRP) && othersInGroup(dir.st_gid)) return {Reach::FolderWritable, 0, dir.st_gid};
+    // A default ACL gives what is made in the folder (the log, its index) to those it names.
+    if (aclLetsOthersWrite(-1, folder.constData(), "system.posix_acl_access") ||
+        aclLetsOthersWrite(-1, folder.constData(), "system.posix_acl_default"))
+        return {Reach::FolderAcl};
+    // Those who may pass the folder to the company file, and write it.
+    const bool passGroup = dir.st_mode & S_IXGRP, passAll = dir.st_mode & S_IXOTH;
+    if ((company.st_mode & S_IWGRP) && (passGroup || passAll) &&
+        (othersInGroup(company.st_gid) || (passGroup && othersInGroup(dir.st_gid))))
+        return {Reach::CompanyWritable, 0, othersInGroup(company.st_gid) ? company.st_gid : dir.st_gid};
+    if ((company.st_mode & S_IWOTH) && (passGroup || passAll)) return {Reach::CompanyWritable};
+    if (aclLetsOthersWrite(fd, file.constData(), "system.posix_acl_access")) return {Reach::CompanyAcl};
+    return {};
+}
+
+bool keptHere(const QByteArray& file, int fd = -1) { return reachOf(file, fd).why == Reach::None; }
+
+// Why, in Thai, for the messages below.
+QString reachText(const QByteArray& file, const Reached& r) {
+    const QString folder = QDir::toNativeSeparators(QFile::decodeName(folderOf(file)));
+    const QString group = groupNameOf(r.group);
+    switch (r.why) {
+        case Reach::None:
+            return QString();
+        case Reach::Network:
+            return QStringLiteral("โฟลเดอร์ %1 อยู่บนระบบแฟ้มของเครือข่าย").arg(folder);
+        case Reach::Unknown:
+            return QStringLiteral("ตรวจสอบสิทธิ์ของโฟลเดอร์ %1 ไม่ได้").arg(folder);
+        case Reach::FolderNotMine:
+            return QStringLiteral("โฟลเดอร์ %1 เป็นของผู้ใช้ %2").arg(folder, accountNameOf(r.owner));
+        case Reach::CompanyNotMine:
+            return QStringLiteral("แฟ้มบริษัทเป็นของผู้ใช้ %1").arg(accountNameOf(r.owner));
+        case Reach::CompanyNames:
+            return QStringLiteral("แฟ้มบริษัทมีชื่ออื่นอีก (hard link)");
+        case Reach::FolderWritable:
+            return r.group ? QStringLiteral("ผู้ใช้อื่นในกลุ่ม %1 เขียนโฟลเดอร์ %2 ได้").arg(group, folder)
+                           : QStringLiteral("ผู้ใช้ทุกคนเขียนโฟลเดอร์ %1 ได้").arg(folder);
+        case Reach::FolderAcl:
+            return QStringLiteral("ACL ของโฟลเดอร์ %1 ให้ผู้ใช้อื่นเขียนได้").arg(folder);
+        case Reach::CompanyWritable:
+            return r.group ? QStringLiteral("ผู้ใช้อื่นในกลุ่ม %1 เขียนแฟ้มบริษัทได้").arg(group)
+                           : QStringLiteral("ผู้ใช้ทุกคนเขียนแฟ้มบริษัทได้");
+        case Reach::CompanyAcl:
+            return QStringLiteral("ACL ของแฟ้มบริษัทให้ผู้ใช้อื่นเขียนได้");
+    }
+    return QString();
+}
+
+// ---- The files SQLite opens by their names beside a database -----------------------------
+// The log ("-wal"), its index ("-shm") and the rollback journal ("-journal") are opened by
+// SQLite itself, by their names, in the database's folder, which other accounts may write.
+// The system's open is SQLite's through this layer, and what it opens is judged on the opened
+// file, never by a name or a count that another account can change between two calls:
+//  - a side that is not there is made here, with its rights from before any other process can
+//    open it (a file of no name, given its rights and then its name, where none stands): a
+//    program opening it a moment later never meets a file of narrower rights, and it is this
+//    process's own new file whatever name stood there a moment before;
+//  - one that stands there already is opened without following a link and without waiting
+//    (a FIFO would hold the open for ever), and used only when the opened file is what a side
+//    of this company may be: a plain file of one name on the company's file system, with the
+//    company's rights, made by the company's owner or of its group, and holding anything but a
+//    database (another company's file linked there). A side of narrower rights that is still
+//    empty is looked at again for a moment: another program may be making it (SQLite gives a
+//    new side its rights right after making it). What is opened must still be under the
+//    side's name, its one name: another file of the folder linked there a moment and unlinked
+//    again is never taken for a side;
+//  - where the company keeps its log, the log and its index take the company's rights with
+//    nobody's right to write but this account's: no group that gains a member later, nor a
+//    company whose rights are widened while programs hold it, opens the index to another
+//    account. The index of a company anywhere else is never opened nor mapped;
+//  - an account that may only read the company never makes a side, so it leaves nothing behind
+//    that its owner could not write; one that may write it never goes on with a side it can
+//    only read (every save would be refused in English, an index read alone for its life), and
+//    is told whose it is.
+// Whatever is refused is closed at once and why is kept for the connection's failure
+// (refusalText). The index's descriptor SQLite opens is known to the process while SQLite keeps
+// it open, for the writer's look (a second descriptor of it, closed, would give up every lock
+// the process holds on the index).
+
+using OpenCall = int (*)(const char*, int, int);
+using CloseCall = int (*)(int);
+using FchmodCall = int (*)(int, mode_t);
+using UnlinkCall = int (*)(const char*);
+OpenCall g_open = nullptr;
+CloseCall g_close = nullptr;
+FchmodCall g_fchmod = nullptr;
+UnlinkCall g_unlink = nullptr;
+
+enum class Side { None, Log, Index, Journal };
+struct SideName {
+    const char* tail;
+    Side side;
+};
+const SideName kSides[] = {{"-wal", Side::Log}, {"-shm", Side::Index}, {"-journal", Side::Journal}};
+
+bool endsWith(const char* path, std::size_t length, const char* tail) {
+    const std::size_t n = std::strlen(tail);
+    return length > n && std::memcmp(path + length - n, tail, n) == 0;
+}
+const SideName* sideOf(const char* path) {
+    const std::size_t length = path ? std::strlen(path) : 0;
+    for (const SideName& s : kSides)
+        if (endsWith(path, length, s.tail)) return &s;
+    return nullptr;
+}
+QByteArray companyOf(const char* side, const SideName& s) {
+    const QByteArray name(side);
+    return name.left(name.size() - qsizetype(std::strlen(s.tail)));
+}
+
+// What a side, or a write of the company, is refused for.
+enum class Refused {
+    None,
+    Link,          // a symbolic link stands there
+    NotAFile,      // a folder, a FIFO, a device
+    SecondName,    // the opened file has another name: another folder's file
+    Foreign,       // a file of other rights, another owner or group, or another file system
+    NotASide,      // a database
+    Unwritable,    // this account may write the company but not this side
+    Gone,          // its name was taken away right after the open: opened again
+    NoRoom,        // no room on the disk to make it: told as a full disk
+    KeptInLog,     // the index of a company kept in its log where the log may not be
+    OthersWrite,   // the log or its index of a company in its log, which another account may write
+    PlaceChanged,  // the company, reached by another account since the program holds it in its log
+    Replaced,      // the log or its index the program holds, no longer under its name
+    CompanyNames,  // the company, written while its file has more than one name
+};
+struct Refusal {
+    Refusal() = default;
+    explicit Refusal(Refused w, uid_t o = 0, int c = SQLITE_CANTOPEN, Reached r = {})
+        : why(w), owner(o), code(c), reach(r) {}
+    Refused why = Refused::None;
+    uid_t owner = 0;
+    int code = SQLITE_CANTOPEN;  // what SQLite failed with for it
+    Reached reach;               // PlaceChanged, KeptInLog: who may reach it
+};
+
+// The company file as SQLite opened it, by its path: what its sides are judged against.
+struct Company {
+    dev_t device = 0;
+    uid_t owner = 0;
+    gid_t group = 0;
+    mode_t mode = 0;
+    bool writable = false;  // this account may write it
+};
+
+std::mutex& sidesGuard() {
+    static auto* g = new std::mutex;  // used while the process ends
+    return *g;
+}
+// The sides refused, by their paths, until one of that name is opened; the companies whose
+// writes were refused, by theirs, until one is let through.
+std::map<QByteArray, Refusal>& refusals() {
+    static auto* all = new std::map<QByteArray, Refusal>;
+    return *all;
+}
+// SQLite's descriptors of the indexes open in the process, by the indexes' paths; and of the
+// logs, by theirs.
+std::map<QByteArray, int>& openIndexes() {
+    static auto* all = new std::map<QByteArray, int>;
+    return *all;
+}
+std::multimap<QByteArray, int>& openLogs() {
+    static auto* all = new std::multimap<QByteArray, int>;
+    return *all;
+}
+// SQLite's descriptors of the logs and indexes kept where nobody but this account writes them:
+// the rights SQLite gives them after its open lose every write but the owner's.
+std::set<int>& keptNarrow() {
+    static auto* all = new std::set<int>;
+    return *all;
+}
+// The company files opened in the process, by their paths (a handful: kept).
+std::map<QByteArray, Company>& companies() {
+    static auto* all = new std::map<QByteArray, Company>;
+    return *all;
+}
+// Set while the layer opens a main database: the open that follows is the company file's.
+thread_local bool t_openingCompany = false;
+// The descriptor the layer's last open of a file of SQLite's gave on this thread.
+thread_local int t_opened = -1;
+
+void refuse(const QByteArray& key, const Refusal& r) {
+    const std::lock_guard<std::mutex> hold(sidesGuard());
+    refusals()[key] = r;
+}
+void letThrough(const QByteArray& key, Refused kind) {
+    const std::lock_guard<std::mutex> hold(sidesGuard());
+    const auto it = refusals().find(key);
+    if (it != refusals().end() && it->second.why == kind) refusals().erase(it);
+}
+std::optional<Refusal> refusalOf(const QByteArray& key) {
+    const std::lock_guard<std::mutex> hold(sidesGuard());
+    const auto it = refusals().find(key);
+    return it == refusals().end() ? std::nullopt : std::optional<Refusal>(it->second);
+}
+
+// The rights of a side: the journal the company's, so that every account that may write the
+// company writes it; the log and its index (kept only where the company is this account's
+// alone) the company's with nobody's right to write but the owner's.
+mode_t sideRights(mode_t companyMode, bool narrow) {
+    const mode_t rights = companyMode & 0666;
+    return narrow ? mode_t(rights & ~(S_IWGRP | S_IWOTH)) : rights;
+}
+
+// Whether an existing side holds a database (another company's file given that name): whatever
+// else it holds, SQLite reads as a side of its kind (a journal with nothing to play back, a log
+// or an index made anew).
+bool holdsADatabase(int fd, off_t size) {
+    if (size < 16) return false;
+    unsigned char head[16] = {};
+    ssize_t n = -1;
+    do n = ::pread(fd, head, sizeof head, 0);
+    while (n < 0 && errno == EINTR);
+    return n == 16 && std::memcmp(head, "SQLite format 3", 16) == 0;
+}
+
+// A journal whose first byte is not zero is one SQLite rolls back; one that is not SQLite's
+// (its first bytes not the journal's mark) holds nothing it plays back, and SQLite's rollback
+// leaves it as it is where the journal is emptied rather than removed: it would then be taken
+// for one to roll back at every read of every program. It is emptied here, through the
+// descriptor opened to write it, as SQLite's rollback of it would leave the company (a writer
+// of SQLite's writes the journal's first bytes zero until it marks it).
+void emptyWhatNoWriterLeft(int fd) {
+    static const unsigned char kMark[8] = {0xd9, 0xd5, 0x05, 0xf9, 0x20, 0xa1, 0x63, 0xd7};
+    unsigned char head[8] = {};
+    ssize_t n = -1;
+    do n = ::pread(fd, head, sizeof head, 0);
+    while (n < 0 && errno == EINTR);
+    if (n <= 0 || head[0] == 0 || (n == 8 && std::memcmp(head, kMark, 8) == 0)) return;
+    if (::ftruncate(fd, 0) == 0) ::fsync(fd);
+}
+
+// How often, and how long apart, an empty side of narrower rights is looked at again.
+constexpr int kLooksAtANewSide = 20;
+constexpr useconds_t kNewSideLookUs = 1000;
+
+// Whether the opened side is one the company's side may be (see above); `made` when this
+// process made it just now, `narrow` for a log or index kept where only this account writes.
+Refused judge(int fd, const char* path, Side side, const Company* company, bool made, bool narrow) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return Refused::NotAFile;
+    if (!S_ISREG(st.st_mode)) return Refused::NotAFile;
+    if (st.st_nlink == 0) return Refused::Gone;
+    if (st.st_nlink != 1) return Refused::SecondName;
+    if (made) return Refused::None;
+    // Its one name is the side's: a file of another name linked there a moment (and unlinked
+    // again) is not taken for a side, whatever it holds.
+    const auto named = [&] {
+        struct stat at {};
+        return ::lstat(path, &at) == 0 && at.st_dev == st.st_dev && at.st_ino == st.st_ino;
+    };
+    if (!named()) return Refused::Gone;
+    if (!company) return holdsADatabase(fd, st.st_size) ? Refused::NotASide : Refused::None;
+    const uid_t me = ::geteuid();
+    const mode_t wanted = sideRights(company->mode, narrow);
+    // Being made by another program, which gives it its rights right after its open.
+    for (int look = 0; st.st_size == 0 && (wanted & ~st.st_mode) != 0 && look < kLooksAtANewSide; ++look) {
+        ::usleep(kNewSideLookUs);
+        if (::fstat(fd, &st) != 0) return Refused::NotAFile;
+    }
+    if (st.st_nlink != 1) return Refused::SecondName;
+    if (!named()) return Refused::Gone;
+    // A log or index of this account's own where only it writes: nobody else's right to write
+    // kept, through its descriptor (an earlier release gave them the company's rights). No
+    // other side's rights are changed: what the program did not make it leaves as it is.
+    if (narrow && st.st_uid == me && (st.st_mode & (S_IWGRP | S_IWOTH)) &&
+        g_fchmod(fd, st.st_mode & 0777 & ~(S_IWGRP | S_IWOTH)) == 0)
+        ::fstat(fd, &st);
+    // A side the account that writes the company cannot write: every save would be refused.
+    if (company->writable &&
+        ::faccessat(AT_FDCWD, ("/proc/self/fd/" + QByteArray::number(fd)).constData(), W_OK, AT_EACCESS) != 0)
+        return Refused::Unwritable;
+    if (st.st_dev != company->device) return Refused::Foreign;
+    if (narrow) {
+        // Kept where only this account writes: nobody else's, nobody else's to write.
+        if ((wanted & ~st.st_mode) != 0) return Refused::Foreign;
+        if (othersMayWrite(fd, st)) return Refused::OthersWrite;
+    } else {
+        const bool byTheCompanys = st.st_uid == company->owner || st.st_uid == me ||
+                                   (st.st_gid == company->group && (company->mode & S_IWGRP));
+        // At least the rights the company gives (a private file of the owner's gives its group
+        // none); a log of this account's made where only it wrote has its owner's alone.
+        const bool ownLog = side != Side::Journal && st.st_uid == me;
+        if (((wanted & ~st.st_mode) != 0 && !ownLog) || !byTheCompanys) return Refused::Foreign;
+    }
+    return holdsADatabase(fd, st.st_size) ? Refused::NotASide : Refused::None;
+}
+
+// A new side, open to read and write, with `rights` before its name shows: a file of no name
+// in the folder, given its rights, then the name where none stands (errno EEXIST where one
+// does). Where the system makes no such file, one made exclusively under its name and given
+// its rights at once. -1 with errno on failure.
+int makeSide(const char* path, int flags, mode_t rights) {
+    const QByteArray folder = folderOf(QByteArray(path));
+    int fd = g_open(folder.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, int(rights));
+    if (fd >= 0) {
+        if (g_fchmod(fd, rights) == 0 && ::linkat(AT_FDCWD, ("/proc/self/fd/" + QByteArray::number(fd)).constData(),
+                                                  AT_FDCWD, path, AT_SYMLINK_FOLLOW) == 0)
+            return fd;
+        const int error = errno;
+        g_close(fd);
+        if (error == EEXIST || error == ENOSPC || error == EDQUOT) return errno = error, -1;
+    } else if (errno == ENOSPC || errno == EDQUOT) {
+        return -1;
+    }
+    fd = g_open(path, flags | O_CREAT | O_EXCL, int(rights));
+    if (fd >= 0) g_fchmod(fd, rights);
+    return fd;
+}
+
+// The owner of what stands at the name, for the message alone.
+uid_t ownerAt(const char* path) {
+    struct stat st {};
+    return ::lstat(path, &st) == 0 ? st.st_uid : ::geteuid();
+}
+
+int openCompany(const char* path, int flags, int mode) {
+    const int fd = g_open(path, flags, mode);
+    struct stat st {};
+    // A transient file (a sort's, made exclusively and removed at once) is no company.
+    if (fd < 0 || (flags & O_EXCL) || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) return fd;
+    t_opened = fd;
+    Company c;
+    c.device = st.st_dev;
+    c.owner = st.st_uid;
+    c.group = st.st_gid;
+    c.mode = st.st_mode;
+    // This account may write it, whether or not this opening asked to.
+    c.writable = (flags & O_ACCMODE) != O_RDONLY ||
+                 ::faccessat(AT_FDCWD, ("/proc/self/fd/" + QByteArray::number(fd)).constData(), W_OK, AT_EACCESS) == 0;
+    const std::lock_guard<std::mutex> hold(sidesGuard());
+    companies()[QByteArray(path)] = c;
+    return fd;
+}
+
+int guardedOpen(const char* path, int flags, int mode) {
+    const SideName* side = sideOf(path);
+    if (!side) return t_openingCompany ? openCompany(path, flags, mode) : g_open(path, flags, mode);
+
+    const QByteArray name(path);
+    const QByteArray companyName = companyOf(path, *side);
+    std::optional<Company> company;
+    {
+        const std::lock_guard<std::mutex> hold(sidesGuard());
+        const auto it = companies().find(companyName);
+        if (it != companies().end()) company = it->second;
+    }
+    const bool toWrite = (flags & O_ACCMODE) != O_RDONLY;
+    const bool logSide = side->side != Side::Journal;
+    const Reached reach = company && logSide ? reachOf(companyName, -1) : Reached{};
+    // The index of a company kept where its log may not be is never opened, nor mapped.
+    if (company && side->side == Side::Index && reach.why != Reach::None) {
+        refuse(name, Refusal(Refused::KeptInLog, 0, SQLITE_CANTOPEN, reach));
+        return errno = EPERM, -1;
+    }
+    // A writer never takes an index it could only read (SQLite tries that where the index was
+    // not opened to be written): it would stay read-only for its life, every save refused.
+    if (company && side->side == Side::Index && !toWrite && company->writable) return errno = EPERM, -1;
+    const bool narrow = company && logSide && reach.why == Reach::None;
+    // Never through a link, never waiting on what the name stands for.
+    const int base = (flags & ~(O_CREAT | O_EXCL | O_TRUNC)) | O_NOFOLLOW | O_NONBLOCK;
+    // A reader of a company it may not write makes nothing beside it.
+    const bool make = (flags & O_CREAT) && !(company && !company->writable);
+    const mode_t rights = company ? sideRights(company->mode, narrow) : mode_t(mode & 0666);
+    int fd = -1;
+    bool made = false;
+    Refusal refusal;
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        int error = 0;
+        made = false;
+        // What stands there, as it is; made where nothing does.
+        fd = g_open(path, base, mode);
+        if (fd < 0) {
+            error = errno;
+            if (error == ENOENT && make) {
+                fd = makeSide(path, base, rights);
+                made = fd >= 0;
+                // Made meanwhile by another program: opened as it stands.
+                if (fd < 0 && errno == EEXIST) continue;
+                error = fd < 0 ? errno : 0;
+            }
+        }
+        refusal = Refusal{};
+        if (fd < 0) {
+            // The folder this account may not write, where a side is to be made: told as
+            // SQLite tells it (a folder read alone).
+            struct stat st {};
+            if ((error == EACCES || error == EPERM) && make && ::lstat(path, &st) != 0) return errno = EACCES, -1;
+            if (error == ELOOP) {
+                refusal.why = Refused::Link;
+            } else if (error == EISDIR || error == ENXIO) {
+                refusal.why = Refused::NotAFile;
+            } else if (error == ENOSPC || error == EDQUOT) {
+                refusal.why = Refused::NoRoom;
+            } else if ((error == EACCES || error == EPERM) && toWrite && company && company->writable) {
+                refusal = Refusal(Refused::Unwritable, ownerAt(path));
+            } else {
+                // A side this account may write the company beside, refused to be written: never
+                // opened to be read alone after it either (SQLite tries that next).
+                const std::optional<Refusal> before = refusalOf(name);
+                if (before && before->why == Refused::Unwritable) return errno = EPERM, -1;
+                errno = error;
+                return -1;
+            }
+            break;
+        }
+        refusal.why = judge(fd, path, side->side, company ? &*company : nullptr, made, narrow);
+        if (refusal.why == Refused::Gone) {
+            g_close(fd);
+            fd = -1;
+            continue;
+        }
+        if (refusal.why == Refused::None && !toWrite && company && company->writable) {
+            // Read alone where the company is written: another account's side this one may not write.
+            const std::optional<Refusal> before = refusalOf(name);
+            if (before && before->why == Refused::Unwritable) refusal = *before;
+        }
+        if (refusal.why != Refused::None) {
+            struct stat st {};
+            refusal.owner = ::fstat(fd, &st) == 0 ? st.st_uid : ::geteuid();
+        }
+        break;
+    }
+    if (fd < 0 && refusal.why == Refused::None) refusal.why = Refused::Gone;  // taken away again and again
+    if (refusal.why == Refused::None) {
+        if (side->side == Side::Journal && toWrite && !made) emptyWhatNoWriterLeft(fd);
+        // SQLite's own waits on the file are its locks', never the open's.
+        const int status = ::fcntl(fd, F_GETFL);
+        if (status >= 0 && (status & O_NONBLOCK)) ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK);
+        const std::lock_guard<std::mutex> hold(sidesGuard());
+        refusals().erase(name);
+        if (side->side == Side::Index) openIndexes()[name] = fd;
+        if (side->side == Side::Log) openLogs().emplace(name, fd);
+        if (narrow) keptNarrow().insert(fd);
+        t_opened = fd;
+        return fd;
+    }
+    refuse(name, refusal);
+    if (fd >= 0) g_close(fd);
+    // Not EACCES: SQLite reads that of a journal it makes as a folder it may not write.
+    errno = refusal.why == Refused::Link ? ELOOP : refusal.why == Refused::NoRoom ? ENOSPC : EPERM;
+    return -1;
+}
+
+int guardedClose(int fd) {
+    {
+        const std::lock_guard<std::mutex> hold(sidesGuard());
+        for (auto it = openIndexes().begin(); it != openIndexes().end(); ++it)
+            if (it->second == fd) {
+                openIndexes().erase(it);
+                break;
+            }
+        for (auto it = openLogs().begin(); it != openLogs().end(); ++it)
+            if (it->second == fd) {
+                openLogs().erase(it);
+                break;
+            }
+        keptNarrow().erase(fd);
+    }
+    return g_close(fd);
+}
+
+// SQLite gives a side it made the company's rights: a log or an index kept where only this
+// account writes keeps nobody's right to write but its owner's.
+int guardedFchmod(int fd, mode_t mode) {
+    {
+        const std::lock_guard<std::mutex> hold(sidesGuard());
+        if (keptNarrow().count(fd)) mode &= mode_t(~(S_IWGRP | S_IWOTH));
+    }
+    return g_fchmod(fd, mode);
+}
+
+// SQLite removes a log's index by its name as the last connection leaves the log; beside a
+// company where others write, nothing is removed by its name (another account may have put
+// another file under it meanwhile).
+int guardedUnlink(const char* path) {
+    const SideName* side = sideOf(path);
+    if (side && side->side != Side::Journal) {
+        const QByteArray company = companyOf(path, *side);
+        bool known = false;
+        {
+            const std::lock_guard<std::mutex> hold(sidesGuard());
+            known = companies().count(company) > 0;
+        }
+        if (known && !keptHere(company)) return 0;
+    }
+    return g_unlink(path);
+}
+
+// SQLite's descriptor of the database's index; -1 where it has none open.
+int indexOf(const char* database) {
+    const std::lock_guard<std::mutex> hold(sidesGuard());
+    const auto it = openIndexes().find(QByteArray(database) + "-shm");
+    return it == openIndexes().end() ? -1 : it->second;
+}
+
+// Why a side was refused, or a write of the company, in Thai, naming it (and whose it is where
+// that is the matter). None tells anyone to remove a side SQLite may read as the company's own.
+QString refusedText(const QByteArray& path, const Refusal& r) {
+    const QString shown = QDir::toNativeSeparators(QFile::decodeName(path));
+    switch (r.why) {
+        case Refused::None:
+        case Refused::NoRoom:
+            return QString();
+        case Refused::Gone:
+            return sharedFaultText(QFile::decodeName(path), SharedFault::Swapped);
+        case Refused::Link:
+            return QStringLiteral(
+                       "แฟ้ม %1 ที่อยู่ข้างแฟ้มบริษัทเป็นลิงก์ (symbolic link) ที่ผู้อื่นวางไว้ "
+                       "โปรแกรมจึงไม่เปิดแฟ้มผ่านลิงก์นี้และไม่บันทึกข้อมูล\nลิงก์นั้นไม่ใช่ข้อมูลของบริษัท "
+                       "โปรดให้ผู้ดูแลระบบย้ายลิงก์นั้นออกไปจากโฟลเดอร์ของบริษัท (สิ่งที่ลิงก์ชี้ไปไม่ถูกแตะต้อง) "
+                       "แล้วลองใหม่อีกครั้ง..")
+                .arg(shown);
+        case Refused::NotAFile:
+            return QStringLiteral(
+                       "%1 ที่อยู่ข้างแฟ้มบริษัทไม่ใช่แฟ้มธรรมดา (เป็นโฟลเดอร์หรือแฟ้มพิเศษที่ผู้อื่นวางไว้) "
+                       "โปรแกรมจึงไม่เปิดบริษัทนี้\nสิ่งที่อยู่ในชื่อนั้นไม่ใช่ข้อมูลของบริษัท "
+                       "โปรดให้ผู้ดูแลระบบย้ายออกไปจากโฟลเดอร์ของบริษัทแล้วลองใหม่อีกครั้ง..")
+                .arg(shown);
+        case Refused::SecondName:
+            return sharedFaultText(QFile::decodeName(path), SharedFault::SecondName);
+        case Refused::Foreign:
+            return QStringLiteral(
+                       "แฟ้ม %1 ของผู้ใช้ %2 ที่อยู่ข้างแฟ้มบริษัทมีเจ้าของ กลุ่ม หรือสิทธิ์ไม่ตรงกับแฟ้มบริษัท "
+                       "โปรแกรมจึงไม่เขียนแฟ้มนั้นและไม่บันทึกข้อมูล\n"
+                       "โปรดให้ผู้ดูแลระบบให้แฟ้มนั้นมีกลุ่มและสิทธิ์เช่นเดียวกับแฟ้มบริษัท แล้วลองใหม่อีกครั้ง "
+                       "(อย่าลบแฟ้มนั้น: หากเป็นแฟ้มที่ย้อนงานซึ่งค้างอยู่ของบริษัท การลบจะทำให้ข้อมูลบริษัทเสียหาย)..")
+                .arg(shown, accountNameOf(r.owner));
+        case Refused::NotASide:
+            return QStringLiteral(
+                       "แฟ้ม %1 ของผู้ใช้ %2 ที่อยู่ข้างแฟ้มบริษัทเป็นแฟ้มฐานข้อมูล ไม่ใช่แฟ้มประกอบของบริษัทนี้ "
+                       "โปรแกรมจึงไม่เขียนแฟ้มนั้นและไม่บันทึกข้อมูล\n"
+                       "โปรดให้ผู้ดูแลระบบย้ายแฟ้มฐานข้อมูลนั้นไปไว้ที่อื่นแล้วลองใหม่อีกครั้ง..")
+                .arg(shown, accountNameOf(r.owner));
+        case Refused::Unwritable:
+            return QStringLiteral(
+                       "แฟ้ม %1 ที่อยู่ข้างแฟ้มบริษัทเป็นของผู้ใช้ %2 ซึ่งผู้ใช้ %3 เขียนไม่ได้ จึงบันทึกข้อมูลบริษัทนี้ไม่ได้\n"
+                       "โปรดให้ผู้ใช้ %2 หรือผู้ดูแลระบบให้สิทธิ์เขียนแฟ้มนั้นแก่กลุ่มของบริษัท (chmod g+w แฟ้มนั้น) "
+                       "แล้วลองใหม่อีกครั้ง "
+                       "(อย่าลบแฟ้มนั้น: หากเป็นแฟ้มที่ย้อนงานซึ่งค้างอยู่ของบริษัท การลบจะทำให้ข้อมูลบริษัทเสียหาย)..")
+                .arg(shown, accountNameOf(r.owner), accountNameOf(::geteuid()));
+        case Refused::KeptInLog:
+            return QStringLiteral(
+                       "บริษัท %1 ถูกเก็บการเปลี่ยนแปลงไว้ในบันทึกล่วงหน้า (write-ahead log: %1-wal) "
+                       "ในที่ที่ผู้ใช้อื่นเข้าถึงได้ (%2) "
+                       "โดยโปรแกรมอื่น (เช่น โปรแกรมรุ่นก่อนหรือ sqlite3) ซึ่งผู้ใช้อื่นอาจตัดหรือเปลี่ยนแฟ้มดัชนีของบันทึกนั้นได้ "
+                       "โปรแกรมจึงไม่ใช้บันทึกนั้นและยังไม่ได้อ่านหรือบันทึกข้อมูล\n"
+                       "โปรดปิดทุกโปรแกรมที่เปิดบริษัทนี้อยู่ แล้วเปิดบริษัทนี้ใหม่อีกครั้ง "
+                       "(โปรแกรมจะรวมบันทึกนั้นเข้าแฟ้มบริษัท)..")
+                .arg(QDir::toNativeSeparators(QFile::decodeName(path.left(path.size() - 4))),
+                     reachText(path.left(path.size() - 4), r.reach));
+        case Refused::OthersWrite:
+            if (!sideOf(path.constData())) return refusedText(path + "-shm", r);
+            return QStringLiteral(
+                       "แฟ้ม %1 (บันทึกล่วงหน้าหรือดัชนีของบันทึกนั้น) ผู้ใช้อื่นเขียนได้ "
+                       "โปรแกรมจึงไม่ใช้แฟ้มนั้นและไม่บันทึกข้อมูล\n"
+                       "โปรดปิดทุกโปรแกรมที่เปิดบริษัทนี้อยู่ แล้วเปิดบริษัทนี้ใหม่อีกครั้ง..")
+                .arg(shown);
+        case Refused::Replaced:
+            return QStringLiteral(
+                       "แฟ้มบันทึกล่วงหน้าของบริษัท %1 (%1-wal หรือ %1-shm) ถูกลบหรือเปลี่ยนเป็นแฟ้มอื่นระหว่างที่โปรแกรมใช้อยู่ "
+                       "โปรแกรมจึงไม่บันทึกข้อมูลต่อ (โปรแกรมที่เปิดบริษัทหลังจากนั้นจะใช้บันทึกอีกชุดหนึ่ง) ข้อมูลยังไม่ได้บันทึก\n"
+                       "โปรดปิดทุกโปรแกรมที่เปิดบริษัทนี้อยู่ แล้วเปิดบริษัทนี้ใหม่อีกครั้ง..")
+                .arg(shown);
+        case Refused::PlaceChanged:
+            return QStringLiteral(
+                       "ระหว่างที่โปรแกรมเก็บการเปลี่ยนแปลงของบริษัท %1 ไว้ในบันทึกล่วงหน้า (write-ahead log) "
+                       "ผู้ใช้อื่นกลับเข้าถึงบริษัทนี้ได้ (%2) โปรแกรมจึงไม่บันทึกข้อมูลต่อ ข้อมูลยังไม่ได้บันทึก\n"
+                       "โปรดปิดทุกโปรแกรมที่เปิดบริษัทนี้อยู่ แล้วเปิดบริษัทนี้ใหม่อีกครั้ง "
+                       "(บริษัทจะเก็บการเปลี่ยนแปลงในแฟ้มย้อนงานแทน)..")
+                .arg(shown, reachText(path, r.reach));
+        case Refused::CompanyNames:
+            return QStringLiteral(
+                       "แฟ้มบริษัท %1 มีชื่ออื่นอีก (hard link) โปรแกรมที่เปิดบริษัทด้วยชื่ออื่นนั้นจะไม่เห็นงานที่ค้างอยู่ของชื่อนี้ "
+                       "และข้อมูลบริษัทอาจเสียหาย โปรแกรมจึงไม่บันทึกข้อมูล ข้อมูลยังไม่ได้บันทึก\n"
+                       "โปรดปิดทุกโปรแกรมที่เปิดบริษัทนี้อยู่ แล้วให้ผู้ดูแลระบบลบชื่ออื่นนั้นของแฟ้มบริษัท "
+                       "(ชื่อที่ไม่ใช่ %1) แล้วลองใหม่อีกครั้ง..")
+                .arg(shown);
+    }
+    return QString();
+}
+
+// The log of a company no longer kept where only this account writes, as the machine's last
+// connection leaves it (its changes folded into the file, the file held alone, nothing of the
+// log read again): given the company file's group and rights as they are now (`companyFd`,
+// SQLite's descriptor of it) through SQLite's own descriptors of it (the file judged the
+// company's when opened), so that the office's next opening takes it back to its journal
+// whichever account of the group it is. Never while programs hold the log: another account's
+// cut of it would then lose saves told as saved. The index is left as it is (no program opens
+// it there again).
+void giveLogTheCompanysRights(const QByteArray& company, int companyFd) {
+    struct stat c {};
+    if (companyFd < 0 || ::fstat(companyFd, &c) != 0) return;
+    const mode_t rights = sideRights(c.st_mode, false);
+    const uid_t me = ::geteuid();
+    const std::lock_guard<std::mutex> hold(sidesGuard());
+    const auto logs = openLogs().equal_range(company + "-wal");
+    for (auto it = logs.first; it != logs.second; ++it) {
+        const int fd = it->second;
+        keptNarrow().erase(fd);
+        struct stat st {};
+        if (::fstat(fd, &st) != 0 || st.st_uid != me) continue;
+        if (st.st_gid != c.st_gid && ::fchown(fd, uid_t(-1), c.st_gid) == 0) ::fstat(fd, &st);
+        if ((rights & ~st.st_mode) != 0) g_fchmod(fd, (st.st_mode & 0777) | rights);
+    }
+}
+
+// ---- The file methods: the system's, with the looks of the log ---------------------------
+// The index is mapped as the system maps it, only where the company keeps its log (one
+// account's alone, which no other account may write); each write of the log looks again that
+// it still is, and a reader looks now and then that nobody else may write its index.
+
+// Why the company of the file, held in its log, may no longer be written there: the place
+// reached by another account now, or its index writable by one; empty where it may.
+std::optional<Refusal> whyNotWrittenInLog(const LayerFile* l) {
+    const Reached reach = reachOf(QByteArray(l->path), l->fd);
+    if (reach.why != Reach::None) return Refusal(Refused::PlaceChanged, 0, SQLITE_IOERR_SHMLOCK, reach);
+    const int index = l->index >= 0 ? l->index : indexOf(l->path);
+    struct stat st {};
+    if (index >= 0 && ::fstat(index, &st) == 0 && othersMayWrite(index, st))
+        return Refusal(Refused::OthersWrite, st.st_uid, SQLITE_IOERR_SHMLOCK);
+    // The log and its index still under their names: another program opening the company
+    // would otherwise keep it in a log or an index of its own beside this one.
+    for (const SideName& side : kSides) {
+        if (side.side == Side::Journal) continue;
+        const QByteArray name = QByteArray(l->path) + side.tail;
+        // Looked at while the descriptor cannot be closed under the look.
+        bool seen = false;
+        struct stat held {};
+        {
+            const std::lock_guard<std::mutex> hold(sidesGuard());
+            int fd = -1;
+            if (side.side == Side::Index) {
+                const auto it = openIndexes().find(name);
+                if (it != openIndexes().end()) fd = it->second;
+            } else {
+                const auto it = openLogs().find(name);
+                if (it != openLogs().end()) fd = it->second;
+            }
+            seen = fd >= 0 && ::fstat(fd, &held) == 0;
+        }
+        struct stat named {};
+        if (seen &&
+            (::lstat(name.constData(), &named) != 0 || named.st_ino != held.st_ino || named.st_dev != held.st_dev))
+            return Refusal(Refused::Replaced, held.st_uid, SQLITE_IOERR_SHMLOCK);
+    }
+    return std::nullopt;
+}
+
+void forget(LayerFile* f) {
+    f->index = -1;
+    sqlite3_free(f->path);
+    f->path = nullptr;
+}
 
 int layerClose(sqlite3_file* f) {
     const int rc = systemOf(f)->pMethods->xClose(systemOf(f));
@@ -484,12 +909,36 @@ int layerWrite(sqlite3_file* f, const void* buf, int n, sqlite3_int64 at) {
 int layerTruncate(sqlite3_file* f, sqlite3_int64 size) { return systemOf(f)->pMethods->xTruncate(systemOf(f), size); }
 int layerSync(sqlite3_file* f, int flags) { return systemOf(f)->pMethods->xSync(systemOf(f), flags); }
 int layerFileSize(sqlite3_file* f, sqlite3_int64* size) { return systemOf(f)->pMethods->xFileSize(systemOf(f), size); }
-int layerLock(sqlite3_file* f, int lock) { return systemOf(f)->pMethods->xLock(systemOf(f), lock); }
+// A write of a company in its rollback journal begins with the reserved lock: a company file of
+// more than one name is not written (SQLite keeps a journal beside each name, and a program
+// opening it by another name never sees the one this name's writer left).
+int layerLock(sqlite3_file* f, int lock) {
+    LayerFile* l = layerOf(f);
+    if (lock == SQLITE_LOCK_RESERVED && l->path) {
+        struct stat st {};
+        const bool seen = l->fd >= 0 ? ::fstat(l->fd, &st) == 0 : ::stat(l->path, &st) == 0;
+        if (seen && st.st_nlink > 1) {
+            refuse(QByteArray(l->path), Refusal(Refused::CompanyNames, st.st_uid, SQLITE_IOERR_LOCK));
+            return SQLITE_IOERR_LOCK;
+        }
+        letThrough(QByteArray(l->path), Refused::CompanyNames);
+    }
+    return systemOf(f)->pMethods->xLock(systemOf(f), lock);
+}
 int layerUnlock(sqlite3_file* f, int lock) { return systemOf(f)->pMethods->xUnlock(systemOf(f), lock); }
 int layerCheckReservedLock(sqlite3_file* f, int* held) {
     return systemOf(f)->pMethods->xCheckReservedLock(systemOf(f), held);
 }
+// A company kept where its log may not be closes its log without removing it or its index by
+// their names (emptied instead): another account may have put another file under them. SQLite
+// asks it as the machine's last connection closes the log, once its changes are in the file.
 int layerFileControl(sqlite3_file* f, int op, void* arg) {
+    LayerFile* l = layerOf(f);
+    if (op == SQLITE_FCNTL_PERSIST_WAL && l->path && *static_cast<int*>(arg) < 0 && !keptHere(l->path, l->fd)) {
+        giveLogTheCompanysRights(QByteArray(l->path), l->fd);
+        *static_cast<int*>(arg) = 1;
+        return SQLITE_OK;
+    }
     return systemOf(f)->pMethods->xFileControl(systemOf(f), op, arg);
 }
 int layerSectorSize(sqlite3_file* f) { return systemOf(f)->pMethods->xSectorSize(systemOf(f)); }
@@ -497,15 +946,52 @@ int layerDeviceCharacteristics(sqlite3_file* f) { return systemOf(f)->pMethods->
 int layerShmMap(sqlite3_file* f, int region, int size, int extend, void volatile** at) {
     const sqlite3_io_methods* m = systemOf(f)->pMethods;
     if (m->iVersion < 2 || !m->xShmMap) return SQLITE_IOERR_SHMMAP;
+    LayerFile* l = layerOf(f);
+    // Never mapped where another account may reach the company (another connection of the
+    // process may have the index open from before).
+    if (l->path) {
+        const Reached reach = reachOf(QByteArray(l->path), l->fd);
+        if (reach.why != Reach::None) {
+            refuse(QByteArray(l->path) + "-shm", Refusal(Refused::KeptInLog, 0, SQLITE_IOERR_SHMMAP, reach));
+            *at = nullptr;
+            return SQLITE_IOERR_SHMMAP;
+        }
+    }
     const int rc = m->xShmMap(systemOf(f), region, size, extend, at);
     if (rc != SQLITE_OK || !*at) return rc;
-    LayerFile* l = layerOf(f);
     if (l->index < 0 && l->path) l->index = indexOf(l->path);
     return rc;
 }
 int layerShmLock(sqlite3_file* f, int offset, int n, int flags) {
     const sqlite3_io_methods* m = systemOf(f)->pMethods;
-    return m->iVersion < 2 || !m->xShmLock ? SQLITE_IOERR_SHMLOCK : m->xShmLock(systemOf(f), offset, n, flags);
+    if (m->iVersion < 2 || !m->xShmLock) return SQLITE_IOERR_SHMLOCK;
+    LayerFile* l = layerOf(f);
+    if (l->path && (flags & SQLITE_SHM_LOCK)) {
+        const qint64 now = nowMs();
+        if ((flags & SQLITE_SHM_EXCLUSIVE) && offset == kWriterLock &&
+            now - l->placeLookedAtMs >= kWriterLooks.count()) {
+            // The writes look again at where the company lies.
+            if (const std::optional<Refusal> why = whyNotWrittenInLog(l)) {
+                refuse(QByteArray(l->path), *why);
+                return SQLITE_IOERR_SHMLOCK;
+            }
+            l->placeLookedAtMs = now;
+            for (const Refused kind : {Refused::PlaceChanged, Refused::OthersWrite, Refused::Replaced})
+                letThrough(QByteArray(l->path), kind);
+        } else if ((flags & SQLITE_SHM_SHARED) && offset >= kFirstReaderLock) {
+            // A reader, now and then: its index nobody else's to write.
+            if (now - l->indexLookedAtMs >= kReaderLooks.count()) {
+                const int index = l->index >= 0 ? l->index : indexOf(l->path);
+                struct stat st {};
+                if (index >= 0 && ::fstat(index, &st) == 0 && othersMayWrite(index, st)) {
+                    refuse(QByteArray(l->path), Refusal(Refused::OthersWrite, st.st_uid, SQLITE_IOERR_SHMLOCK));
+                    return SQLITE_IOERR_SHMLOCK;
+                }
+                l->indexLookedAtMs = now;
+            }
+        }
+    }
+    return m->xShmLock(systemOf(f), offset, n, flags);
 }
 void layerShmBarrier(sqlite3_file* f) {
     const sqlite3_io_methods* m = systemOf(f)->pMethods;
@@ -514,7 +1000,7 @@ void layerShmBarrier(sqlite3_file* f) {
 int layerShmUnmap(sqlite3_file* f, int deleteFlag) {
     const sqlite3_io_methods* m = systemOf(f)->pMethods;
     const int rc = m->iVersion < 2 || !m->xShmUnmap ? SQLITE_OK : m->xShmUnmap(systemOf(f), deleteFlag);
-    indexUnmapped(layerOf(f));
+    layerOf(f)->index = -1;
     return rc;
 }
 int layerFetch(sqlite3_file* f, sqlite3_int64 at, int n, void** p) {
@@ -557,29 +1043,56 @@ const sqlite3_io_methods kMethods = {
 int layerOpen(sqlite3_vfs*, const char* name, sqlite3_file* file, int flags, int* outFlags) {
     LayerFile* f = layerOf(file);
     std::memset(f, 0, sizeof(LayerFile));
+    f->fd = -1;
     f->index = -1;
     f->system = reinterpret_cast<sqlite3_file*>(reinterpret_cast<char*>(file) + kLayerSize);
     t_openingCompany = (flags & SQLITE_OPEN_MAIN_DB) != 0;
+    t_opened = -1;
     const int rc = g_system->xOpen(g_system, name, f->system, flags, outFlags);
     t_openingCompany = false;
     // Closed through the layer whenever the system's file has methods, opened or not.
     if (!f->system->pMethods) return rc;
-    if ((flags & SQLITE_OPEN_MAIN_DB) && name) f->path = sqlite3_mprintf("%s", name);
+    if ((flags & SQLITE_OPEN_MAIN_DB) && name) {
+        f->path = sqlite3_mprintf("%s", name);
+        if (rc == SQLITE_OK) f->fd = t_opened;
+    }
     f->base.pMethods = &kMethods;
     return rc;
 }
-int layerDelete(sqlite3_vfs*, const char* name, int syncDir) { return g_system->xDelete(g_system, name, syncDir); }
-// A log beside a company that keeps its rollback journal where others write (see placeOf) is
-// there for SQLite only when it may hold changes to bring back: a plain file with something in
-// it, as a program of an earlier release leaves it. An empty one, or a FIFO or a folder another
-// account put there, would turn the company to a log that every writer maps where any account
-// of the office may cut it.
+// A log or index beside a company kept where its log may not be is never removed by its name
+// (SQLite removes a log it finds beside an empty file): emptied through a descriptor of what
+// stands there, where that is what a side of the company may be.
+int layerDelete(sqlite3_vfs*, const char* name, int syncDir) {
+    const SideName* side = sideOf(name);
+    if (side && side->side != Side::Journal) {
+        const QByteArray company = companyOf(name, *side);
+        std::optional<Company> known;
+        {
+            const std::lock_guard<std::mutex> hold(sidesGuard());
+            const auto it = companies().find(company);
+            if (it != companies().end()) known = it->second;
+        }
+        if (known && !keptHere(company)) {
+            const int fd = g_open(name, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0);
+            if (fd < 0) return errno == ENOENT ? SQLITE_IOERR_DELETE_NOENT : SQLITE_OK;
+            if (judge(fd, name, side->side, &*known, false, false) == Refused::None && ::ftruncate(fd, 0) == 0)
+                ::fsync(fd);
+            g_close(fd);
+            return SQLITE_OK;
+        }
+    }
+    return g_system->xDelete(g_system, name, syncDir);
+}
+// A log beside a company kept where its log may not be (placeOf) is there for SQLite only when
+// it may hold changes to bring back: a plain file with something in it, as a program of an
+// earlier release leaves it. An empty one, or a FIFO or a folder another account put there,
+// would turn the company to a log.
 int layerAccess(sqlite3_vfs*, const char* name, int flags, int* out) {
     const int rc = g_system->xAccess(g_system, name, flags, out);
     const std::size_t length = name ? std::strlen(name) : 0;
     if (rc != SQLITE_OK || flags != SQLITE_ACCESS_EXISTS || !*out || !endsWith(name, length, "-wal")) return rc;
     const QByteArray company(name, qsizetype(length - 4));
-    if (localFileSystem(company.constData()) && onlyThisAccountWrites(company.constData())) return rc;
+    if (keptHere(company)) return rc;
     struct stat st {};
     if (::lstat(name, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size == 0) *out = 0;
     return rc;
@@ -613,7 +1126,10 @@ const char* layerNextSystemCall(sqlite3_vfs*, const char* name) { return g_syste
 // file), a file whose writes have rested this long is folded by a connection of its own, on a
 // thread of its own: a passive checkpoint, which neither waits for a reader nor holds a writer
 // off. One that a reader's older view kept from copying everything is tried again a moment
-// later, for a while; the next write notes the file again in any case.
+// later, for a while; the next write notes the file again in any case. The thread ends with
+// the program's application object, or with the program where it has none: a fold under way
+// then ends first, and none begins after it (the program's last connection to a company folds
+// its log as it closes).
 constexpr std::chrono::milliseconds kRest{1500};
 constexpr std::chrono::milliseconds kAgain{1000};
 constexpr int kTries = 30;
@@ -621,20 +1137,37 @@ constexpr int kTries = 30;
 class Folder {
 public:
     static Folder& instance() {
-        static auto* folder = new Folder;  // used while the process ends
-        return *folder;
+        static Folder folder;
+        return folder;
     }
+    ~Folder() { end(); }
+    Folder(const Folder&) = delete;
+    Folder& operator=(const Folder&) = delete;
+
     void note(const char* file) {
         const std::lock_guard<std::mutex> hold(m_guard);
+        if (m_ended) return;
         m_due[QByteArray(file)] = Due{std::chrono::steady_clock::now() + kRest, 0};
-        if (!m_started) {
-            m_started = true;
-            std::thread([this] { run(); }).detach();
+        if (!m_thread.joinable()) {
+            m_thread = std::thread([this] { run(); });
+            if (QCoreApplication::instance()) qAddPostRoutine([] { Folder::instance().end(); });
         }
         m_wake.notify_one();
     }
+    // No fold begins from now on; the one under way is waited for.
+    void end() {
+        {
+            const std::lock_guard<std::mutex> hold(m_guard);
+            m_ended = true;
+            m_due.clear();
+        }
+        m_wake.notify_all();
+        if (m_thread.joinable() && m_thread.get_id() != std::this_thread::get_id()) m_thread.join();
+    }
 
 private:
+    Folder() = default;
+
     struct Due {
         std::chrono::steady_clock::time_point at;
         int tries;
@@ -642,7 +1175,7 @@ private:
 
     void run() {
         std::unique_lock<std::mutex> hold(m_guard);
-        for (;;) {
+        while (!m_ended) {
             if (m_due.empty()) {
                 m_wake.wait(hold);
                 continue;
@@ -660,7 +1193,7 @@ private:
             const bool whole = fold(file);
             hold.lock();
             // Tried again unless a write noted it meanwhile (then it waits its rest again).
-            if (!whole && due.tries + 1 < kTries && m_due.find(file) == m_due.end())
+            if (!m_ended && !whole && due.tries + 1 < kTries && m_due.find(file) == m_due.end())
                 m_due[file] = Due{std::chrono::steady_clock::now() + kAgain, due.tries + 1};
         }
     }
@@ -670,6 +1203,8 @@ private:
         struct stat log {};
         // No log, or an empty one: the file holds everything (the last connection folded it).
         if (::stat((file + "-wal").constData(), &log) != 0 || log.st_size == 0) return true;
+        // Where the log may no longer be kept, the programs that hold it are told to close it.
+        if (!keptHere(file)) return true;
         sqlite3* db = nullptr;
         if (sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
             sqlite3_close(db);
@@ -692,7 +1227,8 @@ private:
     std::mutex m_guard;
     std::condition_variable m_wake;
     std::map<QByteArray, Due> m_due;
-    bool m_started = false;
+    std::thread m_thread;
+    bool m_ended = false;
 };
 
 // After every commit in the log: the engine's own checkpoint at 1,000 pages (this hook takes
@@ -702,6 +1238,15 @@ int onCommit(void*, sqlite3* db, const char* name, int pages) {
     const char* file = sqlite3_db_filename(db, name);
     if (file && *file) Folder::instance().note(file);
     return SQLITE_OK;
+}
+
+// The layer's file of the handle's main database; nullptr where it is not the layer's.
+LayerFile* mainFileOf(sqlite3* handle) {
+    sqlite3_file* file = nullptr;
+    if (!handle || sqlite3_file_control(handle, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
+        file->pMethods != &kMethods)
+        return nullptr;
+    return layerOf(file);
 }
 
 }  // namespace
@@ -734,14 +1279,17 @@ void install() {
         g_layer.xSetSystemCall = layerSetSystemCall;
         g_layer.xGetSystemCall = layerGetSystemCall;
         g_layer.xNextSystemCall = layerNextSystemCall;
-        // SQLite's own opens and closes of every file, checked and kept as told above.
+        // SQLite's own opens, closes, rights and removals of every file, checked and kept as
+        // told above.
         g_open = reinterpret_cast<OpenCall>(g_system->xGetSystemCall(g_system, "open"));
         g_close = reinterpret_cast<CloseCall>(g_system->xGetSystemCall(g_system, "close"));
-        g_guarded =
-            g_open && g_close &&
-            g_system->xSetSystemCall(g_system, "close", reinterpret_cast<sqlite3_syscall_ptr>(guardedClose)) ==
-                SQLITE_OK &&
-            g_system->xSetSystemCall(g_system, "open", reinterpret_cast<sqlite3_syscall_ptr>(guardedOpen)) == SQLITE_OK;
+        g_fchmod = reinterpret_cast<FchmodCall>(g_system->xGetSystemCall(g_system, "fchmod"));
+        g_unlink = reinterpret_cast<UnlinkCall>(g_system->xGetSystemCall(g_system, "unlink"));
+        const auto set = [](const char* name, auto call) {
+            return g_system->xSetSystemCall(g_system, name, reinterpret_cast<sqlite3_syscall_ptr>(call)) == SQLITE_OK;
+        };
+        g_guarded = g_open && g_close && g_fchmod && g_unlink && set("close", guardedClose) &&
+                    set("fchmod", guardedFchmod) && set("unlink", guardedUnlink) && set("open", guardedOpen);
         return sqlite3_vfs_register(&g_layer, 1) == SQLITE_OK;
     }();
     (void)installed;
@@ -751,22 +1299,49 @@ Place placeOf(sqlite3* handle) {
     if (!handle || sqlite3_db_readonly(handle, "main") != 0) return Place::ReadOnly;
     const char* file = sqlite3_db_filename(handle, "main");
     if (!file || !*file) return Place::ReadOnly;
-    if (!localFileSystem(file)) return Place::Network;
-    return onlyThisAccountWrites(file) ? Place::ThisMachine : Place::Shared;
+    const LayerFile* l = mainFileOf(handle);
+    const Reach why = reachOf(QByteArray(file), l ? l->fd : -1).why;
+    return why == Reach::None ? Place::ThisMachine : why == Reach::Network ? Place::Network : Place::Shared;
 }
 
 bool mayUse(sqlite3* handle) { return g_guarded && placeOf(handle) == Place::ThisMachine; }
 
-QString refusalText(sqlite3* handle) {
+QString refusalText(sqlite3* handle, int code) {
     const char* file = handle ? sqlite3_db_filename(handle, "main") : nullptr;
     if (!file || !*file) return QString();
-    const std::lock_guard<std::mutex> hold(sidesGuard());
+    const QByteArray company(file);
+    // The company's writes refused, by the code they were refused with; a side refused, by
+    // SQLite's failure to open it.
+    if (const std::optional<Refusal> r = refusalOf(company); r && r->code == code) return refusedText(company, *r);
     for (const SideName& s : kSides) {
-        const QByteArray side = QByteArray(file) + s.tail;
-        const auto it = refusedSides().find(side);
-        if (it != refusedSides().end()) return refusedText(side, it->second);
+        const QByteArray side = company + s.tail;
+        const std::optional<Refusal> r = refusalOf(side);
+        if (r && (r->code == code || ((r->code & 0xff) == SQLITE_CANTOPEN && (code & 0xff) == SQLITE_CANTOPEN)))
+            return refusedText(side, *r);
     }
     return QString();
+}
+
+bool sideWantedRoom(sqlite3* handle) {
+    const char* file = handle ? sqlite3_db_filename(handle, "main") : nullptr;
+    if (!file || !*file) return false;
+    for (const SideName& s : kSides) {
+        const std::optional<Refusal> r = refusalOf(QByteArray(file) + s.tail);
+        if (r && r->why == Refused::NoRoom) return true;
+    }
+    return false;
+}
+
+QString heldInLogText(sqlite3* handle) {
+    const char* file = handle ? sqlite3_db_filename(handle, "main") : nullptr;
+    if (!file || !*file) return QString();
+    // The file's header names its journal: 2 at bytes 18 and 19 for the log.
+    unsigned char head[20] = {};
+    QFile company(QFile::decodeName(file));
+    if (!company.open(QIODevice::ReadOnly) || company.read(reinterpret_cast<char*>(head), 20) != 20 || head[18] != 2)
+        return QString();
+    return refusedText(QByteArray(file) + "-shm",
+                       Refusal(Refused::KeptInLog, 0, SQLITE_CANTOPEN, reachOf(QByteArray(file), -1)));
 }
 
 void foldWhenIdle(sqlite3* handle) {
@@ -774,19 +1349,15 @@ void foldWhenIdle(sqlite3* handle) {
 }
 
 bool writerHolds(sqlite3* handle) {
-    sqlite3_file* file = nullptr;
-    if (!handle || sqlite3_file_control(handle, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file ||
-        file->pMethods != &kMethods)
-        return false;
-    const int index = layerOf(file)->index;
-    if (index < 0) return false;
+    const LayerFile* l = mainFileOf(handle);
+    if (!l || l->index < 0) return false;
     // An open file description's look, which every process's lock of the byte meets, this one's too.
     struct flock lock {};
     lock.l_type = F_WRLCK;
     lock.l_whence = SEEK_SET;
     lock.l_start = kWriteLockByte;
     lock.l_len = 1;
-    return ::fcntl(index, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+    return ::fcntl(l->index, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
 }
 
 }  // namespace sqlitelog

@@ -266,7 +266,7 @@ QVariantList BillForm::writeDocument(RecordWrite& write) {
 }
 
 void BillForm::removeDocument(RecordWrite& write) {
-    BillStore(write.conn, m_side).remove(write.oldKey.value(0).toString());
+    BillStore(write.conn, m_side).remove(write.oldKey.value(0).toString(), m_shownVersion);
 }
 
 // ---- paper form --------------------------------------------------------------------------------

@@ -594,7 +594,7 @@ bool DebtDocumentForm::AcceptDelete() {
 }
 
 void DebtDocumentForm::removeDocument(RecordWrite& write) {
-    DebtDocumentStore(write.conn).remove(m_kind, debtKey(write.oldKey));
+    DebtDocumentStore(write.conn).remove(m_kind, debtKey(write.oldKey), m_shownVersion);
 }
 
 // ---- paper form --------------------------------------------------------------------------------

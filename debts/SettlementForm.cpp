@@ -807,7 +807,7 @@ bool SettlementForm::AcceptDelete() {
 }
 
 void SettlementForm::removeDocument(RecordWrite& write) {
-    SettlementStore(write.conn, m_side).remove(write.oldKey.value(0).toString());
+    SettlementStore(write.conn, m_side).remove(write.oldKey.value(0).toString(), m_shownVersion);
 }
 
 // The saved settlement on its paper form; the base has saved a new or changed one first.

@@ -38,9 +38,13 @@ namespace {
 // voucher replaced by a change committed meanwhile, hold none of the new rows, and then meet
 // the other holding them after taking the stored header it waits on.
 void claimThenStaged(Connection& conn, QStringList names, const std::optional<postings::PostingSource>& staged) {
-    if (staged) names << rules::storedDocumentClaim(*staged);
-    conn.claim(std::move(names));
-    if (staged) postings::claimStagedOf(conn, *staged);
+    if (!staged) {
+        conn.claim(std::move(names));
+        return;
+    }
+    names << rules::storedDocumentClaim(*staged);
+    // One round trip where no other workstation holds a name at that moment.
+    postings::claimWithStagedOf(conn, names, *staged);
 }
 
 }  // namespace
@@ -110,7 +114,12 @@ void DocumentDelete::run(Connection& conn, const char* what) const {
     requireTransaction(conn, what);
     claimThenStaged(conn, claims ? claims() : QStringList(), staged);
     const ClaimsClosed closed(conn);
-    if (!lockStored()) throw storedDocumentMissing(number);
+    const std::optional<StoredVersion> stored = lockStored();
+    if (!stored) throw storedDocumentMissing(number);
+    if (versioned)
+        if (const std::optional<DocumentFault> changed =
+                changedSinceShown(conn, number.trimmed(), shown, stored->version, stored->savedBy))
+            throw *changed;
     if (check) check();
     remove();
 }
@@ -143,13 +152,26 @@ std::optional<DocumentFault> DocumentSave::duplicateKeyFault(const DbDuplicateKe
     return DocumentFault::header(numberTakenMessage(value(QStringLiteral("docno"))), QStringLiteral("docno"));
 }
 
+std::optional<StoredVersion> deleteStoredHeader(Connection& conn, const QString& table, const QString& condition,
+                                                const QVariantList& values) {
+    ReusedQuery removed = conn.QueryReused(
+        QStringLiteral("DELETE FROM %1 WHERE %2 RETURNING %3, emprec").arg(table, condition, kVersionColumn), values);
+    if (!conn.fetch(*removed)) return std::nullopt;
+    return StoredVersion{removed->value(0), removed->value(1)};
+}
+
+std::optional<StoredVersion> lockStoredVersion(Connection& conn, const QString& table, const QString& condition,
+                                               const QVariantList& values) {
+    ReusedQuery locked = conn.QueryReused(QStringLiteral("SELECT %1, emprec FROM %2 WHERE %3%4")
+                                              .arg(kVersionColumn, table, condition, conn.dialect().lockRowsClause()),
+                                          values);
+    if (!conn.fetch(*locked)) return std::nullopt;
+    return StoredVersion{locked->value(0), locked->value(1)};
+}
+
 void DocumentSave::lockStoredHeader(const QString& table, const std::optional<qint64>& shown, const QString& field) {
-    const std::optional<StoredRecord> r = readRecord(m_conn,
-                                                     QStringLiteral("SELECT %1, emprec FROM %2 WHERE docno = ?%3")
-                                                         .arg(kVersionColumn, table, m_conn.dialect().lockRowsClause()),
-                                                     {m_stored});
+    const std::optional<StoredVersion> r = lockStoredVersion(m_conn, table, QStringLiteral("docno = ?"), {m_stored});
     if (!r) throw storedDocumentMissing(m_stored, field);
-    if (const std::optional<DocumentFault> changed =
-            changedSinceShown(m_conn, m_stored, shown, r->value(0), r->value(1)))
+    if (const std::optional<DocumentFault> changed = changedSinceShown(m_conn, m_stored, shown, r->version, r->savedBy))
         throw *changed;
 }

@@ -18,6 +18,7 @@
 #include "postings/PostingSource.h"
 
 #include <QString>
+#include <QVariant>
 #include <QVariantList>
 
 #include <functional>
@@ -41,24 +42,47 @@ void updateStoredHeader(Connection& conn, const QString& sql, const QVariantList
 // another workstation changed the document `docno` meanwhile.
 [[noreturn]] void refuseChangedMeanwhile(const QString& docno);
 
+// A stored row's version and its last saver (emprec), as the read that locked it gave them.
+struct StoredVersion {
+    QVariant version;
+    QVariant savedBy;
+};
+
+// The stored header of `table` where `condition` (its key, `values` bound) holds, deleted as
+// the lock of a delete that asks nothing else of it: its version and saver as it removed
+// them; none where it was gone. Runs inside the caller's transaction.
+std::optional<StoredVersion> deleteStoredHeader(Connection& conn, const QString& table, const QString& condition,
+                                                const QVariantList& values);
+// The same header locked until the commit, with its version and saver.
+std::optional<StoredVersion> lockStoredVersion(Connection& conn, const QString& table, const QString& condition,
+                                               const QVariantList& values);
+
 // A store's delete or cancel as named steps in the save's order, each step the store's own:
 // every name the delete relies on (the cheques it drops, a tax invoice's status), claimed at
 // once in one sorted statement with the document's own name where it stages a voucher (the
 // name its change claims, so that a change and a delete of it take turns before either locks
-// a row of it); then its staged voucher by its rows; then, no claim after it, the stored rows locked by key (false:
-// none is stored, another workstation deleted it meanwhile: refused as storedDocumentMissing
-// of `number`, nothing removed); then the checks of what other documents rely on, read from
-// what is stored, never from a window; then the removal. It runs inside the caller's
-// transaction.
+// a row of it); then its staged voucher by its rows; then, no claim after it, the stored rows
+// locked by key, the header's version read with them (none: another workstation deleted it
+// meanwhile, refused as storedDocumentMissing of `number`, nothing removed; another version
+// than `shown`: another workstation saved it since it was shown, or deleted it and made
+// another under its number, refused as a stale save is, nothing removed); then the checks of
+// what other documents rely on, read from what is stored, never from a window; then the
+// removal. It runs inside the caller's transaction, which a refusal leaves to roll back (a
+// header whose delete is its lock is compared after its removal).
 struct DocumentDelete {
     QString number;  // the document's, named when it is gone
+    // The version the workstation showed; none: never read from the row, refused.
+    std::optional<qint64> shown;
+    // False where the stored row keeps no version and its check compares the row as shown
+    // whole (a tax register's row): nothing is compared here.
+    bool versioned = true;
     std::function<QStringList()> claims;
     // The source whose staged voucher the removal removes (none: it stages none): the stored
     // document's name claimed with the claims and its staged voucher by its rows right after
     // them, as the save does (postings::claimStagedOf; a source without its module, kind or
     // number is refused). It names the same module and kind as the save's stagedSource().
     std::optional<postings::PostingSource> staged;
-    std::function<bool()> lockStored;
+    std::function<std::optional<StoredVersion>()> lockStored;
     std::function<void()> check;
     std::function<void()> remove;
 

@@ -1,6 +1,8 @@
 #pragma once
-// The version a document's header keeps: every save adds one to it, so a save of what a
-// workstation showed finds, on the locked row, whether another one saved it meanwhile.
+// The version a document's header keeps: every save writes a stamp of the company's counter
+// into it (Connection::versionStamp), a value no save of any document took before, so that a
+// save, a delete or a cancel of what a workstation showed finds, on the locked row, whether
+// another one saved it meanwhile, or deleted it and made another under its number.
 #include "core/mForm.h"
 #include "db/Connection.h"
 #include "db/DbValue.h"
@@ -17,8 +19,17 @@
 // The column of every versioned header.
 inline const QString kVersionColumn = QStringLiteral("docversion");
 
-// "docversion = COALESCE(docversion, 0) + 1": the assignment an update of the header adds.
-inline QString nextVersionAssignment() { return QStringLiteral("%1 = COALESCE(%1, 0) + 1").arg(kVersionColumn); }
+// "docversion = <a stamp>": the assignment an update of the header adds (inside the save's
+// transaction).
+inline QString nextVersionAssignment(Connection& conn) {
+    return kVersionColumn + QStringLiteral(" = ") + conn.versionStamp();
+}
+
+// The version's column and its value among a new row's: the stamp of the save.
+inline void addVersionColumn(Connection& conn, QStringList& columns, QStringList& values) {
+    columns << kVersionColumn;
+    values << conn.versionStamp();
+}
 
 // The refusal of a save of the document that another workstation changed since it was
 // shown, naming the user of that save (another user when none is known).

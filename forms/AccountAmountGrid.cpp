@@ -171,6 +171,10 @@ void AccountAmountGrid::setUpGrid() {
     numberRows();
     g.setRedraw(true);
     g.GotoCell(1, colAccno);
+    // Every data row is blank, as setLines writes an empty line: the first lines shown (or the
+    // empty grid of a new record) write only the cells that hold something.
+    m_written = QVector<WrittenRow>(g.Rows() - 1);
+    m_writtenAt = g.cellWrites();
 }
 
 void AccountAmountGrid::numberRows() {
@@ -203,7 +207,56 @@ bool AccountAmountGrid::fits(int count) const { return count <= grd_Post2gl->Row
 void AccountAmountGrid::setLines(const QVector<AccountLine>& lines) { setLines(lines, -1); }
 
 void AccountAmountGrid::setLines(const QVector<AccountLine>& lines, int rowCount) {
+    if (!writeFirstLines(lines, rowCount)) writeLines(lines, rowCount);
+}
+
+// The sums of the lines' amounts as their cells show them (a negative amount shows two
+// places); none past the range.
+std::optional<std::pair<Decimal, Decimal>> AccountAmountGrid::shownSums(const QVector<AccountLine>& lines) {
+    const auto shown = [](const Decimal& v) {
+        return v.isNegative() ? cellAmount(showAmount(v)).value_or(Decimal()) : v;
+    };
+    try {
+        std::pair<Decimal, Decimal> sums;
+        for (const AccountLine& l : lines) {
+            sums.first += shown(l.debit);
+            sums.second += shown(l.credit);
+        }
+        return sums;
+    } catch (const std::overflow_error&) {
+        return std::nullopt;
+    }
+}
+
+// A long list on a grid in sight: the lines in sight and a screenful below them written now,
+// the rest kept to be written in idle time, once the grid has shown the first ones (or as
+// soon as they come into sight, or anything reads, checks or changes the lines). The rows
+// past the first keep what they held until then.
+bool AccountAmountGrid::writeFirstLines(const QVector<AccountLine>& lines, int rowCount) {
     Matrixpad& g = *grd_Post2gl;
+    // What a list shown before left to write is replaced.
+    g.deferFill({});
+    m_later.reset();
+    if (m_reading || !isVisible() || g.Editing()) return false;
+    const int first = 2 * rowsInSight();
+    if (lines.size() <= first + first / 2) return false;
+    const std::optional<std::pair<Decimal, Decimal>> sums = shownSums(lines);
+    if (!sums) return false;
+    const int n = int(lines.size());
+    writeLines(lines.first(first), rowCount >= 0 ? std::max(rowCount, n) : std::max(g.Rows() - 1, n), first);
+    m_linesRead = first;
+    txtSumDr->setValue(sums->first);
+    txtSumCr->setValue(sums->second);
+    m_later = LaterLines{n, sums->first, sums->second, [lines](int from, int count) { return lines.mid(from, count); }};
+    m_idleAfterPaint = true;
+    // A read of the grid's cells by another hand writes the rest first.
+    g.deferFill([this] { readAllReported(); });
+    return true;
+}
+
+void AccountAmountGrid::writeLines(const QVector<AccountLine>& lines, int rowCount, int upTo) {
+    Matrixpad& g = *grd_Post2gl;
+    g.deferFill({});  // what it would write is replaced
     Filling filling(m_filling);
     m_later.reset();
     m_idleAfterPaint = false;
@@ -227,10 +280,14 @@ void AccountAmountGrid::setLines(const QVector<AccountLine>& lines, int rowCount
     std::optional<std::pair<Decimal, Decimal>> sums{{Decimal(), Decimal()}};
     const AccountLine blank;
     std::optional<std::pair<Decimal, Decimal>> none;
-    for (int r = 1; r <= rows; ++r) writeRow(r, r <= n ? lines[r - 1] : blank, known, r <= n ? sums : none);
+    // Rows left unwritten keep their cells; they are taken as unknown unless they held what
+    // was noted of them.
+    const int last = upTo < 0 || !known ? rows : std::min(upTo, rows);
+    for (int r = 1; r <= last; ++r) writeRow(r, r <= n ? lines[r - 1] : blank, known, r <= n ? sums : none);
     if (!known) numberRows();
     m_writtenAt = g.cellWrites();
     g.setRedraw(true);
+    if (upTo >= 0) return;  // the caller shows the sums of every line
     if (!sums) {
         calcTotals();  // tells the sum past the range
         return;
@@ -298,7 +355,7 @@ QVector<AccountLine> AccountAmountGrid::lines() {
 void AccountAmountGrid::setLines(const QVector<AccountLine>& first, LaterLines later) {
     // The grid grows to hold every line, read or not.
     if (later.total > grd_Post2gl->Rows() - 1) setRowCount(later.total);
-    setLines(first);
+    writeLines(first, -1);
     if (first.size() >= later.total || !later.read) return;
     m_linesRead = int(first.size());
     txtSumDr->setValue(later.debit);
@@ -334,7 +391,7 @@ void AccountAmountGrid::readAll() {
     if (!m_later || m_reading) return;
     Filling reading(m_reading);
     const QVector<AccountLine> all = m_later->read(0, std::numeric_limits<int>::max());
-    setLines(all);
+    writeLines(all, -1);
 }
 
 bool AccountAmountGrid::readAllReported() {
@@ -365,7 +422,7 @@ int AccountAmountGrid::invalidAmountRow() {
     return 0;
 }
 
-void AccountAmountGrid::clear() { setLines({}); }
+void AccountAmountGrid::clear() { writeLines({}, -1); }
 
 Decimal AccountAmountGrid::totalDebit() const { return txtSumDr->Value(); }
 Decimal AccountAmountGrid::totalCredit() const { return txtSumCr->Value(); }

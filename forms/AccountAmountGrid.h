@@ -68,7 +68,9 @@ public:
     };
 
     // Replaces what the grid holds (lines past the last data row are not shown: see
-    // fits()); a zero amount shows as an empty cell. Totals are recomputed.
+    // fits()); a zero amount shows as an empty cell. Totals are recomputed. A long list on a
+    // grid in sight writes the lines in sight and a screenful below them at once and the rest
+    // as lines still to read (LaterLines), from what it was given.
     void setLines(const QVector<AccountLine>& lines);
     // The same in a grid of `rows` data rows, or of as many as the lines: the rows set in the
     // same pass, the grid drawn once.
@@ -133,6 +135,13 @@ private:
     void onAdd();
     void onKeyDown(int& keyCode, int shift);
     void edited();
+    // Writes the lines as setLines does, into the first `upTo` rows only where given (all rows
+    // when the grid was written by another hand since), its totals then left to the caller.
+    void writeLines(const QVector<AccountLine>& lines, int rowCount, int upTo = -1);
+    // A long list's first lines now and the rest kept for later (LaterLines); false when the
+    // list is written whole at once.
+    bool writeFirstLines(const QVector<AccountLine>& lines, int rowCount);
+    static std::optional<std::pair<Decimal, Decimal>> shownSums(const QVector<AccountLine>& lines);
     // Writes a line into the grid's row as setLines does; adds its amounts as written to
     // `sums`, which a sum past the range empties.
     void writeRow(int row, const AccountLine& line, bool known, std::optional<std::pair<Decimal, Decimal>>& sums);

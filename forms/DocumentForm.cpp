@@ -189,6 +189,8 @@ void DocumentForm::MoveDb2FM(Recordset& rs) {
         try {
             lines = s.table ? loadLines(conn(), s.lines, *s.table, key) : s.load(conn(), key);
         } catch (const std::exception& e) {
+            // Told outside the show's moment; the lists after it read on their own.
+            endShowMoment();
             showFailure(s.loadName.isEmpty() ? s.name : s.loadName, e, DbWork::Read);
             if (m_unreadList.isEmpty()) m_unreadList = s.rowsName;
         }

@@ -190,18 +190,30 @@ void LineGrid::fitDateColumns() {
     fitFillColumn();
 }
 
+int LineGrid::textWidth(const QFontMetrics& fm, const QString& text) {
+    if (text.isEmpty()) return 0;
+    if (const auto at = m_widths.constFind(text); at != m_widths.cend()) return *at;
+    // Kept to the texts of a few screens' worth of documents.
+    constexpr qsizetype kKeptWidths = 8192;
+    if (m_widths.size() >= kKeptWidths) m_widths.clear();
+    return *m_widths.insert(text, fm.horizontalAdvance(text));
+}
+
 // A code or amount column widens to its widest text (a code's beside its two buttons), so
 // no number is shown cut; it never narrows below its own width.
 void LineGrid::fitTexts(int firstRow, int lastRow) {
-    const QFontMetrics fm(grid->table()->font());
+    if (const QFont font = grid->table()->font(); font != m_widthsFont) {
+        m_widthsFont = font;
+        m_widths.clear();
+    }
+    const QFontMetrics fm(m_widthsFont);
     const int dpi = grid->logicalDpiX() > 0 ? grid->logicalDpiX() : 96;
     const int rowPx = qRound(350 * double(grid->logicalDpiY() > 0 ? grid->logicalDpiY() : 96) / 1440);
     for (int c = 0; c < m_d.columns.size(); ++c) {
         const LineColumn& col = m_d.columns[c];
         if ((col.kind != LineKind::Code && col.kind != LineKind::Amount) || col.width == 0) continue;
         int widest = 0;
-        for (int r = firstRow; r <= lastRow; ++r)
-            widest = qMax(widest, fm.horizontalAdvance(grid->TextMatrix(r, c + 1)));
+        for (int r = firstRow; r <= lastRow; ++r) widest = qMax(widest, textWidth(fm, grid->TextMatrix(r, c + 1)));
         if (widest == 0) continue;
         const int needPx = widest + (col.kind == LineKind::Code ? 2 * rowPx : 0) + 12;
         if (grid->table()->columnWidth(c) < needPx) grid->setColWidth(c + 1, qCeil(needPx * 1440.0 / dpi));

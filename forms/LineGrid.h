@@ -16,12 +16,15 @@
 #include "documents/DocumentLines.h"
 #include "forms/GridRowCommands.h"
 
+#include <QFont>
+#include <QHash>
 #include <QWidget>
 
 #include <functional>
 #include <optional>
 
 class Matrixpad;
+class QFontMetrics;
 class QHBoxLayout;
 class QLabel;
 class QPushButton;
@@ -148,6 +151,9 @@ private:
     void fitDateColumns();
     void fitTexts(int firstRow, int lastRow);
     void fitFillColumn();
+    // A text's width in the grid's font, measured once and kept while the font stays: an
+    // edit of a line measures its row again, whose other cells hold what they held.
+    int textWidth(const QFontMetrics& fm, const QString& text);
 
     // The value of the cell still being typed, when its text reads as one, noted as an
     // edit of its line.
@@ -195,6 +201,8 @@ private:
         std::function<void()> add;
     };
     QVector<CellButtons> m_buttons;
+    QFont m_widthsFont;
+    QHash<QString, int> m_widths;
     int m_filling = 0;
     int m_batch = 0;  // steps of one change under way: changed() waits for the outermost
     bool m_inRule = false;

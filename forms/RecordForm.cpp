@@ -45,6 +45,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMdiSubWindow>
+#include <QPalette>
 #include <QPointer>
 #include <QScrollArea>
 #include <QStackedWidget>
@@ -153,6 +154,52 @@ QString failureStepOf(const std::exception& e, const QString& fallback) {
     return fallback;
 }
 
+// A label's text in its colour in every state of the window, as a style sheet's colour gives it,
+// without a style sheet's style made for it.
+void setTextColour(QLabel* label, const QColor& colour) {
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+}
+
+// A list that fits its items from its first show on, and to each change of them after it.
+// Until its items change after that show it keeps Qt's own policy, which fits it to its items
+// as it is first shown; then it takes the policy that fits it to them at every change.
+// Taken at once, that policy makes the list's drop-down at the form's building (a list view
+// and its model's connections), which most of a form's lists never need.
+class FitsToItems : public QObject {
+public:
+    explicit FitsToItems(QComboBox* list) : QObject(list), m_list(list) {
+        list->setSizeAdjustPolicy(QComboBox::AdjustToContentsOnFirstShow);
+        list->installEventFilter(this);
+        QAbstractItemModel* items = list->model();
+        for (auto change : {&QAbstractItemModel::rowsInserted, &QAbstractItemModel::rowsRemoved})
+            connect(items, change, this, &FitsToItems::changed);
+        connect(items, &QAbstractItemModel::modelReset, this, &FitsToItems::changed);
+        connect(items, &QAbstractItemModel::dataChanged, this, &FitsToItems::changed);
+        connect(items, &QAbstractItemModel::layoutChanged, this, &FitsToItems::changed);
+    }
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Show) m_shown = true;
+
+        return false;
+    }
+
+private:
+    void changed() {
+        if (!m_shown) return;
+        m_list->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        m_list->removeEventFilter(this);
+        deleteLater();
+    }
+    QComboBox* m_list;
+    bool m_shown = false;
+};
+
+void fitToItems(QComboBox* list) {
+    if (list->sizeAdjustPolicy() != QComboBox::AdjustToContents) new FitsToItems(list);
+}
+
 bool sameValue(const QVariant& a, const QVariant& b) {
     return textFromDb(a).trimmed().compare(textFromDb(b).trimmed(), Qt::CaseInsensitive) == 0;
 }
@@ -177,7 +224,11 @@ RecordForm::RecordForm(RecordFormDescriptor descriptor, QWidget* parent)
     auto* root = new QVBoxLayout(this);
     root->setContentsMargins(0, 0, 0, 0);
     ssToolsBar = new RecordToolbar(this);
-    root->addWidget(ssToolsBar);
+    // The heading stands beside the toolbar, not under it: the rows keep the room.
+    auto* top = new QHBoxLayout;
+    top->setContentsMargins(0, 0, 0, 0);
+    top->addWidget(ssToolsBar);
+    root->addLayout(top);
     cmdRefresh = ssToolsBar->cmdRefresh;
     cmdInfo = ssToolsBar->cmdInfo;
     cmdSave = ssToolsBar->cmdSave;
@@ -209,7 +260,7 @@ RecordForm::RecordForm(RecordFormDescriptor descriptor, QWidget* parent)
     QFont copyFont = lblCopyMode->font();
     copyFont.setPointSize(18);
     lblCopyMode->setFont(copyFont);
-    lblCopyMode->setStyleSheet(QStringLiteral("color: rgb(255, 128, 0);"));
+    setTextColour(lblCopyMode, QColor(255, 128, 0));
     lblCopyMode->setVisible(false);
     head->addWidget(lblCopyMode);
 
@@ -219,11 +270,11 @@ RecordForm::RecordForm(RecordFormDescriptor descriptor, QWidget* parent)
         QFont useFont(QStringLiteral("Tahoma"), 12);
         useFont.setBold(true);
         lblUse_yn->setFont(useFont);
-        lblUse_yn->setStyleSheet(QStringLiteral("color: red;"));
+        setTextColour(lblUse_yn, Qt::red);
         lblUse_yn->setToolTip(QStringLiteral("มีการดึงไปใช้งานแล้ว.."));
         head->addWidget(lblUse_yn);
     }
-    root->addLayout(head);
+    top->addLayout(head, 1);
 
     m_body = new QWidget(this);
     m_body->setObjectName(QStringLiteral("fraBody"));
@@ -280,7 +331,7 @@ QLabel* RecordForm::AddField(const QString& caption, QWidget* control) {
     auto* label = new CaptionLabel(caption, m_body);
     label->setBuddy(control);
     // A list filled after the form is shown still fits its longest item.
-    if (auto* list = qobject_cast<QComboBox*>(control)) list->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    if (auto* list = qobject_cast<QComboBox*>(control)) fitToItems(list);
     if (m_columns) {
         const int row = m_columnFields / 2;
         const int column = m_columnFields % 2 * 2;
@@ -649,11 +700,31 @@ void RecordForm::clearData() {
     }
 }
 
-// Shows the form's row (m_rs): the steps around the form's MoveDb2FM.
+// The show's read at one moment for as long as it lives, ended however the scope ends.
+class RecordForm::ShowMoment {
+public:
+    explicit ShowMoment(RecordForm& form) : m_form(form) { m_form.beginShowMoment(); }
+    ~ShowMoment() { m_form.endShowMoment(); }
+    ShowMoment(const ShowMoment&) = delete;
+    ShowMoment& operator=(const ShowMoment&) = delete;
+
+private:
+    RecordForm& m_form;
+};
+
+void RecordForm::beginShowMoment() {
+    if (StoresDocument() && m_conn && !m_showMoment) m_showMoment = std::make_unique<ReadAtOnce>(m_conn->readAtOnce());
+}
+
+void RecordForm::endShowMoment() { m_showMoment.reset(); }
+
+// Shows the form's row (m_rs): the steps around the form's MoveDb2FM, what it reads at one
+// moment with the row's read where the caller began it so.
 void RecordForm::ShowRecord() {
     FillGuard filling(this);
     const NameMemo names;
     try {
+        const ShowMoment moment(*this);
         m_isAddNew = false;
         m_changed = false;
         setCopyMode(false);
@@ -669,6 +740,7 @@ void RecordForm::ShowRecord() {
         m_boundKept = false;
         m_changed = false;
     } catch (const std::exception& e) {
+        endShowMoment();
         m_clearingForShow = false;
         m_boundKept = false;
         showFailure(QStringLiteral("MoveDb2FM"), e, DbWork::Read);
@@ -690,6 +762,7 @@ bool RecordForm::Show(std::unique_ptr<Recordset> row) {
 bool RecordForm::showCurrentRow() {
     if (!m_loaded || m_posKey.isEmpty()) return false;
     try {
+        const ShowMoment moment(*this);
         return Show(m_rows->readKey(*m_conn, m_posKey));
     } catch (const std::exception& e) {
         showFailure(QStringLiteral("MoveRecord"), e, DbWork::Read);
@@ -700,6 +773,7 @@ bool RecordForm::showCurrentRow() {
 bool RecordForm::showKey(const QVariantList& key) {
     if (!m_loaded || !AskSaveFirst()) return false;
     try {
+        const ShowMoment moment(*this);
         return Show(m_rows->readKey(*m_conn, key));
     } catch (const std::exception& e) {
         showFailure(QStringLiteral("MoveRecord"), e, DbWork::Read);
@@ -830,19 +904,24 @@ RecordChecks RecordForm::DateChecks() {
 
 RecordChecks RecordForm::StoredValueChecks() {
     RecordChecks rules;
-    for (const FieldBinding& b : m_bindings) {
+    rules.reserve(m_bindings.size());
+    // Each rule names its binding by its place (the bindings are made with the form), so that
+    // a save's table holds no copy of them.
+    for (qsizetype i = 0; i < m_bindings.size(); ++i) {
+        const FieldBinding& b = m_bindings[i];
         if (qobject_cast<DateBox*>(b.widget)) continue;  // the date checks cover them
         RecordCheck rule;
-        const auto why = [this, b] {
+        rule.messageText = [this, i] {
+            const FieldBinding& b = m_bindings[i];
             return unstorableText(m_d.table, b.column, getControlValue(b.widget), captionOf(b.widget, b.column));
         };
         // The caption is looked for only for a value refused: most values fit.
-        rule.holds = [this, b] {
+        rule.holds = [this, i] {
+            const FieldBinding& b = m_bindings[i];
             return unstorableText(m_d.table, b.column, getControlValue(b.widget), QString()).isEmpty();
         };
-        rule.messageText = why;
         rule.focus = b.widget;
-        rules.append(rule);
+        rules.append(std::move(rule));
     }
     return rules;
 }
@@ -1378,6 +1457,7 @@ void RecordForm::cmdFind_click() {
             for (const QString& v : picked) values << v;
         }
         std::unique_ptr<Recordset> found;
+        const ShowMoment moment(*this);
         {
             WaitCursor wait;
             found = m_rows->readWhere(*m_conn, fields, values);
@@ -1394,13 +1474,15 @@ void RecordForm::cmdRefresh_Click() {
         if (!AskSaveFirst()) return;
         std::unique_ptr<Recordset> first;
         {
-            WaitCursor wait;
-            first = m_rows->read(*m_conn, KeyedRows::Step::First);
+            const ShowMoment moment(*this);
+            {
+                WaitCursor wait;
+                first = m_rows->read(*m_conn, KeyedRows::Step::First);
+            }
+            if (Show(std::move(first))) return;
         }
-        if (!Show(std::move(first))) {
-            m_posKey.clear();
-            cmdAddNew_Click();
-        }
+        m_posKey.clear();
+        cmdAddNew_Click();
     } catch (const std::exception& e) {
         showFailure(QStringLiteral("cmdRefresh_Click"), e, DbWork::Read);
     }
@@ -1455,6 +1537,7 @@ void RecordForm::MoveRecord(int direction) {
     using Step = KeyedRows::Step;
     Connection& c = *m_conn;
     std::unique_ptr<Recordset> row;
+    const ShowMoment moment(*this);
     try {
         const ReadWait wait(c);
         switch (direction) {
@@ -1477,6 +1560,7 @@ void RecordForm::MoveRecord(int direction) {
                 return;
         }
     } catch (const std::exception& e) {
+        endShowMoment();
         showFailure(QStringLiteral("MoveRecord"), e, DbWork::Read);
         return;
     }

@@ -39,9 +39,11 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class Connection;
+class ReadAtOnce;
 class QGridLayout;
 class QLabel;
 class QLayout;
@@ -281,6 +283,9 @@ protected:
     // transaction in place of deleteDetails and the header row's delete. Either may throw
     // SaveRefused.
     virtual bool StoresDocument() const { return false; }
+    // Ends the show's read at one moment (beginShowMoment) before what the show does next
+    // outside it (a window telling a list it could not read).
+    void endShowMoment();
     // A store's refusal (DocumentFault) and a number refused (NumberRefused) thrown by
     // either end the save or delete as a SaveRefused; the base turns them so once.
     virtual QVariantList writeDocument(RecordWrite& write) { return write.newKey; }
@@ -350,6 +355,13 @@ private:
     };
 
     void ShowRecord();
+    // A form whose store keeps its document reads the row it shows and the rest of the
+    // document (its lines, its header as the store reads it, its postings) at one moment of
+    // the data: begun before the row's read (nothing for another form, nor while one is begun),
+    // ended once the show has read it all, or before a window the show opens (a failure told),
+    // so that no read is held while the user reads a window.
+    void beginShowMoment();
+    class ShowMoment;
     void clearData();
     void Form_Unload();
     void Form_KeyPress(const QString& text);
@@ -377,6 +389,7 @@ private:
     void RecoverRecord(bool isNew, const QVariantList& oldKey);
     void WatchChanges(QWidget* parent);
     bool Show(std::unique_ptr<Recordset> row);
+    std::unique_ptr<ReadAtOnce> m_showMoment;
     KeyedRows& rows();
     void UnloadForm();
 

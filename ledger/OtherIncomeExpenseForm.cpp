@@ -443,7 +443,7 @@ QVariantList OtherIncomeExpenseForm::writeDocument(RecordWrite& write) {
 }
 
 void OtherIncomeExpenseForm::removeDocument(RecordWrite& write) {
-    OtherIncomeExpenseStore(write.conn).remove(m_kind, write.oldKey.value(0).toString());
+    OtherIncomeExpenseStore(write.conn).remove(m_kind, write.oldKey.value(0).toString(), m_shownVersion);
 }
 
 // ---- paper form ---------------------------------------------------------------------------------

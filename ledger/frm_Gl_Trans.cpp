@@ -198,6 +198,10 @@ void frm_Gl_Trans::build() {
         printsources::printJournalVoucher(gobjConnection(), bookId, docNo, printsources::PrintTarget::Preview,
                                           QString(), owner);
     };
+    // Two to a row (the number beside its date, the reference beside its date, the book
+    // beside the description, the pattern beside the system), so that the lines keep the
+    // window's height.
+    BeginTwoColumns();
     txtDocno = new QLineEdit(Body());
     txtDocno->setObjectName(QStringLiteral("txtDocno"));
     AddField(QStringLiteral("เลขที่เอกสาร"), txtDocno);
@@ -261,7 +265,6 @@ void frm_Gl_Trans::buildTabs() {
     auto* ledgerLayout = new QVBoxLayout(ledgerPage);
     ledgerLayout->setContentsMargins(0, 0, 0, 0);
     grd_Post2gl = new AccountAmountGrid(options, ledgerPage);
-    grd_Post2gl->grd_Post2gl->setMinimumHeight(150);
     ledgerLayout->addWidget(grd_Post2gl, 1);
     cmdRowDesc = new QPushButton(QStringLiteral("อธิบายรายการ"), ledgerPage);
     cmdRowDesc->setObjectName(QStringLiteral("cmdRowDesc"));
@@ -837,8 +840,8 @@ bool frm_Gl_Trans::AcceptDelete() {
 bool frm_Gl_Trans::removeVoucher(RecordWrite& write, postings::ReadAlong* near) {
     if (isReadOnly()) throw SaveRefused{};
     JournalVoucherStore store(write.conn);
-    if (near) return store.removeAtOnce(write.oldKey, near);
-    store.remove(write.oldKey);
+    if (near) return store.removeAtOnce(write.oldKey, m_shown.version, near);
+    store.remove(write.oldKey, m_shown.version);
     return true;
 }
 

@@ -17,7 +17,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTreeWidget>
@@ -115,15 +114,6 @@ frm_Gl_Transfer2Trans::frm_Gl_Transfer2Trans(QWidget* parent) : LedgerRunWindow(
                                ListView1->verticalScrollBar()->sizeHint().width());
     ListView1->setFixedHeight(ListView1->header()->sizeHint().height() + edges +
                               ListView1->topLevelItemCount() * ListView1->sizeHintForRow(0));
-}
-
-// The window, or its frame in the main window, grown to the room its layout now needs (the
-// documents that clash shown below the modules), so that nothing is laid over the list.
-void frm_Gl_Transfer2Trans::growToShowAll() {
-    if (layout()) layout()->activate();
-    QWidget* frame = qobject_cast<QMdiSubWindow*>(parentWidget()) ? parentWidget() : this;
-    if (frame->layout()) frame->layout()->activate();
-    frame->resize(frame->size().expandedTo(frame->minimumSizeHint()));
 }
 
 void frm_Gl_Transfer2Trans::cmdSelectAll_Click() {
@@ -225,7 +215,6 @@ void frm_Gl_Transfer2Trans::cmdOk_Click() {
         for (const QStringList& r : conflicts) new QTreeWidgetItem(lstConflict, r);
         lblError->setVisible(true);
         lstConflict->setVisible(true);
-        growToShowAll();
     }
     if (!reportRun(run, QStringLiteral("cmdOk_Click"))) {
         if (!conflicts.isEmpty()) lstConflict->setFocus();

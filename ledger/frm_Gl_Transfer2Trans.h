@@ -36,7 +36,4 @@ public:
     void cmdDeSelectAll_Click();
     void txtDocno_cmdFindClick(int i);
     void cmdOk_Click();
-
-private:
-    void growToShowAll();
 };

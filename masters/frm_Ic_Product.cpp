@@ -79,9 +79,13 @@ RecordFormDescriptor frm_Ic_Product::Descriptor() {
 
 frm_Ic_Product::frm_Ic_Product(QWidget* parent) : RecordForm(Descriptor(), parent) {
     QWidget* body = Body();
-    auto* top = new QHBoxLayout;
+    // The fields over the pages on the left, the picture beside both: its fixed box takes
+    // its height from the fields and the pages together, never from the fields alone.
+    auto* top = new QGridLayout;
     auto* fields = new QFormLayout;
-    top->addLayout(fields, 1);
+    top->addLayout(fields, 0, 0);
+    top->setColumnStretch(0, 1);
+    top->setRowStretch(1, 1);
 
     txtProductID = namedTextBox(body, "txtProductID");
     fields->addRow(QStringLiteral("รหัส สินค้า"), txtProductID);
@@ -147,13 +151,13 @@ frm_Ic_Product::frm_Ic_Product(QWidget* parent) : RecordForm(Descriptor(), paren
     for (QPushButton* b : {cmdAddPicture, cmdClearPicture, cmdStretch}) pictureButtons->addWidget(b);
     picture->addLayout(pictureButtons);
     picture->addStretch();
-    top->addLayout(picture);
-    AddRow(top);
+    top->addLayout(picture, 0, 1, 2, 1);
 
     // ---- the four pages ----
     SSTab1 = new QTabWidget(body);
     SSTab1->setObjectName(QStringLiteral("SSTab1"));
-    AddRow(SSTab1, true);
+    top->addWidget(SSTab1, 1, 0);
+    AddRow(top, true);
 
     fraManyunit = new QWidget(SSTab1);
     fraManyunit->setObjectName(QStringLiteral("fraManyunit"));

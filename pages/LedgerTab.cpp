@@ -66,25 +66,26 @@ LedgerTab::LedgerTab(Connection& conn, std::unique_ptr<VoucherSource> source, Fo
     options.totalsBesideCommands = true;
     grid = new AccountAmountGrid(options, fraPost2gl);
 
-    // The voucher's fields two to a row, so that its lines keep the page's height.
+    // The voucher's fields in one row, so that its lines keep the page's height (a
+    // document's voucher page is no higher than its lines page): the names of the book and
+    // the branch beside their codes, the description taking what is left.
     auto* fields = new QGridLayout;
-    fields->setVerticalSpacing(2);
-    fields->setColumnStretch(4, 1);
-    const auto place = [&](int row, int group, const QString& caption, QWidget* w) {
-        fields->addWidget(new QLabel(caption, fraPost2gl), row, group * 3);
-        fields->addWidget(w, row, group * 3 + 1);
+    const auto place = [&](int group, const QString& caption, QWidget* w, int stretch) {
+        fields->addWidget(new QLabel(caption, fraPost2gl), 0, group * 3);
+        fields->addWidget(w, 0, group * 3 + 1);
+        fields->setColumnStretch(group * 3 + 1, stretch);
+        if (group > 0) fields->setColumnMinimumWidth(group * 3 - 1, 12);
     };
     txtDocno_gl->setMaximumWidth(txtDocno_gl->fontMetrics().averageCharWidth() * 24);
-    place(0, 0, QStringLiteral("เลขที่เอกสาร"), txtDocno_gl);
-    place(0, 1, QStringLiteral("สมุดรายวัน"), m_book->row());
-    place(1, 0, QStringLiteral("สาขา"), m_branch->row());
+    place(0, QStringLiteral("เลขที่เอกสาร"), txtDocno_gl, 0);
+    place(1, QStringLiteral("สมุดรายวัน"), m_book->row(), 1);
+    place(2, QStringLiteral("สาขา"), m_branch->row(), 1);
     auto* described = new QWidget(fraPost2gl);
     auto* describedRow = new QHBoxLayout(described);
     describedRow->setContentsMargins(0, 0, 0, 0);
     describedRow->addWidget(txtDescription_GL, 1);
     describedRow->addWidget(chkFixValue);
-    place(1, 1, QStringLiteral("อธิบาย"), described);
-    fields->setColumnMinimumWidth(2, 12);
+    place(3, QStringLiteral("อธิบาย"), described, 2);
     auto* frame = new QVBoxLayout(fraPost2gl);
     frame->setContentsMargins(0, 0, 0, 0);
     frame->addLayout(fields);

@@ -42,9 +42,14 @@ QVariantList rowValues(const ChequeRow& r) {
 }  // namespace
 
 void ChequeWriter::write(const PostingSource& source, const QVector<ChequeRow>& rows, Earlier earlier) {
-    static const QString insert =
-        QStringLiteral("INSERT INTO tb_chq_chequetrans (apprecord, docno, doctype, bookid, rowitem, %1) VALUES (%2)")
-            .arg(kRowColumns, QStringList(23, QStringLiteral("?")).join(QStringLiteral(", ")));
+    requireTransaction(m_conn);
+    // Each row written takes the save's version stamp, as a register entry's own save does.
+    const QString stamp = m_conn.versionStamp();
+    const QString insert =
+        QStringLiteral(
+            "INSERT INTO tb_chq_chequetrans (apprecord, docno, doctype, bookid, rowitem, %1, docversion) VALUES (%2, "
+            "%3)")
+            .arg(kRowColumns, QStringList(23, QStringLiteral("?")).join(QStringLiteral(", ")), stamp);
     const auto paramsOf = [&](const ChequeRow& r, int n) {
         return QVariantList{source.module, source.docno, source.kind, source.rowBook(), n} + rowValues(r);
     };
@@ -53,20 +58,20 @@ void ChequeWriter::write(const PostingSource& source, const QVector<ChequeRow>& 
         return;
     }
     // A clearing, deposit or later document waiting on a row then holds it as changed.
-    static const QString update = QStringLiteral("UPDATE tb_chq_chequetrans SET ") +
-                                  QString(kRowColumns).replace(QStringLiteral(", "), QStringLiteral(" = ?, ")) +
-                                  QStringLiteral(" = ?, docversion = COALESCE(docversion, 0) + 1");
+    const QString update = QStringLiteral("UPDATE tb_chq_chequetrans SET ") +
+                           QString(kRowColumns).replace(QStringLiteral(", "), QStringLiteral(" = ?, ")) +
+                           QStringLiteral(" = ?, docversion = ") + stamp;
     kRows.replace(m_conn, source, insert, update, rows, paramsOf, rowValues);
 }
 
 bool ChequeWriter::change(const PostingSource& source, int rowitem, const QString& docno, const ChequeRow& r) {
     requireSource(source);
     requireTransaction(m_conn);
-    static const QString update =
+    const QString update =
         QStringLiteral(
-            "UPDATE tb_chq_chequetrans SET docno = ?, %1 = ?, docversion = COALESCE(docversion, 0) + 1 "
+            "UPDATE tb_chq_chequetrans SET docno = ?, %1 = ?, docversion = %2 "
             "WHERE apprecord = ? AND doctype = ? AND docno = ? AND bookid = ? AND rowitem = ?")
-            .arg(QString(kRowColumns).replace(QStringLiteral(", "), QStringLiteral(" = ?, ")));
+            .arg(QString(kRowColumns).replace(QStringLiteral(", "), QStringLiteral(" = ?, ")), m_conn.versionStamp());
     return m_conn.ExecuteReused(
                update, QVariantList{docno.trimmed()} + rowValues(r) +
                            QVariantList{source.module, source.kind, source.docno, source.rowBook(), rowitem}) > 0;

@@ -44,8 +44,9 @@ public:
     // stored row changed in place.
     void write(const PostingSource& source, const QVector<ChequeRow>& rows, Earlier earlier = Earlier::Replace);
     // Changes the source's cheque of row `rowitem` in place, moved to the number `docno`,
-    // and adds one to its version (docversion): a workstation waiting on the row finds it
-    // changed, never gone. Gives back whether the row was there.
+    // and gives it a new version (docversion, the save's stamp, as every row written takes):
+    // a workstation waiting on the row finds it changed, never gone. Gives back whether the
+    // row was there.
     bool change(const PostingSource& source, int rowitem, const QString& docno, const ChequeRow& row);
     // With `joined`, its texts of each row read in the same statement into `texts`, a list a row.
     QVector<ChequeRow> find(const PostingSource& source, const JoinedTexts& joined = {},

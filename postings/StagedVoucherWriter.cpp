@@ -147,14 +147,41 @@ void claimStagedRows(Connection& conn, const QString& sql, const QVariantList& p
 
 }  // namespace
 
+namespace {
+
+// The read that locks the source's staged headers in every book, its lock clause left to add.
+SqlPart stagedClaim(const PostingSource& source) {
+    PostingSource everyBook = source;
+    everyBook.book.clear();
+    SqlPart part;
+    part.sql = QStringLiteral("SELECT 1 FROM tb_gl_trans2plm") + where(everyBook, part.params);
+    return part;
+}
+
+}  // namespace
+
 void claimStagedOf(Connection& conn, const PostingSource& source) {
     requireSource(source);
     if (!conn.dialect().claimsRows()) return;
-    PostingSource everyBook = source;
-    everyBook.book.clear();
-    QVariantList params;
-    const QString w = where(everyBook, params);
-    claimStagedRows(conn, QStringLiteral("SELECT 1 FROM tb_gl_trans2plm") + w, params);
+    const SqlPart part = stagedClaim(source);
+    claimStagedRows(conn, part.sql, part.params);
+}
+
+void claimWithStagedOf(Connection& conn, const QStringList& names, const PostingSource& source) {
+    requireSource(source);
+    if (!conn.dialect().claimsRows()) {
+        conn.claim(names);
+        return;
+    }
+    const SqlPart part = stagedClaim(source);
+    try {
+        if (conn.claimThenLock(names, part.sql + conn.dialect().lockRowsClause(), part.params)) return;
+    } catch (const DbLockTimeout& e) {
+        // The names are only tried: the wait was the staged rows', which a transfer's part holds.
+        throw DbLockTimeout(e.number(), DbLockTimeout::behindRunText(), e.source(), e.moment());
+    }
+    conn.claim(names);
+    claimStagedRows(conn, part.sql, part.params);
 }
 
 void StagedVoucherWriter::write(const PostingSource& source, const StagedVoucher& voucher, Earlier earlier) {

@@ -53,6 +53,10 @@ QString madeAgainVersion(const QString& book, const QString& docno, const QStrin
 // own), so a claimer that waits on that header waits on nothing that waits on it, and the
 // removals it sends once it holds the header read what the header's last holder committed.
 void claimStagedOf(Connection& conn, const PostingSource& source);
+// Connection::claim of `names`, then claimStagedOf the source, in one statement where the
+// engine sends them so and no other holds one of the names at that moment (Connection::
+// claimThenLock); else one after the other, as before.
+void claimWithStagedOf(Connection& conn, const QStringList& names, const PostingSource& source);
 
 class StagedVoucherWriter {
 public:

@@ -29,6 +29,22 @@ bool versionGuardCurrent(Connection& conn) {
     return nextRow(q) && textFromDb(q.value(0)).contains(versionGuardMessage());
 }
 
+void keepVersionStampsAhead(Connection& conn) {
+    const Dialect& d = conn.dialect();
+    for (const QString& sql : d.versionStampObjectsSql()) conn.Execute(sql);
+    QStringList versions;
+    for (const Table& t : Registry::instance().tables())
+        if (t.column(QStringLiteral("docversion")) && conn.TableExists(t.name))
+            versions << QStringLiteral("SELECT MAX(docversion) AS v FROM %1").arg(t.name);
+    if (versions.isEmpty()) return;
+    conn.Execute(d.versionStampAtLeastSql(
+        QStringLiteral("SELECT MAX(v) FROM (%1) stored").arg(versions.join(QStringLiteral(" UNION ALL ")))));
+}
+
+bool versionStampsPresent(Connection& conn) {
+    return toInteger(conn.Scalar(conn.dialect().versionStampPresentSql())) == 1;
+}
+
 void createSchema(Connection& conn, const std::function<void(int)>& progress) {
     const Registry& r = Registry::instance();
     const Dialect& d = conn.dialect();
@@ -55,7 +71,8 @@ void createSchema(Connection& conn, const std::function<void(int)>& progress) {
     for (const Table& t : r.tables()) add(r.createTableStatements(t, d));
     for (const View& v : r.views()) add(createViewStatements(r, v, d));
     for (const SearchIndex& i : r.searchIndexes()) pending << r.createIndexSql(i, d);
-    pending << bookMonthStatements(d, true) << bookMonthMark(d) << versionGuardStatements(d);
+    pending << bookMonthStatements(d, true) << bookMonthMark(d) << versionGuardStatements(d)
+            << d.versionStampObjectsSql();
     conn.ExecuteAll(pending);
     for (; pendingItems > 0; --pendingItems) step();
     conn.Execute(QStringLiteral("DELETE FROM tb_sys_version"));

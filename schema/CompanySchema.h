@@ -19,6 +19,16 @@ QString versionGuardMessage();
 QStringList versionGuardStatements(const Dialect& d);
 bool versionGuardCurrent(Connection& conn);
 
+// The company's version stamps (Dialect::versionStampObjectsSql), which every store's write of
+// a document takes its version from: made where they are missing, and the counter moved to at
+// least the largest version stored in any table that keeps one, so that no stamp taken later
+// equals a version a window shows. A new company, the upgrade and whatever loads stored
+// versions in bulk (a restore, a transfer, an import) run it, inside the transaction that
+// loads them. Throws SvError on failure.
+void keepVersionStampsAhead(Connection& conn);
+// Whether the company has them. Throws SvError when that cannot be told.
+bool versionStampsPresent(Connection& conn);
+
 // The first administrator of a new company database.
 struct InitialAdmin {
     QString userId = QStringLiteral("ADMIN");

@@ -167,7 +167,12 @@ void Builder::hashIndex(const QString& name, const QString& table, const QString
 // ---- Registry --------------------------------------------------------------------------
 
 Registry::Registry(Builder&& b)
-    : m_tables(std::move(b.tables)), m_views(std::move(b.views)), m_searchIndexes(std::move(b.searchIndexes)) {}
+    : m_tables(std::move(b.tables)), m_views(std::move(b.views)), m_searchIndexes(std::move(b.searchIndexes)) {
+    // Forms, checks and statements ask for their tables by name at every step: found by hash
+    // rather than by comparing every name.
+    for (qsizetype i = m_tables.size() - 1; i >= 0; --i) m_tableAt.insert(m_tables[i].name.toCaseFolded(), i);
+    for (qsizetype i = m_views.size() - 1; i >= 0; --i) m_viewAt.insert(m_views[i].name.toCaseFolded(), i);
+}
 
 const Registry& Registry::instance() {
     static const Registry registry = [] {
@@ -187,15 +192,13 @@ const Registry& Registry::instance() {
 }
 
 const Table* Registry::table(const QString& name) const {
-    for (const Table& t : m_tables)
-        if (t.name.compare(name, Qt::CaseInsensitive) == 0) return &t;
-    return nullptr;
+    const auto at = m_tableAt.constFind(name.toCaseFolded());
+    return at == m_tableAt.cend() ? nullptr : &m_tables[*at];
 }
 
 const View* Registry::view(const QString& name) const {
-    for (const View& v : m_views)
-        if (v.name.compare(name, Qt::CaseInsensitive) == 0) return &v;
-    return nullptr;
+    const auto at = m_viewAt.constFind(name.toCaseFolded());
+    return at == m_viewAt.cend() ? nullptr : &m_views[*at];
 }
 
 namespace {
@@ -305,7 +308,9 @@ const QVector<StructureVersion>& structureVersions() {
         {QStringLiteral("4.4"), QStringLiteral("7d04c6543a6f8a5f"),
          QStringLiteral("a kept month's sums (tb_gl_bookmonth, tb_chq_bookmonth) may pass eighteen figures")},
         {QStringLiteral("4.5"), QStringLiteral("3151fe207e8adb08"), {}},
-        {QStringLiteral("4.6"), QStringLiteral("fd71d852605eae64"), {}},
+        {QStringLiteral("4.6"), QStringLiteral("fd71d852605eae64"),
+         QStringLiteral("a document's version (docversion) is a stamp of the company's counter at each save, "
+                        "never given twice, where it counted the saves of its number")},
     };
     return versions;
 }

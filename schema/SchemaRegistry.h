@@ -4,6 +4,7 @@
 // it, and backup, restore, exporters and transfers read column types from it.
 #include "db/Dialect.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVector>
@@ -184,6 +185,8 @@ private:
     QVector<Table> m_tables;
     QVector<View> m_views;
     QVector<SearchIndex> m_searchIndexes;
+    // The place of each table and view by its case-folded name (the first of a name).
+    QHash<QString, qsizetype> m_tableAt, m_viewAt;
 };
 
 // The code, name and Thai address columns that customers, suppliers and company

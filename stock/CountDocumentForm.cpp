@@ -208,7 +208,7 @@ QVariantList CountDocumentForm::writeDocument(RecordWrite& write) {
 }
 
 void CountDocumentForm::removeDocument(RecordWrite& write) {
-    CountDocumentStore(write.conn).remove(m_kind, write.oldKey.value(0).toString());
+    CountDocumentStore(write.conn).remove(m_kind, write.oldKey.value(0).toString(), m_shownVersion);
 }
 
 // ---- the lines --------------------------------------------------------------------------------

@@ -247,7 +247,7 @@ QVariantList StockDocumentForm::writeDocument(RecordWrite& write) {
 }
 
 void StockDocumentForm::removeDocument(RecordWrite& write) {
-    StockDocumentStore(write.conn).remove(m_kind, stockKey(write.oldKey));
+    StockDocumentStore(write.conn).remove(m_kind, stockKey(write.oldKey), m_shownVersion);
 }
 
 // ---- paper form --------------------------------------------------------------------------------

@@ -11,11 +11,26 @@
 
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+namespace {
+
+// A result list with every column as wide as its heading and its texts, and the list as wide
+// as its columns, so that the window (and its frame) widens to show them.
+void showWhole(QTreeWidget* list) {
+    int width = 2 * list->frameWidth() + list->verticalScrollBar()->sizeHint().width();
+    for (int c = 0; c < list->columnCount(); ++c) {
+        list->resizeColumnToContents(c);
+        width += list->columnWidth(c);
+    }
+    list->setMinimumWidth(width);
+}
+
+}  // namespace
 
 frm_ic_calcstock::frm_ic_calcstock(QWidget* parent) : LedgerRunWindow(parent) {
     setObjectName(QStringLiteral("frm_ic_calcstock"));
@@ -111,7 +126,7 @@ void frm_ic_calcstock::cmdStart_Click() {
     if (!result.belowZero.isEmpty()) {
         lstBelowZero->setVisible(true);
         lblBelowZero->setVisible(true);
-        lstBelowZero->header()->resizeSections(QHeaderView::ResizeToContents);
+        showWhole(lstBelowZero);
         message += QStringLiteral("\nมีเอกสารตัดสินค้าเกินยอดคงเหลือ %1 รายการ ซึ่งคิดต้นทุนเป็น 0 (ดูรายการในหน้าต่าง)")
                        .arg(result.belowZero.size());
     }
@@ -125,7 +140,7 @@ void frm_ic_calcstock::cmdStart_Click() {
     if (!result.zeroCostReturns.isEmpty()) {
         lstZeroReturns->setVisible(true);
         lblZeroReturns->setVisible(true);
-        lstZeroReturns->header()->resizeSections(QHeaderView::ResizeToContents);
+        showWhole(lstZeroReturns);
         message += QStringLiteral("\nมีการรับคืนสินค้า %1 รายการ ที่ไม่พบต้นทุนขาย จึงคิดต้นทุนรับคืนเป็น 0 (ดูรายการในหน้าต่าง)")
                        .arg(result.zeroCostReturns.size());
     }

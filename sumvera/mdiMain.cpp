@@ -439,7 +439,7 @@ QWidget* mdiMain::openWindow(const MenuItem& item) {
         if (standIn) w = notAvailableWindow(item.caption);
         w->setAttribute(Qt::WA_DeleteOnClose);
         if (w->windowTitle().isEmpty()) w->setWindowTitle(item.caption.trimmed());
-        sub = m_area->addSubWindow(w);
+        sub = addChildWindow(m_area, w);
         sub->setAttribute(Qt::WA_DeleteOnClose);
         // A window closed from inside (its own close button) takes its frame with it.
         QPointer<QMdiSubWindow> frame(sub);

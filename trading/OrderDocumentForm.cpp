@@ -441,7 +441,7 @@ bool OrderDocumentForm::AcceptDocument() {
 
 QVariantList OrderDocumentForm::writeDocument(RecordWrite& write) {
     if (m_cancelling) {
-        OrderDocumentStore(write.conn).cancel(m_kind, write.oldKey.value(0).toString());
+        OrderDocumentStore(write.conn).cancel(m_kind, write.oldKey.value(0).toString(), m_shown.version);
         return write.oldKey;
     }
     const OrderDocument d = document();
@@ -472,7 +472,7 @@ bool OrderDocumentForm::AcceptDelete() {
 }
 
 void OrderDocumentForm::removeDocument(RecordWrite& write) {
-    OrderDocumentStore(write.conn).remove(m_kind, write.oldKey.value(0).toString());
+    OrderDocumentStore(write.conn).remove(m_kind, write.oldKey.value(0).toString(), m_shown.version);
 }
 
 // ---- paper form and pop-ups -------------------------------------------------------------------

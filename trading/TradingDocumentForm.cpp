@@ -229,11 +229,12 @@ bool TradingDocumentForm::hasColumn(const char* column) const {
 void TradingDocumentForm::buildHeader() {
     const QString table = documentKind().table;
     QWidget* body = Body();
-    // Two columns of captioned boxes: the document and its person on the left, its
-    // references and kinds on the right, so that the lines keep the window's height.
+    // Three columns of captioned boxes, three rows high: the document on the left, its person
+    // and kinds in the middle, its references on the right, so that the lines and the
+    // voucher's page keep the window's height.
     auto* header = new QGridLayout;
-    header->setColumnStretch(4, 1);
-    int rows[2] = {0, 0};
+    header->setColumnStretch(7, 1);
+    int rows[3] = {0, 0, 0};
     int side = 0;
     auto place = [&](const QString& caption, QWidget* control) {
         auto* label = new QLabel(caption, body);
@@ -267,6 +268,8 @@ void TradingDocumentForm::buildHeader() {
     txtTaxno = namedTextBox(body, "txtTaxno");
     field(QStringLiteral("เลขที่ใบกำกับ"), txtTaxno, "taxno");
 
+    side = 1;
+    header->setColumnMinimumWidth(2, 24);
     m_person = new LookupBox(body, QStringLiteral("txtPersonid"), QStringLiteral("lblPersonname"),
                              documentKind().personKind(), [this] { MarkChanged(); });
     txtPersonid = m_person->box();
@@ -279,12 +282,12 @@ void TradingDocumentForm::buildHeader() {
     // The column still gives a company's name of two dozen letters its whole width.
     const int name = lblPersonname->fontMetrics().horizontalAdvance(QString(24, QChar(u'ก')));
     m_person->row()->setMinimumWidth(txtPersonid->sizeHint().width() + m_person->row()->layout()->spacing() + name);
-    if (QLayoutItem* item = header->itemAtPosition(rows[0] - 1, 1)) item->setAlignment(Qt::AlignVCenter);
+    if (QLayoutItem* item = header->itemAtPosition(rows[1] - 1, 4)) item->setAlignment(Qt::AlignVCenter);
 
     txtDescription = namedTextBox(body, "txtDescription");
     field(QStringLiteral("อธิบาย"), txtDescription, "description");
-    side = 1;
-    header->setColumnMinimumWidth(2, 24);
+    side = 2;
+    header->setColumnMinimumWidth(5, 24);
     // A reference box with its retrieve button.
     auto reference = [&](const QString& caption, Inkfield* box, QPushButton* retrieve, const char* column,
                          bool retrieves) {
@@ -332,6 +335,7 @@ void TradingDocumentForm::buildHeader() {
     txtTaxvalue_ref->setLocked(true);  // the referenced invoice's value, read with it
     field(QStringLiteral("มูลค่าตามใบกำกับ"), txtTaxvalue_ref, "taxvalue_ref");
 
+    side = 1;
     cboProductType = listBox(body, "cboProductType", {QStringLiteral("สินค้า"), QStringLiteral("บริการ")});
     field(QStringLiteral("ประเภทสินค้า"), cboProductType, "product_type");
     // The sales kinds choose the VAT mode in their totals panel.
@@ -470,7 +474,9 @@ void TradingDocumentForm::buildPages() {
                 break;
             }
             case OuterPage::Ledger: {
+                // The ledger tab keeps a page's margins of its own.
                 auto* v = new QVBoxLayout(page);
+                v->setContentsMargins(0, 0, 0, 0);
                 ledgerTab->setParent(page);
                 v->addWidget(ledgerTab);
                 break;
@@ -929,7 +935,7 @@ bool TradingDocumentForm::AcceptDelete() {
 }
 
 void TradingDocumentForm::removeDocument(RecordWrite& write) {
-    TradingDocumentStore(write.conn).remove(m_kind, write.oldKey);
+    TradingDocumentStore(write.conn).remove(m_kind, write.oldKey, m_shown.version);
 }
 
 // The kind's paper form through the shared print flow, the stored document's lines with

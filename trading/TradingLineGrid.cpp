@@ -9,6 +9,7 @@
 #include "documents/trading/PurchaseLines.h"
 #include "documents/trading/SalesLines.h"
 #include "documents/trading/SalesTotals.h"
+#include "forms/DocumentForm.h"
 #include "forms/LineGrid.h"
 #include "forms/LookupBox.h"
 #include "forms/NamedWidgets.h"
@@ -75,8 +76,9 @@ TradingLineGrid::TradingLineGrid(SalesGridOptions options, QWidget* parent)
     root->setContentsMargins(0, 0, 0, 0);
     Matrixpad1 = new LineGrid(d, QStringLiteral("Matrixpad1"), this);
     root->addWidget(Matrixpad1, 1);
-    // At least eight lines show whatever else the window holds.
-    Matrixpad1->grid->setMinimumHeight(Matrixpad1->grid->fontMetrics().height() * 16);
+    // At least eight lines show whatever else the window holds, at their rows' heights
+    // (not the font's: a Thai face's line is higher than a grid row).
+    Matrixpad1->grid->setShownRows(DocumentForm::kShownRows);
 
     cmdRowDesc = gridCommand(this, "cmdRowDesc", QStringLiteral("อธิบายรายการ"));
     chkPrintRowDesc = new QCheckBox(QStringLiteral("พิมพ์ อธิบายรายการ (ในฟอร์ม)"), this);

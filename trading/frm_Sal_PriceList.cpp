@@ -138,5 +138,5 @@ QVariantList frm_Sal_PriceList::writeDocument(RecordWrite& write) {
 }
 
 void frm_Sal_PriceList::removeDocument(RecordWrite& write) {
-    SalesPriceListStore(write.conn).remove(write.oldKey.value(0).toString());
+    SalesPriceListStore(write.conn).remove(write.oldKey.value(0).toString(), m_shownVersion);
 }

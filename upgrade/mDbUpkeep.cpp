@@ -380,7 +380,8 @@ void addNewColumns(StepRun& r) {
 }
 
 // The stored documents of a header given its version start at 0; the tables a later release
-// adds are made as a new company has them.
+// adds are made as a new company has them; the version stamps every later save takes are
+// made, past every version stored.
 void addDocumentVersions(StepRun& r) {
     for (const char* t : kVersionedHeaders) addColumn(r, versionColumn(t));
     for (const char* t : kAddedTables)
@@ -388,6 +389,7 @@ void addDocumentVersions(StepRun& r) {
             for (const QString& sql :
                  r.reg.createTableStatements(registryTable(r.reg, QString::fromLatin1(t)), r.conn.dialect()))
                 r.conn.Execute(sql);
+    schema::keepVersionStampsAhead(r.conn);
 }
 
 // The kept sums an earlier release declared money (decimal(18,4)): the period and year
@@ -605,7 +607,7 @@ bool structureIsCurrent(Connection& conn, const Registry& reg) {
            std::all_of(std::begin(kAddedTables), std::end(kAddedTables),
                        [&](const char* t) { return conn.TableExists(QString::fromLatin1(t)); }) &&
            indexesCurrent() && schema::staleViews(conn, reg).isEmpty() && schema::bookMonthsCurrent(conn) &&
-           toolRightsPresent(conn) && schema::versionGuardCurrent(conn);
+           schema::versionStampsPresent(conn) && toolRightsPresent(conn) && schema::versionGuardCurrent(conn);
 }
 
 bool upgradeWithin(Connection& conn, const Registry& reg) {

@@ -15,8 +15,10 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QDir>
+#include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -105,6 +107,10 @@ std::function<void()> RunStrip::waitShown() {
         if (!strip) return;
         strip->setVisible(true);
         strip->lblProcess->setText(runWaitText());
+        // The run waits without the message loop: the layouts take the shown strip before the
+        // window is painted, the strip's first, then the window's and its frame's, which grows
+        // with it (each asks its parent's once it has been laid out).
+        for (int level = 0; level < 3; ++level) QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         strip->window()->repaint();
     };
 }

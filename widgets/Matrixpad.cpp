@@ -60,8 +60,8 @@ Qt::Alignment qtAlignment(int a) {
     return h | v;
 }
 
-// A data cell: its text kept as a string of its own, so that a fill with the views told
-// once afterwards writes it without telling the model cell by cell.
+// A data cell or a heading: its text kept as a string of its own, so that a fill with the
+// views told once afterwards writes it without telling the model cell by cell.
 class CellItem final : public QTableWidgetItem {
 public:
     static constexpr int kType = QTableWidgetItem::UserType + 1;
@@ -442,7 +442,7 @@ QTableWidgetItem* Matrixpad::Impl::item(int r, int c, bool create) {
     else
         it = table->item(r - 1, c - 1);
     if (it || !create) return it;
-    it = r >= 1 && c >= 1 ? new CellItem : new QTableWidgetItem;
+    it = new CellItem;
     if (r == 0)
         table->setHorizontalHeaderItem(c - 1, it);
     else if (c == 0)
@@ -496,7 +496,10 @@ void Matrixpad::Impl::writeCell(int r, int c, const QString& text) {
     }
     QTableWidgetItem* it = item(r, c, !text.isEmpty());
     if (!it) return;
-    auto* cell = r >= 1 && c >= 1 && it->type() == CellItem::kType ? static_cast<CellItem*>(it) : nullptr;
+    // A heading too: the table's model looks a heading up among all the others at each change
+    // it is told of, so that numbering every row one by one would take a time growing with
+    // the square of the rows.
+    auto* cell = it->type() == CellItem::kType ? static_cast<CellItem*>(it) : nullptr;
     if (cell && !redraw) {
         cell->setTextUntold(text);  // announce() tells the views of the range written
         return;
@@ -682,12 +685,12 @@ void Matrixpad::Impl::ensureHeaderItems() {
         const QSignalBlocker quietModel(table->model());
         for (int i = 0; i < table->rowCount(); ++i)
             if (!table->verticalHeaderItem(i)) {
-                table->setVerticalHeaderItem(i, new QTableWidgetItem);
+                table->setVerticalHeaderItem(i, new CellItem);
                 rowHeads.add(i, 0);
             }
         for (int i = 0; i < table->columnCount(); ++i)
             if (!table->horizontalHeaderItem(i)) {
-                table->setHorizontalHeaderItem(i, new QTableWidgetItem);
+                table->setHorizontalHeaderItem(i, new CellItem);
                 colHeads.add(0, i);
             }
     }
@@ -1077,7 +1080,7 @@ void Matrixpad::InsertRow() {
     const int r = d->row;
     const int height = d->table->rowHeight(r - 1);
     d->table->insertRow(r - 1);
-    d->table->setVerticalHeaderItem(r - 1, new QTableWidgetItem);
+    d->table->setVerticalHeaderItem(r - 1, new CellItem);
     d->table->setRowHeight(r - 1, height);
     d->rowTwips.insert(r, d->rowTwips.value(r, -1));
     --d->quiet;

@@ -13,6 +13,7 @@
 #include <QHash>
 #include <QPointer>
 #include <QStringList>
+#include <QTimer>
 
 namespace {
 
@@ -22,6 +23,32 @@ QPointer<frmSearch>& sharedWindow() {
     return window;
 }
 
+// The window the next search loads: made, never loaded or shown, in idle time after a search,
+// so that a search does not wait for its window's building (the most of its own work before
+// its rows). Each search still has a window of its own, as new as if made for it.
+QPointer<frmSearch>& spareWindow() {
+    static QPointer<frmSearch> window;
+    return window;
+}
+
+void makeSpareWindowLater() {
+    if (!qobject_cast<QApplication*>(QCoreApplication::instance())) return;
+    QTimer::singleShot(0, QCoreApplication::instance(), [] {
+        if (QPointer<frmSearch>& spare = spareWindow(); !spare) spare = new frmSearch(getMdimain());
+    });
+}
+
+// A window not yet loaded for this search: the spare, where it was made under the window that
+// owns the search windows now, else a new one.
+frmSearch* newSearchWindow() {
+    QPointer<frmSearch>& spare = spareWindow();
+    frmSearch* w = spare.data();
+    spare = nullptr;
+    if (w && w->parent() == getMdimain()) return w;
+    delete w;
+    return new frmSearch(getMdimain());
+}
+
 frmSearch& loadSearchWindow() {
     QPointer<frmSearch>& w = sharedWindow();
     if (w && w->IsUnloaded()) {
@@ -29,7 +56,7 @@ frmSearch& loadSearchWindow() {
         w = nullptr;
     }
     if (!w) {
-        auto* fresh = new frmSearch(getMdimain());
+        frmSearch* fresh = newSearchWindow();
         try {
             fresh->Form_Load();
         } catch (...) {
@@ -41,12 +68,14 @@ frmSearch& loadSearchWindow() {
     return *w;
 }
 
+// The next search's window is made in idle time after this one goes.
 void unloadSearchWindow() {
     QPointer<frmSearch>& w = sharedWindow();
     if (!w) return;
     w->Form_Unload();
     delete w.data();
     w = nullptr;
+    makeSpareWindowLater();
 }
 
 void restoreMousePointer() {

@@ -445,23 +445,27 @@ void BankDocumentStore::Saving::writeRow() {
         {QStringLiteral("postgl"), m_w.ledger.post ? 1 : 0},
         {QStringLiteral("editgl"), m_w.ledger.edit ? 1 : 0},
         {QStringLiteral("emprec"), m_w.emprec},
-        {QStringLiteral("docversion"), m_isNew ? qint64(0) : m_storedVersion + 1},
     };
     // Values the table cannot hold never reach the engine.
     if (std::optional<DocumentFault> f = unstorableValue(k.table, values, QString(), LineDescriptor{}, {}, QString()))
         throw *f;
+    // Each column's value bound, the version the save's stamp.
     QVariantList row;
-    for (const QString& c : k.columns) row << values.value(c);
+    QStringList marks, sets;
+    for (const QString& c : k.columns) {
+        const QString mark = c == kVersionColumn ? m_conn.versionStamp() : QStringLiteral("?");
+        if (c != kVersionColumn) row << values.value(c);
+        marks << mark;
+        sets << c + QStringLiteral(" = ") + mark;
+    }
     if (m_isNew) {
         m_conn.ExecuteReused(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                 .arg(k.table, k.columns.join(QStringLiteral(", ")),
-                                      QStringList(k.columns.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
+                                 .arg(k.table, k.columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
                              row);
     } else {
-        updateStoredHeader(m_conn,
-                           QStringLiteral("UPDATE %1 SET %2 = ? WHERE docno = ?")
-                               .arg(k.table, k.columns.join(QStringLiteral(" = ?, "))),
-                           row << m_stored, m_stored);
+        updateStoredHeader(
+            m_conn, QStringLiteral("UPDATE %1 SET %2 WHERE docno = ?").arg(k.table, sets.join(QStringLiteral(", "))),
+            row << m_stored, m_stored);
     }
 }
 
@@ -482,17 +486,19 @@ TakenNumber BankDocumentStore::save(const BankDocument& doc, const QString& stor
     return Saving(*this, doc, storedNumber, proposed).run();
 }
 
-void BankDocumentStore::remove(BankKind kind, const QString& docno) {
+void BankDocumentStore::remove(BankKind kind, const QString& docno, std::optional<qint64> shown) {
     const BankKindRow& k = bankKind(kind);
     Frozen frozen;
     std::optional<BankDocument> stored;
     DocumentDelete steps;
     steps.number = docno;
+    steps.shown = shown;
     steps.staged = postings::PostingSource{postings::module::Cheque, k.postingKind, docno.trimmed(), QString()};
     // The row locked, read with its posted flag and its period's lock.
-    steps.lockStored = [&] {
+    steps.lockStored = [&]() -> std::optional<StoredVersion> {
         stored = read(kind, docno, &frozen);
-        return stored.has_value();
+        if (!stored) return std::nullopt;
+        return StoredVersion{QVariant::fromValue(stored->version.value_or(0)), stored->emprec};
     };
     steps.check = [&] {
         if (frozen.posted) throw DocumentFault::header(kBankPostedDelete);

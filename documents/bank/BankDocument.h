@@ -84,9 +84,9 @@ public:
     // NumberRefused.
     TakenNumber save(const BankDocument& doc, const QString& storedNumber, const QString& proposed = QString());
     // Inside the caller's transaction: refuses a document whose voucher is posted or whose
-    // period is locked, then removes its staged voucher and its row. A row gone already
-    // is refused.
-    void remove(BankKind kind, const QString& docno);
+    // period is locked, then removes its staged voucher and its row. A row gone already, or
+    // holding another version than `shown` (the version the workstation showed), is refused.
+    void remove(BankKind kind, const QString& docno, std::optional<qint64> shown);
 
 private:
     // With `lock`, the row locked, with whether its date lies in a locked period and whether

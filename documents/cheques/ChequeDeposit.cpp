@@ -195,7 +195,10 @@ std::optional<ChequeDeposit> ChequeDepositStore::read(const QString& docno, bool
     return d;
 }
 
-std::optional<ChequeDeposit> ChequeDepositStore::load(const QString& docno) { return read(docno, false); }
+std::optional<ChequeDeposit> ChequeDepositStore::load(const QString& docno) {
+    const ReadAtOnce moment = m_conn.readAtOnce();
+    return read(docno, false);
+}
 
 namespace {
 // The received cheques of the lines that name one.
@@ -331,13 +334,14 @@ void ChequeDepositStore::Saving::writeRow() {
         m_doc.emprec};
     if (m_isNew) {
         m_conn.ExecuteReused(QStringLiteral("INSERT INTO tb_chq_depositchq (docno, docdate, acc_id, description, "
-                                            "amount, emprec) VALUES (?, ?, ?, ?, ?, ?)"),
+                                            "amount, emprec, %1) VALUES (?, ?, ?, ?, ?, ?, %2)")
+                                 .arg(kVersionColumn, m_conn.versionStamp()),
                              header);
     } else {
         updateStoredHeader(m_conn,
                            QStringLiteral("UPDATE tb_chq_depositchq SET docno = ?, docdate = ?, acc_id = ?, "
                                           "description = ?, amount = ?, emprec = ?, %1 WHERE docno = ?")
-                               .arg(nextVersionAssignment()),
+                               .arg(nextVersionAssignment(m_conn)),
                            QVariantList(header) << m_stored, m_stored);
     }
     int rowitem = 0;
@@ -354,19 +358,21 @@ TakenNumber ChequeDepositStore::save(const ChequeDeposit& doc, const QString& st
     return Saving(*this, doc, storedNumber, proposed).run();
 }
 
-void ChequeDepositStore::remove(const QString& docno) {
+void ChequeDepositStore::remove(const QString& docno, std::optional<qint64> shown) {
     std::optional<ChequeDeposit> named, stored;
     DocumentDelete steps;
     steps.number = docno;
+    steps.shown = shown;
     // The cheques it gives back, as stored (read before their locks).
     steps.claims = [&] {
         named = read(docno, false);
         return named ? cheques::ChequeStates::claimsOf(chequeKeys(named->lines)) : QStringList();
     };
     // Where the writers take turns nothing has changed it since the claims read it.
-    steps.lockStored = [&] {
+    steps.lockStored = [&]() -> std::optional<StoredVersion> {
         stored = named && !m_conn.claimsNames() ? named : read(docno, true);
-        return stored.has_value();
+        if (!stored) return std::nullopt;
+        return StoredVersion{QVariant::fromValue(stored->version.value_or(0)), stored->emprec};
     };
     steps.check = [&] {
         DocumentDelete::requireClaimed(m_conn, cheques::ChequeStates::claimsOf(chequeKeys(stored->lines)),

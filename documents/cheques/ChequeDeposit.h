@@ -74,6 +74,8 @@ class ChequeDepositStore {
 public:
     explicit ChequeDepositStore(Connection& conn) : m_conn(conn) {}
 
+    // The deposit with the number (any letter case) and its lines, read at one moment; none
+    // when there is none.
     std::optional<ChequeDeposit> load(const QString& docno);
     // Every deposit's number, in order.
     QStringList numbers();
@@ -82,8 +84,10 @@ public:
     // Inside the caller's transaction. `storedNumber` is empty for a new deposit. Throws
     // DocumentFault, NumberRefused.
     TakenNumber save(const ChequeDeposit& doc, const QString& storedNumber, const QString& proposed = QString());
-    // Inside the caller's transaction: its cheques back in hand, its lines and header gone.
-    void remove(const QString& docno);
+    // Inside the caller's transaction: its cheques back in hand, its lines and header gone;
+    // refused where it is gone or holds another version than `shown`, the version the
+    // workstation showed.
+    void remove(const QString& docno, std::optional<qint64> shown);
 
     // The received cheques in hand (introduced, not deposited), by cheque date and
     // number, all of them; fee 0.

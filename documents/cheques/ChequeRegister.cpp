@@ -288,21 +288,23 @@ TakenNumber ChequeRegisterStore::save(const ChequeRegisterEntry& entry, const QS
     return Saving(*this, entry, storedNumber, proposed).run();
 }
 
-void ChequeRegisterStore::remove(const QString& docno) {
+void ChequeRegisterStore::remove(const QString& docno, std::optional<qint64> shown) {
     const auto chequeClaim = [&](const ChequeRegisterEntry& e) {
         return cheques::ChequeStates::claimsOf({{e.chqno, e.bankid, m_direction}});
     };
     std::optional<ChequeRegisterEntry> stored;
     DocumentDelete steps;
     steps.number = docno;
+    steps.shown = shown;
     // The entry's cheque, as stored (read before its lock).
     steps.claims = [&] {
         const std::optional<ChequeRegisterEntry> named = read(registerEntryKey(docno), false);
         return named ? chequeClaim(*named) : QStringList();
     };
-    steps.lockStored = [&] {
+    steps.lockStored = [&]() -> std::optional<StoredVersion> {
         stored = read(registerEntryKey(docno), true);
-        return stored && stored->direction == m_direction;
+        if (!stored || stored->direction != m_direction) return std::nullopt;
+        return StoredVersion{QVariant::fromValue(stored->version.value_or(0)), stored->emprec};
     };
     steps.check = [&] {
         DocumentDelete::requireClaimed(m_conn, chequeClaim(*stored), stored->docno);

@@ -94,8 +94,9 @@ public:
     // DocumentFault, NumberRefused.
     TakenNumber save(const ChequeRegisterEntry& entry, const QString& storedNumber,
                      const QString& proposed = QString());
-    // Inside the caller's transaction. Throws DocumentFault.
-    void remove(const QString& docno);
+    // Inside the caller's transaction; refused where the entry is gone or holds another
+    // version than `shown`, the version the workstation showed. Throws DocumentFault.
+    void remove(const QString& docno, std::optional<qint64> shown);
 
 private:
     std::optional<ChequeRegisterEntry> read(const ChequeRowKey& key, bool lock);

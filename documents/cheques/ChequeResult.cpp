@@ -327,6 +327,7 @@ std::optional<ChequeResultDocument> ChequeResultStore::read(ChequeResultDocKind 
 }
 
 std::optional<ChequeResultDocument> ChequeResultStore::load(ChequeResultDocKind kind, const QString& docno) {
+    const ReadAtOnce moment = m_conn.readAtOnce();
     return read(kind, docno, false);
 }
 
@@ -527,15 +528,16 @@ void ChequeResultStore::Saving::writeRow() {
                               w.emprec};
     if (m_isNew) {
         m_conn.ExecuteReused(QStringLiteral("INSERT INTO tb_chq_chequeresult (docno, doctype, docdate, acc_id, "
-                                            "description, amount, feeamount, total, postgl, editgl, emprec) VALUES "
-                                            "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                                            "description, amount, feeamount, total, postgl, editgl, emprec, %1) "
+                                            "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, %2)")
+                                 .arg(kVersionColumn, m_conn.versionStamp()),
                              header);
     } else {
         updateStoredHeader(m_conn,
                            QStringLiteral("UPDATE tb_chq_chequeresult SET docno = ?, doctype = ?, docdate = ?, "
                                           "acc_id = ?, description = ?, amount = ?, feeamount = ?, total = ?, "
                                           "postgl = ?, editgl = ?, emprec = ?, %1 WHERE docno = ? AND doctype = ?")
-                               .arg(nextVersionAssignment()),
+                               .arg(nextVersionAssignment(m_conn)),
                            QVariantList(header) << m_stored << k.doctype, m_stored);
     }
     cheques::ChequeStates states(m_conn);
@@ -568,7 +570,7 @@ TakenNumber ChequeResultStore::save(const ChequeResultDocument& doc, const QStri
     return Saving(*this, doc, storedNumber, proposed).run();
 }
 
-void ChequeResultStore::remove(ChequeResultDocKind kind, const QString& docno) {
+void ChequeResultStore::remove(ChequeResultDocKind kind, const QString& docno, std::optional<qint64> shown) {
     const auto chequeClaims = [](const ChequeResultDocument& d) {
         QVector<cheques::ChequeKey> keys;
         for (const ChequeResultLine& l : d.lines) keys << cheques::ChequeKey{l.chqno, l.bankid, d.row().direction()};
@@ -577,6 +579,7 @@ void ChequeResultStore::remove(ChequeResultDocKind kind, const QString& docno) {
     std::optional<ChequeResultDocument> named, stored;
     DocumentDelete steps;
     steps.number = docno;
+    steps.shown = shown;
     steps.staged =
         postings::PostingSource{postings::module::Cheque, chequeResultKind(kind).doctype, docno.trimmed(), QString()};
     // The cheques it gives back, as stored (read before their locks).
@@ -585,9 +588,10 @@ void ChequeResultStore::remove(ChequeResultDocKind kind, const QString& docno) {
         return named ? chequeClaims(*named) : QStringList();
     };
     // Where the writers take turns nothing has changed it since the claims read it.
-    steps.lockStored = [&] {
+    steps.lockStored = [&]() -> std::optional<StoredVersion> {
         stored = named && !m_conn.claimsNames() ? named : read(kind, docno, true);
-        return stored.has_value();
+        if (!stored) return std::nullopt;
+        return StoredVersion{QVariant::fromValue(stored->version.value_or(0)), stored->emprec};
     };
     steps.check = [&] {
         DocumentDelete::requireClaimed(m_conn, chequeClaims(*stored), stored->docno);

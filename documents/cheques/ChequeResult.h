@@ -106,8 +106,8 @@ class ChequeResultStore {
 public:
     explicit ChequeResultStore(Connection& conn) : m_conn(conn) {}
 
-    // The kind's document with the number (any letter case), lines by rowitem; none when
-    // there is none. Throws SvError.
+    // The kind's document with the number (any letter case), lines by rowitem, read at one
+    // moment; none when there is none. Throws SvError.
     std::optional<ChequeResultDocument> load(ChequeResultDocKind kind, const QString& docno);
     // The kind's series; a number is taken when a document of the kind has it.
     NumberSource numberSource(ChequeResultDocKind kind);
@@ -116,9 +116,10 @@ public:
     // voucher staged is the ledger entry when it was typed or is kept by hand, else the
     // pattern's proposal. Throws DocumentFault, NumberRefused.
     TakenNumber save(const ChequeResultDocument& doc, const QString& storedNumber, const QString& proposed = QString());
-    // Inside the caller's transaction: refuses a posted voucher or a locked period, then
-    // puts the cheques back in hand and removes the voucher, the lines and the header.
-    void remove(ChequeResultDocKind kind, const QString& docno);
+    // Inside the caller's transaction: refuses the document gone or holding another version
+    // than `shown` (the version the workstation showed), a posted voucher or a locked period,
+    // then puts the cheques back in hand and removes the voucher, the lines and the header.
+    void remove(ChequeResultDocKind kind, const QString& docno, std::optional<qint64> shown);
 
     // The kind's cheques in hand (in its direction, introduced, state "W"; of the bank
     // book where the kind narrows to it), by cheque date, number and bank; fee 0.

@@ -273,6 +273,7 @@ int BillStore::holders(const QString& docno, bool lock, bool* found) {
 }
 
 std::optional<BillDocument> BillStore::load(const QString& docno) {
+    const ReadAtOnce moment = m_conn.readAtOnce();
     const BillKind& k = billKind(m_side);
     QSqlQuery q = m_conn.Query(
         QStringLiteral(
@@ -326,11 +327,12 @@ QVariantList headerValues(const BillDocument& bill, const QString& number, int h
             bill.emprec.trimmed()};
 }
 
-QString headerInsert(const BillKind& k) {
+// A new bill's header, its version the save's stamp.
+QString headerInsert(Connection& conn, const BillKind& k) {
     return QStringLiteral(
-               "INSERT INTO %1 (docno, docdate, duedate, personid, description, amount, use_yn, emprec) "
-               "VALUES (?, ?, ?, ?, ?, ?, ?, ?)")
-        .arg(k.table);
+               "INSERT INTO %1 (docno, docdate, duedate, personid, description, amount, use_yn, emprec, %2) "
+               "VALUES (?, ?, ?, ?, ?, ?, ?, ?, %3)")
+        .arg(k.table, kVersionColumn, conn.versionStamp());
 }
 
 }  // namespace
@@ -368,7 +370,7 @@ QStringList BillStore::insertNew(const QVector<BillDocument>& given) {
         headers << headerValues(given[i], numbers[i], 0);
         lines << qMakePair(QVariantList{numbers[i]}, written[i]);
     }
-    insertRows(m_conn, headerInsert(k), headers);
+    insertRows(m_conn, headerInsert(m_conn, k), headers);
     insertLines(m_conn, BillDocument::lineDescriptor(m_side), BillDocument::lineTable(m_side), lines);
     return numbers;
 }
@@ -433,12 +435,12 @@ void BillStore::Saving::takeNumber() {
 void BillStore::Saving::writeRow() {
     const QVariantList values = headerValues(m_bill, m_taken.number, m_holding);
     if (m_isNew)
-        m_conn.Execute(headerInsert(m_kind), values);
+        m_conn.Execute(headerInsert(m_conn, m_kind), values);
     else
         updateStoredHeader(m_conn,
                            QStringLiteral("UPDATE %1 SET docno = ?, docdate = ?, duedate = ?, personid = ?, "
                                           "description = ?, amount = ?, use_yn = ?, emprec = ?, %2 WHERE docno = ?")
-                               .arg(m_kind.table, nextVersionAssignment()),
+                               .arg(m_kind.table, nextVersionAssignment(m_conn)),
                            values + QVariantList{m_stored}, m_stored);
     saveLines(m_conn, BillDocument::lineDescriptor(m_bill.side), BillDocument::lineTable(m_bill.side),
               m_isNew ? QVariantList{} : QVariantList{m_stored}, {m_taken.number}, m_bill.lines);
@@ -448,18 +450,19 @@ TakenNumber BillStore::save(const BillDocument& bill, const QString& storedNumbe
     return Saving(*this, bill, storedNumber, proposed).run();
 }
 
-void BillStore::remove(const QString& docno) {
+void BillStore::remove(const QString& docno, std::optional<qint64> shown) {
     const BillKind& k = billKind(m_side);
     const QString number = docno.trimmed();
     int holding = 0;
     DocumentDelete steps;
     steps.number = number;
+    steps.shown = shown;
     // The header locked (a settlement taking the bill locks it too), with the receipts or
     // payments that hold the bill counted.
     steps.lockStored = [&] {
-        bool found = false;
-        holding = holders(number, true, &found);
-        return found;
+        std::optional<StoredVersion> stored = lockStoredVersion(m_conn, k.table, u8("docno = ?"), {number});
+        if (stored) holding = holders(number, false);
+        return stored;
     };
     steps.check = [&] {
         if (holding > 0) throw headerFault(billHeldMessage(number), "docno");

@@ -107,7 +107,7 @@ public:
     BillStore(Connection& conn, Side side) : m_conn(conn), m_side(side) {}
 
     // With the header's version, so that saving the value later refuses when another
-    // workstation saved the bill meanwhile.
+    // workstation saved the bill meanwhile; header and lines read at one moment.
     std::optional<BillDocument> load(const QString& docno);
     // The numbers of the bills dated in the range and numbered in the range (a null or
     // empty bound is open; numbers compare as text), in date and number order.
@@ -128,8 +128,10 @@ public:
     // (DocumentFault), the numbers taken in one step (NumberRefused), the headers and the
     // lines written in a few statements. Answers the numbers in the bills' order.
     QStringList insertNew(const QVector<BillDocument>& bills);
-    // Inside the caller's transaction: locks, refuses a held bill, removes lines and header.
-    void remove(const QString& docno);
+    // Inside the caller's transaction: locks, refuses the bill gone or holding another version
+    // than `shown` (the version the workstation showed) and a held bill, removes lines and
+    // header.
+    void remove(const QString& docno, std::optional<qint64> shown);
 
 private:
     class Saving;

@@ -832,16 +832,17 @@ void DebtDocumentStore::Saving::writeRow() {
     QVariantList values = bodyValues(m_w);
     if (m_isNew) {
         QStringList all = k.keyColumns() + columns;
+        QStringList marks(all.size(), QStringLiteral("?"));
+        addVersionColumn(m_conn, all, marks);
         QVariantList row = keyValues(k, m_w.key()) + values;
         m_conn.ExecuteReused(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                 .arg(k.table, all.join(QStringLiteral(", ")),
-                                      QStringList(all.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
+                                 .arg(k.table, all.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
                              row);
     } else {
         updateStoredHeader(
             m_conn,
             QStringLiteral("UPDATE %1 SET docno = ?, %2 = ?, %3 WHERE %4")
-                .arg(k.table, columns.join(QStringLiteral(" = ?, ")), nextVersionAssignment(), keyCondition(k)),
+                .arg(k.table, columns.join(QStringLiteral(" = ?, ")), nextVersionAssignment(m_conn), keyCondition(k)),
             QVariantList{m_w.docno} + values + keyValues(k, m_was->key()), m_stored);
     }
 }
@@ -866,15 +867,17 @@ TakenNumber DebtDocumentStore::save(const DebtDocument& doc, const DebtDocumentK
     return Saving(*this, doc, storedKey, proposed).run();
 }
 
-void DebtDocumentStore::remove(DebtKind kind, const DebtDocumentKey& key) {
+void DebtDocumentStore::remove(DebtKind kind, const DebtDocumentKey& key, std::optional<qint64> shown) {
     const DebtKindRow& k = debtKind(kind);
     std::optional<DebtDocument> stored;
     DocumentDelete steps;
     steps.number = key.docno;
+    steps.shown = shown;
     steps.staged = postings::PostingSource{k.module, k.kindCode, key.docno.trimmed(), QString()};
-    steps.lockStored = [&] {
+    steps.lockStored = [&]() -> std::optional<StoredVersion> {
         stored = lockStored(kind, key);
-        return stored.has_value();
+        if (!stored) return std::nullopt;
+        return StoredVersion{QVariant::fromValue(stored->version.value_or(0)), stored->emprec};
     };
     steps.check = [&] {
         if (stored->apprecord.compare(k.module, Qt::CaseInsensitive) != 0 ||

@@ -189,8 +189,10 @@ public:
     // typed or is kept by hand, else the proposal, when the document posts) and the tax
     // row. Throws DocumentFault. Answers the number taken.
     TakenNumber save(const DebtDocument& doc, const DebtDocumentKey& stored, const QString& proposed = QString());
-    // Inside the caller's transaction: the same refusals, then the postings and the header.
-    void remove(DebtKind kind, const DebtDocumentKey& key);
+    // Inside the caller's transaction: the same refusals (the document gone or holding
+    // another version than `shown`, the version the workstation showed, among them), then the
+    // postings and the header.
+    void remove(DebtKind kind, const DebtDocumentKey& key, std::optional<qint64> shown);
 
 private:
     class Saving;

@@ -114,7 +114,10 @@ std::optional<Settlement> SettlementStore::read(const QString& docno, Frozen* fr
     return s;
 }
 
-std::optional<Settlement> SettlementStore::load(const QString& docno) { return read(docno, nullptr); }
+std::optional<Settlement> SettlementStore::load(const QString& docno) {
+    const ReadAtOnce moment = m_conn.readAtOnce();
+    return read(docno, nullptr);
+}
 
 std::optional<DocumentFault> SettlementStore::deleteRefusal(const QString& docno) {
     Frozen frozen;
@@ -660,14 +663,15 @@ void SettlementStore::Saving::writeHeader() {
                      s.taxType};
     if (m_isNew) {
         // Written with the lines (writeLines).
+        QStringList named = columns, marks(columns.size(), QStringLiteral("?"));
+        addVersionColumn(m_conn, named, marks);
         m_newHeader = WriteBefore{QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                      .arg(k.table, columns.join(QStringLiteral(", ")),
-                                           QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
+                                      .arg(k.table, named.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
                                   row};
     } else {
         updateStoredHeader(m_conn,
                            QStringLiteral("UPDATE %1 SET %2 = ?, %3 WHERE docno = ?")
-                               .arg(k.table, columns.join(QStringLiteral(" = ?, ")), nextVersionAssignment()),
+                               .arg(k.table, columns.join(QStringLiteral(" = ?, ")), nextVersionAssignment(m_conn)),
                            row << m_stored, m_stored, QStringLiteral("docno"));
     }
 }
@@ -783,11 +787,12 @@ void SettlementStore::Saving::writePostings() {
     writeDeclaredPostings(m_conn, p, before);
 }
 
-void SettlementStore::remove(const QString& docno) {
+void SettlementStore::remove(const QString& docno, std::optional<qint64> shown) {
     Frozen frozen;
     std::optional<Settlement> stored;
     DocumentDelete steps;
     steps.number = docno.trimmed();
+    steps.shown = shown;
     steps.staged = postings::PostingSource{settlementKind(m_side).module, settlementKind(m_side).postingKind,
                                            docno.trimmed(), QString()};
     // No name: its stored cheques are locked by their rows as the check reads them, and a
@@ -795,7 +800,7 @@ void SettlementStore::remove(const QString& docno) {
     steps.lockStored = [&] {
         stored = read(docno, &frozen);
         if (!stored) refuse(storedDocumentMissing(docno, QStringLiteral("docno")));
-        return true;
+        return StoredVersion{QVariant::fromValue(stored->version.value_or(0)), stored->emprec};
     };
     steps.check = [&] { refuseFrozen(*stored, frozen, true); };
     steps.remove = [&] { removeStored(*stored); };

@@ -27,6 +27,8 @@ class SettlementStore {
 public:
     SettlementStore(Connection& conn, Side side) : m_conn(conn), m_side(side) {}
 
+    // The settlement with its lines, transfer and cheques, read at one moment; none when
+    // there is none.
     std::optional<Settlement> load(const QString& docno);
     NumberSource numberSource() const;
 
@@ -35,9 +37,10 @@ public:
     // pattern's proposal (settlementVoucher). Throws DocumentFault, NumberRefused,
     // PostingWriteError. Answers the number taken.
     TakenNumber save(const Settlement& s, const QString& storedNumber, const QString& proposed = QString());
-    // Inside the caller's transaction: refuses a frozen settlement, removes its postings,
+    // Inside the caller's transaction: refuses a settlement gone, holding another version
+    // than `shown` (the version the workstation showed) or frozen, removes its postings,
     // lines and header, and frees its bill when no other settlement holds it.
-    void remove(const QString& docno);
+    void remove(const QString& docno, std::optional<qint64> shown);
     // Why the stored settlement may not be deleted (posted, period locked, a cheque
     // deposited, cleared or returned); none when it may. Asked before the delete's question;
     // remove() asks again under the lock.

@@ -520,6 +520,7 @@ std::optional<JournalVoucher> JournalVoucherStore::loadHeader(const QVariantList
 }
 
 std::optional<JournalVoucher> JournalVoucherStore::load(const QVariantList& key) {
+    const ReadAtOnce moment = m_conn.readAtOnce();
     std::optional<JournalVoucher> v = loadHeader(key);
     if (!v) return v;
     for (int l = 0; l < J::kListCount; ++l) loadList(*v, J::List(l));
@@ -823,7 +824,9 @@ void JournalVoucherStore::Saving::writeRow() {
         // left under the key it takes, as a new voucher does.
         const bool moved = m_storedKey != m_w.key();
         QVariantList params = header;
-        QString version = nextVersionAssignment();
+        // The journal counts its versions on: one made again under a key takes a version past
+        // the one left there (madeAgainVersion).
+        QString version = QStringLiteral("%1 = COALESCE(%1, 0) + 1").arg(kVersionColumn);
         if (moved) {
             m_conn.ExecuteReused(postings::keepGoneVersions(QStringLiteral("tb_gl_trans g"),
                                                             QStringLiteral("g.bookid = ? AND g.docno = ?")),
@@ -882,15 +885,17 @@ QVector<postings::SqlPart> ownRemovals(const QVariantList& key, bool inParts) {
 
 }  // namespace
 
-void JournalVoucherStore::remove(const QVariantList& key) {
+void JournalVoucherStore::remove(const QVariantList& key, std::optional<qint64> shown) {
     std::optional<StoredHeader> stored;
     DocumentDelete steps;
     steps.number = key.value(1).toString();
+    steps.shown = shown;
     steps.claims = [&] { return storedChequeClaims(m_conn, key); };
-    // The header locked and read once: its posted flag and what it declared.
-    steps.lockStored = [&] {
+    // The header locked and read once: its version, its posted flag and what it declared.
+    steps.lockStored = [&]() -> std::optional<StoredVersion> {
         stored = readHeader(m_conn, key, true, true);
-        return stored.has_value();
+        if (!stored) return std::nullopt;
+        return StoredVersion{QVariant::fromValue(stored->voucher.version.value_or(0)), stored->voucher.emprec};
     };
     steps.check = [&] {
         if (stored->frozen) throw DocumentFault::header(kPostedDelete);
@@ -914,7 +919,10 @@ void JournalVoucherStore::remove(const QVariantList& key) {
     steps.run(m_conn, "a voucher is deleted");
 }
 
-bool JournalVoucherStore::removeAtOnce(const QVariantList& key, postings::ReadAlong* along) {
+bool JournalVoucherStore::removeAtOnce(const QVariantList& key, std::optional<qint64> shown,
+                                       postings::ReadAlong* along) {
+    // One of another version than shown is refused in a transaction, as remove() refuses it.
+    if (!shown) return false;
     // What a voucher entered in the ledger declares under the key; a module's voucher (its
     // postings are the module document's) does not fit and is deleted in a transaction.
     J v;
@@ -925,9 +933,9 @@ bool JournalVoucherStore::removeAtOnce(const QVariantList& key, postings::ReadAl
     const FrozenHeader frozen = J::frozenHeader();
     // A voucher holding cheques is deleted in a transaction, under their claims, where the
     // documents that hold them are asked; one dated in a locked period is refused there.
-    QString fits = QStringLiteral("TRIM(apprecord) = ? AND ") + rules::lockedPeriodCount(QStringLiteral("docdate")) +
-                   QStringLiteral(" = 0");
-    QVariantList fitsParams{J::kLedgerSource};
+    QString fits = QStringLiteral("TRIM(apprecord) = ? AND COALESCE(%1, 0) = ? AND ").arg(kVersionColumn) +
+                   rules::lockedPeriodCount(QStringLiteral("docdate")) + QStringLiteral(" = 0");
+    QVariantList fitsParams{J::kLedgerSource, *shown};
     for (const ChequeDirection direction : {ChequeDirection::Received, ChequeDirection::Issued}) {
         const SqlPart cheques = ChequeWriter(m_conn).numbersPart(declared.source, direction);
         fits += QStringLiteral(" AND NOT EXISTS (%1)").arg(cheques.sql);

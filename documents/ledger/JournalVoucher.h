@@ -127,8 +127,8 @@ class JournalVoucherStore {
 public:
     explicit JournalVoucherStore(Connection& conn) : m_conn(conn) {}
 
-    // The stored voucher with the key (book, number), every list read; none when gone.
-    // Throws SvError on failure.
+    // The stored voucher with the key (book, number), every list read, all at one moment;
+    // none when gone. Throws SvError on failure.
     std::optional<JournalVoucher> load(const QVariantList& key);
     // The header alone, lists left empty; none when gone.
     std::optional<JournalVoucher> loadHeader(const QVariantList& key);
@@ -152,19 +152,20 @@ public:
     // (removing those stored under the old number). `storedKey` is empty for a new
     // voucher; `proposed` the number the book proposed to it. Answers the number taken.
     TakenNumber save(const JournalVoucher& v, const QVariantList& storedKey, const QString& proposed = QString());
-    // Inside the caller's transaction: refuses a posted voucher or one dated in a locked
-    // period, on its locked row (DocumentFault), then
+    // Inside the caller's transaction: refuses a voucher gone or holding another version
+    // than `shown` (the version the workstation showed), a posted voucher or one dated in a
+    // locked period, on its locked row (DocumentFault), then
     // removes its lines, the postings of its tabs when it was entered in the ledger (those
     // of a module's voucher belong to the module's document) and its header.
-    void remove(const QVariantList& key);
+    void remove(const QVariantList& key, std::optional<qint64> shown);
     // The same delete as one statement, its own transaction, where the engine allows it
     // (PostgreSQL, no transaction open): true when the voucher is deleted; DocumentFault
     // when it is posted, found on its locked row. False, nothing changed: delete it by
     // remove inside a transaction (another engine, a module's voucher, one dated in a locked
-    // period, a voucher gone or changed by another workstation meanwhile). Throws SvError
-    // on failure, nothing changed.
+    // period, a voucher gone, of another version than `shown` or changed by another
+    // workstation meanwhile). Throws SvError on failure, nothing changed.
     // `along`, a read sent with the delete, is answered when it is deleted.
-    bool removeAtOnce(const QVariantList& key, postings::ReadAlong* along = nullptr);
+    bool removeAtOnce(const QVariantList& key, std::optional<qint64> shown, postings::ReadAlong* along = nullptr);
 
 private:
     class Saving;

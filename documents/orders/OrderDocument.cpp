@@ -233,6 +233,7 @@ std::optional<OrderDocument> OrderDocumentStore::readHeader(OrderKind kind, cons
 }
 
 std::optional<OrderDocument> OrderDocumentStore::load(OrderKind kind, const QString& docno) {
+    const ReadAtOnce moment = m_conn.readAtOnce();
     std::optional<OrderDocument> d = readHeader(kind, docno, false);
     if (!d) return d;
     d->lines = loadLines(m_conn, OrderDocument::lineDescriptor(kind), OrderDocument::lineTable(kind), {d->docno});
@@ -304,14 +305,15 @@ void OrderDocumentStore::Saving::writeRow() {
     QVariantList values;
     for (const QString& c : k.headerColumns) values << headerValue(m_w, c, false);
     if (m_isNew) {
+        QStringList columns = k.headerColumns, marks(k.headerColumns.size(), u8("?"));
+        addVersionColumn(m_conn, columns, marks);
         m_conn.Execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                           .arg(k.table, k.headerColumns.join(u8(", ")),
-                                QStringList(k.headerColumns.size(), u8("?")).join(u8(", "))),
+                           .arg(k.table, columns.join(u8(", ")), marks.join(u8(", "))),
                        values);
     } else {
         QStringList sets;
         for (const QString& c : k.headerColumns) sets << c + u8(" = ?");
-        sets << nextVersionAssignment();
+        sets << nextVersionAssignment(m_conn);
         // A row gone meanwhile is refused as the lock step refuses it (gone: with a warning).
         try {
             updateStoredHeader(m_conn,
@@ -336,14 +338,16 @@ TakenNumber OrderDocumentStore::save(const OrderDocument& doc, const QString& st
     return Saving(*this, doc, storedDocno, proposed).run();
 }
 
-void OrderDocumentStore::cancel(OrderKind kind, const QString& docno) {
+void OrderDocumentStore::cancel(OrderKind kind, const QString& docno, std::optional<qint64> shown) {
     std::optional<OrderDocument> stored;
     DocumentDelete steps;
+    steps.number = docno;
+    steps.shown = shown;
     // A sale or purchase drawing on it locks the same row first.
     steps.lockStored = [&] {
         stored = readHeader(kind, docno, true);
         if (!stored) throw gone(docno);
-        return true;
+        return StoredVersion{QVariant::fromValue(stored->version.value_or(0)), stored->emprec};
     };
     steps.check = [&] {
         if (stored->cancelled) throw DocumentFault::header(kCancelled, QString(), true);
@@ -352,19 +356,22 @@ void OrderDocumentStore::cancel(OrderKind kind, const QString& docno) {
                                         u8("\r\nมีการดึงไปใช้งานแล้ว ไม่อนุญาติให้ทำการ ยกเลิก .. "));
     };
     steps.remove = [&] {
-        m_conn.Execute(QStringLiteral("UPDATE %1 SET iscancel = 1 WHERE docno = ?").arg(orderKind(kind).table),
+        m_conn.Execute(QStringLiteral("UPDATE %1 SET iscancel = 1, %2 WHERE docno = ?")
+                           .arg(orderKind(kind).table, nextVersionAssignment(m_conn)),
                        {stored->docno});
     };
     steps.run(m_conn, "an order document is cancelled");
 }
 
-void OrderDocumentStore::remove(OrderKind kind, const QString& docno) {
+void OrderDocumentStore::remove(OrderKind kind, const QString& docno, std::optional<qint64> shown) {
     std::optional<OrderDocument> stored;
     DocumentDelete steps;
     steps.number = docno;
-    steps.lockStored = [&] {
+    steps.shown = shown;
+    steps.lockStored = [&]() -> std::optional<StoredVersion> {
         stored = readHeader(kind, docno, true);
-        return stored.has_value();
+        if (!stored) return std::nullopt;
+        return StoredVersion{QVariant::fromValue(stored->version.value_or(0)), stored->emprec};
     };
     steps.check = [&] {
         if (orderDrawnOn(m_conn, kind, stored->docno)) throw DocumentFault::header(orderDrawnOnMessage(stored->docno));

@@ -95,7 +95,7 @@ public:
     explicit OrderDocumentStore(Connection& conn) : m_conn(conn) {}
 
     // The stored document with the number (compared without regard to case) with its
-    // lines; none when there is none. Throws SvError on failure.
+    // lines, read at one moment; none when there is none. Throws SvError on failure.
     std::optional<OrderDocument> load(OrderKind kind, const QString& docno);
     // Where the kind's numbers come from: its series over its header table.
     NumberSource numberSource(OrderKind kind) const;
@@ -107,12 +107,13 @@ public:
     // number follows the purchases. `storedDocno` is empty for a new document; `proposed`
     // the number the series proposed to it.
     TakenNumber save(const OrderDocument& doc, const QString& storedDocno, const QString& proposed = QString());
-    // Inside the caller's transaction: marks the stored document cancelled and writes
-    // nothing else; refused when it is gone, cancelled already or drawn on.
-    void cancel(OrderKind kind, const QString& docno);
-    // Inside the caller's transaction: removes the lines and the header; refused while a
-    // later document draws on it.
-    void remove(OrderKind kind, const QString& docno);
+    // Inside the caller's transaction: marks the stored document cancelled (a new version)
+    // and writes nothing else; refused when it is gone, holds another version than `shown`
+    // (the version the workstation showed), is cancelled already or drawn on.
+    void cancel(OrderKind kind, const QString& docno, std::optional<qint64> shown);
+    // Inside the caller's transaction: removes the lines and the header; refused when it is
+    // gone or holds another version than `shown`, and while a later document draws on it.
+    void remove(OrderKind kind, const QString& docno, std::optional<qint64> shown);
 
 private:
     class Saving;

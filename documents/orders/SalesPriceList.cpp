@@ -92,6 +92,7 @@ QString productDefaultUnit(Connection& conn, const QString& productId) {
 }
 
 std::optional<SalesPriceList> SalesPriceListStore::load(const QString& productId) {
+    const ReadAtOnce moment = m_conn.readAtOnce();
     ReusedQuery h = m_conn.QueryReused(
         QStringLiteral("SELECT productid, unitid, %1 FROM tb_sal_pricelist WHERE productid = ?").arg(kVersionColumn),
         {productId.trimmed()});
@@ -204,14 +205,14 @@ void SalesPriceListStore::Saving::writeRow() {
 
 void SalesPriceListStore::Saving::writeHeader() {
     if (m_isNew) {
-        m_conn.Execute(
-            QStringLiteral("INSERT INTO tb_sal_pricelist (productid, unitid, %1) VALUES (?, ?, 0)").arg(kVersionColumn),
-            {m_product, m_unit});
+        m_conn.Execute(QStringLiteral("INSERT INTO tb_sal_pricelist (productid, unitid, %1) VALUES (?, ?, %2)")
+                           .arg(kVersionColumn, m_conn.versionStamp()),
+                       {m_product, m_unit});
     } else {
         updateStoredHeader(
             m_conn,
             QStringLiteral("UPDATE tb_sal_pricelist SET productid = ?, unitid = ?, %1 WHERE productid = ?")
-                .arg(nextVersionAssignment()),
+                .arg(nextVersionAssignment(m_conn)),
             {m_product, m_unit, m_stored}, m_stored, kProductField);
         m_conn.Execute(QStringLiteral("DELETE FROM tb_sal_pricelist_sub WHERE productid = ?"), {m_stored});
     }
@@ -263,13 +264,15 @@ void SalesPriceListStore::save(const SalesPriceList& list, const QString& stored
 
 // The header first, as the save locks it: a save and a delete at once wait for each other
 // instead of each holding what the other needs.
-void SalesPriceListStore::remove(const QString& productId) {
+void SalesPriceListStore::remove(const QString& productId, std::optional<qint64> shown) {
     std::optional<SalesPriceList> stored;
     DocumentDelete steps;
+    steps.number = productId;
+    steps.shown = shown;
     steps.lockStored = [&] {
         stored = lockHeader(productId);
         if (!stored) throw storedDocumentMissing(productId, kProductField);
-        return true;
+        return StoredVersion{QVariant::fromValue(stored->version.value_or(0)), QVariant()};
     };
     steps.remove = [&] {
         m_conn.Execute(QStringLiteral("DELETE FROM tb_sal_pricelist_sub WHERE productid = ?"), {stored->productId});

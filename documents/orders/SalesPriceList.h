@@ -57,8 +57,8 @@ public:
     explicit SalesPriceListStore(Connection& conn) : m_conn(conn) {}
 
     // The stored price list of the product (code compared without regard to case), its
-    // rules in row order with the customers' names; none when there is none. Throws
-    // SvError on failure.
+    // rules in row order with the customers' names, read at one moment; none when there is
+    // none. Throws SvError on failure.
     std::optional<SalesPriceList> load(const QString& productId);
     // The rules stored under the product code, in row order.
     DocumentLines loadRules(const QString& productId);
@@ -73,8 +73,9 @@ public:
     // "productid"). Throws SvError when a write fails.
     void save(const SalesPriceList& list, const QString& storedProductId);
     // Inside the caller's transaction: locks the header, then removes the rules and the
-    // header; refused (DocumentFault) when it is gone.
-    void remove(const QString& productId);
+    // header; refused (DocumentFault) when it is gone or holds another version than `shown`,
+    // the version the workstation showed.
+    void remove(const QString& productId, std::optional<qint64> shown);
 
 private:
     class Saving;

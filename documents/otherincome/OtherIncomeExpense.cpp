@@ -343,6 +343,7 @@ OtherIncomeExpense fromRow(OtherKind kind, const Row& q) {
 }  // namespace
 
 std::optional<OtherIncomeExpense> OtherIncomeExpenseStore::load(OtherKind kind, const QString& docno) {
+    const ReadAtOnce moment = m_conn.readAtOnce();
     const HeaderRead& h = headerRead(kind);
     std::optional<OtherIncomeExpense> found;
     readStoredRows(m_conn, h.sql, {otherIncomeModule(), docno.trimmed()}, h.kinds, [&](const auto& row) {
@@ -368,8 +369,8 @@ NumberSource OtherIncomeExpenseStore::numberSource(OtherKind kind) const {
     return s;
 }
 
-bool OtherIncomeExpenseStore::lockStored(OtherKind kind, const QString& docno, bool forDelete,
-                                         const std::optional<qint64>& shown) {
+std::optional<StoredVersion> OtherIncomeExpenseStore::lockStored(OtherKind kind, const QString& docno, bool forDelete,
+                                                                 const std::optional<qint64>& shown) {
     const OtherKindRow& k = otherKind(kind);
     // The row locked, with whether its date lies in a locked period and whether the journal
     // holds its voucher as posted, in one statement.
@@ -381,18 +382,19 @@ bool OtherIncomeExpenseStore::lockStored(OtherKind kind, const QString& docno, b
             .arg(rules::lockedPeriodCount(QStringLiteral("d.docdate")), k.table, m_conn.dialect().lockRowsClause()),
         params, {otherIncomeModule(), k.postingKind, docno.trimmed(), QString()});
     ReusedQuery locked = m_conn.QueryReused(sql, params);
-    if (!nextRow(*locked)) return false;
+    if (!nextRow(*locked)) return std::nullopt;
     const QDate date = shownDate(dateFromDb(locked->value(0)));
     const bool inLockedPeriod = toInteger(locked->value(1)) > 0;
+    const StoredVersion stored{locked->value(2), locked->value(3)};
     const std::optional<DocumentFault> changed =
-        forDelete ? std::nullopt : changedSinceShown(m_conn, docno, shown, locked->value(2), locked->value(3));
+        changedSinceShown(m_conn, docno, shown, stored.version, stored.savedBy);
     const bool posted = toInteger(locked->value(4)) > 0;
     locked->finish();
-    // Another workstation's save since this one read it is not overwritten.
+    // Another workstation's save since this one read it is neither overwritten nor removed.
     if (changed) throw *changed;
     if (date.isValid() && inLockedPeriod) throw fault(kOtherLockedPeriod, u8("docdate"), true);
     if (posted) throw fault(forDelete ? kOtherPostedDelete : kOtherPostedEdit, QString());
-    return true;
+    return stored;
 }
 
 // The document's save: the series row locked first, the rules asked at once with whether a
@@ -510,15 +512,18 @@ void OtherIncomeExpenseStore::Saving::writeRow() {
         m_w.ledger.edit ? 1 : 0,
         m_w.emprec.trimmed()};
     if (m_isNew) {
-        m_conn.ExecuteReused(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                 .arg(m_row.table, kColumns.join(QStringLiteral(", ")),
-                                      QStringList(kColumns.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
-                             values);
+        QStringList columns = kColumns, marks(kColumns.size(), QStringLiteral("?"));
+        addVersionColumn(m_conn, columns, marks);
+        m_conn.ExecuteReused(
+            QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                .arg(m_row.table, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+            values);
     } else {
-        updateStoredHeader(m_conn,
-                           QStringLiteral("UPDATE %1 SET %2 = ?, %3 WHERE apprecord = ? AND docno = ?")
-                               .arg(m_row.table, kColumns.join(QStringLiteral(" = ?, ")), nextVersionAssignment()),
-                           QVariantList(values) << otherIncomeModule() << m_stored, m_stored);
+        updateStoredHeader(
+            m_conn,
+            QStringLiteral("UPDATE %1 SET %2 = ?, %3 WHERE apprecord = ? AND docno = ?")
+                .arg(m_row.table, kColumns.join(QStringLiteral(" = ?, ")), nextVersionAssignment(m_conn)),
+            QVariantList(values) << otherIncomeModule() << m_stored, m_stored);
     }
 }
 
@@ -572,13 +577,15 @@ TakenNumber OtherIncomeExpenseStore::save(const OtherIncomeExpense& doc, const Q
     return Saving(*this, doc, storedDocno, proposed).run();
 }
 
-void OtherIncomeExpenseStore::remove(OtherKind kind, const QString& docno) {
+void OtherIncomeExpenseStore::remove(OtherKind kind, const QString& docno, std::optional<qint64> shown) {
     const OtherKindRow& k = otherKind(kind);
     DocumentDelete steps;
     steps.number = docno;
+    steps.shown = shown;
     steps.staged = postings::PostingSource{otherIncomeModule(), k.postingKind, docno.trimmed(), QString()};
-    // The row locked, its posted voucher and its period's lock refused as it is read.
-    steps.lockStored = [&] { return lockStored(kind, docno, true); };
+    // The row locked, its version, its posted voucher and its period's lock refused as it is
+    // read.
+    steps.lockStored = [&] { return lockStored(kind, docno, true, shown); };
     // The postings and the row, in one statement where the engine allows.
     steps.remove = [&] {
         DeclaredPostings p;

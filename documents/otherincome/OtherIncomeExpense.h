@@ -15,6 +15,7 @@
 // leaves the caller to roll all of it back.
 #include "core/Decimal.h"
 #include "documents/DocumentFault.h"
+#include "documents/DocumentSave.h"
 #include "documents/DocumentTotals.h"
 #include "documents/LedgerEntry.h"
 #include "documents/otherincome/OtherIncomeExpenseKinds.h"
@@ -112,7 +113,8 @@ class OtherIncomeExpenseStore {
 public:
     explicit OtherIncomeExpenseStore(Connection& conn) : m_conn(conn) {}
 
-    // The stored document with its staged voucher; none when there is none. Throws SvError.
+    // The stored document with its staged voucher, read at one moment; none when there is
+    // none. Throws SvError.
     std::optional<OtherIncomeExpense> load(OtherKind kind, const QString& docno);
     NumberSource numberSource(OtherKind kind) const;
 
@@ -120,15 +122,16 @@ public:
     // from the numbering; answers the number taken.
     TakenNumber save(const OtherIncomeExpense& doc, const QString& storedDocno, const QString& proposed = QString());
     // Inside the caller's transaction: the staged voucher, the tax row and the row.
-    // Throws DocumentFault when the voucher is posted or the period locked.
-    void remove(OtherKind kind, const QString& docno);
+    // Throws DocumentFault when the row is gone or holds another version than `shown` (the
+    // version the workstation showed), the voucher is posted or the period locked.
+    void remove(OtherKind kind, const QString& docno, std::optional<qint64> shown);
 
 private:
     class Saving;
-    // Locks the stored row and refuses a frozen one, or a save over one saved since `shown`
-    // was read; answers false when it is gone.
-    bool lockStored(OtherKind kind, const QString& docno, bool forDelete,
-                    const std::optional<qint64>& shown = std::nullopt);
+    // Locks the stored row and refuses one saved since `shown` was read, or a frozen one;
+    // answers its version and saver, none when it is gone.
+    std::optional<StoredVersion> lockStored(OtherKind kind, const QString& docno, bool forDelete,
+                                            const std::optional<qint64>& shown);
 
     Connection& m_conn;
 };

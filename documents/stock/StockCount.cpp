@@ -121,6 +121,7 @@ QStringList ownColumns(CountKind kind) {
 }  // namespace
 
 std::optional<CountDocument> CountDocumentStore::load(CountKind kind, const QString& docno) {
+    const ReadAtOnce moment = m_conn.readAtOnce();
     const CountKindRow& k = countKind(kind);
     const bool sheet = kind == CountKind::Sheet;
     const QStringList columns =
@@ -209,13 +210,15 @@ void CountDocumentStore::Saving::writeRow() {
     QVariantList values;
     for (const QString& c : columns) values << m_values.value(c);
     if (m_isNew) {
-        m_conn.Execute(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                           .arg(k.table, columns.join(u8(", ")), QStringList(columns.size(), u8("?")).join(u8(", "))),
-                       values);
+        QStringList named = columns, marks(columns.size(), u8("?"));
+        addVersionColumn(m_conn, named, marks);
+        m_conn.Execute(
+            QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(k.table, named.join(u8(", ")), marks.join(u8(", "))),
+            values);
     } else {
         QStringList sets;
         for (const QString& c : columns) sets << c + u8(" = ?");
-        sets << nextVersionAssignment();
+        sets << nextVersionAssignment(m_conn);
         updateStoredHeader(m_conn, QStringLiteral("UPDATE %1 SET %2 WHERE docno = ?").arg(k.table, sets.join(u8(", "))),
                            values + QVariantList{m_stored}, m_stored);
     }
@@ -227,16 +230,15 @@ TakenNumber CountDocumentStore::save(const CountDocument& doc, const QString& st
     return Saving(*this, doc, stored, proposed).run();
 }
 
-void CountDocumentStore::remove(CountKind kind, const QString& docno) {
+void CountDocumentStore::remove(CountKind kind, const QString& docno, std::optional<qint64> shown) {
     const QString table = countKind(kind).table;
     DocumentDelete steps;
     steps.number = docno;
+    steps.shown = shown;
     // The header first, as a save locks it: a save and a delete of one count wait for each
     // other instead of each holding what the other needs. Nothing else is asked of it, so the
     // header's delete is its lock.
-    steps.lockStored = [&] {
-        return m_conn.Execute(QStringLiteral("DELETE FROM %1 WHERE docno = ?").arg(table), {docno.trimmed()}) > 0;
-    };
+    steps.lockStored = [&] { return deleteStoredHeader(m_conn, table, u8("docno = ?"), {docno.trimmed()}); };
     steps.remove = [&] { deleteLines(m_conn, CountDocument::lineTable(kind), {docno.trimmed()}); };
     steps.run(m_conn, "a stock count is deleted");
 }

@@ -77,7 +77,8 @@ class CountDocumentStore {
 public:
     explicit CountDocumentStore(Connection& conn) : m_conn(conn) {}
 
-    // The stored document with the number; none when there is none. Throws SvError.
+    // The stored document with the number, header and lines at one moment; none when there
+    // is none. Throws SvError.
     std::optional<CountDocument> load(CountKind kind, const QString& docno);
     NumberSource numberSource(CountKind kind);
     // Inside the caller's transaction (std::logic_error without one): locks the stored
@@ -86,8 +87,9 @@ public:
     // stored before (empty for a new one).
     TakenNumber save(const CountDocument& doc, const QString& stored, const QString& proposed = QString());
     // Inside the caller's transaction (std::logic_error without one): removes the header,
-    // then the lines.
-    void remove(CountKind kind, const QString& docno);
+    // then the lines; refused (DocumentFault) where the stored header is gone or holds
+    // another version than `shown`, the version the workstation showed.
+    void remove(CountKind kind, const QString& docno, std::optional<qint64> shown);
     // A sheet's lines as a result's: book quantity copied, counted and difference 0, no
     // remark; empty when no sheet has the number.
     DocumentLines resultLinesOfSheet(const QString& sheetDocno);

@@ -365,6 +365,7 @@ NumberSource StockDocumentStore::numberSource(StockKind kind, const QString& sig
 }
 
 std::optional<StockDocument> StockDocumentStore::load(StockKind kind, const StockDocumentKey& key) {
+    const ReadAtOnce moment = m_conn.readAtOnce();
     const StockKindRow& k = stockKind(kind);
     QStringList columns{u8("docno"), u8("docdate"), u8("description"), u8("emprec"), kVersionColumn};
     if (k.hasEmployee) columns << u8("empid");
@@ -484,16 +485,17 @@ void StockDocumentStore::Saving::writeRow() {
     values << m_w.emprec.trimmed();
 
     if (m_isNew) {
-        m_conn.ExecuteReused(
-            QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                .arg(k.table, columns.join(u8(", ")), QStringList(columns.size(), u8("?")).join(u8(", "))),
-            values);
+        QStringList marks(columns.size(), u8("?"));
+        addVersionColumn(m_conn, columns, marks);
+        m_conn.ExecuteReused(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                 .arg(k.table, columns.join(u8(", ")), marks.join(u8(", "))),
+                             values);
         return;
     }
     const KeyCondition c = headerCondition(k, m_storedKey, false);
     QStringList sets;
     for (const QString& col : columns) sets << col + u8(" = ?");
-    sets << nextVersionAssignment();
+    sets << nextVersionAssignment(m_conn);
     updateStoredHeader(m_conn, QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(k.table, sets.join(u8(", ")), c.sql),
                        values + c.values, m_stored);
 }
@@ -510,18 +512,17 @@ TakenNumber StockDocumentStore::save(const StockDocument& doc, const StockDocume
     return Saving(*this, doc, stored, proposed).run();
 }
 
-void StockDocumentStore::remove(StockKind kind, const StockDocumentKey& key) {
+void StockDocumentStore::remove(StockKind kind, const StockDocumentKey& key, std::optional<qint64> shown) {
     const StockDocumentKey exact = keyOf(kind, key.docno, key.sign);
     const KeyCondition c = headerCondition(stockKind(kind), exact, false);
     const QString table = stockKind(kind).table;
     DocumentDelete steps;
     steps.number = key.docno;
+    steps.shown = shown;
     // The header first, as a save locks it: a save and a delete of one document wait for
     // each other instead of each holding what the other needs. Nothing else is asked of it,
-    // so the header's delete is its lock.
-    steps.lockStored = [&] {
-        return m_conn.ExecuteReused(QStringLiteral("DELETE FROM %1 WHERE %2").arg(table, c.sql), c.values) > 0;
-    };
+    // so the header's delete is its lock, and gives back the version it removed.
+    steps.lockStored = [&] { return deleteStoredHeader(m_conn, table, c.sql, c.values); };
     steps.remove = [&] { deleteLines(m_conn, StockDocument::lineTable(kind), lineKey(kind, exact)); };
     steps.run(m_conn, "a stock document is deleted");
 }

@@ -100,7 +100,8 @@ public:
     explicit StockDocumentStore(Connection& conn) : m_conn(conn) {}
 
     // The stored document with the key (number compared without regard to case), every
-    // line read; none when there is none. Throws SvError on failure.
+    // line read, header and lines at one moment; none when there is none. Throws SvError on
+    // failure.
     std::optional<StockDocument> load(StockKind kind, const StockDocumentKey& key);
 
     // Where the kind's numbers come from: its series over its header table, a number
@@ -114,8 +115,9 @@ public:
     // proposed to it. Answers the number taken.
     TakenNumber save(const StockDocument& doc, const StockDocumentKey& stored, const QString& proposed = QString());
     // Inside the caller's transaction (std::logic_error without one): removes the header,
-    // then the lines.
-    void remove(StockKind kind, const StockDocumentKey& key);
+    // then the lines; refused (DocumentFault) where the stored header is gone or holds
+    // another version than `shown`, the version the workstation showed.
+    void remove(StockKind kind, const StockDocumentKey& key, std::optional<qint64> shown);
 
     // A return's referenced document: its employee and its lines in line order.
     std::optional<StockReference> reference(StockKind returnKind, const QString& refDocno);

@@ -387,9 +387,12 @@ void VatRegisterStore::remove(const VatInvoice& shown) {
     DocumentDelete steps;
     // The register's status, as every save of a row of it claims it.
     steps.claims = [&] { return QStringList{statusClaim(shown.statusTax())}; };
+    // The row as shown compared whole by the check (it keeps no version), a row gone as one
+    // changed.
+    steps.versioned = false;
     steps.lockStored = [&] {
         locked = readLocked(shown.key());
-        return true;
+        return StoredVersion{};
     };
     steps.check = [&] {
         if (!locked || !locked->sameStored(shown)) throw DocumentFault::header(vatChangedMessage(), QString(), true);

@@ -172,11 +172,12 @@ public:
     std::optional<TradingDocument> loadHeader(TradingKind kind, const QString& docno);
     // The same with the header row locked until the caller's transaction ends.
     std::optional<TradingDocument> loadHeaderLocked(TradingKind kind, const QString& docno);
-    // The header and its lines, and a cash document's transfer and cheques.
+    // The header and its lines, and a cash document's transfer and cheques, read at one
+    // moment.
     std::optional<TradingDocument> load(TradingKind kind, const QString& docno);
     // The kind's documents with the numbers as load() reads each, their headers in one
-    // statement and their lines in another, in no set order; a number without a document
-    // gives none. Throws SvError on failure.
+    // statement and their lines in another at one moment, in no set order; a number without
+    // a document gives none. Throws SvError on failure.
     QVector<TradingDocument> loadMany(TradingKind kind, const QStringList& docnos);
     // The same, lines left empty: the headers in one statement, and the cash documents'
     // transfers and cheques. Given `columns`, only those of the kind's header columns are
@@ -196,9 +197,11 @@ public:
     // is thrown as PostingWriteError.
     TakenNumber save(const TradingDocument& doc, const QVariantList& storedKey, const QString& proposed = QString(),
                      const TradingCheckContext& context = {});
-    // Inside the caller's transaction: refuses what tradingDeleteRefusal() refuses, then
-    // removes the lines, every posting under the document's source and the header.
-    void remove(TradingKind kind, const QVariantList& key);
+    // Inside the caller's transaction: refuses the document gone or holding another version
+    // than `shown` (the version the workstation showed) and what tradingDeleteRefusal()
+    // refuses, then removes the lines, every posting under the document's source and the
+    // header.
+    void remove(TradingKind kind, const QVariantList& key, std::optional<qint64> shown);
 
 private:
     // The delete's removal step: the stored document's lines, postings and header.

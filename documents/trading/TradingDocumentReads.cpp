@@ -190,6 +190,7 @@ std::optional<TradingDocument> TradingDocumentStore::readHeader(TradingKind kind
 }
 
 std::optional<TradingDocument> TradingDocumentStore::load(TradingKind kind, const QString& docno) {
+    const ReadAtOnce moment = m_conn.readAtOnce();
     std::optional<TradingDocument> d = loadHeader(kind, docno);
     if (!d) return d;
     d->lines = loadLines(m_conn, TradingDocument::lineDescriptor(kind), TradingDocument::lineTable(kind), d->key());
@@ -198,6 +199,7 @@ std::optional<TradingDocument> TradingDocumentStore::load(TradingKind kind, cons
 }
 
 QVector<TradingDocument> TradingDocumentStore::loadMany(TradingKind kind, const QStringList& docnos) {
+    const ReadAtOnce moment = m_conn.readAtOnce();
     QVector<TradingDocument> found = loadManyHeaders(kind, docnos);
     if (found.isEmpty()) return found;
     QStringList numbers;

@@ -438,16 +438,17 @@ void TradingDocumentStore::Saving::writeRow() {
     QVariantList row;
     for (const QString& c : k.headerColumns) row << values.value(c);
     if (m_isNew) {
-        m_conn.ExecuteReused(
-            QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                .arg(k.table, k.headerColumns.join(QStringLiteral(", ")),
-                     QStringList(k.headerColumns.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
-            row);
+        QStringList columns = k.headerColumns, marks(k.headerColumns.size(), QStringLiteral("?"));
+        addVersionColumn(m_conn, columns, marks);
+        m_conn.ExecuteReused(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                 .arg(k.table, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+                             row);
     } else {
-        updateStoredHeader(m_conn,
-                           QStringLiteral("UPDATE %1 SET %2 = ?, %3 WHERE docno = ?")
-                               .arg(k.table, k.headerColumns.join(QStringLiteral(" = ?, ")), nextVersionAssignment()),
-                           row << m_stored, m_stored);
+        updateStoredHeader(
+            m_conn,
+            QStringLiteral("UPDATE %1 SET %2 = ?, %3 WHERE docno = ?")
+                .arg(k.table, k.headerColumns.join(QStringLiteral(" = ?, ")), nextVersionAssignment(m_conn)),
+            row << m_stored, m_stored);
     }
     m_lines = storedLines(m_w);
     saveLines(m_conn, TradingDocument::lineDescriptor(m_w.kind), TradingDocument::lineTable(m_w.kind),
@@ -472,7 +473,7 @@ TakenNumber TradingDocumentStore::save(const TradingDocument& doc, const QVarian
     return Saving(*this, doc, storedKey, proposed, context).run();
 }
 
-void TradingDocumentStore::remove(TradingKind kind, const QVariantList& key) {
+void TradingDocumentStore::remove(TradingKind kind, const QVariantList& key, std::optional<qint64> shown) {
     if (!tradingSaveOpen(kind)) throw DocumentFault::header(kTradingDeleteUnavailable);
     const TradingKindRow& k = tradingKind(kind);
     const QString number = key.value(0).toString().trimmed();
@@ -480,14 +481,16 @@ void TradingDocumentStore::remove(TradingKind kind, const QVariantList& key) {
     std::optional<TradingDocument> stored;
     DocumentDelete steps;
     steps.number = number;
+    steps.shown = shown;
     steps.staged = postings::PostingSource{k.isSale() ? postings::module::Sales : postings::module::Purchase,
                                            k.stockType, number, QString()};
     // No name: a cash document's stored cheques are locked by their rows as its guards read
     // them, and a deposit or result of one locks the same rows.
     // The header, locked, is enough: a cash sale's guards read its stored cheques themselves.
-    steps.lockStored = [&] {
+    steps.lockStored = [&]() -> std::optional<StoredVersion> {
         stored = loadHeaderLocked(kind, number);
-        return stored.has_value();
+        if (!stored) return std::nullopt;
+        return StoredVersion{QVariant::fromValue(stored->version.value_or(0)), stored->emprec};
     };
     steps.check = [&] {
         if (const QString refusal = tradingDeleteRefusal(m_conn, *stored); !refusal.isEmpty())

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -419,6 +421,28 @@ TEST_F(InkfieldTest, ColoursRoundTripAsColourNumbers) {
         EXPECT_EQ(box->BackColor(), 0x00030201u);
     }
     EXPECT_EQ(errorNumber([&] { box->setBackColor(QColor()); }), 380);
+}
+
+// A switched-off box with a grey back colour (a form's shown-only code) still draws its text
+// plainly: the darkest ink of its text stands a good way from the back colour.
+TEST_F(InkfieldTest, ASwitchedOffBoxShowsItsTextOnAGreyBackColour) {
+    box->resize(160, 30);
+    box->setBackColor(QColor(192, 192, 192));
+    box->setEnabled(false);
+    box->show();
+    QApplication::processEvents();
+    const auto darkest = [this](const QString& text) {
+        box->setText(text);
+        const QImage shown = box->Text1()->grab().toImage().convertToFormat(QImage::Format_Grayscale8);
+        int least = 255;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = shown.width() / 4; x < shown.width() * 3 / 4; ++x)
+                least = std::min(least, int(shown.constScanLine(y)[x]));
+        return least;
+    };
+    const int back = darkest(QString());
+    const int text = darkest(QStringLiteral("ชิ้น ชิ้น ชิ้น ชิ้น"));
+    EXPECT_GE(back - text, 64) << "text " << text << " on " << back;
 }
 
 TEST_F(InkfieldTest, SelectionPropertiesConvertTheirValues) {

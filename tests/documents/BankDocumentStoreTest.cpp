@@ -101,9 +101,14 @@ protected:
         if (const std::optional<BankDocument> s = BankDocumentStore(conn).load(d.kind, stored)) d.version = s->version;
         return d;
     }
+    // Deleted as a window showing it now deletes it, or as one showed it at `shown`.
     void remove(BankKind kind, const QString& docno) {
+        const std::optional<BankDocument> stored = BankDocumentStore(conn).load(kind, docno);
+        removeShown(kind, docno, stored ? stored->version : std::nullopt);
+    }
+    void removeShown(BankKind kind, const QString& docno, std::optional<qint64> shown) {
         Transaction tx(conn);
-        BankDocumentStore(conn).remove(kind, docno);
+        BankDocumentStore(conn).remove(kind, docno, shown);
         tx.commit();
     }
     // The save's refusal message; empty when it went through.
@@ -621,10 +626,11 @@ TEST_P(BankDocumentStoreTest, TwoWorkstationsSavingAtOnceTakeDistinctNumbers) {
 TEST_P(BankDocumentStoreTest, ATransferSendsFewStatements) {
     // A new transfer reads its series row (whether it numbers, the proposal held) with its
     // rules' look-ups and takes the number before the rest of its checks; on a server it then
-    // claims its voucher number, in a statement of its own, a change too, and then the rows of
-    // its staged voucher, in another; a delete claims the document's name and then those rows
-    // first, each in a statement of its own.
-    const StatementCaps c = isPg() ? StatementCaps{8, 10, 6} : StatementCaps{8, 12, 8};
+    // claims its voucher number, in a statement of its own; a change claims its names and the
+    // document's own with the rows of its staged voucher in one statement, and a delete the
+    // document's name and those rows first so. On SQLite a save takes its version stamp in a
+    // statement of its own.
+    const StatementCaps c = isPg() ? StatementCaps{8, 9, 5} : StatementCaps{9, 13, 8};
     SentStatements sent(conn);
     BankDocument d = document(BankKind::Transfer);
     d.accountFee = dec("20");
@@ -644,7 +650,8 @@ TEST_P(BankDocumentStoreTest, ATransferSendsFewStatements) {
     d = asShown(d, d.docno);
     EXPECT_LE(sent.count([&] { save(d, d.docno); }), c.change) << sent.told();
     EXPECT_EQ(staged(d.postingSource()), QStringList({"1110 Dr 2000.00", "5100 Dr 20.00", "1120 Cr 2020.00"}));
-    EXPECT_LE(sent.count([&] { remove(BankKind::Transfer, d.docno); }), c.remove) << sent.told();
+    const std::optional<qint64> shown = asShown(d, d.docno).version;
+    EXPECT_LE(sent.count([&] { removeShown(BankKind::Transfer, d.docno, shown); }), c.remove) << sent.told();
     EXPECT_FALSE(BankDocumentStore(conn).load(BankKind::Transfer, d.docno));
 }
 

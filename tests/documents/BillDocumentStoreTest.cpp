@@ -71,7 +71,8 @@ protected:
     }
     void remove(Side side, const QString& docno) {
         Transaction tx(conn);
-        BillStore(conn, side).remove(docno);
+        const std::optional<BillDocument> shown = BillStore(conn, side).load(docno);
+        BillStore(conn, side).remove(docno, shown ? shown->version : std::nullopt);
         tx.commit();
     }
     QString refusal(const BillDocument& b, const QString& stored = {}) {

@@ -83,7 +83,8 @@ protected:
     }
     void remove(const QString& docno) {
         Transaction tx(conn);
-        ChequeDepositStore(conn).remove(docno);
+        const std::optional<ChequeDeposit> shown = ChequeDepositStore(conn).load(docno);
+        ChequeDepositStore(conn).remove(docno, shown ? shown->version : std::nullopt);
         tx.commit();
     }
     QString refusal(const ChequeDeposit& d, const QString& stored = {}, int* row = nullptr) {

@@ -88,7 +88,8 @@ protected:
     QString removal(const Side& s, const QString& docno) {
         try {
             Transaction tx(conn);
-            ChequeRegisterStore(conn, s.direction).remove(docno);
+            const std::optional<ChequeRegisterEntry> shown = ChequeRegisterStore(conn, s.direction).load(docno);
+            ChequeRegisterStore(conn, s.direction).remove(docno, shown ? shown->version : std::nullopt);
             tx.commit();
         } catch (const DocumentFault& r) {
             return r.message;

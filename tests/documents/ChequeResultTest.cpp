@@ -125,7 +125,8 @@ protected:
     }
     void remove(K kind, const QString& docno) {
         Transaction tx(conn);
-        ChequeResultStore(conn).remove(kind, docno);
+        const std::optional<ChequeResultDocument> shown = ChequeResultStore(conn).load(kind, docno);
+        ChequeResultStore(conn).remove(kind, docno, shown ? shown->version : std::nullopt);
         tx.commit();
     }
     QString refusal(const ChequeResultDocument& d, const QString& stored = {},
@@ -649,9 +650,10 @@ TEST_P(ChequeResultTest, TwoSavesOfTheSameChequesInOppositeOrdersNeverDeadlock) 
                 Transaction tx(conn);
                 const QString docno = QStringLiteral("W%1").arg(i);
                 if (i == 0 && c.first == Save::Deposit) {
-                    if (ChequeDepositStore(conn).load(docno)) ChequeDepositStore(conn).remove(docno);
-                } else if (ChequeResultStore(conn).load(K::ReceivedCleared, docno)) {
-                    ChequeResultStore(conn).remove(K::ReceivedCleared, docno);
+                    if (const auto shown = ChequeDepositStore(conn).load(docno))
+                        ChequeDepositStore(conn).remove(docno, shown->version);
+                } else if (const auto shown = ChequeResultStore(conn).load(K::ReceivedCleared, docno)) {
+                    ChequeResultStore(conn).remove(K::ReceivedCleared, docno, shown->version);
                 }
                 tx.commit();
             }

@@ -101,9 +101,14 @@ protected:
         if (const std::optional<DebtDocument> s = DebtDocumentStore(conn).load(d.kind, stored)) d.version = s->version;
         return d;
     }
+    // Deleted as a window showing it now deletes it, or as one showed it at `shown`.
     void remove(K kind, const DebtDocumentKey& key) {
+        const std::optional<DebtDocument> stored = DebtDocumentStore(conn).load(kind, key);
+        removeShown(kind, key, stored ? stored->version : std::nullopt);
+    }
+    void removeShown(K kind, const DebtDocumentKey& key, std::optional<qint64> shown) {
         Transaction tx(conn);
-        DebtDocumentStore(conn).remove(kind, key);
+        DebtDocumentStore(conn).remove(kind, key, shown);
         tx.commit();
     }
     // The refusal of a save or delete; empty when it went through.
@@ -667,10 +672,11 @@ TEST_P(DebtDocumentStoreTest, ASaveShowAndDeleteSendFewStatements) {
         int save, change, show, remove;
     };
     // The number is taken before the checks, whether the typed one is held asked on its own;
-    // a change on a server claims its tax invoice too, then the rows of its staged voucher in a
-    // statement of their own, and a delete the document's name, then those rows.
-    const Sent server{8, 11, 2, 7};
-    const Sent embedded{8, 14, 3, 10};
+    // a change on a server claims its tax invoice and its own name with the rows of its staged
+    // voucher in one statement, and a delete the document's name and those rows so. SQLite takes
+    // a save's version stamp in a statement of its own.
+    const Sent server{8, 10, 2, 6};
+    const Sent embedded{9, 15, 3, 10};
     const Sent& c = conn.engine() == DbEngine::PostgreSQL ? server : embedded;
     for (const K kind : {K::ReceivableCreation, K::ReceivableIncrease}) {
         SCOPED_TRACE(debtKind(kind).windowName.toStdString());
@@ -691,7 +697,8 @@ TEST_P(DebtDocumentStoreTest, ASaveShowAndDeleteSendFewStatements) {
                   }),
                   c.show)
             << told();
-        EXPECT_LE(counted([&] { remove(kind, d.key()); }), c.remove) << told();
+        const std::optional<qint64> shown = asShown(d, d.key()).version;
+        EXPECT_LE(counted([&] { removeShown(kind, d.key(), shown); }), c.remove) << told();
         EXPECT_FALSE(DebtDocumentStore(conn).load(kind, d.key()));
     }
 }

@@ -7,6 +7,7 @@
 #include "core/Utf8.h"
 #include "db/Dialect.h"
 #include "documents/DocumentSave.h"
+#include "documents/DocumentVersion.h"
 #include "documents/bank/BankDocument.h"
 #include "documents/cheques/ChequeDeposit.h"
 #include "documents/cheques/ChequeRegister.h"
@@ -29,6 +30,7 @@
 #include "numbering/DocumentNumbering.h"
 #include "numbering/cRuning.h"
 #include "opendebts/OpenDebts.h"
+#include "support/CommitBetweenReads.h"
 #include "support/CompanyDbFixture.h"
 #include "support/OpenPeriods.h"
 #include "support/PlainDocuments.h"
@@ -51,18 +53,32 @@ using postings::ChequeDirection;
 using J = JournalVoucher;
 
 // The document as one workstation read it: saved with its text set to `text`, inside a
-// transaction of the connection when `inTransaction`.
-using Shown = std::function<void(Connection&, const QString& text, bool inTransaction)>;
+// transaction of the connection when `inTransaction`; deleted or cancelled, each in a
+// transaction of the connection, as shown then.
+struct Shown {
+    std::function<void(Connection&, const QString& text, bool inTransaction)> save;
+    std::function<void(Connection&)> remove;
+    std::function<void(Connection&)> cancel;  // none where the store cancels nothing
+    void operator()(Connection& c, const QString& text, bool inTransaction) const { save(c, text, inTransaction); }
+};
 
 struct StoreCase {
     QString name;
-    QStringList tables;                                           // what its save writes
-    std::function<void(Connection&)> create;                      // a new document saved
-    std::function<Shown(Connection&)> show;                       // the stored document read
-    std::function<QString(Connection&)> storedText;               // its text as stored
-    std::function<void(Connection&, bool inTransaction)> remove;  // the stored document deleted
-    std::function<void(Connection&)> cancel;                      // cancelled in a transaction; none
-    std::optional<postings::PostingSource> staged;                // where its kind stages a voucher
+    QStringList tables;                                              // what its save writes
+    std::function<void(Connection&, const QString& text)> createAs;  // a new document saved with its text
+    std::function<Shown(Connection&)> show;                          // the stored document read
+    std::function<QString(Connection&)> storedText;                  // its text as stored
+    // The stored document deleted as a workstation shows it now.
+    std::function<void(Connection&, bool inTransaction)> remove;
+    bool cancels = false;  // the store cancels a document
+    // The stored document read as its store reads it: none when not found, else how many lines
+    // it was read with.
+    std::function<std::optional<qsizetype>(Connection&)> linesRead;
+    std::optional<postings::PostingSource> staged;  // where its kind stages a voucher
+
+    void create(Connection& c) const { createAs(c, QStringLiteral("first")); }
+    // Cancelled in a transaction as a workstation shows it now.
+    void cancel(Connection& c) const { show(c).cancel(c); }
 };
 
 // Runs `work` in a transaction of the connection that commits unless it throws.
@@ -74,18 +90,25 @@ void committed(Connection& c, Work work) {
 }
 
 // A case over a document type: `save(c, doc, isNew)` writes inside the caller's transaction,
-// `load(c)` reads the stored document, `text` is the member a change edits.
-template <class Doc, class Save, class Load, class Remove>
+// `load(c)` reads the stored document, `remove(c, shown)` deletes it as `shown` holds it (and
+// `cancel`, where given, cancels it so), `text` is the member a change edits.
+template <class Doc, class Save, class Load, class Remove, class Cancel = std::nullptr_t>
 StoreCase storeCase(QString name, QStringList tables, Doc fresh, Save save, Load load, Remove remove,
-                    QString Doc::*text = &Doc::description) {
+                    QString Doc::*text = &Doc::description, Cancel cancel = nullptr) {
     StoreCase k;
     k.name = std::move(name);
     k.tables = std::move(tables);
-    k.create = [=](Connection& c) { committed(c, [&] { save(c, fresh, true); }); };
+    k.createAs = [=](Connection& c, const QString& t) {
+        Doc d = fresh;
+        if (t != QLatin1String("first")) d.*text = t;
+        committed(c, [&] { save(c, d, true); });
+    };
+    k.cancels = !std::is_same_v<Cancel, std::nullptr_t>;
     k.show = [=](Connection& c) -> Shown {
         const std::optional<Doc> d = load(c);
         if (!d) throw std::runtime_error("the document was not read back");
-        return [=, d = *d](Connection& on, const QString& t, bool inTransaction) {
+        Shown shown;
+        shown.save = [=, d = *d](Connection& on, const QString& t, bool inTransaction) {
             Doc changed = d;
             changed.*text = t;
             if (inTransaction)
@@ -93,16 +116,34 @@ StoreCase storeCase(QString name, QStringList tables, Doc fresh, Save save, Load
             else
                 save(on, changed, false);
         };
+        shown.remove = [=, d = *d](Connection& on) { committed(on, [&] { remove(on, d); }); };
+        if constexpr (!std::is_same_v<Cancel, std::nullptr_t>)
+            shown.cancel = [=, d = *d](Connection& on) { committed(on, [&] { cancel(on, d); }); };
+        return shown;
     };
     k.storedText = [=](Connection& c) {
         const std::optional<Doc> d = load(c);
         return d ? ((*d).*text).trimmed() : QString();
     };
-    k.remove = [=](Connection& c, bool inTransaction) {
-        if (inTransaction)
-            committed(c, [&] { remove(c); });
+    k.linesRead = [=](Connection& c) -> std::optional<qsizetype> {
+        const std::optional<Doc> d = load(c);
+        if (!d) return std::nullopt;
+        if constexpr (requires { d->rules.size(); })
+            return d->rules.size();
+        else if constexpr (requires { d->lines(JournalVoucher::Ledger); })
+            return d->lines(JournalVoucher::Ledger).size();
+        else if constexpr (requires { d->lines.size(); })
+            return d->lines.size();
         else
-            remove(c);
+            return 0;
+    };
+    k.remove = [=](Connection& c, bool inTransaction) {
+        // Gone: deleted as it was first shown.
+        const Doc d = load(c).value_or(fresh);
+        if (inTransaction)
+            committed(c, [&] { remove(c, d); });
+        else
+            remove(c, d);
     };
     return k;
 }
@@ -138,6 +179,8 @@ protected:
             "INSERT INTO tb_ap_person (id, name) VALUES ('P01', 'supplier')",
             "INSERT INTO tb_ic_unit (unitid, unitname) VALUES ('U1', 'unit')",
             "INSERT INTO tb_ic_store (storeid, storename) VALUES ('S1', 'store')",
+            "INSERT INTO tb_ic_store (storeid, storename) VALUES ('S2', 'second store')",
+            "INSERT INTO tb_sys_person (id, name) VALUES ('E1', 'employee')",
             "INSERT INTO tb_ic_product (productid, productname, default_unit) VALUES ('G1', 'goods', 'U1')",
             "INSERT INTO tb_gl_book (bookid, bookname) VALUES ('JV', 'general')",
             "INSERT INTO tb_gl_accchart (accno, accname, typeid, flag) VALUES ('1100', 'cash', 1, 0)",
@@ -173,6 +216,18 @@ protected:
         QStringList out;
         for (const QString& t : k.tables)
             out << t + QLatin1Char('=') + rowsOf(QStringLiteral("SELECT COUNT(*) FROM %1").arg(t)).join(u8(","));
+        return out;
+    }
+
+    // Every row of the case's tables, whole and sorted: what a refused save, delete or cancel
+    // leaves as it was.
+    QStringList contentsOfTables(const StoreCase& k) {
+        QStringList out;
+        for (const QString& t : k.tables) {
+            QStringList rows = rowsOf(QStringLiteral("SELECT * FROM %1").arg(t));
+            rows.sort();
+            for (const QString& r : rows) out << t + QLatin1Char(':') + r;
+        }
         return out;
     }
 
@@ -224,7 +279,7 @@ QVector<StoreCase> EveryStoreTest::cases() {
                 BankDocumentStore(c).save(b, isNew ? QString() : b.docno);
             },
             [kind, no](Connection& c) { return BankDocumentStore(c).load(kind, no); },
-            [kind, no](Connection& c) { BankDocumentStore(c).remove(kind, no); });
+            [kind, no](Connection& c, const auto& shown) { BankDocumentStore(c).remove(kind, no, shown.version); });
         out.back().staged = d.postingSource();
     }
 
@@ -236,7 +291,9 @@ QVector<StoreCase> EveryStoreTest::cases() {
                 TradingDocumentStore(c).save(d, isNew ? QVariantList() : d.key());
             },
             [kind, no](Connection& c) { return TradingDocumentStore(c).load(kind, no); },
-            [kind, no](Connection& c) { TradingDocumentStore(c).remove(kind, {no}); });
+            [kind, no](Connection& c, const auto& shown) {
+                TradingDocumentStore(c).remove(kind, {no}, shown.version);
+            });
         out.back().staged = plainTradingDocument(kind).postingSource();
     }
 
@@ -261,7 +318,7 @@ QVector<StoreCase> EveryStoreTest::cases() {
                 ChequeResultStore(c).save(x, isNew ? QString() : x.docno);
             },
             [kind, no](Connection& c) { return ChequeResultStore(c).load(kind, no); },
-            [kind, no](Connection& c) { ChequeResultStore(c).remove(kind, no); });
+            [kind, no](Connection& c, const auto& shown) { ChequeResultStore(c).remove(kind, no, shown.version); });
         out.back().staged = d.postingSource();
     }
     {
@@ -281,7 +338,7 @@ QVector<StoreCase> EveryStoreTest::cases() {
                 ChequeDepositStore(c).save(x, isNew ? QString() : x.docno);
             },
             [no](Connection& c) { return ChequeDepositStore(c).load(no); },
-            [no](Connection& c) { ChequeDepositStore(c).remove(no); });
+            [no](Connection& c, const auto& shown) { ChequeDepositStore(c).remove(no, shown.version); });
     }
 
     // Before the debt cases, which clear the debt tables.
@@ -304,7 +361,7 @@ QVector<StoreCase> EveryStoreTest::cases() {
                 BillStore(c, side).save(x, isNew ? QString() : x.docno);
             },
             [side, no](Connection& c) { return BillStore(c, side).load(no); },
-            [side, no](Connection& c) { BillStore(c, side).remove(no); });
+            [side, no](Connection& c, const auto& shown) { BillStore(c, side).remove(no, shown.version); });
     }
 
     for (const Side side : {Side::Sales, Side::Purchase}) {
@@ -328,7 +385,7 @@ QVector<StoreCase> EveryStoreTest::cases() {
                 SettlementStore(c, side).save(y, isNew ? QString() : y.docno);
             },
             [side, no](Connection& c) { return SettlementStore(c, side).load(no); },
-            [side, no](Connection& c) { SettlementStore(c, side).remove(no); });
+            [side, no](Connection& c, const auto& shown) { SettlementStore(c, side).remove(no, shown.version); });
         out.back().staged = x.postingSource();
     }
 
@@ -355,7 +412,7 @@ QVector<StoreCase> EveryStoreTest::cases() {
                 DebtDocumentStore(c).save(x, isNew ? DebtDocumentKey() : x.key());
             },
             [kind, key](Connection& c) { return DebtDocumentStore(c).load(kind, key); },
-            [kind, key](Connection& c) { DebtDocumentStore(c).remove(kind, key); });
+            [kind, key](Connection& c, const auto& shown) { DebtDocumentStore(c).remove(kind, key, shown.version); });
         out.back().staged = d.postingSource();
     }
 
@@ -382,7 +439,9 @@ QVector<StoreCase> EveryStoreTest::cases() {
                 OtherIncomeExpenseStore(c).save(x, isNew ? QString() : x.docno);
             },
             [kind, no](Connection& c) { return OtherIncomeExpenseStore(c).load(kind, no); },
-            [kind, no](Connection& c) { OtherIncomeExpenseStore(c).remove(kind, no); });
+            [kind, no](Connection& c, const auto& shown) {
+                OtherIncomeExpenseStore(c).remove(kind, no, shown.version);
+            });
         out.back().staged = d.postingSource();
         out.back().staged->book.clear();
     }
@@ -411,7 +470,9 @@ QVector<StoreCase> EveryStoreTest::cases() {
                 ChequeRegisterStore(c, direction).save(x, isNew ? QString() : x.docno);
             },
             [direction, no](Connection& c) { return ChequeRegisterStore(c, direction).load(no); },
-            [direction, no](Connection& c) { ChequeRegisterStore(c, direction).remove(no); });
+            [direction, no](Connection& c, const auto& shown) {
+                ChequeRegisterStore(c, direction).remove(no, shown.version);
+            });
     }
 
     for (const StockKindRow& k : stockKinds()) {
@@ -422,14 +483,24 @@ QVector<StoreCase> EveryStoreTest::cases() {
         d.docdate = QDate(2024, 3, 15);
         d.description = QStringLiteral("first");
         d.emprec = QStringLiteral("E1");
+        if (k.hasEmployee) d.empid = QStringLiteral("E1");
+        // Two lines of goods: a transfer's from one store into another.
+        DocumentLine l = blankLine(StockDocument::lineDescriptor(kind));
+        const bool transfer = k.shape == StockLineShape::Transfer;
+        l.setText(0, QStringLiteral("G1"));
+        l.setText(1, QStringLiteral("goods"));
+        l.setAmount(transfer ? int(transferline::Quantity) : int(stockline::Quantity), Decimal(1));
+        l.setText(transfer ? int(transferline::StoreOut) : int(stockline::Store), QStringLiteral("S1"));
+        if (transfer) l.setText(transferline::StoreIn, QStringLiteral("S2"));
+        d.lines = {l, l};
         const StockDocumentKey key = d.key();
         out << storeCase(
-            u8("stock ") + k.table, {k.table}, d,
+            u8("stock ") + k.table, {k.table, k.lineTable()}, d,
             [](Connection& c, const StockDocument& x, bool isNew) {
                 StockDocumentStore(c).save(x, isNew ? StockDocumentKey() : x.key());
             },
             [kind, key](Connection& c) { return StockDocumentStore(c).load(kind, key); },
-            [kind, key](Connection& c) { StockDocumentStore(c).remove(kind, key); });
+            [kind, key](Connection& c, const auto& shown) { StockDocumentStore(c).remove(kind, key, shown.version); });
     }
 
     for (const CountKind kind : {CountKind::Sheet, CountKind::Result}) {
@@ -440,13 +511,20 @@ QVector<StoreCase> EveryStoreTest::cases() {
         d.docdate = QDate(2024, 3, 15);
         d.description = QStringLiteral("first");
         d.emprec = QStringLiteral("E1");
+        if (kind == CountKind::Result) d.empcount = QStringLiteral("E1");
+        DocumentLine l(kind == CountKind::Sheet ? countline::kSheetColumns : countline::kResultColumns);
+        l.setText(countline::ProductCode, QStringLiteral("G1"));
+        l.setText(countline::Name, QStringLiteral("goods"));
+        l.setText(countline::Store, QStringLiteral("S1"));
+        l.setAmount(countline::Book, Decimal(3));
+        d.lines = {l, l};
         out << storeCase(
-            u8("count ") + k.table, {k.table}, d,
+            u8("count ") + k.table, {k.table, k.lineTable()}, d,
             [](Connection& c, const CountDocument& x, bool isNew) {
                 CountDocumentStore(c).save(x, isNew ? QString() : x.docno);
             },
             [kind, no](Connection& c) { return CountDocumentStore(c).load(kind, no); },
-            [kind, no](Connection& c) { CountDocumentStore(c).remove(kind, no); });
+            [kind, no](Connection& c, const auto& shown) { CountDocumentStore(c).remove(kind, no, shown.version); });
     }
 
     for (const OrderKindRow& k : orderKinds()) {
@@ -458,16 +536,23 @@ QVector<StoreCase> EveryStoreTest::cases() {
         d.personid = QStringLiteral("P01");
         d.description = QStringLiteral("first");
         d.emprec = QStringLiteral("E1");
+        DocumentLine l = blankLine(OrderDocument::lineDescriptor(kind));
+        l.setText(salesline::ProductCode, QStringLiteral("G1"));
+        l.setText(salesline::Name, QStringLiteral("goods"));
+        l.setText(salesline::Unit, QStringLiteral("U1"));
+        l.setAmount(salesline::Quantity, Decimal(1));
+        l.setAmount(salesline::Price, Decimal(100));
+        l.setAmount(salesline::Amount, Decimal(100));
+        d.lines << l;
         out << storeCase(
-            u8("order ") + k.table, {k.table}, d,
+            u8("order ") + k.table, {k.table, OrderDocument::lineTable(kind).table}, d,
             [](Connection& c, const OrderDocument& x, bool isNew) {
                 OrderDocumentStore(c).save(x, isNew ? QString() : x.docno);
             },
             [kind, no](Connection& c) { return OrderDocumentStore(c).load(kind, no); },
-            [kind, no](Connection& c) { OrderDocumentStore(c).remove(kind, no); });
-        out.back().cancel = [kind, no](Connection& c) {
-            committed(c, [&] { OrderDocumentStore(c).cancel(kind, no); });
-        };
+            [kind, no](Connection& c, const auto& shown) { OrderDocumentStore(c).remove(kind, no, shown.version); },
+            &OrderDocument::description,
+            [kind, no](Connection& c, const auto& shown) { OrderDocumentStore(c).cancel(kind, no, shown.version); });
     }
 
     {
@@ -479,7 +564,7 @@ QVector<StoreCase> EveryStoreTest::cases() {
                 JournalVoucherStore(c).save(x, isNew ? QVariantList() : x.key());
             },
             [key](Connection& c) { return JournalVoucherStore(c).load(key); },
-            [key](Connection& c) { JournalVoucherStore(c).remove(key); });
+            [key](Connection& c, const auto& shown) { JournalVoucherStore(c).remove(key, shown.version); });
     }
 
     for (const Side side : {Side::Sales, Side::Purchase}) {
@@ -513,10 +598,11 @@ QVector<StoreCase> EveryStoreTest::cases() {
                 if (r) r->emprec = r->description;
                 return r;
             },
-            [key, v](Connection& c) {
-                // Gone meanwhile: the row as it was saved first, as a window still shows it.
-                const std::optional<VatInvoice> r = VatRegisterStore(c).read(key);
-                VatRegisterStore(c).remove(r ? *r : v);
+            [](Connection& c, const VatInvoice& shown) {
+                // The row as it was shown (its stored text kept in emprec by the read).
+                VatInvoice row = shown;
+                row.description = shown.emprec;
+                VatRegisterStore(c).remove(row);
             });
     }
 
@@ -538,7 +624,10 @@ QVector<StoreCase> EveryStoreTest::cases() {
                 SalesPriceListStore(c).save(x, isNew ? QString() : x.productId);
             },
             [](Connection& c) { return SalesPriceListStore(c).load(QStringLiteral("G1")); },
-            [](Connection& c) { SalesPriceListStore(c).remove(QStringLiteral("G1")); }, &SalesPriceList::unitId);
+            [](Connection& c, const auto& shown) {
+                SalesPriceListStore(c).remove(QStringLiteral("G1"), shown.version);
+            },
+            &SalesPriceList::unitId);
     }
     return out;
 }
@@ -608,6 +697,101 @@ TEST_P(EveryStoreTest, ASaveOverADocumentDeletedMeanwhileIsRefusedAndWritesNothi
     });
 }
 
+// A workstation's save, delete or cancel of what it was shown never replaces or removes another
+// version of it: one another workstation saved since, nor a document another deleted and made
+// again under its number, though its version would count as the one shown did (both as made,
+// or both changed once). Refused in Thai as a stale save is; the other's document stays whole.
+TEST_P(EveryStoreTest, WhatAWorkstationShowedNeverReplacesOrRemovesAnotherVersionOfIt) {
+    enum class Act { Save, Delete, Cancel };
+    const struct {
+        const char* name;
+        bool shownChanged;  // A shows it after a change
+        bool madeAgain;     // B deletes it and makes another under its number
+        bool changedByB;    // B then changes what it shows
+    } meanwhile[] = {{"changed by B", false, false, true},
+                     {"made again by B", false, true, false},
+                     {"changed once, made again and changed once by B", true, true, true}};
+    forEachCase(cases(), [&](const StoreCase& k) {
+        for (const auto& m : meanwhile)
+            for (const Act act : {Act::Save, Act::Delete, Act::Cancel}) {
+                if (act == Act::Cancel && !k.cancels) continue;
+                SCOPED_TRACE(std::string(m.name) + (act == Act::Save     ? ", A saves"
+                                                    : act == Act::Delete ? ", A deletes"
+                                                                         : ", A cancels"));
+                clear(k);
+                k.create(conn);
+                if (m.shownChanged) k.show(conn)(conn, QStringLiteral("U1"), true);
+                const Shown a = k.show(conn);
+                if (m.madeAgain) {
+                    k.remove(other, true);
+                    k.createAs(other, QStringLiteral("U2"));
+                }
+                if (m.changedByB) k.show(other)(other, QStringLiteral("U2"), true);
+                const QStringList before = contentsOfTables(k);
+                const QString refusal = refusalOf([&] {
+                    if (act == Act::Save)
+                        a(conn, QStringLiteral("U3"), true);
+                    else if (act == Act::Delete)
+                        a.remove(conn);
+                    else
+                        a.cancel(conn);
+                });
+                if (k.name.startsWith(u8("tax register")))
+                    EXPECT_EQ(refusal, vatChangedMessage());
+                else
+                    EXPECT_TRUE(refusal.startsWith(u8("เอกสารเลขที่ ")) && refusal.contains(u8(" ถูกแก้ไขโดย ")))
+                        << "A was not refused as of a stale version: " << refusal.toStdString();
+                EXPECT_EQ(conn.TransactionLevel(), 0);
+                EXPECT_EQ(contentsOfTables(k), before);
+                EXPECT_EQ(k.storedText(conn), QStringLiteral("U2"));
+                k.remove(conn, true);
+            }
+    });
+}
+
+// A document is read with its lines at one moment, in every store: another workstation's
+// delete that commits between the read of its header and that of its lines (held at its
+// commit until the lines' read is about to start, or on a server with its lines' table locked
+// so that the read waits there for the commit) leaves it read whole as it was, never its header
+// with no lines. SQLite in its write-ahead log and in its rollback journal.
+TEST_P(EveryStoreTest, ADocumentIsReadWithItsLinesAtOneMomentBesideADelete) {
+    const QVector<StoreCase> every = cases();
+    for (const bool rollbackJournal : isPg() ? std::vector<bool>{false} : std::vector<bool>{false, true}) {
+        SCOPED_TRACE(rollbackJournal ? "in its rollback journal" : "as the company keeps it");
+        if (rollbackJournal) {
+            other.Close();
+            keepRollbackJournal();
+            ASSERT_TRUE(other.Open(connectionText()));
+        }
+        forEachCase(every, [&](const StoreCase& k) {
+            if (k.tables.size() < 2) return;  // no lines
+            clear(k);
+            k.create(conn);
+            const std::optional<qsizetype> stored = k.linesRead(conn);
+            ASSERT_TRUE(stored && *stored > 0);
+            // A workstation that has not read the kind yet: its server plans each statement as
+            // it first sends it, and a plan of the lines waits for the delete's lock.
+            Connection reader;
+            ASSERT_TRUE(reader.Open(connectionText()));
+            const qint64 pid = isPg() ? reader.Scalar(u8("SELECT pg_backend_pid()")).toLongLong() : -1;
+            HeldWrite held(
+                connectionText(), [&](Connection& c) { k.remove(c, false); }, k.tables[1], pid);
+            std::optional<qsizetype> read;
+            if (isPg()) {
+                read = k.linesRead(reader);
+                EXPECT_TRUE(held.readerWaited()) << "the read did not wait for the delete";
+            } else {
+                const CommitBeforeRead between(reader, k.tables[1], held);
+                read = k.linesRead(reader);
+                EXPECT_TRUE(between.fired()) << "the lines were not read";
+            }
+            EXPECT_EQ(held.failure(), QString());
+            EXPECT_TRUE(!read || *read == *stored) << "read with " << *read << " of its " << *stored << " lines";
+            EXPECT_FALSE(k.linesRead(conn)) << "the delete was not committed";
+        });
+    }
+}
+
 TEST_P(EveryStoreTest, ASaveOrDeleteWithNoTransactionOpenWritesNothing) {
     forEachCase(cases(), [&](const StoreCase& k) {
         clear(k);
@@ -672,20 +856,19 @@ TEST_P(EveryStoreTest, ADeleteOfADocumentDeletedMeanwhileIsRefusedAsGone) {
     });
 }
 
-// Two workstations at once: A's save or delete is held uncommitted while B's save of what it
-// was shown, or B's delete, runs; B waits and, once A commits, is refused in the store's own
-// words or acts on what A committed. Never a deadlock nor an engine's text, and never lines
+// Two workstations at once: A's save or delete is held uncommitted while B's save or delete of
+// what it was shown runs; B waits and, once A commits, is refused in the store's own words:
+// what it was shown is gone or changed. Never a deadlock nor an engine's text, and never lines
 // left without their header.
 TEST_P(EveryStoreTest, ASaveOrDeleteHeldOpenMakesTheOtherWaitAndRefuse) {
     enum class Act { Save, Delete };
     struct Race {
         const char* name;
         Act a, b;
-        bool bRefused;  // else B may act on what A committed
     };
-    const Race races[] = {{"two saves", Act::Save, Act::Save, true},
-                          {"a save, then a delete", Act::Save, Act::Delete, false},
-                          {"a delete, then a save", Act::Delete, Act::Save, true}};
+    const Race races[] = {{"two saves", Act::Save, Act::Save},
+                          {"a save, then a delete", Act::Save, Act::Delete},
+                          {"a delete, then a save", Act::Delete, Act::Save}};
     forEachCase(cases(), [&](const StoreCase& k) {
         for (const Race& r : races) {
             SCOPED_TRACE(r.name);
@@ -715,7 +898,7 @@ TEST_P(EveryStoreTest, ASaveOrDeleteHeldOpenMakesTheOtherWaitAndRefuse) {
                         if (r.b == Act::Save)
                             b(c, QStringLiteral("U3"), true);
                         else
-                            k.remove(c, true);
+                            b.remove(c);
                     } catch (const DocumentFault& f) {
                         bOutcome = u8("refused: ") + f.message;
                     } catch (const NumberRefused& f) {
@@ -732,11 +915,9 @@ TEST_P(EveryStoreTest, ASaveOrDeleteHeldOpenMakesTheOtherWaitAndRefuse) {
             }
             run.join();
             EXPECT_FALSE(bOutcome.startsWith(u8("failed"))) << bOutcome.toStdString();
-            if (r.bRefused) {
-                EXPECT_TRUE(bOutcome.startsWith(u8("refused"))) << "B's save went through";
-            }
+            EXPECT_TRUE(bOutcome.startsWith(u8("refused"))) << "B's save or delete went through";
             const QString text = k.storedText(conn);
-            if (r.a == Act::Save && r.b == Act::Save) {
+            if (r.a == Act::Save) {
                 EXPECT_EQ(text, QStringLiteral("U2"));
             }
             if (text.isEmpty()) {
@@ -819,8 +1000,8 @@ bool waitsBehind(Connection& watch, const AtItsDesk& desk, qint64 holder = 0) {
 // begun first waits on the staged voucher's rows behind another workstation that writes them
 // again (as a change of the document does) and commits, then behind a workstation holding the
 // stored header; the other begins meanwhile. Once the header is let go they take turns: the
-// first acts, the other is refused or acts on what the first committed. Never a deadlock
-// between them: each takes its locks in one order, the document's own claim first.
+// first acts, the other, of what was shown before the first acted, is refused. Never a
+// deadlock between them: each takes its locks in one order, the document's own claim first.
 TEST_P(EveryStoreTest, AChangeAndADeleteOfOneDocumentAtOnceTakeTurns) {
     const bool server = conn.claimsNames();
     const QString stageIt = u8(
@@ -841,7 +1022,7 @@ TEST_P(EveryStoreTest, AChangeAndADeleteOfOneDocumentAtOnceTakeTurns) {
             const Shown shown = k.show(conn);
             const auto act = [&](bool change) -> std::function<void(Connection&)> {
                 if (change) return [&](Connection& c) { shown(c, QStringLiteral("U3"), true); };
-                return [&](Connection& c) { k.remove(c, true); };
+                return [&](Connection& c) { shown.remove(c); };
             };
             std::optional<AtItsDesk> first, second;
             if (server) {
@@ -875,10 +1056,14 @@ TEST_P(EveryStoreTest, AChangeAndADeleteOfOneDocumentAtOnceTakeTurns) {
             const QString firstOutcome = first->outcome(), secondOutcome = second->outcome();
             EXPECT_FALSE(firstOutcome.startsWith(u8("failed"))) << firstOutcome.toStdString();
             EXPECT_FALSE(secondOutcome.startsWith(u8("failed"))) << secondOutcome.toStdString();
+            // Both of what was shown before either: a change after the delete finds it gone, a
+            // delete after the change finds another version than it was shown.
             if (server) {
                 EXPECT_EQ(firstOutcome, QString()) << "the first was not done";
-                // A change after the delete finds it gone; a delete after the change deletes it.
-                EXPECT_EQ(secondOutcome.isEmpty(), !deleteFirst) << secondOutcome.toStdString();
+                EXPECT_TRUE(secondOutcome.startsWith(u8("refused"))) << secondOutcome.toStdString();
+            } else {
+                EXPECT_NE(firstOutcome.isEmpty(), secondOutcome.isEmpty())
+                    << firstOutcome.toStdString() << " / " << secondOutcome.toStdString();
             }
             const QString text = k.storedText(conn);
             if (text.isEmpty()) {
@@ -999,7 +1184,9 @@ bool touchesSeries(const QString& sql) {
     return series && (sql.startsWith(u8("UPDATE")) || sql.contains(u8(" FOR UPDATE")));
 }
 // ... claims names ...
-bool claims(const QString& sql) { return sql.contains(u8("pg_advisory_xact_lock")); }
+bool claims(const QString& sql) {
+    return sql.contains(u8("pg_advisory_xact_lock")) || sql.contains(u8("pg_try_advisory_xact_lock"));
+}
 // ... or locks or writes any other row.
 bool locksRows(const QString& sql) {
     if (touchesSeries(sql) || sql.startsWith(u8("prepare: "))) return false;
@@ -1060,7 +1247,7 @@ QString deleteOrderFault(const QStringList& sent, const QString& header, bool ro
     // The document's staged voucher claimed by its rows is one of its claims.
     const QRegularExpression stagedClaim(u8("^SELECT 1 FROM tb_gl_trans2plm WHERE "));
     for (const QString& sql : sent)
-        if (locksRows(sql) && !stagedClaim.match(sql).hasMatch())
+        if (locksRows(sql) && !claims(sql) && !stagedClaim.match(sql).hasMatch())
             return named.match(sql).hasMatch() ? QString() : u8("a row before the header: ") + sql;
     return QString();
 }
@@ -1078,13 +1265,18 @@ TEST_P(EveryStoreTest, EveryDeleteAndCancelTakesItsClaimsThenItsStoredHeaderFirs
         };
         clear(k);
         k.create(conn);
-        if (k.cancel) traced("cancel", [&] { k.cancel(conn); });
-        traced("delete", [&] { k.remove(conn, true); });
+        if (k.cancels) {
+            const Shown shown = k.show(conn);
+            traced("cancel", [&] { shown.cancel(conn); });
+        }
+        const Shown shown = k.show(conn);
+        traced("delete", [&] { shown.remove(conn); });
     });
 }
 
 // The delete's steps in their order, inside a transaction only: the claims, then with claims
-// closed the stored rows, the checks and the removal; nothing past the lock when none is stored.
+// closed the stored rows, the checks and the removal; nothing past the lock when none is stored
+// or the one stored holds another version than the one shown.
 TEST_P(EveryStoreTest, TheDeleteSkeletonClaimsFirstAndClosesTheClaimsBeforeItsLocks) {
     QStringList steps;
     bool stored = true;
@@ -1093,24 +1285,33 @@ TEST_P(EveryStoreTest, TheDeleteSkeletonClaimsFirstAndClosesTheClaimsBeforeItsLo
         steps << u8("claims");
         return QStringList{u8("a")};
     };
-    d.lockStored = [&] {
+    d.lockStored = [&]() -> std::optional<StoredVersion> {
         steps << u8("lock");
         EXPECT_NO_THROW(conn.claim({u8("a")}));
         EXPECT_THROW(conn.claim({u8("b")}), std::logic_error);
-        return stored;
+        if (!stored) return std::nullopt;
+        return StoredVersion{QVariant::fromValue(qint64(7)), QVariant()};
     };
     d.check = [&] { steps << u8("check"); };
     d.remove = [&] { steps << u8("remove"); };
     EXPECT_THROW(d.run(conn, "a test delete"), std::logic_error);
     EXPECT_TRUE(steps.isEmpty());
-    for (const bool found : {true, false}) {
-        stored = found;
+    const struct {
+        bool found;
+        std::optional<qint64> shown;
+        QString refusal;
+    } runs[] = {{true, 7, QString()},
+                {false, 7, u8("ไม่พบเอกสารเลขที่ D-1")},
+                {true, 6, changedByAnother(u8("D-1")).message},
+                {true, std::nullopt, changedByAnother(u8("D-1")).message}};
+    for (const auto& r : runs) {
+        stored = r.found;
         steps.clear();
         d.number = u8("D-1");
-        EXPECT_EQ(refusalOf([&] { committed(conn, [&] { d.run(conn, "a test delete"); }); }),
-                  found ? QString() : u8("ไม่พบเอกสารเลขที่ D-1"));
-        EXPECT_EQ(steps, found ? (QStringList{u8("claims"), u8("lock"), u8("check"), u8("remove")})
-                               : (QStringList{u8("claims"), u8("lock")}));
+        d.shown = r.shown;
+        EXPECT_EQ(refusalOf([&] { committed(conn, [&] { d.run(conn, "a test delete"); }); }), r.refusal);
+        EXPECT_EQ(steps, r.refusal.isEmpty() ? (QStringList{u8("claims"), u8("lock"), u8("check"), u8("remove")})
+                                             : (QStringList{u8("claims"), u8("lock")}));
     }
 }
 
@@ -1755,7 +1956,9 @@ TEST_P(EveryStoreTest, AChequeAnotherDocumentHoldsIsNeitherDroppedNorDeletedByTh
              v->lines(J::ChequesIn).clear();
              JournalVoucherStore(c).save(*v, journalKey);
          },
-         [&](Connection& c) { JournalVoucherStore(c).remove(journalKey); }},
+         [&](Connection& c) {
+             JournalVoucherStore(c).remove(journalKey, JournalVoucherStore(c).loadHeader(journalKey)->version);
+         }},
         {"cash sale", u8("tb_sal_salecash"),
          [&](Connection& c) {
              TradingDocument d = plainTradingDocument(TradingKind::CashSale);
@@ -1774,7 +1977,10 @@ TEST_P(EveryStoreTest, AChequeAnotherDocumentHoldsIsNeitherDroppedNorDeletedByTh
              d->payCash = Decimal(107);
              TradingDocumentStore(c).save(*d, d->key());
          },
-         [&](Connection& c) { TradingDocumentStore(c).remove(TradingKind::CashSale, {docno}); }},
+         [&](Connection& c) {
+             TradingDocumentStore(c).remove(TradingKind::CashSale, {docno},
+                                            TradingDocumentStore(c).loadHeader(TradingKind::CashSale, docno)->version);
+         }},
         {"receipt", u8("tb_ar_receipt"),
          [&](Connection& c) {
              Settlement x;
@@ -1799,7 +2005,9 @@ TEST_P(EveryStoreTest, AChequeAnotherDocumentHoldsIsNeitherDroppedNorDeletedByTh
              x->payCash = Decimal(1000);
              SettlementStore(c, Side::Sales).save(*x, docno);
          },
-         [&](Connection& c) { SettlementStore(c, Side::Sales).remove(docno); }},
+         [&](Connection& c) {
+             SettlementStore(c, Side::Sales).remove(docno, SettlementStore(c, Side::Sales).load(docno)->version);
+         }},
         {"cheque register",
          u8("tb_chq_chequetrans"),
          [&](Connection& c) {
@@ -1817,7 +2025,10 @@ TEST_P(EveryStoreTest, AChequeAnotherDocumentHoldsIsNeitherDroppedNorDeletedByTh
              ChequeRegisterStore(c, ChequeDirection::Received).save(e, QString());
          },
          {},
-         [&](Connection& c) { ChequeRegisterStore(c, ChequeDirection::Received).remove(docno); }},
+         [&](Connection& c) {
+             ChequeRegisterStore(c, ChequeDirection::Received)
+                 .remove(docno, ChequeRegisterStore(c, ChequeDirection::Received).load(docno)->version);
+         }},
     };
     const ChequeResultDocKind cleared = [] {
         for (const ChequeResultDocKind kind : chequeResultKinds())

@@ -104,9 +104,16 @@ protected:
         return v;
     }
 
-    void remove(const QVariantList& key) {
+    // The version of the stored header, as a window showing the voucher holds it; none when gone.
+    std::optional<qint64> shownVersion(const QVariantList& key, Connection* on = nullptr) {
+        const std::optional<J> s = JournalVoucherStore(on ? *on : conn).loadHeader(key);
+        return s ? s->version : std::nullopt;
+    }
+
+    // Deleted as shown now, or as shown at `shown`.
+    void remove(const QVariantList& key, std::optional<std::optional<qint64>> shown = std::nullopt) {
         Transaction tx(conn);
-        JournalVoucherStore(conn).remove(key);
+        JournalVoucherStore(conn).remove(key, shown ? *shown : shownVersion(key));
         tx.commit();
     }
 
@@ -169,7 +176,7 @@ TEST_P(JournalVoucherStoreTest, ASaveOverAVoucherGoneOrOutsideATransactionWrites
             Connection b;
             ASSERT_TRUE(b.Open(connectionText())) << b.lastError().toStdString();
             Transaction tx(b);
-            JournalVoucherStore(b).remove(v.key());
+            JournalVoucherStore(b).remove(v.key(), shownVersion(v.key(), &b));
             tx.commit();
         }
         const QStringList before = rowsByNumber();
@@ -222,7 +229,8 @@ TEST_P(JournalVoucherStoreTest, AVoucherShownBeforeItsNumberWasDeletedAndTypedAg
             J moved = asShown(v, v.key());
             moved.docno = QStringLiteral("A-9");
             save(moved, v.key());
-        } else if (k.gone != Gone::DeletedAtOnce || !JournalVoucherStore(conn).removeAtOnce(v.key())) {
+        } else if (k.gone != Gone::DeletedAtOnce ||
+                   !JournalVoucherStore(conn).removeAtOnce(v.key(), shownVersion(v.key()))) {
             remove(v.key());
         }
         ASSERT_FALSE(JournalVoucherStore(conn).loadHeader(v.key()));
@@ -441,7 +449,8 @@ TEST_P(JournalVoucherStoreTest, DeleteActsOnWhatAnotherWorkstationCommitted) {
         JournalVoucherStore(c).save(more, more.key());
     };
     const auto drop = [](Connection& c) {
-        JournalVoucherStore(c).remove({QStringLiteral("JV"), QStringLiteral("A-1")});
+        const QVariantList key{QStringLiteral("JV"), QStringLiteral("A-1")};
+        JournalVoucherStore(c).remove(key, JournalVoucherStore(c).loadHeader(key)->version);
     };
     struct Case {
         const char* name;
@@ -457,8 +466,13 @@ TEST_P(JournalVoucherStoreTest, DeleteActsOnWhatAnotherWorkstationCommitted) {
         {"posted before", post, {}, true, posted, all},
         {"posted meanwhile", {}, post, true, posted, all},
         {"posted meanwhile, rolled back", {}, post, false, {}, {}},
-        // The lines written meanwhile are not in the delete's first snapshot; none stays.
-        {"lines added meanwhile", {}, addLine, true, {}, {}},
+        // The version the delete was shown is no longer stored: the other's lines stay.
+        {"lines added meanwhile",
+         {},
+         addLine,
+         true,
+         changedByAnother(QStringLiteral("A-1"), QStringLiteral("E1")).message,
+         {"cheque:A-1", "lines:A-1", "lines:A-1", "lines:A-1", "lines:A-1", "tax:A-1", "trans:A-1", "transfer:A-1"}},
         {"deleted meanwhile", {}, drop, true, u8("ไม่พบเอกสารเลขที่ A-1"), {}},
         // A module's voucher: its postings are the module document's.
         {"a module's voucher",
@@ -476,6 +490,7 @@ TEST_P(JournalVoucherStoreTest, DeleteActsOnWhatAnotherWorkstationCommitted) {
         const J v = voucher(QStringLiteral("A-1"));
         save(v);
         if (k.before) k.before(conn);
+        const std::optional<qint64> shown = shownVersion(v.key());
         std::atomic<bool> holding{!k.other};
         std::atomic<bool> failed{false};
         std::thread run;
@@ -497,7 +512,7 @@ TEST_P(JournalVoucherStoreTest, DeleteActsOnWhatAnotherWorkstationCommitted) {
         while (!holding) std::this_thread::yield();
         QString refusal;
         try {
-            if (!JournalVoucherStore(conn).removeAtOnce(v.key())) remove(v.key());
+            if (!JournalVoucherStore(conn).removeAtOnce(v.key(), shown)) remove(v.key(), shown);
         } catch (const DocumentFault& r) {
             refusal = r.message;
         }
@@ -514,13 +529,15 @@ TEST_P(JournalVoucherStoreTest, DeleteInOneStatementOrNotAtAll) {
     // A voucher holding cheques is deleted in a transaction, where the documents that hold
     // them are asked under their claims: nothing changes on the road of one statement.
     save(voucher(QStringLiteral("A-1")));
-    EXPECT_FALSE(JournalVoucherStore(conn).removeAtOnce({QStringLiteral("JV"), QStringLiteral("A-1")}));
+    EXPECT_FALSE(JournalVoucherStore(conn).removeAtOnce({QStringLiteral("JV"), QStringLiteral("A-1")},
+                                                        shownVersion({QStringLiteral("JV"), QStringLiteral("A-1")})));
     EXPECT_EQ(rowsByNumber().size(), 6);
     remove({QStringLiteral("JV"), QStringLiteral("A-1")});
     const J v = withoutCheques(voucher(QStringLiteral("A-1")));
     save(v);
+    const std::optional<qint64> shown = shownVersion(v.key());
     const qint64 before = conn.statementCounts().executed;
-    EXPECT_EQ(JournalVoucherStore(conn).removeAtOnce(v.key()), isPg());
+    EXPECT_EQ(JournalVoucherStore(conn).removeAtOnce(v.key(), shown), isPg());
     if (isPg()) {
         EXPECT_EQ(conn.statementCounts().executed - before, 1);
         EXPECT_TRUE(rowsByNumber().isEmpty()) << rowsByNumber().join(' ').toStdString();
@@ -529,7 +546,7 @@ TEST_P(JournalVoucherStoreTest, DeleteInOneStatementOrNotAtAll) {
     EXPECT_EQ(rowsByNumber().size(), 5);
     conn.Execute(QStringLiteral("ALTER TABLE tb_vat_doctax RENAME TO tb_vat_doctax_gone"));
     EXPECT_ANY_THROW({
-        if (!JournalVoucherStore(conn).removeAtOnce(v.key())) remove(v.key());
+        if (!JournalVoucherStore(conn).removeAtOnce(v.key(), shownVersion(v.key()))) remove(v.key());
     });
     EXPECT_EQ(rowsOf(QStringLiteral("SELECT COUNT(*) FROM tb_gl_trans UNION ALL SELECT COUNT(*) FROM tb_gl_transsub "
                                     "UNION ALL SELECT COUNT(*) FROM tb_chq_chequetrans")),
@@ -545,7 +562,7 @@ TEST_P(JournalVoucherStoreTest, AVoucherInAPeriodLockedMeanwhileIsNotDeleted) {
     const QStringList stored = rowsByNumber();
     ASSERT_EQ(stored.size(), 5);
     conn.Execute(QStringLiteral("UPDATE tb_gl_periodsub SET gllock = 1 WHERE glperiod = 1"));
-    EXPECT_FALSE(JournalVoucherStore(conn).removeAtOnce(v.key()));
+    EXPECT_FALSE(JournalVoucherStore(conn).removeAtOnce(v.key(), shownVersion(v.key())));
     QString refusal;
     try {
         remove(v.key());
@@ -555,7 +572,7 @@ TEST_P(JournalVoucherStoreTest, AVoucherInAPeriodLockedMeanwhileIsNotDeleted) {
     EXPECT_EQ(refusal, u8("ข้อมูลในงวดนี้ได้ทำการ LOCK แล้ว \nถ้าต้องการแก้ไขให้ทำการ ปลด LOCK ข้อมูลในงวดนี้ก่อน.."));
     EXPECT_EQ(rowsByNumber(), stored);
     conn.Execute(QStringLiteral("UPDATE tb_gl_periodsub SET gllock = 0 WHERE glperiod = 1"));
-    if (!JournalVoucherStore(conn).removeAtOnce(v.key())) remove(v.key());
+    if (!JournalVoucherStore(conn).removeAtOnce(v.key(), shownVersion(v.key()))) remove(v.key());
     EXPECT_TRUE(rowsByNumber().isEmpty()) << rowsByNumber().join(' ').toStdString();
 }
 
@@ -584,11 +601,12 @@ TEST_P(JournalVoucherStoreTest, DeleteAnswersTheReadSentWithIt) {
         along.take = [&](const QSqlQuery& row, int first) {
             taken << row.value(first).toString() << row.value(first + 1).toString();
         };
+        const std::optional<qint64> shown = shownVersion(key);
         const qint64 before = conn.statementCounts().executed;
         bool removed = false;
         QString refusal;
         try {
-            removed = JournalVoucherStore(conn).removeAtOnce(key, &along);
+            removed = JournalVoucherStore(conn).removeAtOnce(key, shown, &along);
         } catch (const DocumentFault& r) {
             refusal = r.message;
         }

@@ -110,12 +110,14 @@ protected:
     }
     void cancel(K kind, const QString& docno) {
         Transaction tx(conn);
-        OrderDocumentStore(conn).cancel(kind, docno);
+        const std::optional<OrderDocument> shown = OrderDocumentStore(conn).load(kind, docno);
+        OrderDocumentStore(conn).cancel(kind, docno, shown ? shown->version : std::nullopt);
         tx.commit();
     }
     void remove(K kind, const QString& docno) {
         Transaction tx(conn);
-        OrderDocumentStore(conn).remove(kind, docno);
+        const std::optional<OrderDocument> shown = OrderDocumentStore(conn).load(kind, docno);
+        OrderDocumentStore(conn).remove(kind, docno, shown ? shown->version : std::nullopt);
         tx.commit();
     }
     QString refusalOf(const std::function<void()>& run) {
@@ -402,8 +404,8 @@ TEST_P(OrderDocumentStoreTest, NothingIsWrittenOutsideATransaction) {
         const std::function<void(OrderDocumentStore&)> writes[] = {
             [&](OrderDocumentStore& s) { s.save(document(kind, QStringLiteral("T-2")), QString()); },
             [&](OrderDocumentStore& s) { s.save(changed, QStringLiteral("T-1")); },
-            [&](OrderDocumentStore& s) { s.cancel(kind, QStringLiteral("T-1")); },
-            [&](OrderDocumentStore& s) { s.remove(kind, QStringLiteral("T-1")); },
+            [&](OrderDocumentStore& s) { s.cancel(kind, QStringLiteral("T-1"), changed.version); },
+            [&](OrderDocumentStore& s) { s.remove(kind, QStringLiteral("T-1"), changed.version); },
         };
         for (const auto& write : writes) {
             OrderDocumentStore s(conn);
@@ -411,7 +413,8 @@ TEST_P(OrderDocumentStoreTest, NothingIsWrittenOutsideATransaction) {
         }
         EXPECT_EQ(
             rowsOf(QStringLiteral("SELECT docno, description, COALESCE(iscancel, 0), docversion FROM %1").arg(k.table)),
-            QStringList{QStringLiteral("T-1|") + document(kind).description + QStringLiteral("|0|0")});
+            QStringList{QStringLiteral("T-1|") + document(kind).description + QStringLiteral("|0|") +
+                        QString::number(changed.version.value_or(-1))});
         EXPECT_EQ(toInteger(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(k.lineTable()))), 2);
     }
 }

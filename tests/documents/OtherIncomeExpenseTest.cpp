@@ -171,9 +171,14 @@ protected:
             d.version = s->version;
         return d;
     }
+    // Deleted as a window showing it now deletes it, or as one showed it at `shown`.
     void remove(OtherKind kind, const QString& docno) {
+        const auto stored = OtherIncomeExpenseStore(conn).load(kind, docno);
+        removeShown(kind, docno, stored ? stored->version : std::nullopt);
+    }
+    void removeShown(OtherKind kind, const QString& docno, std::optional<qint64> shown) {
         Transaction tx(conn);
-        OtherIncomeExpenseStore(conn).remove(kind, docno);
+        OtherIncomeExpenseStore(conn).remove(kind, docno, shown);
         tx.commit();
     }
     static postings::PostingSource source(OtherKind kind, const QString& docno) {
@@ -495,10 +500,11 @@ TEST_P(OtherIncomeExpenseStoreTest, OneTaxInvoiceFromTwoConnectionsIsStoredOnce)
 // rules' look-ups in one statement. More are a slower save on a server (a round trip each).
 TEST_P(OtherIncomeExpenseStoreTest, AnExpenseSendsFewStatements) {
     // A new expense on a server claims its voucher number first, in a statement of its own;
-    // a change claims its tax invoice too, then the rows of its staged voucher in a statement
-    // of their own; a delete claims the document's name, then those rows.
-    const StatementCaps c = isPg() ? StatementCaps{8, 12, 6} : StatementCaps{8, 15, 9};
-    const int numberedSave = 10;  // the number taken from the series as well
+    // a change claims its tax invoice and its own name with the rows of its staged voucher in one
+    // statement; a delete claims the document's name and those rows so. SQLite takes a save's
+    // version stamp in a statement of its own.
+    const StatementCaps c = isPg() ? StatementCaps{8, 11, 5} : StatementCaps{9, 16, 9};
+    const int numberedSave = isPg() ? 10 : 11;  // the number taken from the series as well
     SentStatements sent(conn);
     OtherIncomeExpense d = document(OtherKind::Expense, QStringLiteral("OE-1"));
     EXPECT_LE(sent.count([&] { save(d); }), c.save) << sent.told();
@@ -506,7 +512,8 @@ TEST_P(OtherIncomeExpenseStoreTest, AnExpenseSendsFewStatements) {
     d.description = QStringLiteral("changed");
     EXPECT_LE(sent.count([&] { save(d, d.docno); }), c.change) << sent.told();
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tb_vat_doctax WHERE docno_ref = 'OE-1'")), 1);
-    EXPECT_LE(sent.count([&] { remove(OtherKind::Expense, d.docno); }), c.remove) << sent.told();
+    const std::optional<qint64> shown = asShown(d, d.docno).version;
+    EXPECT_LE(sent.count([&] { removeShown(OtherKind::Expense, d.docno, shown); }), c.remove) << sent.told();
     EXPECT_FALSE(OtherIncomeExpenseStore(conn).load(OtherKind::Expense, d.docno));
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tb_vat_doctax WHERE docno_ref = 'OE-1'")), 0);
 

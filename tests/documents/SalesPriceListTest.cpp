@@ -86,9 +86,14 @@ protected:
         SalesPriceListStore(c).save(l, stored);
         tx.commit();
     }
+    // Deleted as a window showing it now deletes it, or as one showed it at `shown`.
     static void removeOn(Connection& c, const QString& product) {
+        const std::optional<SalesPriceList> stored = SalesPriceListStore(c).load(product);
+        removeOn(c, product, stored ? stored->version : std::nullopt);
+    }
+    static void removeOn(Connection& c, const QString& product, std::optional<qint64> shown) {
         Transaction tx(c);
-        SalesPriceListStore(c).remove(product);
+        SalesPriceListStore(c).remove(product, shown);
         tx.commit();
     }
     // The price of P1's first rule as stored.
@@ -257,7 +262,8 @@ TEST_P(SalesPriceListTest, StoredRulesReadBackAndPriceASalesLine) {
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tb_sal_pricelist_sub")), 3);
     {
         Transaction tx(conn);
-        SalesPriceListStore(conn).remove(QStringLiteral("P2"));
+        SalesPriceListStore(conn).remove(QStringLiteral("P2"),
+                                         SalesPriceListStore(conn).load(QStringLiteral("P2"))->version);
         tx.commit();
     }
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tb_sal_pricelist_sub")), 0);
@@ -376,15 +382,17 @@ TEST_P(SalesPriceListTest, ASecondPriceListOfAProductIsRefusedNamingTheProduct) 
     EXPECT_EQ(SalesPriceListStore(conn).loadRules(QStringLiteral("P3"))[0].text(Customer), QStringLiteral("C1"));
 }
 
-// A third workstation holds P1's header while A saves the list and B deletes it: each
-// waits for the header and neither deadlocks on the other; B's delete takes the list
-// whichever goes first, and A's save, coming after it, is refused as gone.
+// A third workstation holds P1's header while A saves the list and B deletes it, both of what
+// they were shown: each waits for the header and neither deadlocks on the other; whichever
+// goes first acts, and the other, coming after it, is refused: A's save as gone, B's delete as
+// of a version no longer stored.
 TEST_P(SalesPriceListTest, ASaveAndADeleteOfOneListAtOnceWaitForEachOther) {
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE(round);
         store(priceList("P1", {{"C1", "1", "10", jan1, jan31, "10"}, {"C2", "1", "10", jan1, jan31, "10"}}));
         SalesPriceList a = *SalesPriceListStore(conn).load(QStringLiteral("P1"));
         a.rules[0].setAmount(Price, dec("20"));
+        const std::optional<qint64> shownToB = a.version;
         Outcome saved, deleted;
         {
             Connection holder;
@@ -397,7 +405,7 @@ TEST_P(SalesPriceListTest, ASaveAndADeleteOfOneListAtOnceWaitForEachOther) {
                              [&a](Connection& c) { storeOn(c, a, QStringLiteral("P1")); });
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
             std::thread remove(runOn, connectionText(), std::ref(deleted),
-                               [](Connection& c) { removeOn(c, QStringLiteral("P1")); });
+                               [shownToB](Connection& c) { removeOn(c, QStringLiteral("P1"), shownToB); });
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
             hold.commit();
             save.join();
@@ -405,12 +413,16 @@ TEST_P(SalesPriceListTest, ASaveAndADeleteOfOneListAtOnceWaitForEachOther) {
         }
         EXPECT_EQ(saved.error, QString());
         EXPECT_EQ(deleted.error, QString());
-        EXPECT_EQ(deleted.refusal, QString());
+        EXPECT_NE(saved.refusal.isEmpty(), deleted.refusal.isEmpty()) << "not one of them refused";
         if (!saved.refusal.isEmpty()) {
             EXPECT_EQ(saved.refusal, storedDocumentMissing(QStringLiteral("P1")).message);
+            EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tb_sal_pricelist")), 0);
+            EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tb_sal_pricelist_sub")), 0);
+        } else {
+            EXPECT_EQ(deleted.refusal, changedByAnother(QStringLiteral("P1")).message);
+            EXPECT_EQ(storedPrice(), dec("20"));
+            removeOn(conn, QStringLiteral("P1"));
         }
-        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tb_sal_pricelist")), 0);
-        EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tb_sal_pricelist_sub")), 0);
     }
 }
 
@@ -481,7 +493,7 @@ TEST_P(SalesPriceListTest, NothingIsWrittenOutsideATransaction) {
             s.save(priceList("P2", {{"C1", "1", "10", jan1, jan31}}), QString());
         },
         [&](SalesPriceListStore& s) { s.save(changed, QStringLiteral("P1")); },
-        [](SalesPriceListStore& s) { s.remove(QStringLiteral("P1")); },
+        [&](SalesPriceListStore& s) { s.remove(QStringLiteral("P1"), changed.version); },
     };
     for (const auto& write : writes) {
         SalesPriceListStore s(conn);

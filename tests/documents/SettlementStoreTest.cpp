@@ -143,9 +143,14 @@ protected:
         if (const std::optional<Settlement> r = SettlementStore(conn, s.side).load(stored)) s.version = r->version;
         return s;
     }
+    // Deleted as a window showing it now deletes it, or as one showed it at `shown`.
     void remove(Side side, const QString& docno) {
+        const auto stored = SettlementStore(conn, side).load(docno);
+        removeShown(side, docno, stored ? stored->version : std::nullopt);
+    }
+    void removeShown(Side side, const QString& docno, std::optional<qint64> shown) {
         Transaction tx(conn);
-        SettlementStore(conn, side).remove(docno);
+        SettlementStore(conn, side).remove(docno, shown);
         tx.commit();
     }
     QString refusal(std::function<void()> act) {
@@ -875,11 +880,11 @@ TEST_P(SettlementStoreTest, ASaveAndADeleteSendFewStatements) {
     // that both sides send as many, and the typed voucher's codes are asked with them too;
     // SQLite has no statement of several changes.
     // The number is taken before the checks, whether the typed one is held asked on its own;
-    // on a server the cheque is claimed first, in a statement of its own, a change then claims
-    // the rows of its staged voucher, in another, and a delete claims the document's name and
-    // then those rows first.
-    const Sent server{14, 21, 7};
-    const Sent embedded{12, 23, 13};
+    // on a server the cheque is claimed first, in a statement of its own; a change claims its
+    // names with the rows of its staged voucher in one, and a delete the document's name and
+    // those rows first so. SQLite takes a save's version stamp in a statement of its own.
+    const Sent server{14, 20, 6};
+    const Sent embedded{13, 24, 13};
     const Sent& c = isPg() ? server : embedded;
     for (const Side side : kSides) {
         SCOPED_TRACE(settlementKind(side).windowName.toStdString());
@@ -891,7 +896,8 @@ TEST_P(SettlementStoreTest, ASaveAndADeleteSendFewStatements) {
         s = asShown(s, QStringLiteral("R-1"));
         s.description = QStringLiteral("changed");
         EXPECT_LE(counted([&] { save(s, QStringLiteral("R-1"), voucher()); }), c.change) << told();
-        EXPECT_LE(counted([&] { remove(side, QStringLiteral("R-1")); }), c.remove) << told();
+        const std::optional<qint64> shown = asShown(s, QStringLiteral("R-1")).version;
+        EXPECT_LE(counted([&] { removeShown(side, QStringLiteral("R-1"), shown); }), c.remove) << told();
         EXPECT_FALSE(SettlementStore(conn, side).load(QStringLiteral("R-1")));
         exec("DELETE FROM tb_gl_transsub2plm");
     }
@@ -903,8 +909,9 @@ TEST_P(SettlementStoreTest, ASaveAndADeleteSendFewStatements) {
 TEST_P(SettlementStoreTest, ANewSettlementsTypedNumberIsAskedWithItsRules) {
     // Begin, the rules asked with the number, the debts read (on a server the cheque claimed
     // and the debts locked first), the header and the lines (on a server in one statement),
-    // the cheque's other uses read, the postings written, commit.
-    const int sent = 12;
+    // the cheque's other uses read, the postings written, commit; on SQLite the save's version
+    // stamp taken besides.
+    const int sent = isPg() ? 12 : 13;
     for (const Side side : kSides) {
         SCOPED_TRACE(settlementKind(side).windowName.toStdString());
         Settlement first = settlement(side, QStringLiteral("R-1"));

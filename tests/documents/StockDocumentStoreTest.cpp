@@ -82,9 +82,14 @@ protected:
             d.version = s->version;
         return d;
     }
+    // Deleted as a window showing it now deletes it, or as one showed it at `shown`.
     void remove(StockKind kind, const StockDocumentKey& key) {
+        const auto stored = StockDocumentStore(conn).load(kind, key);
+        removeShown(kind, key, stored ? stored->version : std::nullopt);
+    }
+    void removeShown(StockKind kind, const StockDocumentKey& key, std::optional<qint64> shown) {
         Transaction tx(conn);
-        StockDocumentStore(conn).remove(kind, key);
+        StockDocumentStore(conn).remove(kind, key, shown);
         tx.commit();
     }
     // Takes a table away and brings it back, so that a write into it fails meanwhile.
@@ -454,9 +459,9 @@ TEST_P(StockDocumentStoreTest, ASaveOfManyLinesSendsFewStatements) {
                         : i % 3 == 1 ? "p2"
                                      : "P7",
                         "1", "2", i % 2 ? "S1" : "s2");
-    // Statements run, begin and commit included, the same on both engines: the 150 lines go
-    // in four inserts.
-    const StatementCaps c{9, 10, 4};
+    // Statements run, begin and commit included, the same on both engines but SQLite's statement
+    // of its own for a save's version stamp: the 150 lines go in four inserts.
+    const StatementCaps c = isPg() ? StatementCaps{9, 10, 4} : StatementCaps{10, 11, 4};
     SentStatements sent(conn);
     EXPECT_LE(sent.count([&] { save(d); }), c.save) << sent.told();
     const std::optional<StockDocument> shown = StockDocumentStore(conn).load(d.kind, d.key());
@@ -465,7 +470,8 @@ TEST_P(StockDocumentStoreTest, ASaveOfManyLinesSendsFewStatements) {
     StockDocument changed = *shown;
     changed.description = u8("แก้ไข");
     EXPECT_LE(sent.count([&] { save(changed, shown->key()); }), c.change) << sent.told();
-    EXPECT_LE(sent.count([&] { remove(d.kind, d.key()); }), c.remove) << sent.told();
+    const std::optional<qint64> changedVersion = StockDocumentStore(conn).load(d.kind, d.key())->version;
+    EXPECT_LE(sent.count([&] { removeShown(d.kind, d.key(), changedVersion); }), c.remove) << sent.told();
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tb_ic_transdraw_sub")), 0);
 
     const struct {

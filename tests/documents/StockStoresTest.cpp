@@ -5,6 +5,7 @@
 // writes nothing. The count store asks its own rules.
 #include "core/Utf8.h"
 #include "documents/DocumentSave.h"
+#include "documents/DocumentVersion.h"
 #include "documents/stock/StockCount.h"
 #include "documents/stock/StockDocument.h"
 #include "support/CompanyDbFixture.h"
@@ -61,8 +62,9 @@ struct StoreCase {
     QString header;
     QString lines;
     std::function<void(Connection&, bool isNew, const QString& description, const QString& emprec)> save;
-    std::function<void(Connection&)> remove;
-    std::function<std::optional<QString>(Connection&)> description;  // none: no such document
+    std::function<void(Connection&, std::optional<qint64> shown)> remove;  // as a window showed it at `shown`
+    std::function<std::optional<QString>(Connection&)> description;        // none: no such document
+    std::function<std::optional<qint64>(Connection&)> version;             // as stored; none: no such document
 };
 
 template <class Store, class Doc, class Key>
@@ -79,10 +81,14 @@ StoreCase storeCase(const std::string& name, const QString& header, const QStrin
                 d.emprec = emprec;
                 Store(c).save(d, isNew ? Key() : key);
             },
-            [=](Connection& c) { Store(c).remove(kind, key); },
+            [=](Connection& c, std::optional<qint64> shown) { Store(c).remove(kind, key, shown); },
             [=](Connection& c) -> std::optional<QString> {
                 const std::optional<Doc> d = Store(c).load(kind, key);
                 return d ? std::optional(d->description) : std::nullopt;
+            },
+            [=](Connection& c) -> std::optional<qint64> {
+                const std::optional<Doc> d = Store(c).load(kind, key);
+                return d ? d->version : std::nullopt;
             }};
 }
 
@@ -199,19 +205,23 @@ TEST_P(StockStoresTest, ACountChangedByAnotherWorkstationSinceItWasShownIsNotSav
     }
 }
 
-// A save and a delete of one document at once: the second waits for the first. A save
-// after the delete is refused as the document gone and writes nothing; a delete after the
-// save removes the header and every line the save wrote.
+// A save and a delete of one document at once, both of what their windows showed: the second
+// waits for the first. A save after the delete is refused as the document gone and writes
+// nothing; a delete after the save is refused as of a version no longer stored, and the header
+// and every line the save wrote stay.
 TEST_P(StockStoresTest, ASaveAndADeleteOfOneDocumentAtOnceWaitForEachOther) {
     for (const bool deleteFirst : {true, false}) {
         for (const StoreCase& s : storeCases()) {
             SCOPED_TRACE(s.name + (deleteFirst ? " delete first" : " save first"));
             storeFirst(s);
+            const std::optional<qint64> shown = s.version(conn);
             const auto save = [&](Connection& c) { s.save(c, false, QStringLiteral("changed"), QStringLiteral("E2")); };
-            const QString refused = deleteFirst ? secondAfterFirst(s.remove, save) : secondAfterFirst(save, s.remove);
-            EXPECT_EQ(refused, deleteFirst ? storedDocumentMissing(kNo).message : QString());
-            EXPECT_EQ(rows(s.header), 0);
-            EXPECT_EQ(rows(s.lines), 0);
+            const auto remove = [&](Connection& c) { s.remove(c, shown); };
+            const QString refused = deleteFirst ? secondAfterFirst(remove, save) : secondAfterFirst(save, remove);
+            EXPECT_EQ(refused,
+                      deleteFirst ? storedDocumentMissing(kNo).message : changedByAnother(kNo, u8("E2")).message);
+            EXPECT_EQ(rows(s.header), deleteFirst ? 0 : 1);
+            EXPECT_EQ(rows(s.lines), deleteFirst ? 0 : 2);
         }
     }
 }
@@ -226,7 +236,7 @@ TEST_P(StockStoresTest, OutsideATransactionASaveOrDeleteThrowsAndWritesNothing) 
         EXPECT_EQ(rows(s.lines), 0);
         storeFirst(s);
         EXPECT_THROW(s.save(conn, false, QStringLiteral("changed"), QStringLiteral("E1")), std::logic_error);
-        EXPECT_THROW(s.remove(conn), std::logic_error);
+        EXPECT_THROW(s.remove(conn, s.version(conn)), std::logic_error);
         EXPECT_EQ(s.description(conn), QStringLiteral("first"));
         EXPECT_EQ(rows(s.lines), 2);
     }

@@ -178,9 +178,14 @@ protected:
         return d;
     }
 
+    // Deleted as a window showing it now deletes it, or as one showed it at `shown`.
     void remove(K kind, const QString& docno) {
+        const auto stored = TradingDocumentStore(conn).loadHeader(kind, docno);
+        removeShown(kind, docno, stored ? stored->version : std::nullopt);
+    }
+    void removeShown(K kind, const QString& docno, std::optional<qint64> shown) {
         Transaction tx(conn);
-        TradingDocumentStore(conn).remove(kind, {docno});
+        TradingDocumentStore(conn).remove(kind, {docno}, shown);
         tx.commit();
     }
 
@@ -813,7 +818,7 @@ TEST_P(TradingDocumentSaveTest, ADocumentAndItsSettlementAtOnceLeaveNoLineWithou
         };
         const std::function<void(Connection&)> change = [&](Connection& on) {
             if (c.deleting)
-                TradingDocumentStore(on).remove(c.kind, {QStringLiteral("F-1")});
+                TradingDocumentStore(on).remove(c.kind, {QStringLiteral("F-1")}, lowered.version);
             else
                 TradingDocumentStore(on).save(typedIn(lowered, voucher(c.kind, "214")), {QStringLiteral("F-1")}, {});
         };
@@ -825,7 +830,8 @@ TEST_P(TradingDocumentSaveTest, ADocumentAndItsSettlementAtOnceLeaveNoLineWithou
         if (c.settledFirst) {
             EXPECT_EQ(stored(c.kind, QStringLiteral("F-1")), before);
             Transaction tx(conn);
-            SettlementStore(conn, side).remove(QStringLiteral("R-1"));
+            SettlementStore(conn, side)
+                .remove(QStringLiteral("R-1"), SettlementStore(conn, side).load(QStringLiteral("R-1"))->version);
             tx.commit();
         }
         if (TradingDocumentStore(conn).load(c.kind, QStringLiteral("F-1"))) remove(c.kind, QStringLiteral("F-1"));
@@ -900,7 +906,8 @@ TEST_P(TradingDocumentSaveTest, TwoSettlementsWaitingOnADocumentsSaveNeverPayPas
                 if (saved) {
                     EXPECT_EQ(refusals[i], QString());
                     Transaction tx(conn);
-                    SettlementStore(conn, side).remove(receipts[i].docno);
+                    SettlementStore(conn, side)
+                        .remove(receipts[i].docno, SettlementStore(conn, side).load(receipts[i].docno)->version);
                     tx.commit();
                 } else if (!isPg() || !c.rewritten) {
                     EXPECT_TRUE(refusals[i].startsWith(overpaid)) << refusals[i].toStdString();
@@ -1529,7 +1536,7 @@ TEST_P(TradingDocumentSaveTest, AChequeDepositedMeanwhileIsNeverLost) {
                 TradingDocument changed = d;
                 changed.description = QStringLiteral("changed");
                 if (deleting)
-                    TradingDocumentStore(c).remove(K::CashSale, {d.docno});
+                    TradingDocumentStore(c).remove(K::CashSale, {d.docno}, d.version);
                 else
                     TradingDocumentStore(c).save(typedIn(changed, voucher(K::CashSale)), {d.docno}, {});
                 tx.commit();
@@ -1778,10 +1785,10 @@ TEST_P(TradingDocumentSaveTest, ADocumentOfManyLinesSendsFewStatements) {
     for (int i = 2; i <= 20; ++i)
         conn.Execute(QStringLiteral("INSERT INTO tb_ic_product (productid, productname) VALUES (?, 'goods')"),
                      {QStringLiteral("G%1").arg(i)});
-    // A delete on a server claims the document's name, then its staged voucher by its rows,
-    // each in a statement of its own, and removes the lines, the postings, the debt record and
-    // the header in one.
-    const StatementCaps c = isPg() ? StatementCaps{20, 21, 7} : StatementCaps{28, 29, 14};
+    // A change or a delete on a server claims the document's name and its staged voucher by its
+    // rows in one statement; a delete removes the lines, the postings, the debt record and the
+    // header in one.
+    const StatementCaps c = isPg() ? StatementCaps{20, 17, 6} : StatementCaps{28, 29, 14};
     for (const K kind : {K::CreditSale, K::CreditPurchase}) {
         SCOPED_TRACE(int(kind));
         TradingDocument d = sale(kind, QStringLiteral("M-1"));
@@ -1816,7 +1823,8 @@ TEST_P(TradingDocumentSaveTest, ADocumentOfManyLinesSendsFewStatements) {
             EXPECT_EQ(f->row, 77);
             EXPECT_EQ(f->column, column);
         }
-        EXPECT_LE(sent.count([&] { remove(kind, QStringLiteral("M-1")); }), c.remove) << sent.told();
+        const std::optional<qint64> shown = asShown(d, QStringLiteral("M-1")).version;
+        EXPECT_LE(sent.count([&] { removeShown(kind, QStringLiteral("M-1"), shown); }), c.remove) << sent.told();
         EXPECT_TRUE(stored(kind, QStringLiteral("M-1")).isEmpty());
     }
 }

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QPushButton>
+#include <QTableWidget>
 
 #include <gtest/gtest.h>
 
@@ -216,5 +217,158 @@ TEST(AccountAmountGrid, EachShowLeavesOnlyItsOwnLines) {
             for (const AccountLine& l : *lines) debits += l.debit;
             EXPECT_EQ(g.totalDebit(), debits);
         }
+    }
+}
+
+// A new grid's first lines, whatever was done to the grid before them: exactly those lines,
+// numbered, with their totals.
+TEST(AccountAmountGrid, ANewGridsFirstLinesAreExactlyThoseLines) {
+    ensureApplication();
+    const QVector<AccountLine> lines{line("1100", "5", "0", "D1", "one"), line("2100", "0", "5")};
+    const struct {
+        const char* name;
+        std::function<void(AccountAmountGrid&)> before;
+    } cases[] = {
+        {"nothing before", [](AccountAmountGrid&) {}},
+        {"a cell typed",
+         [](AccountAmountGrid& g) {
+             g.grd_Post2gl->setTextMatrix(2, AccountAmountGrid::colDebit, QStringLiteral("9"));
+         }},
+        {"a description typed",
+         [](AccountAmountGrid& g) {
+             g.grd_Post2gl->setTextMatrix(3, AccountAmountGrid::colDescription, QStringLiteral("x"));
+         }},
+        {"rows added", [](AccountAmountGrid& g) { g.setRowCount(6); }},
+        {"rows taken away", [](AccountAmountGrid& g) { g.setRowCount(1); }},
+        {"emptied", [](AccountAmountGrid& g) { g.clear(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        AccountAmountGrid::Options options;
+        options.rows = 3;
+        options.showDescription = true;
+        AccountAmountGrid g(options);
+        c.before(g);
+        g.setLines(lines);
+        QStringList shown;
+        for (const AccountLine& l : g.lines()) shown << text(l);
+        EXPECT_EQ(shown, (QStringList{QStringLiteral("1100|5.0000|0.0000|D1|-|one|1"),
+                                      QStringLiteral("2100|0.0000|5.0000|-|-||2")}));
+        for (int r = 1; r < g.grd_Post2gl->Rows(); ++r) EXPECT_EQ(g.grd_Post2gl->TextMatrix(r, 0), QString::number(r));
+        EXPECT_EQ(g.totalDebit(), d("5"));
+        EXPECT_EQ(g.totalCredit(), d("5"));
+    }
+}
+
+// A long list shown on a grid in sight, its rows past the first screens written later: it is
+// whole however it is next read, moved to or replaced, its totals those of every line as
+// shown (a negative amount to cents).
+TEST(AccountAmountGrid, ALongListInSightIsWholeHoweverItIsReachedOrReplaced) {
+    ensureApplication();
+    const auto listOf = [](int count, const char* tag) {
+        QVector<AccountLine> out;
+        for (int i = 1; i <= count; ++i) {
+            AccountLine l =
+                line(QByteArray::number(1000 + i).constData(), i % 2 ? "12.5" : "0", i % 2 ? "0" : "3.25", "D1", tag);
+            if (i == count) l.debit = d("-0.125");  // shown "-0.13", summed as shown
+            out << l;
+        }
+        return out;
+    };
+    const auto sumOf = [](const QVector<AccountLine>& lines) {
+        std::pair<Decimal, Decimal> s;
+        for (const AccountLine& l : lines) {
+            s.first += l.debit.isNegative() ? l.debit.rounded(2) : l.debit;
+            s.second += l.credit;
+        }
+        return s;
+    };
+    const auto shown = [](AccountAmountGrid& g) {
+        QStringList out;
+        for (const AccountLine& l : g.lines()) out << text(l);
+        return out;
+    };
+    const auto expected = [](const QVector<AccountLine>& lines) {
+        QStringList out;
+        for (int i = 0; i < lines.size(); ++i) {
+            AccountLine l = lines[i];
+            if (l.debit.isNegative()) l.debit = l.debit.rounded(2);
+            l.row = i + 1;
+            out << text(l);
+        }
+        return out;
+    };
+    const QVector<AccountLine> longer = listOf(600, "long"), shorter = listOf(300, "short");
+    const struct {
+        const char* name;
+        std::function<void(AccountAmountGrid&)> then;
+        const QVector<AccountLine>* holds;
+    } cases[] = {
+        {"read at once", [](AccountAmountGrid&) {}, &longer},
+        {"written in idle time",
+         [](AccountAmountGrid& g) {
+             for (int i = 0; i < 50 && !g.isComplete(); ++i) QApplication::processEvents();
+         },
+         &longer},
+        {"its last row scrolled to",
+         [](AccountAmountGrid& g) {
+             QTableWidget* t = g.grd_Post2gl->table();
+             t->scrollToBottom();
+             EXPECT_TRUE(g.isComplete());
+             EXPECT_EQ(g.grd_Post2gl->TextMatrix(600, AccountAmountGrid::colAccno), QStringLiteral("1600"));
+         },
+         &longer},
+        {"a far cell read from the grid",
+         [](AccountAmountGrid& g) {
+             EXPECT_EQ(g.grd_Post2gl->TextMatrix(598, AccountAmountGrid::colCredit), QStringLiteral("3.25"));
+             EXPECT_TRUE(g.isComplete());
+         },
+         &longer},
+        {"a shorter list shown before", [&](AccountAmountGrid& g) { g.setLines(shorter, 50); }, &shorter},
+        {"a shorter list shown after idle time",
+         [&](AccountAmountGrid& g) {
+             for (int i = 0; i < 50 && !g.isComplete(); ++i) QApplication::processEvents();
+             g.setLines(shorter, 50);
+         },
+         &shorter},
+        {"a row inserted",
+         [](AccountAmountGrid& g) {
+             g.grd_Post2gl->GotoCell(1, AccountAmountGrid::colAccno);
+             g.cmdInsertRow->click();
+         },
+         nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget window;
+        window.resize(900, 500);
+        AccountAmountGrid::Options options;
+        options.rows = 50;
+        options.showDescription = true;
+        auto* g = new AccountAmountGrid(options, &window);
+        g->resize(window.size());
+        window.show();
+        QApplication::processEvents();
+        g->setLines(shorter, 50);  // a list shown before, whose rows the long one covers
+        for (int i = 0; i < 50 && !g->isComplete(); ++i) QApplication::processEvents();
+        g->setLines(longer, 50);
+        EXPECT_FALSE(g->isComplete());  // its rows past the first screens are still to write
+        EXPECT_EQ(g->totalDebit(), sumOf(longer).first);
+        EXPECT_EQ(g->totalCredit(), sumOf(longer).second);
+        c.then(*g);
+        if (c.holds) {
+            EXPECT_EQ(shown(*g), expected(*c.holds));
+            EXPECT_EQ(g->grd_Post2gl->Rows() - 1, int(c.holds->size()));
+            EXPECT_EQ(g->totalDebit(), sumOf(*c.holds).first);
+        } else {
+            QStringList want = expected(longer);
+            for (QString& w : want)
+                w = w.section(u'|', 0, -2) + u'|' + QString::number(w.section(u'|', -1).toInt() + 1);
+            EXPECT_EQ(shown(*g), want);
+            EXPECT_EQ(g->grd_Post2gl->Rows() - 1, 601);
+        }
+        for (int r = 1; r < g->grd_Post2gl->Rows(); ++r)
+            ASSERT_EQ(g->grd_Post2gl->TextMatrix(r, 0), QString::number(r)) << r;
+        EXPECT_TRUE(g->isComplete());
     }
 }

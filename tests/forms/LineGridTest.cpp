@@ -398,6 +398,21 @@ TEST_F(LineGridTest, AmountsShowWholeWrittenOrTyped) {
     EXPECT_GE(table()->columnWidth(cQty), fm.horizontalAdvance(QStringLiteral("98,765,432,109.50")));
 }
 
+// A text measured once is measured again in the grid's new font: the same amount shown after
+// the font grows widens its column to the larger text.
+TEST_F(LineGridTest, AmountsShowWholeInTheGridsFontAfterItChanges) {
+    DocumentLines lines(1, blankLine(grid->descriptor()));
+    lines[0].setAmount(cAmount, dec("1234567890.12"));
+    grid->setLines(lines);
+    QFont larger = table()->font();
+    larger.setPointSizeF(larger.pointSizeF() * 2.5);
+    table()->setFont(larger);
+    grid->setLines(lines);
+    QApplication::processEvents();
+    EXPECT_GE(table()->columnWidth(cAmount),
+              QFontMetrics(larger).horizontalAdvance(QStringLiteral("1,234,567,890.12")));
+}
+
 // The name column takes the width the grid has beyond the other columns, never less than
 // its own; a name still too long for it, written or typed, is told whole by its tool tip.
 TEST_F(LineGridTest, TheNameColumnTakesTheWidthLeftAndACutNameShowsWhole) {

@@ -123,7 +123,7 @@ TEST_P(BankToLedgerTest, ADepositAndATransferPostAndTheBooksAgree) {
         BankDocument shown = d;
         shown.version = BankDocumentStore(conn).load(d.kind, d.docno)->version;
         EXPECT_THROW(BankDocumentStore(conn).save(shown, d.docno), DocumentFault);
-        EXPECT_THROW(BankDocumentStore(conn).remove(d.kind, d.docno), DocumentFault);
+        EXPECT_THROW(BankDocumentStore(conn).remove(d.kind, d.docno, shown.version), DocumentFault);
     }
 }
 

@@ -192,7 +192,9 @@ QVector<StagingCase> JournalFollowsItsDocumentTest::cases(const QString& suffix)
                                [](Connection& c, const BankDocument& x, bool isNew) {
                                    BankDocumentStore(c).save(x, isNew ? QString() : x.docno);
                                }),
-                           [=](Connection& c) { BankDocumentStore(c).remove(kind, no); }};
+                           [=](Connection& c) {
+                               BankDocumentStore(c).remove(kind, no, BankDocumentStore(c).load(kind, no)->version);
+                           }};
     }
     for (const Side side : {Side::Sales, Side::Purchase}) {
         const TradingKindRow* row = nullptr;
@@ -212,7 +214,10 @@ QVector<StagingCase> JournalFollowsItsDocumentTest::cases(const QString& suffix)
                                [](Connection& c, const TradingDocument& x, bool isNew) {
                                    TradingDocumentStore(c).save(x, isNew ? QVariantList() : x.key());
                                }),
-                           [=](Connection& c) { TradingDocumentStore(c).remove(kind, {no}); }};
+                           [=](Connection& c) {
+                               TradingDocumentStore(c).remove(kind, {no},
+                                                              TradingDocumentStore(c).loadHeader(kind, no)->version);
+                           }};
     }
     for (const ChequeResultDocKind kind : chequeResultKinds()) {
         const ChequeResultKindRow& k = chequeResultKind(kind);
@@ -235,7 +240,9 @@ QVector<StagingCase> JournalFollowsItsDocumentTest::cases(const QString& suffix)
                                    [](Connection& c, const ChequeResultDocument& x, bool isNew) {
                                        ChequeResultStore(c).save(x, isNew ? QString() : x.docno);
                                    }),
-                               [=](Connection& c) { ChequeResultStore(c).remove(kind, no); }};
+                               [=](Connection& c) {
+                                   ChequeResultStore(c).remove(kind, no, ChequeResultStore(c).load(kind, no)->version);
+                               }};
             break;  // the register's one received cheque
         }
     }
@@ -253,13 +260,14 @@ QVector<StagingCase> JournalFollowsItsDocumentTest::cases(const QString& suffix)
             x.lines << Settlement::lineOf(d);
         x.payCash = Decimal(1000);
         const QString no = x.docno;
-        out << StagingCase{u8("settlement ") + settlementKind(side).table, no,
-                           savedWith(
-                               x, [=](Connection& c) { return SettlementStore(c, side).load(no); },
-                               [side](Connection& c, const Settlement& y, bool isNew) {
-                                   SettlementStore(c, side).save(y, isNew ? QString() : y.docno);
-                               }),
-                           [=](Connection& c) { SettlementStore(c, side).remove(no); }};
+        out << StagingCase{
+            u8("settlement ") + settlementKind(side).table, no,
+            savedWith(
+                x, [=](Connection& c) { return SettlementStore(c, side).load(no); },
+                [side](Connection& c, const Settlement& y, bool isNew) {
+                    SettlementStore(c, side).save(y, isNew ? QString() : y.docno);
+                }),
+            [=](Connection& c) { SettlementStore(c, side).remove(no, SettlementStore(c, side).load(no)->version); }};
     }
     {
         const DebtKindRow& k = debtKinds().first();
@@ -284,7 +292,9 @@ QVector<StagingCase> JournalFollowsItsDocumentTest::cases(const QString& suffix)
                                [](Connection& c, const DebtDocument& x, bool isNew) {
                                    DebtDocumentStore(c).save(x, isNew ? DebtDocumentKey() : x.key());
                                }),
-                           [=](Connection& c) { DebtDocumentStore(c).remove(kind, key); }};
+                           [=](Connection& c) {
+                               DebtDocumentStore(c).remove(kind, key, DebtDocumentStore(c).load(kind, key)->version);
+                           }};
     }
     {
         const OtherKindRow& k = otherKinds().first();
@@ -310,7 +320,10 @@ QVector<StagingCase> JournalFollowsItsDocumentTest::cases(const QString& suffix)
                                [](Connection& c, const OtherIncomeExpense& x, bool isNew) {
                                    OtherIncomeExpenseStore(c).save(x, isNew ? QString() : x.docno);
                                }),
-                           [=](Connection& c) { OtherIncomeExpenseStore(c).remove(kind, no); }};
+                           [=](Connection& c) {
+                               OtherIncomeExpenseStore(c).remove(kind, no,
+                                                                 OtherIncomeExpenseStore(c).load(kind, no)->version);
+                           }};
     }
     return out;
 }

@@ -3,6 +3,7 @@
 // the transfer dialog alone closes with Esc and Ctrl+X and moves the focus with Down and Up
 // (a list keeps its arrows), its frame in the main window closing with it. On a 1366x768
 // screen the transfer window shows its modules whole and the verify window its tabs.
+#include "core/mForm.h"
 #include "ledger/frm_Gl_Cal.h"
 #include "ledger/frm_Gl_CancelPost.h"
 #include "ledger/frm_Gl_CloseYear.h"
@@ -209,7 +210,7 @@ TEST_P(LedgerRunKeysTest, TheTransferWindowKeepsItsModulesWholeThroughARunAndIts
     area.resize(1366, 690);
     area.show();
     auto* w = new frm_Gl_Transfer2Trans;
-    QMdiSubWindow* frame = area.addSubWindow(w);
+    QMdiSubWindow* frame = addChildWindow(&area, w);
     frame->show();
     QApplication::processEvents();
     w->txtDocdate[0]->setText(QStringLiteral("01/01/2567"));

@@ -92,6 +92,12 @@ struct DeskKind {
     QString table;   // where its documents are stored, by docno
 };
 
+// The version of a stored document as its workstation shows it before it deletes it (none: gone).
+template <class Doc>
+std::optional<qint64> shownVersion(const std::optional<Doc>& d) {
+    return d ? d->version : std::nullopt;
+}
+
 // The key of a debt document of the kind numbered `docno`.
 DebtDocumentKey debtKey(DebtKind kind, const QString& docno) {
     DebtDocument d = DebtDocument::blank(kind);
@@ -449,38 +455,51 @@ private:
                             [this, k](Connection& c, const QString& no, int i, bool isNew) {
                                 return saveTrading(c, *k, no, i, isNew);
                             },
-                            [k](Connection& c, const QString& no) { TradingDocumentStore(c).remove(k->kind, {no}); }, 1,
-                            k->table};
+                            [k](Connection& c, const QString& no) {
+                                TradingDocumentStore(c).remove(
+                                    k->kind, {no}, shownVersion(TradingDocumentStore(c).loadHeader(k->kind, no)));
+                            },
+                            1, k->table};
         }
         for (const auto& [code, side] : {std::pair{"R", Side::Sales}, std::pair{"Y", Side::Purchase}})
             out << DeskKind{code,
                             [this, side](Connection& c, const QString& no, int i, bool isNew) {
                                 return saveSettlement(c, side, no, i, isNew);
                             },
-                            [side](Connection& c, const QString& no) { SettlementStore(c, side).remove(no); },
+                            [side](Connection& c, const QString& no) {
+                                SettlementStore(c, side).remove(no, shownVersion(SettlementStore(c, side).load(no)));
+                            },
                             // Receipts and payments most of all: what the transfer met worst.
                             4, settlementKind(side).table};
         for (const auto& [code, kind] :
              {std::pair{"A", DebtKind::ReceivableCreation}, std::pair{"B", DebtKind::PayableCreation}})
-            out << DeskKind{
-                code,
-                [this, kind](Connection& c, const QString& no, int i, bool isNew) {
-                    return saveDebt(c, kind, no, i, isNew);
-                },
-                [kind](Connection& c, const QString& no) { DebtDocumentStore(c).remove(kind, debtKey(kind, no)); }, 1,
-                debtKind(kind).table};
+            out << DeskKind{code,
+                            [this, kind](Connection& c, const QString& no, int i, bool isNew) {
+                                return saveDebt(c, kind, no, i, isNew);
+                            },
+                            [kind](Connection& c, const QString& no) {
+                                DebtDocumentStore(c).remove(
+                                    kind, debtKey(kind, no),
+                                    shownVersion(DebtDocumentStore(c).load(kind, debtKey(kind, no))));
+                            },
+                            1, debtKind(kind).table};
         for (const auto& [code, kind] : {std::pair{"D", BankKind::Deposit}, std::pair{"T", BankKind::Transfer}})
             out << DeskKind{
                 code,
                 [kind](Connection& c, const QString& no, int i, bool isNew) { return saveBank(c, kind, no, i, isNew); },
-                [kind](Connection& c, const QString& no) { BankDocumentStore(c).remove(kind, no); }, 1,
-                bankKind(kind).table};
+                [kind](Connection& c, const QString& no) {
+                    BankDocumentStore(c).remove(kind, no, shownVersion(BankDocumentStore(c).load(kind, no)));
+                },
+                1, bankKind(kind).table};
         for (const auto& [code, kind] : {std::pair{"I", OtherKind::Income}, std::pair{"E", OtherKind::Expense}})
             out << DeskKind{code,
                             [this, kind](Connection& c, const QString& no, int i, bool isNew) {
                                 return saveOther(c, kind, no, i, isNew);
                             },
-                            [kind](Connection& c, const QString& no) { OtherIncomeExpenseStore(c).remove(kind, no); },
+                            [kind](Connection& c, const QString& no) {
+                                OtherIncomeExpenseStore(c).remove(
+                                    kind, no, shownVersion(OtherIncomeExpenseStore(c).load(kind, no)));
+                            },
                             1, otherKind(kind).table};
         // Cheque results stage a voucher of their own: changed and deleted while a transfer
         // holds it, as receipts and payments are.
@@ -490,12 +509,16 @@ private:
                             [this, kind](Connection& c, const QString& no, int i, bool isNew) {
                                 return saveChequeResult(c, kind, no, i, isNew);
                             },
-                            [kind](Connection& c, const QString& no) { ChequeResultStore(c).remove(kind, no); }, 2,
-                            QStringLiteral("tb_chq_chequeresult")};
+                            [kind](Connection& c, const QString& no) {
+                                ChequeResultStore(c).remove(kind, no,
+                                                            shownVersion(ChequeResultStore(c).load(kind, no)));
+                            },
+                            2, QStringLiteral("tb_chq_chequeresult")};
         out << DeskKind{
             "G", [](Connection& c, const QString& no, int i, bool isNew) { return saveJournal(c, no, i, isNew); },
             [](Connection& c, const QString& no) {
-                JournalVoucherStore(c).remove({QStringLiteral("JV"), no});
+                const QVariantList key{QStringLiteral("JV"), no};
+                JournalVoucherStore(c).remove(key, shownVersion(JournalVoucherStore(c).loadHeader(key)));
             },
             1, QStringLiteral("tb_gl_trans")};
         return out;

@@ -110,7 +110,8 @@ TEST_P(OtherExpenseToLedgerTest, AnExpenseTransfersPostsAndKeepsTheRegistersVat)
         Transaction tx(conn);
         try {
             if (deleting) {
-                OtherIncomeExpenseStore(conn).remove(d.kind, d.docno);
+                OtherIncomeExpenseStore(conn).remove(d.kind, d.docno,
+                                                     OtherIncomeExpenseStore(conn).load(d.kind, d.docno)->version);
             } else {
                 d.version = OtherIncomeExpenseStore(conn).load(d.kind, d.docno)->version;
                 OtherIncomeExpenseStore(conn).save(d, d.docno);

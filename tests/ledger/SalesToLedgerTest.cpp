@@ -180,7 +180,9 @@ TEST_P(SalesToLedgerTest, ASaleTransfersPostsAndBalancesInTheBooks) {
     for (const bool deleting : {false, true}) {
         Transaction tx(conn);
         if (deleting) {
-            EXPECT_THROW(TradingDocumentStore(conn).remove(d.kind, {d.docno}), DocumentFault);
+            EXPECT_THROW(TradingDocumentStore(conn).remove(
+                             d.kind, {d.docno}, TradingDocumentStore(conn).loadHeader(d.kind, d.docno)->version),
+                         DocumentFault);
         } else {
             d.version = TradingDocumentStore(conn).load(d.kind, d.docno)->version;
             EXPECT_THROW(TradingDocumentStore(conn).save(typedIn(d, v), {d.docno}, {}), DocumentFault);
@@ -233,7 +235,10 @@ TEST_P(SalesToLedgerTest, APurchaseAndASaleMoveTheStockAndBothPostBalanced) {
 
     // Posted: the purchase stays as it is.
     Transaction tx(conn);
-    EXPECT_THROW(TradingDocumentStore(conn).remove(purchase.kind, {purchase.docno}), DocumentFault);
+    EXPECT_THROW(TradingDocumentStore(conn).remove(
+                     purchase.kind, {purchase.docno},
+                     TradingDocumentStore(conn).loadHeader(purchase.kind, purchase.docno)->version),
+                 DocumentFault);
 }
 
 // A sale changed or deleted after its voucher went to the journal, before posting: the
@@ -277,7 +282,8 @@ TEST_P(SalesToLedgerTest, PostsTheSaleAsSavedNeverTheVoucherOfItsTransfer) {
         {
             Transaction tx(conn);
             if (c.deleting) {
-                TradingDocumentStore(conn).remove(d.kind, {d.docno});
+                TradingDocumentStore(conn).remove(d.kind, {d.docno},
+                                                  TradingDocumentStore(conn).loadHeader(d.kind, d.docno)->version);
             } else {
                 d.lines.clear();
                 fill(d, QStringLiteral("C1"), 5, 100);  // 500 + 35

@@ -161,7 +161,7 @@ TEST_P(SettlementToLedgerTest, AReceiptAndAPaymentPostAndTheTrialBalanceAgrees) 
         Settlement shown = s;
         shown.version = SettlementStore(conn, s.side).load(s.docno)->version;
         EXPECT_THROW(SettlementStore(conn, s.side).save(shown, s.docno), DocumentFault);
-        EXPECT_THROW(SettlementStore(conn, s.side).remove(s.docno), DocumentFault);
+        EXPECT_THROW(SettlementStore(conn, s.side).remove(s.docno, shown.version), DocumentFault);
     }
 }
 
@@ -208,7 +208,7 @@ TEST_P(SettlementToLedgerTest, TheStoreStagesTheProposalUnlessTheEntryWasTypedOr
         const std::optional<postings::StagedVoucher> staged = stagedVoucherOf(conn, s.postingSource());
         EXPECT_EQ(staged ? rows(staged->lines) : QStringList(), c.staged);
         Transaction tx(conn);
-        SettlementStore(conn, s.side).remove(s.docno);
+        SettlementStore(conn, s.side).remove(s.docno, SettlementStore(conn, s.side).load(s.docno)->version);
         tx.commit();
     }
 }

@@ -93,7 +93,7 @@ TEST_P(MasterWindowsLayoutTest, CaptionsKeepClearOfTheirBoxesAt1366) {
         auto* w = openForm<QWidget>([made] { return made; });
         if (!qobject_cast<RecordForm*>(w)) continue;
         ++windows;
-        w->resize(1366, 768 - 24 - 25 - 26);
+        w->resize(1366, 768 - 24 - 27 - 29);
         QApplication::processEvents();
         const auto at = [w](const QWidget* c) { return QRect(c->mapTo(w, QPoint()), c->size()); };
         QVector<QWidget*> boxes;

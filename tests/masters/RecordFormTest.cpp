@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -1471,6 +1472,49 @@ TEST_P(RecordFormTest, AFormOverTheCustomersFromADescriptorAndBinds) {
               QStringList{QStringLiteral("renamed")});
     EXPECT_TRUE(shown.empty()) << shownTexts().join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
+}
+
+// A list of the form fits its longest item however it is filled: before the form is shown,
+// after it, and again after the form was hidden and its items made longer, exactly as a list
+// that fits its items at every change.
+TEST_P(RecordFormTest, AListFitsItsLongestItemHoweverAndWheneverItIsFilled) {
+    RecordFormDescriptor d;
+    d.formName = QStringLiteral("frm_Ar_Person");
+    d.heading = QStringLiteral("ข้อมูลลูกหนี้");
+    d.table = QStringLiteral("tb_ar_person");
+    QComboBox *before = nullptr, *after = nullptr;
+    RecordForm* f = MasterFormTest::openForm<RecordForm>([&] {
+        auto* g = new RecordForm(d);
+        auto* id = new QLineEdit(g->Body());
+        g->AddField(QStringLiteral("รหัสลูกหนี้"), id);
+        g->Bind(QStringLiteral("id"), id);
+        before = new QComboBox(g->Body());
+        before->addItems({QStringLiteral("ก"), QStringLiteral("รายการที่ยาวกว่ารายการอื่น")});
+        g->AddField(QStringLiteral("ก่อน"), before);
+        after = new QComboBox(g->Body());
+        g->AddField(QStringLiteral("หลัง"), after);
+        return g;
+    });
+    // Each list against one of the same items that fits them at every change.
+    const auto fitted = [&](QComboBox* list) {
+        QComboBox reference(f->Body());
+        reference.setSizeAdjustPolicy(QComboBox::AdjustToContents);
+        for (int i = 0; i < list->count(); ++i) reference.addItem(list->itemText(i));
+        return reference.sizeHint();
+    };
+    QApplication::processEvents();
+    EXPECT_EQ(before->sizeHint(), fitted(before));
+    after->addItems({QStringLiteral("สั้น"), QStringLiteral("รายการที่ยาวมากเพิ่มเข้ามาหลังจากแสดงหน้าจอแล้ว")});
+    QApplication::processEvents();
+    EXPECT_EQ(after->sizeHint(), fitted(after));
+    f->hide();
+    before->clear();
+    before->addItem(QStringLiteral("รายการใหม่ที่ยาวกว่ารายการเดิมทุกรายการที่เคยมีอยู่ในรายการนี้"));
+    f->show();
+    QApplication::processEvents();
+    EXPECT_EQ(before->sizeHint(), fitted(before));
+    after->setItemText(0, QStringLiteral("รายการแรกที่ถูกเปลี่ยนให้ยาวที่สุดในบรรดารายการทั้งหมดของรายการนี้แล้ว"));
+    EXPECT_EQ(after->sizeHint(), fitted(after));
 }
 
 // ---- single-row mode --------------------------------------------------------------------------

@@ -100,7 +100,9 @@ TEST_P(SalesStockTest, SavedSalesCountByTheirKindsSign) {
     EXPECT_EQ(costingSum().toDouble(), -5.0);
 
     Transaction tx(conn);
-    TradingDocumentStore(conn).remove(K::CreditSale, {QStringLiteral("A1")});
+    TradingDocumentStore(conn).remove(
+        K::CreditSale, {QStringLiteral("A1")},
+        TradingDocumentStore(conn).loadHeader(K::CreditSale, QStringLiteral("A1"))->version);
     tx.commit();
     EXPECT_EQ(onHand(), (QStringList{QStringLiteral("S1 -2"), QStringLiteral("S2 -1")}));
     EXPECT_EQ(costingSum().toDouble(), -3.0);

@@ -214,7 +214,8 @@ TEST_P(DebtDocumentPrintTest, ACreationEnteredAsADecreaseIsNegativeWhereverADebt
         EXPECT_EQ(v.n[12], Decimal(1000));
 
         Transaction tx(conn);
-        DebtDocumentStore(conn).remove(c.creation, created.key());
+        DebtDocumentStore(conn).remove(c.creation, created.key(),
+                                       DebtDocumentStore(conn).load(c.creation, created.key())->version);
         tx.commit();
     }
     EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();

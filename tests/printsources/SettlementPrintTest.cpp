@@ -246,7 +246,8 @@ TEST_P(SettlementPrintTest, AReceiptLikeADeliveryNotePrintsTheSalesItems) {
              {u8("RC-8"), u8("IV-1"), u8("PO-77"), u8("P01"), u8("P02"), u8("800.00"), u8("ชิ้น"), u8(c.printed)})
             EXPECT_TRUE(text.contains(e)) << e.toStdString() << "\n" << text.toStdString();
         Transaction tx(conn);
-        SettlementStore(conn, Side::Sales).remove(QStringLiteral("RC-8"));
+        SettlementStore(conn, Side::Sales)
+            .remove(QStringLiteral("RC-8"), SettlementStore(conn, Side::Sales).load(QStringLiteral("RC-8"))->version);
         tx.commit();
     }
     // The receivable of the number, not the sale: neither terms nor items.

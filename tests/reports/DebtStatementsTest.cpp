@@ -480,7 +480,7 @@ TEST_P(DebtStatementsTest, AReturnedChequeRaisesItsPersonsDebtInEveryStatement) 
     conn.Execute(QStringLiteral("DELETE FROM tb_ar_receipt_sub WHERE docno = 'R21'"));
     {
         Transaction tx(conn);
-        ChequeResultStore(conn).remove(doc.kind, doc.docno);
+        ChequeResultStore(conn).remove(doc.kind, doc.docno, ChequeResultStore(conn).load(doc.kind, doc.docno)->version);
         tx.commit();
     }
     EXPECT_FALSE(debts.find(QStringLiteral("C2"), key));

@@ -150,6 +150,20 @@ TEST(SchemaRegistry, HoldsEveryTableOfACompany) {
     EXPECT_EQ(r.tables().size(), int(std::size(kAllTables)));
 }
 
+// Tables and views are found by their names in any case, each the one declared under it; a
+// name none has finds nothing.
+TEST(SchemaRegistry, FindsEachTableAndViewByItsNameInAnyCase) {
+    const Registry& r = Registry::instance();
+    for (const Table& t : r.tables())
+        for (const QString& name : {t.name, t.name.toUpper(), t.name.toLower()})
+            EXPECT_EQ(r.table(name), &t) << name.toStdString();
+    for (const View& v : r.views())
+        for (const QString& name : {v.name, v.name.toUpper()}) EXPECT_EQ(r.view(name), &v) << name.toStdString();
+    EXPECT_EQ(r.table(QStringLiteral("tb_no_such_table")), nullptr);
+    EXPECT_EQ(r.table(QString()), nullptr);
+    EXPECT_EQ(r.view(r.tables().first().name), nullptr);
+}
+
 // Every change of the structure is a new version: the registry is the one the program's
 // version names, and two versions name the same one only where the later says what its
 // stored rows mean otherwise.

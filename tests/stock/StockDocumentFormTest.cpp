@@ -12,6 +12,7 @@
 #include "formprint/frmFormPrint.h"
 #include "forms/LineGrid.h"
 #include "stock/StockDocumentForm.h"
+#include "support/CommitBetweenReads.h"
 #include "support/MasterFormFixture.h"
 #include "support/OpenPeriods.h"
 #include "widgets/DateBox.h"
@@ -26,6 +27,8 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QToolButton>
+
+#include <optional>
 
 namespace {
 
@@ -223,6 +226,93 @@ TEST_P(StockDocumentFormTest, AGoodsIssueTypedSavedShownChangedAndDeleted) {
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tb_ic_transdraw_sub")), 2);
 }
 
+// An issue the window shows, deleted at another workstation and made again there under its
+// number (as made: counted by its saves, its version would be the one shown): neither the
+// window's delete nor, shown again and made again once more meanwhile, its save of a change
+// replaces or removes the other workstation's issue; each is refused in Thai as a stale edit.
+TEST_P(StockDocumentFormTest, AnIssueShownWhileAnotherWorkstationMadeItAgainIsNeitherDeletedNorSavedOver) {
+    const StockDocumentKey key{QStringLiteral("GI-0001"), QString()};
+    saveDoc(StockKind::GoodsIssue, "GI-0001", QString(), {{"P1", "3", "S1", ""}});
+    const auto madeAgain = [&](const char* product, const char* qty) {
+        StockDocumentStore store(conn);
+        const std::optional<StockDocument> stored = store.load(StockKind::GoodsIssue, key);
+        ASSERT_TRUE(stored);
+        {
+            Transaction tx(conn);
+            store.remove(StockKind::GoodsIssue, key, stored->version);
+            tx.commit();
+        }
+        saveDoc(StockKind::GoodsIssue, "GI-0001", QString(), {{product, qty, "S2", ""}});
+    };
+    const auto rows = [&] {
+        return QStringList{conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_ic_transdraw")).toString()} +
+               QStringList{conn.Scalar(QStringLiteral("SELECT productid || '|' || qty || '|' || storeid FROM "
+                                                      "tb_ic_transdraw_sub"))
+                               .toString()};
+    };
+    const auto refusedAsStale = [&] {
+        return !shownTexts().isEmpty() && shownTexts().last().startsWith(u8("เอกสารเลขที่ GI-0001 ถูกแก้ไขโดย "));
+    };
+    auto* f = openForm<StockDocumentForm>([] { return new StockDocumentForm(StockKind::GoodsIssue); });
+
+    f->cmdFirst_Click();
+    ASSERT_EQ(f->txtDocno->text(), QStringLiteral("GI-0001"));
+    madeAgain("P2", "5");
+    const QStringList bs = rows();
+    shown.clear();
+    answers.push_back(MsgAnswer::Yes);
+    f->cmdDelete_Click();
+    EXPECT_TRUE(refusedAsStale()) << shownList();
+    EXPECT_EQ(rows(), bs);
+
+    f->cmdFirst_Click();
+    ASSERT_EQ(f->Matrixpad1->lines().value(0).text(stockline::ProductCode), QStringLiteral("P2"));
+    madeAgain("P1", "7");
+    const QStringList again = rows();
+    typeCell(f->Matrixpad1->grid, 1, stockline::Quantity + 1, QStringLiteral("9"));
+    shown.clear();
+    EXPECT_FALSE(f->cmdSave_Click());
+    EXPECT_TRUE(refusedAsStale()) << shownList();
+    EXPECT_EQ(rows(), again);
+    EXPECT_EQ(f->Matrixpad1->lines().value(0).amount(stockline::Quantity), dec("9"));  // the typed issue stays
+}
+
+// The window reads the issue it moves to, its header and its lines, at one moment: another
+// workstation's delete committed between its reads (before the lines' read starts) leaves it
+// showing the issue whole as it was, never its header over an empty grid.
+TEST_P(StockDocumentFormTest, AnIssueIsShownWithItsLinesBesideAnotherWorkstationsDelete) {
+    const StockDocumentKey key{QStringLiteral("GI-0001"), QString()};
+    saveDoc(StockKind::GoodsIssue, "GI-0001", QString(), {{"P1", "3", "S1", ""}});
+    auto* f = openForm<StockDocumentForm>([] { return new StockDocumentForm(StockKind::GoodsIssue); });
+    ASSERT_TRUE(f->IsAddNew());
+    Connection& shows = gobjConnection();
+    const qint64 pid = isPg() ? shows.Scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong() : -1;
+    HeldWrite held(
+        connectionText(),
+        [&](Connection& c) {
+            const std::optional<StockDocument> d = StockDocumentStore(c).load(StockKind::GoodsIssue, key);
+            StockDocumentStore(c).remove(StockKind::GoodsIssue, key, d ? d->version : std::nullopt);
+        },
+        QStringLiteral("tb_ic_transdraw_sub"), pid);
+    {
+        std::optional<CommitBeforeRead> between;
+        if (!isPg()) between.emplace(shows, QStringLiteral("tb_ic_transdraw_sub"), held);
+        f->cmdFirst_Click();
+        if (between) {
+            EXPECT_TRUE(between->fired()) << "the lines were not read";
+        }
+    }
+    EXPECT_EQ(held.failure(), QString());
+    if (isPg()) {
+        EXPECT_TRUE(held.readerWaited()) << "the window's read did not wait for the delete";
+    }
+    EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tb_ic_transdraw")), 0);
+    ASSERT_EQ(f->txtDocno->text(), QStringLiteral("GI-0001"));
+    EXPECT_EQ(f->Matrixpad1->lines().value(0).text(stockline::ProductCode), QStringLiteral("P1"));
+    EXPECT_EQ(f->txttotal->Value(), dec("6"));
+    EXPECT_TRUE(errorTexts.isEmpty()) << errorTexts.join(QLatin1Char('|')).toStdString();
+}
+
 TEST_P(StockDocumentFormTest, EveryKindTypedSavedShownAndDeletedThroughItsWindow) {
     for (const StockKindRow& k : stockKinds()) {
         SCOPED_TRACE(k.windowName.toStdString());
@@ -352,7 +442,7 @@ TEST_P(StockDocumentFormTest, AnUnknownCodeOverAFilledLineLeavesOnlyTheCode) {
         EXPECT_EQ(saved->total(), dec("6"));
         {
             Transaction tx(conn);
-            StockDocumentStore(conn).remove(k.kind, StockDocumentKey{number, sign});
+            StockDocumentStore(conn).remove(k.kind, StockDocumentKey{number, sign}, saved->version);
             tx.commit();
         }
     }

@@ -325,7 +325,9 @@ INSTANTIATE_DB_TEST(CompanyDatabaseTest);
 INSTANTIATE_DB_TEST(CompanyCreateFailureTest);
 
 // The file holds the books and every password hash: its owner's and group's alone,
-// whatever the umask, and its write-ahead log and the log's index the same.
+// whatever the umask; its write-ahead log and the log's index, kept only where no other
+// account may write, are its owner's alone to write (a group that gains a member later never
+// reaches the index the writers map).
 TEST(CompanyFileRights, ANewCompanyFileGivesOthersNoRight) {
     ensureApplication();
     const UmaskScope umask(022);
@@ -335,8 +337,8 @@ TEST(CompanyFileRights, ANewCompanyFileGivesOthersNoRight) {
     const QString file = dir.filePath(QStringLiteral("data/SDB1.db"));
     EXPECT_EQ(sqliteFileRights(file), QStringList{QStringLiteral("SDB1.db: 0660")});
     EXPECT_EQ(sqliteFileRightsWhileWriting(file),
-              (QStringList{QStringLiteral("SDB1.db: 0660"), QStringLiteral("SDB1.db-wal: 0660"),
-                           QStringLiteral("SDB1.db-shm: 0660")}));
+              (QStringList{QStringLiteral("SDB1.db: 0660"), QStringLiteral("SDB1.db-wal: 0640"),
+                           QStringLiteral("SDB1.db-shm: 0640")}));
 }
 
 // A company folder shared by one group as the README tells (its group set, the

@@ -33,11 +33,14 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QSet>
 #include <QSettings>
 #include <QTest>
 #include <QToolButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
 
 #include <cstdio>
 
@@ -629,6 +632,46 @@ TEST_P(MainWindowTest, AWindowClosedFromInsideTakesItsFrame) {
     pump();
     EXPECT_TRUE(w.mdiArea()->subWindowList().isEmpty());
     EXPECT_FALSE(w.childWindow(QStringLiteral("frm_Sys_Bank")));
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+// A child window whose content grows after its first state (a list shown under its boxes)
+// has its frame grown with it, within the client area, and never shrunk back; on a
+// 1366x768 screen the client area holds the room the window fit test gives.
+TEST_P(MainWindowTest, AChildsFrameGrowsWithWhatItShowsWithinTheClientArea) {
+    QPointer<QTreeWidget> list;
+    registerWindow(QStringLiteral("frm_Sys_Bank"), [&list] {
+        auto* w = new QWidget;
+        w->setObjectName(QStringLiteral("frm_Sys_Bank"));
+        auto* box = new QVBoxLayout(w);
+        box->addWidget(new QLineEdit(w));
+        list = new QTreeWidget(w);
+        list->setVisible(false);
+        box->addWidget(list);
+        return w;
+    });
+    mdiMain& w = mainWindow();
+    w.resize(1366, 768 - 24);
+    w.show();
+    pump();
+    EXPECT_GE(w.mdiArea()->viewport()->height(), 768 - 24 - 27 - 29);
+    const MenuItem* bank = itemOf(QStringLiteral("109_S1"));
+    ASSERT_TRUE(bank);
+    w.menuAction(bank->array, bank->index)->trigger();
+    QMdiSubWindow* frame = w.childWindow(QStringLiteral("frm_Sys_Bank"));
+    ASSERT_TRUE(frame && list);
+    const QSize first = frame->size();
+    list->setVisible(true);
+    pump();
+    pump();
+    EXPECT_GE(frame->height(), first.height() + list->sizeHint().height() / 2);
+    EXPECT_GE(list->height(), list->sizeHint().height());
+    EXPECT_TRUE(w.mdiArea()->viewport()->rect().contains(frame->geometry()));
+    const QSize grown = frame->size();
+    list->setVisible(false);
+    pump();
+    pump();
+    EXPECT_EQ(frame->size(), grown);
     EXPECT_TRUE(errors.isEmpty());
 }
 

@@ -1,21 +1,42 @@
 // Every registered window on a 1366x768 screen, placed as the main window places it: a
-// child fitted to the main window's client area or at its own size inside it, a modal
-// window on the screen. Each fits whole with its toolbar: its frame within the room, its
-// body shown without a scroll bar and each of its grids seen whole, the last row in sight
-// and the scroll bar's end with it.
+// child in the main window's client area in the frame that grows with it, a modal window on
+// the screen. Each fits whole with its toolbar in every state it takes: its first, each page
+// of its tabs, each option that shows more, each run strip waiting, stepping and following a
+// run, each progress panel shown; and the stock costing window after a run with both its
+// result lists. In each state: its frame within the room and never below its layout's least
+// size, its body shown without a scroll bar, each of its grids seen whole (the last row in
+// sight and the scroll bar's end with it), no widget with a layout below that layout's least
+// size, and no two widgets of one layout laid over each other.
+#include "control/Inkfield.h"
+#include "forms/LookupBox.h"
+#include "runs/LedgerRun.h"
+#include "stock/frm_ic_calcstock.h"
 #include "support/PlacedWindows.h"
+#include "widgets/CSMeter.h"
+#include "widgets/LedgerRunWindow.h"
 #include "widgets/Matrixpad.h"
+#include "widgets/ProgressPanel.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLayout>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTabWidget>
 #include <QTableWidget>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -23,50 +44,229 @@ namespace {
 // The screen (the main window's client area on it: kClientRoom).
 const QSize kScreen(1366, 768);
 
+QString sizeText(const QSize& s) { return QStringLiteral("%1x%2").arg(s.width()).arg(s.height()); }
+
+QString nameOf(const QWidget* w) {
+    const QString name = w->objectName();
+    return name.isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : name;
+}
+
+// Whether the layout, or one inside it, lays the widget out.
+bool lays(const QLayout* layout, const QWidget* w) {
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem* item = layout->itemAt(i);
+        if (item->widget() == w) return true;
+        if (const QLayout* inner = item->layout(); inner && lays(inner, w)) return true;
+    }
+    return false;
+}
+
+// What is wrong with a placed window as it stands, each fault named with the state.
+QStringList fitFaults(QWidget& w, const PlacedWindow& shown, const QString& state) {
+    QStringList faults;
+    const auto fault = [&](const QString& what) {
+        faults << QStringLiteral("%1 (%2): %3").arg(w.objectName(), state, what);
+    };
+    if (QMdiSubWindow* sub = shown.frame()) {
+        const QSize room = shown.room();
+        if (sub->width() > room.width() || sub->height() > room.height())
+            fault(QStringLiteral("frame %1 in %2").arg(sizeText(sub->size()), sizeText(room)));
+        if (sub->width() < sub->minimumSizeHint().width() || sub->height() < sub->minimumSizeHint().height())
+            fault(QStringLiteral("frame %1 below its least %2")
+                      .arg(sizeText(sub->size()), sizeText(sub->minimumSizeHint())));
+    } else {
+        const QSize size = w.frameGeometry().size();
+        if (size.width() > kScreen.width() || size.height() > kScreen.height())
+            fault(QStringLiteral("window %1 on %2").arg(sizeText(size), sizeText(kScreen)));
+    }
+    for (QScrollArea* scroll : w.findChildren<QScrollArea*>(QStringLiteral("fraBodyScroll")))
+        if (scroll->verticalScrollBar()->isVisible() || scroll->horizontalScrollBar()->isVisible())
+            fault(QStringLiteral("body scrolls %1 in %2")
+                      .arg(sizeText(scroll->widget()->minimumSizeHint()), sizeText(scroll->viewport()->size())));
+    // A grid's table taller or wider than the grid is cut by it: its last rows and the end
+    // of its scroll bar lie under what follows, and typing down to them shows nothing.
+    for (Matrixpad* pad : w.findChildren<Matrixpad*>()) {
+        const QTableWidget* t = pad->table();
+        if (t && pad->isVisible() && (t->height() > pad->height() || t->width() > pad->width()))
+            fault(QStringLiteral("grid %1 cut %2 to %3")
+                      .arg(pad->objectName(), sizeText(t->size()), sizeText(pad->size())));
+    }
+    QList<QWidget*> holders{&w};
+    holders += w.findChildren<QWidget*>();
+    for (QWidget* holder : holders) {
+        if (!holder->isVisible()) continue;
+        // A layout given less than its least shrinks its boxes to slivers and lays its
+        // widgets over each other; a scroll area's content is the body's check above.
+        if (QLayout* layout = holder->layout(); layout && layout->isEnabled()) {
+            const QSize least = holder->minimumSizeHint();
+            const bool scrolled = holder->parentWidget() &&
+                                  holder->parentWidget()->objectName() == QLatin1String("qt_scrollarea_viewport");
+            if (!scrolled && (holder->width() < least.width() || holder->height() < least.height()))
+                fault(QStringLiteral("%1 %2 below its layout's least %3")
+                          .arg(nameOf(holder), sizeText(holder->size()), sizeText(least)));
+            QList<QWidget*> laid;
+            for (QObject* o : holder->children())
+                if (auto* c = qobject_cast<QWidget*>(o); c && !c->isWindow() && c->isVisible() && lays(layout, c))
+                    laid << c;
+            for (int i = 0; i < laid.size(); ++i)
+                for (int j = i + 1; j < laid.size(); ++j)
+                    if (laid[i]->geometry().intersects(laid[j]->geometry()))
+                        fault(QStringLiteral("%1 over %2 in %3").arg(nameOf(laid[i]), nameOf(laid[j]), nameOf(holder)));
+        }
+    }
+    return faults;
+}
+
+// The widgets shown, to tell an option that shows more.
+QList<QWidget*> shownWidgets(QWidget& w) {
+    QList<QWidget*> shown;
+    for (QWidget* c : w.findChildren<QWidget*>())
+        if (c->isVisible()) shown << c;
+    return shown;
+}
+
+// Takes the window through the states it reaches without data of its own, `look` told the
+// state each time; each is left as it was.
+void throughStates(QWidget& w, const std::function<void(const QString&)>& look) {
+    // Each layout asks its parent's once it has been laid out: a few turns for the whole chain.
+    const auto settle = [] {
+        for (int turn = 0; turn < 5; ++turn) QApplication::processEvents();
+    };
+    look(QStringLiteral("first"));
+    for (QTabWidget* tabs : w.findChildren<QTabWidget*>()) {
+        if (!tabs->isVisible()) continue;
+        const int first = tabs->currentIndex();
+        for (int i = 0; i < tabs->count(); ++i) {
+            if (i == first || !tabs->isTabEnabled(i)) continue;
+            tabs->setCurrentIndex(i);
+            settle();
+            look(QStringLiteral("page %1").arg(tabs->tabText(i).trimmed()));
+        }
+        tabs->setCurrentIndex(first);
+        settle();
+    }
+    for (QAbstractButton* option : w.findChildren<QAbstractButton*>()) {
+        if (!qobject_cast<QCheckBox*>(option) && !qobject_cast<QRadioButton*>(option)) continue;
+        if (!option->isVisible() || !option->isEnabled() || (option->isChecked() && option->autoExclusive())) continue;
+        QAbstractButton* before = nullptr;
+        if (option->autoExclusive() && option->parentWidget())
+            for (QAbstractButton* b :
+                 option->parentWidget()->findChildren<QAbstractButton*>(Qt::FindDirectChildrenOnly))
+                if (b->autoExclusive() && b->isChecked()) before = b;
+        const QList<QWidget*> shown = shownWidgets(w);
+        option->click();
+        settle();
+        for (QWidget* c : shownWidgets(w))
+            if (!shown.contains(c)) {
+                look(QStringLiteral("option %1").arg(option->text()));
+                break;
+            }
+        if (before)
+            before->click();
+        else if (!option->autoExclusive())
+            option->click();
+        settle();
+    }
+    for (RunStrip* strip : w.findChildren<RunStrip*>()) {
+        const QString step = QStringLiteral("[P0001] สินค้าที่มีชื่อยาวพอสมควร");
+        strip->waitShown()();
+        look(QStringLiteral("a run waiting"));
+        strip->progress()(1, 3, step);
+        look(QStringLiteral("a run going"));
+        LedgerRunWorker worker(QString(), QStringLiteral("fit"), 3);
+        strip->follow(&worker);
+        emit worker.stepChanged(1, 3, step);
+        emit worker.rowsChanged(50, 100);
+        settle();
+        look(QStringLiteral("a run followed"));
+        emit worker.finished();
+        strip->setVisible(false);
+        settle();
+    }
+    for (ProgressPanel* panel : w.findChildren<ProgressPanel*>()) {
+        us_show_progressbar(panel, true, 0, 10);
+        us_step_progressbar(panel);
+        settle();
+        look(QStringLiteral("progress shown"));
+        us_hide_progressbar(panel);
+        settle();
+    }
+}
+
 }  // namespace
 
 using WindowScreenFitTest = RegisteredWindowsTest;
 
 TEST_P(WindowScreenFitTest, EveryWindowFitsA1366By768Screen) {
     int placed = 0;
+    int states = 0;
     QStringList faults;
     for (const QString& name : registeredWindows()) {
         const WindowFactory factory = windowFactory(name);
         std::unique_ptr<QWidget> w(factory ? factory() : nullptr);
         if (!w) continue;
         ++placed;
-        const auto fault = [&](const QString& what, const QSize& size, const QSize& room) {
-            faults << QStringLiteral("%1: %2 %3x%4 in %5x%6")
-                          .arg(name, what)
-                          .arg(size.width())
-                          .arg(size.height())
-                          .arg(room.width())
-                          .arg(room.height());
-        };
         const PlacedWindow shown(*w, name);
         QApplication::processEvents();
-        if (QMdiSubWindow* sub = shown.frame()) {
-            const QSize room = shown.room();
-            if (sub->width() > room.width() || sub->height() > room.height())
-                fault(QStringLiteral("frame"), sub->size(), room);
-        } else {
-            const QSize size = w->frameGeometry().size();
-            if (size.width() > kScreen.width() || size.height() > kScreen.height())
-                fault(QStringLiteral("window"), size, kScreen);
-        }
-        for (QScrollArea* scroll : w->findChildren<QScrollArea*>(QStringLiteral("fraBodyScroll")))
-            if (scroll->verticalScrollBar()->isVisible() || scroll->horizontalScrollBar()->isVisible())
-                fault(QStringLiteral("body scrolls"), scroll->widget()->minimumSizeHint(), scroll->viewport()->size());
-        // A grid's table taller or wider than the grid is cut by it: its last rows and the
-        // end of its scroll bar lie under what follows, and typing down to them shows nothing.
-        for (Matrixpad* pad : w->findChildren<Matrixpad*>()) {
-            const QTableWidget* t = pad->table();
-            if (t && pad->isVisible() && (t->height() > pad->height() || t->width() > pad->width()))
-                fault(QStringLiteral("grid %1 cut to").arg(pad->objectName()), t->size(), pad->size());
-        }
+        throughStates(*w, [&](const QString& state) {
+            ++states;
+            faults << fitFaults(*w, shown, state);
+        });
     }
     EXPECT_GT(placed, 150);
-    EXPECT_TRUE(faults.isEmpty()) << faults.join(QLatin1Char('\n')).toStdString();
+    EXPECT_GT(states, placed);
+    EXPECT_TRUE(faults.isEmpty()) << faults.size() << " faults:\n" << faults.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
+}
+
+// The costing window after a run that found issues past the stock and returns with no cost:
+// both lists shown under the boxes, in the frame grown for them.
+TEST_P(WindowScreenFitTest, TheCostingWindowFitsWithBothItsResultLists) {
+    // Codes and numbers as long as their columns hold.
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_ic_product (productid, productname, caltype) VALUES "
+                       "('PRODUCT-000000000001', 'ป่าไม้', 0)"));
+    // A return before any cost is known, then an issue past what is left.
+    const auto move = [this](const char* kind, const char* docno, const QDate& date, const char* effect, int qty) {
+        conn.Execute(QStringLiteral("INSERT INTO tb_ic_warehouse (docno, docdate, effactstock, doctype) VALUES "
+                                    "(?, ?, ?, ?)"),
+                     {QLatin1String(docno), date, QLatin1String(effect), QLatin1String(kind)});
+        conn.Execute(
+            QStringLiteral("INSERT INTO tb_ic_warehouse_sub (docno, doctype, productid, storeid, unitid, "
+                           "amount, costperunit, rowitem) VALUES (?, ?, 'PRODUCT-000000000001', 'S1', 'U', ?, 4, 1)"),
+            {QLatin1String(docno), QLatin1String(kind), qty});
+    };
+    move("SR", "SR-RETURN-0000000001", QDate(2024, 3, 1), "+", 1);
+    move("SC", "SC-CASHSALE-00000001", QDate(2024, 3, 2), "-", 3);
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_sal_salereturn (docno, taxno_ref) VALUES "
+                       "('SR-RETURN-0000000001', 'TAX-INVOICE-00000001')"));
+    auto* w = new frm_ic_calcstock;
+    std::unique_ptr<QWidget> owner(w);
+    const PlacedWindow shown(*w, QStringLiteral("frm_ic_calcstock"));
+    QApplication::processEvents();
+    const QSize first = shown.frame()->size();
+    w->cmdStart->click();
+    QApplication::processEvents();
+    ASSERT_TRUE(w->lstBelowZero->isVisible()) << prompts.join(QLatin1Char('\n')).toStdString();
+    ASSERT_TRUE(w->lstZeroReturns->isVisible()) << prompts.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(fitFaults(*w, shown, QStringLiteral("after a run")), QStringList{});
+    EXPECT_GT(shown.frame()->height(), first.height());
+    // Each list shows its headings and its row whole, not a sliver: every column as wide as
+    // its heading, and all of them within the list's width.
+    for (QTreeWidget* list : {w->lstBelowZero, w->lstZeroReturns}) {
+        SCOPED_TRACE(list->objectName().toStdString());
+        ASSERT_EQ(list->topLevelItemCount(), 1);
+        const QRect row = list->visualItemRect(list->topLevelItem(0));
+        EXPECT_TRUE(row.top() >= 0 && row.bottom() < list->viewport()->height())
+            << "row " << row.top() << ".." << row.bottom() << " in " << list->viewport()->height();
+        int columns = 0;
+        for (int c = 0; c < list->columnCount(); ++c) {
+            EXPECT_GE(list->columnWidth(c), list->header()->sectionSizeHint(c)) << "column " << c;
+            columns += list->columnWidth(c);
+        }
+        EXPECT_LE(columns, list->viewport()->width());
+    }
     EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
 }
 

@@ -14,9 +14,9 @@
 #include <QMdiSubWindow>
 
 // The main window's client area, maximized under a window manager: the screen less the
-// title bar, the menu bar and the status bar.
-inline const QSize kRoom1366(1366, 768 - 24 - 25 - 26);
-inline const QSize kRoom1920(1920, 1080 - 24 - 25 - 26);
+// title bar, the menu bar and the status bar (as support/PlacedWindows.h).
+inline const QSize kRoom1366(1366, 768 - 24 - 27 - 29);
+inline const QSize kRoom1920(1920, 1080 - 24 - 27 - 29);
 
 class DocumentWindowTest : public CompanyDbTest {
 protected:

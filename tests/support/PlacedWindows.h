@@ -2,6 +2,7 @@
 // The program's registered windows over an open company, as the main window places them on a
 // 1366x768 screen: a modal window on the screen, a child inside the main window's client area
 // (the screen less the title bar, the menu bar and the status bar).
+#include "core/mForm.h"
 #include "session/MenuRegistry.h"
 #include "sumvera/AppWindows.h"
 #include "support/CompanyDbFixture.h"
@@ -13,7 +14,10 @@
 #include <QString>
 #include <QWidget>
 
-inline const QSize kClientRoom(1366, 768 - 24 - 25 - 26);
+// The main window's client area on that screen: the screen less the window manager's title
+// bar and the main window's menu bar and status bar (MainWindowTest checks that the main
+// window gives at least this).
+inline const QSize kClientRoom(1366, 768 - 24 - 27 - 29);
 
 // Whether the menus open the window as a modal one.
 inline bool opensModal(const QString& window) {
@@ -34,7 +38,7 @@ public:
         }
         m_area.resize(kClientRoom);
         m_area.show();
-        m_frame = m_area.addSubWindow(&w);
+        m_frame = addChildWindow(&m_area, &w);
         m_frame->show();
         if (w.property("mdiPlacement").toString() == QLatin1String("fit")) m_frame->resize(m_area.viewport()->size());
     }

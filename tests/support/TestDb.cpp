@@ -1,5 +1,6 @@
 #include "support/TestDb.h"
 
+#include "core/ThaiFace.h"
 #include "core/ThaiLineBoxes.h"
 
 #include <QApplication>
@@ -16,6 +17,7 @@ void ensureApplication() {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     new QApplication(argc, argv);
     // The windows drawn as the programs draw them.
+    useThaiFace();
     useThaiLineBoxes();
 }
 

@@ -1286,6 +1286,27 @@ TEST_P(BackupWindowTest, WholeCompanyRoundTripThroughTheRegistry) {
     EXPECT_EQ(uf_get_dbversion(conn), schema::kStructureVersion);
 }
 
+// A restore keeps the version stamps past every restored version: a document saved after it
+// never takes a version a restored one carries, whatever the counter stood at before.
+TEST_P(BackupWindowTest, ADocumentSavedAfterARestoreTakesAVersionPastEveryRestoredOne) {
+    const auto nextStamp = [&] {
+        Transaction tx(conn);
+        return conn.Scalar(QStringLiteral("SELECT ") + conn.versionStamp()).toLongLong();
+    };
+    conn.Execute(QStringLiteral("INSERT INTO tb_sal_saledebit (docno, docversion) VALUES ('D-1', 4100)"));
+    BackupRestore br;
+    QString error;
+    ASSERT_TRUE(br.backupDatabase(conn, zipPath, {}, &error)) << error.toStdString();
+    // A company whose counter starts afresh.
+    conn.Execute(QStringLiteral("DELETE FROM tb_sal_saledebit"));
+    conn.Execute(isPg() ? QStringLiteral("DROP SEQUENCE tb_sys_versionstamp")
+                        : QStringLiteral("DROP TABLE tb_sys_versionstamp"));
+    for (const QString& sql : conn.dialect().versionStampObjectsSql()) conn.Execute(sql);
+    ASSERT_LT(nextStamp(), 4100);
+    ASSERT_TRUE(br.restoreDatabase(conn, zipPath, {}, &error)) << error.toStdString();
+    EXPECT_GT(nextStamp(), 4100);
+}
+
 // A restore loads the rows into tables without their keys and indexes where the engine loads
 // faster so (PostgreSQL builds them once after the rows, as its own restore does): the company
 // keeps every key, unique constraint and index as it had them, and a row that breaks a key

@@ -270,7 +270,8 @@ TEST_P(PriceListFormTest, AListChangedOrDeletedOnAnotherWorkstationIsNotSavedOve
     f->cmdFirst_Click();
     {
         Transaction tx(other);
-        SalesPriceListStore(other).remove(QStringLiteral("P1"));
+        SalesPriceListStore(other).remove(QStringLiteral("P1"),
+                                          SalesPriceListStore(other).load(QStringLiteral("P1"))->version);
         tx.commit();
     }
     typeCell(g, 1, Price, QStringLiteral("14"));

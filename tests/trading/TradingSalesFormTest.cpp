@@ -13,6 +13,7 @@
 #include "pages/PaymentRemainder.h"
 #include "pages/PaymentTabs.h"
 #include "session/MenuRegistry.h"
+#include "support/CommitBetweenReads.h"
 #include "support/LockWaits.h"
 #include "support/OpenPeriods.h"
 #include "support/WindowPresses.h"
@@ -40,6 +41,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <optional>
 #include <random>
 #include <thread>
 
@@ -739,6 +741,93 @@ TEST_P(TradingSalesFormTest, ADeleteBehindAnotherWorkstationIsToldAsADeleteAndTh
     EXPECT_EQ(count(k.table), 1);
 }
 
+// A sale the window shows, deleted at another workstation and made again there under its
+// number (as made: counted by its saves, its version would be the one shown): neither the
+// window's delete nor, shown again and made again once more meanwhile, its save of a change
+// replaces or removes the other workstation's sale; each is refused in Thai as a stale edit.
+TEST_P(TradingSalesFormTest, ASaleShownWhileAnotherWorkstationMadeItAgainIsNeitherDeletedNorSavedOver) {
+    const TradingKindRow& k = tradingKind(K::CreditSale);
+    TradingDocumentForm* f = storedCreditSale();
+    ASSERT_TRUE(f);
+    const auto madeAgain = [&](const QString& description) {
+        TradingDocumentStore store(conn);
+        const std::optional<TradingDocument> stored = store.load(K::CreditSale, QStringLiteral("D-1"));
+        ASSERT_TRUE(stored);
+        Transaction tx(conn);
+        store.remove(K::CreditSale, {QStringLiteral("D-1")}, stored->version);
+        TradingDocument again = *stored;
+        again.description = description;
+        again.version.reset();
+        store.save(again, {});
+        tx.commit();
+    };
+    const auto rows = [&] {
+        return rowsOf(QStringLiteral("SELECT docno, description FROM %1").arg(k.table)) +
+               rowsOf(QStringLiteral("SELECT docno, productid, quantity FROM %1").arg(k.lineTable()));
+    };
+    const auto refusedAsStale = [&] {
+        return !shownTexts().isEmpty() && shownTexts().last().startsWith(u8("เอกสารเลขที่ D-1 ถูกแก้ไขโดย "));
+    };
+
+    ASSERT_TRUE(f->showKey({QStringLiteral("D-1")}));
+    madeAgain(QStringLiteral("by B"));
+    const QStringList bs = rows();
+    shown.clear();
+    answers = {MsgAnswer::Yes};
+    f->cmdDelete->click();
+    EXPECT_TRUE(refusedAsStale()) << shownList();
+    EXPECT_EQ(rows(), bs);
+
+    ASSERT_TRUE(f->showKey({QStringLiteral("D-1")}));
+    ASSERT_EQ(f->txtDescription->text(), QStringLiteral("by B"));
+    madeAgain(QStringLiteral("by B again"));
+    const QStringList again = rows();
+    f->txtDescription->clear();
+    type(f->txtDescription, QStringLiteral("by A"));
+    shown.clear();
+    f->cmdSave->click();
+    EXPECT_TRUE(refusedAsStale()) << shownList();
+    EXPECT_EQ(rows(), again);
+    EXPECT_EQ(f->txtDescription->text(), QStringLiteral("by A"));  // the typed document stays
+    EXPECT_TRUE(errors.isEmpty()) << noErrors();
+}
+
+// The window reads the sale it moves to, its header and its lines, at one moment: another
+// workstation's delete committed between its reads (before the lines' read starts) leaves it
+// showing the sale whole as it was, never its header over an empty grid.
+TEST_P(TradingSalesFormTest, ASaleIsShownWithItsLinesBesideAnotherWorkstationsDelete) {
+    const TradingKindRow& k = tradingKind(K::CreditSale);
+    TradingDocumentForm* f = storedCreditSale();
+    ASSERT_TRUE(f);
+    ASSERT_TRUE(f->IsAddNew());
+    Connection& shows = gobjConnection();
+    const qint64 pid = isPg() ? shows.Scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong() : -1;
+    HeldWrite held(
+        connectionText(),
+        [](Connection& c) {
+            const std::optional<TradingDocument> d = TradingDocumentStore(c).load(K::CreditSale, QStringLiteral("D-1"));
+            TradingDocumentStore(c).remove(K::CreditSale, {QStringLiteral("D-1")}, d ? d->version : std::nullopt);
+        },
+        k.lineTable(), pid);
+    {
+        std::optional<CommitBeforeRead> between;
+        if (!isPg()) between.emplace(shows, k.lineTable(), held);
+        f->cmdFirst_Click();
+        if (between) {
+            EXPECT_TRUE(between->fired()) << "the lines were not read";
+        }
+    }
+    EXPECT_EQ(held.failure(), QString());
+    if (isPg()) {
+        EXPECT_TRUE(held.readerWaited()) << "the window's read did not wait for the delete";
+    }
+    EXPECT_EQ(count(k.table), 0);
+    ASSERT_EQ(f->txtDocno->text(), QStringLiteral("D-1"));
+    EXPECT_EQ(f->lineGrid->lines().value(0).text(ProductCode), QStringLiteral("P1"));
+    EXPECT_EQ(f->txtGrandTotal->Value(), Decimal(214));
+    EXPECT_TRUE(errors.isEmpty()) << noErrors();
+}
+
 // A stored sale changed while another workstation holds its receivable row, which the save
 // writes last: past the first moment's wait the save is rolled back and run again from the
 // window and the database, and is taken once, whole, when the row is let go.
@@ -747,6 +836,10 @@ TEST_P(TradingSalesFormTest, ASaveRunAgainBehindAnotherWorkstationsRowIsTakenOnc
     TradingDocumentForm* f = storedCreditSale();
     ASSERT_TRUE(f);
     ASSERT_TRUE(f->showKey({QStringLiteral("D-1")}));
+    const auto storedVersion = [&] {
+        return TradingDocumentStore(conn).loadHeader(K::CreditSale, QStringLiteral("D-1"))->version;
+    };
+    const std::optional<qint64> shownVersion = storedVersion();
     retype(f->txtDescription, QStringLiteral("changed"));
     typeCell(f, 1, Quantity, QStringLiteral("3"));
     const qint64 pid = isPg() ? gobjConnection().Scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong() : -1;
@@ -760,8 +853,10 @@ TEST_P(TradingSalesFormTest, ASaveRunAgainBehindAnotherWorkstationsRowIsTakenOnc
     }
     EXPECT_TRUE(shown.empty()) << shownList();
     EXPECT_TRUE(errors.isEmpty()) << noErrors();
-    EXPECT_EQ(rowsOf(QStringLiteral("SELECT docno, description, docversion FROM %1").arg(k.table)),
-              QStringList{QStringLiteral("D-1|changed|1")});
+    // Saved once: a second save of what was shown would meet the version this one wrote.
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT docno, description FROM %1").arg(k.table)),
+              QStringList{QStringLiteral("D-1|changed")});
+    EXPECT_NE(storedVersion(), shownVersion);
     EXPECT_EQ(rowsOf(QStringLiteral("SELECT docno, productid FROM %1").arg(k.lineTable())),
               QStringList{QStringLiteral("D-1|P1")});
     EXPECT_EQ(decimalFromDb(conn.Scalar(QStringLiteral("SELECT quantity FROM %1").arg(k.lineTable()))), Decimal(3));

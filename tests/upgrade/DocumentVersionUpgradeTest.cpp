@@ -3,8 +3,10 @@
 // upgraded columns are declared as a new company's; the upgrade holds the company alone,
 // refused at once while another workstation is in it, and waits no longer than its limit.
 #include "core/Utf8.h"
+#include "documents/stock/StockCount.h"
 #include "support/CompanyDbFixture.h"
 #include "support/LockWaits.h"
+#include "support/OpenPeriods.h"
 #include "upgrade/mDbUpkeep.h"
 
 #include <QElapsedTimer>
@@ -61,6 +63,50 @@ TEST_P(DocumentVersionUpgradeTest, AnOlderDatabaseGetsTheVersionColumns) {
     EXPECT_TRUE(structureIsCurrent(conn));
     conn.Execute(QStringLiteral("ALTER TABLE tb_gl_trans DROP COLUMN docversion"));
     EXPECT_FALSE(structureIsCurrent(conn));
+}
+
+// The version a document's next save would take, as a save takes it (rolled back).
+qint64 nextStamp(Connection& c) {
+    Transaction tx(c);
+    return c.Scalar(QStringLiteral("SELECT ") + c.versionStamp()).toLongLong();
+}
+
+// A company of the structure before counted each document's saves into its version, and has no
+// version stamps: the upgrade makes them, past every version stored, so that a document made
+// again under a number never takes the version a window shows of the one stored before.
+TEST_P(DocumentVersionUpgradeTest, TheUpgradeStartsTheVersionStampsPastEveryStoredVersion) {
+    buildCompany();
+    conn.Execute(QStringLiteral("INSERT INTO tb_sal_saledebit (docno, docversion) VALUES ('D-1', 41)"));
+    conn.Execute(QStringLiteral("INSERT INTO tb_sal_quotation (docno, docversion) VALUES ('Q-1', 57)"));
+    conn.Execute(isPg() ? QStringLiteral("DROP SEQUENCE tb_sys_versionstamp")
+                        : QStringLiteral("DROP TABLE tb_sys_versionstamp"));
+    makeOldDatabase({});
+    EXPECT_FALSE(structureIsCurrent(conn));
+    ASSERT_TRUE(uf_verify_db_v4(conn));
+    EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(structureIsCurrent(conn));
+    EXPECT_GT(nextStamp(conn), 57);
+}
+
+// A company whose counter was taken away outside the program gives a save no version: the save
+// is refused and writes nothing, rather than storing a document with none.
+TEST_P(DocumentVersionUpgradeTest, ASaveWithTheVersionCounterGoneIsRefusedAndWritesNothing) {
+    buildCompany();
+    openPeriods(conn);
+    CountDocument d;
+    d.kind = CountKind::Sheet;
+    d.docdate = QDate(2024, 3, 15);
+    const auto save = [&](const char* docno) {
+        d.docno = QLatin1String(docno);
+        Transaction tx(conn);
+        CountDocumentStore(conn).save(d, QString());
+        tx.commit();
+    };
+    ASSERT_NO_THROW(save("C-1"));
+    conn.Execute(isPg() ? QStringLiteral("DROP SEQUENCE tb_sys_versionstamp")
+                        : QStringLiteral("DELETE FROM tb_sys_versionstamp"));
+    EXPECT_ANY_THROW(save("C-2"));
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT docno FROM tb_ic_countstock_doc")), QStringList{"C-1"});
 }
 
 // The columns the upgrade adds come out as a new company declares them (a version column

@@ -664,6 +664,28 @@ TEST_F(MatrixpadTest, BulkFillOfSeveralHundredRowsKeepsEveryValueAndRaisesNoEven
     EXPECT_TRUE(log.isEmpty());
 }
 
+// Row and column headings written while the grid is not drawn reach the table's headings once
+// it is drawn again, as do those written while it is drawn.
+TEST_F(MatrixpadTest, HeadingsWrittenWithoutRedrawReachTheTablesHeadings) {
+    pad->setRows(2001);
+    pad->setRedraw(false);
+    for (int r = 1; r < pad->Rows(); ++r) pad->setTextMatrix(r, 0, QStringLiteral("R%1").arg(r));
+    pad->setTextMatrix(0, 2, QStringLiteral("second"));
+    pad->setRedraw(true);
+    pad->setTextMatrix(7, 0, QStringLiteral("seven"));
+    pad->setTextMatrix(0, 3, QStringLiteral("third"));
+    const QAbstractItemModel* m = pad->table()->model();
+    for (int r : {1, 2, 1000, 2000})
+        EXPECT_EQ(m->headerData(r - 1, Qt::Vertical).toString(), QStringLiteral("R%1").arg(r));
+    EXPECT_EQ(m->headerData(6, Qt::Vertical).toString(), QStringLiteral("seven"));
+    EXPECT_EQ(pad->TextMatrix(7, 0), QStringLiteral("seven"));
+    EXPECT_EQ(pad->TextMatrix(2000, 0), QStringLiteral("R2000"));
+    EXPECT_EQ(m->headerData(0, Qt::Horizontal).toString(), QStringLiteral("H1"));
+    EXPECT_EQ(m->headerData(1, Qt::Horizontal).toString(), QStringLiteral("second"));
+    EXPECT_EQ(m->headerData(2, Qt::Horizontal).toString(), QStringLiteral("third"));
+    EXPECT_EQ(pad->TextMatrix(0, 3), QStringLiteral("third"));
+}
+
 // A fill put off runs once, when the cells are first read or the grid is shown; a later one
 // replaces it and Clear drops it.
 TEST_F(MatrixpadTest, DeferredFillRunsOnceOnFirstReadOrShow) {

@@ -28,6 +28,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSettings>
@@ -439,6 +440,43 @@ TEST_P(SearchWindowTest, TheModalWindowActivatesWhenShownAndReturnsTheChosenRow)
 }
 
 // ---- the answer --------------------------------------------------------------------------
+
+// Each search has a window of its own, never loaded before: the next one is made in idle time
+// after a search and shows as new, whatever the last one was left with.
+TEST_P(SearchWindowTest, EachSearchHasANewWindowMadeAheadInIdleTime) {
+    const auto unshownWindows = [] {
+        QList<frmSearch*> out;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* s = qobject_cast<frmSearch*>(w); s && !s->isVisible()) out << s;
+        return out;
+    };
+    QPointer<frmSearch> first;
+    search([&](frmSearch& w) {
+        first = &w;
+        w.resize(900, 700);
+        w.txtFind->setText(QStringLiteral("C00"));
+        w.cmdCancel->click();
+    });
+    EXPECT_TRUE(first.isNull());  // gone with its search
+    QApplication::processEvents();
+    const QList<frmSearch*> ahead = unshownWindows();
+    ASSERT_EQ(ahead.size(), 1);
+    frmSearch* second = nullptr;
+    QString found, shownText;
+    QSize size;
+    search([&](frmSearch& w) {
+        second = &w;
+        shownText = w.txtFind->text();
+        size = w.size();
+        w.cmdCancel->click();
+    });
+    EXPECT_EQ(second, ahead.first());
+    EXPECT_EQ(shownText, QString());
+    EXPECT_EQ(size, QSize(680, 460));
+    QApplication::processEvents();
+    EXPECT_EQ(unshownWindows().size(), 1);  // one made ahead again, never more
+    EXPECT_TRUE(errors.isEmpty());
+}
 
 TEST_P(SearchWindowTest, KeyFieldsComeBackAsTextJoinedByCommas) {
     const struct {
@@ -2088,10 +2126,13 @@ TEST_P(DataGridTest, RowsReadPastTheSightGrowTheScrollRangeAndOnlyRowsInSightAre
             return false;
         }
     };
+    // The rows' height follows the programs' face: the taller grid is given room for more
+    // rows than a first showing reads (two batches), whatever the face.
+    const int row = RecordGrid().view()->verticalHeader()->defaultSectionSize();
     const struct {
         int height;  // of the grid: 20 rows fill it, or not
         bool intoSight;
-    } cases[] = {{200, false}, {900, true}};
+    } cases[] = {{200, false}, {45 * row, true}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.height);
         QuerySource a;

@@ -7,6 +7,7 @@
 #include "db/CompanyUse.h"
 #include "db/DbValue.h"
 #include "schema/BankBookMonths.h"
+#include "schema/CompanySchema.h"
 #include "upgrade/mDbUpkeep.h"
 #include "upkeep/DumpCodec.h"
 #include "upkeep/backup/ArchiveRows.h"
@@ -747,6 +748,8 @@ bool BackupRestore::restoreDatabase(Connection& conn, const QString& zipPath, co
                         const QString sql = d.resetIdentitySql(t.name, c.name);
                         if (!sql.isEmpty()) conn.Execute(sql);
                     }
+            // A document's next save takes a version past every restored one.
+            schema::keepVersionStampsAhead(conn);
             tx->commit();
         } catch (const SvError& e) {
             // Told before the rollback runs another statement.

@@ -10,6 +10,7 @@
 #include "db/Dialect.h"
 #include "db/Recordset.h"
 #include "runs/ColumnValue.h"
+#include "schema/CompanySchema.h"
 #include "schema/SchemaRegistry.h"
 #include "upkeep/copying/cExport.h"
 
@@ -347,6 +348,8 @@ void SectionsImport::endSection() {
         const QString sql = m_conn->dialect().resetIdentitySql(m_table->name, c->name);
         if (!sql.isEmpty()) m_conn->Execute(sql);
     }
+    // A document's next save takes a version past every one imported.
+    if (m_table->column(QStringLiteral("docversion"))) schema::keepVersionStampsAhead(*m_conn);
 }
 
 void SectionsImport::beginSection(const EfScanner::Record& r) {

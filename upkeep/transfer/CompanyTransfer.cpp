@@ -9,6 +9,7 @@
 #include "numbering/cRuning.h"
 #include "runs/ColumnValue.h"
 #include "runs/LedgerRun.h"
+#include "schema/CompanySchema.h"
 #include "upgrade/mDbUpkeep.h"
 #include "upkeep/DumpCodec.h"
 #include "upkeep/copying/CopyEngine.h"
@@ -852,6 +853,8 @@ void CompanyTransfer::StepCopy::moveCounters() {
             if (!sql.isEmpty()) m_dest.Execute(sql);
         }
     if (m_step.counter == CounterRule::VoucherBooks) moveBookCounters(m_dest, m_books);
+    // A document's next save takes a version past every one the step wrote.
+    if (m_result.written > 0 && m_table.column(QStringLiteral("docversion"))) schema::keepVersionStampsAhead(m_dest);
     if (m_result.written > 0)
         for (const SeriesCounter& c : m_step.series)
             moveCounter(m_dest, seriesCounterRow(), cRuning::fGetRuningID(c.series), m_table.name, c.holders);

@@ -1,0 +1,408 @@
+#pragma once
+// The README's group-shared data folder for tests that run the programs as real accounts: two
+// throw-away accounts of one group (and a third outside it where asked), each keeping the usual
+// umask, a data folder shared as the README tells (2770), the programs they run copied where
+// they may run them. The accounts and their group are made for the test and removed after;
+// that needs root, which CI has: elsewhere the tests are skipped. The including test names the
+// company tool and the accounts' helper (SUMVERA_MKCOMPANY, SUMVERA_ACCOUNT_HELPER).
+#include "storvane/CompanyTestSupport.h"
+#include "support/FileRights.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QProcess>
+#include <QSet>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <grp.h>
+#include <ostream>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace sharedfolders {
+
+using namespace mgrtest;
+
+inline const QString kAdminPassword = QStringLiteral("รหัส 1");
+
+// Runs the program to its end; its exit code (-1 when it did not run), what it printed.
+inline int runProgram(const QString& program, const QStringList& args, const QProcessEnvironment& env,
+                      QString* out = nullptr, QString* err = nullptr) {
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(program, args);
+    if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit) {
+        if (err) *err = p.errorString();
+        return -1;
+    }
+    if (out) *out = QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+    if (err) *err = QString::fromUtf8(p.readAllStandardError()).trimmed();
+    return p.exitCode();
+}
+
+inline int runProgram(const QString& program, const QStringList& args) {
+    return runProgram(program, args, QProcessEnvironment::systemEnvironment());
+}
+
+struct Stat {
+    uid_t uid = 0;
+    gid_t gid = 0;
+    mode_t mode = 0;
+    bool operator==(const Stat&) const = default;
+};
+
+inline void PrintTo(const Stat& s, std::ostream* os) {
+    *os << "owner " << s.uid << ", group " << s.gid << ", mode " << std::oct << s.mode << std::dec;
+}
+
+inline Stat statOf(const QString& path) {
+    struct stat st {};
+    if (::lstat(QFile::encodeName(path).constData(), &st) != 0) return {};
+    return {st.st_uid, st.st_gid, mode_t(st.st_mode & 07777)};
+}
+
+// Two throw-away accounts, each with a group of its own and both in a third, the office's
+// group, and a data folder shared as the README tells: the office's group, set-group-id,
+// 2770. The programs the accounts run are copied where they may run them.
+class SharedFolder {
+public:
+    // Empty when made; else why not.
+    QString make() {
+        if (!m_root.isValid()) return QStringLiteral("no scratch folder in ") + reachableTempFolder();
+        static int made = 0;
+        const QString tag = QString::number(::getpid()) + u'x' + QString::number(++made);
+        group = QStringLiteral("svg") + tag;
+        if (runProgram(QStringLiteral("groupadd"), {group}) != 0) return QStringLiteral("groupadd failed");
+        m_group = true;
+        if (::chmod(QFile::encodeName(m_root.path()).constData(), 0755) != 0) return QStringLiteral("chmod failed");
+        for (const char* who : {"sva", "svb"}) {
+            const QString name = QString::fromLatin1(who) + tag;
+            if (const QString why = addAccount(name, {QStringLiteral("-G"), group}); !why.isEmpty()) return why;
+        }
+        const struct group* g = ::getgrnam(group.toLocal8Bit().constData());
+        if (!g) return QStringLiteral("no group ") + group;
+        gid = g->gr_gid;
+
+        const QString bin = m_root.filePath(QStringLiteral("bin"));
+        if (!QDir().mkpath(bin)) return QStringLiteral("no bin folder");
+        for (const auto& [name, from] : {std::pair{"sumvera-mkcompany", SUMVERA_MKCOMPANY},
+                                         std::pair{"shared-folder-account", SUMVERA_ACCOUNT_HELPER}}) {
+            const QString to = QDir(bin).filePath(QLatin1String(name));
+            if (!QFile::copy(QString::fromUtf8(from), to) || ::chmod(QFile::encodeName(to).constData(), 0755) != 0)
+                return QStringLiteral("cannot copy ") + QLatin1String(name);
+        }
+        mkcompany = QDir(bin).filePath(QStringLiteral("sumvera-mkcompany"));
+        helper = QDir(bin).filePath(QStringLiteral("shared-folder-account"));
+
+        // chgrp GROUP folder; chmod 2770 folder
+        data = m_root.filePath(QStringLiteral("data"));
+        const QByteArray folder = QFile::encodeName(data);
+        if (::mkdir(folder.constData(), 0755) != 0 || ::chown(folder.constData(), 0, gid) != 0 ||
+            ::chmod(folder.constData(), 02770) != 0)
+            return QStringLiteral("cannot make the data folder");
+        return QString();
+    }
+
+    ~SharedFolder() {
+        for (QProcess* p : std::as_const(m_in)) {
+            p->kill();
+            p->waitForFinished();
+            delete p;
+        }
+        for (const QString& user : std::as_const(m_users)) runProgram(QStringLiteral("userdel"), {user});
+        if (m_group) runProgram(QStringLiteral("groupdel"), {group});
+    }
+
+    // Another program copied where the accounts may run it; its path there, empty when it
+    // could not be.
+    QString addProgram(const QString& name, const QString& from) const {
+        const QString to = QDir(m_root.filePath(QStringLiteral("bin"))).filePath(name);
+        if (!QFile::copy(from, to) || ::chmod(QFile::encodeName(to).constData(), 0755) != 0) return QString();
+        return to;
+    }
+
+    // A third account with a group of its own and not in the office's; empty when it cannot
+    // be made.
+    QString addOutsider() {
+        const QString name = QStringLiteral("svc") + group.mid(3);
+        return addAccount(name).isEmpty() ? name : QString();
+    }
+
+    QString accountA() const { return m_users.value(0); }
+    QString accountB() const { return m_users.value(1); }
+
+    QProcessEnvironment environment() const {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("SUMVERA_ADMIN_PASSWORD"), kAdminPassword);
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+        env.remove(QStringLiteral("PGPASSWORD"));
+        env.remove(QStringLiteral("PGPASSFILE"));
+        return env;
+    }
+
+    // The umask the accounts run under: the usual one unless a test sets another.
+    QString umask = QStringLiteral("022");
+
+    // The program run as the account under the umask.
+    QStringList asAccount(const QString& account, const QString& program, const QStringList& args) const {
+        return QStringList{QStringLiteral("-u"),
+                           account,
+                           QStringLiteral("--"),
+                           QStringLiteral("/bin/sh"),
+                           QStringLiteral("-c"),
+                           QStringLiteral("umask %1 && exec \"$0\" \"$@\"").arg(umask),
+                           program} +
+               args;
+    }
+
+    int runAs(const QString& account, const QString& program, const QStringList& args, QString* out = nullptr,
+              QString* err = nullptr, QProcessEnvironment env = {}) const {
+        if (env.isEmpty()) env = environment();
+        env.insert(QStringLiteral("HOME"), home(account));
+        return runProgram(QStringLiteral("runuser"), asAccount(account, program, args), env, out, err);
+    }
+    QString home(const QString& account) const { return m_homes.value(account); }
+
+    // The company tool run as the account; the new group in *out, or why not in *err.
+    int makeCompany(const QString& account, const QString& company, QString* out, QString* err,
+                    const QStringList& more = {}, const QProcessEnvironment& env = {}) const {
+        return runAs(account, mkcompany,
+                     QStringList{QStringLiteral("--data"), data, QStringLiteral("--company"), company,
+                                 QStringLiteral("--admin-user"), QStringLiteral("ADMIN")} +
+                         more,
+                     out, err, env);
+    }
+
+    // The account logs in to the group and stays in until leave(); what the log-in printed
+    // ("IN" when in).
+    QString logIn(const QString& account, const QString& groupId, QProcess** in = nullptr) {
+        QProcess* p = startHelper(account, {QStringLiteral("login"), data, groupId, QStringLiteral("ADMIN")});
+        if (in) *in = p;
+        QByteArray said;
+        while (!said.contains('\n') && p->state() != QProcess::NotRunning && p->waitForReadyRead(60000))
+            said += p->readAllStandardOutput();
+        if (!said.contains('\n')) {
+            p->waitForFinished(5000);
+            said += p->readAllStandardOutput();
+        }
+        return QString::fromUtf8(said).trimmed();
+    }
+    // Logs in and leaves at once.
+    QString logInAndLeave(const QString& account, const QString& groupId) {
+        QProcess* p = nullptr;
+        const QString said = logIn(account, groupId, &p);
+        leave(p);
+        return said;
+    }
+    // The account holds the company alone as a restore does, and gives it up at once: what
+    // the hold printed ("HELD" when held).
+    QString hold(const QString& account, const QString& groupId) const {
+        QString out, err;
+        runAs(account, helper, {QStringLiteral("hold"), data, groupId, QStringLiteral("ADMIN")}, &out, &err);
+        return out.isEmpty() ? err : out;
+    }
+    // The account's writer on the company (the helper's "write"), started and ready; nullptr
+    // when it did not start.
+    QProcess* writer(const QString& account, const QString& groupId, const QString& name) {
+        QProcess* p = startHelper(account, {QStringLiteral("write"), data, groupId, QStringLiteral("ADMIN"), name});
+        return answer(p) == QStringLiteral("READY") ? p : nullptr;
+    }
+    // The next line the program prints (empty when it ends first); with `command`, after
+    // giving it that line.
+    static QString answer(QProcess* p, const char* command = nullptr) {
+        if (command) {
+            p->write(QByteArray(command) + '\n');
+            p->waitForBytesWritten(10000);
+        }
+        while (!p->canReadLine() && p->state() != QProcess::NotRunning && p->waitForReadyRead(60000)) {}
+        return QString::fromUtf8(p->readLine()).trimmed();
+    }
+    // The account's writer started on the company, asked for one save and left: what it said
+    // of it ("DONE"), or why it could not open the company; told too where it then did not end
+    // by itself.
+    QString saveOnce(const QString& account, const QString& groupId) {
+        QProcess* p = startHelper(
+            account, {QStringLiteral("write"), data, groupId, QStringLiteral("ADMIN"), QStringLiteral("A")});
+        QString said = answer(p);
+        if (said != QStringLiteral("READY")) {
+            p->waitForFinished(30000);
+            return said + QString::fromUtf8(p->readAllStandardOutput());
+        }
+        said = answer(p, "turn");
+        return leave(p) ? said : said + QStringLiteral(" (the writer did not end by itself)");
+    }
+    // Ends the program's input: whether it then ended of itself (no signal) with 0.
+    static bool leave(QProcess* p) {
+        p->closeWriteChannel();
+        return p->waitForFinished(30000) && p->exitStatus() == QProcess::NormalExit && p->exitCode() == 0;
+    }
+    // The account's program writing lies on the writers' board named (the helper's "lie"),
+    // started and writing; nullptr when it cannot.
+    QProcess* liar(const QString& account, const QString& board) {
+        QProcess* p = startHelper(account, {QStringLiteral("lie"), board});
+        return answer(p) == QStringLiteral("LYING") ? p : nullptr;
+    }
+
+    // The program folder as an installation leaves it, naming the data folder.
+    QString programFolder() const {
+        const QString program = QFileInfo(data).absolutePath() + QStringLiteral("/program");
+        QFile ini(program + QStringLiteral("/config/Apppath.ini"));
+        if (!QDir().mkpath(program + QStringLiteral("/config")) || !ini.open(QIODevice::WriteOnly)) return QString();
+        ini.write("[APPPATH]\r\nPATH=" + QFile::encodeName(data) + "\r\n");
+        ini.close();
+        return ::chmod(QFile::encodeName(ini.fileName()).constData(), 0644) == 0 ? program : QString();
+    }
+
+    // Every folder and file under the data folder that is not as the shared folder asks
+    // (folders 2770, those whose names only their owners may remove 3770, files 0660, all of
+    // the office's group), but those named.
+    QStringList notShared(const QStringList& except = {}) const {
+        QStringList wrong;
+        QDirIterator it(data, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            const QString name = QDir(data).relativeFilePath(path);
+            if (except.contains(name)) continue;
+            const Stat s = statOf(path);
+            const bool ownersNames = name == QLatin1String("FormPrint") || name == QLatin1String("Errlog");
+            const mode_t want = it.fileInfo().isDir() ? (ownersNames ? 03770 : 02770) : 0660;
+            if (s.mode != want || s.gid != gid)
+                wrong << QStringLiteral("%1: %2 %3").arg(name).arg(s.mode, 4, 8, QLatin1Char('0')).arg(s.gid);
+        }
+        wrong.sort();
+        return wrong;
+    }
+
+    // A program run as the account, left running until it ends or the folder goes.
+    QProcess* start(const QString& account, const QString& program, const QStringList& args) {
+        auto* p = new QProcess;
+        m_in << p;
+        QProcessEnvironment env = environment();
+        env.insert(QStringLiteral("HOME"), home(account));
+        p->setProcessEnvironment(env);
+        p->start(QStringLiteral("runuser"), asAccount(account, program, args));
+        return p;
+    }
+
+    // A file of the account's own, its alone (0600), in its home.
+    QString ownFile(const QString& account, const QString& name, const QByteArray& bytes) const {
+        const QString path = home(account) + u'/' + name;
+        return runAs(account, QStringLiteral("/bin/sh"),
+                     {QStringLiteral("-c"), QStringLiteral("umask 077 && printf %s \"$1\" > \"$2\""),
+                      QStringLiteral("sh"), QString::fromUtf8(bytes), path}) == 0
+                   ? path
+                   : QString();
+    }
+
+    QString group;
+    gid_t gid = 0;
+    QString data;
+    QString mkcompany;
+    QString helper;
+
+private:
+    // A throw-away account with a group of its own (and `groups`) and a home of its own, its
+    // alone (0700); empty when made, else why not.
+    QString addAccount(const QString& name, const QStringList& groups = {}) {
+        const QString home = m_root.filePath(QStringLiteral("home-") + name);
+        if (runProgram(QStringLiteral("useradd"), QStringList{QStringLiteral("-M"), QStringLiteral("-U")} + groups +
+                                                      QStringList{QStringLiteral("-d"), home, QStringLiteral("-s"),
+                                                                  QStringLiteral("/usr/sbin/nologin"), name}) != 0)
+            return QStringLiteral("useradd failed");
+        m_users << name;
+        const struct passwd* pw = ::getpwnam(name.toLocal8Bit().constData());
+        const QByteArray h = QFile::encodeName(home);
+        if (!pw || ::mkdir(h.constData(), 0700) != 0 || ::chown(h.constData(), pw->pw_uid, pw->pw_gid) != 0)
+            return QStringLiteral("cannot make the home of ") + name;
+        m_homes.insert(name, home);
+        return QString();
+    }
+
+    // The helper run as the account, left running until the folder goes.
+    QProcess* startHelper(const QString& account, const QStringList& args) { return start(account, helper, args); }
+
+    QTemporaryDir m_root{reachableTempFolder() + QStringLiteral("/sumvera-shared-XXXXXX")};
+    bool m_group = false;
+    QStringList m_users;
+    QHash<QString, QString> m_homes;
+    QList<QProcess*> m_in;
+};
+
+// A test with the shared folder made. Root makes the accounts; without it the test is
+// skipped, save in CI.
+template <class Base>
+class WithSharedFolder : public Base {
+protected:
+    void SetUp() override {
+        Base::SetUp();
+        if (::testing::Test::IsSkipped() || ::testing::Test::HasFatalFailure()) return;
+        if (::geteuid() != 0) {
+            if (qEnvironmentVariableIsEmpty("CI")) GTEST_SKIP() << "needs root";
+            FAIL() << "the two-account tests run as root in CI";
+        }
+        const QString why = folder.make();
+        ASSERT_TRUE(why.isEmpty()) << why.toStdString();
+    }
+
+    SharedFolder folder;
+};
+
+// What a writer was told of its saves ("turns"): those told as saved, and how many were refused.
+struct Told {
+    QStringList saved;
+    int refused = 0;
+    QString why;
+};
+
+inline Told toldOf(QProcess* writer) {
+    Told t;
+    const QString told = SharedFolder::answer(writer);
+    const QString refused = SharedFolder::answer(writer);
+    t.saved = told.mid(4).split(u' ', Qt::SkipEmptyParts);
+    t.refused = refused.section(u' ', 1, 1).toInt();
+    t.why = refused.section(u' ', 2);
+    return t;
+}
+
+// Every save each writer was told was saved is in the company, and the company is whole.
+inline void expectEveryToldSaveKept(const QString& file, const QHash<QString, Told>& told) {
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("kept"));
+    db.setDatabaseName(file);
+    ASSERT_TRUE(db.open());
+    {
+        QSqlQuery q(db);
+        // The table the writers wrote, checked whole (the company's other tables sort in Thai,
+        // which this plain connection lacks).
+        const bool checked = q.exec(QStringLiteral("PRAGMA integrity_check(tb_turns)")) && q.next();
+        EXPECT_TRUE(checked) << q.lastError().text().toStdString();
+        if (checked) {
+            EXPECT_EQ(q.value(0).toString(), QStringLiteral("ok"));
+        }
+        for (auto it = told.begin(); it != told.end(); ++it) {
+            QSet<QString> there;
+            const bool read = q.exec(QStringLiteral("SELECT who FROM tb_turns WHERE who LIKE '%1:%'").arg(it.key()));
+            EXPECT_TRUE(read) << q.lastError().text().toStdString();
+            while (q.next()) there.insert(q.value(0).toString().section(u':', 1));
+            int missing = 0;
+            for (const QString& n : it.value().saved) missing += there.contains(n) ? 0 : 1;
+            EXPECT_EQ(missing, 0) << it.key().toStdString() << ": of " << it.value().saved.size()
+                                  << " saves told as saved";
+        }
+    }
+    db.close();
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("kept"));
+}
+
+}  // namespace sharedfolders
