@@ -13,9 +13,8 @@ const BalancesDialect& balancesDialect(const Dialect& dialect) {
     return partOfEngine(dialect, sqliteBalances(), pgBalances());
 }
 
-BalanceRowWriter::BalanceRowWriter(Connection& conn, const BalancesDialect& part, int from, int to, const QString& sums,
-                                   const QString& place)
-    : m_conn(conn), m_part(part), m_from(from), m_to(to), m_sums(sums), m_place(place) {
+BalanceRowWriter::BalanceRowWriter(Connection& conn, const BalancesDialect& part, int from, int to, const QString& sums)
+    : m_conn(conn), m_part(part), m_from(from), m_to(to), m_sums(sums), m_place(part.placeColumn()) {
     m_sameRow =
         QStringLiteral("%1 = g.accno AND %2 = g.depid AND %3 = g.projectid")
             .arg(key(QStringLiteral("a.accno")), key(QStringLiteral("a.depid")), key(QStringLiteral("a.projectid")));

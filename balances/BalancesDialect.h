@@ -15,6 +15,7 @@ inline const QString kBalanceVouchers = QStringLiteral("tmp_gl_accum_vouchers");
 inline const QString kBalanceWork = QStringLiteral("tmp_gl_accum_run");
 inline const QString kBalanceSums = QStringLiteral("tmp_gl_accum_sums");
 inline const QString kBalanceChanged = QStringLiteral("tmp_gl_accum_changed");
+inline const QString kBalanceRolled = QStringLiteral("tmp_gl_accum_rolled");
 
 // The posted vouchers of periods from..to: `period` gives a voucher's period from its date
 // (NULL outside them all), bound by `dates`; first..last spans every period.
@@ -36,6 +37,13 @@ public:
     virtual QString asCode(const QString& column) const = 0;
     // "accno <this>": the column is one of the codes the select gives.
     virtual QString oneOf(const QString& select) const = 0;
+    // Whether a sum (an expression) is at least `bound` in size, roughly as a double would have
+    // it, cheaply: a sum no double holds exactly is then read again exactly.
+    virtual QString atLeastInSize(const QString& sum, const QString& bound) const = 0;
+    // The column that names a balance row in its table while the run writes it (its place),
+    // and the type a working table keeps it in.
+    virtual QString placeColumn() const = 0;
+    virtual QString placeType() const = 0;
     // The posted lines of the periods summed exactly per account, department and project,
     // the periods side by side (p<n>), a line without department or project counting as "-";
     // returns the temporary table holding the sums.
@@ -54,8 +62,7 @@ const BalancesDialect& balancesDialect(const Dialect& dialect);
 // how the sums that met no row are found.
 class BalanceRowWriter {
 public:
-    BalanceRowWriter(Connection& conn, const BalancesDialect& part, int from, int to, const QString& sums,
-                     const QString& place);
+    BalanceRowWriter(Connection& conn, const BalancesDialect& part, int from, int to, const QString& sums);
     virtual ~BalanceRowWriter() = default;
 
     // Notes, writes and adds the rows, then drops the working tables.

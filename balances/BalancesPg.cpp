@@ -13,7 +13,7 @@ namespace {
 class PgRowWriter final : public BalanceRowWriter {
 public:
     PgRowWriter(Connection& conn, const BalancesDialect& part, int from, int to, const QString& sums)
-        : BalanceRowWriter(conn, part, from, to, sums, QStringLiteral("ctid")) {
+        : BalanceRowWriter(conn, part, from, to, sums) {
         m_newRows = newRowsSql(QStringLiteral("c.accno"), kBalanceChanged,
                                QStringLiteral("JOIN tb_gl_accchart c ON c.accno = CAST(g.accno AS citext) WHERE "
                                               "g.place IS NULL"));
@@ -21,7 +21,7 @@ public:
 
 private:
     void createChangedTable() override {
-        QStringList columns{QStringLiteral("place tid"), QStringLiteral("accno TEXT COLLATE \"C\""),
+        QStringList columns{QStringLiteral("place ") + m_part.placeType(), QStringLiteral("accno TEXT COLLATE \"C\""),
                             QStringLiteral("depid TEXT COLLATE \"C\""), QStringLiteral("projectid TEXT COLLATE \"C\"")};
         for (int n = m_from; n <= m_to; ++n) columns << QStringLiteral("p%1 NUMERIC").arg(n);
         m_conn.Execute(
@@ -56,11 +56,11 @@ private:
         // The balance table has just been written and has no statistics the planner could
         // trust: the sums are hashed, not both sides sorted.
         m_conn.Execute(QStringLiteral("SET LOCAL enable_mergejoin = off"));
-        const int noted =
-            m_conn.Execute(QStringLiteral("INSERT INTO %1 (place, accno, depid, projectid, %2) SELECT a.ctid, g.accno, "
-                                          "g.depid, g.projectid, %3 FROM tb_gl_accum a FULL JOIN %4 g ON %5 WHERE "
-                                          "a.ctid IS NULL OR (%6)")
-                               .arg(kBalanceChanged, changedColumns(), m_newValues, m_sums, m_sameRow, m_changedRow));
+        const int noted = m_conn.Execute(
+            QStringLiteral("INSERT INTO %1 (place, accno, depid, projectid, %2) SELECT a.%7, g.accno, "
+                           "g.depid, g.projectid, %3 FROM tb_gl_accum a FULL JOIN %4 g ON %5 WHERE "
+                           "a.%7 IS NULL OR (%6)")
+                .arg(kBalanceChanged, changedColumns(), m_newValues, m_sums, m_sameRow, m_changedRow, m_place));
         m_conn.Execute(QStringLiteral("SET LOCAL enable_mergejoin TO DEFAULT"));
         if (noted > 0) {
             updateNoted();
@@ -94,9 +94,19 @@ public:
     QString codeKey(const QString& column) const override {
         return QStringLiteral("CAST(%1 AS TEXT) COLLATE \"C\"").arg(column);
     }
-    QString asCode(const QString& column) const override { return QStringLiteral("CAST(%1 AS citext)").arg(column); }
+    // In the columns' own collation, so that a code's index finds it (a code grouped by its
+    // bytes is in "C").
+    QString asCode(const QString& column) const override {
+        return QStringLiteral("CAST((%1) COLLATE \"default\" AS citext)").arg(column);
+    }
     // From an array of the codes, searched once each.
     QString oneOf(const QString& select) const override { return QStringLiteral("= ANY (ARRAY(%1))").arg(select); }
+    // Compared as numbers: a numeric's cast to a double goes through its text.
+    QString atLeastInSize(const QString& sum, const QString& bound) const override {
+        return QStringLiteral("(%1 >= %2 OR %1 <= -%2)").arg(sum, bound);
+    }
+    QString placeColumn() const override { return QStringLiteral("ctid"); }
+    QString placeType() const override { return QStringLiteral("tid"); }
 
     // The lines are grouped on the codes as written, a line without department or project
     // counting as "-", each posted voucher of the range read once with its period (OFFSET 0

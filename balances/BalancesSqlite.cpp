@@ -12,7 +12,7 @@ namespace {
 class SqliteRowWriter final : public BalanceRowWriter {
 public:
     SqliteRowWriter(Connection& conn, const BalancesDialect& part, int from, int to, const QString& sums)
-        : BalanceRowWriter(conn, part, from, to, sums, QStringLiteral("rowid")) {
+        : BalanceRowWriter(conn, part, from, to, sums) {
         // The chart is looked up in memory.
         const QString chartCode =
             m_conn.dialect().keyedValue(QStringLiteral("tb_gl_accchart"), QStringLiteral("accno"),
@@ -22,17 +22,17 @@ public:
 
 private:
     void createChangedTable() override {
-        QStringList columns{QStringLiteral("place INTEGER")};
+        QStringList columns{QStringLiteral("place ") + m_part.placeType()};
         for (int n = m_from; n <= m_to; ++n) columns << QStringLiteral("p%1").arg(n);
         m_conn.Execute(
             QStringLiteral("CREATE TEMPORARY TABLE %1 (%2)").arg(kBalanceChanged, columns.join(QStringLiteral(", "))));
     }
 
     void write() override {
-        if (m_conn.Execute(QStringLiteral("INSERT INTO %1 (place, %2) SELECT a.rowid, %3 FROM tb_gl_accum a "
-                                          "LEFT JOIN %4 g ON %5 WHERE %6")
-                               .arg(kBalanceChanged, changedColumns(), m_newValues, m_sums, m_sameRow, m_changedRow)) >
-            0)
+        if (m_conn.Execute(
+                QStringLiteral("INSERT INTO %1 (place, %2) SELECT a.%7, %3 FROM tb_gl_accum a "
+                               "LEFT JOIN %4 g ON %5 WHERE %6")
+                    .arg(kBalanceChanged, changedColumns(), m_newValues, m_sums, m_sameRow, m_changedRow, m_place)) > 0)
             updateNoted();
         // The sums that met a row are counted, each balance row looking for its own: usually
         // all of them meet one, or none on the first run.
@@ -53,6 +53,12 @@ public:
     QString codeKey(const QString& column) const override { return column; }
     QString asCode(const QString& column) const override { return column; }
     QString oneOf(const QString& select) const override { return QStringLiteral("IN (%1)").arg(select); }
+    // Read as a double: a sum no double holds is a blob, which compares above every number.
+    QString atLeastInSize(const QString& sum, const QString& bound) const override {
+        return QStringLiteral("ABS(CAST(%1 AS REAL)) >= %2").arg(sum, bound);
+    }
+    QString placeColumn() const override { return QStringLiteral("rowid"); }
+    QString placeType() const override { return QStringLiteral("INTEGER"); }
 
     QString sumPostedLines(LedgerRun& run, const PostedPeriods& posted) const override {
         Connection& conn = run.conn();

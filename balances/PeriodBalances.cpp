@@ -60,9 +60,8 @@ QString pastKeptSumText(const QString& account, int period) {
 
 void refusePastKeptSums(Connection& conn, const QString& rows, int from, int to, const QString& pattern,
                         const QVariantList& params) {
-    // Read first as doubles, a decade below the bound, then each such sum exactly: a sum on
-    // SQLite past what a double holds exactly is a blob, which compares above every number.
-    const QString roughly = QStringLiteral("ABS(CAST(%1 AS DOUBLE PRECISION)) >= 1e33").arg(pattern);
+    // Read first roughly, a decade below the bound, then each such sum exactly.
+    const QString roughly = balancesDialect(conn.dialect()).atLeastInSize(pattern, QStringLiteral("1e33"));
     QSqlQuery q = conn.Query(QStringLiteral("SELECT accno, %1 FROM (%2) x WHERE %3 ORDER BY accno")
                                  .arg(periodList(from, to, pattern), rows, anyPeriod(from, to, roughly)),
                              params);
@@ -138,18 +137,9 @@ void writeBalanceRows(LedgerRun& run, const BalancesDialect& part, int from, int
     addAccountRows(conn, part);
 }
 
-// Whether a control account's roll-up could pass what a kept sum holds: the balances' sizes
-// all added up, roughly, reach a decade below it. One read of the balances; almost never so,
-// and the roll-up then checks each level's sums before it writes them.
-bool balancesMayPassKeptSums(Connection& conn) {
-    const QString sizes = QStringLiteral("SELECT CAST(SUM(%1) AS DOUBLE PRECISION) FROM tb_gl_accum")
-                              .arg(periodList(1, 12, QStringLiteral("ABS(CAST(period%1 AS DOUBLE PRECISION))"))
-                                       .replace(QStringLiteral(", "), QStringLiteral(" + ")));
-    return conn.Scalar(sizes).toDouble() >= 1e33;
-}
-
 void rollUpControlAccounts(LedgerRun& run, const BalancesDialect& part) {
     Connection& conn = run.conn();
+    const Dialect& d = conn.dialect();
     const auto key = [&part](const QString& column) { return part.codeKey(column); };
     // Control accounts: their row without department and project holds the sums of their
     // children, level by level from the bottom; their other rows hold nothing, found through
@@ -167,29 +157,50 @@ void rollUpControlAccounts(LedgerRun& run, const BalancesDialect& part) {
                                       "AND level_acc IS NOT NULL"));
         while (nextRow(q)) childLevels.insert(toInteger(q.value(0)));
     }
-    const QString rolledChanged =
-        anyPeriod(1, 12, QStringLiteral("tb_gl_accum.period%1 IS NULL OR tb_gl_accum.period%1 <> g.p%1"));
     // Each account's rows summed first, by the codes as written, then the accounts of the
-    // level by their parent.
+    // level by their parent, each account finding its place in the chart by the chart's key.
     const QString rolled =
         QStringLiteral(
-            "SELECT c.parent AS accno, %1 FROM (SELECT %2 AS accno, %3 FROM tb_gl_accum GROUP BY %2) s "
-            "JOIN tb_gl_accchart c ON c.accno = %4 WHERE c.parent <> '' AND c.level_acc = ? "
-            "GROUP BY c.parent")
+            "SELECT c.parent AS accno, %1 FROM (SELECT %2 AS accno, %3 FROM tb_gl_accum GROUP BY %2) s%4 "
+            "WHERE c.parent <> '' AND c.level_acc = ? GROUP BY c.parent")
             .arg(allPeriods(QStringLiteral("COALESCE(SUM(s.p%1), 0) AS p%1")), key(QStringLiteral("accno")),
-                 allPeriods(QStringLiteral("SUM(period%1) AS p%1")), part.asCode(QStringLiteral("s.accno")));
-    const bool mayPassKeptSums = balancesMayPassKeptSums(conn);
+                 allPeriods(QStringLiteral("SUM(period%1) AS p%1")),
+                 d.keyedRowsSql(QStringLiteral("tb_gl_accchart"), QStringLiteral("c"),
+                                QStringLiteral("c.parent, c.level_acc"), {QStringLiteral("accno")},
+                                QStringLiteral("c.accno = %1").arg(part.asCode(QStringLiteral("s.accno"))), QString()));
+    // Each parent's sums then find the parent's row by the balances' key, whatever the server's
+    // statistics say of a table just written (joined as tables are, its rows counted as none,
+    // the sums were summed again for every row of it); those whose values change are noted
+    // with their place, and written by it.
+    const QString place = QStringLiteral("t.") + part.placeColumn();
+    // The sums as summed, of any size: one past what a kept sum holds is refused, naming the
+    // account, before any is written (such a sum differs from what its row holds).
+    QStringList columns{QStringLiteral("place ") + part.placeType(),
+                        QStringLiteral("accno ") + d.columnType(ColumnType::VarChar, 15)};
+    for (int n = 1; n <= 12; ++n) columns << QStringLiteral("p%1 NUMERIC").arg(n);
+    conn.Execute(
+        QStringLiteral("CREATE TEMPORARY TABLE %1 (%2)").arg(kBalanceRolled, columns.join(QStringLiteral(", "))));
+    const QString noted =
+        QStringLiteral("INSERT INTO %1 (place, accno, %2) SELECT %3, g.accno, %4 FROM (%5) g%6 WHERE %7")
+            .arg(kBalanceRolled, allPeriods(QStringLiteral("p%1")), place, allPeriods(QStringLiteral("g.p%1")), rolled,
+                 d.keyedRowsSql(QStringLiteral("tb_gl_accum"), QStringLiteral("t"),
+                                place + QStringLiteral(", ") + allPeriods(QStringLiteral("t.period%1")),
+                                {QStringLiteral("accno"), QStringLiteral("depid"), QStringLiteral("projectid")},
+                                QStringLiteral("t.accno = g.accno AND t.depid = '-' AND t.projectid = '-'"), QString()),
+                 anyPeriod(1, 12, QStringLiteral("t.period%1 IS NULL OR t.period%1 <> g.p%1")));
+    const QString written =
+        QStringLiteral("UPDATE tb_gl_accum SET %1 FROM %2 d WHERE tb_gl_accum.%3 = d.place")
+            .arg(allPeriods(QStringLiteral("period%1 = d.p%1")), kBalanceRolled, part.placeColumn());
     for (int level = 5; level >= 1; --level) {
         run.step(QStringLiteral("ปรับปรุงผังบัญชีคุม ลำดับที่ [%1]").arg(level));
         if (!childLevels.contains(level)) continue;
-        if (mayPassKeptSums) refusePastKeptSums(conn, rolled, 1, 12, QStringLiteral("p%1"), {level});
-        conn.Execute(
-            QStringLiteral("UPDATE tb_gl_accum SET %1 FROM (%2) g WHERE tb_gl_accum.accno = g.accno AND "
-                           "%3 = '-' AND %4 = '-' AND (%5)")
-                .arg(allPeriods(QStringLiteral("period%1 = g.p%1")), rolled, key(QStringLiteral("tb_gl_accum.depid")),
-                     key(QStringLiteral("tb_gl_accum.projectid")), rolledChanged),
-            {level});
+        if (conn.Execute(noted, {level}) == 0) continue;
+        refusePastKeptSums(conn, QStringLiteral("SELECT * FROM %1").arg(kBalanceRolled), 1, 12, QStringLiteral("p%1"),
+                           {});
+        conn.Execute(written);
+        conn.Execute(QStringLiteral("DELETE FROM %1").arg(kBalanceRolled));
     }
+    conn.Execute(QStringLiteral("DROP TABLE %1").arg(kBalanceRolled));
 }
 
 }  // namespace

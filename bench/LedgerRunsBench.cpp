@@ -561,12 +561,10 @@ Times runAt(BenchDatabase& db, const Shape& s, QStringList& notes) {
     // account's rows summed first, then the accounts by their parent). Returns the rows added
     // and changed.
     const auto bareChartRows = [&] {
-        QStringList childSums, accountSums, set, differs, nonZero, zeroed;
+        QStringList childSums, accountSums, nonZero, zeroed;
         for (int p = 1; p <= 12; ++p) {
             childSums << QStringLiteral("SUM(s.p%1) AS p%1").arg(p);
             accountSums << QStringLiteral("SUM(period%1) AS p%1").arg(p);
-            set << QStringLiteral("period%1 = g.p%1").arg(p);
-            differs << QStringLiteral("tb_gl_accum.period%1 <> g.p%1").arg(p);
             nonZero << QStringLiteral("period%1 IS NULL OR period%1 <> 0").arg(p);
             zeroed << QStringLiteral("period%1 = 0").arg(p);
         }
@@ -582,16 +580,48 @@ Times runAt(BenchDatabase& db, const Shape& s, QStringList& notes) {
                                        "WHERE parent <> '') AND NOT (%2 = '-' AND %3 = '-') AND (%4)")
                             .arg(zeroed.join(comma), code(QStringLiteral("depid")), code(QStringLiteral("projectid")),
                                  nonZero.join(QStringLiteral(" OR "))));
-        return changed +
-               exec("control accounts' rows",
-                    QStringLiteral("UPDATE tb_gl_accum SET %1 FROM (SELECT c.parent AS accno, %2 FROM (SELECT %4 AS "
-                                   "accno, %5 FROM tb_gl_accum GROUP BY %4) s JOIN tb_gl_accchart c ON c.accno = %6 "
-                                   "WHERE c.parent <> '' GROUP BY c.parent) g WHERE tb_gl_accum.accno = g.accno AND "
-                                   "%7 = '-' AND %8 = '-' AND (%3)")
-                        .arg(set.join(comma), childSums.join(comma), differs.join(QStringLiteral(" OR ")),
-                             code(QStringLiteral("accno")), accountSums.join(comma),
-                             pg ? QStringLiteral("CAST(s.accno AS citext)") : QStringLiteral("s.accno"),
-                             code(QStringLiteral("tb_gl_accum.depid")), code(QStringLiteral("tb_gl_accum.projectid"))));
+        // The control accounts' rows without department and project, by the run's road: each
+        // account's rows summed, each account's parent found by the chart's key and each
+        // parent's row by the balances' key (a scratch table of the rows whose sums change,
+        // with their places), those written by their places.
+        const QString place = pg ? QStringLiteral("ctid") : QStringLiteral("rowid");
+        QStringList scratch{QStringLiteral("place ") + (pg ? QStringLiteral("tid") : QStringLiteral("INTEGER"))},
+            periodsOfT, rolledSums, rolledChanged, setRolled;
+        for (int p = 1; p <= 12; ++p) {
+            rolledSums << QStringLiteral("g.p%1").arg(p);
+            scratch << QStringLiteral("p%1 %2").arg(p).arg(d.columnType(ColumnType::Numeric, 38, 4));
+            periodsOfT << QStringLiteral("t.period%1").arg(p);
+            rolledChanged << QStringLiteral("t.period%1 IS NULL OR t.period%1 <> g.p%1").arg(p);
+            setRolled << QStringLiteral("period%1 = r.p%1").arg(p);
+        }
+        exec("control accounts' rows' table",
+             QStringLiteral("CREATE TEMPORARY TABLE bench_rolled (%1)").arg(scratch.join(comma)));
+        const QString parentOf = d.keyedRowsSql(
+            QStringLiteral("tb_gl_accchart"), QStringLiteral("c"), QStringLiteral("c.parent"),
+            {QStringLiteral("accno")},
+            QStringLiteral("c.accno = %1")
+                .arg(pg ? QStringLiteral("CAST((s.accno) COLLATE \"default\" AS citext)") : QStringLiteral("s.accno")),
+            QString());
+        const QString rowOf =
+            d.keyedRowsSql(QStringLiteral("tb_gl_accum"), QStringLiteral("t"),
+                           QStringLiteral("t.") + place + comma + periodsOfT.join(comma),
+                           {QStringLiteral("accno"), QStringLiteral("depid"), QStringLiteral("projectid")},
+                           QStringLiteral("t.accno = g.accno AND t.depid = '-' AND t.projectid = '-'"), QString());
+        const int rolled =
+            exec("control accounts' rows noted",
+                 QStringLiteral("INSERT INTO bench_rolled (place, %1) SELECT t.%2, %3 FROM (SELECT c.parent AS accno, "
+                                "%4 FROM (SELECT %5 AS accno, %6 FROM tb_gl_accum GROUP BY %5) s%7 WHERE c.parent <> "
+                                "'' GROUP BY c.parent) g%8 WHERE %9")
+                     .arg(sumColumns.join(comma), place, rolledSums.join(comma), childSums.join(comma),
+                          code(QStringLiteral("accno")), accountSums.join(comma), parentOf, rowOf,
+                          rolledChanged.join(QStringLiteral(" OR "))));
+        if (rolled > 0)
+            changed +=
+                exec("control accounts' rows written",
+                     QStringLiteral("UPDATE tb_gl_accum SET %1 FROM bench_rolled r WHERE tb_gl_accum.%2 = r.place")
+                         .arg(setRolled.join(comma), place));
+        exec("control accounts' rows' table dropped", QStringLiteral("DROP TABLE bench_rolled"));
+        return changed;
     };
     const auto bareAccumulation = [&] {
         const int dropped = bareRowsOffChart();

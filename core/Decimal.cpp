@@ -1,5 +1,6 @@
 #include "core/Decimal.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <iterator>
@@ -176,6 +177,49 @@ std::optional<std::string_view> shortestFixed(double value, char (&buf)[512]) {
     return std::string_view(buf, res.ptr - buf);
 }
 
+// The shortest text that reads back as a finite double, fixed or with an exponent as it is
+// shorter, written out without the exponent in buf: the decimal the exact SQL functions and
+// the exact columns take a double for. Past 2^53 it can differ from the fixed text, which
+// gives the double's binary value digit by digit (1e23 is 99999999999999991611392 so).
+std::optional<std::string_view> shortestPlain(double value, char (&buf)[512]) {
+    if (!std::isfinite(value)) return std::nullopt;
+    char text[64];
+    const auto res = std::to_chars(text, text + sizeof text, value);
+    if (res.ec != std::errc()) return std::nullopt;
+    const std::string_view shortest(text, res.ptr - text);
+    const auto e = shortest.find('e');
+    if (e == std::string_view::npos) {
+        std::copy(shortest.begin(), shortest.end(), buf);
+        return std::string_view(buf, shortest.size());
+    }
+    // [-]d[.ddd]e±x: the digits, and where the point falls among them.
+    std::string_view mantissa = shortest.substr(0, e);
+    int at = 0;
+    if (!mantissa.empty() && mantissa[0] == '-') {
+        buf[at++] = '-';
+        mantissa.remove_prefix(1);
+    }
+    char digits[32];
+    int n = 0;
+    for (const char c : mantissa)
+        if (c != '.') digits[n++] = c;
+    int exponent = 0;
+    std::from_chars(shortest.data() + e + 1 + (shortest[e + 1] == '+'), shortest.data() + shortest.size(), exponent);
+    const int point = 1 + exponent;  // digits before the point
+    if (point <= 0) {
+        buf[at++] = '0';
+        buf[at++] = '.';
+        for (int i = 0; i < -point; ++i) buf[at++] = '0';
+        for (int i = 0; i < n; ++i) buf[at++] = digits[i];
+    } else {
+        for (int i = 0; i < std::max(n, point); ++i) {
+            if (i == point) buf[at++] = '.';
+            buf[at++] = i < n ? digits[i] : '0';
+        }
+    }
+    return std::string_view(buf, at);
+}
+
 }  // namespace
 
 template <class Derived, int Places>
@@ -305,9 +349,9 @@ bool FixedSum<Narrow>::isPastRange(QStringView text) {
 
 template <class Narrow>
 std::optional<FixedSum<Narrow>> FixedSum<Narrow>::fromDouble(double value) {
-    if (!std::isfinite(value) || std::fabs(value) >= 1e33) return std::nullopt;
+    if (!std::isfinite(value) || std::fabs(value) >= 1e38) return std::nullopt;
     char buf[512];
-    const auto text = shortestFixed(value, buf);
+    const auto text = shortestPlain(value, buf);
     if (!text) return std::nullopt;
     const auto raw = parseRaw<char>(text->data(), text->data() + text->size(), kScale, kMaxRaw);
     if (!raw) return std::nullopt;

@@ -24,37 +24,63 @@ constexpr Int128 pow10(int n) {
     return r;
 }
 
-// Sums are kept as counts of 10^-kScale: finer than any amount, quantity or rate that a
-// column holds, with room for 10^26 in whole units.
+// Values and sums are worked as counts of 10^-kScale: finer than any amount, quantity or rate
+// that a column holds. Such a count holds 1.7 × 10^26 in whole units, short of a kept sum's
+// 38 figures: a value past it is carried as its whole units and the places below them (Wide),
+// which hold every value of 38 whole figures and kScale places.
 constexpr int kScale = 12;
 constexpr Int128 kUnit = pow10(kScale);
+// Significant digits a text may have: 38 whole figures and kScale places.
+constexpr int kMostDigits = 38 + kScale;
 
 bool mulAdd(Int128 a, Int128 m, Int128 b, Int128* out) {
     Int128 t;
     return !__builtin_mul_overflow(a, m, &t) && !__builtin_add_overflow(t, b, out);
 }
 
-// Plain decimal text (sign, digits, optional point and digits, optional exponent) as a
-// count of 10^-kScale; false when it is not such a text, has finer places than kScale or
-// is out of range. *whole tells whether it was written without point or exponent.
-bool parseScaled(const char* p, const char* end, Int128* out, bool* whole = nullptr) {
+bool fitsInt64(Int128 v) { return v <= INT64_MAX && v >= INT64_MIN; }
+
+// A value as its whole units and its places below them in 10^-kScale, both of the value's
+// sign (|frac| < kUnit).
+struct Wide {
+    Int128 units = 0;
+    Int128 frac = 0;
+    friend bool operator==(const Wide&, const Wide&) = default;
+};
+
+// A count of 10^-places (places at most kScale) as a Wide value.
+Wide wideOfCount(Int128 count, int places) {
+    const Int128 unit = pow10(places);
+    return {count / unit, count % unit * pow10(kScale - places)};
+}
+
+// The value as a count of 10^-kScale, where one holds it.
+bool scaledOf(const Wide& w, Int128* out) { return mulAdd(w.units, kUnit, w.frac, out); }
+
+// Plain decimal text (sign, digits, optional point and digits, optional exponent) as a Wide
+// value; false when it is not such a text, has places finer than kScale or more than 38
+// whole figures. *whole tells whether it was written without point or exponent.
+bool parseWide(const char* p, const char* end, Wide* out, bool* whole = nullptr) {
     while (p != end && *p == ' ') ++p;
     while (end != p && end[-1] == ' ') --end;
     bool neg = false;
     if (p != end && (*p == '-' || *p == '+')) neg = *p++ == '-';
-    Int128 mant = 0;
-    int digits = 0, exp = 0;
+    // The value is digits[0..n) followed by `zeros` zeros, times 10^exp: leading zeros are
+    // skipped, trailing ones only counted.
+    char digits[kMostDigits];
+    int n = 0, zeros = 0, exp = 0;
     bool point = false, any = false;
     for (; p != end; ++p) {
         if (*p >= '0' && *p <= '9') {
             any = true;
-            if (mant == 0 && *p == '0') {
-                if (point) --exp;
+            if (point) --exp;
+            if (*p == '0') {
+                if (n > 0) ++zeros;
                 continue;
             }
-            if (++digits > 36) return false;
-            mant = mant * 10 + (*p - '0');
-            if (point) --exp;
+            if (n + zeros + 1 > kMostDigits) return false;
+            for (; zeros > 0; --zeros) digits[n++] = '0';
+            digits[n++] = *p;
         } else if (*p == '.' && !point) {
             point = true;
         } else {
@@ -78,40 +104,45 @@ bool parseScaled(const char* p, const char* end, Int128* out, bool* whole = null
     }
     if (p != end) return false;
     if (whole) *whole = !point && !hasExp;
-    int shift = exp + kScale;
-    if (mant == 0) {
-        *out = 0;
-        return true;
-    }
-    if (shift < 0) {
-        // Places finer than the scale must all be zero.
-        const Int128 f = pow10(std::min(-shift, 38));
-        if (-shift > 38 || mant % f != 0) return false;
-        mant /= f;
-        shift = 0;
-    }
-    if (shift > 38) return false;
-    Int128 v;
-    if (!mulAdd(mant, pow10(shift), 0, &v)) return false;
-    *out = neg ? -v : v;
+    *out = {};
+    if (n == 0) return true;
+    exp += zeros;
+    // Places finer than the scale, or more than 38 whole figures, are not held.
+    if (exp < -kScale || n + exp > 38) return false;
+    const int wholeDigits = std::max(n + std::min(exp, 0), 0);
+    Int128 units = 0, frac = 0;
+    for (int i = 0; i < wholeDigits; ++i) units = units * 10 + (digits[i] - '0');
+    for (int i = wholeDigits; i < n; ++i) frac = frac * 10 + (digits[i] - '0');
+    if (exp > 0)
+        units *= pow10(exp);
+    else
+        frac *= pow10(kScale + exp);
+    *out = neg ? Wide{-units, -frac} : Wide{units, frac};
     return true;
 }
 
-// The shortest text that reads back as the double, as a scaled count.
-bool doubleScaled(double d, Int128* out) {
+// An amount of up to four places below 10^11 as a count of 10^-kScale: n / 10^4 that reads
+// back as the double is its shortest text, as no other such amount lies within the double's
+// rounding.
+bool smallDoubleScaled(double d, Int128* out) {
+    if (!(std::fabs(d) < 1e11)) return false;
+    const double n = std::nearbyint(d * 1e4);
+    if (n / 1e4 != d) return false;
+    *out = Int128(static_cast<std::int64_t>(n)) * pow10(kScale - 4);
+    return true;
+}
+
+// The shortest text that reads back as the double, as a Wide value.
+bool doubleWide(double d, Wide* out) {
     if (!std::isfinite(d)) return false;
-    // An amount of up to four places below 10^11: n / 10^4 that reads back as the double
-    // is its shortest text, as no other such amount lies within the double's rounding.
-    if (std::fabs(d) < 1e11) {
-        const double n = std::nearbyint(d * 1e4);
-        if (n / 1e4 == d) {
-            *out = Int128(static_cast<std::int64_t>(n)) * pow10(kScale - 4);
-            return true;
-        }
+    Int128 scaled = 0;
+    if (smallDoubleScaled(d, &scaled)) {
+        *out = wideOfCount(scaled, kScale);
+        return true;
     }
     char buf[64];
     const auto r = std::to_chars(buf, buf + sizeof buf, d);
-    return r.ec == std::errc() && parseScaled(buf, r.ptr, out);
+    return r.ec == std::errc() && parseWide(buf, r.ptr, out);
 }
 
 // Decimal text of a count of 10^-scale: all `scale` places, or without trailing zeros.
@@ -138,36 +169,62 @@ QByteArray scaledText(Int128 v, int scale, bool trim) {
     return t;
 }
 
-// The double nearest to a decimal text when it reads back as the same count.
-bool exactDouble(const QByteArray& text, Int128 scaled, double* out) {
+// Decimal text of a Wide value, without trailing zeros.
+QByteArray wideText(const Wide& w) {
+    Int128 scaled = 0;
+    if (scaledOf(w, &scaled)) return scaledText(scaled, kScale, true);
+    QByteArray t = scaledText(w.units, 0, true);
+    if (w.frac != 0) {
+        const QByteArray places = scaledText(w.frac < 0 ? -w.frac : w.frac, kScale, true);
+        t += places.mid(1);  // ".ddd" of "0.ddd"
+    }
+    return t;
+}
+
+// The double nearest to a decimal text when it reads back as the same value.
+bool exactDouble(const QByteArray& text, const Wide& value, double* out) {
     double d = 0;
     const auto r = std::from_chars(text.constData(), text.constData() + text.size(), d);
     if (r.ec != std::errc()) return false;
-    Int128 back;
-    if (!doubleScaled(d, &back) || back != scaled) return false;
+    Wide back;
+    if (!doubleWide(d, &back) || !(back == value)) return false;
     *out = d;
     return true;
 }
 
+// Whether the double reads back as the count of 10^-kScale.
+bool readsBackAs(double d, Int128 scaled) {
+    Int128 back = 0;
+    if (smallDoubleScaled(d, &back)) return back == scaled;
+    Wide w;
+    return doubleWide(d, &w) && scaledOf(w, &back) && back == scaled;
+}
+
 // ---- SUM() ------------------------------------------------------------------------------
-// SQLite's own SUM() adds doubles. This one keeps SQLite's results for integers (an
-// integer, or "integer overflow") and for an empty set (NULL), and sums every other value
-// exactly: a real by the shortest text that reads back as it, a text or blob by its
-// digits. The sum comes back as a double when that reads back as the same decimal, else
-// as its decimal text in a blob, the form the columns keep: a run that writes the sum
-// into a column of numeric affinity keeps it exactly (text would become a double). Only
-// a value with places finer than kScale (never an amount) leaves the sum to doubles,
-// compensated as SQLite 3.43 and later do it.
+// SQLite's own SUM() adds doubles. This one keeps SQLite's results for integers that sum
+// within 64 bits (an integer) and for an empty set (NULL), and sums every other value
+// exactly: a real by the shortest text that reads back as it, a text or blob by its digits.
+// The sum comes back as a double when that reads back as the same decimal, else as its
+// decimal text in a blob, the form the columns keep: a run that writes the sum into a column
+// of numeric affinity keeps it exactly (text would become a double). Integers past 64 bits
+// come back so as well, whole. Only a value with places finer than kScale (never an amount)
+// leaves the sum to doubles, compensated as SQLite 3.43 and later do it; so does a sum past
+// 10^38, which no column holds.
 
 struct SumState {
-    Int128 exact;         // non-whole values, in 10^-kScale
-    Int128 whole;         // whole values
+    Int128 exact;         // values that are not integers, in 10^-kScale
+    Int128 whole;         // integers, and the whole units of what `exact` could not hold
+    sqlite3_int64 spill;  // multiples of kSpill moved out of `whole` before it overflowed
     double approx;        // every value, for when the exact sum cannot hold one
     double carry;         // compensation of approx (Neumaier)
     sqlite3_int64 count;  // non-NULL values
     bool fractional;      // some value was not an integer
-    bool inexact;         // some value had finer places than kScale, or overflowed
+    bool inexact;         // some value had finer places than kScale
 };
+
+// The step in which `whole` is spilled: with any value's whole units (below 10^38) added to
+// what is left, it stays within 2^127.
+constexpr Int128 kSpill = pow10(37);
 
 void addApprox(SumState* s, double x) {
     const double t = s->approx + x;
@@ -178,37 +235,93 @@ void addApprox(SumState* s, double x) {
     s->approx = t;
 }
 
-void add(SumState* s, int type, sqlite3_value* v, int sign) {
+// Whole units added; |u| below 10^38.
+void addUnits(SumState* s, Int128 u) {
+    Int128 t;
+    if (__builtin_add_overflow(s->whole, u, &t)) {
+        s->spill += sqlite3_int64(s->whole / kSpill);
+        t = s->whole % kSpill + u;
+    }
+    s->whole = t;
+}
+
+// A count of 10^-kScale added: where `exact` would overflow, the whole units of both go to
+// `whole` and only the places below them stay.
+void addScaled(SumState* s, Int128 v) {
+    Int128 t;
+    if (!__builtin_add_overflow(s->exact, v, &t)) {
+        s->exact = t;
+        return;
+    }
+    addUnits(s, s->exact / kUnit);
+    addUnits(s, v / kUnit);
+    s->exact = s->exact % kUnit + v % kUnit;
+}
+
+void addWide(SumState* s, const Wide& w, int sign) {
     Int128 scaled = 0;
-    bool whole = false, exact = true;
-    sqlite3_int64 n = 0;
+    if (scaledOf(w, &scaled)) {
+        addScaled(s, sign * scaled);
+    } else {
+        addUnits(s, sign * w.units);
+        addScaled(s, sign * w.frac);
+    }
+}
+
+void add(SumState* s, int type, sqlite3_value* v, int sign) {
     if (type == SQLITE_INTEGER) {
-        whole = true;
-        n = sqlite3_value_int64(v);
+        const sqlite3_int64 n = sqlite3_value_int64(v);
         addApprox(s, sign * double(n));
-    } else if (type == SQLITE_FLOAT) {
+        addUnits(s, Int128(sign) * n);
+        return;
+    }
+    Wide w;
+    bool exact = true;
+    if (type == SQLITE_FLOAT) {
         const double d = sqlite3_value_double(v);
-        exact = doubleScaled(d, &scaled);
         addApprox(s, sign * d);
+        s->fractional = true;
+        Int128 scaled = 0;
+        if (smallDoubleScaled(d, &scaled)) {
+            addScaled(s, sign * scaled);
+            return;
+        }
+        exact = doubleWide(d, &w);
     } else {
         const char* p =
             reinterpret_cast<const char*>(type == SQLITE_BLOB ? sqlite3_value_blob(v) : sqlite3_value_text(v));
         const int len = sqlite3_value_bytes(v);
         bool plain = false;
-        exact = p && parseScaled(p, p + len, &scaled, &plain);
-        // A whole number written as such counts as an integer, as SQLite's own SUM() has it.
-        if (exact && plain && scaled % kUnit == 0 && scaled / kUnit <= INT64_MAX && scaled / kUnit >= INT64_MIN) {
-            whole = true;
-            n = sqlite3_int64(scaled / kUnit);
-        }
+        exact = p && parseWide(p, p + len, &w, &plain);
         addApprox(s, sign * sqlite3_value_double(v));
+        // A whole number written as such counts as an integer, as SQLite's own SUM() has it.
+        if (exact && plain && w.frac == 0 && fitsInt64(w.units)) {
+            addUnits(s, sign * w.units);
+            return;
+        }
+        s->fractional = true;
     }
-    if (whole) {
-        s->whole += Int128(sign) * n;
-        return;
+    if (!exact)
+        s->inexact = true;
+    else
+        addWide(s, w, sign);
+}
+
+// The exact sum, its units and places of one sign; false past what 128 bits of units hold.
+bool totalOf(const SumState& s, Wide* out) {
+    Int128 units = s.whole;
+    if (s.spill != 0 && !mulAdd(Int128(s.spill), kSpill, units, &units)) return false;
+    if (__builtin_add_overflow(units, s.exact / kUnit, &units)) return false;
+    Int128 frac = s.exact % kUnit;
+    if (units > 0 && frac < 0) {
+        --units;
+        frac += kUnit;
+    } else if (units < 0 && frac > 0) {
+        ++units;
+        frac -= kUnit;
     }
-    s->fractional = true;
-    if (!exact || __builtin_add_overflow(s->exact, sign * scaled, &s->exact)) s->inexact = true;
+    *out = {units, frac};
+    return true;
 }
 
 // SQLite aligns the aggregate's memory to 8 bytes only, too little for Int128: the state
@@ -291,45 +404,52 @@ void scalarSum(sqlite3_context* ctx, int argc, sqlite3_value** argv, int sign) {
 void exactAdd(sqlite3_context* ctx, int argc, sqlite3_value** argv) { scalarSum(ctx, argc, argv, 1); }
 
 // A value as a count of 10^-places with the fewest places; false when it is no plain
-// decimal of at most kScale places.
+// decimal of at most kScale places, or no 128-bit count holds it.
 bool unscaled(sqlite3_value* v, Int128* count, int* places) {
-    Int128 scaled = 0;
+    Wide w;
     const int type = sqlite3_value_type(v);
     if (type == SQLITE_INTEGER) {
-        scaled = Int128(sqlite3_value_int64(v)) * kUnit;
+        w.units = sqlite3_value_int64(v);
     } else if (type == SQLITE_FLOAT) {
-        if (!doubleScaled(sqlite3_value_double(v), &scaled)) return false;
+        if (!doubleWide(sqlite3_value_double(v), &w)) return false;
     } else {
         const char* p =
             reinterpret_cast<const char*>(type == SQLITE_BLOB ? sqlite3_value_blob(v) : sqlite3_value_text(v));
-        if (!p || !parseScaled(p, p + sqlite3_value_bytes(v), &scaled)) return false;
+        if (!p || !parseWide(p, p + sqlite3_value_bytes(v), &w)) return false;
     }
+    Int128 frac = w.frac;
     *places = kScale;
-    while (*places > 0 && scaled % 10 == 0) {
-        scaled /= 10;
+    while (*places > 0 && frac % 10 == 0) {
+        frac /= 10;
         --*places;
     }
-    *count = scaled;
-    return true;
+    return mulAdd(w.units, pow10(*places), frac, count);
+}
+
+// A result worked as a count of 10^-places (places at most kScale), in SUM()'s forms.
+void countResult(sqlite3_context* ctx, Int128 count, int places) {
+    SumState state{};
+    state.count = 1;
+    state.fractional = true;
+    addWide(&state, wideOfCount(count, places), 1);
+    resultOf(ctx, &state);
 }
 
 // exact_mul(a, b): the exact product, NULL when one is NULL (as a * b), in SUM()'s forms;
-// a product finer than kScale places, or too large, is left to doubles.
+// a product finer than kScale places, or past 128 bits, is left to doubles.
 void exactMul(sqlite3_context* ctx, int, sqlite3_value** argv) {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL || sqlite3_value_type(argv[1]) == SQLITE_NULL) {
         sqlite3_result_null(ctx);
         return;
     }
-    SumState state{};
-    state.count = 1;
-    state.fractional = true;
-    state.approx = sqlite3_value_double(argv[0]) * sqlite3_value_double(argv[1]);
     Int128 a = 0, b = 0, product = 0;
     int pa = 0, pb = 0;
-    state.inexact = !unscaled(argv[0], &a, &pa) || !unscaled(argv[1], &b, &pb) || pa + pb > kScale ||
-                    __builtin_mul_overflow(a, b, &product) ||
-                    __builtin_mul_overflow(product, pow10(kScale - pa - pb), &state.exact);
-    resultOf(ctx, &state);
+    if (unscaled(argv[0], &a, &pa) && unscaled(argv[1], &b, &pb) && pa + pb <= kScale &&
+        !__builtin_mul_overflow(a, b, &product)) {
+        countResult(ctx, product, pa + pb);
+        return;
+    }
+    sqlite3_result_double(ctx, sqlite3_value_double(argv[0]) * sqlite3_value_double(argv[1]));
 }
 void exactNeg(sqlite3_context* ctx, int argc, sqlite3_value** argv) { scalarSum(ctx, argc, argv, -1); }
 
@@ -350,11 +470,6 @@ void exactShare(sqlite3_context* ctx, int, sqlite3_value** argv) {
         sqlite3_result_null(ctx);
         return;
     }
-    SumState state{};
-    state.count = 1;
-    state.fractional = true;
-    const double unit = std::pow(10.0, places);
-    state.approx = std::round(sqlite3_value_double(argv[0]) * sqlite3_value_double(argv[1]) / whole * unit) / unit;
     // a·b / c = (a·b·10^pc) / (c·10^(pa+pb)), the common places taken out of both, then long
     // division to `places` places.
     const int shift = pc - pa - pb;
@@ -374,32 +489,55 @@ void exactShare(sqlite3_context* ctx, int, sqlite3_value** argv) {
         }
         if (exact) {
             if (r >= ad - r) ++q;
-            exact = !__builtin_mul_overflow(negative ? -q : q, pow10(kScale - places), &state.exact);
+            countResult(ctx, negative ? -q : q, places);
+            return;
         }
     }
-    state.inexact = !exact;
-    resultOf(ctx, &state);
+    const double unit = std::pow(10.0, places);
+    sqlite3_result_double(
+        ctx, std::round(sqlite3_value_double(argv[0]) * sqlite3_value_double(argv[1]) / whole * unit) / unit);
 }
 
-void resultOf(sqlite3_context* ctx, const SumState* s) {
-    if (!s->fractional) {
-        if (s->whole > INT64_MAX || s->whole < INT64_MIN)
-            sqlite3_result_error(ctx, "integer overflow", -1);
-        else
-            sqlite3_result_int64(ctx, sqlite3_int64(s->whole));
-        return;
-    }
-    Int128 total;
-    if (s->inexact || !mulAdd(s->whole, kUnit, s->exact, &total)) {
-        sqlite3_result_double(ctx, s->approx + s->carry);
-        return;
-    }
-    const QByteArray text = scaledText(total, kScale, true);
+// A Wide value in SUM()'s forms past an integer: a double that reads back as it, else its
+// text as a blob.
+void wideResult(sqlite3_context* ctx, const Wide& w) {
+    const QByteArray text = wideText(w);
     double d = 0;
-    if (exactDouble(text, total, &d))
+    if (exactDouble(text, w, &d))
         sqlite3_result_double(ctx, d);
     else
         sqlite3_result_blob(ctx, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+}
+
+// A total of at most four places below 10^11 (an amount's), the common case, as the double
+// the text below would give (the quotient n / 10^4 rounded once), without writing the text.
+bool smallResult(sqlite3_context* ctx, const SumState* s) {
+    constexpr Int128 kFourPlaces = pow10(kScale - 4);
+    constexpr Int128 kSmall = pow10(11 + kScale);
+    Int128 scaled = 0;
+    if (s->inexact || s->spill != 0 || !mulAdd(s->whole, kUnit, s->exact, &scaled) || scaled >= kSmall ||
+        scaled <= -kSmall)
+        return false;
+    const Int128 n = scaled / kFourPlaces;
+    if (n * kFourPlaces != scaled) return false;
+    const double d = double(static_cast<std::int64_t>(n)) / 1e4;
+    Int128 back = 0;
+    if (!smallDoubleScaled(d, &back) || back != scaled) return false;
+    sqlite3_result_double(ctx, d);
+    return true;
+}
+
+void resultOf(sqlite3_context* ctx, const SumState* s) {
+    if (s->fractional && smallResult(ctx, s)) return;
+    Wide total;
+    if (s->inexact || !totalOf(*s, &total)) {
+        sqlite3_result_double(ctx, s->approx + s->carry);
+        return;
+    }
+    if (!s->fractional && fitsInt64(total.units))
+        sqlite3_result_int64(ctx, sqlite3_int64(total.units));
+    else
+        wideResult(ctx, total);
 }
 
 void sumValue(sqlite3_context* ctx) { result(ctx); }
@@ -442,8 +580,7 @@ ExactParam paramOf(std::int64_t raw, int scale) {
     p.textSize = n;
     double d = 0;
     const auto r = std::from_chars(p.text, p.text + n, d);
-    Int128 readBack;
-    if (r.ec == std::errc() && doubleScaled(d, &readBack) && readBack == Int128(raw) * pow10(kScale - scale)) {
+    if (r.ec == std::errc() && readsBackAs(d, Int128(raw) * pow10(kScale - scale))) {
         p.kind = ExactParam::Real;
         p.real = d;
     } else {
@@ -466,15 +603,13 @@ QVariant param(std::int64_t raw, int scale) {
 }
 
 QVariant sumParam(decimal_detail::Int128 raw, int scale) {
-    if (raw <= INT64_MAX && raw >= INT64_MIN) return param(std::int64_t(raw), scale);
+    if (fitsInt64(raw)) return param(std::int64_t(raw), scale);
     const Int128 unit = pow10(scale);
-    if (raw % unit == 0 && raw / unit <= INT64_MAX && raw / unit >= INT64_MIN)
-        return QVariant(qlonglong(std::int64_t(raw / unit)));
-    const QByteArray text = scaledText(raw, scale, true);
-    Int128 scaled = 0;
+    if (raw % unit == 0 && fitsInt64(raw / unit)) return QVariant(qlonglong(std::int64_t(raw / unit)));
+    const Wide w = wideOfCount(raw, scale);
+    const QByteArray text = wideText(w);
     double d = 0;
-    if (!__builtin_mul_overflow(raw, pow10(kScale - scale), &scaled) && exactDouble(text, scaled, &d))
-        return QVariant(d);
+    if (exactDouble(text, w, &d)) return QVariant(d);
     return QVariant(text);
 }
 

@@ -1133,6 +1133,7 @@ const char* layerNextSystemCall(sqlite3_vfs*, const char* name) { return g_syste
 constexpr std::chrono::milliseconds kRest{1500};
 constexpr std::chrono::milliseconds kAgain{1000};
 constexpr int kTries = 30;
+static_assert(kAgain <= kRest, "a note waits no less than a fold tried again");
 
 class Folder {
 public:
@@ -1147,12 +1148,16 @@ public:
     void note(const char* file) {
         const std::lock_guard<std::mutex> hold(m_guard);
         if (m_ended) return;
+        // A note's moment is never before one the thread already waits for (each is a rest or
+        // less from when it was set), so the thread is woken only where it waits for none: a
+        // commit wakes no thread to wait again, as each one did.
+        const bool waitingForNone = m_due.empty();
         m_due[QByteArray(file)] = Due{std::chrono::steady_clock::now() + kRest, 0};
         if (!m_thread.joinable()) {
             m_thread = std::thread([this] { run(); });
             if (QCoreApplication::instance()) qAddPostRoutine([] { Folder::instance().end(); });
         }
-        m_wake.notify_one();
+        if (waitingForNone) m_wake.notify_one();
     }
     // No fold begins from now on; the one under way is waited for.
     void end() {

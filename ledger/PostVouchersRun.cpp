@@ -12,6 +12,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 
+#include <optional>
 #include <stdexcept>
 
 using namespace ledgerrows;
@@ -147,6 +148,36 @@ void postListed(Connection& conn, const SqlCondition& c, PostResult& result) {
     result.posted += posted;
 }
 
+// Where the run reads beside the writers, the vouchers of the piece it posts now, by book and
+// number: found once as the piece takes the write lock, then listed, moved out of their months,
+// posted and moved in by their keys.
+const QString kPieceKeys = QStringLiteral("tmp_gl_post_piece");
+
+// Posts a piece's vouchers (those of the condition, alias tb_gl_trans) and lists them, their
+// months moved by `months`, which holds the months' triggers back over the run's pieces until
+// a part ends: a piece's own hold, and its scratch table made and dropped, cost a post in
+// pieces more than its lines.
+void postPiece(Connection& conn, const SqlCondition& c, schema::JournalBulkWrite& months, PostResult& result) {
+    conn.Execute(QStringLiteral("DELETE FROM %1").arg(kPieceKeys));
+    const int noted = conn.Execute(
+        QStringLiteral("INSERT INTO %1 (bookid, docno) SELECT bookid, docno FROM tb_gl_trans").arg(kPieceKeys) +
+            whereOf(c),
+        c.values);
+    const QString keys = QStringLiteral("SELECT bookid, docno FROM %1").arg(kPieceKeys);
+    const QString ofPiece = QStringLiteral(" WHERE (tb_gl_trans.bookid, tb_gl_trans.docno) IN (%1)").arg(keys);
+    const RunRows listed = readRows(conn,
+                                    QStringLiteral("SELECT docdate, docno, bookid, description FROM tb_gl_trans") +
+                                        ofPiece + QStringLiteral(" ORDER BY docdate, docno, bookid"),
+                                    {});
+    months.leaving(keys);
+    const int posted = conn.Execute(QStringLiteral("UPDATE tb_gl_trans SET postgl = 1") + ofPiece);
+    months.arriving(keys);
+    if (posted != listed.size() || posted != noted)
+        throw SvError(-2147217900, QStringLiteral("จำนวนเอกสารที่ผ่านรายการไม่ตรงกับรายการที่แสดง"), kSource);
+    result.passed += listed;
+    result.posted += posted;
+}
+
 // The flagged vouchers as the post lists them: the lines on missing accounts (the account not
 // shown), then the unbalanced vouchers.
 RunRows flaggedProblems(Connection& conn) {
@@ -226,10 +257,21 @@ PostResult postVouchers(LedgerRun& run, const VoucherRanges& r, bool verify) {
                                            whereOf(c),
                                        c.values);
         if (verify) result.problems = flaggedProblems(conn);
+        conn.Execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(kPieceKeys));
+        conn.Execute(QStringLiteral("CREATE TEMPORARY TABLE %1 (bookid %2 NOT NULL, docno %3 NOT NULL, PRIMARY KEY "
+                                    "(bookid, docno))")
+                         .arg(kPieceKeys, d.columnType(ColumnType::VarChar, 5), d.columnType(ColumnType::VarChar, 20)));
         run.step(QStringLiteral("ผ่านรายการแยกประเภท.. "));
+        // Held from a piece's write lock to its part's commit, which lets the triggers go first.
+        std::optional<schema::JournalBulkWrite> months;
+        const auto letGo = [&] {
+            if (months) months->done();
+            months.reset();
+        };
         for (int at = 0, take = kFirstPiece; at < noted;) {
             const int to = std::min(at + take, noted);
             run.writing();
+            if (!months) months.emplace(conn);
             // The piece's vouchers as they stand now, by their keys.
             const SqlCondition piece = ofNoted(c, QStringLiteral("tb_gl_trans"), at, to);
             // Read again only where a save may have changed them since they were read beside.
@@ -237,11 +279,12 @@ PostResult postVouchers(LedgerRun& run, const VoucherRanges& r, bool verify) {
                 refuseStale(conn, piece, ofNoted(candidates, QStringLiteral("h"), at, to));
                 if (verify) flaggedSince += flagVouchers(conn, r, false, notedKeys(at, to));
             }
-            postListed(conn, piece, result);
-            take = run.endPart(to - at, std::max(noted - to, 1));
+            postPiece(conn, piece, *months, result);
+            take = run.endPart(to - at, std::max(noted - to, 1), letGo);
             at = to;
         }
-        conn.Execute(QStringLiteral("DROP TABLE %1").arg(kPostKeys));
+        letGo();
+        for (const QString& t : {kPostKeys, kPieceKeys}) conn.Execute(QStringLiteral("DROP TABLE %1").arg(t));
     }
     if (verify) {
         // Read beside the writers before the pieces; again after them where a piece flagged more.

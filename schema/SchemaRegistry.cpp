@@ -308,7 +308,7 @@ const QVector<StructureVersion>& structureVersions() {
         {QStringLiteral("4.4"), QStringLiteral("7d04c6543a6f8a5f"),
          QStringLiteral("a kept month's sums (tb_gl_bookmonth, tb_chq_bookmonth) may pass eighteen figures")},
         {QStringLiteral("4.5"), QStringLiteral("3151fe207e8adb08"), {}},
-        {QStringLiteral("4.6"), QStringLiteral("3151fe207e8adb08"),
+        {QStringLiteral("4.6"), QStringLiteral("fd71d852605eae64"),
          QStringLiteral("a document's version (docversion) is a stamp of the company's counter at each save, "
                         "never given twice, where it counted the saves of its number")},
     };

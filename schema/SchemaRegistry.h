@@ -215,9 +215,12 @@ void defineVatViews(Builder& b);
 // The indexes of the search window's order on customers, suppliers and products, and
 // those that find a document's posting rows and a product's stock movements.
 void defineSearchIndexes(Builder& b);
-// Search indexes of earlier releases, in an order of texts no longer used: the structure
-// upgrade drops them.
+// Search indexes of earlier releases, in an order of texts no longer used or on a table no
+// search window lists: the structure upgrade drops them.
 QStringList retiredSearchIndexes();
+// The dated tables keyed by a document's number that no search window lists (a trading
+// document's stock movements, written with each of its saves): no number order is kept of them.
+QStringList unlistedDocumentTables();
 // The debts of each side (v_ar_historyrec and its twins) and the bill search lists.
 void defineDebtViews(Builder& b);
 QStringList debtViewNames();

@@ -2,6 +2,16 @@
 
 namespace schema {
 
+namespace {
+
+// The index of a document table's numbers in the order of texts.
+QString numberOrderIndex(const QString& table) {
+    const QString stem = table.startsWith(QLatin1String("tb_")) ? table.mid(3) : table;
+    return QStringLiteral("ix_%1_docorder").arg(stem.toLower());
+}
+
+}  // namespace
+
 void defineSearchIndexes(Builder& b) {
     // The code and the name of each in the order of texts, case-blind, the code breaking ties.
     // The persons' name order carries what their search view reads beside the name (the
@@ -28,12 +38,14 @@ void defineSearchIndexes(Builder& b) {
     // document's search window opens sorted by the number, and its pages, its marks laid in idle
     // time, its count and its finds walk a range of this index instead of sorting every document
     // at each step. A document is a dated row of a table whose key holds its number (a line has
-    // no date of its own).
+    // no date of its own) that a search window lists: not the stock movements each trading
+    // document writes beside itself (found by its key, with every save and delete paying for the
+    // index), nor the points' adjustments and the sales' cancellations, which no window lists.
     for (const Table& t : b.tables) {
-        if (!t.key.contains(QStringLiteral("docno"), Qt::CaseInsensitive) || !t.column(QStringLiteral("docdate")))
+        if (!t.key.contains(QStringLiteral("docno"), Qt::CaseInsensitive) || !t.column(QStringLiteral("docdate")) ||
+            unlistedDocumentTables().contains(t.name, Qt::CaseInsensitive))
             continue;
-        const QString stem = t.name.startsWith(QLatin1String("tb_")) ? t.name.mid(3) : t.name;
-        b.searchIndex(QStringLiteral("ix_%1_docorder").arg(stem.toLower()), t.name, QStringLiteral("docno"), t.key);
+        b.searchIndex(numberOrderIndex(t.name), t.name, QStringLiteral("docno"), t.key);
     }
     // The persons' tax numbers as their search view's column (an empty text for none), so
     // that a sort or a find by tax number walks an index; it carries the rest of the view's row.
@@ -139,11 +151,17 @@ void defineSearchIndexes(Builder& b) {
                 {QStringLiteral("docdate"), QStringLiteral("docno")});
 }
 
+QStringList unlistedDocumentTables() {
+    return {QStringLiteral("tb_ic_warehouse"), QStringLiteral("tbAdjustPoint"), QStringLiteral("tb_sal_cancel")};
+}
+
 QStringList retiredSearchIndexes() {
     QStringList names;
     for (const char* prefix : {"ix_ar_person", "ix_ap_person", "ix_ic_product"})
         names << QString::fromLatin1(prefix) + QStringLiteral("_sortkey")
               << QString::fromLatin1(prefix) + QStringLiteral("_sortname");
+    // The number order of 4.5 on the tables no window lists.
+    for (const QString& t : unlistedDocumentTables()) names << numberOrderIndex(t);
     return names;
 }
 

@@ -455,6 +455,13 @@ TEST(DecimalSum, HoldsWhatAmountsAddUpToPastEighteenDigits) {
     EXPECT_EQ(DecimalSum::fromDouble(1e20)->format(), "100,000,000,000,000,000,000.00");
     EXPECT_EQ(DecimalSum::fromDouble(0.1 + 0.2), sum("0.3"));
     EXPECT_FALSE(DecimalSum::fromDouble(1e40));
+    // Past 2^53 a double is its shortest text too, as the engines' exact sums take it, not its
+    // binary value digit by digit; up to the most a sum holds.
+    EXPECT_EQ(DecimalSum::fromDouble(1e23), sum("100000000000000000000000"));
+    EXPECT_EQ(DecimalSum::fromDouble(-1.2345678901234567e30), sum("-1234567890123456700000000000000"));
+    EXPECT_EQ(DecimalSum::fromDouble(7.5e33), sum("7500000000000000000000000000000000"));
+    EXPECT_EQ(DecimalSum::fromDouble(1.5e-3), sum("0.0015"));
+    EXPECT_FALSE(DecimalSum::fromDouble(1e34));
 
     // Past 38 digits is an overflow, never a changed value; a failed operation leaves it.
     DecimalSum x = top;

@@ -220,6 +220,101 @@ TEST_P(ExactMoney, ASumPastTheColumnReadsWholeAsASum) {
     }
 }
 
+// Kept sums (38 figures, four places) summed by every road a sum takes in SQL (the aggregate,
+// the net sum, a running sum, an addition within a row) are exact to their 38 figures, each
+// against the same values added in C++, and stored back whole: whole numbers within and past
+// 64 bits, sums a double holds, and sums only a decimal text holds, some passing 38 figures on
+// their way. A sum past 38 figures is refused when read, never changed.
+TEST_P(ExactMoney, KeptSumsAddUpExactlyToTheirThirtyEightFigures) {
+    using Raw = DecimalSum::Raw;
+    const Dialect& d = conn.dialect();
+    conn.Execute(QStringLiteral("CREATE TABLE tb_kept (id INTEGER PRIMARY KEY, g INTEGER, k %1)")
+                     .arg(d.columnType(ColumnType::Numeric, 38, 4)));
+    const QString most = QStringLiteral("9999999999999999999999999999999999.9999");
+    const struct Group {
+        const char* what;
+        QStringList values;
+    } groups[] = {
+        {"whole, within 64 bits",
+         {QStringLiteral("9223372036854775807"), QStringLiteral("-9223372036854775807"), QStringLiteral("5")}},
+        {"whole, past 64 bits",
+         {QStringLiteral("9223372036854775807"), QStringLiteral("9223372036854775807"),
+          QStringLiteral("9223372036854775807")}},
+        {"a sum a double holds",
+         {QStringLiteral("123456789012345678901234567890.1234"), QStringLiteral("876543210987654321098765432109.8766"),
+          QStringLiteral("1000000000000000000000000000000")}},
+        {"a sum a double holds past 10^33",
+         {QStringLiteral("5000000000000000000000000000000000"), QStringLiteral("2500000000000000000000000000000000")}},
+        {"the most a kept sum holds, less a line",
+         {most, QStringLiteral("-99999999999999.9999"), QStringLiteral("-0.0001"),
+          QStringLiteral("170141183460469231731.6873")}},
+        {"past 38 figures on the way",
+         {most, QStringLiteral("0.0001"), QStringLiteral("-") + most,
+          QStringLiteral("-1234567890123456789012345678901234.5678")}},
+        {"past 38 figures", {most, QStringLiteral("0.0001")}},
+    };
+    // A sum as the engine gave it against its raw count added in C++: refused past 38 figures.
+    const auto expectSum = [](const QVariant& v, Raw raw) {
+        if (raw > DecimalSum::kMaxRaw || raw < -DecimalSum::kMaxRaw)
+            EXPECT_THROW(decimalSumFromDb(v), SvError) << v.toString().toStdString();
+        else
+            EXPECT_EQ(decimalSumFromDb(v), DecimalSum::fromRaw(raw)) << v.toString().toStdString();
+    };
+    const auto rawOf = [](const QString& v) { return DecimalSum::parse(v)->raw(); };
+    int id = 0;
+    std::vector<int> firstIds;
+    for (size_t gi = 0; gi < std::size(groups); ++gi) {
+        firstIds.push_back(id + 1);
+        for (const QString& v : groups[gi].values)
+            conn.Execute(QStringLiteral("INSERT INTO tb_kept (id, g, k) VALUES (?, ?, ?)"),
+                         {++id, int(gi), QVariant::fromValue(*DecimalSum::parse(v))});
+    }
+    const QString net =
+        d.netSum(QStringLiteral("CASE WHEN id % 2 = 0 THEN k END"),
+                 QStringLiteral("CASE WHEN id % 2 = 1 THEN %1 END").arg(d.exactNegate(QStringLiteral("k"))));
+    for (size_t gi = 0; gi < std::size(groups); ++gi) {
+        const Group& g = groups[gi];
+        SCOPED_TRACE(g.what);
+        // The group's rows side by side in one row, for an addition within it.
+        QStringList terms, rows, same;
+        QVariantList ids;
+        Raw want = 0;
+        for (int i = 0; i < g.values.size(); ++i) {
+            terms << QStringLiteral("t%1.k").arg(i);
+            rows << QStringLiteral("tb_kept t%1").arg(i);
+            same << QStringLiteral("t%1.id = ?").arg(i);
+            ids << firstIds[gi] + i;
+            want += rawOf(g.values[i]);
+        }
+        const QString oneRow =
+            QStringLiteral("SELECT %2 FROM %1 WHERE %3")
+                .arg(rows.join(QStringLiteral(", ")), QStringLiteral("%1"), same.join(QStringLiteral(" AND ")));
+        expectSum(conn.Scalar(QStringLiteral("SELECT SUM(k) FROM tb_kept WHERE g = ?"), {int(gi)}), want);
+        expectSum(conn.Scalar(QStringLiteral("SELECT %1 FROM tb_kept WHERE g = ?").arg(net), {int(gi)}), want);
+        expectSum(conn.Scalar(oneRow.arg(d.exactAdd(terms)), ids), want);
+        expectSum(conn.Scalar(oneRow.arg(d.exactNegate(d.exactAdd(terms))), ids), -want);
+        // A running sum of two rows, each window leaving its first row behind.
+        QSqlQuery q = conn.Query(QStringLiteral("SELECT SUM(k) OVER (ORDER BY id ROWS BETWEEN 1 PRECEDING AND "
+                                                "CURRENT ROW) FROM tb_kept WHERE g = ? ORDER BY id"),
+                                 {int(gi)});
+        Raw before = 0;
+        for (const QString& v : g.values) {
+            ASSERT_TRUE(q.next());
+            expectSum(q.value(0), before + rawOf(v));
+            before = rawOf(v);
+        }
+        if (want > DecimalSum::kMaxRaw || want < -DecimalSum::kMaxRaw) continue;
+        // Stored into a kept sum as the engine gave it, read back whole and found by its value.
+        conn.Execute(QStringLiteral("INSERT INTO tb_kept (id, g, k) SELECT ?, -1, SUM(k) FROM tb_kept WHERE g = ?"),
+                     {1000 + int(gi), int(gi)});
+        expectSum(conn.Scalar(QStringLiteral("SELECT k FROM tb_kept WHERE id = ?"), {1000 + int(gi)}), want);
+        EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_kept WHERE id = ? AND k = ?"),
+                              {1000 + int(gi), QVariant::fromValue(DecimalSum::fromRaw(want))})
+                      .toInt(),
+                  1);
+    }
+}
+
 // A million amounts of every size a line may hold, the column's extremes among them,
 // summed by the engine, against the fixed-point sum of the same amounts.
 TEST_P(ExactMoney, SumOfAMillionAmounts) {

@@ -1366,6 +1366,65 @@ TEST_P(LedgerRunsTest, BalancesPastEighteenFiguresAreKeptBackedUpAndRestoredWhol
               sum);
 }
 
+// A control account's period balance is its children's summed, exactly to the kept sums' 38
+// figures: the children's balances of periods the run does not accumulate, each period's sum
+// in another of the forms the engine gives a sum (an integer past 64 bits, one past what a
+// count of twelve places holds, the most a kept sum holds). Both levels above the children
+// hold their sum, added here from the children's rows as the table keeps them, and the
+// company is backed up and restored with it as it was.
+TEST_P(LedgerRunsTest, AControlAccountsBalanceIsItsChildrensSumToThirtyEightFigures) {
+    conn.Execute(QStringLiteral("UPDATE tb_gl_trans SET postgl = 1"));
+    ASSERT_EQ(runOn(conn, "acc", [](LedgerRun& r) { accumulatePeriods(r, 1, 12); }), RunOutcome::Done)
+        << lastMessage.toStdString();
+    const struct {
+        int period;
+        const char *first, *second;  // 1110's and 1120's
+    } sums[] = {
+        {10, "9223372036854775807", "1"},
+        {11, "123456789012345678901234567.8901", "98765432109876543210987654.3211"},
+        {12, "5000000000000000000000000000000000.1234", "4999999999999999999999999999999999.8765"},
+    };
+    for (const auto& s : sums)
+        for (const auto& [accno, value] : {std::pair{"1110", s.first}, std::pair{"1120", s.second}})
+            conn.Execute(
+                QStringLiteral("UPDATE tb_gl_accum SET period%1 = ? WHERE accno = ? AND depid = '-' AND "
+                               "projectid = '-'")
+                    .arg(s.period),
+                {QVariant::fromValue(*DecimalSum::parse(QString::fromLatin1(value))), QString::fromLatin1(accno)});
+    ASSERT_EQ(runOn(conn, "acc", [](LedgerRun& r) { accumulatePeriods(r, 1, 3); }), RunOutcome::Done)
+        << lastMessage.toStdString();
+    // Each period of the children's rows, every department and project, added in C++.
+    const auto childrens = [&](int period) {
+        DecimalSum total;
+        QSqlQuery q =
+            conn.Query(QStringLiteral("SELECT period%1 FROM tb_gl_accum WHERE accno IN ('1110', '1120')").arg(period));
+        while (q.next()) total += decimalSumFromDb(q.value(0));
+        return total;
+    };
+    const auto kept = [&] {
+        QStringList out;
+        for (const auto& s : sums) {
+            QSqlQuery q = conn.Query(QStringLiteral("SELECT accno, period%1 FROM tb_gl_accum WHERE accno IN ('1000', "
+                                                    "'1100') AND depid = '-' AND projectid = '-' ORDER BY accno")
+                                         .arg(s.period));
+            while (q.next()) out << q.value(0).toString() + u'|' + decimalSumFromDb(q.value(1)).toString();
+        }
+        return out;
+    };
+    QStringList want;
+    for (const auto& s : sums)
+        for (const char* accno : {"1000", "1100"})
+            want << QString::fromLatin1(accno) + u'|' + childrens(s.period).toString();
+    EXPECT_EQ(want.last(), QStringLiteral("1100|9999999999999999999999999999999999.9999"));
+    EXPECT_EQ(kept(), want);
+    const QString zip = QDir(tempPath()).filePath(QStringLiteral("rolled.zip"));
+    QString error;
+    ASSERT_TRUE(BackupRestore().backupDatabase(conn, zip, {}, &error)) << error.toStdString();
+    conn.Execute(QStringLiteral("UPDATE tb_gl_accum SET period10 = 0, period11 = 0, period12 = 0"));
+    ASSERT_TRUE(BackupRestore().restoreDatabase(conn, zip, {}, &error)) << error.toStdString();
+    EXPECT_EQ(kept(), want);
+}
+
 // A sum past what its table keeps is refused, naming the account, and the run leaves the
 // books as they were: a control account's period balance past the kept sums' 38 figures (its
 // children's balances of a period the run does not accumulate, each the most a kept sum
@@ -2491,6 +2550,109 @@ TEST_P(LedgerRunsTest, ATransferReachesItsRowsByTheirKeysWhateverTheServersStati
     }
     conn.Execute(QStringLiteral("RESET plan_cache_mode"));
     EXPECT_GT(read, 10);
+}
+
+// The work of a plan that runs again for each row another part of it gives: the inner side of
+// a nested loop and a subplan, unless each run of it is one look-up by a key (an index scan by
+// its condition, a scan of the rows' places) through nodes that only pass its rows on.
+static QStringList workRedoneForEachRow(const QJsonValue& node, bool perRow = false) {
+    static const QStringList lookUps{QStringLiteral("Index Scan"), QStringLiteral("Index Only Scan"),
+                                     QStringLiteral("Tid Scan")};
+    static const QStringList passing{QStringLiteral("Subquery Scan"), QStringLiteral("Limit"), QStringLiteral("Result"),
+                                     QStringLiteral("Memoize")};
+    const QJsonObject o = node.toObject();
+    const QString type = o.value(QStringLiteral("Node Type")).toString();
+    QStringList out;
+    if (perRow) {
+        const bool keyed = lookUps.contains(type) &&
+                           (o.contains(QStringLiteral("Index Cond")) || o.contains(QStringLiteral("TID Cond")));
+        if (!keyed && !passing.contains(type))
+            out << QStringLiteral("%1 %2").arg(type, o.value(QStringLiteral("Relation Name")).toString()).trimmed();
+    }
+    for (const QJsonValue& child : o.value(QStringLiteral("Plans")).toArray()) {
+        const QString relation = child.toObject().value(QStringLiteral("Parent Relationship")).toString();
+        const bool again = perRow || relation == QStringLiteral("SubPlan") ||
+                           (type == QStringLiteral("Nested Loop") && relation == QStringLiteral("Inner"));
+        out << workRedoneForEachRow(child, again);
+    }
+    return out;
+}
+
+// The control accounts' roll-up on a server that holds no statistics of the balances' rows
+// (emptied before the run, as a first accumulation finds them; nobody gathers them inside the
+// run), over a chart of 5,000 accounts under 50 control accounts, each with a posted line for
+// each of eight departments: every statement of the roll-up, planned as the server plans it
+// then, sums the balances once and reaches each row it writes or meets by its key, never
+// summing again or scanning a table for each row (the period balances' 38 figures widen
+// the rows the planner reckons with, and a nested loop summing the balances again for each
+// of 5,000 rows was planned as the cheaper).
+TEST_P(LedgerRunsTest, TheRollUpReachesItsRowsByTheirKeysWhateverTheServersStatistics) {
+    if (!isPg()) GTEST_SKIP() << "SQLite keeps no statistics of its own: its joins go in the order written";
+    conn.Execute(QStringLiteral("UPDATE tb_gl_trans SET postgl = 1"));
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_gl_accchart (accno, accname, parent, level_acc, typeid, flag) SELECT 'C' || p, "
+                       "'control', '', 1, 1, 1 FROM generate_series(1, 50) p"));
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_gl_accchart (accno, accname, parent, level_acc, typeid, flag) SELECT 'C' || p "
+                       "|| '-' || n, 'detail', 'C' || p, 2, 1, 0 FROM generate_series(1, 50) p, "
+                       "generate_series(1, 100) n"));
+    conn.Execute(QStringLiteral("ANALYZE tb_gl_accchart"));
+    // A posted voucher of each detail account, a line for each of eight departments and projects.
+    conn.Execute(QStringLiteral("INSERT INTO tb_gl_trans (apprecord, bookid, docno, docdate, description, total, "
+                                "postgl) SELECT 'GL', 'JV', 'V' || accno, ?, 'v', 0, 1 FROM tb_gl_accchart WHERE "
+                                "accname = 'detail'"),
+                 {QDate(2024, 1, 20)});
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_gl_transsub (apprecord, bookid, docno, accno, depid, projectid, "
+                       "amountdr, amountcr, rowitem) SELECT 'GL', 'JV', 'V' || c.accno, c.accno, 'D' || d, "
+                       "'P' || d, d, 0, d FROM tb_gl_accchart c, generate_series(1, 8) d WHERE c.accname = "
+                       "'detail'"));
+    conn.Execute(QStringLiteral("ANALYZE tb_gl_trans"));
+    conn.Execute(QStringLiteral("ANALYZE tb_gl_transsub"));
+    conn.Execute(QStringLiteral("ALTER TABLE tb_gl_accum SET (autovacuum_enabled = false)"));
+    conn.Execute(conn.dialect().truncateSql(QStringLiteral("tb_gl_accum")));
+    QStringList sent;
+    conn.traceStatements(&sent);
+    const RunOutcome outcome = runOn(conn, "acc", [](LedgerRun& r) { accumulatePeriods(r, 1, 12); });
+    conn.traceStatements(nullptr);
+    ASSERT_EQ(outcome, RunOutcome::Done) << lastMessage.toStdString();
+    EXPECT_LE(
+        conn.Scalar(QStringLiteral("SELECT reltuples FROM pg_class WHERE oid = to_regclass('tb_gl_accum')")).toDouble(),
+        0.0);
+    EXPECT_GT(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_gl_accum")).toInt(), 45000);
+    // The roll-up: from its first write of the control accounts' rows to the run's commit.
+    qsizetype from = 0;
+    while (from < sent.size() && !sent[from].startsWith(QStringLiteral("UPDATE tb_gl_accum SET period1 = 0,"))) ++from;
+    ASSERT_LT(from, sent.size()) << sent.join(u'\n').toStdString();
+    for (const QString& sql : sent.filter(QRegularExpression(QStringLiteral("^CREATE TEMPORARY TABLE tmp_gl_"))))
+        conn.Execute(sql);
+    const QRegularExpression statement(QStringLiteral("^\\s*(SELECT|INSERT|UPDATE|DELETE|WITH)\\b"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    int read = 0;
+    for (qsizetype i = from; i < sent.lastIndexOf(QStringLiteral("COMMIT")); ++i) {
+        QString sql = sent[i];
+        if (!sql.contains(QStringLiteral("tb_gl_accum")) || !statement.match(sql).hasMatch()) continue;
+        int n = 0;
+        for (qsizetype at = sql.indexOf(u'?'); at >= 0; at = sql.indexOf(u'?', at))
+            sql.replace(at, 1, QStringLiteral("$%1").arg(++n));
+        QString plan;
+        if (n == 0) {
+            plan = conn.Scalar(QStringLiteral("EXPLAIN (FORMAT JSON) ") + sql).toString();
+        } else {
+            // Bound by the level of the details, as the run binds it.
+            conn.Execute(QStringLiteral("PREPARE sv_plan AS ") + sql);
+            plan = conn.Scalar(QStringLiteral("EXPLAIN (FORMAT JSON) EXECUTE sv_plan(%1)")
+                                   .arg(QStringList(n, QStringLiteral("2")).join(QStringLiteral(", "))))
+                       .toString();
+            conn.Execute(QStringLiteral("DEALLOCATE sv_plan"));
+        }
+        ++read;
+        const QJsonArray plans = QJsonDocument::fromJson(plan.toUtf8()).array();
+        ASSERT_FALSE(plans.isEmpty()) << sql.toStdString();
+        EXPECT_EQ(workRedoneForEachRow(plans.first().toObject().value(QStringLiteral("Plan"))), QStringList())
+            << sql.toStdString();
+    }
+    EXPECT_GE(read, 3);
 }
 
 // A run going in pieces whose session the server ends before it looks for writers waiting

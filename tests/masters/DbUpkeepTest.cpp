@@ -1524,6 +1524,34 @@ TEST_P(SearchIndexTest, TheUpgradeRemakesANameOrderCarryingOtherColumns) {
     }
 }
 
+// A company of 4.5 keeps a number order of the trading documents' stock movements (which every
+// save and delete of a document writes, and no window lists) and of two tables no window lists:
+// the upgrade drops those three and leaves every document's number order a window reads.
+TEST_P(SearchIndexTest, TheUpgradeDropsTheNumberOrderOfTablesNoWindowLists) {
+    const schema::Registry& reg = schema::Registry::instance();
+    const QStringList unlisted{QStringLiteral("ix_ic_warehouse_docorder"), QStringLiteral("ix_tbadjustpoint_docorder"),
+                               QStringLiteral("ix_sal_cancel_docorder")};
+    ASSERT_TRUE(indexExists(QStringLiteral("ix_sal_saledebit_docorder")));
+    leaveAsReleaseBefore(conn, QStringLiteral("4.5"));
+    for (const auto& [name, table] : {std::pair{unlisted[0], QStringLiteral("tb_ic_warehouse")},
+                                      std::pair{unlisted[1], QStringLiteral("tbAdjustPoint")},
+                                      std::pair{unlisted[2], QStringLiteral("tb_sal_cancel")}}) {
+        EXPECT_FALSE(indexExists(name)) << name.toStdString();
+        // As 4.5 declared it.
+        conn.Execute(reg.createIndexSql({name, table, QStringLiteral("docno"), reg.table(table)->key, false, {}},
+                                        conn.dialect()));
+        ASSERT_TRUE(indexExists(name)) << name.toStdString();
+    }
+    EXPECT_FALSE(structureIsCurrent(conn));
+    ASSERT_TRUE(uf_verify_db_v4(conn));
+    EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(structureIsCurrent(conn));
+    for (const QString& name : unlisted) EXPECT_FALSE(indexExists(name)) << name.toStdString();
+    for (const QString& name : searchIndexNames()) EXPECT_TRUE(indexExists(name)) << name.toStdString();
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT VersionID, neededversion FROM tb_sys_version")),
+              QStringList{schema::kStructureVersion + QLatin1Char('|') + schema::kStructureVersion});
+}
+
 INSTANTIATE_DB_TEST(SearchIndexTest);
 
 // ---- the tools' rights rows -------------------------------------------------------------------

@@ -557,6 +557,49 @@ TEST_P(LedgerReportsTest, TwelveMonthsOfAClosedYearSumEachAccountsRows) {
     }
 }
 
+// The trial balances of three and of twelve months sum each account's period balances to the
+// kept sums' 38 figures: two department rows of one account whose periods add up to the most
+// a kept sum holds, past what twelve places in 128 bits hold, and past 64 whole bits, each
+// against the rows added in C++.
+TEST_P(LedgerReportsTest, TheTrialBalancesSumPeriodBalancesToThirtyEightFigures) {
+    exec("DELETE FROM tb_gl_beginterm");
+    exec("DELETE FROM tb_gl_accum");
+    const char* const rows[][4] = {
+        {"D1", "4999999999999999999999999999999999.9999", "-123456789012345678901234567.1234", "9223372036854775807"},
+        {"D2", "4999999999999999999999999999999999.9999", "-9223372036854775807", "9223372036854775807"},
+    };
+    DecimalSum want[3];
+    for (const auto& r : rows) {
+        QVariantList values{QString::fromLatin1(r[0])};
+        for (int n = 0; n < 3; ++n) {
+            const DecimalSum v = *DecimalSum::parse(QString::fromLatin1(r[n + 1]));
+            values << QVariant::fromValue(v);
+            want[n] += v;
+        }
+        conn.Execute(QStringLiteral("INSERT INTO tb_gl_accum (accno, depid, projectid, period1, period2, period3, "
+                                    "period4, period5, period6, period7, period8, period9, period10, period11, "
+                                    "period12) VALUES ('1110', ?, '-', ?, ?, ?, 0, 0, 0, 0, 0, 0, 0, 0, 0)"),
+                     values);
+    }
+    const auto read = [&](const ReportQuery& q, int first) {
+        QStringList got;
+        QueryRows rows(conn, q);
+        QVector<QVariant> row;
+        while (rows.next(row)) {
+            QString line = row[0].toString();
+            for (int n = 0; n < 3; ++n) line += QLatin1Char(' ') + decimalSumFromDb(row[first + n]).toString();
+            got << line;
+        }
+        return got;
+    };
+    const QString sums =
+        QStringLiteral("1110 %1 %2 %3").arg(want[0].toString(), want[1].toString(), want[2].toString());
+    EXPECT_EQ(want[0].toString(), QStringLiteral("9999999999999999999999999999999999.9998"));
+    EXPECT_EQ(read(reports::trialThreeQuery(conn.dialect(), 3, QString(), QString()), 3), QStringList{sums});
+    EXPECT_EQ(read(reports::trialTwelveQuery(conn.dialect(), 2024, true, QString(), QString(), false), 3),
+              QStringList{sums});
+}
+
 TEST_P(LedgerReportsTest, StatementsSplitBalancesAndCloseWithTheirDifference) {
     open(QStringLiteral("Rep_Gl_Profit_Lost"));
     dialog->dateBox(QStringLiteral("txtAtDate"), 0)->setDate(QDate(2024, 6, 30));

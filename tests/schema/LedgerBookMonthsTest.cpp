@@ -224,6 +224,70 @@ TEST_P(LedgerBookMonthsTest, TheInstallKeepsTheRowsItNeedNotChange) {
     EXPECT_EQ(kept(conn), right) << shown(kept(conn));
 }
 
+// A kept month near the most a kept sum holds (38 figures) takes each write of a line of the
+// most a line holds exactly: added, edited, moved to another month's row by a posting, and
+// taken out again; each against the month added in C++.
+TEST_P(LedgerBookMonthsTest, AMonthNearTheMostItKeepsTakesEachLineExactly) {
+    conn.Execute(QStringLiteral("INSERT INTO tb_gl_trans (apprecord, bookid, docno, docdate, postgl) VALUES "
+                                "('GL', 'JV', 'V1', ?, 1), ('GL', 'JV', 'V2', ?, 0)"),
+                 {day(2024, 1, 15), day(2024, 1, 20)});
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_gl_transsub (apprecord, bookid, docno, accno, amountdr, amountcr, "
+                       "rowitem) VALUES ('GL', 'JV', 'V1', '1110', 1, 0, 1)"));
+    const DecimalSum line = *DecimalSum::parse(u"99999999999999.9999");
+    const DecimalSum most = *DecimalSum::parse(u"9999999999999999999999999999999999.9999");
+    const DecimalSum start = most - line - line;
+    conn.Execute(QStringLiteral("UPDATE tb_gl_bookmonth SET amountdr = ? WHERE accno = '1110'"),
+                 {QVariant::fromValue(start)});
+    const auto month = [&](int posted) {
+        return decimalSumFromDb(conn.Scalar(QStringLiteral("SELECT amountdr FROM tb_gl_bookmonth WHERE accno = "
+                                                           "'1110' AND bookid = 'JV' AND postgl = ? AND monthno = "
+                                                           "202401"),
+                                            {posted}));
+    };
+    const DecimalSum small = *DecimalSum::parse(u"0.0001");
+    const QVariant most14 = amt("99999999999999.9999");
+    const struct {
+        const char* what;
+        QString sql;
+        QVariantList values;
+        DecimalSum posted, unposted;
+    } steps[] = {
+        {"a line of the most a line holds",
+         QStringLiteral("INSERT INTO tb_gl_transsub (apprecord, bookid, docno, accno, amountdr, amountcr, rowitem) "
+                        "VALUES ('GL', 'JV', 'V1', '1110', ?, 0, 2), ('GL', 'JV', 'V2', '1110', ?, 0, 1)"),
+         {most14, most14},
+         start + line,
+         line},
+        {"edited to the least",
+         QStringLiteral("UPDATE tb_gl_transsub SET amountdr = ? WHERE docno = 'V1' AND rowitem = 2"),
+         {amt("0.0001")},
+         start + small,
+         line},
+        {"edited back",
+         QStringLiteral("UPDATE tb_gl_transsub SET amountdr = ? WHERE docno = 'V1' AND rowitem = 2"),
+         {most14},
+         start + line,
+         line},
+        {"another voucher posted into the month, to the most the month keeps",
+         QStringLiteral("UPDATE tb_gl_trans SET postgl = 1 WHERE docno = 'V2'"),
+         {},
+         most,
+         DecimalSum()},
+        {"taken out again",
+         QStringLiteral("DELETE FROM tb_gl_transsub WHERE rowitem = 2 OR docno = 'V2'"),
+         {},
+         start,
+         DecimalSum()},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.what);
+        conn.Execute(s.sql, s.values);
+        EXPECT_EQ(month(1), s.posted);
+        EXPECT_EQ(month(0), s.unposted);
+    }
+}
+
 // Two workstations each saving vouchers of two accounts in opposite orders both commit: no
 // month row is locked before a commit, so neither waits on the other.
 TEST_P(LedgerBookMonthsTest, TwoWorkstationsWritingAccountsInOppositeOrdersBothCommit) {
