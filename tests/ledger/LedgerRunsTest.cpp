@@ -2435,6 +2435,44 @@ TEST_P(LedgerRunsTest, ATransferPartReadsItsOwnVouchersAlone) {
     EXPECT_GT(read, 10);
 }
 
+// A statement the server planned, and its plan (EXPLAIN's JSON).
+struct ServerPlan {
+    QString sql;
+    QJsonArray plans;
+};
+
+// The statements of the trace from `from` to the run's last commit that name `table` and read
+// or write, each planned as the server plans it then (the run's temporary tables made first,
+// for the plans that read them): each bound value a parameter of the plan, as the server's
+// generic plan leaves it, bound to `bound` for the look.
+static QList<ServerPlan> serverPlans(Connection& conn, const QStringList& sent, qsizetype from, const QString& table,
+                                     const QString& bound) {
+    for (const QString& sql : sent.filter(QRegularExpression(QStringLiteral("^CREATE TEMPORARY TABLE tmp_gl_"))))
+        conn.Execute(sql);
+    const QRegularExpression statement(QStringLiteral("^\\s*(SELECT|INSERT|UPDATE|DELETE|WITH)\\b"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    QList<ServerPlan> out;
+    for (qsizetype i = from; i < sent.lastIndexOf(QStringLiteral("COMMIT")); ++i) {
+        QString sql = sent[i];  // as it was sent (a prepared one is also traced as it was prepared)
+        if (!sql.contains(table) || !statement.match(sql).hasMatch()) continue;
+        int n = 0;
+        for (qsizetype at = sql.indexOf(u'?'); at >= 0; at = sql.indexOf(u'?', at))
+            sql.replace(at, 1, QStringLiteral("$%1").arg(++n));
+        QString plan;
+        if (n == 0) {
+            plan = conn.Scalar(QStringLiteral("EXPLAIN (FORMAT JSON) ") + sql).toString();
+        } else {
+            conn.Execute(QStringLiteral("PREPARE sv_plan AS ") + sql);
+            plan = conn.Scalar(QStringLiteral("EXPLAIN (FORMAT JSON) EXECUTE sv_plan(%1)")
+                                   .arg(QStringList(n, bound).join(QStringLiteral(", "))))
+                       .toString();
+            conn.Execute(QStringLiteral("DEALLOCATE sv_plan"));
+        }
+        out.append({sql, QJsonDocument::fromJson(plan.toUtf8()).array()});
+    }
+    return out;
+}
+
 // The scans of the journal's and the staged tables in a server's plan (EXPLAIN's JSON) that
 // read more than the rows of the keys they are given: a scan of the whole table, or an index read
 // without a condition or through another index than those on the vouchers' key (book and
@@ -2519,37 +2557,15 @@ TEST_P(LedgerRunsTest, ATransferReachesItsRowsByTheirKeysWhateverTheServersStati
     for (qsizetype i = 0, pieces = 0; i < sent.size() && from < 0; ++i)
         if (sent[i].startsWith(QStringLiteral("INSERT INTO tmp_gl_part_keys")) && ++pieces == 2) from = i;
     ASSERT_GE(from, 0) << "the transfer went in one piece";
-    for (const QString& sql : sent.filter(QRegularExpression(QStringLiteral("^CREATE TEMPORARY TABLE tmp_gl_"))))
-        conn.Execute(sql);
     conn.Execute(QStringLiteral("SET plan_cache_mode = force_generic_plan"));
-    const QRegularExpression written(QStringLiteral("^\\s*(SELECT|INSERT|UPDATE|DELETE|WITH)\\b"),
-                                     QRegularExpression::CaseInsensitiveOption);
-    int read = 0;
-    for (qsizetype i = from; i < sent.lastIndexOf(QStringLiteral("COMMIT")); ++i) {
-        QString sql = sent[i];  // as it was sent (a prepared one is also traced as it was prepared)
-        if (!sql.contains(QStringLiteral("tb_gl_")) || !written.match(sql).hasMatch()) continue;
-        // Each bound value a parameter of the plan, as the server's generic plan leaves it.
-        int n = 0;
-        for (qsizetype at = sql.indexOf(u'?'); at >= 0; at = sql.indexOf(u'?', at))
-            sql.replace(at, 1, QStringLiteral("$%1").arg(++n));
-        QString plan;
-        if (n == 0) {
-            plan = conn.Scalar(QStringLiteral("EXPLAIN (FORMAT JSON) ") + sql).toString();
-        } else {
-            conn.Execute(QStringLiteral("PREPARE sv_plan AS ") + sql);
-            plan = conn.Scalar(QStringLiteral("EXPLAIN (FORMAT JSON) EXECUTE sv_plan(%1)")
-                                   .arg(QStringList(n, QStringLiteral("NULL")).join(QStringLiteral(", "))))
-                       .toString();
-            conn.Execute(QStringLiteral("DEALLOCATE sv_plan"));
-        }
-        ++read;
-        const QJsonArray plans = QJsonDocument::fromJson(plan.toUtf8()).array();
-        ASSERT_FALSE(plans.isEmpty()) << sql.toStdString();
-        EXPECT_EQ(unkeyedScans(plans.first().toObject().value(QStringLiteral("Plan"))), QStringList())
-            << sql.toStdString();
+    const QList<ServerPlan> plans = serverPlans(conn, sent, from, QStringLiteral("tb_gl_"), QStringLiteral("NULL"));
+    for (const ServerPlan& p : plans) {
+        ASSERT_FALSE(p.plans.isEmpty()) << p.sql.toStdString();
+        EXPECT_EQ(unkeyedScans(p.plans.first().toObject().value(QStringLiteral("Plan"))), QStringList())
+            << p.sql.toStdString();
     }
     conn.Execute(QStringLiteral("RESET plan_cache_mode"));
-    EXPECT_GT(read, 10);
+    EXPECT_GT(plans.size(), 10);
 }
 
 // The work of a plan that runs again for each row another part of it gives: the inner side of
@@ -2624,35 +2640,14 @@ TEST_P(LedgerRunsTest, TheRollUpReachesItsRowsByTheirKeysWhateverTheServersStati
     qsizetype from = 0;
     while (from < sent.size() && !sent[from].startsWith(QStringLiteral("UPDATE tb_gl_accum SET period1 = 0,"))) ++from;
     ASSERT_LT(from, sent.size()) << sent.join(u'\n').toStdString();
-    for (const QString& sql : sent.filter(QRegularExpression(QStringLiteral("^CREATE TEMPORARY TABLE tmp_gl_"))))
-        conn.Execute(sql);
-    const QRegularExpression statement(QStringLiteral("^\\s*(SELECT|INSERT|UPDATE|DELETE|WITH)\\b"),
-                                       QRegularExpression::CaseInsensitiveOption);
-    int read = 0;
-    for (qsizetype i = from; i < sent.lastIndexOf(QStringLiteral("COMMIT")); ++i) {
-        QString sql = sent[i];
-        if (!sql.contains(QStringLiteral("tb_gl_accum")) || !statement.match(sql).hasMatch()) continue;
-        int n = 0;
-        for (qsizetype at = sql.indexOf(u'?'); at >= 0; at = sql.indexOf(u'?', at))
-            sql.replace(at, 1, QStringLiteral("$%1").arg(++n));
-        QString plan;
-        if (n == 0) {
-            plan = conn.Scalar(QStringLiteral("EXPLAIN (FORMAT JSON) ") + sql).toString();
-        } else {
-            // Bound by the level of the details, as the run binds it.
-            conn.Execute(QStringLiteral("PREPARE sv_plan AS ") + sql);
-            plan = conn.Scalar(QStringLiteral("EXPLAIN (FORMAT JSON) EXECUTE sv_plan(%1)")
-                                   .arg(QStringList(n, QStringLiteral("2")).join(QStringLiteral(", "))))
-                       .toString();
-            conn.Execute(QStringLiteral("DEALLOCATE sv_plan"));
-        }
-        ++read;
-        const QJsonArray plans = QJsonDocument::fromJson(plan.toUtf8()).array();
-        ASSERT_FALSE(plans.isEmpty()) << sql.toStdString();
-        EXPECT_EQ(workRedoneForEachRow(plans.first().toObject().value(QStringLiteral("Plan"))), QStringList())
-            << sql.toStdString();
+    // Each bound by the level of the details, as the run binds it.
+    const QList<ServerPlan> plans = serverPlans(conn, sent, from, QStringLiteral("tb_gl_accum"), QStringLiteral("2"));
+    for (const ServerPlan& p : plans) {
+        ASSERT_FALSE(p.plans.isEmpty()) << p.sql.toStdString();
+        EXPECT_EQ(workRedoneForEachRow(p.plans.first().toObject().value(QStringLiteral("Plan"))), QStringList())
+            << p.sql.toStdString();
     }
-    EXPECT_GE(read, 3);
+    EXPECT_GE(plans.size(), 3);
 }
 
 // A run going in pieces whose session the server ends before it looks for writers waiting
