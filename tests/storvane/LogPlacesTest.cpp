@@ -10,7 +10,6 @@
 // a save goes through. Real accounts (root makes them; without root the tests are skipped,
 // save in CI), each program a process of its own.
 #include "storvane/SharedFolderFixture.h"
-#include "storvane/cMkCompany.h"
 
 #include <QRegularExpression>
 #include <QThread>
@@ -80,22 +79,10 @@ TEST_P(LogPlaces, NoWriterDiesNoToldSaveIsLostAndNoIndexAnotherAccountMayWriteIs
     QString data = folder.data;
     if (l.own) {
         // The account's own folder, which the second account may pass (its home's rights).
-        data = folder.home(a) + QStringLiteral("/data");
-        ASSERT_EQ(folder.runAs(a, QStringLiteral("/bin/mkdir"), {QStringLiteral("-m"), QStringLiteral("0755"), data}),
-                  0);
-        ASSERT_EQ(::chmod(QFile::encodeName(folder.home(a)).constData(), 0755), 0);
+        ASSERT_NO_FATAL_FAILURE(makeOwnDataFolder(folder, a, true, &data));
     }
-    QString out, err;
-    ASSERT_EQ(folder.runAs(a, folder.mkcompany,
-                           {QStringLiteral("--data"), data, QStringLiteral("--company"), QStringLiteral("บริษัท ก จำกัด"),
-                            QStringLiteral("--admin-user"), QStringLiteral("ADMIN")},
-                           &out, &err),
-              cMkCompany::Done)
-        << err.toStdString();
-    ASSERT_EQ(folder.runAs(a, helper, {QStringLiteral("fill"), data, QStringLiteral("SDB1"), QStringLiteral("1")}, &out,
-                           &err),
-              0)
-        << out.toStdString() << err.toStdString();
+    ASSERT_NO_FATAL_FAILURE(makeCompanyIn(folder, a, data));
+    ASSERT_NO_FATAL_FAILURE(fillCompany(folder, a, helper, data));
     const QString file = QDir(data).filePath(QStringLiteral("data/SDB1.db"));
     const QStringList shell{QStringLiteral("sh"), file, QFileInfo(file).absolutePath(), a, b, folder.group};
     const auto asRoot = [&](const char* text) {
@@ -194,7 +181,7 @@ TEST_P(LogPlaces, NoWriterDiesNoToldSaveIsLostAndNoIndexAnotherAccountMayWriteIs
     if (holder) SharedFolder::leave(holder);
 
     // Every save told as saved is in the company, which is whole, by either name.
-    QString said;
+    QString said, err;
     EXPECT_EQ(folder.runAs(a, helper, {QStringLiteral("check"), data, QStringLiteral("SDB1")}, &said), 0);
     EXPECT_EQ(said, QStringLiteral("OPEN\nWHOLE ok"));
     QSet<QString> saved;

@@ -795,19 +795,10 @@ TEST_P(SidesCutUnderWriters, EverySaveToldAsSavedIsKeptAndTheCompanyWhole) {
     const QString a = folder.accountA(), b = folder.accountB();
     QString data = folder.data;
     if (c.own) {
-        data = folder.home(a) + QStringLiteral("/data");
-        ASSERT_EQ(folder.runAs(a, QStringLiteral("/bin/mkdir"), {QStringLiteral("-m"), QStringLiteral("0755"), data}),
-                  0);
         // The member may pass the account's home to the data folder, and read there.
-        ASSERT_EQ(::chmod(QFile::encodeName(folder.home(a)).constData(), 0755), 0);
+        ASSERT_NO_FATAL_FAILURE(makeOwnDataFolder(folder, a, true, &data));
     }
-    QString out, err;
-    ASSERT_EQ(folder.runAs(a, folder.mkcompany,
-                           {QStringLiteral("--data"), data, QStringLiteral("--company"), QStringLiteral("บริษัท ก จำกัด"),
-                            QStringLiteral("--admin-user"), QStringLiteral("ADMIN")},
-                           &out, &err),
-              cMkCompany::Done)
-        << err.toStdString();
+    ASSERT_NO_FATAL_FAILURE(makeCompanyIn(folder, a, data));
     const QString file = QDir(data).filePath(QStringLiteral("data/SDB1.db"));
     QList<QProcess*> writers;
     for (const char* name : {"A1", "A2"}) {

@@ -6,6 +6,7 @@
 // that needs root, which CI has: elsewhere the tests are skipped. The including test names the
 // company tool and the accounts' helper (SUMVERA_MKCOMPANY, SUMVERA_ACCOUNT_HELPER).
 #include "storvane/CompanyTestSupport.h"
+#include "storvane/cMkCompany.h"
 #include "support/FileRights.h"
 
 #include <QDir>
@@ -357,6 +358,38 @@ protected:
 
     SharedFolder folder;
 };
+
+// The account's own data folder in its home (0755), its path in *data; with `passable`, its
+// home's rights let another account pass to it and read there.
+inline void makeOwnDataFolder(const SharedFolder& folder, const QString& account, bool passable, QString* data) {
+    *data = folder.home(account) + QStringLiteral("/data");
+    ASSERT_EQ(
+        folder.runAs(account, QStringLiteral("/bin/mkdir"), {QStringLiteral("-m"), QStringLiteral("0755"), *data}), 0);
+    if (passable) {
+        ASSERT_EQ(::chmod(QFile::encodeName(folder.home(account)).constData(), 0755), 0);
+    }
+}
+
+// The company "บริษัท ก จำกัด" (its administrator ADMIN) made by the account in the data folder.
+inline void makeCompanyIn(const SharedFolder& folder, const QString& account, const QString& data) {
+    QString out, err;
+    ASSERT_EQ(folder.runAs(account, folder.mkcompany,
+                           {QStringLiteral("--data"), data, QStringLiteral("--company"), QStringLiteral("บริษัท ก จำกัด"),
+                            QStringLiteral("--admin-user"), QStringLiteral("ADMIN")},
+                           &out, &err),
+              cMkCompany::Done)
+        << err.toStdString();
+}
+
+// The first company of the data folder filled by the account's helper program ("fill").
+inline void fillCompany(const SharedFolder& folder, const QString& account, const QString& helper,
+                        const QString& data) {
+    QString out, err;
+    ASSERT_EQ(folder.runAs(account, helper, {QStringLiteral("fill"), data, QStringLiteral("SDB1"), QStringLiteral("1")},
+                           &out, &err),
+              0)
+        << out.toStdString() << err.toStdString();
+}
 
 // What a writer was told of its saves ("turns"): those told as saved, and how many were refused.
 struct Told {

@@ -5,7 +5,6 @@
 // another account's, no writer is left reading alone: every save of every writer is done, and kept. Real accounts (root
 // makes them; without root the test is skipped, save in CI), each writer a process of its own.
 #include "storvane/SharedFolderFixture.h"
-#include "storvane/cMkCompany.h"
 
 #include <QElapsedTimer>
 
@@ -26,20 +25,11 @@ TEST_F(StartedTogether, ThreeWritersStartedAtOnceOnACompanyNoProgramHoldsAreNeve
     ASSERT_FALSE(helper.isEmpty());
     ASSERT_EQ(folder.umask, QStringLiteral("022"));
     // The account's own data folder, in its home.
-    const QString data = folder.home(a) + QStringLiteral("/data");
-    ASSERT_EQ(folder.runAs(a, QStringLiteral("/bin/mkdir"), {QStringLiteral("-m"), QStringLiteral("0755"), data}), 0);
-    QString out, err;
-    ASSERT_EQ(folder.runAs(a, folder.mkcompany,
-                           {QStringLiteral("--data"), data, QStringLiteral("--company"), QStringLiteral("บริษัท ก จำกัด"),
-                            QStringLiteral("--admin-user"), QStringLiteral("ADMIN")},
-                           &out, &err),
-              cMkCompany::Done)
-        << err.toStdString();
+    QString data;
+    ASSERT_NO_FATAL_FAILURE(makeOwnDataFolder(folder, a, false, &data));
+    ASSERT_NO_FATAL_FAILURE(makeCompanyIn(folder, a, data));
     const QString file = QDir(data).filePath(QStringLiteral("data/SDB1.db"));
-    ASSERT_EQ(folder.runAs(a, helper, {QStringLiteral("fill"), data, QStringLiteral("SDB1"), QStringLiteral("1")}, &out,
-                           &err),
-              0)
-        << out.toStdString() << err.toStdString();
+    ASSERT_NO_FATAL_FAILURE(fillCompany(folder, a, helper, data));
 
     int refusedWriters = 0;
     int indexMade = 0;  // rounds whose first writer made the log and its index
