@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QPushButton>
 #include <QSettings>
 #include <QSqlQuery>
 
@@ -24,6 +25,9 @@ inline const QString kPersonCaptions =
 
 class PersonSearchTest : public CompanyDbTest {
 protected:
+    // The window's columns, in order.
+    static constexpr const char* kColumns[] = {"id", "prefixname", "name", "taxno"};
+
     // The company built, per-user settings and the error log in the test's scratch folder; the
     // test adds its rows, then opens the shared connection.
     void SetUp() override {
@@ -66,11 +70,10 @@ protected:
     // The ids and the column's texts (of the window's columns, in order) in the engine's own
     // order of the column's sort key, the id breaking ties, as the window orders them.
     void engineOrder(int column, bool ascending, QStringList& ids, QStringList& texts) {
-        static const char* const names[] = {"id", "prefixname", "name", "taxno"};
         const QString dir = ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC");
-        QSqlQuery q = conn.Query(
-            QStringLiteral("SELECT id, %1 FROM v_ar_sperson ORDER BY %2%3, id%3")
-                .arg(QLatin1String(names[column]), conn.dialect().textSortKey(QLatin1String(names[column])), dir));
+        QSqlQuery q = conn.Query(QStringLiteral("SELECT id, %1 FROM v_ar_sperson ORDER BY %2%3, id%3")
+                                     .arg(QLatin1String(kColumns[column]),
+                                          conn.dialect().textSortKey(QLatin1String(kColumns[column])), dir));
         while (q.next()) {
             ids << textFromDb(q.value(0));
             texts << textFromDb(q.value(1));
@@ -81,6 +84,14 @@ protected:
     void search(const std::function<void(frmSearch&)>& user) {
         m_answers.searchWindow(user);
         SearchData(kPersonSelect, QStringLiteral("id"), QString(), kPersonCaptions, 10, 2);
+    }
+
+    // The window shown and ordered by the column (a click on its heading), descending where asked.
+    static void shownInOrder(frmSearch& w, int column, bool ascending) {
+        w.show();
+        QApplication::processEvents();
+        w.DataGrid_HeadClick(column);
+        if (!ascending) w.cmdSort[1]->click();
     }
 
     // Until the idle work has read the whole list (half a minute at the most).

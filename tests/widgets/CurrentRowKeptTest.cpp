@@ -36,12 +36,9 @@ TEST_P(CurrentRowKeptTest, UpWhileIdleTimeMovesTheLastRowsDownLandsOnTheRowAbove
             QStringList wrong;
             int moved = 0;
             search([&](frmSearch& w) {
-                w.show();
-                QApplication::processEvents();
+                shownInOrder(w, column, ascending);
                 QuerySource& a = *w.Adodc1;
                 QTableView* view = w.DataGrid->view();
-                w.DataGrid_HeadClick(column);
-                if (!ascending) w.cmdSort[1]->click();
                 grid_end::press(view, Qt::Key_End, Qt::ControlModifier);
                 // A turn of idle time, then Up, until the rows are counted and placed.
                 for (int k = 1; k < 400 && !a.IsComplete(); ++k) {

@@ -19,7 +19,6 @@ namespace {
 
 // Past four marks: a find far down counts past the marks laid and floats.
 constexpr int kPersons = 4400;
-const char* const kColumns[] = {"id", "prefixname", "name", "taxno"};
 
 class FindBesideWriterTest : public PersonSearchTest {
 protected:
@@ -123,11 +122,8 @@ TEST_P(FindBesideWriterTest, EveryKeyLandsOnTheFirstMatchAmongTheRowsOfTheOrderN
                 ASSERT_FALSE(typed.isEmpty());
                 QString chosen;
                 m_answers.searchWindow([&](frmSearch& w) {
-                    w.show();
-                    QApplication::processEvents();
+                    shownInOrder(w, column, ascending);
                     QTableView* view = w.DataGrid->view();
-                    w.DataGrid_HeadClick(column);
-                    if (!ascending) w.cmdSort[1]->click();
                     if (farDown) {
                         grid_end::press(view, Qt::Key_End, Qt::ControlModifier);
                         for (const int key : {Qt::Key_PageUp, Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_Down}) {

@@ -23,7 +23,6 @@ namespace {
 
 // Past three marks: the end read after Ctrl+End floats until idle time places it.
 constexpr int kPersons = 3300;
-const char* const kColumns[] = {"id", "prefixname", "name", "taxno"};
 
 class TiedRowsBesideWriterTest : public PersonSearchTest {
 protected:
@@ -117,12 +116,9 @@ TEST_P(TiedRowsBesideWriterTest, PageUpAndKeysBesideAWriterAtTheEdgesShowTheOrde
             QString label;
             QStringList all;
             search([&](frmSearch& w) {
-                w.show();
-                QApplication::processEvents();
+                shownInOrder(w, column, ascending);
                 QuerySource& a = *w.Adodc1;
                 QTableView* view = w.DataGrid->view();
-                w.DataGrid_HeadClick(column);
-                if (!ascending) w.cmdSort[1]->click();
                 grid_end::press(view, Qt::Key_End, Qt::ControlModifier);
                 const int keys[] = {Qt::Key_PageUp, Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_Up,
                                     Qt::Key_PageUp, Qt::Key_Up,     Qt::Key_PageDown, Qt::Key_PageUp,
