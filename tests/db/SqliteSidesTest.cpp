@@ -137,6 +137,15 @@ protected:
         ASSERT_TRUE(m_dir.isValid());
     }
     QString dir() const { return m_dir.path(); }
+    // The office's folder made, and a writer killed inside its transaction (its files as they
+    // stood before and during it).
+    void officeAndKilledWriter(QString* folder, KilledWriter* k) const {
+        gid_t group = 0;
+        *folder = sharedFolder(dir(), &group);
+        ASSERT_FALSE(folder->isEmpty());
+        *k = killedWriter(dir());
+        ASSERT_FALSE(k->before.isEmpty());
+    }
 
 private:
     QTemporaryDir m_dir;
@@ -152,11 +161,9 @@ private:
 // of the killed transaction, is whole, and takes the next save.
 TEST_F(SqliteSides, AJournalIsJudgedAsSqliteReadsItAndAHotOneIsRolledBackInPlace) {
     NEEDS_ROOT();
-    gid_t group = 0;
-    const QString folder = sharedFolder(dir(), &group);
-    ASSERT_FALSE(folder.isEmpty());
-    const KilledWriter k = killedWriter(dir());
-    ASSERT_FALSE(k.before.isEmpty());
+    QString folder;
+    KilledWriter k;
+    ASSERT_NO_FATAL_FAILURE(officeAndKilledWriter(&folder, &k));
     ASSERT_GT(k.journal.size(), 512) << "the writer's pages did not reach the file before its end";
     ASSERT_EQ(QByteArray(k.journal.left(4)).toHex(), QByteArray("d9d505f9"));
     ASSERT_NE(k.during, k.before);
@@ -211,11 +218,9 @@ TEST_F(SqliteSides, AJournalIsJudgedAsSqliteReadsItAndAHotOneIsRolledBackInPlace
 // files keep their bytes.
 TEST_F(SqliteSides, ADatabaseInTheJournalsPlaceIsRefusedInThaiAndKept) {
     NEEDS_ROOT();
-    gid_t group = 0;
-    const QString folder = sharedFolder(dir(), &group);
-    ASSERT_FALSE(folder.isEmpty());
-    const KilledWriter k = killedWriter(dir());
-    ASSERT_FALSE(k.before.isEmpty());
+    QString folder;
+    KilledWriter k;
+    ASSERT_NO_FATAL_FAILURE(officeAndKilledWriter(&folder, &k));
     const QString file = QDir(folder).filePath(QStringLiteral("SDB1.db"));
     const QString journal = file + QStringLiteral("-journal");
     ASSERT_TRUE(writeBytes(file, k.before, 0660));
