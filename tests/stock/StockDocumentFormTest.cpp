@@ -294,18 +294,7 @@ TEST_P(StockDocumentFormTest, AnIssueIsShownWithItsLinesBesideAnotherWorkstation
             StockDocumentStore(c).remove(StockKind::GoodsIssue, key, d ? d->version : std::nullopt);
         },
         QStringLiteral("tb_ic_transdraw_sub"), pid);
-    {
-        std::optional<CommitBeforeRead> between;
-        if (!isPg()) between.emplace(shows, QStringLiteral("tb_ic_transdraw_sub"), held);
-        f->cmdFirst_Click();
-        if (between) {
-            EXPECT_TRUE(between->fired()) << "the lines were not read";
-        }
-    }
-    EXPECT_EQ(held.failure(), QString());
-    if (isPg()) {
-        EXPECT_TRUE(held.readerWaited()) << "the window's read did not wait for the delete";
-    }
+    readBesideHeldDelete(shows, isPg(), QStringLiteral("tb_ic_transdraw_sub"), held, [&] { f->cmdFirst_Click(); });
     EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tb_ic_transdraw")), 0);
     ASSERT_EQ(f->txtDocno->text(), QStringLiteral("GI-0001"));
     EXPECT_EQ(f->Matrixpad1->lines().value(0).text(stockline::ProductCode), QStringLiteral("P1"));

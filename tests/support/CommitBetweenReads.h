@@ -13,9 +13,12 @@
 #include <QRegularExpression>
 #include <QSqlQuery>
 
+#include <gtest/gtest.h>
+
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <sqlite3.h>
 #include <stdexcept>
 #include <thread>
@@ -112,3 +115,23 @@ private:
     HeldWrite& m_held;
     bool m_fired = false;
 };
+
+// A window's read of a document's header and lines, run with the held write (the document's
+// delete) committed between them: on SQLite as the lines' read starts, on a server once the
+// read waits on the write's lock. Told where the lines were never read, or the read never
+// waited; the write's own failure told too.
+inline void readBesideHeldDelete(Connection& reader, bool server, const QString& lineTable, HeldWrite& held,
+                                 const std::function<void()>& read) {
+    {
+        std::optional<CommitBeforeRead> between;
+        if (!server) between.emplace(reader, lineTable, held);
+        read();
+        if (between) {
+            EXPECT_TRUE(between->fired()) << "the lines were not read";
+        }
+    }
+    EXPECT_EQ(held.failure(), QString());
+    if (server) {
+        EXPECT_TRUE(held.readerWaited()) << "the window's read did not wait for the delete";
+    }
+}

@@ -809,18 +809,7 @@ TEST_P(TradingSalesFormTest, ASaleIsShownWithItsLinesBesideAnotherWorkstationsDe
             TradingDocumentStore(c).remove(K::CreditSale, {QStringLiteral("D-1")}, d ? d->version : std::nullopt);
         },
         k.lineTable(), pid);
-    {
-        std::optional<CommitBeforeRead> between;
-        if (!isPg()) between.emplace(shows, k.lineTable(), held);
-        f->cmdFirst_Click();
-        if (between) {
-            EXPECT_TRUE(between->fired()) << "the lines were not read";
-        }
-    }
-    EXPECT_EQ(held.failure(), QString());
-    if (isPg()) {
-        EXPECT_TRUE(held.readerWaited()) << "the window's read did not wait for the delete";
-    }
+    readBesideHeldDelete(shows, isPg(), k.lineTable(), held, [&] { f->cmdFirst_Click(); });
     EXPECT_EQ(count(k.table), 0);
     ASSERT_EQ(f->txtDocno->text(), QStringLiteral("D-1"));
     EXPECT_EQ(f->lineGrid->lines().value(0).text(ProductCode), QStringLiteral("P1"));
