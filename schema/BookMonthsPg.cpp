@@ -6,6 +6,7 @@
 #include "db/Connection.h"
 #include "db/Dialect.h"
 #include "schema/BookMonthsDialect.h"
+#include "schema/PgTriggers.h"
 
 #include <QCryptographicHash>
 
@@ -414,20 +415,7 @@ public:
                 .toString() != fingerprint(d, k))
             return false;
         // Every trigger still there: a table made again loses its own.
-        const QStringList names = triggerNames(d, k);
-        QVariantList values;
-        QStringList marks;
-        for (const QString& n : names) {
-            values << n;
-            marks << QStringLiteral("?");
-        }
-        return conn.Scalar(
-                       QStringLiteral("SELECT COUNT(DISTINCT t.tgname) FROM pg_trigger t JOIN pg_class c ON c.oid = "
-                                      "t.tgrelid WHERE c.relnamespace = CAST(current_schema() AS regnamespace) AND "
-                                      "t.tgname IN (%1)")
-                           .arg(marks.join(QStringLiteral(", "))),
-                       values)
-                   .toLongLong() == names.size();
+        return pgTriggersAllThere(conn, triggerNames(d, k));
     }
 
     void dropStaleTriggers(Connection& /*conn*/, const Kept& /*k*/) const override {}

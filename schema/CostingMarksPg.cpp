@@ -9,6 +9,7 @@
 #include "db/NextRow.h"
 #include "schema/CostingMarks.h"
 #include "schema/CostingMarksDialect.h"
+#include "schema/PgTriggers.h"
 
 #include <QCryptographicHash>
 #include <QSqlQuery>
@@ -127,20 +128,10 @@ public:
                 .toString() != fingerprint())
             return false;
         // Every trigger still there: a table made again loses its own.
-        QVariantList names;
-        QStringList marks;
+        QStringList names;
         for (const Source& s : sources())
-            for (const Trigger& t : triggersOf(s)) {
-                names << t.name;
-                marks << QStringLiteral("?");
-            }
-        return conn.Scalar(
-                       QStringLiteral("SELECT COUNT(DISTINCT t.tgname) FROM pg_trigger t JOIN pg_class c ON c.oid = "
-                                      "t.tgrelid WHERE c.relnamespace = CAST(current_schema() AS regnamespace) AND "
-                                      "t.tgname IN (%1)")
-                           .arg(marks.join(QStringLiteral(", "))),
-                       names)
-                   .toLongLong() == names.size();
+            for (const Trigger& t : triggersOf(s)) names << t.name;
+        return pgTriggersAllThere(conn, names);
     }
     void dropStale(Connection& conn) const override {
         QStringList drops;
