@@ -6,6 +6,7 @@
 #include "db/DbValue.h"
 #include "support/CompanyDbFixture.h"
 #include "widgets/QuerySource.h"
+#include "widgets/RecordGrid.h"
 #include "widgets/SearchData.h"
 #include "widgets/frmSearch.h"
 
@@ -14,6 +15,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QSqlQuery>
+#include <QTableView>
 
 #include <algorithm>
 #include <functional>
@@ -92,6 +94,19 @@ protected:
         QApplication::processEvents();
         w.DataGrid_HeadClick(column);
         if (!ascending) w.cmdSort[1]->click();
+    }
+
+    // The ids of the rows the grid has in sight, from its top row to its bottom one (the last
+    // row where the rows end above the grid's bottom).
+    static QStringList idsInSight(frmSearch& w, int& top, int& bottom) {
+        QuerySource& a = *w.Adodc1;
+        QTableView* view = w.DataGrid->view();
+        top = view->rowAt(0);
+        bottom = view->rowAt(view->viewport()->height() - 1);
+        if (bottom < 0) bottom = a.rowCount() - 1;
+        QStringList sight;
+        for (int r = std::max(top, 0); r <= bottom; ++r) sight << textFromDb(a.ValueAt(r, 0));
+        return sight;
     }
 
     // Until the idle work has read the whole list (half a minute at the most).

@@ -82,11 +82,8 @@ protected:
     void expectInSight(frmSearch& w, const QString& when, bool noneFound = false) {
         QuerySource& a = *w.Adodc1;
         QTableView* view = w.DataGrid->view();
-        const int top = view->rowAt(0);
-        int bottom = view->rowAt(view->viewport()->height() - 1);
-        if (bottom < 0) bottom = a.rowCount() - 1;
-        QStringList sight;
-        for (int r = std::max(top, 0); r <= bottom; ++r) sight << textFromDb(a.ValueAt(r, 0));
+        int top = 0, bottom = 0;
+        const QStringList sight = idsInSight(w, top, bottom);
         ASSERT_FALSE(sight.isEmpty()) << when.toStdString();
         const qsizetype from = ids.indexOf(sight.first());
         EXPECT_EQ(sight, ids.mid(from, sight.size())) << when.toStdString() << ": rows " << top << "-" << bottom
