@@ -17,6 +17,7 @@
 #include "ledger/LedgerRuns.h"
 #include "opendebts/OpenDebts.h"
 #include "runs/LedgerRun.h"
+#include "support/FlatChart.h"
 #include "support/KeptBankMonths.h"
 #include "support/KeptLedgerMonths.h"
 #include "support/OpenPeriods.h"
@@ -783,17 +784,18 @@ Tally Tally::fromText(const QString& text) {
 void fillMasters(Connection& conn, int desks) {
     Transaction tx(conn);
     openPeriods(conn);
-    const struct {
-        const char *accno, *name;
-        int type;
-    } chart[] = {{"1110", "cash", 1},         {"1120", "bank", 1},         {"1130", "debtors", 1},
-                 {"1140", "cheques in", 1},   {"1150", "purchase vat", 1}, {"2110", "creditors", 2},
-                 {"2120", "cheques out", 2},  {"2150", "sales vat", 2},    {"4110", "sales", 4},
-                 {"4200", "other income", 4}, {"5110", "purchases", 5},    {"5200", "other expense", 5}};
-    for (const auto& a : chart)
-        conn.Execute(QStringLiteral("INSERT INTO tb_gl_accchart (accno, accname, level_acc, typeid, flag) VALUES "
-                                    "(?, ?, 1, ?, 0)"),
-                     {QLatin1String(a.accno), QLatin1String(a.name), a.type});
+    addFlatChart(conn, {{"1110", "cash", 1},
+                        {"1120", "bank", 1},
+                        {"1130", "debtors", 1},
+                        {"1140", "cheques in", 1},
+                        {"1150", "purchase vat", 1},
+                        {"2110", "creditors", 2},
+                        {"2120", "cheques out", 2},
+                        {"2150", "sales vat", 2},
+                        {"4110", "sales", 4},
+                        {"4200", "other income", 4},
+                        {"5110", "purchases", 5},
+                        {"5200", "other expense", 5}});
     const char* masters[] = {
         "INSERT INTO tb_ic_unit (unitid, unitname) VALUES ('U1', 'unit')",
         "INSERT INTO tb_ic_store (storeid, storename) VALUES ('S1', 'store')",

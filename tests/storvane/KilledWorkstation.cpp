@@ -31,6 +31,7 @@
 #include "ledger/LedgerRuns.h"
 #include "runs/LedgerRun.h"
 #include "storvane/cCompanyDatabase.h"
+#include "support/FlatChart.h"
 #include "support/OpenPeriods.h"
 #include "support/PlainDocuments.h"
 #include "upkeep/backup/BackupRestore.h"
@@ -104,15 +105,13 @@ void fill(Connection& conn, int n) {
     {
         Transaction tx(conn);
         openPeriods(conn);
-        const struct {
-            const char *accno, *name;
-            int type;
-        } chart[] = {{"1110", "cash", 1},    {"1130", "debtors", 1}, {"2150", "sales vat", 2}, {"4110", "sales", 4},
-                     {"5200", "expense", 5}, {"1100", "other", 1},   {"2100", "other", 2}};
-        for (const auto& a : chart)
-            conn.Execute(QStringLiteral("INSERT INTO tb_gl_accchart (accno, accname, level_acc, typeid, flag) VALUES "
-                                        "(?, ?, 1, ?, 0)"),
-                         {QLatin1String(a.accno), QLatin1String(a.name), a.type});
+        addFlatChart(conn, {{"1110", "cash", 1},
+                            {"1130", "debtors", 1},
+                            {"2150", "sales vat", 2},
+                            {"4110", "sales", 4},
+                            {"5200", "expense", 5},
+                            {"1100", "other", 1},
+                            {"2100", "other", 2}});
         for (const char* sql :
              {"INSERT INTO tb_ic_unit (unitid, unitname) VALUES ('U1', 'unit')",
               "INSERT INTO tb_ic_store (storeid, storename) VALUES ('S1', 'store')",
