@@ -4,21 +4,18 @@
 // bare keyed read of the screenful the find shows and a bare keyset walk laying the same marks
 // over the sales' own table, and flat against the smaller size. Each figure is the median of
 // several windows.
-#include "answers/ModalAnswers.h"
 #include "bench/Bench.h"
 #include "bench/Benchmarks.h"
 #include "bench/Customers.h"
 #include "bench/Fixtures.h"
+#include "bench/SearchWindowRuns.h"
+#include "catalog/LookupCatalog.h"
 #include "db/Connection.h"
 #include "db/Dialect.h"
 #include "schema/CompanySchema.h"
-#include "widgets/QuerySource.h"
-#include "widgets/SearchData.h"
-#include "widgets/frmSearch.h"
 
-#include <QLineEdit>
-#include <QPushButton>
 #include <QSqlError>
+#include <QSqlRecord>
 #include <QSqlQuery>
 
 #include <algorithm>
@@ -34,6 +31,8 @@ const QString kCaptions = QStringLiteral(
                               "เลขที่เอกสาร,วันที่เอกสาร,เลขที่ใบกำกับ,ใบเสนอราคา,ใบสั่งซื้อ,รหัสลูกค้า,ชื่อลูกค้า,พนักงานขาย,อธิบาย,"
                               "จำนวนเงิน|") +
                           kFields;
+// The credit sale's find: its search window, sorted by the number as it opens.
+const CodeSearch creditSales{kSelect, QStringLiteral("docno"), kCaptions, 71, 0};
 // Rows the window shows from a row found: a screenful.
 constexpr int kScreenful = 25;
 
@@ -59,36 +58,6 @@ void fillSales(Connection& conn, int from, int to) {
                      .arg(number, numbers));
     tx.commit();
     settleTables(conn, {"tb_sal_saledebit", "tb_ar_person"}, true);
-}
-
-struct Window {
-    double firstKeyMs = 0;
-    IdleTurns idle;
-};
-
-// The window opened as the credit sale's find opens it, a number typed as it shows (its first
-// key), then its idle work in turns; the median of several windows after one that warms.
-Window searchWindow(const QString& typed) {
-    QVector<double> keys;
-    QVector<IdleTurns> walks;
-    for (int run = 0; run <= kIdleWalks; ++run) {
-        ScopedAnswers answers;
-        answers.searchWindow([&](frmSearch& w) {
-            Stopwatch t;
-            w.txtFind->setText(typed);
-            const double key = t.lap();
-            const IdleTurns turns = idleTurns([&] { return w.Adodc1->IsComplete(); });
-            require(w.Adodc1->CurrentRow() >= 0, [] { return QStringLiteral("the number typed was not found"); });
-            if (run > 0) {
-                keys << key;
-                walks << turns;
-            }
-            w.txtFind->clear();
-            w.cmdCancel->click();
-        });
-        SearchData(kSelect, QStringLiteral("docno"), QString(), kCaptions, 71, 0);
-    }
-    return {percentile(keys, 0.5), medianOf(walks)};
 }
 
 // The bare keyed read of the screenful a find shows: the first number from the text on, in the
@@ -121,13 +90,13 @@ Result run(BenchDatabase& db, Size size) {
     require(gobjConnection().Open(db.connectionText().toString()), [] { return gobjConnection().lastError(); });
     Result r;
     int filled = 0;
-    Window smaller;
+    SearchWindowRun smaller;
     for (const int rows : sizes) {
         const double fill = msOf([&] { fillSales(conn, filled, rows); });
         filled = rows;
         // A number near the end of the order, typed whole.
         const QString typed = saleNumber(rows - rows / 10);
-        const Window w = searchWindow(typed);
+        const SearchWindowRun w = timedSearchWindow(creditSales, 0, typed);
         const double find = bareFind(conn, typed);
         const BareWalk walk =
             bareMarkWalk(conn, QStringLiteral("tb_sal_saledebit"), QStringLiteral("docno"), QStringLiteral("docno"));

@@ -7,25 +7,17 @@
 // to the date and back to the number. Against the engine's bare keyed reads of the same
 // screenfuls and bare keyset walks laying the same marks over the same indexes, and flat against
 // the smaller size. Each figure is the median of several windows.
-#include "answers/ModalAnswers.h"
 #include "bench/Bench.h"
 #include "bench/Benchmarks.h"
 #include "bench/Customers.h"
 #include "bench/Fixtures.h"
+#include "bench/SearchWindowRuns.h"
 #include "catalog/LookupCatalog.h"
-#include "core/UserSettings.h"
-#include "core/mUtil.h"
 #include "db/Connection.h"
 #include "db/Dialect.h"
 #include "db/KeyedPager.h"
 #include "schema/CompanySchema.h"
-#include "widgets/QuerySource.h"
-#include "widgets/RecordGrid.h"
-#include "widgets/SearchData.h"
-#include "widgets/frmSearch.h"
 
-#include <QLineEdit>
-#include <QPushButton>
 #include <QSqlError>
 #include <QSqlQuery>
 
@@ -57,60 +49,6 @@ void fillVouchers(Connection& conn, int from, int to) {
                      .arg(numbersFrom(from, to), book, number, date));
     tx.commit();
     settleTables(conn, {"tb_gl_trans"}, true);
-}
-
-struct Window {
-    double firstKeyMs = 0;
-    IdleTurns idle;
-    IdleTurns descending;  // after the descending button
-    double toDateMs = 0;   // a header click to the date
-    double backMs = 0;     // and back to the number
-};
-
-// The window opened as its find opens it, left last on the column, `typed` typed as it shows, then its idle work in
-// turns; withButtons: then its descending button and its idle work, and the header clicks to the date and back to the
-// number. The median of several windows after one that warms.
-Window searchWindow(const CodeSearch& search, int column, const QString& typed, bool withButtons) {
-    QVector<double> keys, toDate, back;
-    QVector<IdleTurns> walks, descending;
-    for (int run = 0; run <= kIdleWalks; ++run) {
-        // The column the window was left on: it opens sorted by it.
-        SaveSetting(kAppTitle, uf_get_search_caption(search.title), QStringLiteral("DefCol"), QString::number(column));
-        ScopedAnswers answers;
-        bool shown = false;
-        answers.searchWindow([&](frmSearch& w) {
-            shown = true;
-            Stopwatch t;
-            w.txtFind->setText(typed);
-            const double key = t.lap();
-            const IdleTurns turns = idleTurns([&] { return w.Adodc1->IsComplete(); });
-            require(w.Adodc1->CurrentRow() >= 0, [&] { return QStringLiteral("%1 was not found").arg(typed); });
-            w.txtFind->clear();
-            IdleTurns down;
-            double date = 0, number = 0;
-            if (withButtons) {
-                w.cmdSort[1]->click();
-                down = idleTurns([&] { return w.Adodc1->IsComplete(); });
-                t.lap();
-                w.DataGrid_HeadClick(2);
-                date = t.lap();
-                w.DataGrid_HeadClick(1);
-                number = t.lap();
-            }
-            if (run > 0) {
-                keys << key;
-                walks << turns;
-                descending << down;
-                toDate << date;
-                back << number;
-            }
-            w.cmdCancel->click();
-        });
-        SearchData(search.sql, search.field, QString(), search.captions, search.title, search.column);
-        require(shown, [&] { return QStringLiteral("the window of %1 was not shown").arg(search.sql); });
-    }
-    return {percentile(keys, 0.5), medianOf(walks), medianOf(descending), percentile(toDate, 0.5),
-            percentile(back, 0.5)};
 }
 
 // The fastest of several runs of a prepared bare read of every row it gives, `value` bound.
@@ -204,7 +142,7 @@ Result run(BenchDatabase& db, Size size) {
     const QString open = QStringLiteral("(postgl = 0 OR postgl IS NULL)");
     Result r;
     int filled = 0;
-    Window smallBook, smallText, smallOpen;
+    SearchWindowRun smallBook, smallText, smallOpen;
     double smallBareWalk = 0, smallBareOpenWalk = 0;
     for (const int rows : sizes) {
         const double fill = msOf([&] { fillVouchers(conn, filled, rows); });
@@ -214,11 +152,11 @@ Result run(BenchDatabase& db, Size size) {
         const int near = rows - rows / 10 + 1;  // an unposted one
         const QString typed =
             QString::fromLatin1(kBooks[near % 5]) + QStringLiteral("%1").arg(near, 7, 10, QLatin1Char('0'));
-        const Window byBook = searchWindow(vouchers, 0, book, false);
+        const SearchWindowRun byBook = timedSearchWindow(vouchers, 0, book);
         // A description no index orders, typed as the window kept on it shows.
         const QString said = QStringLiteral("รายวัน 99");
-        const Window byText = searchWindow(vouchers, 4, said, false);
-        const Window byNumber = searchWindow(unposted, 1, typed, true);
+        const SearchWindowRun byText = timedSearchWindow(vouchers, 4, said);
+        const SearchWindowRun byNumber = timedSearchWindow(unposted, 1, typed, true);
         const double bareBook =
             bareRead(conn,
                      QStringLiteral("SELECT %1 FROM tb_gl_trans WHERE bookid >= ? ORDER BY bookid, docno LIMIT %2")
