@@ -15,8 +15,8 @@
 #include "schema/CompanySchema.h"
 
 #include <QSqlError>
-#include <QSqlRecord>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 #include <algorithm>
 
