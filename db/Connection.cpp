@@ -656,11 +656,11 @@ QSqlQuery Connection::Query(const QString& sql, const QVariantList& params) {
     return q;
 }
 
-bool Connection::execWatched(QSqlQuery& q, const QString& sql) {
+void Connection::execWatched(QSqlQuery& q, const QString& sql) {
     ready(sql);
-    if (sent([&] { return q.exec(sql); })) return true;
-    if (m_stopped) fail(QString(), q.lastError().text(), sql);
-    return false;
+    if (sent([&] { return q.exec(sql); })) return;
+    m_lastErrorCode = q.lastError().nativeErrorCode();
+    fail(QString(), q.lastError().text(), sql);
 }
 
 bool Connection::fetch(QSqlQuery& q) {

@@ -260,9 +260,9 @@ public:
     int drain(QSqlQuery& q);
     // Runs `sql` on `q` (a query of this connection's, set up by the caller) as every statement
     // is sent, watched while a Watch is set, and not counted: the next batch of a cursor a
-    // counted statement opened. False when it failed (q's error says why) or its watch stopped
-    // it (throws DbCancelled then, as a watched statement does).
-    bool execWatched(QSqlQuery& q, const QString& sql);
+    // counted statement opened. Its failure throws as Query's does (a lost session, a stop by
+    // its watch, a lock wait past the limit each told as such).
+    void execWatched(QSqlQuery& q, const QString& sql);
     // Runs a read that locks its rows (Dialect::lockRowsClause) and drains it: a failure of
     // its execute or of any fetch throws as Query's does. Returns the rows locked.
     int lockRows(const QString& sql, const QVariantList& params = {});

@@ -184,9 +184,7 @@ void QueryRows::fetch() {
     m_own->setNumericalPrecisionPolicy(QSql::HighPrecision);
     // Watched as the statements are: a cursor over rows the server must sort first brings its
     // first batch only once they are sorted.
-    if (!m_conn.execWatched(*m_own, QStringLiteral("FETCH FORWARD %1 FROM %2").arg(m_batch).arg(m_cursor)))
-        throw SvError(Connection::kErrorNumber, m_own->lastError().text() + QStringLiteral("\n") + m_sql,
-                      m_conn.dialect().name());
+    m_conn.execWatched(*m_own, QStringLiteral("FETCH FORWARD %1 FROM %2").arg(m_batch).arg(m_cursor));
     m_query = m_own.get();
 }
 

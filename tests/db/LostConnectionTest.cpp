@@ -6,6 +6,7 @@
 #include "support/TestDb.h"
 
 #include <QElapsedTimer>
+#include <QSqlQuery>
 
 #include <atomic>
 #include <thread>
@@ -182,6 +183,23 @@ TEST_P(LostConnection, AWatchedReadBehindAHoldIsStoppedOnEverySessionItRunsOn) {
                   DbConnectionLost::readText());
         EXPECT_NE(pidOf(conn), pid);
     }
+}
+
+// The next batch of a cursor (a report's rows, read a batch at a time) on a session the server
+// ended meanwhile: told as a lost connection, the transaction of the cursor with it, never as
+// the engine's words.
+TEST_P(LostConnection, ACursorsNextBatchOnAnEndedSessionIsToldAsLost) {
+    const qint64 pid = pidOf(conn);
+    {
+        Transaction tx(conn);
+        conn.Execute(QStringLiteral("DECLARE sv_lost_rows NO SCROLL CURSOR FOR SELECT id, n FROM tb_kept"));
+        end(pid);
+        QSqlQuery batch(conn.database());
+        EXPECT_EQ(lostText([&] { conn.execWatched(batch, QStringLiteral("FETCH FORWARD 10 FROM sv_lost_rows")); }),
+                  DbConnectionLost::text());
+        EXPECT_EQ(lostText([&] { tx.commit(); }), DbConnectionLost::text());
+    }
+    EXPECT_NE(pidOf(conn), pid);
 }
 
 INSTANTIATE_DB_TEST(LostConnection);
