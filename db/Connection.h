@@ -578,7 +578,6 @@ private:
     int m_claimsClosed = 0;          // ClaimsClosed guards open
     friend class ClaimsClosed;
     int m_stampLevel = 0;  // the level the transaction's version stamp was taken at; 0: none
-    friend class ReadAtOnce;
     void claimsLeftAbove(int level);
     int m_longReads = 0;
     // Statements kept prepared, by text; a new generation drops those given out before.
