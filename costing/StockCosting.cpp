@@ -624,7 +624,6 @@ public:
     // The products named, each costed[k] the k-th's.
     void write(const QVector<int>& products, const std::vector<const Costed*>& costed);
     void write(const QVector<int>& products, const std::vector<Costed>& costed);
-    const QVector<Product>& products() const { return m_products; }
     // Every product the run told, in its order.
     CostingResult result() const;
     // Where the run reads beside the writers: write() fills temporary tables, outside the write
