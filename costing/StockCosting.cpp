@@ -713,19 +713,11 @@ std::vector<Costed> CostingRun::cost(int start, int end) {
 
 Costed CostingRun::costAgain(int i) {
     Product& p = m_products[i];
-    const QVariant method =
-        m_conn.Scalar(QStringLiteral("SELECT COALESCE(caltype, 0) FROM tb_ic_product WHERE productid = ?"), {p.code});
-    if (method.isValid()) p.average = toInteger(method) == 1;
-    QHash<QString, Decimal> units;
-    QSqlQuery q = m_conn.Query(
-        QStringLiteral("SELECT unitid, ratio FROM tb_ic_moreunit WHERE productid = ? ORDER BY ratio_level DESC"),
-        {p.code});
-    while (nextRow(q)) units[textFromDb(q.value(0))] = q.value(1).isNull() ? Decimal(1) : decimalFromDb(q.value(1));
-    q.finish();
-    if (units.isEmpty())
-        m_ratios.remove(p.code);
-    else
-        m_ratios[p.code] = units;
+    const QString one = QStringLiteral("productid = ?");
+    const QVector<Product> now = readProducts(m_conn, one, {p.code});
+    if (!now.isEmpty()) p.average = now.front().average;
+    m_ratios.remove(p.code);
+    m_ratios.insert(readRatios(m_conn, one, {p.code}));
     const qint64 stray = m_stray;
     Costed c = std::move(cost(i, i + 1).front());
     m_stray = stray;  // counted at its first read
