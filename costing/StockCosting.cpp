@@ -1041,12 +1041,7 @@ QVector<int> keepUnchanged(Connection& conn, const QVector<Product>& products, i
     if (kept.isEmpty()) return kept;
     conn.Execute(conn.dialect().truncateSql(kKept));
     for (const int i : kept) conn.Execute(QStringLiteral("INSERT INTO %1 (seq) VALUES (?)").arg(kKept), {i});
-    for (int part = 0; part < kCardTables.size(); ++part)
-        conn.Execute(
-            QStringLiteral("DELETE FROM %1 WHERE part = ? AND seq >= ? AND seq < ? AND seq IN (SELECT seq FROM "
-                           "%2)")
-                .arg(kOldCards, kKept),
-            {part, start, end});
+    conn.Execute(QStringLiteral("DELETE FROM %1 WHERE seq IN (SELECT seq FROM %2)").arg(kOldCards, kKept));
     return kept;
 }
 
