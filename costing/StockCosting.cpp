@@ -964,17 +964,6 @@ std::optional<CardValue> storedValue(const QSqlQuery& q, int column) {
     return decimal5SumFromDb(q.value(column));
 }
 
-bool sameRow(const CardRow& a, const CardRow& b) {
-    return a.itemNo == b.itemNo && a.docno == b.docno && a.docdate == b.docdate && a.unitId == b.unitId &&
-           a.storeId == b.storeId && a.inQty == b.inQty && a.inCost == b.inCost && a.inAmount == b.inAmount &&
-           a.balQty == b.balQty && a.balCost == b.balCost && a.balAmount == b.balAmount && a.outQty == b.outQty &&
-           a.outCost == b.outCost && a.outAmount == b.outAmount && a.outPriceSale == b.outPriceSale;
-}
-
-bool sameLayer(const Layer& a, const Layer& b) {
-    return a.itemNo == b.itemNo && a.qty == b.qty && a.cost == b.cost && a.amount == b.amount;
-}
-
 // Of the products [start, end) costed, those whose cards and layers as the run noted them (the
 // noted old cards' rows) are the ones it costed, row for row: nothing of theirs need be written
 // again (a costing again of products whose lines stayed as they were writes nothing). Their
@@ -1032,10 +1021,8 @@ QVector<int> keepUnchanged(Connection& conn, const QVector<Product>& products, i
         const Costed& c = costed[std::size_t(k)];
         const bool average = products[start + k].average;
         const std::vector<CardRow>& stored = average ? avg[std::size_t(k)] : fifo[std::size_t(k)];
-        const bool same = (average ? fifo : avg)[std::size_t(k)].empty() &&
-                          std::equal(stored.begin(), stored.end(), c.rows.begin(), c.rows.end(), sameRow) &&
-                          std::equal(layers[std::size_t(k)].begin(), layers[std::size_t(k)].end(), c.layers.begin(),
-                                     c.layers.end(), sameLayer);
+        const bool same =
+            (average ? fifo : avg)[std::size_t(k)].empty() && stored == c.rows && layers[std::size_t(k)] == c.layers;
         if (same) kept << start + k;
     }
     if (kept.isEmpty()) return kept;
