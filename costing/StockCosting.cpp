@@ -624,7 +624,6 @@ public:
     // The products named, each costed[k] the k-th's.
     void write(const QVector<int>& products, const std::vector<const Costed*>& costed);
     void write(const QVector<int>& products, const std::vector<Costed>& costed);
-    const QVector<Product>& products() const { return m_products; }
     // Every product the run told, in its order.
     CostingResult result() const;
     // Where the run reads beside the writers: write() fills temporary tables, outside the write
@@ -714,19 +713,11 @@ std::vector<Costed> CostingRun::cost(int start, int end) {
 
 Costed CostingRun::costAgain(int i) {
     Product& p = m_products[i];
-    const QVariant method =
-        m_conn.Scalar(QStringLiteral("SELECT COALESCE(caltype, 0) FROM tb_ic_product WHERE productid = ?"), {p.code});
-    if (method.isValid()) p.average = toInteger(method) == 1;
-    QHash<QString, Decimal> units;
-    QSqlQuery q = m_conn.Query(
-        QStringLiteral("SELECT unitid, ratio FROM tb_ic_moreunit WHERE productid = ? ORDER BY ratio_level DESC"),
-        {p.code});
-    while (nextRow(q)) units[textFromDb(q.value(0))] = q.value(1).isNull() ? Decimal(1) : decimalFromDb(q.value(1));
-    q.finish();
-    if (units.isEmpty())
-        m_ratios.remove(p.code);
-    else
-        m_ratios[p.code] = units;
+    const QString one = QStringLiteral("productid = ?");
+    const QVector<Product> now = readProducts(m_conn, one, {p.code});
+    if (!now.isEmpty()) p.average = now.front().average;
+    m_ratios.remove(p.code);
+    m_ratios.insert(readRatios(m_conn, one, {p.code}));
     const qint64 stray = m_stray;
     Costed c = std::move(cost(i, i + 1).front());
     m_stray = stray;  // counted at its first read
@@ -973,17 +964,6 @@ std::optional<CardValue> storedValue(const QSqlQuery& q, int column) {
     return decimal5SumFromDb(q.value(column));
 }
 
-bool sameRow(const CardRow& a, const CardRow& b) {
-    return a.itemNo == b.itemNo && a.docno == b.docno && a.docdate == b.docdate && a.unitId == b.unitId &&
-           a.storeId == b.storeId && a.inQty == b.inQty && a.inCost == b.inCost && a.inAmount == b.inAmount &&
-           a.balQty == b.balQty && a.balCost == b.balCost && a.balAmount == b.balAmount && a.outQty == b.outQty &&
-           a.outCost == b.outCost && a.outAmount == b.outAmount && a.outPriceSale == b.outPriceSale;
-}
-
-bool sameLayer(const Layer& a, const Layer& b) {
-    return a.itemNo == b.itemNo && a.qty == b.qty && a.cost == b.cost && a.amount == b.amount;
-}
-
 // Of the products [start, end) costed, those whose cards and layers as the run noted them (the
 // noted old cards' rows) are the ones it costed, row for row: nothing of theirs need be written
 // again (a costing again of products whose lines stayed as they were writes nothing). Their
@@ -1041,21 +1021,14 @@ QVector<int> keepUnchanged(Connection& conn, const QVector<Product>& products, i
         const Costed& c = costed[std::size_t(k)];
         const bool average = products[start + k].average;
         const std::vector<CardRow>& stored = average ? avg[std::size_t(k)] : fifo[std::size_t(k)];
-        const bool same = (average ? fifo : avg)[std::size_t(k)].empty() &&
-                          std::equal(stored.begin(), stored.end(), c.rows.begin(), c.rows.end(), sameRow) &&
-                          std::equal(layers[std::size_t(k)].begin(), layers[std::size_t(k)].end(), c.layers.begin(),
-                                     c.layers.end(), sameLayer);
+        const bool same =
+            (average ? fifo : avg)[std::size_t(k)].empty() && stored == c.rows && layers[std::size_t(k)] == c.layers;
         if (same) kept << start + k;
     }
     if (kept.isEmpty()) return kept;
     conn.Execute(conn.dialect().truncateSql(kKept));
     for (const int i : kept) conn.Execute(QStringLiteral("INSERT INTO %1 (seq) VALUES (?)").arg(kKept), {i});
-    for (int part = 0; part < kCardTables.size(); ++part)
-        conn.Execute(
-            QStringLiteral("DELETE FROM %1 WHERE part = ? AND seq >= ? AND seq < ? AND seq IN (SELECT seq FROM "
-                           "%2)")
-                .arg(kOldCards, kKept),
-            {part, start, end});
+    conn.Execute(QStringLiteral("DELETE FROM %1 WHERE seq IN (SELECT seq FROM %2)").arg(kOldCards, kKept));
     return kept;
 }
 

@@ -65,12 +65,16 @@ struct CardRow {
     CardValue balQty, balCost, balAmount;
     std::optional<CardValue> outQty, outCost, outAmount;
     std::optional<CardValue> outPriceSale;  // moving average only
+
+    bool operator==(const CardRow&) const = default;
 };
 
 // A first-in-first-out cost layer.
 struct Layer {
     qint64 itemNo = 0;
     CardValue qty, cost, amount;
+
+    bool operator==(const Layer&) const = default;
 };
 
 // A movement after which the product's stock stood below zero (issued at cost 0 where

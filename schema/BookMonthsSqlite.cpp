@@ -3,8 +3,7 @@
 #include "db/Connection.h"
 #include "db/Dialect.h"
 #include "schema/BookMonthsDialect.h"
-
-#include <QSqlQuery>
+#include "schema/SqliteTriggers.h"
 
 #include <algorithm>
 
@@ -77,23 +76,12 @@ public:
         QStringList wanted;
         for (const QString& sql : statements(conn.dialect(), k, true))
             if (sql.startsWith(QLatin1String("CREATE TRIGGER"))) wanted << sql;
-        QStringList held;
-        QSqlQuery q = conn.Query(QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'trigger' AND name LIKE ? "
-                                                "ORDER BY name"),
-                                 {k.prefix + QLatin1Char('%')});
-        while (nextRow(q)) held << q.value(0).toString();
+        QStringList held = sqliteTriggerTexts(conn, k.prefix);
         std::sort(wanted.begin(), wanted.end());
         std::sort(held.begin(), held.end());
         return held == wanted;
     }
-    void dropStaleTriggers(Connection& conn, const Kept& k) const override {
-        QStringList names;
-        QSqlQuery q =
-            conn.Query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger' AND name LIKE ?"),
-                       {k.prefix + QLatin1Char('%')});
-        while (nextRow(q)) names << q.value(0).toString();
-        for (const QString& n : names) conn.Execute(QStringLiteral("DROP TRIGGER %1").arg(n));
-    }
+    void dropStaleTriggers(Connection& conn, const Kept& k) const override { dropSqliteTriggers(conn, k.prefix); }
     // A column's declared type names only its affinity, which the wider numeric keeps: the
     // exact functions store a sum of any width in it as it is.
     QStringList widenedAmounts(const Dialect& /*d*/, const Kept& /*k*/) const override { return {}; }

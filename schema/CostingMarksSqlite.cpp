@@ -6,12 +6,10 @@
 // ends. This release's triggers are known by their kept text.
 #include "db/Connection.h"
 #include "db/Dialect.h"
-#include "db/NextRow.h"
 #include "schema/CostingMarks.h"
 #include "schema/CostingMarksDialect.h"
+#include "schema/SqliteTriggers.h"
 #include "schema/ViewMarksDialect.h"
-
-#include <QSqlQuery>
 
 #include <algorithm>
 
@@ -83,23 +81,12 @@ public:
         QStringList wanted;
         for (const QString& t : wantedTriggers()) wanted << viewmarks::keptText(t);
         QStringList held;
-        QSqlQuery q = conn.Query(
-            QStringLiteral("SELECT sql FROM sqlite_master WHERE type = 'trigger' AND name LIKE ? ORDER BY name"),
-            {kPrefix + QLatin1Char('%')});
-        while (nextRow(q)) held << viewmarks::keptText(q.value(0).toString());
+        for (const QString& t : sqliteTriggerTexts(conn, kPrefix)) held << viewmarks::keptText(t);
         std::sort(wanted.begin(), wanted.end());
         std::sort(held.begin(), held.end());
         return held == wanted;
     }
-    void dropStale(Connection& conn) const override {
-        QStringList names;
-        QSqlQuery q =
-            conn.Query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'trigger' AND name LIKE ?"),
-                       {kPrefix + QLatin1Char('%')});
-        while (nextRow(q)) names << q.value(0).toString();
-        q.finish();
-        for (const QString& n : names) conn.Execute(QStringLiteral("DROP TRIGGER %1").arg(n));
-    }
+    void dropStale(Connection& conn) const override { dropSqliteTriggers(conn, kPrefix); }
     QString markNowSql() const override {
         return QStringLiteral("SELECT CAST(COALESCE(MAX(seq), 0) AS TEXT) FROM %1").arg(kCostingMarkTable);
     }
