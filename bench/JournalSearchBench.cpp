@@ -143,7 +143,6 @@ Result run(BenchDatabase& db, Size size) {
     Result r;
     int filled = 0;
     SearchWindowRun smallBook, smallText, smallOpen;
-    double smallBareWalk = 0, smallBareOpenWalk = 0;
     for (const int rows : sizes) {
         const double fill = msOf([&] { fillVouchers(conn, filled, rows); });
         filled = rows;
@@ -230,8 +229,6 @@ Result run(BenchDatabase& db, Size size) {
             smallText = byText;
             smallBook = byBook;
             smallOpen = byNumber;
-            smallBareWalk = bookWalk.ms;
-            smallBareOpenWalk = openWalk.ms;
             continue;
         }
         const QString small = count(sizes[0]);
@@ -301,8 +298,6 @@ Result run(BenchDatabase& db, Size size) {
             << Figure{QStringLiteral("  a header click back to the number, %1 vouchers").arg(at),
                       byNumber.backMs,
                       {same(smallOpen.backMs), {QStringLiteral("the first screenful by number read bare"), bareFirst}}};
-        (void)smallBareWalk;
-        (void)smallBareOpenWalk;
     }
     return r;
 }
