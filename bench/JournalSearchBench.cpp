@@ -51,27 +51,6 @@ void fillVouchers(Connection& conn, int from, int to) {
     settleTables(conn, {"tb_gl_trans"}, true);
 }
 
-// The fastest of several runs of a prepared bare read of every row it gives, `value` bound.
-double bareRead(Connection& conn, const QString& sql, const QVariantList& values) {
-    QSqlQuery q(conn.database());
-    q.setForwardOnly(true);
-    require(q.prepare(sql), [&] { return q.lastError().text(); });
-    QVector<double> runs;
-    for (int run = 0; run < 30; ++run) {
-        Stopwatch t;
-        for (int i = 0; i < values.size(); ++i) q.bindValue(i, values[i]);
-        require(q.exec(), [&] { return q.lastError().text(); });
-        int rows = 0;
-        while (q.next()) {
-            for (int c = 0; c < q.record().count(); ++c) q.value(c);
-            ++rows;
-        }
-        require(rows > 0, [&] { return QStringLiteral("the bare read gave no row: %1").arg(sql); });
-        runs << t.lap();
-    }
-    return *std::min_element(runs.cbegin(), runs.cend());
-}
-
 // A bare keyset walk laying a mark every thousand rows of an index's order: the rows past the
 // last mark's keys (columns `keys`, compared as one row value) skipped to the next mark, a
 // statement a mark, `where` held by every row.
@@ -156,41 +135,43 @@ Result run(BenchDatabase& db, Size size) {
         const QString said = QStringLiteral("รายวัน 99");
         const SearchWindowRun byText = timedSearchWindow(vouchers, 4, said);
         const SearchWindowRun byNumber = timedSearchWindow(unposted, 1, typed, true);
-        const double bareBook =
-            bareRead(conn,
-                     QStringLiteral("SELECT %1 FROM tb_gl_trans WHERE bookid >= ? ORDER BY bookid, docno LIMIT %2")
-                         .arg(columns)
-                         .arg(kScreenful),
-                     {book});
+        const double bareBook = fastestBareRead(
+            conn,
+            QStringLiteral("SELECT %1 FROM tb_gl_trans WHERE bookid >= ? ORDER BY bookid, docno LIMIT %2")
+                .arg(columns)
+                .arg(kScreenful),
+            {book});
         const QString textKey = conn.dialect().textSortKey(QStringLiteral("description"));
-        const double bareText = bareRead(conn,
-                                         QStringLiteral("SELECT %1 FROM tb_gl_trans WHERE %2 >= ? ORDER BY %2, docno "
-                                                        "LIMIT %3")
-                                             .arg(columns, textKey)
-                                             .arg(kScreenful),
-                                         {said});
+        const double bareText =
+            fastestBareRead(conn,
+                            QStringLiteral("SELECT %1 FROM tb_gl_trans WHERE %2 >= ? ORDER BY %2, docno "
+                                           "LIMIT %3")
+                                .arg(columns, textKey)
+                                .arg(kScreenful),
+                            {said});
         // The vouchers counted, and those before the first of the text counted (its place).
-        const double bareCount = bareRead(conn, QStringLiteral("SELECT COUNT(*) FROM tb_gl_trans"), {});
+        const double bareCount = fastestBareRead(conn, QStringLiteral("SELECT COUNT(*) FROM tb_gl_trans"), {});
         const double barePlace =
-            bareRead(conn, QStringLiteral("SELECT COUNT(*) FROM tb_gl_trans WHERE %1 < ?").arg(textKey), {said});
-        const double bareNumber = bareRead(conn,
-                                           QStringLiteral("SELECT %1 FROM tb_gl_trans WHERE %2 AND %3 >= ? ORDER BY "
-                                                          "%3, bookid, docno LIMIT %4")
-                                               .arg(columns, open, numberKey)
-                                               .arg(kScreenful),
-                                           {typed.toLower()});
-        const double bareDate =
-            bareRead(conn,
-                     QStringLiteral("SELECT %1 FROM tb_gl_trans WHERE %2 ORDER BY docdate, bookid, docno LIMIT %3")
-                         .arg(columns, open)
-                         .arg(kScreenful),
-                     {});
+            fastestBareRead(conn, QStringLiteral("SELECT COUNT(*) FROM tb_gl_trans WHERE %1 < ?").arg(textKey), {said});
+        const double bareNumber =
+            fastestBareRead(conn,
+                            QStringLiteral("SELECT %1 FROM tb_gl_trans WHERE %2 AND %3 >= ? ORDER BY "
+                                           "%3, bookid, docno LIMIT %4")
+                                .arg(columns, open, numberKey)
+                                .arg(kScreenful),
+                            {typed.toLower()});
+        const double bareDate = fastestBareRead(
+            conn,
+            QStringLiteral("SELECT %1 FROM tb_gl_trans WHERE %2 ORDER BY docdate, bookid, docno LIMIT %3")
+                .arg(columns, open)
+                .arg(kScreenful),
+            {});
         const double bareFirst =
-            bareRead(conn,
-                     QStringLiteral("SELECT %1 FROM tb_gl_trans WHERE %2 ORDER BY %3, bookid, docno LIMIT %4")
-                         .arg(columns, open, numberKey)
-                         .arg(kScreenful),
-                     {});
+            fastestBareRead(conn,
+                            QStringLiteral("SELECT %1 FROM tb_gl_trans WHERE %2 ORDER BY %3, bookid, docno LIMIT %4")
+                                .arg(columns, open, numberKey)
+                                .arg(kScreenful),
+                            {});
         const BareWalk bookWalk =
             bareKeysetWalk(conn, QStringLiteral("1 = 1"), {QStringLiteral("bookid"), QStringLiteral("docno")}, true);
         // A number is a voucher's own: its sort key alone is the order's key.
