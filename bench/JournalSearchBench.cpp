@@ -222,54 +222,32 @@ Result run(BenchDatabase& db, Size size) {
             return Baseline{QStringLiteral("the same at %1 vouchers").arg(small), ms, Judge::Smaller};
         };
         const Baseline goal{QStringLiteral("the goal"), 50, Judge::Other};
+        // A window's figures: a key typed as it shows, its idle work's longest turn and its idle
+        // work until the vouchers are counted, each beside its bare side.
+        const auto window = [&](const QString& typedAs, const SearchWindowRun& w, const SearchWindowRun& smaller,
+                                const Baseline& bareKey, const Baseline& bareTurn, const Baseline& bareIdle) {
+            r.figures << Figure{typedAs.arg(at), w.firstKeyMs, {goal, same(smaller.firstKeyMs), bareKey}}
+                      << Figure{QStringLiteral("  its idle work's longest turn, %1 vouchers").arg(at),
+                                w.idle.longestMs,
+                                {goal, same(smaller.idle.longestMs), bareTurn}}
+                      << Figure{QStringLiteral("  its idle work until the vouchers are counted, %1 vouchers").arg(at),
+                                w.idle.ms,
+                                {flat(smaller.idle.ms), bareIdle}};
+        };
+        window(QStringLiteral("vouchers' search by the book: a book typed as the window shows, %1 vouchers"), byBook,
+               smallBook, {QStringLiteral("the screenful of the book read bare"), bareBook},
+               {QStringLiteral("the bare walk's longest mark"), bookWalk.longestTurnMs},
+               {QStringLiteral("a bare keyset walk of the key, a statement a mark"), bookWalk.ms});
+        window(QStringLiteral("vouchers' search by the description: a text typed as the window shows, %1 vouchers"),
+               byText, smallText,
+               {QStringLiteral("the screenful from the text read bare (no index orders it)"), bareText},
+               {QStringLiteral("the longer of the two bare counts"), std::max(bareCount, barePlace)},
+               {QStringLiteral("a bare count of the vouchers and of those before the text"), bareCount + barePlace});
+        window(QStringLiteral("unposted vouchers' search: a number typed as the window shows, %1 vouchers"), byNumber,
+               smallOpen, {QStringLiteral("the screenful from the number read bare"), bareNumber},
+               {QStringLiteral("the bare walk's longest mark"), openWalk.longestTurnMs},
+               {QStringLiteral("a bare keyset walk of the number's index, a statement a mark"), openWalk.ms});
         r.figures
-            << Figure{QStringLiteral("vouchers' search by the book: a book typed as the window shows, %1 vouchers")
-                          .arg(at),
-                      byBook.firstKeyMs,
-                      {goal,
-                       same(smallBook.firstKeyMs),
-                       {QStringLiteral("the screenful of the book read bare"), bareBook}}}
-            << Figure{QStringLiteral("  its idle work's longest turn, %1 vouchers").arg(at),
-                      byBook.idle.longestMs,
-                      {goal,
-                       same(smallBook.idle.longestMs),
-                       {QStringLiteral("the bare walk's longest mark"), bookWalk.longestTurnMs}}}
-            << Figure{QStringLiteral("  its idle work until the vouchers are counted, %1 vouchers").arg(at),
-                      byBook.idle.ms,
-                      {flat(smallBook.idle.ms),
-                       {QStringLiteral("a bare keyset walk of the key, a statement a mark"), bookWalk.ms}}}
-            << Figure{QStringLiteral("vouchers' search by the description: a text typed as the window shows, %1 "
-                                     "vouchers")
-                          .arg(at),
-                      byText.firstKeyMs,
-                      {goal,
-                       same(smallText.firstKeyMs),
-                       {QStringLiteral("the screenful from the text read bare (no index orders it)"), bareText}}}
-            << Figure{QStringLiteral("  its idle work's longest turn, %1 vouchers").arg(at),
-                      byText.idle.longestMs,
-                      {goal,
-                       same(smallText.idle.longestMs),
-                       {QStringLiteral("the longer of the two bare counts"), std::max(bareCount, barePlace)}}}
-            << Figure{QStringLiteral("  its idle work until the vouchers are counted, %1 vouchers").arg(at),
-                      byText.idle.ms,
-                      {flat(smallText.idle.ms),
-                       {QStringLiteral("a bare count of the vouchers and of those before the text"),
-                        bareCount + barePlace}}}
-            << Figure{QStringLiteral("unposted vouchers' search: a number typed as the window shows, %1 vouchers")
-                          .arg(at),
-                      byNumber.firstKeyMs,
-                      {goal,
-                       same(smallOpen.firstKeyMs),
-                       {QStringLiteral("the screenful from the number read bare"), bareNumber}}}
-            << Figure{QStringLiteral("  its idle work's longest turn, %1 vouchers").arg(at),
-                      byNumber.idle.longestMs,
-                      {goal,
-                       same(smallOpen.idle.longestMs),
-                       {QStringLiteral("the bare walk's longest mark"), openWalk.longestTurnMs}}}
-            << Figure{QStringLiteral("  its idle work until the vouchers are counted, %1 vouchers").arg(at),
-                      byNumber.idle.ms,
-                      {flat(smallOpen.idle.ms),
-                       {QStringLiteral("a bare keyset walk of the number's index, a statement a mark"), openWalk.ms}}}
             << Figure{QStringLiteral("  its descending button's idle work until counted, %1 vouchers").arg(at),
                       byNumber.descending.ms,
                       {flat(smallOpen.descending.ms), {QStringLiteral("the bare walk descending"), openDown.ms}}}
