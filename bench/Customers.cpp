@@ -10,6 +10,9 @@
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <algorithm>
 
 namespace bench {
 
@@ -130,6 +133,26 @@ BareWalk bareMarkWalk(Connection& conn, const QString& table, const QString& col
         marks = w.marks;
     }
     return {percentile(whole, 0.5), percentile(longest, 0.5), percentile(longestTurn, 0.5), marks};
+}
+
+double fastestBareRead(Connection& conn, const QString& sql, const QVariantList& values) {
+    QSqlQuery q(conn.database());
+    q.setForwardOnly(true);
+    require(q.prepare(sql), [&] { return q.lastError().text(); });
+    QVector<double> runs;
+    for (int run = 0; run < 30; ++run) {
+        Stopwatch t;
+        for (int i = 0; i < values.size(); ++i) q.bindValue(i, values[i]);
+        require(q.exec(), [&] { return q.lastError().text(); });
+        int rows = 0;
+        while (q.next()) {
+            for (int c = 0; c < q.record().count(); ++c) q.value(c);
+            ++rows;
+        }
+        require(rows > 0, [&] { return QStringLiteral("the bare read gave no row: %1").arg(sql); });
+        runs << t.lap();
+    }
+    return *std::min_element(runs.cbegin(), runs.cend());
 }
 
 }  // namespace bench

@@ -1,6 +1,7 @@
 #pragma once
 // The customer table that the search window and master-form benchmarks fill.
 #include <QString>
+#include <QVariantList>
 
 class Connection;
 
@@ -36,5 +37,8 @@ constexpr int kIdleWalks = 5;
 BareWalk bareMarkWalk(Connection& conn, int walks = kIdleWalks);
 BareWalk bareMarkWalk(Connection& conn, const QString& table, const QString& column, const QString& key,
                       int walks = kIdleWalks);
+
+// The fastest of 30 runs of a prepared bare read of every row it gives, `values` bound.
+double fastestBareRead(Connection& conn, const QString& sql, const QVariantList& values);
 
 }  // namespace bench

@@ -14,12 +14,6 @@
 #include "db/Dialect.h"
 #include "schema/CompanySchema.h"
 
-#include <QSqlError>
-#include <QSqlQuery>
-#include <QSqlRecord>
-
-#include <algorithm>
-
 namespace bench {
 
 namespace {
@@ -64,22 +58,11 @@ void fillSales(Connection& conn, int from, int to) {
 // number's order, through the view.
 double bareFind(Connection& conn, const QString& typed) {
     const QString key = conn.dialect().textSortKey(QStringLiteral("docno"));
-    QSqlQuery q(conn.database());
-    q.setForwardOnly(true);
-    require(q.prepare(QStringLiteral("SELECT %1 FROM v_sal_ssaledebit WHERE %2 >= ? ORDER BY %2, docno LIMIT %3")
-                          .arg(kFields, key)
-                          .arg(kScreenful)),
-            [&] { return q.lastError().text(); });
-    QVector<double> runs;
-    for (int run = 0; run < 30; ++run) {
-        Stopwatch t;
-        q.bindValue(0, typed.toLower());
-        require(q.exec(), [&] { return q.lastError().text(); });
-        while (q.next())
-            for (int c = 0; c < q.record().count(); ++c) q.value(c);
-        runs << t.lap();
-    }
-    return *std::min_element(runs.cbegin(), runs.cend());
+    return fastestBareRead(conn,
+                           QStringLiteral("SELECT %1 FROM v_sal_ssaledebit WHERE %2 >= ? ORDER BY %2, docno LIMIT %3")
+                               .arg(kFields, key)
+                               .arg(kScreenful),
+                           {typed.toLower()});
 }
 
 Result run(BenchDatabase& db, Size size) {

@@ -51,27 +51,6 @@ void fillVouchers(Connection& conn, int from, int to) {
     settleTables(conn, {"tb_gl_trans"}, true);
 }
 
-// The fastest of several runs of a prepared bare read of every row it gives, `value` bound.
-double bareRead(Connection& conn, const QString& sql, const QVariantList& values) {
-    QSqlQuery q(conn.database());
-    q.setForwardOnly(true);
-    require(q.prepare(sql), [&] { return q.lastError().text(); });
-    QVector<double> runs;
-    for (int run = 0; run < 30; ++run) {
-        Stopwatch t;
-        for (int i = 0; i < values.size(); ++i) q.bindValue(i, values[i]);
-        require(q.exec(), [&] { return q.lastError().text(); });
-        int rows = 0;
-        while (q.next()) {
-            for (int c = 0; c < q.record().count(); ++c) q.value(c);
-            ++rows;
-        }
-        require(rows > 0, [&] { return QStringLiteral("the bare read gave no row: %1").arg(sql); });
-        runs << t.lap();
-    }
-    return *std::min_element(runs.cbegin(), runs.cend());
-}
-
 // A bare keyset walk laying a mark every thousand rows of an index's order: the rows past the
 // last mark's keys (columns `keys`, compared as one row value) skipped to the next mark, a
 // statement a mark, `where` held by every row.
@@ -143,7 +122,6 @@ Result run(BenchDatabase& db, Size size) {
     Result r;
     int filled = 0;
     SearchWindowRun smallBook, smallText, smallOpen;
-    double smallBareWalk = 0, smallBareOpenWalk = 0;
     for (const int rows : sizes) {
         const double fill = msOf([&] { fillVouchers(conn, filled, rows); });
         filled = rows;
@@ -157,41 +135,43 @@ Result run(BenchDatabase& db, Size size) {
         const QString said = QStringLiteral("รายวัน 99");
         const SearchWindowRun byText = timedSearchWindow(vouchers, 4, said);
         const SearchWindowRun byNumber = timedSearchWindow(unposted, 1, typed, true);
-        const double bareBook =
-            bareRead(conn,
-                     QStringLiteral("SELECT %1 FROM tb_gl_trans WHERE bookid >= ? ORDER BY bookid, docno LIMIT %2")
-                         .arg(columns)
-                         .arg(kScreenful),
-                     {book});
+        const double bareBook = fastestBareRead(
+            conn,
+            QStringLiteral("SELECT %1 FROM tb_gl_trans WHERE bookid >= ? ORDER BY bookid, docno LIMIT %2")
+                .arg(columns)
+                .arg(kScreenful),
+            {book});
         const QString textKey = conn.dialect().textSortKey(QStringLiteral("description"));
-        const double bareText = bareRead(conn,
-                                         QStringLiteral("SELECT %1 FROM tb_gl_trans WHERE %2 >= ? ORDER BY %2, docno "
-                                                        "LIMIT %3")
-                                             .arg(columns, textKey)
-                                             .arg(kScreenful),
-                                         {said});
+        const double bareText =
+            fastestBareRead(conn,
+                            QStringLiteral("SELECT %1 FROM tb_gl_trans WHERE %2 >= ? ORDER BY %2, docno "
+                                           "LIMIT %3")
+                                .arg(columns, textKey)
+                                .arg(kScreenful),
+                            {said});
         // The vouchers counted, and those before the first of the text counted (its place).
-        const double bareCount = bareRead(conn, QStringLiteral("SELECT COUNT(*) FROM tb_gl_trans"), {});
+        const double bareCount = fastestBareRead(conn, QStringLiteral("SELECT COUNT(*) FROM tb_gl_trans"), {});
         const double barePlace =
-            bareRead(conn, QStringLiteral("SELECT COUNT(*) FROM tb_gl_trans WHERE %1 < ?").arg(textKey), {said});
-        const double bareNumber = bareRead(conn,
-                                           QStringLiteral("SELECT %1 FROM tb_gl_trans WHERE %2 AND %3 >= ? ORDER BY "
-                                                          "%3, bookid, docno LIMIT %4")
-                                               .arg(columns, open, numberKey)
-                                               .arg(kScreenful),
-                                           {typed.toLower()});
-        const double bareDate =
-            bareRead(conn,
-                     QStringLiteral("SELECT %1 FROM tb_gl_trans WHERE %2 ORDER BY docdate, bookid, docno LIMIT %3")
-                         .arg(columns, open)
-                         .arg(kScreenful),
-                     {});
+            fastestBareRead(conn, QStringLiteral("SELECT COUNT(*) FROM tb_gl_trans WHERE %1 < ?").arg(textKey), {said});
+        const double bareNumber =
+            fastestBareRead(conn,
+                            QStringLiteral("SELECT %1 FROM tb_gl_trans WHERE %2 AND %3 >= ? ORDER BY "
+                                           "%3, bookid, docno LIMIT %4")
+                                .arg(columns, open, numberKey)
+                                .arg(kScreenful),
+                            {typed.toLower()});
+        const double bareDate = fastestBareRead(
+            conn,
+            QStringLiteral("SELECT %1 FROM tb_gl_trans WHERE %2 ORDER BY docdate, bookid, docno LIMIT %3")
+                .arg(columns, open)
+                .arg(kScreenful),
+            {});
         const double bareFirst =
-            bareRead(conn,
-                     QStringLiteral("SELECT %1 FROM tb_gl_trans WHERE %2 ORDER BY %3, bookid, docno LIMIT %4")
-                         .arg(columns, open, numberKey)
-                         .arg(kScreenful),
-                     {});
+            fastestBareRead(conn,
+                            QStringLiteral("SELECT %1 FROM tb_gl_trans WHERE %2 ORDER BY %3, bookid, docno LIMIT %4")
+                                .arg(columns, open, numberKey)
+                                .arg(kScreenful),
+                            {});
         const BareWalk bookWalk =
             bareKeysetWalk(conn, QStringLiteral("1 = 1"), {QStringLiteral("bookid"), QStringLiteral("docno")}, true);
         // A number is a voucher's own: its sort key alone is the order's key.
@@ -230,8 +210,6 @@ Result run(BenchDatabase& db, Size size) {
             smallText = byText;
             smallBook = byBook;
             smallOpen = byNumber;
-            smallBareWalk = bookWalk.ms;
-            smallBareOpenWalk = openWalk.ms;
             continue;
         }
         const QString small = count(sizes[0]);
@@ -244,54 +222,32 @@ Result run(BenchDatabase& db, Size size) {
             return Baseline{QStringLiteral("the same at %1 vouchers").arg(small), ms, Judge::Smaller};
         };
         const Baseline goal{QStringLiteral("the goal"), 50, Judge::Other};
+        // A window's figures: a key typed as it shows, its idle work's longest turn and its idle
+        // work until the vouchers are counted, each beside its bare side.
+        const auto window = [&](const QString& typedAs, const SearchWindowRun& w, const SearchWindowRun& smaller,
+                                const Baseline& bareKey, const Baseline& bareTurn, const Baseline& bareIdle) {
+            r.figures << Figure{typedAs.arg(at), w.firstKeyMs, {goal, same(smaller.firstKeyMs), bareKey}}
+                      << Figure{QStringLiteral("  its idle work's longest turn, %1 vouchers").arg(at),
+                                w.idle.longestMs,
+                                {goal, same(smaller.idle.longestMs), bareTurn}}
+                      << Figure{QStringLiteral("  its idle work until the vouchers are counted, %1 vouchers").arg(at),
+                                w.idle.ms,
+                                {flat(smaller.idle.ms), bareIdle}};
+        };
+        window(QStringLiteral("vouchers' search by the book: a book typed as the window shows, %1 vouchers"), byBook,
+               smallBook, {QStringLiteral("the screenful of the book read bare"), bareBook},
+               {QStringLiteral("the bare walk's longest mark"), bookWalk.longestTurnMs},
+               {QStringLiteral("a bare keyset walk of the key, a statement a mark"), bookWalk.ms});
+        window(QStringLiteral("vouchers' search by the description: a text typed as the window shows, %1 vouchers"),
+               byText, smallText,
+               {QStringLiteral("the screenful from the text read bare (no index orders it)"), bareText},
+               {QStringLiteral("the longer of the two bare counts"), std::max(bareCount, barePlace)},
+               {QStringLiteral("a bare count of the vouchers and of those before the text"), bareCount + barePlace});
+        window(QStringLiteral("unposted vouchers' search: a number typed as the window shows, %1 vouchers"), byNumber,
+               smallOpen, {QStringLiteral("the screenful from the number read bare"), bareNumber},
+               {QStringLiteral("the bare walk's longest mark"), openWalk.longestTurnMs},
+               {QStringLiteral("a bare keyset walk of the number's index, a statement a mark"), openWalk.ms});
         r.figures
-            << Figure{QStringLiteral("vouchers' search by the book: a book typed as the window shows, %1 vouchers")
-                          .arg(at),
-                      byBook.firstKeyMs,
-                      {goal,
-                       same(smallBook.firstKeyMs),
-                       {QStringLiteral("the screenful of the book read bare"), bareBook}}}
-            << Figure{QStringLiteral("  its idle work's longest turn, %1 vouchers").arg(at),
-                      byBook.idle.longestMs,
-                      {goal,
-                       same(smallBook.idle.longestMs),
-                       {QStringLiteral("the bare walk's longest mark"), bookWalk.longestTurnMs}}}
-            << Figure{QStringLiteral("  its idle work until the vouchers are counted, %1 vouchers").arg(at),
-                      byBook.idle.ms,
-                      {flat(smallBook.idle.ms),
-                       {QStringLiteral("a bare keyset walk of the key, a statement a mark"), bookWalk.ms}}}
-            << Figure{QStringLiteral("vouchers' search by the description: a text typed as the window shows, %1 "
-                                     "vouchers")
-                          .arg(at),
-                      byText.firstKeyMs,
-                      {goal,
-                       same(smallText.firstKeyMs),
-                       {QStringLiteral("the screenful from the text read bare (no index orders it)"), bareText}}}
-            << Figure{QStringLiteral("  its idle work's longest turn, %1 vouchers").arg(at),
-                      byText.idle.longestMs,
-                      {goal,
-                       same(smallText.idle.longestMs),
-                       {QStringLiteral("the longer of the two bare counts"), std::max(bareCount, barePlace)}}}
-            << Figure{QStringLiteral("  its idle work until the vouchers are counted, %1 vouchers").arg(at),
-                      byText.idle.ms,
-                      {flat(smallText.idle.ms),
-                       {QStringLiteral("a bare count of the vouchers and of those before the text"),
-                        bareCount + barePlace}}}
-            << Figure{QStringLiteral("unposted vouchers' search: a number typed as the window shows, %1 vouchers")
-                          .arg(at),
-                      byNumber.firstKeyMs,
-                      {goal,
-                       same(smallOpen.firstKeyMs),
-                       {QStringLiteral("the screenful from the number read bare"), bareNumber}}}
-            << Figure{QStringLiteral("  its idle work's longest turn, %1 vouchers").arg(at),
-                      byNumber.idle.longestMs,
-                      {goal,
-                       same(smallOpen.idle.longestMs),
-                       {QStringLiteral("the bare walk's longest mark"), openWalk.longestTurnMs}}}
-            << Figure{QStringLiteral("  its idle work until the vouchers are counted, %1 vouchers").arg(at),
-                      byNumber.idle.ms,
-                      {flat(smallOpen.idle.ms),
-                       {QStringLiteral("a bare keyset walk of the number's index, a statement a mark"), openWalk.ms}}}
             << Figure{QStringLiteral("  its descending button's idle work until counted, %1 vouchers").arg(at),
                       byNumber.descending.ms,
                       {flat(smallOpen.descending.ms), {QStringLiteral("the bare walk descending"), openDown.ms}}}
@@ -301,8 +257,6 @@ Result run(BenchDatabase& db, Size size) {
             << Figure{QStringLiteral("  a header click back to the number, %1 vouchers").arg(at),
                       byNumber.backMs,
                       {same(smallOpen.backMs), {QStringLiteral("the first screenful by number read bare"), bareFirst}}};
-        (void)smallBareWalk;
-        (void)smallBareOpenWalk;
     }
     return r;
 }

@@ -253,12 +253,18 @@ void ReportViewer::follow(MorePages more, std::function<void()> stop) {
     QTimer::singleShot(0, this, [this] { buildMore(); });
 }
 
-void ReportViewer::stopBuilding() {
-    if (!m_more) return;
+void ReportViewer::leaveUnfinished() {
     m_more = nullptr;
+    m_stop = nullptr;
     m_stopped = true;
     m_doc.cancelled = true;
-    if (const std::function<void()> stop = std::exchange(m_stop, nullptr)) {
+}
+
+void ReportViewer::stopBuilding() {
+    if (!m_more) return;
+    const std::function<void()> stop = std::exchange(m_stop, nullptr);
+    leaveUnfinished();
+    if (stop) {
         try {
             stop();
         } catch (const std::exception& e) {
@@ -282,8 +288,7 @@ void ReportViewer::buildMore() {
             m_stop = nullptr;
         }
     } catch (const std::exception& e) {
-        m_more = nullptr;
-        m_stop = nullptr;
+        leaveUnfinished();
         showFailure(QStringLiteral("ShowReport"), e, DbWork::Read);
     }
     // Under the meter of the rest the page shown is drawn once, at the end.
@@ -299,8 +304,7 @@ void ReportViewer::buildSlice() {
             m_stop = nullptr;
         }
     } catch (...) {
-        m_more = nullptr;
-        m_stop = nullptr;
+        leaveUnfinished();
         throw;
     }
 }
@@ -310,6 +314,7 @@ void ReportViewer::completeDocument() {
     try {
         while (!m_more(m_doc)) {}
     } catch (const std::exception& e) {
+        leaveUnfinished();
         showFailure(QStringLiteral("ShowReport"), e, DbWork::Read);
     }
     m_more = nullptr;
@@ -519,7 +524,10 @@ void ReportViewer::exportTo(ExportKind kind) {
             try {
                 buildSlice();
             } catch (const std::exception& e) {
+                // The rest not read: no file of the pages laid.
                 showFailure(QStringLiteral("ShowReport"), e, DbWork::Export);
+                refresh();
+                return;
             }
             QApplication::processEvents();
             if (meter.wasCanceled()) return;

@@ -59,7 +59,8 @@ public:
     // pages done so far into the document it is given and returns true when the report
     // is complete. The page count shows "+" until then, and the toolbar a meter and a
     // cancel (actStop), which calls `stop` (the reading let go of) and keeps the pages
-    // laid: the report then says it is not whole, and is neither printed nor exported.
+    // laid: the report then says it is not whole, and is neither printed nor exported (so
+    // too when a slice fails).
     using MorePages = std::function<bool(ReportDocument& doc)>;
     void follow(MorePages more, std::function<void()> stop = {});
     bool building() const { return bool(m_more); }
@@ -131,7 +132,10 @@ private:
     void buildSlice();
     void buildMore();
     void stopBuilding();
-    // False, after saying why, for a report whose building was stopped.
+    // The building ended before the report was whole (stopped, or a read failed): the pages
+    // laid stay, and the report says it is not whole.
+    void leaveUnfinished();
+    // False, after saying why, for a report whose building was stopped or failed.
     bool whole();
     void print();
     void storeToolbarSetting();

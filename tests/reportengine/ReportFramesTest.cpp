@@ -256,6 +256,60 @@ TEST_F(ReportViewerTest, TheRestIsBuiltUnderItsMeterAndItsCancelKeepsThePagesBut
     EXPECT_TRUE(ran);
 }
 
+// A read failing while the rest is built leaves the report not whole: the failure is told once,
+// the pages laid stay, no file is written nor an export said done, and it is neither printed
+// nor exported after.
+TEST_F(ReportViewerTest, AReadFailingWhileTheRestIsBuiltLeavesNoFileAndAReportNotWhole) {
+    class Failing : public RowSource {
+    public:
+        Failing() { setColumns({QStringLiteral("code"), QStringLiteral("name")}); }
+        bool next(QVector<QVariant>& row) override {
+            if (m_next == 2000) throw std::runtime_error("read failed");
+            row = {QStringLiteral("C%1").arg(m_next++, 4, 10, QLatin1Char('0')), u8("ชื่อ")};
+            return true;
+        }
+
+    private:
+        int m_next = 0;
+    };
+    ReportParams p;
+    CodeList r(p);
+    ReportEngine engine(r, std::make_unique<Failing>());
+    ReportRunner runner(QStringLiteral("Rep_Test_Codes"), dir.path());
+    runner.sliceRows = 50;
+    bool asked = false;
+    runner.askPrinter = [&](QPrinter&) { return asked = true; };
+    const QString file = dir.filePath(QStringLiteral("partial.pdf"));
+    QStringList errors;
+    ScopedAnswers answering;
+    answering.saveFile([&](const SaveFileRequest&) { return SaveFileAnswer{true, file, 1}; });
+    answering.errorWindow([&](frmErrDes& w) {
+        errors << w.errDescription();
+        return int(ErrWindowDismiss);
+    });
+    bool ran = false;
+    runner.showViewer = [&](ReportViewer& v) {
+        ran = true;
+        ASSERT_TRUE(v.building());
+        v.actExportPdf->trigger();
+        EXPECT_FALSE(v.building());
+        EXPECT_TRUE(v.stopped());
+        EXPECT_EQ(errors.size(), 1);
+        EXPECT_FALSE(QFileInfo::exists(file));
+        EXPECT_EQ(prompts, QStringList());
+        const int laid = v.pageBox->maximum();
+        EXPECT_GT(laid, 1);
+        EXPECT_EQ(v.pageCountLabel->text(), u8(" / %1 (ไม่ครบ) ").arg(laid));
+        v.actPrint->trigger();
+        v.actExportPdf->trigger();
+        EXPECT_EQ(prompts, (QStringList{kStoppedReportText, kStoppedReportText}));
+        EXPECT_FALSE(asked);
+        EXPECT_FALSE(QFileInfo::exists(file));
+    };
+    EXPECT_TRUE(runner.preview(engine, nullptr, QString()));
+    EXPECT_TRUE(ran);
+}
+
 // A first page that many rows make (rows that print nothing, for half a second of laying) is
 // laid under the run's meter, the window's events running meanwhile: its cancel shows
 // nothing; left alone, the window opens on that page.
