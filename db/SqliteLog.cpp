@@ -1340,13 +1340,16 @@ bool sideWantedRoom(sqlite3* handle) {
 QString heldInLogText(sqlite3* handle) {
     const char* file = handle ? sqlite3_db_filename(handle, "main") : nullptr;
     if (!file || !*file) return QString();
-    // The file's header names its journal: 2 at bytes 18 and 19 for the log.
+    // The file's header names its journal: 2 at bytes 18 and 19 for the log. Read as SQLite
+    // reads the file, through its own descriptor: the name may stand for a link or a FIFO by
+    // now, and a second descriptor of the file, closed, would give up every lock the process's
+    // other connections hold on it.
+    const LayerFile* l = mainFileOf(handle);
     unsigned char head[20] = {};
-    QFile company(QFile::decodeName(file));
-    if (!company.open(QIODevice::ReadOnly) || company.read(reinterpret_cast<char*>(head), 20) != 20 || head[18] != 2)
+    if (!l || l->system->pMethods->xRead(l->system, head, sizeof head, 0) != SQLITE_OK || head[18] != 2)
         return QString();
     return refusedText(QByteArray(file) + "-shm",
-                       Refusal(Refused::KeptInLog, 0, SQLITE_CANTOPEN, reachOf(QByteArray(file), -1)));
+                       Refusal(Refused::KeptInLog, 0, SQLITE_CANTOPEN, reachOf(QByteArray(file), l->fd)));
 }
 
 void foldWhenIdle(sqlite3* handle) {
