@@ -416,6 +416,12 @@ std::map<QByteArray, Company>& companies() {
     static auto* all = new std::map<QByteArray, Company>;
     return *all;
 }
+// The company file of that path as the process opened it; none where it has not.
+std::optional<Company> companyAt(const QByteArray& path) {
+    const std::lock_guard<std::mutex> hold(sidesGuard());
+    const auto it = companies().find(path);
+    return it == companies().end() ? std::nullopt : std::optional<Company>(it->second);
+}
 // Set while the layer opens a main database: the open that follows is the company file's.
 thread_local bool t_openingCompany = false;
 // The descriptor the layer's last open of a file of SQLite's gave on this thread.
@@ -581,12 +587,7 @@ int guardedOpen(const char* path, int flags, int mode) {
 
     const QByteArray name(path);
     const QByteArray companyName = companyOf(path, *side);
-    std::optional<Company> company;
-    {
-        const std::lock_guard<std::mutex> hold(sidesGuard());
-        const auto it = companies().find(companyName);
-        if (it != companies().end()) company = it->second;
-    }
+    const std::optional<Company> company = companyAt(companyName);
     const bool toWrite = (flags & O_ACCMODE) != O_RDONLY;
     const bool logSide = side->side != Side::Journal;
     const Reached reach = company && logSide ? reachOf(companyName, -1) : Reached{};
@@ -719,12 +720,7 @@ int guardedUnlink(const char* path) {
     const SideName* side = sideOf(path);
     if (side && side->side != Side::Journal) {
         const QByteArray company = companyOf(path, *side);
-        bool known = false;
-        {
-            const std::lock_guard<std::mutex> hold(sidesGuard());
-            known = companies().count(company) > 0;
-        }
-        if (known && !keptHere(company)) return 0;
+        if (companyAt(company) && !keptHere(company)) return 0;
     }
     return g_unlink(path);
 }
@@ -1066,12 +1062,7 @@ int layerDelete(sqlite3_vfs*, const char* name, int syncDir) {
     const SideName* side = sideOf(name);
     if (side && side->side != Side::Journal) {
         const QByteArray company = companyOf(name, *side);
-        std::optional<Company> known;
-        {
-            const std::lock_guard<std::mutex> hold(sidesGuard());
-            const auto it = companies().find(company);
-            if (it != companies().end()) known = it->second;
-        }
+        const std::optional<Company> known = companyAt(company);
         if (known && !keptHere(company)) {
             const int fd = g_open(name, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0);
             if (fd < 0) return errno == ENOENT ? SQLITE_IOERR_DELETE_NOENT : SQLITE_OK;
