@@ -848,15 +848,22 @@ void giveLogTheCompanysRights(const QByteArray& company, int companyFd) {
 // account's alone, which no other account may write); each write of the log looks again that
 // it still is, and a reader looks now and then that nobody else may write its index.
 
+// Why the index SQLite keeps for the file may not be used: another account may write it;
+// empty where none may.
+std::optional<Refusal> whyIndexRefused(const LayerFile* l) {
+    const int index = l->index >= 0 ? l->index : indexOf(l->path);
+    struct stat st {};
+    if (index >= 0 && ::fstat(index, &st) == 0 && othersMayWrite(index, st))
+        return Refusal(Refused::OthersWrite, st.st_uid, SQLITE_IOERR_SHMLOCK);
+    return std::nullopt;
+}
+
 // Why the company of the file, held in its log, may no longer be written there: the place
 // reached by another account now, or its index writable by one; empty where it may.
 std::optional<Refusal> whyNotWrittenInLog(const LayerFile* l) {
     const Reached reach = reachOf(QByteArray(l->path), l->fd);
     if (reach.why != Reach::None) return Refusal(Refused::PlaceChanged, 0, SQLITE_IOERR_SHMLOCK, reach);
-    const int index = l->index >= 0 ? l->index : indexOf(l->path);
-    struct stat st {};
-    if (index >= 0 && ::fstat(index, &st) == 0 && othersMayWrite(index, st))
-        return Refusal(Refused::OthersWrite, st.st_uid, SQLITE_IOERR_SHMLOCK);
+    if (std::optional<Refusal> why = whyIndexRefused(l)) return why;
     // The log and its index still under their names: another program opening the company
     // would otherwise keep it in a log or an index of its own beside this one.
     for (const SideName& side : kSides) {
@@ -977,10 +984,8 @@ int layerShmLock(sqlite3_file* f, int offset, int n, int flags) {
         } else if ((flags & SQLITE_SHM_SHARED) && offset >= kFirstReaderLock) {
             // A reader, now and then: its index nobody else's to write.
             if (now - l->indexLookedAtMs >= kReaderLooks.count()) {
-                const int index = l->index >= 0 ? l->index : indexOf(l->path);
-                struct stat st {};
-                if (index >= 0 && ::fstat(index, &st) == 0 && othersMayWrite(index, st)) {
-                    refuse(QByteArray(l->path), Refusal(Refused::OthersWrite, st.st_uid, SQLITE_IOERR_SHMLOCK));
+                if (const std::optional<Refusal> why = whyIndexRefused(l)) {
+                    refuse(QByteArray(l->path), *why);
                     return SQLITE_IOERR_SHMLOCK;
                 }
                 l->indexLookedAtMs = now;
