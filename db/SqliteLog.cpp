@@ -416,6 +416,12 @@ std::map<QByteArray, Company>& companies() {
     static auto* all = new std::map<QByteArray, Company>;
     return *all;
 }
+// The company file of that path as the process opened it; none where it has not.
+std::optional<Company> companyAt(const QByteArray& path) {
+    const std::lock_guard<std::mutex> hold(sidesGuard());
+    const auto it = companies().find(path);
+    return it == companies().end() ? std::nullopt : std::optional<Company>(it->second);
+}
 // Set while the layer opens a main database: the open that follows is the company file's.
 thread_local bool t_openingCompany = false;
 // The descriptor the layer's last open of a file of SQLite's gave on this thread.
@@ -581,12 +587,7 @@ int guardedOpen(const char* path, int flags, int mode) {
 
     const QByteArray name(path);
     const QByteArray companyName = companyOf(path, *side);
-    std::optional<Company> company;
-    {
-        const std::lock_guard<std::mutex> hold(sidesGuard());
-        const auto it = companies().find(companyName);
-        if (it != companies().end()) company = it->second;
-    }
+    const std::optional<Company> company = companyAt(companyName);
     const bool toWrite = (flags & O_ACCMODE) != O_RDONLY;
     const bool logSide = side->side != Side::Journal;
     const Reached reach = company && logSide ? reachOf(companyName, -1) : Reached{};
@@ -719,12 +720,7 @@ int guardedUnlink(const char* path) {
     const SideName* side = sideOf(path);
     if (side && side->side != Side::Journal) {
         const QByteArray company = companyOf(path, *side);
-        bool known = false;
-        {
-            const std::lock_guard<std::mutex> hold(sidesGuard());
-            known = companies().count(company) > 0;
-        }
-        if (known && !keptHere(company)) return 0;
+        if (companyAt(company) && !keptHere(company)) return 0;
     }
     return g_unlink(path);
 }
@@ -852,15 +848,22 @@ void giveLogTheCompanysRights(const QByteArray& company, int companyFd) {
 // account's alone, which no other account may write); each write of the log looks again that
 // it still is, and a reader looks now and then that nobody else may write its index.
 
+// Why the index SQLite keeps for the file may not be used: another account may write it;
+// empty where none may.
+std::optional<Refusal> whyIndexRefused(const LayerFile* l) {
+    const int index = l->index >= 0 ? l->index : indexOf(l->path);
+    struct stat st {};
+    if (index >= 0 && ::fstat(index, &st) == 0 && othersMayWrite(index, st))
+        return Refusal(Refused::OthersWrite, st.st_uid, SQLITE_IOERR_SHMLOCK);
+    return std::nullopt;
+}
+
 // Why the company of the file, held in its log, may no longer be written there: the place
 // reached by another account now, or its index writable by one; empty where it may.
 std::optional<Refusal> whyNotWrittenInLog(const LayerFile* l) {
     const Reached reach = reachOf(QByteArray(l->path), l->fd);
     if (reach.why != Reach::None) return Refusal(Refused::PlaceChanged, 0, SQLITE_IOERR_SHMLOCK, reach);
-    const int index = l->index >= 0 ? l->index : indexOf(l->path);
-    struct stat st {};
-    if (index >= 0 && ::fstat(index, &st) == 0 && othersMayWrite(index, st))
-        return Refusal(Refused::OthersWrite, st.st_uid, SQLITE_IOERR_SHMLOCK);
+    if (std::optional<Refusal> why = whyIndexRefused(l)) return why;
     // The log and its index still under their names: another program opening the company
     // would otherwise keep it in a log or an index of its own beside this one.
     for (const SideName& side : kSides) {
@@ -981,10 +984,8 @@ int layerShmLock(sqlite3_file* f, int offset, int n, int flags) {
         } else if ((flags & SQLITE_SHM_SHARED) && offset >= kFirstReaderLock) {
             // A reader, now and then: its index nobody else's to write.
             if (now - l->indexLookedAtMs >= kReaderLooks.count()) {
-                const int index = l->index >= 0 ? l->index : indexOf(l->path);
-                struct stat st {};
-                if (index >= 0 && ::fstat(index, &st) == 0 && othersMayWrite(index, st)) {
-                    refuse(QByteArray(l->path), Refusal(Refused::OthersWrite, st.st_uid, SQLITE_IOERR_SHMLOCK));
+                if (const std::optional<Refusal> why = whyIndexRefused(l)) {
+                    refuse(QByteArray(l->path), *why);
                     return SQLITE_IOERR_SHMLOCK;
                 }
                 l->indexLookedAtMs = now;
@@ -1066,12 +1067,7 @@ int layerDelete(sqlite3_vfs*, const char* name, int syncDir) {
     const SideName* side = sideOf(name);
     if (side && side->side != Side::Journal) {
         const QByteArray company = companyOf(name, *side);
-        std::optional<Company> known;
-        {
-            const std::lock_guard<std::mutex> hold(sidesGuard());
-            const auto it = companies().find(company);
-            if (it != companies().end()) known = it->second;
-        }
+        const std::optional<Company> known = companyAt(company);
         if (known && !keptHere(company)) {
             const int fd = g_open(name, O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0);
             if (fd < 0) return errno == ENOENT ? SQLITE_IOERR_DELETE_NOENT : SQLITE_OK;
@@ -1340,13 +1336,16 @@ bool sideWantedRoom(sqlite3* handle) {
 QString heldInLogText(sqlite3* handle) {
     const char* file = handle ? sqlite3_db_filename(handle, "main") : nullptr;
     if (!file || !*file) return QString();
-    // The file's header names its journal: 2 at bytes 18 and 19 for the log.
+    // The file's header names its journal: 2 at bytes 18 and 19 for the log. Read as SQLite
+    // reads the file, through its own descriptor: the name may stand for a link or a FIFO by
+    // now, and a second descriptor of the file, closed, would give up every lock the process's
+    // other connections hold on it.
+    const LayerFile* l = mainFileOf(handle);
     unsigned char head[20] = {};
-    QFile company(QFile::decodeName(file));
-    if (!company.open(QIODevice::ReadOnly) || company.read(reinterpret_cast<char*>(head), 20) != 20 || head[18] != 2)
+    if (!l || l->system->pMethods->xRead(l->system, head, sizeof head, 0) != SQLITE_OK || head[18] != 2)
         return QString();
     return refusedText(QByteArray(file) + "-shm",
-                       Refusal(Refused::KeptInLog, 0, SQLITE_CANTOPEN, reachOf(QByteArray(file), -1)));
+                       Refusal(Refused::KeptInLog, 0, SQLITE_CANTOPEN, reachOf(QByteArray(file), l->fd)));
 }
 
 void foldWhenIdle(sqlite3* handle) {

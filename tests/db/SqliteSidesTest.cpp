@@ -20,6 +20,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
+#include <fcntl.h>
 #include <iostream>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -235,6 +236,46 @@ TEST_F(SqliteSides, ADatabaseInTheJournalsPlaceIsRefusedInThaiAndKept) {
     EXPECT_FALSE(holdsEngineWords(said, folder)) << said.toStdString();
     EXPECT_EQ(bytesOf(journal), k.before);
     EXPECT_EQ(bytesOf(file), k.before);
+}
+
+// A second connection of the program opened on a company in the office's folder while the
+// first holds its transaction leaves the first's lock of the file as it was: the opening reads
+// the file through SQLite's own descriptor (a descriptor of it opened beside and closed would
+// give up every lock the process holds on the file, and another workstation could write
+// under the first's transaction).
+TEST_F(SqliteSides, ASecondConnectionsOpeningLeavesTheFirstsLockOfTheCompany) {
+    NEEDS_ROOT();
+    QString folder;
+    KilledWriter k;
+    ASSERT_NO_FATAL_FAILURE(officeAndKilledWriter(&folder, &k));
+    const QString file = QDir(folder).filePath(QStringLiteral("SDB1.db"));
+    ASSERT_TRUE(writeBytes(file, k.before, 0660));
+    // The write lock as every process meets it (SQLite's reserved byte), looked at through a
+    // descriptor closed only once the connections are.
+    const int look = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(look, 0);
+    const auto writeLockHeld = [look] {
+        struct flock lock {};
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        lock.l_start = 0x40000001;
+        lock.l_len = 1;
+        return ::fcntl(look, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+    };
+    {
+        Connection first;
+        ASSERT_TRUE(first.Open(textOf(file))) << first.lastError().toStdString();
+        Transaction tx(first);
+        first.Execute(QStringLiteral("INSERT INTO %1 (n, note) VALUES (?, 'first')").arg(kTable), {kRows + 1});
+        ASSERT_TRUE(writeLockHeld());
+        {
+            Connection second;
+            ASSERT_TRUE(second.Open(textOf(file))) << second.lastError().toStdString();
+            EXPECT_TRUE(writeLockHeld()) << "the first connection's lock was given up by the second's opening";
+        }
+        tx.commit();
+    }
+    ::close(look);
 }
 
 // What the engine says of the company file itself reaches the user in Thai, naming the file,

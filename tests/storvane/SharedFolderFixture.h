@@ -20,6 +20,7 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -411,7 +412,11 @@ inline Told toldOf(QProcess* writer) {
 // Every save each writer was told was saved is in the company, and the company is whole.
 inline void expectEveryToldSaveKept(const QString& file, const QHash<QString, Told>& told) {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("kept"));
-    db.setDatabaseName(file);
+    // Read as SQLite itself reads it, through the system's file layer: the program's own layer,
+    // which an earlier test of the process put under each of its connections, keeps another
+    // account (this one, root) from a company in its log in its owner's folder.
+    db.setDatabaseName(QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded) + QStringLiteral("?vfs=unix"));
+    db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI"));
     ASSERT_TRUE(db.open());
     {
         QSqlQuery q(db);
