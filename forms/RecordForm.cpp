@@ -1353,6 +1353,7 @@ void RecordForm::cmdDelete_Click() {
             if (!failure.isEmpty()) us_show_error(QStringLiteral("CmdDelete_Click"), failure);
             if (refusal && !refusal->message.isEmpty())
                 MsgBox(refusal->message, refusal->warning ? MsgStyle::Exclamation : MsgStyle::Information, kAppTitle);
+            const ShowMoment moment(*this);
             Show(m_rows->readKey(*m_conn, key));  // the rollback kept the row
             return;
         }
@@ -1445,7 +1446,10 @@ void RecordForm::cmdFind_click() {
             if (picked == m_loadedKey) {
                 // The record shown, picked again: read again, so that edits let go by the
                 // question leave the screen too.
-                if (!m_isAddNew && !picked.isEmpty()) Show(m_rows->readKey(*m_conn, {picked}));
+                if (!m_isAddNew && !picked.isEmpty()) {
+                    const ShowMoment moment(*this);
+                    Show(m_rows->readKey(*m_conn, {picked}));
+                }
                 return;
             }
             values << picked;

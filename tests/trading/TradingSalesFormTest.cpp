@@ -817,6 +817,33 @@ TEST_P(TradingSalesFormTest, ASaleIsShownWithItsLinesBesideAnotherWorkstationsDe
     EXPECT_TRUE(errors.isEmpty()) << noErrors();
 }
 
+// The sale shown, picked again in the search window, is read again with its lines at one
+// moment: another workstation's delete committed between its reads leaves it showing the sale
+// whole as it was.
+TEST_P(TradingSalesFormTest, ASalePickedAgainInTheSearchIsShownWithItsLinesBesideAnotherWorkstationsDelete) {
+    const TradingKindRow& k = tradingKind(K::CreditSale);
+    TradingDocumentForm* f = storedCreditSale();
+    ASSERT_TRUE(f);
+    ASSERT_TRUE(f->showKey({QStringLiteral("D-1")}));
+    Connection& shows = gobjConnection();
+    const qint64 pid = isPg() ? shows.Scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong() : -1;
+    HeldWrite held(
+        connectionText(),
+        [](Connection& c) {
+            const std::optional<TradingDocument> d = TradingDocumentStore(c).load(K::CreditSale, QStringLiteral("D-1"));
+            TradingDocumentStore(c).remove(K::CreditSale, {QStringLiteral("D-1")}, d ? d->version : std::nullopt);
+        },
+        k.lineTable(), pid);
+    pickInSearch(0, QStringLiteral("D-1"));
+    readBesideHeldDelete(shows, isPg(), k.lineTable(), held, [&] { f->cmdFind->click(); });
+    EXPECT_EQ(searchTitles.size(), 1u);
+    EXPECT_EQ(count(k.table), 0);
+    ASSERT_EQ(f->txtDocno->text(), QStringLiteral("D-1"));
+    EXPECT_EQ(f->lineGrid->lines().value(0).text(ProductCode), QStringLiteral("P1"));
+    EXPECT_EQ(f->txtGrandTotal->Value(), Decimal(214));
+    EXPECT_TRUE(errors.isEmpty()) << noErrors();
+}
+
 // A stored sale changed while another workstation holds its receivable row, which the save
 // writes last: past the first moment's wait the save is rolled back and run again from the
 // window and the database, and is taken once, whole, when the row is let go.
