@@ -48,6 +48,19 @@ struct StoredVersion {
     QVariant savedBy;
 };
 
+// The version and saver of a stored document (its `version` and `emprec`) as the read that
+// locked it gave them.
+template <class Stored>
+StoredVersion storedVersionOf(const Stored& stored) {
+    return StoredVersion{QVariant::fromValue(stored.version.value_or(0)), stored.emprec};
+}
+// The same of a document a delete's lock read; none where it is gone.
+template <class Stored>
+std::optional<StoredVersion> storedVersionOf(const std::optional<Stored>& stored) {
+    if (!stored) return std::nullopt;
+    return storedVersionOf(*stored);
+}
+
 // The stored header of `table` where `condition` (its key, `values` bound) holds, deleted as
 // the lock of a delete that asks nothing else of it: its version and saver as it removed
 // them; none where it was gone. Runs inside the caller's transaction.

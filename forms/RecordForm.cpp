@@ -460,6 +460,18 @@ QWidget* RecordForm::FirstField() const {
 
 // ---- opening and closing ----------------------------------------------------------------------
 
+// The show's read at one moment for as long as it lives, ended however the scope ends.
+class RecordForm::ShowMoment {
+public:
+    explicit ShowMoment(RecordForm& form) : m_form(form) { m_form.beginShowMoment(); }
+    ~ShowMoment() { m_form.endShowMoment(); }
+    ShowMoment(const ShowMoment&) = delete;
+    ShowMoment& operator=(const ShowMoment&) = delete;
+
+private:
+    RecordForm& m_form;
+};
+
 void RecordForm::Form_Load() {
     if (m_loaded) return;
     m_loaded = true;
@@ -488,16 +500,24 @@ void RecordForm::Form_Load() {
         }
         ApplyKeyBoxState();
         // The moves start from the row opened on (the first, also while a blank new record is
-        // shown; the last for a form that opens there).
+        // shown; the last for a form that opens there). A form that opens on a stored row reads
+        // it at the moment its show reads the rest of the document; nothing else is read so.
+        const bool opensOnRow = !m_d.singleRow && (m_d.opensOnFirstRow || m_d.opensOnLastRow);
+        std::optional<ShowMoment> moment;
+        if (opensOnRow) moment.emplace(*this);
         std::unique_ptr<Recordset> first =
             m_rows->read(*m_conn, m_d.opensOnLastRow ? KeyedRows::Step::Last : KeyedRows::Step::First);
         if (first) m_posKey = m_rows->keyOf(*first);
         // A form that opens on a stored row holds that row; the others an empty one.
-        if (m_d.singleRow || !(m_d.opensOnFirstRow || m_d.opensOnLastRow) || !first) m_rs = m_rows->empty(*m_conn);
+        if (!opensOnRow || !first) {
+            moment.reset();
+            m_rs = m_rows->empty(*m_conn);
+        }
         if (m_d.singleRow) {
             ShowSingleRow();
-        } else if ((m_d.opensOnFirstRow || m_d.opensOnLastRow) && first) {
+        } else if (opensOnRow && first) {
             Show(std::move(first));
+            moment.reset();
         } else {
             StartNewRecord();
         }
@@ -699,18 +719,6 @@ void RecordForm::clearData() {
         showFailure(QStringLiteral("ClearData"), e, DbWork::Read);
     }
 }
-
-// The show's read at one moment for as long as it lives, ended however the scope ends.
-class RecordForm::ShowMoment {
-public:
-    explicit ShowMoment(RecordForm& form) : m_form(form) { m_form.beginShowMoment(); }
-    ~ShowMoment() { m_form.endShowMoment(); }
-    ShowMoment(const ShowMoment&) = delete;
-    ShowMoment& operator=(const ShowMoment&) = delete;
-
-private:
-    RecordForm& m_form;
-};
 
 void RecordForm::beginShowMoment() {
     if (StoresDocument() && m_conn && !m_showMoment) m_showMoment = std::make_unique<ReadAtOnce>(m_conn->readAtOnce());
@@ -1353,19 +1361,27 @@ void RecordForm::cmdDelete_Click() {
             if (!failure.isEmpty()) us_show_error(QStringLiteral("CmdDelete_Click"), failure);
             if (refusal && !refusal->message.isEmpty())
                 MsgBox(refusal->message, refusal->warning ? MsgStyle::Exclamation : MsgStyle::Information, kAppTitle);
+            const ShowMoment moment(*this);
             Show(m_rows->readKey(*m_conn, key));  // the rollback kept the row
             return;
         }
 
         // The previous row, or the next one when the first was deleted; none left: a blank record.
-        if (!near.answered) neighbour = m_rows->readNear(*m_conn, key);
-        if (!neighbour) {
-            m_posKey.clear();
-            m_changed = false;
-            cmdAddNew_Click();
-            return;
+        // The row shown is read at the moment its show reads the rest of it: the one the delete
+        // answered is read again by its key (gone since: the row near the deleted one now).
+        {
+            const ShowMoment moment(*this);
+            if (!near.answered) {
+                neighbour = m_rows->readNear(*m_conn, key);
+            } else if (neighbour) {
+                neighbour = m_rows->readKey(*m_conn, m_rows->keyOf(*neighbour));
+                if (!neighbour) neighbour = m_rows->readNear(*m_conn, key);
+            }
+            if (Show(std::move(neighbour))) return;
         }
-        Show(std::move(neighbour));
+        m_posKey.clear();
+        m_changed = false;
+        cmdAddNew_Click();
     } catch (const std::exception& e) {
         showFailure(QStringLiteral("CmdDelete_Click"), e, DbWork::Delete);
     }
@@ -1445,7 +1461,10 @@ void RecordForm::cmdFind_click() {
             if (picked == m_loadedKey) {
                 // The record shown, picked again: read again, so that edits let go by the
                 // question leave the screen too.
-                if (!m_isAddNew && !picked.isEmpty()) Show(m_rows->readKey(*m_conn, {picked}));
+                if (!m_isAddNew && !picked.isEmpty()) {
+                    const ShowMoment moment(*this);
+                    Show(m_rows->readKey(*m_conn, {picked}));
+                }
                 return;
             }
             values << picked;

@@ -39,7 +39,6 @@
 
 #include <functional>
 #include <memory>
-#include <optional>
 #include <vector>
 
 class Connection;

@@ -145,10 +145,6 @@ void claimStagedRows(Connection& conn, const QString& sql, const QVariantList& p
     }
 }
 
-}  // namespace
-
-namespace {
-
 // The read that locks the source's staged headers in every book, its lock clause left to add.
 SqlPart stagedClaim(const PostingSource& source) {
     PostingSource everyBook = source;

@@ -495,10 +495,9 @@ void BankDocumentStore::remove(BankKind kind, const QString& docno, std::optiona
     steps.shown = shown;
     steps.staged = postings::PostingSource{postings::module::Cheque, k.postingKind, docno.trimmed(), QString()};
     // The row locked, read with its posted flag and its period's lock.
-    steps.lockStored = [&]() -> std::optional<StoredVersion> {
+    steps.lockStored = [&] {
         stored = read(kind, docno, &frozen);
-        if (!stored) return std::nullopt;
-        return StoredVersion{QVariant::fromValue(stored->version.value_or(0)), stored->emprec};
+        return storedVersionOf(stored);
     };
     steps.check = [&] {
         if (frozen.posted) throw DocumentFault::header(kBankPostedDelete);

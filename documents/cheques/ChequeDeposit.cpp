@@ -369,10 +369,9 @@ void ChequeDepositStore::remove(const QString& docno, std::optional<qint64> show
         return named ? cheques::ChequeStates::claimsOf(chequeKeys(named->lines)) : QStringList();
     };
     // Where the writers take turns nothing has changed it since the claims read it.
-    steps.lockStored = [&]() -> std::optional<StoredVersion> {
+    steps.lockStored = [&] {
         stored = named && !m_conn.claimsNames() ? named : read(docno, true);
-        if (!stored) return std::nullopt;
-        return StoredVersion{QVariant::fromValue(stored->version.value_or(0)), stored->emprec};
+        return storedVersionOf(stored);
     };
     steps.check = [&] {
         DocumentDelete::requireClaimed(m_conn, cheques::ChequeStates::claimsOf(chequeKeys(stored->lines)),

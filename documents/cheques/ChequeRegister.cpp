@@ -304,7 +304,7 @@ void ChequeRegisterStore::remove(const QString& docno, std::optional<qint64> sho
     steps.lockStored = [&]() -> std::optional<StoredVersion> {
         stored = read(registerEntryKey(docno), true);
         if (!stored || stored->direction != m_direction) return std::nullopt;
-        return StoredVersion{QVariant::fromValue(stored->version.value_or(0)), stored->emprec};
+        return storedVersionOf(*stored);
     };
     steps.check = [&] {
         DocumentDelete::requireClaimed(m_conn, chequeClaim(*stored), stored->docno);

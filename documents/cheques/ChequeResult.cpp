@@ -588,10 +588,9 @@ void ChequeResultStore::remove(ChequeResultDocKind kind, const QString& docno, s
         return named ? chequeClaims(*named) : QStringList();
     };
     // Where the writers take turns nothing has changed it since the claims read it.
-    steps.lockStored = [&]() -> std::optional<StoredVersion> {
+    steps.lockStored = [&] {
         stored = named && !m_conn.claimsNames() ? named : read(kind, docno, true);
-        if (!stored) return std::nullopt;
-        return StoredVersion{QVariant::fromValue(stored->version.value_or(0)), stored->emprec};
+        return storedVersionOf(stored);
     };
     steps.check = [&] {
         DocumentDelete::requireClaimed(m_conn, chequeClaims(*stored), stored->docno);

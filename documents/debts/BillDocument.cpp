@@ -257,17 +257,14 @@ NumberSource BillStore::numberSource() const {
     return NumberSource::inSeries(k.series, k.table);
 }
 
-int BillStore::holders(const QString& docno, bool lock, bool* found) {
+int BillStore::holders(const QString& docno, bool lock) {
     const BillKind& k = billKind(m_side);
     const QString number = docno.trimmed();
-    if (found) *found = false;
     if (number.isEmpty()) return 0;
-    if (lock) {
-        const QVariant locked = m_conn.Scalar(
+    if (lock)
+        m_conn.Scalar(
             QStringLiteral("SELECT docno FROM %1 WHERE docno = ?%2").arg(k.table, m_conn.dialect().lockRowsClause()),
             {number});
-        if (found) *found = !locked.isNull();
-    }
     return int(toInteger(m_conn.Scalar(
         QStringLiteral("SELECT COUNT(holdbill) FROM %1 WHERE holdbill = ?").arg(k.holderTable), {number})));
 }

@@ -113,9 +113,8 @@ public:
     // empty bound is open; numbers compare as text), in date and number order.
     QStringList numbers(const QDate& from, const QDate& to, const QString& first, const QString& last);
     NumberSource numberSource() const;
-    // The receipts or payments naming the bill; with `lock` the bill's row is locked first
-    // (`found`, when given, told whether it is stored).
-    int holders(const QString& docno, bool lock, bool* found = nullptr);
+    // The receipts or payments naming the bill; with `lock` the bill's row is locked first.
+    int holders(const QString& docno, bool lock);
 
     // Inside the caller's transaction: locks and counts the holders (DocumentFault when
     // held), checks the bill again (DocumentFault), takes the number (NumberRefused),

@@ -874,10 +874,9 @@ void DebtDocumentStore::remove(DebtKind kind, const DebtDocumentKey& key, std::o
     steps.number = key.docno;
     steps.shown = shown;
     steps.staged = postings::PostingSource{k.module, k.kindCode, key.docno.trimmed(), QString()};
-    steps.lockStored = [&]() -> std::optional<StoredVersion> {
+    steps.lockStored = [&] {
         stored = lockStored(kind, key);
-        if (!stored) return std::nullopt;
-        return StoredVersion{QVariant::fromValue(stored->version.value_or(0)), stored->emprec};
+        return storedVersionOf(stored);
     };
     steps.check = [&] {
         if (stored->apprecord.compare(k.module, Qt::CaseInsensitive) != 0 ||

@@ -800,7 +800,7 @@ void SettlementStore::remove(const QString& docno, std::optional<qint64> shown) 
     steps.lockStored = [&] {
         stored = read(docno, &frozen);
         if (!stored) refuse(storedDocumentMissing(docno, QStringLiteral("docno")));
-        return StoredVersion{QVariant::fromValue(stored->version.value_or(0)), stored->emprec};
+        return storedVersionOf(*stored);
     };
     steps.check = [&] { refuseFrozen(*stored, frozen, true); };
     steps.remove = [&] { removeStored(*stored); };

@@ -895,7 +895,7 @@ void JournalVoucherStore::remove(const QVariantList& key, std::optional<qint64> 
     steps.lockStored = [&]() -> std::optional<StoredVersion> {
         stored = readHeader(m_conn, key, true, true);
         if (!stored) return std::nullopt;
-        return StoredVersion{QVariant::fromValue(stored->voucher.version.value_or(0)), stored->voucher.emprec};
+        return storedVersionOf(stored->voucher);
     };
     steps.check = [&] {
         if (stored->frozen) throw DocumentFault::header(kPostedDelete);

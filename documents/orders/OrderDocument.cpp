@@ -347,7 +347,7 @@ void OrderDocumentStore::cancel(OrderKind kind, const QString& docno, std::optio
     steps.lockStored = [&] {
         stored = readHeader(kind, docno, true);
         if (!stored) throw gone(docno);
-        return StoredVersion{QVariant::fromValue(stored->version.value_or(0)), stored->emprec};
+        return storedVersionOf(*stored);
     };
     steps.check = [&] {
         if (stored->cancelled) throw DocumentFault::header(kCancelled, QString(), true);
@@ -368,10 +368,9 @@ void OrderDocumentStore::remove(OrderKind kind, const QString& docno, std::optio
     DocumentDelete steps;
     steps.number = docno;
     steps.shown = shown;
-    steps.lockStored = [&]() -> std::optional<StoredVersion> {
+    steps.lockStored = [&] {
         stored = readHeader(kind, docno, true);
-        if (!stored) return std::nullopt;
-        return StoredVersion{QVariant::fromValue(stored->version.value_or(0)), stored->emprec};
+        return storedVersionOf(stored);
     };
     steps.check = [&] {
         if (orderDrawnOn(m_conn, kind, stored->docno)) throw DocumentFault::header(orderDrawnOnMessage(stored->docno));

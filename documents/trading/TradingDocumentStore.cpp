@@ -487,10 +487,9 @@ void TradingDocumentStore::remove(TradingKind kind, const QVariantList& key, std
     // No name: a cash document's stored cheques are locked by their rows as its guards read
     // them, and a deposit or result of one locks the same rows.
     // The header, locked, is enough: a cash sale's guards read its stored cheques themselves.
-    steps.lockStored = [&]() -> std::optional<StoredVersion> {
+    steps.lockStored = [&] {
         stored = loadHeaderLocked(kind, number);
-        if (!stored) return std::nullopt;
-        return StoredVersion{QVariant::fromValue(stored->version.value_or(0)), stored->emprec};
+        return storedVersionOf(stored);
     };
     steps.check = [&] {
         if (const QString refusal = tradingDeleteRefusal(m_conn, *stored); !refusal.isEmpty())

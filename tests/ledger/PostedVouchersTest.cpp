@@ -21,6 +21,7 @@
 #include "postings/TaxRowWriter.h"
 #include "postings/TransferWriter.h"
 #include "session/MenuRegistry.h"
+#include "support/CommitBetweenReads.h"
 #include "support/LockWaits.h"
 #include "support/OpenPeriods.h"
 #include "support/SentStatements.h"
@@ -525,6 +526,29 @@ TEST_P(PostedVouchersTest, TheTaxTabsShowTheStoredTax) {
     }
     EXPECT_FALSE(f->IsChanged());
     EXPECT_EQ(everything(), before);
+    EXPECT_TRUE(errorTexts.isEmpty()) << noErrors();
+}
+
+// The posted window opens on its last voucher, read with its book's name and its lines at one
+// moment: another workstation's delete committed after the voucher's row is read (as the
+// show's next read, the book's name, starts) leaves it showing the voucher whole.
+TEST_P(PostedVouchersTest, ThePostedWindowOpensOnItsLastVoucherWithItsLinesBesideAnotherWorkstationsDelete) {
+    posted(QStringLiteral("JV"), QStringLiteral("A1"), {2024, 3, 1}, {{"1100", "5", "0"}, {"4100", "0", "5"}});
+    Connection& shows = gobjConnection();
+    const qint64 pid = isPg() ? shows.Scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong() : -1;
+    HeldWrite held(
+        connectionText(),
+        [](Connection& c) {
+            c.Execute(QStringLiteral("DELETE FROM tb_gl_transsub WHERE docno = 'A1'"));
+            c.Execute(QStringLiteral("DELETE FROM tb_gl_trans WHERE docno = 'A1'"));
+        },
+        QStringLiteral("tb_gl_book"), pid);
+    frm_Gl_Trans_P* f = nullptr;
+    readBesideHeldDelete(shows, isPg(), QStringLiteral("tb_gl_book"), held, [&] { f = open<frm_Gl_Trans_P>(); });
+    EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_gl_trans")).toInt(), 0);
+    ASSERT_EQ(f->LoadedKeyValues(), (QVariantList{QStringLiteral("JV"), QStringLiteral("A1")}));
+    EXPECT_EQ(f->grd_Post2gl->totalDebit(), D("5"));
+    EXPECT_EQ(f->grd_Post2gl->grd_Post2gl->TextMatrix(2, G::colAccno), QStringLiteral("4100"));
     EXPECT_TRUE(errorTexts.isEmpty()) << noErrors();
 }
 

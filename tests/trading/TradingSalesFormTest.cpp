@@ -22,6 +22,7 @@
 #include "trading/TradingLineGrid.h"
 #include "trading/TradingTotalsPanel.h"
 #include "widgets/DateBox.h"
+#include "widgets/RecordToolbar.h"
 #include "widgets/TallyField.h"
 #include "widgets/mFormUtil.h"
 
@@ -41,6 +42,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <optional>
 #include <random>
 #include <thread>
@@ -88,6 +90,25 @@ QString headerText(const TradingDocument& d) {
                        d.payTransfer.toString()}
         .join(QLatin1Char('|'));
 }
+
+// Runs `seen` each time the object is sent an event of the type, while it lives.
+class OnEvent : public QObject {
+public:
+    OnEvent(QObject* watched, QEvent::Type type, std::function<void()> seen)
+        : m_watched(watched), m_type(type), m_seen(std::move(seen)) {
+        m_watched->installEventFilter(this);
+    }
+    ~OnEvent() override { m_watched->removeEventFilter(this); }
+    bool eventFilter(QObject* o, QEvent* e) override {
+        if (o == m_watched && e->type() == m_type) m_seen();
+        return false;
+    }
+
+private:
+    QObject* m_watched;
+    QEvent::Type m_type;
+    std::function<void()> m_seen;
+};
 
 }  // namespace
 
@@ -810,6 +831,89 @@ TEST_P(TradingSalesFormTest, ASaleIsShownWithItsLinesBesideAnotherWorkstationsDe
         },
         k.lineTable(), pid);
     readBesideHeldDelete(shows, isPg(), k.lineTable(), held, [&] { f->cmdFirst_Click(); });
+    EXPECT_EQ(count(k.table), 0);
+    ASSERT_EQ(f->txtDocno->text(), QStringLiteral("D-1"));
+    EXPECT_EQ(f->lineGrid->lines().value(0).text(ProductCode), QStringLiteral("P1"));
+    EXPECT_EQ(f->txtGrandTotal->Value(), Decimal(214));
+    EXPECT_TRUE(errors.isEmpty()) << noErrors();
+}
+
+// The sale shown, picked again in the search window, is read again with its lines at one
+// moment: another workstation's delete committed between its reads leaves it showing the sale
+// whole as it was.
+TEST_P(TradingSalesFormTest, ASalePickedAgainInTheSearchIsShownWithItsLinesBesideAnotherWorkstationsDelete) {
+    const TradingKindRow& k = tradingKind(K::CreditSale);
+    TradingDocumentForm* f = storedCreditSale();
+    ASSERT_TRUE(f);
+    ASSERT_TRUE(f->showKey({QStringLiteral("D-1")}));
+    Connection& shows = gobjConnection();
+    const qint64 pid = isPg() ? shows.Scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong() : -1;
+    HeldWrite held(
+        connectionText(),
+        [](Connection& c) {
+            const std::optional<TradingDocument> d = TradingDocumentStore(c).load(K::CreditSale, QStringLiteral("D-1"));
+            TradingDocumentStore(c).remove(K::CreditSale, {QStringLiteral("D-1")}, d ? d->version : std::nullopt);
+        },
+        k.lineTable(), pid);
+    pickInSearch(0, QStringLiteral("D-1"));
+    readBesideHeldDelete(shows, isPg(), k.lineTable(), held, [&] { f->cmdFind->click(); });
+    EXPECT_EQ(searchTitles.size(), 1u);
+    EXPECT_EQ(count(k.table), 0);
+    ASSERT_EQ(f->txtDocno->text(), QStringLiteral("D-1"));
+    EXPECT_EQ(f->lineGrid->lines().value(0).text(ProductCode), QStringLiteral("P1"));
+    EXPECT_EQ(f->txtGrandTotal->Value(), Decimal(214));
+    EXPECT_TRUE(errors.isEmpty()) << noErrors();
+}
+
+// A sale deleted on its window shows the sale before it, read with its lines at one moment:
+// another workstation's delete of that sale, begun once the window's delete is committed
+// (the toolbar given back after the delete waited on a third's row) and committed between
+// the shown sale's reads, leaves the window showing it whole as it was.
+TEST_P(TradingSalesFormTest, TheSaleShownAfterADeleteIsShownWithItsLinesBesideAnotherWorkstationsDelete) {
+    const TradingKindRow& k = tradingKind(K::CreditSale);
+    TradingDocumentForm* f = storedCreditSale();
+    ASSERT_TRUE(f);
+    type(f->txtDocno, QStringLiteral("D-2"));
+    type(f->txtPersonid, QStringLiteral("C2"));
+    type(f->txtTaxno, QStringLiteral("INV-E"));
+    typeCell(f, 1, ProductCode, QStringLiteral("P2"));
+    typeCell(f, 1, Store, QStringLiteral("S9"));
+    typeCell(f, 1, Quantity, QStringLiteral("1"));
+    f->chkPostGL->setChecked(false);
+    f->cmdSave->click();
+    ASSERT_TRUE(shown.empty()) << shownList();
+    ASSERT_TRUE(f->showKey({QStringLiteral("D-2")}));
+    Connection& shows = gobjConnection();
+    const qint64 pid = isPg() ? shows.Scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong() : -1;
+    std::optional<HeldWrite> held;
+    std::optional<CommitBeforeRead> between;
+    OnEvent givenBack(f->ssToolsBar, QEvent::EnabledChange, [&] {
+        if (held || !f->ssToolsBar->isEnabled()) return;
+        held.emplace(
+            connectionText(),
+            [](Connection& c) {
+                const std::optional<TradingDocument> d =
+                    TradingDocumentStore(c).load(K::CreditSale, QStringLiteral("D-1"));
+                TradingDocumentStore(c).remove(K::CreditSale, {QStringLiteral("D-1")}, d ? d->version : std::nullopt);
+            },
+            k.lineTable(), pid);
+        if (!isPg()) between.emplace(shows, k.lineTable(), *held);
+    });
+    HeldUntilRunAgain other(connectionText(),
+                            QStringLiteral("UPDATE %1 SET description = description WHERE docno = 'D-2'").arg(k.table),
+                            pid);
+    answers = {MsgAnswer::Yes};
+    f->cmdDelete->click();
+    other.release();
+    ASSERT_TRUE(held) << "the delete did not wait";
+    if (between) {
+        EXPECT_TRUE(between->fired()) << "the lines were not read";
+        between.reset();
+    }
+    EXPECT_EQ(held->failure(), QString());
+    if (isPg()) {
+        EXPECT_TRUE(held->readerWaited()) << "the window's read did not wait for the delete";
+    }
     EXPECT_EQ(count(k.table), 0);
     ASSERT_EQ(f->txtDocno->text(), QStringLiteral("D-1"));
     EXPECT_EQ(f->lineGrid->lines().value(0).text(ProductCode), QStringLiteral("P1"));
