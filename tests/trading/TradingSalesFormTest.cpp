@@ -155,6 +155,21 @@ protected:
         EXPECT_TRUE(shown.empty()) << shownList();
         return shown.empty() ? f : nullptr;
     }
+
+    // Another workstation's delete of the credit sale D-1, of the version it reads.
+    static void deleteSaleD1(Connection& c) {
+        const std::optional<TradingDocument> d = TradingDocumentStore(c).load(K::CreditSale, QStringLiteral("D-1"));
+        TradingDocumentStore(c).remove(K::CreditSale, {QStringLiteral("D-1")}, d ? d->version : std::nullopt);
+    }
+
+    // The window shows storedCreditSale's D-1 whole, its line and its total, though it is gone.
+    void expectSaleD1ShownWhole(TradingDocumentForm* f) {
+        EXPECT_EQ(count(tradingKind(K::CreditSale).table), 0);
+        ASSERT_EQ(f->txtDocno->text(), QStringLiteral("D-1"));
+        EXPECT_EQ(f->lineGrid->lines().value(0).text(ProductCode), QStringLiteral("P1"));
+        EXPECT_EQ(f->txtGrandTotal->Value(), Decimal(214));
+        EXPECT_TRUE(errors.isEmpty()) << noErrors();
+    }
 };
 
 // The cash and the credit sale open from their menus with the sales grid, the totals panel,
@@ -823,19 +838,9 @@ TEST_P(TradingSalesFormTest, ASaleIsShownWithItsLinesBesideAnotherWorkstationsDe
     ASSERT_TRUE(f->IsAddNew());
     Connection& shows = gobjConnection();
     const qint64 pid = isPg() ? shows.Scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong() : -1;
-    HeldWrite held(
-        connectionText(),
-        [](Connection& c) {
-            const std::optional<TradingDocument> d = TradingDocumentStore(c).load(K::CreditSale, QStringLiteral("D-1"));
-            TradingDocumentStore(c).remove(K::CreditSale, {QStringLiteral("D-1")}, d ? d->version : std::nullopt);
-        },
-        k.lineTable(), pid);
+    HeldWrite held(connectionText(), deleteSaleD1, k.lineTable(), pid);
     readBesideHeldDelete(shows, isPg(), k.lineTable(), held, [&] { f->cmdFirst_Click(); });
-    EXPECT_EQ(count(k.table), 0);
-    ASSERT_EQ(f->txtDocno->text(), QStringLiteral("D-1"));
-    EXPECT_EQ(f->lineGrid->lines().value(0).text(ProductCode), QStringLiteral("P1"));
-    EXPECT_EQ(f->txtGrandTotal->Value(), Decimal(214));
-    EXPECT_TRUE(errors.isEmpty()) << noErrors();
+    expectSaleD1ShownWhole(f);
 }
 
 // The sale shown, picked again in the search window, is read again with its lines at one
@@ -848,21 +853,11 @@ TEST_P(TradingSalesFormTest, ASalePickedAgainInTheSearchIsShownWithItsLinesBesid
     ASSERT_TRUE(f->showKey({QStringLiteral("D-1")}));
     Connection& shows = gobjConnection();
     const qint64 pid = isPg() ? shows.Scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong() : -1;
-    HeldWrite held(
-        connectionText(),
-        [](Connection& c) {
-            const std::optional<TradingDocument> d = TradingDocumentStore(c).load(K::CreditSale, QStringLiteral("D-1"));
-            TradingDocumentStore(c).remove(K::CreditSale, {QStringLiteral("D-1")}, d ? d->version : std::nullopt);
-        },
-        k.lineTable(), pid);
+    HeldWrite held(connectionText(), deleteSaleD1, k.lineTable(), pid);
     pickInSearch(0, QStringLiteral("D-1"));
     readBesideHeldDelete(shows, isPg(), k.lineTable(), held, [&] { f->cmdFind->click(); });
     EXPECT_EQ(searchTitles.size(), 1u);
-    EXPECT_EQ(count(k.table), 0);
-    ASSERT_EQ(f->txtDocno->text(), QStringLiteral("D-1"));
-    EXPECT_EQ(f->lineGrid->lines().value(0).text(ProductCode), QStringLiteral("P1"));
-    EXPECT_EQ(f->txtGrandTotal->Value(), Decimal(214));
-    EXPECT_TRUE(errors.isEmpty()) << noErrors();
+    expectSaleD1ShownWhole(f);
 }
 
 // A sale deleted on its window shows the sale before it, read with its lines at one moment:
@@ -889,14 +884,7 @@ TEST_P(TradingSalesFormTest, TheSaleShownAfterADeleteIsShownWithItsLinesBesideAn
     std::optional<CommitBeforeRead> between;
     OnEvent givenBack(f->ssToolsBar, QEvent::EnabledChange, [&] {
         if (held || !f->ssToolsBar->isEnabled()) return;
-        held.emplace(
-            connectionText(),
-            [](Connection& c) {
-                const std::optional<TradingDocument> d =
-                    TradingDocumentStore(c).load(K::CreditSale, QStringLiteral("D-1"));
-                TradingDocumentStore(c).remove(K::CreditSale, {QStringLiteral("D-1")}, d ? d->version : std::nullopt);
-            },
-            k.lineTable(), pid);
+        held.emplace(connectionText(), deleteSaleD1, k.lineTable(), pid);
         if (!isPg()) between.emplace(shows, k.lineTable(), *held);
     });
     HeldUntilRunAgain other(connectionText(),
@@ -914,11 +902,7 @@ TEST_P(TradingSalesFormTest, TheSaleShownAfterADeleteIsShownWithItsLinesBesideAn
     if (isPg()) {
         EXPECT_TRUE(held->readerWaited()) << "the window's read did not wait for the delete";
     }
-    EXPECT_EQ(count(k.table), 0);
-    ASSERT_EQ(f->txtDocno->text(), QStringLiteral("D-1"));
-    EXPECT_EQ(f->lineGrid->lines().value(0).text(ProductCode), QStringLiteral("P1"));
-    EXPECT_EQ(f->txtGrandTotal->Value(), Decimal(214));
-    EXPECT_TRUE(errors.isEmpty()) << noErrors();
+    expectSaleD1ShownWhole(f);
 }
 
 // A stored sale changed while another workstation holds its receivable row, which the save
