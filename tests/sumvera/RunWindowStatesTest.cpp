@@ -137,6 +137,11 @@ public:
                     {side == 1 ? QStringLiteral("1110") : QStringLiteral("4100"), QDate(2024, 3, 1), side, side});
     }
 
+    void stagedLedger() {
+        ledger();
+        staged();
+    }
+
     // An outside ledger of that kind, its group the one the tools offer; a reason where it cannot be.
     QString outsideLedger(OutsideKind kind) {
         outside = std::make_unique<OutsideLedger>(kind);
@@ -161,66 +166,37 @@ protected:
 };
 
 QString none(RunWindowStatesTest&) { return QString(); }
+
+// What a row's company holds, made by a step of the fixture.
+std::function<QString(RunWindowStatesTest&)> holding(void (RunWindowStatesTest::*make)()) {
+    return [make](RunWindowStatesTest& t) {
+        (t.*make)();
+        return QString();
+    };
+}
 void nothing(RunWindowStatesTest&, QWidget&) {}
 
 const QVector<RunWindowRow>& runWindowRows() {
     static const QVector<RunWindowRow> rows = {
-        {"frm_ic_calcstock", "frm_ic_calcstock", "cmdStart",
-         [](RunWindowStatesTest& t) {
-             t.product();
-             return QString();
-         },
+        {"frm_ic_calcstock", "frm_ic_calcstock", "cmdStart", holding(&RunWindowStatesTest::product),
          [](RunWindowStatesTest&, QWidget& w) {
              w.findChild<Inkfield*>(QStringLiteral("txtProductID0"))->setText(QStringLiteral("P1"));
              w.findChild<Inkfield*>(QStringLiteral("txtProductID1"))->setText(QStringLiteral("P1"));
          }},
-        {"frm_ic_calcstock_cmdRemain", "frm_ic_calcstock", "cmdRemain",
-         [](RunWindowStatesTest& t) {
-             t.product();
-             return QString();
-         },
+        {"frm_ic_calcstock_cmdRemain", "frm_ic_calcstock", "cmdRemain", holding(&RunWindowStatesTest::product),
          nothing},
         {"frm_Ic_VerifyData", "frm_Ic_VerifyData", "cmdStart", none, nothing},
-        {"frm_Gl_Cal", "frm_Gl_Cal", "cmdStart",
-         [](RunWindowStatesTest& t) {
-             t.ledger();
-             return QString();
-         },
-         nothing},
-        {"frm_Gl_Post", "frm_Gl_Post", "cmdStart",
-         [](RunWindowStatesTest& t) {
-             t.ledger();
-             return QString();
-         },
-         nothing},
-        {"frm_Gl_CancelPost", "frm_Gl_CancelPost", "cmdStart",
-         [](RunWindowStatesTest& t) {
-             t.ledger();
-             return QString();
-         },
-         nothing},
-        {"frm_Gl_VerifyData", "frm_Gl_VerifyData", "cmdStart",
-         [](RunWindowStatesTest& t) {
-             t.ledger();
-             return QString();
-         },
-         nothing},
-        {"frm_Gl_Transfer2Trans", "frm_Gl_Transfer2Trans", "cmdOk",
-         [](RunWindowStatesTest& t) {
-             t.ledger();
-             t.staged();
-             return QString();
-         },
+        {"frm_Gl_Cal", "frm_Gl_Cal", "cmdStart", holding(&RunWindowStatesTest::ledger), nothing},
+        {"frm_Gl_Post", "frm_Gl_Post", "cmdStart", holding(&RunWindowStatesTest::ledger), nothing},
+        {"frm_Gl_CancelPost", "frm_Gl_CancelPost", "cmdStart", holding(&RunWindowStatesTest::ledger), nothing},
+        {"frm_Gl_VerifyData", "frm_Gl_VerifyData", "cmdStart", holding(&RunWindowStatesTest::ledger), nothing},
+        {"frm_Gl_Transfer2Trans", "frm_Gl_Transfer2Trans", "cmdOk", holding(&RunWindowStatesTest::stagedLedger),
          [](RunWindowStatesTest&, QWidget& w) {
              auto& t = static_cast<frm_Gl_Transfer2Trans&>(w);
              t.txtDocdate[0]->setDate(QDate(2024, 1, 1));
              t.txtDocdate[1]->setDate(QDate(2024, 12, 31));
          }},
-        {"frm_Gl_CloseYear", "frm_Gl_CloseYear", "cmdStart",
-         [](RunWindowStatesTest& t) {
-             t.ledger();
-             return QString();
-         },
+        {"frm_Gl_CloseYear", "frm_Gl_CloseYear", "cmdStart", holding(&RunWindowStatesTest::ledger),
          [](RunWindowStatesTest& t, QWidget& w) {
              auto& c = static_cast<frm_Gl_CloseYear&>(w);
              c.txtAccno->setText(QStringLiteral("3100"));
