@@ -2,11 +2,13 @@
 // company tool and a log-in run as each account, each keeping the usual umask (022).
 // The accounts and their group are made for the test and removed after; that needs root,
 // which CI has: elsewhere the tests are skipped.
+#include "core/Profile.h"
 #include "core/mForm.h"
 #include "db/SqliteWriters.h"
 #include "formprint/DefaultTemplates.h"
 #include "storvane/CompanyTestSupport.h"
 #include "storvane/SharedFolderFixture.h"
+#include "storvane/cCompanyDatabase.h"
 #include "storvane/cMkCompany.h"
 #include "support/FileRights.h"
 
@@ -408,6 +410,117 @@ TEST_F(SharedFolderAccounts, TwoAccountsOfTheGroupUseAServerCompanyEachWithItsOw
     EXPECT_NE(folder.logInAndLeave(b, QStringLiteral("SDB1")), QStringLiteral("IN"));
 }
 
+// The office's accounts with a server company beside their SQLite ones: each server database
+// the test makes is dropped after it.
+class ServerCompanies : public SharedFolderAccounts {
+protected:
+    void SetUp() override {
+        SharedFolderAccounts::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        if (pgPassword().isEmpty()) {
+            if (qEnvironmentVariableIsEmpty("CI")) GTEST_SKIP() << "no test server";
+            FAIL() << "no test server";
+        }
+    }
+    void TearDown() override {
+        for (const QString& name : made) pgDropDatabase(name);
+        SharedFolderAccounts::TearDown();
+    }
+    // The company tool run as the account for a new database of the server, the office login's
+    // password given as the README's earlier text had it (SUMVERA_DB_PASSWORD).
+    int makeServerCompany(const QString& account, const QString& company, QString* out, QString* err) {
+        made << uniqueDbName();
+        QProcessEnvironment env = folder.environment();
+        env.insert(QStringLiteral("SUMVERA_DB_PASSWORD"), pgPassword());
+        return folder.makeCompany(account, company, out, err,
+                                  {QStringLiteral("--pgsql"), pgServer(), QStringLiteral("--db"), made.last(),
+                                   QStringLiteral("--user"), pgUser()},
+                                  env);
+    }
+    // The office login's line in the account's own password file.
+    void keepOwnPassword(const QString& account) {
+        const QString line = pgServer() + QStringLiteral(":*:") + pgUser() + QLatin1Char(':') + pgPassword();
+        ASSERT_EQ(folder.runAs(account, QStringLiteral("/bin/sh"),
+                               {QStringLiteral("-c"), QStringLiteral("umask 077 && echo \"$1\" >> \"$HOME/.pgpass\""),
+                                QStringLiteral("sh"), line}),
+                  0);
+    }
+    // Every account logs in to every company of the list.
+    void expectEveryAccountInEveryCompany() {
+        for (const QString& account : {folder.accountA(), folder.accountB()})
+            for (const CompanyGroup& g : cCompanyDatabase(folder.data).groups())
+                EXPECT_EQ(folder.logInAndLeave(account, g.groupId), QStringLiteral("IN"))
+                    << account.toStdString() << " in " << g.groupId.toStdString();
+    }
+    QStringList made;
+};
+
+// A server company registered in the office's folder with the login's password: the list keeps
+// no password and stays the group's, the password goes into the registering account's own
+// password file, and the tool says so, naming what every other account does; every account
+// then opens every company, the SQLite one included.
+TEST_F(ServerCompanies, AServerCompanyRegisteredWithItsPasswordLeavesEveryCompanyToEveryAccount) {
+    const QString a = folder.accountA(), b = folder.accountB();
+    QString out, err;
+    ASSERT_EQ(folder.makeCompany(a, QStringLiteral("บริษัท ก จำกัด"), &out, &err), cMkCompany::Done) << err.toStdString();
+    const QString list = cCompanyDatabase(folder.data).ConfigPath();
+    const Stat shared = statOf(list);
+    ASSERT_EQ(shared.mode, mode_t(0660));
+    keepOwnPassword(b);
+
+    ASSERT_EQ(makeServerCompany(a, QStringLiteral("บริษัท ข จำกัด"), &out, &err), cMkCompany::Done) << err.toStdString();
+    EXPECT_EQ(statOf(list), shared);
+    EXPECT_FALSE(fileBytes(list).contains(pgPassword().toUtf8()));
+    EXPECT_TRUE(err.contains(QStringLiteral("ไม่ได้เก็บรหัสผ่านของเครื่องแม่ข่ายไว้ในรายชื่อบริษัท"))) << err.toStdString();
+    EXPECT_TRUE(err.contains(QStringLiteral("แฟ้มรหัสผ่านของผู้ใช้ %1 เอง").arg(a))) << err.toStdString();
+    EXPECT_TRUE(
+        err.contains(QStringLiteral("(umask 077 && echo '%1:*:%2:รหัสผ่าน' >> ~/.pgpass)").arg(pgServer(), pgUser())))
+        << err.toStdString();
+    EXPECT_FALSE(err.contains(pgPassword())) << "the password is shown";
+    const QString own = folder.home(a) + QStringLiteral("/.pgpass");
+    EXPECT_EQ(statOf(own).mode, mode_t(0600));
+    EXPECT_TRUE(fileBytes(own).contains(pgPassword().toUtf8()));
+    expectEveryAccountInEveryCompany();
+}
+
+// A list an earlier release made its owner's alone, the server password in it: every other
+// account is told, at each company, what made it so and the way back; the owner's next use of
+// this release's company tool moves the password into the owner's own password file, gives the
+// list back to the group and says so; then every account opens every company.
+TEST_F(ServerCompanies, AListAnEarlierReleaseKeptFromTheGroupIsToldAndGivenBackByItsOwner) {
+    const QString a = folder.accountA(), b = folder.accountB();
+    QString out, err;
+    ASSERT_EQ(folder.makeCompany(a, QStringLiteral("บริษัท ก จำกัด"), &out, &err), cMkCompany::Done) << err.toStdString();
+    ASSERT_EQ(makeServerCompany(a, QStringLiteral("บริษัท ข จำกัด"), &out, &err), cMkCompany::Done) << err.toStdString();
+    ASSERT_EQ(out, QStringLiteral("SDB2"));
+    keepOwnPassword(b);
+    // As the earlier release left it: the password in the list alone, the list the owner's.
+    const QString list = cCompanyDatabase(folder.data).ConfigPath();
+    const QString own = folder.home(a) + QStringLiteral("/.pgpass");
+    QFile::remove(own);  // where the registration kept it
+    ASSERT_TRUE(Profile::WriteString(QStringLiteral("SDB2"), QStringLiteral("PASSWORD"), pgPassword(), list));
+    ASSERT_EQ(::chmod(QFile::encodeName(list).constData(), 0600), 0);
+
+    for (const QString& id : {QStringLiteral("SDB1"), QStringLiteral("SDB2")}) {
+        const QString said = folder.logInAndLeave(b, id);
+        EXPECT_TRUE(said.contains(QStringLiteral("ผู้ใช้ %1 อ่านแฟ้ม %2 ไม่ได้: แฟ้มเป็นของผู้ใช้ %3").arg(b, list, a)))
+            << said.toStdString();
+        EXPECT_TRUE(said.contains(QStringLiteral("โปรแกรมรุ่นก่อนให้รายชื่อเป็นของเจ้าของผู้เดียว"))) << said.toStdString();
+        EXPECT_TRUE(said.contains(QStringLiteral("โปรดให้ผู้ใช้ %1 เปิดโปรแกรม sumvera หรือ storvane รุ่นนี้").arg(a)))
+            << said.toStdString();
+        EXPECT_FALSE(said.contains(QStringLiteral("chmod 0660"))) << "the password would be the group's";
+    }
+
+    ASSERT_EQ(folder.makeCompany(a, QStringLiteral("บริษัท ค จำกัด"), &out, &err), cMkCompany::Done) << err.toStdString();
+    EXPECT_TRUE(err.contains(QStringLiteral("ย้ายรหัสผ่านของเครื่องแม่ข่ายของบริษัท SDB2 ออกจากรายชื่อ"))) << err.toStdString();
+    EXPECT_TRUE(err.contains(QStringLiteral("ให้กลุ่ม %1 อ่านและเขียนรายชื่อได้อีก").arg(folder.group))) << err.toStdString();
+    EXPECT_EQ(statOf(list).mode, mode_t(0660));
+    EXPECT_FALSE(fileBytes(list).contains(pgPassword().toUtf8()));
+    EXPECT_EQ(statOf(own).mode, mode_t(0600));
+    EXPECT_TRUE(fileBytes(own).contains(pgPassword().toUtf8()));
+    expectEveryAccountInEveryCompany();
+}
+
 // Makes a lock file as the previous release left it: an SQLite file (`label` named in its
 // mark when given), the account's, with the mode its umask gave.
 bool oldLockFile(const QString& path, const QString& label, uid_t owner, gid_t group) {
@@ -530,9 +643,8 @@ TEST_F(SharedFolderAccounts, ASecondAccountThatCannotReadTheCompanyListIsToldSo)
 
 // A company creation by the second account that fails at the company list leaves the list
 // exactly as it was, its owner and mode included, and nothing of the company behind; the
-// first account, not root, adds companies after it. SQLite: the list's mode is not the one
-// the folder asks (an older umask left it 0664) and B, who may write it, does not own it.
-// PostgreSQL: the new company's login password would make the list its owner's alone.
+// first account, not root, adds companies after it: the list's mode is not the one the folder
+// asks (an older umask left it 0664) and B, who may write it, does not own it.
 class SharedFolderFailureTest : public WithSharedFolder<DbTest> {
 protected:
     void TearDown() override {
@@ -557,9 +669,8 @@ TEST_P(SharedFolderFailureTest, ASecondAccountsFailedCreationLeavesTheCompanyLis
         more << QStringLiteral("--pgsql") << pgServer() << QStringLiteral("--db") << dbName << QStringLiteral("--user")
              << pgUser();
         env.insert(QStringLiteral("SUMVERA_DB_PASSWORD"), pgPassword());
-    } else {
-        ASSERT_EQ(folder.runAs(a, QStringLiteral("/bin/chmod"), {QStringLiteral("0664"), list}), 0);
     }
+    ASSERT_EQ(folder.runAs(a, QStringLiteral("/bin/chmod"), {QStringLiteral("0664"), list}), 0);
     const Stat before = statOf(list);
     const QByteArray bytes = fileBytes(list);
     ASSERT_EQ(before.gid, folder.gid);
