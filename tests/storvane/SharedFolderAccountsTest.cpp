@@ -1283,4 +1283,70 @@ TEST_F(SharedFolderAccounts, AFolderMadeWhileAnotherAccountPutsALinkInItsPlaceKe
     EXPECT_TRUE(QDir(keep).isEmpty());
 }
 
+// The account's settings folder made a symbolic link by the account itself: the settings are
+// kept where it leads only where that is a folder of the account's that no one else enters (its
+// files then the account's alone); else nothing is written there, the folder keeps its rights,
+// and the account is told why in Thai.
+struct LinkedSettings {
+    const char* what;
+    bool theOthers;  // the folder led to is the other account's, in the office's folder
+    mode_t mode;
+    bool kept;
+};
+
+void PrintTo(const LinkedSettings& c, std::ostream* os) { *os << c.what; }
+
+class LinkedSettingsFolder : public WithSharedFolder<::testing::TestWithParam<LinkedSettings>> {};
+
+TEST_P(LinkedSettingsFolder, SettingsAreKeptOnlyWhereTheLinkLeadsToAFolderOfTheAccountsAlone) {
+    const LinkedSettings& c = GetParam();
+    const QString a = folder.accountA(), b = folder.accountB();
+    const QString owner = c.theOthers ? b : a;
+    const QString target = c.theOthers ? QDir(folder.data).filePath(QStringLiteral("settings-b"))
+                                       : folder.home(a) + QStringLiteral("/kept");
+    ASSERT_EQ(
+        folder.runAs(owner, QStringLiteral("/bin/mkdir"), {QStringLiteral("-m"), QString::number(c.mode, 8), target}),
+        0);
+    ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), c.mode), 0);  // past the set-group-id bit
+    // mkdir -p ~/.config && ln -s TARGET ~/.config/Sumvera
+    ASSERT_EQ(folder.runAs(a, QStringLiteral("/bin/sh"),
+                           {QStringLiteral("-c"),
+                            QStringLiteral("mkdir -p \"$HOME/.config\" && ln -s \"$1\" \"$HOME/.config/Sumvera\""),
+                            QStringLiteral("sh"), target}),
+              0);
+    const Stat before = statOf(target);
+    QProcessEnvironment env = folder.environment();
+    env.remove(QStringLiteral("XDG_CONFIG_HOME"));
+    QString out, err;
+    ASSERT_EQ(folder.runAs(a, folder.helper, {QStringLiteral("setting"), QStringLiteral("Key"), QStringLiteral("ค่า")},
+                           &out, &err, env),
+              0);
+    EXPECT_EQ(statOf(target), before);
+    const QStringList there = QDir(target).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    if (c.kept) {
+        EXPECT_EQ(out, QStringLiteral("SAVED")) << err.toStdString();
+        ASSERT_EQ(there.size(), 1) << there.join(u' ').toStdString();
+        EXPECT_EQ(statOf(QDir(target).filePath(there.first())).mode, mode_t(0600));
+    } else {
+        EXPECT_EQ(out, QStringLiteral("NOT SAVED"));
+        EXPECT_EQ(there, QStringList());
+        EXPECT_TRUE(err.contains(QStringLiteral("โปรแกรมไม่ได้บันทึกค่าที่ตั้งไว้ของผู้ใช้ %1").arg(a))) << err.toStdString();
+        EXPECT_TRUE(err.contains(QDir(folder.home(a)).filePath(QStringLiteral(".config/Sumvera"))))
+            << err.toStdString();
+    }
+}
+
+std::string linkedSettingsName(const ::testing::TestParamInfo<LinkedSettings>& info) {
+    static const char* const names[] = {"OwnFolderNoOneElseEnters", "OwnFolderOthersMayEnter",
+                                        "TheOtherAccountsFolder"};
+    return names[info.index];
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, LinkedSettingsFolder,
+                         ::testing::Values(LinkedSettings{"a folder of its own no one else enters", false, 0700, true},
+                                           LinkedSettings{"a folder of its own others may enter", false, 0755, false},
+                                           LinkedSettings{"the other account's folder it may write", true, 0770,
+                                                          false}),
+                         linkedSettingsName);
+
 }  // namespace
