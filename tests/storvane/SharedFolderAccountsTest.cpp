@@ -24,6 +24,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <csignal>
 #include <grp.h>
 #include <memory>
 #include <ostream>
@@ -408,6 +409,51 @@ TEST_F(SharedFolderAccounts, TwoAccountsOfTheGroupUseAServerCompanyEachWithItsOw
     // Without its own password file an account of the group reads the list but is not let in.
     ASSERT_TRUE(QFile::remove(folder.home(b) + QStringLiteral("/.pgpass")));
     EXPECT_NE(folder.logInAndLeave(b, QStringLiteral("SDB1")), QStringLiteral("IN"));
+}
+
+// The program an account's process started (runuser's child), killed as a power cut or a
+// kill would end it: nothing of its own runs at its end.
+bool killProgramOf(QProcess* p) {
+    const QString children = QStringLiteral("/proc/%1/task/%1/children").arg(p->processId());
+    QFile list(children);
+    if (!list.open(QIODevice::ReadOnly)) return false;
+    const QList<QByteArray> pids = list.readAll().simplified().split(' ');
+    if (pids.size() != 1 || pids.first().toInt() <= 0 || ::kill(pid_t(pids.first().toInt()), SIGKILL) != 0)
+        return false;
+    return p->waitForFinished(30000);
+}
+
+// A session killed while it is in the company leaves its mark in the lock folder; the next
+// log-in, another account's, clears it, judged on the mark itself (its program's lock gone),
+// and leaves the marks of the sessions still in and a file of the first account's named as a
+// mark but holding no mark.
+TEST_F(SharedFolderAccounts, AKilledSessionsMarkIsClearedByTheNextLogInWhoeverItIs) {
+    const QString a = folder.accountA(), b = folder.accountB();
+    QString out, err;
+    ASSERT_EQ(folder.makeCompany(a, QStringLiteral("บริษัท ก จำกัด"), &out, &err), cMkCompany::Done) << err.toStdString();
+    const QString lockFolder = QDir(folder.data).filePath(QStringLiteral("data/SDB1.db.inuse"));
+    QProcess* stays = nullptr;
+    ASSERT_EQ(folder.logIn(a, QStringLiteral("SDB1"), &stays), QStringLiteral("IN"));
+    const QStringList live = markFiles(lockFolder);
+    ASSERT_EQ(live.size(), 1);
+    QProcess* killed = nullptr;
+    ASSERT_EQ(folder.logIn(a, QStringLiteral("SDB1"), &killed), QStringLiteral("IN"));
+    ASSERT_TRUE(killProgramOf(killed));
+    const QString notAMark = QStringLiteral("0123456789abcdef0123456789abcdef.mark");
+    ASSERT_EQ(folder.runAs(a, QStringLiteral("/bin/sh"),
+                           {QStringLiteral("-c"), QStringLiteral("echo notes > \"$1\""), QStringLiteral("sh"),
+                            QDir(lockFolder).filePath(notAMark)}),
+              0);
+    ASSERT_EQ(markFiles(lockFolder).size(), 3);
+
+    EXPECT_EQ(folder.logInAndLeave(b, QStringLiteral("SDB1")), QStringLiteral("IN"));
+    QStringList left = live;
+    left << notAMark;
+    left.sort();
+    EXPECT_EQ(markFiles(lockFolder), left);
+    EXPECT_EQ(fileBytes(QDir(lockFolder).filePath(notAMark)), QByteArray("notes\n"));
+    EXPECT_TRUE(SharedFolder::leave(stays));
+    EXPECT_EQ(markFiles(lockFolder), QStringList{notAMark});
 }
 
 // The office's accounts with a server company beside their SQLite ones: each server database
