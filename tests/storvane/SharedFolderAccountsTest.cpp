@@ -1211,18 +1211,22 @@ TEST_F(SharedFolderAccounts, AnAccountThatMayOnlyReadLeavesNothingBesideTheCompa
     const QString file = QDir(folder.data).filePath(QStringLiteral("data/SDB1.db"));
     ASSERT_EQ(folder.saveOnce(a, QStringLiteral("SDB1")), QStringLiteral("DONE"));
     ASSERT_EQ(folder.runAs(a, QStringLiteral("/bin/chmod"), {QStringLiteral("0640"), file}), 0);
+    const struct passwd* pb = ::getpwnam(b.toLocal8Bit().constData());
+    ASSERT_NE(pb, nullptr);
+    const auto membersBeside = [&] {
+        QStringList members;
+        for (const QString& name :
+             QDir(QFileInfo(file).absolutePath()).entryList({QStringLiteral("SDB1.db-*")}, QDir::Files | QDir::System))
+            if (statOf(QFileInfo(file).absolutePath() + u'/' + name).uid == pb->pw_uid) members << name;
+        return members;
+    };
     QProcess* reader = folder.writer(b, QStringLiteral("SDB1"), QStringLiteral("B"));
     ASSERT_NE(reader, nullptr) << "the member who may read could not open the company";
     SharedFolder::answer(reader, "waiting");
+    // Nothing of the member's while it reads either (a writers' queue among them).
+    EXPECT_EQ(membersBeside(), QStringList());
     SharedFolder::leave(reader);
-    const QStringList beside =
-        QDir(QFileInfo(file).absolutePath()).entryList({QStringLiteral("SDB1.db-*")}, QDir::Files | QDir::System);
-    for (const QString& name : beside) {
-        const Stat s = statOf(QFileInfo(file).absolutePath() + u'/' + name);
-        const struct passwd* pb = ::getpwnam(b.toLocal8Bit().constData());
-        ASSERT_NE(pb, nullptr);
-        EXPECT_NE(s.uid, pb->pw_uid) << name.toStdString() << " is the member's";
-    }
+    EXPECT_EQ(membersBeside(), QStringList());
     EXPECT_EQ(folder.saveOnce(a, QStringLiteral("SDB1")), QStringLiteral("DONE"));
 }
 
