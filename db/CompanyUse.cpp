@@ -12,7 +12,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QRegularExpression>
 #include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -544,13 +543,12 @@ namespace {
 
 // The workstations of the marks whose programs still run, but the mark `own`; with
 // `clearGone`, the marks of programs that have ended are removed, whoever's they are. A mark is
-// judged on the file itself, never by its name alone: one of this program's (named as it names
-// them, holding its one table) whose write lock, which its program held for as long as it ran,
-// is taken here, is removed while that lock is held and only where its name still names the
-// file locked. The caller holds the lock folder's gate: no mark is being made meanwhile (a mark
-// takes its lock before its maker leaves the gate).
+// judged on the file itself, never by its name alone: one of this program's (holding its one
+// table) whose write lock, which its program held for as long as it ran, is taken here, is
+// removed while that lock is held and only where its name still names the file locked. The
+// caller holds the lock folder's gate: no mark is being made meanwhile (a mark takes its lock
+// before its maker leaves the gate).
 QStringList liveMarks(const QString& dbPath, const UseMark* own, bool clearGone) {
-    static const QRegularExpression markName(QStringLiteral("^[0-9a-f]{32}\\.mark$"));
     QStringList users;
     const auto* mine = dynamic_cast<const SqliteMark*>(own);
     const QDir folder(lockFolder(dbPath));
@@ -561,7 +559,7 @@ QStringList liveMarks(const QString& dbPath, const UseMark* own, bool clearGone)
         if (!f.lock()) {
             const QString label = f.label();
             users << (label.isEmpty() ? kUnknownStation : label);
-        } else if (clearGone && markName.match(name).hasMatch() && f.holdsMark() && f.stillThere()) {
+        } else if (clearGone && f.holdsMark() && f.stillThere()) {
             // Its program has ended.
             SharedFolder(folder.absolutePath()).remove(name, FileOwner::Anyone);
         }
