@@ -20,7 +20,7 @@ namespace schema {
 // program of an earlier version would read such rows otherwise and write them back wrong, and
 // it refuses only a company or an archive of a later version. The version is also the
 // company's needed version (tb_sys_version.neededversion).
-inline const QString kStructureVersion = QStringLiteral("4.6");
+inline const QString kStructureVersion = QStringLiteral("4.7");
 
 // A structure version and the fingerprint of its registry (Registry::fingerprint); a version
 // that keeps the registry of the one before names what its stored rows mean otherwise.
@@ -224,6 +224,9 @@ QStringList unlistedDocumentTables();
 // The debts of each side (v_ar_historyrec and its twins) and the bill search lists.
 void defineDebtViews(Builder& b);
 QStringList debtViewNames();
+// A debt's signed amount as the debt views give it, over the row `alias` of its class's table
+// ('A' an opening balance, 'B' a creation, 'C' an increase or decrease), added exactly.
+QString debtAmountSql(const Dialect& d, char debtClass, const QString& alias);
 // The debts a document can refer to (v_ap_createap_ref, v_ar_createar_ref), each signed as
 // the debt views sign it.
 void defineDebtReferenceViews(Builder& b);
