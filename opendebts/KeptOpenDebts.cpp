@@ -51,18 +51,21 @@ QString keepSql(const Dialect& d, Side side, const KeptClass& k, const QString& 
 
 }  // namespace
 
-void KeptOpenDebts::keep(const QVector<DebtKey>& keys) {
-    const Dialect& d = m_conn.dialect();
-    const QVector<KeptClass> classes = keptClasses(m_side);
-    // The numbers of each class, module and kind, in the order first named.
-    struct Run {
-        const KeptClass* kept = nullptr;
-        DebtKey key;
-        QStringList numbers;
-    };
+namespace {
+
+// A run of debts of one class, module and kind: their numbers, each with a flag given.
+struct Run {
+    const KeptClass* kept = nullptr;
+    DebtKey key;
+    QStringList numbers;
+    QStringList open;  // the numbers given open
+};
+
+// The keys in runs, in the order first named; a returned cheque's or a numberless one left out.
+QVector<Run> runsOf(const QVector<KeptClass>& classes, const QVector<std::pair<DebtKey, bool>>& keys) {
     QVector<Run> runs;
     QHash<QString, qsizetype> runOf;
-    for (const DebtKey& k : keys) {
+    for (const auto& [k, open] : keys) {
         const QString code = k.classCode();
         const KeptClass* kept = nullptr;
         for (const KeptClass& c : classes)
@@ -73,24 +76,56 @@ void KeptOpenDebts::keep(const QVector<DebtKey>& keys) {
         auto it = runOf.constFind(group);
         if (it == runOf.cend()) {
             it = runOf.insert(group, runs.size());
-            runs.push_back({kept, k, {}});
+            runs.push_back({kept, k, {}, {}});
         }
-        QStringList& numbers = runs[*it].numbers;
-        if (!numbers.contains(k.docno.trimmed(), Qt::CaseInsensitive)) numbers << k.docno.trimmed();
+        Run& r = runs[*it];
+        const QString number = k.docno.trimmed();
+        if (!r.numbers.contains(number, Qt::CaseInsensitive)) r.numbers << number;
+        if (open && !r.open.contains(number, Qt::CaseInsensitive)) r.open << number;
     }
-    for (const Run& r : runs) {
-        QString where =
-            QStringLiteral(" WHERE d.docno IN (SELECT k.value FROM %1)").arg(d.textListTable(QStringLiteral("k")));
-        QVariantList params{d.textListParam(r.numbers)};
-        if (r.kept->code != 'A') {
-            where += QStringLiteral(" AND d.apprecord = ?");
-            params << r.key.module.trimmed();
-        }
-        if (r.kept->code == 'C') {
-            where += QStringLiteral(" AND d.doctype = ?");
-            params << r.key.kind.trimmed();
-        }
+    return runs;
+}
+
+// The run's rows d: " WHERE ..." over its numbers (bound first), module and kind.
+QString runRows(const Dialect& d, const Run& r, QVariantList& params) {
+    QString where =
+        QStringLiteral(" WHERE d.docno IN (SELECT k.value FROM %1)").arg(d.textListTable(QStringLiteral("k")));
+    params << d.textListParam(r.numbers);
+    if (r.kept->code != 'A') {
+        where += QStringLiteral(" AND d.apprecord = ?");
+        params << r.key.module.trimmed();
+    }
+    if (r.kept->code == 'C') {
+        where += QStringLiteral(" AND d.doctype = ?");
+        params << r.key.kind.trimmed();
+    }
+    return where;
+}
+
+}  // namespace
+
+void KeptOpenDebts::keep(const QVector<DebtKey>& keys) {
+    const Dialect& d = m_conn.dialect();
+    const QVector<KeptClass> classes = keptClasses(m_side);
+    QVector<std::pair<DebtKey, bool>> named;
+    for (const DebtKey& k : keys) named.push_back({k, false});
+    for (const Run& r : runsOf(classes, named)) {
+        QVariantList params;
+        const QString where = runRows(d, r, params);
         m_conn.ExecuteReused(keepSql(d, m_side, *r.kept, where), params);
+    }
+}
+
+void KeptOpenDebts::set(const QVector<std::pair<DebtKey, bool>>& flags) {
+    const Dialect& d = m_conn.dialect();
+    const QVector<KeptClass> classes = keptClasses(m_side);
+    for (const Run& r : runsOf(classes, flags)) {
+        QVariantList params{d.textListParam(r.open)};
+        const QString where = runRows(d, r, params);
+        m_conn.ExecuteReused(QStringLiteral("UPDATE %1 AS d SET isopen = CASE WHEN d.docno IN (SELECT o.value FROM "
+                                            "%2) THEN 1 ELSE 0 END%3")
+                                 .arg(r.kept->table, d.textListTable(QStringLiteral("o")), where),
+                             params);
     }
 }
 

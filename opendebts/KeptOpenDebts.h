@@ -16,6 +16,8 @@
 #include <QVariantList>
 #include <QVector>
 
+#include <utility>
+
 class Connection;
 class Dialect;
 
@@ -26,6 +28,10 @@ public:
     // The debts of these identities, as their persons' lines stand now: one statement for each
     // class, module and kind among them.
     void keep(const QVector<DebtKey>& keys);
+    // The debts of these identities set open or not as given, by a writer that read what is open
+    // on each under its lock and knows what its lines pay: one statement for each class, module
+    // and kind among them.
+    void set(const QVector<std::pair<DebtKey, bool>>& flags);
     // The person's debts bearing these numbers, of any class: those that lines stored before
     // the identity was kept name by number and tax number.
     void keepNumbers(const QString& personid, const QStringList& numbers);

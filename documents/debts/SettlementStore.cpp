@@ -274,9 +274,21 @@ SettlementStore::NamedDebts SettlementStore::namedBy(const QString& docno) {
     return named;
 }
 
-void SettlementStore::keepOpen(const QVector<DebtKey>& keys, const QString& before, const NamedDebts& named) {
+void SettlementStore::keepOpen(const QVector<std::pair<DebtKey, Decimal>>& settled, const QString& before,
+                               const NamedDebts& named) {
     KeptOpenDebts kept(m_conn, m_side);
-    kept.keep(keys + named.keys);
+    QVector<std::pair<DebtKey, bool>> flags;
+    QSet<QString> paid;
+    for (const auto& [key, open] : settled) {
+        flags.push_back({key, !open.isZero()});
+        paid.insert(identity(key));
+    }
+    kept.set(flags);
+    // The debts the stored lines named that the lines no longer pay, as what is left on them.
+    QVector<DebtKey> others;
+    for (const DebtKey& k : named.keys)
+        if (!paid.contains(identity(k))) others << k;
+    kept.keep(others);
     kept.keepNumbers(before, named.numbers);
 }
 
@@ -434,6 +446,7 @@ private:
     bool m_rulesAsked = false;
     QVector<SettlementStore::DebtLock> m_debtLocks;  // as askRules() found them
     SettlementStore::NamedDebts m_named;             // the debts the stored lines named
+    QVector<std::pair<DebtKey, Decimal>> m_settled;  // each debt the lines pay, what it has open after
     bool m_debtsLockedWithRules = false;             // their first run locked by the rules' look-up
     SettlementCheckParts m_parts;
     int m_sourceRows = -1;   // whether a new settlement's source holds rows
@@ -561,6 +574,10 @@ void SettlementStore::Saving::settleLines() {
     for (const OpenDebt& d : debts) byIdentity.insert(identity(d.key), &d);
     DocumentLines lines;
     lines.reserve(typed.size());
+    // What each debt has open once the lines pay it: what was open on it, read under its lock,
+    // less the lines' payments.
+    QHash<QString, qsizetype> settledAt;
+    m_settled.clear();
     for (int i = 0; i < typed.size(); ++i) {
         const DebtKey& key = keys[i];
         const OpenDebt* debt = byIdentity.value(identity(key));
@@ -578,6 +595,12 @@ void SettlementStore::Saving::settleLines() {
         DocumentLine l = Settlement::lineOf(*debt);
         l.setAmount(settleline::Payment, pay);
         lines << l;
+        auto at = settledAt.constFind(identity(key));
+        if (at == settledAt.cend()) {
+            at = settledAt.insert(identity(key), m_settled.size());
+            m_settled.push_back({debt->key, debt->open});
+        }
+        m_settled[*at].second -= pay;
     }
     m_s.lines = lines;
     if (const std::optional<DocumentFault> f = negativePaymentFault(m_s)) refuse(*f);
@@ -721,7 +744,7 @@ void SettlementStore::Saving::writeLines() {
                   m_s.lines);
     if (m_was && m_was->holdbill.compare(m_bill, Qt::CaseInsensitive) != 0) m_store.flagBill(m_was->holdbill);
     m_store.flagBill(m_bill);
-    m_store.keepOpen(debtKeys(), m_was ? m_was->personid : QString(), m_named);
+    m_store.keepOpen(m_settled, m_was ? m_was->personid : QString(), m_named);
 }
 
 void SettlementStore::Saving::checkCheques() {

@@ -84,9 +84,10 @@ private:
         QStringList numbers;
     };
     NamedDebts namedBy(const QString& docno);
-    // Once the lines are written or removed: whether each debt they name now (`keys`) and named
+    // Once the lines are written or removed: whether each debt they pay (`settled`, with what it
+    // has open after them, from what was open on it under its lock) and each other they named
     // before (`named`, under the person `before`) is still open, kept on the debt's row.
-    void keepOpen(const QVector<DebtKey>& keys, const QString& before, const NamedDebts& named);
+    void keepOpen(const QVector<std::pair<DebtKey, Decimal>>& settled, const QString& before, const NamedDebts& named);
     void flagBill(const QString& billno);
     DeclaredPostings postingsOf(const Settlement& s, const std::optional<postings::StagedVoucher>& voucher,
                                 const VoucherCodesKnown& known = {});
