@@ -81,6 +81,8 @@ void installCostingMarks(Connection& conn) {
     conn.ExecuteAll(part.statements(conn.dialect(), false));
 }
 
+void dropCostingMarkTriggers(Connection& conn) { costingMarksDialect(conn.dialect()).dropTriggers(conn); }
+
 QString costingMarkNowSql(const Dialect& d) { return costingMarksDialect(d).markNowSql(); }
 
 QString changedSinceMarkSql(const Dialect& d, const QString& m, const QString& mark) {

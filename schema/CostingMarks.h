@@ -34,6 +34,10 @@ QStringList costingMarkStatements(const Dialect& d, bool fresh = false);
 bool costingMarksCurrent(Connection& conn);
 // Makes them where they are missing or stale, inside the caller's transaction.
 void installCostingMarks(Connection& conn);
+// The marks' triggers taken away, the table and its rows kept: writes mark nothing until
+// installCostingMarks makes them again (a benchmark's bare side writes as the program writes,
+// without them, and their own cost is a figure of its own).
+void dropCostingMarkTriggers(Connection& conn);
 
 // A select of one text: the mark of the writes committed as the statement that reads it sees the
 // database, to be noted beside what a statement after it reads.

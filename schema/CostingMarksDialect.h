@@ -48,6 +48,8 @@ public:
     // they are unless `fresh`.
     virtual QStringList statements(const Dialect& d, bool fresh) const = 0;
     virtual bool current(Connection& conn) const = 0;
+    // Every trigger of the prefix dropped; the table, its rows and the functions stay.
+    virtual void dropTriggers(Connection& conn) const = 0;
     // The triggers of the prefix that this release no longer makes, and the table where its
     // columns are not this release's (the marks of an earlier release name what no costing of
     // this one reads).

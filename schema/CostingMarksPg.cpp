@@ -187,7 +187,7 @@ public:
             for (const Trigger& t : triggersOf(s)) names << t.name;
         return pgTriggersAllThere(conn, names);
     }
-    void dropStale(Connection& conn) const override {
+    void dropTriggers(Connection& conn) const override {
         QStringList drops;
         QSqlQuery q = conn.Query(
             QStringLiteral("SELECT t.tgname, c.relname FROM pg_trigger t JOIN pg_class c ON c.oid = t.tgrelid WHERE "
@@ -197,7 +197,12 @@ public:
             drops
                 << QStringLiteral("DROP TRIGGER IF EXISTS %1 ON %2").arg(q.value(0).toString(), q.value(1).toString());
         q.finish();
+        conn.ExecuteAll(drops);
+    }
+    void dropStale(Connection& conn) const override {
+        dropTriggers(conn);
         // And their functions, made again as this release's.
+        QStringList drops;
         QSqlQuery f = conn.Query(QStringLiteral("SELECT p.proname FROM pg_proc p WHERE p.pronamespace = "
                                                 "CAST(current_schema() AS regnamespace) AND p.proname LIKE ?"),
                                  {QStringLiteral("tf_icmark_%")});

@@ -143,8 +143,9 @@ public:
         std::sort(held.begin(), held.end());
         return held == wanted;
     }
+    void dropTriggers(Connection& conn) const override { dropSqliteTriggers(conn, kPrefix); }
     void dropStale(Connection& conn) const override {
-        dropSqliteTriggers(conn, kPrefix);
+        dropTriggers(conn);
         const QStringList held = heldColumns(conn);
         if (!held.isEmpty() && held != wantedColumns())
             conn.Execute(QStringLiteral("DROP TABLE %1").arg(kCostingMarkTable));
