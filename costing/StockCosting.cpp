@@ -1092,11 +1092,11 @@ CostingResult costStock(Connection& conn, const CostingRange& range, const Costi
     if (run) run->readCommittedRows();
     const bool remade = ensureCostingInput(conn);
     // A view made again is a write: the run holds the lock from there on. Its reads go on through
-    // the whole input: spaced as its turns.
-    if (run && !remade) {
-        run->spaceReads();
-        run->readBeforeWriting();
-    }
+    // the whole input, spaced as its turns where they hold the saves' commits off (the rollback
+    // journal); in the log they go on beside the saves (spaced there too, a costing beside the
+    // office's saves took 3-5 times as long as alone, and the saves kept 89-96% of their rate
+    // against 83-106% unspaced).
+    if (run && !remade) run->readBeforeWriting();
     const bool beside = run && run->readsBeside();
     // Whether saves may change what the run reads before it ends.
     const bool looks = run && run->ownsTransaction() && (beside || conn.dialect().savesCommitBesideRuns()) &&
