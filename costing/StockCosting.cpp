@@ -725,6 +725,11 @@ std::vector<std::pair<int, qint64>> CostingRun::changedSinceRead(const QString& 
     const QString seenAt = QStringLiteral("COALESCE((SELECT MIN(n.id) FROM %1 n WHERE %2), %3)")
                                .arg(kNotes, schema::seenByMarkSql(d, QStringLiteral("m"), QStringLiteral("n.mark")))
                                .arg(kNoNote);
+    // The documents fed since the last look ordered with the others (the first look, beside the
+    // writers where the last is in the write lock, orders them all).
+    std::sort(m_documentIndex.begin() + qsizetype(m_indexed), m_documentIndex.end());
+    std::inplace_merge(m_documentIndex.begin(), m_documentIndex.begin() + qsizetype(m_indexed), m_documentIndex.end());
+    m_indexed = m_documentIndex.size();
     std::map<int, Change> changes;
     QHash<quint64, int> documents;  // a marked document by its key, and the first note that saw it last marked
     QStringList unknown;            // codes of products the run has not costed
@@ -764,10 +769,6 @@ std::vector<std::pair<int, qint64>> CostingRun::changedSinceRead(const QString& 
         }
         lines.finish();
         // And those they named as the run read them.
-        std::sort(m_documentIndex.begin() + qsizetype(m_indexed), m_documentIndex.end());
-        std::inplace_merge(m_documentIndex.begin(), m_documentIndex.begin() + qsizetype(m_indexed),
-                           m_documentIndex.end());
-        m_indexed = m_documentIndex.size();
         for (auto doc = documents.constBegin(); doc != documents.constEnd(); ++doc) {
             auto hit = std::lower_bound(m_documentIndex.begin(), m_documentIndex.end(), std::pair(doc.key(), -1));
             for (; hit != m_documentIndex.end() && hit->first == doc.key(); ++hit)
