@@ -872,8 +872,10 @@ constexpr int kMostProductsPerPiece = 8 * kProductsPerChunk;
 // The looks at what the saves changed meanwhile, where each finds some: on the server the last
 // one's products are costed again and told. Where the run reads beside the one writer, the looks
 // beside it before its last one, in the write lock: each costs what it found again in a turn of
-// the lock, and a product saved again and again is found by each.
-constexpr int kLooks = 8;
+// the lock, and a product saved again and again is found by each. As many on the server: beside
+// saves that go on, each look finds again the products they save again and again (eight there
+// took a costing beside the office's saves to 2.4 times its time alone).
+constexpr int kLooks = 2;
 constexpr int kLooksBeside = 2;
 
 // Where the run reads beside the writers, a piece's cards are written into the temporary
