@@ -658,6 +658,48 @@ void StockCostingTest::costBesideAWorkstation() {
     EXPECT_EQ(left, cards());
 }
 
+// A product's units and costing method, which the run reads for every product as it begins, changed
+// by another workstation after that read and before the run comes to the product's movements: the
+// run costs it again by its units and method as they stand (it noted what it saw before it read
+// them, not as it reads the movements), so its cards are those a costing alone writes.
+TEST_P(StockCostingTest, UnitsAndAMethodChangedAfterTheRunReadThemAreThoseItsCardsStandFor) {
+    const int n = 600;
+    bought(n);
+    const QString ratioed = productCode(n - 10), method = productCode(n - 20);
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_ic_moreunit (productid, unitid, ratio, ratio_level) VALUES (?, 'U', 1, 1)"),
+        {ratioed});
+    run();
+    Connection desk;
+    ASSERT_TRUE(desk.Open(connectionText()));
+    desk.setLockTimeout(30000);
+    QString fault;
+    LedgerRun r(conn, QStringLiteral("ic_cal"), 1);
+    const RunOutcome outcome = r.run([&] {
+        costStock(
+            conn, {},
+            [&](int index, int, const QString&, const QString&) {
+                // The first piece read: the run holds no lock of the company here.
+                if (index != 5) return;
+                try {
+                    Transaction tx(desk);
+                    desk.Execute(QStringLiteral("UPDATE tb_ic_moreunit SET ratio = 2 WHERE productid = ?"), {ratioed});
+                    desk.Execute(QStringLiteral("UPDATE tb_ic_product SET caltype = 1 - caltype WHERE productid = ?"),
+                                 {method});
+                    tx.commit();
+                } catch (const std::exception& e) {
+                    fault = QString::fromLocal8Bit(e.what());
+                }
+            },
+            &r);
+    });
+    ASSERT_EQ(outcome, RunOutcome::Done) << r.message().toStdString();
+    ASSERT_TRUE(fault.isEmpty()) << fault.toStdString();
+    const QStringList left = cards();
+    run();
+    EXPECT_EQ(left, cards());
+}
+
 // A costing again beside the saves writes only the cards that differ from those the products
 // have: a product whose lines stayed as they were keeps its card rows as they are (on SQLite,
 // where the run reads beside the writers), and every product's cards are those a costing run alone
