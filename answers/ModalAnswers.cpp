@@ -186,6 +186,21 @@ std::function<void()> answerFor(QWidget* w, bool& answeredKind) {
     return nullptr;
 }
 
+// Whether the answer for the program's own windows took the window (and it is closed now).
+bool tookAsOwn(QWidget& window) {
+    const OwnWindowAnswer answer = inForce().ownWindow;
+    if (!answer) return false;
+    const QPointer<QWidget> w(&window);
+    bool took = true;
+    try {
+        took = answer(window);
+    } catch (...) {
+        // The user's answer failing: the window closed without a button.
+    }
+    if (took && w && w->isVisible()) ModalWatch::close(*w);
+    return took;
+}
+
 void closeUnanswered(QWidget& window) {
     const QPointer<QWidget> w(&window);
     const auto close = [w] {
@@ -235,6 +250,11 @@ ScopedAnswers& ScopedAnswers::pageSetup(PageSetupAnswer answer) {
     return *this;
 }
 
+ScopedAnswers& ScopedAnswers::ownWindow(OwnWindowAnswer answer) {
+    inForce().ownWindow = std::move(answer);
+    return *this;
+}
+
 ScopedAnswers& ScopedAnswers::unansweredAfter(int ms) {
     inForce().unansweredMs = ms;
     return *this;
@@ -253,6 +273,8 @@ void watchModalWindows(ModalAnswerRules given) {
         if (!answer) {
             if (answeredKind) {
                 closeUnanswered(w);
+            } else if (tookAsOwn(w)) {
+                return true;
             } else if (rules().closeOtherWindows) {
                 fail(QStringLiteral("a window nobody answered: %1 \"%2\"")
                          .arg(QLatin1String(w.metaObject()->className()), w.windowTitle()));

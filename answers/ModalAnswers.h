@@ -16,6 +16,7 @@
 class QDialog;
 class QMessageBox;
 class QString;
+class QWidget;
 class frmErrDes;
 class frmSearch;
 
@@ -41,6 +42,13 @@ using SaveFileChoice = std::function<SaveFileAnswer(const SaveFileRequest&)>;
 // change what it shows; true presses OK, false cancels.
 using PageSetupAnswer = std::function<bool(QDialog& setup)>;
 
+// A modal window of the program's own, of none of the kinds above (a log-in window, a list
+// that pops up): the answer tells whether it means the window (by its class or title) and, if
+// so, acts in it as the user does (types, presses buttons) and returns true. A window it took
+// and left open is closed without a button. A window it does not mean is left as though no
+// answer were set.
+using OwnWindowAnswer = std::function<bool(QWidget& window)>;
+
 // The answers in force, one a kind; an empty one takes no window of its kind.
 struct ModalAnswers {
     MsgBoxAnswer msgBox;
@@ -48,6 +56,7 @@ struct ModalAnswers {
     SearchWindowAnswer searchWindow;
     SaveFileChoice saveFile;
     PageSetupAnswer pageSetup;
+    OwnWindowAnswer ownWindow;
     // How long a window of these kinds that no answer takes stays up before it is closed and
     // told as a fault, in milliseconds (0: at once).
     int unansweredMs = 15000;
@@ -74,6 +83,7 @@ public:
     ScopedAnswers& searchWindow(SearchWindowAnswer answer);
     ScopedAnswers& saveFile(SaveFileChoice answer);
     ScopedAnswers& pageSetup(PageSetupAnswer answer);
+    ScopedAnswers& ownWindow(OwnWindowAnswer answer);
     ScopedAnswers& unansweredAfter(int ms);
     // Every answer as given (empty ones take no window).
     ScopedAnswers& all(const ModalAnswers& answers);
