@@ -273,8 +273,9 @@ void watchModalWindows(ModalAnswerRules given) {
         if (!answer) {
             if (answeredKind) {
                 closeUnanswered(w);
-            } else if (tookAsOwn(w)) {
-                return true;
+            } else if (inForce().ownWindow) {
+                if (tookAsOwn(w)) return true;
+                closeUnanswered(w);
             } else if (rules().closeOtherWindows) {
                 fail(QStringLiteral("a window nobody answered: %1 \"%2\"")
                          .arg(QLatin1String(w.metaObject()->className()), w.windowTitle()));

@@ -45,8 +45,9 @@ using PageSetupAnswer = std::function<bool(QDialog& setup)>;
 // A modal window of the program's own, of none of the kinds above (a log-in window, a list
 // that pops up): the answer tells whether it means the window (by its class or title) and, if
 // so, acts in it as the user does (types, presses buttons) and returns true. A window it took
-// and left open is closed without a button. A window it does not mean is left as though no
-// answer were set.
+// and left open is closed without a button; one it does not mean is closed after a while, as a
+// window of the kinds above that no answer takes. Where none is set, such windows are left to
+// whoever showed them (or closed at once: ModalAnswerRules::closeOtherWindows).
 using OwnWindowAnswer = std::function<bool(QWidget& window)>;
 
 // The answers in force, one a kind; an empty one takes no window of its kind.

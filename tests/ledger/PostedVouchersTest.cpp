@@ -23,6 +23,7 @@
 #include "session/MenuRegistry.h"
 #include "support/CommitBetweenReads.h"
 #include "support/LockWaits.h"
+#include "support/ModalAnswers.h"
 #include "support/OpenPeriods.h"
 #include "support/SentStatements.h"
 #include "widgets/DateBox.h"
@@ -37,7 +38,6 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTabWidget>
-#include <QTimer>
 #include <QToolButton>
 
 #include <atomic>
@@ -800,25 +800,23 @@ TEST_P(PostedVouchersTest, TheReasonDialogClosedWithoutOkCancelsNothing) {
     QString titleSeen;
     const auto closeBy = [&](Close how) {
         f->askReason = [&, how](QWidget* owner) {
-            QTimer::singleShot(0, [&, how] {
-                auto* d = qobject_cast<frm_Gl_DescCancel*>(QApplication::activeModalWidget());
-                if (!d) return;
-                titleSeen = d->windowTitle();
-                d->txtDescription->setPlainText(QStringLiteral(" typed "));
+            const WindowAnswer<frm_Gl_DescCancel> reason([&, how](frm_Gl_DescCancel& d) {
+                titleSeen = d.windowTitle();
+                d.txtDescription->setPlainText(QStringLiteral(" typed "));
                 switch (how) {
                     case Close::Cancel:
-                        d->cmdCancel->click();
+                        d.cmdCancel->click();
                         break;
                     case Close::Escape: {
                         QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-                        QApplication::sendEvent(d, &esc);
+                        QApplication::sendEvent(&d, &esc);
                         break;
                     }
                     case Close::CloseBox:
-                        d->close();
+                        d.close();
                         break;
                     case Close::Ok:
-                        d->cmdOk->click();
+                        d.cmdOk->click();
                         break;
                 }
             });

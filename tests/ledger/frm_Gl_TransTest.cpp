@@ -17,6 +17,7 @@
 #include "support/KeptBankMonths.h"
 #include "support/KeptLedgerMonths.h"
 #include "support/LockWaits.h"
+#include "support/ModalAnswers.h"
 #include "support/OpenPeriods.h"
 #include "widgets/DateBox.h"
 #include "widgets/TallyField.h"
@@ -32,7 +33,6 @@
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QTableWidget>
-#include <QTimer>
 #include <QToolButton>
 
 #include <atomic>
@@ -1097,12 +1097,9 @@ TEST_P(JournalVoucherTest, ChequeTabsFillAmountsAndOpenTheTrail) {
     // "title|first document|count" of the trail window the click opens, closed at once.
     auto trailOf = [](QPushButton* button) {
         QString seen;
-        QTimer::singleShot(0, [&seen] {
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (auto* d = qobject_cast<frm_Sys_IsChqRef*>(w); d && d->isVisible()) {
-                    seen = d->windowTitle() + u'|' + d->Matrixpad1->TextMatrix(1, 2) + u'|' + d->lblAmount->text();
-                    d->close();
-                }
+        const WindowAnswer<frm_Sys_IsChqRef> trail([&seen](frm_Sys_IsChqRef& d) {
+            seen = d.windowTitle() + u'|' + d.Matrixpad1->TextMatrix(1, 2) + u'|' + d.lblAmount->text();
+            d.close();
         });
         button->click();
         return seen;

@@ -18,8 +18,9 @@
 
 // Answers every modal window of class W (the program's own: a log-in window, a list it pops up)
 // that comes up while it lives with `act`, as the user would; a window it leaves open is closed
-// without a button. Windows of other classes go to the answer in force before it. The test
-// fails at its end where no such window came.
+// without a button. Windows of other classes go to the answer in force before it (where none
+// takes them, they are closed after a while and fail the test). The test fails at its end where
+// no such window came.
 template <class W>
 class WindowAnswer {
 public:
