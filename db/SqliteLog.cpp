@@ -18,6 +18,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <pthread.h>
 #include <pwd.h>
 #include <set>
 #include <sqlite3.h>
@@ -1175,6 +1176,8 @@ private:
     };
 
     void run() {
+        // Named as the system lists it (ps, /proc/<pid>/task/<tid>/comm).
+        pthread_setname_np(pthread_self(), kFoldThreadName);
         std::unique_lock<std::mutex> hold(m_guard);
         while (!m_ended) {
             if (m_due.empty()) {

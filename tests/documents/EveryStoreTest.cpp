@@ -32,6 +32,7 @@
 #include "opendebts/OpenDebts.h"
 #include "support/CommitBetweenReads.h"
 #include "support/CompanyDbFixture.h"
+#include "support/LockWaits.h"
 #include "support/OpenPeriods.h"
 #include "support/PlainDocuments.h"
 
@@ -935,7 +936,7 @@ TEST_P(EveryStoreTest, ASaveOrDeleteHeldOpenMakesTheOtherWaitAndRefuse) {
                     }
                 });
                 while (!held) std::this_thread::yield();
-                std::this_thread::sleep_for(std::chrono::milliseconds(300));  // B waits meanwhile
+                EXPECT_TRUE(anotherWaitsFor(conn)) << "B did not wait";
                 tx.commit();
             }
             run.join();
@@ -1192,7 +1193,7 @@ TEST_P(EveryStoreTest, TwoNewDocumentsNumberedAtOnceTakeTwoNumbers) {
                 }
             });
             while (!held) std::this_thread::yield();
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));  // B waits meanwhile
+            EXPECT_TRUE(anotherWaitsFor(conn)) << "B did not wait";
             tx.commit();
         }
         run.join();
@@ -1816,7 +1817,7 @@ TEST_P(EveryStoreTest, ANewChequeRegisteredByTwoDocumentsAtOnceIsRegisteredOnce)
                         later = outcomeOf([&] { committed(c, [&] { then.save(c, QStringLiteral("B-1")); }); });
                     });
                     while (!held) std::this_thread::yield();
-                    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // B waits meanwhile
+                    EXPECT_TRUE(anotherWaitsFor(conn)) << "B did not wait";
                     tx.commit();
                 }
                 run.join();
@@ -2137,7 +2138,7 @@ TEST_P(EveryStoreTest, AChequeAnotherDocumentHoldsIsNeitherDroppedNorDeletedByTh
                                 outcome = outcomeOf([&] { committed(c, [&] { act(c); }); });
                             });
                             while (!held) std::this_thread::yield();
-                            std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the act waits meanwhile
+                            EXPECT_TRUE(anotherWaitsFor(conn)) << "the act did not wait";
                             before = rowsOf(state.arg(r.table));
                             tx.commit();
                         }

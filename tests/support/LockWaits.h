@@ -3,6 +3,7 @@
 // and what a window shows while it waits.
 #include "db/Connection.h"
 #include "db/DbValue.h"
+#include "db/Dialect.h"
 #include "session/ReadWait.h"
 
 #include <QApplication>
@@ -22,6 +23,19 @@ inline bool waitsOnALock(Connection& watch, qint64 pid) {
     return textFromDb(watch.Scalar(
                QStringLiteral("SELECT COALESCE(wait_event_type, '') FROM pg_stat_activity WHERE pid = ?"), {pid})) ==
            QLatin1String("Lock");
+}
+
+// Waits until another connection waits for what `holder` holds now (Dialect::writersWaiting: a
+// row or a lock on the server, the file's write lock on SQLite), or until `done` (the other's
+// work ended without waiting), for a minute at most: a wait that never comes fails the test
+// rather than hang it. Whether one waited.
+inline bool anotherWaitsFor(Connection& holder, const std::atomic<bool>* done = nullptr) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (!holder.dialect().writersWaiting(holder)) {
+        if ((done && *done) || std::chrono::steady_clock::now() > until) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
 }
 
 // Waits until the backend `pid` (0: not known yet; below 0: none, as on SQLite) waits on a
