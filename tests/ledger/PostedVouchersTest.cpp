@@ -756,14 +756,15 @@ TEST_P(PostedVouchersTest, TheLaterCancelOfTwoWorkstationsIsRefused) {
     posted(QStringLiteral("JV"), QStringLiteral("A1"), {2024, 3, 1}, {{"1100", "5", "0"}, {"4100", "0", "5"}});
     auto* f = open<frm_Gl_Trans_P>();
     ASSERT_EQ(f->LoadedKeyValues().value(1), QStringLiteral("A1"));
-    std::atomic<bool> going{false};
+    std::atomic<bool> going{false}, clicked{false}, waited{false};
     std::thread other([&] {
         Connection second;
         if (second.Open(connectionText())) {
             Transaction tx(second);
             second.Execute(QStringLiteral("UPDATE tb_gl_trans SET postgl = 0 WHERE docno = 'A1'"));
             going = true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the other cancel goes on
+            // The other cancel goes on until this one waits for it.
+            waited = anotherWaitsFor(second, &clicked);
             tx.commit();
         }
         going = true;
@@ -771,7 +772,9 @@ TEST_P(PostedVouchersTest, TheLaterCancelOfTwoWorkstationsIsRefused) {
     while (!going) std::this_thread::yield();
     answers = {MsgAnswer::Yes};
     f->cmdDelete->click();
+    clicked = true;
     other.join();
+    EXPECT_TRUE(waited) << "the cancel did not wait for the other";
     ASSERT_FALSE(shownTexts().isEmpty());
     EXPECT_EQ(shownTexts().last(), noLongerPostedText(QStringLiteral("JV"), QStringLiteral("A1")));
     EXPECT_TRUE(rowsOf(QStringLiteral("SELECT docno FROM tb_gl_cancel")).isEmpty());
