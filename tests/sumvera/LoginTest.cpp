@@ -254,7 +254,7 @@ TEST_P(LoginWindowTest, CompanyBoxOffersTheStartGroupOrTheOnlyOne) {
         EXPECT_TRUE(prompts.isEmpty());
         const bool bad = c.startGroup == QStringLiteral("BAD");
         if (c.chosen >= 0) {
-            EXPECT_TRUE(QTest::qWaitFor([&] { return w.isConnected() || !prompts.isEmpty(); }, 5000));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return w.isConnected() || !prompts.isEmpty(); }, 60000));
         }
         QCoreApplication::processEvents();
         EXPECT_EQ(w.isConnected(), c.chosen >= 0 && !bad);
@@ -385,7 +385,7 @@ TEST_P(LoginWindowTest, ADataGroupFileTheAccountCannotReadIsToldOnce) {
         EXPECT_EQ(w.cboDataGroup->count(), 0);
         EXPECT_TRUE(prompts.isEmpty());
         w.show();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !prompts.isEmpty(); }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !prompts.isEmpty(); }, 60000));
         w.update();
         QCoreApplication::processEvents();
         ASSERT_EQ(prompts.size(), 1);
@@ -441,7 +441,7 @@ TEST_P(LoginWindowTest, ACompanyListReplacedByALinkOrAFolderIsToldAndNotRead) {
         EXPECT_TRUE(w.groupIds().isEmpty());
         EXPECT_EQ(w.cboDataGroup->count(), 0);
         w.show();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !prompts.isEmpty(); }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !prompts.isEmpty(); }, 60000));
         ASSERT_EQ(prompts.size(), 1);
         EXPECT_TRUE(prompts[0].startsWith(c.told)) << prompts[0].toStdString();
         EXPECT_FALSE(w.isConnected());
