@@ -52,6 +52,7 @@ class QToolButton;
 class KeyedRows;
 class RecordToolbar;
 class Recordset;
+class RowChangedMeanwhile;
 struct NumberSource;
 namespace postings {
 struct ReadAlong;
@@ -375,11 +376,16 @@ private:
     // first that fails is thrown as a CheckRefused.
     void runInSaveChecks() const;
     bool WriteSingleRow();
+    bool lockShownSingleRow(bool deleting);
     void EndRow(bool grows);
     void ShowSingleRow();
     void DeleteSingleRow();
     // The series' next free number for a new record, taken in the save's transaction.
     QString TakeNumber();
+    // How a save or delete (`act`) that found its stored row changed since it was shown is
+    // told: as a stale document is, by the key shown (`key`; a table's one row by the
+    // heading), naming the row's last saver where it keeps one (emprec).
+    SaveRefused changedRowRefusal(const RowChangedMeanwhile& changed, const QVariantList& key, ShownAct act) const;
     // writeDocument, removeDocument and removeDocumentAtOnce, their refusals turned into SaveRefused.
     QVariantList storeDocument(RecordWrite& write);
     // removeDocumentAtOnce's answer when `near` is given, else removeDocument's (true).
