@@ -113,6 +113,9 @@ public:
     QLabel* lblUse_yn = nullptr;  // only on forms with an in-use kind or that mark references
 
     const RecordFormDescriptor& descriptor() const { return m_d; }
+    // Whether a store of the form's keeps its document (StoresDocument), rather than the base
+    // writing the form's row through its recordset.
+    bool storesItsDocument() const { return StoresDocument(); }
 
     // ---- rights --------------------------------------------------------------------
     // The menu id whose rights govern the form: that of the menu row opening the form (or
