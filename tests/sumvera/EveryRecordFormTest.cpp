@@ -291,7 +291,13 @@ TEST_P(EveryRecordFormTest, ASaveOrADeleteActsOnlyOnTheRowAsShown) {
                                      : QStringLiteral("%1 ถูกแก้ไขโดย %2 หลังจากที่เปิดขึ้นมาแล้ว\r\nโปรดเปิดเอกสารนี้ใหม่อีกครั้ง %3")
                                            .arg(c.subject, m.what == Meanwhile::Changed ? c.changedBy : u("ผู้ใช้อื่น"),
                                                 deleting ? u("ก่อนลบ..") : u("ก่อนบันทึกการแก้ไข.."));
-            const QStringList expected = deleting ? QStringList{kDeleteQuestion, told} : QStringList{told};
+            QStringList expected = deleting ? QStringList{kDeleteQuestion, told} : QStringList{told};
+            // The window still shows what it showed: saved again, it is refused again, never
+            // written over the row it did not show.
+            if (!deleting) {
+                f->cmdSave->click();
+                expected << told;
+            }
             EXPECT_EQ(shownTexts(), expected);
             EXPECT_TRUE(errors.isEmpty()) << errors.join(u(", ")).toStdString() << ": " << noErrors();
             EXPECT_EQ(table(c), theirs);
