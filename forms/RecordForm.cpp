@@ -1369,8 +1369,11 @@ void RecordForm::cmdDelete_Click() {
                         if (StoresDocument()) {
                             unstoreDocument(write, nullptr);
                         } else {
-                            deleteDetails(write);
+                            // The row as shown locked first, as the save locks it before its
+                            // details.
                             rows = std::make_unique<Recordset>(rs);
+                            rows->LockAsRead(true);
+                            deleteDetails(write);
                             rows->Delete();
                         }
                         tx.commit();
