@@ -1,7 +1,8 @@
 #pragma once
 // A client-side recordset in the manner of the classic ADO one: every row of a query
 // held in memory, a current row with BOF and EOF, fields by name (case-blind), and
-// AddNew / Update / Delete written to the base table by its primary key.
+// AddNew / Update / Delete written to the base table by its primary key, a stored row only
+// as it was read.
 #include "core/Decimal.h"
 #include "db/Connection.h"
 

@@ -14,6 +14,13 @@
 // together or not at all. A save that fails keeps the typed record on the form. A
 // single-row descriptor (the company settings) shows and writes its table's one row.
 //
+// A save and a delete act only on the row as the form showed it: in their transaction the
+// stored row is locked and every column read compared with it (Recordset::LockAsRead). One
+// another workstation changed, or deleted and made again, is refused as a stale document is
+// (named by its key, its last saver where the row keeps one); one gone is told so in Thai;
+// both in a message box, and the form keeps what it showed, so that a save pressed again is
+// refused again until the record is read anew.
+//
 // A save's or a delete's transaction may run twice: one that gave up at the first moment's
 // wait for another workstation's lock is rolled back and run again. The write hooks
 // (MoveFM2DB, moveDetails2DB, deleteDetails, writeDocument, removeDocument) therefore read
