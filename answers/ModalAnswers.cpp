@@ -164,41 +164,52 @@ void answerPageSetup(QDialog& setup, const PageSetupAnswer& answerOf) {
     }
 }
 
+// The answer of a kind that takes every window of its kind, or none where it is not set.
+template <class Window, class Answer>
+std::function<bool()> taking(Window* w, const Answer& answer, void (*run)(Window&, const Answer&)) {
+    if (!answer) return nullptr;
+    return [w, answer, run] {
+        run(*w, answer);
+        return true;
+    };
+}
+
+bool answerDialog(QDialog& dialog, const DialogAnswer& answerOf) {
+    const QPointer<QDialog> shown(&dialog);
+    bool took = false;
+    try {
+        took = answerOf(dialog);
+    } catch (...) {
+        took = true;  // the user's answer failing: the window closed as it stands
+    }
+    if (took && shown && shown->isVisible()) {
+        fail(QStringLiteral("an answer left its window open: %1 \"%2\"")
+                 .arg(QLatin1String(shown->metaObject()->className()), shown->windowTitle()));
+        shown->reject();
+    }
+    return took;
+}
+
 // The answer for a window of one of the answered kinds, given the answers in force now; empty
-// where none is set (or the window is of another kind).
-std::function<void()> answerFor(QWidget* w, bool& answeredKind) {
+// where none is set (or the window is of another kind). It tells whether it took the window.
+std::function<bool()> answerFor(QWidget* w, bool& answeredKind) {
     const ModalAnswers& a = inForce();
     answeredKind = true;
     if (auto* box = qobject_cast<QMessageBox*>(w); box && box->property("msgStyle").isValid())
-        return a.msgBox ? std::function<void()>([box, f = a.msgBox] { answerBox(*box, f); }) : nullptr;
-    if (auto* err = qobject_cast<frmErrDes*>(w))
-        return a.errorWindow ? std::function<void()>([err, f = a.errorWindow] { answerError(*err, f); }) : nullptr;
+        return taking(box, a.msgBox, &answerBox);
+    if (auto* err = qobject_cast<frmErrDes*>(w)) return taking(err, a.errorWindow, &answerError);
     // By name: the tests below the widgets layer do not link the search window.
     if (auto* search = w->inherits("frmSearch") ? static_cast<frmSearch*>(w) : nullptr)
-        return a.searchWindow ? std::function<void()>([search, f = a.searchWindow] { answerSearch(*search, f); })
-                              : nullptr;
+        return taking(search, a.searchWindow, &answerSearch);
     if (auto* chooser = qobject_cast<QFileDialog*>(w); chooser && chooser->acceptMode() == QFileDialog::AcceptSave)
-        return a.saveFile ? std::function<void()>([chooser, f = a.saveFile] { answerChooser(*chooser, f); }) : nullptr;
+        return taking(chooser, a.saveFile, &answerChooser);
     // By name: the answers do not link the print support.
     if (auto* setup = w->inherits("QPageSetupDialog") ? qobject_cast<QDialog*>(w) : nullptr)
-        return a.pageSetup ? std::function<void()>([setup, f = a.pageSetup] { answerPageSetup(*setup, f); }) : nullptr;
+        return taking(setup, a.pageSetup, &answerPageSetup);
     answeredKind = qobject_cast<QMessageBox*>(w) || qobject_cast<QFileDialog*>(w);
+    if (auto* dialog = qobject_cast<QDialog*>(w); dialog && !answeredKind && a.dialog)
+        return [dialog, f = a.dialog] { return answerDialog(*dialog, f); };
     return nullptr;
-}
-
-// Whether the answer for the program's own windows took the window (and it is closed now).
-bool tookAsOwn(QWidget& window) {
-    const OwnWindowAnswer answer = inForce().ownWindow;
-    if (!answer) return false;
-    const QPointer<QWidget> w(&window);
-    bool took = true;
-    try {
-        took = answer(window);
-    } catch (...) {
-        // The user's answer failing: the window closed without a button.
-    }
-    if (took && w && w->isVisible()) ModalWatch::close(*w);
-    return took;
 }
 
 void closeUnanswered(QWidget& window) {
@@ -250,8 +261,8 @@ ScopedAnswers& ScopedAnswers::pageSetup(PageSetupAnswer answer) {
     return *this;
 }
 
-ScopedAnswers& ScopedAnswers::ownWindow(OwnWindowAnswer answer) {
-    inForce().ownWindow = std::move(answer);
+ScopedAnswers& ScopedAnswers::dialog(DialogAnswer answer) {
+    inForce().dialog = std::move(answer);
     return *this;
 }
 
@@ -269,12 +280,9 @@ void watchModalWindows(ModalAnswerRules given) {
     rules() = std::move(given);
     ModalWatch::watch([](QWidget& w) {
         bool answeredKind = false;
-        const std::function<void()> answer = answerFor(&w, answeredKind);
+        const std::function<bool()> answer = answerFor(&w, answeredKind);
         if (!answer) {
             if (answeredKind) {
-                closeUnanswered(w);
-            } else if (inForce().ownWindow) {
-                if (tookAsOwn(w)) return true;
                 closeUnanswered(w);
             } else if (rules().closeOtherWindows) {
                 fail(QStringLiteral("a window nobody answered: %1 \"%2\"")
@@ -284,7 +292,7 @@ void watchModalWindows(ModalAnswerRules given) {
             return false;
         }
         try {
-            answer();
+            return answer();
         } catch (...) {
             if (w.isVisible()) w.hide();
         }

@@ -1,7 +1,7 @@
 #pragma once
 // The program's modal windows answered as a user answers them, in a process that stands in
 // for the user (the tests, the benchmarks). The program shows its message boxes, error
-// windows, search windows and save-file choosers for real (exec); once one is up
+// windows, search windows, save-file choosers and its own dialogs for real (exec); once one is up
 // (ModalWatch.h), the answer in force for its kind is handed the window (or what it shows)
 // and the window is closed with that answer: the real button clicked, the real file name
 // typed and saved. The answers are set through a ScopedAnswers guard, for as long as it
@@ -16,7 +16,6 @@
 class QDialog;
 class QMessageBox;
 class QString;
-class QWidget;
 class frmErrDes;
 class frmSearch;
 
@@ -42,13 +41,10 @@ using SaveFileChoice = std::function<SaveFileAnswer(const SaveFileRequest&)>;
 // change what it shows; true presses OK, false cancels.
 using PageSetupAnswer = std::function<bool(QDialog& setup)>;
 
-// A modal window of the program's own, of none of the kinds above (a log-in window, a list
-// that pops up): the answer tells whether it means the window (by its class or title) and, if
-// so, acts in it as the user does (types, presses buttons) and returns true. A window it took
-// and left open is closed without a button; one it does not mean is closed after a while, as a
-// window of the kinds above that no answer takes. Where none is set, such windows are left to
-// whoever showed them (or closed at once: ModalAnswerRules::closeOtherWindows).
-using OwnWindowAnswer = std::function<bool(QWidget& window)>;
+// A modal window of the program's own, of none of the kinds above (a report's export window, a
+// printer's choice): the user in it once it is up, driving its widgets. True: the answer took
+// the window and closed it; false: it is not the answer's, and is left to whoever showed it.
+using DialogAnswer = std::function<bool(QDialog& window)>;
 
 // The answers in force, one a kind; an empty one takes no window of its kind.
 struct ModalAnswers {
@@ -57,7 +53,7 @@ struct ModalAnswers {
     SearchWindowAnswer searchWindow;
     SaveFileChoice saveFile;
     PageSetupAnswer pageSetup;
-    OwnWindowAnswer ownWindow;
+    DialogAnswer dialog;
     // How long a window of these kinds that no answer takes stays up before it is closed and
     // told as a fault, in milliseconds (0: at once).
     int unansweredMs = 15000;
@@ -84,7 +80,7 @@ public:
     ScopedAnswers& searchWindow(SearchWindowAnswer answer);
     ScopedAnswers& saveFile(SaveFileChoice answer);
     ScopedAnswers& pageSetup(PageSetupAnswer answer);
-    ScopedAnswers& ownWindow(OwnWindowAnswer answer);
+    ScopedAnswers& dialog(DialogAnswer answer);
     ScopedAnswers& unansweredAfter(int ms);
     // Every answer as given (empty ones take no window).
     ScopedAnswers& all(const ModalAnswers& answers);

@@ -329,7 +329,7 @@ TEST_P(PopupListsTest, EachListOpensFromItsTypedCall) {
     QStringList titles;
     {
         // Each list, once it is up, told by its title and closed.
-        const WindowAnswer<QWidget> lists([&](QWidget& w) {
+        const WindowAnswer<QDialog> lists([&](QDialog& w) {
             titles << w.windowTitle();
             if (auto* remain = qobject_cast<frm_Sys_ProductRemain*>(&w)) titles << remain->Matrixpad1->TextMatrix(2, 4);
             w.close();

@@ -52,7 +52,7 @@ protected:
     // Runs `act` on the next window of class W once it is up (the answers' watch).
     template <class W>
     void whenShown(std::function<void(W*)> act) {
-        m_answers.ownWindow([act = std::move(act), taken = std::make_shared<bool>(false)](QWidget& w) {
+        m_answers.dialog([act = std::move(act), taken = std::make_shared<bool>(false)](QDialog& w) {
             W* shown = qobject_cast<W*>(&w);
             if (!shown || *taken) return false;
             *taken = true;

@@ -9,30 +9,29 @@
 // while and fails the test, so that nothing waits for a user.
 #include "answers/ModalAnswers.h"
 
-#include <QWidget>
+#include <QDialog>
 
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <utility>
 
-// Answers every modal window of class W (the program's own: a log-in window, a list it pops up)
-// that comes up while it lives with `act`, as the user would; a window it leaves open is closed
-// without a button. Windows of other classes go to the answer in force before it (where none
-// takes them, they are closed after a while and fail the test). The test fails at its end where
-// no such window came.
+// Answers every modal window of class W (a dialog of the program's own: a log-in window, a list
+// it pops up) that comes up while it lives with `act`, as the user would, which closes it (one it
+// leaves open is closed and fails the test). Windows of other classes go to the dialog answer in
+// force before it. The test fails at its end where no such window came.
 template <class W>
 class WindowAnswer {
 public:
     explicit WindowAnswer(std::function<void(W&)> act) {
-        m_answers.ownWindow([this, act = std::move(act)](QWidget& w) {
-            if (W* own = qobject_cast<W*>(&w)) {
+        m_answers.dialog([this, act = std::move(act)](QDialog& d) {
+            if (W* own = qobject_cast<W*>(&d)) {
                 ++m_answered;
                 act(*own);
                 return true;
             }
-            const OwnWindowAnswer& before = m_answers.before().ownWindow;
-            return before && before(w);
+            const DialogAnswer& before = m_answers.before().dialog;
+            return before && before(d);
         });
     }
     ~WindowAnswer() {
