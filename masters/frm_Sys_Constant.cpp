@@ -18,6 +18,7 @@
 #include "schema/MenuIds.h"
 #include "session/cUser.h"
 #include "settings/CompanySettings.h"
+#include "widgets/CaptionLabel.h"
 #include "widgets/ChoiceLists.h"
 #include "widgets/TallyField.h"
 #include "widgets/mFormUtil.h"
@@ -437,7 +438,7 @@ QWidget* frm_Sys_Constant::buildOptionTab(QVector<QCheckBox*>& boxes, const QStr
     store = new Inkfield(page);
     store->setObjectName(QStringLiteral("txtStore") + objectSuffix);
     store->setMaxLength(10);
-    label = new QLabel(page);
+    label = new NameLabel(page);
     label->setObjectName(QStringLiteral("lblStore") + objectSuffix);
     row->addSpacing(24);
     row->addWidget(store);

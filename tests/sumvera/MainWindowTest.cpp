@@ -639,8 +639,8 @@ TEST_P(MainWindowTest, AWindowClosedFromInsideTakesItsFrame) {
 }
 
 // A child window whose content grows after its first state (a list shown under its boxes)
-// has its frame grown with it, within the client area, and never shrunk back; on a
-// 1366x768 screen the client area holds the room the window fit test gives.
+// has its frame grown with it, within the client area, and given back once the list is hidden
+// again; on a 1366x768 screen the client area holds the room the window fit test gives.
 TEST_P(MainWindowTest, AChildsFrameGrowsWithWhatItShowsWithinTheClientArea) {
     QPointer<QTreeWidget> list;
     registerWindow(QStringLiteral("frm_Sys_Bank"), [&list] {
@@ -670,11 +670,23 @@ TEST_P(MainWindowTest, AChildsFrameGrowsWithWhatItShowsWithinTheClientArea) {
     EXPECT_GE(frame->height(), first.height() + list->sizeHint().height() / 2);
     EXPECT_GE(list->height(), list->sizeHint().height());
     EXPECT_TRUE(w.mdiArea()->viewport()->rect().contains(frame->geometry()));
-    const QSize grown = frame->size();
     list->setVisible(false);
     pump();
     pump();
-    EXPECT_EQ(frame->size(), grown);
+    EXPECT_EQ(frame->size(), first);
+    // A size the user gives the frame is its size from then on: grown for the list, it comes
+    // back to that size, not to the first.
+    const QSize chosen = first + QSize(40, 20);
+    frame->resize(chosen);
+    pump();
+    list->setVisible(true);
+    pump();
+    pump();
+    EXPECT_GE(frame->height(), chosen.height() + list->sizeHint().height() / 2);
+    list->setVisible(false);
+    pump();
+    pump();
+    EXPECT_EQ(frame->size(), chosen);
     EXPECT_TRUE(errors.isEmpty());
 }
 
