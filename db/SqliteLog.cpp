@@ -1061,16 +1061,19 @@ void giveLogTheCompanysRights(const QByteArray& company, int companyFd) {
 //  - from then its connections' locks of the log are refused (told in Thai), none of them maps
 //    the index again or writes the company file, and no connection of the process opened
 //    later uses the log until they are closed;
+//  - once a write of its own under way has ended (its commit in the file, where every program
+//    reads it), what the process maps of the index becomes memory of its own (a copy, moved
+//    over it at once): no cut of the file reaches it;
 //  - with every writer of the machine held off (the log's write lock, taken beside SQLite's
-//    own), everything the log holds is folded into the company file, and the log and its
-//    index, still the files the process held, are taken from their names: the next opening
-//    makes them anew, so that a descriptor another account opened meanwhile reaches only files
-//    the company no longer uses;
-//  - what the process maps of the index becomes memory of its own (a copy, moved over it at
-//    once): no cut of the file reaches it.
-// The other programs of the machine that hold the log meet the same change and leave it alike;
-// a write of one that comes after the log was taken from its names finds them gone (looked at
-// under the write lock) and is refused.
+//    own), that copy is read again from the file (a commit of another program's since is in
+//    it), everything the log holds is folded into the company file, and, once no other program
+//    maps the index as the file, the log and its index, still the files the process held, are
+//    taken from their names: the next opening makes them anew, so that a descriptor another
+//    account opened meanwhile reaches only files the company no longer uses.
+// The other programs of the machine that hold the log meet the same change and leave it alike
+// (the first to fold takes the log from its names; the others find it so, and fold nothing);
+// a write or a fold of one that comes after the log was taken from its names finds them gone
+// (looked at under its lock) and is refused.
 
 enum class HeldState { Kept, Leaving, Left };
 
