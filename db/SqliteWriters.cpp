@@ -291,12 +291,15 @@ private:
         b->m_folder = SharedFolder(at.absolutePath());
         b->m_name = at.fileName();
         if (!b->m_folder.isOpen()) return nullptr;
+        // An account that may only read the database never writes it, and makes nothing beside it.
+        const bool mayMake = ::faccessat(AT_FDCWD, database.c_str(), W_OK, AT_EACCESS) == 0;
         int refused = 0;
         int held = 0;
         for (int attempt = 0; attempt < 50; ++attempt) {
             bool made = false;
             SharedFile board = openBoardFile(b->m_folder, b->m_name, false);
             if (!board.isOpen() && board.fault() == SharedFault::System && board.error() == ENOENT) {
+                if (!mayMake) return nullptr;
                 board = openBoardFile(b->m_folder, b->m_name, true);
                 made = board.isOpen();
                 if (board.fault() == SharedFault::Exists) continue;  // made meanwhile

@@ -1108,6 +1108,10 @@ bool RecordForm::WriteRecord(bool autoNumber) {
             refusal = SaveRefused{e.description(), true};  // another workstation holds what it saves
         } catch (const DbConnectionLost& e) {
             refusal = SaveRefused{e.description(), true};
+        } catch (const RowChangedMeanwhile& e) {
+            refusal = changedRowRefusal(e, oldKey, ShownAct::Save);
+        } catch (const RowGoneMeanwhile& e) {
+            refusal = SaveRefused{e.description(), true};
         } catch (const DbConflict&) {
             // Met another workstation's change at the same moment: told as such, not in the engine's words.
             const DocumentFault f = isNew ? savedMeanwhileByAnother() : changedByAnother(textFromDb(oldKey.value(0)));
@@ -1152,7 +1156,7 @@ bool RecordForm::WriteRecord(bool autoNumber) {
 }
 
 // The one row of a single-row table: the bound columns (updated, or inserted when the
-// table is empty) and the form's own writes, in one transaction.
+// table is empty) and the form's own writes, in one transaction, over the row as shown.
 bool RecordForm::WriteSingleRow() {
     QString failure;
     QString refusal;
@@ -1162,7 +1166,7 @@ bool RecordForm::WriteSingleRow() {
         try {
             return wait.run([&] {
                 Transaction tx(*m_conn);
-                const bool stored = m_rows->any(*m_conn);
+                const bool stored = lockShownSingleRow(false);
                 if (!m_bindings.isEmpty()) {
                     QStringList columns;
                     QVariantList values;
@@ -1192,6 +1196,10 @@ bool RecordForm::WriteSingleRow() {
             refusal = e.description();
         } catch (const DbConnectionLost& e) {
             refusal = e.description();
+        } catch (const RowChangedMeanwhile& e) {
+            refusal = changedRowRefusal(e, m_loadedKeyValues, ShownAct::Save).message;
+        } catch (const RowGoneMeanwhile& e) {
+            refusal = e.description();
         } catch (const std::exception& e) {
             failure = failureText(e);
             if (failure.isEmpty()) failure = QStringLiteral("unknown failure");
@@ -1202,6 +1210,17 @@ bool RecordForm::WriteSingleRow() {
         MsgBox(refusal, MsgStyle::Exclamation, kAppTitle);
     else
         us_show_error(failureStep, failure);
+    return false;
+}
+
+// The one row of a single-row table locked as shown (true), or none where none was shown
+// (false); another row there, or none where one was shown, is refused as a stale save is.
+bool RecordForm::lockShownSingleRow(bool deleting) {
+    if (!m_isAddNew && m_rs && m_rs->RecordCount() > 0 && !m_rs->IsBOF() && !m_rs->IsEOF()) {
+        m_rs->LockAsRead(deleting);
+        return true;
+    }
+    if (m_rows->any(*m_conn)) throw RowChangedMeanwhile(QString(), {}, {});  // made since shown
     return false;
 }
 
@@ -1269,14 +1288,29 @@ bool RecordForm::unstoreDocument(RecordWrite& write, postings::ReadAlong* near) 
 
 void RecordForm::refuseSave(const DocumentFault& fault) { throw SaveRefused{fault.message, fault.warning}; }
 
+RecordForm::SaveRefused RecordForm::changedRowRefusal(const RowChangedMeanwhile& changed, const QVariantList& key,
+                                                      ShownAct act) const {
+    QVariant savedBy;
+    try {
+        savedBy = savedByNamed(*m_conn, changed.stored(QStringLiteral("emprec")));
+    } catch (const std::exception&) {
+        // Only the naming of the saver is lost; the refusal stands.
+    }
+    const DocumentFault f = m_d.singleRow ? staleRefusal(m_d.heading, savedBy, act)
+                                          : changedByAnother(textFromDb(key.value(0)), savedBy, act);
+    return SaveRefused{f.message, f.warning};
+}
+
 void RecordForm::ShowRefusal(const SaveRefused& refused) {
     MsgBox(refused.message, refused.warning ? MsgStyle::Exclamation : MsgStyle::Information, kAppTitle);
 }
 
-// After a failed save the stored record is read again, so that the form's row holds
-// what the table holds; a new record has nothing stored to read.
+// After a failed save of a document its stored record is read again, so that the form's row
+// holds what the table holds; a new record has nothing stored to read. The row a form writes
+// itself stays as shown (the save wrote a copy of it): a save again compares what the window
+// shows, never a row read since that it did not show.
 void RecordForm::RecoverRecord(bool isNew, const QVariantList& oldKey) {
-    if (isNew) return;
+    if (isNew || !StoresDocument()) return;
     try {
         std::unique_ptr<Recordset> stored = m_rows->readKey(*m_conn, oldKey);
         m_rs = stored ? std::move(stored) : m_rows->empty(*m_conn);
@@ -1335,8 +1369,11 @@ void RecordForm::cmdDelete_Click() {
                         if (StoresDocument()) {
                             unstoreDocument(write, nullptr);
                         } else {
-                            deleteDetails(write);
+                            // The row as shown locked first, as the save locks it before its
+                            // details.
                             rows = std::make_unique<Recordset>(rs);
+                            rows->LockAsRead(true);
+                            deleteDetails(write);
                             rows->Delete();
                         }
                         tx.commit();
@@ -1350,8 +1387,12 @@ void RecordForm::cmdDelete_Click() {
                 refusal = SaveRefused{DbLockTimeout::deleteText(), true};
             } catch (const DbConnectionLost& e) {
                 refusal = SaveRefused{lostDeleteText(e), true};
+            } catch (const RowChangedMeanwhile& e) {
+                refusal = changedRowRefusal(e, key, ShownAct::Delete);
+            } catch (const RowGoneMeanwhile& e) {
+                refusal = SaveRefused{e.description(), true};
             } catch (const DbConflict&) {
-                const DocumentFault f = changedByAnother(textFromDb(key.value(0)));
+                const DocumentFault f = changedByAnother(textFromDb(key.value(0)), QVariant(), ShownAct::Delete);
                 refusal = SaveRefused{f.message, f.warning};
             } catch (const std::exception& e) {
                 failure = failureText(e);
@@ -1402,6 +1443,7 @@ void RecordForm::DeleteSingleRow() {
         try {
             wait.run([&] {
                 Transaction tx(*m_conn);
+                lockShownSingleRow(true);
                 RecordWrite write{*m_conn, false, {}, {}};
                 deleteDetails(write);
                 m_conn->Execute(QStringLiteral("DELETE FROM %1").arg(m_d.table));
@@ -1412,6 +1454,12 @@ void RecordForm::DeleteSingleRow() {
             return;
         } catch (const DbConnectionLost& e) {
             MsgBox(lostDeleteText(e), MsgStyle::Exclamation, kAppTitle);
+            return;
+        } catch (const RowChangedMeanwhile& e) {
+            MsgBox(changedRowRefusal(e, m_loadedKeyValues, ShownAct::Delete).message, MsgStyle::Exclamation, kAppTitle);
+            return;
+        } catch (const RowGoneMeanwhile& e) {
+            MsgBox(e.description(), MsgStyle::Exclamation, kAppTitle);
             return;
         } catch (const std::exception& e) {
             failure = failureText(e);

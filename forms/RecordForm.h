@@ -14,6 +14,13 @@
 // together or not at all. A save that fails keeps the typed record on the form. A
 // single-row descriptor (the company settings) shows and writes its table's one row.
 //
+// A save and a delete act only on the row as the form showed it: in their transaction the
+// stored row is locked and every column read compared with it (Recordset::LockAsRead). One
+// another workstation changed, or deleted and made again, is refused as a stale document is
+// (named by its key, its last saver where the row keeps one); one gone is told so in Thai;
+// both in a message box, and the form keeps what it showed, so that a save pressed again is
+// refused again until the record is read anew.
+//
 // A save's or a delete's transaction may run twice: one that gave up at the first moment's
 // wait for another workstation's lock is rolled back and run again. The write hooks
 // (MoveFM2DB, moveDetails2DB, deleteDetails, writeDocument, removeDocument) therefore read
@@ -52,6 +59,7 @@ class QToolButton;
 class KeyedRows;
 class RecordToolbar;
 class Recordset;
+class RowChangedMeanwhile;
 struct NumberSource;
 namespace postings {
 struct ReadAlong;
@@ -112,6 +120,9 @@ public:
     QLabel* lblUse_yn = nullptr;  // only on forms with an in-use kind or that mark references
 
     const RecordFormDescriptor& descriptor() const { return m_d; }
+    // Whether a store of the form's keeps its document (StoresDocument), rather than the base
+    // writing the form's row through its recordset.
+    bool storesItsDocument() const { return StoresDocument(); }
 
     // ---- rights --------------------------------------------------------------------
     // The menu id whose rights govern the form: that of the menu row opening the form (or
@@ -375,11 +386,16 @@ private:
     // first that fails is thrown as a CheckRefused.
     void runInSaveChecks() const;
     bool WriteSingleRow();
+    bool lockShownSingleRow(bool deleting);
     void EndRow(bool grows);
     void ShowSingleRow();
     void DeleteSingleRow();
     // The series' next free number for a new record, taken in the save's transaction.
     QString TakeNumber();
+    // How a save or delete (`act`) that found its stored row changed since it was shown is
+    // told: as a stale document is, by the key shown (`key`; a table's one row by the
+    // heading), naming the row's last saver where it keeps one (emprec).
+    SaveRefused changedRowRefusal(const RowChangedMeanwhile& changed, const QVariantList& key, ShownAct act) const;
     // writeDocument, removeDocument and removeDocumentAtOnce, their refusals turned into SaveRefused.
     QVariantList storeDocument(RecordWrite& write);
     // removeDocumentAtOnce's answer when `near` is given, else removeDocument's (true).

@@ -700,7 +700,8 @@ TEST_P(EveryStoreTest, ASaveOverADocumentDeletedMeanwhileIsRefusedAndWritesNothi
 // A workstation's save, delete or cancel of what it was shown never replaces or removes another
 // version of it: one another workstation saved since, nor a document another deleted and made
 // again under its number, though its version would count as the one shown did (both as made,
-// or both changed once). Refused in Thai as a stale save is; the other's document stays whole.
+// or both changed once). Refused in Thai as a stale save is, each act told as itself (a delete
+// is not told "before saving the change"); the other's document stays whole.
 TEST_P(EveryStoreTest, WhatAWorkstationShowedNeverReplacesOrRemovesAnotherVersionOfIt) {
     enum class Act { Save, Delete, Cancel };
     const struct {
@@ -736,11 +737,20 @@ TEST_P(EveryStoreTest, WhatAWorkstationShowedNeverReplacesOrRemovesAnotherVersio
                     else
                         a.cancel(conn);
                 });
+                const ShownAct told = act == Act::Save     ? ShownAct::Save
+                                      : act == Act::Delete ? ShownAct::Delete
+                                                           : ShownAct::Cancel;
                 if (k.name.startsWith(u8("tax register")))
-                    EXPECT_EQ(refusal, vatChangedMessage());
+                    EXPECT_EQ(refusal, vatChangedMessage(told));
                 else
-                    EXPECT_TRUE(refusal.startsWith(u8("เอกสารเลขที่ ")) && refusal.contains(u8(" ถูกแก้ไขโดย ")))
+                    EXPECT_TRUE(refusal.startsWith(u8("เอกสารเลขที่ ")) && refusal.contains(u8(" ถูกแก้ไขโดย ")) &&
+                                refusal.contains(u8("\r\nโปรดเปิดเอกสารนี้ใหม่อีกครั้ง ")))
                         << "A was not refused as of a stale version: " << refusal.toStdString();
+                // Each act told as itself, the tax register's too.
+                const char* const words = act == Act::Save ? " ก่อนบันทึกการแก้ไข.."
+                                          : act == Act::Delete ? " ก่อนลบ.."
+                                                               : " ก่อนยกเลิก..";
+                EXPECT_TRUE(refusal.endsWith(u8(words))) << refusal.toStdString();
                 EXPECT_EQ(conn.TransactionLevel(), 0);
                 EXPECT_EQ(contentsOfTables(k), before);
                 EXPECT_EQ(k.storedText(conn), QStringLiteral("U2"));
@@ -847,7 +857,7 @@ TEST_P(EveryStoreTest, ADeleteOfADocumentDeletedMeanwhileIsRefusedAsGone) {
         const QStringList before = rowsOfTables(k);
         const QString refusal = refusalOf([&] { k.remove(conn, true); });
         if (k.name.startsWith(u8("tax register")))
-            EXPECT_EQ(refusal, vatChangedMessage());
+            EXPECT_EQ(refusal, vatChangedMessage(ShownAct::Delete));
         else
             EXPECT_TRUE(refusal.startsWith(u8("ไม่พบเอกสารเลขที่ ")) && !refusal.endsWith(u8(" ")))
                 << refusal.toStdString();
@@ -1302,8 +1312,8 @@ TEST_P(EveryStoreTest, TheDeleteSkeletonClaimsFirstAndClosesTheClaimsBeforeItsLo
         QString refusal;
     } runs[] = {{true, 7, QString()},
                 {false, 7, u8("ไม่พบเอกสารเลขที่ D-1")},
-                {true, 6, changedByAnother(u8("D-1")).message},
-                {true, std::nullopt, changedByAnother(u8("D-1")).message}};
+                {true, 6, changedByAnother(u8("D-1"), QVariant(), ShownAct::Delete).message},
+                {true, std::nullopt, changedByAnother(u8("D-1"), QVariant(), ShownAct::Delete).message}};
     for (const auto& r : runs) {
         stored = r.found;
         steps.clear();

@@ -471,7 +471,7 @@ TEST_P(JournalVoucherStoreTest, DeleteActsOnWhatAnotherWorkstationCommitted) {
          {},
          addLine,
          true,
-         changedByAnother(QStringLiteral("A-1"), QStringLiteral("E1")).message,
+         changedByAnother(QStringLiteral("A-1"), QStringLiteral("E1"), ShownAct::Delete).message,
          {"cheque:A-1", "lines:A-1", "lines:A-1", "lines:A-1", "lines:A-1", "tax:A-1", "trans:A-1", "transfer:A-1"}},
         {"deleted meanwhile", {}, drop, true, u8("ไม่พบเอกสารเลขที่ A-1"), {}},
         // A module's voucher: its postings are the module document's.

@@ -419,7 +419,7 @@ TEST_P(SalesPriceListTest, ASaveAndADeleteOfOneListAtOnceWaitForEachOther) {
             EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tb_sal_pricelist")), 0);
             EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tb_sal_pricelist_sub")), 0);
         } else {
-            EXPECT_EQ(deleted.refusal, changedByAnother(QStringLiteral("P1")).message);
+            EXPECT_EQ(deleted.refusal, changedByAnother(QStringLiteral("P1"), QVariant(), ShownAct::Delete).message);
             EXPECT_EQ(storedPrice(), dec("20"));
             removeOn(conn, QStringLiteral("P1"));
         }

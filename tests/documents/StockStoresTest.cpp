@@ -218,8 +218,8 @@ TEST_P(StockStoresTest, ASaveAndADeleteOfOneDocumentAtOnceWaitForEachOther) {
             const auto save = [&](Connection& c) { s.save(c, false, QStringLiteral("changed"), QStringLiteral("E2")); };
             const auto remove = [&](Connection& c) { s.remove(c, shown); };
             const QString refused = deleteFirst ? secondAfterFirst(remove, save) : secondAfterFirst(save, remove);
-            EXPECT_EQ(refused,
-                      deleteFirst ? storedDocumentMissing(kNo).message : changedByAnother(kNo, u8("E2")).message);
+            EXPECT_EQ(refused, deleteFirst ? storedDocumentMissing(kNo).message
+                                           : changedByAnother(kNo, u8("E2"), ShownAct::Delete).message);
             EXPECT_EQ(rows(s.header), deleteFirst ? 0 : 1);
             EXPECT_EQ(rows(s.lines), deleteFirst ? 0 : 2);
         }

@@ -422,6 +422,8 @@ TEST_P(JournalVoucherPrintTest, LettersPrintThePersonsAddress) {
     EXPECT_EQ(v.t[50], QStringLiteral("ขอแจ้งย้ายสำนักงาน"));
     EXPECT_TRUE(v.t[12].startsWith(QStringLiteral("12 ถนนพระราม 4")));
     EXPECT_EQ(v.t[14], QStringLiteral("02-555-0000"));
+    // A letter writes no tax id and no head-office or branch mark, though the person has them.
+    for (int slot = 222; slot <= 226; ++slot) EXPECT_TRUE(v.t[slot].isEmpty()) << slot;
     // A supplier letter reads the supplier side: no such supplier, no address.
     LetterSource other(conn, Side::Purchase, QStringLiteral("C001"), QString());
     PrintSlots w;

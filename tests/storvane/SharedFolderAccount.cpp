@@ -19,9 +19,13 @@
 // "backup DATA GROUP USER ZIP" logs in and backs the company up into ZIP: prints "DONE", or
 // why not and ends with 1. "errlog DATA N" appends N entries to the data folder's error log
 // as a closed error window does, each that cannot be written passed over: prints how many were.
+// "setting KEY VALUE" keeps the value among the account's settings as the programs do: prints
+// "SAVED" where it then reads it back, else "NOT SAVED" (what it was told on the error output).
 #include "core/Maincode.h"
+#include "core/MsgBox.h"
 #include "core/SingleInstance.h"
 #include "core/SvError.h"
+#include "core/UserSettings.h"
 #include "core/frmErrDes.h"
 #include "core/mForm.h"
 #include "db/Connection.h"
@@ -179,6 +183,13 @@ int main(int argc, char** argv) {
             } catch (const SvError&) {}
         }
         std::printf("%d\n", written);
+        return 0;
+    }
+    if (argc == 4 && std::strcmp(argv[1], "setting") == 0) {
+        QCoreApplication app(argc, argv);
+        const QString key = QString::fromLocal8Bit(argv[2]), value = QString::fromLocal8Bit(argv[3]);
+        SaveSetting(kAppTitle, QStringLiteral("Test"), key, value);
+        std::printf("%s\n", GetSetting(kAppTitle, QStringLiteral("Test"), key) == value ? "SAVED" : "NOT SAVED");
         return 0;
     }
     QApplication app(argc, argv);

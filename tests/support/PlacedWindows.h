@@ -10,6 +10,7 @@
 #include <QDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QSize>
 #include <QString>
 #include <QWidget>
@@ -27,12 +28,14 @@ inline bool opensModal(const QString& window) {
 }
 
 // A window shown as the main window shows it while this lives: a dialog or a modal window on
-// the screen, any other in a client area of the main window's size, fitted to it where it asks
-// to be; taken out of that area again and hidden at the end.
+// the screen, its frame following what it shows (runModal), any other in a client area of the
+// main window's size, fitted to it where it asks to be; taken out of that area again and hidden
+// at the end. A child window that closes itself goes with its frame, as in the main window.
 class PlacedWindow {
 public:
-    PlacedWindow(QWidget& w, const QString& name) : m_window(w) {
+    PlacedWindow(QWidget& w, const QString& name) : m_window(&w) {
         if (qobject_cast<QDialog*>(&w) || opensModal(name)) {
+            fitToContent(&w);
             w.show();
             return;
         }
@@ -47,7 +50,7 @@ public:
             m_frame->setWidget(nullptr);
             delete m_frame;
         }
-        m_window.hide();
+        if (m_window) m_window->hide();
     }
     PlacedWindow(const PlacedWindow&) = delete;
     PlacedWindow& operator=(const PlacedWindow&) = delete;
@@ -57,9 +60,9 @@ public:
     QSize room() const { return m_area.viewport()->size(); }
 
 private:
-    QWidget& m_window;
+    QPointer<QWidget> m_window;
     QMdiArea m_area;
-    QMdiSubWindow* m_frame = nullptr;
+    QPointer<QMdiSubWindow> m_frame;  // gone where the window closed it
 };
 
 // A company open with every window of the program registered.

@@ -1,0 +1,361 @@
+// Every record form whose row the record-form base writes, one case a form in one table,
+// through its real window: workstation A shows a row; another workstation, in a process of its
+// own, then changes it (a text by its case alone, an amount by a satang), deletes it, or deletes
+// it and makes another under its key. A's save and A's delete are each refused in Thai in a
+// message box (never the error window) and leave the other's row as it is; a row no one changed
+// is saved and deleted. On both engines, and on SQLite in its write-ahead log and in its
+// rollback journal. A record form of the program missing from the table fails.
+#include "forms/RecordForm.h"
+#include "session/MenuRegistry.h"
+#include "sumvera/AppWindows.h"
+#include "support/MasterFormFixture.h"
+#include "support/OpenPeriods.h"
+
+#include <QLineEdit>
+#include <QProcess>
+#include <QToolButton>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace {
+
+// A record form and the row it shows. `insert` makes the row with "%1" in its text column;
+// the other workstation changes it by `change`, deletes it by `remove`, or deletes it and makes
+// another by `again` (none: `insert` with another text).
+struct RecordCase {
+    const char* window;
+    const char* table;
+    QVariantList key;    // the row's key, as the form shows it (none: the table's one row)
+    QString subject;     // the row named in a refusal of a row changed ("เอกสารเลขที่ ...")
+    QString gone;        // ... and of one gone ("รายการ ...")
+    QStringList before;  // what the form's checks need stored
+    QString insert;
+    QString change;
+    QString remove;
+    const char* box;      // the box A types into before its save (none: it saves what it shows)
+    QString typed;        // the box's stored value read back, after "mine" was typed
+    bool deletes = true;  // the form deletes its row
+    QString again = {};
+    QStringList saved = {};                       // what a save that went through tells
+    QString changedBy = QStringLiteral("ผู้ใช้อื่น");  // the saver a refusal of a row changed names
+    QString madeAgain() const { return again.isEmpty() ? insert.arg(QStringLiteral("Again")) : again; }
+};
+
+QString u(const char* text) { return QString::fromUtf8(text); }
+
+// A master of one code and one name, keyed K1.
+RecordCase named(const char* window, const char* table, const char* key, const char* name, const char* box) {
+    const QString t = u(table), k = u(key), n = u(name);
+    return {window,
+            table,
+            {u("K1")},
+            u("เอกสารเลขที่ K1"),
+            u("รายการ K1"),
+            {},
+            QStringLiteral("INSERT INTO %1 (%2, %3) VALUES ('K1', '%4')").arg(t, k, n, QStringLiteral("%1")),
+            QStringLiteral("UPDATE %1 SET %2 = 'Shown' WHERE %3 = 'K1'").arg(t, n, k),
+            QStringLiteral("DELETE FROM %1 WHERE %2 = 'K1'").arg(t, k),
+            box,
+            QStringLiteral("SELECT %1 FROM %2 WHERE %3 = 'K1'").arg(n, t, k)};
+}
+
+// The receivable or payable opening balance OB1 of P01: the other workstation's change is one
+// satang of its amount.
+RecordCase openingBalance(const char* window, const char* prefix) {
+    const QString t = QStringLiteral("tb_%1_beginterm").arg(u(prefix));
+    return {window,
+            prefix[1] == 'r' ? "tb_ar_beginterm" : "tb_ap_beginterm",
+            {u("OB1")},
+            u("เอกสารเลขที่ OB1"),
+            u("รายการ OB1"),
+            {QStringLiteral("INSERT INTO tb_%1_person (id, name) VALUES ('P01', 'person')").arg(u(prefix))},
+            QStringLiteral("INSERT INTO %1 (docno, docdate, personid, sendno, taxno, basevat, vat, amount) "
+                           "VALUES ('OB1', '2024-03-01', 'P01', '%2', 'T1', 1000, 70, 1070)")
+                .arg(t, QStringLiteral("%1")),
+            QStringLiteral("UPDATE %1 SET amount = 1070.01, emprec = 'E2' WHERE docno = 'OB1'").arg(t),
+            QStringLiteral("DELETE FROM %1 WHERE docno = 'OB1'").arg(t),
+            "txtsendno",
+            QStringLiteral("SELECT sendno FROM %1 WHERE docno = 'OB1'").arg(t),
+            true,
+            {},
+            {},
+            u("E2")};
+}
+
+const std::vector<RecordCase>& recordCases() {
+    static const std::vector<RecordCase> cases = [] {
+        std::vector<RecordCase> c{
+            named("frm_Sys_Prefix", "tb_sys_prefix", "prefixid", "prefixname", "txtName"),
+            named("frm_Sys_Branch", "tb_sys_branch", "branchid", "branchname", "txtbranchname"),
+            named("frm_Sys_Transport", "tb_sys_transport", "transportid", "transportname", "txtTransportName"),
+            named("frm_Sys_Bank", "tb_sys_bank", "bankid", "bankname", "txtBankName"),
+            named("frm_Sys_BankBranch", "tb_sys_bankbranch", "bankbranchid", "bankbranchname", "txtbankbranchname"),
+            named("frm_Sys_Type_bankbook", "tb_sys_type_bankbook", "typeid", "typename", "txtTypeName"),
+            named("frm_Sys_Person", "tb_sys_person", "id", "name", "txtName"),
+            named("frm_Ar_Person", "tb_ar_person", "id", "name", "txtName"),
+            named("frm_Ap_Person", "tb_ap_person", "id", "name", "txtName"),
+            named("frm_Ic_Store", "tb_ic_store", "storeid", "storename", "txtStoreName"),
+            named("frm_Ic_Unit", "tb_ic_unit", "unitid", "unitname", "txtUnitName"),
+            named("frm_Ic_Productgroup", "tb_ic_productgroup", "groupid", "groupname", "txtGroupName"),
+            named("frm_Ic_Product", "tb_ic_product", "productid", "productname", "txtProductName"),
+            named("frm_Gl_Accchart", "tb_gl_accchart", "accno", "accname", "txtAccname"),
+            named("frm_Gl_Book", "tb_gl_book", "bookid", "bookname", "txtBookName"),
+            named("frm_Gl_Pattern", "tb_gl_pattern", "patternid", "patternname", "txtPatternName"),
+            named("frm_Gl_Pattern_SYS", "tb_gl_pattern_voucher", "patternid", "patternname", "txtPatternName"),
+            named("frm_Gl_Pattern_USER", "tb_gl_template", "tempid", "tempname", "txttempname"),
+            openingBalance("frm_Ar_Beginterm", "ar"),
+            openingBalance("frm_Ap_Beginterm", "ap"),
+        };
+        // A numbering rule's pattern: the rules are the company's, none deleted; a save is told.
+        RecordCase rule = named("frm_Sys_Docruning", "tb_sys_docruning", "id", "pattern", "txtpattern");
+        rule.deletes = false;
+        rule.saved = {u("ทำการบันทึกข้อมูลเรียบร้อย..")};
+        c.push_back(rule);
+        // A bank book is keyed by its number and its kind.
+        RecordCase book = named("frm_Sys_Bankbook", "tb_sys_bankbook", "acc_id", "acc_name", "txtacc_name");
+        book.key = {u("K1"), u("SAV")};
+        book.gone = u("รายการ K1, SAV");
+        book.before = {u("INSERT INTO tb_sys_type_bankbook (typeid, typename) VALUES ('SAV', 'savings')")};
+        book.insert = u("INSERT INTO tb_sys_bankbook (acc_id, acc_type, acc_name) VALUES ('K1', 'SAV', '%1')");
+        c.push_back(book);
+        // A vender code is all key: its code changed by its case alone is a change of the row.
+        RecordCase vender{"frm_sys_vendercode",
+                          "tb_sys_vendercode",
+                          {u("P01"), u("V1")},
+                          u("เอกสารเลขที่ P01"),
+                          u("รายการ P01, V1"),
+                          {u("INSERT INTO tb_ar_person (id, name) VALUES ('P01', 'person')")},
+                          u("INSERT INTO tb_sys_vendercode (personid, vendercode) VALUES ('P01', 'V1') -- %1"),
+                          u("UPDATE tb_sys_vendercode SET vendercode = 'v1' WHERE personid = 'P01'"),
+                          u("DELETE FROM tb_sys_vendercode WHERE personid = 'P01'"),
+                          "txtVenderCode",
+                          u("SELECT vendercode FROM tb_sys_vendercode WHERE personid = 'P01'")};
+        vender.again = u("INSERT INTO tb_sys_vendercode (personid, vendercode) VALUES ('P01', 'v1')");
+        c.push_back(vender);
+        // The company's settings: its one row, which no one deletes.
+        RecordCase constant{"frm_Sys_Constant",
+                            "tb_sys_constant",
+                            {},
+                            u("ข้อมูลค่าคงที่ระบบ"),
+                            u("รายการ"),
+                            {},
+                            u("INSERT INTO tb_sys_constant (companyname, vat_rate) VALUES ('%1', 7)"),
+                            u("UPDATE tb_sys_constant SET companyname = 'Shown'"),
+                            u("DELETE FROM tb_sys_constant"),
+                            "txtCompanyName",
+                            u("SELECT companyname FROM tb_sys_constant"),
+                            false};
+        c.push_back(constant);
+        // The accounting year: its one row, keyed by the year.
+        RecordCase period{"frm_Gl_Period",
+                          "tb_gl_period",
+                          {},
+                          u("ข้อมูลรอบบัญชี"),
+                          u("รายการ 2024"),
+                          {},
+                          u("INSERT INTO tb_gl_period (glyear, glmonth, glday) VALUES (2024, 1, 1) -- %1"),
+                          u("UPDATE tb_gl_period SET glday = 2"),
+                          u("DELETE FROM tb_gl_period"),
+                          nullptr,
+                          QString()};
+        period.again = u("INSERT INTO tb_gl_period (glyear, glmonth, glday) VALUES (2024, 2, 1)");
+        c.push_back(period);
+        return c;
+    }();
+    return cases;
+}
+
+// Each form on SQLite in its write-ahead log and in its rollback journal (PostgreSQL keeps no
+// journal of the company: its "rollback" case skips).
+QStringList caseNames() {
+    QStringList names;
+    for (const RecordCase& c : recordCases())
+        for (const char* mode : {"_log", "_rollback"}) names << u(c.window) + u(mode);
+    return names;
+}
+
+// The windows whose record is not one row its base writes: the ledger's opening balances are
+// the whole table, written by their own store line by line.
+const QStringList kNotOneRow{u("frm_Gl_Beginterm")};
+
+const QString kDeleteQuestion = QStringLiteral("คุณต้องการลบรายการนี้แน่ใจหรือไม่?");
+
+class EveryRecordFormTest : public MasterFormTest {
+protected:
+    void SetUp() override {
+        MasterFormTest::SetUp();
+        if (HasFatalFailure() || IsSkipped()) return;
+        registerAppWindows();
+        gobjUser->setEmpID(QStringLiteral("TESTER"));
+    }
+
+    // The case of the test's name.
+    const RecordCase* recordCase() const {
+        for (const RecordCase& c : recordCases())
+            if (caseName().startsWith(u(c.window) + QLatin1Char('_'))) return &c;
+        return nullptr;
+    }
+
+    // The other workstation's statements, committed in a process of its own.
+    void elsewhere(const QStringList& statements) {
+        QProcess p;
+        p.start(QStringLiteral(SUMVERA_RECORD_WORKSTATION), QStringList{connectionText()} + statements);
+        ASSERT_TRUE(p.waitForFinished(60000)) << "the other workstation did not end";
+        ASSERT_EQ(p.exitCode(), 0) << QString::fromUtf8(p.readAllStandardError()).toStdString();
+    }
+
+    // Every row of the case's table, whole and sorted.
+    QStringList table(const RecordCase& c) {
+        QStringList rows = rowsOf(QStringLiteral("SELECT * FROM %1").arg(u(c.table)));
+        rows.sort();
+        return rows;
+    }
+
+    // A's window shown on the row, as a workstation shows it.
+    RecordForm* show(const RecordCase& c) {
+        auto* f = openForm<RecordForm>([&c] { return windowFactory(u(c.window))(); });
+        if (!c.key.isEmpty()) {
+            EXPECT_TRUE(f->showKey(c.key)) << "the row was not shown";
+        }
+        EXPECT_FALSE(f->IsAddNew());
+        return f;
+    }
+
+    QLineEdit* box(RecordForm* f, const RecordCase& c) {
+        if (!c.box) return nullptr;
+        auto* b = f->findChild<QLineEdit*>(u(c.box));
+        EXPECT_NE(b, nullptr) << c.box;
+        return b;
+    }
+
+    // The row as it stood when A showed it.
+    void makeRow(const RecordCase& c) {
+        conn.Execute(c.remove);
+        conn.Execute(c.insert.arg(u("shown")));
+    }
+
+    void save(RecordForm* f, const RecordCase& c) {
+        if (QLineEdit* b = box(f, c)) retype(b, QStringLiteral("mine"));
+        f->cmdSave->click();
+    }
+
+    void remove(RecordForm* f) {
+        answers.push_back(MsgAnswer::Yes);  // the delete's question
+        f->cmdDelete->click();
+        answers.clear();
+    }
+};
+
+TEST_P(EveryRecordFormTest, ASaveOrADeleteActsOnlyOnTheRowAsShown) {
+    const RecordCase* found = recordCase();
+    ASSERT_NE(found, nullptr) << caseName().toStdString();
+    const RecordCase& c = *found;
+    const bool rollback = caseName().endsWith(u("_rollback"));
+    if (rollback && isPg()) GTEST_SKIP() << "the server keeps no journal of the company";
+    if (rollback) keepRollbackJournal();
+    if (!isPg()) {
+        ASSERT_EQ(conn.Scalar(u("PRAGMA journal_mode")).toString(), rollback ? u("delete") : u("wal"));
+    }
+    grant(windowRightsKey(u(c.window)), u("MIED"));
+    openPeriods(conn, monthlyPeriods(QDate(2024, 1, 1)));
+    for (const QString& sql : c.before) conn.Execute(sql);
+
+    enum class Meanwhile { Changed, Deleted, MadeAgain };
+    const struct {
+        const char* name;
+        Meanwhile what;
+    } meanwhile[] = {
+        {"changed", Meanwhile::Changed}, {"deleted", Meanwhile::Deleted}, {"made again", Meanwhile::MadeAgain}};
+    for (const auto& m : meanwhile)
+        for (const bool deleting : {false, true}) {
+            if (deleting && !c.deletes) continue;
+            SCOPED_TRACE(std::string(m.name) + (deleting ? ", A deletes" : ", A saves"));
+            makeRow(c);
+            RecordForm* f = show(c);
+            if (m.what == Meanwhile::Changed)
+                elsewhere({c.change});
+            else if (m.what == Meanwhile::Deleted)
+                elsewhere({c.remove});
+            else
+                elsewhere({c.remove, c.madeAgain()});
+            const QStringList theirs = table(c);
+            shown.clear();
+            errors.clear();
+            deleting ? remove(f) : save(f, c);
+            const QString told = m.what == Meanwhile::Deleted
+                                     ? QStringLiteral("ไม่พบ%1ที่จะ%2 อาจถูกลบหรือเปลี่ยนรหัสโดยผู้ใช้อื่นแล้ว..")
+                                           .arg(c.gone + (c.gone.contains(u' ') ? u(" ") : QString()),
+                                                deleting ? u("ลบ") : u("บันทึกการแก้ไข"))
+                                     : QStringLiteral("%1 ถูกแก้ไขโดย %2 หลังจากที่เปิดขึ้นมาแล้ว\r\nโปรดเปิดเอกสารนี้ใหม่อีกครั้ง %3")
+                                           .arg(c.subject, m.what == Meanwhile::Changed ? c.changedBy : u("ผู้ใช้อื่น"),
+                                                deleting ? u("ก่อนลบ..") : u("ก่อนบันทึกการแก้ไข.."));
+            QStringList expected = deleting ? QStringList{kDeleteQuestion, told} : QStringList{told};
+            // The window still shows what it showed: saved again, it is refused again, never
+            // written over the row it did not show.
+            if (!deleting) {
+                f->cmdSave->click();
+                expected << told;
+            }
+            EXPECT_EQ(shownTexts(), expected);
+            EXPECT_TRUE(errors.isEmpty()) << errors.join(u(", ")).toStdString() << ": " << noErrors();
+            EXPECT_EQ(table(c), theirs);
+        }
+
+    // A row no one changed meanwhile compares equal to itself: saved, then deleted.
+    SCOPED_TRACE("unchanged");
+    makeRow(c);
+    shown.clear();
+    errors.clear();
+    RecordForm* f = show(c);
+    const QStringList before = table(c);
+    save(f, c);
+    EXPECT_EQ(shownTexts(), c.saved);
+    EXPECT_TRUE(errors.isEmpty()) << noErrors();
+    if (c.box) {
+        EXPECT_EQ(conn.Scalar(c.typed).toString(), u("mine"));
+    } else {
+        EXPECT_EQ(table(c), before);
+    }
+    if (c.deletes) {
+        makeRow(c);
+        const QStringList saved = table(c);
+        f = show(c);
+        shown.clear();
+        remove(f);
+        EXPECT_EQ(shownTexts(), QStringList{kDeleteQuestion});
+        EXPECT_TRUE(errors.isEmpty()) << noErrors();
+        EXPECT_EQ(table(c).size(), saved.size() - 1);
+    }
+}
+
+INSTANTIATE_DB_CASES(EveryRecordFormTest, caseNames());
+
+// Every window of the program on the record-form base whose row the base writes has its case.
+using EveryRecordFormListedTest = MasterFormTest;
+
+TEST_P(EveryRecordFormListedTest, EveryRecordFormHasACase) {
+    registerAppWindows();
+    QStringList listed;
+    for (const RecordCase& c : recordCases()) listed << u(c.window).toLower();
+    QStringList missing;
+    int forms = 0;
+    for (const QString& name : registeredWindows()) {
+        if (const QString key = windowRightsKey(name); !key.isEmpty()) grant(key, u("M"));
+        const WindowFactory factory = windowFactory(name);
+        std::unique_ptr<QWidget> w(factory ? factory() : nullptr);
+        auto* f = qobject_cast<RecordForm*>(w.get());
+        if (!f || f->storesItsDocument()) continue;
+        ++forms;
+        if (!listed.contains(name.toLower()) && !kNotOneRow.contains(name, Qt::CaseInsensitive)) missing << name;
+        listed.removeAll(name.toLower());
+    }
+    EXPECT_TRUE(missing.isEmpty()) << "no case for " << missing.join(u(", ")).toStdString();
+    EXPECT_TRUE(listed.isEmpty()) << "a case of no such record form: " << listed.join(u(", ")).toStdString();
+    EXPECT_GT(forms, 20);
+}
+
+INSTANTIATE_DB_TEST(EveryRecordFormListedTest);
+
+}  // namespace
