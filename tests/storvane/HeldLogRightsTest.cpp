@@ -52,19 +52,6 @@ const char* const kOpener =
     "print('CUT %d' % len(held), flush=True)\n"
     "sys.stdin.read()\n";
 
-// What a writer was told, from its lines.
-Told toldFrom(const QStringList& lines) {
-    Told t;
-    for (const QString& line : lines) {
-        if (line.startsWith(QStringLiteral("TOLD "))) t.saved << line.mid(5);
-        if (line.startsWith(QStringLiteral("REFUSED ")) && line.section(u' ', 1, 1).toInt() > 0) {
-            t.refused = line.section(u' ', 1, 1).toInt();
-            t.why = line.section(u' ', 2);
-        }
-    }
-    return t;
-}
-
 class HeldLogRights : public WithSharedFolder<::testing::TestWithParam<Change>> {};
 
 TEST_P(HeldLogRights, NoWriterDiesNoToldSaveIsLostAndWhatTheOtherAccountOpenedIsNoLongerTheCompanys) {
@@ -74,15 +61,10 @@ TEST_P(HeldLogRights, NoWriterDiesNoToldSaveIsLostAndWhatTheOtherAccountOpenedIs
         folder.addProgram(QStringLiteral("killed-workstation"), QStringLiteral(SUMVERA_KILLED_WORKSTATION));
     ASSERT_FALSE(helper.isEmpty());
     // The first account's own folder, which the second account may pass.
-    QString data;
-    ASSERT_NO_FATAL_FAILURE(makeOwnDataFolder(folder, a, true, &data));
-    ASSERT_NO_FATAL_FAILURE(makeCompanyIn(folder, a, data));
-    ASSERT_NO_FATAL_FAILURE(fillCompany(folder, a, helper, data));
-    const QString file = QDir(data).filePath(QStringLiteral("data/SDB1.db"));
-    const QStringList shell{QStringLiteral("sh"), file, QFileInfo(file).absolutePath(), a, b, folder.group};
+    QString data, file;
+    ASSERT_NO_FATAL_FAILURE(makeFilledCompanyOfOwn(folder, a, helper, &data, &file));
     const auto asRoot = [&](const char* text) {
-        return !text || runProgram(QStringLiteral("/bin/sh"),
-                                   QStringList{QStringLiteral("-c"), QLatin1String(text)} + shell) == 0;
+        return shellAsRoot(QLatin1String(text), {file, QFileInfo(file).absolutePath(), a, b, folder.group});
     };
     ASSERT_TRUE(asRoot(c.before));
 
@@ -134,7 +116,7 @@ TEST_P(HeldLogRights, NoWriterDiesNoToldSaveIsLostAndWhatTheOtherAccountOpenedIs
         // Ended by itself: no signal ended it (a cut index mapped would have).
         EXPECT_EQ(p->exitStatus(), QProcess::NormalExit) << name.toStdString();
         EXPECT_EQ(p->exitCode(), 0) << name.toStdString();
-        const Told t = toldFrom(QString::fromUtf8(p->readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts));
+        const Told t = toldIn(QString::fromUtf8(p->readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts));
         // A refusal told in Thai, none of the engine's words.
         static const QRegularExpression engine(QStringLiteral("nable|error|readonly|BEGIN|INSERT|PRAGMA|database"));
         EXPECT_FALSE(t.why.contains(engine)) << t.why.toStdString();
@@ -147,22 +129,10 @@ TEST_P(HeldLogRights, NoWriterDiesNoToldSaveIsLostAndWhatTheOtherAccountOpenedIs
     QString said, err;
     EXPECT_EQ(folder.runAs(a, helper, {QStringLiteral("check"), data, QStringLiteral("SDB1")}, &said), 0);
     EXPECT_EQ(said, QStringLiteral("OPEN\nWHOLE ok"));
-    QSet<QString> saved;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("rights"));
-        db.setDatabaseName(QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded) + QStringLiteral("?vfs=unix"));
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY"));
-        ASSERT_TRUE(db.open());
-        QSqlQuery q(db);
-        ASSERT_TRUE(q.exec(QStringLiteral("SELECT docno FROM tb_gl_trans WHERE bookid = 'JV'")));
-        while (q.next()) saved.insert(q.value(0).toString());
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("rights"));
-    for (auto it = told.begin(); it != told.end(); ++it) {
-        int missing = 0;
-        for (const QString& n : it.value().saved) missing += saved.contains(it.key() + u'-' + n) ? 0 : 1;
-        EXPECT_EQ(missing, 0) << it.key().toStdString() << ": of " << it.value().saved.size() << " told as saved";
-    }
+    const QSet<QString> saved = journalVouchersIn(file);
+    for (auto it = told.begin(); it != told.end(); ++it)
+        EXPECT_EQ(missingOf(saved, it.key(), it.value()), 0)
+            << it.key().toStdString() << ": of " << it.value().saved.size() << " told as saved";
     // The programs closed, the first account saves again, beside what the other account holds.
     EXPECT_EQ(folder.runAs(a, helper,
                            {QStringLiteral("savefor"), data, QStringLiteral("SDB1"), QStringLiteral("AFTER"),

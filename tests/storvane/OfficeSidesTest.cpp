@@ -32,14 +32,10 @@ TEST_F(OfficeSides, BothAccountsSaveEachOnTheJournalTheOtherMade) {
     const QString helper =
         folder.addProgram(QStringLiteral("killed-workstation"), QStringLiteral(SUMVERA_KILLED_WORKSTATION));
     ASSERT_FALSE(helper.isEmpty());
-    QString data;
-    ASSERT_NO_FATAL_FAILURE(makeOwnDataFolder(folder, a, true, &data));
-    ASSERT_NO_FATAL_FAILURE(makeCompanyIn(folder, a, data));
-    ASSERT_NO_FATAL_FAILURE(fillCompany(folder, a, helper, data));
-    const QString file = QDir(data).filePath(QStringLiteral("data/SDB1.db"));
-    const QStringList shell{QStringLiteral("sh"), file, QFileInfo(file).absolutePath(), a, b, folder.group};
+    QString data, file;
+    ASSERT_NO_FATAL_FAILURE(makeFilledCompanyOfOwn(folder, a, helper, &data, &file));
     const auto asRoot = [&](const QString& text) {
-        return runProgram(QStringLiteral("/bin/sh"), QStringList{QStringLiteral("-c"), text} + shell) == 0;
+        return shellAsRoot(text, {file, QFileInfo(file).absolutePath(), a, b, folder.group});
     };
     ASSERT_TRUE(asRoot(QStringLiteral(ACL_FOR("\"$2\"", "7") " && " ACL_FOR("\"$1\"", "6"))));
     int round = 0;
@@ -90,30 +86,16 @@ TEST_F(OfficeSides, AnotherAccountsFileUnderTheJournalsNameIsToldAsThatAccountsF
         << err.toStdString();
     planter->kill();
     planter->waitForFinished();
-    QStringList toldSaved, refusals;
-    for (const QString& line : said.split(u'\n', Qt::SkipEmptyParts)) {
-        if (line.startsWith(QStringLiteral("TOLD "))) toldSaved << line.mid(5);
-        if (line.startsWith(QStringLiteral("WHY "))) refusals << line.mid(4);
+    const QStringList lines = said.split(u'\n', Qt::SkipEmptyParts);
+    const Told t = toldIn(lines);
+    EXPECT_FALSE(t.saved.isEmpty());
+    for (const QString& line : lines) {
+        if (!line.startsWith(QStringLiteral("WHY "))) continue;
+        EXPECT_FALSE(line.contains(QStringLiteral("เขียนโฟลเดอร์"))) << line.toStdString();
+        EXPECT_FALSE(line.contains(a) && !line.contains(b)) << line.toStdString();
     }
-    EXPECT_FALSE(toldSaved.isEmpty());
-    for (const QString& why : std::as_const(refusals)) {
-        EXPECT_FALSE(why.contains(QStringLiteral("เขียนโฟลเดอร์"))) << why.toStdString();
-        EXPECT_FALSE(why.contains(a) && !why.contains(b)) << why.toStdString();
-    }
-    QSet<QString> saved;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("planted"));
-        db.setDatabaseName(file);
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-        ASSERT_TRUE(db.open());
-        QSqlQuery q(db);
-        ASSERT_TRUE(q.exec(QStringLiteral("SELECT docno FROM tb_gl_trans WHERE bookid = 'JV'")));
-        while (q.next()) saved.insert(q.value(0).toString());
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("planted"));
-    int missing = 0;
-    for (const QString& n : std::as_const(toldSaved)) missing += saved.contains(QStringLiteral("W-") + n) ? 0 : 1;
-    EXPECT_EQ(missing, 0) << "of " << toldSaved.size() << " told as saved";
+    EXPECT_EQ(missingOf(journalVouchersIn(file), QStringLiteral("W"), t), 0)
+        << "of " << t.saved.size() << " told as saved";
 }
 
 }  // namespace

@@ -55,14 +55,7 @@ TEST_F(StartedTogether, ThreeWritersStartedAtOnceOnACompanyNoProgramHoldsAreNeve
             QProcess* p = writers[w];
             const QString name = QStringLiteral("R%1W%2").arg(round).arg(w + 1);
             EXPECT_TRUE(p->waitForFinished(60000));
-            Told t;
-            for (const QString& line : QString::fromUtf8(p->readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts)) {
-                if (line.startsWith(QStringLiteral("TOLD "))) t.saved << line.mid(5);
-                if (line.startsWith(QStringLiteral("REFUSED "))) {
-                    t.refused = line.section(u' ', 1, 1).toInt();
-                    t.why = line.section(u' ', 2);
-                }
-            }
+            const Told t = toldIn(QString::fromUtf8(p->readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts));
             if (t.refused > 0 || t.saved.size() != kSaves) {
                 ++refusedWriters;
                 firstRefusals << t.why;
@@ -75,19 +68,9 @@ TEST_F(StartedTogether, ThreeWritersStartedAtOnceOnACompanyNoProgramHoldsAreNeve
                                  << " writers; the first refused: " << firstRefusals.value(0).toStdString();
     EXPECT_GT(indexMade, 0) << "no round made the company's log and index anew";
     // Every save told as saved, by the voucher's number.
-    QSet<QString> saved;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("together"));
-        db.setDatabaseName(file);
-        ASSERT_TRUE(db.open());
-        QSqlQuery q(db);
-        ASSERT_TRUE(q.exec(QStringLiteral("SELECT docno FROM tb_gl_trans WHERE bookid = 'JV'")));
-        while (q.next()) saved.insert(q.value(0).toString());
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("together"));
+    const QSet<QString> saved = journalVouchersIn(file);
     int missing = 0;
-    for (auto it = told.begin(); it != told.end(); ++it)
-        for (const QString& n : it.value().saved) missing += saved.contains(it.key() + u'-' + n) ? 0 : 1;
+    for (auto it = told.begin(); it != told.end(); ++it) missing += missingOf(saved, it.key(), it.value());
     EXPECT_EQ(missing, 0);
 }
 
@@ -105,13 +88,11 @@ TEST_F(StartedTogether, SixWorkstationsOnACompanyInItsLogCopiedIntoTheOfficesFol
         folder.addProgram(QStringLiteral("killed-workstation"), QStringLiteral(SUMVERA_KILLED_WORKSTATION));
     ASSERT_FALSE(helper.isEmpty());
     // The company in its log, as an account's own folder leaves it.
-    QString own;
-    ASSERT_NO_FATAL_FAILURE(makeOwnDataFolder(folder, a, true, &own));
-    ASSERT_NO_FATAL_FAILURE(makeCompanyIn(folder, a, own));
-    ASSERT_NO_FATAL_FAILURE(fillCompany(folder, a, helper, own));
+    QString own, ownFile;
+    ASSERT_NO_FATAL_FAILURE(makeFilledCompanyOfOwn(folder, a, helper, &own, &ownFile));
     QByteArray inLog;
     {
-        QFile f(QDir(own).filePath(QStringLiteral("data/SDB1.db")));
+        QFile f(ownFile);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         inLog = f.readAll();
     }
@@ -147,17 +128,10 @@ TEST_F(StartedTogether, SixWorkstationsOnACompanyInItsLogCopiedIntoTheOfficesFol
         for (int w = 0; w < kTogether; ++w) {
             QProcess* p = stations[w];
             EXPECT_TRUE(p->waitForFinished(60000));
-            Told t;
-            bool ended = false;
-            for (const QString& line : QString::fromUtf8(p->readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts)) {
-                if (line.startsWith(QStringLiteral("TOLD "))) t.saved << line.mid(5);
-                if (line.startsWith(QStringLiteral("REFUSED "))) {
-                    const QString count = line.section(u' ', 1, 1);
-                    ended = !count.isEmpty() && count.front().isDigit();
-                    t.refused = ended ? count.toInt() : 1;
-                    t.why = ended ? line.section(u' ', 2) : line.mid(8);
-                }
-            }
+            const QStringList lines = QString::fromUtf8(p->readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+            const Told t = toldIn(lines);
+            // Its end told ("REFUSED 0" where nothing was refused).
+            const bool ended = !lines.isEmpty() && lines.last().startsWith(QStringLiteral("REFUSED 0"));
             if (!ended || t.refused > 0) {
                 ++refusedWorkstations;
                 firstRefusals << t.why;
@@ -170,22 +144,10 @@ TEST_F(StartedTogether, SixWorkstationsOnACompanyInItsLogCopiedIntoTheOfficesFol
     for (const QString& why : std::as_const(firstRefusals)) {
         EXPECT_FALSE(why.contains(QStringLiteral("โปรแกรมอื่น"))) << why.toStdString();
     }
-    // The saves of the last round, by the voucher's number (each round's copy replaced the
-    // rounds before).
-    QSet<QString> saved;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("copied"));
-        db.setDatabaseName(file);
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-        ASSERT_TRUE(db.open());
-        QSqlQuery q(db);
-        ASSERT_TRUE(q.exec(QStringLiteral("SELECT docno FROM tb_gl_trans WHERE bookid = 'JV'")));
-        while (q.next()) saved.insert(q.value(0).toString());
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("copied"));
+    // The saves of the last round (each round's copy replaced the rounds before).
+    const QSet<QString> saved = journalVouchersIn(file);
     int missing = 0;
     for (auto it = told.begin(); it != told.end(); ++it)
-        if (it.key().startsWith(QStringLiteral("R%1W").arg(kRounds)))
-            for (const QString& n : it.value().saved) missing += saved.contains(it.key() + u'-' + n) ? 0 : 1;
+        if (it.key().startsWith(QStringLiteral("R%1W").arg(kRounds))) missing += missingOf(saved, it.key(), it.value());
     EXPECT_EQ(missing, 0);
 }
