@@ -2,8 +2,10 @@
 // account, started at once with Debian's umask (022), 30 rounds, on its company in a folder of
 // its own, where the company keeps its write-ahead log and a round's first writer makes its
 // log and its index (where the last ones of the round before removed them). A side being made is never taken for
-// another account's, no writer is left reading alone: every save of every writer is done, and kept. Real accounts (root
-// makes them; without root the test is skipped, save in CI), each writer a process of its own.
+// another account's, no writer is left reading alone: every save of every writer is done, and kept. And six
+// workstations of two accounts started at once on a company whose file says it is in its log, copied into the
+// office's folder: one takes it back, the others wait for it, none is refused. Real accounts (root makes them;
+// without root the tests are skipped, save in CI), each writer a process of its own.
 #include "storvane/SharedFolderFixture.h"
 
 #include <QElapsedTimer>
