@@ -23,6 +23,7 @@
 #include <mutex>
 #include <optional>
 #include <poll.h>
+#include <pthread.h>
 #include <pwd.h>
 #include <set>
 #include <sqlite3.h>
@@ -1222,6 +1223,7 @@ private:
         if (m_accounts >= 0)
             ::inotify_add_watch(m_accounts, "/etc", IN_CLOSE_WRITE | IN_MOVED_TO | IN_CREATE | IN_ONLYDIR);
         m_thread = std::thread([this] { run(); });
+        pthread_setname_np(m_thread.native_handle(), kWatchThreadName);
         if (QCoreApplication::instance()) qAddPostRoutine([] { Leaver::instance().end(); });
     }
     void wake() {
@@ -1897,6 +1899,9 @@ public:
         m_due[QByteArray(file)] = Due{std::chrono::steady_clock::now() + kRest, 0};
         if (!m_thread.joinable()) {
             m_thread = std::thread([this] { run(); });
+            // Named as the system lists it (ps, /proc/<pid>/task/<tid>/comm) before the note is
+            // through.
+            pthread_setname_np(m_thread.native_handle(), kFoldThreadName);
             if (QCoreApplication::instance()) qAddPostRoutine([] { Folder::instance().end(); });
         }
         if (waitingForNone) m_wake.notify_one();

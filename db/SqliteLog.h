@@ -111,7 +111,12 @@ bool writerHolds(sqlite3* handle);
 // Has what the connection commits to the log folded into the company file once its writers
 // have rested a moment (without waiting for a reader or holding a writer), besides the
 // engine's own checkpoint of a long log. The thread that folds ends with the program's
-// application object (or with the program).
+// application object (or with the program); the system lists it by kFoldThreadName.
 void foldWhenIdle(sqlite3* handle);
+inline constexpr const char* kFoldThreadName = "sumvera-fold";
+// The thread that watches the rights of the companies the program holds in their logs, and
+// leaves a log where they change: started at the program's first map of a log's index, ended
+// with its application object (or with the program); the system lists it by this name.
+inline constexpr const char* kWatchThreadName = "sumvera-watch";
 
 }  // namespace sqlitelog

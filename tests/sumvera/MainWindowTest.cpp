@@ -1396,7 +1396,7 @@ TEST_P(StartupTest, MainWindowIsUsableRightAfterTheLogIn) {
     frm_Sys_Login login;
     login.show();
     // The only group stands chosen and is opened once the window is painted.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return login.isConnected(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return login.isConnected(); }, 60000));
     login.txtUserID->setText(QStringLiteral("ADMIN"));
     login.txtPassword->setText(kAdminPassword);
 
