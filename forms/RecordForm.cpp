@@ -1114,8 +1114,8 @@ bool RecordForm::WriteRecord(bool autoNumber) {
             refusal = SaveRefused{e.description(), true};
         } catch (const DbConflict&) {
             // Met another workstation's change at the same moment: told as such, not in the engine's words.
-            const DocumentFault f = isNew ? savedMeanwhileByAnother() : changedByAnother(textFromDb(oldKey.value(0)));
-            refusal = SaveRefused{f.message, f.warning};
+            refusal = isNew ? SaveRefused{savedMeanwhileByAnother().message, true}
+                            : changedMeanwhile(oldKey, QVariant(), ShownAct::Save);
         } catch (const DbDuplicateKey& e) {
             // Another workstation stored the typed key meanwhile: told as the key check tells
             // it. A key of the form's other rows is the save's own fault.
@@ -1124,8 +1124,7 @@ bool RecordForm::WriteRecord(bool autoNumber) {
             } else if (!m_d.duplicateKeyMessage.isEmpty()) {
                 refusal = SaveRefused{m_d.duplicateKeyMessage.arg(KeyText())};
             } else {
-                const DocumentFault f = changedByAnother(KeyText());
-                refusal = SaveRefused{f.message, f.warning};
+                refusal = changedMeanwhile({KeyText()}, QVariant(), ShownAct::Save);
             }
         } catch (const std::exception& e) {
             failed(e);
@@ -1296,8 +1295,20 @@ RecordForm::SaveRefused RecordForm::changedRowRefusal(const RowChangedMeanwhile&
     } catch (const std::exception&) {
         // Only the naming of the saver is lost; the refusal stands.
     }
-    const DocumentFault f = m_d.singleRow ? staleRefusal(m_d.heading, savedBy, act)
-                                          : changedByAnother(textFromDb(key.value(0)), savedBy, act);
+    return changedMeanwhile(key, savedBy, act);
+}
+
+RecordForm::SaveRefused RecordForm::changedMeanwhile(const QVariantList& key, const QVariant& savedBy,
+                                                     ShownAct act) const {
+    DocumentFault f;
+    if (StoresDocument()) {
+        f = changedByAnother(textFromDb(key.value(0)), savedBy, act);
+    } else {
+        QStringList named;
+        if (!m_d.singleRow)
+            for (const QVariant& part : key) named << textFromDb(part).trimmed();
+        f = staleRecordRefusal(named, savedBy, act);
+    }
     return SaveRefused{f.message, f.warning};
 }
 
@@ -1392,8 +1403,7 @@ void RecordForm::cmdDelete_Click() {
             } catch (const RowGoneMeanwhile& e) {
                 refusal = SaveRefused{e.description(), true};
             } catch (const DbConflict&) {
-                const DocumentFault f = changedByAnother(textFromDb(key.value(0)), QVariant(), ShownAct::Delete);
-                refusal = SaveRefused{f.message, f.warning};
+                refusal = changedMeanwhile(key, QVariant(), ShownAct::Delete);
             } catch (const std::exception& e) {
                 failure = failureText(e);
             }

@@ -28,7 +28,7 @@ struct RecordCase {
     const char* window;
     const char* table;
     QVariantList key;    // the row's key, as the form shows it (none: the table's one row)
-    QString subject;     // the row named in a refusal of a row changed ("เอกสารเลขที่ ...")
+    QString subject;     // the row named in a refusal of a row changed ("ข้อมูลรายการ ...")
     QString gone;        // ... and of one gone ("รายการ ...")
     QStringList before;  // what the form's checks need stored
     QString insert;
@@ -51,7 +51,7 @@ RecordCase named(const char* window, const char* table, const char* key, const c
     return {window,
             table,
             {u("K1")},
-            u("เอกสารเลขที่ K1"),
+            u("ข้อมูลรายการ K1"),
             u("รายการ K1"),
             {},
             QStringLiteral("INSERT INTO %1 (%2, %3) VALUES ('K1', '%4')").arg(t, k, n, QStringLiteral("%1")),
@@ -68,7 +68,7 @@ RecordCase openingBalance(const char* window, const char* prefix) {
     return {window,
             prefix[1] == 'r' ? "tb_ar_beginterm" : "tb_ap_beginterm",
             {u("OB1")},
-            u("เอกสารเลขที่ OB1"),
+            u("ข้อมูลรายการ OB1"),
             u("รายการ OB1"),
             {QStringLiteral("INSERT INTO tb_%1_person (id, name) VALUES ('P01', 'person')").arg(u(prefix))},
             QStringLiteral("INSERT INTO %1 (docno, docdate, personid, sendno, taxno, basevat, vat, amount) "
@@ -116,6 +116,7 @@ const std::vector<RecordCase>& recordCases() {
         // A bank book is keyed by its number and its kind.
         RecordCase book = named("frm_Sys_Bankbook", "tb_sys_bankbook", "acc_id", "acc_name", "txtacc_name");
         book.key = {u("K1"), u("SAV")};
+        book.subject = u("ข้อมูลรายการ K1, SAV");
         book.gone = u("รายการ K1, SAV");
         book.before = {u("INSERT INTO tb_sys_type_bankbook (typeid, typename) VALUES ('SAV', 'savings')")};
         book.insert = u("INSERT INTO tb_sys_bankbook (acc_id, acc_type, acc_name) VALUES ('K1', 'SAV', '%1')");
@@ -124,7 +125,7 @@ const std::vector<RecordCase>& recordCases() {
         RecordCase vender{"frm_sys_vendercode",
                           "tb_sys_vendercode",
                           {u("P01"), u("V1")},
-                          u("เอกสารเลขที่ P01"),
+                          u("ข้อมูลรายการ P01, V1"),
                           u("รายการ P01, V1"),
                           {u("INSERT INTO tb_ar_person (id, name) VALUES ('P01', 'person')")},
                           u("INSERT INTO tb_sys_vendercode (personid, vendercode) VALUES ('P01', 'V1') -- %1"),
@@ -138,7 +139,7 @@ const std::vector<RecordCase>& recordCases() {
         RecordCase constant{"frm_Sys_Constant",
                             "tb_sys_constant",
                             {},
-                            u("ข้อมูลค่าคงที่ระบบ"),
+                            u("ข้อมูลที่แสดงอยู่"),
                             u("รายการ"),
                             {},
                             u("INSERT INTO tb_sys_constant (companyname, vat_rate) VALUES ('%1', 7)"),
@@ -152,7 +153,7 @@ const std::vector<RecordCase>& recordCases() {
         RecordCase period{"frm_Gl_Period",
                           "tb_gl_period",
                           {},
-                          u("ข้อมูลรอบบัญชี"),
+                          u("ข้อมูลที่แสดงอยู่"),
                           u("รายการ 2024"),
                           {},
                           u("INSERT INTO tb_gl_period (glyear, glmonth, glday) VALUES (2024, 1, 1) -- %1"),
@@ -288,7 +289,7 @@ TEST_P(EveryRecordFormTest, ASaveOrADeleteActsOnlyOnTheRowAsShown) {
                                      ? QStringLiteral("ไม่พบ%1ที่จะ%2 อาจถูกลบหรือเปลี่ยนรหัสโดยผู้ใช้อื่นแล้ว..")
                                            .arg(c.gone + (c.gone.contains(u' ') ? u(" ") : QString()),
                                                 deleting ? u("ลบ") : u("บันทึกการแก้ไข"))
-                                     : QStringLiteral("%1 ถูกแก้ไขโดย %2 หลังจากที่เปิดขึ้นมาแล้ว\r\nโปรดเปิดเอกสารนี้ใหม่อีกครั้ง %3")
+                                     : QStringLiteral("%1 ถูกแก้ไขโดย %2 หลังจากที่เปิดขึ้นมาแล้ว\r\nโปรดเรียกข้อมูลใหม่อีกครั้ง %3")
                                            .arg(c.subject, m.what == Meanwhile::Changed ? c.changedBy : u("ผู้ใช้อื่น"),
                                                 deleting ? u("ก่อนลบ..") : u("ก่อนบันทึกการแก้ไข.."));
             QStringList expected = deleting ? QStringList{kDeleteQuestion, told} : QStringList{told};
