@@ -694,6 +694,7 @@ void RecordForm::ClearData() {
     m_changed = false;
     m_loadedKey.clear();
     m_loadedKeyValues.clear();
+    m_shownRows.clear();
     ClearControls();
     if (lblUse_yn) lblUse_yn->clear();
 }
@@ -1083,6 +1084,7 @@ bool RecordForm::WriteRecord(bool autoNumber) {
                 MoveFM2DB(*rs);
                 if (autoNumber) rs->SetValue(m_d.keyColumns.value(0), taken);
                 rs->Update();
+                if (!isNew) m_shownRows.lockAsRead(*m_conn);  // the rows beside it, after its own
                 runInSaveChecks();
                 RecordWrite write{*m_conn, isNew, oldKey, m_rows->keyOf(*rs)};
                 moveDetails2DB(write);
@@ -1213,14 +1215,16 @@ bool RecordForm::WriteSingleRow() {
 }
 
 // The one row of a single-row table locked as shown (true), or none where none was shown
-// (false); another row there, or none where one was shown, is refused as a stale save is.
+// (false), then the rows shown beside it; another row there, or none where one was shown, is
+// refused as a stale save is.
 bool RecordForm::lockShownSingleRow(bool deleting) {
-    if (!m_isAddNew && m_rs && m_rs->RecordCount() > 0 && !m_rs->IsBOF() && !m_rs->IsEOF()) {
+    const bool shown = !m_isAddNew && m_rs && m_rs->RecordCount() > 0 && !m_rs->IsBOF() && !m_rs->IsEOF();
+    if (shown)
         m_rs->LockAsRead(deleting);
-        return true;
-    }
-    if (m_rows->any(*m_conn)) throw RowChangedMeanwhile(QString(), {}, {});  // made since shown
-    return false;
+    else if (m_rows->any(*m_conn))
+        throw RowChangedMeanwhile(QString(), {}, {});  // made since shown
+    m_shownRows.lockAsRead(*m_conn);
+    return shown;
 }
 
 // Shows the one row of a single-row table, or a new one when the table is empty.
@@ -1384,6 +1388,7 @@ void RecordForm::cmdDelete_Click() {
                             // details.
                             rows = std::make_unique<Recordset>(rs);
                             rows->LockAsRead(true);
+                            m_shownRows.lockAsRead(*m_conn);
                             deleteDetails(write);
                             rows->Delete();
                         }

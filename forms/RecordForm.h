@@ -20,7 +20,8 @@
 // before the change (named by its key, its last saver where the row keeps one; a document's
 // store's as a stale document); one gone is told so in Thai; both in a message box, and the
 // form keeps what it showed, so that a save pressed again is refused again until the record
-// is read anew.
+// is read anew. The rows the form shows beside its record and its hooks write (shownRows) are
+// compared so too, on their locked rows, right after the record's own row.
 //
 // A save's or a delete's transaction may run twice: one that gave up at the first moment's
 // wait for another workstation's lock is rolled back and run again. The write hooks
@@ -35,6 +36,7 @@
 //     f.setRights(UserRights{true, true, true, true});  // or the logged-in user's, at load
 //     f.show();
 #include "core/SvError.h"
+#include "db/ShownRows.h"
 #include "documents/DocumentFault.h"
 #include "forms/FieldBinding.h"
 #include "forms/RecordCheck.h"
@@ -211,6 +213,14 @@ public slots:
     void us_set_lockcontrol();
 
 protected:
+    // The rows the form shows beside its record and writes in moveDetails2DB or removes in
+    // deleteDetails (its lines, companion and option rows), read through it by the show
+    // (ShownRows::read) and kept until the next show or clear. A save of a stored record, and
+    // a delete, compare them on their locked rows after the record's own row and before any
+    // hook writes: one another workstation changed, added or removed meanwhile refuses them as
+    // the record's own row changed does.
+    ShownRows& shownRows() { return m_shownRows; }
+
     // ---- hooks ---------------------------------------------------------------------
     // Once at load, before the first record is read (lists, grids).
     virtual void PrepareForm() {}
@@ -425,6 +435,7 @@ private:
     Connection* m_conn;
     std::unique_ptr<KeyedRows> m_rows;
     std::unique_ptr<Recordset> m_rs;
+    ShownRows m_shownRows;
     QWidget* m_body;
     QVector<FieldBinding> m_bindings;
 
