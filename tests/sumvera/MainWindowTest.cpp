@@ -32,11 +32,14 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QSet>
 #include <QSettings>
+#include <QStyle>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -1295,6 +1298,65 @@ TEST_P(MainWindowTest, LedgerListingsAndTaxRegistersOpenFromTheirMenus) {
         EXPECT_EQ(sub->widget()->windowTitle(), QString::fromUtf8(i.caption));
         EXPECT_EQ(w.mdiArea()->activeSubWindow(), sub);
     }
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+namespace {
+
+// The window manager's title bar over the main window.
+constexpr int kTitleBar = 24;
+
+// The screen a scale is used on at the least: 1366x768 up to 125%, 1920x1080 at 150% and a
+// 2560x1440 one at 200%, in logical pixels.
+QSize leastScreenAt(qreal ratio) {
+    const QSize screen = ratio <= 1.25 ? QSize(1366, 768) : ratio <= 1.5 ? QSize(1920, 1080) : QSize(2560, 1440);
+    return (QSizeF(screen) / ratio).toSize();
+}
+
+// A menu's height in one column: its rows shown and its frame.
+int oneColumnHeight(QMenu& menu) {
+    menu.ensurePolished();
+    menu.sizeHint();
+    int rows = 0;
+    for (QAction* a : menu.actions())
+        if (a->isVisible()) rows += menu.actionGeometry(a).height();
+    const int frame = menu.style()->pixelMetric(QStyle::PM_MenuPanelWidth, nullptr, &menu) +
+                      menu.style()->pixelMetric(QStyle::PM_MenuVMargin, nullptr, &menu);
+    return rows + 2 * frame;
+}
+
+// The menus, submenus too, that stand lower than `foot` in one column from `top` (under the
+// menu bar, where a submenu opened low is moved up to), as "menu (rows): bottom".
+void menusPastTheFoot(QMenu& menu, int top, int foot, QStringList& past) {
+    if (const int bottom = top + oneColumnHeight(menu); bottom > foot)
+        past << QStringLiteral("%1 (%2 rows): %3").arg(menu.title()).arg(menu.actions().size()).arg(bottom);
+    for (QAction* a : menu.actions())
+        if (a->isVisible() && a->menu()) menusPastTheFoot(*a->menu(), top, foot, past);
+}
+
+}  // namespace
+
+// On the least screen of the scale the programs run at, every menu and submenu stands in one
+// column between the menu bar and the screen's foot: a menu higher than that breaks into
+// columns, and a submenu as high ends at the foot or runs over the menu bar.
+TEST_P(MainWindowTest, EveryMenuStandsInOneColumnAboveTheScreensFoot) {
+    mdiMain& w = mainWindow();
+    const qreal ratio = QGuiApplication::primaryScreen()->devicePixelRatio();
+    const QSize screen = leastScreenAt(ratio);
+    w.resize(screen.width(), screen.height() - kTitleBar);
+    w.show();
+    pump();
+    const int top = kTitleBar + w.menuBar()->height();
+    QStringList past;
+    int menus = 0;
+    for (QAction* group : w.menuBar()->actions())
+        if (group->isVisible() && group->menu()) {
+            ++menus;
+            menusPastTheFoot(*group->menu(), top, screen.height(), past);
+        }
+    EXPECT_GT(menus, 10);
+    EXPECT_TRUE(past.isEmpty()) << "at " << ratio << " on " << screen.width() << "x" << screen.height() << ":\n"
+                                << past.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(errors.isEmpty());
 }
 
