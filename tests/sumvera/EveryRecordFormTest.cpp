@@ -188,13 +188,20 @@ const std::vector<RecordCase>& recordCases() {
     return cases;
 }
 
-// Each form on SQLite in its write-ahead log and in its rollback journal (PostgreSQL keeps no
-// journal of the company: its "rollback" case skips).
-QStringList caseNames() {
+// Each form of the cases on SQLite in its write-ahead log and in its rollback journal
+// (PostgreSQL keeps no journal of the company: its "rollback" case skips).
+template <class Case>
+QStringList caseNames(const std::vector<Case>& cases) {
     QStringList names;
-    for (const RecordCase& c : recordCases())
+    for (const Case& c : cases)
         for (const char* mode : {"_log", "_rollback"}) names << u(c.window) + u(mode);
     return names;
+}
+
+// How a save or a delete of what a window showed, changed meanwhile, is refused.
+QString changedText(const QString& subject, const QString& savedBy, bool deleting) {
+    return QStringLiteral("%1 ถูกแก้ไขโดย %2 หลังจากที่เปิดขึ้นมาแล้ว\r\nโปรดเรียกข้อมูลใหม่อีกครั้ง %3")
+        .arg(subject, savedBy, deleting ? u("ก่อนลบ..") : u("ก่อนบันทึกการแก้ไข.."));
 }
 
 // The windows whose record is not one row its base writes: the ledger's opening balances are
@@ -272,19 +279,41 @@ protected:
         f->cmdDelete->click();
         answers.clear();
     }
+
+    // The case's journal and the window's rights; a case the engine has no journal for skips.
+    void enterCase(const char* window) {
+        const bool rollback = caseName().endsWith(u("_rollback"));
+        if (rollback && isPg()) GTEST_SKIP() << "the server keeps no journal of the company";
+        if (rollback) keepRollbackJournal();
+        if (!isPg()) {
+            ASSERT_EQ(conn.Scalar(u("PRAGMA journal_mode")).toString(), rollback ? u("delete") : u("wal"));
+        }
+        grant(windowRightsKey(u(window)), u("MIED"));
+    }
+
+    // A's save (`save`) or delete, told in a message box as `told`, never in the error window. The
+    // window still shows what it showed: saved again, it is refused again, never written over
+    // what it did not show.
+    void refusedAsTold(RecordForm* f, bool deleting, const QString& told, const std::function<void()>& save) {
+        shown.clear();
+        errors.clear();
+        deleting ? remove(f) : save();
+        QStringList expected = deleting ? QStringList{kDeleteQuestion, told} : QStringList{told};
+        if (!deleting) {
+            f->cmdSave->click();
+            expected << told;
+        }
+        EXPECT_EQ(shownTexts(), expected);
+        EXPECT_TRUE(errors.isEmpty()) << errors.join(u(", ")).toStdString() << ": " << noErrors();
+    }
 };
 
 TEST_P(EveryRecordFormTest, ASaveOrADeleteActsOnlyOnTheRowAsShown) {
     const RecordCase* found = recordCase();
     ASSERT_NE(found, nullptr) << caseName().toStdString();
     const RecordCase& c = *found;
-    const bool rollback = caseName().endsWith(u("_rollback"));
-    if (rollback && isPg()) GTEST_SKIP() << "the server keeps no journal of the company";
-    if (rollback) keepRollbackJournal();
-    if (!isPg()) {
-        ASSERT_EQ(conn.Scalar(u("PRAGMA journal_mode")).toString(), rollback ? u("delete") : u("wal"));
-    }
-    grant(windowRightsKey(u(c.window)), u("MIED"));
+    enterCase(c.window);
+    if (IsSkipped() || HasFatalFailure()) return;
     openPeriods(conn, monthlyPeriods(QDate(2024, 1, 1)));
     for (const QString& sql : c.before) conn.Execute(sql);
 
@@ -307,25 +336,13 @@ TEST_P(EveryRecordFormTest, ASaveOrADeleteActsOnlyOnTheRowAsShown) {
             else
                 elsewhere({c.remove, c.madeAgain()});
             const QStringList theirs = table(c);
-            shown.clear();
-            errors.clear();
-            deleting ? remove(f) : save(f, c);
-            const QString told = m.what == Meanwhile::Deleted
-                                     ? QStringLiteral("ไม่พบ%1ที่จะ%2 อาจถูกลบหรือเปลี่ยนรหัสโดยผู้ใช้อื่นแล้ว..")
-                                           .arg(c.gone + (c.gone.contains(u' ') ? u(" ") : QString()),
-                                                deleting ? u("ลบ") : u("บันทึกการแก้ไข"))
-                                     : QStringLiteral("%1 ถูกแก้ไขโดย %2 หลังจากที่เปิดขึ้นมาแล้ว\r\nโปรดเรียกข้อมูลใหม่อีกครั้ง %3")
-                                           .arg(c.subject, m.what == Meanwhile::Changed ? c.changedBy : u("ผู้ใช้อื่น"),
-                                                deleting ? u("ก่อนลบ..") : u("ก่อนบันทึกการแก้ไข.."));
-            QStringList expected = deleting ? QStringList{kDeleteQuestion, told} : QStringList{told};
-            // The window still shows what it showed: saved again, it is refused again, never
-            // written over the row it did not show.
-            if (!deleting) {
-                f->cmdSave->click();
-                expected << told;
-            }
-            EXPECT_EQ(shownTexts(), expected);
-            EXPECT_TRUE(errors.isEmpty()) << errors.join(u(", ")).toStdString() << ": " << noErrors();
+            const QString told =
+                m.what == Meanwhile::Deleted
+                    ? QStringLiteral("ไม่พบ%1ที่จะ%2 อาจถูกลบหรือเปลี่ยนรหัสโดยผู้ใช้อื่นแล้ว..")
+                          .arg(c.gone + (c.gone.contains(u' ') ? u(" ") : QString()),
+                               deleting ? u("ลบ") : u("บันทึกการแก้ไข"))
+                    : changedText(c.subject, m.what == Meanwhile::Changed ? c.changedBy : u("ผู้ใช้อื่น"), deleting);
+            refusedAsTold(f, deleting, told, [&] { save(f, c); });
             EXPECT_EQ(table(c), theirs);
         }
 
@@ -356,7 +373,7 @@ TEST_P(EveryRecordFormTest, ASaveOrADeleteActsOnlyOnTheRowAsShown) {
     }
 }
 
-INSTANTIATE_DB_CASES(EveryRecordFormTest, caseNames());
+INSTANTIATE_DB_CASES(EveryRecordFormTest, caseNames(recordCases()));
 
 // Every window of the program on the record-form base whose row the base writes has its case.
 using EveryRecordFormListedTest = MasterFormTest;
@@ -577,13 +594,6 @@ const std::vector<DetailCase>& detailCases() {
     return cases;
 }
 
-QStringList detailCaseNames() {
-    QStringList names;
-    for (const DetailCase& c : detailCases())
-        for (const char* mode : {"_log", "_rollback"}) names << u(c.window) + u(mode);
-    return names;
-}
-
 class EveryRecordDetailTest : public EveryRecordFormTest {
 protected:
     const DetailCase* detailCase() const {
@@ -626,13 +636,8 @@ TEST_P(EveryRecordDetailTest, ASaveOrADeleteActsOnlyOnTheRowsAsShown) {
     const DetailCase* found = detailCase();
     ASSERT_NE(found, nullptr) << caseName().toStdString();
     const DetailCase& c = *found;
-    const bool rollback = caseName().endsWith(u("_rollback"));
-    if (rollback && isPg()) GTEST_SKIP() << "the server keeps no journal of the company";
-    if (rollback) keepRollbackJournal();
-    if (!isPg()) {
-        ASSERT_EQ(conn.Scalar(u("PRAGMA journal_mode")).toString(), rollback ? u("delete") : u("wal"));
-    }
-    grant(windowRightsKey(u(c.window)), u("MIED"));
+    enterCase(c.window);
+    if (IsSkipped() || HasFatalFailure()) return;
 
     for (const DetailChange& change : c.changes)
         for (const bool deleting : {false, true}) {
@@ -642,21 +647,7 @@ TEST_P(EveryRecordDetailTest, ASaveOrADeleteActsOnlyOnTheRowsAsShown) {
             RecordForm* f = show(c);
             elsewhere(change.statements);
             const QStringList theirs = tables(c);
-            shown.clear();
-            errors.clear();
-            if (deleting)
-                remove(f);
-            else
-                f->cmdSave->click();
-            const QString told = QStringLiteral("%1 ถูกแก้ไขโดย ผู้ใช้อื่น หลังจากที่เปิดขึ้นมาแล้ว\r\nโปรดเรียกข้อมูลใหม่อีกครั้ง %2")
-                                     .arg(c.subject, deleting ? u("ก่อนลบ..") : u("ก่อนบันทึกการแก้ไข.."));
-            QStringList expected = deleting ? QStringList{kDeleteQuestion, told} : QStringList{told};
-            if (!deleting) {
-                f->cmdSave->click();  // refused again, never written over the rows it did not show
-                expected << told;
-            }
-            EXPECT_EQ(shownTexts(), expected);
-            EXPECT_TRUE(errors.isEmpty()) << errors.join(u(", ")).toStdString() << ": " << noErrors();
+            refusedAsTold(f, deleting, changedText(c.subject, u("ผู้ใช้อื่น"), deleting), [f] { f->cmdSave->click(); });
             EXPECT_EQ(tables(c), theirs);
         }
 
@@ -681,6 +672,6 @@ TEST_P(EveryRecordDetailTest, ASaveOrADeleteActsOnlyOnTheRowsAsShown) {
     }
 }
 
-INSTANTIATE_DB_CASES(EveryRecordDetailTest, detailCaseNames());
+INSTANTIATE_DB_CASES(EveryRecordDetailTest, caseNames(detailCases()));
 
 }  // namespace
