@@ -12,10 +12,10 @@ bool isWhole(qreal ratio) { return std::abs(ratio - std::round(ratio)) < 0.01; }
 }  // namespace
 
 QFont thaiFace(qreal devicePixelRatio) {
-    const bool whole = isWhole(devicePixelRatio);
     QFont face(QStringLiteral("Noto Sans Thai UI"));
-    face.setPixelSize(whole ? 14 : 13);
-    face.setHintingPreference(whole ? QFont::PreferFullHinting : QFont::PreferNoHinting);
+    // 125% a pixel smaller, so that its windows keep to a 1366x768 screen.
+    face.setPixelSize(!isWhole(devicePixelRatio) && devicePixelRatio < 1.375 ? 13 : 14);
+    face.setHintingPreference(QFont::PreferFullHinting);
     return face;
 }
 

@@ -7,11 +7,14 @@
 // ("1,070.00" 60 pixels at 100%) and a line low enough that the menus stand in one column on a
 // 1366x768 screen (tests/core/FaceTable.cpp prints the table it was chosen by).
 //
-// Its size and hinting follow the screen's device pixel ratio. At a whole ratio the glyphs are
-// fully hinted to the pixels at 14 pixels (10.5 pt at 96 dpi). At a fractional one (125%,
-// 150%) Qt hints a glyph on the logical grid and then scales it, so that hinting puts the
-// strokes between the screen's pixels and draws a mark onto its letter ("ป่า" as "ปา"): there
-// the glyphs are drawn unhinted, at 13 pixels so that the windows keep to the screen.
+// It is fully hinted at every scale, 14 pixels (10.5 pt at 96 dpi), 13 at 125% so that the
+// windows keep to a 1366x768 screen: the sizes at which, with each line put on the device's
+// pixels as the programs' style puts it (core/ThaiLineBoxes.h), every tone mark stands clear
+// of its letter and of the vowel under it and ข ช, บ ป, ม น, ล ถ ด differ by more than a
+// stroke's end. At a fractional scale Qt hints a glyph on the logical grid, scales it and
+// places each glyph on whole device pixels: unhinted (on subpixel places) a mark runs into
+// its letter where the line starts on most fractions of a pixel; at 150% 13 pixels draw ข
+// and ช alike and 12 ถ and ด.
 #include <QFont>
 
 // The face for a screen of that device pixel ratio.

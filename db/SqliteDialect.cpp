@@ -697,6 +697,9 @@ public:
                    "UPDATE tb_sys_versionstamp SET laststamp = MAX(laststamp, COALESCE((%1), 0)) WHERE id = 1")
             .arg(atLeast);
     }
+    QString versionStampLastSql() const override {
+        return QStringLiteral("SELECT laststamp FROM tb_sys_versionstamp WHERE id = 1");
+    }
     // The file itself, copied by the system while one read of it holds off every writer (a
     // rollback journal's shared lock: no writer changes the file before it ends); where the
     // file alone is not the data (a write-ahead log) or a transaction is open, the engine's

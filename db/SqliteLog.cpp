@@ -18,6 +18,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <pthread.h>
 #include <pwd.h>
 #include <set>
 #include <sqlite3.h>
@@ -1151,6 +1152,9 @@ public:
         m_due[QByteArray(file)] = Due{std::chrono::steady_clock::now() + kRest, 0};
         if (!m_thread.joinable()) {
             m_thread = std::thread([this] { run(); });
+            // Named as the system lists it (ps, /proc/<pid>/task/<tid>/comm) before the note is
+            // through.
+            pthread_setname_np(m_thread.native_handle(), kFoldThreadName);
             if (QCoreApplication::instance()) qAddPostRoutine([] { Folder::instance().end(); });
         }
         if (waitingForNone) m_wake.notify_one();

@@ -68,7 +68,8 @@ bool writerHolds(sqlite3* handle);
 // Has what the connection commits to the log folded into the company file once its writers
 // have rested a moment (without waiting for a reader or holding a writer), besides the
 // engine's own checkpoint of a long log. The thread that folds ends with the program's
-// application object (or with the program).
+// application object (or with the program); the system lists it by kFoldThreadName.
 void foldWhenIdle(sqlite3* handle);
+inline constexpr const char* kFoldThreadName = "sumvera-fold";
 
 }  // namespace sqlitelog

@@ -311,6 +311,7 @@ const QVector<StructureVersion>& structureVersions() {
         {QStringLiteral("4.6"), QStringLiteral("fd71d852605eae64"),
          QStringLiteral("a document's version (docversion) is a stamp of the company's counter at each save, "
                         "never given twice, where it counted the saves of its number")},
+        {QStringLiteral("4.7"), QStringLiteral("b429cf0acdee42ec"), {}},
     };
     return versions;
 }

@@ -10,6 +10,7 @@
 // "1,070.00" and the darkness of its strokes; a menu row's height. FOLDER's fonts are added first (a face
 // whose package is not installed, unpacked there); the faces are drawn at 9 pt, or N pixels.
 #include "core/ThaiFace.h"
+#include "core/ThaiLineBoxes.h"
 #include "support/FaceInk.h"
 
 #include <QApplication>
@@ -75,6 +76,8 @@ void printRow(const QString& name, const QFont& face) {
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
+    // Drawn as the programs draw their texts (their style puts each line on the device's pixels).
+    useThaiLineBoxes();
     QStringList args = app.arguments().mid(1);
     const bool atScale = args.removeAll(QStringLiteral("--at-scale")) > 0;
     const auto option = [&args](const QString& name) {

@@ -17,21 +17,22 @@ protected:
     static QFont face() { return QApplication::font(); }
 };
 
-// A mai ek over a letter with a tall stroke or over an upper vowel drawn onto its stroke reads
-// as no mark ("ป่า" as "ปา", "ญี่ปุ่น" as "ญีปุ่น"): a lighter pixel stands between, wherever the
-// word starts.
-TEST_F(ThaiFaceTest, EachMaiEkStandsClearOfTheLetterOrVowelUnderIt) {
-    for (const char* word : {"ป่า", "ฝ่าย", "ปุ่น", "ญี่ปุ่น", "ดื่ม", "ชื่อ", "ก่อน"})
-        EXPECT_GE(faceink::markGap(face(), QString::fromUtf8(word)), 1) << word;
+// A tone mark over a letter with a tall stroke or over an upper vowel drawn onto its stroke
+// reads as no mark ("ป่า" as "ปา", "ญี่ปุ่น" as "ญีปุ่น"), and one run into the vowel under it
+// ("ปั้น") as a blot: a lighter pixel stands between, wherever the word starts across and down.
+TEST_F(ThaiFaceTest, EachToneMarkStandsClearOfTheLetterOrVowelUnderIt) {
+    for (const QString& word : faceink::kMarkedWords)
+        EXPECT_GE(faceink::markGap(face(), word), 1) << word.toStdString();
 }
 
 // The letters whose loop or flag tells them apart differ by pixels enough to be seen ("ลูกหนี้"
-// read as "ถูกหนี้" where ล and ถ came out alike); บ ป and ม น differ by a stroke's end only.
+// read as "ถูกหนี้" where ล and ถ came out alike); บ ป and ม น differ by a stroke's end only, ข
+// and ช by ช's notch on its right stem, near two pixels (one where they came out alike).
 TEST_F(ThaiFaceTest, LettersReadAlikeAtSmallSizesAreDrawnApart) {
     const struct {
         const char *a, *b;
         double least;
-    } pairs[] = {{"ล", "ถ", 8}, {"ล", "ด", 8}, {"ถ", "ด", 5}, {"บ", "ป", 2.5}, {"ม", "น", 2.5}};
+    } pairs[] = {{"ล", "ถ", 8}, {"ล", "ด", 8}, {"ถ", "ด", 5}, {"ข", "ช", 1.75}, {"บ", "ป", 2.5}, {"ม", "น", 2.5}};
     for (const auto& p : pairs) {
         const QString a = QString::fromUtf8(p.a), b = QString::fromUtf8(p.b);
         EXPECT_GE(faceink::pixelsApart(faceink::inkOf(face(), a), faceink::inkOf(face(), b)), p.least) << p.a << p.b;

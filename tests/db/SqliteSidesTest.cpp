@@ -8,6 +8,7 @@
 #include "core/SharedFiles.h"
 #include "db/CompanyUse.h"
 #include "db/Connection.h"
+#include "db/SqliteLog.h"
 #include "support/TestDb.h"
 
 #include <QCoreApplication>
@@ -393,9 +394,16 @@ TEST_F(SqliteSides, ARunLockIsBusyOnlyWhereAnotherRunHoldsIt) {
     EXPECT_FALSE(conn.lastError().contains(QStringLiteral("กำลังถูกลบหรือเรียกคืน"))) << conn.lastError().toStdString();
 }
 
-// The threads of this process.
+// The threads of this process that fold a log into its company file, by the name the system
+// lists them by.
 int threadsNow() {
-    return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+    int folding = 0;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks.filePath(task + QStringLiteral("/comm")));
+        if (comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == sqlitelog::kFoldThreadName) ++folding;
+    }
+    return folding;
 }
 
 // Run by TheFoldsThreadEndsWithTheProgramsApplication in a child process: a program that

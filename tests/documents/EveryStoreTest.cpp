@@ -32,6 +32,7 @@
 #include "opendebts/OpenDebts.h"
 #include "support/CommitBetweenReads.h"
 #include "support/CompanyDbFixture.h"
+#include "support/LockWaits.h"
 #include "support/OpenPeriods.h"
 #include "support/PlainDocuments.h"
 
@@ -759,6 +760,31 @@ TEST_P(EveryStoreTest, WhatAWorkstationShowedNeverReplacesOrRemovesAnotherVersio
     });
 }
 
+// The company's counter one short of 2,147,483,647: the first store's new document takes that
+// number, its change and every later store's saves pass it. Every store saves a new document
+// and a change of it, and refuses a stale save and delete of it as it does below that number;
+// a save of what it shows now goes through.
+TEST_P(EveryStoreTest, VersionsPastTheLargest32BitNumberAreStoredAndComparedWhole) {
+    const qint64 counter = qint64(INT32_MAX) - 1;
+    schema::keepVersionStampsAhead(conn, counter);
+    const auto stamp = [&] { return schema::lastVersionStamp(conn).value_or(0); };
+    forEachCase(cases(), [&](const StoreCase& k) {
+        clear(k);
+        k.create(conn);
+        const Shown a = k.show(conn);
+        k.show(other)(other, QStringLiteral("U2"), true);
+        EXPECT_EQ(k.storedText(conn), QStringLiteral("U2"));
+        const QStringList before = contentsOfTables(k);
+        EXPECT_FALSE(refusalOf([&] { a(conn, QStringLiteral("U3"), true); }).isEmpty()) << "A's save was not refused";
+        EXPECT_FALSE(refusalOf([&] { a.remove(conn); }).isEmpty()) << "A's delete was not refused";
+        EXPECT_EQ(contentsOfTables(k), before);
+        EXPECT_EQ(refusalOf([&] { k.show(conn)(conn, QStringLiteral("U4"), true); }), QString());
+        EXPECT_EQ(k.storedText(conn), QStringLiteral("U4"));
+        k.remove(conn, true);
+    });
+    EXPECT_GT(stamp(), qint64(INT32_MAX));
+}
+
 // A document is read with its lines at one moment, in every store: another workstation's
 // delete that commits between the read of its header and that of its lines (held at its
 // commit until the lines' read is about to start, or on a server with its lines' table locked
@@ -920,7 +946,7 @@ TEST_P(EveryStoreTest, ASaveOrDeleteHeldOpenMakesTheOtherWaitAndRefuse) {
                     }
                 });
                 while (!held) std::this_thread::yield();
-                std::this_thread::sleep_for(std::chrono::milliseconds(300));  // B waits meanwhile
+                EXPECT_TRUE(anotherWaitsFor(conn)) << "B did not wait";
                 tx.commit();
             }
             run.join();
@@ -1177,7 +1203,7 @@ TEST_P(EveryStoreTest, TwoNewDocumentsNumberedAtOnceTakeTwoNumbers) {
                 }
             });
             while (!held) std::this_thread::yield();
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));  // B waits meanwhile
+            EXPECT_TRUE(anotherWaitsFor(conn)) << "B did not wait";
             tx.commit();
         }
         run.join();
@@ -1801,7 +1827,7 @@ TEST_P(EveryStoreTest, ANewChequeRegisteredByTwoDocumentsAtOnceIsRegisteredOnce)
                         later = outcomeOf([&] { committed(c, [&] { then.save(c, QStringLiteral("B-1")); }); });
                     });
                     while (!held) std::this_thread::yield();
-                    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // B waits meanwhile
+                    EXPECT_TRUE(anotherWaitsFor(conn)) << "B did not wait";
                     tx.commit();
                 }
                 run.join();
@@ -2122,7 +2148,7 @@ TEST_P(EveryStoreTest, AChequeAnotherDocumentHoldsIsNeitherDroppedNorDeletedByTh
                                 outcome = outcomeOf([&] { committed(c, [&] { act(c); }); });
                             });
                             while (!held) std::this_thread::yield();
-                            std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the act waits meanwhile
+                            EXPECT_TRUE(anotherWaitsFor(conn)) << "the act did not wait";
                             before = rowsOf(state.arg(r.table));
                             tx.commit();
                         }

@@ -9,6 +9,7 @@
 #include "documents/stock/StockCount.h"
 #include "documents/stock/StockDocument.h"
 #include "support/CompanyDbFixture.h"
+#include "support/LockWaits.h"
 #include "support/OpenPeriods.h"
 
 #include <atomic>
@@ -171,7 +172,7 @@ protected:
             if (open) refused = refusalOf([&] { inTransaction(c, [&] { second(c); }); });
         });
         while (!started) std::this_thread::yield();
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the second waits meanwhile
+        EXPECT_TRUE(anotherWaitsFor(conn)) << "the second did not wait";
         tx.commit();
         t.join();
         return refused;

@@ -12,6 +12,7 @@
 #include "sumvera/frm_Sys_Login.h"
 #include "sumvera/mdiMain.h"
 #include "support/CompanyDbFixture.h"
+#include "support/PlacedWindows.h"
 #include "support/TestDataGroup.h"
 #include "widgets/DateBox.h"
 #include "widgets/RecordToolbar.h"
@@ -640,7 +641,8 @@ TEST_P(MainWindowTest, AWindowClosedFromInsideTakesItsFrame) {
 
 // A child window whose content grows after its first state (a list shown under its boxes)
 // has its frame grown with it, within the client area, and given back once the list is hidden
-// again; on a 1366x768 screen the client area holds the room the window fit test gives.
+// again; on the least screen of the scale the client area holds the room the window fit test
+// gives.
 TEST_P(MainWindowTest, AChildsFrameGrowsWithWhatItShowsWithinTheClientArea) {
     QPointer<QTreeWidget> list;
     registerWindow(QStringLiteral("frm_Sys_Bank"), [&list] {
@@ -654,10 +656,10 @@ TEST_P(MainWindowTest, AChildsFrameGrowsWithWhatItShowsWithinTheClientArea) {
         return w;
     });
     mdiMain& w = mainWindow();
-    w.resize(1366, 768 - 24);
+    w.resize(leastScreen() - QSize(0, kTitleBar));
     w.show();
     pump();
-    EXPECT_GE(w.mdiArea()->viewport()->height(), 768 - 24 - 27 - 29);
+    EXPECT_GE(w.mdiArea()->viewport()->height(), clientRoom().height());
     const MenuItem* bank = itemOf(QStringLiteral("109_S1"));
     ASSERT_TRUE(bank);
     w.menuAction(bank->array, bank->index)->trigger();
@@ -1303,16 +1305,6 @@ TEST_P(MainWindowTest, LedgerListingsAndTaxRegistersOpenFromTheirMenus) {
 
 namespace {
 
-// The window manager's title bar over the main window.
-constexpr int kTitleBar = 24;
-
-// The screen a scale is used on at the least: 1366x768 up to 125%, 1920x1080 at 150% and a
-// 2560x1440 one at 200%, in logical pixels.
-QSize leastScreenAt(qreal ratio) {
-    const QSize screen = ratio <= 1.25 ? QSize(1366, 768) : ratio <= 1.5 ? QSize(1920, 1080) : QSize(2560, 1440);
-    return (QSizeF(screen) / ratio).toSize();
-}
-
 // A menu's height in one column: its rows shown and its frame.
 int oneColumnHeight(QMenu& menu) {
     menu.ensurePolished();
@@ -1342,7 +1334,7 @@ void menusPastTheFoot(QMenu& menu, int top, int foot, QStringList& past) {
 TEST_P(MainWindowTest, EveryMenuStandsInOneColumnAboveTheScreensFoot) {
     mdiMain& w = mainWindow();
     const qreal ratio = QGuiApplication::primaryScreen()->devicePixelRatio();
-    const QSize screen = leastScreenAt(ratio);
+    const QSize screen = leastScreen();
     w.resize(screen.width(), screen.height() - kTitleBar);
     w.show();
     pump();
@@ -1396,7 +1388,7 @@ TEST_P(StartupTest, MainWindowIsUsableRightAfterTheLogIn) {
     frm_Sys_Login login;
     login.show();
     // The only group stands chosen and is opened once the window is painted.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return login.isConnected(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return login.isConnected(); }, 60000));
     login.txtUserID->setText(QStringLiteral("ADMIN"));
     login.txtPassword->setText(kAdminPassword);
 

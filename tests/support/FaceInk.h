@@ -1,9 +1,11 @@
 #pragma once
 // How a face reads at the screen's scale, read from its ink drawn by a label of the
-// programs' (grabbed offscreen, so at the screen's device pixel ratio):
+// programs' or by a text box in a window (grabbed offscreen, so at the screen's device pixel
+// ratio):
 //  - Marks: how many pixels lighter than a third of full ink stand between each tone mark
-//    and the letters and vowels it stands on, wherever the text starts on a whole pixel of
-//    the window; -1 where the mark touches them or shows no ink of its own.
+//    and the letters and vowels it stands on, wherever the text starts on a whole logical
+//    pixel of the window, across and down (each fraction of a device pixel that start falls
+//    on at a fractional scale); -1 where the mark touches them or shows no ink of its own.
 //  - Letters: the pixels (a logical pixel's worth) by which the shapes of two letters read
 //    alike (ล ถ ด, ข ช, บ ป, ม น) differ where they match best, and the loops each keeps
 //    open against the loops the face draws it with (drawn eight times as large).
@@ -14,7 +16,9 @@
 #include <QFontInfo>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPixmap>
+#include <QPoint>
 #include <QString>
 #include <QStringList>
 
@@ -52,28 +56,47 @@ struct Ink {
     }
 };
 
-// `text` in `face`, black on white, from `indent` logical pixels in: drawn by a label and
-// grabbed as the window system would show it.
-inline Ink inkOf(const QFont& face, const QString& text, int indent = 0) {
+// What draws a text: a label, or a text box (frameless, its text to the right, as a number
+// box's) standing in a window.
+enum class Drawn { ByLabel, ByTextBox };
+
+// `text` in `face`, black on white, `indent` logical pixels in from the top left: drawn by a
+// label, or by a text box that far into a window, and grabbed as the window system would show it.
+inline Ink inkOf(const QFont& face, const QString& text, QPoint indent = {}, Drawn by = Drawn::ByLabel) {
     QLabel label;
-    label.setAttribute(Qt::WA_DontShowOnScreen);
-    label.setFont(face);
-    label.setAutoFillBackground(true);
-    QPalette colours = label.palette();
+    QWidget window;
+    QLineEdit box(&window);
+    QWidget& shown = by == Drawn::ByLabel ? static_cast<QWidget&>(label) : window;
+    QPalette colours = shown.palette();
     colours.setColor(QPalette::Window, Qt::white);
+    colours.setColor(QPalette::Base, Qt::white);
     colours.setColor(QPalette::WindowText, Qt::black);
-    label.setPalette(colours);
-    label.setContentsMargins(8 + indent, 8, 8, 8);
-    label.setText(text);
-    label.adjustSize();
-    label.show();
+    colours.setColor(QPalette::Text, Qt::black);
+    shown.setAttribute(Qt::WA_DontShowOnScreen);
+    shown.setFont(face);
+    shown.setAutoFillBackground(true);
+    shown.setPalette(colours);
+    if (by == Drawn::ByLabel) {
+        label.setContentsMargins(8 + indent.x(), 8 + indent.y(), 8, 8);
+        label.setText(text);
+        label.adjustSize();
+    } else {
+        box.setFrame(false);
+        box.setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        box.setText(text);
+        box.setCursorPosition(0);
+        box.setGeometry(
+            QRect(QPoint(8, 8) + indent, box.sizeHint() + QSize(box.fontMetrics().horizontalAdvance(text), 0)));
+        window.resize(box.geometry().bottomRight().x() + 9, box.geometry().bottomRight().y() + 9);
+    }
+    shown.show();
     QApplication::processEvents();
-    const QPixmap shown = label.grab();
-    const QImage grey = shown.toImage().convertToFormat(QImage::Format_Grayscale8);
+    const QPixmap grabbed = shown.grab();
+    const QImage grey = grabbed.toImage().convertToFormat(QImage::Format_Grayscale8);
     Ink ink;
     ink.width = grey.width();
     ink.height = grey.height();
-    ink.ratio = shown.devicePixelRatio();
+    ink.ratio = grabbed.devicePixelRatio();
     ink.at.resize(std::size_t(ink.width) * ink.height);
     for (int y = 0; y < ink.height; ++y)
         for (int x = 0; x < ink.width; ++x)
@@ -94,9 +117,9 @@ constexpr float kInkLevel = 1.f / 3;
 
 // The light pixels between the tone marks of `word` and the rest of its ink, drawn from
 // `indent`: -1 where they touch or a mark shows no ink of its own.
-inline int markGapAt(const QFont& face, const QString& word, int indent) {
-    const Ink marked = inkOf(face, word, indent);
-    const Ink bare = inkOf(face, withoutToneMarks(word), indent);
+inline int markGapAt(const QFont& face, const QString& word, QPoint indent, Drawn by = Drawn::ByLabel) {
+    const Ink marked = inkOf(face, word, indent, by);
+    const Ink bare = inkOf(face, withoutToneMarks(word), indent, by);
     std::vector<std::pair<int, int>> mark;
     std::vector<std::pair<int, int>> rest;
     for (int y = 0; y < marked.height; ++y)
@@ -112,10 +135,12 @@ inline int markGapAt(const QFont& face, const QString& word, int indent) {
 }
 
 // The least of it wherever the word starts on a whole logical pixel (a device pixel's
-// fraction at a fractional scale).
-inline int markGap(const QFont& face, const QString& word) {
+// fraction across and down at a fractional scale: four starts each way cover 125%).
+inline int markGap(const QFont& face, const QString& word, Drawn by = Drawn::ByLabel) {
     int least = std::numeric_limits<int>::max();
-    for (int indent = 0; indent < 4; ++indent) least = std::min(least, markGapAt(face, word, indent));
+    for (int down = 0; down < 4; ++down)
+        for (int across = 0; across < 4; ++across)
+            least = std::min(least, markGapAt(face, word, QPoint(across, down), by));
     return least;
 }
 
