@@ -402,15 +402,15 @@ TEST_P(SysConstantTest, AFailedSaveWritesNothing) {
     EXPECT_NE(gobjDatabase().CompanyName(), QStringLiteral("ชื่อใหม่"));
 }
 
-// Told in Thai in a message box as a stale document is, not in the error window.
+// Told in Thai in a message box as a record read before the change, not in the error window.
 TEST_P(SysConstantTest, AChangeByAnotherWorkstationIsNotOverwritten) {
     auto w = openWindow();
     conn.Execute(QStringLiteral("UPDATE tb_sys_constant SET companyname = 'จากเครื่องอื่น'"));
     w->txtCompanyName->setText(QStringLiteral("ของฉัน"));
     EXPECT_FALSE(w->cmdSave_Click());
     EXPECT_EQ(errors, QStringList());
-    EXPECT_EQ(prompts, QStringList{QStringLiteral("ข้อมูลค่าคงที่ระบบ ถูกแก้ไขโดย ผู้ใช้อื่น หลังจากที่เปิดขึ้นมาแล้ว\r\n"
-                                                  "โปรดเปิดเอกสารนี้ใหม่อีกครั้ง ก่อนบันทึกการแก้ไข..")});
+    EXPECT_EQ(prompts, QStringList{QStringLiteral("ข้อมูลที่แสดงอยู่ ถูกแก้ไขโดย ผู้ใช้อื่น หลังจากที่เปิดขึ้นมาแล้ว\r\n"
+                                                  "โปรดเรียกข้อมูลใหม่อีกครั้ง ก่อนบันทึกการแก้ไข..")});
     EXPECT_EQ(companyName(), QStringLiteral("จากเครื่องอื่น"));
 }
 
