@@ -163,6 +163,10 @@ TEST_P(SysConstantTest, StoredValuesOutsideTheListsOpenOnEachListsFallback) {
 }
 
 TEST_P(SysConstantTest, AnEmptyTableOpensANewCompanyAndTheSaveMakesOneRow) {
+    makeTemplates({QStringLiteral("sale.S2")});
+    conn.Execute(
+        QStringLiteral("UPDATE tb_sys_printform SET filename = 'sale.S2', preview = 0, autoprint = 1 "
+                       "WHERE formid = 'S2'"));
     conn.Execute(QStringLiteral("DELETE FROM tb_sys_constant"));
     auto w = openWindow();
     EXPECT_TRUE(w->IsAddNew());
@@ -177,6 +181,9 @@ TEST_P(SysConstantTest, AnEmptyTableOpensANewCompanyAndTheSaveMakesOneRow) {
     ASSERT_TRUE(w->cmdSave_Click());
     EXPECT_EQ(rowsOf(QStringLiteral("SELECT companyname, yearlang, isheadoffice, showdec FROM tb_sys_constant")),
               QStringList{QStringLiteral("ร้านใหม่|69|Y|2")});
+    // The print forms it kept were shown and written back as they were.
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT filename, preview, autoprint FROM tb_sys_printform WHERE formid = 'S2'")),
+              QStringList{QStringLiteral("sale.S2|0|1")});
 }
 
 // Every refused check leaves the window open with what was typed, and writes nothing.
