@@ -242,6 +242,9 @@ public:
     // Moves the counter to at least the value of the SQL expression `atLeast` (the largest
     // version stored), never back.
     virtual QString versionStampAtLeastSql(const QString& atLeast) const = 0;
+    // A query of the last stamp the counter gave (where it gave none yet, no more than the
+    // first it will give), one row.
+    virtual QString versionStampLastSql() const = 0;
     // Copies the database of an open connection into a new file at once, consistent as
     // one read. Throws SvError on failure or where the engine cannot.
     virtual void copyDatabase(Connection& conn, const QString& file) const = 0;

@@ -788,6 +788,9 @@ public:
                    "COALESCE((%1), 0), 1))")
             .arg(atLeast);
     }
+    QString versionStampLastSql() const override {
+        return QStringLiteral("SELECT last_value FROM tb_sys_versionstamp");
+    }
     void copyDatabase(Connection&, const QString&) const override {
         throw SvError(-2147217900, QStringLiteral("a server's database is not copied to a file"), name());
     }

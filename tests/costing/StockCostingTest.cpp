@@ -532,6 +532,7 @@ void StockCostingTest::costBesideSaves() {
     QElapsedTimer clock;
     clock.start();
     std::atomic<qint64> saved{-1};
+    std::atomic<bool> deskEnded{false};
     QString fault;
     const auto desk = [&] {
         try {
@@ -549,6 +550,7 @@ void StockCostingTest::costBesideSaves() {
         } catch (const std::exception& e) {
             fault = QString::fromLocal8Bit(e.what());
         }
+        deskEnded = true;
     };
     std::thread saving;
     LedgerRun r(conn, QStringLiteral("ic_cal"), 1);
@@ -558,8 +560,13 @@ void StockCostingTest::costBesideSaves() {
             conn, {},
             [&](int index, int, const QString&, const QString&) {
                 if (index == from && !saving.joinable()) saving = std::thread(desk);
-                // The run goes on a while after the saves.
-                QThread::msleep(1);
+                // The run goes on until the saves are through: each product waits while they are
+                // under way and none of them waits for the run (a minute at most).
+                if (!saving.joinable()) return;
+                QElapsedTimer held;
+                held.start();
+                while (!deskEnded && !r.conn().dialect().writersWaiting(r.conn()) && held.elapsed() < 60000)
+                    QThread::msleep(1);
             },
             &r);
     });
