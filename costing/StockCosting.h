@@ -185,7 +185,8 @@ using CostingProgress = std::function<void(int index, int count, const QString& 
 // (LedgerRun::readBeforeWriting) it reads and costs beside the saves and replaces the cards
 // in the run's turns at the write lock, a piece of products at a time (LedgerRun::endPart);
 // where saves go beside it (so, or on a server), it costs again, before it ends, every product
-// a save changed since it read it (schema/CostingMarks.h), so that each product's cards stand
+// a save changed since it read it (schema/CostingMarks.h), from the first movement the save
+// changed on (the card rows before it stand as they are), so that each product's cards stand
 // for its lines as they are as the run ends (on a server, or as changedMeanwhile tells).
 CostingResult costStock(Connection& conn, const CostingRange& range, const CostingProgress& progress = {},
                         LedgerRun* run = nullptr);
