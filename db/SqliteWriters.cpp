@@ -206,15 +206,19 @@ public:
     // earlier than that. A slot counts only while a live process holds its byte: one written
     // fresh by what holds nothing (a program that ended, or one that writes the board without
     // waiting) is passed over at once.
-    bool waiting(int own, std::int64_t now, std::uint64_t before = 0) const {
-        for (int i = 0; i < kSlots; ++i) {
+    bool waiting(int own, std::int64_t now, std::uint64_t before = 0) const { return queued(own, now, before, 1) > 0; }
+    // How many writers but `own` wait (with a ticket before `before`, where given), counted up
+    // to `most`.
+    int queued(int own, std::int64_t now, std::uint64_t before = 0, int most = kSlots) const {
+        int n = 0;
+        for (int i = 0; i < kSlots && n < most; ++i) {
             if (i == own) continue;
             const Slot& s = m_map->places[i];
             if (!fresh(load(s.beat), now)) continue;
             if (before != 0 && load(s.ticket) >= before) continue;
-            if (mine(i) || heldElsewhere(i)) return true;
+            if (mine(i) || heldElsewhere(i)) ++n;
         }
-        return false;
+        return n;
     }
 
     ~Board() {
@@ -581,6 +585,14 @@ std::string boardPath(const std::string& database) {
 }
 
 bool writersWaiting(QSqlDatabase& db) { return writersWaiting(sqliteexact::handleOf(db)); }
+
+int writersQueued(QSqlDatabase& db) {
+    sqlite3* handle = sqliteexact::handleOf(db);
+    Waiter* w = waiterOf(handle);
+    if (!w) return 0;
+    Board* b = boardOf(handle, *w);
+    return b ? b->queued(w->queued ? w->slot : -1, nowMs()) : 0;
+}
 
 void queueForWrite(QSqlDatabase& db, int ms) { queueForWrite(sqliteexact::handleOf(db), ms); }
 

@@ -45,6 +45,9 @@ std::string boardPath(const std::string& database);
 
 // The same by the connection.
 bool writersWaiting(QSqlDatabase& db);
+// How many writers other than the connection wait for the file's lock now (the queue's length
+// as its board tells it).
+int writersQueued(QSqlDatabase& db);
 void queueForWrite(QSqlDatabase& db, int ms);
 
 }  // namespace sqlitewriters

@@ -103,7 +103,7 @@ TB& bill(TB& t) {
         .varchar("use_yn", 1)
         .def("'N'")
         .varchar("emprec", 10)
-        .integer("docversion")  // one more at every save
+        .bigint("docversion")  // the stamp of its last save
         .key({"docno"});
 }
 
@@ -169,7 +169,7 @@ TB& settlement(TB& t) {
         .integer("postgl")
         .integer("editgl")
         .varchar("emprec", 10)
-        .integer("docversion")  // one more at every save
+        .bigint("docversion")  // the stamp of its last save
         .key({"docno"});
 }
 
@@ -198,8 +198,8 @@ TB& adjustment(TB& t) {
         .varchar("doctype", 10)  // document kind within the source module
         .notNull()
         .def("''")
-        .integer("docversion")  // one more at every save
-        .integer("isopen")      // kept: 1 while anything of the debt is open
+        .bigint("docversion")  // the stamp of its last save
+        .integer("isopen")     // kept: 1 while anything of the debt is open
         .notNull()
         .def("1")
         .key({"apprecord", "doctype", "docno"});
@@ -227,8 +227,8 @@ void defineDebtTables(Builder& b) {
         TB t = b.table("tb_ap_createap");
         debtStart(t).varchar("sendno", 20);
         debtEnd(debtBody(t))
-            .integer("docversion")  // one more at every save
-            .integer("isopen")      // kept: 1 while anything of the debt is open
+            .bigint("docversion")  // the stamp of its last save
+            .integer("isopen")     // kept: 1 while anything of the debt is open
             .notNull()
             .def("1");
     }
@@ -238,8 +238,8 @@ void defineDebtTables(Builder& b) {
         debtStart(t).varchar("sendno", 20);
         debtBody(t).varchar("voucherid", 10);
         debtEnd(t)
-            .integer("docversion")  // one more at every save
-            .integer("isopen")      // kept: 1 while anything of the debt is open
+            .bigint("docversion")  // the stamp of its last save
+            .integer("isopen")     // kept: 1 while anything of the debt is open
             .notNull()
             .def("1");
     }

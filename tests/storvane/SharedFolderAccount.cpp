@@ -10,7 +10,8 @@
 // for the write lock ("DONE"); "turns N" makes N such saves, NAME:1 to NAME:N, one after
 // the other, and prints "TOLD" with those told as saved ("TOLD 1 2 4") and then "REFUSED"
 // with how many were refused and the first refusal's text; "waiting" prints "WAITING 1" when a writer of another
-// connection waits for the lock, else "WAITING 0". "start PROGRAM" runs the main program's
+// connection waits for the lock, else "WAITING 0"; "queued" prints "QUEUED N", the writers of other connections
+// the file's board has waiting for its lock. "start PROGRAM" runs the main program's
 // start-up from that program folder and prints what it tells on the error output; "lockpath"
 // prints where that start-up keeps its single-instance lock. "lie BOARD" keeps half the
 // slots of the writers' board named as writers waiting before any other, their heartbeats
@@ -30,6 +31,7 @@
 #include "core/mForm.h"
 #include "db/Connection.h"
 #include "db/Dialect.h"
+#include "db/SqliteWriters.h"
 #include "session/mLogin.h"
 #include "storvane/cCompanyDatabase.h"
 #include "upkeep/backup/BackupRestore.h"
@@ -110,6 +112,11 @@ int writer(const QStringList& args) {
                 say(QStringLiteral("REFUSED %1 %2").arg(refusals).arg(first).toUtf8().constData());
             } else if (command == "waiting") {
                 say(conn.dialect().writersWaiting(conn) ? "WAITING 1" : "WAITING 0");
+            } else if (command == "queued") {
+                say(QStringLiteral("QUEUED %1")
+                        .arg(sqlitewriters::writersQueued(conn.database()))
+                        .toUtf8()
+                        .constData());
             }
         } catch (const SvError& e) {
             say(e.description().toUtf8().constData());

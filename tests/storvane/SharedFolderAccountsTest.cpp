@@ -144,15 +144,14 @@ TEST_F(SharedFolderAccounts, WritersOfTwoAccountsTakeTheLockInTheOrderTheyCame) 
         w->write("turn\n");
         w->waitForBytesWritten(10000);
         waiting.push_back(w);
-        if (waiting.size() == 1) {
-            bool seen = false;
-            for (int i = 0; i < 200 && !seen; ++i) {
-                seen = SharedFolder::answer(holder, "waiting") == QStringLiteral("WAITING 1");
-                if (!seen) QThread::msleep(25);
-            }
-            EXPECT_TRUE(seen) << "the holder does not see the other account's writer";
+        // The next comes once this one waits in the queue (a minute at most).
+        const QString queued = QStringLiteral("QUEUED %1").arg(waiting.size());
+        bool seen = false;
+        for (int i = 0; i < 2400 && !seen; ++i) {
+            seen = SharedFolder::answer(holder, "queued") == queued;
+            if (!seen) QThread::msleep(25);
         }
-        QThread::msleep(300);
+        EXPECT_TRUE(seen) << "the holder does not see " << name << " waiting behind the others";
     }
     EXPECT_EQ(SharedFolder::answer(holder, "commit"), QStringLiteral("DONE"));
     for (QProcess* w : waiting) EXPECT_EQ(SharedFolder::answer(w), QStringLiteral("DONE"));

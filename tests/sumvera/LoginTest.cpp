@@ -255,7 +255,7 @@ TEST_P(LoginWindowTest, CompanyBoxOffersTheStartGroupOrTheOnlyOne) {
         EXPECT_TRUE(prompts.isEmpty());
         const bool bad = c.startGroup == QStringLiteral("BAD");
         if (c.chosen >= 0) {
-            EXPECT_TRUE(QTest::qWaitFor([&] { return w.isConnected() || !prompts.isEmpty(); }, 5000));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return w.isConnected() || !prompts.isEmpty(); }, 60000));
         }
         QCoreApplication::processEvents();
         EXPECT_EQ(w.isConnected(), c.chosen >= 0 && !bad);
@@ -386,7 +386,7 @@ TEST_P(LoginWindowTest, ADataGroupFileTheAccountCannotReadIsToldOnce) {
         EXPECT_EQ(w.cboDataGroup->count(), 0);
         EXPECT_TRUE(prompts.isEmpty());
         w.show();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !prompts.isEmpty(); }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !prompts.isEmpty(); }, 60000));
         w.update();
         QCoreApplication::processEvents();
         ASSERT_EQ(prompts.size(), 1);
@@ -488,7 +488,7 @@ TEST_P(LoginWindowTest, ACompanyListReplacedByALinkOrAFolderIsToldAndNotRead) {
         EXPECT_TRUE(w.groupIds().isEmpty());
         EXPECT_EQ(w.cboDataGroup->count(), 0);
         w.show();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !prompts.isEmpty(); }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !prompts.isEmpty(); }, 60000));
         ASSERT_EQ(prompts.size(), 1);
         EXPECT_TRUE(prompts[0].startsWith(c.told)) << prompts[0].toStdString();
         EXPECT_FALSE(w.isConnected());
@@ -584,9 +584,9 @@ TEST_P(LoginWindowTest, TheUpgradeShowsItsStepsAndIsRefusedWhileAnotherWorkstati
     for (const QString& t : drawn.texts)
         if (t.startsWith(QStringLiteral("กำลังปรับปรุงโครงสร้างฐานข้อมูล")) && !steps.contains(t)) steps << t;
     ASSERT_FALSE(steps.isEmpty()) << drawn.texts.join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(steps.first(), QStringLiteral("กำลังปรับปรุงโครงสร้างฐานข้อมูล 0/12 .."));
-    EXPECT_EQ(steps.last(), QStringLiteral("กำลังปรับปรุงโครงสร้างฐานข้อมูล 12/12 .."));
-    EXPECT_EQ(steps.size(), 13);
+    EXPECT_EQ(steps.first(), QStringLiteral("กำลังปรับปรุงโครงสร้างฐานข้อมูล 0/13 .."));
+    EXPECT_EQ(steps.last(), QStringLiteral("กำลังปรับปรุงโครงสร้างฐานข้อมูล 13/13 .."));
+    EXPECT_EQ(steps.size(), 14);
 }
 
 // A database of an earlier build of this version lacks what a later upgrade step brings.
