@@ -6,6 +6,7 @@
 #include "db/DbValue.h"
 #include "db/Recordset.h"
 #include "forms/AddressWording.h"
+#include "forms/FormColumns.h"
 #include "forms/LookupBox.h"
 #include "forms/NamedWidgets.h"
 #include "forms/mLookup.h"
@@ -74,12 +75,7 @@ PersonForm::PersonForm(Side kind, QWidget* parent) : RecordForm(Descriptor(kind)
     Frame1->setObjectName(QStringLiteral("Frame1"));
     // The first page's rows in two columns, read one after the other: the person and the
     // street, then the district and the contacts.
-    auto* columns = new QHBoxLayout(Frame1);
-    columns->setSpacing(2 * Frame1->fontMetrics().averageCharWidth());
-    auto* page0 = new QFormLayout;
-    auto* page0Next = new QFormLayout;
-    columns->addLayout(page0, 1);
-    columns->addLayout(page0Next, 1);
+    const auto [page0, page0Next] = addFormColumns(Frame1);
     SSTab1->addTab(Frame1, QStringLiteral("   หน้าที่ 1 (Ctrl+1)   "));
     auto* Frame2 = new QWidget(SSTab1);
     Frame2->setObjectName(QStringLiteral("Frame2"));

@@ -10,6 +10,7 @@
 #include "db/DbValue.h"
 #include "db/Recordset.h"
 #include "documents/stock/ProductCompanions.h"
+#include "forms/FormColumns.h"
 #include "forms/LookupBox.h"
 #include "forms/NamedWidgets.h"
 #include "forms/mLookup.h"
@@ -32,10 +33,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTabWidget>
 #include <QVBoxLayout>
-
-#include <utility>
 
 namespace {
 
@@ -147,6 +147,8 @@ frm_Ic_Product::frm_Ic_Product(QWidget* parent) : RecordForm(Descriptor(), paren
     txtPictureName->setEnabled(false);
     Bind(QStringLiteral("PictureName"), txtPictureName);
     auto* path = new QHBoxLayout;
+    // A layout inside another takes its parent's spacing: the caption keeps the style's from its box.
+    path->setSpacing(body->style()->pixelMetric(QStyle::PM_LayoutHorizontalSpacing, nullptr, body));
     auto* pathCaption = new QLabel(QStringLiteral("รูปสินค้า"), body);
     pathCaption->setBuddy(txtPictureName);
     path->addWidget(pathCaption);
@@ -184,18 +186,9 @@ frm_Ic_Product::frm_Ic_Product(QWidget* parent) : RecordForm(Descriptor(), paren
 
     // The purchase and sale pages: what the product is bought or sold by on the left, the
     // last purchase or sale beside it, so that the pages stay as low as the units' grid.
-    const auto twoColumns = [](QWidget* page) {
-        auto* columns = new QHBoxLayout(page);
-        columns->setSpacing(2 * page->fontMetrics().averageCharWidth());
-        auto* left = new QFormLayout;
-        auto* right = new QFormLayout;
-        columns->addLayout(left, 1);
-        columns->addLayout(right, 1);
-        return std::pair{left, right};
-    };
     auto* Frame2 = new QWidget(SSTab1);
     Frame2->setObjectName(QStringLiteral("Frame2"));
-    const auto [purchase, lastPurchase] = twoColumns(Frame2);
+    const auto [purchase, lastPurchase] = addFormColumns(Frame2);
     auto* purUnit =
         new LookupBox(Frame2, QStringLiteral("txtpur_unit"), QStringLiteral("lblunitname_pur"), CodeKind::Unit);
     txtpur_unit = purUnit->box();
@@ -216,7 +209,7 @@ frm_Ic_Product::frm_Ic_Product(QWidget* parent) : RecordForm(Descriptor(), paren
 
     auto* Frame3 = new QWidget(SSTab1);
     Frame3->setObjectName(QStringLiteral("Frame3"));
-    const auto [sale, lastSale] = twoColumns(Frame3);
+    const auto [sale, lastSale] = addFormColumns(Frame3);
     auto* saleUnit =
         new LookupBox(Frame3, QStringLiteral("txtsale_unit"), QStringLiteral("lblunitname_sale"), CodeKind::Unit);
     txtsale_unit = saleUnit->box();

@@ -14,6 +14,7 @@
 #include "db/Recordset.h"
 #include "db/clsDatabase.h"
 #include "forms/FieldBinding.h"
+#include "forms/FormColumns.h"
 #include "forms/Shell.h"
 #include "schema/MenuIds.h"
 #include "session/cUser.h"
@@ -394,13 +395,7 @@ QWidget* frm_Sys_Constant::buildGeneralTab() {
     // page stays as low as the print pages.
     auto* page = new QWidget;
     auto* box = new QVBoxLayout(page);
-    auto* columns = new QHBoxLayout;
-    columns->setSpacing(2 * page->fontMetrics().averageCharWidth());
-    auto* form = new QFormLayout;
-    auto* formNext = new QFormLayout;
-    columns->addLayout(form, 1);
-    columns->addLayout(formNext, 1);
-    box->addLayout(columns);
+    const auto [form, formNext] = addFormColumns(page, box);
     cboShowYear = new QComboBox(page);
     cboShowYear->setObjectName(QStringLiteral("cboShowYear"));
     cboShowYear->addItems({QStringLiteral("แสดงปี พ.ศ."), QStringLiteral("แสดงปี ค.ศ.")});

@@ -5,6 +5,7 @@
 #include "db/DbValue.h"
 #include "db/Recordset.h"
 #include "forms/AddressWording.h"
+#include "forms/FormColumns.h"
 #include "forms/LookupBox.h"
 #include "forms/NamedWidgets.h"
 #include "forms/mLookup.h"
@@ -15,7 +16,6 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QFormLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -46,12 +46,7 @@ frm_Sys_Person::frm_Sys_Person(QWidget* parent) : RecordForm(Descriptor(), paren
     Frame1->setObjectName(QStringLiteral("Frame1"));
     // The first page's rows in two columns, read one after the other: the person and the
     // street, then the district and the contacts.
-    auto* columns = new QHBoxLayout(Frame1);
-    columns->setSpacing(2 * Frame1->fontMetrics().averageCharWidth());
-    auto* page0 = new QFormLayout;
-    auto* page0Next = new QFormLayout;
-    columns->addLayout(page0, 1);
-    columns->addLayout(page0Next, 1);
+    const auto [page0, page0Next] = addFormColumns(Frame1);
     SSTab1->addTab(Frame1, QStringLiteral("     หน้าที่ 1 (Ctrl+1)   "));
     auto* Frame2 = new QWidget(SSTab1);
     Frame2->setObjectName(QStringLiteral("Frame2"));
