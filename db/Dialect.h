@@ -309,6 +309,11 @@ public:
     // later run, and no writer of other rows waits for it. Else there is one writer at a time
     // (SQLite), and a long run lets the waiting writers go between its parts.
     virtual bool claimsRows() const { return false; }
+    // Whether other connections' saves commit while a run's transaction stands, each statement of
+    // the run reading what they committed as it begins (PostgreSQL, where a run claims its rows),
+    // rather than one writer at a time (SQLite): a run that must end with its work standing for
+    // what they wrote (a costing's cards for the lines) looks again after its own commit.
+    virtual bool savesCommitBesideRuns() const { return false; }
     // What follows a SELECT of the rows a transaction claims, where it claimsRows(): the rows of
     // the table `of` names (its alias; empty: every table read).
     virtual QString skipLockedRowsClause(const QString& of = QString()) const {

@@ -849,6 +849,7 @@ public:
             .arg(tried, QString::number(names), then);
     }
     bool claimsRows() const override { return true; }
+    bool savesCommitBesideRuns() const override { return true; }
     QString skipLockedRowsClause(const QString& of) const override {
         return of.isEmpty() ? QStringLiteral(" FOR UPDATE SKIP LOCKED")
                             : QStringLiteral(" FOR UPDATE OF %1 SKIP LOCKED").arg(of);

@@ -41,28 +41,6 @@ bool sameText(const QVariant& a, const QVariant& b) {
     return textFromDb(a).compare(textFromDb(b), Qt::CaseInsensitive) == 0;
 }
 
-bool isNullValue(const QVariant& v) { return !v.isValid() || v.isNull(); }
-
-// Whether two reads of one column hold the same stored value: both NULL, or the same value
-// as the engine's driver gives it (a text to the letter, its case and blanks too: a code
-// changed only by its case is a change; a real to the bit; an amount as the exact text or
-// number it is stored as); values of two types compared by their texts, to the letter.
-bool sameStored(const QVariant& read, const QVariant& locked) {
-    if (isNullValue(read) || isNullValue(locked)) return isNullValue(read) == isNullValue(locked);
-    if (read.metaType() != locked.metaType()) return textFromDb(read) == textFromDb(locked);
-    switch (read.metaType().id()) {
-        case QMetaType::Double:
-        case QMetaType::Float:
-            return read.toDouble() == locked.toDouble();
-        case QMetaType::QString:
-            return read.toString() == locked.toString();
-        case QMetaType::QByteArray:
-            return read.toByteArray() == locked.toByteArray();
-        default:
-            return read == locked;
-    }
-}
-
 }  // namespace
 
 QVariant RowChangedMeanwhile::stored(const QString& field) const {
@@ -350,7 +328,7 @@ void Recordset::lockAsRead(const Row& row, bool deleting) {
     stored.reserve(m_fields.size());
     for (int i = 0; i < m_fields.size(); ++i) stored << q->value(i);
     bool same = true;
-    for (int i = 0; i < m_fields.size() && same; ++i) same = sameStored(row.original[i], stored[i]);
+    for (int i = 0; i < m_fields.size() && same; ++i) same = sameStoredValue(row.original[i], stored[i]);
     // A table of one row found holding two is not the row read either.
     if (same && m_singleRow) same = !m_conn->fetch(*q);
     if (!same)

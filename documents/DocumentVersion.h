@@ -31,22 +31,34 @@ inline void addVersionColumn(Connection& conn, QStringList& columns, QStringList
     values << conn.versionStamp();
 }
 
-// The refusal of a save, a delete or a cancel (`act`) of what a workstation showed, `subject`
-// ("เอกสารเลขที่ ..."), that another workstation changed since, naming the user of that save
-// (another user when none is known).
-inline DocumentFault staleRefusal(const QString& subject, const QVariant& savedBy, ShownAct act) {
+// The refusal of a save, a delete or a cancel (`act`) of what a workstation showed, `subject`,
+// that another workstation changed since, naming the user of that save (another user when
+// none is known), and asking for it again in `again`.
+inline DocumentFault changedSinceShownText(const QString& subject, const QVariant& savedBy, ShownAct act,
+                                           const QString& again) {
     QString who = textFromDb(savedBy).trimmed();
     if (who.isEmpty()) who = QStringLiteral("ผู้ใช้อื่น");
     const QString before = act == ShownAct::Delete   ? QStringLiteral("ก่อนลบ..")
                            : act == ShownAct::Cancel ? QStringLiteral("ก่อนยกเลิก..")
                                                      : QStringLiteral("ก่อนบันทึกการแก้ไข..");
     DocumentFault f;
-    f.message = QStringLiteral(
-                    "%1 ถูกแก้ไขโดย %2 หลังจากที่เปิดขึ้นมาแล้ว\r\n"
-                    "โปรดเปิดเอกสารนี้ใหม่อีกครั้ง %3")
-                    .arg(subject, who, before);
+    f.message = QStringLiteral("%1 ถูกแก้ไขโดย %2 หลังจากที่เปิดขึ้นมาแล้ว\r\n%3 %4").arg(subject, who, again, before);
     f.warning = true;
     return f;
+}
+
+// The same of a document (`subject` "เอกสารเลขที่ ..."): to be opened again.
+inline DocumentFault staleRefusal(const QString& subject, const QVariant& savedBy, ShownAct act) {
+    return changedSinceShownText(subject, savedBy, act, QStringLiteral("โปรดเปิดเอกสารนี้ใหม่อีกครั้ง"));
+}
+
+// The same of a record a record form showed, the master or settings row and the rows beside
+// it, named by its key ("ข้อมูลรายการ K1, SAV"), or as the data shown where the form's
+// table is its one row: to be read again.
+inline DocumentFault staleRecordRefusal(const QStringList& key, const QVariant& savedBy, ShownAct act) {
+    const QString subject =
+        key.isEmpty() ? QStringLiteral("ข้อมูลที่แสดงอยู่") : QStringLiteral("ข้อมูลรายการ ") + key.join(QStringLiteral(", "));
+    return changedSinceShownText(subject, savedBy, act, QStringLiteral("โปรดเรียกข้อมูลใหม่อีกครั้ง"));
 }
 
 // The same of the document numbered `docno`.

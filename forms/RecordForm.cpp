@@ -685,6 +685,7 @@ void RecordForm::ClearData() {
     m_changed = false;
     m_loadedKey.clear();
     m_loadedKeyValues.clear();
+    m_shownRows.clear();
     ClearControls();
     if (lblUse_yn) lblUse_yn->clear();
 }
@@ -1074,6 +1075,7 @@ bool RecordForm::WriteRecord(bool autoNumber) {
                 MoveFM2DB(*rs);
                 if (autoNumber) rs->SetValue(m_d.keyColumns.value(0), taken);
                 rs->Update();
+                if (!isNew) m_shownRows.lockAsRead(*m_conn);  // the rows beside it, after its own
                 runInSaveChecks();
                 RecordWrite write{*m_conn, isNew, oldKey, m_rows->keyOf(*rs)};
                 moveDetails2DB(write);
@@ -1105,8 +1107,8 @@ bool RecordForm::WriteRecord(bool autoNumber) {
             refusal = SaveRefused{e.description(), true};
         } catch (const DbConflict&) {
             // Met another workstation's change at the same moment: told as such, not in the engine's words.
-            const DocumentFault f = isNew ? savedMeanwhileByAnother() : changedByAnother(textFromDb(oldKey.value(0)));
-            refusal = SaveRefused{f.message, f.warning};
+            refusal = isNew ? SaveRefused{savedMeanwhileByAnother().message, true}
+                            : changedMeanwhile(oldKey, QVariant(), ShownAct::Save);
         } catch (const DbDuplicateKey& e) {
             // Another workstation stored the typed key meanwhile: told as the key check tells
             // it. A key of the form's other rows is the save's own fault.
@@ -1115,8 +1117,7 @@ bool RecordForm::WriteRecord(bool autoNumber) {
             } else if (!m_d.duplicateKeyMessage.isEmpty()) {
                 refusal = SaveRefused{m_d.duplicateKeyMessage.arg(KeyText())};
             } else {
-                const DocumentFault f = changedByAnother(KeyText());
-                refusal = SaveRefused{f.message, f.warning};
+                refusal = changedMeanwhile({KeyText()}, QVariant(), ShownAct::Save);
             }
         } catch (const std::exception& e) {
             failed(e);
@@ -1205,14 +1206,16 @@ bool RecordForm::WriteSingleRow() {
 }
 
 // The one row of a single-row table locked as shown (true), or none where none was shown
-// (false); another row there, or none where one was shown, is refused as a stale save is.
+// (false), then the rows shown beside it; another row there, or none where one was shown, is
+// refused as a stale save is.
 bool RecordForm::lockShownSingleRow(bool deleting) {
-    if (!m_isAddNew && m_rs && m_rs->RecordCount() > 0 && !m_rs->IsBOF() && !m_rs->IsEOF()) {
+    const bool shown = !m_isAddNew && m_rs && m_rs->RecordCount() > 0 && !m_rs->IsBOF() && !m_rs->IsEOF();
+    if (shown)
         m_rs->LockAsRead(deleting);
-        return true;
-    }
-    if (m_rows->any(*m_conn)) throw RowChangedMeanwhile(QString(), {}, {});  // made since shown
-    return false;
+    else if (m_rows->any(*m_conn))
+        throw RowChangedMeanwhile(QString(), {}, {});  // made since shown
+    m_shownRows.lockAsRead(*m_conn);
+    return shown;
 }
 
 // Shows the one row of a single-row table, or a new one when the table is empty.
@@ -1287,8 +1290,20 @@ RecordForm::SaveRefused RecordForm::changedRowRefusal(const RowChangedMeanwhile&
     } catch (const std::exception&) {
         // Only the naming of the saver is lost; the refusal stands.
     }
-    const DocumentFault f = m_d.singleRow ? staleRefusal(m_d.heading, savedBy, act)
-                                          : changedByAnother(textFromDb(key.value(0)), savedBy, act);
+    return changedMeanwhile(key, savedBy, act);
+}
+
+RecordForm::SaveRefused RecordForm::changedMeanwhile(const QVariantList& key, const QVariant& savedBy,
+                                                     ShownAct act) const {
+    DocumentFault f;
+    if (StoresDocument()) {
+        f = changedByAnother(textFromDb(key.value(0)), savedBy, act);
+    } else {
+        QStringList named;
+        if (!m_d.singleRow)
+            for (const QVariant& part : key) named << textFromDb(part).trimmed();
+        f = staleRecordRefusal(named, savedBy, act);
+    }
     return SaveRefused{f.message, f.warning};
 }
 
@@ -1364,6 +1379,7 @@ void RecordForm::cmdDelete_Click() {
                             // details.
                             rows = std::make_unique<Recordset>(rs);
                             rows->LockAsRead(true);
+                            m_shownRows.lockAsRead(*m_conn);
                             deleteDetails(write);
                             rows->Delete();
                         }
@@ -1383,8 +1399,7 @@ void RecordForm::cmdDelete_Click() {
             } catch (const RowGoneMeanwhile& e) {
                 refusal = SaveRefused{e.description(), true};
             } catch (const DbConflict&) {
-                const DocumentFault f = changedByAnother(textFromDb(key.value(0)), QVariant(), ShownAct::Delete);
-                refusal = SaveRefused{f.message, f.warning};
+                refusal = changedMeanwhile(key, QVariant(), ShownAct::Delete);
             } catch (const std::exception& e) {
                 failure = failureText(e);
             }

@@ -508,12 +508,14 @@ void frm_Sys_Constant::MoveDb2FM(Recordset& rs) {
     m_optionsShown = true;
 }
 
-// A new company (the table is empty): the stored module options are shown once.
+// A new company (the table is empty): the stored module options and print forms, which stand
+// in rows of their own, are shown once, so that its first save writes back what it showed.
 void frm_Sys_Constant::AfterAddNew() {
     if (m_optionsShown) return;
     us_MovePur2FM();
     us_MoveSale2FM();
     us_MoveIC2FM();
+    us_MovePrintForm2FM();
     m_optionsShown = true;
 }
 

@@ -940,10 +940,9 @@ TEST_P(ReleaseUpgradeTest, ACompanyWithoutTheCostingsMarksGetsThem) {
     ASSERT_TRUE(uf_verify_db_v4(conn));
     EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(structureIsCurrent(conn));
-    conn.Execute(
-        QStringLiteral("INSERT INTO tb_ic_beginterm_sub (docno, rowitem, productid, qty) VALUES ('BF1', 1, 'PR1', 7)"));
-    EXPECT_EQ(rowsOf(QStringLiteral("SELECT UPPER(productid) FROM %1").arg(schema::kCostingMarkTable)),
-              QStringList{QStringLiteral("PR1")});
+    conn.Execute(QStringLiteral("INSERT INTO tb_ic_beginterm (docno, docdate) VALUES ('BF9', '2024-01-01')"));
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT UPPER(docno) FROM %1").arg(schema::kCostingMarkTable)),
+              QStringList{QStringLiteral("BF9")});
 }
 
 // A view made again on demand from the registry's text is current; one made by hand is not.

@@ -5,17 +5,20 @@
 // message box (never the error window) and leave the other's row as it is; a row no one changed
 // is saved and deleted. On both engines, and on SQLite in its write-ahead log and in its
 // rollback journal. A record form of the program missing from the table fails.
+#include "forms/AccountAmountGrid.h"
 #include "forms/RecordForm.h"
 #include "session/MenuRegistry.h"
 #include "sumvera/AppWindows.h"
 #include "support/MasterFormFixture.h"
 #include "support/OpenPeriods.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QProcess>
 #include <QToolButton>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -28,7 +31,7 @@ struct RecordCase {
     const char* window;
     const char* table;
     QVariantList key;    // the row's key, as the form shows it (none: the table's one row)
-    QString subject;     // the row named in a refusal of a row changed ("เอกสารเลขที่ ...")
+    QString subject;     // the row named in a refusal of a row changed ("ข้อมูลรายการ ...")
     QString gone;        // ... and of one gone ("รายการ ...")
     QStringList before;  // what the form's checks need stored
     QString insert;
@@ -51,7 +54,7 @@ RecordCase named(const char* window, const char* table, const char* key, const c
     return {window,
             table,
             {u("K1")},
-            u("เอกสารเลขที่ K1"),
+            u("ข้อมูลรายการ K1"),
             u("รายการ K1"),
             {},
             QStringLiteral("INSERT INTO %1 (%2, %3) VALUES ('K1', '%4')").arg(t, k, n, QStringLiteral("%1")),
@@ -68,7 +71,7 @@ RecordCase openingBalance(const char* window, const char* prefix) {
     return {window,
             prefix[1] == 'r' ? "tb_ar_beginterm" : "tb_ap_beginterm",
             {u("OB1")},
-            u("เอกสารเลขที่ OB1"),
+            u("ข้อมูลรายการ OB1"),
             u("รายการ OB1"),
             {QStringLiteral("INSERT INTO tb_%1_person (id, name) VALUES ('P01', 'person')").arg(u(prefix))},
             QStringLiteral("INSERT INTO %1 (docno, docdate, personid, sendno, taxno, basevat, vat, amount) "
@@ -103,11 +106,28 @@ const std::vector<RecordCase>& recordCases() {
             named("frm_Gl_Accchart", "tb_gl_accchart", "accno", "accname", "txtAccname"),
             named("frm_Gl_Book", "tb_gl_book", "bookid", "bookname", "txtBookName"),
             named("frm_Gl_Pattern", "tb_gl_pattern", "patternid", "patternname", "txtPatternName"),
-            named("frm_Gl_Pattern_SYS", "tb_gl_pattern_voucher", "patternid", "patternname", "txtPatternName"),
-            named("frm_Gl_Pattern_USER", "tb_gl_template", "tempid", "tempname", "txttempname"),
             openingBalance("frm_Ar_Beginterm", "ar"),
             openingBalance("frm_Ap_Beginterm", "ap"),
         };
+        // The ledger's posting patterns name their branch and book. The modules' patterns are a
+        // fixed catalogue: their names are not typed, none is deleted, and a save is told.
+        const QStringList branchAndBook{u("INSERT INTO tb_sys_branch (branchid, branchname) VALUES ('B1', 'branch')"),
+                                        u("INSERT INTO tb_gl_book (bookid, bookname) VALUES ('GL', 'book')")};
+        RecordCase system =
+            named("frm_Gl_Pattern_SYS", "tb_gl_pattern_voucher", "patternid", "patternname", "txtDescription");
+        system.before = branchAndBook;
+        system.insert =
+            u("INSERT INTO tb_gl_pattern_voucher (patternid, patternname, branchid, bookid) "
+              "VALUES ('K1', '%1', 'B1', 'GL')");
+        system.typed = u("SELECT description FROM tb_gl_pattern_voucher WHERE patternid = 'K1'");
+        system.deletes = false;
+        system.saved = {u("ทำการบันทึกข้อมูลเรียบร้อย..")};
+        c.push_back(system);
+        RecordCase user = named("frm_Gl_Pattern_USER", "tb_gl_template", "tempid", "tempname", "txttempname");
+        user.before = branchAndBook;
+        user.insert =
+            u("INSERT INTO tb_gl_template (tempid, tempname, branchid, bookid) VALUES ('K1', '%1', 'B1', 'GL')");
+        c.push_back(user);
         // A numbering rule's pattern: the rules are the company's, none deleted; a save is told.
         RecordCase rule = named("frm_Sys_Docruning", "tb_sys_docruning", "id", "pattern", "txtpattern");
         rule.deletes = false;
@@ -116,6 +136,7 @@ const std::vector<RecordCase>& recordCases() {
         // A bank book is keyed by its number and its kind.
         RecordCase book = named("frm_Sys_Bankbook", "tb_sys_bankbook", "acc_id", "acc_name", "txtacc_name");
         book.key = {u("K1"), u("SAV")};
+        book.subject = u("ข้อมูลรายการ K1, SAV");
         book.gone = u("รายการ K1, SAV");
         book.before = {u("INSERT INTO tb_sys_type_bankbook (typeid, typename) VALUES ('SAV', 'savings')")};
         book.insert = u("INSERT INTO tb_sys_bankbook (acc_id, acc_type, acc_name) VALUES ('K1', 'SAV', '%1')");
@@ -124,7 +145,7 @@ const std::vector<RecordCase>& recordCases() {
         RecordCase vender{"frm_sys_vendercode",
                           "tb_sys_vendercode",
                           {u("P01"), u("V1")},
-                          u("เอกสารเลขที่ P01"),
+                          u("ข้อมูลรายการ P01, V1"),
                           u("รายการ P01, V1"),
                           {u("INSERT INTO tb_ar_person (id, name) VALUES ('P01', 'person')")},
                           u("INSERT INTO tb_sys_vendercode (personid, vendercode) VALUES ('P01', 'V1') -- %1"),
@@ -138,7 +159,7 @@ const std::vector<RecordCase>& recordCases() {
         RecordCase constant{"frm_Sys_Constant",
                             "tb_sys_constant",
                             {},
-                            u("ข้อมูลค่าคงที่ระบบ"),
+                            u("ข้อมูลที่แสดงอยู่"),
                             u("รายการ"),
                             {},
                             u("INSERT INTO tb_sys_constant (companyname, vat_rate) VALUES ('%1', 7)"),
@@ -152,7 +173,7 @@ const std::vector<RecordCase>& recordCases() {
         RecordCase period{"frm_Gl_Period",
                           "tb_gl_period",
                           {},
-                          u("ข้อมูลรอบบัญชี"),
+                          u("ข้อมูลที่แสดงอยู่"),
                           u("รายการ 2024"),
                           {},
                           u("INSERT INTO tb_gl_period (glyear, glmonth, glday) VALUES (2024, 1, 1) -- %1"),
@@ -167,13 +188,20 @@ const std::vector<RecordCase>& recordCases() {
     return cases;
 }
 
-// Each form on SQLite in its write-ahead log and in its rollback journal (PostgreSQL keeps no
-// journal of the company: its "rollback" case skips).
-QStringList caseNames() {
+// Each form of the cases on SQLite in its write-ahead log and in its rollback journal
+// (PostgreSQL keeps no journal of the company: its "rollback" case skips).
+template <class Case>
+QStringList caseNames(const std::vector<Case>& cases) {
     QStringList names;
-    for (const RecordCase& c : recordCases())
+    for (const Case& c : cases)
         for (const char* mode : {"_log", "_rollback"}) names << u(c.window) + u(mode);
     return names;
+}
+
+// How a save or a delete of what a window showed, changed meanwhile, is refused.
+QString changedText(const QString& subject, const QString& savedBy, bool deleting) {
+    return QStringLiteral("%1 ถูกแก้ไขโดย %2 หลังจากที่เปิดขึ้นมาแล้ว\r\nโปรดเรียกข้อมูลใหม่อีกครั้ง %3")
+        .arg(subject, savedBy, deleting ? u("ก่อนลบ..") : u("ก่อนบันทึกการแก้ไข.."));
 }
 
 // The windows whose record is not one row its base writes: the ledger's opening balances are
@@ -191,11 +219,16 @@ protected:
         gobjUser->setEmpID(QStringLiteral("TESTER"));
     }
 
-    // The case of the test's name.
+    // The case of the test's name (its window's name then the journal's).
     const RecordCase* recordCase() const {
         for (const RecordCase& c : recordCases())
-            if (caseName().startsWith(u(c.window) + QLatin1Char('_'))) return &c;
+            if (namesWindow(c.window)) return &c;
         return nullptr;
+    }
+
+    bool namesWindow(const char* window) const {
+        const QString name = caseName();
+        return name == u(window) + u("_log") || name == u(window) + u("_rollback");
     }
 
     // The other workstation's statements, committed in a process of its own.
@@ -246,19 +279,41 @@ protected:
         f->cmdDelete->click();
         answers.clear();
     }
+
+    // The case's journal and the window's rights; a case the engine has no journal for skips.
+    void enterCase(const char* window) {
+        const bool rollback = caseName().endsWith(u("_rollback"));
+        if (rollback && isPg()) GTEST_SKIP() << "the server keeps no journal of the company";
+        if (rollback) keepRollbackJournal();
+        if (!isPg()) {
+            ASSERT_EQ(conn.Scalar(u("PRAGMA journal_mode")).toString(), rollback ? u("delete") : u("wal"));
+        }
+        grant(windowRightsKey(u(window)), u("MIED"));
+    }
+
+    // A's save (`save`) or delete, told in a message box as `told`, never in the error window. The
+    // window still shows what it showed: saved again, it is refused again, never written over
+    // what it did not show.
+    void refusedAsTold(RecordForm* f, bool deleting, const QString& told, const std::function<void()>& save) {
+        shown.clear();
+        errors.clear();
+        deleting ? remove(f) : save();
+        QStringList expected = deleting ? QStringList{kDeleteQuestion, told} : QStringList{told};
+        if (!deleting) {
+            f->cmdSave->click();
+            expected << told;
+        }
+        EXPECT_EQ(shownTexts(), expected);
+        EXPECT_TRUE(errors.isEmpty()) << errors.join(u(", ")).toStdString() << ": " << noErrors();
+    }
 };
 
 TEST_P(EveryRecordFormTest, ASaveOrADeleteActsOnlyOnTheRowAsShown) {
     const RecordCase* found = recordCase();
     ASSERT_NE(found, nullptr) << caseName().toStdString();
     const RecordCase& c = *found;
-    const bool rollback = caseName().endsWith(u("_rollback"));
-    if (rollback && isPg()) GTEST_SKIP() << "the server keeps no journal of the company";
-    if (rollback) keepRollbackJournal();
-    if (!isPg()) {
-        ASSERT_EQ(conn.Scalar(u("PRAGMA journal_mode")).toString(), rollback ? u("delete") : u("wal"));
-    }
-    grant(windowRightsKey(u(c.window)), u("MIED"));
+    enterCase(c.window);
+    if (IsSkipped() || HasFatalFailure()) return;
     openPeriods(conn, monthlyPeriods(QDate(2024, 1, 1)));
     for (const QString& sql : c.before) conn.Execute(sql);
 
@@ -281,25 +336,13 @@ TEST_P(EveryRecordFormTest, ASaveOrADeleteActsOnlyOnTheRowAsShown) {
             else
                 elsewhere({c.remove, c.madeAgain()});
             const QStringList theirs = table(c);
-            shown.clear();
-            errors.clear();
-            deleting ? remove(f) : save(f, c);
-            const QString told = m.what == Meanwhile::Deleted
-                                     ? QStringLiteral("ไม่พบ%1ที่จะ%2 อาจถูกลบหรือเปลี่ยนรหัสโดยผู้ใช้อื่นแล้ว..")
-                                           .arg(c.gone + (c.gone.contains(u' ') ? u(" ") : QString()),
-                                                deleting ? u("ลบ") : u("บันทึกการแก้ไข"))
-                                     : QStringLiteral("%1 ถูกแก้ไขโดย %2 หลังจากที่เปิดขึ้นมาแล้ว\r\nโปรดเปิดเอกสารนี้ใหม่อีกครั้ง %3")
-                                           .arg(c.subject, m.what == Meanwhile::Changed ? c.changedBy : u("ผู้ใช้อื่น"),
-                                                deleting ? u("ก่อนลบ..") : u("ก่อนบันทึกการแก้ไข.."));
-            QStringList expected = deleting ? QStringList{kDeleteQuestion, told} : QStringList{told};
-            // The window still shows what it showed: saved again, it is refused again, never
-            // written over the row it did not show.
-            if (!deleting) {
-                f->cmdSave->click();
-                expected << told;
-            }
-            EXPECT_EQ(shownTexts(), expected);
-            EXPECT_TRUE(errors.isEmpty()) << errors.join(u(", ")).toStdString() << ": " << noErrors();
+            const QString told =
+                m.what == Meanwhile::Deleted
+                    ? QStringLiteral("ไม่พบ%1ที่จะ%2 อาจถูกลบหรือเปลี่ยนรหัสโดยผู้ใช้อื่นแล้ว..")
+                          .arg(c.gone + (c.gone.contains(u' ') ? u(" ") : QString()),
+                               deleting ? u("ลบ") : u("บันทึกการแก้ไข"))
+                    : changedText(c.subject, m.what == Meanwhile::Changed ? c.changedBy : u("ผู้ใช้อื่น"), deleting);
+            refusedAsTold(f, deleting, told, [&] { save(f, c); });
             EXPECT_EQ(table(c), theirs);
         }
 
@@ -330,7 +373,7 @@ TEST_P(EveryRecordFormTest, ASaveOrADeleteActsOnlyOnTheRowAsShown) {
     }
 }
 
-INSTANTIATE_DB_CASES(EveryRecordFormTest, caseNames());
+INSTANTIATE_DB_CASES(EveryRecordFormTest, caseNames(recordCases()));
 
 // Every window of the program on the record-form base whose row the base writes has its case.
 using EveryRecordFormListedTest = MasterFormTest;
@@ -357,5 +400,278 @@ TEST_P(EveryRecordFormListedTest, EveryRecordFormHasACase) {
 }
 
 INSTANTIATE_DB_TEST(EveryRecordFormListedTest);
+
+// The rows a record form shows beside its record and writes in its save (its lines, its
+// companion and option rows, the periods and their locks, the ledger's opening balances),
+// one form a case: workstation A shows the record; another workstation, in a process of its
+// own, changes, adds or removes one of those rows (or flips a period's lock). A's save and A's
+// delete are each refused in Thai in a message box and leave the other's rows as they are; rows
+// no one changed are saved and deleted. On both engines and both SQLite journals.
+struct DetailChange {
+    const char* what;
+    QStringList statements;
+};
+
+struct DetailCase {
+    const char* window;
+    QVariantList key;  // the record shown (none: the table's one row)
+    QString subject;   // the record named in the refusal
+    // The record and its rows as A shows them, made again before each change.
+    std::function<void(Connection&)> made;
+    QStringList tables;  // every table the form writes, compared whole
+    std::vector<DetailChange> changes;
+    bool deletes = true;
+    QStringList saved = {};  // what a save that went through tells
+};
+
+// Runs the statements, each of its own.
+std::function<void(Connection&)> statements(QStringList sql) {
+    return [sql = std::move(sql)](Connection& conn) {
+        for (const QString& s : sql) conn.Execute(s);
+    };
+}
+
+const std::vector<DetailCase>& detailCases() {
+    static const std::vector<DetailCase> cases = [] {
+        const QString units =
+            u("INSERT INTO tb_ic_unit (unitid, unitname) VALUES ('U1', 'one'), ('U2', 'two'), ('U3', 'three')");
+        const QString accounts =
+            u("INSERT INTO tb_gl_accchart (accno, accname, flag) VALUES "
+              "('1001', 'cash', 0), ('1002', 'bank', 0), ('1003', 'sales', 0)");
+        const QString branchAndBook = u("INSERT INTO tb_sys_branch (branchid, branchname) VALUES ('B1', 'branch')");
+        const QString book = u("INSERT INTO tb_gl_book (bookid, bookname) VALUES ('GL', 'book')");
+        std::vector<DetailCase> c;
+        c.push_back(
+            {"frm_Sys_Transport",
+             {u("K1")},
+             u("ข้อมูลรายการ K1"),
+             statements({units, u("INSERT INTO tb_sys_transport (transportid, transportname) VALUES ('K1', 'truck')"),
+                         u("INSERT INTO tb_sys_transport_sub (transportid, unitid, transport_value, row_item) "
+                           "VALUES ('K1', 'U1', 10, 1), ('K1', 'U2', 20, 2)")}),
+             {u("tb_ic_unit"), u("tb_sys_transport"), u("tb_sys_transport_sub")},
+             {{"a rate changed", {u("UPDATE tb_sys_transport_sub SET transport_value = 20.01 WHERE row_item = 2")}},
+              {"a rate added",
+               {u("INSERT INTO tb_sys_transport_sub (transportid, unitid, transport_value, row_item) "
+                  "VALUES ('K1', 'U3', 30, 3)")}},
+              {"a rate removed", {u("DELETE FROM tb_sys_transport_sub WHERE row_item = 2")}}}});
+        c.push_back(
+            {"frm_Ic_Product",
+             {u("K1")},
+             u("ข้อมูลรายการ K1"),
+             statements({units, u("INSERT INTO tb_ic_product (productid, productname) VALUES ('K1', 'product')"),
+                         u("INSERT INTO tb_ic_product_detail (productid, pur_min_qty, pur_max_qty, pur_unit, "
+                           "sale_price_level1, sale_price_level2, sale_price_level3, sale_unit) "
+                           "VALUES ('K1', 1, 9, 'U1', 100, 90, 80, 'U1')"),
+                         u("INSERT INTO tb_ic_moreunit (productid, unitid, ratio, ratio_level) "
+                           "VALUES ('K1', 'U2', 12, 1), ('K1', 'U3', 24, 2)"),
+                         u("INSERT INTO tb_ic_productdesc (productid, desc_1, desc_2, desc_3, desc_4, desc_5) "
+                           "VALUES ('K1', 'first', 'second', '', '', '')")}),
+             {u("tb_ic_unit"), u("tb_ic_product"), u("tb_ic_product_detail"), u("tb_ic_moreunit"),
+              u("tb_ic_productdesc")},
+             {{"a sale price changed", {u("UPDATE tb_ic_product_detail SET sale_price_level2 = 90.01")}},
+              {"the detail row removed", {u("DELETE FROM tb_ic_product_detail")}},
+              {"a unit's ratio changed", {u("UPDATE tb_ic_moreunit SET ratio = 25 WHERE ratio_level = 2")}},
+              {"a unit added",
+               {u("INSERT INTO tb_ic_moreunit (productid, unitid, ratio, ratio_level) VALUES ('K1', 'U1', 6, 3)")}},
+              {"a unit removed", {u("DELETE FROM tb_ic_moreunit WHERE ratio_level = 1")}},
+              {"a description line changed", {u("UPDATE tb_ic_productdesc SET desc_2 = 'Second'")}},
+              {"the description removed", {u("DELETE FROM tb_ic_productdesc")}}}});
+        c.push_back(
+            {"frm_Gl_Pattern",
+             {u("K1")},
+             u("ข้อมูลรายการ K1"),
+             statements({accounts, u("INSERT INTO tb_gl_pattern (patternid, patternname) VALUES ('K1', 'pattern')"),
+                         u("INSERT INTO tb_gl_pattern_sub (patternid, accno, depid, projectid, amountdr, "
+                           "amountcr, rowitem) VALUES ('K1', '1001', '-', '-', 10, 0, 1), "
+                           "('K1', '1002', '-', '-', 0, 10, 2)")}),
+             {u("tb_gl_accchart"), u("tb_gl_pattern"), u("tb_gl_pattern_sub")},
+             {{"a line changed", {u("UPDATE tb_gl_pattern_sub SET amountcr = 10.01 WHERE rowitem = 2")}},
+              {"a line added",
+               {u("INSERT INTO tb_gl_pattern_sub (patternid, accno, depid, projectid, amountdr, amountcr, "
+                  "rowitem) VALUES ('K1', '1003', '-', '-', 0, 0, 3)")}},
+              {"a line removed", {u("DELETE FROM tb_gl_pattern_sub WHERE rowitem = 2")}}}});
+        c.push_back({"frm_Gl_Pattern_SYS",
+                     {u("K1")},
+                     u("ข้อมูลรายการ K1"),
+                     statements({accounts, branchAndBook, book,
+                                 u("INSERT INTO tb_gl_pattern_voucher (patternid, patternname, branchid, bookid) "
+                                   "VALUES ('K1', 'pattern', 'B1', 'GL')"),
+                                 u("INSERT INTO tb_gl_pattern_voucher_sub (patternid, rowitem, row_desc, accno, drcr, "
+                                   "filltype) VALUES ('K1', 1, 'cash', '1001', 'D', 'U'), "
+                                   "('K1', 2, 'sales', '', 'C', 'S')")}),
+                     {u("tb_gl_accchart"), u("tb_sys_branch"), u("tb_gl_book"), u("tb_gl_pattern_voucher"),
+                      u("tb_gl_pattern_voucher_sub")},
+                     {{"a row changed", {u("UPDATE tb_gl_pattern_voucher_sub SET drcr = 'D' WHERE rowitem = 2")}},
+                      {"a row added",
+                       {u("INSERT INTO tb_gl_pattern_voucher_sub (patternid, rowitem, row_desc, accno, drcr, filltype) "
+                          "VALUES ('K1', 3, 'bank', '1002', 'C', 'U')")}},
+                      {"a row removed", {u("DELETE FROM tb_gl_pattern_voucher_sub WHERE rowitem = 1")}}},
+                     false,
+                     {u("ทำการบันทึกข้อมูลเรียบร้อย..")}});
+        c.push_back(
+            {"frm_Gl_Pattern_USER",
+             {u("K1")},
+             u("ข้อมูลรายการ K1"),
+             statements({accounts, branchAndBook, book,
+                         u("INSERT INTO tb_gl_template (tempid, tempname, branchid, bookid) "
+                           "VALUES ('K1', 'template', 'B1', 'GL')"),
+                         u("INSERT INTO tb_gl_template_sub (tempid, accno, accname, drcr, varid, rowitem) "
+                           "VALUES ('K1', '1001', 'cash', 'DR', 'C1', 1), ('K1', '1002', 'bank', 'CR', 'C2', 2)")}),
+             {u("tb_gl_accchart"), u("tb_sys_branch"), u("tb_gl_book"), u("tb_gl_template"), u("tb_gl_template_sub")},
+             {{"a row changed", {u("UPDATE tb_gl_template_sub SET varid = 'C3' WHERE rowitem = 2")}},
+              {"a row added",
+               {u("INSERT INTO tb_gl_template_sub (tempid, accno, accname, drcr, varid, rowitem) "
+                  "VALUES ('K1', '1003', 'sales', 'CR', 'C3', 3)")}},
+              {"a row removed", {u("DELETE FROM tb_gl_template_sub WHERE rowitem = 1")}}}});
+        // The settings: their one row, the modules' option rows and the print forms.
+        c.push_back(
+            {"frm_Sys_Constant",
+             {},
+             u("ข้อมูลที่แสดงอยู่"),
+             statements({u("INSERT INTO tb_sys_constant (companyname, vat_rate) VALUES ('company', 7)"),
+                         u("INSERT INTO tb_sal_constant (docnosimilar, editproductname, editprice, setstore, storeini, "
+                           "storedefault) VALUES (0, 0, 0, 0, 0, '')"),
+                         u("INSERT INTO tb_ic_constant (splitewarehouse, setstore, storeini, storedefault, pricedigit, "
+                           "qtydigit) VALUES (0, 0, 0, '', 2, 2)"),
+                         u("INSERT INTO tb_sys_printform (formid, filename, preview, autoprint) "
+                           "VALUES ('P1', '', 1, 0), ('P2', '', 0, 0)")}),
+             {u("tb_sys_constant"), u("tb_pur_constant"), u("tb_sal_constant"), u("tb_ic_constant"),
+              u("tb_sys_printform")},
+             {{"a sales option changed", {u("UPDATE tb_sal_constant SET editprice = 1")}},
+              {"the purchase options made",
+               {u("INSERT INTO tb_pur_constant (editproductname, editprice, setstore, storeini, storedefault) "
+                  "VALUES (0, 1, 0, 0, '')")}},
+              {"the inventory options removed", {u("DELETE FROM tb_ic_constant")}},
+              {"an inventory digit changed", {u("UPDATE tb_ic_constant SET pricedigit = 4")}},
+              {"a print form changed", {u("UPDATE tb_sys_printform SET preview = 1 WHERE formid = 'P2'")}},
+              {"a print form added",
+               {u("INSERT INTO tb_sys_printform (formid, filename, preview, autoprint) VALUES ('S2', '', 1, 0)")}},
+              {"a print form removed", {u("DELETE FROM tb_sys_printform WHERE formid = 'P1'")}}},
+             false});
+        // The accounting year and its periods, the fifth locked: a stale save neither unlocks a
+        // period another workstation locked nor locks one it opened.
+        c.push_back({"frm_Gl_Period",
+                     {},
+                     u("ข้อมูลที่แสดงอยู่"),
+                     [](Connection& conn) {
+                         QVector<TestPeriod> periods = monthlyPeriods(QDate(2024, 1, 1));
+                         periods[4].locked = true;
+                         openPeriods(conn, periods);
+                     },
+                     {u("tb_gl_period"), u("tb_gl_periodsub")},
+                     {{"a period locked", {u("UPDATE tb_gl_periodsub SET gllock = 1 WHERE glperiod = 3")}},
+                      {"a period opened", {u("UPDATE tb_gl_periodsub SET gllock = 0 WHERE glperiod = 5")}},
+                      {"a period's end moved", {u("UPDATE tb_gl_periodsub SET ndate = bdate WHERE glperiod = 12")}},
+                      {"a period removed", {u("DELETE FROM tb_gl_periodsub WHERE glperiod = 12")}}}});
+        // The ledger's opening balances: the whole table, more lines than the window shows at once.
+        c.push_back(
+            {"frm_Gl_Beginterm",
+             {},
+             u("ข้อมูลที่แสดงอยู่"),
+             [](Connection& conn) {
+                 QStringList charts, lines;
+                 for (int n = 1; n <= 60; ++n) {
+                     const QString accno = QString::number(2000 + n);
+                     charts << QStringLiteral("('%1', 'account %1', 0)").arg(accno);
+                     lines << QStringLiteral("('%1', '-', '-', %2, %3, %4)")
+                                  .arg(accno, n <= 30 ? u("10") : u("0"), n <= 30 ? u("0") : u("10"))
+                                  .arg(n);
+                 }
+                 conn.Execute(u("INSERT INTO tb_gl_accchart (accno, accname, flag) VALUES ") + charts.join(u(", ")));
+                 conn.Execute(u("INSERT INTO tb_gl_beginterm (accno, depid, projectid, amountdr, amountcr, "
+                                "rowitem) VALUES ") +
+                              lines.join(u(", ")));
+             },
+             {u("tb_gl_accchart"), u("tb_gl_beginterm")},
+             {{"a line in sight changed", {u("UPDATE tb_gl_beginterm SET amountdr = 10.01 WHERE rowitem = 2")}},
+              {"a line past the sight changed", {u("UPDATE tb_gl_beginterm SET amountcr = 10.01 WHERE rowitem = 55")}},
+              {"a line added",
+               {u("INSERT INTO tb_gl_beginterm (accno, depid, projectid, amountdr, amountcr, rowitem) "
+                  "VALUES ('1001', '-', '-', 0, 0, 61)")}},
+              {"a line removed", {u("DELETE FROM tb_gl_beginterm WHERE rowitem = 55")}}}});
+        return c;
+    }();
+    return cases;
+}
+
+class EveryRecordDetailTest : public EveryRecordFormTest {
+protected:
+    const DetailCase* detailCase() const {
+        for (const DetailCase& c : detailCases())
+            if (namesWindow(c.window)) return &c;
+        return nullptr;
+    }
+
+    // Every row of the tables, whole and sorted.
+    QStringList tables(const DetailCase& c) {
+        QStringList rows;
+        for (const QString& t : c.tables)
+            for (const QString& row : rowsOf(QStringLiteral("SELECT * FROM %1").arg(t))) rows << t + u(": ") + row;
+        rows.sort();
+        return rows;
+    }
+
+    void make(const DetailCase& c) {
+        for (const QString& t : c.tables) conn.Execute(QStringLiteral("DELETE FROM %1").arg(t));
+        c.made(conn);
+    }
+
+    // A's window on the record, every row it shows read (a long list read to its end, as the
+    // window reads it once it is painted).
+    RecordForm* show(const DetailCase& c) {
+        auto* f = openForm<RecordForm>([&c] { return windowFactory(u(c.window))(); });
+        if (!c.key.isEmpty()) {
+            EXPECT_TRUE(f->showKey(c.key)) << "the record was not shown";
+        }
+        EXPECT_FALSE(f->IsAddNew());
+        for (AccountAmountGrid* g : f->findChildren<AccountAmountGrid*>()) {
+            for (int i = 0; i < 200 && !g->isComplete(); ++i) QApplication::processEvents(QEventLoop::AllEvents, 20);
+            EXPECT_TRUE(g->isComplete()) << "the window did not read its lines";
+        }
+        return f;
+    }
+};
+
+TEST_P(EveryRecordDetailTest, ASaveOrADeleteActsOnlyOnTheRowsAsShown) {
+    const DetailCase* found = detailCase();
+    ASSERT_NE(found, nullptr) << caseName().toStdString();
+    const DetailCase& c = *found;
+    enterCase(c.window);
+    if (IsSkipped() || HasFatalFailure()) return;
+
+    for (const DetailChange& change : c.changes)
+        for (const bool deleting : {false, true}) {
+            if (deleting && !c.deletes) continue;
+            SCOPED_TRACE(std::string(change.what) + (deleting ? ", A deletes" : ", A saves"));
+            make(c);
+            RecordForm* f = show(c);
+            elsewhere(change.statements);
+            const QStringList theirs = tables(c);
+            refusedAsTold(f, deleting, changedText(c.subject, u("ผู้ใช้อื่น"), deleting), [f] { f->cmdSave->click(); });
+            EXPECT_EQ(tables(c), theirs);
+        }
+
+    // Rows no one changed meanwhile: saved, then deleted.
+    SCOPED_TRACE("unchanged");
+    make(c);
+    const QStringList before = tables(c);
+    shown.clear();
+    errors.clear();
+    RecordForm* f = show(c);
+    f->cmdSave->click();
+    EXPECT_EQ(shownTexts(), c.saved);
+    EXPECT_TRUE(errors.isEmpty()) << noErrors();
+    if (c.deletes) {
+        make(c);
+        f = show(c);
+        shown.clear();
+        remove(f);
+        EXPECT_EQ(shownTexts(), QStringList{kDeleteQuestion});
+        EXPECT_TRUE(errors.isEmpty()) << noErrors();
+        EXPECT_NE(tables(c), before);
+    }
+}
+
+INSTANTIATE_DB_CASES(EveryRecordDetailTest, caseNames(detailCases()));
 
 }  // namespace
