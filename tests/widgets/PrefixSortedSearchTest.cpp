@@ -15,6 +15,8 @@
 #include <QSqlQuery>
 #include <QTableView>
 
+#include <limits>
+
 namespace {
 
 constexpr int kPersons = 2600;
@@ -525,7 +527,8 @@ TEST_P(AddedRowsSearchTest, TheRowsFromTheEndMeetTheRowsFromTheTopInTheOrder) {
             grid_end::press(view, Qt::Key_PageUp);
             if (k == 5) addAfter({2990, 2000, 100});
         }
-        seen.shown = shownRows(a, 0, a.rowCount());
+        // Down to the last row, wherever the rows read show the end now.
+        seen.shown = shownRows(a, 0, std::numeric_limits<int>::max());
         w.cmdCancel->click();
     });
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
