@@ -10,6 +10,7 @@
 #include "db/NextRow.h"
 
 #include <QRegularExpression>
+#include <QScopedValueRollback>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -351,11 +352,17 @@ void KeyedPager::lay(Read read, int top, bool floats) {
         resize(top + n);
     }
     if (n > 0) m_listener.rowsReadAgain(m_top, m_top + n - 1);
+    // A place left to idle time, or (no counter of changes) the sight's stretch to count again: a walk
+    // laid already may have ended its turns.
+    m_check = !m_floats && n > 0 && m_conn.dialect().changeCounter().isEmpty();
+    if (m_floats || m_check) m_listener.walkPending();
 }
 
 // ---- the grid's rows -------------------------------------------------------------------------
 
 void KeyedPager::moveRows(int at, int by, bool withSight) {
+    // The grid asks for no rows while they move (its count and the sight's place are not yet theirs).
+    const QScopedValueRollback moving(m_moving, true);
     if (by > 0) {
         m_listener.rowsToInsert(at, at + by - 1);
         m_size += by;
@@ -391,7 +398,7 @@ void KeyedPager::moveSight(int top) {
 // ---- what the owner asks ------------------------------------------------------------------
 
 void KeyedPager::showRows(int from, int to, Shown shown) {
-    if (m_readsHeld) return;
+    if (m_readsHeld || m_moving) return;
     from = std::clamp(from, 0, m_size);
     to = std::clamp(to, from, m_size);
     if (from >= to) return;

@@ -146,7 +146,7 @@ public:
     // sight set at their places; false once no work is left. publishRows: the grid's rows made at
     // most so many more at a time (the view's work grows with the rows put in at once).
     bool walkStep(int publishRows = -1);
-    bool hasIdleWork() const { return !m_walkHeld && !isLaid(); }
+    bool hasIdleWork() const { return !m_walkHeld && (!isLaid() || m_check); }
     // The rows are counted at the company's state seen last.
     bool isCountKnown() const { return m_count >= 0 && !m_changed && !m_takenOver; }
     // The rows counted (laid last); -1 before the first count.
@@ -309,6 +309,9 @@ private:
     void placeFloating();
     // The count laid: the rows in sight read again at their places, the grid's rows the count's.
     void settle();
+    // Where the engine keeps no counter of its changes: the rows between the marks around the sight
+    // counted again, a change seen where they differ from the marks' places.
+    void checkSight();
     // The walk's statements fail: told, the walk held until a read succeeds (a lost session), or
     // the rows as far as placed taken as the count.
     void walkFailed(const std::exception& failure);
@@ -326,8 +329,8 @@ private:
     // The statement of the first row in the order meeting the find, as sv_found.
     SqlCondition foundSelect(const QString& lowered, bool anywhere) const;
     // The row found and the rows of its sight in one statement (Read.before rows before it), and
-    // the bounded count of the rows before it from the mark before the text (past: past the marks
-    // laid, where the bound is two marks' stretches).
+    // the count of the rows before it from the mark before the text, up to a mark's stretch (past:
+    // past the marks laid, its place left to idle time). By groups, the row found, then its sight.
     Read readFound(const QString& lowered, bool anywhere, int marksBefore, BoundedCount& place, int& from, bool& past);
     // A find where the keys cannot tell rows apart (read by their places).
     int findByPlace(const QString& text, bool anywhere);
@@ -371,5 +374,7 @@ private:
     bool m_failed = false;     // a read failed (told once)
     bool m_lostTold = false;   // a lost session was told, and no read has succeeded since
     bool m_readsHeld = false;  // reads wait (a lost session)
+    bool m_moving = false;     // the grid's rows move: reads wait
+    bool m_check = false;      // the sight's stretch is to be counted again (checkSight)
     bool m_walkHeld = false;   // the walk waits (a lost session)
 };

@@ -157,16 +157,33 @@ KeyedPager::Read KeyedPager::readFound(const QString& lowered, bool anywhere, in
     }
     const Anchor found = Anchor::of(standIn(0), anchor);
     const int up = m_firstRead / 2, down = m_firstRead + m_firstRead / 2;
+    place = {0, false};
+    from = 0;
+    past = false;
+    if (!m_groups.isEmpty()) {
+        // By groups the row found first, then its sight from its keys: a group whose text lies past
+        // the row's then reads none of its rows (each group's side from a row found in the same
+        // statement would test every row of every group after it).
+        const SqlCondition first = foundSelect(lowered, anywhere);
+        QVector<Row> rows;
+        {
+            ReusedQuery q = m_conn.QueryReused(first.text, first.values);
+            rows = readPage(*q, 1);
+            q->finish();
+        }
+        look();
+        if (rows.isEmpty()) return {};
+        return readAround(Anchor::of(rows.first().value(m_fields.size()), rowKeys(rows.first())), up, down);
+    }
     const SqlCondition above = correlated(sideSelect(false, found, false, false, up), exprs);
     const SqlCondition below = correlated(sideSelect(false, found, true, true, down), exprs);
-    // The rows before it counted from the last mark laid before the text, up to the mark after it
-    // (past the marks laid, two marks' stretches): beyond that it floats.
+    // The rows before it counted from the last mark laid before the text, up to a mark's stretch;
+    // past the marks laid, where no mark places it, it floats at the least place the count gives.
     const KeyedMark* mark = marksBefore > 0 ? &m_marks[marksBefore - 1] : nullptr;
-    const bool pastMarks = marksBefore >= m_fresh;
-    const int cap = !m_order.indexed || anywhere || !m_groups.isEmpty() ? 0
-                    : pastMarks && !m_walked                            ? 2 * kMarkRows + 1
-                                                                        : kMarkRows + 1;
-    past = cap > 0 && pastMarks && !m_walked;
+    // Past the marks laid the count reaches two marks' stretches past the last one (a walk under way
+    // soon passes there), one before any is laid.
+    past = m_order.indexed && !anywhere && marksBefore >= m_fresh && !m_walked;
+    const int cap = !m_order.indexed || anywhere ? 0 : past && m_fresh > 0 ? 2 * kMarkRows + 1 : kMarkRows + 1;
     from = mark ? mark->pos : 0;
     SqlCondition counted{QStringLiteral("0"), {}};
     if (cap > 0) {
@@ -228,16 +245,26 @@ int KeyedPager::findText(const QString& text, bool anywhere) {
     }
     // Its place: counted with it, or from the mark before it where the statement counts nothing or
     // (rows that do not start with the text between it and the mark before the text) past its bound;
-    // past the marks laid, beyond what a count reaches, the least it can have, where it floats.
+    // past the marks laid the least it can have, where it floats till idle time.
     int place = from + before.rows;
     bool floats = !before.exact;
     if (floats && !past) floats = !placeOf(read.rows[read.before], -1, place);
-    if (floats) place = std::max(place, read.before);
+    // Floating, the least place it can have: past the rows above it, and rows reaching the end of the
+    // order end the grid's rows held (as a read from the end does).
+    if (floats) place = std::max({place, read.before, read.ends ? m_size - (int(read.rows.size()) - read.before) : 0});
     if (read.starts) {
         place = read.before;
         floats = false;
     }
-    if (m_count >= 0 && !m_changed) place = std::min(place, m_count - (int(read.rows.size()) - read.before));
+    // Counted, rows of no place known that reach the end of the order end the grid; a place counted
+    // past the count's end tells of a change no look saw.
+    const int after = int(read.rows.size()) - read.before;
+    if (m_count >= 0 && !m_changed && floats && (read.ends || place > m_count - after)) {
+        place = m_count - after;
+        floats = false;
+    } else if (m_count >= 0 && !m_changed && place > m_count - after) {
+        changeSeen();
+    }
     const int above = read.before;
     lay(std::move(read), place - above, floats);
     return m_top + above;

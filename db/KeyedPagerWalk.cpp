@@ -26,6 +26,8 @@ bool KeyedPager::walkStep(int publishRows) {
         } else if (m_changed || m_floats) {
             settle();
             look();
+        } else if (m_check) {
+            checkSight();
         }
         publish(publishRows);
     } catch (const std::exception& e) {
@@ -145,8 +147,9 @@ void KeyedPager::settle() {
     placeFloating();
     if (m_floats) return;
     if (m_changed && !m_sight.isEmpty()) {
+        // A row more on each side: whether they reach an end of the order is read with them.
         const int middle = m_top + int(m_sight.size()) / 2;
-        Read read = readAround(heldAnchor(middle), middle - m_top, m_top + int(m_sight.size()) - middle);
+        Read read = readAround(heldAnchor(middle), middle - m_top + 1, m_top + int(m_sight.size()) - middle + 1);
         const int before = read.before;
         int place = middle;
         if (before < read.rows.size() && placeOf(read.rows[before], middle, place, false))
@@ -156,11 +159,46 @@ void KeyedPager::settle() {
     m_changed = false;
 }
 
+void KeyedPager::checkSight() {
+    if (!isLaid()) return;
+    m_check = false;
+    if (m_sight.isEmpty() || m_byPlace || !m_order.indexed) return;
+    // The marks at or before the sight's first row and past its last (else the end of the order).
+    const KeyedMark* from = m_marks.atOrBefore(m_top, m_fresh);
+    const int end = m_top + int(m_sight.size());
+    const KeyedMark* to = nullptr;
+    for (int i = 0; i < m_fresh && !to; ++i)
+        if (m_marks[i].pos >= end) to = &m_marks[i];
+    const int want = (to ? to->pos : m_count) - (from ? from->pos : 0);
+    int got = 0;
+    if (to) {
+        got = countBefore(from, to->sortKey, to->keys, want + 1).rows;
+    } else {
+        // The mark's own row and those after it, or every row.
+        const SqlCondition rest = from ? sideSelect(true, Anchor::of(from->sortKey, from->keys), true, false, want)
+                                       : rowsSelect(true, nullptr, true, want + 1);
+        got =
+            (from ? 1 : 0) + static_cast<int>(toInteger(scalarKept(
+                                 QStringLiteral("SELECT COUNT(*) FROM (\n%1\n) sv_rest").arg(rest.text), rest.values)));
+    }
+    if (got != want) changeSeen();
+}
+
 void KeyedPager::publish(int atMost) {
     // Rows placed become rows, so many a turn, below a floating sight none; once the count is laid
     // the grid holds its rows, and the count is told.
-    const bool laid = m_walked && !m_changed;
-    const int target = laid ? m_count : std::max(placedRows(), m_count);
+    bool laid = m_walked && !m_changed;
+    int target = laid ? m_count : std::max(placedRows(), m_count);
+    // A placed sight that reaches the end of the order ends the grid's rows: read after the count,
+    // where they differ it tells of a change.
+    if (m_atEnd && !m_floats && !m_sight.isEmpty()) {
+        const int end = m_top + int(m_sight.size());
+        if (laid && end != m_count) {
+            changeSeen();
+            laid = false;
+        }
+        target = std::min(target, end);
+    }
     if (!m_floats && target > m_size) resize(atMost > 0 ? std::min(target, m_size + atMost) : target);
     if (!m_floats && laid && target < m_size) resize(target);
     if (isLaid() && m_told != m_count) {

@@ -249,6 +249,7 @@ TEST_P(KeyedPagerTest, AFindReadsItsRowAndTheRowsOfItsSightAroundIt) {
         const QString text = last ? lastName : QStringLiteral("Name 5");
         const int want = firstStartingWith(ids, text);
         std::unique_ptr<KeyedPager> p = open(true);
+        // No mark laid yet: it floats at the least place it can have, placed by the walk.
         const int at = p->findText(text, false);
         ASSERT_GE(at, kPage + 2);
         ASSERT_LT(at, p->size());
@@ -259,6 +260,9 @@ TEST_P(KeyedPagerTest, AFindReadsItsRowAndTheRowsOfItsSightAroundIt) {
         }
         EXPECT_FALSE(p->isRead(at - kPage / 2 - 1)) << "rows above its sight read";
         EXPECT_FALSE(p->isRead(at + after + 1)) << "rows below its sight read";
+        p->finishWalk();
+        ASSERT_TRUE(p->isRead(want));
+        EXPECT_EQ(textFromDb(p->rowAt(want).value(0)), ids[want]) << "placed at its place";
     }
     EXPECT_TRUE(heard.failures.isEmpty()) << heard.failures.join(QLatin1Char('\n')).toStdString();
 }
@@ -429,24 +433,28 @@ TEST_P(KeyedPagerTest, RowsAddedBetweenPagesAreShownOnceInTheirPlace) {
         for (int r = 0; r < p->size(); ++r) ids << idAt(*p, r);
         return ids;
     }();
-    // Past the first page: read on by key and counted by the walk. Before it: the list
-    // keeps the rows it shows, and the row waits for the next query.
+    // Past the first page: read on by key and counted by the walk. Before it: the rows held are the
+    // first page read before the row came (a write on the pager's own connection, which no look
+    // sees); the end read tells of it, and once the idle work has ended the grid is the order now.
     add(QStringLiteral("N00001"), QStringLiteral("name 500"));
     add(QStringLiteral("N00002"), QStringLiteral("Name 999 z"));
     add(QStringLiteral("A00001"), QStringLiteral("aaa"));
+    const QStringList ids = expected(true);
     for (bool walked : {false, true}) {
         SCOPED_TRACE(walked ? "walked" : "moved to");
         if (walked) p = open(true);
-        QStringList ids = expected(true);
-        if (!walked) ids.removeOne(QStringLiteral("A00001"));
         if (walked) p->finishWalk();
         QStringList shown;
         for (int r = 0; p->ensureRow(r); ++r) shown << idAt(*p, r);
-        EXPECT_EQ(shown, ids);
-        EXPECT_EQ(p->size(), ids.size());
         if (!walked) {
             EXPECT_EQ(shown.mid(0, firstPage.size()), firstPage);
+            EXPECT_EQ(shown.count(QStringLiteral("N00001")), 1);
+            p->finishWalk();
+            shown.clear();
+            for (int r = 0; p->ensureRow(r); ++r) shown << idAt(*p, r);
         }
+        EXPECT_EQ(shown, ids);
+        EXPECT_EQ(p->size(), ids.size());
     }
     EXPECT_TRUE(heard.failures.isEmpty()) << heard.failures.join(QLatin1Char('\n')).toStdString();
 }

@@ -10,6 +10,7 @@
 // Ctrl+End to the end show every row once, in order.
 #include "catalog/LookupCatalog.h"
 #include "core/Decimal.h"
+#include "db/Dialect.h"
 #include "support/GridEndKeys.h"
 #include "support/PersonSearch.h"
 #include "widgets/QuerySource.h"
@@ -294,6 +295,15 @@ protected:
         }
     }
 
+    // The rows the writer added taken out wherever they are, with no key after it, where the engine
+    // tells of its changes (SQLite's counter); the server keeps no such counter, and a change out of
+    // sight that no key reads is not seen till the rows are counted again.
+    void outOfSight() {
+        if (conn.dialect().changeCounter().isEmpty()) return;
+        conn.Execute(QStringLiteral("DELETE FROM %1 WHERE %2 LIKE '%x'").arg(m_list.table, m_list.key));
+        orderNow();
+    }
+
     // A text typed a key at a time as the window shows, another workstation adding a row right
     // above the row the text finds between the keys: each key lands on the first match now.
     void typeIn(frmSearch& w, const QString& typed) {
@@ -335,8 +345,7 @@ protected:
             key(w, k, m, QStringLiteral("key %1, no idle time").arg(++turn));
             if (HasFailure()) return;
         }
-        conn.Execute(QStringLiteral("DELETE FROM %1 WHERE %2 LIKE '%x'").arg(m_list.table, m_list.key));
-        orderNow();
+        outOfSight();
         expectLaid(w, QStringLiteral("idle after the keys"));
         // Keys with idle time between them.
         for (const auto& [k, m] : {keys[1], keys[3], keys[5], keys[6], keys[0], keys[2]}) {
@@ -344,10 +353,19 @@ protected:
             expectLaid(w, QStringLiteral("idle after key %1").arg(turn));
             if (HasFailure()) return;
         }
+        // The rows counted, a text of a row near the end typed: its sight reaches the end of the order.
+        if (!byValue(column)) {
+            qsizetype r = texts.size() - 1;
+            while (r > 0 && texts[r].isEmpty()) --r;
+            const QString typed = texts.value(r);
+            w.txtFind->clear();
+            if (!typed.isEmpty()) typeIn(w, typed);
+            expectLaid(w, QStringLiteral("idle after a text near the end"));
+            if (HasFailure()) return;
+        }
         // The writer gone: Page Up to the top, then Ctrl+End and Page Up from the end again; every row
         // seen once at its place, in order.
-        conn.Execute(QStringLiteral("DELETE FROM %1 WHERE %2 LIKE '%x'").arg(m_list.table, m_list.key));
-        orderNow();
+        outOfSight();
         grid_end::press(view, Qt::Key_PageUp);
         expectSight(w, QStringLiteral("the writer gone"));
         expectLaid(w, QStringLiteral("idle, the writer gone"));
