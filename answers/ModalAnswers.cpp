@@ -164,25 +164,51 @@ void answerPageSetup(QDialog& setup, const PageSetupAnswer& answerOf) {
     }
 }
 
+// The answer of a kind that takes every window of its kind, or none where it is not set.
+template <class Window, class Answer>
+std::function<bool()> taking(Window* w, const Answer& answer, void (*run)(Window&, const Answer&)) {
+    if (!answer) return nullptr;
+    return [w, answer, run] {
+        run(*w, answer);
+        return true;
+    };
+}
+
+bool answerDialog(QDialog& dialog, const DialogAnswer& answerOf) {
+    const QPointer<QDialog> shown(&dialog);
+    bool took = false;
+    try {
+        took = answerOf(dialog);
+    } catch (...) {
+        took = true;  // the user's answer failing: the window closed as it stands
+    }
+    if (took && shown && shown->isVisible()) {
+        fail(QStringLiteral("an answer left its window open: %1 \"%2\"")
+                 .arg(QLatin1String(shown->metaObject()->className()), shown->windowTitle()));
+        shown->reject();
+    }
+    return took;
+}
+
 // The answer for a window of one of the answered kinds, given the answers in force now; empty
-// where none is set (or the window is of another kind).
-std::function<void()> answerFor(QWidget* w, bool& answeredKind) {
+// where none is set (or the window is of another kind). It tells whether it took the window.
+std::function<bool()> answerFor(QWidget* w, bool& answeredKind) {
     const ModalAnswers& a = inForce();
     answeredKind = true;
     if (auto* box = qobject_cast<QMessageBox*>(w); box && box->property("msgStyle").isValid())
-        return a.msgBox ? std::function<void()>([box, f = a.msgBox] { answerBox(*box, f); }) : nullptr;
-    if (auto* err = qobject_cast<frmErrDes*>(w))
-        return a.errorWindow ? std::function<void()>([err, f = a.errorWindow] { answerError(*err, f); }) : nullptr;
+        return taking(box, a.msgBox, &answerBox);
+    if (auto* err = qobject_cast<frmErrDes*>(w)) return taking(err, a.errorWindow, &answerError);
     // By name: the tests below the widgets layer do not link the search window.
     if (auto* search = w->inherits("frmSearch") ? static_cast<frmSearch*>(w) : nullptr)
-        return a.searchWindow ? std::function<void()>([search, f = a.searchWindow] { answerSearch(*search, f); })
-                              : nullptr;
+        return taking(search, a.searchWindow, &answerSearch);
     if (auto* chooser = qobject_cast<QFileDialog*>(w); chooser && chooser->acceptMode() == QFileDialog::AcceptSave)
-        return a.saveFile ? std::function<void()>([chooser, f = a.saveFile] { answerChooser(*chooser, f); }) : nullptr;
+        return taking(chooser, a.saveFile, &answerChooser);
     // By name: the answers do not link the print support.
     if (auto* setup = w->inherits("QPageSetupDialog") ? qobject_cast<QDialog*>(w) : nullptr)
-        return a.pageSetup ? std::function<void()>([setup, f = a.pageSetup] { answerPageSetup(*setup, f); }) : nullptr;
+        return taking(setup, a.pageSetup, &answerPageSetup);
     answeredKind = qobject_cast<QMessageBox*>(w) || qobject_cast<QFileDialog*>(w);
+    if (auto* dialog = qobject_cast<QDialog*>(w); dialog && !answeredKind && a.dialog)
+        return [dialog, f = a.dialog] { return answerDialog(*dialog, f); };
     return nullptr;
 }
 
@@ -235,6 +261,11 @@ ScopedAnswers& ScopedAnswers::pageSetup(PageSetupAnswer answer) {
     return *this;
 }
 
+ScopedAnswers& ScopedAnswers::dialog(DialogAnswer answer) {
+    inForce().dialog = std::move(answer);
+    return *this;
+}
+
 ScopedAnswers& ScopedAnswers::unansweredAfter(int ms) {
     inForce().unansweredMs = ms;
     return *this;
@@ -249,7 +280,7 @@ void watchModalWindows(ModalAnswerRules given) {
     rules() = std::move(given);
     ModalWatch::watch([](QWidget& w) {
         bool answeredKind = false;
-        const std::function<void()> answer = answerFor(&w, answeredKind);
+        const std::function<bool()> answer = answerFor(&w, answeredKind);
         if (!answer) {
             if (answeredKind) {
                 closeUnanswered(w);
@@ -261,7 +292,7 @@ void watchModalWindows(ModalAnswerRules given) {
             return false;
         }
         try {
-            answer();
+            return answer();
         } catch (...) {
             if (w.isVisible()) w.hide();
         }

@@ -1,7 +1,7 @@
 #pragma once
 // The program's modal windows answered as a user answers them, in a process that stands in
 // for the user (the tests, the benchmarks). The program shows its message boxes, error
-// windows, search windows and save-file choosers for real (exec); once one is up
+// windows, search windows, save-file choosers and its own dialogs for real (exec); once one is up
 // (ModalWatch.h), the answer in force for its kind is handed the window (or what it shows)
 // and the window is closed with that answer: the real button clicked, the real file name
 // typed and saved. The answers are set through a ScopedAnswers guard, for as long as it
@@ -41,6 +41,11 @@ using SaveFileChoice = std::function<SaveFileAnswer(const SaveFileRequest&)>;
 // change what it shows; true presses OK, false cancels.
 using PageSetupAnswer = std::function<bool(QDialog& setup)>;
 
+// A modal window of the program's own, of none of the kinds above (a report's export window, a
+// printer's choice): the user in it once it is up, driving its widgets. True: the answer took
+// the window and closed it; false: it is not the answer's, and is left to whoever showed it.
+using DialogAnswer = std::function<bool(QDialog& window)>;
+
 // The answers in force, one a kind; an empty one takes no window of its kind.
 struct ModalAnswers {
     MsgBoxAnswer msgBox;
@@ -48,6 +53,7 @@ struct ModalAnswers {
     SearchWindowAnswer searchWindow;
     SaveFileChoice saveFile;
     PageSetupAnswer pageSetup;
+    DialogAnswer dialog;
     // How long a window of these kinds that no answer takes stays up before it is closed and
     // told as a fault, in milliseconds (0: at once).
     int unansweredMs = 15000;
@@ -74,6 +80,7 @@ public:
     ScopedAnswers& searchWindow(SearchWindowAnswer answer);
     ScopedAnswers& saveFile(SaveFileChoice answer);
     ScopedAnswers& pageSetup(PageSetupAnswer answer);
+    ScopedAnswers& dialog(DialogAnswer answer);
     ScopedAnswers& unansweredAfter(int ms);
     // Every answer as given (empty ones take no window).
     ScopedAnswers& all(const ModalAnswers& answers);

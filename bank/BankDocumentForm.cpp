@@ -18,6 +18,7 @@
 #include "pages/LedgerTab.h"
 #include "printsources/ledger/VoucherPrint.h"
 #include "session/cUser.h"
+#include "widgets/CaptionLabel.h"
 #include "widgets/DateBox.h"
 #include "widgets/TallyField.h"
 
@@ -68,7 +69,7 @@ BankDocumentForm::BankDocumentForm(BankKind kind, QWidget* parent)
         lookup = new LookupBox(page, QLatin1String(box), QLatin1String(label), CodeKind::BankBook,
                                [this] { MarkChanged(); });
         lookup->box()->setMaxLength(20);
-        bankLabel = new QLabel(page);
+        bankLabel = new NameLabel(page);
         bankLabel->setObjectName(QLatin1String(bank));
         place(caption, lookup->row(), bankLabel);
         connect(lookup->box(), &Inkfield::Change, this, [this] {

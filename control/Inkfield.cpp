@@ -15,6 +15,7 @@
 #include <QPalette>
 #include <QPixmap>
 #include <QPointer>
+#include <QSizePolicy>
 #include <QToolButton>
 #include <QValidator>
 
@@ -567,6 +568,9 @@ Inkfield::Inkfield(QWidget* parent) : QWidget(parent), d(new Impl) {
 
     setFocusProxy(d->text);
     setFocusPolicy(d->text->focusPolicy());
+    // One line of text, as a line edit: a layout with room to spare gives none of it to the
+    // box's height (its buttons are squares of that height, and would take its width).
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     setAttribute(Qt::WA_InputMethodEnabled);
 
     connect(d->text, &QLineEdit::textChanged, this, [this](const QString& t) {

@@ -7,6 +7,11 @@
 // paper. A figure that does not fit even at it is refused, never printed over its neighbour.
 inline constexpr double kSmallestPrintedPointSize = 7;
 
+// The room, in twips, a printed figure keeps from the edge of its field it grows towards and from
+// the rules beside it (the room the templates leave between a rule and the figure they place at
+// it): it never runs into the next field's text nor touches a rule.
+inline constexpr double kFigureGap = 50;
+
 // A character of a figure's run: its digits and the marks between them ("1,025,601.47").
 inline bool isFigureMark(QChar c) { return c.isDigit() || c == QLatin1Char(',') || c == QLatin1Char('.'); }
 

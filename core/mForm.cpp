@@ -8,6 +8,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QSysInfo>
 #include <QWidget>
@@ -119,42 +120,95 @@ private:
     int m_above;
 };
 
-// Grows a child window's frame with what the window's layout wants (addChildWindow).
+// Keeps a window's frame fitted to what its layout wants (addChildWindow, fitToContent):
+// grown as the layout comes to want more, within the room, and given back what it grew by
+// once the layout wants less again. What it grew by counts its own growth and the growth a
+// layout makes to its least; a size anyone else gives the frame (the user's, a placement's)
+// is its size from then on, never taken back.
 class FrameFitter : public QObject {
 public:
-    explicit FrameFitter(QMdiSubWindow* frame) : QObject(frame), m_frame(frame), m_wanted(frame->sizeHint()) {
-        if (QWidget* w = frame->widget()) w->installEventFilter(this);
+    // `frame`: a child window's frame in an MDI area (its widget watched) or a window on the
+    // screen (itself watched).
+    static constexpr const char* kName = "frameFitter";
+    explicit FrameFitter(QWidget* frame) : QObject(frame), m_frame(frame), m_wanted(frame->sizeHint()) {
+        setObjectName(QLatin1String(kName));
+        frame->installEventFilter(this);
+        if (QWidget* w = content(); w != frame) w->installEventFilter(this);
     }
 
     bool eventFilter(QObject* watched, QEvent* event) override {
         // A layout that asks again has seen its content or its size hints change.
-        if (event->type() == QEvent::LayoutRequest && watched == m_frame->widget()) fit();
+        if (event->type() == QEvent::LayoutRequest && watched == content()) fit();
+        if (event->type() == QEvent::Resize && watched == m_frame && !m_resizing) {
+            const auto* resize = static_cast<QResizeEvent*>(event);
+            if (resize->oldSize().isValid() &&
+                resize->size() == resize->oldSize().expandedTo(m_frame->minimumSizeHint()))
+                m_grown += resize->size() - resize->oldSize();
+            else
+                m_grown = QSize(0, 0);
+        }
         return false;
     }
 
 private:
-    void fit() {
-        QMdiArea* area = m_frame->mdiArea();
-        if (!area || m_frame->isMaximized() || m_frame->isMinimized() || m_frame->isShaded()) return;
-        const QSize room = area->viewport()->size();
-        const QSize wanted = m_frame->sizeHint();
-        QSize size = m_frame->size();
-        // More room than before is given as far as the area reaches; what the content
-        // wanted already (or a size the user chose) stays as it is.
-        if (wanted.width() > m_wanted.width())
-            size.setWidth(std::max(size.width(), std::min(wanted.width(), room.width())));
-        if (wanted.height() > m_wanted.height())
-            size.setHeight(std::max(size.height(), std::min(wanted.height(), room.height())));
-        m_wanted = wanted;
-        // Below the layout's least its widgets lie over each other: never, the area or not.
-        size = size.expandedTo(m_frame->minimumSizeHint());
-        if (size == m_frame->size()) return;
-        m_frame->resize(size);
-        m_frame->move(keptInside(m_frame->pos(), size, QRect(QPoint(0, 0), room)));
+    QMdiSubWindow* sub() const { return qobject_cast<QMdiSubWindow*>(m_frame); }
+    QWidget* content() const { return sub() ? sub()->widget() : m_frame.data(); }
+
+    // The room the frame may take: the area's, or the screen's less the window's decoration.
+    QRect room() const {
+        if (QMdiSubWindow* s = sub()) {
+            QMdiArea* area = s->mdiArea();
+            return area ? QRect(QPoint(0, 0), area->viewport()->size()) : QRect();
+        }
+        const QRect screen = availableArea(m_frame);
+        const QSize decoration = m_frame->frameGeometry().size() - m_frame->size();
+        return screen.isEmpty() ? screen : QRect(screen.topLeft(), screen.size() - decoration);
     }
 
-    QMdiSubWindow* m_frame;
+    void fit() {
+        if (m_frame->isMaximized() || m_frame->isMinimized() || m_frame->isFullScreen() || (sub() && sub()->isShaded()))
+            return;
+        const QRect area = room();
+        if (area.isEmpty()) return;
+        const QSize wanted = m_frame->sizeHint();
+        const QSize least = m_frame->minimumSizeHint();
+        const QSize before = m_frame->size();
+        QSize size = before;
+        // A dimension the layout wants more of is given it as far as the room reaches; what
+        // the content wanted already (or a size the user chose) stays as it is. One it wants
+        // less of gives back what the frame grew by, down to what the layout still wants.
+        const auto follow = [&](int want, int was, int room, int lowest, int& now, int& grown) {
+            if (want > was) {
+                const int to = std::max(now, std::min(want, room));
+                grown += to - now;
+                now = to;
+            } else if (want < was && grown > 0) {
+                const int back = std::clamp(now - std::max(want, lowest), 0, grown);
+                grown -= back;
+                now -= back;
+            }
+        };
+        follow(wanted.width(), m_wanted.width(), area.width(), least.width(), size.rwidth(), m_grown.rwidth());
+        follow(wanted.height(), m_wanted.height(), area.height(), least.height(), size.rheight(), m_grown.rheight());
+        m_wanted = wanted;
+        // Below the layout's least its widgets lie over each other: never, the room or not.
+        const QSize fitted = size.expandedTo(least);
+        m_grown += fitted - size;
+        if (fitted == before) return;
+        m_resizing = true;
+        m_frame->resize(fitted);
+        m_resizing = false;
+        if (sub())
+            m_frame->move(keptInside(m_frame->pos(), fitted, area));
+        else
+            moveToGlobal(m_frame, keptInside(m_frame->frameGeometry().topLeft(), m_frame->frameGeometry().size(),
+                                             availableArea(m_frame)));
+    }
+
+    QPointer<QWidget> m_frame;
     QSize m_wanted;
+    QSize m_grown{0, 0};  // what the frame grew by with its content, not yet given back
+    bool m_resizing = false;
 };
 
 }  // namespace
@@ -212,6 +266,12 @@ QMdiSubWindow* addChildWindow(QMdiArea* area, QWidget* window) {
     QMdiSubWindow* frame = area->addSubWindow(window);
     new FrameFitter(frame);
     return frame;
+}
+
+void fitToContent(QWidget* window) {
+    if (window && window->isWindow() &&
+        !window->findChild<QObject*>(QLatin1String(FrameFitter::kName), Qt::FindDirectChildrenOnly))
+        new FrameFitter(window);
 }
 
 // No Windows folder here: the system configuration folder stands in for it.

@@ -19,13 +19,17 @@ void us_center_form_mdi(QWidget* form);
 void us_center_form_screen(QWidget* form, int aboveTwips = 0);
 void uf_fit_form_to_mdi(QWidget* form);
 
-// Puts a child window into the main window's client area in a frame that grows with what the
+// Puts a child window into the main window's client area in a frame that keeps to what the
 // window shows: whenever its layout comes to want more room than it did (a list, a meter or a
 // wait text shown after its first state, a page or an option that shows more), the frame is
-// made as large as the layout wants, within the area, and kept inside it; and it is never
-// left below the least its layout needs. It never shrinks, so that nothing moves under the
-// user's hand when a state ends.
+// made as large as the layout wants, within the area, and kept inside it; once it wants less
+// again (the meter hidden at the run's end), the frame gives back what it grew by, so the
+// window stands as it stood before. A size the user gives the frame is kept; it is never left
+// below the least its layout needs.
 QMdiSubWindow* addChildWindow(QMdiArea* area, QWidget* window);
+// The same for a window shown on its own (a dialog): its frame on the screen follows what it
+// shows as a child's does in the area.
+void fitToContent(QWidget* window);
 
 QString uf_get_windowsdir();
 // The workstation's name as the system reports it.

@@ -104,9 +104,6 @@ QStringList wrapped(const QString& text, const QFontMetricsF& fm, double width) 
 
 constexpr double kHair = 12;  // a rule the ink only touches does not bound it
 constexpr double kGap = 40;   // left between a text set smaller or wrapped and its bound
-// A figure keeps from the rules beside it the room the templates leave between a rule and the
-// figure they place at it: it never touches one.
-constexpr double kFigureGap = 50;
 // And from the texts beside it on its row a blank's width: a reader reads it apart.
 constexpr double kNeighbourGap = 40;
 

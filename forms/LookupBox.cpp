@@ -22,7 +22,7 @@ LookupBox::LookupBox(QWidget* parent, const QString& boxName, const QString& lab
     layout->setContentsMargins(0, 0, 0, 0);
     m_box = new Inkfield(m_row);
     m_box->setObjectName(boxName);
-    m_label = new CaptionLabel(m_row);
+    m_label = new NameLabel(m_row);
     m_label->setObjectName(labelName);
     layout->addWidget(m_box);
     layout->addWidget(m_label, 1);

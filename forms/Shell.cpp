@@ -1,5 +1,7 @@
 #include "forms/Shell.h"
 
+#include "core/mForm.h"
+
 #include <QDialog>
 #include <QPointer>
 #include <QVBoxLayout>
@@ -17,8 +19,10 @@ void runModal(QWidget* window, QWidget* owner, const ModalRunner& runner) {
     QPointer<QWidget> guard(window);
     if (!window->parentWidget()) window->setParent(owner, window->windowFlags() | Qt::Dialog);
     if (runner) {
+        fitToContent(window);
         runner(*window);
     } else if (auto* dialog = qobject_cast<QDialog*>(window)) {
+        fitToContent(dialog);
         dialog->exec();
     } else {
         QDialog holder(owner);
@@ -27,6 +31,7 @@ void runModal(QWidget* window, QWidget* owner, const ModalRunner& runner) {
         box->setContentsMargins(0, 0, 0, 0);
         window->setWindowFlags(Qt::Widget);
         box->addWidget(window);
+        fitToContent(&holder);
         holder.exec();
     }
     if (guard) delete guard.data();

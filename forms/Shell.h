@@ -13,7 +13,8 @@ struct MenuItem;
 using ModalRunner = std::function<void(QWidget&)>;
 
 // Shows `window` modally, as a dialog of `owner` when it has no parent: through `runner`
-// when set, else its own loop (a plain widget inside a dialog). Deleted afterwards.
+// when set, else its own loop (a plain widget inside a dialog). Its frame follows what it
+// shows (fitToContent). Deleted afterwards.
 void runModal(QWidget* window, QWidget* owner, const ModalRunner& runner);
 
 // Text of the window that stands in for a window not built yet.

@@ -11,6 +11,7 @@
 #include "forms/mPeriod.h"
 #include "schema/MenuIds.h"
 #include "schema/MenuTable.h"
+#include "widgets/CaptionLabel.h"
 #include "widgets/SearchData.h"
 
 #include <QCheckBox>
@@ -33,7 +34,7 @@ frm_Gl_CloseYear::frm_Gl_CloseYear(QWidget* parent) : LedgerRunWindow(parent) {
     cboYear->setEditable(true);
     txtAccno = new Inkfield(this);
     txtAccno->setObjectName(QStringLiteral("txtAccno"));
-    lblaccname = new QLabel(this);
+    lblaccname = new NameLabel(this);
     chkPeriod = new QCheckBox(QStringLiteral("กำหนดรอบบัญชีใหม่"), this);
     chkPeriod->setObjectName(QStringLiteral("chkPeriod"));
     chkPeriod->setChecked(true);

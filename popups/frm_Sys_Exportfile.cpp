@@ -11,6 +11,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <iterator>
+
 frm_Sys_Exportfile::frm_Sys_Exportfile(ExportRun run, QWidget* parent) : QDialog(parent), m_run(std::move(run)) {
     setObjectName(QStringLiteral("frm_Sys_Exportfile"));
     setWindowTitle(QStringLiteral(" แฟ้มข้อมูล.."));
@@ -37,21 +39,42 @@ frm_Sys_Exportfile::frm_Sys_Exportfile(ExportRun run, QWidget* parent) : QDialog
     us_center_form_screen(this);
 }
 
+namespace {
+
+// The four types in list order: the list's text and the chooser's pattern.
+struct FileType {
+    const char* caption;
+    const char* pattern;
+};
+constexpr FileType kFileTypes[] = {{"Portable Document Format (PDF)", "*.pdf"},
+                                   {"Rich Text Format (RTF)", "*.rtf"},
+                                   {"Excel Format (XLSX)", "*.xlsx"},
+                                   {"Text Format (TXT)", "*.txt"}};
+
+}  // namespace
+
 QStringList frm_Sys_Exportfile::fileTypes() {
-    return {QStringLiteral("Portable Document Format (PDF)"), QStringLiteral("Rich Text Format (RTF)"),
-            QStringLiteral("Excel Format (XLSX)"), QStringLiteral("Text Format (TXT)")};
+    QStringList types;
+    for (const FileType& t : kFileTypes) types << QString::fromLatin1(t.caption);
+    return types;
 }
 
 void frm_Sys_Exportfile::cmdBrowseFile_Click() {
     QString fileName = txtfilename->text(), title;
-    QString filter = QStringLiteral(
-        "Portable Document Format (PDF)|*.pdf|Rich Text Format (RTF)|*.rtf|Excel Format (XLSX)|*.xlsx|Text Format "
-        "(TXT)|*.txt");
+    QStringList entries;
+    for (const FileType& t : kFileTypes) entries << QString::fromLatin1(t.caption) << QString::fromLatin1(t.pattern);
+    QString filter = entries.join(u'|');
     int index = cbFileType->currentIndex() + 1, flags = 0;
     try {
-        // A cancelled choice leaves the typed path as it was.
-        if (uf_show_savefile(fileName, title, true, filter, index, QString(), windowTitle(), QString(), this, flags))
-            txtfilename->setText(fileName);
+        // The chooser opens where the last export went (a path typed names its own folder); a
+        // cancelled choice leaves the typed path as it was.
+        if (!uf_show_savefile(fileName, title, true, filter, index, exportFolder(), windowTitle(), QString(), this,
+                              flags))
+            return;
+        // The type chosen there is the file's; a name typed without an extension takes its own.
+        const int type = index >= 1 && index <= int(std::size(kFileTypes)) ? index - 1 : cbFileType->currentIndex();
+        cbFileType->setCurrentIndex(type);
+        txtfilename->setText(savefileApplyDefaultExtension(fileName, QString::fromLatin1(kFileTypes[type].pattern)));
     } catch (const std::exception& e) {
         MsgBox(QString::fromUtf8(e.what()), MsgStyle::Information, kProgramTitle);
     }

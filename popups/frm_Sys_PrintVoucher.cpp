@@ -10,6 +10,7 @@
 #include "forms/mLookup.h"
 #include "popups/PopupList.h"
 #include "session/MenuRegistry.h"
+#include "widgets/CaptionLabel.h"
 #include "widgets/DateBox.h"
 #include "widgets/SearchData.h"
 
@@ -28,7 +29,7 @@ frm_Sys_PrintVoucher::frm_Sys_PrintVoucher(QWidget* parent) : QDialog(parent) {
     setWindowTitle(QStringLiteral("PRINT VOUCHER"));
     txtBookID = new Inkfield(this);
     txtBookID->setAllowAddnew(true);
-    lblBookName = new QLabel(this);
+    lblBookName = new NameLabel(this);
     auto* grid = new QGridLayout(this);
     grid->addWidget(new QLabel(QStringLiteral("สมุดรายวัน"), this), 0, 0);
     grid->addWidget(txtBookID, 0, 1);

@@ -44,31 +44,51 @@ QString salespersonName(Connection& conn, const QString& personId) {
     return prefixedName(conn, QStringLiteral("tb_sys_person"), personId);
 }
 
-void fillPersonBlock(Connection& conn, Side side, const QString& personId, formprint::PrintSlots& v, bool withT155) {
+namespace {
+
+// The person's row of the address view of its side; false when the view has none.
+bool readPersonRow(Connection& conn, Side side, const QString& personId, QSqlQuery& q) {
     const QString view =
         side == Side::Purchase ? QStringLiteral("v_pur_aaddress_ap") : QStringLiteral("v_sal_aaddress_ar");
-    QSqlQuery q = conn.Query(
+    q = conn.Query(
         QStringLiteral("SELECT tax_no, IsHeadOffice, BranchID, Row_1, Row_2, telephone, fax FROM %1 WHERE id = ?")
             .arg(view),
         {personId});
-    if (!nextRow(q)) return;
-    const auto text = [&](int i) { return textFromDb(q.value(i)).trimmed(); };
-    v.t[12] = text(3);
-    v.t[13] = text(4);
-    v.t[14] = text(5);
-    v.t[15] = text(6);
+    return nextRow(q);
+}
+
+QString text(const QSqlQuery& q, int i) { return textFromDb(q.value(i)).trimmed(); }
+
+void fillAddress(const QSqlQuery& q, formprint::PrintSlots& v) {
+    v.t[12] = text(q, 3);
+    v.t[13] = text(q, 4);
+    v.t[14] = text(q, 5);
+    v.t[15] = text(q, 6);
     v.t[16] = v.t[14] + QLatin1Char(' ') + v.t[15];
     v.t[17] = v.t[12] + QLatin1Char(' ') + v.t[13] + QLatin1Char(' ') + v.t[16];
+}
+
+}  // namespace
+
+void fillPersonBlock(Connection& conn, Side side, const QString& personId, formprint::PrintSlots& v, bool withT155) {
+    QSqlQuery q;
+    if (!readPersonRow(conn, side, personId, q)) return;
+    fillAddress(q, v);
     if (withT155) v.t[155] = v.t[12] + QLatin1Char(' ') + v.t[13];
-    v.t[222] = text(0);
-    if (text(1) == QLatin1String("Y")) {
+    v.t[222] = text(q, 0);
+    if (text(q, 1) == QLatin1String("Y")) {
         v.t[223] = QStringLiteral("สำนักงานใหญ่");
         v.t[224] = QStringLiteral("X");
     } else {
-        v.t[223] = QStringLiteral("สาขาที่ ") + text(2);
+        v.t[223] = QStringLiteral("สาขาที่ ") + text(q, 2);
         v.t[225] = QStringLiteral("X");
-        v.t[226] = text(2);
+        v.t[226] = text(q, 2);
     }
+}
+
+void fillPersonAddress(Connection& conn, Side side, const QString& personId, formprint::PrintSlots& v) {
+    QSqlQuery q;
+    if (readPersonRow(conn, side, personId, q)) fillAddress(q, v);
 }
 
 QString CodeNames::operator()(const QString& code) {

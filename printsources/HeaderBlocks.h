@@ -27,6 +27,9 @@ QString salespersonName(Connection& conn, const QString& personId);
 // written only when `withT155` is set.
 void fillPersonBlock(Connection& conn, Side side, const QString& personId, formprint::PrintSlots& values,
                      bool withT155 = false);
+// The address lines, telephone and fax alone (T12 to T17), as a letter shows them: no tax id
+// or head-office or branch mark.
+void fillPersonAddress(Connection& conn, Side side, const QString& personId, formprint::PrintSlots& values);
 
 // The name of a code in a master table by `sql` (one bound code), read once per code
 // (case-blind, trimmed); empty when no row has it. A failed read throws SvError, for the

@@ -38,7 +38,7 @@ void LetterSource::fillHeader(formprint::PrintSlots& v) {
     v.t[10] = m_personId;
     v.t[11] = personName(m_conn, m_side, m_personId);
     v.t[50] = m_text.trimmed();
-    fillPersonBlock(m_conn, m_side, m_personId, v);
+    fillPersonAddress(m_conn, m_side, m_personId, v);
 }
 
 }  // namespace printsources

@@ -9,6 +9,7 @@
 #include "forms/Shell.h"
 #include "forms/mLookup.h"
 #include "session/MenuRegistry.h"
+#include "widgets/CaptionLabel.h"
 #include "widgets/DateBox.h"
 #include "widgets/SearchData.h"
 #include "widgets/modCommonDlg.h"
@@ -74,7 +75,7 @@ ReportDialog::ReportDialog(const DialogDecl& declared, QWidget* parent)
                 connect(code, &Inkfield::cmdFindClick, this, [this, p, i] { findCode(*p, i); });
                 connect(code, &Inkfield::cmdAddClick, this, [this, p] { addNew(*p); });
                 if (!r.labelName.isEmpty()) {
-                    pair->label[i] = new QLabel(frame);
+                    pair->label[i] = new NameLabel(frame);
                     pair->label[i]->setObjectName(QStringLiteral("%1_%2").arg(r.labelName).arg(i));
                     // The name is looked up when a code is written into the box or the box is
                     // left after typing, not on every keystroke; typing clears the old name.

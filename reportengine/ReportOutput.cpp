@@ -637,9 +637,22 @@ QVector<Refused> paintPage(QPainter& p, const ReportDocument& doc, int page, Fon
     const std::vector<JoinedRun> joined = joinedPageRuns(doc, page, *held, fonts, how, nullptr, kept);
     QVector<Refused> refused;
     // A text whose fit leaves a doubt is measured again as a print measures it.
-    const auto judge = [&](const DrawOp& op, const QString& text, const QRectF& item) {
-        if (!isFigureText(text) || !refusedInPrint(doc, page, *held, fonts, op, text)) return;
+    const auto judge = [&](const DrawOp& op, const QString& text) {
+        if (!isFigureText(text) || !refusedInPrint(doc, page, *held, fonts, op, text)) return false;
         refused.append({op, text});
+        return true;
+    };
+    // Draws a text in its item; one that holds a figure a print refuses is drawn inside the item
+    // alone, cut at its edges, and on a screen framed in red: it never runs over its neighbour.
+    const auto drawJudged = [&](const QRectF& item, bool refusedHere, const std::function<void()>& draw) {
+        if (!refusedHere) {
+            draw();
+            return;
+        }
+        p.save();
+        p.setClipRect(item, Qt::IntersectClip);
+        draw();
+        p.restore();
         if (how == TextDrawing::Screen) markRefused(p, item);
     };
     for (const DrawOp& op : held->ops) {
@@ -662,14 +675,17 @@ QVector<Refused> paintPage(QPainter& p, const ReportDocument& doc, int page, Fon
                         // The run is drawn once, in place of its first member, and judged by
                         // its page figures.
                         if (run->members.first() != &op) break;
-                        if (how == TextDrawing::Pdf)
-                            drawRunInParts(p, fonts, *run);
-                        else
-                            drawFitted(p, fonts, run->op, run->fit, how);
-                        if (surelyHeld(run->op, run->fit, fonts.scale())) break;
-                        for (const DrawOp* member : run->members)
-                            if (member->page != PageSummary::None)
-                                judge(*member, doc.textOf(*member, page), run->op.rect);
+                        bool refusedHere = false;
+                        if (!surelyHeld(run->op, run->fit, fonts.scale()))
+                            for (const DrawOp* member : run->members)
+                                if (member->page != PageSummary::None)
+                                    refusedHere = judge(*member, doc.textOf(*member, page)) || refusedHere;
+                        drawJudged(run->op.rect, refusedHere, [&] {
+                            if (how == TextDrawing::Pdf)
+                                drawRunInParts(p, fonts, *run);
+                            else
+                                drawFitted(p, fonts, run->op, run->fit, how);
+                        });
                         break;
                     }
                 }
@@ -689,8 +705,8 @@ QVector<Refused> paintPage(QPainter& p, const ReportDocument& doc, int page, Fon
                     break;
                 }
                 const Fitted fit = fitToItem(fonts, op, text, how);
-                drawFitted(p, fonts, op, fit, how);
-                if (!op.wrap && !surelyHeld(op, fit, fonts.scale())) judge(op, text, op.rect);
+                const bool refusedHere = !op.wrap && !surelyHeld(op, fit, fonts.scale()) && judge(op, text);
+                drawJudged(op.rect, refusedHere, [&] { drawFitted(p, fonts, op, fit, how); });
                 break;
             }
         }

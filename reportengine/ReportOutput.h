@@ -4,6 +4,7 @@
 // dates), text and RTF. Every output carries Thai as Unicode. Writers throw SvError
 // when the file cannot be written.
 #include "core/Decimal.h"
+#include "core/FigureText.h"
 #include "core/SvError.h"
 #include "core/WholeFile.h"
 #include "reportengine/ReportDocument.h"
@@ -79,10 +80,6 @@ bool writeRtf(const ReportDocument& doc, const QString& path, const ExportProgre
 // The file of a kind; false when `progress` stopped it.
 bool exportDocument(const ReportDocument& doc, ExportKind kind, const QString& path,
                     const ExportProgress& progress = {});
-
-// The room a figure keeps from the edge of its field it grows towards: it never runs into
-// the next field's text.
-inline constexpr double kFigureGap = 50;
 
 // The largest amount a report's money field is given the room for: a year's balances of a
 // real company, 99,999,999,999.99.

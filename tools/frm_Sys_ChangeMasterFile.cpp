@@ -7,6 +7,7 @@
 #include "db/Connection.h"
 #include "forms/mLookup.h"
 #include "session/MenuRegistry.h"
+#include "widgets/CaptionLabel.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -40,14 +41,14 @@ frm_Sys_ChangeMasterFile::frm_Sys_ChangeMasterFile(QWidget* parent) : LedgerRunW
     txtCode->setMaxLength(20);
     txtCode->setAllowAddnew(false);
     txtCode->setAllowSearch(true);
-    lblCode = new QLabel(frame);
+    lblCode = new NameLabel(frame);
     lblCode->setObjectName(QStringLiteral("lblCode"));
     txtNewCode = new Inkfield(frame);
     txtNewCode->setObjectName(QStringLiteral("txtNewCode"));
     txtNewCode->setMaxLength(10);
     txtNewCode->setAllowAddnew(false);
     txtNewCode->setAllowSearch(false);
-    lblNewCode = new QLabel(frame);
+    lblNewCode = new NameLabel(frame);
     lblNewCode->setObjectName(QStringLiteral("lblNewCode"));
     grid->addWidget(new QLabel(QStringLiteral("ประเภท"), frame), 0, 0);
     grid->addWidget(cboTypeCode, 0, 1);

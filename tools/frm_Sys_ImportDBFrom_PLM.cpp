@@ -139,17 +139,19 @@ void frm_Sys_ImportDBFrom_PLM::cmdOk_Click() {
     strip->follow(&worker);
     connect(&worker, &LedgerRunWorker::stepChanged, lblstatus,
             [this](int, int, const QString& text) { lblstatus->setText(text); });
-    const RunOutcome outcome = worker.exec([&](LedgerRun& run) {
-        // The source's connection belongs to the worker's thread.
-        outside::Source source;
-        if (!source.open(target, &sourceError)) {
-            sourceOpen = false;
-            throw SvError(SvError::InvalidCall, sourceError, QStringLiteral("uf_connect2source"));
-        }
-        // The company's side is the run's own connection, opened on the worker's thread.
-        run.step(QStringLiteral("กำลังทำการติดต่อข้อมูลปลายทาง.."));
-        result = importGlLink(run, source, items, deleteAll, empId);
-    });
+    const RunOutcome outcome = worker.exec(
+        [&](LedgerRun& run) {
+            // The source's connection belongs to the worker's thread.
+            outside::Source source;
+            if (!source.open(target, &sourceError)) {
+                sourceOpen = false;
+                throw SvError(SvError::InvalidCall, sourceError, QStringLiteral("uf_connect2source"));
+            }
+            // The company's side is the run's own connection, opened on the worker's thread.
+            run.step(QStringLiteral("กำลังทำการติดต่อข้อมูลปลายทาง.."));
+            result = importGlLink(run, source, items, deleteAll, empId);
+        },
+        runHooks());
     for (QWidget* w : std::initializer_list<QWidget*>{cmdOk, cmdClose, cboDataSource, ListView1, chkdeleteall})
         w->setEnabled(true);
     m_running = false;

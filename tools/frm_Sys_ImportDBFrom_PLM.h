@@ -4,6 +4,8 @@
 // (upkeep/copying/GlLinkImport.h) in one transaction, with its progress and cancel; the summary
 // after the commit. The status line tells the connecting, each table emptied, each item and
 // the end.
+#include "widgets/LedgerRunWindow.h"
+
 #include <QDialog>
 
 class QCheckBox;
@@ -11,9 +13,8 @@ class QComboBox;
 class QLabel;
 class QListWidget;
 class QPushButton;
-class RunStrip;
 
-class frm_Sys_ImportDBFrom_PLM : public QDialog {
+class frm_Sys_ImportDBFrom_PLM : public QDialog, public RunHooksHolder {
     Q_OBJECT
 public:
     explicit frm_Sys_ImportDBFrom_PLM(QWidget* parent = nullptr);

@@ -189,15 +189,17 @@ void frm_Sys_Transfer2_PlmGL::cmdOk_Click() {
     m_running = true;
     setIdle(false);
     strip->follow(&worker);
-    const RunOutcome outcome = worker.exec([&](LedgerRun& run) {
-        // The outside connection belongs to the worker's thread.
-        outside::Source destination;
-        if (!destination.open(target, &openError)) {
-            opened = false;
-            throw SvError(SvError::InvalidCall, openError, QStringLiteral("uf_connect2destination"));
-        }
-        result = exportGlLink(run, destination, options);
-    });
+    const RunOutcome outcome = worker.exec(
+        [&](LedgerRun& run) {
+            // The outside connection belongs to the worker's thread.
+            outside::Source destination;
+            if (!destination.open(target, &openError)) {
+                opened = false;
+                throw SvError(SvError::InvalidCall, openError, QStringLiteral("uf_connect2destination"));
+            }
+            result = exportGlLink(run, destination, options);
+        },
+        runHooks());
     setIdle(true);
     m_running = false;
 

@@ -4,6 +4,8 @@
 // of the product reached through ODBC; one run on a worker thread (upkeep/copying/GlLinkExport.h)
 // with its progress and cancel, the outside written in one transaction, the counts after
 // its commit. An Access group is refused before anything is opened.
+#include "widgets/LedgerRunWindow.h"
+
 #include <QDialog>
 
 class DateBox;
@@ -11,9 +13,8 @@ class Inkfield;
 class QCheckBox;
 class QComboBox;
 class QPushButton;
-class RunStrip;
 
-class frm_Sys_Transfer2_PlmGL : public QDialog {
+class frm_Sys_Transfer2_PlmGL : public QDialog, public RunHooksHolder {
     Q_OBJECT
 public:
     explicit frm_Sys_Transfer2_PlmGL(QWidget* parent = nullptr);

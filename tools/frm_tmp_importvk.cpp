@@ -121,7 +121,8 @@ void frm_tmp_importvk::cmdStart_Click() {
     for (QWidget* w : std::initializer_list<QWidget*>{cmdStart, cmdClose, cmdBrown, txtDataPath}) w->setEnabled(false);
     for (QCheckBox* c : chkData) c->setEnabled(false);
     strip->follow(&worker);
-    const RunOutcome outcome = worker.exec([&](LedgerRun& run) { results = importVarnok(run, path, kinds); });
+    const RunOutcome outcome =
+        worker.exec([&](LedgerRun& run) { results = importVarnok(run, path, kinds); }, runHooks());
     for (QWidget* w : std::initializer_list<QWidget*>{cmdStart, cmdClose, cmdBrown, txtDataPath}) w->setEnabled(true);
     for (QCheckBox* c : chkData) c->setEnabled(true);
     m_running = false;

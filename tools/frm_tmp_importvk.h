@@ -3,6 +3,8 @@
 // the file, the nine kinds to take over, a question with the rows now and in the file per
 // table, then one run on a worker thread (upkeep/copying/VarnokImport.h) with its progress and
 // cancel, and the rows written and kept per table after the commit.
+#include "widgets/LedgerRunWindow.h"
+
 #include <QDialog>
 #include <QVector>
 
@@ -11,9 +13,8 @@
 class QCheckBox;
 class QLineEdit;
 class QPushButton;
-class RunStrip;
 
-class frm_tmp_importvk : public QDialog {
+class frm_tmp_importvk : public QDialog, public RunHooksHolder {
     Q_OBJECT
 public:
     explicit frm_tmp_importvk(QWidget* parent = nullptr);

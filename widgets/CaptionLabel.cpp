@@ -1,10 +1,13 @@
 #include "widgets/CaptionLabel.h"
 
+#include <QFontMetrics>
 #include <QHash>
 #include <QMovie>
 #include <QPicture>
 #include <QStyle>
 #include <QTextDocument>
+
+#include <algorithm>
 
 namespace {
 
@@ -57,3 +60,26 @@ QSize CaptionLabel::measured(bool minimum) const {
     sizes.insert(std::move(m), size);
     return size;
 }
+
+namespace {
+
+// The room of a name: as many average letters as a name of a company or a person commonly takes.
+constexpr int kNameLetters = 30;
+
+}  // namespace
+
+NameLabel::NameLabel(QWidget* parent) : QLabel(parent) {
+    setTextFormat(Qt::PlainText);
+    setWordWrap(false);
+}
+
+QSize NameLabel::sizeHint() const {
+    // One line of Thai text, its marks above and below, the same empty or filled.
+    const QFontMetrics fm = fontMetrics();
+    const QMargins m = contentsMargins();
+    const int line = std::max(fm.height(), fm.boundingRect(QStringLiteral("ปรับปรุงข้อมูลญี่ปุ่น")).height());
+    return QSize(fm.averageCharWidth() * kNameLetters + 2 * margin() + m.left() + m.right(),
+                 line + 2 * margin() + m.top() + m.bottom());
+}
+
+QSize NameLabel::minimumSizeHint() const { return sizeHint(); }

@@ -16,3 +16,15 @@ public:
 private:
     QSize measured(bool minimum) const;
 };
+
+// The name a look-up shows beside its code (a product's, a person's, a bank book's): its room is
+// kept from the start, empty or filled, whatever name comes, so that a name filling in never
+// moves or widens the boxes and buttons beside it. A longer name is cut at the room's end (a look-up
+// tells it whole in its tip).
+class NameLabel : public QLabel {
+public:
+    explicit NameLabel(QWidget* parent = nullptr);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+};

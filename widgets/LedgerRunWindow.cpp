@@ -32,14 +32,20 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 // ---- progress strip ---------------------------------------------------------------------
 
 RunStrip::RunStrip(QWidget* parent) : QWidget(parent) {
     lblProcess = new QLabel(this);
     lblProcess->setObjectName(QStringLiteral("lblProcess"));
-    // The step's line keeps the room of a line of Thai text, empty or not: a step's text never
-    // pushes the window's other content.
-    lblProcess->setMinimumHeight(lblProcess->fontMetrics().boundingRect(QStringLiteral("ปรับปรุงข้อมูล")).height());
+    // The step's line keeps the room of a line of Thai text, empty or not, whatever it says: a
+    // step's text never pushes the window's other content.
+    const QString line = QStringLiteral("ปรับปรุงข้อมูล");
+    lblProcess->setText(line);
+    lblProcess->setFixedHeight(
+        std::max(lblProcess->fontMetrics().boundingRect(line).height(), lblProcess->sizeHint().height()));
+    lblProcess->clear();
     CSM = new CSMeter(this);
     CSM->setObjectName(QStringLiteral("CSM"));
     CSMRows = new CSMeter(this);
@@ -85,7 +91,11 @@ void RunStrip::follow(LedgerRunWorker* worker) {
     connect(worker, &LedgerRunWorker::finished, this, [this, worker] {
         disconnect(worker, nullptr, this, nullptr);
         disconnect(cmdCancel, nullptr, worker, nullptr);
+        // The strip as it was before the run: a strip that keeps its room while hidden keeps
+        // no more than it had.
+        CSMRows->setVisible(false);
         cmdCancel->setVisible(false);
+        layout()->activate();
         setVisible(false);
     });
 }
@@ -215,7 +225,7 @@ void LedgerRunWindow::runLocked(LedgerRun& run, RunStrip* strip, std::initialize
     Busy busy(this);
     for (QPushButton* b : buttons) b->setEnabled(false);
     run.setWaitShown(strip->waitShown());
-    run.run(body, m_hooks);
+    run.run(body, runHooks());
     for (QPushButton* b : buttons) b->setEnabled(true);
     strip->setVisible(false);
 }
@@ -225,7 +235,7 @@ RunOutcome LedgerRunWindow::runOnWorker(LedgerRunWorker& worker, RunStrip* strip
     m_running = true;
     for (QPushButton* b : buttons) b->setEnabled(false);
     strip->follow(&worker);
-    const RunOutcome outcome = worker.exec(std::move(body), m_hooks);
+    const RunOutcome outcome = worker.exec(std::move(body), runHooks());
     for (QPushButton* b : buttons) b->setEnabled(true);
     strip->setVisible(false);
     m_running = false;

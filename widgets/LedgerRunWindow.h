@@ -55,7 +55,20 @@ QHBoxLayout* startCloseRow(QWidget* parent, QPushButton*& start, QPushButton*& c
 // committed.
 bool reportRunOutcome(RunOutcome outcome, const QString& message, const QString& procedure);
 
-class LedgerRunWindow : public QWidget {
+// The hooks a window hands every run it starts (LedgerRun::Hooks, told at each step): a window
+// that starts runs holds them, whatever its kind.
+class RunHooksHolder {
+public:
+    virtual ~RunHooksHolder() = default;
+    // Told by the runs started from now on (on the worker's thread for a worker's run).
+    void setRunHooks(LedgerRun::Hooks hooks) { m_hooks = std::move(hooks); }
+    const LedgerRun::Hooks& runHooks() const { return m_hooks; }
+
+private:
+    LedgerRun::Hooks m_hooks;
+};
+
+class LedgerRunWindow : public QWidget, public RunHooksHolder {
     Q_OBJECT
 public:
     // The window sees keys before its controls. Every window: Enter moves on as Tab. With
@@ -65,9 +78,6 @@ public:
     explicit LedgerRunWindow(QWidget* parent = nullptr, Keys keys = Keys::EnterMovesOn);
 
     bool isRunning() const { return m_running; }
-    // Hooks told by the runs started from now on through runLocked and runOnWorker (on the
-    // worker's thread for the latter).
-    void setRunHooks(LedgerRun::Hooks hooks) { m_hooks = std::move(hooks); }
 
     // The exit button; Ctrl+X of the shared shortcuts.
     Q_INVOKABLE void cmdExit_Click() { close(); }
@@ -106,8 +116,6 @@ protected:
     // of `procedure`. A read that waits on another workstation's write shows the wait (ReadWait,
     // on the shared connection) before the run shows its meter.
     bool readBeforeRun(const QString& procedure, const std::function<void()>& read);
-    // The hooks of setRunHooks, for a run the window starts itself.
-    const LedgerRun::Hooks& runHooks() const { return m_hooks; }
     // Reports a run that did not commit; true when it did.
     bool reportRun(const LedgerRun& run, const QString& procedure);
     bool reportRun(RunOutcome outcome, const QString& message, const QString& procedure);
@@ -117,7 +125,6 @@ private:
 
     Keys m_keys;
     bool m_running = false;
-    LedgerRun::Hooks m_hooks;
 };
 
 // A result list with its file: the path box, the folder button and the export button

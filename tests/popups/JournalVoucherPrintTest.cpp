@@ -34,7 +34,6 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStandardPaths>
-#include <QTimer>
 #include <QTreeWidget>
 
 using namespace formprint;
@@ -377,24 +376,22 @@ TEST_P(JournalVoucherPrintTest, PreviewShowsTheVoucherAndPrintsFromIt) {
     currentPrinter().setOutputFileName(out);
     msgAnswer = MsgAnswer::Yes;
     int pages = -1;
-    QTimer::singleShot(0, [&] {
-        auto* w = qobject_cast<frmFormPrint*>(QApplication::activeModalWidget());
-        ASSERT_NE(w, nullptr);
-        pages = w->pageCount();
-        w->actPrint->trigger();
-    });
     bool printed = false;
-    EXPECT_TRUE(
-        printJournalVoucher(conn, QStringLiteral("JV"), kSale, PrintTarget::Preview, QString(), nullptr, &printed));
+    {
+        const WindowAnswer<frmFormPrint> preview([&](frmFormPrint& w) {
+            pages = w.pageCount();
+            w.actPrint->trigger();
+        });
+        EXPECT_TRUE(
+            printJournalVoucher(conn, QStringLiteral("JV"), kSale, PrintTarget::Preview, QString(), nullptr, &printed));
+    }
     currentPrinter().setOutputFileName(QString());
     EXPECT_EQ(pages, 1);
     EXPECT_TRUE(printed);
     EXPECT_EQ(prompts, QStringList{QStringLiteral("โปรดเตรียมเครื่องพิมพ์ และใส่กระดาษให้เรียบร้อย..")});
     EXPECT_GT(QFileInfo(out).size(), 0);
     // Closed without printing.
-    QTimer::singleShot(0, [] {
-        if (auto* w = qobject_cast<frmFormPrint*>(QApplication::activeModalWidget())) w->actClose->trigger();
-    });
+    const WindowAnswer<frmFormPrint> closed([](frmFormPrint& w) { w.actClose->trigger(); });
     EXPECT_TRUE(
         printJournalVoucher(conn, QStringLiteral("JV"), kSale, PrintTarget::Preview, QString(), nullptr, &printed));
     EXPECT_FALSE(printed);
@@ -422,6 +419,8 @@ TEST_P(JournalVoucherPrintTest, LettersPrintThePersonsAddress) {
     EXPECT_EQ(v.t[50], QStringLiteral("ขอแจ้งย้ายสำนักงาน"));
     EXPECT_TRUE(v.t[12].startsWith(QStringLiteral("12 ถนนพระราม 4")));
     EXPECT_EQ(v.t[14], QStringLiteral("02-555-0000"));
+    // A letter writes no tax id and no head-office or branch mark, though the person has them.
+    for (int slot = 222; slot <= 226; ++slot) EXPECT_TRUE(v.t[slot].isEmpty()) << slot;
     // A supplier letter reads the supplier side: no such supplier, no address.
     LetterSource other(conn, Side::Purchase, QStringLiteral("C001"), QString());
     PrintSlots w;

@@ -915,6 +915,26 @@ TEST_F(ReportOutputTest, AnExportOrPrintTellsItsFirstPageAndStopsThereBeforeGoin
 // leaving no file and a file it was to replace as it was; the printer is refused it before it
 // gets a page; the preview marks it on its page and says what the print says, and nothing on
 // the pages that print.
+// The preview draws a refused figure inside its red frame: none of its digits runs out of its
+// item over the room before it and the caption there, at either length.
+TEST_F(ReportOutputTest, APreviewDrawsARefusedFigureInsideItsFrame) {
+    for (const bool longFigure : {false, true}) {
+        SCOPED_TRACE(longFigure ? "fourteen figures" : "ten figures");
+        const ReportDocument doc = refusedOnItsLastPage(1, longFigure);
+        PageImages images(doc);
+        const double zoom = 2;
+        const QImage img = images.image(0, zoom);
+        ASSERT_FALSE(images.refusal().isEmpty());
+        // Between the caption's item (to 4,790 twips) and the figure's (from 5,000), on its row,
+        // the page stays white but for the frame's pen.
+        const double px = zoom * 96 / 1440;
+        int ink = 0;
+        for (int y = qRound(300 * px); y < qRound(600 * px); ++y)
+            for (int x = qCeil(4790 * px); x < qFloor(5000 * px) - 2; ++x) ink += qGray(img.pixel(x, y)) < 200;
+        EXPECT_EQ(ink, 0);
+    }
+}
+
 TEST_F(ReportOutputTest, AFigureRefusedOnTheLastPageLeavesNoFileAndThePreviewSaysSo) {
     const ReportDocument doc = refusedOnItsLastPage(5);
     const QString refusal = u8("พิมพ์รายงานไม่ได้: ตัวเลข 1,234,567,890.00 ของช่อง txtTotal (ReportFooter) หน้าที่ 5 ");

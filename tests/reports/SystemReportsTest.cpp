@@ -5,6 +5,10 @@
 #include "core/UserSettings.h"
 #include "core/Utf8.h"
 #include "db/clsDatabase.h"
+#include "formprint/CurrentPrinter.h"
+#include "formprint/PrintFormOptions.h"
+#include "popups/PopupWindows.h"
+#include "popups/frm_Sys_Exportfile.h"
 #include "reportengine/ReportViewer.h"
 #include "reports/ReportWindows.h"
 #include "reports/system/SystemLayouts.h"
@@ -19,6 +23,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QPrinter>
@@ -374,28 +380,54 @@ TEST_P(SystemReportsTest, ExportsReadBackWithThai) {
     EXPECT_EQ(prompts.count(u8("นำข้อมูลออก เสร็จเรียบร้อย..")), 4);
 }
 
-// A report exported through "แฟ้มข้อมูล" keeps its folder: the next export's chooser, a
-// preview's and a form preview's PDF (exportFolder) propose it, where before any export the
-// chooser proposed the folder of the program.
+// A report exported through "แฟ้มข้อมูล" as a user exports it, through the program's own export
+// window: its "..." opens the chooser where the last export went (before any, the program's
+// folder), a name typed there without an extension is saved with the type's own ".pdf" (or the
+// type chosen in the chooser, ".txt"), and the folder is kept for the next export of any report
+// or form (exportFolder).
 TEST_P(SystemReportsTest, AReportsExportKeepsItsFolderForTheNextExport) {
+    registerPopupWindows();
+    const struct Unregistered {
+        ~Unregistered() {
+            ReportDialog::setExportFileChooser(nullptr);
+            formprint::setPrinterChooser(nullptr);
+            formprint::setTemplateChooser(nullptr);
+        }
+    } unregistered;
     ScopedAnswers answering;
     DeleteSetting(kAppTitle, QStringLiteral("ExportList"));
     insert(QStringLiteral("INSERT INTO tb_sys_bank (bankid, bankname) VALUES (?, ?)"), {{"002", u8("ธนาคารกรุงเทพ")}});
     QTemporaryDir chosen;
     ASSERT_TRUE(chosen.isValid());
+    // The first time the user goes to the folder and types a name; the second, a name alone in
+    // the folder proposed, with the text type picked in the chooser.
+    const struct {
+        QString typed;
+        int filterIndex;
+    } runs[] = {{chosen.filePath(QStringLiteral("list")), 1}, {QStringLiteral("rows"), 4}};
+    int run = 0;
     QStringList proposed;
     answering.saveFile([&](const SaveFileRequest& r) {
         proposed << r.initialFolder;
-        return SaveFileAnswer{true, chosen.filePath(QStringLiteral("list%1.PDF").arg(proposed.size())), 1};
+        return SaveFileAnswer{true, runs[run].typed, runs[run].filterIndex};
     });
-    for (int run = 0; run < 2; ++run) {
+    answering.dialog([](QDialog& d) {
+        auto* window = qobject_cast<frm_Sys_Exportfile*>(&d);
+        if (!window) return false;
+        window->cmdBrowseFile->click();
+        window->cmdOk->click();
+        if (window->isVisible()) window->cmdClose->click();
+        return true;
+    });
+    for (run = 0; run < 2; ++run) {
         open(QStringLiteral("Rep_Sys_Bank"));
         dialog->cmdExportFile->click();
-        ASSERT_TRUE(dialog->lastRunDone()) << run;
+        ASSERT_TRUE(dialog->lastRunDone()) << run << prompts.join(u'\n').toStdString();
     }
     ASSERT_EQ(proposed.size(), 2);
-    EXPECT_NE(proposed[0], chosen.path());
-    EXPECT_EQ(proposed[1], chosen.path());
+    EXPECT_EQ(QDir(proposed[0]).canonicalPath(), QDir(programFolder()).canonicalPath());
+    EXPECT_EQ(QDir(proposed[1]).canonicalPath(), QDir(chosen.path()).canonicalPath());
+    EXPECT_EQ(QDir(chosen.path()).entryList(QDir::Files), (QStringList{"list.pdf", "rows.txt"}));
     EXPECT_EQ(exportFolder(), chosen.path());
     DeleteSetting(kAppTitle, QStringLiteral("ExportList"));
 }

@@ -6,12 +6,16 @@
 // result lists. In each state: its frame within the room and never below its layout's least
 // size, its body shown without a scroll bar, each of its grids seen whole (the last row in
 // sight and the scroll bar's end with it), no widget with a layout below that layout's least
-// size, and no two widgets of one layout laid over each other.
+// size, no two widgets of one layout laid over each other, no line box of a layout taller than
+// its line, and every box and button as large as in the window's first state. Once a state
+// has ended the window stands as it stood at first: its frame as large, every box and button
+// where it was.
 #include "control/Inkfield.h"
 #include "forms/LookupBox.h"
 #include "runs/LedgerRun.h"
 #include "stock/frm_ic_calcstock.h"
 #include "support/PlacedWindows.h"
+#include "support/WindowShape.h"
 #include "widgets/CSMeter.h"
 #include "widgets/LedgerRunWindow.h"
 #include "widgets/Matrixpad.h"
@@ -93,6 +97,19 @@ QStringList fitFaults(QWidget& w, const PlacedWindow& shown, const QString& stat
     }
     QList<QWidget*> holders{&w};
     holders += w.findChildren<QWidget*>();
+    // A line box a layout gives more height than its line swells: its text floats in it, and a
+    // look-up's buttons, squares of its height, take its width.
+    for (QWidget* box : holders) {
+        const bool line = qobject_cast<QLineEdit*>(box) || qobject_cast<QComboBox*>(box) ||
+                          qobject_cast<QAbstractSpinBox*>(box) || qobject_cast<Inkfield*>(box);
+        QWidget* holder = box->parentWidget();
+        if (!line || !box->isVisible() || !windowshape::isBox(box) || !holder || !holder->layout() ||
+            !lays(holder->layout(), box))
+            continue;
+        if (box->height() > box->sizeHint().height())
+            fault(QStringLiteral("%1 %2 taller than its line %3")
+                      .arg(nameOf(box), sizeText(box->size()), sizeText(box->sizeHint())));
+    }
     for (QWidget* holder : holders) {
         if (!holder->isVisible()) continue;
         // A layout given less than its least shrinks its boxes to slivers and lays its
@@ -125,14 +142,17 @@ QList<QWidget*> shownWidgets(QWidget& w) {
     return shown;
 }
 
+// A look at a window in a state, or once that state has ended.
+enum class Moment { In, After };
+
 // Takes the window through the states it reaches without data of its own, `look` told the
-// state each time; each is left as it was.
-void throughStates(QWidget& w, const std::function<void(const QString&)>& look) {
+// state each time and again once it has been left as it was.
+void throughStates(QWidget& w, const std::function<void(const QString&, Moment)>& look) {
     // Each layout asks its parent's once it has been laid out: a few turns for the whole chain.
     const auto settle = [] {
         for (int turn = 0; turn < 5; ++turn) QApplication::processEvents();
     };
-    look(QStringLiteral("first"));
+    look(QStringLiteral("first"), Moment::In);
     for (QTabWidget* tabs : w.findChildren<QTabWidget*>()) {
         if (!tabs->isVisible()) continue;
         const int first = tabs->currentIndex();
@@ -140,10 +160,11 @@ void throughStates(QWidget& w, const std::function<void(const QString&)>& look) 
             if (i == first || !tabs->isTabEnabled(i)) continue;
             tabs->setCurrentIndex(i);
             settle();
-            look(QStringLiteral("page %1").arg(tabs->tabText(i).trimmed()));
+            look(QStringLiteral("page %1").arg(tabs->tabText(i).trimmed()), Moment::In);
         }
         tabs->setCurrentIndex(first);
         settle();
+        look(QStringLiteral("pages of %1").arg(tabs->objectName()), Moment::After);
     }
     for (QAbstractButton* option : w.findChildren<QAbstractButton*>()) {
         if (!qobject_cast<QCheckBox*>(option) && !qobject_cast<QRadioButton*>(option)) continue;
@@ -156,9 +177,11 @@ void throughStates(QWidget& w, const std::function<void(const QString&)>& look) 
         const QList<QWidget*> shown = shownWidgets(w);
         option->click();
         settle();
+        bool more = false;
         for (QWidget* c : shownWidgets(w))
             if (!shown.contains(c)) {
-                look(QStringLiteral("option %1").arg(option->text()));
+                look(QStringLiteral("option %1").arg(option->text()), Moment::In);
+                more = true;
                 break;
             }
         if (before)
@@ -166,30 +189,33 @@ void throughStates(QWidget& w, const std::function<void(const QString&)>& look) 
         else if (!option->autoExclusive())
             option->click();
         settle();
+        if (more) look(QStringLiteral("option %1").arg(option->text()), Moment::After);
     }
     for (RunStrip* strip : w.findChildren<RunStrip*>()) {
         const QString step = QStringLiteral("[P0001] สินค้าที่มีชื่อยาวพอสมควร");
         strip->waitShown()();
-        look(QStringLiteral("a run waiting"));
+        look(QStringLiteral("a run waiting"), Moment::In);
         strip->progress()(1, 3, step);
-        look(QStringLiteral("a run going"));
+        look(QStringLiteral("a run going"), Moment::In);
         LedgerRunWorker worker(QString(), QStringLiteral("fit"), 3);
         strip->follow(&worker);
         emit worker.stepChanged(1, 3, step);
         emit worker.rowsChanged(50, 100);
         settle();
-        look(QStringLiteral("a run followed"));
+        look(QStringLiteral("a run followed"), Moment::In);
         emit worker.finished();
         strip->setVisible(false);
         settle();
+        look(QStringLiteral("a run"), Moment::After);
     }
     for (ProgressPanel* panel : w.findChildren<ProgressPanel*>()) {
         us_show_progressbar(panel, true, 0, 10);
         us_step_progressbar(panel);
         settle();
-        look(QStringLiteral("progress shown"));
+        look(QStringLiteral("progress shown"), Moment::In);
         us_hide_progressbar(panel);
         settle();
+        look(QStringLiteral("progress"), Moment::After);
     }
 }
 
@@ -208,9 +234,18 @@ TEST_P(WindowScreenFitTest, EveryWindowFitsA1366By768Screen) {
         ++placed;
         const PlacedWindow shown(*w, name);
         QApplication::processEvents();
-        throughStates(*w, [&](const QString& state) {
+        QWidget& frame = shown.frame() ? *static_cast<QWidget*>(shown.frame()) : *w;
+        WindowShape first;
+        throughStates(*w, [&](const QString& state, Moment moment) {
             ++states;
-            faults << fitFaults(*w, shown, state);
+            const WindowShape now = shapeOf(*w, frame);
+            if (state == QLatin1String("first")) first = now;
+            const QString where = QStringLiteral("%1 (%2)").arg(name, state);
+            if (moment == Moment::After) {
+                faults << shapeChanges(first, now, QStringLiteral("%1 ended").arg(where));
+                return;
+            }
+            faults << fitFaults(*w, shown, state) << boxesResized(first, now, where);
         });
     }
     EXPECT_GT(placed, 150);

@@ -8,16 +8,34 @@
 #include "support/CompanyDbFixture.h"
 
 #include <QDialog>
+#include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
+#include <QScreen>
 #include <QSize>
 #include <QString>
 #include <QWidget>
 
+// The window manager's title bar over a window.
+constexpr int kTitleBar = 24;
+
+// The screen a scale is used on at the least, in logical pixels: 1366x768 up to 125%, a
+// 1920x1080 one at 150% and a 2560x1440 one at 200% (at 125% 1093x614).
+inline QSize leastScreen() {
+    const QScreen* shown = QGuiApplication::primaryScreen();
+    const qreal ratio = shown ? shown->devicePixelRatio() : 1.0;
+    const QSize screen = ratio <= 1.25 ? QSize(1366, 768) : ratio <= 1.5 ? QSize(1920, 1080) : QSize(2560, 1440);
+    return (QSizeF(screen) / ratio).toSize();
+}
+
 // The main window's client area on that screen: the screen less the window manager's title
 // bar and the main window's menu bar and status bar (MainWindowTest checks that the main
 // window gives at least this).
-inline const QSize kClientRoom(1366, 768 - 24 - 27 - 29);
+inline QSize clientRoom() { return leastScreen() - QSize(0, kTitleBar + 27 + 29); }
+
+// That client area on a 1366x768 screen, where the windows are placed.
+inline const QSize kClientRoom(1366, 768 - kTitleBar - 27 - 29);
 
 // Whether the menus open the window as a modal one.
 inline bool opensModal(const QString& window) {
@@ -27,12 +45,14 @@ inline bool opensModal(const QString& window) {
 }
 
 // A window shown as the main window shows it while this lives: a dialog or a modal window on
-// the screen, any other in a client area of the main window's size, fitted to it where it asks
-// to be; taken out of that area again and hidden at the end.
+// the screen, its frame following what it shows (runModal), any other in a client area of the
+// main window's size, fitted to it where it asks to be; taken out of that area again and hidden
+// at the end. A child window that closes itself goes with its frame, as in the main window.
 class PlacedWindow {
 public:
-    PlacedWindow(QWidget& w, const QString& name) : m_window(w) {
+    PlacedWindow(QWidget& w, const QString& name) : m_window(&w) {
         if (qobject_cast<QDialog*>(&w) || opensModal(name)) {
+            fitToContent(&w);
             w.show();
             return;
         }
@@ -47,7 +67,7 @@ public:
             m_frame->setWidget(nullptr);
             delete m_frame;
         }
-        m_window.hide();
+        if (m_window) m_window->hide();
     }
     PlacedWindow(const PlacedWindow&) = delete;
     PlacedWindow& operator=(const PlacedWindow&) = delete;
@@ -57,9 +77,9 @@ public:
     QSize room() const { return m_area.viewport()->size(); }
 
 private:
-    QWidget& m_window;
+    QPointer<QWidget> m_window;
     QMdiArea m_area;
-    QMdiSubWindow* m_frame = nullptr;
+    QPointer<QMdiSubWindow> m_frame;  // gone where the window closed it
 };
 
 // A company open with every window of the program registered.
