@@ -16,6 +16,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <thread>
+#include <unistd.h>
 
 namespace rpt {
 
@@ -168,7 +170,16 @@ QByteArray styleKey(const OpStyle& s) {
 }  // namespace
 
 PageSpool::PageSpool() = default;
-PageSpool::~PageSpool() = default;
+
+PageSpool::~PageSpool() {
+    // A long report's pages fill a file of hundreds of megabytes, whose blocks the system frees
+    // as its last descriptor closes, a tenth of a second and more: that close is made aside,
+    // the file's name gone with it at once.
+    if (!m_file || m_fileSize < kMemoryLimit) return;
+    const int kept = ::dup(int(m_file->handle()));
+    m_file.reset();
+    if (kept >= 0) std::thread([kept] { ::close(kept); }).detach();
+}
 
 int PageSpool::intern(const OpStyle& style) {
     const QByteArray key = styleKey(style);
