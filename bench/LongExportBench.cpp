@@ -3,7 +3,8 @@
 // timed until the refusal is told, against the engine reading every row of the same query once,
 // summing the amounts and measuring the total; and the window's events meanwhile: the longest
 // they waited before the first rows were laid, beside the engine's own wait for its first row
-// of that order, and in all.
+// of that order, and in all; the time its meter came on screen, and the time a run to PDF took
+// to end once its meter's cancel was pressed as the meter showed.
 #include "answers/ModalAnswers.h"
 #include "bench/Bench.h"
 #include "bench/Benchmarks.h"
@@ -23,6 +24,7 @@
 #include <QFontMetricsF>
 #include <QPrinter>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTimer>
@@ -54,15 +56,19 @@ public:
     }
 };
 
-// A run as the dialog's OK runs it, until it told what it told.
+// A run as the dialog's OK runs it, until it told what it told, or until it ended once its
+// meter's cancel was pressed.
 struct ToldRun {
     double toldMs = -1;
     QString told;
     double longestWait = 0;            // between two turns of the window's events, until told
     double longestWaitBeforeRows = 0;  // the same until the run's meter counted its first rows
+    double meterShownMs = -1;          // the run's meter first on screen
+    double cancelTakenMs = -1;         // from the press of its cancel to the run's end
 };
 
-ToldRun runAsTheDialog(Connection& conn, rpt::Output output, const QString& dir) {
+// `cancel`: the meter's cancel pressed as soon as the meter shows.
+ToldRun runAsTheDialog(Connection& conn, rpt::Output output, const QString& dir, bool cancel = false) {
     QWidget owner;
     owner.show();
     QCoreApplication::processEvents();
@@ -80,11 +86,24 @@ ToldRun runAsTheDialog(Connection& conn, rpt::Output output, const QString& dir)
     ToldRun run;
     Stopwatch clock;
     double now = 0, lastTurn = 0;
+    double pressedAt = -1;
     bool rows = false;
     QTimer turns;
     QObject::connect(&turns, &QTimer::timeout, [&] {
         now += clock.lap();
         run.longestWait = std::max(run.longestWait, now - lastTurn);
+        if (run.meterShownMs < 0)
+            for (QProgressDialog* meter : owner.findChildren<QProgressDialog*>())
+                if (meter->isVisible()) {
+                    run.meterShownMs = now;
+                    if (cancel) {
+                        QPushButton* button = meter->findChild<QPushButton*>();
+                        require(button, QStringLiteral("the meter has no cancel"));
+                        pressedAt = now;
+                        button->click();
+                    }
+                    break;
+                }
         if (!rows) {
             run.longestWaitBeforeRows = run.longestWait;
             for (const QProgressDialog* meter : owner.findChildren<QProgressDialog*>())
@@ -105,7 +124,14 @@ ToldRun runAsTheDialog(Connection& conn, rpt::Output output, const QString& dir)
         return MsgAnswer::Ok;
     });
     runner.showReport(listing, conn, rpt::ReportQuery{kSql, {}}, choice, &owner, QString());
-    require(run.toldMs >= 0, QStringLiteral("the run told nothing"));
+    now += clock.lap();
+    if (cancel) {
+        require(pressedAt >= 0 && run.toldMs < 0,
+                QStringLiteral("the run was not cancelled at its meter: ") + run.told);
+        run.cancelTakenMs = now - pressedAt;
+    } else {
+        require(run.toldMs >= 0, QStringLiteral("the run told nothing"));
+    }
     return run;
 }
 
@@ -160,12 +186,13 @@ Result run(BenchDatabase& db, Size size) {
         const QString at = QStringLiteral(" at %1 rows").arg(count(rows));
         const ToldRun pdf = runAsTheDialog(conn, rpt::Output::File, dir);
         const ToldRun printed = runAsTheDialog(conn, rpt::Output::Printer, dir);
+        const ToldRun cancelled = runAsTheDialog(conn, rpt::Output::File, dir, true);
         for (const ToldRun* told : {&pdf, &printed})
             require(told->told.contains(QStringLiteral("พิมพ์รายงานไม่ได้")) && told->told.contains(kTotal),
                     QStringLiteral("the run told: ") + told->told);
         require(!QFile::exists(dir + QStringLiteral("/credits.pdf")) &&
                     !QFile::exists(dir + QStringLiteral("/printed.pdf")),
-                QStringLiteral("a refused run left its file"));
+                QStringLiteral("a refused or cancelled run left its file"));
         static const QRegularExpression pageOf(QStringLiteral("หน้าที่ (\\d+)"));
         r.notes << QStringLiteral("the listing%1 is refused on its last page, page %2")
                        .arg(at, pageOf.match(pdf.told).captured(1));
@@ -198,6 +225,7 @@ Result run(BenchDatabase& db, Size size) {
         const Baseline read{QStringLiteral("bare read of every row once, the credits summed, the total measured"),
                             bare};
         const Baseline goal{QStringLiteral("goal"), 100, Judge::Other};
+        const Baseline meterGoal{QStringLiteral("goal"), 600, Judge::Other};
         const Baseline engineFirst{QStringLiteral("the engine's first row of the same order, bare"), firstRow,
                                    Judge::Other};
         r.figures
@@ -217,9 +245,14 @@ Result run(BenchDatabase& db, Size size) {
             << Figure{QStringLiteral("the same to PDF, the longest wait of the window's events until the refusal") + at,
                       pdf.longestWait,
                       {goal}}
+            << Figure{QStringLiteral("the same printed, the longest wait of the window's events until the refusal") +
+                          at,
+                      printed.longestWait,
+                      {goal}}
+            << Figure{QStringLiteral("the same to PDF, its meter on screen after") + at, pdf.meterShownMs, {meterGoal}}
             << Figure{
-                   QStringLiteral("the same printed, the longest wait of the window's events until the refusal") + at,
-                   printed.longestWait,
+                   QStringLiteral("the same to PDF, its cancel pressed as its meter shows, the run ended after") + at,
+                   cancelled.cancelTakenMs,
                    {goal}};
     }
     return r;
