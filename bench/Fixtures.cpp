@@ -4,6 +4,7 @@
 #include "core/Maincode.h"
 #include "db/Dialect.h"
 #include "forms/RecordForm.h"
+#include "schema/CostingMarks.h"
 #include "trading/TradingDocumentForm.h"
 
 #include <QApplication>
@@ -133,6 +134,26 @@ void fillBankTransfers(Connection& conn, int from, int to, int books) {
                                     "'CHQ', 'BT' FROM n"),
                  {QDate(2024, 2, 1)});
     tx.commit();
+}
+
+void withoutCostingMarks(Connection& conn, const std::function<void()>& work) {
+    const auto marking = [&](bool on) {
+        Transaction tx(conn);
+        if (on)
+            schema::installCostingMarks(conn);
+        else
+            schema::dropCostingMarkTriggers(conn);
+        tx.commit();
+    };
+    marking(false);
+    try {
+        work();
+    } catch (...) {
+        marking(true);
+        throw;
+    }
+    marking(true);
+    require(schema::costingMarksCurrent(conn), QStringLiteral("the costing's marks were not made again"));
 }
 
 }  // namespace bench

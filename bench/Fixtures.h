@@ -2,6 +2,7 @@
 // Pieces the benchmarks' fixtures build their companies with.
 #include "db/Connection.h"
 
+#include <functional>
 #include <initializer_list>
 #include <memory>
 
@@ -30,6 +31,12 @@ void fillExpenseMasters(Connection& conn);
 // timing reads the new rows' state before a vacuum and another the state after it. On SQLite
 // the statistics only when `onSqlite`.
 void settleTables(Connection& conn, std::initializer_list<const char*> tables, bool onSqlite = false);
+
+// `work` with the costing's marks held off: their triggers dropped before it and made again as
+// they were after (each committed), the run failing where they cannot be made again. A write of
+// the costing input bare is the engine's statements alone, and what the marks add to it a figure
+// of its own.
+void withoutCostingMarks(Connection& conn, const std::function<void()>& work);
 
 // A credit sale's form shown, loaded and opened on a new document, every right given and
 // its ledger page proposing only when asked.

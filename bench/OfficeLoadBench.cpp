@@ -14,7 +14,8 @@
 // on (the stored transfers' vouchers, transferred and unposted, and as many hand vouchers the
 // checks leave unposted, read again by every post), and beside one costing every product of a
 // stock of 50,000 movements (small: 5,000) again and again: each the saves a second against the
-// saves alone, and the longest save against what it may wait for (a part's time and a save).
+// saves alone, and the longest save against what it may wait for (a part's time and a save); a
+// costing's time beside the saves against a costing alone, before and after them.
 // Last, for reading, the same saves again with nothing beside them, after every run.
 #include "bench/Bench.h"
 #include "bench/Benchmarks.h"
@@ -70,6 +71,8 @@ constexpr int kWorkstations = 8;
 constexpr int kRunners = 2;
 constexpr int kRunPauseMs = 200;
 constexpr double kTransfersBeside = 6;
+// The costings' round lasts as long as this many costings alone take.
+constexpr double kCostingsBeside = 5;
 constexpr int kBooks = 10;
 const QDate kDay(2024, 3, 15);
 
@@ -667,17 +670,17 @@ void officeIn(Connection& conn, const QString& text, Size size, Result& r) {
     // from, and more rows the server has yet to clean, so a later round's saves cost more whatever
     // goes beside them, and each round is judged against the saves alone just before it.
     const double besideMsEach = std::max(quiet.ms, 2000.0);
-    const auto savesAlone = [&](const QString& round) {
+    const auto savesAlone = [&](const QString& round, double ms) {
         std::atomic<bool> aloneGoing{true};
         std::thread aloneClock([&] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(qint64(besideMsEach)));
+            std::this_thread::sleep_for(std::chrono::milliseconds(qint64(ms)));
             aloneGoing = false;
         });
         Load l = saveAtWorkstations(text, 0, stored, round, &aloneGoing);
         aloneClock.join();
         return l;
     };
-    const Load beforePosts = savesAlone(QStringLiteral("W"));
+    const Load beforePosts = savesAlone(QStringLiteral("W"), besideMsEach);
     const Beside posts = besideRuns(text, stored, QStringLiteral("P"), QStringLiteral("gl_post"), besideMsEach,
                                     [](LedgerRun& run, int i) {
                                         VoucherRanges week;
@@ -686,21 +689,28 @@ void officeIn(Connection& conn, const QString& text, Size size, Result& r) {
                                         week.dateTo = first.addDays(6).toString(QStringLiteral("dd/MM/yyyy"));
                                         postVouchers(run, week, true);
                                     });
-    const Load beforeCostings = savesAlone(QStringLiteral("Y"));
-    const Beside costings = besideRuns(text, stored, QStringLiteral("K"), QStringLiteral("ic_cal"), besideMsEach,
-                                       [](LedgerRun& run, int) { costing::costStock(run.conn(), {}, {}, &run); });
-    // A costing with nothing beside it, for reading beside the costings above.
-    double costingAloneMs = 0;
-    {
+    // A costing of every product with nothing beside it: the first writes every card, each later
+    // one what the saves changed since the one before, as a costing beside them does.
+    const auto costingAlone = [&] {
         LedgerRun run(conn, QStringLiteral("ic_cal"), 1);
         Stopwatch t;
         require(run.run([&] { costing::costStock(run.conn(), {}, {}, &run); }) == RunOutcome::Done,
                 [&] { return run.message(); });
-        costingAloneMs = t.lap();
-    }
-    r.notes << QStringLiteral("a costing of every product alone %1 ms").arg(costingAloneMs, 0, 'f', 0);
+        return t.lap();
+    };
+    costingAlone();
+    const double costingBeforeMs = costingAlone();
+    // The saves alone, then beside costings, each for as long as several costings alone take.
+    const double costingRoundMs = std::max(besideMsEach, kCostingsBeside * costingBeforeMs);
+    const Load beforeCostings = savesAlone(QStringLiteral("Y"), costingRoundMs);
+    const Beside costings = besideRuns(text, stored, QStringLiteral("K"), QStringLiteral("ic_cal"), costingRoundMs,
+                                       [](LedgerRun& run, int) { costing::costStock(run.conn(), {}, {}, &run); });
+    const double costingAfterMs = costingAlone();
+    r.notes << QStringLiteral("a costing of every product alone %1 ms before the saves beside costings, %2 ms after")
+                   .arg(costingBeforeMs, 0, 'f', 0)
+                   .arg(costingAfterMs, 0, 'f', 0);
     // The same saves again with no run beside, once the runs are over, for reading.
-    const Load after = savesAlone(QStringLiteral("Z"));
+    const Load after = savesAlone(QStringLiteral("Z"), besideMsEach);
 
     const qsizetype saves = qsizetype(busy.saves.size());
     require(saves > 0, QStringLiteral("no save was made beside the runs"));
@@ -819,6 +829,11 @@ void officeIn(Connection& conn, const QString& text, Size size, Result& r) {
     r.figures << Figure{QStringLiteral("a second transfer of the same range"),
                         againMs,
                         {{QStringLiteral("the first transfer"), firstMs, Judge::Smaller}}};
+    // A costing beside the saves costs again, at its end, what they changed meanwhile.
+    r.figures << Figure{
+        QStringLiteral("a costing of every product beside %1 saving workstations").arg(kWorkstations),
+        costings.runMs / double(std::max(costings.runs, 1)),
+        {{QStringLiteral("a costing alone, before and after them"), (costingBeforeMs + costingAfterMs) / 2}}};
 }
 
 // A folder the office's accounts share, as README.md's office set-up makes the companies' folder:

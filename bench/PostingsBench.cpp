@@ -1,8 +1,11 @@
 // The postings of a trading document written and removed through the posting writers,
 // one transaction per document, against the same rows by bare INSERTs and DELETEs, each
-// prepared once (on PostgreSQL a document's DELETEs in one statement).
+// prepared once (on PostgreSQL a document's DELETEs in one statement), without the program's
+// triggers (the costing's marks); and the bare saves again with the marks against the same
+// without them.
 #include "bench/BareRows.h"
 #include "bench/Benchmarks.h"
+#include "bench/Fixtures.h"
 #include "db/Connection.h"
 #include "db/DbValue.h"
 #include "postings/DocumentPostings.h"
@@ -348,11 +351,19 @@ Result run(BenchDatabase& db, Size size) {
     // Saved again in turns, the bare statements and the writers each twice over the same
     // rows (both write them alike), the fastest pass of each kept: one pass of each weighs
     // the machine's load at its moment more than its road.
-    double bareRewritten = std::numeric_limits<double>::max(), rewritten = bareRewritten;
+    // The bare statements are the engine's alone, without the costing's marks (their triggers on
+    // the stock movements); the same with them, in the same turns, is what the marks add.
+    double bareRewritten = std::numeric_limits<double>::max(), rewritten = bareRewritten,
+           bareMarkedRewritten = bareRewritten;
     for (int turn = 0; turn < 2; ++turn) {
-        bareRewritten = std::min(bareRewritten, msOf([&] {
-                                     for (const Document& d : docs) bare.rewrite(d);
-                                 }));
+        bareMarkedRewritten = std::min(bareMarkedRewritten, msOf([&] {
+                                           for (const Document& d : docs) bare.rewrite(d);
+                                       }));
+        withoutCostingMarks(conn, [&] {
+            bareRewritten = std::min(bareRewritten, msOf([&] {
+                                         for (const Document& d : docs) bare.rewrite(d);
+                                     }));
+        });
         requireRows(conn, documents);
         require(tablesDigest(conn) == bareDigest, QStringLiteral("the bare rows saved again differ from the first"));
         // Documents saved again replace their rows.
@@ -362,8 +373,11 @@ Result run(BenchDatabase& db, Size size) {
         requireRows(conn, documents);
         require(tablesDigest(conn) == bareDigest, QStringLiteral("documents saved again differ from the first save"));
     }
-    const double bareRemoved = msOf([&] {
-        for (const Document& d : docs) bare.remove(d);
+    double bareRemoved = 0;
+    withoutCostingMarks(conn, [&] {
+        bareRemoved = msOf([&] {
+            for (const Document& d : docs) bare.remove(d);
+        });
     });
     requireRows(conn, 0);
 
@@ -377,8 +391,11 @@ Result run(BenchDatabase& db, Size size) {
         for (const Document& d : docs) removeWithWriters(conn, d);
     });
     requireRows(conn, 0);
-    const double bareWritten = msOf([&] {
-        for (const Document& d : docs) bare.write(d);
+    double bareWritten = 0;
+    withoutCostingMarks(conn, [&] {
+        bareWritten = msOf([&] {
+            for (const Document& d : docs) bare.write(d);
+        });
     });
     requireRows(conn, documents);
     require(tablesDigest(conn) == bareDigest, QStringLiteral("the bare rows written again differ from the first"));
@@ -404,7 +421,10 @@ Result run(BenchDatabase& db, Size size) {
                         {{QStringLiteral("bare DELETEs + INSERTs, one transaction"), bareRewritten}}}
               << Figure{QStringLiteral("remove them"),
                         removed,
-                        {{QStringLiteral("bare DELETEs by the same key"), bareRemoved}}};
+                        {{QStringLiteral("bare DELETEs by the same key"), bareRemoved}}}
+              << Figure{QStringLiteral("the bare saves again with the costing's marks"),
+                        bareMarkedRewritten,
+                        {{QStringLiteral("the same without them"), bareRewritten}}};
     return r;
 }
 

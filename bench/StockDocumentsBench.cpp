@@ -1,8 +1,10 @@
 // A goods issue of 500 lines (small: 100) checked and saved, shown again and deleted
 // through the stock documents' store, on a company of 10,000 and of 1,000,000 stored
 // issue lines (small: 1,000 and 20,000), each against the bare statements of the same
-// rows prepared once (the lines 64 to a statement, as the store writes them), and the save
-// also against those statements with the look-ups a save must make first.
+// rows prepared once (the lines 64 to a statement, as the store writes them), without the
+// program's triggers (the costing's marks), and the save also against those statements with
+// the look-ups a save must make first; and the bare save and delete with the marks against
+// the same without them: what marking the issue's change for the costing adds to its write.
 #include "bench/BareRead.h"
 #include "bench/BareRows.h"
 #include "bench/Bench.h"
@@ -251,20 +253,36 @@ Result run(BenchDatabase& db, Size size) {
         storeSteps(conn, d);  // warms both up once
         bare.run(d);
         bare.run(d, true);
-        Steps store, engine, checked;
+        // The bare statements are the engine's alone, without the costing's marks; the same with
+        // them, beside, is what the marks add. The turns without them begin and end untimed: a
+        // statement meets the triggers gone or back by preparing itself again.
+        Steps store, engine, checked, marked;
         for (int i = 0; i < 3; ++i) {
             store.keepFastest(storeSteps(conn, d));
-            engine.keepFastest(bare.run(d));
-            checked.keepFastest(bare.run(d, true));
+            marked.keepFastest(bare.run(d));
+            withoutCostingMarks(conn, [&] {
+                bare.run(d, true);
+                engine.keepFastest(bare.run(d));
+                checked.keepFastest(bare.run(d, true));
+            });
+            storeSteps(conn, d);
+            bare.run(d);
         }
         const QString at = QStringLiteral(" (%1 lines stored)").arg(count(company));
-        const QString baseline = QStringLiteral("bare statements prepared once");
+        const QString baseline = QStringLiteral("bare statements prepared once, without the costing's marks");
+        const QString unmarked = QStringLiteral("the same without the marks");
         r.figures << Figure{QStringLiteral("save") + at,
                             store.save,
                             {{baseline, engine.save},
                              {QStringLiteral("the same with the save's look-ups"), checked.save}}}
                   << Figure{QStringLiteral("show") + at, store.show, {{baseline, engine.show}}}
-                  << Figure{QStringLiteral("delete") + at, store.remove, {{baseline, engine.remove}}};
+                  << Figure{QStringLiteral("delete") + at, store.remove, {{baseline, engine.remove}}}
+                  << Figure{QStringLiteral("the bare save with the costing's marks") + at,
+                            marked.save,
+                            {{unmarked, engine.save}}}
+                  << Figure{QStringLiteral("the bare delete with the costing's marks") + at,
+                            marked.remove,
+                            {{unmarked, engine.remove}}};
     }
     return r;
 }

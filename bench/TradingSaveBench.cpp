@@ -10,6 +10,7 @@
 #include "bench/BareRows.h"
 #include "bench/Bench.h"
 #include "bench/Benchmarks.h"
+#include "bench/Fixtures.h"
 #include "db/DbValue.h"
 #include "documents/DocumentVersion.h"
 #include "documents/trading/PurchaseReferences.h"
@@ -534,13 +535,27 @@ Result run(TradingKind kind, BenchDatabase& db, Size size) {
     const TradingDocument sample = creditDocument(kind, QStringLiteral("B-1"));
     const bool pg = db.isPg();
     Company companies[2] = {{db.conn, kind, QStringLiteral("E-")}, {filledDb.conn, kind, QStringLiteral("F-")}};
+    // The bare statements are the engine's alone, without the program's triggers (the costing's
+    // marks on the stock movement): they run with the marks held off, after one run untimed, and
+    // the store runs again untimed once the marks are back (a statement meets the triggers gone or
+    // back by preparing itself again).
     auto runs = [&](Company& c, int n, QVector<SaveSteps>* store, QVector<SaveSteps>* bare) {
+        const auto stored = [&] { return storeSteps(c.conn, kind, c.prefix + QString::number(++c.documentNo)); };
+        const auto bared = [&] {
+            return bareSteps(c.bare, c.oneParam ? &*c.oneParam : nullptr, c.rows, c.checked, sample);
+        };
         for (int i = 0; i < n; ++i) {
-            const SaveSteps s = storeSteps(c.conn, kind, c.prefix + QString::number(++c.documentNo));
-            const SaveSteps b = bareSteps(c.bare, c.oneParam ? &*c.oneParam : nullptr, c.rows, c.checked, sample);
+            const SaveSteps s = stored();
             if (store) *store << s;
-            if (bare) *bare << b;
         }
+        withoutCostingMarks(c.conn, [&] {
+            bared();
+            for (int i = 0; i < n; ++i) {
+                const SaveSteps b = bared();
+                if (bare) *bare << b;
+            }
+        });
+        stored();
     };
     // Both sides past PostgreSQL's first plans of their kept statements, then in turns of
     // one run that warms up and kRuns timed at each size.

@@ -154,8 +154,8 @@ QString accountFileFolder() {
     // The account's own: what it keeps there (a report's printer set-up, the transfer's
     // set-up, its settings) is no one else's to read.
     const QString folder = userSettingsFolder();
-    makeOwnFolder(folder);
-    return folder;
+    const QString own = ownSettingsFolder(folder);
+    return own.isEmpty() ? folder : own;
 }
 
 QString accountFileDefaultsFolder() { return installedForMachine() ? programFolder() : QString(); }

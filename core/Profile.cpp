@@ -379,7 +379,8 @@ bool WriteKeys(const QString& section, const QList<QPair<QString, QString>>& key
                 }
             values << value;
         }
-        rights = rule.rights(values, folder.isSharedByGroup());
+        // None told: those it has.
+        if (const QFileDevice::Permissions told = rule.rights(values, folder.isSharedByGroup()); told) rights = told;
     }
     const QString rightsRefused = QStringLiteral("กำหนดสิทธิ์ของแฟ้ม %1 ไม่ได้..").arg(file);
     if (!changed) {

@@ -28,7 +28,9 @@ QString Unwritable(const QString& section, const QString& key, const QString& va
 
 // The rights a file must carry once a write changed it, told from what it then holds: the
 // value of `key` in each of its sections (empty where missing), and whether its folder
-// carries the set-group-id bit. Without `rights`, a file keeps those it has.
+// carries the set-group-id bit. Without `rights`, or where it tells none, a file keeps those
+// it has (a new one: shared with the workstations' group, or its owner's alone in a folder that
+// is the account's own).
 struct RightsRule {
     QString key;
     std::function<QFileDevice::Permissions(const QStringList& values, bool groupFolder)> rights;

@@ -533,7 +533,16 @@ bool SharedFolder::rename(const QString& from, const QString& to, bool replace, 
     const QByteArray a = QFile::encodeName(from), b = QFile::encodeName(to);
     struct stat st {};
     if (!isOpen() || !isBareName(a) || !isBareName(b)) return failed(SharedFault::System);
-    if (::fstatat(m_fd, a.constData(), &st, AT_SYMLINK_NOFOLLOW) != 0) return failed(SharedFault::System);
+    // The entry itself held for the whole move (never what a link names): while it is held its
+    // inode cannot be freed and given to an entry another account makes meanwhile, which a
+    // check by device and inode below would take for the one looked at.
+    const int held = ::openat(m_fd, a.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+    if (held < 0) return failed(SharedFault::System);
+    const struct Held {
+        int fd;
+        ~Held() { ::close(fd); }
+    } hold{held};
+    if (::fstat(hold.fd, &st) != 0) return failed(SharedFault::System);
     if (!S_ISREG(st.st_mode)) return failed(S_ISLNK(st.st_mode) ? SharedFault::Link : SharedFault::NotAFile);
     if (st.st_nlink != 1) return failed(SharedFault::SecondName);
     if (st.st_uid != ::geteuid()) return failed(SharedFault::NotMine);

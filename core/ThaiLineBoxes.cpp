@@ -5,6 +5,7 @@
 #include <QGlyphRun>
 #include <QHash>
 #include <QLineEdit>
+#include <QPainter>
 #include <QRawFont>
 #include <QStyleOptionComboBox>
 #include <QStyleOptionFrame>
@@ -67,6 +68,37 @@ bool holdsMarks(const QFont& font, int contentsHeight) {
     return top >= 0 && bottom < contentsHeight;
 }
 
+// Where the pen of a line stands on its device pixel: its start past the pixel's left edge,
+// its baseline down the row (see the header).
+constexpr qreal kPenPastEdge = 0.125;
+constexpr qreal kBaselineDownRow = 0.625;
+
+// The ascent of the first line `text` makes in `font`: its faces' highest, a Latin letter's
+// fallback face included.
+qreal firstLineAscent(const QString& text, const QFont& font) {
+    QTextLayout layout(text.section(QLatin1Char('\n'), 0, 0), font);
+    layout.beginLayout();
+    const QTextLine line = layout.createLine();
+    layout.endLayout();
+    return line.isValid() ? line.ascent() : QFontMetricsF(font).ascent();
+}
+
+// Where a text box draws its line from, on its baseline: it draws the line from the top
+// left of its cursor's place (as it tells an input method) less the cursor's offset into the
+// line.
+QPointF penOf(const QLineEdit& box) {
+    QTextLayout layout(box.displayText(), box.font());
+    layout.beginLayout();
+    const QTextLine line = layout.createLine();
+    layout.endLayout();
+    if (!line.isValid()) return {};
+    // The cursor's place reaches five pixels left of the cursor (Qt's line control).
+    constexpr int kCursorReach = 5;
+    const QRect cursor = box.inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    return {qreal(cursor.left() + kCursorReach - qRound(line.cursorToX(box.cursorPosition()))),
+            cursor.top() + line.ascent()};
+}
+
 // The room between rows of a layout, where the platform's style gives more.
 constexpr int kRowSpacing = 2;
 
@@ -111,7 +143,44 @@ int ThaiLineBoxStyle::pixelMetric(PixelMetric metric, const QStyleOption* option
     // Rows of boxes stand closer: each box holds its marks' room itself, and a document's
     // rows still fit a 1366x768 screen.
     if (metric == PM_LayoutVerticalSpacing) return std::min(base, kRowSpacing);
+    // A text box asks the cursor's width (for its panel's option) once its line's place is
+    // worked out, just before it draws the line with the painter its panel was drawn with.
+    if (metric == PM_TextCursorWidth && option && m_linePainter && m_painting &&
+        option->styleObject == m_painting.data() && option->rect == m_panel) {
+        m_linePainter->translate(onDevicePixels(*m_linePainter, penOf(*m_painting)));
+        m_painting = nullptr;
+        m_linePainter = nullptr;
+    }
     return base;
+}
+
+void ThaiLineBoxStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                                     const QWidget* widget) const {
+    QProxyStyle::drawPrimitive(element, option, painter, widget);
+    if (element != PE_PanelLineEdit) return;
+    m_painting = qobject_cast<const QLineEdit*>(widget);
+    m_linePainter = m_painting ? painter : nullptr;
+    m_panel = option->rect;
+}
+
+void ThaiLineBoxStyle::drawItemText(QPainter* painter, const QRect& rect, int flags, const QPalette& palette,
+                                    bool enabled, const QString& text, QPalette::ColorRole textRole) const {
+    if (text.isEmpty()) return;
+    const QRectF laid = painter->boundingRect(QRectF(rect), flags, text);
+    painter->save();
+    painter->translate(onDevicePixels(*painter, {laid.left(), laid.top() + firstLineAscent(text, painter->font())}));
+    QProxyStyle::drawItemText(painter, rect, flags, palette, enabled, text, textRole);
+    painter->restore();
+}
+
+QPointF ThaiLineBoxStyle::onDevicePixels(const QPainter& painter, const QPointF& pen) {
+    const QTransform toDevice = painter.deviceTransform();
+    // A turned or sheared painter draws no line on the pixels' rows.
+    if (toDevice.type() > QTransform::TxScale || toDevice.m11() <= 0 || toDevice.m22() <= 0) return {};
+    const QPointF at = toDevice.map(pen);
+    const qreal x = std::round(at.x() - kPenPastEdge) + kPenPastEdge;
+    const qreal y = std::round(at.y() - kBaselineDownRow) + kBaselineDownRow;
+    return {(x - at.x()) / toDevice.m11(), (y - at.y()) / toDevice.m22()};
 }
 
 void useThaiLineBoxes() {

@@ -11,6 +11,15 @@ QString GetSetting(const QString& appName, const QString& section, const QString
 // The folder of the user's settings files (made by the first write of a setting).
 QString userSettingsFolder();
 
+// Where the settings of `folder` (the settings folder, or one beside it) are kept, the
+// account's own: the folder itself, made so where missing or open to others (0700, its files
+// 0600); or, where the account made it a symbolic link, the folder the link names, where the
+// link lies in a folder no other account may change and names a folder of the account's that
+// no one else may enter (its rights are the account's choice: told, never changed). Empty, with
+// the reason and what to do in Thai, where it cannot be kept so: nothing is written there then,
+// and the first refused write of the program tells it in a message box.
+QString ownSettingsFolder(const QString& folder, QString* why = nullptr);
+
 void SaveSetting(const QString& appName, const QString& section, const QString& key, const QString& value);
 
 struct SettingValue {

@@ -12,329 +12,17 @@
 
 #include <QElapsedTimer>
 #include <QHash>
+#include <QSet>
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <limits>
+#include <map>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 
 namespace costing {
-
-namespace {
-
-__extension__ typedef __int128 Int128;
-
-Int128 divRound(Int128 n, Int128 d) {
-    if (d < 0) {
-        n = -n;
-        d = -d;
-    }
-    const bool neg = n < 0;
-    const Int128 an = neg ? -n : n;
-    Int128 q = an / d;
-    if (an % d >= d - an % d) ++q;
-    return neg ? -q : q;
-}
-
-CardValue fit5(Int128 raw) {
-    if (raw > CardValue::kMaxRaw || raw < -CardValue::kMaxRaw)
-        throw std::overflow_error("stock card value out of range");
-    return CardValue::fromRaw(raw);
-}
-
-Int128 times(Int128 a, Int128 b) {
-    Int128 r = 0;
-    if (__builtin_mul_overflow(a, b, &r)) throw std::overflow_error("stock card value out of range");
-    return r;
-}
-
-CardValue d5(DecimalSum d) { return fit5(times(d.raw(), 10)); }
-
-// A card value read back at four places, half away from zero.
-DecimalSum d4(CardValue v) { return DecimalSum::fromRaw(divRound(v.raw(), 10)); }
-
-// a × b of two four-place values, kept to five places.
-CardValue product5(DecimalSum a, DecimalSum b) { return fit5(divRound(times(a.raw(), b.raw()), 1000)); }
-
-// a ÷ b of two four-place values, to five places.
-CardValue quotient5(DecimalSum a, DecimalSum b) {
-    if (b.isZero()) throw std::domain_error("division by zero");
-    return fit5(divRound(times(a.raw(), 100000), b.raw()));
-}
-
-struct Triple {
-    CardValue qty, cost, amount;
-};
-
-void setIn(CardRow& r, const Triple& t) {
-    r.inQty = t.qty;
-    r.inCost = t.cost;
-    r.inAmount = t.amount;
-}
-void setOut(CardRow& r, const Triple& t) {
-    r.outQty = t.qty;
-    r.outCost = t.cost;
-    r.outAmount = t.amount;
-}
-void setBal(CardRow& r, const Triple& t) {
-    r.balQty = t.qty;
-    r.balCost = t.cost;
-    r.balAmount = t.amount;
-}
-
-Triple priced(CardValue qty, CardValue cost) { return {qty, cost, qty * cost}; }
-
-CardRow blankRow(const Movement& m) {
-    CardRow r;
-    r.docno = m.docno;
-    r.docdate = m.docdate;
-    r.unitId = m.unitId;
-    r.storeId = m.storeId;
-    return r;
-}
-
-}  // namespace
-
-// ---- first in, first out ------------------------------------------------------------------
-
-void FifoCard::dropEmptyLayers() {
-    std::erase_if(m_layers, [](const Layer& l) { return l.qty.isZero(); });
-}
-
-CardRow FifoCard::row(const Movement& m) const { return blankRow(m); }
-
-std::vector<Layer> FifoCard::closingLayers() const {
-    std::vector<Layer> out;
-    for (const Layer& l : m_layers)
-        if (!l.qty.isZero()) out.push_back(l);
-    return out;
-}
-
-namespace {
-
-QString invoiceKey(const QString& taxno) { return taxno.trimmed().toUpper(); }
-
-}  // namespace
-
-CardValue FifoCard::returnCost(const Movement& m) const {
-    const auto named = m_invoices.constFind(invoiceKey(m.taxnoRef));
-    if (!invoiceKey(m.taxnoRef).isEmpty() && named != m_invoices.constEnd() && !named->qty.isZero())
-        return named->amount / named->qty;
-    if (m_lastIssueCost) return *m_lastIssueCost;
-    for (const Layer& l : m_layers)
-        if (l.qty > CardValue()) return l.cost;
-    return CardValue();
-}
-
-// The cost of an issue is what its rows took off the layers over the quantity they took.
-void FifoCard::noteIssue(const Movement& m, const std::vector<CardRow>& out, std::size_t firstRow) {
-    Issued issued;
-    for (std::size_t i = firstRow; i < out.size(); ++i) {
-        if (out[i].outQty) issued.qty += *out[i].outQty;
-        if (out[i].outAmount) issued.amount += *out[i].outAmount;
-    }
-    if (issued.qty.isZero()) return;
-    m_lastIssueCost = issued.amount / issued.qty;
-    const QString key = invoiceKey(m.taxno);
-    if (key.isEmpty()) return;
-    Issued& sold = m_invoices[key];
-    sold.qty += issued.qty;
-    sold.amount += issued.amount;
-}
-
-bool FifoCard::post(const Movement& m, std::vector<CardRow>& out) {
-    const std::size_t firstRow = out.size();
-    const bool below = postMovement(m, out);
-    if (m.effect == QLatin1Char('-')) noteIssue(m, out, firstRow);
-    return below;
-}
-
-bool FifoCard::postMovement(const Movement& m, std::vector<CardRow>& out) {
-    const bool receipt = m.effect == QLatin1Char('+');
-    if (!receipt && m.effect != QLatin1Char('-')) return false;
-    const CardValue ratio = d5(m.ratio);
-    const CardValue q = d5(m.quantity) * ratio;
-    dropEmptyLayers();
-    const CardValue c = receipt && m.salesReturn ? returnCost(m) : d5(m.unitCost) / ratio;
-
-    if (receipt) {
-        postReceipt(m, q, c, out);
-        return false;
-    }
-    return postIssue(m, q, out);
-}
-
-// A receipt of q at c: a new layer, or the one below zero brought back up; then a row per layer.
-void FifoCard::postReceipt(const Movement& m, CardValue q, CardValue c, std::vector<CardRow>& out) {
-    if (m_layers.empty()) {
-        m_layers.push_back({1, q, c, q * c});
-        CardRow r = row(m);
-        r.itemNo = ++m_lastRow;
-        setIn(r, priced(q, c));
-        setBal(r, priced(q, c));
-        out.push_back(r);
-        return;
-    }
-    Layer& oldest = m_layers.front();
-    if (oldest.qty > CardValue()) {
-        m_layers.push_back({m_layers.back().itemNo + 1, q, c, q * c});
-    } else {
-        const CardValue t = q + oldest.qty;
-        if (t > CardValue()) oldest = {oldest.itemNo, t, c, t * c};
-    }
-    bool first = true;
-    for (auto it = m_layers.begin(); it != m_layers.end();) {
-        if (it->qty.isZero()) {
-            it = m_layers.erase(it);
-            continue;
-        }
-        CardRow r = row(m);
-        r.itemNo = ++m_lastRow;
-        if (it->qty > CardValue()) {
-            setBal(r, {it->qty, it->cost, it->qty * it->cost});
-        } else {
-            it->qty = q + it->qty;
-            setBal(r, {it->qty, CardValue(), CardValue()});
-        }
-        if (first) setIn(r, priced(q, c));
-        first = false;
-        out.push_back(r);
-        ++it;
-    }
-}
-
-// An issue of q: on an empty card or one already below zero it only deepens the shortfall.
-bool FifoCard::postIssue(const Movement& m, CardValue q, std::vector<CardRow>& out) {
-    if (m_layers.empty()) {
-        m_layers.push_back({1, -q, CardValue(), CardValue()});
-        CardRow r = row(m);
-        r.itemNo = ++m_lastRow;
-        setOut(r, {q, CardValue(), CardValue()});
-        setBal(r, {-q, CardValue(), CardValue()});
-        out.push_back(r);
-        return -q < CardValue();
-    }
-    Layer& oldest = m_layers.front();
-    if (oldest.qty < CardValue()) {
-        const CardValue b = oldest.qty.abs() + q;
-        oldest.qty = -b;
-        CardRow r = row(m);
-        r.itemNo = ++m_lastRow;
-        setOut(r, {q, CardValue(), CardValue()});
-        setBal(r, {-b, CardValue(), CardValue()});
-        out.push_back(r);
-        return -b < CardValue();
-    }
-    return takeFromLayers(m, q, out);
-}
-
-// An issue of q taken off the layers oldest first, a row per layer it reaches.
-bool FifoCard::takeFromLayers(const Movement& m, CardValue q, std::vector<CardRow>& out) {
-    CardValue x = q;
-    const std::size_t firstRow = out.size();
-    for (auto it = m_layers.begin(); it != m_layers.end();) {
-        Layer& l = *it;
-        CardRow r = row(m);
-        if (x > CardValue() && x == l.qty) {
-            setOut(r, priced(l.qty, l.cost));
-            setBal(r, {});
-            x = CardValue();
-            r.itemNo = ++m_lastRow;
-            out.push_back(r);
-            it = m_layers.erase(it);
-            continue;
-        }
-        if (x > CardValue() && x < l.qty) {
-            const CardValue rest = l.qty - x;
-            setOut(r, priced(x, l.cost));
-            l = {l.itemNo, rest, l.cost, rest * l.cost};
-            setBal(r, {l.qty, l.cost, l.amount});
-            x = CardValue();
-        } else if (x > l.qty) {
-            setOut(r, priced(l.qty, l.cost));
-            setBal(r, {});
-            x -= l.qty;
-            l = {l.itemNo, CardValue(), CardValue(), CardValue()};
-        } else if (x.isZero()) {
-            setBal(r, priced(l.qty, l.cost));
-        } else {
-            ++it;  // a negative quantity meets no case: no row
-            continue;
-        }
-        r.itemNo = ++m_lastRow;
-        out.push_back(r);
-        ++it;
-    }
-    if (x > CardValue() && out.size() > firstRow) {
-        // The stock did not cover the issue: the rest stands only as the negative balance.
-        out.back().balQty = -x;
-        m_layers.back().qty = -x;
-        return true;
-    }
-    return false;
-}
-
-// ---- moving average ------------------------------------------------------------------------
-
-bool AverageCard::post(const Movement& m, std::vector<CardRow>& out) {
-    const bool receipt = m.effect == QLatin1Char('+');
-    if (!receipt && m.effect != QLatin1Char('-')) return false;
-    const DecimalSum q = DecimalSum(m.quantity) * DecimalSum(m.ratio);
-    DecimalSum c = DecimalSum(m.unitCost) / DecimalSum(m.ratio);
-    DecimalSum total = DecimalSum(m.quantity) * DecimalSum(m.unitCost);
-    const bool returned = receipt && m.salesReturn;
-    if (returned) {
-        // Back at the running average; a balance of exactly 0 has none left, so the goods
-        // come back at the cost the latest issue took them off at.
-        c = m_started && (!m_qty.isZero() || !m_lastIssueCost) ? m_cost : m_lastIssueCost.value_or(DecimalSum());
-        total = q * c;
-    }
-    CardRow r = blankRow(m);
-    if (!m_started) {
-        r.itemNo = 1;
-        const Triple own{d5(q), d5(c), d5(total)};
-        if (receipt) {
-            setIn(r, own);
-            setBal(r, own);
-        } else {
-            setOut(r, own);
-            r.outPriceSale = d5(c);
-            setBal(r, {-d5(q), CardValue(), CardValue()});
-        }
-    } else {
-        r.itemNo = m_lastRow + 1;
-        const Triple moved =
-            returned ? Triple{d5(q), d5(c), product5(q, c)} : Triple{d5(q), d5(m_cost), product5(q, m_cost)};
-        if (receipt) {
-            setIn(r, moved);
-            const DecimalSum balance = q + m_qty;
-            if (!balance.isZero()) {
-                const DecimalSum amount = total + m_amount;
-                setBal(r, {d5(balance), quotient5(amount, balance), d5(amount)});
-            }
-        } else {
-            setOut(r, moved);
-            r.outPriceSale = d5(c);
-            const DecimalSum balance = m_qty - q;
-            if (!balance.isZero()) {
-                // A − q × C exactly, at eight places, before it is kept or divided.
-                const Int128 amount8 = times(m_amount.raw(), 10000) - times(q.raw(), m_cost.raw());
-                setBal(r,
-                       {d5(balance), fit5(divRound(times(amount8, 10), balance.raw())), fit5(divRound(amount8, 1000))});
-            }
-        }
-    }
-    // A first issue leaves the balance's amount at 0: it took nothing off at cost.
-    if (!receipt) m_lastIssueCost = m_started ? m_cost : DecimalSum();
-    m_started = true;
-    m_lastRow = r.itemNo;
-    m_qty = d4(r.balQty);
-    m_cost = d4(r.balCost);
-    m_amount = d4(r.balAmount);
-    out.push_back(r);
-    return !receipt && r.balQty < CardValue();
-}
 
 // ---- the run --------------------------------------------------------------------------------
 
@@ -476,12 +164,14 @@ bool ensureCostingInput(Connection& conn) {
 
 namespace {
 
+// The order of a product's movements in the costing input.
+const QString kInputOrder = QStringLiteral("DOCDATE NULLS FIRST, DOCTYPE, DOCNO, EFFACTSTOCK NULLS FIRST, ROWITEM");
+
 QString inputSql(const QString& where) {
     return QStringLiteral(
                "SELECT PRODUCTID, DOCNO, DOCDATE, DOCTYPE, ROWITEM, STOREID, UNITID, AMOUNT, COSTPERUNIT, "
-               "EFFACTSTOCK, TAXNO, TAXNO_REF FROM v_ic_cal%1 ORDER BY PRODUCTID, DOCDATE NULLS FIRST, DOCTYPE, DOCNO, "
-               "EFFACTSTOCK NULLS FIRST, ROWITEM")
-        .arg(where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where);
+               "EFFACTSTOCK, TAXNO, TAXNO_REF FROM v_ic_cal%1 ORDER BY PRODUCTID, %2")
+        .arg(where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where, kInputOrder);
 }
 
 }  // namespace
@@ -574,14 +264,17 @@ Movement readMovement(const QSqlQuery& input, const QString& code, const QHash<Q
     return m;
 }
 
-// What a product's movements came to: its card rows and, first in first out, its closing layers,
-// with what the run lists of them.
+// What a product's movements came to: its card rows after the first `kept` (all of them where it
+// was costed from its first movement) and, first in first out, its closing layers, with what the
+// run lists of its whole card, each beside the movement that gave it.
 struct Costed {
     std::vector<CardRow> rows;
     std::vector<Layer> layers;
-    qint64 movements = 0;
+    qint64 kept = 0;       // card rows that stand as they were, before `rows`
+    qint64 movements = 0;  // every movement of the product
     QVector<BelowZero> belowZero;
     QVector<ZeroCostReturn> zeroCostReturns;
+    std::vector<qint64> belowZeroAt, zeroCostAt;  // the movement of each, from 0
 };
 
 // What the run tells of a product it costed, until its end: a product costed again since its
@@ -591,6 +284,49 @@ struct Told {
     qint64 movements = 0, cardRows = 0;
     QVector<BelowZero> belowZero;
     QVector<ZeroCostReturn> zeroCostReturns;
+    std::vector<qint64> belowZeroAt, zeroCostAt;
+};
+
+// A product's card as the run last costed it, kept where the run looks again at what the saves
+// changed: the card after its last movement, the card as it stood every so many movements (a
+// point), and the document of each run of its movements, so that a product a save changed is
+// costed again from the first movement the save changed, from the card as it stood at the point
+// before it, and the rows before that point stand as they are.
+struct History {
+    struct Point {
+        qint64 movement = 0;  // the movements fed before it
+        FifoCard::Point fifo;
+        AverageCard avg;
+    };
+    struct Document {
+        quint64 key = 0;  // documentKey
+        qint64 first = 0;
+    };
+    bool kept = false;
+    FifoCard fifo;  // after its last movement
+    qint64 movements = 0;
+    std::vector<Point> points;  // in their order, the first before its first movement
+    std::vector<Document> documents;
+};
+
+// A point every so many movements, or as many as the layers it copies, whichever is more: the
+// movements fed again from a point stay few, and the copies as many as the movements at most.
+constexpr qint64 kPointEvery = 64;
+
+// A document's number as a look at what the saves changed finds its movements: folded wider than
+// any engine compares a code, so that two numbers that may be one document share their key (a
+// product costed again needlessly at worst, never one left as it was).
+quint64 documentKey(const QString& docno) { return quint64(qHash(docno.trimmed().toCaseFolded(), 0x1c057)); }
+
+// Of a run that looks again at its end, the notes of what it saw as it read (schema/CostingMarks.h),
+// numbered from 0 in the order taken.
+const QString kNotes = QStringLiteral("tmp_ic_run_notes");
+
+// What a look found a save changed of a product since the run read it.
+struct Change {
+    bool fromStart = false;   // its method, its units or the product itself
+    QSet<quint64> documents;  // documents of its movements then or now
+    QStringList current;      // of those, the numbers whose lines name it now
 };
 
 // The products of a run, costed and written a chunk at a time.
@@ -611,11 +347,22 @@ public:
                    {QStringLiteral("PROID"), QStringLiteral("ITEMNO"), QStringLiteral("QTY"), QStringLiteral("COST"),
                     QStringLiteral("AMOUNT")}) {}
 
+    // Where the run looks again at its end: each product's card kept as it is costed (History),
+    // and the notes of what the run saw, the first taken now, before the products and their
+    // units are read.
+    void lookAgainAtEnd();
+    // The note of what the run can see now, for the products [start, end) read next.
+    void noteRead(int start, int end);
     // The chunk's movements are read whole before its cards are written: one
     // connection cannot read and stream rows in at once.
     std::vector<Costed> cost(int start, int end);
-    // A product costed again from its rows as they stand now, its method and units read again.
-    Costed costAgain(int i);
+    // A look at what the saves changed since the run read each product (every mark its note of
+    // the product did not see), the products of the range made meanwhile among them, each with
+    // where it is to be costed again from (lookAgainAtEnd).
+    std::vector<std::pair<int, qint64>> changedSinceRead(const QString& productWhere, const QVariantList& params);
+    // A product costed again from its `from`th movement on, as its lines stand now (from 0: its
+    // method and units read again too), noted first.
+    Costed costAgain(int i, qint64 from);
     // The products [start, end) told for the first time, the progress with each.
     void count(int start, int end, const std::vector<Costed>& costed, const CostingProgress& progress);
     // What a product costed again tells, in place of what it told before.
@@ -624,6 +371,9 @@ public:
     // The products named, each costed[k] the k-th's.
     void write(const QVector<int>& products, const std::vector<const Costed*>& costed);
     void write(const QVector<int>& products, const std::vector<Costed>& costed);
+    // The card rows and layers that the products costed again (costed[k] the k-th's) replace,
+    // removed: the rows after those kept, the layers whole.
+    void removeReplaced(const QVector<int>& products, const std::vector<Costed>& costed);
     // Every product the run told, in its order.
     CostingResult result() const;
     // Where the run reads beside the writers: write() fills temporary tables, outside the write
@@ -637,10 +387,20 @@ public:
     void dropWritten() {
         for (CardWriter* w : {&m_fifoRows, &m_avgRows, &m_layers}) w->dropScratch();
     }
+    const QVector<Product>& products() const { return m_products; }
 
 private:
     QSqlQuery& openInput(int start, int end);
+    // Feeds the movement onto the product's card, its history kept where the run keeps them.
+    void feed(int i, const Movement& m, FifoCard& fifo, AverageCard& avg, Costed& c);
     void post(const QString& code, const Movement& m, bool average, FifoCard& fifo, AverageCard& avg, Costed& c);
+    // After a product's last movement: its layers, and its card kept.
+    void close(int i, FifoCard& fifo, Costed& c);
+    // A product made meanwhile, or one the run has not costed, costed with the run's others.
+    int added(const Product& p);
+    // The first of the product's movements as its lines stand now whose document is one named.
+    std::optional<qint64> firstOf(int i, const QStringList& docnos);
+    qint64 againFrom(int i, const Change& c);
     void writeCards(bool average, const QVector<int>& products, const std::vector<const Costed*>& costed);
     void writeLayers(const QVector<int>& products, const std::vector<const Costed*>& costed);
 
@@ -654,9 +414,20 @@ private:
     CardWriter m_avgRows;
     CardWriter m_layers;
     // A round of one product reads it by its code, which the planner estimates best.
-    QSqlQuery m_inputs[2];  // a range, one product
-    bool m_prepared[2] = {false, false};
+    QSqlQuery m_inputs[3];  // a range, one product, one product from a movement on
+    bool m_prepared[3] = {false, false, false};
     QVariantList m_values;
+    // Where the run looks again at its end (lookAgainAtEnd).
+    bool m_keep = false;
+    std::vector<History> m_history;
+    // Each product's note of when its movements, and its method and units, were read.
+    std::vector<int> m_movementsNoted, m_productNoted;
+    int m_notes = 0;
+    // Every document's key beside each product whose movements it had, ordered by key up to
+    // m_indexed, then as they came.
+    std::vector<std::pair<quint64, int>> m_documentIndex;
+    std::size_t m_indexed = 0;
+    QHash<QString, int> m_byCode;  // a product by its code folded
 };
 
 QSqlQuery& CostingRun::openInput(int start, int end) {
@@ -671,57 +442,100 @@ QSqlQuery& CostingRun::openInput(int start, int end) {
     return input;
 }
 
+void CostingRun::lookAgainAtEnd() {
+    m_keep = true;
+    m_conn.Execute(QStringLiteral("CREATE TEMPORARY TABLE %1 (id INTEGER PRIMARY KEY, mark %2)")
+                       .arg(kNotes, m_conn.dialect().columnType(ColumnType::Text)));
+    noteRead(0, 0);
+}
+
+void CostingRun::noteRead(int start, int end) {
+    m_conn.Execute(QStringLiteral("INSERT INTO %1 (id, mark) VALUES (?, (%2))")
+                       .arg(kNotes, schema::costingMarkNowSql(m_conn.dialect())),
+                   {m_notes});
+    const std::size_t n = std::size_t(m_products.size());
+    if (m_movementsNoted.size() < n) {
+        // The products read so far noted with the first note: their method and units were read after it.
+        m_movementsNoted.resize(n, 0);
+        m_productNoted.resize(n, 0);
+    }
+    for (int i = start; i < end; ++i) m_movementsNoted[std::size_t(i)] = m_notes;
+    ++m_notes;
+}
+
 std::vector<Costed> CostingRun::cost(int start, int end) {
     QHash<QString, int> index;  // product code → place in the chunk
     for (int i = start; i < end; ++i) index.insert(m_products[i].code, i);
     std::vector<Costed> costed(end - start);
+    if (m_keep) m_history.resize(std::size_t(m_products.size()));
     QSqlQuery& input = openInput(start, end);
     int current = -1;
     FifoCard fifo;
     AverageCard avg;
     const QHash<QString, Decimal>* units = nullptr;
-    auto close = [&] {
-        if (current >= 0 && !m_products[current].average) costed[current - start].layers = fifo.closingLayers();
+    const auto closing = [&] {
+        if (current >= 0) close(current, fifo, costed[current - start]);
     };
     QString lastCode;
     while (nextRow(input)) {
         const QString code = textFromDb(input.value(0));
         if (current < 0 || code != lastCode) {
-            close();
+            closing();
             lastCode = code;
             const auto it = index.constFind(code);
             current = it == index.constEnd() ? -1 : *it;
-            if (current >= 0 && !costed[current - start].rows.empty())
+            if (current >= 0 && costed[current - start].movements > 0)
                 throw SvError(SvError::InvalidCall, QStringLiteral("ข้อมูลคำนวนต้นทุนของสินค้า %1 ไม่เรียงตามรหัส").arg(code));
             fifo = FifoCard();
             avg = AverageCard();
             const auto u = m_ratios.constFind(code);
             units = u == m_ratios.constEnd() ? nullptr : &*u;
+            if (current >= 0 && m_keep) m_history[std::size_t(current)] = History{};
         }
         if (current < 0) {
             ++m_stray;  // a code no product has
             continue;
         }
-        Costed& c = costed[current - start];
-        ++c.movements;
-        const Movement m = readMovement(input, code, units);
-        post(code, m, m_products[current].average, fifo, avg, c);
+        feed(current, readMovement(input, code, units), fifo, avg, costed[current - start]);
     }
-    close();
+    closing();
+    if (m_keep)
+        for (int i = start; i < end; ++i)
+            if (costed[i - start].movements == 0) {
+                m_history[std::size_t(i)] = History();
+                m_history[std::size_t(i)].kept = true;
+            }
     return costed;
 }
 
-Costed CostingRun::costAgain(int i) {
-    Product& p = m_products[i];
-    const QString one = QStringLiteral("productid = ?");
-    const QVector<Product> now = readProducts(m_conn, one, {p.code});
-    if (!now.isEmpty()) p.average = now.front().average;
-    m_ratios.remove(p.code);
-    m_ratios.insert(readRatios(m_conn, one, {p.code}));
-    const qint64 stray = m_stray;
-    Costed c = std::move(cost(i, i + 1).front());
-    m_stray = stray;  // counted at its first read
-    return c;
+void CostingRun::feed(int i, const Movement& m, FifoCard& fifo, AverageCard& avg, Costed& c) {
+    const Product& p = m_products[i];
+    if (m_keep) {
+        History& h = m_history[std::size_t(i)];
+        const quint64 key = documentKey(m.docno);
+        if (h.documents.empty() || h.documents.back().key != key) {
+            h.documents.push_back({key, c.movements});
+            m_documentIndex.emplace_back(key, i);
+        }
+        if (h.points.empty()) {
+            h.points.push_back({c.movements, fifo.point(), avg});
+        } else {
+            const History::Point& last = h.points.back();
+            if (c.movements - last.movement >= std::max<qint64>(kPointEvery, qint64(last.fifo.layers.size())))
+                h.points.push_back({c.movements, p.average ? FifoCard::Point() : fifo.point(), avg});
+        }
+    }
+    ++c.movements;
+    post(p.code, m, p.average, fifo, avg, c);
+}
+
+void CostingRun::close(int i, FifoCard& fifo, Costed& c) {
+    if (!m_products[i].average) c.layers = fifo.closingLayers();
+    if (!m_keep) return;
+    History& h = m_history[std::size_t(i)];
+    h.kept = true;
+    h.movements = c.movements;
+    h.fifo = std::move(fifo);
 }
 
 // One movement onto its product's card, with what the run lists of it.
@@ -739,13 +553,98 @@ void CostingRun::post(const QString& code, const Movement& m, bool average, Fifo
                                         "โปรดตรวจสอบจำนวนและต้นทุนต่อหน่วยของเอกสารนี้..")
                              .arg(code.trimmed(), m.docno.trimmed()));
     }
-    if (below) c.belowZero.push_back({code, m.docno, m.docdate, c.rows.back().balQty});
+    const qint64 at = c.movements - 1;
+    if (below) {
+        c.belowZero.push_back({code, m.docno, m.docdate, c.rows.back().balQty});
+        c.belowZeroAt.push_back(at);
+    }
     if (m.salesReturn && m.effect == QLatin1Char('+') && !m.quantity.isZero()) {
         bool atZero = false;
         for (std::size_t i = firstRow; i < c.rows.size(); ++i)
             if (c.rows[i].inQty && c.rows[i].inCost && c.rows[i].inCost->isZero()) atZero = true;
-        if (atZero) c.zeroCostReturns.push_back({code, m.docno, m.docdate, m.taxnoRef.trimmed()});
+        if (atZero) {
+            c.zeroCostReturns.push_back({code, m.docno, m.docdate, m.taxnoRef.trimmed()});
+            c.zeroCostAt.push_back(at);
+        }
     }
+}
+
+Costed CostingRun::costAgain(int i, qint64 from) {
+    noteRead(i, i + 1);
+    Product& p = m_products[i];
+    History* h = m_keep ? &m_history[std::size_t(i)] : nullptr;
+    if (from <= 0 || !h || !h->kept || h->points.empty()) {
+        const QString one = QStringLiteral("productid = ?");
+        const QVector<Product> now = readProducts(m_conn, one, {p.code});
+        if (!now.isEmpty()) p.average = now.front().average;
+        m_ratios.remove(p.code);
+        m_ratios.insert(readRatios(m_conn, one, {p.code}));
+        if (h) m_productNoted[std::size_t(i)] = m_movementsNoted[std::size_t(i)];
+        const qint64 stray = m_stray;
+        Costed c = std::move(cost(i, i + 1).front());
+        m_stray = stray;  // counted at its first read
+        return c;
+    }
+    // The card as it stood at the last point before the first movement changed: the movements
+    // before that point are the same, in the same order (a save changed none of them), so the input
+    // from there on is the rows after as many; those before the changed one must be the documents
+    // they were, else the product is costed again from its first movement.
+    const auto point = std::prev(std::upper_bound(h->points.begin(), h->points.end(), from,
+                                                  [](qint64 f, const History::Point& pt) { return f < pt.movement; }));
+    const History::Point at = *point;
+    h->points.erase(std::next(point), h->points.end());
+    // The documents of the movements [at, from) as they were fed, and those from the point on let go.
+    std::vector<History::Document> before;
+    const auto firstFrom = std::lower_bound(h->documents.begin(), h->documents.end(), at.movement,
+                                            [](const History::Document& d, qint64 m) { return d.first < m; });
+    for (auto d = firstFrom == h->documents.begin() ? firstFrom : std::prev(firstFrom);
+         d != h->documents.end() && d->first < from; ++d)
+        before.push_back(*d);
+    h->documents.erase(firstFrom, h->documents.end());
+    const auto sameDocument = [&](qint64 movement, quint64 key) {
+        const auto d = std::upper_bound(before.begin(), before.end(), movement,
+                                        [](qint64 m, const History::Document& x) { return m < x.first; });
+        return d != before.begin() && std::prev(d)->key == key;
+    };
+    FifoCard fifo;
+    AverageCard avg;
+    if (p.average) {
+        avg = at.avg;
+    } else {
+        fifo = std::move(h->fifo);
+        fifo.backTo(at.fifo);
+    }
+    Costed c;
+    c.kept = p.average ? avg.rows() : fifo.rows();
+    c.movements = at.movement;
+    const Told& told = m_told[std::size_t(i)];
+    for (std::size_t k = 0; k < told.belowZeroAt.size(); ++k)
+        if (told.belowZeroAt[k] < at.movement) {
+            c.belowZero.push_back(told.belowZero[qsizetype(k)]);
+            c.belowZeroAt.push_back(told.belowZeroAt[k]);
+        }
+    for (std::size_t k = 0; k < told.zeroCostAt.size(); ++k)
+        if (told.zeroCostAt[k] < at.movement) {
+            c.zeroCostReturns.push_back(told.zeroCostReturns[qsizetype(k)]);
+            c.zeroCostAt.push_back(told.zeroCostAt[k]);
+        }
+    QSqlQuery& input = m_inputs[2];
+    if (!m_prepared[2]) input = m_conn.Prepare(costingInputOneSql() + QStringLiteral(" LIMIT ? OFFSET ?"));
+    m_prepared[2] = true;
+    m_conn.ExecutePrepared(input, {p.code, std::numeric_limits<qint64>::max(), at.movement});
+    const auto u = m_ratios.constFind(p.code);
+    const QHash<QString, Decimal>* units = u == m_ratios.constEnd() ? nullptr : &*u;
+    while (nextRow(input)) {
+        const Movement m = readMovement(input, p.code, units);
+        if (c.movements < from && !sameDocument(c.movements, documentKey(m.docno))) {
+            input.finish();
+            h->kept = false;
+            return costAgain(i, 0);
+        }
+        feed(i, m, fifo, avg, c);
+    }
+    close(i, fifo, c);
+    return c;
 }
 
 void CostingRun::count(int start, int end, const std::vector<Costed>& costed, const CostingProgress& progress) {
@@ -758,7 +657,8 @@ void CostingRun::count(int start, int end, const std::vector<Costed>& costed, co
 
 void CostingRun::recount(int i, const Costed& c) {
     if (m_told.size() < std::size_t(m_products.size())) m_told.resize(std::size_t(m_products.size()));
-    m_told[std::size_t(i)] = {true, c.movements, qint64(c.rows.size()), c.belowZero, c.zeroCostReturns};
+    m_told[std::size_t(i)] = {
+        true, c.movements, c.kept + qint64(c.rows.size()), c.belowZero, c.zeroCostReturns, c.belowZeroAt, c.zeroCostAt};
 }
 
 CostingResult CostingRun::result() const {
@@ -773,6 +673,120 @@ CostingResult CostingRun::result() const {
         r.zeroCostReturns += t.zeroCostReturns;
     }
     return r;
+}
+
+int CostingRun::added(const Product& p) {
+    const int i = int(m_products.size());
+    m_products.push_back(p);
+    m_history.resize(std::size_t(i) + 1);
+    m_movementsNoted.resize(std::size_t(i) + 1, -1);
+    m_productNoted.resize(std::size_t(i) + 1, -1);
+    m_byCode.insert(p.code.toCaseFolded(), i);
+    return i;
+}
+
+std::optional<qint64> CostingRun::firstOf(int i, const QStringList& docnos) {
+    const Dialect& d = m_conn.dialect();
+    const QVariant first = m_conn.Scalar(
+        QStringLiteral("SELECT MIN(t.rn) FROM (SELECT ROW_NUMBER() OVER (ORDER BY %1) AS rn, DOCNO FROM v_ic_cal WHERE "
+                       "PRODUCTID = ?) t WHERE %2 IN (SELECT k.value FROM %3)")
+            .arg(kInputOrder, d.caseBlind(QStringLiteral("t.DOCNO")), d.textListTable(QStringLiteral("k"))),
+        {m_products[i].code, d.textListParam(docnos)});
+    if (first.isNull()) return std::nullopt;
+    return toInteger(first) - 1;
+}
+
+// From the first movement of a document the look found changed: as the run fed it (the document's
+// movements then), or as the lines stand now, whichever comes first.
+qint64 CostingRun::againFrom(int i, const Change& c) {
+    const History& h = m_history[std::size_t(i)];
+    if (c.fromStart || !h.kept) return 0;
+    qint64 from = h.movements;
+    for (const History::Document& d : h.documents)
+        if (c.documents.contains(d.key)) {
+            from = d.first;
+            break;
+        }
+    if (!c.current.isEmpty())
+        if (const std::optional<qint64> now = firstOf(i, c.current)) from = std::min(from, *now);
+    return from;
+}
+
+std::vector<std::pair<int, qint64>> CostingRun::changedSinceRead(const QString& productWhere,
+                                                                 const QVariantList& params) {
+    const Dialect& d = m_conn.dialect();
+    if (m_byCode.isEmpty())
+        for (int i = 0; i < m_products.size(); ++i) m_byCode.insert(m_products[i].code.toCaseFolded(), i);
+    m_history.resize(std::size_t(m_products.size()));
+    // Every mark since the first note, with the first note that saw it (after every note, none).
+    const QString since = schema::changedSinceMarkSql(
+        d, QStringLiteral("m"), QStringLiteral("(SELECT n.mark FROM %1 n WHERE n.id = 0)").arg(kNotes));
+    constexpr int kNoNote = std::numeric_limits<int>::max();
+    const QString seenAt = QStringLiteral("COALESCE((SELECT MIN(n.id) FROM %1 n WHERE %2), %3)")
+                               .arg(kNotes, schema::seenByMarkSql(d, QStringLiteral("m"), QStringLiteral("n.mark")))
+                               .arg(kNoNote);
+    // The documents fed since the last look ordered with the others (the first look, beside the
+    // writers where the last is in the write lock, orders them all).
+    std::sort(m_documentIndex.begin() + qsizetype(m_indexed), m_documentIndex.end());
+    std::inplace_merge(m_documentIndex.begin(), m_documentIndex.begin() + qsizetype(m_indexed), m_documentIndex.end());
+    m_indexed = m_documentIndex.size();
+    std::map<int, Change> changes;
+    QHash<quint64, int> documents;  // a marked document by its key, and the first note that saw it last marked
+    QStringList unknown;            // codes of products the run has not costed
+    const auto product = [&](const QString& code) {
+        const auto p = m_byCode.constFind(code.toCaseFolded());
+        if (p != m_byCode.constEnd()) return *p;
+        if (!unknown.contains(code)) unknown << code;
+        return -1;
+    };
+    {
+        QSqlQuery q = m_conn.Query(QStringLiteral("SELECT m.productid, m.docno, MAX(%1) FROM %2 m WHERE %3 GROUP BY "
+                                                  "m.productid, m.docno")
+                                       .arg(seenAt, schema::kCostingMarkTable, since));
+        while (nextRow(q)) {
+            const int seen = int(toInteger(q.value(2)));
+            if (!q.value(0).isNull()) {
+                const int p = product(textFromDb(q.value(0)));
+                if (p >= 0 && m_productNoted[std::size_t(p)] < seen) changes[p].fromStart = true;
+            }
+            if (!q.value(1).isNull()) {
+                int& last = documents[documentKey(textFromDb(q.value(1)))];
+                last = std::max(last, seen);
+            }
+        }
+    }
+    if (!documents.isEmpty()) {
+        // The products the marked documents' lines name now.
+        QSqlQuery lines = m_conn.Query(schema::markedDocumentLinesSql(since));
+        while (nextRow(lines)) {
+            const QString docno = textFromDb(lines.value(0));
+            const quint64 key = documentKey(docno);
+            const int p = product(textFromDb(lines.value(1)));
+            if (p < 0 || m_movementsNoted[std::size_t(p)] >= documents.value(key)) continue;
+            Change& c = changes[p];
+            c.documents.insert(key);
+            if (!c.current.contains(docno)) c.current << docno;
+        }
+        lines.finish();
+        // And those they named as the run read them.
+        for (auto doc = documents.constBegin(); doc != documents.constEnd(); ++doc) {
+            auto hit = std::lower_bound(m_documentIndex.begin(), m_documentIndex.end(), std::pair(doc.key(), -1));
+            for (; hit != m_documentIndex.end() && hit->first == doc.key(); ++hit)
+                if (m_movementsNoted[std::size_t(hit->second)] < doc.value())
+                    changes[hit->second].documents.insert(doc.key());
+        }
+    }
+    if (!unknown.isEmpty()) {
+        // Those of the range the company has: made meanwhile, each costed from its first movement.
+        QString where =
+            QStringLiteral("productid IN (SELECT k.value FROM %1)").arg(d.textListTable(QStringLiteral("k")));
+        if (!productWhere.isEmpty()) where += QStringLiteral(" AND ") + productWhere;
+        for (const Product& p : readProducts(m_conn, where, QVariantList{d.textListParam(unknown)} + params))
+            if (!m_byCode.contains(p.code.toCaseFolded())) changes[added(p)].fromStart = true;
+    }
+    std::vector<std::pair<int, qint64>> out;
+    for (const auto& [i, c] : changes) out.emplace_back(i, againFrom(i, c));
+    return out;
 }
 
 void CostingRun::write(int start, int end, const std::vector<Costed>& costed) {
@@ -790,6 +804,22 @@ void CostingRun::write(const QVector<int>& products, const std::vector<Costed>& 
 void CostingRun::write(const QVector<int>& products, const std::vector<const Costed*>& costed) {
     for (const bool average : {false, true}) writeCards(average, products, costed);
     writeLayers(products, costed);
+}
+
+void CostingRun::removeReplaced(const QVector<int>& products, const std::vector<Costed>& costed) {
+    for (qsizetype k = 0; k < products.size(); ++k) {
+        const Product& p = m_products[products[k]];
+        const qint64 kept = costed[std::size_t(k)].kept;
+        for (const bool average : {false, true}) {
+            const QString card = average ? QStringLiteral("tb_ic_stockcardavg") : QStringLiteral("tb_ic_stockcard");
+            if (kept == 0)
+                m_conn.ExecuteReused(QStringLiteral("DELETE FROM %1 WHERE PROID = ?").arg(card), {p.code});
+            else if (average == p.average)
+                m_conn.ExecuteReused(QStringLiteral("DELETE FROM %1 WHERE PROID = ? AND ITEMNO > ?").arg(card),
+                                     {p.code, kept});
+        }
+        m_conn.ExecuteReused(QStringLiteral("DELETE FROM tb_ic_calstock WHERE PROID = ?"), {p.code});
+    }
 }
 
 void CostingRun::writeCards(bool average, const QVector<int>& products, const std::vector<const Costed*>& costed) {
@@ -822,16 +852,13 @@ void CostingRun::writeLayers(const QVector<int>& products, const std::vector<con
 
 namespace {
 
-// The products of the run numbered from 0 in their order (where it looks again at its end, each
-// with the mark of what it saw as it last read the product: schema/CostingMarks.h), and, where the
-// run reads beside the writers, the rows of the card tables as they were when the run began (each
-// by its engine's row name), with the number of the product they belong to (-1: a product the
-// company no longer has, emptied with the first piece when every product is costed).
+// Where the run reads beside the writers, the products of the run numbered from 0 in their order,
+// and the rows of the card tables as they were when the run began (each by its engine's row name),
+// with the number of the product they belong to (-1: a product the company no longer has, emptied
+// with the first piece when every product is costed); and the products of a piece whose cards as
+// they stand are the ones it costed.
 const QString kRunProducts = QStringLiteral("tmp_ic_run_products");
 const QString kOldCards = QStringLiteral("tmp_ic_old_cards");
-// The products a look found changed since their last read, by their number; and those of a piece
-// whose cards as they stand are the ones it costed.
-const QString kAgain = QStringLiteral("tmp_ic_run_again");
 const QString kKept = QStringLiteral("tmp_ic_run_kept");
 const QStringList kCardTables{QStringLiteral("tb_ic_stockcard"), QStringLiteral("tb_ic_stockcardavg"),
                               QStringLiteral("tb_ic_calstock")};
@@ -845,8 +872,10 @@ constexpr int kMostProductsPerPiece = 8 * kProductsPerChunk;
 // The looks at what the saves changed meanwhile, where each finds some: on the server the last
 // one's products are costed again and told. Where the run reads beside the one writer, the looks
 // beside it before its last one, in the write lock: each costs what it found again in a turn of
-// the lock, and a product saved again and again is found by each.
-constexpr int kLooks = 8;
+// the lock, and a product saved again and again is found by each. As many on the server: beside
+// saves that go on, each look finds again the products they save again and again (eight there
+// took a costing beside the office's saves to 2.4 times its time alone).
+constexpr int kLooks = 2;
 constexpr int kLooksBeside = 2;
 
 // Where the run reads beside the writers, a piece's cards are written into the temporary
@@ -881,24 +910,21 @@ private:
 };
 
 void dropRunTables(Connection& conn) {
-    for (const QString& t : {kRunProducts, kOldCards, kAgain, kKept})
+    for (const QString& t : {kRunProducts, kOldCards, kKept, kNotes})
         conn.Execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(t));
 }
 
 // The products of the range, numbered.
 QVector<Product> noteProducts(Connection& conn, const QString& productWhere, const QVariantList& params) {
     const Dialect& d = conn.dialect();
-    dropRunTables(conn);
     conn.Execute(QStringLiteral("CREATE TEMPORARY TABLE %1 (seq INTEGER PRIMARY KEY, productid %2 NOT NULL UNIQUE, "
-                                "productname %3, caltype INTEGER, mark %4)")
-                     .arg(kRunProducts, d.columnType(ColumnType::VarChar, 20), d.columnType(ColumnType::VarChar, 255),
-                          d.columnType(ColumnType::Text)));
+                                "productname %3, caltype INTEGER)")
+                     .arg(kRunProducts, d.columnType(ColumnType::VarChar, 20), d.columnType(ColumnType::VarChar, 255)));
     conn.Execute(QStringLiteral("INSERT INTO %1 (seq, productid, productname, caltype) SELECT ROW_NUMBER() OVER "
                                 "(ORDER BY productid) - 1, productid, productname, COALESCE(caltype, 0) FROM "
                                 "tb_ic_product%2")
                      .arg(kRunProducts, whereClause(productWhere)),
                  params);
-    conn.Execute(QStringLiteral("CREATE TEMPORARY TABLE %1 (seq INTEGER PRIMARY KEY)").arg(kAgain));
     QVector<Product> products;
     QSqlQuery q =
         conn.Query(QStringLiteral("SELECT productid, productname, caltype FROM %1 ORDER BY seq").arg(kRunProducts));
@@ -1032,65 +1058,11 @@ QVector<int> keepUnchanged(Connection& conn, const QVector<Product>& products, i
     return kept;
 }
 
-// The mark of what the run sees now noted beside the products [start, end), read next.
-void markRead(Connection& conn, int start, int end) {
-    conn.Execute(QStringLiteral("UPDATE %1 SET mark = (%2) WHERE seq >= ? AND seq < ?")
-                     .arg(kRunProducts, schema::costingMarkNowSql(conn.dialect())),
-                 {start, end});
-}
-
-// A look at what the saves changed since the run read it: the products of the range the company
-// has now that the run has not noted (made meanwhile) noted after the others, and every noted
-// product a write marked since its last read, in their order (also noted in kAgain, their
-// marks noted anew: they are read next).
-QVector<int> changedSinceRead(Connection& conn, QVector<Product>& products, const QString& productWhere,
-                              const QVariantList& params) {
-    const Dialect& d = conn.dialect();
-    QVector<int> changed;
-    {
-        QSqlQuery q = conn.Query(
-            QStringLiteral("SELECT productid, productname, COALESCE(caltype, 0) FROM tb_ic_product "
-                           "p WHERE NOT EXISTS (SELECT 1 FROM %1 r WHERE r.productid = "
-                           "p.productid)%2 ORDER BY productid")
-                .arg(kRunProducts, productWhere.isEmpty() ? QString() : QStringLiteral(" AND ") + productWhere),
-            params);
-        while (nextRow(q)) {
-            changed << int(products.size());
-            products.push_back({textFromDb(q.value(0)), textFromDb(q.value(1)), toInteger(q.value(2)) == 1});
-        }
-    }
-    for (const int i : changed)
-        conn.Execute(QStringLiteral("INSERT INTO %1 (seq, productid, productname, caltype) VALUES (?, ?, ?, ?)")
-                         .arg(kRunProducts),
-                     {i, products[i].code, products[i].name, products[i].average ? 1 : 0});
-    QSqlQuery q = conn.Query(QStringLiteral("SELECT DISTINCT r.seq FROM %1 m JOIN %2 r ON r.productid = m.productid "
-                                            "WHERE %3")
-                                 .arg(schema::kCostingMarkTable, kRunProducts,
-                                      schema::changedSinceMarkSql(d, QStringLiteral("m"), QStringLiteral("r.mark"))));
-    while (nextRow(q)) changed << int(toInteger(q.value(0)));
-    q.finish();
-    std::sort(changed.begin(), changed.end());
-    changed.erase(std::unique(changed.begin(), changed.end()), changed.end());
-    conn.Execute(d.truncateSql(kAgain));
-    for (const int i : changed) conn.Execute(QStringLiteral("INSERT INTO %1 (seq) VALUES (?)").arg(kAgain), {i});
-    if (!changed.isEmpty())
-        conn.Execute(QStringLiteral("UPDATE %1 SET mark = (%2) WHERE seq IN (SELECT seq FROM %3)")
-                         .arg(kRunProducts, schema::costingMarkNowSql(d), kAgain));
-    return changed;
-}
-
-// The cards the products of kAgain have now removed, by their product.
-void removeCardsOfAgain(Connection& conn) {
-    for (const QString& t : kCardTables)
-        conn.Execute(QStringLiteral("DELETE FROM %1 WHERE PROID IN (SELECT r.productid FROM %2 r JOIN %3 a ON a.seq = "
-                                    "r.seq)")
-                         .arg(t, kRunProducts, kAgain));
-}
-
-// The marks the run has seen of its products, which its cards now stand for, taken away.
+// The marks the run has seen, which its cards now stand for, taken away: no costing looks at a
+// mark written before it began.
 void removeSeenMarks(Connection& conn, const QString& seen) {
-    conn.Execute(QStringLiteral("DELETE FROM %1 WHERE productid IN (SELECT productid FROM %2) AND %3")
-                     .arg(schema::kCostingMarkTable, kRunProducts,
+    conn.Execute(QStringLiteral("DELETE FROM %1 WHERE %2")
+                     .arg(schema::kCostingMarkTable,
                           schema::seenByMarkSql(conn.dialect(), schema::kCostingMarkTable, QStringLiteral("?"))),
                  {seen});
 }
@@ -1106,47 +1078,52 @@ void removeSeenMarks(Connection& conn, const QString& seen) {
 // turn is sized to (a read holds a save's commit off in the rollback journal). A run stopped after
 // a part keeps the cards of the products its parts costed, the rest as they were. Elsewhere (the
 // server) every card of the range is emptied, then the products costed a chunk at a time in the
-// run's transaction. Where saves go beside the run (it reads beside the writers, or on the
-// server, whose each statement then reads what is committed as it begins:
-// LedgerRun::readCommittedRows), a save may change a product's lines after the run read them,
-// before or after it wrote their cards: the run notes the mark of what it saw as it reads each
-// product, and once it has written every card it looks at which products a write marked since
-// (schema/CostingMarks.h) and costs those again. Where it reads beside the one writer, its last
-// look is in the write lock, which it holds to its commit: every product's cards then stand for
-// its lines as they are as the run ends. On the server a look follows the commit of the cards it
-// looks at (LedgerRun::commitPart), so that a save committed meanwhile is either seen by it or
-// after the run's end, and it looks again until a look finds none; where every look finds more (a
-// product saved again and again as it is costed), the last look's products are costed again and
-// told.
+// run's transaction. Where saves go beside the run (it reads beside the writers, or where they
+// commit beside its transaction: Dialect::savesCommitBesideRuns), a save may change a product's
+// lines after the run read them, before or after it wrote their cards: the run notes the mark of
+// what it saw as it reads each product and keeps each product's card as it costs it (its points),
+// and once it has written every card it looks at which documents and products a write marked since
+// (schema/CostingMarks.h) and costs the products they name again, each from the first movement a
+// save changed on, from the card as it stood there; the card rows before stand as they are. Where
+// it reads beside the one writer, its last look is in the write lock, which it holds to its commit,
+// and costs again only what changed since the look before: every product's cards then stand for its
+// lines as they are as the run ends. On the server a look follows the commit of the cards it looks
+// at (LedgerRun::commitPart), so that a save committed meanwhile is either seen by it or after the
+// run's end, and it looks again until a look finds none; where every look finds more (a product
+// saved again and again as it is costed), the last look's products are costed again and told.
 CostingResult costStock(Connection& conn, const CostingRange& range, const CostingProgress& progress, LedgerRun* run) {
     if (run) run->readCommittedRows();
     const bool remade = ensureCostingInput(conn);
     // A view made again is a write: the run holds the lock from there on. Its reads go on through
-    // the whole input: spaced as its turns.
-    if (run && !remade) {
-        run->spaceReads();
-        run->readBeforeWriting();
-    }
-    const bool beside = run && run->readsBeside() && !conn.dialect().rowIdColumn().isEmpty();
+    // the whole input, spaced as its turns where they hold the saves' commits off (the rollback
+    // journal); in the log they go on beside the saves (spaced there too, a costing beside the
+    // office's saves took 3-5 times as long as alone, and the saves kept 89-96% of their rate
+    // against 83-106% unspaced).
+    if (run && !remade) run->readBeforeWriting();
+    const bool beside = run && run->readsBeside();
     // Whether saves may change what the run reads before it ends.
-    const bool looks =
-        run && run->ownsTransaction() && (beside || conn.dialect().claimsRows()) && schema::costingMarksCurrent(conn);
+    const bool looks = run && run->ownsTransaction() && (beside || conn.dialect().savesCommitBesideRuns()) &&
+                       schema::costingMarksCurrent(conn);
     const QString productWhere = rangeCondition(QStringLiteral("productid"), range);
     const QVariantList params = rangeParams(range);
     const bool everyProduct = range.first.isEmpty() && range.last.isEmpty();
-    QVector<Product> products =
-        beside || looks ? noteProducts(conn, productWhere, params) : readProducts(conn, productWhere, params);
+    QVector<Product> products;
+    UnitRatios ratios;
+    CostingRun costing(conn, products, ratios);
+    if (beside || looks) dropRunTables(conn);
+    // The first note before the products and their units are read.
+    if (looks) costing.lookAgainAtEnd();
+    products = beside ? noteProducts(conn, productWhere, params) : readProducts(conn, productWhere, params);
     if (beside) makeCardNotes(conn);
     if (!beside) clearCards(conn, range, productWhere, params);
-    UnitRatios ratios = readRatios(conn, productWhere, params);
-    CostingRun costing(conn, products, ratios);
+    ratios = readRatios(conn, productWhere, params);
     if (beside) costing.writeAside();
     const int n = int(products.size());
     for (int start = 0, take = beside ? kFirstProductsBeside : kProductsPerChunk; start < n;) {
         const int end = std::min(start + take, n);
         QElapsedTimer reading;
         reading.start();
-        if (looks) markRead(conn, start, end);
+        if (looks) costing.noteRead(start, end);
         const std::vector<Costed> costed = costing.cost(start, end);
         costing.count(start, end, costed, progress);
         if (beside) {
@@ -1186,51 +1163,54 @@ CostingResult costStock(Connection& conn, const CostingRange& range, const Costi
     }
     QStringList told;  // products changed again while they were costed again
     if (looks) {
-        // Costed again in their order, each from its rows as they stand as it is read.
-        const auto again = [&](const QVector<int>& changed, bool aside) {
-            if (changed.isEmpty()) return;
+        // Costed again in their order, each from its first movement a save changed, as its rows
+        // stand as it is read; the rows they replace removed in the write lock.
+        const auto again = [&](const std::vector<std::pair<int, qint64>>& changed, bool aside) {
+            if (changed.empty()) return;
+            QVector<int> which;
             std::vector<Costed> costed;
-            for (const int i : changed) {
-                costed.push_back(costing.costAgain(i));
+            for (const auto& [i, from] : changed) {
+                which << i;
+                costed.push_back(costing.costAgain(i, from));
                 costing.recount(i, costed.back());
             }
             if (aside) {
                 WrittenAside written(conn);
-                costing.write(changed, costed);
+                costing.write(which, costed);
                 written.done();
                 run->writing();
-                removeCardsOfAgain(conn);
+                costing.removeReplaced(which, costed);
                 costing.moveWritten();
                 return;
             }
-            removeCardsOfAgain(conn);
-            costing.write(changed, costed);
+            costing.removeReplaced(which, costed);
+            costing.write(which, costed);
             if (beside) costing.moveWritten();
         };
         if (beside) {
             for (int look = 0; look < kLooksBeside; ++look) {
-                const QVector<int> changed = changedSinceRead(conn, products, productWhere, params);
-                if (changed.isEmpty()) break;
+                const auto changed = costing.changedSinceRead(productWhere, params);
+                if (changed.empty()) break;
                 again(changed, true);
                 run->endPart(int(changed.size()), int(changed.size()));
             }
             // The last look holds the write lock to the run's commit: what it finds changed is
             // costed again in it, and the marks of every product are then seen.
             run->writing();
-            again(changedSinceRead(conn, products, productWhere, params), false);
+            again(costing.changedSinceRead(productWhere, params), false);
             removeSeenMarks(conn, conn.Scalar(schema::costingMarkNowSql(conn.dialect())).toString());
         } else {
             for (int look = 0;; ++look) {
                 run->commitPart();
                 const QString seen = conn.Scalar(schema::costingMarkNowSql(conn.dialect())).toString();
-                const QVector<int> changed = changedSinceRead(conn, products, productWhere, params);
-                if (changed.isEmpty()) {
+                const auto changed = costing.changedSinceRead(productWhere, params);
+                if (changed.empty()) {
                     removeSeenMarks(conn, seen);
                     break;
                 }
                 again(changed, false);
                 if (look + 1 < kLooks) continue;
-                for (const int i : changed) told << products[i].code;
+                for (const auto& c : changed) told << costing.products()[c.first].code;
                 break;
             }
         }

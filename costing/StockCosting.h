@@ -104,6 +104,20 @@ public:
     bool post(const Movement& m, std::vector<CardRow>& out);
     // The layers as they stand, oldest first, emptied ones left out.
     std::vector<Layer> closingLayers() const;
+    // The card rows written so far.
+    qint64 rows() const { return m_lastRow; }
+
+    // The card between two of its movements, to be fed on from there again (backTo).
+    struct Point {
+        std::vector<Layer> layers;
+        qint64 lastRow = 0;
+        std::optional<CardValue> lastIssueCost;
+        std::size_t invoiceChanges = 0;
+    };
+    Point point() const;
+    // The card as it stood at a point it passed since, its sales' invoices too: the movements
+    // after it are fed again.
+    void backTo(const Point& p);
 
 private:
     struct Issued {
@@ -121,13 +135,18 @@ private:
     std::vector<Layer> m_layers;
     qint64 m_lastRow = 0;
     QHash<QString, Issued> m_invoices;  // what each sale's tax invoice took off the card
+    // Each change of m_invoices in its order, with what the invoice held before (none: new), so
+    // that the card goes back to a point.
+    std::vector<std::pair<QString, std::optional<Issued>>> m_invoiceChanges;
     std::optional<CardValue> m_lastIssueCost;
 };
 
-// The moving-average card of one product: one row per receipt or issue.
+// The moving-average card of one product: one row per receipt or issue. A copy of it is the
+// card as it stood, to be fed on from there again.
 class AverageCard {
 public:
     bool post(const Movement& m, std::vector<CardRow>& out);
+    qint64 rows() const { return m_lastRow; }
 
 private:
     bool m_started = false;
@@ -166,7 +185,8 @@ using CostingProgress = std::function<void(int index, int count, const QString& 
 // (LedgerRun::readBeforeWriting) it reads and costs beside the saves and replaces the cards
 // in the run's turns at the write lock, a piece of products at a time (LedgerRun::endPart);
 // where saves go beside it (so, or on a server), it costs again, before it ends, every product
-// a save changed since it read it (schema/CostingMarks.h), so that each product's cards stand
+// a save changed since it read it (schema/CostingMarks.h), from the first movement the save
+// changed on (the card rows before it stand as they are), so that each product's cards stand
 // for its lines as they are as the run ends (on a server, or as changedMeanwhile tells).
 CostingResult costStock(Connection& conn, const CostingRange& range, const CostingProgress& progress = {},
                         LedgerRun* run = nullptr);

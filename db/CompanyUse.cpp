@@ -184,6 +184,13 @@ public:
         const int code = m_lastCode.toInt();
         return (code & 0xff) == 11 || (code & 0xff) == 26;  // SQLITE_CORRUPT, SQLITE_NOTADB
     }
+    // Whether the file holds what this program writes in a mark: its one table "mark".
+    bool holdsMark() {
+        if (!m_open) return false;
+        QSqlQuery q(QSqlDatabase::database(m_name, false));
+        return q.exec(QStringLiteral("SELECT group_concat(name) FROM sqlite_master")) && nextRow(q) &&
+               q.value(0).toString() == QLatin1String("mark");
+    }
     QString label() {
         if (!m_open) return QString();
         QSqlQuery q(QSqlDatabase::database(m_name, false));
@@ -532,6 +539,36 @@ QString pgRunLockSql(RunLockMode mode, bool take) {
     return QStringLiteral("SELECT %1(%2)").arg(call, kPgRunKey);
 }
 
+namespace {
+
+// The workstations of the marks whose programs still run, but the mark `own`; with
+// `clearGone`, the marks of programs that have ended are removed, whoever's they are. A mark is
+// judged on the file itself, never by its name alone: one of this program's (holding its one
+// table) whose write lock, which its program held for as long as it ran, is taken here, is
+// removed while that lock is held and only where its name still names the file locked. The
+// caller holds the lock folder's gate: no mark is being made meanwhile (a mark takes its lock
+// before its maker leaves the gate).
+QStringList liveMarks(const QString& dbPath, const UseMark* own, bool clearGone) {
+    QStringList users;
+    const auto* mine = dynamic_cast<const SqliteMark*>(own);
+    const QDir folder(lockFolder(dbPath));
+    for (const QString& name : folder.entryList({QStringLiteral("*.mark")}, QDir::Files, QDir::Name)) {
+        const QString path = folder.filePath(name);
+        if (mine && QFileInfo(mine->file.path()) == QFileInfo(path)) continue;
+        LockFile f(path, 0, LockUse::Lock, false);
+        if (!f.lock()) {
+            const QString label = f.label();
+            users << (label.isEmpty() ? kUnknownStation : label);
+        } else if (clearGone && f.holdsMark() && f.stillThere()) {
+            // Its program has ended.
+            SharedFolder(folder.absolutePath()).remove(name, FileOwner::Anyone);
+        }
+    }
+    return users;
+}
+
+}  // namespace
+
 std::unique_ptr<UseMark> markSqlite(const QString& dbPath, const QString& workstation, QString* error) {
     if (isPrivate(dbPath)) return std::make_unique<NoMark>();
     try {
@@ -544,6 +581,9 @@ std::unique_ptr<UseMark> markSqlite(const QString& dbPath, const QString& workst
             *error = QStringLiteral("ไม่พบแฟ้มฐานข้อมูล %1..").arg(QDir::toNativeSeparators(dbPath));
             return nullptr;
         }
+        // The marks of sessions that have ended (killed, or a machine stopped) go as the next
+        // one comes.
+        liveMarks(dbPath, nullptr, true);
         const QString path =
             lockFolder(dbPath) + u'/' + QUuid::createUuid().toString(QUuid::Id128) + QStringLiteral(".mark");
         auto mark = std::make_unique<SqliteMark>(path);
@@ -568,35 +608,6 @@ std::unique_ptr<UseMark> markSqlite(const QString& dbPath, const QString& workst
     }
     return nullptr;
 }
-
-namespace {
-
-// The workstations of the marks whose programs still run, but the mark `own`; with
-// `removeStale`, the marks of programs that have ended are removed.
-QStringList liveMarks(const QString& dbPath, const UseMark* own, bool removeStale) {
-    QStringList users;
-    const auto* mine = dynamic_cast<const SqliteMark*>(own);
-    const QDir folder(lockFolder(dbPath));
-    for (const QString& name : folder.entryList({QStringLiteral("*.mark")}, QDir::Files, QDir::Name)) {
-        const QString path = folder.filePath(name);
-        if (mine && QFileInfo(mine->file.path()) == QFileInfo(path)) continue;
-        bool stale = false;
-        {
-            LockFile f(path, 0, LockUse::Lock, false);
-            if (f.lock()) {
-                stale = true;  // its program has ended
-            } else {
-                const QString label = f.label();
-                users << (label.isEmpty() ? kUnknownStation : label);
-            }
-        }
-        // Only this account's own: another's stays, however stale, for its owner to remove.
-        if (stale && removeStale) SharedFolder(folder.absolutePath()).remove(name);
-    }
-    return users;
-}
-
-}  // namespace
 
 QStringList workstationsSqlite(const QString& dbPath, const UseMark* own) {
     if (isPrivate(dbPath)) return {};

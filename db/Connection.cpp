@@ -7,6 +7,7 @@
 #include "core/SvError.h"
 #include "core/mForm.h"
 #include "core/mUtil.h"
+#include "db/CompanyList.h"
 #include "db/CompanyUse.h"
 #include "db/FileAccess.h"
 #include "db/SqliteExact.h"
@@ -1750,7 +1751,7 @@ bool createSqliteFile(const QString& path, QString* error) {
 bool uf_open_connection(Connection& conn, const QString& groupId) {
     try {
         // A company list this account may not read would name no company's database.
-        const QString refused = fileAccessRefusal(gs_configpath, false);
+        const QString refused = companyListRefusal(gs_configpath);
         if (!refused.isEmpty()) {
             conn.Close();
             conn.m_lastError = refused;

@@ -203,3 +203,20 @@ QStringList distinctCodes(const QStringList& codes) {
         }
     return out;
 }
+
+bool sameStoredValue(const QVariant& read, const QVariant& locked) {
+    const auto isNull = [](const QVariant& v) { return !v.isValid() || v.isNull(); };
+    if (isNull(read) || isNull(locked)) return isNull(read) == isNull(locked);
+    if (read.metaType() != locked.metaType()) return textFromDb(read) == textFromDb(locked);
+    switch (read.metaType().id()) {
+        case QMetaType::Double:
+        case QMetaType::Float:
+            return read.toDouble() == locked.toDouble();
+        case QMetaType::QString:
+            return read.toString() == locked.toString();
+        case QMetaType::QByteArray:
+            return read.toByteArray() == locked.toByteArray();
+        default:
+            return read == locked;
+    }
+}

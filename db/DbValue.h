@@ -37,6 +37,11 @@ QString unstorableCharacters(const QString& text, const QString& caption);
 QStringList distinctCodes(const QStringList& codes);
 // Null gives 0; a decimal text is cut to its whole part.
 qint64 toInteger(const QVariant& value);
+// Whether two reads of one column hold the same stored value: both NULL, or the same value
+// as the engine's driver gives it (a text to the letter, its case and blanks too: a code
+// changed only by its case is a change; a real to the bit; an amount as the exact text or
+// number it is stored as); values of two types compared by their texts, to the letter.
+bool sameStoredValue(const QVariant& read, const QVariant& locked);
 
 // Date columns hold the empty date (1 January 1900) for no date: storedDate gives it for
 // a null date, shownDate gives a null date for it (the second reads as dateFromDb does).

@@ -242,6 +242,9 @@ public:
     // Moves the counter to at least the value of the SQL expression `atLeast` (the largest
     // version stored), never back.
     virtual QString versionStampAtLeastSql(const QString& atLeast) const = 0;
+    // A query of the last stamp the counter gave (where it gave none yet, no more than the
+    // first it will give), one row.
+    virtual QString versionStampLastSql() const = 0;
     // Copies the database of an open connection into a new file at once, consistent as
     // one read. Throws SvError on failure or where the engine cannot.
     virtual void copyDatabase(Connection& conn, const QString& file) const = 0;
@@ -306,6 +309,11 @@ public:
     // later run, and no writer of other rows waits for it. Else there is one writer at a time
     // (SQLite), and a long run lets the waiting writers go between its parts.
     virtual bool claimsRows() const { return false; }
+    // Whether other connections' saves commit while a run's transaction stands, each statement of
+    // the run reading what they committed as it begins (PostgreSQL, where a run claims its rows),
+    // rather than one writer at a time (SQLite): a run that must end with its work standing for
+    // what they wrote (a costing's cards for the lines) looks again after its own commit.
+    virtual bool savesCommitBesideRuns() const { return false; }
     // What follows a SELECT of the rows a transaction claims, where it claimsRows(): the rows of
     // the table `of` names (its alias; empty: every table read).
     virtual QString skipLockedRowsClause(const QString& of = QString()) const {

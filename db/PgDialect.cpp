@@ -696,6 +696,9 @@ public:
                    "COALESCE((%1), 0), 1))")
             .arg(atLeast);
     }
+    QString versionStampLastSql() const override {
+        return QStringLiteral("SELECT last_value FROM tb_sys_versionstamp");
+    }
     void copyDatabase(Connection&, const QString&) const override {
         throw SvError(-2147217900, QStringLiteral("a server's database is not copied to a file"), name());
     }
@@ -754,6 +757,7 @@ public:
             .arg(tried, QString::number(names), then);
     }
     bool claimsRows() const override { return true; }
+    bool savesCommitBesideRuns() const override { return true; }
     QString skipLockedRowsClause(const QString& of) const override {
         return of.isEmpty() ? QStringLiteral(" FOR UPDATE SKIP LOCKED")
                             : QStringLiteral(" FOR UPDATE OF %1 SKIP LOCKED").arg(of);

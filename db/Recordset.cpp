@@ -3,12 +3,15 @@
 #include "core/SvError.h"
 #include "core/mUtil.h"
 #include "db/DbValue.h"
+#include "db/Dialect.h"
 
 #include <QApplication>
 #include <QHash>
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
+
+#include <optional>
 
 namespace {
 
@@ -39,6 +42,12 @@ bool sameText(const QVariant& a, const QVariant& b) {
 }
 
 }  // namespace
+
+QVariant RowChangedMeanwhile::stored(const QString& field) const {
+    for (qsizetype i = 0; i < m_fields.size(); ++i)
+        if (m_fields[i].compare(field, Qt::CaseInsensitive) == 0) return m_stored.value(i);
+    return QVariant();
+}
 
 // ---- Field ------------------------------------------------------------------------------
 
@@ -144,6 +153,7 @@ void Recordset::Close() {
     m_table.clear();
     m_keys.clear();
     m_keysKnown = false;
+    m_singleRow = false;
     m_kept = false;
 }
 
@@ -155,6 +165,14 @@ void Recordset::SetUpdateTable(const QString& table, const QStringList& keyColum
     m_table = table;
     m_keys = keyColumns;
     m_keysKnown = !keyColumns.isEmpty();
+    m_singleRow = false;
+}
+
+void Recordset::SetSingleRowTable(const QString& table) {
+    m_table = table;
+    m_keys.clear();
+    m_keysKnown = true;
+    m_singleRow = true;
 }
 
 // A name as the row spells it is found by a plain comparison, which a name of another
@@ -248,6 +266,7 @@ bool Recordset::Find(const QString& column, const QVariant& value) {
 
 void Recordset::requireKeys() {
     if (m_table.isEmpty()) fail(NotUpdatable, QStringLiteral("the recordset has no single table to write to"));
+    if (m_singleRow) return;
     if (!m_keysKnown) {
         m_keys = m_conn->PrimaryKey(m_table);
         m_keysKnown = true;
@@ -266,15 +285,65 @@ QString Recordset::keyWhere(QVariantList& params, const Row& row) const {
     return parts.join(QStringLiteral(" AND "));
 }
 
+QString Recordset::rowWhere(QVariantList& params, const Row& row) const {
+    const QString where = keyWhere(params, row);
+    return where.isEmpty() ? QString() : QStringLiteral(" WHERE ") + where;
+}
+
+QString Recordset::keyText(const Row& row) const {
+    QStringList parts;
+    for (const QString& k : m_keys) parts << textFromDb(row.original[FieldIndex(k)]).trimmed();
+    return parts.join(QStringLiteral(", "));
+}
+
 bool Recordset::rereadRow(Row& row) {
     QVariantList params;
-    const QString where = keyWhere(params, row);
+    const QString where = rowWhere(params, row);
     ReusedQuery q = m_conn->QueryReused(
-        QStringLiteral("SELECT %1 FROM %2 WHERE %3").arg(m_fields.join(QStringLiteral(", ")), m_table, where), params);
+        QStringLiteral("SELECT %1 FROM %2%3").arg(m_fields.join(QStringLiteral(", ")), m_table, where), params);
     if (!nextRow(*q)) return false;
     for (int i = 0; i < m_fields.size(); ++i) row.values[i] = q->value(i);
     row.original = row.values;
     return true;
+}
+
+// The row under the key read, locked for the write (its lock lasting to the transaction's
+// end), compared field by field with the row as read. Nothing is written here.
+void Recordset::lockAsRead(const Row& row, bool deleting) {
+    QVariantList params;
+    const QString where = rowWhere(params, row);
+    ReusedQuery q = m_conn->QueryReused(
+        QStringLiteral("SELECT %1 FROM %2%3%4")
+            .arg(m_fields.join(QStringLiteral(", ")), m_table, where, m_conn->dialect().lockRowsClause()),
+        params);
+    const QString key = keyText(row);
+    const QString named = key.isEmpty() ? QString() : QLatin1Char(' ') + key + QLatin1Char(' ');
+    if (!m_conn->fetch(*q))
+        throw RowGoneMeanwhile(RowNotFound,
+                               (deleting ? QStringLiteral("ไม่พบรายการ%1ที่จะลบ อาจถูกลบหรือเปลี่ยนรหัสโดยผู้ใช้อื่นแล้ว..")
+                                         : QStringLiteral("ไม่พบรายการ%1ที่จะบันทึกการแก้ไข อาจถูกลบหรือเปลี่ยนรหัสโดยผู้ใช้อื่นแล้ว.."))
+                                   .arg(named),
+                               QStringLiteral("Recordset"));
+    QVector<QVariant> stored;
+    stored.reserve(m_fields.size());
+    for (int i = 0; i < m_fields.size(); ++i) stored << q->value(i);
+    bool same = true;
+    for (int i = 0; i < m_fields.size() && same; ++i) same = sameStoredValue(row.original[i], stored[i]);
+    // A table of one row found holding two is not the row read either.
+    if (same && m_singleRow) same = !m_conn->fetch(*q);
+    if (!same)
+        throw RowChangedMeanwhile(
+            QStringLiteral("รายการ%1ถูกแก้ไขโดยผู้ใช้อื่นหลังจากที่เปิดขึ้นมาแล้ว โปรดเรียกข้อมูลใหม่อีกครั้ง..").arg(named), m_fields,
+            stored);
+}
+
+void Recordset::LockAsRead(bool deleting) {
+    requireRow("LockAsRead");
+    requireKeys();
+    if (m_mode == adEditAdd) fail(NoCurrentRow, QStringLiteral("LockAsRead: the current row is not stored yet"));
+    if (m_conn->TransactionLevel() == 0)
+        fail(SvError::InvalidCall, QStringLiteral("LockAsRead: a row is locked inside a transaction"));
+    lockAsRead(m_rows[m_pos], deleting);
 }
 
 void Recordset::AddNew() {
@@ -339,12 +408,19 @@ void Recordset::Update() {
             sets << m_fields[i] + QStringLiteral(" = ?");
             params << row.values[i];
         }
-        const QString where = keyWhere(params, row);
-        const int n = write(
-            QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(m_table, sets.join(QStringLiteral(", ")), where), params);
+        const QString where = rowWhere(params, row);
+        std::optional<Transaction> own;
+        if (m_conn->TransactionLevel() == 0) own.emplace(*m_conn);
+        lockAsRead(row, false);
+        const int n =
+            write(QStringLiteral("UPDATE %1 SET %2%3").arg(m_table, sets.join(QStringLiteral(", ")), where), params);
         if (n == 0)
             fail(RowNotFound, QStringLiteral("ไม่พบรายการที่จะบันทึกการแก้ไข อาจถูกลบหรือเปลี่ยนรหัสโดยผู้ใช้อื่น (%1)").arg(m_table));
+        // What the table stores now, for the next write's comparison (its rounding and its
+        // texts as stored).
         row.original = row.values;
+        rereadRow(row);
+        if (own) own->commit();
     }
     m_mode = adEditNone;
     m_changed.fill(false);
@@ -370,9 +446,13 @@ void Recordset::Delete() {
     requireRow("Delete");
     requireKeys();
     QVariantList params;
-    const QString where = keyWhere(params, m_rows[m_pos]);
-    const int n = write(QStringLiteral("DELETE FROM %1 WHERE %2").arg(m_table, where), params);
+    const QString where = rowWhere(params, m_rows[m_pos]);
+    std::optional<Transaction> own;
+    if (m_conn->TransactionLevel() == 0) own.emplace(*m_conn);
+    lockAsRead(m_rows[m_pos], true);
+    const int n = write(QStringLiteral("DELETE FROM %1%2").arg(m_table, where), params);
     if (n == 0) fail(RowNotFound, QStringLiteral("ไม่พบรายการที่จะลบ อาจถูกลบโดยผู้ใช้อื่นแล้ว (%1)").arg(m_table));
+    if (own) own->commit();
     m_rows.removeAt(m_pos);
     m_mode = adEditNone;
     m_changed.fill(false);

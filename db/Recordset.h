@@ -1,7 +1,8 @@
 #pragma once
 // A client-side recordset in the manner of the classic ADO one: every row of a query
 // held in memory, a current row with BOF and EOF, fields by name (case-blind), and
-// AddNew / Update / Delete written to the base table by its primary key.
+// AddNew / Update / Delete written to the base table by its primary key, a stored row only
+// as it was read.
 #include "core/Decimal.h"
 #include "db/Connection.h"
 
@@ -14,6 +15,32 @@
 #include <memory>
 
 class Recordset;
+
+// A write of a stored row (Update, Delete, or the caller's own after LockAsRead) that found it
+// otherwise than the recordset read it: on the row locked for the write a field read holds
+// another value, as another connection changed the row, or deleted it and made another under
+// its key. Nothing is written; the transaction is the caller's to roll back. Of the conflict's
+// kind, so that a form tells it as another workstation's change.
+class RowChangedMeanwhile : public DbConflict {
+public:
+    RowChangedMeanwhile(const QString& description, QStringList fields, QVector<QVariant> stored)
+        : DbConflict(Connection::kErrorNumber, description, QStringLiteral("Recordset")),
+          m_fields(std::move(fields)),
+          m_stored(std::move(stored)) {}
+    // The locked row's value of a field read (its name case-blind); invalid for one not read.
+    QVariant stored(const QString& field) const;
+
+private:
+    QStringList m_fields;
+    QVector<QVariant> m_stored;
+};
+
+// The same write that found no row under the key it read: another connection deleted the row
+// or changed its key. Its description is the Thai text told to the user; nothing is written.
+class RowGoneMeanwhile : public SvError {
+public:
+    using SvError::SvError;
+};
 
 // One field of the current row.
 class Field {
@@ -67,6 +94,8 @@ public:
     bool IsOpen() const { return m_conn != nullptr; }
 
     void SetUpdateTable(const QString& table, const QStringList& keyColumns = {});
+    // The table keeps one row and no key: writes go to that row, whichever it is.
+    void SetSingleRowTable(const QString& table);
     QString UpdateTable() const { return m_table; }
     QString Source() const { return m_sql; }
 
@@ -96,10 +125,20 @@ public:
     void SetValue(int index, const QVariant& value);
     void SetValue(const QString& name, const QVariant& value);
 
+    // Update of a stored row and Delete write only the row as the recordset read it: inside
+    // the write's transaction (one of its own where the caller holds none) the row under the
+    // key read is locked (on the server FOR UPDATE; SQLite's transaction holds the writer's
+    // lock) and every field read compared with it as read, NULL with NULL, texts exactly
+    // (their case and blanks too), numbers by their stored value. Another value there throws
+    // RowChangedMeanwhile, no row RowGoneMeanwhile (RowNotFound), and nothing is written.
+    // After an Update the row holds what the table stores.
     void AddNew();
     void Update();
     void CancelUpdate();
     void Delete();
+    // The same lock and comparison of the current stored row, for a write of the caller's own
+    // inside the caller's transaction; `deleting` words a row gone for a delete.
+    void LockAsRead(bool deleting = false);
     // Runs the query again; the first row becomes current.
     void Requery();
     // Reads the current row again from the table.
@@ -119,7 +158,11 @@ private:
     void requireKeys();
     void flushPending();
     QString keyWhere(QVariantList& params, const Row& row) const;
+    // " WHERE <key>" of the row, nothing for a single-row table.
+    QString rowWhere(QVariantList& params, const Row& row) const;
+    QString keyText(const Row& row) const;
     bool rereadRow(Row& row);
+    void lockAsRead(const Row& row, bool deleting);
     [[noreturn]] void fail(int number, const QString& text) const;
 
     Connection* m_conn = nullptr;
@@ -134,7 +177,8 @@ private:
     QString m_table;
     QStringList m_keys;
     bool m_keysKnown = false;
-    bool m_kept = false;  // its statements kept prepared on the connection (OpenKept)
+    bool m_singleRow = false;  // the table is its one row (SetSingleRowTable)
+    bool m_kept = false;       // its statements kept prepared on the connection (OpenKept)
 };
 
 // Opens the recordset on the SQL text (closing it first when open); failures are

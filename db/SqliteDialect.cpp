@@ -695,6 +695,9 @@ public:
             primary != SQLITE_CORRUPT && primary != SQLITE_NOTADB)
             return QString();
         if (const QString refused = sqlitelog::refusalText(h, code); !refused.isEmpty()) return refused;
+        // Damaged as read with the log beside it, whole alone: the log is not the company's.
+        if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB)
+            if (const QString foreign = sqlitelog::foreignLogText(h); !foreign.isEmpty()) return foreign;
         if (!fullDiskPlace(db, nativeCode).isEmpty()) return QString();
         const char* named = sqlite3_db_filename(h, "main");
         const QString file = named && *named ? QString::fromUtf8(named) : db.databaseName();
@@ -725,6 +728,9 @@ public:
         return QStringLiteral(
                    "UPDATE tb_sys_versionstamp SET laststamp = MAX(laststamp, COALESCE((%1), 0)) WHERE id = 1")
             .arg(atLeast);
+    }
+    QString versionStampLastSql() const override {
+        return QStringLiteral("SELECT laststamp FROM tb_sys_versionstamp WHERE id = 1");
     }
     // The file itself, copied by the system while one read of it holds off every writer (a
     // rollback journal's shared lock: no writer changes the file before it ends); where the
@@ -1138,32 +1144,60 @@ private:
     // transaction left is then rolled back and emptied through the journal's descriptor (the
     // mode set after it would have it removed by its name), and a log a program of an earlier
     // release left is folded back into the file from the log itself, its index never opened.
-    // Where another program holds the company in its log there, the opening is refused in Thai.
+    // A journal the writer killed before it synced its header (one SQLite never rolls back)
+    // is emptied there too, so that the release before, which refuses such a journal, opens
+    // the company again whatever this opening goes on to do.
+    // A company whose file says it is in its log is taken back by one program at a time of the
+    // machine, in turn (a program waiting in this mode would hold the file's shared lock, which
+    // keeps the one that takes it back from having it alone); the others wait for their turn as
+    // for a writer, and find it taken back. Where another program keeps it in its log there (it
+    // maps the log's index), the opening is refused in Thai after a moment, naming what to do.
     static constexpr int kTakenBackWaitMs = 2000;
     void keepJournalFromTheStart(Connection& conn) const {
         sqlite3* h = sqliteHandle(conn.database());
         const sqlitelog::Place place = sqlitelog::placeOf(h);
         if (place != sqlitelog::Place::Shared && place != sqlitelog::Place::Network) return;
-        // A company in its log is taken back from it only where no other program holds it:
-        // waiting longer than a moment for that would not help.
-        const QString held = sqlitelog::heldInLogText(h);
         const struct WaitBack {
             sqlite3* h;
             int ms;
             ~WaitBack() { sqlitewriters::setBusyWait(h, ms); }
         } wait{h, conn.lockWaitMs()};
-        if (!held.isEmpty()) sqlitewriters::setBusyWait(h, std::min(conn.lockWaitMs(), kTakenBackWaitMs));
-        conn.Execute(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE"));
+        std::unique_ptr<sqlitelog::TakeBackTurn> turn;
+        if (!sqlitelog::heldInLogText(h).isEmpty()) {
+            turn = std::make_unique<sqlitelog::TakeBackTurn>(h, conn.lockWaitMs());
+            if (!turn->taken()) throw DbLockTimeout(Connection::kErrorNumber, DbLockTimeout::text(), name(), false);
+        }
+        // Still in its log once it is this program's turn: not taken back by another meanwhile.
+        const QString held = sqlitelog::heldInLogText(h);
         QString mode;
-        try {
-            mode = conn.Scalar(QStringLiteral("PRAGMA journal_mode = TRUNCATE")).toString();
-        } catch (const DbLockTimeout&) {
-            conn.Execute(QStringLiteral("PRAGMA locking_mode = NORMAL"));
-            if (!held.isEmpty()) throw SvError(Connection::kErrorNumber, held, name());
-            throw;
-        } catch (const SvError&) {
-            conn.Execute(QStringLiteral("PRAGMA locking_mode = NORMAL"));
-            throw;
+        for (bool moment = !held.isEmpty();; moment = false) {
+            sqlitewriters::setBusyWait(h, moment ? std::min(conn.lockWaitMs(), kTakenBackWaitMs) : conn.lockWaitMs());
+            conn.Execute(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE"));
+            try {
+                if (sqlitelog::logBeside(h)) refuseAnotherLog(conn);
+                mode = conn.Scalar(QStringLiteral("PRAGMA journal_mode = TRUNCATE")).toString();
+                break;
+            } catch (const DbLockTimeout&) {
+                conn.Execute(QStringLiteral("PRAGMA locking_mode = NORMAL"));
+                if (!moment) throw;
+                if (sqlitelog::logIndexHeld(h)) throw SvError(Connection::kErrorNumber, held, name());
+            } catch (const SvError&) {
+                conn.Execute(QStringLiteral("PRAGMA locking_mode = NORMAL"));
+                throw;
+            }
+        }
+        // Held alone still: a journal no writer synced emptied under the write lock, where no
+        // writer is at work (one that is empties it at its commit).
+        if (mode.compare(QLatin1String("truncate"), Qt::CaseInsensitive) == 0 && sqlitelog::journalNoWriterLeft(h)) {
+            sqlitewriters::setBusyWait(h, 0);
+            try {
+                conn.Execute(QStringLiteral("BEGIN IMMEDIATE"));
+                sqlitelog::emptyJournalNoWriterLeft(h);
+                conn.Execute(QStringLiteral("ROLLBACK"));
+            } catch (const SvError&) {
+                if (!sqlite3_get_autocommit(h)) conn.Execute(QStringLiteral("ROLLBACK"));
+            }
+            sqlitewriters::setBusyWait(h, conn.lockWaitMs());
         }
         // The locks of the first read given up by the next one.
         conn.Execute(QStringLiteral("PRAGMA locking_mode = NORMAL"));
@@ -1171,6 +1205,22 @@ private:
         if (mode.compare(QLatin1String("truncate"), Qt::CaseInsensitive) != 0)
             throw SvError(Connection::kErrorNumber, held.isEmpty() ? fileFaultText(mainFile(conn), SQLITE_IOERR) : held,
                           name());
+    }
+    // A log beside the company, read before it is folded into the company file (nothing of it
+    // written yet): refused where the company so read is not whole or lacks a table of the file
+    // alone (another database's log put there). A log of the company's own, as an earlier
+    // release or another program left it, holds the company's tables and more.
+    void refuseAnotherLog(Connection& conn) const {
+        QStringList tables;
+        {
+            QSqlQuery q = conn.Query(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'"));
+            while (nextRow(q)) tables << q.value(0).toString();
+        }
+        const bool whole = conn.Scalar(QStringLiteral("PRAGMA quick_check")).toString() == QLatin1String("ok");
+        const QString another =
+            sqlitelog::foreignLogText(sqliteHandle(conn.database()), whole ? tables : QStringList());
+        if (!another.isEmpty()) throw SvError(Connection::kErrorNumber, another, name());
+        if (!whole) throw SvError(Connection::kErrorNumber, fileFaultText(mainFile(conn), SQLITE_CORRUPT), name());
     }
     // A failure of the company file or of the files beside it, in Thai.
     static QString fileFaultText(const QString& file, int code) {

@@ -5,12 +5,16 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
+#include <QUrl>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <grp.h>
@@ -18,9 +22,14 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <poll.h>
+#include <pthread.h>
 #include <pwd.h>
 #include <set>
 #include <sqlite3.h>
+#include <sys/eventfd.h>
+#include <sys/inotify.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <sys/xattr.h>
@@ -34,9 +43,13 @@ namespace {
 
 // The log index's lock of its one writer, as SQLite's file format fixes it: the first of the
 // locks that follow the index's header in its "-shm" (120 = (22 + 8) * 4). SQLite numbers the
-// locks from there: the writer's first, the readers' from the fourth.
+// locks from there: the writer's first, then the checkpoint's, the readers' from the fourth.
 constexpr off_t kWriteLockByte = 120;
+// The mark SQLite's unix layer keeps after its locks, which every connection that maps the
+// index holds shared (its first connection exclusive while it makes the index anew).
+constexpr off_t kFirstConnectionByte = 128;
 constexpr int kWriterLock = 0;
+constexpr int kCheckpointLock = 1;
 constexpr int kFirstReaderLock = 3;
 // How often a writer of the log looks again at where the company lies, and a reader at who
 // may write its index: a change of the place is met by the writes a moment after it at the
@@ -48,6 +61,8 @@ sqlite3_vfs* g_system = nullptr;  // the system's layer, under ours
 sqlite3_vfs g_layer{};
 bool g_guarded = false;  // SQLite's opens of the files beside a database are checked
 
+struct HeldLog;
+
 // A file opened through the layer: the system's file right after it.
 struct LayerFile {
     sqlite3_file base;  // its methods: kMethods once the system's file is open
@@ -57,10 +72,15 @@ struct LayerFile {
     int index;               // SQLite's descriptor of the index it maps; -1: none
     qint64 indexLookedAtMs;  // when a reader last looked at who may write the index
     qint64 placeLookedAtMs;  // when a writer last found the place the log's
+    HeldLog* held;           // the company's log as the process holds it, while this file maps its index
+    bool folding;            // the connection that folds a log the process leaves
+    bool writesNothing;      // a connection that read the company through a log not the company's
 };
 constexpr int kLayerSize = int((sizeof(LayerFile) + 7) / 8 * 8);
 
 LayerFile* layerOf(sqlite3_file* f) { return reinterpret_cast<LayerFile*>(f); }
+LayerFile* mainFileOf(sqlite3* handle);
+void release(HeldLog* h);
 sqlite3_file* systemOf(sqlite3_file* f) { return layerOf(f)->system; }
 
 qint64 nowMs() {
@@ -139,10 +159,14 @@ bool accountListsChanged() {
     return changed;
 }
 
+// Set as the system's notice of the lists written anew comes (see Leaver): the groups are
+// learnt again at the next look.
+std::atomic<bool> g_accountsNoticed{false};
+
 // Whether the group has an account other than this one (a member, or one whose own group it
 // is): an account's own group, as the system makes one for each account, has none. Learnt
-// again a second after the system's lists change, and after a minute in any case (accounts
-// kept elsewhere than in those lists).
+// again as the system's lists change (at once where the system tells it, else a second after),
+// and after a minute in any case (accounts kept elsewhere than in those lists).
 bool othersInGroup(gid_t gid) {
     static std::mutex guard;
     static std::map<gid_t, std::pair<bool, std::chrono::steady_clock::time_point>> known;
@@ -151,6 +175,10 @@ bool othersInGroup(gid_t gid) {
     const auto now = std::chrono::steady_clock::now();
     // The lists looked at a second apart at most: where accounts come and go all day, what was
     // learnt is learnt again once a second, not at every look.
+    if (g_accountsNoticed.exchange(false)) {
+        known.clear();
+        listsLooked = {};
+    }
     if (now - listsLooked >= std::chrono::seconds(1)) {
         listsLooked = now;
         if (accountListsChanged()) known.clear();
@@ -192,20 +220,55 @@ bool othersInGroup(gid_t gid) {
     return others;
 }
 
-// Whether an ACL, in the system's own form of it (a version, then entries of a tag, rights and
-// an id), lets an account other than this one write: a named account, or a named group with
-// another account in it, given the right to write. None stored reads as none.
-bool aclLetsOthersWrite(const char* bytes, ssize_t size) {
-    constexpr std::uint16_t kNamedUser = 0x02, kNamedGroup = 0x08, kWrite = 0x02;
+// ---- An ACL, as the system keeps it (system.posix_acl_access) ----------------------------
+// A version, then entries of a tag, rights and an id, in the order of their tags and ids.
+constexpr std::uint32_t kAclVersion = 2;
+constexpr std::uint16_t kAclOwner = 0x01, kAclUser = 0x02, kAclOwningGroup = 0x04, kAclGroup = 0x08, kAclMask = 0x10,
+                        kAclOthers = 0x20;
+constexpr std::uint32_t kAclNoId = 0xffffffff;
+struct AclEntry {
+    std::uint16_t tag;
+    std::uint16_t rights;
+    std::uint32_t id;
+};
+std::vector<AclEntry> aclEntries(const QByteArray& bytes) {
+    std::vector<AclEntry> entries;
+    for (qsizetype at = 4; at + 8 <= bytes.size(); at += 8) {
+        AclEntry e{};
+        std::memcpy(&e.tag, bytes.constData() + at, 2);
+        std::memcpy(&e.rights, bytes.constData() + at + 2, 2);
+        std::memcpy(&e.id, bytes.constData() + at + 4, 4);
+        entries.push_back(e);
+    }
+    return entries;
+}
+QByteArray aclBytes(std::vector<AclEntry> entries) {
+    std::sort(entries.begin(), entries.end(),
+              [](const AclEntry& a, const AclEntry& b) { return a.tag != b.tag ? a.tag < b.tag : a.id < b.id; });
+    QByteArray bytes(4, Qt::Uninitialized);
+    std::memcpy(bytes.data(), &kAclVersion, 4);
+    for (const AclEntry& e : entries) {
+        char entry[8];
+        std::memcpy(entry, &e.tag, 2);
+        std::memcpy(entry + 2, &e.rights, 2);
+        std::memcpy(entry + 4, &e.id, 4);
+        bytes.append(entry, 8);
+    }
+    return bytes;
+}
+// The descriptor's ACL; empty where it has none (or the system keeps none).
+QByteArray aclOf(int fd) {
+    char bytes[1024];
+    const ssize_t n = ::fgetxattr(fd, "system.posix_acl_access", bytes, sizeof bytes);
+    return n > 4 ? QByteArray(bytes, n) : QByteArray();
+}
+// Whether an ACL lets an account other than this one write: a named account, or a named group
+// with another account in it, given the right to write. None stored reads as none.
+bool aclLetsOthersWrite(const QByteArray& acl) {
     const uid_t me = ::geteuid();
-    for (ssize_t at = 4; at + 8 <= size; at += 8) {
-        std::uint16_t tag = 0, rights = 0;
-        std::uint32_t id = 0;
-        std::memcpy(&tag, bytes + at, 2);
-        std::memcpy(&rights, bytes + at + 2, 2);
-        std::memcpy(&id, bytes + at + 4, 4);
-        if (!(rights & kWrite)) continue;
-        if ((tag == kNamedUser && id != me) || (tag == kNamedGroup && othersInGroup(gid_t(id)))) return true;
+    for (const AclEntry& e : aclEntries(acl)) {
+        if (!(e.rights & 2)) continue;
+        if ((e.tag == kAclUser && e.id != me) || (e.tag == kAclGroup && othersInGroup(gid_t(e.id)))) return true;
     }
     return false;
 }
@@ -214,7 +277,7 @@ bool aclLetsOthersWrite(int fd, const char* path, const char* attribute) {
     const ssize_t n =
         fd >= 0 ? ::fgetxattr(fd, attribute, bytes, sizeof bytes) : ::getxattr(path, attribute, bytes, sizeof bytes);
     if (n < 0) return errno == ERANGE;  // an ACL past any an office sets: taken as others'
-    return aclLetsOthersWrite(bytes, n);
+    return aclLetsOthersWrite(QByteArray(bytes, n));
 }
 
 // Whether another account may write the opened file itself: its owner's not this account, or
@@ -321,10 +384,12 @@ QString reachText(const QByteArray& file, const Reached& r) {
 using OpenCall = int (*)(const char*, int, int);
 using CloseCall = int (*)(int);
 using FchmodCall = int (*)(int, mode_t);
+using FchownCall = int (*)(int, uid_t, gid_t);
 using UnlinkCall = int (*)(const char*);
 OpenCall g_open = nullptr;
 CloseCall g_close = nullptr;
 FchmodCall g_fchmod = nullptr;
+FchownCall g_fchown = nullptr;
 UnlinkCall g_unlink = nullptr;
 
 enum class Side { None, Log, Index, Journal };
@@ -365,6 +430,7 @@ enum class Refused {
     PlaceChanged,  // the company, reached by another account since the program holds it in its log
     Replaced,      // the log or its index the program holds, no longer under its name
     CompanyNames,  // the company, written while its file has more than one name
+    Left,          // the log the process held, left as the rights of its company changed
 };
 struct Refusal {
     Refusal() = default;
@@ -373,7 +439,8 @@ struct Refusal {
     Refused why = Refused::None;
     uid_t owner = 0;
     int code = SQLITE_CANTOPEN;  // what SQLite failed with for it
-    Reached reach;               // PlaceChanged, KeptInLog: who may reach it
+    Reached reach;               // PlaceChanged, KeptInLog, Left: who may reach it
+    bool folded = false;         // Left: everything the log held is in the company file
 };
 
 // The company file as SQLite opened it, by its path: what its sides are judged against.
@@ -383,7 +450,52 @@ struct Company {
     gid_t group = 0;
     mode_t mode = 0;
     bool writable = false;  // this account may write it
+    QByteArray acl;         // its ACL, as the system keeps it; empty where it has none
 };
+
+// Whether the company's ACL lets the account write it: an entry of its own, within the mask.
+bool aclLetsWrite(const QByteArray& acl, uid_t account) {
+    bool named = false;
+    std::uint16_t mask = 7;
+    for (const AclEntry& e : aclEntries(acl)) {
+        if (e.tag == kAclUser && e.id == account) named = e.rights & 2;
+        if (e.tag == kAclMask) mask = e.rights;
+    }
+    return named && (mask & 2);
+}
+// The ACL a side of this account's, of the group `group`, takes so that exactly those who may
+// write the company write it, each with the rights the company gives it: the company's
+// entries within its mask, the company's owner named with its owner's rights where another
+// account makes the side (this account's the side owner's), the company's group named where
+// the side's group is another, and the mask all of them.
+QByteArray sideAcl(const Company& company, gid_t group) {
+    const uid_t me = ::geteuid();
+    std::uint16_t owners = 6, groups = 0, mask = 7, others = 0;
+    for (const AclEntry& e : aclEntries(company.acl)) {
+        if (e.tag == kAclOwner) owners = e.rights;
+        if (e.tag == kAclOwningGroup) groups = e.rights;
+        if (e.tag == kAclMask) mask = e.rights;
+        if (e.tag == kAclOthers) others = e.rights;
+    }
+    std::vector<AclEntry> entries;
+    std::uint16_t all = 0;
+    const auto add = [&](std::uint16_t tag, std::uint16_t rights, std::uint32_t id) {
+        entries.push_back({tag, rights, id});
+        all |= rights;
+    };
+    for (const AclEntry& e : aclEntries(company.acl)) {
+        if (e.tag == kAclUser && e.id != me && e.id != company.owner) add(kAclUser, e.rights & mask, e.id);
+        if (e.tag == kAclGroup && !(group != company.group && e.id == company.group))
+            add(kAclGroup, e.rights & mask, e.id);
+    }
+    if (company.owner != me) add(kAclUser, owners, company.owner);
+    if (group != company.group) add(kAclGroup, groups & mask, company.group);
+    add(kAclOwningGroup, group == company.group ? groups & mask : 0, kAclNoId);
+    entries.push_back({kAclOwner, std::uint16_t(company.owner == me ? owners : 6), kAclNoId});
+    entries.push_back({kAclMask, all, kAclNoId});
+    entries.push_back({kAclOthers, others, kAclNoId});
+    return aclBytes(std::move(entries));
+}
 
 std::mutex& sidesGuard() {
     static auto* g = new std::mutex;  // used while the process ends
@@ -426,6 +538,17 @@ std::optional<Company> companyAt(const QByteArray& path) {
 thread_local bool t_openingCompany = false;
 // The descriptor the layer's last open of a file of SQLite's gave on this thread.
 thread_local int t_opened = -1;
+// Set while the company file is read alone (foreignLogText): its log is not there for SQLite.
+thread_local bool t_withoutLog = false;
+// Set while a connection folds a log the process leaves (see Leaver): the log and index it
+// may open, those the process holds, never one another opening made meanwhile under the names.
+struct FoldedSides {
+    bool on = false;
+    dev_t device = 0;
+    ino_t log = 0;
+    ino_t index = 0;
+};
+thread_local FoldedSides t_folding;
 
 void refuse(const QByteArray& key, const Refusal& r) {
     const std::lock_guard<std::mutex> hold(sidesGuard());
@@ -525,7 +648,8 @@ Refused judge(int fd, const char* path, Side side, const Company* company, bool 
         if (othersMayWrite(fd, st)) return Refused::OthersWrite;
     } else {
         const bool byTheCompanys = st.st_uid == company->owner || st.st_uid == me ||
-                                   (st.st_gid == company->group && (company->mode & S_IWGRP));
+                                   (st.st_gid == company->group && (company->mode & S_IWGRP)) ||
+                                   aclLetsWrite(company->acl, st.st_uid);
         // At least the rights the company gives (a private file of the owner's gives its group
         // none); a log of this account's made where only it wrote has its owner's alone.
         const bool ownLog = side != Side::Journal && st.st_uid == me;
@@ -535,15 +659,23 @@ Refused judge(int fd, const char* path, Side side, const Company* company, bool 
 }
 
 // A new side, open to read and write, with `rights` before its name shows: a file of no name
-// in the folder, given its rights, then the name where none stands (errno EEXIST where one
-// does). Where the system makes no such file, one made exclusively under its name and given
-// its rights at once. -1 with errno on failure.
-int makeSide(const char* path, int flags, mode_t rights) {
+// in the folder, given its rights (and the ACL that follows `acl`'s, where given), then the name
+// where none stands (errno EEXIST where one does). Where the system makes no such file, one
+// made exclusively under its name and given its rights at once. -1 with errno on failure.
+int makeSide(const char* path, int flags, mode_t rights, const Company* acl) {
     const QByteArray folder = folderOf(QByteArray(path));
+    // Its ACL the company's where it has one (as the mode's bits, through the descriptor).
+    const auto follow = [acl](int fd) {
+        struct stat st {};
+        if (!acl || acl->acl.isEmpty() || ::fstat(fd, &st) != 0) return true;
+        const QByteArray bytes = sideAcl(*acl, st.st_gid);
+        return ::fsetxattr(fd, "system.posix_acl_access", bytes.constData(), std::size_t(bytes.size()), 0) == 0;
+    };
     int fd = g_open(folder.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, int(rights));
     if (fd >= 0) {
-        if (g_fchmod(fd, rights) == 0 && ::linkat(AT_FDCWD, ("/proc/self/fd/" + QByteArray::number(fd)).constData(),
-                                                  AT_FDCWD, path, AT_SYMLINK_FOLLOW) == 0)
+        if (g_fchmod(fd, rights) == 0 && follow(fd) &&
+            ::linkat(AT_FDCWD, ("/proc/self/fd/" + QByteArray::number(fd)).constData(), AT_FDCWD, path,
+                     AT_SYMLINK_FOLLOW) == 0)
             return fd;
         const int error = errno;
         g_close(fd);
@@ -552,7 +684,10 @@ int makeSide(const char* path, int flags, mode_t rights) {
         return -1;
     }
     fd = g_open(path, flags | O_CREAT | O_EXCL, int(rights));
-    if (fd >= 0) g_fchmod(fd, rights);
+    if (fd >= 0) {
+        g_fchmod(fd, rights);
+        follow(fd);
+    }
     return fd;
 }
 
@@ -576,6 +711,7 @@ int openCompany(const char* path, int flags, int mode) {
     // This account may write it, whether or not this opening asked to.
     c.writable = (flags & O_ACCMODE) != O_RDONLY ||
                  ::faccessat(AT_FDCWD, ("/proc/self/fd/" + QByteArray::number(fd)).constData(), W_OK, AT_EACCESS) == 0;
+    c.acl = aclOf(fd);
     const std::lock_guard<std::mutex> hold(sidesGuard());
     companies()[QByteArray(path)] = c;
     return fd;
@@ -590,6 +726,7 @@ int guardedOpen(const char* path, int flags, int mode) {
     const std::optional<Company> company = companyAt(companyName);
     const bool toWrite = (flags & O_ACCMODE) != O_RDONLY;
     const bool logSide = side->side != Side::Journal;
+    if (logSide && t_withoutLog) return errno = ENOENT, -1;
     const Reached reach = company && logSide ? reachOf(companyName, -1) : Reached{};
     // The index of a company kept where its log may not be is never opened, nor mapped.
     if (company && side->side == Side::Index && reach.why != Reach::None) {
@@ -602,8 +739,9 @@ int guardedOpen(const char* path, int flags, int mode) {
     const bool narrow = company && logSide && reach.why == Reach::None;
     // Never through a link, never waiting on what the name stands for.
     const int base = (flags & ~(O_CREAT | O_EXCL | O_TRUNC)) | O_NOFOLLOW | O_NONBLOCK;
-    // A reader of a company it may not write makes nothing beside it.
-    const bool make = (flags & O_CREAT) && !(company && !company->writable);
+    // A reader of a company it may not write makes nothing beside it, nor does the connection
+    // that folds a log the process leaves.
+    const bool make = (flags & O_CREAT) && !(company && !company->writable) && !t_folding.on;
     const mode_t rights = company ? sideRights(company->mode, narrow) : mode_t(mode & 0666);
     int fd = -1;
     bool made = false;
@@ -611,13 +749,14 @@ int guardedOpen(const char* path, int flags, int mode) {
     for (int attempt = 0; attempt < 8; ++attempt) {
         int error = 0;
         made = false;
-        // What stands there, as it is; made where nothing does.
+        // What stands there, as it is; made where nothing does (`made` kept true where the
+        // making failed, for what the failure is told as).
         fd = g_open(path, base, mode);
         if (fd < 0) {
             error = errno;
             if (error == ENOENT && make) {
-                fd = makeSide(path, base, rights);
-                made = fd >= 0;
+                fd = makeSide(path, base, rights, company && !narrow ? &*company : nullptr);
+                made = true;
                 // Made meanwhile by another program: opened as it stands.
                 if (fd < 0 && errno == EEXIST) continue;
                 error = fd < 0 ? errno : 0;
@@ -625,10 +764,17 @@ int guardedOpen(const char* path, int flags, int mode) {
         }
         refusal = Refusal{};
         if (fd < 0) {
-            // The folder this account may not write, where a side is to be made: told as
-            // SQLite tells it (a folder read alone).
+            // Whose is what stands there now: the account whose file refused the open is told.
             struct stat st {};
-            if ((error == EACCES || error == EPERM) && make && ::lstat(path, &st) != 0) return errno = EACCES, -1;
+            const bool seen = !made && ::lstat(path, &st) == 0;
+            if ((error == EACCES || error == EPERM) && make) {
+                // The folder this account may not write, where a side is to be made: told as
+                // SQLite tells it (a folder read alone).
+                if (made || (!seen && errno != ENOENT)) return errno = EACCES, -1;
+                // Another account's file there, taken away right after (or another file given
+                // the name since): looked at anew.
+                if (!seen || st.st_uid == ::geteuid()) continue;
+            }
             if (error == ELOOP) {
                 refusal.why = Refused::Link;
             } else if (error == EISDIR || error == ENXIO) {
@@ -636,7 +782,7 @@ int guardedOpen(const char* path, int flags, int mode) {
             } else if (error == ENOSPC || error == EDQUOT) {
                 refusal.why = Refused::NoRoom;
             } else if ((error == EACCES || error == EPERM) && toWrite && company && company->writable) {
-                refusal = Refusal(Refused::Unwritable, ownerAt(path));
+                refusal = Refusal(Refused::Unwritable, seen ? st.st_uid : ownerAt(path));
             } else {
                 // A side this account may write the company beside, refused to be written: never
                 // opened to be read alone after it either (SQLite tries that next).
@@ -665,6 +811,15 @@ int guardedOpen(const char* path, int flags, int mode) {
         break;
     }
     if (fd < 0 && refusal.why == Refused::None) refusal.why = Refused::Gone;  // taken away again and again
+    // The connection that folds a log the process leaves opens that log and its index alone.
+    if (refusal.why == Refused::None && t_folding.on && logSide) {
+        struct stat st {};
+        if (::fstat(fd, &st) != 0 || st.st_dev != t_folding.device ||
+            st.st_ino != (side->side == Side::Log ? t_folding.log : t_folding.index)) {
+            g_close(fd);
+            return errno = EPERM, -1;
+        }
+    }
     if (refusal.why == Refused::None) {
         if (side->side == Side::Journal && toWrite && !made) emptyWhatNoWriterLeft(fd);
         // SQLite's own waits on the file are its locks', never the open's.
@@ -705,12 +860,24 @@ int guardedClose(int fd) {
 
 // SQLite gives a side it made the company's rights: a log or an index kept where only this
 // account writes keeps nobody's right to write but its owner's.
+// A side that has those rights already is left as it is: a change, even to the same rights, is
+// a change of rights that every program holding the log meets (see Leaver).
 int guardedFchmod(int fd, mode_t mode) {
     {
         const std::lock_guard<std::mutex> hold(sidesGuard());
         if (keptNarrow().count(fd)) mode &= mode_t(~(S_IWGRP | S_IWOTH));
     }
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && (st.st_mode & 07777) == (mode & 07777)) return 0;
     return g_fchmod(fd, mode);
+}
+// So is one SQLite gives the owner and group it has (it gives a side the company's as root).
+int guardedFchown(int fd, uid_t owner, gid_t group) {
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && (owner == uid_t(-1) || st.st_uid == owner) &&
+        (group == gid_t(-1) || st.st_gid == group))
+        return 0;
+    return g_fchown(fd, owner, group);
 }
 
 // SQLite removes a log's index by its name as the last connection leaves the log; beside a
@@ -730,6 +897,26 @@ int indexOf(const char* database) {
     const std::lock_guard<std::mutex> hold(sidesGuard());
     const auto it = openIndexes().find(QByteArray(database) + "-shm");
     return it == openIndexes().end() ? -1 : it->second;
+}
+
+// The folder the file's file system is mounted at: the last folder up from it on the same disk.
+QByteArray mountOf(const QByteArray& file) {
+    QByteArray at = folderOf(file);
+    struct stat here {};
+    if (::stat(at.constData(), &here) != 0) return at;
+    while (at != "/") {
+        const QByteArray up = folderOf(at);
+        struct stat st {};
+        if (::stat(up.constData(), &st) != 0 || st.st_dev != here.st_dev) break;
+        at = up;
+    }
+    return at;
+}
+// A path as one word of a shell's command line.
+QString shellWord(const QString& path) {
+    static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_./-]+$"));
+    if (plain.match(path).hasMatch()) return path;
+    return QLatin1Char('\'') + QString(path).replace(QLatin1Char('\''), QStringLiteral("'\\''")) + QLatin1Char('\'');
 }
 
 // Why a side was refused, or a write of the company, in Thai, naming it (and whose it is where
@@ -807,13 +994,33 @@ QString refusedText(const QByteArray& path, const Refusal& r) {
                        "โปรดปิดทุกโปรแกรมที่เปิดบริษัทนี้อยู่ แล้วเปิดบริษัทนี้ใหม่อีกครั้ง "
                        "(บริษัทจะเก็บการเปลี่ยนแปลงในแฟ้มย้อนงานแทน)..")
                 .arg(shown, reachText(path, r.reach));
-        case Refused::CompanyNames:
+        case Refused::Left:
+            return QStringLiteral(
+                       "ระหว่างที่โปรแกรมเก็บการเปลี่ยนแปลงของบริษัท %1 ไว้ในบันทึกล่วงหน้า (write-ahead log) "
+                       "สิทธิ์ เจ้าของ หรือชื่อของแฟ้มบริษัท โฟลเดอร์ของบริษัท หรือแฟ้มบันทึกนั้นถูกเปลี่ยน%2 "
+                       "ผู้ใช้อื่นจึงอาจเปิดแฟ้มบันทึกนั้นค้างไว้ได้ %3 งานนี้ยังไม่ได้ทำ\n"
+                       "โปรดปิดทุกโปรแกรมที่เปิดบริษัทนี้อยู่ แล้วเปิดบริษัทนี้ใหม่อีกครั้ง..")
+                .arg(shown,
+                     r.reach.why == Reach::None ? QString() : QStringLiteral(" (%1)").arg(reachText(path, r.reach)),
+                     r.folded ? QStringLiteral("โปรแกรมจึงรวมบันทึกนั้นเข้าแฟ้มบริษัทแล้วและเลิกใช้บันทึกนั้น")
+                              : QStringLiteral("โปรแกรมจึงเลิกใช้บันทึกนั้น (โปรแกรมที่เปิดบริษัทครั้งต่อไปจะรวมบันทึกนั้นเข้าแฟ้มบริษัท)"));
+        case Refused::CompanyNames: {
+            // Where its other names are found: the file's number on its disk, and the command
+            // that lists every name of that number there.
+            struct stat st {};
+            const bool seen = ::stat(path.constData(), &st) == 0;
+            const QString mount = QDir::toNativeSeparators(QFile::decodeName(mountOf(path)));
+            const QString where =
+                seen ? QStringLiteral(" (แฟ้มนี้คือแฟ้มหมายเลข %1 บนดิสก์ที่ %2 คำสั่ง find %3 -xdev -inum %1 แสดงทุกชื่อของแฟ้มนั้น)")
+                           .arg(QString::number(quint64(st.st_ino)), mount, shellWord(mount))
+                     : QString();
             return QStringLiteral(
                        "แฟ้มบริษัท %1 มีชื่ออื่นอีก (hard link) โปรแกรมที่เปิดบริษัทด้วยชื่ออื่นนั้นจะไม่เห็นงานที่ค้างอยู่ของชื่อนี้ "
                        "และข้อมูลบริษัทอาจเสียหาย โปรแกรมจึงไม่บันทึกข้อมูล ข้อมูลยังไม่ได้บันทึก\n"
                        "โปรดปิดทุกโปรแกรมที่เปิดบริษัทนี้อยู่ แล้วให้ผู้ดูแลระบบลบชื่ออื่นนั้นของแฟ้มบริษัท "
-                       "(ชื่อที่ไม่ใช่ %1) แล้วลองใหม่อีกครั้ง..")
-                .arg(shown);
+                       "(ชื่อที่ไม่ใช่ %1)%2 แล้วลองใหม่อีกครั้ง..")
+                .arg(shown, where);
+        }
     }
     return QString();
 }
@@ -843,6 +1050,469 @@ void giveLogTheCompanysRights(const QByteArray& company, int companyFd) {
     }
 }
 
+// ---- A company held in its log, left as its rights change ---------------------------------
+// Whatever another account opens of the log or its index while it may (rights widened for a
+// moment and put back, the folder made the office's, an ACL, a group that gains a member), it
+// keeps after the rights are put back: a cut of the index under a program that maps it ends
+// that program, a cut of the log loses the saves it holds. So from the moment the process maps
+// a company's index it watches the company file, its folder and the log and index beside it
+// (the system's notice of changed rights, owners, links and names) and the system's lists of
+// accounts; the looks of the writes and reads meet what the notices miss. At any such change
+// the process leaves the log:
+//  - from then its connections' locks of the log are refused (told in Thai), none of them maps
+//    the index again or writes the company file, and no connection of the process opened
+//    later uses the log until they are closed;
+//  - once a write of its own under way has ended (its commit in the file, where every program
+//    reads it), what the process maps of the index becomes memory of its own (a copy, moved
+//    over it at once): no cut of the file reaches it;
+//  - with every writer of the machine held off (the log's write lock, taken beside SQLite's
+//    own), that copy is read again from the file (a commit of another program's since is in
+//    it), everything the log holds is folded into the company file, and, once no other program
+//    maps the index as the file, the log and its index, still the files the process held, are
+//    taken from their names: the next opening makes them anew, so that a descriptor another
+//    account opened meanwhile reaches only files the company no longer uses.
+// The other programs of the machine that hold the log meet the same change and leave it alike
+// (the first to fold takes the log from its names; the others find it so, and fold nothing);
+// a write or a fold of one that comes after the log was taken from its names finds them gone
+// (looked at under its lock) and is refused.
+
+enum class HeldState { Kept, Leaving, Left };
+
+// A region of a log's index the process maps: where, how long, and from where in the file.
+struct MappedRegion {
+    void* at;
+    std::size_t size;
+    off_t offset;
+};
+
+// The region made memory of the process's own at once: a copy of it, moved over it, so that
+// whoever reads it meanwhile reads either.
+void ownCopy(const MappedRegion& r) {
+    void* copy = ::mmap(nullptr, r.size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (copy == MAP_FAILED) return;
+    std::memcpy(copy, r.at, r.size);
+    if (::mremap(copy, r.size, r.size, MREMAP_MAYMOVE | MREMAP_FIXED, r.at) == MAP_FAILED) ::munmap(copy, r.size);
+}
+
+// A company's log as the process holds it.
+struct HeldLog {
+    explicit HeldLog(const QByteArray& file) : company(file) {}
+    QByteArray company;
+    std::atomic<HeldState> state{HeldState::Kept};
+    int users = 0;                      // the layer files that map its index now (the
+                                        // regions stay mapped while there is one)
+    std::atomic<int> writing{0};        // its connections that hold the log's write lock
+    bool leaving = false;               // a leaving is under way
+    bool closing = false;               // the machine's last connection removes the log
+    std::vector<MappedRegion> regions;  // the index, as the process maps it
+    int notices = -1;                   // the queue of the system's notices of its company's folder and file
+    int folderWatch = -1;
+    int companyWatch = -1;
+};
+
+// How long a leaving waits for the writers and readers of the machine to let it fold the log,
+// and for the other programs that map the index as the file to stop mapping it so; and for a
+// write of the process's own under way to end (every lock it asks for after is refused).
+constexpr std::chrono::milliseconds kLeaveWait{2000};
+constexpr std::chrono::milliseconds kOwnWriteWait{30000};
+// The byte of the index each program that maps it as the file holds a shared lock of (past
+// SQLite's own locks and the mark of its first connection, 120 to 128), given up once its copy
+// of the index is its own: a leaving takes the log from its names once none holds it.
+constexpr off_t kMappedMarkByte = 129;
+
+// Takes (F_RDLCK, F_WRLCK) or gives up (F_UNLCK) the descriptor's lock of one byte of an index,
+// the open file description's (every process's lock of the byte meets it, this one's too);
+// whether it was taken.
+bool lockIndexByte(int fd, off_t at, short kind) {
+    struct flock lock {};
+    lock.l_type = kind;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = at;
+    lock.l_len = 1;
+    return fd >= 0 && ::fcntl(fd, F_OFD_SETLK, &lock) == 0;
+}
+// The same, tried again until the deadline.
+bool lockIndexByteBy(int fd, off_t at, std::chrono::steady_clock::time_point deadline) {
+    for (;;) {
+        if (lockIndexByte(fd, at, F_WRLCK)) return true;
+        if ((errno != EAGAIN && errno != EACCES) || std::chrono::steady_clock::now() >= deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+// What the notices of the company's folder and file are asked for.
+constexpr std::uint32_t kFolderNotices =
+    IN_ATTRIB | IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF;
+constexpr std::uint32_t kCompanyNotices = IN_ATTRIB | IN_DELETE_SELF | IN_MOVE_SELF;
+
+// Guards the logs held and the notices' watches; taken before SQLite's own locks of the index
+// (layerShmUnmap), never while the sides' guard is held.
+std::mutex& heldGuard() {
+    static auto* g = new std::mutex;  // used while the process ends
+    return *g;
+}
+// The company's log the process holds now, by the company's path: one the process left stays
+// here until its connections that mapped it are closed.
+std::map<QByteArray, HeldLog*>& heldLogs() {
+    static auto* all = new std::map<QByteArray, HeldLog*>;
+    return *all;
+}
+
+// The thread that reads the notices and leaves the logs that changed.
+class Leaver {
+public:
+    static Leaver& instance() {
+        static Leaver leaver;
+        return leaver;
+    }
+    ~Leaver() { end(); }
+    Leaver(const Leaver&) = delete;
+    Leaver& operator=(const Leaver&) = delete;
+
+    // Watches the new log's company (heldGuard held), the thread started at the first: a queue
+    // of notices of its own, which holds none from before it (another log's of the folder,
+    // or this one's of before it was held).
+    void watch(HeldLog* h) {
+        start();
+        h->notices = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        if (h->notices < 0) return;
+        const QByteArray folder = folderOf(h->company);
+        h->folderWatch =
+            ::inotify_add_watch(h->notices, folder.constData(), kFolderNotices | IN_ONLYDIR | IN_DONT_FOLLOW);
+        h->companyWatch = ::inotify_add_watch(h->notices, h->company.constData(), kCompanyNotices | IN_DONT_FOLLOW);
+        wake();
+    }
+    // Its queue closed by the thread, which may be waiting on it.
+    void unwatch(HeldLog* h) {
+        if (h->notices < 0) return;
+        {
+            const std::lock_guard<std::mutex> hold(m_guard);
+            m_closing.push_back(h->notices);
+        }
+        h->notices = -1;
+        wake();
+    }
+    // The company's log to be left, at once (the looks found its place changed).
+    void request(const QByteArray& company) {
+        start();
+        {
+            const std::lock_guard<std::mutex> hold(m_guard);
+            m_asked.insert(company);
+        }
+        wake();
+    }
+    // No leaving begins from now on; the one under way is waited for.
+    void end() {
+        {
+            const std::lock_guard<std::mutex> hold(m_guard);
+            m_ended = true;
+        }
+        wake();
+        if (m_thread.joinable() && m_thread.get_id() != std::this_thread::get_id()) m_thread.join();
+    }
+
+private:
+    Leaver() = default;
+
+    void start() {
+        const std::lock_guard<std::mutex> hold(m_guard);
+        if (m_thread.joinable() || m_ended) return;
+        m_wake = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+        if (m_wake < 0) return;
+        // A group that gains a member, an account made: the lists written anew.
+        m_accounts = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+        if (m_accounts >= 0)
+            ::inotify_add_watch(m_accounts, "/etc", IN_CLOSE_WRITE | IN_MOVED_TO | IN_CREATE | IN_ONLYDIR);
+        m_thread = std::thread([this] { run(); });
+        pthread_setname_np(m_thread.native_handle(), kWatchThreadName);
+        if (QCoreApplication::instance()) qAddPostRoutine([] { Leaver::instance().end(); });
+    }
+    void wake() {
+        if (m_wake < 0) return;
+        const std::uint64_t one = 1;
+        [[maybe_unused]] const ssize_t n = ::write(m_wake, &one, sizeof one);
+    }
+
+    void run() {
+        for (;;) {
+            // The queues of the logs held now, beside the thread's own.
+            std::vector<pollfd> waits{{m_wake, POLLIN, 0}, {m_accounts, POLLIN, 0}};
+            std::vector<QByteArray> of{QByteArray(), QByteArray()};
+            {
+                const std::lock_guard<std::mutex> hold(heldGuard());
+                for (const auto& [company, h] : heldLogs())
+                    if (h->notices >= 0 && h->state == HeldState::Kept) {
+                        waits.push_back({h->notices, POLLIN, 0});
+                        of.push_back(company);
+                    }
+            }
+            if (::poll(waits.data(), nfds_t(waits.size()), -1) < 0 && errno != EINTR) return;
+            std::uint64_t woken = 0;
+            [[maybe_unused]] const ssize_t n = ::read(m_wake, &woken, sizeof woken);
+            std::set<QByteArray> changed;
+            std::vector<int> closing;
+            {
+                const std::lock_guard<std::mutex> hold(m_guard);
+                if (m_ended) return;
+                changed.swap(m_asked);
+                closing.swap(m_closing);
+            }
+            if (m_accounts >= 0 && (waits[1].revents & POLLIN) && accountsNoticed()) {
+                // Learnt again now, and every log judged again.
+                g_accountsNoticed.store(true);
+                for (const QByteArray& company : keptCompanies())
+                    if (!keptHere(company)) changed.insert(company);
+            }
+            for (std::size_t i = 2; i < waits.size(); ++i)
+                if (std::find(closing.begin(), closing.end(), waits[i].fd) == closing.end() &&
+                    (waits[i].revents & POLLIN) && noticed(waits[i].fd, of[i]))
+                    changed.insert(of[i]);
+            for (const int fd : closing) ::close(fd);
+            for (const QByteArray& company : changed) leave(company);
+        }
+    }
+
+    // The companies whose logs the process keeps now.
+    static std::vector<QByteArray> keptCompanies() {
+        std::vector<QByteArray> kept;
+        const std::lock_guard<std::mutex> hold(heldGuard());
+        for (const auto& [company, h] : heldLogs())
+            if (h->state == HeldState::Kept) kept.push_back(company);
+        return kept;
+    }
+
+    // Whether the lists of accounts were written anew, from the notices of /etc.
+    bool accountsNoticed() const {
+        bool written = false;
+        forEachNotice(m_accounts, [&](const inotify_event& e, const QByteArray& name) {
+            if (!(e.mask & IN_IGNORED) && (name == "group" || name == "passwd" || name == "gshadow")) written = true;
+        });
+        return written;
+    }
+    // Whether the notices of the company's log (all read) tell of a change of its rights,
+    // owners, links or log: the folder's own, the company file's, and those of the names of the
+    // company, its log and its index in the folder. The process's own last connection of the
+    // log removes it without a change.
+    static bool noticed(int queue, const QByteArray& company) {
+        bool changed = false;
+        const QByteArray bare = company.mid(folderOf(company).size() + 1);
+        forEachNotice(queue, [&](const inotify_event& e, const QByteArray& name) {
+            if (e.mask & IN_IGNORED) return;
+            changed = changed || (e.mask & IN_Q_OVERFLOW) || name.isEmpty() || name == bare + "-wal" ||
+                      name == bare + "-shm" || (name == bare && (e.mask & IN_ATTRIB));
+        });
+        if (!changed) return false;
+        const std::lock_guard<std::mutex> hold(heldGuard());
+        const auto it = heldLogs().find(company);
+        return it != heldLogs().end() && !it->second->closing;
+    }
+    template <class Each>
+    static void forEachNotice(int queue, Each each) {
+        alignas(inotify_event) char buffer[16384];
+        for (;;) {
+            const ssize_t n = ::read(queue, buffer, sizeof buffer);
+            if (n <= 0) return;
+            for (const char* at = buffer; at < buffer + n;) {
+                const auto* e = reinterpret_cast<const inotify_event*>(at);
+                at += sizeof(inotify_event) + e->len;
+                each(*e, e->len ? QByteArray(e->name) : QByteArray());
+            }
+        }
+    }
+
+    // Leaves the company's log the process holds (see above).
+    static void leave(const QByteArray& company) {
+        // Told from the first refusal on.
+        Refusal why(Refused::Left, 0, SQLITE_IOERR_SHMLOCK, reachOf(company, -1));
+        HeldLog* h = nullptr;
+        {
+            const std::lock_guard<std::mutex> hold(heldGuard());
+            const auto it = heldLogs().find(company);
+            if (it == heldLogs().end() || it->second->state != HeldState::Kept) return;
+            h = it->second;
+            refuse(company, why);
+            h->state = HeldState::Leaving;
+            h->leaving = true;
+        }
+        // What the connections map made memory of their own at once, but for a write of one of
+        // them under way: its commit goes to the file, where every program reads it (a commit
+        // to a copy of its own would be written over by the next program's).
+        const auto mine = std::chrono::steady_clock::now() + kOwnWriteWait;
+        bool copied = false;
+        while (!(copied = h->writing.load() == 0) && std::chrono::steady_clock::now() < mine)
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        if (copied) {
+            const std::lock_guard<std::mutex> hold(heldGuard());
+            if (h->users > 0)
+                for (const MappedRegion& r : h->regions) ownCopy(r);
+            lockIndexByte(indexOf(company.constData()), kMappedMarkByte, F_UNLCK);
+        }
+        why.folded = copied && foldAway(company, h);
+        refuse(company, why);
+        const std::lock_guard<std::mutex> hold(heldGuard());
+        h->state = HeldState::Left;
+        h->leaving = false;
+        release(h);
+    }
+
+    // Folds everything the company's log holds into the company file and takes the log and
+    // its index from their names, where they are still the files the process holds; whether it
+    // did (else they stay, for the next opening to bring back).
+    static bool foldAway(const QByteArray& company, HeldLog* h);
+
+    std::mutex m_guard;
+    std::thread m_thread;
+    std::set<QByteArray> m_asked;
+    std::vector<int> m_closing;  // the queues of logs no longer held, for the thread to close
+    int m_wake = -1;
+    int m_accounts = -1;
+    bool m_ended = false;
+};
+
+// Forgets the held log once nothing of the process uses it (heldGuard held).
+void release(HeldLog* h) {
+    if (h->users > 0 || h->leaving) return;
+    const auto it = heldLogs().find(h->company);
+    if (it != heldLogs().end() && it->second == h) heldLogs().erase(it);
+    Leaver::instance().unwatch(h);
+    delete h;
+}
+
+// Whether the process's connections may map the company's index: none while a log it left is
+// still mapped by a connection opened before.
+bool keepsLog(const QByteArray& company) {
+    const std::lock_guard<std::mutex> hold(heldGuard());
+    const auto it = heldLogs().find(company);
+    return it == heldLogs().end() || it->second->state == HeldState::Kept;
+}
+
+// A region of the company's index the layer file mapped (none where the index has none yet):
+// noted, and the file counted among its users (it holds the process's index open from its
+// first map on); whether the log is still kept. One the connection that folds a leaving log
+// maps anew is made the process's own at once, as the others were.
+bool noteMapped(LayerFile* l, const MappedRegion& region) {
+    bool made = false;
+    bool kept = false;
+    {
+        const std::lock_guard<std::mutex> hold(heldGuard());
+        HeldLog*& h = heldLogs()[QByteArray(l->path)];
+        if (!h) {
+            h = new HeldLog(QByteArray(l->path));
+            Leaver::instance().watch(h);
+            lockIndexByte(indexOf(l->path), kMappedMarkByte, F_RDLCK);
+            made = true;
+        }
+        if (region.at && std::find_if(h->regions.begin(), h->regions.end(),
+                                      [&](const MappedRegion& r) { return r.at == region.at; }) == h->regions.end()) {
+            h->regions.push_back(region);
+            if (h->state != HeldState::Kept) ownCopy(region);
+        }
+        if (!l->held) {
+            l->held = h;
+            ++h->users;
+        }
+        kept = l->folding || h->state == HeldState::Kept;
+    }
+    // A change between the look before the map and the first watch.
+    if (made && !keptHere(QByteArray(l->path), l->fd)) Leaver::instance().request(QByteArray(l->path));
+    return kept;
+}
+
+// Whether the layer file's log is left (its writes and locks refused).
+bool logLeft(const LayerFile* l) {
+    return l->held && !l->folding && l->held->state.load(std::memory_order_acquire) != HeldState::Kept;
+}
+
+// Removes the name where it still names the file (the folder's descriptor, never a link).
+void removeIfStill(const QByteArray& path, const struct stat& held) {
+    const QByteArray folder = folderOf(path);
+    const int dir = ::open(folder.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0) return;
+    const QByteArray bare = path.mid(folder.size() + 1);
+    struct stat named {};
+    if (::fstatat(dir, bare.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == held.st_dev &&
+        named.st_ino == held.st_ino)
+        ::unlinkat(dir, bare.constData(), 0);
+    ::close(dir);
+}
+
+bool Leaver::foldAway(const QByteArray& company, HeldLog* h) {
+    // The index and the log the process's connections hold.
+    struct stat index {
+    }, log{};
+    {
+        const std::lock_guard<std::mutex> hold(sidesGuard());
+        const auto i = openIndexes().find(company + "-shm");
+        if (i == openIndexes().end() || ::fstat(i->second, &index) != 0) return false;
+        const auto logs = openLogs().equal_range(company + "-wal");
+        bool seen = false;
+        for (auto it = logs.first; it != logs.second; ++it) {
+            struct stat one {};
+            if (::fstat(it->second, &one) != 0) return false;
+            if (seen && one.st_ino != log.st_ino) return false;  // two logs: none is folded here
+            log = one;
+            seen = true;
+        }
+        if (!seen) return false;
+    }
+    // A connection of its own, which opens only those; it holds the index mapped meanwhile.
+    t_folding = FoldedSides{true, index.st_dev, log.st_ino, index.st_ino};
+    sqlite3* db = nullptr;
+    const int opened = sqlite3_open_v2(company.constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    LayerFile* l = opened == SQLITE_OK ? mainFileOf(db) : nullptr;
+    bool folded = false;
+    if (l) {
+        l->folding = true;
+        sqlite3_busy_timeout(db, int(kLeaveWait.count()));
+        // Its close never removes the log or its index by their names.
+        int persist = 1;
+        sqlite3_file_control(db, "main", SQLITE_FCNTL_PERSIST_WAL, &persist);
+        if (sqlite3_exec(db, "SELECT 1 FROM sqlite_master LIMIT 1", nullptr, nullptr, nullptr) == SQLITE_OK) {
+            // Every writer of the machine held off, this process's among them: the log's write
+            // lock, on SQLite's own descriptor of the index (a second one, closed, would give up
+            // every lock of the process on it).
+            const auto deadline = std::chrono::steady_clock::now() + kLeaveWait;
+            const int fd = indexOf(company.constData());
+            const bool held = lockIndexByteBy(fd, kWriteLockByte, deadline);
+            // Another program that left the log first folded it and took it from its names
+            // under that lock: copied again now, it would overwrite what a later opening wrote.
+            struct stat named {};
+            const bool ours = ::lstat((company + "-wal").constData(), &named) == 0 && named.st_dev == log.st_dev &&
+                              named.st_ino == log.st_ino;
+            // What the process maps of the index read again from the file, now that no writer
+            // adds to it: a commit another program made after the process's copy is in it.
+            // Read, never mapped: a cut file reads short, and the log is then left for the next
+            // opening to bring back from the log itself.
+            bool whole = held && ours;
+            if (whole) {
+                const std::lock_guard<std::mutex> hold(heldGuard());
+                for (const MappedRegion& r : h->regions)
+                    whole = whole && ::pread(fd, r.at, r.size, r.offset) == ssize_t(r.size);
+            }
+            // Then all it holds copied into the company file, past readers of older moments.
+            while (whole && !folded) {
+                int inLog = -1, copied = -1;
+                folded =
+                    sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_PASSIVE, &inLog, &copied) == SQLITE_OK &&
+                    inLog >= 0 && inLog == copied;
+                if (folded || std::chrono::steady_clock::now() >= deadline) break;
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            }
+            // Taken from their names once no other program maps the index as the file (or
+            // after a while: one that holds it so that long does not keep the log open to all).
+            if (folded) {
+                if (lockIndexByteBy(fd, kMappedMarkByte, std::chrono::steady_clock::now() + kLeaveWait))
+                    lockIndexByte(fd, kMappedMarkByte, F_UNLCK);
+                removeIfStill(company + "-wal", log);
+                removeIfStill(company + "-shm", index);
+            }
+            if (held) lockIndexByte(fd, kWriteLockByte, F_UNLCK);
+        }
+    }
+    sqlite3_close(db);
+    t_folding = FoldedSides{};
+    return folded;
+}
+
 // ---- The file methods: the system's, with the looks of the log ---------------------------
 // The index is mapped as the system maps it, only where the company keeps its log (one
 // account's alone, which no other account may write); each write of the log looks again that
@@ -863,9 +1533,15 @@ std::optional<Refusal> whyIndexRefused(const LayerFile* l) {
 std::optional<Refusal> whyNotWrittenInLog(const LayerFile* l) {
     const Reached reach = reachOf(QByteArray(l->path), l->fd);
     if (reach.why != Reach::None) return Refusal(Refused::PlaceChanged, 0, SQLITE_IOERR_SHMLOCK, reach);
-    if (std::optional<Refusal> why = whyIndexRefused(l)) return why;
-    // The log and its index still under their names: another program opening the company
-    // would otherwise keep it in a log or an index of its own beside this one.
+    return whyIndexRefused(l);
+}
+
+// Why the log the file's connection holds may not be written: the log or its index no longer
+// under its name (another program opening the company would keep it in a log or an index of
+// its own beside this one, or a program that left the log took them from their names); empty
+// where both are. Looked at under the log's write lock: no program takes them from their names
+// while it is held.
+std::optional<Refusal> whySidesMoved(const LayerFile* l) {
     for (const SideName& side : kSides) {
         if (side.side == Side::Journal) continue;
         const QByteArray name = QByteArray(l->path) + side.tail;
@@ -900,16 +1576,27 @@ void forget(LayerFile* f) {
 
 int layerClose(sqlite3_file* f) {
     const int rc = systemOf(f)->pMethods->xClose(systemOf(f));
+    if (HeldLog* h = std::exchange(layerOf(f)->held, nullptr)) {
+        const std::lock_guard<std::mutex> hold(heldGuard());
+        if (--h->users == 0) h->regions.clear();
+        release(h);
+    }
     forget(layerOf(f));
     return rc;
 }
 int layerRead(sqlite3_file* f, void* buf, int n, sqlite3_int64 at) {
     return systemOf(f)->pMethods->xRead(systemOf(f), buf, n, at);
 }
+// A connection whose log the process left never writes the company file again: what it would
+// copy there from the log is the log's as it was, or what another account put in it.
 int layerWrite(sqlite3_file* f, const void* buf, int n, sqlite3_int64 at) {
+    if (logLeft(layerOf(f)) || layerOf(f)->writesNothing) return SQLITE_IOERR_WRITE;
     return systemOf(f)->pMethods->xWrite(systemOf(f), buf, n, at);
 }
-int layerTruncate(sqlite3_file* f, sqlite3_int64 size) { return systemOf(f)->pMethods->xTruncate(systemOf(f), size); }
+int layerTruncate(sqlite3_file* f, sqlite3_int64 size) {
+    if (logLeft(layerOf(f)) || layerOf(f)->writesNothing) return SQLITE_IOERR_TRUNCATE;
+    return systemOf(f)->pMethods->xTruncate(systemOf(f), size);
+}
 int layerSync(sqlite3_file* f, int flags) { return systemOf(f)->pMethods->xSync(systemOf(f), flags); }
 int layerFileSize(sqlite3_file* f, sqlite3_int64* size) { return systemOf(f)->pMethods->xFileSize(systemOf(f), size); }
 // A write of a company in its rollback journal begins with the reserved lock: a company file of
@@ -937,6 +1624,11 @@ int layerCheckReservedLock(sqlite3_file* f, int* held) {
 // asks it as the machine's last connection closes the log, once its changes are in the file.
 int layerFileControl(sqlite3_file* f, int op, void* arg) {
     LayerFile* l = layerOf(f);
+    // Nor one whose log the process left: another opening may have made them anew.
+    if (op == SQLITE_FCNTL_PERSIST_WAL && *static_cast<int*>(arg) < 0 && logLeft(l)) {
+        *static_cast<int*>(arg) = 1;
+        return SQLITE_OK;
+    }
     if (op == SQLITE_FCNTL_PERSIST_WAL && l->path && *static_cast<int*>(arg) < 0 && !keptHere(l->path, l->fd)) {
         giveLogTheCompanysRights(QByteArray(l->path), l->fd);
         *static_cast<int*>(arg) = 1;
@@ -951,8 +1643,14 @@ int layerShmMap(sqlite3_file* f, int region, int size, int extend, void volatile
     if (m->iVersion < 2 || !m->xShmMap) return SQLITE_IOERR_SHMMAP;
     LayerFile* l = layerOf(f);
     // Never mapped where another account may reach the company (another connection of the
-    // process may have the index open from before).
-    if (l->path) {
+    // process may have the index open from before), nor where the process left the log and a
+    // connection that mapped it is still open. The connection that folds a log the process
+    // leaves maps what the process maps.
+    if (l->path && !l->folding) {
+        if (l->held ? logLeft(l) : !keepsLog(QByteArray(l->path))) {
+            *at = nullptr;
+            return SQLITE_IOERR_SHMMAP;
+        }
         const Reached reach = reachOf(QByteArray(l->path), l->fd);
         if (reach.why != Reach::None) {
             refuse(QByteArray(l->path) + "-shm", Refusal(Refused::KeptInLog, 0, SQLITE_IOERR_SHMMAP, reach));
@@ -961,7 +1659,12 @@ int layerShmMap(sqlite3_file* f, int region, int size, int extend, void volatile
         }
     }
     const int rc = m->xShmMap(systemOf(f), region, size, extend, at);
-    if (rc != SQLITE_OK || !*at) return rc;
+    if (rc != SQLITE_OK) return rc;
+    if (l->path && !noteMapped(l, {const_cast<void*>(*at), std::size_t(size), off_t(region) * size})) {
+        *at = nullptr;
+        return SQLITE_IOERR_SHMMAP;
+    }
+    if (!*at) return rc;
     if (l->index < 0 && l->path) l->index = indexOf(l->path);
     return rc;
 }
@@ -969,39 +1672,80 @@ int layerShmLock(sqlite3_file* f, int offset, int n, int flags) {
     const sqlite3_io_methods* m = systemOf(f)->pMethods;
     if (m->iVersion < 2 || !m->xShmLock) return SQLITE_IOERR_SHMLOCK;
     LayerFile* l = layerOf(f);
-    if (l->path && (flags & SQLITE_SHM_LOCK)) {
+    const bool writer = (flags & SQLITE_SHM_LOCK) && (flags & SQLITE_SHM_EXCLUSIVE) && offset == kWriterLock;
+    if (l->path && (flags & SQLITE_SHM_LOCK) && !l->folding) {
+        // A log the process left: nothing of it is taken again (its refusal told by the leaving).
+        if (logLeft(l)) return SQLITE_IOERR_SHMLOCK;
         const qint64 now = nowMs();
-        if ((flags & SQLITE_SHM_EXCLUSIVE) && offset == kWriterLock &&
-            now - l->placeLookedAtMs >= kWriterLooks.count()) {
-            // The writes look again at where the company lies.
+        if (writer && now - l->placeLookedAtMs >= kWriterLooks.count()) {
+            // The writes look again at where the company lies; the log left where it changed.
             if (const std::optional<Refusal> why = whyNotWrittenInLog(l)) {
                 refuse(QByteArray(l->path), *why);
+                Leaver::instance().request(QByteArray(l->path));
                 return SQLITE_IOERR_SHMLOCK;
             }
             l->placeLookedAtMs = now;
-            for (const Refused kind : {Refused::PlaceChanged, Refused::OthersWrite, Refused::Replaced})
+            for (const Refused kind : {Refused::PlaceChanged, Refused::OthersWrite, Refused::Replaced, Refused::Left})
                 letThrough(QByteArray(l->path), kind);
         } else if ((flags & SQLITE_SHM_SHARED) && offset >= kFirstReaderLock) {
             // A reader, now and then: its index nobody else's to write.
             if (now - l->indexLookedAtMs >= kReaderLooks.count()) {
                 if (const std::optional<Refusal> why = whyIndexRefused(l)) {
                     refuse(QByteArray(l->path), *why);
+                    Leaver::instance().request(QByteArray(l->path));
                     return SQLITE_IOERR_SHMLOCK;
                 }
                 l->indexLookedAtMs = now;
             }
         }
     }
-    return m->xShmLock(systemOf(f), offset, n, flags);
+    // A writer is counted from before it takes the lock to after it gives it up, and looks at
+    // the log once counted: a leaving that finds none counted finds every later one refused,
+    // and lets a write under way end in the file itself (see Leaver).
+    HeldLog* counted = writer && l->held && !l->folding ? l->held : nullptr;
+    if (counted) {
+        ++counted->writing;
+        if (logLeft(l)) {
+            --counted->writing;
+            return SQLITE_IOERR_SHMLOCK;
+        }
+    }
+    const int rc = m->xShmLock(systemOf(f), offset, n, flags);
+    const bool writerGone = !(flags & SQLITE_SHM_LOCK) && (flags & SQLITE_SHM_EXCLUSIVE) && offset == kWriterLock;
+    if (l->held && !l->folding && (rc != SQLITE_OK ? counted != nullptr : writerGone)) --l->held->writing;
+    if (rc != SQLITE_OK || !l->held || l->folding) return rc;
+    // The writer's (and a checkpoint's: it writes the company file) log and index still under
+    // their names, looked at once it holds the lock.
+    const bool copier = (flags & SQLITE_SHM_LOCK) && (flags & SQLITE_SHM_EXCLUSIVE) && offset == kCheckpointLock;
+    if ((writer || copier) && l->path) {
+        if (const std::optional<Refusal> why = whySidesMoved(l)) {
+            m->xShmLock(systemOf(f), offset, n, SQLITE_SHM_UNLOCK | SQLITE_SHM_EXCLUSIVE);
+            if (counted) --counted->writing;
+            refuse(QByteArray(l->path), *why);
+            Leaver::instance().request(QByteArray(l->path));
+            return SQLITE_IOERR_SHMLOCK;
+        }
+    }
+    return rc;
 }
 void layerShmBarrier(sqlite3_file* f) {
     const sqlite3_io_methods* m = systemOf(f)->pMethods;
     if (m->iVersion >= 2 && m->xShmBarrier) m->xShmBarrier(systemOf(f));
 }
+// The index unmapped (the regions of the process's last connection of it given back) while no
+// leaving copies them.
 int layerShmUnmap(sqlite3_file* f, int deleteFlag) {
     const sqlite3_io_methods* m = systemOf(f)->pMethods;
+    LayerFile* l = layerOf(f);
+    const std::lock_guard<std::mutex> hold(heldGuard());
+    // The machine's last connection of the log removes it: no change of the company's.
+    if (l->held && deleteFlag) l->held->closing = true;
     const int rc = m->iVersion < 2 || !m->xShmUnmap ? SQLITE_OK : m->xShmUnmap(systemOf(f), deleteFlag);
-    layerOf(f)->index = -1;
+    l->index = -1;
+    if (HeldLog* h = std::exchange(l->held, nullptr)) {
+        if (--h->users == 0) h->regions.clear();
+        release(h);
+    }
     return rc;
 }
 int layerFetch(sqlite3_file* f, sqlite3_int64 at, int n, void** p) {
@@ -1087,6 +1831,10 @@ int layerAccess(sqlite3_vfs*, const char* name, int flags, int* out) {
     const int rc = g_system->xAccess(g_system, name, flags, out);
     const std::size_t length = name ? std::strlen(name) : 0;
     if (rc != SQLITE_OK || flags != SQLITE_ACCESS_EXISTS || !*out || !endsWith(name, length, "-wal")) return rc;
+    if (t_withoutLog) {
+        *out = 0;
+        return rc;
+    }
     const QByteArray company(name, qsizetype(length - 4));
     if (keptHere(company)) return rc;
     struct stat st {};
@@ -1151,6 +1899,9 @@ public:
         m_due[QByteArray(file)] = Due{std::chrono::steady_clock::now() + kRest, 0};
         if (!m_thread.joinable()) {
             m_thread = std::thread([this] { run(); });
+            // Named as the system lists it (ps, /proc/<pid>/task/<tid>/comm) before the note is
+            // through.
+            pthread_setname_np(m_thread.native_handle(), kFoldThreadName);
             if (QCoreApplication::instance()) qAddPostRoutine([] { Folder::instance().end(); });
         }
         if (waitingForNone) m_wake.notify_one();
@@ -1204,8 +1955,9 @@ private:
         struct stat log {};
         // No log, or an empty one: the file holds everything (the last connection folded it).
         if (::stat((file + "-wal").constData(), &log) != 0 || log.st_size == 0) return true;
-        // Where the log may no longer be kept, the programs that hold it are told to close it.
-        if (!keptHere(file)) return true;
+        // Where the log may no longer be kept, the programs that hold it are told to close it;
+        // one the process left, its leaving folded.
+        if (!keptHere(file) || !keepsLog(file)) return true;
         sqlite3* db = nullptr;
         if (sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) != SQLITE_OK) {
             sqlite3_close(db);
@@ -1285,12 +2037,14 @@ void install() {
         g_open = reinterpret_cast<OpenCall>(g_system->xGetSystemCall(g_system, "open"));
         g_close = reinterpret_cast<CloseCall>(g_system->xGetSystemCall(g_system, "close"));
         g_fchmod = reinterpret_cast<FchmodCall>(g_system->xGetSystemCall(g_system, "fchmod"));
+        g_fchown = reinterpret_cast<FchownCall>(g_system->xGetSystemCall(g_system, "fchown"));
         g_unlink = reinterpret_cast<UnlinkCall>(g_system->xGetSystemCall(g_system, "unlink"));
         const auto set = [](const char* name, auto call) {
             return g_system->xSetSystemCall(g_system, name, reinterpret_cast<sqlite3_syscall_ptr>(call)) == SQLITE_OK;
         };
-        g_guarded = g_open && g_close && g_fchmod && g_unlink && set("close", guardedClose) &&
-                    set("fchmod", guardedFchmod) && set("unlink", guardedUnlink) && set("open", guardedOpen);
+        g_guarded = g_open && g_close && g_fchmod && g_fchown && g_unlink && set("close", guardedClose) &&
+                    set("fchmod", guardedFchmod) && set("fchown", guardedFchown) && set("unlink", guardedUnlink) &&
+                    set("open", guardedOpen);
         return sqlite3_vfs_register(&g_layer, 1) == SQLITE_OK;
     }();
     (void)installed;
@@ -1313,7 +2067,10 @@ QString refusalText(sqlite3* handle, int code) {
     const QByteArray company(file);
     // The company's writes refused, by the code they were refused with; a side refused, by
     // SQLite's failure to open it.
-    if (const std::optional<Refusal> r = refusalOf(company); r && r->code == code) return refusedText(company, *r);
+    // A log the process left refuses whatever the connection's engine asks of it next.
+    if (const std::optional<Refusal> r = refusalOf(company);
+        r && (r->code == code || (r->why == Refused::Left && (code & 0xff) == SQLITE_IOERR)))
+        return refusedText(company, *r);
     for (const SideName& s : kSides) {
         const QByteArray side = company + s.tail;
         const std::optional<Refusal> r = refusalOf(side);
@@ -1346,6 +2103,150 @@ QString heldInLogText(sqlite3* handle) {
         return QString();
     return refusedText(QByteArray(file) + "-shm",
                        Refusal(Refused::KeptInLog, 0, SQLITE_CANTOPEN, reachOf(QByteArray(file), l->fd)));
+}
+
+// The byte of a database file the turn to take it back from its log is a lock of: past the
+// file's shared locks (the 510 bytes after the pending and reserved bytes at 1 GiB).
+constexpr off_t kTakeBackByte = 0x40000000 + 2 + 510;
+
+TakeBackTurn::TakeBackTurn(sqlite3* handle, int waitMs) {
+    // On SQLite's own descriptor of the file (a second one, closed, would give up every lock of
+    // the process on it); a connection of this process waits for another's turn too.
+    const LayerFile* l = mainFileOf(handle);
+    const int fd = l ? l->fd : -1;
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = kTakeBackByte;
+    lock.l_len = 1;
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(waitMs);
+    while (fd >= 0) {
+        if (::fcntl(fd, F_OFD_SETLK, &lock) == 0) {
+            m_fd = fd;
+            return;
+        }
+        if ((errno != EAGAIN && errno != EACCES) || std::chrono::steady_clock::now() >= until) return;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+}
+
+TakeBackTurn::~TakeBackTurn() {
+    if (m_fd < 0) return;
+    struct flock lock {};
+    lock.l_type = F_UNLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = kTakeBackByte;
+    lock.l_len = 1;
+    ::fcntl(m_fd, F_OFD_SETLK, &lock);
+}
+
+bool logIndexHeld(sqlite3* handle) {
+    const char* file = handle ? sqlite3_db_filename(handle, "main") : nullptr;
+    if (!file || !*file) return false;
+    const QByteArray index = QByteArray(file) + "-shm";
+    {
+        // This process's own: never another program's.
+        const std::lock_guard<std::mutex> hold(sidesGuard());
+        if (openIndexes().count(index)) return false;
+    }
+    // Opened to look at its locks alone (this process holds none on it to lose at the close).
+    const int fd = g_open(index.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0);
+    if (fd < 0) return false;
+    struct stat st {};
+    bool held = false;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        // Every connection that maps the index holds a lock of its first connection's mark.
+        struct flock lock {};
+        lock.l_type = F_WRLCK;
+        lock.l_whence = SEEK_SET;
+        lock.l_start = kFirstConnectionByte;
+        lock.l_len = 1;
+        held = ::fcntl(fd, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+    }
+    g_close(fd);
+    return held;
+}
+
+bool journalNoWriterLeft(sqlite3* handle) {
+    const char* file = handle ? sqlite3_db_filename(handle, "main") : nullptr;
+    if (!file || !*file) return false;
+    const int fd =
+        g_open((QByteArray(file) + "-journal").constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0);
+    if (fd < 0) return false;
+    struct stat st {};
+    unsigned char first = 1;
+    const bool left =
+        ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0 && ::pread(fd, &first, 1, 0) == 1 && first == 0;
+    g_close(fd);
+    return left;
+}
+
+void emptyJournalNoWriterLeft(sqlite3* handle) {
+    const char* file = handle ? sqlite3_db_filename(handle, "main") : nullptr;
+    if (!file || !*file) return;
+    const QByteArray company(file);
+    const QByteArray journal = company + "-journal";
+    const std::optional<Company> known = companyAt(company);
+    if (!known || !known->writable) return;
+    const int fd = g_open(journal.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0);
+    if (fd < 0) return;
+    struct stat st {};
+    unsigned char first = 1;
+    if (judge(fd, journal.constData(), Side::Journal, &*known, false, false) == Refused::None &&
+        ::fstat(fd, &st) == 0 && st.st_size > 0 && ::pread(fd, &first, 1, 0) == 1 && first == 0 &&
+        ::ftruncate(fd, 0) == 0)
+        ::fsync(fd);
+    g_close(fd);
+}
+
+bool logBeside(sqlite3* handle) {
+    const char* file = handle ? sqlite3_db_filename(handle, "main") : nullptr;
+    struct stat st {};
+    return file && *file && ::lstat((QByteArray(file) + "-wal").constData(), &st) == 0 && S_ISREG(st.st_mode) &&
+           st.st_size > 0;
+}
+
+QString foreignLogText(sqlite3* handle, const QStringList& tablesThroughLog) {
+    if (!logBeside(handle)) return QString();
+    const QByteArray company(sqlite3_db_filename(handle, "main"));
+    // The company file read alone, as it is: its log never opened, no lock taken (the
+    // connection may hold the file), checked whole, its tables read.
+    t_withoutLog = true;
+    sqlite3* alone = nullptr;
+    const QByteArray uri =
+        QUrl::fromLocalFile(QFile::decodeName(company)).toEncoded(QUrl::FullyEncoded) + "?immutable=1";
+    bool whole = sqlite3_open_v2(uri.constData(), &alone, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) == SQLITE_OK;
+    const auto column = [](sqlite3_stmt* st) {
+        const unsigned char* text = sqlite3_column_text(st, 0);
+        return text ? QString::fromUtf8(reinterpret_cast<const char*>(text)) : QString();
+    };
+    sqlite3_stmt* read = nullptr;
+    whole = whole && sqlite3_prepare_v2(alone, "PRAGMA quick_check", -1, &read, nullptr) == SQLITE_OK &&
+            sqlite3_step(read) == SQLITE_ROW && column(read) == QLatin1String("ok");
+    sqlite3_finalize(read);
+    read = nullptr;
+    // Where the log was read whole, its company must hold the file's tables: one that does not
+    // is another database's.
+    bool another = tablesThroughLog.isEmpty();
+    if (whole && !another &&
+        sqlite3_prepare_v2(alone, "SELECT name FROM sqlite_master WHERE type = 'table'", -1, &read, nullptr) ==
+            SQLITE_OK)
+        while (!another && sqlite3_step(read) == SQLITE_ROW) another = !tablesThroughLog.contains(column(read));
+    sqlite3_finalize(read);
+    sqlite3_close(alone);
+    t_withoutLog = false;
+    if (!whole || !another) return QString();
+    // What the connection read through that log is never written into the company file (its
+    // close would fold the log into it).
+    if (LayerFile* l = mainFileOf(handle)) l->writesNothing = true;
+    const QString shown = QDir::toNativeSeparators(QFile::decodeName(company));
+    return QStringLiteral(
+               "แฟ้ม %1-wal ที่อยู่ข้างแฟ้มบริษัทไม่ใช่บันทึกล่วงหน้า (write-ahead log) ของบริษัทนี้ "
+               "(เป็นของฐานข้อมูลอื่น หรือเสียหาย) ส่วนแฟ้มบริษัท %1 เองยังสมบูรณ์ครบ "
+               "โปรแกรมจึงยังไม่ได้อ่านหรือบันทึกข้อมูล\n"
+               "โปรดให้ผู้ดูแลระบบย้ายแฟ้ม %1-wal ออกไปไว้นอกโฟลเดอร์ของบริษัท แล้วเปิดบริษัทนี้ใหม่อีกครั้ง "
+               "(ไม่ต้องนำข้อมูลสำรองกลับ: ข้อมูลที่บันทึกไว้ยังอยู่ในแฟ้มบริษัทครบ)..")
+        .arg(shown);
 }
 
 void foldWhenIdle(sqlite3* handle) {

@@ -21,13 +21,20 @@
 // stands, and one that stands there is opened without following a link or waiting and judged
 // on what was opened before SQLite reads or writes it (refusalText). A journal is judged as
 // SQLite reads it: whatever it holds but a database is the company's own. While a program
-// holds a company in its log, its writes look again (a moment apart at most) at where it lies,
-// and are refused once another account could reach it, or the log or its index are no longer
-// under their names. SQLite's own descriptor of the index tells the writers'
+// holds a company in its log it watches the rights, owners and names of the company, its folder
+// and the log's files as the system tells their changes, and its writes look again (a moment
+// apart at most) at where it lies: at a change, even one put back at once, the program leaves
+// the log (its connections refused in Thai until closed, what they map of the index made memory
+// of their own, the log folded into the company file and taken from its names so that the next
+// opening makes it anew), and so does every other program that holds it; a write that finds
+// the log or its index no longer under their names is refused. A side made beside a company
+// shared by an ACL carries the ACL that lets exactly those who may write the company write it.
+// SQLite's own descriptor of the index tells the writers'
 // queue whether the log's write lock is held (writerHolds); a log whose writers rest is folded
 // into the company file a moment later, so that the file alone holds every save
 // (foldWhenIdle).
 #include <QString>
+#include <QStringList>
 
 struct sqlite3;
 
@@ -62,13 +69,54 @@ bool sideWantedRoom(sqlite3* handle);
 // back from a log another program keeps it in where it may not be; empty where the file is not
 // in its log.
 QString heldInLogText(sqlite3* handle);
+// The turn of one connection of the machine to take the handle's main database back from its
+// log (held while it lives): an open file's lock of a byte past SQLite's own locks of the file,
+// waited for up to `waitMs` (taken() false where it could not be had by then).
+class TakeBackTurn {
+public:
+    TakeBackTurn(sqlite3* handle, int waitMs);
+    ~TakeBackTurn();
+    TakeBackTurn(const TakeBackTurn&) = delete;
+    TakeBackTurn& operator=(const TakeBackTurn&) = delete;
+    bool taken() const { return m_fd >= 0; }
+
+private:
+    int m_fd = -1;
+};
+// Whether another program maps the index of the log of the handle's main database (holds the
+// company in its log, as a program of an earlier release or sqlite3 may); false where none is
+// there, or this process's own.
+bool logIndexHeld(sqlite3* handle);
+// Whether a journal with something in it that SQLite would not roll back (its first byte zero)
+// stands beside the handle's main database, as it looks without a lock.
+bool journalNoWriterLeft(sqlite3* handle);
+// A journal beside the handle's main database that SQLite would not roll back (its first byte
+// zero: a header a writer killed early had not synced yet) emptied through a descriptor of its
+// own, as the writer's next commit would: a program of the release before, which judges such a
+// journal stricter than SQLite, opens the company again. Where the journal is what a side of
+// the company may be; the handle must hold the company's reserved lock (no writer uses it).
+void emptyJournalNoWriterLeft(sqlite3* handle);
+// Whether a log with something in it stands beside the handle's main database.
+bool logBeside(sqlite3* handle);
+// What to tell where the log beside the handle's main database is not the company's while the
+// company file alone is whole: read with the log, the company was found damaged (no tables
+// given) or without a table of the file's own (the tables it holds so read); the log named, as
+// another database's or damaged, with what to move. Empty where the file alone is not whole,
+// or the log is the company's. Where it tells so, the handle's connection never writes the
+// company file from then on (its close would fold that log into it).
+QString foreignLogText(sqlite3* handle, const QStringList& tablesThroughLog = {});
 // Whether a connection, of this process or another, holds the write lock of the log of the
 // handle's main database now; false without a log, or where it cannot tell.
 bool writerHolds(sqlite3* handle);
 // Has what the connection commits to the log folded into the company file once its writers
 // have rested a moment (without waiting for a reader or holding a writer), besides the
 // engine's own checkpoint of a long log. The thread that folds ends with the program's
-// application object (or with the program).
+// application object (or with the program); the system lists it by kFoldThreadName.
 void foldWhenIdle(sqlite3* handle);
+inline constexpr const char* kFoldThreadName = "sumvera-fold";
+// The thread that watches the rights of the companies the program holds in their logs, and
+// leaves a log where they change: started at the program's first map of a log's index, ended
+// with its application object (or with the program); the system lists it by this name.
+inline constexpr const char* kWatchThreadName = "sumvera-watch";
 
 }  // namespace sqlitelog

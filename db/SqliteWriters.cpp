@@ -206,15 +206,19 @@ public:
     // earlier than that. A slot counts only while a live process holds its byte: one written
     // fresh by what holds nothing (a program that ended, or one that writes the board without
     // waiting) is passed over at once.
-    bool waiting(int own, std::int64_t now, std::uint64_t before = 0) const {
-        for (int i = 0; i < kSlots; ++i) {
+    bool waiting(int own, std::int64_t now, std::uint64_t before = 0) const { return queued(own, now, before, 1) > 0; }
+    // How many writers but `own` wait (with a ticket before `before`, where given), counted up
+    // to `most`.
+    int queued(int own, std::int64_t now, std::uint64_t before = 0, int most = kSlots) const {
+        int n = 0;
+        for (int i = 0; i < kSlots && n < most; ++i) {
             if (i == own) continue;
             const Slot& s = m_map->places[i];
             if (!fresh(load(s.beat), now)) continue;
             if (before != 0 && load(s.ticket) >= before) continue;
-            if (mine(i) || heldElsewhere(i)) return true;
+            if (mine(i) || heldElsewhere(i)) ++n;
         }
-        return false;
+        return n;
     }
 
     ~Board() {
@@ -291,12 +295,15 @@ private:
         b->m_folder = SharedFolder(at.absolutePath());
         b->m_name = at.fileName();
         if (!b->m_folder.isOpen()) return nullptr;
+        // An account that may only read the database never writes it, and makes nothing beside it.
+        const bool mayMake = ::faccessat(AT_FDCWD, database.c_str(), W_OK, AT_EACCESS) == 0;
         int refused = 0;
         int held = 0;
         for (int attempt = 0; attempt < 50; ++attempt) {
             bool made = false;
             SharedFile board = openBoardFile(b->m_folder, b->m_name, false);
             if (!board.isOpen() && board.fault() == SharedFault::System && board.error() == ENOENT) {
+                if (!mayMake) return nullptr;
                 board = openBoardFile(b->m_folder, b->m_name, true);
                 made = board.isOpen();
                 if (board.fault() == SharedFault::Exists) continue;  // made meanwhile
@@ -578,6 +585,14 @@ std::string boardPath(const std::string& database) {
 }
 
 bool writersWaiting(QSqlDatabase& db) { return writersWaiting(sqliteexact::handleOf(db)); }
+
+int writersQueued(QSqlDatabase& db) {
+    sqlite3* handle = sqliteexact::handleOf(db);
+    Waiter* w = waiterOf(handle);
+    if (!w) return 0;
+    Board* b = boardOf(handle, *w);
+    return b ? b->queued(w->queued ? w->slot : -1, nowMs()) : 0;
+}
 
 void queueForWrite(QSqlDatabase& db, int ms) { queueForWrite(sqliteexact::handleOf(db), ms); }
 

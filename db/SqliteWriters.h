@@ -13,13 +13,12 @@
 // the other locks (a read's, a commit's) are polled in place. A file in memory has no board:
 // its writers poll the lock as they would.
 // The board has the database file's group and rights, so that every account that may write
-// the file queues on it, and goes when the last connection of the machine that used it
-// closes (where that one may not remove it, when the next user leaves). It is only a
-// courtesy over the file's own lock: a board that is not as this program makes it (a link,
-// another kind of file, other rights, one made by an account that may not write the
-// database) is not used; one cut short under its users is dropped by them without harm; and
-// a writer never waits for a free lock because the board says others wait before it (past a
-// moment, it goes for the lock). A writer without a board waits as SQLite's locking lets it.
+// the file queues on it (one that may only read it makes none), and goes when the last connection of the machine that
+// used it closes (where that one may not remove it, when the next user leaves). It is only a courtesy over the file's
+// own lock: a board that is not as this program makes it (a link, another kind of file, other rights, one made by an
+// account that may not write the database) is not used; one cut short under its users is dropped by them without harm;
+// and a writer never waits for a free lock because the board says others wait before it (past a moment, it goes for the
+// lock). A writer without a board waits as SQLite's locking lets it.
 #include <string>
 
 class QSqlDatabase;
@@ -46,6 +45,9 @@ std::string boardPath(const std::string& database);
 
 // The same by the connection.
 bool writersWaiting(QSqlDatabase& db);
+// How many writers other than the connection wait for the file's lock now (the queue's length
+// as its board tells it).
+int writersQueued(QSqlDatabase& db);
 void queueForWrite(QSqlDatabase& db, int ms);
 
 }  // namespace sqlitewriters

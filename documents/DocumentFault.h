@@ -21,6 +21,10 @@ enum class DocumentPage {
     SalesTax,           // sales tax invoices
 };
 
+// What a workstation was doing with the document it showed when it was refused, told as
+// itself (a save of its change, a delete, a cancel that keeps the document).
+enum class ShownAct { Save, Delete, Cancel };
+
 struct DocumentFault {
     QString message;
     QString field;                           // a header column ("docdate", "bookid"); empty when the fault is in a list

@@ -118,15 +118,15 @@ void DocumentDelete::run(Connection& conn, const char* what) const {
     if (!stored) throw storedDocumentMissing(number);
     if (versioned)
         if (const std::optional<DocumentFault> changed =
-                changedSinceShown(conn, number.trimmed(), shown, stored->version, stored->savedBy))
+                changedSinceShown(conn, number.trimmed(), shown, stored->version, stored->savedBy, act))
             throw *changed;
     if (check) check();
     remove();
 }
 
-void DocumentDelete::requireClaimed(Connection& conn, const QStringList& names, const QString& docno) {
+void DocumentDelete::requireClaimed(Connection& conn, const QStringList& names, const QString& docno, ShownAct act) {
     for (const QString& name : names)
-        if (!conn.holdsClaim(name)) throw changedByAnother(docno.trimmed());
+        if (!conn.holdsClaim(name)) throw changedByAnother(docno.trimmed(), QVariant(), act);
 }
 
 QString DocumentSave::writtenKey(const QString& column) const {

@@ -84,6 +84,8 @@ std::optional<StoredVersion> lockStoredVersion(Connection& conn, const QString& 
 // header whose delete is its lock is compared after its removal).
 struct DocumentDelete {
     QString number;  // the document's, named when it is gone
+    // What the steps do, as a refusal tells it: a delete, or a cancel that keeps the document.
+    ShownAct act = ShownAct::Delete;
     // The version the workstation showed; none: never read from the row, refused.
     std::optional<qint64> shown;
     // False where the stored row keeps no version and its check compares the row as shown
@@ -100,10 +102,11 @@ struct DocumentDelete {
     std::function<void()> remove;
 
     void run(Connection& conn, const char* what) const;
-    // Refuses, as changed by another user (DocumentFault), a delete whose stored rows, once
-    // locked, rely on a name its claim step did not claim: another workstation changed the
-    // document `docno` between the two.
-    static void requireClaimed(Connection& conn, const QStringList& names, const QString& docno);
+    // Refuses, as changed by another user (DocumentFault), a delete (or the save or cancel
+    // `act`) whose stored rows, once locked, rely on a name its claim step did not claim:
+    // another workstation changed the document `docno` between the two.
+    static void requireClaimed(Connection& conn, const QStringList& names, const QString& docno,
+                               ShownAct act = ShownAct::Delete);
 };
 
 class DocumentSave {

@@ -31,18 +31,40 @@ inline void addVersionColumn(Connection& conn, QStringList& columns, QStringList
     values << conn.versionStamp();
 }
 
-// The refusal of a save of the document that another workstation changed since it was
-// shown, naming the user of that save (another user when none is known).
-inline DocumentFault changedByAnother(const QString& docno, const QVariant& savedBy = QVariant()) {
+// The refusal of a save, a delete or a cancel (`act`) of what a workstation showed, `subject`,
+// that another workstation changed since, naming the user of that save (another user when
+// none is known), and asking for it again in `again`.
+inline DocumentFault changedSinceShownText(const QString& subject, const QVariant& savedBy, ShownAct act,
+                                           const QString& again) {
     QString who = textFromDb(savedBy).trimmed();
     if (who.isEmpty()) who = QStringLiteral("ผู้ใช้อื่น");
+    const QString before = act == ShownAct::Delete   ? QStringLiteral("ก่อนลบ..")
+                           : act == ShownAct::Cancel ? QStringLiteral("ก่อนยกเลิก..")
+                                                     : QStringLiteral("ก่อนบันทึกการแก้ไข..");
     DocumentFault f;
-    f.message = QStringLiteral(
-                    "เอกสารเลขที่ %1 ถูกแก้ไขโดย %2 หลังจากที่เปิดขึ้นมาแล้ว\r\n"
-                    "โปรดเปิดเอกสารนี้ใหม่อีกครั้ง ก่อนบันทึกการแก้ไข..")
-                    .arg(docno.trimmed(), who);
+    f.message = QStringLiteral("%1 ถูกแก้ไขโดย %2 หลังจากที่เปิดขึ้นมาแล้ว\r\n%3 %4").arg(subject, who, again, before);
     f.warning = true;
     return f;
+}
+
+// The same of a document (`subject` "เอกสารเลขที่ ..."): to be opened again.
+inline DocumentFault staleRefusal(const QString& subject, const QVariant& savedBy, ShownAct act) {
+    return changedSinceShownText(subject, savedBy, act, QStringLiteral("โปรดเปิดเอกสารนี้ใหม่อีกครั้ง"));
+}
+
+// The same of a record a record form showed, the master or settings row and the rows beside
+// it, named by its key ("ข้อมูลรายการ K1, SAV"), or as the data shown where the form's
+// table is its one row: to be read again.
+inline DocumentFault staleRecordRefusal(const QStringList& key, const QVariant& savedBy, ShownAct act) {
+    const QString subject =
+        key.isEmpty() ? QStringLiteral("ข้อมูลที่แสดงอยู่") : QStringLiteral("ข้อมูลรายการ ") + key.join(QStringLiteral(", "));
+    return changedSinceShownText(subject, savedBy, act, QStringLiteral("โปรดเรียกข้อมูลใหม่อีกครั้ง"));
+}
+
+// The same of the document numbered `docno`.
+inline DocumentFault changedByAnother(const QString& docno, const QVariant& savedBy = QVariant(),
+                                      ShownAct act = ShownAct::Save) {
+    return staleRefusal(QStringLiteral("เอกสารเลขที่ ") + docno.trimmed(), savedBy, act);
 }
 
 // The refusal of a new document's save that met another workstation's save of the same
@@ -93,13 +115,13 @@ inline QString savedByNamed(Connection& conn, const QVariant& savedBy) {
     return (named.isEmpty() ? users : named).join(QStringLiteral(" หรือ "));
 }
 
-// Refuses a save over the stored row of the document as shown at `shown` when the locked
-// row holds another version, naming the user of the row's last save and the workstations
-// in now as that user. A value that carries no version was never read from the row, so what
-// it would overwrite is unknown: refused as well.
+// Refuses a save (or the delete or cancel `act`) over the stored row of the document as
+// shown at `shown` when the locked row holds another version, naming the user of the row's
+// last save and the workstations in now as that user. A value that carries no version was
+// never read from the row, so what it would overwrite is unknown: refused as well.
 inline std::optional<DocumentFault> changedSinceShown(Connection& conn, const QString& docno,
                                                       const std::optional<qint64>& shown, const QVariant& stored,
-                                                      const QVariant& savedBy) {
+                                                      const QVariant& savedBy, ShownAct act = ShownAct::Save) {
     if (shown && toInteger(stored) == *shown) return std::nullopt;
-    return changedByAnother(docno, savedByNamed(conn, savedBy));
+    return changedByAnother(docno, savedByNamed(conn, savedBy), act);
 }

@@ -266,7 +266,8 @@ DocumentLines chequeLines(Connection& conn, const QVector<ChequeRow>& rows, Cheq
     return chequeLines(rows, direction, withNames ? &names : nullptr);
 }
 
-StoredChequeLines storedChequeLines(Connection& conn, const PostingSource& source, const QString& claimedFor) {
+StoredChequeLines storedChequeLines(Connection& conn, const PostingSource& source, const QString& claimedFor,
+                                    ShownAct act) {
     StoredChequeLines out;
     if (source.docno.trimmed().isEmpty()) return out;
     const QVector<ChequeRow> rows = ChequeWriter(conn).find(source);
@@ -277,7 +278,7 @@ StoredChequeLines storedChequeLines(Connection& conn, const PostingSource& sourc
                 {rules::chequeClaim(
                     r.chqno, r.bankid,
                     r.direction == ChequeDirection::Issued ? QStringLiteral("O") : QStringLiteral("I"))},
-                claimedFor);
+                claimedFor, act);
     out.received = chequeLines(rows, ChequeDirection::Received, nullptr);
     out.issued = chequeLines(rows, ChequeDirection::Issued, nullptr);
     return out;

@@ -114,7 +114,7 @@ DocumentLines chequeLines(const QVector<postings::ChequeRow>& rows, postings::Ch
 // workstation after the form was shown, still counts. A source without a number (a new
 // document) has none. `claimedFor` (the document's number; empty: not asked): read once the
 // claims are taken, a stored cheque they did not name was written by another workstation
-// meanwhile, refused as such (DocumentDelete::requireClaimed).
+// meanwhile, refused as such for what `act` does (DocumentDelete::requireClaimed).
 struct StoredChequeLines {
     DocumentLines received, issued;
     const DocumentLines& of(postings::ChequeDirection direction) const {
@@ -122,7 +122,7 @@ struct StoredChequeLines {
     }
 };
 StoredChequeLines storedChequeLines(Connection& conn, const postings::PostingSource& source,
-                                    const QString& claimedFor = QString());
+                                    const QString& claimedFor = QString(), ShownAct act = ShownAct::Save);
 
 // Earlier cheques: a cheque of the document's direction recorded by any document (the
 // document's own rows left out) is one per number and bank and branch (received) or

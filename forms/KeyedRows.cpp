@@ -54,7 +54,10 @@ QString KeyedRows::where(const QString& condition) const {
 std::unique_ptr<Recordset> KeyedRows::open(Connection& conn, const QString& tail, const QVariantList& params) const {
     auto rs = std::make_unique<Recordset>();
     rs->OpenKept(QStringLiteral("SELECT %1 FROM %2 %3").arg(selectList(), m_table, tail), conn, params);
-    if (!m_keys.isEmpty()) rs->SetUpdateTable(m_table, m_keys);
+    if (m_keys.isEmpty())
+        rs->SetSingleRowTable(m_table);
+    else
+        rs->SetUpdateTable(m_table, m_keys);
     return rs;
 }
 

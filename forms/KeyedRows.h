@@ -23,7 +23,7 @@ public:
 
     // Throws SvError 5 when the registry does not know the table, a key column or a column,
     // or when the table has no key and `keyless` is false. A keyless table is read as its
-    // one row (First and Last alike).
+    // one row (First and Last alike), which its recordset writes (Recordset::SetSingleRowTable).
     KeyedRows(QString table, QStringList keyColumns, const QStringList& columns, bool keyless = false);
 
     // A fixed condition every read keeps to ("COALESCE(postgl, 0) = 0": the rows a form

@@ -694,6 +694,7 @@ void RecordForm::ClearData() {
     m_changed = false;
     m_loadedKey.clear();
     m_loadedKeyValues.clear();
+    m_shownRows.clear();
     ClearControls();
     if (lblUse_yn) lblUse_yn->clear();
 }
@@ -1083,6 +1084,7 @@ bool RecordForm::WriteRecord(bool autoNumber) {
                 MoveFM2DB(*rs);
                 if (autoNumber) rs->SetValue(m_d.keyColumns.value(0), taken);
                 rs->Update();
+                if (!isNew) m_shownRows.lockAsRead(*m_conn);  // the rows beside it, after its own
                 runInSaveChecks();
                 RecordWrite write{*m_conn, isNew, oldKey, m_rows->keyOf(*rs)};
                 moveDetails2DB(write);
@@ -1108,10 +1110,14 @@ bool RecordForm::WriteRecord(bool autoNumber) {
             refusal = SaveRefused{e.description(), true};  // another workstation holds what it saves
         } catch (const DbConnectionLost& e) {
             refusal = SaveRefused{e.description(), true};
+        } catch (const RowChangedMeanwhile& e) {
+            refusal = changedRowRefusal(e, oldKey, ShownAct::Save);
+        } catch (const RowGoneMeanwhile& e) {
+            refusal = SaveRefused{e.description(), true};
         } catch (const DbConflict&) {
             // Met another workstation's change at the same moment: told as such, not in the engine's words.
-            const DocumentFault f = isNew ? savedMeanwhileByAnother() : changedByAnother(textFromDb(oldKey.value(0)));
-            refusal = SaveRefused{f.message, f.warning};
+            refusal = isNew ? SaveRefused{savedMeanwhileByAnother().message, true}
+                            : changedMeanwhile(oldKey, QVariant(), ShownAct::Save);
         } catch (const DbDuplicateKey& e) {
             // Another workstation stored the typed key meanwhile: told as the key check tells
             // it. A key of the form's other rows is the save's own fault.
@@ -1120,8 +1126,7 @@ bool RecordForm::WriteRecord(bool autoNumber) {
             } else if (!m_d.duplicateKeyMessage.isEmpty()) {
                 refusal = SaveRefused{m_d.duplicateKeyMessage.arg(KeyText())};
             } else {
-                const DocumentFault f = changedByAnother(KeyText());
-                refusal = SaveRefused{f.message, f.warning};
+                refusal = changedMeanwhile({KeyText()}, QVariant(), ShownAct::Save);
             }
         } catch (const std::exception& e) {
             failed(e);
@@ -1152,7 +1157,7 @@ bool RecordForm::WriteRecord(bool autoNumber) {
 }
 
 // The one row of a single-row table: the bound columns (updated, or inserted when the
-// table is empty) and the form's own writes, in one transaction.
+// table is empty) and the form's own writes, in one transaction, over the row as shown.
 bool RecordForm::WriteSingleRow() {
     QString failure;
     QString refusal;
@@ -1162,7 +1167,7 @@ bool RecordForm::WriteSingleRow() {
         try {
             return wait.run([&] {
                 Transaction tx(*m_conn);
-                const bool stored = m_rows->any(*m_conn);
+                const bool stored = lockShownSingleRow(false);
                 if (!m_bindings.isEmpty()) {
                     QStringList columns;
                     QVariantList values;
@@ -1192,6 +1197,10 @@ bool RecordForm::WriteSingleRow() {
             refusal = e.description();
         } catch (const DbConnectionLost& e) {
             refusal = e.description();
+        } catch (const RowChangedMeanwhile& e) {
+            refusal = changedRowRefusal(e, m_loadedKeyValues, ShownAct::Save).message;
+        } catch (const RowGoneMeanwhile& e) {
+            refusal = e.description();
         } catch (const std::exception& e) {
             failure = failureText(e);
             if (failure.isEmpty()) failure = QStringLiteral("unknown failure");
@@ -1203,6 +1212,19 @@ bool RecordForm::WriteSingleRow() {
     else
         us_show_error(failureStep, failure);
     return false;
+}
+
+// The one row of a single-row table locked as shown (true), or none where none was shown
+// (false), then the rows shown beside it; another row there, or none where one was shown, is
+// refused as a stale save is.
+bool RecordForm::lockShownSingleRow(bool deleting) {
+    const bool shown = !m_isAddNew && m_rs && m_rs->RecordCount() > 0 && !m_rs->IsBOF() && !m_rs->IsEOF();
+    if (shown)
+        m_rs->LockAsRead(deleting);
+    else if (m_rows->any(*m_conn))
+        throw RowChangedMeanwhile(QString(), {}, {});  // made since shown
+    m_shownRows.lockAsRead(*m_conn);
+    return shown;
 }
 
 // Shows the one row of a single-row table, or a new one when the table is empty.
@@ -1269,14 +1291,41 @@ bool RecordForm::unstoreDocument(RecordWrite& write, postings::ReadAlong* near) 
 
 void RecordForm::refuseSave(const DocumentFault& fault) { throw SaveRefused{fault.message, fault.warning}; }
 
+RecordForm::SaveRefused RecordForm::changedRowRefusal(const RowChangedMeanwhile& changed, const QVariantList& key,
+                                                      ShownAct act) const {
+    QVariant savedBy;
+    try {
+        savedBy = savedByNamed(*m_conn, changed.stored(QStringLiteral("emprec")));
+    } catch (const std::exception&) {
+        // Only the naming of the saver is lost; the refusal stands.
+    }
+    return changedMeanwhile(key, savedBy, act);
+}
+
+RecordForm::SaveRefused RecordForm::changedMeanwhile(const QVariantList& key, const QVariant& savedBy,
+                                                     ShownAct act) const {
+    DocumentFault f;
+    if (StoresDocument()) {
+        f = changedByAnother(textFromDb(key.value(0)), savedBy, act);
+    } else {
+        QStringList named;
+        if (!m_d.singleRow)
+            for (const QVariant& part : key) named << textFromDb(part).trimmed();
+        f = staleRecordRefusal(named, savedBy, act);
+    }
+    return SaveRefused{f.message, f.warning};
+}
+
 void RecordForm::ShowRefusal(const SaveRefused& refused) {
     MsgBox(refused.message, refused.warning ? MsgStyle::Exclamation : MsgStyle::Information, kAppTitle);
 }
 
-// After a failed save the stored record is read again, so that the form's row holds
-// what the table holds; a new record has nothing stored to read.
+// After a failed save of a document its stored record is read again, so that the form's row
+// holds what the table holds; a new record has nothing stored to read. The row a form writes
+// itself stays as shown (the save wrote a copy of it): a save again compares what the window
+// shows, never a row read since that it did not show.
 void RecordForm::RecoverRecord(bool isNew, const QVariantList& oldKey) {
-    if (isNew) return;
+    if (isNew || !StoresDocument()) return;
     try {
         std::unique_ptr<Recordset> stored = m_rows->readKey(*m_conn, oldKey);
         m_rs = stored ? std::move(stored) : m_rows->empty(*m_conn);
@@ -1335,8 +1384,12 @@ void RecordForm::cmdDelete_Click() {
                         if (StoresDocument()) {
                             unstoreDocument(write, nullptr);
                         } else {
-                            deleteDetails(write);
+                            // The row as shown locked first, as the save locks it before its
+                            // details.
                             rows = std::make_unique<Recordset>(rs);
+                            rows->LockAsRead(true);
+                            m_shownRows.lockAsRead(*m_conn);
+                            deleteDetails(write);
                             rows->Delete();
                         }
                         tx.commit();
@@ -1350,9 +1403,12 @@ void RecordForm::cmdDelete_Click() {
                 refusal = SaveRefused{DbLockTimeout::deleteText(), true};
             } catch (const DbConnectionLost& e) {
                 refusal = SaveRefused{lostDeleteText(e), true};
+            } catch (const RowChangedMeanwhile& e) {
+                refusal = changedRowRefusal(e, key, ShownAct::Delete);
+            } catch (const RowGoneMeanwhile& e) {
+                refusal = SaveRefused{e.description(), true};
             } catch (const DbConflict&) {
-                const DocumentFault f = changedByAnother(textFromDb(key.value(0)));
-                refusal = SaveRefused{f.message, f.warning};
+                refusal = changedMeanwhile(key, QVariant(), ShownAct::Delete);
             } catch (const std::exception& e) {
                 failure = failureText(e);
             }
@@ -1402,6 +1458,7 @@ void RecordForm::DeleteSingleRow() {
         try {
             wait.run([&] {
                 Transaction tx(*m_conn);
+                lockShownSingleRow(true);
                 RecordWrite write{*m_conn, false, {}, {}};
                 deleteDetails(write);
                 m_conn->Execute(QStringLiteral("DELETE FROM %1").arg(m_d.table));
@@ -1412,6 +1469,12 @@ void RecordForm::DeleteSingleRow() {
             return;
         } catch (const DbConnectionLost& e) {
             MsgBox(lostDeleteText(e), MsgStyle::Exclamation, kAppTitle);
+            return;
+        } catch (const RowChangedMeanwhile& e) {
+            MsgBox(changedRowRefusal(e, m_loadedKeyValues, ShownAct::Delete).message, MsgStyle::Exclamation, kAppTitle);
+            return;
+        } catch (const RowGoneMeanwhile& e) {
+            MsgBox(e.description(), MsgStyle::Exclamation, kAppTitle);
             return;
         } catch (const std::exception& e) {
             failure = failureText(e);

@@ -14,6 +14,15 @@
 // together or not at all. A save that fails keeps the typed record on the form. A
 // single-row descriptor (the company settings) shows and writes its table's one row.
 //
+// A save and a delete act only on the row as the form showed it: in their transaction the
+// stored row is locked and every column read compared with it (Recordset::LockAsRead). One
+// another workstation changed, or deleted and made again, is refused in Thai as a record read
+// before the change (named by its key, its last saver where the row keeps one; a document's
+// store's as a stale document); one gone is told so in Thai; both in a message box, and the
+// form keeps what it showed, so that a save pressed again is refused again until the record
+// is read anew. The rows the form shows beside its record and its hooks write (shownRows) are
+// compared so too, on their locked rows, right after the record's own row.
+//
 // A save's or a delete's transaction may run twice: one that gave up at the first moment's
 // wait for another workstation's lock is rolled back and run again. The write hooks
 // (MoveFM2DB, moveDetails2DB, deleteDetails, writeDocument, removeDocument) therefore read
@@ -27,6 +36,7 @@
 //     f.setRights(UserRights{true, true, true, true});  // or the logged-in user's, at load
 //     f.show();
 #include "core/SvError.h"
+#include "db/ShownRows.h"
 #include "documents/DocumentFault.h"
 #include "forms/FieldBinding.h"
 #include "forms/RecordCheck.h"
@@ -52,6 +62,7 @@ class QToolButton;
 class KeyedRows;
 class RecordToolbar;
 class Recordset;
+class RowChangedMeanwhile;
 struct NumberSource;
 namespace postings {
 struct ReadAlong;
@@ -112,6 +123,9 @@ public:
     QLabel* lblUse_yn = nullptr;  // only on forms with an in-use kind or that mark references
 
     const RecordFormDescriptor& descriptor() const { return m_d; }
+    // Whether a store of the form's keeps its document (StoresDocument), rather than the base
+    // writing the form's row through its recordset.
+    bool storesItsDocument() const { return StoresDocument(); }
 
     // ---- rights --------------------------------------------------------------------
     // The menu id whose rights govern the form: that of the menu row opening the form (or
@@ -199,6 +213,14 @@ public slots:
     void us_set_lockcontrol();
 
 protected:
+    // The rows the form shows beside its record and writes in moveDetails2DB or removes in
+    // deleteDetails (its lines, companion and option rows), read through it by the show
+    // (ShownRows::read) and kept until the next show or clear. A save of a stored record, and
+    // a delete, compare them on their locked rows after the record's own row and before any
+    // hook writes: one another workstation changed, added or removed meanwhile refuses them as
+    // the record's own row changed does.
+    ShownRows& shownRows() { return m_shownRows; }
+
     // ---- hooks ---------------------------------------------------------------------
     // Once at load, before the first record is read (lists, grids).
     virtual void PrepareForm() {}
@@ -375,11 +397,20 @@ private:
     // first that fails is thrown as a CheckRefused.
     void runInSaveChecks() const;
     bool WriteSingleRow();
+    bool lockShownSingleRow(bool deleting);
     void EndRow(bool grows);
     void ShowSingleRow();
     void DeleteSingleRow();
     // The series' next free number for a new record, taken in the save's transaction.
     QString TakeNumber();
+    // How a save or delete (`act`) that found its stored row, or a row shown beside it, changed
+    // since it was shown is told (changedMeanwhile of the key shown), naming the row's last saver
+    // where it keeps one (emprec).
+    SaveRefused changedRowRefusal(const RowChangedMeanwhile& changed, const QVariantList& key, ShownAct act) const;
+    // The same of a record changed, deleted or made again under its key meanwhile, its saver
+    // `savedBy` where known: a document's store tells it as a stale document; a record the base
+    // writes as a record, named by its whole key (a table's one row as the data shown).
+    SaveRefused changedMeanwhile(const QVariantList& key, const QVariant& savedBy, ShownAct act) const;
     // writeDocument, removeDocument and removeDocumentAtOnce, their refusals turned into SaveRefused.
     QVariantList storeDocument(RecordWrite& write);
     // removeDocumentAtOnce's answer when `near` is given, else removeDocument's (true).
@@ -404,6 +435,7 @@ private:
     Connection* m_conn;
     std::unique_ptr<KeyedRows> m_rows;
     std::unique_ptr<Recordset> m_rs;
+    ShownRows m_shownRows;
     QWidget* m_body;
     QVector<FieldBinding> m_bindings;
 

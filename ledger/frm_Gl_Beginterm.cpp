@@ -66,12 +66,12 @@ void frm_Gl_Beginterm::MoveDb2FM(Recordset& rs) {
     try {
         all = openingBalances::totals(conn());
     } catch (const SvError&) {
-        grid->setLines(gridLines(openingBalances::load(conn())));
+        grid->setLines(gridLines(openingBalances::load(conn(), shownRows())));
         return;
     }
-    const QVector<AccountLine> first = gridLines(openingBalances::load(conn(), 0, grid->rowsInSight()));
+    const QVector<AccountLine> first = gridLines(openingBalances::load(conn(), 0, grid->rowsInSight(), shownRows()));
     grid->setLines(first, {all.count, all.debit, all.credit, [this](int from, int count) {
-                               return gridLines(openingBalances::load(conn(), from, count));
+                               return gridLines(openingBalances::load(conn(), from, count, shownRows()));
                            }});
 }
 
@@ -80,9 +80,11 @@ void frm_Gl_Beginterm::ClearData() {
     grid->clear();
 }
 
-// Every detail account of the chart in code order, without amounts; what the grid held goes.
+// Every detail account of the chart in code order, without amounts; what the grid held goes,
+// read to its end first: the save replaces the stored lines as they stood when they went.
 void frm_Gl_Beginterm::cmdShowAcc_Click() {
     try {
+        if (!grid->isComplete()) grid->readAll();
         const QVector<AccountLine> lines = gridLines(openingBalances::detailAccounts(conn()));
         if (!grid->fits(lines.size())) {
             MsgBox(QStringLiteral("ผังบัญชีย่อยมี %1 บัญชี เกิน %2 บรรทัด").arg(lines.size()).arg(kRows), MsgStyle::Information,

@@ -4,7 +4,9 @@
 // takes only a set that balances, whose every row names a detail account of the chart
 // once, and replaces the table in one transaction; the delete empties it the same way.
 // It opens on the lines in sight with the totals of every line; the grid reads the rest as
-// it needs them, and all of them before a save.
+// it needs them, and all of them before a save. Every line read is kept as read (shownRows):
+// the save and the delete find the table, locked, holding those lines and no other, or are
+// refused as a record another workstation changed.
 #include "forms/RecordForm.h"
 
 class AccountAmountGrid;

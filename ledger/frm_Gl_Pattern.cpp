@@ -76,7 +76,7 @@ void frm_Gl_Pattern::MoveDb2FM(Recordset& rs) {
     RecordForm::MoveDb2FM(rs);
     QVector<AccountLine> lines;
     try {
-        for (const JournalPatternLine& p : journalPatterns::lines(conn(), LoadedKey())) {
+        for (const JournalPatternLine& p : journalPatterns::lines(conn(), LoadedKey(), shownRows())) {
             AccountLine l;
             l.accno = p.accno;
             l.accname = p.accname;

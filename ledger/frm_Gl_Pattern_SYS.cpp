@@ -87,7 +87,7 @@ void frm_Gl_Pattern_SYS::MoveDb2FM(Recordset& rs) {
     // A row whose account is empty or not in the chart shows "-" for its name.
     int stored = 0;
     rows->us_MoveDetail2FM([this, &stored] {
-        QVector<QVariantList> read = patternRows::voucherPatternRows(conn(), LoadedKey());
+        QVector<QVariantList> read = patternRows::voucherPatternRows(conn(), LoadedKey(), shownRows());
         stored = int(read.size());
         return read;
     });

@@ -67,7 +67,7 @@ void frm_Gl_Pattern_USER::PrepareForm() { rows->us_init_grid(); }
 
 void frm_Gl_Pattern_USER::MoveDb2FM(Recordset& rs) {
     RecordForm::MoveDb2FM(rs);  // the look-up boxes show the branch and book names
-    rows->us_MoveDetail2FM([this] { return patternRows::templateRows(conn(), LoadedKey()); });
+    rows->us_MoveDetail2FM([this] { return patternRows::templateRows(conn(), LoadedKey(), shownRows()); });
 }
 
 void frm_Gl_Pattern_USER::MoveFM2DB(Recordset& rs) {

@@ -157,7 +157,7 @@ void frm_Gl_Period::MoveDb2FM(Recordset& rs) {
     cboMonth->setCurrentIndex(month.isNull() ? -1 : int(toInteger(month)) - 1);
     cboMonth_Click();
     cboDay->setEditText(QString::number(toInteger(rs.Value(QStringLiteral("glday")))));
-    const QVector<StoredPeriod> periods = accountingPeriods::load(conn(), year);
+    const QVector<StoredPeriod> periods = accountingPeriods::load(conn(), year, shownRows());
     for (int n = 0; n < kPeriods && n < periods.size(); ++n) {
         txtBDate[n]->setDate(periods[n].begin);
         txtNDate[n]->setDate(periods[n].end);

@@ -365,7 +365,7 @@ void frm_Ic_Product::defaultUnitChanged() {
 // The detail row; without one the boxes keep 0 and the base unit.
 void frm_Ic_Product::us_Move_ProductDetail2FM(const QString& productId) {
     try {
-        const std::optional<ProductDetail> d = productCompanions::detail(conn(), productId);
+        const std::optional<ProductDetail> d = productCompanions::detail(conn(), productId, shownRows());
         if (!d) return;
         txtpur_min_qty->setValue(d->purMinQty);
         txtpur_max_qty->setValue(d->purMaxQty);
@@ -382,7 +382,7 @@ void frm_Ic_Product::us_Move_ProductDetail2FM(const QString& productId) {
 void frm_Ic_Product::us_Move_MoreUnit2FM(const QString& productId) {
     Matrixpad& g = *Matrixpad1;
     try {
-        const QVector<ProductUnit> rows = productCompanions::units(conn(), productId);
+        const QVector<ProductUnit> rows = productCompanions::units(conn(), productId, shownRows());
         g.Clear();
         for (int r = 1; r <= rows.size(); ++r) {
             ensureFreeUnitRow();
@@ -431,7 +431,7 @@ void frm_Ic_Product::us_Move_ProductHistory2FM(const QString& productId) {
 void frm_Ic_Product::us_MoveDesc2FM(const QString& productId) {
     Matrixpad& g = *GrdDescription;
     try {
-        const QStringList lines = productCompanions::description(conn(), productId);
+        const QStringList lines = productCompanions::description(conn(), productId, shownRows());
         g.Clear();
         for (int k = 1; k <= lines.size(); ++k) g.setTextMatrix(k, 1, lines[k - 1]);
     } catch (const std::exception& e) {

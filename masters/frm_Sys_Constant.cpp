@@ -492,12 +492,14 @@ void frm_Sys_Constant::MoveDb2FM(Recordset& rs) {
     m_optionsShown = true;
 }
 
-// A new company (the table is empty): the stored module options are shown once.
+// A new company (the table is empty): the stored module options and print forms, which stand
+// in rows of their own, are shown once, so that its first save writes back what it showed.
 void frm_Sys_Constant::AfterAddNew() {
     if (m_optionsShown) return;
     us_MovePur2FM();
     us_MoveSale2FM();
     us_MoveIC2FM();
+    us_MovePrintForm2FM();
     m_optionsShown = true;
 }
 
@@ -644,22 +646,9 @@ bool frm_Sys_Constant::checkNumbers() {
 
 void frm_Sys_Constant::Move_FM2DB() {
     Connection& conn = gobjConnection();
-    // Optimistic: the row must still be what the window read at its open.
+    // The row as the window showed it, locked by the save (or none where it showed none).
     QVariantMap now;
     const bool stored = readConstant(now);
-    bool same = stored == m_rsConstant.has_value();
-    if (same && stored) {
-        for (auto it = now.cbegin(); it != now.cend(); ++it) {
-            const QVariant before = m_rsConstant->value(it.key());
-            if (before.isNull() != it.value().isNull() || before.toString() != it.value().toString()) {
-                same = false;
-                break;
-            }
-        }
-    }
-    if (!same)
-        throw SvError(-2147217864, QStringLiteral("ข้อมูลค่าคงที่ระบบถูกแก้ไขโดยผู้ใช้อื่นหลังจากเปิดหน้าต่างนี้ "
-                                                  "โปรดปิดแล้วเปิดหน้าต่างใหม่ (tb_sys_constant)"));
 
     const QVariantList values = {
         boxText(txtCommerceid),

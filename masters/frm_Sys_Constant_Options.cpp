@@ -40,7 +40,7 @@ QVector<int> switches(const QVector<QCheckBox*>& boxes) {
 void frm_Sys_Constant::movePage2FM(const QString& procedure, ModuleOptions module, const QVector<QCheckBox*>& boxes,
                                    Inkfield* store) {
     try {
-        const std::optional<QVariantList> row = companySettings::readOptions(gobjConnection(), module);
+        const std::optional<QVariantList> row = companySettings::readOptions(gobjConnection(), module, shownRows());
         if (!row) return;
         for (int i = 0; i < boxes.size(); ++i) {
             const qint64 value = toInteger(row->value(i));

@@ -93,7 +93,7 @@ void frm_Sys_Constant::us_MovePrintForm2FM() {
     try {
         // Rows go to the window row of their code; codes the window has no row for
         // (B1..BA) are left alone.
-        for (const PrintFormChoice& c : companySettings::printForms(gobjConnection())) {
+        for (const PrintFormChoice& c : companySettings::printForms(gobjConnection(), shownRows())) {
             int row = 0;
             const PrintFormGroup* g = groupOf(c.formId, row);
             if (!g) continue;

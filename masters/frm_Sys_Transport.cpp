@@ -155,7 +155,7 @@ void frm_Sys_Transport::numberRows() {
 void frm_Sys_Transport::us_MoveDetail2FM(const QString& transportId) {
     Matrixpad& g = *Matrixpad1;
     try {
-        const QVector<TransportRate> rates = transportRates::load(conn(), transportId);
+        const QVector<TransportRate> rates = transportRates::load(conn(), transportId, shownRows());
         us_show_grid(false);
         g.Clear();
         int n = 0;

@@ -90,7 +90,6 @@ RunOutcome LedgerRun::run(const std::function<void()>& body, const Hooks& hooks)
     m_message.clear();
     m_partCommitted = false;
     m_committedRows = false;
-    m_spaceReads = false;
     m_watched.clear();
     m_writersBeside = false;
     // One run at a time on a connection: a run lets the message loop run between its steps,
@@ -295,7 +294,7 @@ void LedgerRun::readCommittedRows() {
 void LedgerRun::readBeforeWriting() {
     if (!m_outer || m_readsBeside || !m_conn.dialect().readsBesideWriter(m_conn)) return;
     m_readsBeside = true;
-    m_readsHold = m_spaceReads || m_conn.dialect().readersHoldCommits(m_conn);
+    m_readsHold = m_conn.dialect().readersHoldCommits(m_conn);
     m_conn.RollbackTrans();  // nothing written yet
     m_reading = true;
     // Read before the body's first read beside the writers: a commit of theirs after it is seen.

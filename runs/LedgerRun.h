@@ -131,12 +131,6 @@ public:
     // have had three times that turn, and takes the lock only once they have had three times as
     // long as it read.
     void writing();
-    // Where the body reads beside the writers, its reads spaced as its turns at the write lock
-    // wherever they go, as they are where a read holds the writers' commits off: a body that reads
-    // on and on beside them (a costing of every product) slows their saves even where readers
-    // hold nothing off (in the log it keeps the log from starting again). Called before
-    // readBeforeWriting.
-    void spaceReads() { m_spaceReads = true; }
     // Whether the body reads beside the writers (readBeforeWriting took that road).
     bool readsBeside() const { return m_readsBeside; }
     // Whether what the body reads now is read beside the writers (before its next writing()):
@@ -250,9 +244,7 @@ private:
     bool m_partCommitted = false;    // endPart has committed since the run began
     bool m_readsBeside = false;      // readBeforeWriting: the body reads beside the writers
     bool m_reading = false;          // it reads so now, no transaction open
-    bool m_readsHold = false;        // its reads beside are spaced as its turns (spaceReads, or they hold
-                                     // the writers' commits off)
-    bool m_spaceReads = false;       // spaceReads
+    bool m_readsHold = false;        // its reads beside hold the writers' commits off: spaced as its turns
     qint64 m_readMark = -1;          // Dialect::othersCommitMark as it began reading beside
     bool m_changedSinceRead = true;  // changedSinceRead
     std::function<void()> m_resume;  // endPart's, run at writing()

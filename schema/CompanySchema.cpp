@@ -30,20 +30,34 @@ bool versionGuardCurrent(Connection& conn) {
     return nextRow(q) && textFromDb(q.value(0)).contains(versionGuardMessage());
 }
 
-void keepVersionStampsAhead(Connection& conn) {
+void keepVersionStampsAhead(Connection& conn, std::optional<qint64> atLeast) {
     const Dialect& d = conn.dialect();
     for (const QString& sql : d.versionStampObjectsSql()) conn.Execute(sql);
     QStringList versions;
+    QVariantList params;
     for (const Table& t : Registry::instance().tables())
         if (t.column(QStringLiteral("docversion")) && conn.TableExists(t.name))
             versions << QStringLiteral("SELECT MAX(docversion) AS v FROM %1").arg(t.name);
+    if (atLeast) {
+        versions << QStringLiteral("SELECT CAST(? AS BIGINT) AS v");
+        params << *atLeast;
+    }
     if (versions.isEmpty()) return;
-    conn.Execute(d.versionStampAtLeastSql(
-        QStringLiteral("SELECT MAX(v) FROM (%1) stored").arg(versions.join(QStringLiteral(" UNION ALL ")))));
+    conn.Execute(
+        d.versionStampAtLeastSql(
+            QStringLiteral("SELECT MAX(v) FROM (%1) stored").arg(versions.join(QStringLiteral(" UNION ALL ")))),
+        params);
 }
 
 bool versionStampsPresent(Connection& conn) {
     return toInteger(conn.Scalar(conn.dialect().versionStampPresentSql())) == 1;
+}
+
+std::optional<qint64> lastVersionStamp(Connection& conn) {
+    if (!versionStampsPresent(conn)) return std::nullopt;
+    const QVariant last = conn.Scalar(conn.dialect().versionStampLastSql());
+    if (last.isNull()) return std::nullopt;
+    return toInteger(last);
 }
 
 void createSchema(Connection& conn, const std::function<void(int)>& progress) {

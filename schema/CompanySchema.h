@@ -3,6 +3,7 @@
 #include "db/Connection.h"
 
 #include <functional>
+#include <optional>
 
 namespace schema {
 
@@ -24,10 +25,15 @@ bool versionGuardCurrent(Connection& conn);
 // least the largest version stored in any table that keeps one, so that no stamp taken later
 // equals a version a window shows. A new company, the upgrade and whatever loads stored
 // versions in bulk (a restore, a transfer, an import) run it, inside the transaction that
-// loads them. Throws SvError on failure.
-void keepVersionStampsAhead(Connection& conn);
+// loads them. Throws SvError on failure. With `atLeast`, the counter is moved to at least that
+// too: the counter of the company the versions were stored in (a backup's, a transfer's
+// source), whose stamps past its largest version stored may show in a window still.
+void keepVersionStampsAhead(Connection& conn, std::optional<qint64> atLeast = std::nullopt);
 // Whether the company has them. Throws SvError when that cannot be told.
 bool versionStampsPresent(Connection& conn);
+// The last stamp the company's counter gave; none where it keeps no counter (an earlier
+// structure's). Throws SvError on failure.
+std::optional<qint64> lastVersionStamp(Connection& conn);
 
 // The first administrator of a new company database.
 struct InitialAdmin {

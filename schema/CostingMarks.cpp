@@ -8,60 +8,51 @@ namespace schema::costingmarks {
 
 const QVector<Source>& sources() {
     static const QVector<Source> all = [] {
+        using R = Source::Role;
         QVector<Source> out;
-        // The lines of the costing input's five parts and the products' unit ratios: every write.
-        for (const char* t : {"tb_ic_warehouse_sub", "tb_ic_beginterm_sub", "tb_ic_transdraw_sub", "tb_ic_trans_sub",
-                              "tb_ic_adjuststock_sub", "tb_ic_moreunit"})
-            out << Source{QLatin1String(t), {}, {}, {}, {}};
-        // A product costed by the other method (or renamed).
-        out << Source{
-            QStringLiteral("tb_ic_product"), {}, {}, {}, {QStringLiteral("productid"), QStringLiteral("caltype")}};
-        // A header's columns that date, order or sign its lines; its inserts and deletes come
-        // with its lines'.
-        const QString docno = QStringLiteral("docno");
-        out << Source{QStringLiteral("tb_ic_warehouse"),
-                      QStringLiteral("tb_ic_warehouse_sub"),
-                      {{docno, docno}, {QStringLiteral("doctype"), QStringLiteral("doctype")}},
-                      {},
-                      {docno, QStringLiteral("doctype"), QStringLiteral("docdate"), QStringLiteral("effactstock")}};
-        out << Source{QStringLiteral("tb_ic_beginterm"),
-                      QStringLiteral("tb_ic_beginterm_sub"),
-                      {{docno, docno}},
-                      {},
-                      {docno, QStringLiteral("docdate")}};
-        for (const char* t : {"tb_ic_transdraw", "tb_ic_trans"})
-            out << Source{QLatin1String(t),
-                          QLatin1String(t) + QStringLiteral("_sub"),
-                          {{docno, docno}, {QStringLiteral("flagdraw"), QStringLiteral("flagdraw")}},
-                          {},
-                          {docno, QStringLiteral("docdate"), QStringLiteral("flagdraw")}};
-        out << Source{QStringLiteral("tb_ic_adjuststock"),
-                      QStringLiteral("tb_ic_adjuststock_sub"),
-                      {{QStringLiteral("doctype"), QStringLiteral("doctype")}, {docno, docno}},
-                      {},
-                      {QStringLiteral("doctype"), docno, QStringLiteral("docdate")}};
+        // The headers of the costing input's five parts, each beside its lines.
+        const struct {
+            const char *header, *kind;
+        } headers[] = {{"tb_ic_warehouse", "doctype"},
+                       {"tb_ic_beginterm", ""},
+                       {"tb_ic_transdraw", "flagdraw"},
+                       {"tb_ic_trans", "flagdraw"},
+                       {"tb_ic_adjuststock", "doctype"}};
+        for (const auto& h : headers) {
+            const QString header = QLatin1String(h.header), lines = header + QStringLiteral("_sub");
+            out << Source{R::Header, header, lines, QLatin1String(h.kind), {}};
+            out << Source{R::Lines, lines, header, QLatin1String(h.kind), {}};
+        }
         // A sale's tax invoice, by which a sales return finds the issue it takes back.
+        const QString docno = QStringLiteral("docno");
         const struct {
             const char *table, *kind, *taxno;
         } sales[] = {{"tb_sal_salecash", "SC", "taxno"},
                      {"tb_sal_saledebit", "SD", "taxno"},
                      {"tb_sal_salereturn", "SR", "taxno_ref"}};
         for (const auto& s : sales)
-            out << Source{QLatin1String(s.table),
-                          QStringLiteral("tb_ic_warehouse_sub"),
-                          {{docno, docno}},
-                          QStringLiteral("UPPER(s.doctype) = '%1'").arg(QLatin1String(s.kind)),
+            out << Source{R::Sale,
+                          QLatin1String(s.table),
+                          QStringLiteral("tb_ic_warehouse"),
+                          QLatin1String(s.kind),
                           {docno, QLatin1String(s.taxno)}};
+        // The products' unit ratios, every write; a product costed by the other method (or renamed).
+        out << Source{R::Product, QStringLiteral("tb_ic_moreunit"), {}, {}, {}};
+        out << Source{R::Product,
+                      QStringLiteral("tb_ic_product"),
+                      {},
+                      {},
+                      {QStringLiteral("productid"), QStringLiteral("caltype")}};
         return out;
     }();
     return all;
 }
 
-QString headerProducts(const Source& s, const QString& row) {
-    QStringList on;
-    for (const auto& [line, header] : s.join) on << QStringLiteral("s.%1 = %2.%3").arg(line, row, header);
-    if (!s.lineCondition.isEmpty()) on << s.lineCondition;
-    return QStringLiteral("SELECT s.productid FROM %1 s WHERE %2").arg(s.lines, on.join(QStringLiteral(" AND ")));
+const Source& headerOf(const Source& s) {
+    if (s.role == Source::Role::Header) return s;
+    for (const Source& h : sources())
+        if (h.role == Source::Role::Header && h.table == s.other) return h;
+    return s;
 }
 
 const CostingMarksDialect& sqliteCostingMarks();
@@ -90,6 +81,8 @@ void installCostingMarks(Connection& conn) {
     conn.ExecuteAll(part.statements(conn.dialect(), false));
 }
 
+void dropCostingMarkTriggers(Connection& conn) { costingMarksDialect(conn.dialect()).dropTriggers(conn); }
+
 QString costingMarkNowSql(const Dialect& d) { return costingMarksDialect(d).markNowSql(); }
 
 QString changedSinceMarkSql(const Dialect& d, const QString& m, const QString& mark) {
@@ -98,6 +91,24 @@ QString changedSinceMarkSql(const Dialect& d, const QString& m, const QString& m
 
 QString seenByMarkSql(const Dialect& d, const QString& m, const QString& mark) {
     return costingMarksDialect(d).seenBySql(m, mark);
+}
+
+QString markedDocumentLinesSql(const QString& condition) {
+    QStringList parts;
+    for (const Source& s : sources()) {
+        if (s.role != Source::Role::Header) continue;
+        QString on = QStringLiteral("s.docno = d.docno");
+        if (!s.kind.isEmpty()) on += QStringLiteral(" AND s.%1 = d.dockind").arg(s.kind);
+        parts << QStringLiteral(
+                     "SELECT d.docno, s.productid FROM marked d JOIN %1 s ON %2 WHERE d.docsource = '%3' AND "
+                     "s.productid IS NOT NULL")
+                     .arg(s.other, on, s.table);
+    }
+    // The documents marked once, each looked up in its own lines by their key.
+    return QStringLiteral(
+               "WITH marked AS (SELECT DISTINCT m.docsource, m.dockind, m.docno FROM %1 m WHERE m.docno IS "
+               "NOT NULL AND (%2)) %3")
+        .arg(kCostingMarkTable, condition, parts.join(QStringLiteral(" UNION ALL ")));
 }
 
 }  // namespace schema

@@ -20,7 +20,7 @@ namespace schema {
 // program of an earlier version would read such rows otherwise and write them back wrong, and
 // it refuses only a company or an archive of a later version. The version is also the
 // company's needed version (tb_sys_version.neededversion).
-inline const QString kStructureVersion = QStringLiteral("4.6");
+inline const QString kStructureVersion = QStringLiteral("4.7");
 
 // A structure version and the fingerprint of its registry (Registry::fingerprint); a version
 // that keeps the registry of the one before names what its stored rows mean otherwise.

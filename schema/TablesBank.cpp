@@ -31,7 +31,7 @@ void defineBankTables(Builder& b) {
         .integer("postgl")
         .integer("editgl")
         .varchar("emprec", 10)
-        .integer("docversion")  // one more at every save
+        .bigint("docversion")  // the stamp of its last save
         .key({"docno", "doctype"});
 
     {
@@ -77,7 +77,7 @@ void defineBankTables(Builder& b) {
         .varchar("bookid", 5)  // book of a journal voucher's number
         .notNull()
         .def("''")
-        .integer("docversion")  // one more at every change of a register entry
+        .bigint("docversion")  // the stamp of the last change of a register entry
         .key({"apprecord", "doctype", "docno", "bookid", "rowitem"});
 
     // Deposits of received cheques into a bank book.
@@ -88,7 +88,7 @@ void defineBankTables(Builder& b) {
         .varchar("description", 200)
         .money("amount")
         .varchar("emprec", 10)
-        .integer("docversion")  // one more at every save
+        .bigint("docversion")  // the stamp of its last save
         .key({"docno"});
 
     {
@@ -109,7 +109,7 @@ void defineBankTables(Builder& b) {
         .integer("postgl")
         .integer("editgl")
         .varchar("emprec", 10)
-        .integer("docversion")  // one more at every save
+        .bigint("docversion")  // the stamp of its last save
         .key({"docno"});
 
     // Bank income ("+") and charges ("-"); the book moves by amount - amountpsd.
@@ -124,7 +124,7 @@ void defineBankTables(Builder& b) {
         .integer("postgl")
         .integer("editgl")
         .varchar("emprec", 10)
-        .integer("docversion")  // one more at every save
+        .bigint("docversion")  // the stamp of its last save
         .key({"docno"});
 
     // Transfers between two bank books.
@@ -141,7 +141,7 @@ void defineBankTables(Builder& b) {
         .integer("postgl")
         .integer("editgl")
         .varchar("emprec", 10)
-        .integer("docversion")  // one more at every save
+        .bigint("docversion")  // the stamp of its last save
         .key({"docno"});
 }
 

@@ -100,7 +100,7 @@ TB& bill(TB& t) {
         .varchar("use_yn", 1)
         .def("'N'")
         .varchar("emprec", 10)
-        .integer("docversion")  // one more at every save
+        .bigint("docversion")  // the stamp of its last save
         .key({"docno"});
 }
 
@@ -166,7 +166,7 @@ TB& settlement(TB& t) {
         .integer("postgl")
         .integer("editgl")
         .varchar("emprec", 10)
-        .integer("docversion")  // one more at every save
+        .bigint("docversion")  // the stamp of its last save
         .key({"docno"});
 }
 
@@ -195,7 +195,7 @@ TB& adjustment(TB& t) {
         .varchar("doctype", 10)  // document kind within the source module
         .notNull()
         .def("''")
-        .integer("docversion")  // one more at every save
+        .bigint("docversion")  // the stamp of its last save
         .key({"apprecord", "doctype", "docno"});
 }
 
@@ -220,14 +220,14 @@ void defineDebtTables(Builder& b) {
     {
         TB t = b.table("tb_ap_createap");
         debtStart(t).varchar("sendno", 20);
-        debtEnd(debtBody(t)).integer("docversion");  // one more at every save
+        debtEnd(debtBody(t)).bigint("docversion");  // the stamp of its last save
     }
     {
         // The receivable twin holds a voucher id before the sign.
         TB t = b.table("tb_ar_createar");
         debtStart(t).varchar("sendno", 20);
         debtBody(t).varchar("voucherid", 10);
-        debtEnd(t).integer("docversion");  // one more at every save
+        debtEnd(t).bigint("docversion");  // the stamp of its last save
     }
     {
         TB t = b.table("tb_ap_person");

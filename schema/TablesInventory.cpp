@@ -40,7 +40,7 @@ void flaggedDocument(Builder& b, const char* header, const char* lines) {
         .varchar("flagdraw", 1)
         .varchar("docno_ref", 20)
         .varchar("emprec", 10)
-        .integer("docversion")  // one more at every save
+        .bigint("docversion")  // the stamp of its last save
         .def("0")
         .key({"docno", "flagdraw"});
     TB t = b.table(QString::fromLatin1(lines));
@@ -129,7 +129,7 @@ void defineStockDocuments(Builder& b) {
         .varchar("description", 200)
         .money("amount")
         .varchar("emprec", 10)
-        .integer("docversion")  // one more at every save
+        .bigint("docversion")  // the stamp of its last save
         .def("0")
         .key({"docno"});
     {
@@ -144,7 +144,7 @@ void defineStockDocuments(Builder& b) {
         .varchar("description", 200)
         .money("amount")
         .varchar("emprec", 10)
-        .integer("docversion")  // one more at every save
+        .bigint("docversion")  // the stamp of its last save
         .def("0")
         .key({"doctype", "docno"});
     {
@@ -157,7 +157,7 @@ void defineStockDocuments(Builder& b) {
         .datetime("docdate")
         .varchar("description", 200)
         .varchar("emprec", 10)
-        .integer("docversion")  // one more at every save
+        .bigint("docversion")  // the stamp of its last save
         .def("0")
         .key({"docno"});
     b.table("tb_ic_transfer_sub")
@@ -181,7 +181,7 @@ void defineStockDocuments(Builder& b) {
         .varchar("storeid_b", 5)
         .varchar("storeid_n", 5)
         .varchar("emprec", 10)
-        .integer("docversion")  // one more at every save
+        .bigint("docversion")  // the stamp of its last save
         .def("0")
         .key({"docno"});
     {
@@ -196,7 +196,7 @@ void defineStockDocuments(Builder& b) {
         .varchar("empcount", 10)
         .varchar("description", 200)
         .varchar("emprec", 10)
-        .integer("docversion")  // one more at every save
+        .bigint("docversion")  // the stamp of its last save
         .def("0")
         .key({"docno"});
     {

@@ -39,7 +39,7 @@ void otherIncomeExpense(Builder& b, const QString& name) {
         .integer("postgl")
         .integer("editgl")
         .varchar("emprec", 10)
-        .integer("docversion")  // one more at every save
+        .bigint("docversion")  // the stamp of its last save
         .key({"apprecord", "docno"});
 }
 
@@ -264,17 +264,13 @@ void defineLedgerTables(Builder& b) {
         .integer("postgl")  // 0 unposted, 1 posted
         .datetime("recdate")
         .varchar("emprec", 10)
-        .integer("docversion")  // one more at every save
+        .bigint("docversion")  // the stamp of its last save
         .def("0")
         .key({"bookid", "docno"});
     journalLines(b, QStringLiteral("tb_gl_transsub"));
     // The last version of a journal header removed by its book and number, so that a header
     // made again there takes a later one than any read of the one removed.
-    b.table("tb_gl_trans_gone")
-        .varchar("bookid", 5)
-        .varchar("docno", 20)
-        .integer("docversion")
-        .key({"bookid", "docno"});
+    b.table("tb_gl_trans_gone").varchar("bookid", 5).varchar("docno", 20).bigint("docversion").key({"bookid", "docno"});
 
     // Amount variables of the user templates.
     b.table("tb_gl_variable").varchar("varid", 5).varchar("varname", 150).key({"varid"});

@@ -29,7 +29,7 @@ void purchaseTail(TB& t) {
         .integer("postgl")
         .integer("editgl")
         .varchar("emprec", 10)
-        .integer("docversion")  // one more at every save
+        .bigint("docversion")  // the stamp of its last save
         .def("0");
 }
 
@@ -137,7 +137,7 @@ void definePurchaseTables(Builder& b) {
         .varchar("remark_3", 200)
         .integer("iscancel")
         .varchar("emprec", 10)
-        .integer("docversion")  // one more at every save
+        .bigint("docversion")  // the stamp of its last save
         .def("0")
         .key({"docno"});
     purchaseLines(b.table("tb_pur_purchase_sheet_sub"), false);

@@ -38,7 +38,7 @@ void saleTail(TB& t) {
         .integer("postgl")
         .integer("editgl")
         .varchar("emprec", 10)
-        .integer("docversion")  // one more at every save
+        .bigint("docversion")  // the stamp of its last save
         .def("0");
 }
 
@@ -175,7 +175,7 @@ void defineSalesTables(Builder& b) {
         .varchar("remark_3", 200)
         .integer("iscancel")
         .varchar("emprec", 10)
-        .integer("docversion")  // one more at every save
+        .bigint("docversion")  // the stamp of its last save
         .def("0")
         .key({"docno"});
     saleLines(b.table("tb_sal_quotation_sub"), false);
@@ -184,7 +184,7 @@ void defineSalesTables(Builder& b) {
     b.table("tb_sal_pricelist")
         .varchar("productid", 20)
         .varchar("unitid", 5)
-        .integer("docversion")  // one more at every save
+        .bigint("docversion")  // the stamp of its last save
         .def("0")
         .key({"productid"});
     b.table("tb_sal_pricelist_sub")

@@ -6,6 +6,7 @@ packages=(
   qt6-base-dev libqt6sql6-sqlite libqt6sql6-psql qt6-tools-dev
   qt6-l10n-tools  # lrelease, which builds the Thai translation of Qt's texts
   libsodium-dev libzip-dev libpq-dev libsqlite3-dev libxlsxwriter-dev fonts-thai-tlwg
+  fonts-noto-ui-core  # Noto Sans Thai UI, the face the windows are drawn in (core/ThaiFace.h)
   poppler-utils  # pdftotext, to read exported reports back in the tests
   xvfb  # an X display for the tests that paint through the window system
   libgtest-dev libgmock-dev

@@ -2,6 +2,7 @@
 
 #include "db/Connection.h"
 #include "db/DbValue.h"
+#include "db/ShownRows.h"
 
 #include <QSqlQuery>
 
@@ -71,15 +72,12 @@ void writeConstants(Connection& conn, bool stored, const QStringList& columns, c
     conn.Execute(QStringLiteral("UPDATE tb_sys_constant SET %1").arg(sets.join(QStringLiteral(", "))), values);
 }
 
-std::optional<QVariantList> readOptions(Connection& conn, ModuleOptions module) {
+std::optional<QVariantList> readOptions(Connection& conn, ModuleOptions module, ShownRows& shown) {
     const OptionRow& r = optionRow(module);
     const QStringList cols = r.switches + QStringList{QStringLiteral("storedefault")} + r.extras;
-    QSqlQuery q =
-        conn.Query(QStringLiteral("SELECT %1 FROM %2").arg(cols.join(QStringLiteral(", ")), QLatin1String(r.table)));
-    if (!nextRow(q)) return std::nullopt;
-    QVariantList values;
-    for (int i = 0; i < cols.size(); ++i) values << q.value(i);
-    return values;
+    const QVector<QVariantList> rows = shown.read(conn, {QLatin1String(r.table), cols});
+    if (rows.isEmpty()) return std::nullopt;
+    return rows.front();
 }
 
 void replaceOptions(Connection& conn, ModuleOptions module, const QVector<int>& switches, const QString& store) {
@@ -96,13 +94,16 @@ void replaceOptions(Connection& conn, ModuleOptions module, const QVector<int>& 
                  values);
 }
 
-QVector<PrintFormChoice> printForms(Connection& conn) {
-    QSqlQuery q =
-        conn.Query(QStringLiteral("SELECT formid, filename, preview, autoprint FROM tb_sys_printform ORDER BY formid"));
+QVector<PrintFormChoice> printForms(Connection& conn, ShownRows& shown) {
+    const ShownRead read{
+        QStringLiteral("tb_sys_printform"),
+        {QStringLiteral("formid"), QStringLiteral("filename"), QStringLiteral("preview"), QStringLiteral("autoprint")},
+        {},
+        {},
+        QStringLiteral("t.formid")};
     QVector<PrintFormChoice> rows;
-    while (nextRow(q))
-        rows.append(
-            {textFromDb(q.value(0)), textFromDb(q.value(1)), toInteger(q.value(2)) != 0, toInteger(q.value(3)) != 0});
+    for (const QVariantList& r : shown.read(conn, read))
+        rows.append({textFromDb(r[0]), textFromDb(r[1]), toInteger(r[2]) != 0, toInteger(r[3]) != 0});
     return rows;
 }
 

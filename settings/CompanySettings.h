@@ -12,6 +12,7 @@
 #include <optional>
 
 class Connection;
+class ShownRows;
 
 enum class ModuleOptions { Purchase, Sales, Inventory };
 
@@ -31,13 +32,14 @@ std::optional<QVariantMap> readConstants(Connection& conn, const QStringList& co
 void writeConstants(Connection& conn, bool stored, const QStringList& columns, const QVariantList& values);
 
 // The option row of a module: its switches in their order, then the default store (the
-// inventory row adds its price and quantity digits); none when the table is empty.
-std::optional<QVariantList> readOptions(Connection& conn, ModuleOptions module);
+// inventory row adds its price and quantity digits); none when the table is empty. Kept in
+// `shown` as read, every row of its table.
+std::optional<QVariantList> readOptions(Connection& conn, ModuleOptions module, ShownRows& shown);
 // Replaces the option row with the switches (0 or 1, in readOptions' order) and store.
 void replaceOptions(Connection& conn, ModuleOptions module, const QVector<int>& switches, const QString& store);
 
-// The stored print-form choices in code order.
-QVector<PrintFormChoice> printForms(Connection& conn);
+// The stored print-form choices in code order, kept in `shown` as read.
+QVector<PrintFormChoice> printForms(Connection& conn, ShownRows& shown);
 // Stores a choice; a database that lacks the code's row gets it.
 void writePrintForm(Connection& conn, const PrintFormChoice& choice);
 

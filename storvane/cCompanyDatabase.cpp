@@ -7,9 +7,10 @@
 #include "core/SvError.h"
 #include "core/clsIniFiles.h"
 #include "db/CheckedSqlite.h"
+#include "db/CompanyList.h"
 #include "db/CompanyUse.h"
 #include "db/Connection.h"
-#include "db/FileAccess.h"
+#include "db/ServerPasswords.h"
 #include "formprint/DefaultTemplates.h"
 #include "schema/CompanySchema.h"
 #include "schema/SchemaRegistry.h"
@@ -24,6 +25,7 @@
 
 #include <memory>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -35,7 +37,7 @@ const QString kSource = QStringLiteral("cCompanyDatabase");
 
 // A company list this account may not read (another account's alone) would read as empty.
 void checkListReadable(const QString& path) {
-    const QString refused = fileAccessRefusal(path, false);
+    const QString refused = companyListRefusal(path);
     if (!refused.isEmpty()) fail(refused);
 }
 
@@ -97,18 +99,6 @@ void removeLockFolder(const SharedFolder& parent, const QString& name) {
     for (const QString& entry : folder.entries())
         if (lockName.match(entry).hasMatch()) folder.remove(entry, FileOwner::Anyone, true);
     parent.removeFolder(name);
-}
-
-// The rights the data-group file asks: its owner's alone, save in a folder shared as the
-// README tells (set-group-id), where the workstations' group shares it as it shares the
-// company files while no group keeps a database password in it, so that a second account
-// of the group reads the company list. Told from what the file holds once written.
-Profile::RightsRule configRule() {
-    return {QStringLiteral("PASSWORD"), [](const QStringList& passwords, bool groupFolder) {
-                bool shared = groupFolder;
-                for (const QString& p : passwords) shared = shared && (p.isEmpty() || p == QLatin1String("\"\""));
-                return shared ? sharedRights() : QFileDevice::ReadOwner | QFileDevice::WriteOwner;
-            }};
 }
 
 // Where a company's data lives, one class per engine: making, dropping and naming it.
@@ -432,6 +422,45 @@ QString cCompanyDatabase::nextGroupid() const {
     return QStringLiteral("SDB%1").arg(highest + 1);
 }
 
+namespace {
+
+// What the registration of a server company tells of its password, kept out of a list the
+// group shares: where it is kept instead, and what every other account of the group does.
+QString passwordNote(const QString& list, const QString& groupId, const Storage& storage) {
+    const ServerLogin login = serverLoginOf(storage.serverName(), storage.userId(), storage.dbName());
+    const QString me = accountNameOf(::geteuid());
+    const QString own = QDir::toNativeSeparators(serverPasswordFile());
+    QString why;
+    struct stat folder {};
+    const QString group = ::stat(QFile::encodeName(QFileInfo(list).absolutePath()).constData(), &folder) == 0
+                              ? groupNameOf(folder.st_gid)
+                              : QString();
+    QString note = QStringLiteral("ไม่ได้เก็บรหัสผ่านของเครื่องแม่ข่ายไว้ในรายชื่อบริษัท %1 ซึ่งผู้ใช้ทุกคนของกลุ่ม %2 อ่านได้ ")
+                       .arg(QDir::toNativeSeparators(list), group);
+    const PasswordKept kept = keepServerPassword(login, storage.password(), &why);
+    switch (kept) {
+        case PasswordKept::Added:
+            note += QStringLiteral("โปรแกรมเก็บรหัสผ่านไว้ในแฟ้มรหัสผ่านของผู้ใช้ %1 เอง (%2) แล้ว").arg(me, own);
+            break;
+        case PasswordKept::AlreadyThere:
+            note += QStringLiteral("แฟ้มรหัสผ่านของผู้ใช้ %1 เอง (%2) มีรหัสผ่านนี้อยู่แล้ว").arg(me, own);
+            break;
+        case PasswordKept::OtherThere:
+            note += why + QStringLiteral(" โปรดแก้บรรทัดนั้นให้เป็นรหัสผ่านของบริษัทนี้");
+            break;
+        case PasswordKept::Failed:
+            note += QStringLiteral("และเก็บไว้ในแฟ้มรหัสผ่านของผู้ใช้ %1 ไม่ได้: %2").arg(me, why);
+            break;
+    }
+    const QString who = kept == PasswordKept::Failed ? QStringLiteral("ผู้ใช้ทุกคนของกลุ่ม %1 (ผู้ใช้ %2 ด้วย)").arg(group, me)
+                                                     : QStringLiteral("ผู้ใช้อื่นของกลุ่ม %1").arg(group);
+    note += QStringLiteral("\n%1 ที่ใช้บริษัท %2 โปรดเก็บรหัสผ่านไว้ในแฟ้มรหัสผ่านของตนเอง โดยพิมพ์รหัสผ่านแทนคำว่า รหัสผ่าน:\n%3")
+                .arg(who, groupId, serverPasswordCommand(login));
+    return note;
+}
+
+}  // namespace
+
 QString cCompanyDatabase::createCompany(const NewCompany& req, const Progress& progress) {
     auto report = [&](int percent, const QString& step) {
         if (progress) progress(percent, step);
@@ -449,6 +478,7 @@ QString cCompanyDatabase::createCompany(const NewCompany& req, const Progress& p
     if (req.adminPassword.isEmpty()) refuse(QStringLiteral("โปรดระบุรหัสผ่านของผู้ดูแลระบบ.."));
 
     checkListReadable(ConfigPath());
+    keepListShared();
     const QString groupId = nextGroupid();
     std::unique_ptr<Storage> storage = newStorage(m_dataFolder, req, groupId);
     storage->checkNew();
@@ -465,6 +495,7 @@ QString cCompanyDatabase::createCompany(const NewCompany& req, const Progress& p
 
     report(2, QStringLiteral("สร้างฐานข้อมูล %1..").arg(storage->label()));
     storage->create();
+    bool listShared = false;
     try {
         {
             Connection conn;
@@ -484,6 +515,10 @@ QString cCompanyDatabase::createCompany(const NewCompany& req, const Progress& p
         // The print forms the new company's settings name, for a data folder that lacks them.
         formprint::installDefaultTemplates(m_dataFolder, &m_notes);
         report(96, QStringLiteral("บันทึกข้อมูลบริษัท %1..").arg(groupId));
+        // The list of a folder the group shares keeps no password: the account's own password
+        // file does.
+        makeFolder(QFileInfo(ConfigPath()).absolutePath());
+        listShared = sharedByGroup(QFileInfo(ConfigPath()).absolutePath());
         writeGroup(groupId, {
                                 {QStringLiteral("COMPANY"), company},
                                 {QStringLiteral("DBNAME"), storage->dbName()},
@@ -491,7 +526,7 @@ QString cCompanyDatabase::createCompany(const NewCompany& req, const Progress& p
                                 {QStringLiteral("SERVERNAME"), storage->serverName()},
                                 {QStringLiteral("DBVER"), schema::kStructureVersion},
                                 {QStringLiteral("USERID"), storage->userId()},
-                                {QStringLiteral("PASSWORD"), storage->password()},
+                                {QStringLiteral("PASSWORD"), listShared ? QString() : storage->password()},
                                 {QStringLiteral("CREATE"), QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"))},
                             });
     } catch (const SvError& e) {
@@ -508,8 +543,13 @@ QString cCompanyDatabase::createCompany(const NewCompany& req, const Progress& p
         } catch (...) {}
         throw;
     }
+    if (listShared && !storage->password().isEmpty()) m_notes << passwordNote(ConfigPath(), groupId, *storage);
     report(100, QStringLiteral("สร้างข้อมูลบริษัท %1 เรียบร้อย..").arg(groupId));
     return groupId;
+}
+
+void cCompanyDatabase::keepListShared() {
+    if (const QString note = keepCompanyListShared(ConfigPath()); !note.isEmpty()) m_notes << note;
 }
 
 void cCompanyDatabase::writeGroup(const QString& groupId, const QList<QPair<QString, QString>>& keys) const {
@@ -523,7 +563,7 @@ void cCompanyDatabase::writeGroup(const QString& groupId, const QList<QPair<QStr
     // The rights are settled with the keys, a password never in a file others read; the keys
     // go in at once, so that a failure leaves the file as it was.
     QString why;
-    if (!Profile::WriteKeys(groupId, entries, path, &why, configRule()))
+    if (!Profile::WriteKeys(groupId, entries, path, &why, companyListRule()))
         fail(why.isEmpty() ? QStringLiteral("บันทึกแฟ้ม %1 ไม่ได้..").arg(path) : why);
 }
 
@@ -549,5 +589,5 @@ void cCompanyDatabase::deleteCompany(const QString& groupId) {
         fail(QStringLiteral("ลบฐานข้อมูล %1 แล้ว แต่ลบ %2 ออกจากแฟ้ม %3 ไม่ได้..").arg(storage->label(), g.groupId, path));
     // The group's password gone, the file may be shared again.
     QString why;
-    if (!Profile::GiveRights(path, configRule(), &why)) fail(why);
+    if (!Profile::GiveRights(path, companyListRule(), &why)) fail(why);
 }

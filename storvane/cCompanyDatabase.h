@@ -66,11 +66,15 @@ public:
     // Creates the database (SQLite: a new file, never over an existing one;
     // PostgreSQL: CREATE DATABASE through the server's "postgres" database), builds
     // the schema, fills the initial values with the administrator, then adds the
-    // group's section. A failure removes what was made and leaves the data-group file
-    // as it was. Returns the new group id. Throws SvError (kErrRefused for a refusal).
+    // group's section. The server login's password goes into the section only where the
+    // list is not the group's (a folder without the set-group-id bit). A failure removes what was made and leaves the
+    // data-group file as it was. Returns the new group id. Throws SvError (kErrRefused for a refusal).
     QString createCompany(const NewCompany& company, const Progress& progress = {});
-    // What the last creation could not do and went on without, in Thai (a print form that
-    // another account's link keeps from its place); empty when it did all.
+    // What the last creation could not do and went on without, in Thai (a print
+    // form that another account's link keeps from its place), and what it did that the account
+    // is to know: a server password kept out of a list the group shares (in the account's own
+    // password file instead, and what every other account of the group does), a list an earlier
+    // release made its owner's alone given back to the group. Empty when there is none.
     const QStringList& notes() const { return m_notes; }
 
     // Drops the group's database (or removes its file) and then its section; nothing
@@ -82,6 +86,9 @@ public:
     static bool validDbname(const QString& name);
 
 private:
+    // Gives a list an earlier release made its owner's alone back to the group (db/CompanyList.h),
+    // noting what it did.
+    void keepListShared();
     void writeGroup(const QString& groupId, const QList<QPair<QString, QString>>& keys) const;
 
     QString m_dataFolder;

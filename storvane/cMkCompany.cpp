@@ -108,9 +108,15 @@ int cMkCompany::run(const QStringList& arguments, const QProcessEnvironment& env
         if (err) *err = companies.notes().join(u'\n');
         if (parser.isSet(demoRows)) {
             gs_apppath = folder;  // a SQLite file is named relative to the data folder
+            // A list the group shares keeps no password: the one given opens the company here.
+            QString text = uf_getconstring(companies.ConfigPath(), groupId);
+            ConnectionText t;
+            if (!req.password.isEmpty() && ConnectionText::parse(text, t) && t.password.isEmpty()) {
+                t.password = req.password;
+                text = t.toString();
+            }
             Connection conn;
-            if (!conn.Open(uf_getconstring(companies.ConfigPath(), groupId)))
-                throw SvError(SvError::InvalidCall, conn.lastError());
+            if (!conn.Open(text)) throw SvError(SvError::InvalidCall, conn.lastError());
             demo::loadRows(conn, parser.value(demoRows));
         }
         return Done;

@@ -8,7 +8,7 @@
 #include "core/cKeelwork.h"
 #include "core/mGetLocaleInfo.h"
 #include "core/mUtil.h"
-#include "db/FileAccess.h"
+#include "db/CompanyList.h"
 #include "storvane/cCompanyDatabase.h"
 #include "storvane/cManagerUsers.h"
 #include "storvane/frm_Mgr_Login.h"
@@ -57,8 +57,12 @@ bool mgrStartup() {
                    MsgStyle::Critical, kAppTitle);
             return false;
         }
-        // A company list this account may not read shows no company: told why.
-        const QString unread = fileAccessRefusal(cCompanyDatabase(gs_apppath).ConfigPath(), false);
+        // The account's list an earlier release kept from the group is given back to it; one
+        // this account may not read shows no company: told why.
+        const QString list = cCompanyDatabase(gs_apppath).ConfigPath();
+        if (const QString given = keepCompanyListShared(list); !given.isEmpty())
+            MsgBox(given, MsgStyle::Information, kAppTitle);
+        const QString unread = companyListRefusal(list);
         if (!unread.isEmpty()) MsgBox(unread, MsgStyle::Exclamation, kAppTitle);
         return true;
     } catch (const std::exception& e) {

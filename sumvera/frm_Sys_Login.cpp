@@ -5,8 +5,8 @@
 #include "core/SharedFiles.h"
 #include "core/clsIniFiles.h"
 #include "core/mForm.h"
+#include "db/CompanyList.h"
 #include "db/Connection.h"
-#include "db/FileAccess.h"
 #include "db/clsDatabase.h"
 #include "schema/SchemaRegistry.h"
 #include "session/cUser.h"
@@ -59,7 +59,9 @@ frm_Sys_Login::frm_Sys_Login(QWidget* parent, const QString& startGroup) : QDial
 
     // A company list this account may not read, or a link or other thing another account of
     // the group put in its place, lists no company: told why once the window shows.
-    m_listRefusal = fileAccessRefusal(gs_configpath, false);
+    // The account's own list an earlier release kept from the group is given back to it first.
+    m_listGiven = keepCompanyListShared(gs_configpath);
+    m_listRefusal = companyListRefusal(gs_configpath);
     if (m_listRefusal.isEmpty()) {
         const QFileInfo list(gs_configpath);
         const SharedFolder folder(list.absolutePath());
@@ -92,10 +94,11 @@ frm_Sys_Login::frm_Sys_Login(QWidget* parent, const QString& startGroup) : QDial
 
 void frm_Sys_Login::paintEvent(QPaintEvent* event) {
     QDialog::paintEvent(event);
-    if (m_openPosted || (m_pendingIndex < 0 && m_listRefusal.isEmpty())) return;
+    if (m_openPosted || (m_pendingIndex < 0 && m_listRefusal.isEmpty() && m_listGiven.isEmpty())) return;
     // After the first paint, so that the window is on screen before the database is reached.
     m_openPosted = true;
     QTimer::singleShot(0, this, [this] {
+        if (!m_listGiven.isEmpty()) MsgBox(std::exchange(m_listGiven, QString()), MsgStyle::Information);
         if (!m_listRefusal.isEmpty()) MsgBox(std::exchange(m_listRefusal, QString()), MsgStyle::Exclamation);
         const int index = m_pendingIndex;
         m_pendingIndex = -1;

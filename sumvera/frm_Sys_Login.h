@@ -48,6 +48,7 @@ private:
     int m_connectedIndex = -1;
     int m_pendingIndex = -1;  // chosen at the start, opened once painted
     QString m_listRefusal;    // why the company list cannot be read, told once painted
+    QString m_listGiven;      // what giving the list back to the group did, told once painted
     bool m_openPosted = false;
     bool m_connected = false;
 };

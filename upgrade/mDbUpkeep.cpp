@@ -393,49 +393,60 @@ void addDocumentVersions(StepRun& r) {
     schema::keepVersionStampsAhead(r.conn);
 }
 
-// The kept sums an earlier release declared money (decimal(18,4)): the period and year
-// balances, widened to the registry's kept sums (schema::kSumFigures), every row kept. A view
-// the program does not own that reads them would be taken by the change: refused in Thai,
-// naming it, before any table is changed.
-struct KeptSums {
+// Columns of a table that an earlier release declared narrower than the registry does, with
+// the registry's type for them.
+struct Widened {
     QString table;
     QStringList columns;
-    int scale = 0;
+    QString type;
 };
 
-QVector<KeptSums> keptSumsOf(const Registry& reg) {
-    QVector<KeptSums> out;
-    for (const schema::Table& t : reg.tables())
-        for (const schema::Column& c : t.columns) {
-            if (c.type != schema::Type::Numeric || c.length != schema::kSumFigures) continue;
-            if (out.isEmpty() || out.last().table != t.name || out.last().scale != c.scale)
-                out.push_back({t.name, {}, c.scale});
-            out.last().columns << c.name;
-        }
-    return out;
-}
-
-void widenKeptSums(StepRun& r) {
+// The columns widened to the registry's type, every row kept. A view the program does not own
+// that reads one would be taken by the change (none of the registry's reads them): refused in
+// Thai (`what` names the columns), naming it, before any table is changed.
+void widenColumns(StepRun& r, QVector<Widened> widened, const QString& what) {
     const Dialect& d = r.conn.dialect();
-    QVector<KeptSums> sums = keptSumsOf(r.reg);
-    sums.removeIf([&](const KeptSums& k) { return !r.conn.TableExists(k.table); });
+    widened.removeIf([&](const Widened& w) { return !r.conn.TableExists(w.table); });
     QStringList readers;
-    for (const KeptSums& k : sums) {
-        const QString sql = d.columnReadersSql(int(k.columns.size()));
+    for (const Widened& w : widened) {
+        const QString sql = d.columnReadersSql(int(w.columns.size()));
         if (sql.isEmpty()) continue;
-        QVariantList params{k.table.toLower()};
-        for (const QString& c : k.columns) params << c.toLower();
+        QVariantList params{w.table.toLower()};
+        for (const QString& c : w.columns) params << c.toLower();
         for (QSqlQuery q = r.conn.Query(sql, params); nextRow(q);)
-            readers << QStringLiteral("วิว %1 อ่านตาราง %2").arg(q.value(0).toString(), k.table);
+            readers << QStringLiteral("วิว %1 อ่านตาราง %2").arg(q.value(0).toString(), w.table);
     }
     if (!readers.isEmpty())
         throw schema::UpkeepRefused(
-            QStringLiteral("ขยายฟิลด์ยอดสะสมไม่ได้ ข้อมูลยังคงเดิม\nสิ่งต่อไปนี้ซึ่งไม่ใช่วิวของโปรแกรมอ่านฟิลด์นั้นอยู่:\n- %1\n"
+            QStringLiteral("ขยายฟิลด์%1ไม่ได้ ข้อมูลยังคงเดิม\nสิ่งต่อไปนี้ซึ่งไม่ใช่วิวของโปรแกรมอ่านฟิลด์นั้นอยู่:\n- %2\n"
                            "โปรดลบหรือย้ายสิ่งเหล่านี้ก่อน แล้วสร้างคืนภายหลัง..")
-                .arg(readers.join(QStringLiteral("\n- "))));
-    for (const KeptSums& k : sums)
-        r.conn.ExecuteAll(d.widenExactColumnsSql(k.table, k.columns,
-                                                 d.columnType(schema::Type::Numeric, schema::kSumFigures, k.scale)));
+                .arg(what, readers.join(QStringLiteral("\n- "))));
+    for (const Widened& w : widened) r.conn.ExecuteAll(d.widenExactColumnsSql(w.table, w.columns, w.type));
+}
+
+// The kept sums an earlier release declared money (decimal(18,4)): the period and year
+// balances, widened to the registry's kept sums (schema::kSumFigures).
+void widenKeptSums(StepRun& r) {
+    QVector<Widened> sums;
+    for (const schema::Table& t : r.reg.tables())
+        for (const schema::Column& c : t.columns) {
+            if (c.type != schema::Type::Numeric || c.length != schema::kSumFigures) continue;
+            const QString type = r.conn.dialect().columnType(schema::Type::Numeric, schema::kSumFigures, c.scale);
+            if (sums.isEmpty() || sums.last().table != t.name || sums.last().type != type)
+                sums.push_back({t.name, {}, type});
+            sums.last().columns << c.name;
+        }
+    widenColumns(r, sums, QStringLiteral("ยอดสะสม"));
+}
+
+// The documents' versions an earlier release declared 32-bit, which the company's stamp counter
+// passes: every version column, widened to the registry's.
+void widenVersions(StepRun& r) {
+    QVector<Widened> versions;
+    for (const schema::Table& t : r.reg.tables())
+        if (const schema::Column* c = t.column(QLatin1String(kVersionColumn)))
+            versions.push_back({t.name, {c->name}, r.conn.dialect().columnType(c->type, c->length, c->scale)});
+    widenColumns(r, versions, QStringLiteral("รุ่นของเอกสาร"));
 }
 
 void addSourceKeys(StepRun& r) { addPostingSourceKeys(r.conn, r.reg, r.lacked); }
@@ -464,17 +475,10 @@ struct Step {
     bool overRows;
 };
 const Step kUpgradeSteps[] = {
-    {addNewColumns, true},
-    {widenKeptSums, false},
-    {addDocumentVersions, false},
-    {addSourceKeys, true},
-    {addDebtSources, true},
-    {addIndexes, false},
-    {remakeViews, false},
-    {keepTriggeredRows, false},
-    {addSystemPatterns, true},
-    {addRights, true},
-    {stamp, true},
+    {addNewColumns, true},     {widenKeptSums, false}, {addDocumentVersions, false},
+    {widenVersions, false},    {addSourceKeys, true},  {addDebtSources, true},
+    {addIndexes, false},       {remakeViews, false},   {keepTriggeredRows, false},
+    {addSystemPatterns, true}, {addRights, true},      {stamp, true},
 };
 
 }  // namespace

@@ -1,7 +1,7 @@
 #pragma once
 // The text of a backup dump, UTF-8 with lines ended by LF alone:
 //
-//   #!SUMVERA-BACKUP,|1,|<engine>,|<structure version>,|<yyyy-MM-dd HH:mm:ss>,|<tables>,|<rows>
+//   #!SUMVERA-BACKUP,|1,|<engine>,|<structure version>,|<yyyy-MM-dd HH:mm:ss>,|<tables>,|<rows>,|<stamp>
 //   #!<table>,|<row count>,|<field>,|<field>...        one header per table, then its rows
 //   <value>,|<value>...                                 one line per row, fields in header order
 //   ...
@@ -10,7 +10,9 @@
 // Values are joined by ",|". Within a value a backslash starts an escape: "\\" backslash,
 // "\n" LF, "\r" CR, "\|" the bar, "\#" a '#' (written for a value that begins with '#',
 // so no row line can begin with "#!"); a field that is exactly "\N" is NULL, so an empty
-// field is the empty text (or the empty blob). Values by column type of the registry (one
+// field is the empty text (or the empty blob). <stamp> is the last stamp of the company's
+// version counter, "\N" where it keeps none (an archive written before it was told ends at
+// <rows>). Values by column type of the registry (one
 // row per type in DumpCodec.cpp):
 //   text         the text itself, escaped
 //   whole number decimal digits with an optional '-'

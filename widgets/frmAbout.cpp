@@ -3,7 +3,6 @@
 #include "core/MsgBox.h"
 #include "core/mForm.h"
 
-#include <QCoreApplication>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -21,12 +20,7 @@ ProgramVersionInfo defaultInfo() {
     ProgramVersionInfo info;
     info.Title = kProgramTitle;
     info.FileDescription = info.Title;
-    QString version = QCoreApplication::applicationVersion();
-#ifdef SUMVERA_VERSION
-    if (version.isEmpty()) version = QStringLiteral(SUMVERA_VERSION);
-#endif
-    if (version.isEmpty()) version = QStringLiteral("0.1.0");
-    const QStringList parts = version.split(u'.');
+    const QStringList parts = QStringLiteral(SUMVERA_VERSION).split(u'.');
     int* fields[3] = {&info.Major, &info.Minor, &info.Revision};
     for (int i = 0; i < 3 && i < parts.size(); ++i) *fields[i] = parts.at(i).toInt();
     return info;

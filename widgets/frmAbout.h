@@ -8,9 +8,9 @@ class QLabel;
 class QPushButton;
 class QTabWidget;
 
-// The running program's own version data. Programs set it at start-up; left alone, the
-// title is "Norvel Sumvera", the version is read from the application version
-// ("major.minor.revision", missing parts 0) and the description is the title.
+// The running program's own version data. Left alone, the title is "Norvel Sumvera", the
+// version is this release's ("major.minor.revision": the company structure it brings and its
+// revision, the one number the package carries too) and the description is the title.
 struct ProgramVersionInfo {
     QString Title;
     int Major = 0;

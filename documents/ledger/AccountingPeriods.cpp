@@ -2,6 +2,7 @@
 
 #include "db/Connection.h"
 #include "db/DbValue.h"
+#include "db/ShownRows.h"
 
 #include <QSqlQuery>
 
@@ -12,6 +13,19 @@ QVector<StoredPeriod> load(Connection& conn, int year) {
         QStringLiteral("SELECT bdate, ndate, gllock FROM tb_gl_periodsub WHERE glyear = ? ORDER BY glperiod"), {year});
     QVector<StoredPeriod> periods;
     while (nextRow(q)) periods.append({q.value(0).toDate(), q.value(1).toDate(), toInteger(q.value(2)) == 1});
+    return periods;
+}
+
+QVector<StoredPeriod> load(Connection& conn, int year, ShownRows& shown) {
+    const ShownRead read{QStringLiteral("tb_gl_periodsub"),
+                         {QStringLiteral("glyear"), QStringLiteral("glperiod"), QStringLiteral("bdate"),
+                          QStringLiteral("ndate"), QStringLiteral("gllock")},
+                         {},
+                         {},
+                         QStringLiteral("t.glyear, t.glperiod")};
+    QVector<StoredPeriod> periods;
+    for (const QVariantList& r : shown.read(conn, read))
+        if (toInteger(r[0]) == year) periods.append({r[2].toDate(), r[3].toDate(), toInteger(r[4]) == 1});
     return periods;
 }
 

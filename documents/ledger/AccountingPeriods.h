@@ -5,6 +5,7 @@
 #include <QVector>
 
 class Connection;
+class ShownRows;
 
 struct StoredPeriod {
     QDate begin;
@@ -16,6 +17,9 @@ namespace accountingPeriods {
 
 // The periods of the year, in their order.
 QVector<StoredPeriod> load(Connection& conn, int year);
+// The same for the window that saves them: every period row, which its save replaces, kept in
+// `shown` as read (their locks too).
+QVector<StoredPeriod> load(Connection& conn, int year, ShownRows& shown);
 // Replaces the stored year and its periods: the year starts on day and month.
 void save(Connection& conn, int year, int month, int day, const QVector<StoredPeriod>& periods);
 // Removes every period row.

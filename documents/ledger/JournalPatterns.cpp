@@ -2,22 +2,23 @@
 
 #include "db/Connection.h"
 #include "db/DbValue.h"
-
-#include <QSqlQuery>
+#include "db/ShownRows.h"
 
 namespace journalPatterns {
 
-QVector<JournalPatternLine> lines(Connection& conn, const QString& patternId) {
-    QSqlQuery q =
-        conn.Query(QStringLiteral("SELECT tb_gl_pattern_sub.accno, tb_gl_accchart.accname, tb_gl_pattern_sub.amountdr, "
-                                  "tb_gl_pattern_sub.amountcr FROM tb_gl_pattern_sub LEFT OUTER JOIN tb_gl_accchart "
-                                  "ON tb_gl_pattern_sub.accno = tb_gl_accchart.accno "
-                                  "WHERE tb_gl_pattern_sub.patternid = ? ORDER BY tb_gl_pattern_sub.rowitem"),
-                   {patternId});
+QVector<JournalPatternLine> lines(Connection& conn, const QString& patternId, ShownRows& shown) {
+    const ShownRead read{
+        QStringLiteral("tb_gl_pattern_sub"),
+        {QStringLiteral("accno"), QStringLiteral("amountdr"), QStringLiteral("amountcr"), QStringLiteral("patternid"),
+         QStringLiteral("depid"), QStringLiteral("projectid"), QStringLiteral("rowitem")},
+        QStringLiteral("t.patternid = ?"),
+        {patternId},
+        QStringLiteral("t.rowitem, t.accno"),
+        QStringLiteral("LEFT OUTER JOIN tb_gl_accchart a ON a.accno = t.accno"),
+        {QStringLiteral("a.accname")}};
     QVector<JournalPatternLine> rows;
-    while (nextRow(q))
-        rows.append(
-            {textFromDb(q.value(0)), textFromDb(q.value(1)), decimalFromDb(q.value(2)), decimalFromDb(q.value(3))});
+    for (const QVariantList& r : shown.read(conn, read))
+        rows.append({textFromDb(r[0]), textFromDb(r[7]), decimalFromDb(r[1]), decimalFromDb(r[2])});
     return rows;
 }
 

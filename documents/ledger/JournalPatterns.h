@@ -8,6 +8,7 @@
 #include <QVector>
 
 class Connection;
+class ShownRows;
 
 struct JournalPatternLine {
     QString accno;
@@ -18,7 +19,8 @@ struct JournalPatternLine {
 
 namespace journalPatterns {
 
-QVector<JournalPatternLine> lines(Connection& conn, const QString& patternId);
+// The pattern's lines in order, kept in `shown` as read.
+QVector<JournalPatternLine> lines(Connection& conn, const QString& patternId, ShownRows& shown);
 // Replaces the lines of oldId (none when isNew) by those given under newId; rowitem
 // numbers them 1..n.
 void saveLines(Connection& conn, const QVariant& oldId, const QVariant& newId, bool isNew,

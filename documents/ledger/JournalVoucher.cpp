@@ -489,12 +489,12 @@ QStringList storedChequeClaims(Connection& conn, const QVariantList& key) {
 }
 
 // The voucher with the cheques stored under its key besides those on its lists (read once
-// the claims are taken, storedChequeLines).
-JournalVoucher withStoredCheques(Connection& conn, const JournalVoucher& v, const QVariantList& key) {
+// the claims are taken by the save or the delete `act`, storedChequeLines).
+JournalVoucher withStoredCheques(Connection& conn, const JournalVoucher& v, const QVariantList& key, ShownAct act) {
     JournalVoucher w = v;
     if (key.isEmpty()) return w;
-    const StoredChequeLines stored =
-        storedChequeLines(conn, sourceOf(key.value(0).toString(), key.value(1).toString()), key.value(1).toString());
+    const StoredChequeLines stored = storedChequeLines(conn, sourceOf(key.value(0).toString(), key.value(1).toString()),
+                                                       key.value(1).toString(), act);
     w.lines(J::ChequesIn) += stored.received;
     w.lines(J::ChequesOut) += stored.issued;
     return w;
@@ -781,8 +781,8 @@ void JournalVoucherStore::Saving::check() {
     if (std::optional<DocumentFault> f = unstorableVoucherValue(m_v)) throw DocumentFault::header(f->message);
     // Its cheques and tax invoices as the registers hold them now, under the claims.
     // A cheque a later document holds stays on the voucher, kept on its list or not.
-    if (const QString held =
-            journalChequesHeld(m_conn, withStoredCheques(m_conn, m_w, m_storedKey), QStringLiteral("แก้ไข"));
+    if (const QString held = journalChequesHeld(m_conn, withStoredCheques(m_conn, m_w, m_storedKey, ShownAct::Save),
+                                                QStringLiteral("แก้ไข"));
         !held.isEmpty())
         throw DocumentFault::header(held);
     if (std::optional<DocumentFault> f = heldElsewhereFault(m_conn, m_w, m_stored)) throw *f;
@@ -902,7 +902,8 @@ void JournalVoucherStore::remove(const QVariantList& key, std::optional<qint64> 
         if (stored->inLockedPeriod) throw DocumentFault::header(kLockedPeriod);
         // A module's voucher: its cheques are the module document's.
         if (!stored->voucher.enteredInLedger()) return;
-        if (const QString held = journalChequesHeld(m_conn, withStoredCheques(m_conn, J(), key), QStringLiteral("ลบ"));
+        if (const QString held =
+                journalChequesHeld(m_conn, withStoredCheques(m_conn, J(), key, ShownAct::Delete), QStringLiteral("ลบ"));
             !held.isEmpty())
             throw DocumentFault::header(held);
     };

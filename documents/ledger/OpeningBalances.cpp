@@ -2,35 +2,41 @@
 
 #include "db/Connection.h"
 #include "db/DbValue.h"
+#include "db/ShownRows.h"
 
 #include <QSqlQuery>
 
 namespace {
 
-QVector<OpeningBalance> readBalances(QSqlQuery& q) {
+// The stored balances in their order, each with its account's name: the key after the row
+// number, so that parts read apart follow one another.
+const ShownRead& balancesRead() {
+    static const ShownRead read{QStringLiteral("tb_gl_beginterm"),
+                                {QStringLiteral("accno"), QStringLiteral("depid"), QStringLiteral("projectid"),
+                                 QStringLiteral("amountdr"), QStringLiteral("amountcr"), QStringLiteral("rowitem")},
+                                {},
+                                {},
+                                QStringLiteral("t.rowitem, t.accno, t.depid, t.projectid"),
+                                QStringLiteral("LEFT OUTER JOIN tb_gl_accchart a ON a.accno = t.accno"),
+                                {QStringLiteral("COALESCE(a.accname, '')")}};
+    return read;
+}
+
+QVector<OpeningBalance> balances(const QVector<QVariantList>& rows) {
     QVector<OpeningBalance> lines;
-    while (nextRow(q))
-        lines.append({textFromDb(q.value(0)), textFromDb(q.value(1)), textFromDb(q.value(2)), textFromDb(q.value(3)),
-                      decimalFromDb(q.value(4)), decimalFromDb(q.value(5))});
+    for (const QVariantList& r : rows)
+        lines.append({textFromDb(r[0]), textFromDb(r[6]), textFromDb(r[1]), textFromDb(r[2]), decimalFromDb(r[3]),
+                      decimalFromDb(r[4])});
     return lines;
 }
 
 QVector<OpeningBalance> readBalances(Connection& conn, const QString& sql) {
     QSqlQuery q = conn.Query(sql);
-    return readBalances(q);
-}
-
-// The stored balances in their order: the key after the row number, so that parts read
-// apart follow one another.
-const QString kOrder = QStringLiteral(" ORDER BY b.rowitem, b.accno, b.depid, b.projectid");
-const QString kColumns = QStringLiteral(
-    "SELECT b.accno, COALESCE(a.accname, '') AS accname, b.depid, b.projectid, b.amountdr, b.amountcr FROM ");
-const QString kNamed = QStringLiteral(" b LEFT OUTER JOIN tb_gl_accchart a ON a.accno = b.accno");
-
-// The part is cut before the names are looked up, so that only its rows are.
-QString partSql() {
-    return kColumns + QStringLiteral("(SELECT * FROM tb_gl_beginterm b") + kOrder +
-           QStringLiteral(" LIMIT ? OFFSET ?)") + kNamed + kOrder;
+    QVector<OpeningBalance> lines;
+    while (nextRow(q))
+        lines.append({textFromDb(q.value(0)), textFromDb(q.value(1)), textFromDb(q.value(2)), textFromDb(q.value(3)),
+                      decimalFromDb(q.value(4)), decimalFromDb(q.value(5))});
+    return lines;
 }
 
 QString totalsSql() {
@@ -42,13 +48,10 @@ QString totalsSql() {
 
 namespace openingBalances {
 
-QVector<OpeningBalance> load(Connection& conn) {
-    return readBalances(conn, kColumns + QStringLiteral("tb_gl_beginterm") + kNamed + kOrder);
-}
+QVector<OpeningBalance> load(Connection& conn, ShownRows& shown) { return balances(shown.read(conn, balancesRead())); }
 
-QVector<OpeningBalance> load(Connection& conn, int from, int count) {
-    ReusedQuery q = conn.QueryReused(partSql(), {count, from});
-    return readBalances(*q);
+QVector<OpeningBalance> load(Connection& conn, int from, int count, ShownRows& shown) {
+    return balances(shown.read(conn, balancesRead(), from, count));
 }
 
 OpeningTotals totals(Connection& conn) {

@@ -7,6 +7,7 @@
 #include <QVector>
 
 class Connection;
+class ShownRows;
 
 struct OpeningBalance {
     QString accno;
@@ -26,10 +27,10 @@ struct OpeningTotals {
 namespace openingBalances {
 
 // The stored balances in their order, each with its account's name (empty when the
-// account is not in the chart).
-QVector<OpeningBalance> load(Connection& conn);
+// account is not in the chart), kept in `shown` as read: the save replaces them all.
+QVector<OpeningBalance> load(Connection& conn, ShownRows& shown);
 // Up to `count` of them from the from-th on (0 the first), in the same order.
-QVector<OpeningBalance> load(Connection& conn, int from, int count);
+QVector<OpeningBalance> load(Connection& conn, int from, int count, ShownRows& shown);
 // The count and sums of the stored balances, in one statement; throws SvError when a sum
 // lies past the range of an amount.
 OpeningTotals totals(Connection& conn);

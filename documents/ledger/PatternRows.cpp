@@ -1,36 +1,35 @@
 #include "documents/ledger/PatternRows.h"
 
 #include "db/Connection.h"
-
-#include <QSqlQuery>
+#include "db/ShownRows.h"
 
 namespace {
 
-QVector<QVariantList> fiveColumns(Connection& conn, const QString& sql, const QString& key) {
-    QSqlQuery q = conn.Query(sql, {key});
-    QVector<QVariantList> rows;
-    while (nextRow(q)) {
+// The rows read with the columns in the order the grid takes them.
+QVector<QVariantList> picked(const QVector<QVariantList>& rows, std::initializer_list<int> columns) {
+    QVector<QVariantList> out;
+    for (const QVariantList& r : rows) {
         QVariantList values;
-        for (int i = 0; i < 5; ++i) values << q.value(i);
-        rows << values;
+        for (int c : columns) values << r[c];
+        out << values;
     }
-    return rows;
+    return out;
 }
 
 }  // namespace
 
 namespace patternRows {
 
-QVector<QVariantList> voucherPatternRows(Connection& conn, const QString& patternId) {
-    return fiveColumns(
-        conn,
-        QStringLiteral("SELECT tb_gl_pattern_voucher_sub.drcr, tb_gl_pattern_voucher_sub.row_desc, "
-                       "tb_gl_pattern_voucher_sub.accno, COALESCE(tb_gl_accchart.accname, '-') AS accname, "
-                       "tb_gl_pattern_voucher_sub.filltype "
-                       "FROM tb_gl_pattern_voucher_sub LEFT OUTER JOIN tb_gl_accchart "
-                       "ON tb_gl_pattern_voucher_sub.accno = tb_gl_accchart.accno "
-                       "WHERE tb_gl_pattern_voucher_sub.patternid = ? ORDER BY tb_gl_pattern_voucher_sub.rowitem"),
-        patternId);
+QVector<QVariantList> voucherPatternRows(Connection& conn, const QString& patternId, ShownRows& shown) {
+    const ShownRead read{QStringLiteral("tb_gl_pattern_voucher_sub"),
+                         {QStringLiteral("drcr"), QStringLiteral("row_desc"), QStringLiteral("accno"),
+                          QStringLiteral("filltype"), QStringLiteral("patternid"), QStringLiteral("rowitem")},
+                         QStringLiteral("t.patternid = ?"),
+                         {patternId},
+                         QStringLiteral("t.rowitem"),
+                         QStringLiteral("LEFT OUTER JOIN tb_gl_accchart a ON a.accno = t.accno"),
+                         {QStringLiteral("COALESCE(a.accname, '-')")}};
+    return picked(shown.read(conn, read), {0, 1, 2, 6, 3});
 }
 
 void saveVoucherPatternRows(Connection& conn, const QVariant& oldId, const QVariant& newId, bool isNew,
@@ -44,14 +43,16 @@ void saveVoucherPatternRows(Connection& conn, const QVariant& oldId, const QVari
                      {newId, ++n, r.rowDesc, r.accno, r.drcr, r.fillType});
 }
 
-QVector<QVariantList> templateRows(Connection& conn, const QString& templateId) {
-    return fiveColumns(conn,
-                       QStringLiteral("SELECT tb_gl_template_sub.accno, tb_gl_template_sub.accname, "
-                                      "tb_gl_template_sub.drcr, tb_gl_template_sub.varid, tb_gl_variable.varname "
-                                      "FROM tb_gl_template_sub LEFT OUTER JOIN tb_gl_variable "
-                                      "ON tb_gl_template_sub.varid = tb_gl_variable.varid "
-                                      "WHERE tb_gl_template_sub.tempid = ? ORDER BY tb_gl_template_sub.rowitem"),
-                       templateId);
+QVector<QVariantList> templateRows(Connection& conn, const QString& templateId, ShownRows& shown) {
+    const ShownRead read{QStringLiteral("tb_gl_template_sub"),
+                         {QStringLiteral("accno"), QStringLiteral("accname"), QStringLiteral("drcr"),
+                          QStringLiteral("varid"), QStringLiteral("tempid"), QStringLiteral("rowitem")},
+                         QStringLiteral("t.tempid = ?"),
+                         {templateId},
+                         QStringLiteral("t.rowitem"),
+                         QStringLiteral("LEFT OUTER JOIN tb_gl_variable v ON v.varid = t.varid"),
+                         {QStringLiteral("v.varname")}};
+    return picked(shown.read(conn, read), {0, 1, 2, 3, 6});
 }
 
 void saveTemplateRows(Connection& conn, const QVariant& oldId, const QVariant& newId, bool isNew,

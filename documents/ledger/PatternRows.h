@@ -7,6 +7,7 @@
 #include <QVector>
 
 class Connection;
+class ShownRows;
 
 struct VoucherPatternRow {
     QString rowDesc;
@@ -25,14 +26,16 @@ struct TemplateRow {
 namespace patternRows {
 
 // A voucher pattern's rows in order, as the pattern grid shows them: side, text,
-// account, account name ("-" when the account is empty or not in the chart), fill type.
-QVector<QVariantList> voucherPatternRows(Connection& conn, const QString& patternId);
+// account, account name ("-" when the account is empty or not in the chart), fill type;
+// kept in `shown` as read.
+QVector<QVariantList> voucherPatternRows(Connection& conn, const QString& patternId, ShownRows& shown);
 // Replaces the rows of oldId (none when isNew) by those given under newId, numbered 1..n.
 void saveVoucherPatternRows(Connection& conn, const QVariant& oldId, const QVariant& newId, bool isNew,
                             const QVector<VoucherPatternRow>& rows);
 
-// A template's rows in order: account, account name, side, variable, variable name.
-QVector<QVariantList> templateRows(Connection& conn, const QString& templateId);
+// A template's rows in order: account, account name, side, variable, variable name; kept in
+// `shown` as read.
+QVector<QVariantList> templateRows(Connection& conn, const QString& templateId, ShownRows& shown);
 // Replaces the rows of oldId (none when isNew) by those given under newId, numbered 1..n.
 void saveTemplateRows(Connection& conn, const QVariant& oldId, const QVariant& newId, bool isNew,
                       const QVector<TemplateRow>& rows);

@@ -342,6 +342,7 @@ void OrderDocumentStore::cancel(OrderKind kind, const QString& docno, std::optio
     std::optional<OrderDocument> stored;
     DocumentDelete steps;
     steps.number = docno;
+    steps.act = ShownAct::Cancel;
     steps.shown = shown;
     // A sale or purchase drawing on it locks the same row first.
     steps.lockStored = [&] {

@@ -386,8 +386,8 @@ std::optional<StoredVersion> OtherIncomeExpenseStore::lockStored(OtherKind kind,
     const QDate date = shownDate(dateFromDb(locked->value(0)));
     const bool inLockedPeriod = toInteger(locked->value(1)) > 0;
     const StoredVersion stored{locked->value(2), locked->value(3)};
-    const std::optional<DocumentFault> changed =
-        changedSinceShown(m_conn, docno, shown, stored.version, stored.savedBy);
+    const std::optional<DocumentFault> changed = changedSinceShown(m_conn, docno, shown, stored.version, stored.savedBy,
+                                                                   forDelete ? ShownAct::Delete : ShownAct::Save);
     const bool posted = toInteger(locked->value(4)) > 0;
     locked->finish();
     // Another workstation's save since this one read it is neither overwritten nor removed.

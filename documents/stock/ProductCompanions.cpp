@@ -3,6 +3,7 @@
 #include "db/Connection.h"
 #include "db/DbValue.h"
 #include "db/RowInserts.h"
+#include "db/ShownRows.h"
 
 #include <QSqlQuery>
 
@@ -28,39 +29,46 @@ std::optional<ProductLastLine> lastLine(Connection& conn, const QString& header,
 
 namespace productCompanions {
 
-std::optional<ProductDetail> detail(Connection& conn, const QString& productId) {
-    ReusedQuery q =
-        conn.QueryReused(QStringLiteral("SELECT pur_min_qty,pur_max_qty,pur_unit,sale_price_level1,sale_price_level2,"
-                                        "sale_price_level3,sale_unit FROM tb_ic_product_detail WHERE productid = ?"),
-                         {productId});
-    if (!nextRow(*q)) return std::nullopt;
-    ProductDetail d{decimalFromDb(q->value(0)), decimalFromDb(q->value(1)), textFromDb(q->value(2)),
-                    decimalFromDb(q->value(3)), decimalFromDb(q->value(4)), decimalFromDb(q->value(5)),
-                    textFromDb(q->value(6))};
-    q->finish();
-    return d;
+std::optional<ProductDetail> detail(Connection& conn, const QString& productId, ShownRows& shown) {
+    const ShownRead read{
+        QStringLiteral("tb_ic_product_detail"),
+        {QStringLiteral("pur_min_qty"), QStringLiteral("pur_max_qty"), QStringLiteral("pur_unit"),
+         QStringLiteral("sale_price_level1"), QStringLiteral("sale_price_level2"), QStringLiteral("sale_price_level3"),
+         QStringLiteral("sale_unit"), QStringLiteral("productid")},
+        QStringLiteral("t.productid = ?"),
+        {productId}};
+    const QVector<QVariantList> rows = shown.read(conn, read);
+    if (rows.isEmpty()) return std::nullopt;
+    const QVariantList& r = rows.front();
+    return ProductDetail{decimalFromDb(r[0]), decimalFromDb(r[1]), textFromDb(r[2]), decimalFromDb(r[3]),
+                         decimalFromDb(r[4]), decimalFromDb(r[5]), textFromDb(r[6])};
 }
 
-QVector<ProductUnit> units(Connection& conn, const QString& productId) {
-    ReusedQuery q = conn.QueryReused(
-        QStringLiteral("SELECT tb_ic_moreunit.unitid,tb_ic_unit.unitname,tb_ic_moreunit.ratio "
-                       "FROM tb_ic_moreunit LEFT OUTER JOIN tb_ic_unit ON tb_ic_moreunit.unitid = tb_ic_unit.unitid "
-                       "WHERE tb_ic_moreunit.productid = ? ORDER BY tb_ic_moreunit.ratio_level"),
-        {productId});
+QVector<ProductUnit> units(Connection& conn, const QString& productId, ShownRows& shown) {
+    const ShownRead read{
+        QStringLiteral("tb_ic_moreunit"),
+        {QStringLiteral("unitid"), QStringLiteral("ratio"), QStringLiteral("productid"), QStringLiteral("ratio_level")},
+        QStringLiteral("t.productid = ?"),
+        {productId},
+        QStringLiteral("t.ratio_level"),
+        QStringLiteral("LEFT OUTER JOIN tb_ic_unit u ON u.unitid = t.unitid"),
+        {QStringLiteral("u.unitname")}};
     QVector<ProductUnit> rows;
-    while (nextRow(*q)) rows.append({textFromDb(q->value(0)), textFromDb(q->value(1)), decimalFromDb(q->value(2))});
-    q->finish();
+    for (const QVariantList& r : shown.read(conn, read))
+        rows.append({textFromDb(r[0]), textFromDb(r[4]), decimalFromDb(r[1])});
     return rows;
 }
 
-QStringList description(Connection& conn, const QString& productId) {
-    ReusedQuery q = conn.QueryReused(
-        QStringLiteral("SELECT desc_1,desc_2,desc_3,desc_4,desc_5 FROM tb_ic_productdesc WHERE productid = ?"),
-        {productId});
+QStringList description(Connection& conn, const QString& productId, ShownRows& shown) {
+    const ShownRead read{QStringLiteral("tb_ic_productdesc"),
+                         {QStringLiteral("desc_1"), QStringLiteral("desc_2"), QStringLiteral("desc_3"),
+                          QStringLiteral("desc_4"), QStringLiteral("desc_5"), QStringLiteral("productid")},
+                         QStringLiteral("t.productid = ?"),
+                         {productId}};
+    const QVector<QVariantList> rows = shown.read(conn, read);
     QStringList lines;
-    if (nextRow(*q))
-        for (int k = 0; k < 5; ++k) lines << textFromDb(q->value(k));
-    q->finish();
+    if (!rows.isEmpty())
+        for (int k = 0; k < 5; ++k) lines << textFromDb(rows.front()[k]);
     return lines;
 }
 

@@ -12,6 +12,7 @@
 #include <optional>
 
 class Connection;
+class ShownRows;
 
 struct ProductDetail {
     Decimal purMinQty;
@@ -37,12 +38,12 @@ struct ProductLastLine {
 
 namespace productCompanions {
 
-// The detail row of the product, none when it has none.
-std::optional<ProductDetail> detail(Connection& conn, const QString& productId);
-// The extra units in their stored order.
-QVector<ProductUnit> units(Connection& conn, const QString& productId);
-// The description lines (desc_1..desc_5), empty when the product has none.
-QStringList description(Connection& conn, const QString& productId);
+// The companion rows a product's window shows and its save replaces, each kept in `shown` as
+// read: the detail row of the product, none when it has none; the extra units in their stored
+// order; the description lines (desc_1..desc_5), empty when the product has none.
+std::optional<ProductDetail> detail(Connection& conn, const QString& productId, ShownRows& shown);
+QVector<ProductUnit> units(Connection& conn, const QString& productId, ShownRows& shown);
+QStringList description(Connection& conn, const QString& productId, ShownRows& shown);
 // The newest cash or credit purchase line, or sale line, of the product.
 std::optional<ProductLastLine> lastPurchase(Connection& conn, const QString& productId);
 std::optional<ProductLastLine> lastSale(Connection& conn, const QString& productId);

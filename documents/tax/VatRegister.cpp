@@ -171,8 +171,9 @@ QString vatOwnerDeleteMessage(const QString& owner) {
 QString vatDuplicateMessage(const QString& taxno) {
     return u8("เลขที่ใบกำกับ ") + taxno + u8(" ซ้ำกับเลขที่ใบกำกับที่มีอยู่แล้ว โปรดระบุใหม่..");
 }
-QString vatChangedMessage() {
-    return u8("รายการนี้ถูกแก้ไขหรือลบจากเครื่องอื่นหลังจากที่เปิดขึ้นมาแล้ว\r\nโปรดเรียกข้อมูลใหม่อีกครั้ง ก่อนบันทึกการแก้ไข..");
+QString vatChangedMessage(ShownAct act) {
+    return u8("รายการนี้ถูกแก้ไขหรือลบจากเครื่องอื่นหลังจากที่เปิดขึ้นมาแล้ว\r\nโปรดเรียกข้อมูลใหม่อีกครั้ง ") +
+           (act == ShownAct::Delete ? u8("ก่อนลบ..") : u8("ก่อนบันทึกการแก้ไข.."));
 }
 
 namespace {
@@ -395,7 +396,8 @@ void VatRegisterStore::remove(const VatInvoice& shown) {
         return StoredVersion{};
     };
     steps.check = [&] {
-        if (!locked || !locked->sameStored(shown)) throw DocumentFault::header(vatChangedMessage(), QString(), true);
+        if (!locked || !locked->sameStored(shown))
+            throw DocumentFault::header(vatChangedMessage(ShownAct::Delete), QString(), true);
         if (locked->apprecord.trimmed() != kVatSource)
             throw DocumentFault::header(vatOwnerDeleteMessage(locked->apprecord.trimmed()), QString());
     };

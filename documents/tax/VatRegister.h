@@ -120,8 +120,9 @@ std::optional<DocumentFault> firstVatFault(Connection& conn, const VatInvoice& i
 QString vatOwnerEditMessage(const QString& owner);
 QString vatOwnerDeleteMessage(const QString& owner);
 QString vatDuplicateMessage(const QString& taxno);
-// The row shown was changed or deleted at another workstation meanwhile.
-QString vatChangedMessage();
+// The row shown was changed or deleted at another workstation meanwhile: its save, or its
+// delete (`act`), refused.
+QString vatChangedMessage(ShownAct act = ShownAct::Save);
 
 // ---- store ------------------------------------------------------------------------------
 

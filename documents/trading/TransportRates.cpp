@@ -2,20 +2,22 @@
 
 #include "db/Connection.h"
 #include "db/DbValue.h"
-
-#include <QSqlQuery>
+#include "db/ShownRows.h"
 
 namespace transportRates {
 
-QVector<TransportRate> load(Connection& conn, const QString& transportId) {
-    QSqlQuery q = conn.Query(
-        QStringLiteral("SELECT tb_sys_transport_sub.unitid, tb_ic_unit.unitname,tb_sys_transport_sub.transport_value "
-                       "FROM tb_sys_transport_sub LEFT OUTER JOIN tb_ic_unit "
-                       "ON tb_sys_transport_sub.unitid = tb_ic_unit.unitid "
-                       "WHERE tb_sys_transport_sub.transportid = ? ORDER BY tb_sys_transport_sub.row_item"),
-        {transportId});
+QVector<TransportRate> load(Connection& conn, const QString& transportId, ShownRows& shown) {
+    const ShownRead read{QStringLiteral("tb_sys_transport_sub"),
+                         {QStringLiteral("transportid"), QStringLiteral("unitid"), QStringLiteral("transport_value"),
+                          QStringLiteral("row_item")},
+                         QStringLiteral("t.transportid = ?"),
+                         {transportId},
+                         QStringLiteral("t.row_item"),
+                         QStringLiteral("LEFT OUTER JOIN tb_ic_unit u ON u.unitid = t.unitid"),
+                         {QStringLiteral("u.unitname")}};
     QVector<TransportRate> rates;
-    while (nextRow(q)) rates.append({textFromDb(q.value(0)), textFromDb(q.value(1)), decimalFromDb(q.value(2))});
+    for (const QVariantList& r : shown.read(conn, read))
+        rates.append({textFromDb(r[1]), textFromDb(r[4]), decimalFromDb(r[2])});
     return rates;
 }
 

@@ -8,6 +8,7 @@
 #include <QVector>
 
 class Connection;
+class ShownRows;
 
 struct TransportRate {
     QString unitId;
@@ -17,7 +18,8 @@ struct TransportRate {
 
 namespace transportRates {
 
-QVector<TransportRate> load(Connection& conn, const QString& transportId);
+// The rows in their order, kept in `shown` as read.
+QVector<TransportRate> load(Connection& conn, const QString& transportId, ShownRows& shown);
 // Replaces the rows of oldId (none when isNew) by those given under newId; row_item
 // numbers them 1..n.
 void save(Connection& conn, const QVariant& oldId, const QVariant& newId, bool isNew,

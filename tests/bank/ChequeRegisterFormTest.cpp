@@ -10,6 +10,7 @@
 #include "popups/frm_Chq_PrintCheque.h"
 #include "popups/frm_Sys_IsChqRef.h"
 #include "support/MasterFormFixture.h"
+#include "support/ModalAnswers.h"
 #include "widgets/DateBox.h"
 #include "widgets/Matrixpad.h"
 #include "widgets/TallyField.h"
@@ -18,7 +19,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 
 #include <functional>
 
@@ -146,26 +146,16 @@ TEST_P(ChequeRegisterFormTest, AnIssuedChequePrintsOnlyOnceSaved) {
     ASSERT_TRUE(f->cmdPrintCheque);
     const QString number = f->txtDocno->text();
     typeEntry(f, kSides[1], "777");
-    int windows = 0;
-    QTimer timer;
-    timer.setInterval(20);
-    QObject::connect(&timer, &QTimer::timeout, [&] {
-        auto* w = qobject_cast<popups::frm_Chq_PrintCheque*>(QApplication::activeModalWidget());
-        if (!w) return;
-        ++windows;
-        w->reject();
-    });
-    timer.start();
+    const WindowAnswer<popups::frm_Chq_PrintCheque> printWindow([](popups::frm_Chq_PrintCheque& w) { w.reject(); });
     f->cmdPrintCheque->click();
-    EXPECT_EQ(windows, 1);
+    EXPECT_EQ(printWindow.answered(), 1);
     EXPECT_TRUE(ChequeRegisterStore(conn, ChequeDirection::Issued).load(number)) << shownList() << noErrors();
 
     // The same cheque again: the save is refused and nothing prints.
     typeEntry(f, kSides[1], "777");
     shown.clear();
     f->cmdPrintCheque->click();
-    timer.stop();
-    EXPECT_EQ(windows, 1);
+    EXPECT_EQ(printWindow.answered(), 1);
     EXPECT_EQ(shown.size(), 1u);
     EXPECT_FALSE(ChequeRegisterForm(ChequeDirection::Received).cmdPrintCheque) << "received cheques print nothing";
 }
@@ -219,13 +209,13 @@ TEST_P(ChequeRegisterFormTest, OtherModulesChequesAreShownFoundByKeyAndNeverChan
 
     // The trail of the cheque shown.
     QStringList trail;
-    QTimer::singleShot(0, [&] {
-        if (auto* w = qobject_cast<frm_Sys_IsChqRef*>(QApplication::activeModalWidget())) {
-            for (int r = 1; r < w->Matrixpad1->Rows(); ++r) trail << w->Matrixpad1->TextMatrix(r, 2);
-            w->close();
-        }
-    });
-    f->cmdIsChqRef->click();
+    {
+        const WindowAnswer<frm_Sys_IsChqRef> trailWindow([&](frm_Sys_IsChqRef& w) {
+            for (int r = 1; r < w.Matrixpad1->Rows(); ++r) trail << w.Matrixpad1->TextMatrix(r, 2);
+            w.close();
+        });
+        f->cmdIsChqRef->click();
+    }
     EXPECT_TRUE(trail.contains(QStringLiteral("DP1"))) << trail.join(QLatin1Char(' ')).toStdString();
 
     pickInSearch(0, QStringLiteral("A1"));

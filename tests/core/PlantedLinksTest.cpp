@@ -251,22 +251,28 @@ TEST_F(PlantedLinks, ARenameGivesTheNewNameTheFileItCheckedNeverOneSwappedIn) {
         }
         ::close(at);
     });
+    // The entry the other account swaps in often takes the inode its victim's freed a moment
+    // before: a move checked by device and inode alone then takes it for the one looked at.
     int renamed = 0, refused = 0;
-    for (int i = 0; i < 200000; ++i) {
+    QString wrong;
+    for (int i = 0; i < 200000 && wrong.isEmpty(); ++i) {
         const bool replace = i % 2 == 0;
         if (!replace) ::unlink(QFile::encodeName(scratch.filePath(QStringLiteral("to"))).constData());
         SharedFault why = SharedFault::None;
         if (folder.rename(QStringLiteral("from"), QStringLiteral("to"), replace, &why)) {
             ++renamed;
             struct stat st {};
-            ASSERT_EQ(::lstat(QFile::encodeName(scratch.filePath(QStringLiteral("to"))).constData(), &st), 0);
-            ASSERT_TRUE(S_ISREG(st.st_mode)) << "a link took the new name at try " << i;
+            if (::lstat(QFile::encodeName(scratch.filePath(QStringLiteral("to"))).constData(), &st) != 0)
+                wrong = QStringLiteral("nothing took the new name at try %1").arg(i);
+            else if (!S_ISREG(st.st_mode))
+                wrong = QStringLiteral("a link took the new name at try %1").arg(i);
         } else {
             ++refused;
         }
     }
     stop = true;
     other.join();
+    EXPECT_TRUE(wrong.isEmpty()) << wrong.toStdString();
     EXPECT_GT(renamed, 0);
     EXPECT_EQ(contentsOf(victim.root.path()), victimsFiles);
 }

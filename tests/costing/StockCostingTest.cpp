@@ -7,6 +7,7 @@
 #include "support/CompanyDbFixture.h"
 
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QSqlQuery>
 #include <QThread>
 
@@ -359,6 +360,8 @@ protected:
 
     // A costing beside saves of another connection (ACostingEndsWith...).
     void costBesideSaves();
+    // A costing beside a workstation saving one product again and again (AProductSaved...).
+    void costBesideAWorkstation();
 
     qint64 count(const char* table) {
         return conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table))).toLongLong();
@@ -529,6 +532,7 @@ void StockCostingTest::costBesideSaves() {
     QElapsedTimer clock;
     clock.start();
     std::atomic<qint64> saved{-1};
+    std::atomic<bool> deskEnded{false};
     QString fault;
     const auto desk = [&] {
         try {
@@ -546,6 +550,7 @@ void StockCostingTest::costBesideSaves() {
         } catch (const std::exception& e) {
             fault = QString::fromLocal8Bit(e.what());
         }
+        deskEnded = true;
     };
     std::thread saving;
     LedgerRun r(conn, QStringLiteral("ic_cal"), 1);
@@ -555,8 +560,13 @@ void StockCostingTest::costBesideSaves() {
             conn, {},
             [&](int index, int, const QString&, const QString&) {
                 if (index == from && !saving.joinable()) saving = std::thread(desk);
-                // The run goes on a while after the saves.
-                QThread::msleep(1);
+                // The run goes on until the saves are through: each product waits while they are
+                // under way and none of them waits for the run (a minute at most).
+                if (!saving.joinable()) return;
+                QElapsedTimer held;
+                held.start();
+                while (!deskEnded && !r.conn().dialect().writersWaiting(r.conn()) && held.elapsed() < 60000)
+                    QThread::msleep(1);
             },
             &r);
     });
@@ -567,6 +577,131 @@ void StockCostingTest::costBesideSaves() {
     ASSERT_GE(saved, 0);
     ASSERT_LT(saved, ended) << "the saves were taken only once the costing had ended";
     EXPECT_EQ(result.changedMeanwhile, QStringList());
+    const QStringList left = cards();
+    run();
+    EXPECT_EQ(left, cards());
+}
+
+// A costing of every product beside a workstation, in a process of its own, that saves sales of
+// one product of a long card again and again after the run read it (their date late in the card):
+// the run's look costs the product again only from the first movement the saves changed, from the
+// card as it stood there, so the card rows of the movements well before it stand as the run first
+// wrote them (in the write lock on SQLite only what changed is costed again), and every card is
+// what a costing alone writes, in both journal modes and on the server.
+TEST_P(StockCostingTest, AProductSavedAgainAndAgainBesideACostingIsCostedAgainFromItsFirstChangedMovement) {
+    costBesideAWorkstation();
+}
+
+TEST_P(StockCostingTest, SoInACompanyKeptInItsRollbackJournal) {
+    if (isPg()) GTEST_SKIP() << "the server keeps no journal of a company's file";
+    keepRollbackJournal();
+    costBesideAWorkstation();
+}
+
+void StockCostingTest::costBesideAWorkstation() {
+    const int n = 300;
+    const QString hot = QStringLiteral("H0001");  // costed first: its code comes before the others
+    bought(n);
+    // The hot product: 2,000 movements, ten a day for 200 days, every third a sale of what the two
+    // purchases before it brought.
+    {
+        Transaction tx(conn);
+        conn.Execute(QStringLiteral("INSERT INTO tb_ic_product (productid, productname, caltype) VALUES (?, 'hot', 0)"),
+                     {hot});
+        for (int i = 0; i < 2000; ++i) {
+            const bool sale = i % 3 == 2;
+            const QString docno = QStringLiteral("H%1").arg(i, 4, 10, QLatin1Char('0'));
+            conn.ExecuteReused(QStringLiteral("INSERT INTO tb_ic_warehouse (docno, docdate, effactstock, doctype) "
+                                              "VALUES (?, ?, ?, ?)"),
+                               {docno, day.addDays(i / 10), sale ? QStringLiteral("-") : QStringLiteral("+"),
+                                sale ? QStringLiteral("SC") : QStringLiteral("PC")});
+            conn.ExecuteReused(
+                QStringLiteral("INSERT INTO tb_ic_warehouse_sub (docno, doctype, productid, storeid, "
+                               "unitid, amount, costperunit, rowitem) VALUES (?, ?, ?, 'S1', 'U', ?, ?, "
+                               "1)"),
+                {docno, sale ? QStringLiteral("SC") : QStringLiteral("PC"), hot, sale ? 6 : 3, i % 11 + 1});
+        }
+        tx.commit();
+    }
+    run();
+    // The rows of the hot product's movements before its 140th day, which the saves' (its 150th)
+    // leave as they were, by their number and the place they were written in.
+    const auto earlyRows = [&] {
+        return rowsOf(QStringLiteral("SELECT ITEMNO, ROWITEM FROM tb_ic_stockcard WHERE PROID = ? AND DOCDATE < ? "
+                                     "ORDER BY ITEMNO"),
+                      {hot, day.addDays(140)});
+    };
+    QStringList firstWritten;
+    QString saver;
+    LedgerRun r(conn, QStringLiteral("ic_cal"), 1);
+    CostingResult result;
+    const RunOutcome outcome = r.run([&] {
+        result = costStock(
+            conn, {},
+            [&](int index, int count, const QString&, const QString&) {
+                // The hot product read and costed (its piece, the first, is read whole before
+                // the run tells it), the workstation saves its sales again and again; the run
+                // holds no lock of the company here.
+                if (index == 16) {
+                    QProcess p;
+                    p.start(QStringLiteral(SUMVERA_COSTING_WORKSTATION),
+                            {connectionText(), hot, day.addDays(150).toString(Qt::ISODate), QStringLiteral("40")});
+                    if (!p.waitForFinished(120000) || p.exitCode() != 0)
+                        saver = QStringLiteral("the workstation failed: ") +
+                                QString::fromLocal8Bit(p.readAllStandardError());
+                }
+                if (index == count) firstWritten = earlyRows();
+            },
+            &r);
+    });
+    ASSERT_EQ(outcome, RunOutcome::Done) << r.message().toStdString();
+    ASSERT_TRUE(saver.isEmpty()) << saver.toStdString();
+    EXPECT_EQ(result.changedMeanwhile, QStringList());
+    ASSERT_GE(firstWritten.size(), 1400);
+    EXPECT_EQ(earlyRows(), firstWritten) << "the hot product was costed again from before its changed movements";
+    EXPECT_GT(count("tb_ic_warehouse_sub WHERE docno LIKE 'HOT-%'"), 0);
+    const QStringList left = cards();
+    run();
+    EXPECT_EQ(left, cards());
+}
+
+// A product's units and costing method, which the run reads for every product as it begins, changed
+// by another workstation after that read and before the run comes to the product's movements: the
+// run costs it again by its units and method as they stand (it noted what it saw before it read
+// them, not as it reads the movements), so its cards are those a costing alone writes.
+TEST_P(StockCostingTest, UnitsAndAMethodChangedAfterTheRunReadThemAreThoseItsCardsStandFor) {
+    const int n = 600;
+    bought(n);
+    const QString ratioed = productCode(n - 10), method = productCode(n - 20);
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_ic_moreunit (productid, unitid, ratio, ratio_level) VALUES (?, 'U', 1, 1)"),
+        {ratioed});
+    run();
+    Connection desk;
+    ASSERT_TRUE(desk.Open(connectionText()));
+    desk.setLockTimeout(30000);
+    QString fault;
+    LedgerRun r(conn, QStringLiteral("ic_cal"), 1);
+    const RunOutcome outcome = r.run([&] {
+        costStock(
+            conn, {},
+            [&](int index, int, const QString&, const QString&) {
+                // The first piece read: the run holds no lock of the company here.
+                if (index != 5) return;
+                try {
+                    Transaction tx(desk);
+                    desk.Execute(QStringLiteral("UPDATE tb_ic_moreunit SET ratio = 2 WHERE productid = ?"), {ratioed});
+                    desk.Execute(QStringLiteral("UPDATE tb_ic_product SET caltype = 1 - caltype WHERE productid = ?"),
+                                 {method});
+                    tx.commit();
+                } catch (const std::exception& e) {
+                    fault = QString::fromLocal8Bit(e.what());
+                }
+            },
+            &r);
+    });
+    ASSERT_EQ(outcome, RunOutcome::Done) << r.message().toStdString();
+    ASSERT_TRUE(fault.isEmpty()) << fault.toStdString();
     const QStringList left = cards();
     run();
     EXPECT_EQ(left, cards());

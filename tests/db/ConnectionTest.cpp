@@ -521,7 +521,12 @@ void ConnectionDb::writersTakeTheirTurnsInOrder() {
                 ++failed;
             }
         });
-        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        // The next comes once this one waits in the queue (a minute at most).
+        QElapsedTimer queued;
+        queued.start();
+        while (sqlitewriters::writersQueued(holder.database()) < w + 1 && queued.elapsed() < 60000)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        EXPECT_EQ(sqlitewriters::writersQueued(holder.database()), w + 1) << "writer " << w << " did not queue";
     }
     held->commit();
     for (std::thread& t : writers) t.join();
@@ -667,6 +672,8 @@ TEST_P(ConnectionDb, WhatIsNoBoardWhereTheBoardGoesIsLeftAloneAndTheWritersGoOn)
                 tx.commit();
                 written = true;
             });
+            // No board shows the wait: the second writer is given time to reach it (nothing it
+            // could do meanwhile would write while the first holds the file's lock).
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
             EXPECT_FALSE(written);
             held->commit();

@@ -7,6 +7,8 @@
 #include "support/TestDb.h"
 
 #include <QLineEdit>
+#include <QRegularExpression>
+#include <QSqlQuery>
 
 class RecordsetDb : public DbTest {
 protected:
@@ -100,7 +102,7 @@ TEST_P(RecordsetDb, AKeySetToItsOwnValueIsNotRewrittenAndOneChangedByItsCaseIs) 
         conn.traceStatements(&sent);
         rs.Update();
         conn.traceStatements(nullptr);
-        const QString update = sent.filter(QStringLiteral("UPDATE")).value(0);
+        const QString update = sent.filter(QRegularExpression(QStringLiteral("^UPDATE "))).value(0);
         EXPECT_EQ(update.contains(QStringLiteral("bankid = ?,")), c.keyWritten) << update.toStdString();
         EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT bankid FROM tb_sys_bank WHERE bankname = ?"),
                               {QStringLiteral("renamed %1").arg(QLatin1String(c.key))})
@@ -162,6 +164,102 @@ TEST_P(RecordsetDb, SecondWorkstationChangesAreDetected) {
     rs.MoveNext();
     rs.Resync();
     EXPECT_EQ(rs["bankname"].toString(), QStringLiteral("renamed"));
+}
+
+// A write of a stored row acts only on the row as it was read: another workstation's change
+// of any field read since (a NULL made empty, an amount by its last of 17 digits, a text by its
+// case or a trailing blank, a date, a number), its delete, or its delete and another row made
+// under the key refuse the update and the delete alike, and leave the other's row as it is.
+// A row no one changed compares equal to itself, also after a write of its own.
+TEST_P(RecordsetDb, AWriteActsOnlyOnTheRowAsItWasRead) {
+    conn.Execute(
+        QStringLiteral("CREATE TABLE tb_shown (id VARCHAR(5) NOT NULL PRIMARY KEY, note VARCHAR(20), "
+                       "name VARCHAR(20), amount NUMERIC(18,4), day DATE, qty INTEGER)"));
+    const Decimal big = *Decimal::parse(u"10000000000000.0001");
+    const QString insert =
+        QStringLiteral("INSERT INTO tb_shown (id, note, name, amount, day, qty) VALUES (?, ?, ?, ?, ?, ?)");
+    const QVariantList stored{QStringLiteral("K1"), QVariant(),        QStringLiteral("abc"),
+                              money(big),           QDate(2024, 3, 1), 3};
+    enum class Then { Written, Changed, Gone };
+    const struct {
+        const char* name;
+        QString sql;  // B's change; none: no change
+        QVariantList params;
+        Then then;
+    } cases[] = {
+        {"unchanged", QString(), {}, Then::Written},
+        {"a NULL made empty", QStringLiteral("UPDATE tb_shown SET note = '' WHERE id = 'K1'"), {}, Then::Changed},
+        {"an amount by its last digit",
+         QStringLiteral("UPDATE tb_shown SET amount = ? WHERE id = 'K1'"),
+         {money(*Decimal::parse(u"10000000000000.0002"))},
+         Then::Changed},
+        {"a text by its case", QStringLiteral("UPDATE tb_shown SET name = 'ABC' WHERE id = 'K1'"), {}, Then::Changed},
+        {"a text by a trailing blank",
+         QStringLiteral("UPDATE tb_shown SET name = 'abc ' WHERE id = 'K1'"),
+         {},
+         Then::Changed},
+        {"a date", QStringLiteral("UPDATE tb_shown SET day = ? WHERE id = 'K1'"), {QDate(2024, 3, 2)}, Then::Changed},
+        {"a number", QStringLiteral("UPDATE tb_shown SET qty = 4 WHERE id = 'K1'"), {}, Then::Changed},
+        {"deleted", QStringLiteral("DELETE FROM tb_shown WHERE id = 'K1'"), {}, Then::Gone},
+        {"deleted and made again", QStringLiteral("DELETE FROM tb_shown WHERE id = 'K1'"), {}, Then::Changed},
+    };
+    Connection other;
+    ASSERT_TRUE(other.Open(connectionText()));
+    const auto row = [&] {
+        QStringList rows;
+        QSqlQuery q = conn.Query(QStringLiteral("SELECT id, note, name, amount, day, qty FROM tb_shown"));
+        while (q.next()) {
+            QStringList cells;
+            for (int i = 0; i < 6; ++i)
+                cells << (q.value(i).isNull() ? QStringLiteral("<null>") : textFromDb(q.value(i)));
+            rows << cells.join(QLatin1Char('|'));
+        }
+        return rows;
+    };
+    for (const auto& c : cases)
+        for (const bool deleting : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (deleting ? ", deleted" : ", updated"));
+            conn.Execute(QStringLiteral("DELETE FROM tb_shown"));
+            conn.Execute(insert, stored);
+            rs.OpenKept(QStringLiteral("SELECT id, note, name, amount, day, qty FROM tb_shown WHERE id = ?"), conn,
+                        {QStringLiteral("K1")});
+            if (!c.sql.isEmpty()) other.Execute(c.sql, c.params);
+            if (QLatin1String(c.name) == QLatin1String("deleted and made again"))
+                other.Execute(insert, {QStringLiteral("K1"), QVariant(), QStringLiteral("made again"), money(big),
+                                       QDate(2024, 3, 1), 3});
+            const QStringList before = row();
+            rs["name"] = QStringLiteral("mine");
+            const auto write = [&] { deleting ? rs.Delete() : rs.Update(); };
+            if (c.then == Then::Written) {
+                ASSERT_NO_THROW(write());
+                if (deleting) {
+                    EXPECT_EQ(row(), QStringList());
+                } else {
+                    EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT name FROM tb_shown")).toString(),
+                              QStringLiteral("mine"));
+                    // The row as it stores it now is the row compared by the next write.
+                    rs["qty"] = QVariant(5);
+                    EXPECT_NO_THROW(rs.Update());
+                    EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT qty FROM tb_shown")).toInt(), 5);
+                }
+                continue;
+            }
+            if (c.then == Then::Changed) {
+                EXPECT_THROW(write(), RowChangedMeanwhile);
+            } else {
+                try {
+                    write();
+                    ADD_FAILURE() << "a write of a row gone was told done";
+                } catch (const RowGoneMeanwhile& e) {
+                    EXPECT_EQ(e.number(), Recordset::RowNotFound);
+                    EXPECT_TRUE(e.description().startsWith(QStringLiteral("ไม่พบรายการ K1 ที่จะ")))
+                        << e.description().toStdString();
+                }
+            }
+            EXPECT_EQ(conn.TransactionLevel(), 0);
+            EXPECT_EQ(row(), before);
+            rs.CancelUpdate();
+        }
 }
 
 TEST_P(RecordsetDb, DuplicateKeyFailsAndLeavesTheTable) {

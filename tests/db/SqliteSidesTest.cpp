@@ -8,6 +8,8 @@
 #include "core/SharedFiles.h"
 #include "db/CompanyUse.h"
 #include "db/Connection.h"
+#include "db/SqliteLog.h"
+#include "support/ReleaseBefore.h"
 #include "support/TestDb.h"
 
 #include <QCoreApplication>
@@ -19,6 +21,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <fcntl.h>
 #include <iostream>
@@ -213,6 +216,127 @@ TEST_F(SqliteSides, AJournalIsJudgedAsSqliteReadsItAndAHotOneIsRolledBackInPlace
     }
 }
 
+// A journal a writer killed before it synced its header left in the office's folder (an
+// upgrade killed there: the company whole) is one SQLite never rolls back, and one the release
+// before refuses. Whatever an opening of this release goes on to do, even nothing but a read,
+// it leaves the company as the release before opens it again: the journal emptied through a
+// descriptor of its own, still the same file under its name, the company whole as it was.
+TEST_F(SqliteSides, AnOpeningLeavesAJournalNoWriterSyncedAsTheReleaseBeforeOpensIt) {
+    NEEDS_ROOT();
+    QString folder;
+    KilledWriter k;
+    ASSERT_NO_FATAL_FAILURE(officeAndKilledWriter(&folder, &k));
+    QByteArray unsynced = k.journal;
+    unsynced.replace(0, 12, QByteArray(12, '\0'));
+    ASSERT_FALSE(releaseBeforeTakesJournal(unsynced));
+    const struct {
+        const char* what;
+        bool reads;
+    } openings[] = {{"an opening alone", false}, {"an opening that reads", true}};
+    int n = 0;
+    for (const auto& o : openings) {
+        SCOPED_TRACE(o.what);
+        const QString file = QDir(folder).filePath(QStringLiteral("SDB%1.db").arg(++n));
+        const QString journal = file + QStringLiteral("-journal");
+        ASSERT_TRUE(writeBytes(file, k.before, 0660));
+        ASSERT_TRUE(writeBytes(journal, unsynced, 0660));
+        const ino_t planted = statOf(journal).st_ino;
+        {
+            Connection opened;
+            ASSERT_TRUE(opened.Open(textOf(file))) << opened.lastError().toStdString();
+            if (o.reads) {
+                EXPECT_EQ(opened.Scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(kTable)).toInt(), kRows);
+            }
+        }
+        EXPECT_TRUE(releaseBeforeTakesJournal(bytesOf(journal))) << bytesOf(journal).left(16).toHex().toStdString();
+        EXPECT_EQ(statOf(journal).st_ino, planted) << "the journal was removed by its name";
+        EXPECT_EQ(bytesOf(file), k.before);
+    }
+}
+
+// A log of another database put beside a whole company in the office's folder (a member's, as
+// the company's -wal): SQLite reads it as the company's and finds the company damaged. The
+// opening is told in Thai that the log is not the company's, naming it and what to move, never
+// to restore a backup (the company file alone holds every save), and leaves the file as it was;
+// once the log is moved away, the company opens whole.
+TEST_F(SqliteSides, ALogOfAnotherDatabaseBesideAWholeCompanyIsNamedAndNoRestoreIsAdvised) {
+    NEEDS_ROOT();
+    QString folder;
+    KilledWriter k;
+    ASSERT_NO_FATAL_FAILURE(officeAndKilledWriter(&folder, &k));
+    // The other database's log, as a program that holds it leaves it (pages of its own size).
+    const QString other = QDir(dir()).filePath(QStringLiteral("other.db"));
+    QByteArray log;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
+        db.setDatabaseName(QUrl::fromLocalFile(other).toString(QUrl::FullyEncoded) + QStringLiteral("?vfs=unix"));
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI"));
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        for (const char* sql : {"PRAGMA journal_mode = WAL", "PRAGMA wal_autocheckpoint = 0",
+                                "CREATE TABLE t (n INTEGER PRIMARY KEY, note TEXT)", "CREATE INDEX t_note ON t (note)"})
+            ASSERT_TRUE(q.exec(QString::fromLatin1(sql)));
+        for (int i = 0; i < 200; ++i)
+            ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO t (note) VALUES ('%1')").arg(firstNote(i))));
+        log = bytesOf(other + QStringLiteral("-wal"));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("other"));
+    ASSERT_GT(log.size(), 32 + 4096);
+    const QString file = QDir(folder).filePath(QStringLiteral("SDB1.db"));
+    ASSERT_TRUE(writeBytes(file, k.before, 0660));
+    ASSERT_TRUE(writeBytes(file + QStringLiteral("-wal"), log, 0660));
+
+    Connection opened;
+    EXPECT_FALSE(opened.Open(textOf(file)));
+    const QString said = opened.lastError();
+    EXPECT_TRUE(said.contains(QStringLiteral("SDB1.db-wal")) && said.contains(QStringLiteral("ไม่ใช่บันทึกล่วงหน้า")))
+        << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("ย้ายแฟ้ม"))) << said.toStdString();
+    EXPECT_FALSE(said.contains(QStringLiteral("ข้อมูลสำรองล่าสุด"))) << said.toStdString();
+    EXPECT_FALSE(holdsEngineWords(said, folder)) << said.toStdString();
+    EXPECT_EQ(bytesOf(file), k.before);
+
+    ASSERT_TRUE(QFile::rename(file + QStringLiteral("-wal"), QDir(dir()).filePath(QStringLiteral("moved-wal"))));
+    Connection again;
+    ASSERT_TRUE(again.Open(textOf(file))) << again.lastError().toStdString();
+    EXPECT_EQ(again.Scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(kTable)).toInt(), kRows);
+    EXPECT_EQ(again.Scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+}
+
+// A company file of a second name is never written; the refusal tells where the other name
+// is found: the file's number on its disk and the command that lists every name of it there.
+TEST_F(SqliteSides, ACompanyOfASecondNameIsRefusedNamingItsNumberAndTheCommandThatFindsItsNames) {
+    const KilledWriter k = killedWriter(dir());
+    ASSERT_FALSE(k.before.isEmpty());
+    const QString file = QDir(dir()).filePath(QStringLiteral("SDB1.db"));
+    ASSERT_TRUE(writeBytes(file, k.before, 0600));
+    ASSERT_EQ(::link(QFile::encodeName(file).constData(),
+                     QFile::encodeName(QDir(dir()).filePath(QStringLiteral("other-name.db"))).constData()),
+              0);
+    QString mount;
+    QProcess stat;
+    stat.start(QStringLiteral("stat"), {QStringLiteral("-c"), QStringLiteral("%m"), file});
+    ASSERT_TRUE(stat.waitForFinished(10000));
+    mount = QString::fromUtf8(stat.readAllStandardOutput()).trimmed();
+    ASSERT_FALSE(mount.isEmpty());
+
+    Connection opened;
+    ASSERT_TRUE(opened.Open(textOf(file))) << opened.lastError().toStdString();
+    QString said;
+    try {
+        Transaction tx(opened);
+        opened.Execute(QStringLiteral("INSERT INTO %1 (n, note) VALUES (?, 'next')").arg(kTable), {kRows + 1});
+        tx.commit();
+        ADD_FAILURE() << "a company of two names written";
+    } catch (const SvError& e) {
+        said = e.description();
+    }
+    EXPECT_TRUE(said.contains(QStringLiteral("hard link"))) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("find %1 -xdev -inum %2").arg(mount).arg(quint64(statOf(file).st_ino))))
+        << said.toStdString();
+}
+
 // A database put under the journal's name (another company's file copied there) is the one
 // side a company's journal cannot be: refused before anything reads or writes it, told in Thai
 // with nothing of the engine's words, naming it, and never telling anyone to delete it; both
@@ -393,9 +517,18 @@ TEST_F(SqliteSides, ARunLockIsBusyOnlyWhereAnotherRunHoldsIt) {
     EXPECT_FALSE(conn.lastError().contains(QStringLiteral("กำลังถูกลบหรือเรียกคืน"))) << conn.lastError().toStdString();
 }
 
-// The threads of this process.
+// The threads of this process that fold a log into its company file and that watch the rights
+// of a company held in its log, by the names the system lists them by.
 int threadsNow() {
-    return int(QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size());
+    int threads = 0;
+    const QDir tasks(QStringLiteral("/proc/self/task"));
+    for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile comm(tasks.filePath(task + QStringLiteral("/comm")));
+        if (!comm.open(QIODevice::ReadOnly)) continue;
+        const QByteArray name = comm.readAll().trimmed();
+        if (name == sqlitelog::kFoldThreadName || name == sqlitelog::kWatchThreadName) ++threads;
+    }
+    return threads;
 }
 
 // Run by TheFoldsThreadEndsWithTheProgramsApplication in a child process: a program that
@@ -422,8 +555,9 @@ TEST(FoldChild, SavesAndEnds) {
     std::cout << "THREADS " << before << " " << saved << " " << threadsNow() << std::endl;
 }
 
-// The thread that folds a company's log into its file, started by the program's first save
-// into a log, ends with the program's application object: no fold runs as the program ends.
+// The threads that fold a company's log into its file and watch the rights of a company held in
+// its log, started by the program's first save into a log, end with the program's application
+// object: no fold or leaving runs as the program ends.
 TEST_F(SqliteSides, TheFoldsThreadEndsWithTheProgramsApplication) {
     QProcess child;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -437,8 +571,9 @@ TEST_F(SqliteSides, TheFoldsThreadEndsWithTheProgramsApplication) {
     static const QRegularExpression counted(QStringLiteral("THREADS (\\d+) (\\d+) (\\d+)"));
     const QRegularExpressionMatch m = counted.match(said);
     ASSERT_TRUE(m.hasMatch()) << said.toStdString();
-    EXPECT_EQ(m.captured(2).toInt(), m.captured(1).toInt() + 1) << "no thread began to fold the log";
-    EXPECT_EQ(m.captured(3).toInt(), m.captured(1).toInt()) << "the thread that folds outlived the application";
+    EXPECT_EQ(m.captured(2).toInt(), m.captured(1).toInt() + 2) << "no threads began to fold and watch the log";
+    EXPECT_EQ(m.captured(3).toInt(), m.captured(1).toInt())
+        << "a thread that folds or watches outlived the application";
 }
 
 }  // namespace

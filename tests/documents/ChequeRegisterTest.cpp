@@ -9,6 +9,7 @@
 #include "core/cKeelwork.h"
 #include "documents/cheques/ChequeRegister.h"
 #include "support/CompanyDbFixture.h"
+#include "support/LockWaits.h"
 
 #include <atomic>
 #include <chrono>
@@ -311,7 +312,7 @@ TEST_P(ChequeRegisterTest, TheLaterOfTwoChangesOfOneEntryIsRefusedAndNothingIsLo
                     Connection c;
                     refused = c.Open(connectionText()) ? saveMine(c) : c.lastError();
                 });
-                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                EXPECT_TRUE(anotherWaitsFor(other)) << "A did not wait";
                 tx.commit();
                 a.join();
             } else {

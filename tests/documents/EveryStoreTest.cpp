@@ -32,6 +32,7 @@
 #include "opendebts/OpenDebts.h"
 #include "support/CommitBetweenReads.h"
 #include "support/CompanyDbFixture.h"
+#include "support/LockWaits.h"
 #include "support/OpenPeriods.h"
 #include "support/PlainDocuments.h"
 
@@ -700,7 +701,8 @@ TEST_P(EveryStoreTest, ASaveOverADocumentDeletedMeanwhileIsRefusedAndWritesNothi
 // A workstation's save, delete or cancel of what it was shown never replaces or removes another
 // version of it: one another workstation saved since, nor a document another deleted and made
 // again under its number, though its version would count as the one shown did (both as made,
-// or both changed once). Refused in Thai as a stale save is; the other's document stays whole.
+// or both changed once). Refused in Thai as a stale save is, each act told as itself (a delete
+// is not told "before saving the change"); the other's document stays whole.
 TEST_P(EveryStoreTest, WhatAWorkstationShowedNeverReplacesOrRemovesAnotherVersionOfIt) {
     enum class Act { Save, Delete, Cancel };
     const struct {
@@ -736,17 +738,51 @@ TEST_P(EveryStoreTest, WhatAWorkstationShowedNeverReplacesOrRemovesAnotherVersio
                     else
                         a.cancel(conn);
                 });
+                const ShownAct told = act == Act::Save     ? ShownAct::Save
+                                      : act == Act::Delete ? ShownAct::Delete
+                                                           : ShownAct::Cancel;
                 if (k.name.startsWith(u8("tax register")))
-                    EXPECT_EQ(refusal, vatChangedMessage());
+                    EXPECT_EQ(refusal, vatChangedMessage(told));
                 else
-                    EXPECT_TRUE(refusal.startsWith(u8("เอกสารเลขที่ ")) && refusal.contains(u8(" ถูกแก้ไขโดย ")))
+                    EXPECT_TRUE(refusal.startsWith(u8("เอกสารเลขที่ ")) && refusal.contains(u8(" ถูกแก้ไขโดย ")) &&
+                                refusal.contains(u8("\r\nโปรดเปิดเอกสารนี้ใหม่อีกครั้ง ")))
                         << "A was not refused as of a stale version: " << refusal.toStdString();
+                // Each act told as itself, the tax register's too.
+                const char* const words = act == Act::Save ? " ก่อนบันทึกการแก้ไข.."
+                                          : act == Act::Delete ? " ก่อนลบ.."
+                                                               : " ก่อนยกเลิก..";
+                EXPECT_TRUE(refusal.endsWith(u8(words))) << refusal.toStdString();
                 EXPECT_EQ(conn.TransactionLevel(), 0);
                 EXPECT_EQ(contentsOfTables(k), before);
                 EXPECT_EQ(k.storedText(conn), QStringLiteral("U2"));
                 k.remove(conn, true);
             }
     });
+}
+
+// The company's counter one short of 2,147,483,647: the first store's new document takes that
+// number, its change and every later store's saves pass it. Every store saves a new document
+// and a change of it, and refuses a stale save and delete of it as it does below that number;
+// a save of what it shows now goes through.
+TEST_P(EveryStoreTest, VersionsPastTheLargest32BitNumberAreStoredAndComparedWhole) {
+    const qint64 counter = qint64(INT32_MAX) - 1;
+    schema::keepVersionStampsAhead(conn, counter);
+    const auto stamp = [&] { return schema::lastVersionStamp(conn).value_or(0); };
+    forEachCase(cases(), [&](const StoreCase& k) {
+        clear(k);
+        k.create(conn);
+        const Shown a = k.show(conn);
+        k.show(other)(other, QStringLiteral("U2"), true);
+        EXPECT_EQ(k.storedText(conn), QStringLiteral("U2"));
+        const QStringList before = contentsOfTables(k);
+        EXPECT_FALSE(refusalOf([&] { a(conn, QStringLiteral("U3"), true); }).isEmpty()) << "A's save was not refused";
+        EXPECT_FALSE(refusalOf([&] { a.remove(conn); }).isEmpty()) << "A's delete was not refused";
+        EXPECT_EQ(contentsOfTables(k), before);
+        EXPECT_EQ(refusalOf([&] { k.show(conn)(conn, QStringLiteral("U4"), true); }), QString());
+        EXPECT_EQ(k.storedText(conn), QStringLiteral("U4"));
+        k.remove(conn, true);
+    });
+    EXPECT_GT(stamp(), qint64(INT32_MAX));
 }
 
 // A document is read with its lines at one moment, in every store: another workstation's
@@ -847,7 +883,7 @@ TEST_P(EveryStoreTest, ADeleteOfADocumentDeletedMeanwhileIsRefusedAsGone) {
         const QStringList before = rowsOfTables(k);
         const QString refusal = refusalOf([&] { k.remove(conn, true); });
         if (k.name.startsWith(u8("tax register")))
-            EXPECT_EQ(refusal, vatChangedMessage());
+            EXPECT_EQ(refusal, vatChangedMessage(ShownAct::Delete));
         else
             EXPECT_TRUE(refusal.startsWith(u8("ไม่พบเอกสารเลขที่ ")) && !refusal.endsWith(u8(" ")))
                 << refusal.toStdString();
@@ -910,7 +946,7 @@ TEST_P(EveryStoreTest, ASaveOrDeleteHeldOpenMakesTheOtherWaitAndRefuse) {
                     }
                 });
                 while (!held) std::this_thread::yield();
-                std::this_thread::sleep_for(std::chrono::milliseconds(300));  // B waits meanwhile
+                EXPECT_TRUE(anotherWaitsFor(conn)) << "B did not wait";
                 tx.commit();
             }
             run.join();
@@ -1167,7 +1203,7 @@ TEST_P(EveryStoreTest, TwoNewDocumentsNumberedAtOnceTakeTwoNumbers) {
                 }
             });
             while (!held) std::this_thread::yield();
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));  // B waits meanwhile
+            EXPECT_TRUE(anotherWaitsFor(conn)) << "B did not wait";
             tx.commit();
         }
         run.join();
@@ -1302,8 +1338,8 @@ TEST_P(EveryStoreTest, TheDeleteSkeletonClaimsFirstAndClosesTheClaimsBeforeItsLo
         QString refusal;
     } runs[] = {{true, 7, QString()},
                 {false, 7, u8("ไม่พบเอกสารเลขที่ D-1")},
-                {true, 6, changedByAnother(u8("D-1")).message},
-                {true, std::nullopt, changedByAnother(u8("D-1")).message}};
+                {true, 6, changedByAnother(u8("D-1"), QVariant(), ShownAct::Delete).message},
+                {true, std::nullopt, changedByAnother(u8("D-1"), QVariant(), ShownAct::Delete).message}};
     for (const auto& r : runs) {
         stored = r.found;
         steps.clear();
@@ -1791,7 +1827,7 @@ TEST_P(EveryStoreTest, ANewChequeRegisteredByTwoDocumentsAtOnceIsRegisteredOnce)
                         later = outcomeOf([&] { committed(c, [&] { then.save(c, QStringLiteral("B-1")); }); });
                     });
                     while (!held) std::this_thread::yield();
-                    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // B waits meanwhile
+                    EXPECT_TRUE(anotherWaitsFor(conn)) << "B did not wait";
                     tx.commit();
                 }
                 run.join();
@@ -2112,7 +2148,7 @@ TEST_P(EveryStoreTest, AChequeAnotherDocumentHoldsIsNeitherDroppedNorDeletedByTh
                                 outcome = outcomeOf([&] { committed(c, [&] { act(c); }); });
                             });
                             while (!held) std::this_thread::yield();
-                            std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the act waits meanwhile
+                            EXPECT_TRUE(anotherWaitsFor(conn)) << "the act did not wait";
                             before = rowsOf(state.arg(r.table));
                             tx.commit();
                         }

@@ -355,6 +355,7 @@ TEST_P(JournalVoucherStoreTest, PostedDuringTheSaveOrDeleteStaysPosted) {
         conn.Execute(QStringLiteral("UPDATE tb_gl_trans SET postgl = 0"));
         std::atomic<bool> posting{false};
         std::atomic<bool> failed{false};
+        std::atomic<bool> acted{false};
         std::thread run([&] {
             Connection other;
             if (!other.Open(connectionText())) {
@@ -365,7 +366,8 @@ TEST_P(JournalVoucherStoreTest, PostedDuringTheSaveOrDeleteStaysPosted) {
             Transaction tx(other);
             other.Execute(QStringLiteral("UPDATE tb_gl_trans SET postgl = 1 WHERE bookid = 'JV' AND docno = 'A-1'"));
             posting = true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the run goes on meanwhile
+            // The post goes on once the save or delete waits for it.
+            if (!anotherWaitsFor(other, &acted)) failed = true;
             tx.commit();
         });
         while (!posting) std::this_thread::yield();
@@ -381,6 +383,7 @@ TEST_P(JournalVoucherStoreTest, PostedDuringTheSaveOrDeleteStaysPosted) {
             EXPECT_EQ(r.message, deleting ? u8("เอกสารนี้ผ่านรายการไปแล้ว ไม่อนุญาติให้ทำการลบข้อมูล ..")
                                           : u8("เอกสารนี้ผ่านรายการไปแล้ว ไม่อนุญาติให้ทำการแก้ไขข้อมูล .."));
         }
+        acted = true;
         run.join();
         ASSERT_FALSE(failed);
         EXPECT_EQ(rowsOf(QStringLiteral("SELECT description, postgl FROM tb_gl_trans")), QStringList{u8("ค่าบริการ|1")});
@@ -471,7 +474,7 @@ TEST_P(JournalVoucherStoreTest, DeleteActsOnWhatAnotherWorkstationCommitted) {
          {},
          addLine,
          true,
-         changedByAnother(QStringLiteral("A-1"), QStringLiteral("E1")).message,
+         changedByAnother(QStringLiteral("A-1"), QStringLiteral("E1"), ShownAct::Delete).message,
          {"cheque:A-1", "lines:A-1", "lines:A-1", "lines:A-1", "lines:A-1", "tax:A-1", "trans:A-1", "transfer:A-1"}},
         {"deleted meanwhile", {}, drop, true, u8("ไม่พบเอกสารเลขที่ A-1"), {}},
         // A module's voucher: its postings are the module document's.
@@ -493,6 +496,7 @@ TEST_P(JournalVoucherStoreTest, DeleteActsOnWhatAnotherWorkstationCommitted) {
         const std::optional<qint64> shown = shownVersion(v.key());
         std::atomic<bool> holding{!k.other};
         std::atomic<bool> failed{false};
+        std::atomic<bool> removed{false};
         std::thread run;
         if (k.other)
             run = std::thread([&] {
@@ -502,7 +506,8 @@ TEST_P(JournalVoucherStoreTest, DeleteActsOnWhatAnotherWorkstationCommitted) {
                     Transaction tx(other);
                     k.other(other);
                     holding = true;
-                    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the delete waits meanwhile
+                    // Let go once the delete waits for it.
+                    if (!anotherWaitsFor(other, &removed)) failed = true;
                     if (k.commit) tx.commit();
                 } catch (const std::exception&) {
                     failed = true;
@@ -516,6 +521,7 @@ TEST_P(JournalVoucherStoreTest, DeleteActsOnWhatAnotherWorkstationCommitted) {
         } catch (const DocumentFault& r) {
             refusal = r.message;
         }
+        removed = true;
         if (run.joinable()) run.join();
         ASSERT_FALSE(failed);
         EXPECT_EQ(refusal, k.refusal);

@@ -12,6 +12,7 @@
 #include "documents/trading/SalesLines.h"
 #include "documents/trading/SalesTotals.h"
 #include "support/CompanyDbFixture.h"
+#include "support/LockWaits.h"
 #include "support/OpenPeriods.h"
 
 #include <QSqlQuery>
@@ -383,8 +384,7 @@ TEST_P(OrderDocumentStoreTest, AnOrderSavedWhileAPurchaseDrawsOnItIsRefused) {
         }
         done = true;
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    EXPECT_FALSE(done) << "the order's save did not wait for the row";
+    EXPECT_TRUE(anotherWaitsFor(other, &done)) << "the order's save did not wait for the row";
     purchase.commit();
     order.join();
     EXPECT_EQ(refusal, orderDrawnOnMessage(QStringLiteral("PO1")));

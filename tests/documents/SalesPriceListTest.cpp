@@ -4,6 +4,7 @@
 #include "documents/orders/SalesPriceList.h"
 #include "documents/trading/SalesPricing.h"
 #include "support/CompanyDbFixture.h"
+#include "support/LockWaits.h"
 
 #include <atomic>
 #include <chrono>
@@ -324,8 +325,7 @@ TEST_P(SalesPriceListTest, TwoSavesOfOneListAtOnceNeverLoseTheFirst) {
         SalesPriceListStore(conn).save(a, QStringLiteral("P1"));
         std::thread t(runOn, connectionText(), std::ref(out),
                       [&b](Connection& c) { storeOn(c, b, QStringLiteral("P1")); });
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        EXPECT_FALSE(out.done) << "B's save did not wait for A's";
+        EXPECT_TRUE(anotherWaitsFor(conn, &out.done)) << "B's save did not wait for A's";
         tx.commit();
         t.join();
     }
@@ -371,8 +371,7 @@ TEST_P(SalesPriceListTest, ASecondPriceListOfAProductIsRefusedNamingTheProduct) 
         std::thread t(runOn, connectionText(), std::ref(out), [](Connection& c) {
             storeOn(c, priceList("P3", {{"C2", "1", "10", jan1, jan31, "50"}}), QString());
         });
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        EXPECT_FALSE(out.done) << "B's save did not wait for A's";
+        EXPECT_TRUE(anotherWaitsFor(conn, &out.done)) << "B's save did not wait for A's";
         tx.commit();
         t.join();
     }
@@ -403,7 +402,8 @@ TEST_P(SalesPriceListTest, ASaveAndADeleteOfOneListAtOnceWaitForEachOther) {
                          holder.dialect().lockRowsClause());
             std::thread save(runOn, connectionText(), std::ref(saved),
                              [&a](Connection& c) { storeOn(c, a, QStringLiteral("P1")); });
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            // The save waits for the holder before the delete begins.
+            EXPECT_TRUE(anotherWaitsFor(holder, &saved.done)) << "the save did not wait";
             std::thread remove(runOn, connectionText(), std::ref(deleted),
                                [shownToB](Connection& c) { removeOn(c, QStringLiteral("P1"), shownToB); });
             std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -419,7 +419,7 @@ TEST_P(SalesPriceListTest, ASaveAndADeleteOfOneListAtOnceWaitForEachOther) {
             EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tb_sal_pricelist")), 0);
             EXPECT_EQ(count(QStringLiteral("SELECT COUNT(*) FROM tb_sal_pricelist_sub")), 0);
         } else {
-            EXPECT_EQ(deleted.refusal, changedByAnother(QStringLiteral("P1")).message);
+            EXPECT_EQ(deleted.refusal, changedByAnother(QStringLiteral("P1"), QVariant(), ShownAct::Delete).message);
             EXPECT_EQ(storedPrice(), dec("20"));
             removeOn(conn, QStringLiteral("P1"));
         }

@@ -7,6 +7,7 @@
 #include "documents/trading/TaxInvoiceReferences.h"
 #include "documents/trading/TradingDocument.h"
 #include "support/CompanyDbFixture.h"
+#include "support/LockWaits.h"
 
 #include <atomic>
 #include <chrono>
@@ -260,6 +261,7 @@ TEST_P(SalesReferencesTest, TwoSalesAtOnceAreCheckedOneAfterTheOther) {
     };
     std::atomic<bool> holding{false};
     std::atomic<bool> failed{false};
+    std::atomic<bool> asked{false};
     std::thread other([&] {
         Connection c;
         if (!c.Open(connectionText())) {
@@ -271,7 +273,8 @@ TEST_P(SalesReferencesTest, TwoSalesAtOnceAreCheckedOneAfterTheOther) {
         if (salesref::quotationExcess(c, asking("6"), QString())) failed = true;
         sale(c, TradingKind::CashSale, QStringLiteral("SC-9"), QStringLiteral("Q1"), {{"P1", "6"}});
         holding = true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));  // this one goes on meanwhile
+        // This one goes on once the other waits for it.
+        if (!anotherWaitsFor(c, &asked)) failed = true;
         tx.commit();
     });
     while (!holding) std::this_thread::yield();
@@ -280,6 +283,7 @@ TEST_P(SalesReferencesTest, TwoSalesAtOnceAreCheckedOneAfterTheOther) {
         Transaction tx(conn);
         e = salesref::quotationExcess(conn, asking("6"), QString());
     }
+    asked = true;
     other.join();
     ASSERT_FALSE(failed);
     ASSERT_TRUE(e.has_value());

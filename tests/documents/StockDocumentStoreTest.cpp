@@ -6,6 +6,7 @@
 #include "core/cKeelwork.h"
 #include "documents/stock/StockDocument.h"
 #include "support/CompanyDbFixture.h"
+#include "support/LockWaits.h"
 #include "support/OpenPeriods.h"
 #include "support/SentStatements.h"
 
@@ -345,7 +346,7 @@ TEST_P(StockDocumentStoreTest, TwoReturnsOfOneIssueAtOnceNeverPassItTogether) {
                 other = 0;
             }
         });
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_TRUE(anotherWaitsFor(conn)) << "the other save did not wait";
         tx.commit();
         t.join();
     }

@@ -9,6 +9,7 @@
 #include "documents/stock/StockCount.h"
 #include "documents/stock/StockDocument.h"
 #include "support/CompanyDbFixture.h"
+#include "support/LockWaits.h"
 #include "support/OpenPeriods.h"
 
 #include <atomic>
@@ -171,7 +172,7 @@ protected:
             if (open) refused = refusalOf([&] { inTransaction(c, [&] { second(c); }); });
         });
         while (!started) std::this_thread::yield();
-        std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the second waits meanwhile
+        EXPECT_TRUE(anotherWaitsFor(conn)) << "the second did not wait";
         tx.commit();
         t.join();
         return refused;
@@ -218,8 +219,8 @@ TEST_P(StockStoresTest, ASaveAndADeleteOfOneDocumentAtOnceWaitForEachOther) {
             const auto save = [&](Connection& c) { s.save(c, false, QStringLiteral("changed"), QStringLiteral("E2")); };
             const auto remove = [&](Connection& c) { s.remove(c, shown); };
             const QString refused = deleteFirst ? secondAfterFirst(remove, save) : secondAfterFirst(save, remove);
-            EXPECT_EQ(refused,
-                      deleteFirst ? storedDocumentMissing(kNo).message : changedByAnother(kNo, u8("E2")).message);
+            EXPECT_EQ(refused, deleteFirst ? storedDocumentMissing(kNo).message
+                                           : changedByAnother(kNo, u8("E2"), ShownAct::Delete).message);
             EXPECT_EQ(rows(s.header), deleteFirst ? 0 : 1);
             EXPECT_EQ(rows(s.lines), deleteFirst ? 0 : 2);
         }

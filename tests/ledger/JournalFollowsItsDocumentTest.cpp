@@ -419,7 +419,7 @@ RunOutcome JournalFollowsItsDocumentTest::transferWhileHeld(Connection& watch, c
             EXPECT_TRUE(done) << "the transfer waited for the document's save";
         } else {
             while (backend == 0) std::this_thread::yield();
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the transfer waits meanwhile
+            EXPECT_TRUE(anotherWaitsFor(conn, &done)) << "the transfer did not wait for the save";
         }
         tx.commit();
     }
@@ -548,7 +548,8 @@ TEST_P(JournalFollowsItsDocumentTest, ASaveOfAnotherDocumentBesideATransferIsTak
                 takenInThePart = save.done;
             } else {
                 while (save.pid == 0) std::this_thread::yield();
-                std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the save waits meanwhile
+                // The save is through (the part still reads beside the writers) or waits for it.
+                anotherWaitsFor(run, &save.done);
             }
         } else if (step > 2 && !seenInAPart) {
             seenInAPart = run.Scalar(stagedOfSave, {bank.docno}).toInt() == 1;
@@ -574,7 +575,7 @@ TEST_P(JournalFollowsItsDocumentTest, ASaveOfAnotherDocumentBesideATransferIsTak
 }
 
 // The bank document transferred at 100, changed to 300 by workstation B as a transfer of five
-// pieces at the least begins its second piece's copy, slowed to 2.5 s, the first piece having
+// pieces at the least begins its second piece's copy, held while the save goes, the first piece having
 // read and copied again the document's voucher (its book JV before the bulk's ZK). On the server
 // the change is taken at once: a save never waits for a piece's copy, only for a part's claims
 // and its commit; the transfer passes the voucher over at its end, counts it, and the next one
@@ -588,15 +589,22 @@ TEST_P(JournalFollowsItsDocumentTest, ASaveOfTheDocumentBeingCopiedWaitsForNoPie
     ASSERT_TRUE(run.Open(connectionText()));
     SaveBeside save;
     bool takenDuringTheCopy = false, savedDuringTheRun = false;
-    // A piece's copy follows its notes; the second one is slowed while the save goes.
+    // A piece's copy follows its notes; the second one is held while the save goes.
     QString last;
     int copies = 0;
     LedgerRun r(run, QStringLiteral("gl_transfer"), 1, [&](int, int, const QString& text) {
         const bool copy = text.startsWith(QStringLiteral("โอนรายการ (")) && last == QStringLiteral("ตรวจสอบข้อมูล...");
         last = text;
         if (copy && ++copies == 2) {
+            // The copy is held until the save is through, or waits for it (on SQLite, one
+            // writer); a minute at most: a save that waited for the copy would wait for ever.
             save.start(connectionText(), isPg(), bank, 300, false);
-            for (int i = 0; i < 2500 && !save.done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            if (isPg()) {
+                for (int i = 0; i < 60000 && !save.done; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            } else {
+                while (save.pid == 0) std::this_thread::yield();
+                EXPECT_TRUE(anotherWaitsFor(run, &save.done)) << "the save did not wait for the piece";
+            }
             takenDuringTheCopy = save.done;
         } else if (copies > 2 && save.done) {
             savedDuringTheRun = true;

@@ -1906,8 +1906,8 @@ TEST_P(LedgerRunsTest, TheTransferWindowTellsTheVouchersLeftForTheNextTransfer) 
         holding = true;
         if (isPg())
             while (!letGo) std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        else
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the transfer waits meanwhile
+        else if (!anotherWaitsFor(c, &letGo))  // the transfer waits meanwhile
+            ADD_FAILURE() << "the transfer did not wait for the save";
         tx.commit();
     });
     while (!holding) std::this_thread::yield();
@@ -1965,9 +1965,9 @@ public:
             Connection watch;
             if (watch.Open(text)) m_waited = waitedOnALock(watch, m_pid, m_done);
         } else {
-            while (m_pid == 0) std::this_thread::yield();
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));  // it waits meanwhile
-            m_waited = !m_done;
+            // Any connection of the file sees the writers queued for its lock.
+            Connection watch;
+            if (watch.Open(text)) m_waited = anotherWaitsFor(watch, &m_done);
         }
     }
     ~WriterWaiting() { join(); }

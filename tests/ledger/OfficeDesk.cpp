@@ -4,6 +4,7 @@
 #include "costing/StockCosting.h"
 #include "db/Connection.h"
 #include "db/DbValue.h"
+#include "db/NextRow.h"
 #include "documents/DocumentFault.h"
 #include "documents/DocumentSave.h"
 #include "documents/bank/BankDocument.h"
@@ -744,6 +745,33 @@ private:
     std::map<QString, QString> m_read, m_claiming, m_journal;
 };
 
+// A module's unposted copy in the journal of a staged voucher with lines, deleted in the journal
+// window of another workstation (JournalVoucherStore::remove, as shown now); nothing where none
+// stands or the delete is refused.
+void removeACopy(Connection& conn) {
+    try {
+        QVariantList key;
+        {
+            QSqlQuery q = conn.Query(
+                QStringLiteral("SELECT j.bookid, j.docno FROM tb_gl_trans j JOIN tb_gl_trans2plm s ON s.bookid = "
+                               "j.bookid AND s.docno = j.docno AND s.app_rec = j.apprecord WHERE j.apprecord IN (%1) "
+                               "AND COALESCE(j.postgl, 0) = 0 AND EXISTS (SELECT 1 FROM tb_gl_transsub2plm y WHERE "
+                               "y.bookid = s.bookid AND y.docno = s.docno) ORDER BY j.bookid, j.docno")
+                    .arg(moduleMarks()),
+                moduleValues());
+            if (!nextRow(q)) return;
+            key = {q.value(0), q.value(1)};
+        }
+        Transaction tx(conn);
+        JournalVoucherStore store(conn);
+        store.remove(key, shownVersion(store.loadHeader(key)));
+        tx.commit();
+    } catch (const DocumentFault&) {
+    } catch (const SvError&) {
+        // Held by a save or the run, or a lock waited for past its limit: the next transfer tries.
+    }
+}
+
 // The posted balance of an account: its debits less its credits.
 Decimal postedBalance(Connection& conn, const char* accno) {
     return decimalFromDb(
@@ -756,9 +784,9 @@ Decimal postedBalance(Connection& conn, const char* accno) {
 }  // namespace
 
 QString Tally::text() const {
-    QStringList said{QString::number(saved),       QString::number(changed), QString::number(deleted),
-                     QString::number(refused),     QString::number(busy),    QString::number(done),
-                     QString::number(staleRefused)};
+    QStringList said{QString::number(saved),        QString::number(changed), QString::number(deleted),
+                     QString::number(refused),      QString::number(busy),    QString::number(done),
+                     QString::number(staleRefused), QString::number(passed)};
     for (const QString& f : faults) said << QString(f).replace(u'\n', u' ').replace(u'\t', u' ');
     return said.join(u'\t');
 }
@@ -766,7 +794,7 @@ QString Tally::text() const {
 Tally Tally::fromText(const QString& text) {
     const QStringList said = text.trimmed().split(u'\t');
     Tally t;
-    if (said.size() < 7) {
+    if (said.size() < 8) {
         t.faults << QStringLiteral("a workstation told nothing: ") + text;
         return t;
     }
@@ -777,7 +805,8 @@ Tally Tally::fromText(const QString& text) {
     t.busy = said[4].toInt();
     t.done = said[5].toInt();
     t.staleRefused = said[6].toInt();
-    t.faults = said.mid(7);
+    t.passed = said[7].toInt();
+    t.faults = said.mid(8);
     return t;
 }
 
@@ -921,26 +950,43 @@ QStringList toldWriteFaults(Connection& conn, const QVector<WriteLog>& logs) {
     return faults;
 }
 
-Tally transferAndPost(Connection& conn, int seconds) {
+Tally transferAndPost(Connection& conn, const QString& text, int seconds) {
     Tally t;
+    Connection beside;  // the journal window of another workstation
+    if (!beside.Open(text)) t.faults << QStringLiteral("opening beside the runs: ") + beside.lastError();
+    bool besideNotes = false;  // whether saves went beside a transfer's notes
     QElapsedTimer since;
     since.start();
     for (int n = 0; since.elapsed() < seconds * 1000; ++n) {
         // Two transfers, then a post, then a costing of every product.
         const bool transfer = n % 4 < 2, post = n % 4 == 2;
         TransferWatch watch(conn);
+        LedgerRun* running = nullptr;
+        bool copyRemoved = false;
         LedgerRun run(conn,
                       transfer ? QStringLiteral("gl_transfer")
                       : post   ? QStringLiteral("gl_post")
                                : QStringLiteral("ic_cal"),
-                      1, [&](int, int, const QString& text) {
-                          if (transfer) watch.stepped(text);
+                      1, [&](int, int, const QString& step) {
+                          if (!transfer) return;
+                          watch.stepped(step);
+                          // After a piece's notes, before its copy: where saves go beside them, a
+                          // copy the piece noted as the journal's goes, until a transfer passed one over.
+                          if (t.passed > 0 || copyRemoved || !running || !beside.IsOpen() ||
+                              !step.startsWith(QStringLiteral("โอนรายการ (")))
+                              return;
+                          copyRemoved = true;
+                          if (!running->conn().dialect().claimsRows() && !running->readingBesideNow()) return;
+                          besideNotes = true;
+                          removeACopy(beside);
                       });
+        running = &run;
         const RunOutcome outcome = run.run([&] {
             if (transfer) {
                 watch.begin();
                 const TransferCounts counts = transferJournal(run, everyModule(), nullptr);
                 for (const QString& f : watch.faults(counts)) t.faults << f;
+                t.passed += int(counts.passedVouchers.size());
             } else if (post) {
                 postVouchers(run, {}, false);
             } else {
@@ -967,6 +1013,8 @@ Tally transferAndPost(Connection& conn, int seconds) {
                 t.faults << run.message();
         }
     }
+    if (besideNotes && t.passed == 0)
+        t.faults << QStringLiteral("no transfer passed a voucher over: what they told was never compared");
     return t;
 }
 

@@ -26,6 +26,7 @@ struct Tally {
     int busy = 0;          // a lock waited for past the limit
     int done = 0;          // runs done
     int staleRefused = 0;  // posts refused for a voucher changed since its transfer
+    int passed = 0;        // vouchers the transfers told passed over
     QStringList faults;    // what should never happen: a failure, a conflict, a run failed
     QString text() const;
     static Tally fromText(const QString& text);
@@ -59,11 +60,15 @@ qint64 monotonicNs();
 // no log wrote. The faults, one a document.
 QStringList toldWriteFaults(Connection& conn, const QVector<WriteLog>& logs);
 // A day of journal transfers of every module, posts of every voucher and costings of every
-// product, one after the other; each transfer's end compares what it told with what it left, by
-// the vouchers' keys: a voucher it read and left without its copy, unchanged since its claims, is
-// one it told passed over, and one it told passed over is one it read and did not copy (else a
-// fault).
-Tally transferAndPost(Connection& conn, int seconds);
+// product, one after the other, on the company of `conn` (its connection text `text`); each
+// transfer's end compares what it told with what it left, by the vouchers' keys: a voucher it
+// read and left without its copy, unchanged since its claims, is one it told passed over, and
+// one it told passed over is one it read and did not copy (else a fault). Where saves go beside
+// a transfer's notes (on the server, and on SQLite in its write-ahead log), another workstation
+// deletes a module's unposted copy in the journal window between a transfer's notes and its
+// copy until one is passed over so: a day that passes none over is a fault, since then the
+// comparison had nothing to compare.
+Tally transferAndPost(Connection& conn, const QString& text, int seconds);
 
 // The journal's vouchers of the modules that are not a copy of their document's staged
 // voucher as it stands (none staged, another date, total or line), posted or not.

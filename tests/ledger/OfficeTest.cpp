@@ -4,7 +4,9 @@
 // other income and expense, journal vouchers), two more change and delete the documents of two of them at once with
 // them (never a deadlock between a change and a delete of one document), while another transfers the journal, posts it
 // and costs the stock again and again, its runs slowed at every step so that the saves meet them while they hold what
-// they copy, each transfer telling passed over every voucher it read and left without its copy. At the end every
+// they copy, each transfer telling passed over every voucher it read and left without its copy (another workstation
+// deletes a module's copy in the journal window beside a transfer's notes where saves go beside them, so that every day
+// passes one over and that telling is compared). At the end every
 // journal voucher of a module, posted or not, is a copy of its document's staged voucher as it stands (none of a
 // deleted document), and once the last transfer and post have run the debtors, the creditors, the bank books and the
 // cheques in hand equal their accounts in the ledger. So again with the company in the office's shared folder, where it
@@ -204,6 +206,7 @@ void OfficeTest::workAnOffice(Connection& c, const QString& text, bool killing) 
         all.deleted += t.deleted;
         all.done += t.done;
         all.staleRefused += t.staleRefused;
+        all.passed += t.passed;
         if (w.role == QLatin1String("beside")) besideActed += t.changed + t.deleted;
     }
     // The office worked: documents of every kind came and went beside runs that went through.

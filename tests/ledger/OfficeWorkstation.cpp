@@ -29,7 +29,7 @@ int main(int argc, char** argv) {
         t = office::workBesideDesk(conn, args[3].toInt(), args[4].toInt(), args[5].toUInt(), args.value(6).toInt(),
                                    args.value(7));
     else if (args[2] == QLatin1String("runs"))
-        t = office::transferAndPost(conn, args[3].toInt());
+        t = office::transferAndPost(conn, args[1], args[3].toInt());
     else
         return 2;
     QTextStream(stdout) << t.text() << Qt::endl;

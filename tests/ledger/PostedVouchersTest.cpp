@@ -23,6 +23,7 @@
 #include "session/MenuRegistry.h"
 #include "support/CommitBetweenReads.h"
 #include "support/LockWaits.h"
+#include "support/ModalAnswers.h"
 #include "support/OpenPeriods.h"
 #include "support/SentStatements.h"
 #include "widgets/DateBox.h"
@@ -37,7 +38,6 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTabWidget>
-#include <QTimer>
 #include <QToolButton>
 
 #include <atomic>
@@ -756,14 +756,15 @@ TEST_P(PostedVouchersTest, TheLaterCancelOfTwoWorkstationsIsRefused) {
     posted(QStringLiteral("JV"), QStringLiteral("A1"), {2024, 3, 1}, {{"1100", "5", "0"}, {"4100", "0", "5"}});
     auto* f = open<frm_Gl_Trans_P>();
     ASSERT_EQ(f->LoadedKeyValues().value(1), QStringLiteral("A1"));
-    std::atomic<bool> going{false};
+    std::atomic<bool> going{false}, clicked{false}, waited{false};
     std::thread other([&] {
         Connection second;
         if (second.Open(connectionText())) {
             Transaction tx(second);
             second.Execute(QStringLiteral("UPDATE tb_gl_trans SET postgl = 0 WHERE docno = 'A1'"));
             going = true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the other cancel goes on
+            // The other cancel goes on until this one waits for it.
+            waited = anotherWaitsFor(second, &clicked);
             tx.commit();
         }
         going = true;
@@ -771,7 +772,9 @@ TEST_P(PostedVouchersTest, TheLaterCancelOfTwoWorkstationsIsRefused) {
     while (!going) std::this_thread::yield();
     answers = {MsgAnswer::Yes};
     f->cmdDelete->click();
+    clicked = true;
     other.join();
+    EXPECT_TRUE(waited) << "the cancel did not wait for the other";
     ASSERT_FALSE(shownTexts().isEmpty());
     EXPECT_EQ(shownTexts().last(), noLongerPostedText(QStringLiteral("JV"), QStringLiteral("A1")));
     EXPECT_TRUE(rowsOf(QStringLiteral("SELECT docno FROM tb_gl_cancel")).isEmpty());
@@ -800,25 +803,23 @@ TEST_P(PostedVouchersTest, TheReasonDialogClosedWithoutOkCancelsNothing) {
     QString titleSeen;
     const auto closeBy = [&](Close how) {
         f->askReason = [&, how](QWidget* owner) {
-            QTimer::singleShot(0, [&, how] {
-                auto* d = qobject_cast<frm_Gl_DescCancel*>(QApplication::activeModalWidget());
-                if (!d) return;
-                titleSeen = d->windowTitle();
-                d->txtDescription->setPlainText(QStringLiteral(" typed "));
+            const WindowAnswer<frm_Gl_DescCancel> reason([&, how](frm_Gl_DescCancel& d) {
+                titleSeen = d.windowTitle();
+                d.txtDescription->setPlainText(QStringLiteral(" typed "));
                 switch (how) {
                     case Close::Cancel:
-                        d->cmdCancel->click();
+                        d.cmdCancel->click();
                         break;
                     case Close::Escape: {
                         QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-                        QApplication::sendEvent(d, &esc);
+                        QApplication::sendEvent(&d, &esc);
                         break;
                     }
                     case Close::CloseBox:
-                        d->close();
+                        d.close();
                         break;
                     case Close::Ok:
-                        d->cmdOk->click();
+                        d.cmdOk->click();
                         break;
                 }
             });

@@ -17,6 +17,7 @@
 #include "support/KeptBankMonths.h"
 #include "support/KeptLedgerMonths.h"
 #include "support/LockWaits.h"
+#include "support/ModalAnswers.h"
 #include "support/OpenPeriods.h"
 #include "widgets/DateBox.h"
 #include "widgets/TallyField.h"
@@ -32,7 +33,6 @@
 #include <QSqlQuery>
 #include <QTabWidget>
 #include <QTableWidget>
-#include <QTimer>
 #include <QToolButton>
 
 #include <atomic>
@@ -410,7 +410,7 @@ TEST_P(JournalVoucherTest, DeleteOrSaveDuringAPostingRunLeavesItPosted) {
         f->cmdLast->click();
         ASSERT_EQ(f->LoadedKeyValues(), (QVariantList{QStringLiteral("JV"), QStringLiteral("JV0001")}));
         if (!deleting) f->txtDescription->setText(QStringLiteral("typed during the run"));
-        std::atomic<bool> posting{false};
+        std::atomic<bool> posting{false}, clicked{false}, waited{false};
         std::thread run([&] {
             Connection other;
             const bool opened = other.Open(connectionText());
@@ -418,7 +418,8 @@ TEST_P(JournalVoucherTest, DeleteOrSaveDuringAPostingRunLeavesItPosted) {
                 Transaction tx(other);
                 other.Execute(QStringLiteral("UPDATE tb_gl_trans SET postgl = 1 WHERE docno = 'JV0001'"));
                 posting = true;
-                std::this_thread::sleep_for(std::chrono::milliseconds(300));  // the run goes on
+                // The run goes on until the delete or save waits for it.
+                waited = anotherWaitsFor(other, &clicked);
                 tx.commit();
             }
             posting = true;
@@ -431,7 +432,9 @@ TEST_P(JournalVoucherTest, DeleteOrSaveDuringAPostingRunLeavesItPosted) {
         } else {
             f->cmdSave->click();
         }
+        clicked = true;
         run.join();
+        EXPECT_TRUE(waited) << "the " << (deleting ? "delete" : "save") << " did not wait for the run";
         ASSERT_FALSE(shownTexts().isEmpty());
         EXPECT_EQ(shownTexts().last(), deleting ? u8("เอกสารนี้ผ่านรายการไปแล้ว ไม่อนุญาติให้ทำการลบข้อมูล ..")
                                                 : u8("เอกสารนี้ผ่านรายการไปแล้ว ไม่อนุญาติให้ทำการแก้ไขข้อมูล .."));
@@ -1097,12 +1100,9 @@ TEST_P(JournalVoucherTest, ChequeTabsFillAmountsAndOpenTheTrail) {
     // "title|first document|count" of the trail window the click opens, closed at once.
     auto trailOf = [](QPushButton* button) {
         QString seen;
-        QTimer::singleShot(0, [&seen] {
-            for (QWidget* w : QApplication::topLevelWidgets())
-                if (auto* d = qobject_cast<frm_Sys_IsChqRef*>(w); d && d->isVisible()) {
-                    seen = d->windowTitle() + u'|' + d->Matrixpad1->TextMatrix(1, 2) + u'|' + d->lblAmount->text();
-                    d->close();
-                }
+        const WindowAnswer<frm_Sys_IsChqRef> trail([&seen](frm_Sys_IsChqRef& d) {
+            seen = d.windowTitle() + u'|' + d.Matrixpad1->TextMatrix(1, 2) + u'|' + d.lblAmount->text();
+            d.close();
         });
         button->click();
         return seen;

@@ -529,37 +529,54 @@ TEST_P(UpgradeTest, TheKeptSumsOfThePreviousStructureHoldSumsPastEighteenFigures
     EXPECT_EQ(decimalSumFromDb(conn.Scalar(april, {QStringLiteral("4100")})), -sum);
 }
 
-// A view of the company's own reading the period balances: on PostgreSQL their widening would
-// have to drop it, so the upgrade is refused in Thai naming it, the company left as it was;
-// SQLite's views stand whatever the columns declare. Without it the upgrade goes through.
-TEST_P(UpgradeTest, AViewOfTheCompanysOwnOnThePeriodBalancesIsNamedRatherThanDropped) {
+// A view of the company's own reading the period balances, or a document's version: on
+// PostgreSQL their widening would have to drop it, so the upgrade is refused in Thai naming it,
+// the company left as it was; SQLite's views stand whatever the columns declare. Without it the
+// upgrade goes through.
+TEST_P(UpgradeTest, AViewOfTheCompanysOwnOnAWidenedColumnIsNamedRatherThanDropped) {
+    const struct {
+        const char* table;
+        const char* column;
+        const char* narrow;  // as the structure before declared it on the server
+        const char* field;   // what the refusal names
+    } cases[] = {{"tb_gl_accum", "period3", "NUMERIC(18,4)", "ยอดสะสม"},
+                 {"tb_sal_saledebit", "docversion", "INTEGER", "รุ่นของเอกสาร"}};
     const QVector<schema::StructureVersion>& versions = schema::structureVersions();
     ASSERT_GE(versions.size(), 2);
     const QString previous = versions[versions.size() - 2].version;
-    leaveAsReleaseBefore(conn, previous);
-    if (isPg()) conn.Execute(QStringLiteral("ALTER TABLE tb_gl_accum ALTER COLUMN period3 TYPE NUMERIC(18,4)"));
-    conn.Execute(QStringLiteral("CREATE VIEW v_my_march AS SELECT accno, period3 FROM tb_gl_accum"));
-    const bool upgraded = uf_verify_db_v4(conn, reg);
-    if (isPg()) {
-        EXPECT_FALSE(upgraded);
-        ASSERT_FALSE(prompts.isEmpty());
-        EXPECT_TRUE(prompts.last().contains(QStringLiteral(".v_my_march อ่านตาราง tb_gl_accum")))
-            << prompts.last().toStdString();
-        EXPECT_TRUE(prompts.last().contains(QStringLiteral("ข้อมูลยังคงเดิม"))) << prompts.last().toStdString();
-        EXPECT_EQ(uf_get_dbversion(conn), previous);
-        EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT numeric_precision FROM information_schema.columns WHERE "
-                                             "table_schema = current_schema() AND table_name = 'tb_gl_accum' AND "
-                                             "column_name = 'period3'"))
-                      .toInt(),
-                  18);
-        conn.Execute(QStringLiteral("DROP VIEW v_my_march"));
-        EXPECT_TRUE(uf_verify_db_v4(conn, reg));
-    } else {
-        EXPECT_TRUE(upgraded);
-        EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM v_my_march")).toInt(), 0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.column);
+        const QString table = QLatin1String(c.table), column = QLatin1String(c.column);
+        const auto declared = [&] {
+            return rowsOf(QStringLiteral("SELECT data_type, numeric_precision FROM information_schema.columns WHERE "
+                                         "table_schema = current_schema() AND table_name = ? AND column_name = ?"),
+                          {table, column});
+        };
+        leaveAsReleaseBefore(conn, previous);
+        if (isPg()) conn.Execute(QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 TYPE %3").arg(table, column, c.narrow));
+        const QStringList narrow = isPg() ? declared() : QStringList();
+        conn.Execute(QStringLiteral("CREATE VIEW v_my_reader AS SELECT %1 FROM %2").arg(column, table));
+        prompts.clear();
+        const bool upgraded = uf_verify_db_v4(conn, reg);
+        if (isPg()) {
+            EXPECT_FALSE(upgraded);
+            ASSERT_FALSE(prompts.isEmpty());
+            EXPECT_TRUE(prompts.last().contains(QStringLiteral(".v_my_reader อ่านตาราง ") + table))
+                << prompts.last().toStdString();
+            EXPECT_TRUE(prompts.last().startsWith(QStringLiteral("ขยายฟิลด์%1ไม่ได้ ข้อมูลยังคงเดิม").arg(c.field)))
+                << prompts.last().toStdString();
+            EXPECT_EQ(uf_get_dbversion(conn), previous);
+            EXPECT_EQ(declared(), narrow);
+            conn.Execute(QStringLiteral("DROP VIEW v_my_reader"));
+            EXPECT_TRUE(uf_verify_db_v4(conn, reg));
+        } else {
+            EXPECT_TRUE(upgraded);
+            EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM v_my_reader")).toInt(), 0);
+            conn.Execute(QStringLiteral("DROP VIEW v_my_reader"));
+        }
+        EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(structureIsCurrent(conn));
     }
-    EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(structureIsCurrent(conn));
 }
 
 TEST_P(UpgradeTest, AFailingStepLeavesTheDatabaseAsItWas) {
@@ -923,10 +940,9 @@ TEST_P(ReleaseUpgradeTest, ACompanyWithoutTheCostingsMarksGetsThem) {
     ASSERT_TRUE(uf_verify_db_v4(conn));
     EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(structureIsCurrent(conn));
-    conn.Execute(
-        QStringLiteral("INSERT INTO tb_ic_beginterm_sub (docno, rowitem, productid, qty) VALUES ('BF1', 1, 'PR1', 7)"));
-    EXPECT_EQ(rowsOf(QStringLiteral("SELECT UPPER(productid) FROM %1").arg(schema::kCostingMarkTable)),
-              QStringList{QStringLiteral("PR1")});
+    conn.Execute(QStringLiteral("INSERT INTO tb_ic_beginterm (docno, docdate) VALUES ('BF9', '2024-01-01')"));
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT UPPER(docno) FROM %1").arg(schema::kCostingMarkTable)),
+              QStringList{QStringLiteral("BF9")});
 }
 
 // A view made again on demand from the registry's text is current; one made by hand is not.

@@ -1,6 +1,7 @@
 // The line description dialog writes its five lines, trimmed, into the current row of
 // the opening form's line grid, from the given column on; Close writes nothing.
 #include "masters/frm_Ic_Product_desc.h"
+#include "support/ModalAnswers.h"
 #include "support/TestDb.h"
 #include "widgets/Matrixpad.h"
 
@@ -8,7 +9,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -33,9 +33,12 @@ struct Opener {
     }
 };
 
-// Shows the dialog modally; `act` runs inside the modal loop.
+// Shows the dialog modally; `act` runs inside the modal loop once it is up.
 void runModal(frm_Ic_Product_desc& d, const std::function<void()>& act) {
-    QTimer::singleShot(0, &d, act);
+    const WindowAnswer<frm_Ic_Product_desc> shown([&](frm_Ic_Product_desc& w) {
+        EXPECT_EQ(&w, &d);
+        act();
+    });
     d.exec();
 }
 

@@ -9,6 +9,7 @@
 #include "masters/frm_Ic_Product.h"
 #include "session/MenuRegistry.h"
 #include "support/LockWaits.h"
+#include "support/ModalAnswers.h"
 #include "widgets/Matrixpad.h"
 #include "widgets/TallyField.h"
 #include "widgets/mFormUtil.h"
@@ -23,7 +24,6 @@
 #include <QTabWidget>
 #include <QTableWidget>
 #include <QTemporaryDir>
-#include <QTimer>
 
 namespace {
 using P = frm_Ic_Product;
@@ -614,18 +614,19 @@ TEST_P(IcProductTest, ThePictureIsKeptByItsPath) {
 
     // A click on the picture opens the shared picture window on the product's code.
     QVariantMap given;
-    registerWindow(QStringLiteral("frm_Sys_ShowPicture"), [&given] {
-        auto* d = new QDialog;
-        QTimer::singleShot(0, d, [d, &given] {
-            given = {{QStringLiteral("ProductID"), d->property("ProductID")},
-                     {QStringLiteral("productname"), d->property("productname")}};
-            d->accept();
+    QDialog* made = nullptr;
+    registerWindow(QStringLiteral("frm_Sys_ShowPicture"), [&made] { return made = new QDialog; });
+    {
+        const WindowAnswer<QDialog> picture([&](QDialog& d) {
+            EXPECT_EQ(&d, made);
+            given = {{QStringLiteral("ProductID"), d.property("ProductID")},
+                     {QStringLiteral("productname"), d.property("productname")}};
+            d.accept();
         });
-        return d;
-    });
-    QMouseEvent click(QEvent::MouseButtonRelease, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::NoButton,
-                      Qt::NoModifier);
-    QApplication::sendEvent(f->imgProduct, &click);
+        QMouseEvent click(QEvent::MouseButtonRelease, QPointF(5, 5), QPointF(5, 5), Qt::LeftButton, Qt::NoButton,
+                          Qt::NoModifier);
+        QApplication::sendEvent(f->imgProduct, &click);
+    }
     EXPECT_EQ(given.value(QStringLiteral("ProductID")).toString(), QStringLiteral("P1"));
     EXPECT_EQ(given.value(QStringLiteral("productname")).toString(), f->txtProductName->text());
     registerWindow(QStringLiteral("frm_Sys_ShowPicture"), nullptr);

@@ -1174,8 +1174,11 @@ TEST_P(RecordFormTest, AReadOfASavesChecksOrOfAMoveThatCannotRunIsToldPlainly) {
         std::thread seer;
         if (!isPg())
             seer = std::thread([&] {
-                std::this_thread::sleep_for(std::chrono::milliseconds(600));
-                if (!clicked) hourglass = QApplication::overrideCursor() != nullptr;
+                // Looked at until the click ends: the hourglass shows while it waits.
+                while (!clicked && !hourglass) {
+                    hourglass = QApplication::overrideCursor() != nullptr;
+                    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                }
             });
         (c.move ? f->cmdLast : f->cmdSave)->click();
         clicked = true;

@@ -163,6 +163,10 @@ TEST_P(SysConstantTest, StoredValuesOutsideTheListsOpenOnEachListsFallback) {
 }
 
 TEST_P(SysConstantTest, AnEmptyTableOpensANewCompanyAndTheSaveMakesOneRow) {
+    makeTemplates({QStringLiteral("sale.S2")});
+    conn.Execute(
+        QStringLiteral("UPDATE tb_sys_printform SET filename = 'sale.S2', preview = 0, autoprint = 1 "
+                       "WHERE formid = 'S2'"));
     conn.Execute(QStringLiteral("DELETE FROM tb_sys_constant"));
     auto w = openWindow();
     EXPECT_TRUE(w->IsAddNew());
@@ -177,6 +181,9 @@ TEST_P(SysConstantTest, AnEmptyTableOpensANewCompanyAndTheSaveMakesOneRow) {
     ASSERT_TRUE(w->cmdSave_Click());
     EXPECT_EQ(rowsOf(QStringLiteral("SELECT companyname, yearlang, isheadoffice, showdec FROM tb_sys_constant")),
               QStringList{QStringLiteral("ร้านใหม่|69|Y|2")});
+    // The print forms it kept were shown and written back as they were.
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT filename, preview, autoprint FROM tb_sys_printform WHERE formid = 'S2'")),
+              QStringList{QStringLiteral("sale.S2|0|1")});
 }
 
 // Every refused check leaves the window open with what was typed, and writes nothing.
@@ -402,12 +409,15 @@ TEST_P(SysConstantTest, AFailedSaveWritesNothing) {
     EXPECT_NE(gobjDatabase().CompanyName(), QStringLiteral("ชื่อใหม่"));
 }
 
+// Told in Thai in a message box as a record read before the change, not in the error window.
 TEST_P(SysConstantTest, AChangeByAnotherWorkstationIsNotOverwritten) {
     auto w = openWindow();
     conn.Execute(QStringLiteral("UPDATE tb_sys_constant SET companyname = 'จากเครื่องอื่น'"));
     w->txtCompanyName->setText(QStringLiteral("ของฉัน"));
     EXPECT_FALSE(w->cmdSave_Click());
-    EXPECT_EQ(errors, QStringList{QStringLiteral("Move_FM2DB")});
+    EXPECT_EQ(errors, QStringList());
+    EXPECT_EQ(prompts, QStringList{QStringLiteral("ข้อมูลที่แสดงอยู่ ถูกแก้ไขโดย ผู้ใช้อื่น หลังจากที่เปิดขึ้นมาแล้ว\r\n"
+                                                  "โปรดเรียกข้อมูลใหม่อีกครั้ง ก่อนบันทึกการแก้ไข..")});
     EXPECT_EQ(companyName(), QStringLiteral("จากเครื่องอื่น"));
 }
 

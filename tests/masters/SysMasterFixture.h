@@ -3,6 +3,7 @@
 // the user's rights granted per menu id by the test, and the flows every master form
 // shares, run on one form with its own data.
 #include "forms/RecordForm.h"
+#include "support/LockWaits.h"
 #include "support/MasterFormFixture.h"
 #include "support/ModalAnswers.h"
 #include "widgets/RecordToolbar.h"
@@ -107,12 +108,16 @@ protected:
             ASSERT_TRUE(other.Open(connectionText()));
             auto held = std::make_unique<Transaction>(other);
             other.Execute(c.insertSql, {QStringLiteral("D1"), QStringLiteral("other")});
+            std::atomic<bool> clicked{false}, waited{false};
+            // Committed once the save waits for it.
             std::thread commit([&] {
-                std::this_thread::sleep_for(std::chrono::milliseconds(400));  // the save waits meanwhile
+                waited = anotherWaitsFor(other, &clicked);
                 held->commit();
             });
             f->cmdSave->click();
+            clicked = true;
             commit.join();
+            EXPECT_TRUE(waited) << "the save did not wait for the other's key";
         }
         EXPECT_EQ(shownTexts(), QStringList{c.duplicateMessage(QStringLiteral("D1"))});
         EXPECT_TRUE(errors.isEmpty()) << errorList().toStdString();

@@ -12,11 +12,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTimer>
 
 namespace {
 
@@ -91,20 +89,13 @@ TEST_P(ChequePrintWindowTest, PdfButtonWritesTheChequeToTheChosenFile) {
         errors << w.txtErrDesc->toPlainText();
         return int(ErrWindowClose);
     });
-    const auto answer = [](const QString& path) {
-        QTimer::singleShot(0, [path] {
-            auto* d = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            ASSERT_NE(d, nullptr);
-            d->selectFile(path);
-            QMetaObject::invokeMethod(d, "accept");
-        });
-    };
     const popups::ChequeToPrint cheque{QStringLiteral("BBL"), QStringLiteral("20/03/2567"),
                                        *Decimal::parse(QStringLiteral("1284.50")), QStringLiteral("S1")};
     frm_Chq_PrintCheque w(conn, cheque);
     ASSERT_TRUE(w.cmdPdf->isEnabled());
+    // The name typed without its extension: the chooser gives it the filter's.
     const QString pdf = tempPath() + QStringLiteral("/cheque");
-    answer(pdf);
+    answering.saveFile([&](const SaveFileRequest&) { return SaveFileAnswer{true, pdf, 1}; });
     w.cmdPdf->click();
     const QString text = pdfText(pdf + QStringLiteral(".pdf"));
     for (const char* slot : {"20/03/2567", "Acme", "==1,284.50=="})

@@ -34,7 +34,6 @@
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStandardPaths>
-#include <QTimer>
 #include <QTreeWidget>
 
 using namespace formprint;
@@ -377,24 +376,22 @@ TEST_P(JournalVoucherPrintTest, PreviewShowsTheVoucherAndPrintsFromIt) {
     currentPrinter().setOutputFileName(out);
     msgAnswer = MsgAnswer::Yes;
     int pages = -1;
-    QTimer::singleShot(0, [&] {
-        auto* w = qobject_cast<frmFormPrint*>(QApplication::activeModalWidget());
-        ASSERT_NE(w, nullptr);
-        pages = w->pageCount();
-        w->actPrint->trigger();
-    });
     bool printed = false;
-    EXPECT_TRUE(
-        printJournalVoucher(conn, QStringLiteral("JV"), kSale, PrintTarget::Preview, QString(), nullptr, &printed));
+    {
+        const WindowAnswer<frmFormPrint> preview([&](frmFormPrint& w) {
+            pages = w.pageCount();
+            w.actPrint->trigger();
+        });
+        EXPECT_TRUE(
+            printJournalVoucher(conn, QStringLiteral("JV"), kSale, PrintTarget::Preview, QString(), nullptr, &printed));
+    }
     currentPrinter().setOutputFileName(QString());
     EXPECT_EQ(pages, 1);
     EXPECT_TRUE(printed);
     EXPECT_EQ(prompts, QStringList{QStringLiteral("โปรดเตรียมเครื่องพิมพ์ และใส่กระดาษให้เรียบร้อย..")});
     EXPECT_GT(QFileInfo(out).size(), 0);
     // Closed without printing.
-    QTimer::singleShot(0, [] {
-        if (auto* w = qobject_cast<frmFormPrint*>(QApplication::activeModalWidget())) w->actClose->trigger();
-    });
+    const WindowAnswer<frmFormPrint> closed([](frmFormPrint& w) { w.actClose->trigger(); });
     EXPECT_TRUE(
         printJournalVoucher(conn, QStringLiteral("JV"), kSale, PrintTarget::Preview, QString(), nullptr, &printed));
     EXPECT_FALSE(printed);

@@ -9,6 +9,7 @@
 #include "popups/frm_Sys_Lastprice.h"
 #include "popups/frm_Sys_ProductRemain.h"
 #include "support/CompanyDbFixture.h"
+#include "support/ModalAnswers.h"
 #include "widgets/Matrixpad.h"
 #include "widgets/TallyField.h"
 
@@ -16,7 +17,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSqlQuery>
-#include <QTimer>
 
 using namespace priceHistory;
 using namespace storeStock;
@@ -327,23 +327,19 @@ TEST_P(PopupListsTest, ChequeTrailDepositsBeforeClearingsAndReturns) {
 TEST_P(PopupListsTest, EachListOpensFromItsTypedCall) {
     seedStock();
     QStringList titles;
-    const auto closeNext = [&] {
-        QTimer::singleShot(0, [&] {
-            QWidget* w = QApplication::activeModalWidget();
-            ASSERT_NE(w, nullptr);
-            titles << w->windowTitle();
-            if (auto* remain = qobject_cast<frm_Sys_ProductRemain*>(w)) titles << remain->Matrixpad1->TextMatrix(2, 4);
-            w->close();
+    {
+        // Each list, once it is up, told by its title and closed.
+        const WindowAnswer<QDialog> lists([&](QDialog& w) {
+            titles << w.windowTitle();
+            if (auto* remain = qobject_cast<frm_Sys_ProductRemain*>(&w)) titles << remain->Matrixpad1->TextMatrix(2, 4);
+            w.close();
         });
-    };
-    closeNext();
-    frm_Sys_ProductRemain::open(QStringLiteral("P1"), QString(), QDate(2026, 1, 31));
-    closeNext();
-    frm_Sys_Lastprice::open({Side::Sales, QStringLiteral("C1"), QStringLiteral("P1"), QDate()}, QString());
-    closeNext();
-    frm_Sys_IsDocRef::open(QStringLiteral("PO1"), TrailKind::PurchaseOrder);
-    closeNext();
-    frm_Sys_IsChqRef::open(QString(), QString(), ChequeSide::Issued);
+        frm_Sys_ProductRemain::open(QStringLiteral("P1"), QString(), QDate(2026, 1, 31));
+        frm_Sys_Lastprice::open({Side::Sales, QStringLiteral("C1"), QStringLiteral("P1"), QDate()}, QString());
+        frm_Sys_IsDocRef::open(QStringLiteral("PO1"), TrailKind::PurchaseOrder);
+        frm_Sys_IsChqRef::open(QString(), QString(), ChequeSide::Issued);
+        EXPECT_EQ(lists.answered(), 4);
+    }
     EXPECT_EQ(titles,
               (QStringList{"สินค้าคงเหลือ แยกตามคลังสินค้า // ณ วันที่ 31/01/2569", "5.06", "ราคาสินค้า/บริการ ล่าสุด 10 รายการ",
                            "เส้นทางเอกสาร : PO1", "เส้นทางเอกสาร (เช็คผ่าน/เช็คคืน) : "}));

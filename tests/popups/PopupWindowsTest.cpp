@@ -32,11 +32,11 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
@@ -49,12 +49,15 @@ protected:
             return MsgAnswer::Ok;
         });
     }
-    // Runs `act` on the modal window once it is up.
-    static void whenShown(const std::function<void(QWidget*)>& act) {
-        QTimer::singleShot(0, [act] {
-            QWidget* w = QApplication::activeModalWidget();
-            ASSERT_NE(w, nullptr);
-            act(w);
+    // Runs `act` on the next window of class W once it is up (the answers' watch).
+    template <class W>
+    void whenShown(std::function<void(W*)> act) {
+        m_answers.dialog([act = std::move(act), taken = std::make_shared<bool>(false)](QDialog& w) {
+            W* shown = qobject_cast<W*>(&w);
+            if (!shown || *taken) return false;
+            *taken = true;
+            act(shown);
+            return true;
         });
     }
     QStringList prompts;
@@ -65,8 +68,7 @@ protected:
 };
 
 TEST_F(PopupWindowsTest, RowDescriptionHandsBackItsFiveLinesTrimmed) {
-    whenShown([](QWidget* w) {
-        auto* d = static_cast<frm_Sys_RowDescription*>(w);
+    whenShown<frm_Sys_RowDescription>([](frm_Sys_RowDescription* d) {
         EXPECT_EQ(d->windowTitle(), QStringLiteral("อธิบายรายการ"));
         EXPECT_EQ(d->txtDescription[1]->text(), QStringLiteral(" สอง "));
         d->txtDescription[0]->setText(QStringLiteral("  หนึ่ง  "));
@@ -76,8 +78,7 @@ TEST_F(PopupWindowsTest, RowDescriptionHandsBackItsFiveLinesTrimmed) {
     EXPECT_EQ(frm_Sys_RowDescription::edit({QStringLiteral("1"), QStringLiteral(" สอง "), QStringLiteral("3")}),
               (QStringList{"หนึ่ง", "สอง", "", "", ""}));
     // Close hands nothing back, whatever was typed.
-    whenShown([](QWidget* w) {
-        auto* d = static_cast<frm_Sys_RowDescription*>(w);
+    whenShown<frm_Sys_RowDescription>([](frm_Sys_RowDescription* d) {
         d->txtDescription[4]->setText(QStringLiteral("ห้า"));
         d->cmdClose->click();
     });
@@ -98,8 +99,7 @@ TEST_F(PopupWindowsTest, RowDescriptionOfAGridRow) {
     grid.setRows(3);
     for (int c = 7; c < 12; ++c) grid.setTextMatrix(2, c, QStringLiteral("c%1").arg(c));
     grid.GotoCell(2, 1);
-    whenShown([](QWidget* w) {
-        auto* d = static_cast<frm_Sys_RowDescription*>(w);
+    whenShown<frm_Sys_RowDescription>([](frm_Sys_RowDescription* d) {
         EXPECT_EQ(d->txtDescription[0]->text(), QStringLiteral("c7"));
         d->txtDescription[2]->setText(QStringLiteral("  สาม "));
         d->cmdOk->click();
@@ -118,8 +118,7 @@ TEST_F(PopupWindowsTest, RowDescriptionLinesHoldTheColumnsLength) {
     const int limit = schema::Registry::instance().table(QStringLiteral("tb_gl_transsub"))->column("desc_1")->length;
     ASSERT_EQ(frm_Sys_RowDescription::lineLength(), limit);
     const QString tooLong(limit + 5, QLatin1Char('x'));
-    whenShown([&](QWidget* w) {
-        auto* d = static_cast<frm_Sys_RowDescription*>(w);
+    whenShown<frm_Sys_RowDescription>([&](frm_Sys_RowDescription* d) {
         QLineEdit* first = d->txtDescription[0];
         first->setFocus();
         for (int k = 0; k < limit + 3; ++k) {
@@ -169,8 +168,7 @@ TEST_F(PopupWindowsTest, DiscountFromPercentageAndNetPrice) {
         EXPECT_EQ(d.txtDiscount->Value(), dec(c.discount)) << c.total;
         EXPECT_EQ(d.txtAfterDiscount->Value(), dec(c.net)) << c.total;
     }
-    whenShown([](QWidget* w) {
-        auto* d = static_cast<frm_Sys_Discount*>(w);
+    whenShown<frm_Sys_Discount>([](frm_Sys_Discount* d) {
         d->txtDiscount->setValue(Decimal(40));
         d->cmdOk->click();
     });
@@ -279,16 +277,14 @@ TEST_F(PopupWindowsTest, TemplateChoiceListsTheKindAndRemembersThePickPerKind) {
     d.cmdOk->click();
     EXPECT_EQ(prompts, QStringList{QStringLiteral("โปรดระบุ ชื่อแบบฟอร์มการพิมพ์")});
     EXPECT_FALSE(d.isVisible() && d.result() == QDialog::Accepted);
-    whenShown([](QWidget* w) {
-        auto* c = static_cast<frm_Sys_SelectFormPrint*>(w);
+    whenShown<frm_Sys_SelectFormPrint>([](frm_Sys_SelectFormPrint* c) {
         c->cboFormName->setCurrentIndex(1);
         c->cmdOk->click();
     });
     EXPECT_EQ(frm_Sys_SelectFormPrint::choose(6), QStringLiteral("B.S2"));
     // The next showing for the kind preselects it; another kind keeps its own; Close
     // chooses nothing.
-    whenShown([](QWidget* w) {
-        auto* c = static_cast<frm_Sys_SelectFormPrint*>(w);
+    whenShown<frm_Sys_SelectFormPrint>([](frm_Sys_SelectFormPrint* c) {
         EXPECT_EQ(c->cboFormName->currentText(), QStringLiteral("B.S2"));
         c->cmdClose->click();
     });
@@ -311,10 +307,7 @@ TEST_F(PopupWindowsTest, MenusAndThePrintEngineOpenThePopups) {
     }
     // The preview's printer choice is this program's window; its OK prints.
     int printed = 0;
-    whenShown([](QWidget* w) {
-        ASSERT_NE(qobject_cast<frm_Sys_PrinterSelect*>(w), nullptr);
-        static_cast<frm_Sys_PrinterSelect*>(w)->cmdOk->click();
-    });
+    whenShown<frm_Sys_PrinterSelect>([](frm_Sys_PrinterSelect* w) { w->cmdOk->click(); });
     EXPECT_TRUE(formprint::runPrinterChooser(nullptr, [&] { ++printed; }));
     EXPECT_EQ(printed, 1);
     formprint::setPrinterChooser(nullptr);

@@ -2,13 +2,13 @@
 // cut to it, and what it shows when there is no picture.
 #include "popups/frm_Sys_ShowPicture.h"
 #include "support/CompanyDbFixture.h"
+#include "support/ModalAnswers.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QImage>
 #include <QLabel>
 #include <QStatusBar>
-#include <QTimer>
 
 namespace {
 
@@ -70,13 +70,13 @@ TEST_P(ShowPictureTest, PictureCentredOrCutToTheFrame) {
     EXPECT_EQ(status(missing), (tempPath() + QStringLiteral("/gone.png")).toUpper());
     // Opened for no product: nothing looked up.
     QString title;
-    QTimer::singleShot(0, [&] {
-        QWidget* w = QApplication::activeModalWidget();
-        ASSERT_NE(w, nullptr);
-        title = w->windowTitle();
-        w->close();
-    });
-    frm_Sys_ShowPicture::open(QString(), QString());
+    {
+        const WindowAnswer<frm_Sys_ShowPicture> shown([&](frm_Sys_ShowPicture& w) {
+            title = w.windowTitle();
+            w.close();
+        });
+        frm_Sys_ShowPicture::open(QString(), QString());
+    }
     EXPECT_EQ(title, QStringLiteral("รูปสินค้า : ไม่ระบุสินค้า.."));
     EXPECT_TRUE(errors.isEmpty()) << errorTexts.value(0).toStdString();
 }

@@ -2,12 +2,12 @@
 // program's translation of Qt's texts is installed.
 #include "core/QtThai.h"
 #include "formprint/CurrentPrinter.h"
+#include "support/ModalAnswers.h"
 #include "support/TestDb.h"
 
 #include <QApplication>
 #include <QPrintDialog>
 #include <QPushButton>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -16,15 +16,15 @@ TEST(ThaiPrintDialogTest, ThePrinterChoiceSpeaksThai) {
     ASSERT_TRUE(useThaiQtTexts());
     QString title;
     QStringList buttons;
-    QTimer::singleShot(0, [&] {
-        auto* d = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
-        ASSERT_NE(d, nullptr);
-        title = d->windowTitle();
-        for (QPushButton* b : d->findChildren<QPushButton*>())
-            if (b->isVisible()) buttons << b->text();
-        d->reject();
-    });
-    EXPECT_FALSE(formprint::chooseCurrentPrinter(nullptr));
+    {
+        const WindowAnswer<QPrintDialog> chooser([&](QPrintDialog& d) {
+            title = d.windowTitle();
+            for (QPushButton* b : d.findChildren<QPushButton*>())
+                if (b->isVisible()) buttons << b->text();
+            d.reject();
+        });
+        EXPECT_FALSE(formprint::chooseCurrentPrinter(nullptr));
+    }
     EXPECT_EQ(title, QStringLiteral("พิมพ์"));
     EXPECT_TRUE(buttons.contains(QStringLiteral("พิมพ์(&P)"))) << buttons.join(QLatin1Char(',')).toStdString();
     EXPECT_TRUE(buttons.contains(QStringLiteral("ยกเลิก"))) << buttons.join(QLatin1Char(',')).toStdString();

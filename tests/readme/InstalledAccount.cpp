@@ -9,9 +9,11 @@
 // program folder, the set-up with its settings folder shut). It prints "proposed PATH" and
 // "told" with the messages the export showed, "refused" with those of the export refused, then
 // "profile FILE" (the report's printer profile), "told" and "refused" likewise, and ends with
-// 0; with 1 when it could not log in or open the windows.
+// 0; with 1 when it could not log in or open the windows. Once in, it prints "caption" with the
+// main window's caption and "structure" with the company's structure version.
 #include "core/Maincode.h"
 #include "core/MsgBox.h"
+#include "db/Connection.h"
 #include "ledger/frm_Gl_Post.h"
 #include "reportengine/ReportDialog.h"
 #include "session/MenuRegistry.h"
@@ -78,6 +80,9 @@ int main(int argc, char** argv) {
         say(QStringLiteral("not logged in: ") + told.join(QLatin1Char(' ')));
         return 1;
     }
+    // The release the main window names, and the structure of the company it opened.
+    say(QStringLiteral("caption ") + gfrmMain().windowTitle());
+    say(QStringLiteral("structure ") + uf_get_dbversion());
 
     // 10.7's list of the vouchers posted, exported where the window proposes.
     frm_Gl_Post* post = nullptr;

@@ -213,6 +213,14 @@ if $asRoot; then
   grep -q "^refused SetPrintProfile : ผู้ใช้ $alice เขียนแฟ้ม $home/.config/Sumvera/REPORT.INI ไม่ได้: .*สิทธิ์ 0500" \
     "$work/account.txt" || fail "a printer set-up not kept is not told why: $(grep refused "$work/account.txt")"
   [ "$(cd "$program" && find . | sort)" = "$folder" ] || fail "the account wrote into the program folder"
+  # The release the program names is the structure it brings and its revision, and the
+  # package's version is that release.
+  release=$(sed -n 's/^caption .*( VERSION\. \([0-9.]*\) )$/\1/p' "$work/account.txt")
+  structure=$(sed -n 's/^structure //p' "$work/account.txt")
+  [[ "$release" == "$structure".+([0-9]) ]] || fail "the program names release '$release' for structure $structure"
+  if [ "$kind" = deb ]; then
+    [ "$(dpkg-deb -f "$deb" Version)" = "$release" ] || fail "the package is version $(dpkg-deb -f "$deb" Version), the program $release"
+  fi
 fi
 
 # The look-up box's library, used by a program of its own.

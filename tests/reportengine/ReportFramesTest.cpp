@@ -477,16 +477,18 @@ TEST_F(ReportViewerTest, ExportsWhatTheUserChoosesAndCancelWritesNothing) {
 
 namespace {
 
-// The files removed from their folder that the program still holds open.
-int deletedFilesHeldOpen() {
-    int n = 0;
+// The files removed from their folder that the program still holds open, each as its
+// descriptor and the file it reaches ("12 /tmp/#4711 (deleted)").
+QSet<QString> deletedFilesHeldOpen() {
+    QSet<QString> held;
     const QString fds = QStringLiteral("/proc/self/fd");
     for (const QString& fd : QDir(fds).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
         char target[4096];
         const ssize_t size = readlink(QFile::encodeName(fds + u'/' + fd).constData(), target, sizeof target);
-        if (size > 0 && QByteArray(target, int(size)).endsWith(" (deleted)")) ++n;
+        if (size > 0 && QByteArray(target, int(size)).endsWith(" (deleted)"))
+            held << fd + u' ' + QString::fromUtf8(target, int(size));
     }
-    return n;
+    return held;
 }
 
 }  // namespace
@@ -573,13 +575,14 @@ TEST_F(ReportViewerTest, AnExportShowsItsPagesOnAMeterAndItsCancelLeavesNoFile) 
                 if (c.cancelAt >= 0 && meter->value() >= c.cancelAt)
                     if (auto* cancel = meter->findChild<QPushButton*>()) cancel->click();
             });
-            const int heldFiles = deletedFilesHeldOpen();
+            const QSet<QString> heldBefore = deletedFilesHeldOpen();
             timer.start(0);
             (v.*k.action)->trigger();
             timer.stop();
-            // Nor is a scratch file of the export held open, its disk kept (the packing of a
-            // workbook an earlier export gave up may end meanwhile, and let its own go).
-            EXPECT_LE(deletedFilesHeldOpen(), heldFiles);
+            // Nor is a scratch file of the export held open, its disk kept: none is held now that
+            // was not before it (what others of the program let go meanwhile is theirs).
+            const QSet<QString> kept = deletedFilesHeldOpen() - heldBefore;
+            EXPECT_TRUE(kept.isEmpty()) << QStringList(kept.begin(), kept.end()).join(u' ').toStdString();
             EXPECT_EQ(maximum, pages * k.stepsPerPage);
             EXPECT_TRUE(besides.isEmpty()) << QStringList(besides.begin(), besides.end()).join(u' ').toStdString();
             ASSERT_FALSE(seen.isEmpty());

@@ -6,9 +6,13 @@
 #include "support/SentStatements.h"
 #include "support/TestDb.h"
 
+#include <QElapsedTimer>
 #include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <atomic>
+#include <functional>
 
 namespace {
 
@@ -26,13 +30,13 @@ protected:
         while (q.next()) out << q.value(0).toString() + QLatin1Char('=') + q.value(1).toString();
         return out;
     }
-    // Writes rows 2..n+1, one step, reporting each row.
-    static void writeRows(LedgerRun& run, int n, int pauseMs = 0) {
+    // Writes rows 2..n+1, one step, reporting each row; `atCheck` after each row check.
+    static void writeRows(LedgerRun& run, int n, const std::function<void()>& atCheck = {}) {
         run.step(QStringLiteral("เขียนข้อมูล"));
         for (int i = 1; i <= n; ++i) {
             run.conn().Execute(QStringLiteral("INSERT INTO t_run (id, name) VALUES (?, 'new')"), {i + 1});
             run.rows(i, n);
-            if (pauseMs && i % LedgerRun::kRowsPerCheck == 0) QThread::msleep(pauseMs);
+            if (atCheck && i % LedgerRun::kRowsPerCheck == 0) atCheck();
         }
         run.addRows(QStringLiteral("t_run"), n);
     }
@@ -66,8 +70,18 @@ TEST_P(LedgerRunWorkerTest, CancelAndFailureLeaveTheDataAsBefore) {
     {
         // A cancel asked when the first rows are told is seen at a later row check.
         LedgerRunWorker worker(conn.reopenText(), QStringLiteral("t_worker"), 2);
-        QObject::connect(&worker, &LedgerRunWorker::rowsChanged, &worker, [&] { worker.cancel(); });
-        EXPECT_EQ(worker.exec([&](LedgerRun& run) { writeRows(run, 100000, 5); }), RunOutcome::Cancelled);
+        std::atomic<bool> asked{false};
+        QObject::connect(&worker, &LedgerRunWorker::rowsChanged, &worker, [&] {
+            worker.cancel();
+            asked = true;
+        });
+        // The body goes on from a row check once the cancel was asked (a minute at most).
+        const auto untilAsked = [&] {
+            QElapsedTimer waited;
+            waited.start();
+            while (!asked && waited.elapsed() < 60000) QThread::msleep(1);
+        };
+        EXPECT_EQ(worker.exec([&](LedgerRun& run) { writeRows(run, 100000, untilAsked); }), RunOutcome::Cancelled);
         EXPECT_EQ(worker.message(), runCancelledText());
         EXPECT_TRUE(worker.counts().isEmpty());
         EXPECT_EQ(rows(), QStringList{QStringLiteral("1=before")});

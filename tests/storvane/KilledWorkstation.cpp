@@ -5,8 +5,8 @@
 //   "fill DATA GROUP N": the masters and N credit sales, each with its voucher staged and its
 //     stock line, and N journal vouchers; prints "FILLED".
 //   "save DATA GROUP NAME": prints "READY <its process>", then saves journal vouchers NAME-1,
-//     NAME-2, ... one transaction each, printing "TOLD <number>" once each is committed, until
-//     killed.
+//     NAME-2, ... one transaction each, printing "TOLD <number>" once each is committed (and
+//     "WHY <refusal>" at each refusal told otherwise than the ones before), until killed.
 //   "run DATA GROUP KIND NAME": prints "READY <its process>", then runs KIND again and again
 //     until killed, printing "DONE <KIND> <n>" once each run is told done: "post" saves ten
 //     journal vouchers (told as above) and posts them; "transfer" and "costing" save ten credit
@@ -39,6 +39,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QSet>
 
 #include <cstdio>
 #include <cstring>
@@ -197,6 +198,14 @@ int runs(Connection& conn, const QString& data, const QString& kind, const QStri
 int saves(Connection& conn, const QString& name, int count, qint64 ms = -1) {
     int refused = 0;
     QString first;
+    QSet<QString> told;
+    const auto refusal = [&](const QString& why) {
+        if (refused++ == 0) first = why;
+        if (!told.contains(why)) {
+            told.insert(why);
+            say(QStringLiteral("WHY ") + why);
+        }
+    };
     QElapsedTimer since;
     since.start();
     for (int n = 1; (count < 0 || n <= count) && (ms < 0 || since.elapsed() < ms); ++n) {
@@ -204,9 +213,9 @@ int saves(Connection& conn, const QString& name, int count, qint64 ms = -1) {
             saveVoucher(conn, QStringLiteral("%1-%2").arg(name).arg(n), n);
             say(QStringLiteral("TOLD %1").arg(n));
         } catch (const SvError& e) {
-            if (refused++ == 0) first = e.description().simplified();
+            refusal(e.description().simplified());
         } catch (const std::exception& e) {
-            if (refused++ == 0) first = QString::fromLocal8Bit(e.what()).simplified();
+            refusal(QString::fromLocal8Bit(e.what()).simplified());
         }
     }
     say(QStringLiteral("REFUSED %1 %2").arg(refused).arg(first));

@@ -84,10 +84,8 @@ TEST_P(LogPlaces, NoWriterDiesNoToldSaveIsLostAndNoIndexAnotherAccountMayWriteIs
     ASSERT_NO_FATAL_FAILURE(makeCompanyIn(folder, a, data));
     ASSERT_NO_FATAL_FAILURE(fillCompany(folder, a, helper, data));
     const QString file = QDir(data).filePath(QStringLiteral("data/SDB1.db"));
-    const QStringList shell{QStringLiteral("sh"), file, QFileInfo(file).absolutePath(), a, b, folder.group};
     const auto asRoot = [&](const char* text) {
-        return !text || runProgram(QStringLiteral("/bin/sh"),
-                                   QStringList{QStringLiteral("-c"), QLatin1String(text)} + shell) == 0;
+        return shellAsRoot(QLatin1String(text), {file, QFileInfo(file).absolutePath(), a, b, folder.group});
     };
     // The second name, made by the company's owner in a folder of its own.
     const QString link = folder.home(a) + QStringLiteral("/own/link.db");
@@ -148,21 +146,8 @@ TEST_P(LogPlaces, NoWriterDiesNoToldSaveIsLostAndNoIndexAnotherAccountMayWriteIs
         EXPECT_TRUE(w.process->waitForFinished(30000));
         // Ended by itself: no signal ended it (a cut index mapped would have).
         EXPECT_EQ(w.process->exitStatus(), QProcess::NormalExit) << w.name.toStdString();
-        Told t;
-        const QStringList lines =
-            QStringList{w.first} +
-            QString::fromUtf8(w.process->readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
-        for (const QString& line : lines) {
-            if (line.startsWith(QStringLiteral("TOLD "))) t.saved << line.mid(5);
-            if (line.startsWith(QStringLiteral("REFUSED ")) && line.section(u' ', 1, 1).toInt() > 0) {
-                t.refused = line.section(u' ', 1, 1).toInt();
-                t.why = line.section(u' ', 2);
-            }
-            if (line.startsWith(QStringLiteral("REFUSED ")) && !line.section(u' ', 1, 1).front().isDigit()) {
-                t.refused = 1;
-                t.why = line.section(u' ', 1);
-            }
-        }
+        const Told t = toldIn(QStringList{w.first} +
+                              QString::fromUtf8(w.process->readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts));
         if (!l.otherProgram) {
             EXPECT_EQ(w.process->exitCode(), 0) << w.name.toStdString();
         }
@@ -184,22 +169,10 @@ TEST_P(LogPlaces, NoWriterDiesNoToldSaveIsLostAndNoIndexAnotherAccountMayWriteIs
     QString said, err;
     EXPECT_EQ(folder.runAs(a, helper, {QStringLiteral("check"), data, QStringLiteral("SDB1")}, &said), 0);
     EXPECT_EQ(said, QStringLiteral("OPEN\nWHOLE ok"));
-    QSet<QString> saved;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("places"));
-        db.setDatabaseName(file);
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-        ASSERT_TRUE(db.open());
-        QSqlQuery q(db);
-        ASSERT_TRUE(q.exec(QStringLiteral("SELECT docno FROM tb_gl_trans WHERE bookid = 'JV'")));
-        while (q.next()) saved.insert(q.value(0).toString());
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("places"));
-    for (auto it = told.begin(); it != told.end(); ++it) {
-        int missing = 0;
-        for (const QString& n : it.value().saved) missing += saved.contains(it.key() + u'-' + n) ? 0 : 1;
-        EXPECT_EQ(missing, 0) << it.key().toStdString() << ": of " << it.value().saved.size() << " told as saved";
-    }
+    const QSet<QString> saved = journalVouchersIn(file);
+    for (auto it = told.begin(); it != told.end(); ++it)
+        EXPECT_EQ(missingOf(saved, it.key(), it.value()), 0)
+            << it.key().toStdString() << ": of " << it.value().saved.size() << " told as saved";
 
     // Once the cause is gone (the writers closed, the second name removed), a save goes
     // through: the first account's, then the second's where it may write the company.

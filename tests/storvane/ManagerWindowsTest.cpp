@@ -28,7 +28,6 @@
 #include <QRadioButton>
 #include <QScreen>
 #include <QThread>
-#include <QTimer>
 #include <QTreeWidget>
 
 using namespace mgrtest;
@@ -77,21 +76,6 @@ protected:
     ScopedAnswers m_answers;
 };
 
-// Runs fn on the modal window once it is shown; a window still open two seconds
-// later is closed so that a failing test cannot hang.
-template <typename W>
-void onModal(std::function<void(W&)> fn) {
-    QTimer::singleShot(0, [fn] {
-        if (auto* w = qobject_cast<W*>(QApplication::activeModalWidget()))
-            fn(*w);
-        else
-            ADD_FAILURE() << "no modal window of the expected kind";
-    });
-    QTimer::singleShot(2000, [] {
-        if (auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget())) d->reject();
-    });
-}
-
 class ManagerWindowsTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -117,37 +101,45 @@ protected:
 TEST_F(ManagerWindowsTest, FirstStartAsksForTheFirstManagerThenLogsIn) {
     Recorder rec;
     // First start: the first-manager window; a mismatched second password is refused.
-    onModal<frm_Mgr_UserEdit>([](frm_Mgr_UserEdit& w) {
-        EXPECT_EQ(w.mode(), frm_Mgr_UserEdit::FirstUser);
-        w.txtUserID->setText(QStringLiteral("MGR"));
-        w.txtPassword->setText(QStringLiteral("first-pass"));
-        w.txtConfirm->setText(QStringLiteral("first-typo"));
-        w.cmdOK->click();
-        EXPECT_TRUE(w.isVisible());
-        w.txtConfirm->setText(QStringLiteral("first-pass"));
-        w.cmdOK->click();
-    });
-    EXPECT_EQ(mgrLogin(data), QStringLiteral("MGR"));
+    {
+        const WindowAnswer<frm_Mgr_UserEdit> first([](frm_Mgr_UserEdit& w) {
+            EXPECT_EQ(w.mode(), frm_Mgr_UserEdit::FirstUser);
+            w.txtUserID->setText(QStringLiteral("MGR"));
+            w.txtPassword->setText(QStringLiteral("first-pass"));
+            w.txtConfirm->setText(QStringLiteral("first-typo"));
+            w.cmdOK->click();
+            EXPECT_TRUE(w.isVisible());
+            w.txtConfirm->setText(QStringLiteral("first-pass"));
+            w.cmdOK->click();
+        });
+        EXPECT_EQ(mgrLogin(data), QStringLiteral("MGR"));
+        EXPECT_EQ(first.answered(), 1);
+    }
     EXPECT_TRUE(rec.saw(QStringLiteral("รหัสผ่านทั้งสองช่องไม่ตรงกัน"))) << rec.all();
     EXPECT_TRUE(cManagerUsers(data).uf_verify(QStringLiteral("MGR"), QStringLiteral("first-pass")));
 
     // Next start: the log-in window; a wrong password is refused, the right one passes.
     rec.messages.clear();
-    onModal<frm_Mgr_Login>([](frm_Mgr_Login& w) {
-        w.txtUserID->setText(QStringLiteral("mgr"));
-        w.txtPassword->setText(QStringLiteral("wrong"));
-        w.cmdOK->click();
-        EXPECT_TRUE(w.isVisible());
-        EXPECT_TRUE(w.txtPassword->text().isEmpty());
-        w.txtPassword->setText(QStringLiteral("first-pass"));
-        w.cmdOK->click();
-    });
-    EXPECT_EQ(mgrLogin(data), QStringLiteral("mgr"));
+    {
+        const WindowAnswer<frm_Mgr_Login> login([](frm_Mgr_Login& w) {
+            w.txtUserID->setText(QStringLiteral("mgr"));
+            w.txtPassword->setText(QStringLiteral("wrong"));
+            w.cmdOK->click();
+            EXPECT_TRUE(w.isVisible());
+            EXPECT_TRUE(w.txtPassword->text().isEmpty());
+            w.txtPassword->setText(QStringLiteral("first-pass"));
+            w.cmdOK->click();
+        });
+        EXPECT_EQ(mgrLogin(data), QStringLiteral("mgr"));
+        EXPECT_EQ(login.answered(), 1);
+    }
     EXPECT_TRUE(rec.saw(QStringLiteral("รหัสผู้ใช้หรือรหัสผ่านไม่ถูกต้อง"))) << rec.all();
 
     // Cancelling the log-in ends with no manager.
-    onModal<frm_Mgr_Login>([](frm_Mgr_Login& w) { w.cmdCancel->click(); });
-    EXPECT_TRUE(mgrLogin(data).isEmpty());
+    {
+        const WindowAnswer<frm_Mgr_Login> cancel([](frm_Mgr_Login& w) { w.cmdCancel->click(); });
+        EXPECT_TRUE(mgrLogin(data).isEmpty());
+    }
     EXPECT_TRUE(rec.errors.isEmpty()) << rec.all();
 }
 
@@ -283,15 +275,21 @@ TEST_F(ManagerWindowsTest, StartsTheAccountingProgramBesideItOrSaysItIsMissing) 
     {
         QFile f(program);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write("#!/bin/sh\necho \"$# $*\" > started\n");
+        // Its arguments told whole at once: the file comes by its name only once written.
+        f.write("#!/bin/sh\necho \"$# $*\" > started.part && mv started.part started\n");
     }
     QFile::setPermissions(program, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     rec.messages.clear();
     w.cmdSumvera->trigger();
     const QString started = QDir(programs.path()).filePath(QStringLiteral("started"));
-    QElapsedTimer t;
-    t.start();
-    while (fileBytes(started).isEmpty() && t.elapsed() < 5000) QThread::msleep(20);
+    // Waited for until the program tells it was started (a minute at most: a start that never
+    // comes fails rather than hangs).
+    const auto waitForStart = [&] {
+        QElapsedTimer t;
+        t.start();
+        while (!QFileInfo::exists(started) && t.elapsed() < 60000) QThread::msleep(20);
+    };
+    waitForStart();
     EXPECT_EQ(fileBytes(started), QByteArray("0 \n"));  // started in its folder, without arguments
     EXPECT_TRUE(rec.messages.empty()) << rec.all();
 
@@ -306,8 +304,7 @@ TEST_F(ManagerWindowsTest, StartsTheAccountingProgramBesideItOrSaysItIsMissing) 
     ASSERT_TRUE(w.selectGroup(QStringLiteral("SDB3")));
     QFile::remove(started);
     w.cmdSumvera->trigger();
-    t.restart();
-    while (fileBytes(started).isEmpty() && t.elapsed() < 5000) QThread::msleep(20);
+    waitForStart();
     EXPECT_EQ(fileBytes(started), QByteArray("2 --group SDB3\n"));
     EXPECT_TRUE(rec.messages.empty()) << rec.all();
     setProgramFolder(QString());

@@ -10,7 +10,8 @@
 // for the write lock ("DONE"); "turns N" makes N such saves, NAME:1 to NAME:N, one after
 // the other, and prints "TOLD" with those told as saved ("TOLD 1 2 4") and then "REFUSED"
 // with how many were refused and the first refusal's text; "waiting" prints "WAITING 1" when a writer of another
-// connection waits for the lock, else "WAITING 0". "start PROGRAM" runs the main program's
+// connection waits for the lock, else "WAITING 0"; "queued" prints "QUEUED N", the writers of other connections
+// the file's board has waiting for its lock. "start PROGRAM" runs the main program's
 // start-up from that program folder and prints what it tells on the error output; "lockpath"
 // prints where that start-up keeps its single-instance lock. "lie BOARD" keeps half the
 // slots of the writers' board named as writers waiting before any other, their heartbeats
@@ -19,13 +20,18 @@
 // "backup DATA GROUP USER ZIP" logs in and backs the company up into ZIP: prints "DONE", or
 // why not and ends with 1. "errlog DATA N" appends N entries to the data folder's error log
 // as a closed error window does, each that cannot be written passed over: prints how many were.
+// "setting KEY VALUE" keeps the value among the account's settings as the programs do: prints
+// "SAVED" where it then reads it back, else "NOT SAVED" (what it was told on the error output).
 #include "core/Maincode.h"
+#include "core/MsgBox.h"
 #include "core/SingleInstance.h"
 #include "core/SvError.h"
+#include "core/UserSettings.h"
 #include "core/frmErrDes.h"
 #include "core/mForm.h"
 #include "db/Connection.h"
 #include "db/Dialect.h"
+#include "db/SqliteWriters.h"
 #include "session/mLogin.h"
 #include "storvane/cCompanyDatabase.h"
 #include "upkeep/backup/BackupRestore.h"
@@ -106,6 +112,11 @@ int writer(const QStringList& args) {
                 say(QStringLiteral("REFUSED %1 %2").arg(refusals).arg(first).toUtf8().constData());
             } else if (command == "waiting") {
                 say(conn.dialect().writersWaiting(conn) ? "WAITING 1" : "WAITING 0");
+            } else if (command == "queued") {
+                say(QStringLiteral("QUEUED %1")
+                        .arg(sqlitewriters::writersQueued(conn.database()))
+                        .toUtf8()
+                        .constData());
             }
         } catch (const SvError& e) {
             say(e.description().toUtf8().constData());
@@ -179,6 +190,13 @@ int main(int argc, char** argv) {
             } catch (const SvError&) {}
         }
         std::printf("%d\n", written);
+        return 0;
+    }
+    if (argc == 4 && std::strcmp(argv[1], "setting") == 0) {
+        QCoreApplication app(argc, argv);
+        const QString key = QString::fromLocal8Bit(argv[2]), value = QString::fromLocal8Bit(argv[3]);
+        SaveSetting(kAppTitle, QStringLiteral("Test"), key, value);
+        std::printf("%s\n", GetSetting(kAppTitle, QStringLiteral("Test"), key) == value ? "SAVED" : "NOT SAVED");
         return 0;
     }
     QApplication app(argc, argv);

@@ -2,11 +2,13 @@
 // company tool and a log-in run as each account, each keeping the usual umask (022).
 // The accounts and their group are made for the test and removed after; that needs root,
 // which CI has: elsewhere the tests are skipped.
+#include "core/Profile.h"
 #include "core/mForm.h"
 #include "db/SqliteWriters.h"
 #include "formprint/DefaultTemplates.h"
 #include "storvane/CompanyTestSupport.h"
 #include "storvane/SharedFolderFixture.h"
+#include "storvane/cCompanyDatabase.h"
 #include "storvane/cMkCompany.h"
 #include "support/FileRights.h"
 
@@ -22,6 +24,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <csignal>
 #include <grp.h>
 #include <memory>
 #include <ostream>
@@ -141,15 +144,14 @@ TEST_F(SharedFolderAccounts, WritersOfTwoAccountsTakeTheLockInTheOrderTheyCame) 
         w->write("turn\n");
         w->waitForBytesWritten(10000);
         waiting.push_back(w);
-        if (waiting.size() == 1) {
-            bool seen = false;
-            for (int i = 0; i < 200 && !seen; ++i) {
-                seen = SharedFolder::answer(holder, "waiting") == QStringLiteral("WAITING 1");
-                if (!seen) QThread::msleep(25);
-            }
-            EXPECT_TRUE(seen) << "the holder does not see the other account's writer";
+        // The next comes once this one waits in the queue (a minute at most).
+        const QString queued = QStringLiteral("QUEUED %1").arg(waiting.size());
+        bool seen = false;
+        for (int i = 0; i < 2400 && !seen; ++i) {
+            seen = SharedFolder::answer(holder, "queued") == queued;
+            if (!seen) QThread::msleep(25);
         }
-        QThread::msleep(300);
+        EXPECT_TRUE(seen) << "the holder does not see " << name << " waiting behind the others";
     }
     EXPECT_EQ(SharedFolder::answer(holder, "commit"), QStringLiteral("DONE"));
     for (QProcess* w : waiting) EXPECT_EQ(SharedFolder::answer(w), QStringLiteral("DONE"));
@@ -408,6 +410,162 @@ TEST_F(SharedFolderAccounts, TwoAccountsOfTheGroupUseAServerCompanyEachWithItsOw
     EXPECT_NE(folder.logInAndLeave(b, QStringLiteral("SDB1")), QStringLiteral("IN"));
 }
 
+// The program an account's process started (runuser's child), killed as a power cut or a
+// kill would end it: nothing of its own runs at its end.
+bool killProgramOf(QProcess* p) {
+    const QString children = QStringLiteral("/proc/%1/task/%1/children").arg(p->processId());
+    QFile list(children);
+    if (!list.open(QIODevice::ReadOnly)) return false;
+    const QList<QByteArray> pids = list.readAll().simplified().split(' ');
+    if (pids.size() != 1 || pids.first().toInt() <= 0 || ::kill(pid_t(pids.first().toInt()), SIGKILL) != 0)
+        return false;
+    return p->waitForFinished(30000);
+}
+
+// A session killed while it is in the company leaves its mark in the lock folder; the next
+// log-in, another account's, clears it, judged on the mark itself (its program's lock gone),
+// and leaves the marks of the sessions still in and a file of the first account's named as a
+// mark but holding no mark.
+TEST_F(SharedFolderAccounts, AKilledSessionsMarkIsClearedByTheNextLogInWhoeverItIs) {
+    const QString a = folder.accountA(), b = folder.accountB();
+    QString out, err;
+    ASSERT_EQ(folder.makeCompany(a, QStringLiteral("บริษัท ก จำกัด"), &out, &err), cMkCompany::Done) << err.toStdString();
+    const QString lockFolder = QDir(folder.data).filePath(QStringLiteral("data/SDB1.db.inuse"));
+    QProcess* stays = nullptr;
+    ASSERT_EQ(folder.logIn(a, QStringLiteral("SDB1"), &stays), QStringLiteral("IN"));
+    const QStringList live = markFiles(lockFolder);
+    ASSERT_EQ(live.size(), 1);
+    QProcess* killed = nullptr;
+    ASSERT_EQ(folder.logIn(a, QStringLiteral("SDB1"), &killed), QStringLiteral("IN"));
+    ASSERT_TRUE(killProgramOf(killed));
+    const QString notAMark = QStringLiteral("0123456789abcdef0123456789abcdef.mark");
+    ASSERT_EQ(folder.runAs(a, QStringLiteral("/bin/sh"),
+                           {QStringLiteral("-c"), QStringLiteral("echo notes > \"$1\""), QStringLiteral("sh"),
+                            QDir(lockFolder).filePath(notAMark)}),
+              0);
+    ASSERT_EQ(markFiles(lockFolder).size(), 3);
+
+    EXPECT_EQ(folder.logInAndLeave(b, QStringLiteral("SDB1")), QStringLiteral("IN"));
+    QStringList left = live;
+    left << notAMark;
+    left.sort();
+    EXPECT_EQ(markFiles(lockFolder), left);
+    EXPECT_EQ(fileBytes(QDir(lockFolder).filePath(notAMark)), QByteArray("notes\n"));
+    EXPECT_TRUE(SharedFolder::leave(stays));
+    EXPECT_EQ(markFiles(lockFolder), QStringList{notAMark});
+}
+
+// The office's accounts with a server company beside their SQLite ones: each server database
+// the test makes is dropped after it.
+class ServerCompanies : public SharedFolderAccounts {
+protected:
+    void SetUp() override {
+        SharedFolderAccounts::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
+        if (pgPassword().isEmpty()) {
+            if (qEnvironmentVariableIsEmpty("CI")) GTEST_SKIP() << "no test server";
+            FAIL() << "no test server";
+        }
+    }
+    void TearDown() override {
+        for (const QString& name : made) pgDropDatabase(name);
+        SharedFolderAccounts::TearDown();
+    }
+    // The company tool run as the account for a new database of the server, the office login's
+    // password given as the README's earlier text had it (SUMVERA_DB_PASSWORD).
+    int makeServerCompany(const QString& account, const QString& company, QString* out, QString* err) {
+        made << uniqueDbName();
+        QProcessEnvironment env = folder.environment();
+        env.insert(QStringLiteral("SUMVERA_DB_PASSWORD"), pgPassword());
+        return folder.makeCompany(account, company, out, err,
+                                  {QStringLiteral("--pgsql"), pgServer(), QStringLiteral("--db"), made.last(),
+                                   QStringLiteral("--user"), pgUser()},
+                                  env);
+    }
+    // The office login's line in the account's own password file.
+    void keepOwnPassword(const QString& account) {
+        const QString line = pgServer() + QStringLiteral(":*:") + pgUser() + QLatin1Char(':') + pgPassword();
+        ASSERT_EQ(folder.runAs(account, QStringLiteral("/bin/sh"),
+                               {QStringLiteral("-c"), QStringLiteral("umask 077 && echo \"$1\" >> \"$HOME/.pgpass\""),
+                                QStringLiteral("sh"), line}),
+                  0);
+    }
+    // Every account logs in to every company of the list.
+    void expectEveryAccountInEveryCompany() {
+        for (const QString& account : {folder.accountA(), folder.accountB()})
+            for (const CompanyGroup& g : cCompanyDatabase(folder.data).groups())
+                EXPECT_EQ(folder.logInAndLeave(account, g.groupId), QStringLiteral("IN"))
+                    << account.toStdString() << " in " << g.groupId.toStdString();
+    }
+    QStringList made;
+};
+
+// A server company registered in the office's folder with the login's password: the list keeps
+// no password and stays the group's, the password goes into the registering account's own
+// password file, and the tool says so, naming what every other account does; every account
+// then opens every company, the SQLite one included.
+TEST_F(ServerCompanies, AServerCompanyRegisteredWithItsPasswordLeavesEveryCompanyToEveryAccount) {
+    const QString a = folder.accountA(), b = folder.accountB();
+    QString out, err;
+    ASSERT_EQ(folder.makeCompany(a, QStringLiteral("บริษัท ก จำกัด"), &out, &err), cMkCompany::Done) << err.toStdString();
+    const QString list = cCompanyDatabase(folder.data).ConfigPath();
+    const Stat shared = statOf(list);
+    ASSERT_EQ(shared.mode, mode_t(0660));
+    keepOwnPassword(b);
+
+    ASSERT_EQ(makeServerCompany(a, QStringLiteral("บริษัท ข จำกัด"), &out, &err), cMkCompany::Done) << err.toStdString();
+    EXPECT_EQ(statOf(list), shared);
+    EXPECT_FALSE(fileBytes(list).contains(pgPassword().toUtf8()));
+    EXPECT_TRUE(err.contains(QStringLiteral("ไม่ได้เก็บรหัสผ่านของเครื่องแม่ข่ายไว้ในรายชื่อบริษัท"))) << err.toStdString();
+    EXPECT_TRUE(err.contains(QStringLiteral("แฟ้มรหัสผ่านของผู้ใช้ %1 เอง").arg(a))) << err.toStdString();
+    EXPECT_TRUE(
+        err.contains(QStringLiteral("(umask 077 && echo '%1:*:%2:รหัสผ่าน' >> ~/.pgpass)").arg(pgServer(), pgUser())))
+        << err.toStdString();
+    EXPECT_FALSE(err.contains(pgPassword())) << "the password is shown";
+    const QString own = folder.home(a) + QStringLiteral("/.pgpass");
+    EXPECT_EQ(statOf(own).mode, mode_t(0600));
+    EXPECT_TRUE(fileBytes(own).contains(pgPassword().toUtf8()));
+    expectEveryAccountInEveryCompany();
+}
+
+// A list an earlier release made its owner's alone, the server password in it: every other
+// account is told, at each company, what made it so and the way back; the owner's next use of
+// this release's company tool moves the password into the owner's own password file, gives the
+// list back to the group and says so; then every account opens every company.
+TEST_F(ServerCompanies, AListAnEarlierReleaseKeptFromTheGroupIsToldAndGivenBackByItsOwner) {
+    const QString a = folder.accountA(), b = folder.accountB();
+    QString out, err;
+    ASSERT_EQ(folder.makeCompany(a, QStringLiteral("บริษัท ก จำกัด"), &out, &err), cMkCompany::Done) << err.toStdString();
+    ASSERT_EQ(makeServerCompany(a, QStringLiteral("บริษัท ข จำกัด"), &out, &err), cMkCompany::Done) << err.toStdString();
+    ASSERT_EQ(out, QStringLiteral("SDB2"));
+    keepOwnPassword(b);
+    // As the earlier release left it: the password in the list alone, the list the owner's.
+    const QString list = cCompanyDatabase(folder.data).ConfigPath();
+    const QString own = folder.home(a) + QStringLiteral("/.pgpass");
+    QFile::remove(own);  // where the registration kept it
+    ASSERT_TRUE(Profile::WriteString(QStringLiteral("SDB2"), QStringLiteral("PASSWORD"), pgPassword(), list));
+    ASSERT_EQ(::chmod(QFile::encodeName(list).constData(), 0600), 0);
+
+    for (const QString& id : {QStringLiteral("SDB1"), QStringLiteral("SDB2")}) {
+        const QString said = folder.logInAndLeave(b, id);
+        EXPECT_TRUE(said.contains(QStringLiteral("ผู้ใช้ %1 อ่านแฟ้ม %2 ไม่ได้: แฟ้มเป็นของผู้ใช้ %3").arg(b, list, a)))
+            << said.toStdString();
+        EXPECT_TRUE(said.contains(QStringLiteral("โปรแกรมรุ่นก่อนให้รายชื่อเป็นของเจ้าของผู้เดียว"))) << said.toStdString();
+        EXPECT_TRUE(said.contains(QStringLiteral("โปรดให้ผู้ใช้ %1 เปิดโปรแกรม sumvera หรือ storvane รุ่นนี้").arg(a)))
+            << said.toStdString();
+        EXPECT_FALSE(said.contains(QStringLiteral("chmod 0660"))) << "the password would be the group's";
+    }
+
+    ASSERT_EQ(folder.makeCompany(a, QStringLiteral("บริษัท ค จำกัด"), &out, &err), cMkCompany::Done) << err.toStdString();
+    EXPECT_TRUE(err.contains(QStringLiteral("ย้ายรหัสผ่านของเครื่องแม่ข่ายของบริษัท SDB2 ออกจากรายชื่อ"))) << err.toStdString();
+    EXPECT_TRUE(err.contains(QStringLiteral("ให้กลุ่ม %1 อ่านและเขียนรายชื่อได้อีก").arg(folder.group))) << err.toStdString();
+    EXPECT_EQ(statOf(list).mode, mode_t(0660));
+    EXPECT_FALSE(fileBytes(list).contains(pgPassword().toUtf8()));
+    EXPECT_EQ(statOf(own).mode, mode_t(0600));
+    EXPECT_TRUE(fileBytes(own).contains(pgPassword().toUtf8()));
+    expectEveryAccountInEveryCompany();
+}
+
 // Makes a lock file as the previous release left it: an SQLite file (`label` named in its
 // mark when given), the account's, with the mode its umask gave.
 bool oldLockFile(const QString& path, const QString& label, uid_t owner, gid_t group) {
@@ -530,9 +688,8 @@ TEST_F(SharedFolderAccounts, ASecondAccountThatCannotReadTheCompanyListIsToldSo)
 
 // A company creation by the second account that fails at the company list leaves the list
 // exactly as it was, its owner and mode included, and nothing of the company behind; the
-// first account, not root, adds companies after it. SQLite: the list's mode is not the one
-// the folder asks (an older umask left it 0664) and B, who may write it, does not own it.
-// PostgreSQL: the new company's login password would make the list its owner's alone.
+// first account, not root, adds companies after it: the list's mode is not the one the folder
+// asks (an older umask left it 0664) and B, who may write it, does not own it.
 class SharedFolderFailureTest : public WithSharedFolder<DbTest> {
 protected:
     void TearDown() override {
@@ -557,9 +714,8 @@ TEST_P(SharedFolderFailureTest, ASecondAccountsFailedCreationLeavesTheCompanyLis
         more << QStringLiteral("--pgsql") << pgServer() << QStringLiteral("--db") << dbName << QStringLiteral("--user")
              << pgUser();
         env.insert(QStringLiteral("SUMVERA_DB_PASSWORD"), pgPassword());
-    } else {
-        ASSERT_EQ(folder.runAs(a, QStringLiteral("/bin/chmod"), {QStringLiteral("0664"), list}), 0);
     }
+    ASSERT_EQ(folder.runAs(a, QStringLiteral("/bin/chmod"), {QStringLiteral("0664"), list}), 0);
     const Stat before = statOf(list);
     const QByteArray bytes = fileBytes(list);
     ASSERT_EQ(before.gid, folder.gid);
@@ -1054,18 +1210,22 @@ TEST_F(SharedFolderAccounts, AnAccountThatMayOnlyReadLeavesNothingBesideTheCompa
     const QString file = QDir(folder.data).filePath(QStringLiteral("data/SDB1.db"));
     ASSERT_EQ(folder.saveOnce(a, QStringLiteral("SDB1")), QStringLiteral("DONE"));
     ASSERT_EQ(folder.runAs(a, QStringLiteral("/bin/chmod"), {QStringLiteral("0640"), file}), 0);
+    const struct passwd* pb = ::getpwnam(b.toLocal8Bit().constData());
+    ASSERT_NE(pb, nullptr);
+    const auto membersBeside = [&] {
+        QStringList members;
+        for (const QString& name :
+             QDir(QFileInfo(file).absolutePath()).entryList({QStringLiteral("SDB1.db-*")}, QDir::Files | QDir::System))
+            if (statOf(QFileInfo(file).absolutePath() + u'/' + name).uid == pb->pw_uid) members << name;
+        return members;
+    };
     QProcess* reader = folder.writer(b, QStringLiteral("SDB1"), QStringLiteral("B"));
     ASSERT_NE(reader, nullptr) << "the member who may read could not open the company";
     SharedFolder::answer(reader, "waiting");
+    // Nothing of the member's while it reads either (a writers' queue among them).
+    EXPECT_EQ(membersBeside(), QStringList());
     SharedFolder::leave(reader);
-    const QStringList beside =
-        QDir(QFileInfo(file).absolutePath()).entryList({QStringLiteral("SDB1.db-*")}, QDir::Files | QDir::System);
-    for (const QString& name : beside) {
-        const Stat s = statOf(QFileInfo(file).absolutePath() + u'/' + name);
-        const struct passwd* pb = ::getpwnam(b.toLocal8Bit().constData());
-        ASSERT_NE(pb, nullptr);
-        EXPECT_NE(s.uid, pb->pw_uid) << name.toStdString() << " is the member's";
-    }
+    EXPECT_EQ(membersBeside(), QStringList());
     EXPECT_EQ(folder.saveOnce(a, QStringLiteral("SDB1")), QStringLiteral("DONE"));
 }
 
@@ -1171,5 +1331,71 @@ TEST_F(SharedFolderAccounts, AFolderMadeWhileAnotherAccountPutsALinkInItsPlaceKe
     EXPECT_EQ(statOf(keep), before);
     EXPECT_TRUE(QDir(keep).isEmpty());
 }
+
+// The account's settings folder made a symbolic link by the account itself: the settings are
+// kept where it leads only where that is a folder of the account's that no one else enters (its
+// files then the account's alone); else nothing is written there, the folder keeps its rights,
+// and the account is told why in Thai.
+struct LinkedSettings {
+    const char* what;
+    bool theOthers;  // the folder led to is the other account's, in the office's folder
+    mode_t mode;
+    bool kept;
+};
+
+void PrintTo(const LinkedSettings& c, std::ostream* os) { *os << c.what; }
+
+class LinkedSettingsFolder : public WithSharedFolder<::testing::TestWithParam<LinkedSettings>> {};
+
+TEST_P(LinkedSettingsFolder, SettingsAreKeptOnlyWhereTheLinkLeadsToAFolderOfTheAccountsAlone) {
+    const LinkedSettings& c = GetParam();
+    const QString a = folder.accountA(), b = folder.accountB();
+    const QString owner = c.theOthers ? b : a;
+    const QString target = c.theOthers ? QDir(folder.data).filePath(QStringLiteral("settings-b"))
+                                       : folder.home(a) + QStringLiteral("/kept");
+    ASSERT_EQ(
+        folder.runAs(owner, QStringLiteral("/bin/mkdir"), {QStringLiteral("-m"), QString::number(c.mode, 8), target}),
+        0);
+    ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), c.mode), 0);  // past the set-group-id bit
+    // mkdir -p ~/.config && ln -s TARGET ~/.config/Sumvera
+    ASSERT_EQ(folder.runAs(a, QStringLiteral("/bin/sh"),
+                           {QStringLiteral("-c"),
+                            QStringLiteral("mkdir -p \"$HOME/.config\" && ln -s \"$1\" \"$HOME/.config/Sumvera\""),
+                            QStringLiteral("sh"), target}),
+              0);
+    const Stat before = statOf(target);
+    QProcessEnvironment env = folder.environment();
+    env.remove(QStringLiteral("XDG_CONFIG_HOME"));
+    QString out, err;
+    ASSERT_EQ(folder.runAs(a, folder.helper, {QStringLiteral("setting"), QStringLiteral("Key"), QStringLiteral("ค่า")},
+                           &out, &err, env),
+              0);
+    EXPECT_EQ(statOf(target), before);
+    const QStringList there = QDir(target).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    if (c.kept) {
+        EXPECT_EQ(out, QStringLiteral("SAVED")) << err.toStdString();
+        ASSERT_EQ(there.size(), 1) << there.join(u' ').toStdString();
+        EXPECT_EQ(statOf(QDir(target).filePath(there.first())).mode, mode_t(0600));
+    } else {
+        EXPECT_EQ(out, QStringLiteral("NOT SAVED"));
+        EXPECT_EQ(there, QStringList());
+        EXPECT_TRUE(err.contains(QStringLiteral("โปรแกรมไม่ได้บันทึกค่าที่ตั้งไว้ของผู้ใช้ %1").arg(a))) << err.toStdString();
+        EXPECT_TRUE(err.contains(QDir(folder.home(a)).filePath(QStringLiteral(".config/Sumvera"))))
+            << err.toStdString();
+    }
+}
+
+std::string linkedSettingsName(const ::testing::TestParamInfo<LinkedSettings>& info) {
+    static const char* const names[] = {"OwnFolderNoOneElseEnters", "OwnFolderOthersMayEnter",
+                                        "TheOtherAccountsFolder"};
+    return names[info.index];
+}
+
+INSTANTIATE_TEST_SUITE_P(Links, LinkedSettingsFolder,
+                         ::testing::Values(LinkedSettings{"a folder of its own no one else enters", false, 0700, true},
+                                           LinkedSettings{"a folder of its own others may enter", false, 0755, false},
+                                           LinkedSettings{"the other account's folder it may write", true, 0770,
+                                                          false}),
+                         linkedSettingsName);
 
 }  // namespace

@@ -409,6 +409,70 @@ inline Told toldOf(QProcess* writer) {
     return t;
 }
 
+// The company "บริษัท ก จำกัด" of the account, in a data folder of its own that another
+// account may pass (its path in *data), filled by the account's helper program; the company
+// file's path.
+inline void makeFilledCompanyOfOwn(const SharedFolder& folder, const QString& account, const QString& helper,
+                                   QString* data, QString* file) {
+    ASSERT_NO_FATAL_FAILURE(makeOwnDataFolder(folder, account, true, data));
+    ASSERT_NO_FATAL_FAILURE(makeCompanyIn(folder, account, *data));
+    ASSERT_NO_FATAL_FAILURE(fillCompany(folder, account, helper, *data));
+    *file = QDir(*data).filePath(QStringLiteral("data/SDB1.db"));
+}
+
+// What a workstation of the killed-workstation helper said of its saves, from its lines: those
+// told as saved ("TOLD n"), how many were refused and the first refusal ("REFUSED n why" at
+// its end, or "REFUSED why" where the company would not open).
+inline Told toldIn(const QStringList& lines) {
+    Told t;
+    for (const QString& line : lines) {
+        if (line.startsWith(QStringLiteral("TOLD "))) t.saved << line.mid(5);
+        if (!line.startsWith(QStringLiteral("REFUSED "))) continue;
+        const QString count = line.section(u' ', 1, 1);
+        if (!count.isEmpty() && count.front().isDigit()) {
+            if (count.toInt() == 0) continue;
+            t.refused = count.toInt();
+            t.why = line.section(u' ', 2);
+        } else {
+            t.refused = 1;
+            t.why = line.mid(8);
+        }
+    }
+    return t;
+}
+
+// The journal vouchers the company file holds, by their numbers, read as SQLite itself reads it.
+inline QSet<QString> journalVouchersIn(const QString& file) {
+    QSet<QString> saved;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("vouchers"));
+        db.setDatabaseName(QUrl::fromLocalFile(file).toString(QUrl::FullyEncoded) + QStringLiteral("?vfs=unix"));
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_URI;QSQLITE_OPEN_READONLY"));
+        EXPECT_TRUE(db.open()) << db.lastError().text().toStdString();
+        QSqlQuery q(db);
+        EXPECT_TRUE(q.exec(QStringLiteral("SELECT docno FROM tb_gl_trans WHERE bookid = 'JV'")))
+            << q.lastError().text().toStdString();
+        while (q.next()) saved.insert(q.value(0).toString());
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("vouchers"));
+    return saved;
+}
+
+// How many of the vouchers a workstation was told it saved (NAME-1, NAME-2 ...) are not among
+// those saved.
+inline int missingOf(const QSet<QString>& saved, const QString& name, const Told& told) {
+    int missing = 0;
+    for (const QString& n : told.saved) missing += saved.contains(name + u'-' + n) ? 0 : 1;
+    return missing;
+}
+
+// Shell text run as root (none: nothing run), its arguments $1 ... after it; whether it ended
+// with 0.
+inline bool shellAsRoot(const QString& text, const QStringList& arguments) {
+    return text.isEmpty() || runProgram(QStringLiteral("/bin/sh"),
+                                        QStringList{QStringLiteral("-c"), text, QStringLiteral("sh")} + arguments) == 0;
+}
+
 // Every save each writer was told was saved is in the company, and the company is whole.
 inline void expectEveryToldSaveKept(const QString& file, const QHash<QString, Told>& told) {
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("kept"));

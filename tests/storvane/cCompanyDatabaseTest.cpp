@@ -362,11 +362,14 @@ TEST(CompanyFileRights, TheSharedFolderRecipeGivesTheGroupWhatItNeeds) {
         EXPECT_EQ(octalMode(dir.filePath(QStringLiteral("config"))), QLatin1String(c.folder));
         EXPECT_EQ(octalMode(svc.ConfigPath()), QLatin1String(c.file));
         EXPECT_EQ(octalMode(dir.filePath(QStringLiteral("data/SDB1.db"))), QLatin1String(c.file));
-        // A group that keeps a database password makes the file its owner's alone.
+        // A password an earlier release kept in the group's list never makes it its owner's
+        // alone: the owner's next creation takes it out (one no connection reads, an SQLite
+        // group's), and the list stays the group's; one the group may not read stays there.
         ASSERT_TRUE(Profile::WriteString(QStringLiteral("SDB9"), QStringLiteral("PASSWORD"), QStringLiteral("x"),
                                          svc.ConfigPath()));
         svc.createCompany(newCompany(DbEngine::SQLite, QStringLiteral("บริษัท สอง จำกัด"), nullptr));
-        EXPECT_EQ(octalMode(svc.ConfigPath()), QStringLiteral("0600"));
+        EXPECT_EQ(octalMode(svc.ConfigPath()), QLatin1String(c.file));
+        EXPECT_EQ(fileBytes(svc.ConfigPath()).contains("PASSWORD=x"), c.umask == 077);
     }
 }
 

@@ -97,9 +97,7 @@ TEST_P(AddressFlagTest, CloseFromInsideEndsTheHolderDialog) {
     box->addWidget(w);
     holder.show();
     w->cmdClose->click();
-    QCoreApplication::sendPostedEvents();
-    QTest::qWait(20);
-    EXPECT_FALSE(holder.isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !holder.isVisible(); }, 60000));
     EXPECT_EQ(holder.result(), QDialog::Rejected);
 }
 

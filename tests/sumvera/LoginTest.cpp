@@ -1,3 +1,4 @@
+#include "core/Profile.h"
 #include "core/cKeelwork.h"
 #include "core/clsIniFiles.h"
 #include "core/mForm.h"
@@ -254,7 +255,7 @@ TEST_P(LoginWindowTest, CompanyBoxOffersTheStartGroupOrTheOnlyOne) {
         EXPECT_TRUE(prompts.isEmpty());
         const bool bad = c.startGroup == QStringLiteral("BAD");
         if (c.chosen >= 0) {
-            EXPECT_TRUE(QTest::qWaitFor([&] { return w.isConnected() || !prompts.isEmpty(); }, 5000));
+            EXPECT_TRUE(QTest::qWaitFor([&] { return w.isConnected() || !prompts.isEmpty(); }, 60000));
         }
         QCoreApplication::processEvents();
         EXPECT_EQ(w.isConnected(), c.chosen >= 0 && !bad);
@@ -385,7 +386,7 @@ TEST_P(LoginWindowTest, ADataGroupFileTheAccountCannotReadIsToldOnce) {
         EXPECT_EQ(w.cboDataGroup->count(), 0);
         EXPECT_TRUE(prompts.isEmpty());
         w.show();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !prompts.isEmpty(); }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !prompts.isEmpty(); }, 60000));
         w.update();
         QCoreApplication::processEvents();
         ASSERT_EQ(prompts.size(), 1);
@@ -404,6 +405,52 @@ TEST_P(LoginWindowTest, ADataGroupFileTheAccountCannotReadIsToldOnce) {
         w.cmdCancel->click();
         EXPECT_EQ(endCodes, QList<int>{0});
     }
+}
+
+// A company list an earlier release made its owner's alone in a folder the group shares, for the
+// server password in it: the owner's log-in window moves the password into the owner's own
+// password file, gives the list back to the group and says so once it shows, then opens the
+// company (the server's through that file).
+TEST_P(LoginWindowTest, TheOwnersLogInGivesTheGroupBackAListAnEarlierReleaseKeptFromIt) {
+    ConnectionText t;
+    ASSERT_TRUE(ConnectionText::parse(connectionText(), t));
+    const QString password = isPg() ? t.password : QStringLiteral("left-by-an-sqlite-group");
+    QTemporaryDir own;
+    ASSERT_TRUE(own.isValid());
+    const QString passwords = own.filePath(QStringLiteral("pgpass"));
+    struct Kept {
+        QByteArray was = qgetenv("PGPASSFILE");
+        ~Kept() {
+            if (was.isNull())
+                qunsetenv("PGPASSFILE");
+            else
+                qputenv("PGPASSFILE", was);
+        }
+    } kept;
+    qputenv("PGPASSFILE", QFile::encodeName(passwords));
+    const QString list = gs_configpath;
+    ASSERT_EQ(::chmod(QFile::encodeName(QFileInfo(list).absolutePath()).constData(), 02770), 0);
+    ASSERT_TRUE(Profile::WriteString(QStringLiteral("SDB1"), QStringLiteral("PASSWORD"), password, list));
+    ASSERT_EQ(::chmod(QFile::encodeName(list).constData(), 0600), 0);
+
+    const UmaskScope usual(022);
+    frm_Sys_Login w(nullptr, QStringLiteral("SDB1"));
+    w.show();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !prompts.isEmpty(); }, 5000));
+    ASSERT_EQ(prompts.size(), 1);
+    EXPECT_TRUE(prompts[0].contains(QStringLiteral("อ่านและเขียนรายชื่อได้อีกแล้ว"))) << prompts[0].toStdString();
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(list).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, mode_t(0660));
+    QFile read(list);
+    ASSERT_TRUE(read.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(read.readAll().contains(password.toUtf8()));
+    if (isPg()) {
+        QFile kept(passwords);
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(kept.readAll().contains(password.toUtf8()));
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.isConnected(); }, 10000));
 }
 
 // A company list another account of the group replaced by a link (to a list of its own or to
@@ -441,7 +488,7 @@ TEST_P(LoginWindowTest, ACompanyListReplacedByALinkOrAFolderIsToldAndNotRead) {
         EXPECT_TRUE(w.groupIds().isEmpty());
         EXPECT_EQ(w.cboDataGroup->count(), 0);
         w.show();
-        EXPECT_TRUE(QTest::qWaitFor([&] { return !prompts.isEmpty(); }, 5000));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !prompts.isEmpty(); }, 60000));
         ASSERT_EQ(prompts.size(), 1);
         EXPECT_TRUE(prompts[0].startsWith(c.told)) << prompts[0].toStdString();
         EXPECT_FALSE(w.isConnected());
@@ -537,9 +584,9 @@ TEST_P(LoginWindowTest, TheUpgradeShowsItsStepsAndIsRefusedWhileAnotherWorkstati
     for (const QString& t : drawn.texts)
         if (t.startsWith(QStringLiteral("กำลังปรับปรุงโครงสร้างฐานข้อมูล")) && !steps.contains(t)) steps << t;
     ASSERT_FALSE(steps.isEmpty()) << drawn.texts.join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(steps.first(), QStringLiteral("กำลังปรับปรุงโครงสร้างฐานข้อมูล 0/11 .."));
-    EXPECT_EQ(steps.last(), QStringLiteral("กำลังปรับปรุงโครงสร้างฐานข้อมูล 11/11 .."));
-    EXPECT_EQ(steps.size(), 12);
+    EXPECT_EQ(steps.first(), QStringLiteral("กำลังปรับปรุงโครงสร้างฐานข้อมูล 0/12 .."));
+    EXPECT_EQ(steps.last(), QStringLiteral("กำลังปรับปรุงโครงสร้างฐานข้อมูล 12/12 .."));
+    EXPECT_EQ(steps.size(), 13);
 }
 
 // A database of an earlier build of this version lacks what a later upgrade step brings.

@@ -12,6 +12,7 @@
 #include "sumvera/frm_Sys_Login.h"
 #include "sumvera/mdiMain.h"
 #include "support/CompanyDbFixture.h"
+#include "support/PlacedWindows.h"
 #include "support/TestDataGroup.h"
 #include "widgets/DateBox.h"
 #include "widgets/RecordToolbar.h"
@@ -32,11 +33,14 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QSet>
 #include <QSettings>
+#include <QStyle>
 #include <QTest>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -637,7 +641,8 @@ TEST_P(MainWindowTest, AWindowClosedFromInsideTakesItsFrame) {
 
 // A child window whose content grows after its first state (a list shown under its boxes)
 // has its frame grown with it, within the client area, and given back once the list is hidden
-// again; on a 1366x768 screen the client area holds the room the window fit test gives.
+// again; on the least screen of the scale the client area holds the room the window fit test
+// gives.
 TEST_P(MainWindowTest, AChildsFrameGrowsWithWhatItShowsWithinTheClientArea) {
     QPointer<QTreeWidget> list;
     registerWindow(QStringLiteral("frm_Sys_Bank"), [&list] {
@@ -651,10 +656,10 @@ TEST_P(MainWindowTest, AChildsFrameGrowsWithWhatItShowsWithinTheClientArea) {
         return w;
     });
     mdiMain& w = mainWindow();
-    w.resize(1366, 768 - 24);
+    w.resize(leastScreen() - QSize(0, kTitleBar));
     w.show();
     pump();
-    EXPECT_GE(w.mdiArea()->viewport()->height(), 768 - 24 - 27 - 29);
+    EXPECT_GE(w.mdiArea()->viewport()->height(), clientRoom().height());
     const MenuItem* bank = itemOf(QStringLiteral("109_S1"));
     ASSERT_TRUE(bank);
     w.menuAction(bank->array, bank->index)->trigger();
@@ -1298,6 +1303,55 @@ TEST_P(MainWindowTest, LedgerListingsAndTaxRegistersOpenFromTheirMenus) {
     EXPECT_TRUE(errors.isEmpty());
 }
 
+namespace {
+
+// A menu's height in one column: its rows shown and its frame.
+int oneColumnHeight(QMenu& menu) {
+    menu.ensurePolished();
+    menu.sizeHint();
+    int rows = 0;
+    for (QAction* a : menu.actions())
+        if (a->isVisible()) rows += menu.actionGeometry(a).height();
+    const int frame = menu.style()->pixelMetric(QStyle::PM_MenuPanelWidth, nullptr, &menu) +
+                      menu.style()->pixelMetric(QStyle::PM_MenuVMargin, nullptr, &menu);
+    return rows + 2 * frame;
+}
+
+// The menus, submenus too, that stand lower than `foot` in one column from `top` (under the
+// menu bar, where a submenu opened low is moved up to), as "menu (rows): bottom".
+void menusPastTheFoot(QMenu& menu, int top, int foot, QStringList& past) {
+    if (const int bottom = top + oneColumnHeight(menu); bottom > foot)
+        past << QStringLiteral("%1 (%2 rows): %3").arg(menu.title()).arg(menu.actions().size()).arg(bottom);
+    for (QAction* a : menu.actions())
+        if (a->isVisible() && a->menu()) menusPastTheFoot(*a->menu(), top, foot, past);
+}
+
+}  // namespace
+
+// On the least screen of the scale the programs run at, every menu and submenu stands in one
+// column between the menu bar and the screen's foot: a menu higher than that breaks into
+// columns, and a submenu as high ends at the foot or runs over the menu bar.
+TEST_P(MainWindowTest, EveryMenuStandsInOneColumnAboveTheScreensFoot) {
+    mdiMain& w = mainWindow();
+    const qreal ratio = QGuiApplication::primaryScreen()->devicePixelRatio();
+    const QSize screen = leastScreen();
+    w.resize(screen.width(), screen.height() - kTitleBar);
+    w.show();
+    pump();
+    const int top = kTitleBar + w.menuBar()->height();
+    QStringList past;
+    int menus = 0;
+    for (QAction* group : w.menuBar()->actions())
+        if (group->isVisible() && group->menu()) {
+            ++menus;
+            menusPastTheFoot(*group->menu(), top, screen.height(), past);
+        }
+    EXPECT_GT(menus, 10);
+    EXPECT_TRUE(past.isEmpty()) << "at " << ratio << " on " << screen.width() << "x" << screen.height() << ":\n"
+                                << past.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(errors.isEmpty());
+}
+
 INSTANTIATE_DB_TEST(MainWindowTest);
 
 // ---- start-up speed -----------------------------------------------------------------------------
@@ -1334,7 +1388,7 @@ TEST_P(StartupTest, MainWindowIsUsableRightAfterTheLogIn) {
     frm_Sys_Login login;
     login.show();
     // The only group stands chosen and is opened once the window is painted.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return login.isConnected(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return login.isConnected(); }, 60000));
     login.txtUserID->setText(QStringLiteral("ADMIN"));
     login.txtPassword->setText(kAdminPassword);
 

@@ -191,9 +191,10 @@ TEST_P(WindowRightsTest, AWindowOpenedBehindAnotherWorkstationsHoldShowsItsWaitA
     paints.middle = main.centralWidget();
     qApp->installEventFilter(&paints);
     std::atomic<bool> opened{false}, painted{false};
+    // Painted while the hourglass tells the wait.
     std::thread watcher([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(ReadsHeld::lookAtMs(conn)));
-        if (!opened) painted = paints.painted.load();
+        std::this_thread::sleep_for(std::chrono::milliseconds(conn.lockWaitMomentMs()));
+        painted = seenUntil(opened, [&] { return QApplication::overrideCursor() != nullptr && paints.painted; });
     });
     ReadWaitSeen seen(main, ReadsHeld::lookAtMs(conn));
     prompts.clear();

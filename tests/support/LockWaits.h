@@ -3,6 +3,7 @@
 // and what a window shows while it waits.
 #include "db/Connection.h"
 #include "db/DbValue.h"
+#include "db/Dialect.h"
 #include "session/ReadWait.h"
 
 #include <QApplication>
@@ -13,6 +14,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <thread>
 
 // Whether the backend `pid` waits on a lock now, as `watch` sees it. The activity is read
@@ -22,6 +24,32 @@ inline bool waitsOnALock(Connection& watch, qint64 pid) {
     return textFromDb(watch.Scalar(
                QStringLiteral("SELECT COALESCE(wait_event_type, '') FROM pg_stat_activity WHERE pid = ?"), {pid})) ==
            QLatin1String("Lock");
+}
+
+// Waits until another connection waits for what `holder` holds now (Dialect::writersWaiting: a
+// row or a lock on the server, the file's write lock on SQLite), or until `done` (the other's
+// work ended without waiting), for a minute at most: a wait that never comes fails the test
+// rather than hang it. Whether one waited.
+inline bool anotherWaitsFor(Connection& holder, const std::atomic<bool>* done = nullptr) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (!holder.dialect().writersWaiting(holder)) {
+        if ((done && *done) || std::chrono::steady_clock::now() > until) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+// Looks again and again, from a thread of its own, until `seen()` holds or `done` (a minute at
+// most); whether it held before then. What a window shows while it waits is looked at so, never
+// once after a fixed time.
+template <class Seen>
+bool seenUntil(const std::atomic<bool>& done, Seen seen) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (!done && std::chrono::steady_clock::now() < until) {
+        if (seen()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return false;
 }
 
 // Waits until the backend `pid` (0: not known yet; below 0: none, as on SQLite) waits on a
@@ -35,12 +63,12 @@ inline bool waitedOnALock(Connection& watch, const std::atomic<qint64>& pid, con
 // Another workstation's write held open on a connection and a thread of its own from the
 // constructor until the work of the backend `pid` waits on a lock in a second transaction
 // (PostgreSQL: the first gave up at its moment's wait and the work runs again), or until
-// release(). On SQLite (pid below 0) the work waits at its BEGIN: the write is let go after
-// a while.
+// release(). On SQLite (pid below 0) the work waits at its BEGIN: the write is let go once it
+// waits there and, where given, `shown()` tells its window shows the wait.
 class HeldUntilRunAgain {
 public:
-    HeldUntilRunAgain(const QString& connectionText, const QString& sql, qint64 pid)
-        : m_thread([this, connectionText, sql, pid] { hold(connectionText, sql, pid); }) {
+    HeldUntilRunAgain(const QString& connectionText, const QString& sql, qint64 pid, std::function<bool()> shown = {})
+        : m_shown(std::move(shown)), m_thread([this, connectionText, sql, pid] { hold(connectionText, sql, pid); }) {
         while (!m_held) std::this_thread::yield();
     }
     ~HeldUntilRunAgain() { release(); }
@@ -78,20 +106,22 @@ private:
             QString first;
             while (!m_done && first.isEmpty()) first = waiting();
             for (QString now; !m_done && !m_ranAgain; now = waiting()) m_ranAgain = !now.isEmpty() && now != first;
-        } else {
-            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        } else if (anotherWaitsFor(holder, &m_done) && m_shown) {
+            seenUntil(m_done, m_shown);
         }
         holder.RollbackTrans();
     }
 
+    std::function<bool()> m_shown;
     std::atomic<bool> m_held{false}, m_done{false}, m_ranAgain{false};
     std::thread m_thread;
 };
 
 // What a window shows while a click on it waits for another workstation's lock, seen from a
-// second thread once the wait has lasted its moment (and 300 ms more): the hourglass, the
-// button clicked off, and whether the middle of the window (where the answered question
-// stood: the child there, else the window) was painted again meanwhile. Made before the click, told `done` after it.
+// second thread once the wait has lasted its moment, looked at until all of it shows or the
+// click ends: the hourglass, the button clicked off, and whether the middle of the window
+// (where the answered question stood: the child there, else the window) was painted again
+// meanwhile. Made before the click, told `done` after it.
 class ShownWhileWaiting : public QObject {
 public:
     // `pid` the waiting backend (below 0 on SQLite, where the wait is timed from the start).
@@ -108,10 +138,14 @@ public:
                     while (!m_done && !waitsOnALock(watch, pid)) std::this_thread::yield();
                 paintedOnWait = m_painted.load();
             }
-            std::this_thread::sleep_for(std::chrono::milliseconds(momentMs + 300));
-            hourglass = QApplication::overrideCursor() != nullptr;
-            buttonOff = !m_button->isEnabled();
-            painted = m_painted.load();
+            // Nothing of the wait shows before its moment.
+            std::this_thread::sleep_for(std::chrono::milliseconds(momentMs));
+            seenUntil(m_done, [this] {
+                hourglass = QApplication::overrideCursor() != nullptr;
+                buttonOff = !m_button->isEnabled();
+                painted = m_painted.load();
+                return hourglass && buttonOff && painted;
+            });
         });
     }
     ~ShownWhileWaiting() override { done(); }
@@ -172,8 +206,9 @@ private:
 };
 
 // What the user sees while a read of the window's thread waits, looked at from a thread of its
-// own `afterMs` into the wait: the hourglass, and the wait's word (ReadWait) in the main
-// window's status bar. Made before the click, told end() after it.
+// own from `afterMs` into the wait until it shows or the wait ends: the hourglass, and the
+// wait's word (ReadWait) in the main window's status bar. Made before the click, told end()
+// after it.
 class ReadWaitSeen {
 public:
     ReadWaitSeen(QMainWindow& main, int afterMs) {
@@ -182,7 +217,7 @@ public:
         });
         m_watcher = std::thread([this, afterMs] {
             std::this_thread::sleep_for(std::chrono::milliseconds(afterMs));
-            if (!m_over) hourglass = QApplication::overrideCursor() != nullptr;
+            hourglass = seenUntil(m_over, [] { return QApplication::overrideCursor() != nullptr; });
         });
     }
     ~ReadWaitSeen() { end(); }

@@ -8,17 +8,34 @@
 #include "support/CompanyDbFixture.h"
 
 #include <QDialog>
+#include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPointer>
+#include <QScreen>
 #include <QSize>
 #include <QString>
 #include <QWidget>
 
+// The window manager's title bar over a window.
+constexpr int kTitleBar = 24;
+
+// The screen a scale is used on at the least, in logical pixels: 1366x768 up to 125%, a
+// 1920x1080 one at 150% and a 2560x1440 one at 200% (at 125% 1093x614).
+inline QSize leastScreen() {
+    const QScreen* shown = QGuiApplication::primaryScreen();
+    const qreal ratio = shown ? shown->devicePixelRatio() : 1.0;
+    const QSize screen = ratio <= 1.25 ? QSize(1366, 768) : ratio <= 1.5 ? QSize(1920, 1080) : QSize(2560, 1440);
+    return (QSizeF(screen) / ratio).toSize();
+}
+
 // The main window's client area on that screen: the screen less the window manager's title
 // bar and the main window's menu bar and status bar (MainWindowTest checks that the main
 // window gives at least this).
-inline const QSize kClientRoom(1366, 768 - 24 - 27 - 29);
+inline QSize clientRoom() { return leastScreen() - QSize(0, kTitleBar + 27 + 29); }
+
+// That client area on a 1366x768 screen, where the windows are placed.
+inline const QSize kClientRoom(1366, 768 - kTitleBar - 27 - 29);
 
 // Whether the menus open the window as a modal one.
 inline bool opensModal(const QString& window) {

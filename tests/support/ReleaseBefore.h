@@ -36,3 +36,13 @@ inline QString olderProgramsStamp(Connection& conn, const QString& version) {
     }
     return QStringLiteral("written");
 }
+
+// Whether the program of the release before opens a company beside this journal in the office's
+// folder: it takes a journal that is empty, zero at its head or marked as SQLite marks one to
+// roll back, and refuses any other (a journal whose header a writer killed early had not synced
+// yet among them).
+inline bool releaseBeforeTakesJournal(const QByteArray& journal) {
+    static const QByteArray mark = QByteArray::fromHex("d9d505f920a163d7");
+    const QByteArray head = journal.left(16);
+    return journal.isEmpty() || head.count('\0') == head.size() || journal.startsWith(mark);
+}

@@ -394,7 +394,8 @@ TEST_P(BackupRestoreTest, DumpFollowsTheDocumentedFormat) {
     ASSERT_GE(lines.size(), 3);
     EXPECT_TRUE(lines[0].startsWith(QByteArray("#!SUMVERA-BACKUP,|1,|") + conn.dialect().name().toLatin1() + ",|"))
         << lines[0].constData();
-    EXPECT_TRUE(lines[0].endsWith(",|4,|" + QByteArray::number(6 + 210 + 1 + 3)));
+    // Another registry's company keeps no version counter.
+    EXPECT_TRUE(lines[0].endsWith(",|4,|" + QByteArray::number(6 + 210 + 1 + 3) + ",|\\N"));
     // The checksum covers every byte before the last line.
     const QByteArray body = dump.left(dump.size() - lines.last().size() - 1);
     EXPECT_EQ(lines.last(), "#!END,|" + QCryptographicHash::hash(body, QCryptographicHash::Sha256).toHex());
@@ -578,7 +579,7 @@ const BadArchive kBadArchives[] = {
              l[0] = line;
          },
          true),
-     BackupRestore::Outcome::Refused, "รุ่น 99.0 ใหม่กว่ารุ่น 4.6"},
+     BackupRestore::Outcome::Refused, "รุ่น 99.0 ใหม่กว่ารุ่น 4.7"},
     {"NotABackup",
      [](const QString& path, const QByteArray&) {
          writeZip(path, {{"a.txt", "hello\n"}});
@@ -1286,25 +1287,47 @@ TEST_P(BackupWindowTest, WholeCompanyRoundTripThroughTheRegistry) {
     EXPECT_EQ(uf_get_dbversion(conn), schema::kStructureVersion);
 }
 
-// A restore keeps the version stamps past every restored version: a document saved after it
-// never takes a version a restored one carries, whatever the counter stood at before.
+// A restore keeps the version stamps past every restored version and past every stamp the
+// archive's company gave (its counter at 4,200, beyond the largest version it stored, which a
+// document deleted before the backup took and a window may show still): a document saved after
+// it never takes such a version, whatever the counter stood at before. An archive of a company
+// that kept no counter (an earlier structure's) tells none, and the versions it holds stand.
 TEST_P(BackupWindowTest, ADocumentSavedAfterARestoreTakesAVersionPastEveryRestoredOne) {
     const auto nextStamp = [&] {
         Transaction tx(conn);
         return conn.Scalar(QStringLiteral("SELECT ") + conn.versionStamp()).toLongLong();
     };
-    conn.Execute(QStringLiteral("INSERT INTO tb_sal_saledebit (docno, docversion) VALUES ('D-1', 4100)"));
-    BackupRestore br;
-    QString error;
-    ASSERT_TRUE(br.backupDatabase(conn, zipPath, {}, &error)) << error.toStdString();
-    // A company whose counter starts afresh.
-    conn.Execute(QStringLiteral("DELETE FROM tb_sal_saledebit"));
-    conn.Execute(isPg() ? QStringLiteral("DROP SEQUENCE tb_sys_versionstamp")
-                        : QStringLiteral("DROP TABLE tb_sys_versionstamp"));
-    for (const QString& sql : conn.dialect().versionStampObjectsSql()) conn.Execute(sql);
-    ASSERT_LT(nextStamp(), 4100);
-    ASSERT_TRUE(br.restoreDatabase(conn, zipPath, {}, &error)) << error.toStdString();
-    EXPECT_GT(nextStamp(), 4100);
+    const auto dropCounter = [&] {
+        conn.Execute(isPg() ? QStringLiteral("DROP SEQUENCE tb_sys_versionstamp")
+                            : QStringLiteral("DROP TABLE tb_sys_versionstamp"));
+    };
+    const struct {
+        const char* what;
+        bool counter;
+        std::optional<qint64> told;
+        qint64 past;
+    } cases[] = {{"the company's counter past its versions", true, 4200, 4200},
+                 {"a company without a counter", false, std::nullopt, 4100}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        conn.Execute(QStringLiteral("DELETE FROM tb_sal_saledebit"));
+        conn.Execute(QStringLiteral("INSERT INTO tb_sal_saledebit (docno, docversion) VALUES ('D-1', 4100)"));
+        dropCounter();
+        if (c.counter) schema::keepVersionStampsAhead(conn, 4200);
+        BackupRestore br;
+        QString error;
+        ASSERT_TRUE(br.backupDatabase(conn, zipPath, {}, &error)) << error.toStdString();
+        BackupRestore::Info info;
+        ASSERT_TRUE(br.readInfo(zipPath, &info, &error)) << error.toStdString();
+        EXPECT_EQ(info.versionStamp, c.told);
+        // A company whose counter starts afresh.
+        conn.Execute(QStringLiteral("DELETE FROM tb_sal_saledebit"));
+        if (c.counter) dropCounter();
+        for (const QString& sql : conn.dialect().versionStampObjectsSql()) conn.Execute(sql);
+        ASSERT_LT(nextStamp(), 4100);
+        ASSERT_TRUE(br.restoreDatabase(conn, zipPath, {}, &error)) << error.toStdString();
+        EXPECT_GT(nextStamp(), c.past);
+    }
 }
 
 // A restore loads the rows into tables without their keys and indexes where the engine loads

@@ -23,7 +23,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -335,21 +334,16 @@ TEST_P(SalesReferenceFormTest, TheTrailButtonListsWhatRefersToTheDocument) {
     referTo("tb_ar_bill", QStringLiteral("B1"), QStringLiteral("SD1"));
     referTo("tb_ar_receipt", QStringLiteral("R1"), QStringLiteral("SD1"));
     QStringList seen;
-    const auto readTrail = [&] {
-        QTimer::singleShot(0, [&] {
-            auto* w = qobject_cast<frm_Sys_IsDocRef*>(QApplication::activeModalWidget());
-            ASSERT_NE(w, nullptr);
-            seen << w->windowTitle();
-            if (seen.size() == 1) seen << w->lblAmount->text();
-            w->close();
-        });
-    };
     for (const K kind : {K::CreditSale, K::SalesReturn, K::SalesIncrease}) {
         TradingDocumentForm* f = open(kind);
         ASSERT_TRUE(f->cmdIsDocRef->isVisibleTo(f));
         f->cmdFirst->click();
         if (kind != K::CreditSale) f->txtDocno->setText(QString());  // a new document
-        readTrail();
+        const WindowAnswer<frm_Sys_IsDocRef> trail([&](frm_Sys_IsDocRef& w) {
+            seen << w.windowTitle();
+            if (seen.size() == 1) seen << w.lblAmount->text();
+            w.close();
+        });
         f->cmdIsDocRef->click();
     }
     TradingDocumentForm* cash = open(K::CashSale);

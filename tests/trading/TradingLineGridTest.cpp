@@ -27,7 +27,6 @@
 #include <QPushButton>
 #include <QSet>
 #include <QTest>
-#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -102,15 +101,6 @@ protected:
         if (enter) QTest::keyClick(focused(), Qt::Key_Return);
     }
     DocumentLine line(int row) const { return grid->lines().value(row - 1); }
-
-    // Runs `act` on the next modal window once it is shown.
-    static void onModal(std::function<void(QWidget*)> act) {
-        QTimer::singleShot(0, [act] {
-            QWidget* w = QApplication::activeModalWidget();
-            ASSERT_NE(w, nullptr);
-            act(w);
-        });
-    }
 
     std::unique_ptr<QWidget> host;
     TradingLineGrid* grid = nullptr;
@@ -354,27 +344,29 @@ TEST_P(TradingLineGridTest, RowToolsMoveWholeLines) {
 TEST_P(TradingLineGridTest, RowDescriptionsAndTheirPrintChoice) {
     make(QStringLiteral("frm_Sal_Saleinc"));
     grid->setLines({productLine("P1", "สินค้า หนึ่ง", "V", "1", "100")});
-    onModal([](QWidget* w) {
-        auto* d = static_cast<frm_Sys_RowDescription*>(w);
-        EXPECT_EQ(d->txtDescription[0]->text(), QString());
-        d->txtDescription[0]->setText(QStringLiteral("  บรรทัด 1 "));
-        d->txtDescription[4]->setText(QStringLiteral("5"));
-        d->cmdOk->click();
-    });
-    grid->Matrixpad1->goToRow(1, Quantity);
-    QTest::keyClick(focused(), Qt::Key_F10);
+    {
+        const WindowAnswer<frm_Sys_RowDescription> typed([](frm_Sys_RowDescription& d) {
+            EXPECT_EQ(d.txtDescription[0]->text(), QString());
+            d.txtDescription[0]->setText(QStringLiteral("  บรรทัด 1 "));
+            d.txtDescription[4]->setText(QStringLiteral("5"));
+            d.cmdOk->click();
+        });
+        grid->Matrixpad1->goToRow(1, Quantity);
+        QTest::keyClick(focused(), Qt::Key_F10);
+    }
     EXPECT_EQ(line(1).text(Desc1), QStringLiteral("บรรทัด 1"));
     EXPECT_EQ(line(1).text(Desc5), QStringLiteral("5"));
     EXPECT_EQ(line(1).amount(Amount), Decimal(100));  // no amount changes
     EXPECT_EQ(grid->txtLine_Description->text(), QStringLiteral("บรรทัด 1"));
     EXPECT_EQ(grid->descriptionLineCount(), 2);
     EXPECT_GE(changes, 1);
-    onModal([](QWidget* w) {
-        auto* d = static_cast<frm_Sys_RowDescription*>(w);
-        d->txtDescription[0]->setText(QStringLiteral("other"));
-        d->cmdClose->click();
-    });
-    grid->cmdRowDesc->click();
+    {
+        const WindowAnswer<frm_Sys_RowDescription> closed([](frm_Sys_RowDescription& d) {
+            d.txtDescription[0]->setText(QStringLiteral("other"));
+            d.cmdClose->click();
+        });
+        grid->cmdRowDesc->click();
+    }
     EXPECT_EQ(line(1).text(Desc1), QStringLiteral("บรรทัด 1"));
 
     const QString app = QStringLiteral("Norvel Sumvera ...");
@@ -416,12 +408,14 @@ TEST_P(TradingLineGridTest, PopupsOpenOnTheCurrentLine) {
     for (const auto& c : cases) {
         grid->Matrixpad1->goToRow(c.row, Quantity);
         QString shown;
-        onModal([&shown](QWidget* w) {
-            if (auto* prices = qobject_cast<frm_Sys_Lastprice*>(w)) shown = prices->lblProductName->text();
-            if (auto* stock = qobject_cast<frm_Sys_ProductRemain*>(w)) shown = stock->lblProductName->text();
-            static_cast<QDialog*>(w)->reject();
-        });
-        (grid->*c.button)->click();
+        {
+            const WindowAnswer<QDialog> popup([&shown](QDialog& w) {
+                if (auto* prices = qobject_cast<frm_Sys_Lastprice*>(&w)) shown = prices->lblProductName->text();
+                if (auto* stock = qobject_cast<frm_Sys_ProductRemain*>(&w)) shown = stock->lblProductName->text();
+                w.reject();
+            });
+            (grid->*c.button)->click();
+        }
         EXPECT_EQ(shown, QString::fromUtf8(c.label)) << c.row;
     }
     EXPECT_EQ(errors, QStringList());

@@ -31,7 +31,6 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
-#include <QTimer>
 #include <QToolButton>
 
 namespace {
@@ -197,14 +196,14 @@ TEST_P(TradingPurchaseFormTest, LastPricesAreTheSuppliersPurchases) {
     type(f->txtPersonid, QStringLiteral("V1"));
     typeCell(f, 1, ProductCode, QStringLiteral("P1"));
     QStringList listed;
-    QTimer::singleShot(0, [&listed] {
-        auto* w = qobject_cast<frm_Sys_Lastprice*>(QApplication::activeModalWidget());
-        ASSERT_NE(w, nullptr);
-        for (int r = 1; r < w->Matrixpad1->Rows(); ++r)
-            for (int c = 0; c < w->Matrixpad1->Cols(); ++c) listed << w->Matrixpad1->TextMatrix(r, c);
-        w->reject();
-    });
-    f->lineGrid->cmdLastPrice->click();
+    {
+        const WindowAnswer<frm_Sys_Lastprice> prices([&listed](frm_Sys_Lastprice& w) {
+            for (int r = 1; r < w.Matrixpad1->Rows(); ++r)
+                for (int c = 0; c < w.Matrixpad1->Cols(); ++c) listed << w.Matrixpad1->TextMatrix(r, c);
+            w.reject();
+        });
+        f->lineGrid->cmdLastPrice->click();
+    }
     EXPECT_TRUE(listed.contains(QStringLiteral("PD-OLD"))) << listed.join(QLatin1Char('|')).toStdString();
     EXPECT_FALSE(listed.contains(QStringLiteral("SD-OLD")));
     EXPECT_TRUE(errors.isEmpty()) << noErrors();

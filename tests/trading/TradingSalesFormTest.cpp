@@ -646,13 +646,13 @@ TEST_P(TradingSalesFormTest, ASaveBehindAnotherWorkstationWaitsInItsLimitAndKeep
             Connection watch;
             if (watch.Open(text))
                 while (!done && !waitsOnALock(watch, pid)) std::this_thread::yield();
-            // The wait is shown once it has lasted a moment.
-            std::this_thread::sleep_for(std::chrono::milliseconds(Connection::kPgLockWaitMomentMs + 150));
-        } else {
-            std::this_thread::sleep_for(std::chrono::milliseconds(400));
         }
-        hourglass = QApplication::overrideCursor() != nullptr;
-        toolbarOff = !f->cmdSave->isEnabled();
+        // The wait is shown once it has lasted a moment: looked at until it shows.
+        seenUntil(done, [&] {
+            hourglass = QApplication::overrideCursor() != nullptr;
+            toolbarOff = !f->cmdSave->isEnabled();
+            return hourglass && toolbarOff;
+        });
         for (QEvent* e : meanwhile) QCoreApplication::postEvent(window, e);
     });
     shown.clear();
@@ -751,11 +751,14 @@ TEST_P(TradingSalesFormTest, ADeleteBehindAnotherWorkstationIsToldAsADeleteAndTh
             if (watch.Open(text))
                 while (!done && !waitsOnALock(watch, pid)) std::this_thread::yield();
         }
-        // Once the wait has lasted its moment.
-        std::this_thread::sleep_for(std::chrono::milliseconds(moment + 300));
-        hourglass = QApplication::overrideCursor() != nullptr;
-        toolbarOff = !f->cmdDelete->isEnabled();
-        paintedMeanwhile = paints.painted.load();
+        // Once the wait has lasted its moment: looked at until it shows.
+        std::this_thread::sleep_for(std::chrono::milliseconds(moment));
+        seenUntil(done, [&] {
+            hourglass = QApplication::overrideCursor() != nullptr;
+            toolbarOff = !f->cmdDelete->isEnabled();
+            paintedMeanwhile = paints.painted.load();
+            return hourglass && toolbarOff && paintedMeanwhile;
+        });
     });
     shown.clear();
     answers = {MsgAnswer::Yes};
@@ -889,7 +892,7 @@ TEST_P(TradingSalesFormTest, TheSaleShownAfterADeleteIsShownWithItsLinesBesideAn
     });
     HeldUntilRunAgain other(connectionText(),
                             QStringLiteral("UPDATE %1 SET description = description WHERE docno = 'D-2'").arg(k.table),
-                            pid);
+                            pid, [f] { return !f->ssToolsBar->isEnabled(); });
     answers = {MsgAnswer::Yes};
     f->cmdDelete->click();
     other.release();
@@ -1044,6 +1047,12 @@ TEST_P(TradingSalesFormTest, ASecondPressOfTheSameButtonRightAfterAClickThatWrot
         }
         QApplication::processEvents();
         const auto press = [&] { ASSERT_TRUE(pressAsTheWindowSystemDoes(button)); };
+        // Pressed again "at once": within an interval no busy machine outlasts between two presses.
+        struct Interval {
+            const int was = QGuiApplication::styleHints()->mouseDoubleClickInterval();
+            explicit Interval(int ms) { QGuiApplication::styleHints()->setMouseDoubleClickInterval(ms); }
+            ~Interval() { QGuiApplication::styleHints()->setMouseDoubleClickInterval(was); }
+        } doubleClick(c.pauseMs > 0 ? interval : 60000);
         shown.clear();
         press();
         const QStringList firstShows = shownTexts();

@@ -4,9 +4,11 @@
 // refused at once while another workstation is in it, and waits no longer than its limit.
 #include "core/Utf8.h"
 #include "documents/stock/StockCount.h"
+#include "schema/StructureUpkeep.h"
 #include "support/CompanyDbFixture.h"
 #include "support/LockWaits.h"
 #include "support/OpenPeriods.h"
+#include "support/ReleaseBefore.h"
 #include "upgrade/mDbUpkeep.h"
 
 #include <QElapsedTimer>
@@ -86,6 +88,73 @@ TEST_P(DocumentVersionUpgradeTest, TheUpgradeStartsTheVersionStampsPastEveryStor
     EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(structureIsCurrent(conn));
     EXPECT_GT(nextStamp(conn), 57);
+}
+
+// The release before kept a document's version in 32 bits on the server (SQLite's columns hold
+// any width whatever they declare), its counter in 64: once upgraded, every version column is
+// declared as a new company's, the program's views that read them made again, and a document
+// saved with the counter at 2,147,483,647 and changed past it keeps its versions whole, a
+// stale save of it refused as below that number.
+TEST_P(DocumentVersionUpgradeTest, TheReleaseBeforesVersionsHoldStampsPastTheLargest32BitNumberOnceUpgraded) {
+    buildCompany();
+    openPeriods(conn);
+    QStringList tables;
+    for (const schema::Table& t : schema::Registry::instance().tables())
+        if (t.column(QStringLiteral("docversion"))) tables << t.name;
+    ASSERT_GE(tables.size(), versionedHeaders().size());
+    const QStringList fresh = declared(tables);
+    const auto views = [&] {
+        return rowsOf(isPg() ? QStringLiteral("SELECT viewname FROM pg_views WHERE schemaname = current_schema() "
+                                              "ORDER BY 1")
+                             : QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'view' ORDER BY 1"));
+    };
+    const QStringList made = views();
+    if (isPg()) {
+        dropAllViews();
+        for (const QString& t : tables)
+            conn.Execute(QStringLiteral("ALTER TABLE %1 ALTER COLUMN docversion TYPE INTEGER").arg(t));
+        schema::refreshViews(conn, schema::Registry::instance());
+        ASSERT_NE(declared(tables), fresh);
+    }
+    conn.Execute(QStringLiteral("INSERT INTO tb_sal_saledebit (docno, docversion) VALUES ('D-1', 2147483000)"));
+    const QVector<schema::StructureVersion>& versions = schema::structureVersions();
+    ASSERT_GE(versions.size(), 2);
+    leaveAsReleaseBefore(conn, versions[versions.size() - 2].version);
+    ASSERT_TRUE(uf_verify_db_v4(conn));
+    EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(prompts.isEmpty()) << prompts.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(structureIsCurrent(conn));
+    EXPECT_EQ(declared(tables), fresh);
+    EXPECT_EQ(views(), made);
+    EXPECT_EQ(rowsOf(QStringLiteral("SELECT docversion FROM tb_sal_saledebit")), QStringList{"2147483000"});
+
+    schema::keepVersionStampsAhead(conn, qint64(INT32_MAX) - 1);
+    CountDocument d;
+    d.kind = CountKind::Sheet;
+    d.docno = QStringLiteral("C-1");
+    d.docdate = QDate(2024, 3, 15);
+    const auto save = [&](const CountDocument& doc, const QString& stored) {
+        Transaction tx(conn);
+        CountDocumentStore(conn).save(doc, stored);
+        tx.commit();
+    };
+    const auto stored = [&] {
+        return conn.Scalar(QStringLiteral("SELECT docversion FROM tb_ic_countstock_doc WHERE docno = 'C-1'"))
+            .toLongLong();
+    };
+    ASSERT_NO_THROW(save(d, QString()));
+    EXPECT_EQ(stored(), qint64(INT32_MAX));
+    const std::optional<CountDocument> shown = CountDocumentStore(conn).load(CountKind::Sheet, d.docno);
+    ASSERT_TRUE(shown);
+    CountDocument changed = *shown;
+    changed.description = QStringLiteral("changed");
+    ASSERT_NO_THROW(save(changed, d.docno));
+    EXPECT_GT(stored(), qint64(INT32_MAX));
+    const std::optional<CountDocument> again = CountDocumentStore(conn).load(CountKind::Sheet, d.docno);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->version, stored());
+    EXPECT_THROW(save(*shown, d.docno), DocumentFault);
+    EXPECT_EQ(CountDocumentStore(conn).load(CountKind::Sheet, d.docno)->description, QStringLiteral("changed"));
 }
 
 // A company whose counter was taken away outside the program gives a save no version: the save

@@ -238,4 +238,30 @@ TEST_P(CompanyTransferCountersTest, NewDocumentsTakeFreeNumbersAfterTheTransfer)
     }
 }
 
+// A document saved in the destination after the transfer takes a version past every stamp the
+// source's counter gave: its counter at 54, past the largest version it keeps (48: the
+// document saved at 54 was deleted before the transfer, and a window may show it still),
+// whatever the destination's counter stood at.
+TEST_P(CompanyTransferCountersTest, NewDocumentsTakeVersionsPastTheSourcesCounter) {
+    const QString table = tradingKind(TradingKind::CreditSale).table;
+    for (Connection* c : {&src(), &dst()}) c->Execute(QStringLiteral("DELETE FROM ") + table);
+    putRow(src(), table,
+           {{"docno", QStringLiteral("CS-0001")},
+            {"docdate", QDateTime(QDate(2024, 3, 1), QTime(9, 0))},
+            {"docversion", 48}});
+    schema::keepVersionStampsAhead(src(), 54);
+    const auto nextStamp = [&] {
+        Transaction tx(dst());
+        return dst().Scalar(QStringLiteral("SELECT ") + dst().versionStamp()).toLongLong();
+    };
+    ASSERT_LT(nextStamp(), 48);
+    for (const ItemOutcome& o : runAll(QStringLiteral("N"), false)) {
+        if (o.key == "T1") continue;
+        ASSERT_EQ(o.status, ItemOutcome::Status::Copied) << o.key.toStdString() << o.text().toStdString();
+    }
+    EXPECT_EQ(dst().Scalar(QStringLiteral("SELECT docversion FROM %1 WHERE docno = 'CS-0001'").arg(table)).toLongLong(),
+              48);
+    EXPECT_GT(nextStamp(), 54);
+}
+
 INSTANTIATE_TRANSFER_PAIRS(CompanyTransferCountersTest);

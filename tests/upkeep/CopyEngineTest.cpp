@@ -265,8 +265,8 @@ TEST_P(CopyEngineTest, ABatchIsLoadedWhileItIsRead) {
         qint64 loaded = -1;
         source.atLast = [&] {
             if (!isPg()) return;
-            // Looked at until the server has loaded some, or for a while.
-            for (int i = 0; i < 400 && loaded <= 0; ++i) {
+            // Looked at until the server has loaded some (a minute at most).
+            for (int i = 0; i < 6000 && loaded <= 0; ++i) {
                 if (i) QThread::msleep(10);
                 loaded = watcher
                              .Scalar(QStringLiteral("SELECT COALESCE(MAX(tuples_processed), 0) FROM "

@@ -35,7 +35,6 @@
 #include <QSqlQuery>
 #include <QStyledItemDelegate>
 #include <QTableView>
-#include <QTimer>
 
 #include <functional>
 
@@ -415,25 +414,16 @@ TEST_P(SearchWindowTest, DoubleClickOnARowChoosesIt) {
 
 TEST_P(SearchWindowTest, TheModalWindowActivatesWhenShownAndReturnsTheChosenRow) {
     ScopedAnswers answering;
-    answering.searchWindow(nullptr);
     int headings = -1;
     QString title;
-    // The user, once the shown window has run its activation step.
-    std::function<void(int)> user = [&](int tries) {
-        auto* w = qobject_cast<frmSearch*>(QApplication::activeModalWidget());
-        if (!w || w->cbofind->count() == 0) {
-            if (tries > 0)
-                QTimer::singleShot(20, [&, tries] { user(tries - 1); });
-            else if (w)
-                w->cmdCancel->click();
-            return;
-        }
-        headings = w->cbofind->count();
-        title = w->windowTitle();
-        w->txtFind->setText(QStringLiteral("C003"));
-        w->cmdOk->click();
-    };
-    QTimer::singleShot(0, [&] { user(250); });
+    // The user, once the shown window is up: the steps it posted as it showed (its activation)
+    // have run, nothing after them.
+    answering.searchWindow([&](frmSearch& w) {
+        headings = w.cbofind->count();
+        title = w.windowTitle();
+        w.txtFind->setText(QStringLiteral("C003"));
+        w.cmdOk->click();
+    });
     EXPECT_EQ(SearchData(kPersonSql, QStringLiteral("id"), kDefault, kCaptions, 85), QStringLiteral("C003"));
     EXPECT_EQ(headings, 5);
     EXPECT_EQ(title, QStringLiteral("ค้นหา พนักงาน.."));

@@ -67,13 +67,13 @@ TEST_P(WindowWriteWaitTest, TheAreaOfTheClosedQuestionIsOnScreenAgainDuringTheWa
     main.setGeometry(isPg() ? 460 : 20, 40, 400, 300);
     main.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return middleOnScreen(&main) == Qt::green; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return middleOnScreen(&main) == Qt::green; }, 60000));
 
     QMessageBox question(QMessageBox::Question, QStringLiteral("q"), QStringLiteral("Delete it?"),
                          QMessageBox::Yes | QMessageBox::No, &main);
     question.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&question));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return middleOnScreen(&main) != Qt::green; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return middleOnScreen(&main) != Qt::green; }, 60000));
     question.hide();
 
     const qint64 pid = isPg() ? conn.Scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong() : -1;

@@ -1,4 +1,5 @@
 #include "core/MsgBox.h"
+#include "schema/SchemaRegistry.h"
 #include "support/ModalAnswers.h"
 #include "support/TestDb.h"
 #include "widgets/frmAbout.h"
@@ -48,6 +49,15 @@ TEST_F(AboutTest, ShowsTitleVersionAndDescription) {
         EXPECT_EQ(about.SSTab1->tabText(0), QStringLiteral("ทั่วไป"));
         EXPECT_EQ(about.SSTab1->tabText(1), QStringLiteral("ติดต่อเรา"));
     }
+}
+
+// Left alone, the About window shows this release: the company structure it brings and its
+// revision (the number the package carries too).
+TEST_F(AboutTest, ShowsThisReleaseNamedByTheStructureItBrings) {
+    frmAbout about;
+    const QString shown = about.lblVersion->text();
+    EXPECT_TRUE(shown.startsWith(schema::kStructureVersion + u'.')) << shown.toStdString();
+    EXPECT_EQ(shown.count(u'.'), 2) << shown.toStdString();
 }
 
 TEST_F(AboutTest, EnterAndEscBothClose) {

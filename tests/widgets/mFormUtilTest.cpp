@@ -497,7 +497,7 @@ TEST_F(FormUtilTest, ComboDropWidth) {
     QComboBox combo;
     combo.resize(100, 24);
     const QFontMetrics fm(combo.font());
-    const QString longText(60, QLatin1Char('W'));
+    const QString longText(40, QLatin1Char('W'));
     const int wanted = fm.horizontalAdvance(longText) + 8;
     ASSERT_GT(wanted, 150);
 

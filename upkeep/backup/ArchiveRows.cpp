@@ -53,6 +53,19 @@ struct ArchiveLines {
     int nf = 0;
 };
 
+}  // namespace
+
+bool readVersionStamp(const QVector<Field>& fields, int count, std::optional<qint64>* stamp) {
+    stamp->reset();
+    if (count < 8 || fields[7].null) return true;
+    qint64 v = 0;
+    if (!parseWhole(view(fields[7].v), &v) || v < 0) return false;
+    *stamp = v;
+    return true;
+}
+
+namespace {
+
 // The format line: what the archive tells of itself.
 void readFormatLine(ArchiveLines& in, const QString& zipPath, Plan* plan) {
     if (!in.next() || !in.line.startsWith(kMagic + kSep))
@@ -72,6 +85,7 @@ void readFormatLine(ArchiveLines& in, const QString& zipPath, Plan* plan) {
     if (!parseWhole(view(fields[5].v), &n) || !parseWhole(view(fields[6].v), &plan->info.rows))
         in.damaged(QStringLiteral("บรรทัดแรกไม่ถูกต้อง"));
     plan->info.tables = int(n);
+    if (!readVersionStamp(fields, in.nf, &plan->info.versionStamp)) in.damaged(QStringLiteral("บรรทัดแรกไม่ถูกต้อง"));
     plan->parts.clear();
     const QString newer = BackupRestore::newerStructureRefusal(plan->info.structureVersion);
     if (!newer.isEmpty()) refuseBackup(newer);

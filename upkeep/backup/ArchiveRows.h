@@ -7,6 +7,7 @@
 // fault stands, every batch before it taken first.
 #include "db/Dialect.h"
 #include "schema/SchemaRegistry.h"
+#include "upkeep/DumpCodec.h"
 #include "upkeep/backup/BackupRestore.h"
 
 #include <QByteArray>
@@ -17,6 +18,7 @@
 
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +26,11 @@ namespace archiverows {
 
 // A company's archive, which the structure upgrade knows (not a registry of other tables).
 inline bool isCompany(const schema::Registry& registry) { return &registry == &schema::Registry::instance(); }
+
+// The version counter the format line of `count` fields tells in its eighth (BackupRestore::Info):
+// none where the line has none (an archive made before archives told it) or holds NULL there.
+// False where it holds no whole number.
+bool readVersionStamp(const QVector<dump::Field>& fields, int count, std::optional<qint64>* stamp);
 
 // What an archive holds, as far as it was read.
 struct Plan {

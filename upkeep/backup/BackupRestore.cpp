@@ -377,13 +377,18 @@ void writeDump(Connection& conn, const schema::Registry& registry, BackupArchive
             if (!v.isEmpty() && (version.isEmpty() || schema::compareStructureVersions(v, version) > 0)) version = v;
         }
 
+    // The counter a restore carries on, read after every version the dump holds was stored.
+    const std::optional<qint64> stamp =
+        &registry == &schema::Registry::instance() ? schema::lastVersionStamp(conn) : std::nullopt;
+
     DumpWriter out(archive, part, meter);
     QByteArray& buf = out.buf;
     buf += kMagic + kSep + QByteArray::number(BackupRestore::kFormatVersion) + kSep + conn.dialect().name().toLatin1() +
            kSep;
     appendEscaped(buf, version.toUtf8());
     buf += kSep + QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toLatin1() + kSep +
-           QByteArray::number(tables.size()) + kSep + QByteArray::number(total) + '\n';
+           QByteArray::number(tables.size()) + kSep + QByteArray::number(total) + kSep +
+           (stamp ? QByteArray::number(*stamp) : kNull) + '\n';
 
     for (int ti = 0; ti < tables.size(); ++ti) writeTable(conn, tables[ti], counts[ti], out);
     out.finish();
@@ -673,6 +678,8 @@ bool BackupRestore::readInfo(const QString& zipPath, Info* info, QString* error)
         info->structureVersion = QString::fromUtf8(fields[3].v);
         info->created = QString::fromUtf8(fields[4].v);
         info->tables = int(tables);
+        if (!archiverows::readVersionStamp(fields, nf, &info->versionStamp))
+            refuseBackup(QStringLiteral("แฟ้ม %1 ไม่ใช่แฟ้มสำรองข้อมูลของโปรแกรมนี้").arg(QDir::toNativeSeparators(zipPath)));
     } catch (const Stop& s) {
         return fail(s.outcome, s.message, error);
     }
@@ -748,8 +755,9 @@ bool BackupRestore::restoreDatabase(Connection& conn, const QString& zipPath, co
                         const QString sql = d.resetIdentitySql(t.name, c.name);
                         if (!sql.isEmpty()) conn.Execute(sql);
                     }
-            // A document's next save takes a version past every restored one.
-            schema::keepVersionStampsAhead(conn);
+            // A document's next save takes a version past every restored one, and past every
+            // stamp the archive's company gave (a window may show one of a document gone since).
+            schema::keepVersionStampsAhead(conn, plan.info.versionStamp);
             tx->commit();
         } catch (const SvError& e) {
             // Told before the rollback runs another statement.

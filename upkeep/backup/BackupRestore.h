@@ -24,6 +24,8 @@
 #include <QDate>
 #include <QString>
 
+#include <optional>
+
 class BackupRestore {
 public:
     using Progress = BackupProgress;
@@ -36,6 +38,9 @@ public:
         QString created;           // "yyyy-MM-dd HH:mm:ss"
         int tables = 0;
         qint64 rows = 0;
+        // The last stamp of the company's version counter at the time; none where it kept
+        // none (an earlier structure's company, or an archive made before the archives told it).
+        std::optional<qint64> versionStamp;
     };
 
     static constexpr int kFormatVersion = 1;

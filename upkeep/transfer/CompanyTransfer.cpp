@@ -853,8 +853,10 @@ void CompanyTransfer::StepCopy::moveCounters() {
             if (!sql.isEmpty()) m_dest.Execute(sql);
         }
     if (m_step.counter == CounterRule::VoucherBooks) moveBookCounters(m_dest, m_books);
-    // A document's next save takes a version past every one the step wrote.
-    if (m_result.written > 0 && m_table.column(QStringLiteral("docversion"))) schema::keepVersionStampsAhead(m_dest);
+    // A document's next save takes a version past every one the step wrote, and past every
+    // stamp the source gave (a window may show one of a document gone since).
+    if (m_result.written > 0 && m_table.column(QStringLiteral("docversion")))
+        schema::keepVersionStampsAhead(m_dest, schema::lastVersionStamp(*m_t.m_read));
     if (m_result.written > 0)
         for (const SeriesCounter& c : m_step.series)
             moveCounter(m_dest, seriesCounterRow(), cRuning::fGetRuningID(c.series), m_table.name, c.holders);
