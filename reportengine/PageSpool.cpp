@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 
@@ -178,7 +179,12 @@ PageSpool::~PageSpool() {
     if (!m_file || m_fileSize < kMemoryLimit) return;
     const int kept = ::dup(int(m_file->handle()));
     m_file.reset();
-    if (kept >= 0) std::thread([kept] { ::close(kept); }).detach();
+    if (kept < 0) return;
+    try {
+        std::thread([kept] { ::close(kept); }).detach();
+    } catch (const std::system_error&) {
+        ::close(kept);  // no thread to be had
+    }
 }
 
 int PageSpool::intern(const OpStyle& style) {
