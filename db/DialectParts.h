@@ -112,6 +112,30 @@ private:
     bool m_ok = false;
 };
 
+// `send` run on a kept thread while this one watches: `watch` is called once the statement has
+// taken `momentMs`, then about every 50 ms until it has ended (the window keeps its events, a
+// stop told too); `stop` once, at watch's first false. Gives what `send` gave; *stopped tells
+// whether it was stopped.
+inline bool sendAside(int momentMs, const std::function<bool()>& send, const std::function<bool()>& watch,
+                      const std::function<void()>& stop, bool* stopped) {
+    AsideSender& sender = AsideSender::take();
+    sender.start(send);
+    using Clock = std::chrono::steady_clock;
+    bool asked = false;
+    if (!sender.endedBy(Clock::now() + std::chrono::milliseconds(momentMs))) {
+        do {
+            if (!watch() && !asked) {
+                asked = true;
+                stop();
+            }
+        } while (!sender.endedBy(Clock::now() + std::chrono::milliseconds(50)));
+    }
+    const bool sent = sender.sent();
+    sender.giveBack();
+    if (stopped) *stopped = asked;
+    return sent;
+}
+
 // The one dialect of each engine.
 const Dialect& sqliteDialect();
 const Dialect& pgDialect();

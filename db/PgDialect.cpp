@@ -952,24 +952,15 @@ public:
         if (!aside) return send();
         PGconn* pg = pgHandle(db);
         sessionCancel(pg);
-        dialectparts::AsideSender& sender = dialectparts::AsideSender::take();
-        sender.start(send);
-        using Clock = std::chrono::steady_clock;
-        bool asked = false;
-        if (!sender.endedBy(Clock::now() + std::chrono::milliseconds(momentMs))) {
-            do {
-                if (asked) continue;
-                asked = !watch();
-                if (PGcancel* cancel = asked ? sessionCancel(pg) : nullptr) {
+        return dialectparts::sendAside(
+            momentMs, send, watch,
+            [pg] {
+                if (PGcancel* cancel = sessionCancel(pg)) {
                     char error[256];
                     pq::cancel(cancel, error, int(sizeof error));
                 }
-            } while (!sender.endedBy(Clock::now() + std::chrono::milliseconds(50)));
-        }
-        const bool sent = sender.sent();
-        sender.giveBack();
-        if (stopped) *stopped = asked;
-        return sent;
+            },
+            stopped);
     }
     bool lateralJoins() const override { return true; }
     bool runsStatementLists() const override { return true; }

@@ -1084,23 +1084,8 @@ public:
             return sent;
         }
         SentAside handlers(h, lockWaitMs);
-        dialectparts::AsideSender& sender = dialectparts::AsideSender::take();
-        sender.start(send);
-        using Clock = std::chrono::steady_clock;
-        bool asked = false;
-        if (!sender.endedBy(Clock::now() + std::chrono::milliseconds(momentMs))) {
-            // The window keeps its events until the statement has ended, a stop told too.
-            do {
-                if (!watch() && !asked) {
-                    asked = true;
-                    handlers.stop();
-                }
-            } while (!sender.endedBy(Clock::now() + std::chrono::milliseconds(50)));
-        }
-        const bool sent = sender.sent();
-        sender.giveBack();
-        if (stopped) *stopped = asked;
-        return sent;
+        return dialectparts::sendAside(
+            momentMs, send, watch, [&] { handlers.stop(); }, stopped);
     }
     bool isLockTimeout(const QString& code) const override {
         // SQLITE_BUSY and SQLITE_LOCKED, with their extended codes.
