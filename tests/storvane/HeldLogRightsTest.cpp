@@ -57,8 +57,7 @@ class HeldLogRights : public WithSharedFolder<::testing::TestWithParam<Change>> 
 TEST_P(HeldLogRights, NoWriterDiesNoToldSaveIsLostAndWhatTheOtherAccountOpenedIsNoLongerTheCompanys) {
     const Change& c = GetParam();
     const QString a = folder.accountA(), b = folder.accountB();
-    const QString helper =
-        folder.addProgram(QStringLiteral("killed-workstation"), QStringLiteral(SUMVERA_KILLED_WORKSTATION));
+    const QString helper = folder.addKilledWorkstation();
     ASSERT_FALSE(helper.isEmpty());
     // The first account's own folder, which the second account may pass.
     QString data, file;

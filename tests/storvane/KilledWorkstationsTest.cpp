@@ -79,8 +79,7 @@ TEST_P(KilledInsideTheirTransactions, TheOtherAccountOpensTheCompanyWholeWithEve
     const Killing& k = GetParam();
     const QString kind = QLatin1String(k.kind);
     const QString a = folder.accountA(), b = folder.accountB();
-    const QString helper =
-        folder.addProgram(QStringLiteral("killed-workstation"), QStringLiteral(SUMVERA_KILLED_WORKSTATION));
+    const QString helper = folder.addKilledWorkstation();
     ASSERT_FALSE(helper.isEmpty());
     QString out, err;
     ASSERT_EQ(folder.makeCompany(a, QStringLiteral("บริษัท ก จำกัด"), &out, &err), cMkCompany::Done) << err.toStdString();

@@ -73,8 +73,7 @@ class LogPlaces : public WithSharedFolder<::testing::TestWithParam<Layout>> {};
 TEST_P(LogPlaces, NoWriterDiesNoToldSaveIsLostAndNoIndexAnotherAccountMayWriteIsMapped) {
     const Layout& l = GetParam();
     const QString a = folder.accountA(), b = folder.accountB();
-    const QString helper =
-        folder.addProgram(QStringLiteral("killed-workstation"), QStringLiteral(SUMVERA_KILLED_WORKSTATION));
+    const QString helper = folder.addKilledWorkstation();
     ASSERT_FALSE(helper.isEmpty());
     QString data = folder.data;
     if (l.own) {

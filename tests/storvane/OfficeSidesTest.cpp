@@ -29,8 +29,7 @@ using OfficeSides = WithSharedFolder<::testing::Test>;
 
 TEST_F(OfficeSides, BothAccountsSaveEachOnTheJournalTheOtherMade) {
     const QString a = folder.accountA(), b = folder.accountB();
-    const QString helper =
-        folder.addProgram(QStringLiteral("killed-workstation"), QStringLiteral(SUMVERA_KILLED_WORKSTATION));
+    const QString helper = folder.addKilledWorkstation();
     ASSERT_FALSE(helper.isEmpty());
     QString data, file;
     ASSERT_NO_FATAL_FAILURE(makeFilledCompanyOfOwn(folder, a, helper, &data, &file));
@@ -64,8 +63,7 @@ TEST_F(OfficeSides, BothAccountsSaveEachOnTheJournalTheOtherMade) {
 // as saved is kept.
 TEST_F(OfficeSides, AnotherAccountsFileUnderTheJournalsNameIsToldAsThatAccountsFile) {
     const QString a = folder.accountA(), b = folder.accountB();
-    const QString helper =
-        folder.addProgram(QStringLiteral("killed-workstation"), QStringLiteral(SUMVERA_KILLED_WORKSTATION));
+    const QString helper = folder.addKilledWorkstation();
     ASSERT_FALSE(helper.isEmpty());
     ASSERT_NO_FATAL_FAILURE(makeCompanyIn(folder, a, folder.data));
     ASSERT_NO_FATAL_FAILURE(fillCompany(folder, a, helper, folder.data));

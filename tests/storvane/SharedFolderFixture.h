@@ -132,6 +132,14 @@ public:
         return to;
     }
 
+#ifdef SUMVERA_KILLED_WORKSTATION
+    // The killed-workstation program where the accounts may run it; empty when it could not be
+    // copied there.
+    QString addKilledWorkstation() const {
+        return addProgram(QStringLiteral("killed-workstation"), QStringLiteral(SUMVERA_KILLED_WORKSTATION));
+    }
+#endif
+
     // A third account with a group of its own and not in the office's; empty when it cannot
     // be made.
     QString addOutsider() {

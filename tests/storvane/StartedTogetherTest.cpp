@@ -22,8 +22,7 @@ using StartedTogether = WithSharedFolder<::testing::Test>;
 
 TEST_F(StartedTogether, ThreeWritersStartedAtOnceOnACompanyNoProgramHoldsAreNeverRefused) {
     const QString a = folder.accountA();
-    const QString helper =
-        folder.addProgram(QStringLiteral("killed-workstation"), QStringLiteral(SUMVERA_KILLED_WORKSTATION));
+    const QString helper = folder.addKilledWorkstation();
     ASSERT_FALSE(helper.isEmpty());
     ASSERT_EQ(folder.umask, QStringLiteral("022"));
     // The account's own data folder, in its home.
@@ -86,8 +85,7 @@ TEST_F(StartedTogether, ThreeWritersStartedAtOnceOnACompanyNoProgramHoldsAreNeve
 TEST_F(StartedTogether, SixWorkstationsOnACompanyInItsLogCopiedIntoTheOfficesFolderAreNeverRefused) {
     constexpr int kTogether = 6;
     const QString a = folder.accountA(), b = folder.accountB();
-    const QString helper =
-        folder.addProgram(QStringLiteral("killed-workstation"), QStringLiteral(SUMVERA_KILLED_WORKSTATION));
+    const QString helper = folder.addKilledWorkstation();
     ASSERT_FALSE(helper.isEmpty());
     // The company in its log, as an account's own folder leaves it.
     QString own, ownFile;
