@@ -950,17 +950,19 @@ struct StoredCards {
         std::vector<CardRow> rows[2];  // first in first out, moving average
         std::vector<Layer> layers;
         std::vector<qint64> rids[3];  // of every card table (kCardTables)
+        bool unread = false;          // some of its rows are not among `rows` and `layers`
     };
     std::vector<Of> products;
     std::vector<qint64> strays[3];  // rows of no product of the piece, to be removed
 };
 
-// The card rows the products [start, end) have now, read a product at a time (each statement read
-// beside the writers holds their commits off no longer than one product's cards in the rollback
-// journal), and, in a run of every product, those of the codes between theirs and the products
-// before and after them that the run has not read (a product the company no longer has, or one made
-// since the run read its products), which the piece's rows counted in each table tell of; read right
-// before the piece's cards are replaced.
+// The card rows the products [start, end) have now, read a product at a time: each statement read
+// beside the writers holds their commits off (the rollback journal) no longer than one product's
+// cards take to read, and the rows are made card rows once it is through (that time added to
+// workedNs). The piece's rows counted in each table tell of those the products' reads did not find:
+// in a run of every product, those of the codes between theirs and the products before and after
+// them that the run has not read (a product the company no longer has, or one made since the run
+// read its products). Read right before the piece's cards are replaced.
 StoredCards readStoredCards(Connection& conn, const QVector<Product>& products, int start, int end, bool everyProduct,
                             qint64& workedNs) {
     StoredCards stored;
@@ -1030,14 +1032,15 @@ StoredCards readStoredCards(Connection& conn, const QVector<Product>& products, 
         if (!std::is_sorted(of.layers.begin(), of.layers.end(), byItem))
             std::stable_sort(of.layers.begin(), of.layers.end(), byItem);
     }
-    if (!everyProduct) return stored;
+    // The piece's codes in the cards' order, as the piece's rows were noted (every product: from the
+    // code after the product before it).
     QStringList bounds;
     QVariantList values;
-    if (start > 0) {
-        bounds << QStringLiteral("PROID > ?");
-        values << products[start - 1].code;
+    if (!everyProduct || start > 0) {
+        bounds << (everyProduct ? QStringLiteral("PROID > ?") : QStringLiteral("PROID >= ?"));
+        values << products[everyProduct ? start - 1 : start].code;
     }
-    if (end < products.size()) {
+    if (!everyProduct || end < products.size()) {
         bounds << QStringLiteral("PROID <= ?");
         values << products[end - 1].code;
     }
@@ -1049,14 +1052,27 @@ StoredCards readStoredCards(Connection& conn, const QVector<Product>& products, 
         if (toInteger(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM %1%2").arg(kCardTables[part], where), values)) ==
             found)
             continue;
-        // Rows of codes no product of the piece has: found as the product table compares codes.
-        QSet<QString> piece;
-        for (int i = start; i < end; ++i) piece.insert(comparedCode(products[i].code));
+        // Rows the products' own reads did not find: of codes no product of the piece has (strays
+        // where every product is costed), or of a product's code as the product table finds it but
+        // the card's column does not (its card then written again whole).
+        QHash<QString, int> piece;
+        for (int i = start; i < end; ++i) piece.insert(comparedCode(products[i].code), i - start);
+        QSet<qint64> read;
+        for (const StoredCards::Of& of : stored.products)
+            for (const qint64 r : of.rids[part]) read.insert(r);
         QSqlQuery rows =
             conn.Query(QStringLiteral("SELECT %1, PROID FROM %2%3").arg(rid, kCardTables[part], where), values);
-        while (nextRow(rows))
-            if (!piece.contains(comparedCode(textFromDb(rows.value(1)))))
-                stored.strays[part].push_back(toInteger(rows.value(0)));
+        while (nextRow(rows)) {
+            const qint64 r = toInteger(rows.value(0));
+            if (read.contains(r)) continue;
+            const int k = piece.value(comparedCode(textFromDb(rows.value(1))), -1);
+            if (k >= 0) {
+                stored.products[std::size_t(k)].rids[part].push_back(r);
+                stored.products[std::size_t(k)].unread = true;
+            } else if (everyProduct) {
+                stored.strays[part].push_back(r);
+            }
+        }
     }
     return stored;
 }
@@ -1080,7 +1096,9 @@ QVector<int> noteDiffering(Connection& conn, const QVector<Product>& products, i
         const Costed& c = costed[k];
         const StoredCards::Of& of = stored.products[k];
         const bool average = products[start + int(k)].average;
-        if (of.rows[average ? 0 : 1].empty() && of.rows[average ? 1 : 0] == c.rows && of.layers == c.layers) continue;
+        if (!of.unread && of.rows[average ? 0 : 1].empty() && of.rows[average ? 1 : 0] == c.rows &&
+            of.layers == c.layers)
+            continue;
         differing << start + int(k);
         for (int part = 0; part < 3; ++part) remove(part, of.rids[part]);
     }
