@@ -21,6 +21,7 @@
 #include "widgets/Matrixpad.h"
 #include "widgets/SearchData.h"
 #include "widgets/TallyField.h"
+#include "widgets/mFormUtil.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -88,7 +89,6 @@ ChequeResultForm::ChequeResultForm(ChequeResultDocKind kind, QWidget* parent)
     page->setObjectName(u8("fraPage_1"));
     auto* pageLayout = new QVBoxLayout(page);
     Matrixpad1 = new LineGrid(resultline::descriptor(kind), u8("Matrixpad1"), page);
-    Matrixpad1->setMinimumHeight(220);
     pageLayout->addWidget(Matrixpad1, 1);
     auto* details = new QGridLayout;
     const auto detail = [&](const QString& caption, const char* name, int column) {
@@ -124,6 +124,7 @@ ChequeResultForm::ChequeResultForm(ChequeResultDocKind kind, QWidget* parent)
     chkPostGL = ledgerTab->chkPostGL;
     chkEditGL = ledgerTab->chkEditGL;
     txtDescription_GL = ledgerTab->txtDescription_GL;
+    sizeByShownPage(SSTab1);
     AddRow(SSTab1, true);
 
     chooseCheque = [this](const QStringList& cheques) {

@@ -80,7 +80,6 @@ frm_Chq_Cheque_Deposit::frm_Chq_Cheque_Deposit(QWidget* parent) : DocumentForm(D
     AddRow(conditions.frame);
 
     Matrixpad1 = new LineGrid(depositline::descriptor(), u8("Matrixpad1"), Body());
-    Matrixpad1->setMinimumHeight(220);
     AddRow(Matrixpad1, true);
     txtAmount = Matrixpad1->totalBox(depositline::Amount);
     txtFeeAmount = Matrixpad1->totalBox(depositline::Fee);

@@ -1,5 +1,6 @@
 #include "core/mForm.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
@@ -10,6 +11,8 @@
 #include <QPointer>
 #include <QResizeEvent>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSysInfo>
 #include <QWidget>
 
@@ -120,6 +123,120 @@ private:
     int m_above;
 };
 
+// The body a window declared to scroll where it is given less room than its layout needs.
+class ScrollingBody : public QObject {
+public:
+    ScrollingBody(QWidget* window, QWidget* body) : QObject(window), body(body) {}
+    QPointer<QWidget> body;
+};
+
+ScrollingBody* scrollingBodyOf(const QWidget* window) {
+    for (QObject* child : window->children())
+        if (auto* declared = dynamic_cast<ScrollingBody*>(child)) return declared;
+    return nullptr;
+}
+
+// The scroll area a body stands in. It asks for the whole body (Qt's own asks for 36 by 24
+// lines of text at most), so that a frame given room shows the body whole. The body takes the
+// area's width less a vertical scroll bar's and the area's height, never less than its least:
+// its boxes keep their width whether or not the bar shows, as its pages or its parts shown
+// make it taller or lower.
+class BodyScroll : public QScrollArea {
+public:
+    explicit BodyScroll(QWidget* parent) : QScrollArea(parent) {
+        setObjectName(QStringLiteral("fraBodyScroll"));
+        setFrameShape(QFrame::NoFrame);
+        setWidgetResizable(false);
+    }
+
+    QSize sizeHint() const override {
+        const QWidget* body = widget();
+        if (!body) return QScrollArea::sizeHint();
+        const int frame = 2 * frameWidth();
+        return leastOf(body).expandedTo(body->sizeHint()) + QSize(frame + barWidth(), frame);
+    }
+
+protected:
+    bool event(QEvent* event) override {
+        if (event->type() == QEvent::LayoutRequest) fitBody();
+        return QScrollArea::event(event);
+    }
+    void resizeEvent(QResizeEvent* event) override {
+        QScrollArea::resizeEvent(event);
+        fitBody();
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // The body's layout asks again: its least or its wish may have changed, and what
+        // the window's frame follows is this area's.
+        if (watched == widget() && event->type() == QEvent::LayoutRequest) {
+            fitBody();
+            updateGeometry();
+        }
+        return QScrollArea::eventFilter(watched, event);
+    }
+
+private:
+    // A size the body was given stands over the least its layout asks for.
+    static QSize leastOf(const QWidget* body) {
+        const QSize given = body->minimumSize();
+        const QSize asked = body->minimumSizeHint();
+        return {given.width() > 0 ? given.width() : asked.width(),
+                given.height() > 0 ? given.height() : asked.height()};
+    }
+    int barWidth() const { return verticalScrollBar()->sizeHint().width(); }
+
+    void fitBody() {
+        QWidget* body = widget();
+        if (!body) return;
+        const QSize least = leastOf(body);
+        const QSize room = maximumViewportSize();
+        const int width = std::max(least.width(), room.width() - barWidth());
+        const int under = width > room.width() ? horizontalScrollBar()->sizeHint().height() : 0;
+        const QSize size(width, std::max(least.height(), room.height() - under));
+        if (body->size() != size) body->resize(size);
+    }
+};
+
+// The scroll area a body stands in, if it stands in one.
+QScrollArea* scrollAreaOf(const QWidget* body) {
+    const QWidget* viewport = body->parentWidget();
+    auto* scroll = viewport ? qobject_cast<QScrollArea*>(viewport->parentWidget()) : nullptr;
+    return scroll && scroll->widget() == body ? scroll : nullptr;
+}
+
+// The focus of a box inside a body, given back once the body is in its new place.
+class KeptFocus {
+public:
+    explicit KeptFocus(const QWidget* body) : m_focused(QApplication::focusWidget()) {
+        if (m_focused && !body->isAncestorOf(m_focused)) m_focused = nullptr;
+    }
+    ~KeptFocus() {
+        if (m_focused) m_focused->setFocus(Qt::OtherFocusReason);
+    }
+    KeptFocus(const KeptFocus&) = delete;
+    KeptFocus& operator=(const KeptFocus&) = delete;
+
+private:
+    QPointer<QWidget> m_focused;
+};
+
+// Puts a body back where its scroll area stands in its parent's layout, and drops the area.
+void putBodyBack(QScrollArea* scroll) {
+    QWidget* holder = scroll->parentWidget();
+    QLayout* layout = holder ? holder->layout() : nullptr;
+    QWidget* body = scroll->widget();
+    if (!layout || !body) return;
+    const KeptFocus focus(body);
+    const bool hidden = scroll->isHidden();
+    scroll->takeWidget();
+    body->removeEventFilter(scroll);
+    body->setParent(holder);
+    if (QLayoutItem* was = layout->replaceWidget(scroll, body)) delete was;
+    if (!hidden && holder->isVisible()) body->show();
+    scroll->hide();
+    scroll->deleteLater();
+}
+
 // Keeps a window's frame fitted to what its layout wants (addChildWindow, fitToContent):
 // grown as the layout comes to want more, within the room, and given back what it grew by
 // once the layout wants less again. What it grew by counts its own growth and the growth a
@@ -139,6 +256,7 @@ public:
     bool eventFilter(QObject* watched, QEvent* event) override {
         // A layout that asks again has seen its content or its size hints change.
         if (event->type() == QEvent::LayoutRequest && watched == content()) fit();
+        if (event->type() == QEvent::Show && watched == m_frame) fit();
         if (event->type() == QEvent::Resize && watched == m_frame && !m_resizing) {
             const auto* resize = static_cast<QResizeEvent*>(event);
             if (resize->oldSize().isValid() &&
@@ -170,6 +288,14 @@ private:
             return;
         const QRect area = room();
         if (area.isEmpty()) return;
+        // A least the room does not hold puts the window's body in a scroll area: the frame
+        // stays within the room and the body scrolls in it. Once the window wants less again
+        // and its body's least fits the room, the body stands as it stood before.
+        if (!fits(m_frame->minimumSizeHint(), area.size()))
+            scrollDeclaredBody();
+        else if (const QSize now = m_frame->sizeHint();
+                 m_scrolled && (now.width() < m_wanted.width() || now.height() < m_wanted.height()))
+            unscrollWhereItFits(area.size());
         const QSize wanted = m_frame->sizeHint();
         const QSize least = m_frame->minimumSizeHint();
         const QSize before = m_frame->size();
@@ -191,9 +317,11 @@ private:
         follow(wanted.width(), m_wanted.width(), area.width(), least.width(), size.rwidth(), m_grown.rwidth());
         follow(wanted.height(), m_wanted.height(), area.height(), least.height(), size.rheight(), m_grown.rheight());
         m_wanted = wanted;
-        // Below the layout's least its widgets lie over each other: never, the room or not.
-        const QSize fitted = size.expandedTo(least);
-        m_grown += fitted - size;
+        // Below the layout's least its widgets lie over each other: never within the room.
+        // Past the room the frame is cut: never, whoever made it so large (its first size
+        // is its content's wish).
+        const QSize fitted = size.expandedTo(least).boundedTo(area.size());
+        m_grown = (m_grown + fitted - size).expandedTo(QSize(0, 0));
         if (fitted == before) return;
         m_resizing = true;
         m_frame->resize(fitted);
@@ -205,7 +333,40 @@ private:
                                              availableArea(m_frame)));
     }
 
+    static bool fits(const QSize& size, const QSize& room) {
+        return size.width() <= room.width() && size.height() <= room.height();
+    }
+
+    void settleContent() {
+        if (QLayout* layout = content()->layout()) layout->activate();
+    }
+
+    // Puts the body the window declared in a scroll area, where it stands in none yet.
+    void scrollDeclaredBody() {
+        const ScrollingBody* declared = scrollingBodyOf(content());
+        QWidget* body = declared ? declared->body.data() : nullptr;
+        if (!body || scrollAreaOf(body)) return;
+        m_scrolled = scrollBody(body);
+        settleContent();
+    }
+
+    // Takes the body out of the scroll area this put it in where its least, as it stands
+    // outside, fits the room; the first look is at the least as the body's would make it.
+    void unscrollWhereItFits(const QSize& room) {
+        QWidget* body = m_scrolled->widget();
+        if (!body) return;
+        const QSize outside = m_frame->minimumSizeHint() +
+                              (body->minimumSizeHint() - m_scrolled->minimumSizeHint()).expandedTo(QSize(0, 0));
+        if (!fits(outside, room)) return;
+        putBodyBack(m_scrolled);
+        settleContent();
+        if (fits(m_frame->minimumSizeHint(), room)) return;
+        m_scrolled = scrollBody(body);
+        settleContent();
+    }
+
     QPointer<QWidget> m_frame;
+    QPointer<QScrollArea> m_scrolled;  // the scroll area this put the body in
     QSize m_wanted;
     QSize m_grown{0, 0};  // what the frame grew by with its content, not yet given back
     bool m_resizing = false;
@@ -272,6 +433,38 @@ void fitToContent(QWidget* window) {
     if (window && window->isWindow() &&
         !window->findChild<QObject*>(QLatin1String(FrameFitter::kName), Qt::FindDirectChildrenOnly))
         new FrameFitter(window);
+}
+
+void setScrollingBody(QWidget* window, QWidget* body) {
+    if (!window || !body) return;
+    if (ScrollingBody* declared = scrollingBodyOf(window))
+        declared->body = body;
+    else
+        new ScrollingBody(window, body);
+}
+
+QScrollArea* scrollBody(QWidget* body) {
+    if (!body) return nullptr;
+    if (QScrollArea* scroll = scrollAreaOf(body)) return scroll;
+    QWidget* holder = body->parentWidget();
+    QLayout* layout = holder ? holder->layout() : nullptr;
+    if (!layout) return nullptr;
+    // Taking the body out of its parent takes the focus from a box inside it: given back.
+    const KeptFocus focus(body);
+    const bool hidden = body->isHidden();
+    auto* scroll = new BodyScroll(holder);
+    QLayoutItem* was = layout->replaceWidget(body, scroll);
+    if (!was) {
+        delete scroll;
+        return nullptr;
+    }
+    delete was;
+    scroll->setWidget(body);
+    if (hidden)
+        scroll->hide();
+    else if (holder->isVisible())
+        scroll->show();
+    return scroll;
 }
 
 // No Windows folder here: the system configuration folder stands in for it.

@@ -4,6 +4,7 @@
 
 class QMdiArea;
 class QMdiSubWindow;
+class QScrollArea;
 class QWidget;
 
 // The main window that child forms are centred in or fitted to; set when it is created.
@@ -24,12 +25,26 @@ void uf_fit_form_to_mdi(QWidget* form);
 // wait text shown after its first state, a page or an option that shows more), the frame is
 // made as large as the layout wants, within the area, and kept inside it; once it wants less
 // again (the meter hidden at the run's end), the frame gives back what it grew by, so the
-// window stands as it stood before. A size the user gives the frame is kept; it is never left
+// window stands as it stood before. A size the user gives the frame is kept. The frame never
+// grows past the area: where the least its layout needs is more than the area holds, the
+// window's scrolling body (setScrollingBody) is put in a scroll area, so that its toolbar and
+// buttons stay in sight and the body scrolls under them; within that, the frame is never left
 // below the least its layout needs.
 QMdiSubWindow* addChildWindow(QMdiArea* area, QWidget* window);
 // The same for a window shown on its own (a dialog): its frame on the screen follows what it
-// shows as a child's does in the area.
+// shows as a child's does in the area, the screen standing for the area.
 void fitToContent(QWidget* window);
+
+// The part of a window that scrolls where the window is given less room than its layout
+// needs: what lies under its toolbar or over its buttons, laid out in the window's layout.
+void setScrollingBody(QWidget* window, QWidget* body);
+// Puts a body in a scroll area at once, in the place it has in its parent's layout (once:
+// a body already in one keeps it); nullptr when no layout of its parent lays it out. The
+// scroll area (named "fraBodyScroll") asks for the body's whole size; the body takes the
+// area's height and its width less a vertical scroll bar's (its boxes keep their width
+// whether the bar shows or not), never less than its least, and scroll bars show where the
+// area is smaller than that.
+QScrollArea* scrollBody(QWidget* body);
 
 QString uf_get_windowsdir();
 // The workstation's name as the system reports it.

@@ -96,7 +96,6 @@ BillForm::BillForm(Side side, QWidget* parent) : DocumentForm(Descriptor(side), 
     for (DateBox* b : txtSaledate) IgnoreChanges(b);
 
     Matrixpad1 = new LineGrid(BillDocument::lineDescriptor(side), u8("Matrixpad1"), Body());
-    Matrixpad1->setMinimumHeight(220);
     AddRow(Matrixpad1, true);
     txttotal = Matrixpad1->totalBox(billline::Holdbill);
     txttotal->setObjectName(u8("txttotal"));

@@ -52,7 +52,8 @@ bool AddressWording::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
-AddressWording* addAddressRows(RecordForm& form, QWidget* frame, QFormLayout* page, AddressControls& a) {
+AddressWording* addAddressRows(RecordForm& form, QWidget* frame, QFormLayout* street, QFormLayout* district,
+                               AddressControls& a) {
     auto box = [&](const char* name, const char* column) {
         auto* b = new QLineEdit(frame);
         b->setObjectName(QLatin1String(name));
@@ -65,23 +66,23 @@ AddressWording* addAddressRows(RecordForm& form, QWidget* frame, QFormLayout* pa
         return l;
     };
     a.txtAddress = box("txtAddress", "address");
-    page->addRow(QStringLiteral("ที่อยู่"), a.txtAddress);
+    street->addRow(QStringLiteral("ที่อยู่"), a.txtAddress);
     a.txtMoo = box("txtMoo", "moo");
-    page->addRow(QStringLiteral("หมู่ที่"), a.txtMoo);
+    street->addRow(QStringLiteral("หมู่ที่"), a.txtMoo);
     a.txtSoi = box("txtSoi", "soi");
-    page->addRow(QStringLiteral("ซอย"), a.txtSoi);
+    street->addRow(QStringLiteral("ซอย"), a.txtSoi);
     a.txtRoad = box("txtRoad", "road");
-    page->addRow(QStringLiteral("ถนน"), a.txtRoad);
+    street->addRow(QStringLiteral("ถนน"), a.txtRoad);
     a.labTumbon = caption(QStringLiteral("ตำบล/แขวง"), "labTumbon");
     a.txtDistrict = box("txtDistrict", "district");
-    page->addRow(a.labTumbon, a.txtDistrict);
+    district->addRow(a.labTumbon, a.txtDistrict);
     a.labAumper = caption(QStringLiteral("อำเภอ/เขต"), "labAumper");
     a.txtZone = box("txtZone", "zone");
-    page->addRow(a.labAumper, a.txtZone);
+    district->addRow(a.labAumper, a.txtZone);
     auto* wording = new AddressWording(a.labTumbon, a.labAumper, &form);
     a.txtProvince = box("txtProvince", "province");
-    page->addRow(QStringLiteral("จังหวัด"), a.txtProvince);
+    district->addRow(QStringLiteral("จังหวัด"), a.txtProvince);
     a.txtPostcode = box("txtPostcode", "postcode");
-    page->addRow(QStringLiteral("รหัสไปรษณีย์"), a.txtPostcode);
+    district->addRow(QStringLiteral("รหัสไปรษณีย์"), a.txtPostcode);
     return wording;
 }

@@ -45,6 +45,9 @@ struct AddressControls {
     QLineEdit* txtProvince = nullptr;
     QLineEdit* txtPostcode = nullptr;
 };
-// The address rows (address, moo, soi, road, sub-district, district, province, postcode)
-// added to a page and bound to their columns into `into`; returns the wording switch.
-AddressWording* addAddressRows(RecordForm& form, QWidget* frame, QFormLayout* page, AddressControls& into);
+// The address rows bound to their columns into `into`: the street's (address, moo, soi, road)
+// added to `street`, the district's (sub-district, district, province, postcode) to
+// `district`, which may be the same rows or the next column of a page; returns the wording
+// switch.
+AddressWording* addAddressRows(RecordForm& form, QWidget* frame, QFormLayout* street, QFormLayout* district,
+                               AddressControls& into);

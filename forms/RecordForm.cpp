@@ -47,7 +47,6 @@
 #include <QMdiSubWindow>
 #include <QPalette>
 #include <QPointer>
-#include <QScrollArea>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QStyleHints>
@@ -288,6 +287,8 @@ RecordForm::RecordForm(RecordFormDescriptor descriptor, QWidget* parent)
     m_grid->setColumnStretch(2, 2);
     m_grid->setColumnStretch(3, 1);
     root->addWidget(m_body, 1);
+    // Where the window is given less room than its rows need, they scroll under the toolbar.
+    setScrollingBody(this, m_body);
 
     connect(ssToolsBar, &RecordToolbar::refreshClicked, this, &RecordForm::cmdRefresh_Click);
     connect(ssToolsBar, &RecordToolbar::infoClicked, this, &RecordForm::cmdInfo_Click);
@@ -315,17 +316,7 @@ RecordForm::RecordForm(RecordFormDescriptor descriptor, QWidget* parent)
 
 RecordForm::~RecordForm() = default;
 
-void RecordForm::ScrollBody() {
-    auto* root = qobject_cast<QBoxLayout*>(layout());
-    if (!root || qobject_cast<QScrollArea*>(m_body->parentWidget()->parentWidget())) return;
-    auto* scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("fraBodyScroll"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    root->replaceWidget(m_body, scroll);
-    scroll->setWidget(m_body);
-    root->setStretchFactor(scroll, 1);
-}
+void RecordForm::ScrollBody() { scrollBody(m_body); }
 
 QLabel* RecordForm::AddField(const QString& caption, QWidget* control) {
     auto* label = new CaptionLabel(caption, m_body);

@@ -18,6 +18,7 @@
 namespace {
 
 constexpr int kCols = 6;
+constexpr int kShownLines = 7;
 constexpr int kF7 = 118;
 constexpr int kF8 = 119;
 
@@ -44,7 +45,9 @@ PatternRowGrid::PatternRowGrid(Mode mode, QWidget* parent) : QWidget(parent), m_
     Matrixpad1->setObjectName(QStringLiteral("Matrixpad1"));
     Matrixpad1->setCols(kCols);
     Matrixpad1->setRows(kRows);
-    Matrixpad1->setMinimumHeight(240);
+    // Room for its heading and seven lines at their own height: with the progress panel shown
+    // under it the window still stands whole on a 1366x768 screen at 125%.
+    Matrixpad1->setShownRows(kShownLines);
     box->addWidget(Matrixpad1, 1);
     ss_progressbar = new ProgressPanel(this);
     ss_progressbar->setObjectName(QStringLiteral("ss_progressbar"));

@@ -6,6 +6,7 @@
 #include "db/DbValue.h"
 #include "db/Recordset.h"
 #include "forms/AddressWording.h"
+#include "forms/FormColumns.h"
 #include "forms/LookupBox.h"
 #include "forms/NamedWidgets.h"
 #include "forms/mLookup.h"
@@ -72,7 +73,9 @@ PersonForm::PersonForm(Side kind, QWidget* parent) : RecordForm(Descriptor(kind)
 
     auto* Frame1 = new QWidget(SSTab1);
     Frame1->setObjectName(QStringLiteral("Frame1"));
-    auto* page0 = new QFormLayout(Frame1);
+    // The first page's rows in two columns, read one after the other: the person and the
+    // street, then the district and the contacts.
+    const auto [page0, page0Next] = addFormColumns(Frame1);
     SSTab1->addTab(Frame1, QStringLiteral("   หน้าที่ 1 (Ctrl+1)   "));
     auto* Frame2 = new QWidget(SSTab1);
     Frame2->setObjectName(QStringLiteral("Frame2"));
@@ -98,17 +101,17 @@ PersonForm::PersonForm(Side kind, QWidget* parent) : RecordForm(Descriptor(kind)
     Bind(QStringLiteral("prefixid"), txtPrefixID);
     txtName = namedTextBox(Frame1, "txtName");
     field(page0, QStringLiteral("ชื่อ") + person, txtName, "name");
-    m_wording = addAddressRows(*this, Frame1, page0, *this);
+    m_wording = addAddressRows(*this, Frame1, page0, page0Next, *this);
     txtCountry = namedTextBox(Frame1, "txtCountry");
-    field(page0, QStringLiteral("ประเทศ"), txtCountry, "country");
+    field(page0Next, QStringLiteral("ประเทศ"), txtCountry, "country");
     txtTelephone = namedTextBox(Frame1, "txtTelephone");
-    field(page0, QStringLiteral("โทรศัพท์"), txtTelephone, "telephone");
+    field(page0Next, QStringLiteral("โทรศัพท์"), txtTelephone, "telephone");
     txtFax = namedTextBox(Frame1, "txtFax");
-    field(page0, QStringLiteral("โทรสาร"), txtFax, "fax");
+    field(page0Next, QStringLiteral("โทรสาร"), txtFax, "fax");
     txtEmail = namedTextBox(Frame1, "txtEmail");
-    field(page0, QStringLiteral("อีเมล์"), txtEmail, "email");
+    field(page0Next, QStringLiteral("อีเมล์"), txtEmail, "email");
     txtcontactname = namedTextBox(Frame1, "txtcontactname");
-    field(page0, QStringLiteral("ชื่อผู้ติดต่อ"), txtcontactname, "contactname");
+    field(page0Next, QStringLiteral("ชื่อผู้ติดต่อ"), txtcontactname, "contactname");
 
     // ---- page 1 ----
     cbostatus_tax = new QComboBox(Frame2);

@@ -10,6 +10,7 @@
 #include "db/DbValue.h"
 #include "db/Recordset.h"
 #include "documents/stock/ProductCompanions.h"
+#include "forms/FormColumns.h"
 #include "forms/LookupBox.h"
 #include "forms/NamedWidgets.h"
 #include "forms/mLookup.h"
@@ -32,6 +33,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
 #include <QTabWidget>
 #include <QVBoxLayout>
 
@@ -117,20 +119,24 @@ frm_Ic_Product::frm_Ic_Product(QWidget* parent) : RecordForm(Descriptor(), paren
     cboCalType->addItems({QStringLiteral("FIFO"), QStringLiteral("AVERAGE")});
     fields->addRow(QStringLiteral("วิธีคิดต้นทุน"), cboCalType);
 
-    txtdefault_unit = lookup("txtdefault_unit", "lblUnitName", CodeKind::Unit, "หน่วยนับ", "default_unit", lblUnitName);
+    // The unit's two ticks stand on its row: the pages under the fields keep the height.
+    auto* unit = new LookupBox(body, QStringLiteral("txtdefault_unit"), QStringLiteral("lblUnitName"), CodeKind::Unit);
+    txtdefault_unit = unit->box();
+    lblUnitName = unit->label();
+    Bind(QStringLiteral("default_unit"), txtdefault_unit);
     chkmany_unit_yn = new QCheckBox(QStringLiteral("มีหลายหน่วยนับ"), body);
     chkmany_unit_yn->setObjectName(QStringLiteral("chkmany_unit_yn"));
     chkSaleFlag = new QCheckBox(QStringLiteral("ใช้คำอธิบายการขาย"), body);
     chkSaleFlag->setObjectName(QStringLiteral("chkSaleFlag"));
-    auto* ticks = new QHBoxLayout;
-    ticks->addWidget(chkmany_unit_yn);
-    ticks->addWidget(chkSaleFlag);
-    ticks->addStretch();
-    fields->addRow(ticks);
+    auto* unitRow = new QHBoxLayout;
+    unitRow->addWidget(unit->row(), 1);
+    unitRow->addWidget(chkmany_unit_yn);
+    unitRow->addWidget(chkSaleFlag);
+    fields->addRow(QStringLiteral("หน่วยนับ"), unitRow);
 
-    // The picture: its path (changed only by the two buttons) and the image.
+    // The picture: the image, and under it its path (changed only by the two buttons) with
+    // its caption beside it, so that the column is no higher than the fields and pages.
     auto* picture = new QVBoxLayout;
-    picture->addWidget(new QLabel(QStringLiteral("รูปสินค้า"), body));
     imgProduct = new QLabel(body);
     imgProduct->setObjectName(QStringLiteral("imgProduct"));
     imgProduct->setFrameShape(QFrame::Box);
@@ -140,7 +146,14 @@ frm_Ic_Product::frm_Ic_Product(QWidget* parent) : RecordForm(Descriptor(), paren
     txtPictureName = namedTextBox(body, "txtPictureName");
     txtPictureName->setEnabled(false);
     Bind(QStringLiteral("PictureName"), txtPictureName);
-    picture->addWidget(txtPictureName);
+    auto* path = new QHBoxLayout;
+    // A layout inside another takes its parent's spacing: the caption keeps the style's from its box.
+    path->setSpacing(body->style()->pixelMetric(QStyle::PM_LayoutHorizontalSpacing, nullptr, body));
+    auto* pathCaption = new QLabel(QStringLiteral("รูปสินค้า"), body);
+    pathCaption->setBuddy(txtPictureName);
+    path->addWidget(pathCaption);
+    path->addWidget(txtPictureName, 1);
+    picture->addLayout(path);
     auto* pictureButtons = new QHBoxLayout;
     cmdAddPicture = new QPushButton(QStringLiteral("เลือกรูป"), body);
     cmdAddPicture->setObjectName(QStringLiteral("cmdAddPicture"));
@@ -166,13 +179,16 @@ frm_Ic_Product::frm_Ic_Product(QWidget* parent) : RecordForm(Descriptor(), paren
     Matrixpad1->setObjectName(QStringLiteral("Matrixpad1"));
     Matrixpad1->setCols(kUnitCols);
     Matrixpad1->setRows(kUnitRows);
-    Matrixpad1->setMinimumHeight(180);
+    // Room for its heading and the rows it starts with, at the rows' own height.
+    Matrixpad1->setShownRows(kUnitRows - 1);
     unitsPage->addWidget(Matrixpad1);
     SSTab1->addTab(fraManyunit, QStringLiteral("     หน่วยนับ    "));
 
+    // The purchase and sale pages: what the product is bought or sold by on the left, the
+    // last purchase or sale beside it, so that the pages stay as low as the units' grid.
     auto* Frame2 = new QWidget(SSTab1);
     Frame2->setObjectName(QStringLiteral("Frame2"));
-    auto* purchase = new QFormLayout(Frame2);
+    const auto [purchase, lastPurchase] = addFormColumns(Frame2);
     auto* purUnit =
         new LookupBox(Frame2, QStringLiteral("txtpur_unit"), QStringLiteral("lblunitname_pur"), CodeKind::Unit);
     txtpur_unit = purUnit->box();
@@ -184,16 +200,16 @@ frm_Ic_Product::frm_Ic_Product(QWidget* parent) : RecordForm(Descriptor(), paren
     purchase->addRow(QStringLiteral("คงเหลือสูงสุด:"), txtpur_max_qty);
     txtPur_last_day = namedTextBox(Frame2, "txtPur_last_day");
     txtPur_last_day->setEnabled(false);
-    purchase->addRow(QStringLiteral("วันที่ซื้อล่าสุด:"), txtPur_last_day);
+    lastPurchase->addRow(QStringLiteral("วันที่ซื้อล่าสุด:"), txtPur_last_day);
     txtPur_last_qty = numberBox(Frame2, "txtPur_last_qty", true);
-    purchase->addRow(QStringLiteral("จำนวนซื้อล่าสุด:"), txtPur_last_qty);
+    lastPurchase->addRow(QStringLiteral("จำนวนซื้อล่าสุด:"), txtPur_last_qty);
     txtPur_last_price = numberBox(Frame2, "txtPur_last_price", true);
-    purchase->addRow(QStringLiteral("ราคาซื้อล่าสุด:"), txtPur_last_price);
+    lastPurchase->addRow(QStringLiteral("ราคาซื้อล่าสุด:"), txtPur_last_price);
     SSTab1->addTab(Frame2, QStringLiteral(" รายละเอียดซื้อ  "));
 
     auto* Frame3 = new QWidget(SSTab1);
     Frame3->setObjectName(QStringLiteral("Frame3"));
-    auto* sale = new QFormLayout(Frame3);
+    const auto [sale, lastSale] = addFormColumns(Frame3);
     auto* saleUnit =
         new LookupBox(Frame3, QStringLiteral("txtsale_unit"), QStringLiteral("lblunitname_sale"), CodeKind::Unit);
     txtsale_unit = saleUnit->box();
@@ -207,11 +223,11 @@ frm_Ic_Product::frm_Ic_Product(QWidget* parent) : RecordForm(Descriptor(), paren
     sale->addRow(QStringLiteral("ราคาขาย ระดับ 3"), txtsale_price_level3);
     txtSale_last_day = namedTextBox(Frame3, "txtSale_last_day");
     txtSale_last_day->setEnabled(false);
-    sale->addRow(QStringLiteral("วันที่ขายล่าสุด:"), txtSale_last_day);
+    lastSale->addRow(QStringLiteral("วันที่ขายล่าสุด:"), txtSale_last_day);
     txtSale_last_qty = numberBox(Frame3, "txtSale_last_qty", true);
-    sale->addRow(QStringLiteral("จำนวนขายล่าสุด:"), txtSale_last_qty);
+    lastSale->addRow(QStringLiteral("จำนวนขายล่าสุด:"), txtSale_last_qty);
     txtSale_last_price = numberBox(Frame3, "txtSale_last_price", true);
-    sale->addRow(QStringLiteral("ราคาขายล่าสุด:"), txtSale_last_price);
+    lastSale->addRow(QStringLiteral("ราคาขายล่าสุด:"), txtSale_last_price);
     SSTab1->addTab(Frame3, QStringLiteral("รายละเอียดขาย "));
 
     auto* fraDescription = new QWidget(SSTab1);

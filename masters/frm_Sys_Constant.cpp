@@ -14,6 +14,7 @@
 #include "db/Recordset.h"
 #include "db/clsDatabase.h"
 #include "forms/FieldBinding.h"
+#include "forms/FormColumns.h"
 #include "forms/Shell.h"
 #include "schema/MenuIds.h"
 #include "session/cUser.h"
@@ -86,6 +87,18 @@ QLineEdit* codeBox(QWidget* parent, const char* name, const char* column, int ma
     return e;
 }
 
+// Two short boxes on one row of a page, the second with its caption before it: the company
+// pages keep four rows.
+QHBoxLayout* pairRow(QWidget* page, QWidget* first, const QString& caption, QWidget* second) {
+    auto* row = new QHBoxLayout;
+    row->addWidget(first, 1);
+    auto* label = new QLabel(caption, page);
+    label->setBuddy(second);
+    row->addWidget(label);
+    row->addWidget(second, 1);
+    return row;
+}
+
 QString padded(const QString& caption) { return QStringLiteral("  ") + caption + QStringLiteral("  "); }
 
 }  // namespace
@@ -132,10 +145,8 @@ void frm_Sys_Constant::buildUi() {
         txtemail = lineEdit(page, "txtemail", 200);
         form->addRow(QStringLiteral("ชื่อกิจการ"), txtCompanyName);
         form->addRow(QStringLiteral("ที่อยู่"), txtAddress);
-        form->addRow(QStringLiteral("โทรศัพท์"), txtTelephone);
-        form->addRow(QStringLiteral("โทรสาร"), txtFax);
-        form->addRow(QStringLiteral("เว็ปไซต์"), txtWebsite);
-        form->addRow(QStringLiteral("อีเมล์"), txtemail);
+        form->addRow(QStringLiteral("โทรศัพท์"), pairRow(page, txtTelephone, QStringLiteral("โทรสาร"), txtFax));
+        form->addRow(QStringLiteral("เว็ปไซต์"), pairRow(page, txtWebsite, QStringLiteral("อีเมล์"), txtemail));
         SSTab2->addTab(page, padded(QStringLiteral("ชื่อกิจการ")));
     }
     {
@@ -153,10 +164,8 @@ void frm_Sys_Constant::buildUi() {
         }
         form->addRow(QStringLiteral("Company name"), txtCompanyName_Eng);
         form->addRow(QStringLiteral("Address"), txtAddress_Eng);
-        form->addRow(QStringLiteral("Telephone"), txtTelephone_Eng);
-        form->addRow(QStringLiteral("Fax"), txtFax_Eng);
-        form->addRow(QStringLiteral("Web site"), txtWebsite_Eng);
-        form->addRow(QStringLiteral("E-mail"), txtEmail_Eng);
+        form->addRow(QStringLiteral("Telephone"), pairRow(page, txtTelephone_Eng, QStringLiteral("Fax"), txtFax_Eng));
+        form->addRow(QStringLiteral("Web site"), pairRow(page, txtWebsite_Eng, QStringLiteral("E-mail"), txtEmail_Eng));
         SSTab2->addTab(page, padded(QStringLiteral("ชื่อกิจการ (Eng)")));
     }
     {
@@ -270,7 +279,7 @@ void frm_Sys_Constant::buildUi() {
     };
     SSTab1->addTab(printTab({{0, 0, 4, "ฟอร์มเอกสาร ซื้อ"}, {1, 0, 4, "ฟอร์มเอกสาร ขาย"}}),
                    padded(QStringLiteral("F-PUR/SAL")));
-    SSTab1->addTab(printTab({{4, 0, 5, "ฟอร์มเอกสาร สินค้า"}, {4, 6, 6, "ฟอร์มเอกสาร สินค้า (ต่อ)"}}),
+    SSTab1->addTab(printTab({{4, 0, 3, "ฟอร์มเอกสาร สินค้า"}, {4, 4, 6, "ฟอร์มเอกสาร สินค้า (ต่อ)"}}),
                    padded(QStringLiteral("F-IC")));
     SSTab1->addTab(printTab({{2, 0, 4, "ฟอร์มเอกสาร เจ้าหนี้"}, {3, 0, 4, "ฟอร์มเอกสาร ลูกหนี้"}}),
                    padded(QStringLiteral("F-AP/AR")));
@@ -382,8 +391,11 @@ void frm_Sys_Constant::buildUi() {
 }
 
 QWidget* frm_Sys_Constant::buildGeneralTab() {
+    // The values in two columns read one after the other, the two ticks under both: the
+    // page stays as low as the print pages.
     auto* page = new QWidget;
-    auto* form = new QFormLayout(page);
+    auto* box = new QVBoxLayout(page);
+    const auto [form, formNext] = addFormColumns(page, box);
     cboShowYear = new QComboBox(page);
     cboShowYear->setObjectName(QStringLiteral("cboShowYear"));
     cboShowYear->addItems({QStringLiteral("แสดงปี พ.ศ."), QStringLiteral("แสดงปี ค.ศ.")});
@@ -416,11 +428,15 @@ QWidget* frm_Sys_Constant::buildGeneralTab() {
     form->addRow(QStringLiteral("ประเภทรายการ"), cboProductType);
     form->addRow(QStringLiteral("ประเภทภาษี"), cboVatType);
     form->addRow(QStringLiteral("ภาษีมูลค่าเพิ่ม (%)"), txtvat_rate);
-    form->addRow(QStringLiteral("ภาษีหัก ณ ที่จ่าย (%)"), txtpsd_rate);
-    form->addRow(QStringLiteral("ทศนิยมที่ใช้"), txtshowdec);
-    form->addRow(QStringLiteral("เชื่อมโยง"), cboBoundSystem);
-    form->addRow(chkSelectFormName);
-    form->addRow(chkGlRealTime);
+    formNext->addRow(QStringLiteral("ภาษีหัก ณ ที่จ่าย (%)"), txtpsd_rate);
+    formNext->addRow(QStringLiteral("ทศนิยมที่ใช้"), txtshowdec);
+    formNext->addRow(QStringLiteral("เชื่อมโยง"), cboBoundSystem);
+    auto* ticks = new QHBoxLayout;
+    ticks->addWidget(chkSelectFormName);
+    ticks->addWidget(chkGlRealTime);
+    ticks->addStretch();
+    box->addLayout(ticks);
+    box->addStretch();
     return page;
 }
 

@@ -5,6 +5,7 @@
 #include "db/DbValue.h"
 #include "db/Recordset.h"
 #include "forms/AddressWording.h"
+#include "forms/FormColumns.h"
 #include "forms/LookupBox.h"
 #include "forms/NamedWidgets.h"
 #include "forms/mLookup.h"
@@ -43,7 +44,9 @@ frm_Sys_Person::frm_Sys_Person(QWidget* parent) : RecordForm(Descriptor(), paren
 
     auto* Frame1 = new QWidget(SSTab1);
     Frame1->setObjectName(QStringLiteral("Frame1"));
-    auto* page0 = new QFormLayout(Frame1);
+    // The first page's rows in two columns, read one after the other: the person and the
+    // street, then the district and the contacts.
+    const auto [page0, page0Next] = addFormColumns(Frame1);
     SSTab1->addTab(Frame1, QStringLiteral("     หน้าที่ 1 (Ctrl+1)   "));
     auto* Frame2 = new QWidget(SSTab1);
     Frame2->setObjectName(QStringLiteral("Frame2"));
@@ -68,15 +71,15 @@ frm_Sys_Person::frm_Sys_Person(QWidget* parent) : RecordForm(Descriptor(), paren
 
     txtName = namedTextBox(Frame1, "txtName");
     field(page0, QStringLiteral("ชื่อ - นามสกุล"), txtName, "name");
-    m_wording = addAddressRows(*this, Frame1, page0, *this);
+    m_wording = addAddressRows(*this, Frame1, page0, page0Next, *this);
     txtTelephone = namedTextBox(Frame1, "txtTelephone");
-    field(page0, QStringLiteral("โทรศัพท์"), txtTelephone, "telephone");
+    field(page0Next, QStringLiteral("โทรศัพท์"), txtTelephone, "telephone");
     txtFax = namedTextBox(Frame1, "txtFax");
-    field(page0, QStringLiteral("โทรสาร"), txtFax, "fax");
+    field(page0Next, QStringLiteral("โทรสาร"), txtFax, "fax");
     txtCountry = namedTextBox(Frame1, "txtCountry");
-    field(page0, QStringLiteral("ประเทศ"), txtCountry, "country");
+    field(page0Next, QStringLiteral("ประเทศ"), txtCountry, "country");
     txtEmail = namedTextBox(Frame1, "txtEmail");
-    field(page0, QStringLiteral("E-Mail"), txtEmail, "email");
+    field(page0Next, QStringLiteral("E-Mail"), txtEmail, "email");
 
     txttax_no = namedTextBox(Frame2, "txttax_no");
     field(page1, QStringLiteral("เลขประจำตัวผู้เสียภาษี"), txttax_no, "tax_no");

@@ -4,6 +4,7 @@
 #include "core/Maincode.h"
 #include "core/MsgBox.h"
 #include "core/UserSettings.h"
+#include "core/mForm.h"
 #include "core/mUtil.h"
 #include "db/Connection.h"
 #include "forms/Shell.h"
@@ -57,6 +58,8 @@ ReportDialog::ReportDialog(const DialogDecl& declared, QWidget* parent)
     frame->setObjectName(QStringLiteral("SSFrame1"));
     m_grid = new QGridLayout(frame);
     outer->addWidget(frame);
+    // Given less room than it needs, the ranges and options scroll over the buttons.
+    setScrollingBody(this, frame);
 
     for (const RangePairDecl& r : declared.ranges) {
         auto pair = std::make_unique<Pair>(r);
@@ -200,6 +203,11 @@ QButtonGroup* ReportDialog::addChoice(const QString& name, const QString& captio
     auto* box = new QGroupBox(caption, this);
     box->setObjectName(name);
     auto* row = new QHBoxLayout(box);
+    // The choices stand close under the box's caption: a quarter line over and under them,
+    // not the style's fixed margin, so that a dialog of many ranges and choices stays low.
+    const int side = row->contentsMargins().left();
+    const int rim = box->fontMetrics().height() / 4;
+    row->setContentsMargins(side, rim, side, rim);
     auto* group = new QButtonGroup(box);
     for (int i = 0; i < items.size(); ++i) {
         auto* b = new QRadioButton(items[i], box);

@@ -113,7 +113,6 @@ CountDocumentForm::CountDocumentForm(CountKind kind, QWidget* parent)
     txtDescription = AddTextField(u8("อธิบาย"), u8("txtDescription"), u8("description"));
 
     Matrixpad1 = new LineGrid(CountDocument::lineDescriptor(kind), u8("Matrixpad1"), Body());
-    Matrixpad1->setMinimumHeight(220);
     AddRow(Matrixpad1, true);
     if (!sheet) cmdPrintForm->hide();  // the result has no paper form
     cmdPicture = namedToolButton(Matrixpad1, "cmdPicture", u8("รูปสินค้า"));

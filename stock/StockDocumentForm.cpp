@@ -108,7 +108,6 @@ StockDocumentForm::StockDocumentForm(StockKind kind, QWidget* parent)
     txtDescription = AddTextField(u8("อธิบาย"), u8("txtDescription"), u8("description"));
 
     Matrixpad1 = new LineGrid(StockDocument::lineDescriptor(kind), u8("Matrixpad1"), Body());
-    Matrixpad1->setMinimumHeight(220);
     AddRow(Matrixpad1, true);
     if (k.shape == StockLineShape::Costed) {
         txttotal = Matrixpad1->totalBox(stockline::Amount);

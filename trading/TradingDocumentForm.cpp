@@ -34,6 +34,7 @@
 #include "widgets/DateBox.h"
 #include "widgets/SearchData.h"
 #include "widgets/TallyField.h"
+#include "widgets/mFormUtil.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -93,18 +94,6 @@ TotalsTerms storedTerms(const TradingDocument& d) {
     t.transportQuantity = d.transportQty;
     t.transportRate = d.transportRate;
     return t;
-}
-
-// Only the page shown asks for height: a tall page seen once (the voucher) does not keep
-// the lines and the totals under it pushed down.
-void sizeByShownPage(QTabWidget* tabs) {
-    const auto follow = [tabs](int current) {
-        for (int i = 0; i < tabs->count(); ++i)
-            tabs->widget(i)->setSizePolicy(QSizePolicy::Preferred,
-                                           i == current ? QSizePolicy::Preferred : QSizePolicy::Ignored);
-    };
-    QObject::connect(tabs, &QTabWidget::currentChanged, tabs, follow);
-    follow(tabs->currentIndex());
 }
 
 // A page laid out as captioned rows; a control the kind does not have stays hidden.

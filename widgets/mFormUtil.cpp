@@ -27,6 +27,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QScreen>
+#include <QTabWidget>
 #include <QTextEdit>
 #include <QToolButton>
 #include <QTreeView>
@@ -423,4 +424,14 @@ void us_set_enabled_color(QWidget* control) {
         const QByteArray foreName = propertyName(control, "ForeColor");
         if (!foreName.isEmpty()) control->setProperty(foreName.constData(), fore);
     }
+}
+
+void sizeByShownPage(QTabWidget* tabs) {
+    const auto follow = [tabs](int current) {
+        for (int i = 0; i < tabs->count(); ++i)
+            tabs->widget(i)->setSizePolicy(QSizePolicy::Preferred,
+                                           i == current ? QSizePolicy::Preferred : QSizePolicy::Ignored);
+    };
+    QObject::connect(tabs, &QTabWidget::currentChanged, tabs, follow);
+    follow(tabs->currentIndex());
 }

@@ -13,6 +13,7 @@ class QComboBox;
 class QKeyEvent;
 class QPageLayout;
 class QPrinter;
+class QTabWidget;
 class QTreeView;
 class QWidget;
 
@@ -93,6 +94,11 @@ void us_set_combo_dropwidth(QComboBox* combo, int maxWidth = -1);
 // amounts are never cut; a column never narrows.
 void widenColumnsToContents(QTreeView* list, const QList<int>& columns);
 void us_set_dropped_width(QComboBox* combo, int width);
+
+// Only the page a tab widget shows asks for height: a page taller than the others (a voucher)
+// seen once does not keep the rows of the others pushed apart, and a page not shown yet
+// (Qt learns its size only then) does not make the window's least grow the first time it is.
+void sizeByShownPage(QTabWidget* tabs);
 
 // Enabled: the system window and window-text colours; disabled: grey with white text.
 void us_set_enabled_color(QWidget* control);

@@ -38,6 +38,8 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSet>
 #include <QSettings>
 #include <QStyle>
@@ -689,6 +691,79 @@ TEST_P(MainWindowTest, AChildsFrameGrowsWithWhatItShowsWithinTheClientArea) {
     pump();
     pump();
     EXPECT_EQ(frame->size(), chosen);
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+// A child window wanting more height than the client area holds, at its first state or once a
+// list shows under its boxes: its frame stays within the area with the toolbar over its body in
+// sight, and the body scrolls under the toolbar, its foot in reach of the scroll bar; once the
+// list is hidden again the body stands in the window as it did and the frame as at first.
+TEST_P(MainWindowTest, AChildsFrameStaysWithinTheClientAreaAndItsBodyScrolls) {
+    mdiMain& w = mainWindow();
+    w.resize(leastScreen() - QSize(0, kTitleBar));
+    w.show();
+    pump();
+    QWidget* area = w.mdiArea()->viewport();
+    const MenuItem* bank = itemOf(QStringLiteral("109_S1"));
+    ASSERT_TRUE(bank);
+    for (const bool tallAtFirst : {true, false}) {
+        SCOPED_TRACE(tallAtFirst ? "tall at first" : "grown past the area");
+        QPointer<QWidget> window;
+        QPointer<QWidget> body;
+        QPointer<QToolButton> exit;
+        QPointer<QTreeWidget> list;
+        registerWindow(QStringLiteral("frm_Sys_Bank"), [&] {
+            window = new QWidget;
+            window->setObjectName(QStringLiteral("frm_Sys_Bank"));
+            auto* root = new QVBoxLayout(window);
+            exit = new QToolButton(window);
+            exit->setText(QStringLiteral("ปิด"));
+            root->addWidget(exit);
+            body = new QWidget(window);
+            auto* rows = new QVBoxLayout(body);
+            for (int i = 0; i < 3; ++i) rows->addWidget(new QLineEdit(body));
+            list = new QTreeWidget(body);
+            list->setMinimumHeight(area->height());
+            list->setVisible(tallAtFirst);
+            rows->addWidget(list);
+            root->addWidget(body, 1);
+            setScrollingBody(window, body);
+            return window;
+        });
+        w.menuAction(bank->array, bank->index)->trigger();
+        pump();
+        QPointer<QMdiSubWindow> frame = w.childWindow(QStringLiteral("frm_Sys_Bank"));
+        ASSERT_TRUE(frame && body && exit && list);
+        const QSize first = frame->size();
+        if (!tallAtFirst) {
+            EXPECT_EQ(body->parentWidget(), window.data());
+            list->setVisible(true);
+            pump();
+            pump();
+        }
+        EXPECT_TRUE(area->rect().contains(frame->geometry()))
+            << frame->x() << "," << frame->y() << " " << frame->width() << "x" << frame->height() << " in "
+            << area->width() << "x" << area->height();
+        const QPoint button = exit->mapTo(area, exit->rect().center());
+        EXPECT_TRUE(frame->geometry().contains(button));
+        EXPECT_EQ(area->childAt(button), exit.data());
+        auto* scroll =
+            body->parentWidget() ? qobject_cast<QScrollArea*>(body->parentWidget()->parentWidget()) : nullptr;
+        ASSERT_TRUE(scroll && scroll->widget() == body);
+        EXPECT_GE(body->height(), body->minimumSizeHint().height());
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+        pump();
+        EXPECT_LT(body->mapTo(scroll->viewport(), QPoint(0, body->height() - 1)).y(), scroll->viewport()->height());
+        if (!tallAtFirst) {
+            list->setVisible(false);
+            pump();
+            pump();
+            EXPECT_EQ(body->parentWidget(), window.data());
+            EXPECT_EQ(frame->size(), first);
+        }
+        frame->close();
+        pump();
+    }
     EXPECT_TRUE(errors.isEmpty());
 }
 

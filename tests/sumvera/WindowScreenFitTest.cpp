@@ -1,15 +1,17 @@
-// Every registered window on a 1366x768 screen, placed as the main window places it: a
-// child in the main window's client area in the frame that grows with it, a modal window on
-// the screen. Each fits whole with its toolbar in every state it takes: its first, each page
+// Every registered window on the least screen of the scale it is drawn at (1366x768 up to
+// 125%, 1920x1080 at 150%, 2560x1440 at 200%), placed as the main window places it: a child in
+// the main window's client area in the frame that grows with it, a modal window on the screen.
+// Each stands whole with its toolbar and buttons in every state it takes: its first, each page
 // of its tabs, each option that shows more, each run strip waiting, stepping and following a
 // run, each progress panel shown; and the stock costing window after a run with both its
-// result lists. In each state: its frame within the room and never below its layout's least
-// size, its body shown without a scroll bar, each of its grids seen whole (the last row in
-// sight and the scroll bar's end with it), no widget with a layout below that layout's least
-// size, no two widgets of one layout laid over each other, no line box of a layout taller than
-// its line, and every box and button as large as in the window's first state. Once a state
-// has ended the window stands as it stood at first: its frame as large, every box and button
-// where it was.
+// result lists. In each state: its frame within the room, never past it nor below its layout's
+// least size; its body shown whole, or, at a scale above 100% and for a window other than the
+// common ones, scrolled inside that frame with every part of it in reach of its scroll bars;
+// each of its grids seen whole (the last row in sight and the scroll bar's end with it), no
+// widget with a layout below that layout's least size, no box below its own, no two widgets of
+// one layout laid over each other, no line box of a layout taller than its line, and every box
+// and button as large as in the window's first state. Once a state has ended the window stands
+// as it stood at first: its frame as large, every box and button where it was.
 #include "control/Inkfield.h"
 #include "forms/LookupBox.h"
 #include "runs/LedgerRun.h"
@@ -23,6 +25,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QByteArray>
 #include <QCheckBox>
 #include <QDialog>
 #include <QHeaderView>
@@ -36,6 +39,7 @@
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTableWidget>
+#include <QTemporaryFile>
 #include <QTreeWidget>
 
 #include <gtest/gtest.h>
@@ -45,10 +49,55 @@
 
 namespace {
 
-// The screen (the main window's client area on it: kClientRoom).
-const QSize kScreen(1366, 768);
+// The offscreen platform's one screen made the least screen of the scale drawn at (its own is
+// 800x800), before the application starts: a modal window is placed on that screen.
+class LeastScreenPlatform : public ::testing::Environment {
+public:
+    void SetUp() override {
+        const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+        if (QCoreApplication::instance() || !(platform.isEmpty() || platform == "offscreen")) return;
+        bool scaled = false;
+        const qreal ratio = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble(&scaled);
+        const QSize screen = leastDeviceScreen(scaled && ratio > 0 ? ratio : 1.0);
+        if (!m_config.open()) return;
+        m_config.write(QStringLiteral(R"({"screens": [{"name": "least", "x": 0, "y": 0, "width": %1, "height": %2}]})")
+                           .arg(screen.width())
+                           .arg(screen.height())
+                           .toUtf8());
+        m_config.flush();
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" + m_config.fileName().toLocal8Bit());
+    }
+
+private:
+    QTemporaryFile m_config;
+};
+
+[[maybe_unused]] ::testing::Environment* const kLeastScreen =
+    ::testing::AddGlobalTestEnvironment(new LeastScreenPlatform);
+
+// The common windows: whole on the least screen of every scale, their bodies never scrolled.
+const QStringList kWholeWindows = {QStringLiteral("frm_Ic_Product"),      QStringLiteral("frm_Ap_Person"),
+                                   QStringLiteral("frm_Ar_Person"),       QStringLiteral("frm_Sys_Person"),
+                                   QStringLiteral("frm_Sys_Constant"),    QStringLiteral("frm_Gl_Pattern_SYS"),
+                                   QStringLiteral("frm_Gl_Pattern_USER"), QStringLiteral("Rep_Sal_SaleDebit")};
+
+// Each layout asks its parent's once it has been laid out, and a scroll area shows or hides
+// its bars a turn later: a few turns for the whole chain.
+void settle() {
+    for (int turn = 0; turn < 5; ++turn) QApplication::processEvents();
+}
 
 QString sizeText(const QSize& s) { return QStringLiteral("%1x%2").arg(s.width()).arg(s.height()); }
+
+// The least a widget may be given: a least it was given stands over the one it asks for, and
+// a most it was given (a button kept as low as the box beside it) over both.
+QSize leastOf(const QWidget* w) {
+    const QSize given = w->minimumSize();
+    const QSize asked = w->minimumSizeHint();
+    const QSize least(given.width() > 0 ? given.width() : asked.width(),
+                      given.height() > 0 ? given.height() : asked.height());
+    return least.boundedTo(w->maximumSize());
+}
 
 QString nameOf(const QWidget* w) {
     const QString name = w->objectName();
@@ -72,21 +121,41 @@ QStringList fitFaults(QWidget& w, const PlacedWindow& shown, const QString& stat
         faults << QStringLiteral("%1 (%2): %3").arg(w.objectName(), state, what);
     };
     if (QMdiSubWindow* sub = shown.frame()) {
-        const QSize room = shown.room();
-        if (sub->width() > room.width() || sub->height() > room.height())
-            fault(QStringLiteral("frame %1 in %2").arg(sizeText(sub->size()), sizeText(room)));
+        const QRect room(QPoint(0, 0), shown.room());
+        if (!room.contains(sub->geometry()))
+            fault(QStringLiteral("frame %1 at %2,%3 in %4")
+                      .arg(sizeText(sub->size()))
+                      .arg(sub->x())
+                      .arg(sub->y())
+                      .arg(sizeText(room.size())));
         if (sub->width() < sub->minimumSizeHint().width() || sub->height() < sub->minimumSizeHint().height())
             fault(QStringLiteral("frame %1 below its least %2")
                       .arg(sizeText(sub->size()), sizeText(sub->minimumSizeHint())));
     } else {
-        const QSize size = w.frameGeometry().size();
-        if (size.width() > kScreen.width() || size.height() > kScreen.height())
-            fault(QStringLiteral("window %1 on %2").arg(sizeText(size), sizeText(kScreen)));
+        const QRect screen(QPoint(0, 0), leastScreen());
+        if (!screen.contains(w.frameGeometry()))
+            fault(QStringLiteral("window %1 at %2,%3 on %4")
+                      .arg(sizeText(w.frameGeometry().size()))
+                      .arg(w.frameGeometry().x())
+                      .arg(w.frameGeometry().y())
+                      .arg(sizeText(screen.size())));
     }
-    for (QScrollArea* scroll : w.findChildren<QScrollArea*>(QStringLiteral("fraBodyScroll")))
-        if (scroll->verticalScrollBar()->isVisible() || scroll->horizontalScrollBar()->isVisible())
-            fault(QStringLiteral("body scrolls %1 in %2")
-                      .arg(sizeText(scroll->widget()->minimumSizeHint()), sizeText(scroll->viewport()->size())));
+    // A body scrolled is in reach where its scroll bars take the viewport to its far edges; at
+    // 100% and for the common windows it is shown whole.
+    const bool whole =
+        QGuiApplication::primaryScreen()->devicePixelRatio() <= 1.0 || kWholeWindows.contains(w.objectName());
+    for (QScrollArea* scroll : w.findChildren<QScrollArea*>(QStringLiteral("fraBodyScroll"))) {
+        const QWidget* body = scroll->widget();
+        if (!scroll->isVisible() || !body) continue;
+        const QSize view = scroll->viewport()->size();
+        const auto reach = [](const QScrollBar* bar) { return bar->isVisible() ? bar->maximum() : 0; };
+        if (body->width() > view.width() + reach(scroll->horizontalScrollBar()) ||
+            body->height() > view.height() + reach(scroll->verticalScrollBar()))
+            fault(QStringLiteral("body %1 past the reach of its scroll bars in %2")
+                      .arg(sizeText(body->size()), sizeText(view)));
+        if (whole && (body->width() > view.width() || body->height() > view.height()))
+            fault(QStringLiteral("body scrolls %1 in %2").arg(sizeText(body->size()), sizeText(view)));
+    }
     // A grid's table taller or wider than the grid is cut by it: its last rows and the end
     // of its scroll bar lie under what follows, and typing down to them shows nothing.
     for (Matrixpad* pad : w.findChildren<Matrixpad*>()) {
@@ -110,15 +179,23 @@ QStringList fitFaults(QWidget& w, const PlacedWindow& shown, const QString& stat
             fault(QStringLiteral("%1 %2 taller than its line %3")
                       .arg(nameOf(box), sizeText(box->size()), sizeText(box->sizeHint())));
     }
+    // A box or button a layout gives less than its least cuts its text or its buttons.
+    for (QWidget* box : holders) {
+        QWidget* holder = box->parentWidget();
+        if (!box->isVisible() || !windowshape::isBox(box) || !holder || !holder->layout() ||
+            !lays(holder->layout(), box))
+            continue;
+        const QSize least = leastOf(box);
+        if (box->width() < least.width() || box->height() < least.height())
+            fault(QStringLiteral("%1 %2 below its least %3").arg(nameOf(box), sizeText(box->size()), sizeText(least)));
+    }
     for (QWidget* holder : holders) {
         if (!holder->isVisible()) continue;
         // A layout given less than its least shrinks its boxes to slivers and lays its
-        // widgets over each other; a scroll area's content is the body's check above.
+        // widgets over each other, a scrolled body's too.
         if (QLayout* layout = holder->layout(); layout && layout->isEnabled()) {
             const QSize least = holder->minimumSizeHint();
-            const bool scrolled = holder->parentWidget() &&
-                                  holder->parentWidget()->objectName() == QLatin1String("qt_scrollarea_viewport");
-            if (!scrolled && (holder->width() < least.width() || holder->height() < least.height()))
+            if (holder->width() < least.width() || holder->height() < least.height())
                 fault(QStringLiteral("%1 %2 below its layout's least %3")
                           .arg(nameOf(holder), sizeText(holder->size()), sizeText(least)));
             QList<QWidget*> laid;
@@ -148,10 +225,6 @@ enum class Moment { In, After };
 // Takes the window through the states it reaches without data of its own, `look` told the
 // state each time and again once it has been left as it was.
 void throughStates(QWidget& w, const std::function<void(const QString&, Moment)>& look) {
-    // Each layout asks its parent's once it has been laid out: a few turns for the whole chain.
-    const auto settle = [] {
-        for (int turn = 0; turn < 5; ++turn) QApplication::processEvents();
-    };
     look(QStringLiteral("first"), Moment::In);
     for (QTabWidget* tabs : w.findChildren<QTabWidget*>()) {
         if (!tabs->isVisible()) continue;
@@ -223,7 +296,7 @@ void throughStates(QWidget& w, const std::function<void(const QString&, Moment)>
 
 using WindowScreenFitTest = RegisteredWindowsTest;
 
-TEST_P(WindowScreenFitTest, EveryWindowFitsA1366By768Screen) {
+TEST_P(WindowScreenFitTest, EveryWindowFitsTheLeastScreenOfItsScale) {
     int placed = 0;
     int states = 0;
     QStringList faults;
@@ -233,7 +306,7 @@ TEST_P(WindowScreenFitTest, EveryWindowFitsA1366By768Screen) {
         if (!w) continue;
         ++placed;
         const PlacedWindow shown(*w, name);
-        QApplication::processEvents();
+        settle();
         QWidget& frame = shown.frame() ? *static_cast<QWidget*>(shown.frame()) : *w;
         WindowShape first;
         throughStates(*w, [&](const QString& state, Moment moment) {

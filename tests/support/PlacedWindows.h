@@ -1,7 +1,7 @@
 #pragma once
-// The program's registered windows over an open company, as the main window places them on a
-// 1366x768 screen: a modal window on the screen, a child inside the main window's client area
-// (the screen less the title bar, the menu bar and the status bar).
+// The program's registered windows over an open company, as the main window places them on the
+// least screen of the scale they are drawn at: a modal window on the screen, a child inside the
+// main window's client area (the screen less the title bar, the menu bar and the status bar).
 #include "core/mForm.h"
 #include "session/MenuRegistry.h"
 #include "sumvera/AppWindows.h"
@@ -20,22 +20,23 @@
 // The window manager's title bar over a window.
 constexpr int kTitleBar = 24;
 
-// The screen a scale is used on at the least, in logical pixels: 1366x768 up to 125%, a
-// 1920x1080 one at 150% and a 2560x1440 one at 200% (at 125% 1093x614).
+// The screen a scale is used on at the least, in the screen's own pixels: 1366x768 up to
+// 125%, a 1920x1080 one at 150% and a 2560x1440 one at 200%.
+inline QSize leastDeviceScreen(qreal ratio) {
+    return ratio <= 1.25 ? QSize(1366, 768) : ratio <= 1.5 ? QSize(1920, 1080) : QSize(2560, 1440);
+}
+
+// That screen in logical pixels at the scale drawn at (at 125% 1093x614).
 inline QSize leastScreen() {
     const QScreen* shown = QGuiApplication::primaryScreen();
     const qreal ratio = shown ? shown->devicePixelRatio() : 1.0;
-    const QSize screen = ratio <= 1.25 ? QSize(1366, 768) : ratio <= 1.5 ? QSize(1920, 1080) : QSize(2560, 1440);
-    return (QSizeF(screen) / ratio).toSize();
+    return (QSizeF(leastDeviceScreen(ratio)) / ratio).toSize();
 }
 
 // The main window's client area on that screen: the screen less the window manager's title
 // bar and the main window's menu bar and status bar (MainWindowTest checks that the main
 // window gives at least this).
 inline QSize clientRoom() { return leastScreen() - QSize(0, kTitleBar + 27 + 29); }
-
-// That client area on a 1366x768 screen, where the windows are placed.
-inline const QSize kClientRoom(1366, 768 - kTitleBar - 27 - 29);
 
 // Whether the menus open the window as a modal one.
 inline bool opensModal(const QString& window) {
@@ -56,7 +57,7 @@ public:
             w.show();
             return;
         }
-        m_area.resize(kClientRoom);
+        m_area.resize(clientRoom());
         m_area.show();
         m_frame = addChildWindow(&m_area, &w);
         m_frame->show();
