@@ -883,9 +883,6 @@ const QStringList kCardTables{QStringLiteral("tb_ic_stockcard"), QStringLiteral(
 constexpr int kFirstProductsBeside = 16;
 // The time a piece's reads beside the writers are sized to take (a quarter of the part time).
 constexpr qint64 kPieceReadMs = 50;
-// The card rows one statement reads where the run compares a piece's cards (each read beside the
-// writers holds their commits off while it reads in the rollback journal).
-constexpr std::size_t kCardRowsPerRead = 2000;
 constexpr int kMostProductsPerPiece = 8 * kProductsPerChunk;
 // The looks at what the saves changed meanwhile, where each finds some: on the server the last
 // one's products are costed again and told. Where the run reads beside the one writer, the looks
@@ -956,53 +953,37 @@ struct StoredCards {
         bool unread = false;          // some of its rows are not among `rows` and `layers`
     };
     std::vector<Of> products;
-    std::vector<qint64> others[3];  // rows of no product of the piece: removed where every product is costed
+    std::vector<qint64> strays[3];  // rows of no product of the piece, to be removed
 };
 
-// The card rows the products [start, end) have now, read a few products at a time (about
-// kCardRowsPerRead rows, by what they were costed to): each statement read beside the writers holds
-// their commits off (the rollback journal) no longer than those take to read, and the rows are made
-// card rows once it is through (that time added to workedNs). The piece's rows counted in each table
-// tell of those the reads did not find: in a run of every product, those of the codes between theirs
-// and the products before and after them that the run has not read (a product the company no longer
-// has, or one made since the run read its products). Read right before the piece's cards are
-// replaced.
+// The card rows the products [start, end) have now, read a product at a time: each statement read
+// beside the writers holds their commits off (the rollback journal) no longer than one product's
+// cards take to read, and the rows are made card rows once it is through (that time added to
+// workedNs). The piece's rows counted in each table tell of those the products' reads did not find:
+// in a run of every product, those of the codes between theirs and the products before and after
+// them that the run has not read (a product the company no longer has, or one made since the run
+// read its products). Read right before the piece's cards are replaced.
 StoredCards readStoredCards(Connection& conn, const QVector<Product>& products, int start, int end, bool everyProduct,
-                            const std::vector<Costed>& costed, qint64& workedNs) {
+                            qint64& workedNs) {
     StoredCards stored;
     stored.products.resize(std::size_t(end - start));
-    QHash<QString, int> piece;  // a product of the piece by its code as the product table compares it
-    for (int i = start; i < end; ++i) piece.insert(comparedCode(products[i].code), i - start);
     const QString rid = conn.dialect().rowIdColumn();
-    // The three tables' rows of the products from one code to another in one statement, the layers'
-    // in the columns of the cards' receipts.
+    // The three tables' rows of one product in one statement, the layers' in the columns of the
+    // cards' receipts.
     const QString cards = QStringLiteral(
         "ITEMNO, DOCNO, DOCDATE, UNITID, STOREID, IN_QTY, IN_COST, IN_AMOUNT, BAL_QTY, BAL_COST, BAL_AMOUNT, "
         "OUT_QTY, OUT_COST, OUT_AMOUNT");
-    const QString between = QStringLiteral("PROID >= ? AND PROID <= ?");
     QSqlQuery q = conn.Prepare(
-        QStringLiteral("SELECT 0, %1, PROID, %2, NULL FROM %3 WHERE %6 UNION ALL SELECT 1, %1, PROID, %2, "
-                       "OUT_PRICESALE FROM %4 WHERE %6 UNION ALL SELECT 2, %1, PROID, ITEMNO, NULL, NULL, NULL, NULL, "
-                       "QTY, COST, AMOUNT, NULL, NULL, NULL, NULL, NULL, NULL, NULL FROM %5 WHERE %6")
-            .arg(rid, cards, kCardTables[0], kCardTables[1], kCardTables[2], between));
-    constexpr int kColumns = 18;
+        QStringLiteral("SELECT 0, %1, %2, NULL FROM %3 WHERE PROID = ? UNION ALL SELECT 1, %1, %2, OUT_PRICESALE "
+                       "FROM %4 WHERE PROID = ? UNION ALL SELECT 2, %1, ITEMNO, NULL, NULL, NULL, NULL, QTY, COST, "
+                       "AMOUNT, NULL, NULL, NULL, NULL, NULL, NULL, NULL FROM %5 WHERE PROID = ?")
+            .arg(rid, cards, kCardTables[0], kCardTables[1], kCardTables[2]));
+    constexpr int kColumns = 17;
     std::vector<std::array<QVariant, kColumns>> raw;
     QElapsedTimer parsing;
-    const auto value = [](const QVariant& v) -> std::optional<CardValue> {
-        if (v.isNull()) return std::nullopt;
-        return decimal5SumFromDb(v);
-    };
-    for (int first = 0; first < end - start;) {
-        // As many products as have about kCardRowsPerRead rows, by the rows they were costed to.
-        int last = first;
-        for (std::size_t rows = 0; last + 1 < end - start; ++last) {
-            const Costed& c = costed[std::size_t(last)];
-            rows += c.rows.size() + c.layers.size();
-            if (rows >= kCardRowsPerRead) break;
-        }
-        const QString& from = products[start + first].code;
-        const QString& to = products[start + last].code;
-        conn.ExecutePrepared(q, {from, to, from, to, from, to});
+    for (int k = 0; k < end - start; ++k) {
+        const QString& code = products[start + k].code;
+        conn.ExecutePrepared(q, {code, code, code});
         raw.clear();
         while (nextRow(q)) {
             raw.emplace_back();
@@ -1010,41 +991,38 @@ StoredCards readStoredCards(Connection& conn, const QVector<Product>& products, 
         }
         // Read to its end, the statement holds nothing: the rows are made cards after it.
         parsing.start();
+        const auto value = [](const QVariant& v) -> std::optional<CardValue> {
+            if (v.isNull()) return std::nullopt;
+            return decimal5SumFromDb(v);
+        };
+        StoredCards::Of& of = stored.products[std::size_t(k)];
         for (const auto& v : raw) {
             const int part = int(toInteger(v[0]));
-            const int k = piece.value(comparedCode(textFromDb(v[2])), -1);
-            if (k < 0) {
-                // A code no product of the piece has, between two of theirs.
-                stored.others[part].push_back(toInteger(v[1]));
-                continue;
-            }
-            StoredCards::Of& of = stored.products[std::size_t(k)];
             of.rids[part].push_back(toInteger(v[1]));
             if (part == 2) {
-                of.layers.push_back({toInteger(v[3]), value(v[8]).value_or(CardValue()),
-                                     value(v[9]).value_or(CardValue()), value(v[10]).value_or(CardValue())});
+                of.layers.push_back({toInteger(v[2]), value(v[7]).value_or(CardValue()),
+                                     value(v[8]).value_or(CardValue()), value(v[9]).value_or(CardValue())});
                 continue;
             }
             CardRow r;
-            r.itemNo = toInteger(v[3]);
-            r.docno = textFromDb(v[4]);
-            r.docdate = dateFromDb(v[5]);
-            r.unitId = textFromDb(v[6]);
-            r.storeId = textFromDb(v[7]);
-            r.inQty = value(v[8]);
-            r.inCost = value(v[9]);
-            r.inAmount = value(v[10]);
-            r.balQty = value(v[11]).value_or(CardValue());
-            r.balCost = value(v[12]).value_or(CardValue());
-            r.balAmount = value(v[13]).value_or(CardValue());
-            r.outQty = value(v[14]);
-            r.outCost = value(v[15]);
-            r.outAmount = value(v[16]);
-            if (part == 1) r.outPriceSale = value(v[17]);
+            r.itemNo = toInteger(v[2]);
+            r.docno = textFromDb(v[3]);
+            r.docdate = dateFromDb(v[4]);
+            r.unitId = textFromDb(v[5]);
+            r.storeId = textFromDb(v[6]);
+            r.inQty = value(v[7]);
+            r.inCost = value(v[8]);
+            r.inAmount = value(v[9]);
+            r.balQty = value(v[10]).value_or(CardValue());
+            r.balCost = value(v[11]).value_or(CardValue());
+            r.balAmount = value(v[12]).value_or(CardValue());
+            r.outQty = value(v[13]);
+            r.outCost = value(v[14]);
+            r.outAmount = value(v[15]);
+            if (part == 1) r.outPriceSale = value(v[16]);
             of.rows[part].push_back(std::move(r));
         }
         workedNs += parsing.nsecsElapsed();
-        first = last + 1;
     }
     // The rows of a product as its card numbers them (as they were written, nearly always).
     const auto byItem = [](const auto& x, const auto& y) { return x.itemNo < y.itemNo; };
@@ -1069,15 +1047,17 @@ StoredCards readStoredCards(Connection& conn, const QVector<Product>& products, 
     const QString where =
         bounds.isEmpty() ? QString() : QStringLiteral(" WHERE ") + bounds.join(QStringLiteral(" AND "));
     for (int part = 0; part < kCardTables.size(); ++part) {
-        qint64 found = qint64(stored.others[part].size());
+        qint64 found = 0;
         for (const StoredCards::Of& of : stored.products) found += qint64(of.rids[part].size());
         if (toInteger(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM %1%2").arg(kCardTables[part], where), values)) ==
             found)
             continue;
-        // Rows the reads did not find: of codes no product of the piece has, or of a product's code
-        // as the product table finds it but the card's column does not (its card then written again
-        // whole).
-        QSet<qint64> read(stored.others[part].begin(), stored.others[part].end());
+        // Rows the products' own reads did not find: of codes no product of the piece has (strays
+        // where every product is costed), or of a product's code as the product table finds it but
+        // the card's column does not (its card then written again whole).
+        QHash<QString, int> piece;
+        for (int i = start; i < end; ++i) piece.insert(comparedCode(products[i].code), i - start);
+        QSet<qint64> read;
         for (const StoredCards::Of& of : stored.products)
             for (const qint64 r : of.rids[part]) read.insert(r);
         QSqlQuery rows =
@@ -1089,8 +1069,8 @@ StoredCards readStoredCards(Connection& conn, const QVector<Product>& products, 
             if (k >= 0) {
                 stored.products[std::size_t(k)].rids[part].push_back(r);
                 stored.products[std::size_t(k)].unread = true;
-            } else {
-                stored.others[part].push_back(r);
+            } else if (everyProduct) {
+                stored.strays[part].push_back(r);
             }
         }
     }
@@ -1099,11 +1079,10 @@ StoredCards readStoredCards(Connection& conn, const QVector<Product>& products, 
 
 // Of the products [start, end) costed, those whose cards and layers as they stand (stored) are not
 // the ones it costed, row for row: only theirs are written again (a costing again of products whose
-// lines stayed as they were writes nothing). Their rows, and in a run of every product those of no
-// product of the piece, are noted for the piece's turn to remove, into a temporary table: inside the
-// caller's WrittenAside.
+// lines stayed as they were writes nothing). Their rows, and the strays, are noted for the piece's
+// turn to remove, into a temporary table: inside the caller's WrittenAside.
 QVector<int> noteDiffering(Connection& conn, const QVector<Product>& products, int start,
-                           const std::vector<Costed>& costed, const StoredCards& stored, bool everyProduct) {
+                           const std::vector<Costed>& costed, const StoredCards& stored) {
     QVector<int> differing;
     QSqlQuery note;
     bool prepared = false;
@@ -1123,8 +1102,7 @@ QVector<int> noteDiffering(Connection& conn, const QVector<Product>& products, i
         differing << start + int(k);
         for (int part = 0; part < 3; ++part) remove(part, of.rids[part]);
     }
-    if (everyProduct)
-        for (int part = 0; part < 3; ++part) remove(part, stored.others[part]);
+    for (int part = 0; part < 3; ++part) remove(part, stored.strays[part]);
     return differing;
 }
 
@@ -1150,15 +1128,12 @@ void removeSeenMarks(Connection& conn, const QString& seen) {
 }  // namespace
 
 // How a costing goes. Where one writer works at a time and readers go beside it (SQLite:
-// LedgerRun::readBeforeWriting), the run reads its products, then goes piece by piece over them:
-// beside the saves it reads a piece's movements and costs them once read, reads each of its
-// products' card rows in a statement of its own and compares them with those it costed, and in the
-// write lock replaces the cards of the products whose cards differ, a statement a table; a writer
-// waiting ends the part, and the next piece reads beside it (LedgerRun::endPart), each piece sized
-// so that its reads, too, go in the time its turn is sized to. In the rollback journal, where a
-// statement reading holds the saves' commits off, the saves' share before its turn is counted from
-// the time its statements read, its costing and comparing between them not counted
-// (LedgerRun::workedBesideReads). A run stopped after
+// LedgerRun::readBeforeWriting), the run notes its products, then goes piece by piece over them:
+// beside the saves it reads and costs a piece's movements, notes the card rows its products have
+// and compares them with those it costed, and in the write lock replaces the cards of the products
+// whose cards differ, a statement a table; a writer waiting ends the part, and the next piece
+// reads beside it (LedgerRun::endPart), each piece sized so that its reads, too, go in the time its
+// turn is sized to (a read holds a save's commit off in the rollback journal). A run stopped after
 // a part keeps the cards of the products its parts costed, the rest as they were. Elsewhere (the
 // server) every card of the range is emptied, then the products costed a chunk at a time in the
 // run's transaction. Where saves go beside the run (it reads beside the writers, or where they
@@ -1212,12 +1187,12 @@ CostingResult costStock(Connection& conn, const CostingRange& range, const Costi
         if (beside) {
             // Only the products whose cards differ from those they have are written.
             qint64 workedNs = costing.takeWorkedNs();
-            const StoredCards stored = readStoredCards(conn, products, start, end, everyProduct, costed, workedNs);
+            const StoredCards stored = readStoredCards(conn, products, start, end, everyProduct, workedNs);
             const qint64 readMs = std::max<qint64>(reading.elapsed(), 1);
             QElapsedTimer aside;
             aside.start();
             WrittenAside written(conn);
-            const QVector<int> differing = noteDiffering(conn, products, start, costed, stored, everyProduct);
+            const QVector<int> differing = noteDiffering(conn, products, start, costed, stored);
             std::vector<const Costed*> cards;
             for (const int i : differing) cards.push_back(&costed[std::size_t(i - start)]);
             costing.write(differing, cards);
@@ -1238,9 +1213,9 @@ CostingResult costStock(Connection& conn, const CostingRange& range, const Costi
     if (beside && products.isEmpty() && everyProduct) {
         // No piece went: the cards of products gone are emptied still.
         qint64 workedNs = 0;
-        const StoredCards stored = readStoredCards(conn, products, 0, 0, true, {}, workedNs);
+        const StoredCards stored = readStoredCards(conn, products, 0, 0, true, workedNs);
         WrittenAside aside(conn);
-        noteDiffering(conn, products, 0, {}, stored, true);
+        noteDiffering(conn, products, 0, {}, stored);
         aside.done();
         run->writing();
         removeNotedCards(conn);
