@@ -1128,12 +1128,15 @@ void removeSeenMarks(Connection& conn, const QString& seen) {
 }  // namespace
 
 // How a costing goes. Where one writer works at a time and readers go beside it (SQLite:
-// LedgerRun::readBeforeWriting), the run notes its products, then goes piece by piece over them:
-// beside the saves it reads and costs a piece's movements, notes the card rows its products have
-// and compares them with those it costed, and in the write lock replaces the cards of the products
-// whose cards differ, a statement a table; a writer waiting ends the part, and the next piece
-// reads beside it (LedgerRun::endPart), each piece sized so that its reads, too, go in the time its
-// turn is sized to (a read holds a save's commit off in the rollback journal). A run stopped after
+// LedgerRun::readBeforeWriting), the run reads its products, then goes piece by piece over them:
+// beside the saves it reads a piece's movements and costs them once read, reads each of its
+// products' card rows in a statement of its own and compares them with those it costed, and in the
+// write lock replaces the cards of the products whose cards differ, a statement a table; a writer
+// waiting ends the part, and the next piece reads beside it (LedgerRun::endPart), each piece sized
+// so that its reads, too, go in the time its turn is sized to. In the rollback journal, where a
+// statement reading holds the saves' commits off, the saves' share before its turn is counted from
+// the time its statements read, its costing and comparing between them not counted
+// (LedgerRun::workedBesideReads). A run stopped after
 // a part keeps the cards of the products its parts costed, the rest as they were. Elsewhere (the
 // server) every card of the range is emptied, then the products costed a chunk at a time in the
 // run's transaction. Where saves go beside the run (it reads beside the writers, or where they
