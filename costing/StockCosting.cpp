@@ -928,7 +928,7 @@ void dropRunTables(Connection& conn) {
     for (const QString& t : {kOldCards, kNotes}) conn.Execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(t));
 }
 
-// The table of the card rows a piece replaces (compareCards).
+// The table of the card rows a piece replaces (noteDiffering).
 void makeCardNotes(Connection& conn) {
     conn.Execute(QStringLiteral(
                      "CREATE TEMPORARY TABLE %1 (part INTEGER NOT NULL, rid INTEGER NOT NULL, PRIMARY KEY (part, rid))")
