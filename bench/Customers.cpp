@@ -120,12 +120,8 @@ BareWalk bareMarkWalk(Connection& conn, const QString& table, const QString& col
             steps << one;
             if (mark.isValid()) ++w.marks;
         }
-        const int perTurn = conn.dialect().lateralJoins() ? KeyedPager::kMarksPerStep : 1;
-        for (qsizetype i = 0; i < steps.size(); ++i) {
-            double stretch = 0;
-            for (qsizetype k = i; k < std::min<qsizetype>(steps.size(), i + perTurn); ++k) stretch += steps[k];
-            w.longestTurnMs = std::max(w.longestTurnMs, stretch);
-        }
+        // A turn of the window's idle work lays one mark.
+        for (const double one : std::as_const(steps)) w.longestTurnMs = std::max(w.longestTurnMs, one);
         if (run == 0) continue;  // the walk that warms
         whole << w.ms;
         longest << w.longestMs;

@@ -1,7 +1,7 @@
 // The journal vouchers' search windows on columns other than the number, at 1,000 and at 200,000
 // vouchers of five books (small: 200 and 4,000): the vouchers' search kept on the book (a header
-// click on "สมุดรายวัน" is remembered for every later opening) and on the description, which no
-// index orders, and the unposted vouchers' search,
+// click on "สมุดรายวัน" is remembered for every later opening), Ctrl+End right after a click on the
+// book's heading, the window kept on the description, and the unposted vouchers' search,
 // each a key typed as the window shows, the idle work that counts the vouchers in turns of the
 // event loop and its longest turn; the unposted vouchers' descending button, and a header click
 // to the date and back to the number. Against the engine's bare keyed reads of the same
@@ -122,6 +122,7 @@ Result run(BenchDatabase& db, Size size) {
     Result r;
     int filled = 0;
     SearchWindowRun smallBook, smallText, smallOpen;
+    double smallEnd = 0;
     for (const int rows : sizes) {
         const double fill = msOf([&] { fillVouchers(conn, filled, rows); });
         filled = rows;
@@ -131,10 +132,23 @@ Result run(BenchDatabase& db, Size size) {
         const QString typed =
             QString::fromLatin1(kBooks[near % 5]) + QStringLiteral("%1").arg(near, 7, 10, QLatin1Char('0'));
         const SearchWindowRun byBook = timedSearchWindow(vouchers, 0, book);
-        // A description no index orders, typed as the window kept on it shows.
+        // A description typed as the window kept on it shows.
         const QString said = QStringLiteral("รายวัน 99");
         const SearchWindowRun byText = timedSearchWindow(vouchers, 4, said);
         const SearchWindowRun byNumber = timedSearchWindow(unposted, 1, typed, true);
+        // Ctrl+End right after the book heading's click on the window opened by number.
+        QSqlQuery lastOne =
+            conn.Query(QStringLiteral("SELECT docno FROM tb_gl_trans ORDER BY bookid DESC, docno DESC"));
+        require(lastOne.next(), [] { return QStringLiteral("no voucher"); });
+        const QString lastVoucher = lastOne.value(0).toString();
+        lastOne.finish();
+        const double endByBook = timedEndAfterClick(vouchers, 1, 0, QStringLiteral("docno"), lastVoucher);
+        const double bareEnd =
+            fastestBareRead(conn,
+                            QStringLiteral("SELECT %1 FROM tb_gl_trans ORDER BY bookid DESC, docno DESC LIMIT %2")
+                                .arg(columns)
+                                .arg(kScreenful),
+                            {});
         const double bareBook = fastestBareRead(
             conn,
             QStringLiteral("SELECT %1 FROM tb_gl_trans WHERE bookid >= ? ORDER BY bookid, docno LIMIT %2")
@@ -207,6 +221,7 @@ Result run(BenchDatabase& db, Size size) {
                        .arg(byText.idle.turns)
                        .arg(byText.idle.longestMs, 0, 'f', 2);
         if (rows == sizes[0]) {
+            smallEnd = endByBook;
             smallText = byText;
             smallBook = byBook;
             smallOpen = byNumber;
@@ -238,9 +253,12 @@ Result run(BenchDatabase& db, Size size) {
                smallBook, {QStringLiteral("the screenful of the book read bare"), bareBook},
                {QStringLiteral("the bare walk's longest mark"), bookWalk.longestTurnMs},
                {QStringLiteral("a bare keyset walk of the key, a statement a mark"), bookWalk.ms});
+        r.figures << Figure{
+            QStringLiteral("  Ctrl+End right after a click on the book's heading, %1 vouchers").arg(at),
+            endByBook,
+            {goal, same(smallEnd), {QStringLiteral("the last screenful of the book's order read bare"), bareEnd}}};
         window(QStringLiteral("vouchers' search by the description: a text typed as the window shows, %1 vouchers"),
-               byText, smallText,
-               {QStringLiteral("the screenful from the text read bare (no index orders it)"), bareText},
+               byText, smallText, {QStringLiteral("the screenful from the text read bare"), bareText},
                {QStringLiteral("the longer of the two bare counts"), std::max(bareCount, barePlace)},
                {QStringLiteral("a bare count of the vouchers and of those before the text"), bareCount + barePlace});
         window(QStringLiteral("unposted vouchers' search: a number typed as the window shows, %1 vouchers"), byNumber,

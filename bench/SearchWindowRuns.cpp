@@ -6,11 +6,15 @@
 #include "core/UserSettings.h"
 #include "core/mUtil.h"
 #include "widgets/QuerySource.h"
+#include "widgets/RecordGrid.h"
 #include "widgets/SearchData.h"
 #include "widgets/frmSearch.h"
 
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 
 namespace bench {
 
@@ -55,6 +59,32 @@ SearchWindowRun timedSearchWindow(const CodeSearch& search, int column, const QS
     }
     return {percentile(keys, 0.5), medianOf(walks), medianOf(descending), percentile(toDate, 0.5),
             percentile(back, 0.5)};
+}
+
+double timedEndAfterClick(const CodeSearch& search, int fromColumn, int toColumn, const QString& field,
+                          const QString& last) {
+    QVector<double> ends;
+    for (int run = 0; run <= kIdleWalks; ++run) {
+        SaveSetting(kAppTitle, uf_get_search_caption(search.title), QStringLiteral("DefCol"),
+                    QString::number(fromColumn));
+        ScopedAnswers answers;
+        QString shown;
+        double end = 0;
+        answers.searchWindow([&](frmSearch& w) {
+            w.DataGrid_HeadClick(toColumn);
+            Stopwatch t;
+            QKeyEvent key(QEvent::KeyPress, Qt::Key_End, Qt::ControlModifier);
+            QCoreApplication::sendEvent(w.DataGrid->view(), &key);
+            end = t.lap();
+            shown = w.Adodc1->Value(field).toString();
+            w.cmdCancel->click();
+        });
+        SearchData(search.sql, search.field, QString(), search.captions, search.title, search.column);
+        require(shown == last,
+                [&] { return QStringLiteral("Ctrl+End showed %1, not the last row %2").arg(shown, last); });
+        if (run > 0) ends << end;
+    }
+    return percentile(ends, 0.5);
 }
 
 }  // namespace bench

@@ -23,4 +23,10 @@ struct SearchWindowRun {
 // several windows after one that warms.
 SearchWindowRun timedSearchWindow(const CodeSearch& search, int column, const QString& typed, bool withButtons = false);
 
+// The window of `search` opened on `fromColumn`, a header click to `toColumn` and Ctrl+End at once
+// on its grid: the key's time until its last row is current and shown (`last`: the value of its
+// column `field` there). The median of several windows after one that warms.
+double timedEndAfterClick(const CodeSearch& search, int fromColumn, int toColumn, const QString& field,
+                          const QString& last);
+
 }  // namespace bench

@@ -568,6 +568,10 @@ public:
     // An index on the same key of a column serves ordering and range conditions written
     // with it.
     virtual QString textSortKey(const QString& expr) const = 0;
+    // The sort key of a date (date) or a number: the value itself, NULL as a value where the engine
+    // orders a NULL (below every other on SQLite, past every other on the server), so that it bounds
+    // ranges; an index on the same key serves ordering and ranges written with it.
+    virtual QString valueSortKey(const QString& expr, bool date) const = 0;
     // textSortKey of a text given as a value, worked out without asking the engine where the
     // engine's is known for that text; none where only the engine can tell (its LOWER() of a
     // letter with a case outside ASCII, a server's lower case of its own character type).
@@ -613,6 +617,10 @@ public:
     // values read, in their order), for the statement planned with them, whose planning is
     // done before they run. Where the engine needs none there are no items, and the SELECT
     // reads the columns alone.
+    // An expression whose value changes whenever another connection commits a change to the company,
+    // read cheaply in any statement (SQLite's data version of the file); empty where the engine keeps
+    // none such (the server): rows held are then read again before they are shown.
+    virtual QString changeCounter() const = 0;
     virtual QString indexRangePlanningOn(const QString& columns) const = 0;
     virtual QStringList indexRangePlanningBack() const = 0;
     // The exact aggregate of debit less credit over a group, a NULL on either side counting

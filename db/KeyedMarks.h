@@ -1,9 +1,10 @@
 #pragma once
-// The marks of a sorted list: every thousandth row of the order with its place, laid in order
-// from the first row. A mark is found by a row's place or by a sort key, the keys compared as
-// the engine orders them; rows put in or taken out before a mark move it with them.
+// The marks of a sorted list: every thousandth row of the order with its place, laid in order.
+// A mark is found by a row's place or by a sort key, the keys compared as the engine orders them.
 #include <QVariant>
 #include <QVector>
+
+#include <algorithm>
 
 class KeyedTextOrder;
 
@@ -12,7 +13,6 @@ struct KeyedMark {
     int pos = 0;
     QVariant sortKey;
     QVariantList keys;
-    bool lastOfKey = false;  // the next row has another sort key
 };
 
 class KeyedMarks {
@@ -20,32 +20,22 @@ public:
     explicit KeyedMarks(const KeyedTextOrder& textOrder) : m_textOrder(textOrder) {}
 
     void setAscending(bool ascending) { m_ascending = ascending; }
-    bool ascending() const { return m_ascending; }
 
     bool isEmpty() const { return m_marks.isEmpty(); }
     int size() const { return int(m_marks.size()); }
     const KeyedMark& operator[](int i) const { return m_marks[i]; }
-    const KeyedMark& first() const { return m_marks.first(); }
-    const KeyedMark& last() const { return m_marks.last(); }
     void clear() { m_marks.clear(); }
-    KeyedMarks& operator<<(KeyedMark mark) {
-        m_marks << std::move(mark);
-        return *this;
-    }
+    // The mark laid as the i-th, in place of the one there (marks past it stand for theirs).
+    void lay(int i, KeyedMark mark);
+    // Only the first n stand (the order ends before the others).
+    void keep(int n) { m_marks.resize(std::min(n, size())); }
 
-    // The sort key a sorts before b in the present order, as the engine orders them.
+    // The sort key a sorts before b in the order, as the engine orders them.
     bool sortsBefore(const QVariant& a, const QVariant& b) const;
-    // The last mark before a sort key in the present order; nullptr when none is.
-    const KeyedMark* before(const QVariant& sortKey) const;
-    // The last mark at or before a row; nullptr when none is.
-    const KeyedMark* atOrBefore(int row) const;
-    // What a statement told of the key: the marks from the second on, `before` of them before it.
-    void tell(const QVariant& sortKey, int before) const;
-    // Rows put in at `at` (by > 0) or taken out from it: the marks past it move, those on rows
-    // taken out go.
-    void moveFrom(int at, int by);
-    // The mark of the first row: the first mark is always on it (the rows before went).
-    void setFirst(KeyedMark mark);
+    // The last of the first n marks before a sort key in the order; nullptr when none is.
+    const KeyedMark* before(const QVariant& sortKey, int n) const;
+    // The last of the first n marks at or before a row; nullptr when none is.
+    const KeyedMark* atOrBefore(int row, int n) const;
 
 private:
     const KeyedTextOrder& m_textOrder;

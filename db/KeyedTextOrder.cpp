@@ -35,7 +35,7 @@ void KeyedTextOrder::ask(const QVector<QPair<QString, QString>>& pairs) const {
     QVector<QPair<QString, QString>> unknown;
     for (const auto& p : pairs)
         if (p.first != p.second && !m_known.contains(p) && !unknown.contains(p)) unknown << p;
-    const QString x = m_conn.dialect().textSortKey(QStringLiteral("?"));
+    const QString x = m_valueKey.isEmpty() ? m_conn.dialect().textSortKey(QStringLiteral("?")) : m_valueKey;
     for (qsizetype from = 0; from < unknown.size(); from += kPairsAStatement) {
         const QVector<QPair<QString, QString>> part = unknown.mid(from, kPairsAStatement);
         QStringList cases;

@@ -9,11 +9,15 @@
 #include <QVariant>
 #include <QVector>
 
+#include <utility>
+
 class Connection;
 
 class KeyedTextOrder {
 public:
-    explicit KeyedTextOrder(Connection& conn) : m_conn(conn) {}
+    // valueKey: the sort key of a value bound in a mark's place (none: a text's, Dialect::textSortKey).
+    explicit KeyedTextOrder(Connection& conn, QString valueKey = QString())
+        : m_conn(conn), m_valueKey(std::move(valueKey)) {}
 
     // Below zero when a sorts before b in the engine's order of sort keys, zero when they are
     // the same key, above zero after; throws SvError when the engine cannot be asked.
@@ -34,5 +38,6 @@ private:
     void ask(const QVector<QPair<QString, QString>>& pairs) const;
 
     Connection& m_conn;
+    QString m_valueKey;
     mutable QHash<QPair<QString, QString>, int> m_known;
 };

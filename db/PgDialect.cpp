@@ -966,6 +966,12 @@ public:
     // The server's statistics hold how the values spread.
     QString fewRowsMeet(const QString& condition) const override { return condition; }
     QString outsideIndexRanges(const QString& column) const override { return column; }
+    QString valueSortKey(const QString& expr, bool date) const override {
+        // NULL past every stored value, as the server orders it, and read back as a value (no
+        // infinity, which the driver cannot).
+        return date ? QStringLiteral("COALESCE(%1, CAST('9999-12-31 23:59:59' AS TIMESTAMP))").arg(expr)
+                    : QStringLiteral("COALESCE(CAST(%1 AS NUMERIC), 1e30)").arg(expr);
+    }
     QString textSortKey(const QString& expr) const override {
         return QStringLiteral("(COALESCE(LOWER(CAST(%1 AS TEXT)), '') COLLATE \"th-TH-x-icu\")").arg(expr);
     }
@@ -1000,6 +1006,9 @@ public:
     // The settings are read in a subquery, which runs before the changes in the outer select
     // list; given back as they were, the connection's own (those of its connect options
     // included).
+    // None: the server's snapshot changes with every commit of every database it holds, and its
+    // counts of a database's commits come late.
+    QString changeCounter() const override { return QString(); }
     QString indexRangePlanningOn(const QString& columns) const override {
         // A statement kept prepared and run with these settings takes its generic plan, planned
         // once, which walks the index as well: its custom plan, made again at every run (its

@@ -831,6 +831,10 @@ public:
         return QStringLiteral("likelihood(%1, 0.001)").arg(condition);
     }
     QString outsideIndexRanges(const QString& column) const override { return QLatin1Char('+') + column; }
+    // NULL before every stored value, as SQLite orders it.
+    QString valueSortKey(const QString& expr, bool date) const override {
+        return QStringLiteral("COALESCE(%1, %2)").arg(expr, date ? QStringLiteral("''") : QStringLiteral("-1e30"));
+    }
     QString textSortKey(const QString& expr) const override {
         return QStringLiteral("(COALESCE(LOWER(CAST(%1 AS TEXT)), '') COLLATE THAI)").arg(expr);
     }
@@ -860,6 +864,9 @@ public:
     QString sortKeyIndexSuffix(const QStringList&) const override { return QString(); }
     QString viewColumnExpression(const QString& expr) const override {
         return QStringLiteral("%1 COLLATE BINARY").arg(expr);
+    }
+    QString changeCounter() const override {
+        return QStringLiteral("(SELECT data_version FROM pragma_data_version())");
     }
     QString indexRangePlanningOn(const QString& columns) const override { return QStringLiteral("SELECT ") + columns; }
     QStringList indexRangePlanningBack() const override { return {}; }

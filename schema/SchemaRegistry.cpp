@@ -255,7 +255,12 @@ bool isExpression(const QString& column) { return column.contains(QLatin1Char('(
 
 QString Registry::createIndexSql(const SearchIndex& i, const Dialect& d) const {
     QStringList parts;
-    if (!i.column.isEmpty())
+    // A text column by its case-blind key, a date or a number by its value.
+    const Table* t = table(i.table);
+    const Column* c = t && !i.column.isEmpty() && !isExpression(i.column) ? t->column(i.column) : nullptr;
+    if (c && (c->type == Type::DateTime || c->isExactNumber() || c->isWhole()))
+        parts << d.valueSortKey(i.column, c->type == Type::DateTime);
+    else if (!i.column.isEmpty())
         parts << d.textSortKey(isExpression(i.column) ? d.viewColumnExpression(i.column) : i.column);
     parts << i.keyColumns;
     return QStringLiteral("CREATE INDEX IF NOT EXISTS %1 ON %2%3 (%4)%5")
@@ -311,7 +316,7 @@ const QVector<StructureVersion>& structureVersions() {
         {QStringLiteral("4.6"), QStringLiteral("fd71d852605eae64"),
          QStringLiteral("a document's version (docversion) is a stamp of the company's counter at each save, "
                         "never given twice, where it counted the saves of its number")},
-        {QStringLiteral("4.7"), QStringLiteral("b429cf0acdee42ec"),
+        {QStringLiteral("4.7"), QStringLiteral("946f44b212249791"),
          QStringLiteral("every document's version (docversion) is a whole number of 64 bits, as the company's "
                         "counter is; the costing's marks (tb_ic_costing_marks) name the stock document or the product "
                         "a write changed, one a document's header written, where they named the product of each stock "

@@ -54,6 +54,14 @@ void defineSearchIndexes(Builder& b) {
                       QStringLiteral("COALESCE(tax_no, '')"), {QStringLiteral("id")},
                       {QStringLiteral("tax_no"), QStringLiteral("name"), QStringLiteral("prefixid")});
 
+    // The journal vouchers' search window offers each of its columns' orders: each has its index,
+    // the voucher's key breaking ties, which carries whether it is posted (the unposted vouchers'
+    // window reads only those).
+    for (const char* column : {"docdate", "docno_ref", "description", "total", "apprecord"})
+        b.searchIndex(QStringLiteral("ix_gl_trans_%1order").arg(QString::fromLatin1(column).remove(QLatin1Char('_'))),
+                      QStringLiteral("tb_gl_trans"), QLatin1String(column),
+                      {QStringLiteral("bookid"), QStringLiteral("docno")}, {QStringLiteral("postgl")});
+
     // The persons of one title prefix by code: the search windows sorted by the prefix read
     // them a prefix at a time in this order.
     for (const char* table : {"tb_ar_person", "tb_ap_person"})

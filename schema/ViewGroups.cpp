@@ -136,6 +136,20 @@ QVector<KeyedPager::Group> keyColumnGroups(Connection& conn, const QString& quer
 
 QString personSearchSelect(const QString& table) { return personColumns(table, kJoined) + kJoin; }
 
+QStringList orderKeys(const QString& query, const QStringList& keyFields) {
+    const PlainRead read = plainRead(query);
+    if (!read.table) return keyFields;
+    const QStringList& key = read.table->key;
+    const auto has = [](const QStringList& list, const QString& name) {
+        return list.contains(name, Qt::CaseInsensitive);
+    };
+    for (const QString& k : key)
+        if (!has(read.columns, k)) return keyFields;
+    for (const QString& f : keyFields)
+        if (!has(key, f)) return keyFields;
+    return key;
+}
+
 bool orderIndexed(const QString& query, const QString& column) {
     const PlainRead read = plainRead(query);
     if (!read.table || !read.columns.contains(column, Qt::CaseInsensitive)) return true;

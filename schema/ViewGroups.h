@@ -23,6 +23,11 @@ QString personSearchSelect(const QString& table);
 // column of its key, a value at a time while the table holds a few: each one range of the key.
 QVector<KeyedPager::Group> viewGroups(Connection& conn, const QString& query, const QString& column);
 
+// The fields that tell the rows of a query apart in its order: the table's key where the query reads
+// one table whole (perhaps filtered) and selects its every key column, the key fields among them;
+// else the key fields.
+QStringList orderKeys(const QString& query, const QStringList& keyFields);
+
 // Whether an index gives the rows of a query sorted by the column in that order: false only for a
 // query that reads one table whole (perhaps filtered) whose column no search index orders.
 bool orderIndexed(const QString& query, const QString& column);

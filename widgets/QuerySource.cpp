@@ -227,6 +227,7 @@ int QuerySource::countRows() {
     m_countedBase = countedBase();
     m_countedValues = m_values;
     m_counted = count;
+    m_countedSeen = QVariant();
     return count;
 }
 
@@ -263,7 +264,7 @@ void QuerySource::open(bool firstRowsOnly) {
         try {
             // A sort of the rows counted before takes their count over: the count does not
             // depend on the order.
-            openPaged(m_sorting && countedBase() == m_countedBase && m_values == m_countedValues ? m_counted : -1);
+            openPaged(m_sorting && countedBase() == m_countedBase && m_values == m_countedValues);
             return;
         } catch (const SvError&) {
             // The rows are read in order from one query instead.
@@ -376,6 +377,7 @@ void QuerySource::Close() {
     m_eof = false;
     m_open = false;
     m_counted = -1;
+    m_countedSeen = QVariant();
     m_order = KeyedPager::Order();
     m_pagedSql.clear();
     if (had) endResetModel();
@@ -505,8 +507,8 @@ bool QuerySource::EnsureRow(int row) {
     return row >= 0 && row < m_rows.size();
 }
 
-void QuerySource::ReadAgain(int first, int last) {
-    if (m_pager) m_pager->readAgain(first, last + 1);
+void QuerySource::ShowRows(int first, int last, KeyedPager::Shown shown) {
+    if (m_pager) m_pager->showRows(first, last + 1, shown);
 }
 
 void QuerySource::FetchAll() {
@@ -519,17 +521,13 @@ void QuerySource::FetchAll() {
 
 int QuerySource::RecordCount() {
     if (m_pager) {
-        countPaged();
-        // The rows counted: the rows held differ where another workstation's rows came or went
-        // out of sight.
+        m_pager->finishWalk();
         return m_pager->count() >= 0 ? m_pager->count() : m_pager->size();
     }
     if (m_count < 0 && m_preview) m_count = countRows();  // only the first rows were read
     if (m_count < 0) FetchAll();
     return m_count;
 }
-
-void QuerySource::countPaged() { m_pager->countRows(); }
 
 bool QuerySource::IsCountKnown() const { return m_pager ? m_pager->isCountKnown() : m_count >= 0; }
 
@@ -546,19 +544,12 @@ void QuerySource::backgroundStep() {
     QElapsedTimer t;
     t.start();
     if (m_pager) {
-        // Steps while the turn's time allows one more like the last; then the rows placed
-        // become rows, so many a turn: the count comes with the last of them.
-        qint64 step = 0;
+        // Steps while the turn's time allows one more like the last, each making so many rows at
+        // most of the rows it placed.
         for (;;) {
             const qint64 before = t.nsecsElapsed();
             if (!m_pager->walkStep(kPublishRows) || !m_pager) break;
-            step = t.nsecsElapsed() - before;
-            if (!m_pager->hasIdleWork() || t.nsecsElapsed() + step + m_publishNs > kPagedTurnNs) break;
-        }
-        if (m_pager) {
-            const qint64 before = t.nsecsElapsed();
-            m_pager->publishPlaced(kPublishRows);
-            m_publishNs = t.nsecsElapsed() - before;
+            if (t.nsecsElapsed() + (t.nsecsElapsed() - before) > kPagedTurnNs) break;
         }
     } else
         while (hasMore() && t.elapsed() < kBackgroundSliceMs) fetchRows(kBackgroundRows);
@@ -658,14 +649,18 @@ void QuerySource::setCurrentRow(int row) {
 
 void QuerySource::followCurrent() {
     if (!m_pager || m_pos < 0 || m_currentKeys.isEmpty()) return;
-    const int at = m_pager->rowWithKeys(m_currentKeys, m_pos);
+    const int at = m_pager->rowWithKeys(m_currentKeys);
     if (at >= 0)
         m_pos = at;
-    else
+    else if (m_pager->isRead(m_pos))
         m_currentKeys = m_pager->keysOf(m_pos);  // gone: the row that took its place
 }
 
 void QuerySource::MoveFirst() {
+    // The first rows as they stand now (read just now where the first is current already: a sort's).
+    if (m_pager)
+        m_pager->showRows(0, m_firstRows > 0 ? m_firstRows : m_batch,
+                          m_pos == 0 ? KeyedPager::Shown::Painted : KeyedPager::Shown::Stepped);
     if (rowTotal() == 0)
         moveTo(-1, false);
     else
@@ -676,15 +671,10 @@ void QuerySource::MovePastLast() { moveTo(-1, rowTotal() > 0); }
 
 void QuerySource::MoveLast() {
     if (m_pager) {
-        // What the grid shows there and a screenful more, as at the top, read from the end;
-        // the rows above are read by key from them as they are scrolled to. Before the count
-        // the rows float past the rows placed until idle time places them; else (the end may
-        // be among the rows placed) the rows are counted first.
-        const int n = m_firstRows > 0 ? std::min(m_firstRows, m_batch) : m_batch;
-        if (!m_pager->readEnd(n)) {
-            countPaged();
-            if (m_pager->size() > 0) m_pager->ensureRows(m_pager->size() - n, m_pager->size());
-        }
+        // What the grid shows there and a screenful more, read from the end in one statement: at
+        // their places where the count or a mark places them, else past the rows placed until idle
+        // time places them.
+        m_pager->readEnd(m_firstRows > 0 ? std::min(m_firstRows, m_batch) : m_batch);
     } else {
         FetchAll();
     }
@@ -713,7 +703,7 @@ void QuerySource::MovePrevious() {
     if (IsEOF()) {
         MoveLast();
     } else {
-        if (m_pager && m_pos > 0) m_pager->ensurePage(m_pos - 1);
+        if (m_pager && m_pos > 0) m_pager->ensureRow(m_pos - 1);
         moveTo(m_pos - 1, false);
     }
 }
@@ -772,14 +762,27 @@ void QuerySource::Sort(int col, bool ascending) {
         order.ascending = ascending;
         order.base = base;
         order.values = m_values;
-        order.sortKey =
-            m_conn->dialect().textSortKey(QStringLiteral("sv_sort.") + KeyedPager::quotedName(m_fields[col]));
-        for (const QString& k : m_keyFields)
-            order.keys << QStringLiteral("sv_sort.") + KeyedPager::quotedName(m_fields[FieldIndex(k)]);
+        // A text by its case-blind key, a date or a number by its value; the rows told apart by the
+        // row's key where the query reads a table's whole key, else by the key fields.
+        const QString column = QStringLiteral("sv_sort.") + KeyedPager::quotedName(m_fields[col]);
+        const Dialect& d = m_conn->dialect();
+        if (FieldType(col) == adVarChar) {
+            order.sortKey = d.textSortKey(column);
+        } else {
+            order.sortKey = d.valueSortKey(column, FieldType(col) == adDBTimeStamp);
+            order.valueKey = d.valueSortKey(QStringLiteral("?"), FieldType(col) == adDBTimeStamp);
+        }
+        QStringList keyNames = schema::orderKeys(base, m_keyFields);
+        if (std::any_of(keyNames.cbegin(), keyNames.cend(), [&](const QString& k) { return FieldIndex(k) < 0; }))
+            keyNames = m_keyFields;
+        for (const QString& k : std::as_const(keyNames)) {
+            order.keyFields << m_fields[FieldIndex(k)];
+            order.keys << QStringLiteral("sv_sort.") + KeyedPager::quotedName(order.keyFields.last());
+        }
         // A joined table's text is read a row of that table at a time; its rows unread, the
         // column sorts as a whole.
         try {
-            order.groups = schema::viewGroups(*m_conn, base, m_fields[col]);
+            if (FieldType(col) == adVarChar) order.groups = schema::viewGroups(*m_conn, base, m_fields[col]);
         } catch (const SvError&) {
             order.groups.clear();
         }
@@ -843,7 +846,10 @@ void QuerySource::Sort(int col, bool ascending) {
 // ---- paging ----------------------------------------------------------------------------
 
 bool QuerySource::canPage(int col) const {
-    if (!m_conn || m_keyFields.isEmpty() || FieldType(col) != adVarChar) return false;
+    const int type = FieldType(col);
+    if (!m_conn || m_keyFields.isEmpty() ||
+        (type != adVarChar && type != adDBTimeStamp && type != adNumeric && type != adInteger && type != adDouble))
+        return false;
     auto once = [this](const QString& name) {
         return !name.isEmpty() && std::count_if(m_fields.cbegin(), m_fields.cend(), [&](const QString& f) {
                                       return f.compare(name, Qt::CaseInsensitive) == 0;
@@ -853,12 +859,16 @@ bool QuerySource::canPage(int col) const {
     return std::all_of(m_keyFields.cbegin(), m_keyFields.cend(), once);
 }
 
-void QuerySource::openPaged(int knownCount) {
+void QuerySource::openPaged(bool sameRows) {
     KeyedPager::Order order = m_order;
     order.values = m_values;
     KeyedPager::Listener& listener = *this;
     auto pager = std::make_unique<KeyedPager>(*m_conn, order, listener, m_batch, m_firstRows);
-    const KeyedPager::FirstPage first = pager->readFirstPage(m_keyFields);
+    const KeyedPager::FirstPage first = pager->readFirstPage();
+    // The same rows counted in another order with the company as it stands still (where the engine
+    // tells: else as counted last, laid again by the walk): their count.
+    const bool unchanged = m_conn->dialect().changeCounter().isEmpty() || pager->seen() == m_countedSeen;
+    const int knownCount = sameRows && m_counted >= 0 && unchanged ? m_counted : -1;
     const bool sameColumns = first.fields == m_fields;
     // Fewer rows than the batch may hold no value of a column that the rows read before did.
     const QVector<int> types = judgeTypes(first.record, first.rows, sameColumns ? m_types : QVector<int>());
@@ -904,7 +914,7 @@ int QuerySource::FindText(int col, const QString& text, bool anywhere) {
         return anywhere ? s.contains(text, Qt::CaseInsensitive) : s.startsWith(text, Qt::CaseInsensitive);
     };
     if (!m_pager || col != m_pager->order().column || hasCasedNonAscii(text)) return FindRow(col, test, 0);
-    return m_pager->findText(text, anywhere, test);
+    return m_pager->findText(text, anywhere);
 }
 
 void QuerySource::rowsToInsert(int first, int last) {
@@ -936,7 +946,7 @@ void QuerySource::rowsRemoved() {
     } else if (m_pos >= m_changeFirst) {
         // The current row went: where it is held still (a row held twice went), else the row
         // that took its place, or past the last row.
-        if (const int at = m_pager ? m_pager->rowWithKeys(m_currentKeys, m_changeFirst) : -1; at >= 0) {
+        if (const int at = m_pager ? m_pager->rowWithKeys(m_currentKeys) : -1; at >= 0) {
             m_pos = at;
         } else if (m_changeFirst < rowTotal()) {
             m_pos = m_changeFirst;
@@ -979,10 +989,11 @@ void QuerySource::readsWait() {
 
 void QuerySource::countKnown(int count) {
     m_count = count;
-    // Noted for the next sort of the same rows.
+    // Noted for the next sort of the same rows, with the company's state it was counted at.
     m_countedBase = countedBase();
     m_countedValues = m_values;
     m_counted = count;
+    m_countedSeen = m_pager ? m_pager->seen() : QVariant();
     emit RecordCountKnown(count);
 }
 

@@ -9,6 +9,7 @@
 // pages instead: the rows are read a page at a time by a KeyedPager (db/KeyedPager.h),
 // whose rows are counted in idle time and whose finds ask the database.
 #include "db/KeyedPager.h"
+#include "db/RowBlocks.h"
 
 #include <QAbstractTableModel>
 #include <QElapsedTimer>
@@ -113,14 +114,9 @@ public:
     bool IsComplete() const { return !hasMore(); }
     // Reads rows until the row exists; false when the query has fewer rows.
     bool EnsureRow(int row);
-    // The rows [first, last] (those a view shows) read again where the rows are paged, so that
-    // rows another workstation added or deleted since they were read are shown as the order
-    // has them now: those read since SightMoves stand as they were read.
-    void ReadAgain(int first, int last);
-    // A view's sight moves to other rows, which ReadAgain is asked for next.
-    void SightMoves() {
-        if (m_pager) m_pager->sightMoves();
-    }
+    // The rows [first, last] are what a view shows: where the rows are paged, read in one statement
+    // unless held as the company stands (KeyedPager::Shown: how they come to be shown).
+    void ShowRows(int first, int last, KeyedPager::Shown shown);
     void FetchAll();
 
     // ---- the current row -----------------------------------------------------------
@@ -230,10 +226,9 @@ private:
 
     // ---- paging ----
     bool canPage(int col) const;
-    // The paged rows counted, when they are not yet.
-    void countPaged();
-    // knownCount: the rows counted before in another order (-1: none).
-    void openPaged(int knownCount);
+    // sameRows: the rows counted last are those sorted again (their count stands where the company
+    // has not changed since).
+    void openPaged(bool sameRows);
     // The rows shown: the pager's when paged.
     int rowTotal() const { return m_pager ? m_pager->size() : int(m_rows.size()); }
     // KeyedPager::Listener
@@ -263,6 +258,7 @@ private:
     QString m_countedBase;               // the text last counted, without an order
     QVariantList m_countedValues;        // and its values
     int m_counted = -1;                  // its count
+    QVariant m_countedSeen;              // the company's state it was counted at (paged)
     std::unique_ptr<QSqlQuery> m_query;  // the forward query while rows remain unread
     bool m_preview = false;              // only the first rows of m_runSql were asked for
     int m_restarts = 0;
@@ -279,7 +275,6 @@ private:
     int m_firstRows = 0;
     bool m_background = true;
     QTimer* m_timer = nullptr;
-    qint64 m_publishNs = 0;  // the last idle turn's time for the rows it made rows
     QStringList m_keyFields;
     KeyedPager::Order m_order;                // the paged sort, kept for the next Refresh
     QString m_pagedSql;                       // the text of the paged sort

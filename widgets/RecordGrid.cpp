@@ -40,19 +40,11 @@ public:
         const QScopedValueRollback following(m_following, true);
         verticalScrollBar()->setValue(value);
     }
-    // Told whenever a key moves other rows into sight (inKey: its rows in sight read before it), or a
-    // click makes another row current, not when the sight follows its rows nor where they were read
-    // just now.
-    std::function<void(bool inKey)> sightMoved;
-    // Told before a key that moves from row to row is handled: the rows in sight are read again
-    // first, so that the move lands on the rows as they are now.
-    std::function<void()> beforeMove;
-    // The rows about to come into sight are read just now.
-    void readJustNow(const std::function<void()>& read) {
-        const QScopedValueRollback now(m_readJustNow, true);
-        read();
-    }
+    // The rows in sight handed to the model to be shown (KeyedPager::Shown: how).
+    std::function<void(KeyedPager::Shown shown)> showSight;
     bool inKey() const { return m_inKey; }
+    // The next move of the scroll bar is the user's.
+    void userScrolls() { m_userScroll = true; }
 
 protected:
     void scrollContentsBy(int dx, int dy) override {
@@ -60,36 +52,44 @@ protected:
     }
     void verticalScrollbarValueChanged(int value) override {
         if (m_following || m_quietBar) return;
-        // Within a key that moves (the grid's own scroll to a row found, to the last rows, to follow
-        // its geometry needs none): rows coming into sight that were read just now are not read
-        // again.
-        if (sightMoved && m_inKey && !m_readJustNow) sightMoved(true);
         QTableView::verticalScrollbarValueChanged(value);
+        // The rows come into sight before they are painted: read in one statement where not held.
+        if (showSight && !m_inKey)
+            showSight(std::exchange(m_userScroll, false) ? KeyedPager::Shown::Stepped : KeyedPager::Shown::Held);
+    }
+    void paintEvent(QPaintEvent* event) override {
+        // Rows held are painted only as the company stands now.
+        if (showSight) showSight(KeyedPager::Shown::Painted);
+        QTableView::paintEvent(event);
     }
     void keyPressEvent(QKeyEvent* event) override {
         // Ctrl+End goes to the data control's last row, not the last of the rows read so far.
         auto* source = qobject_cast<QuerySource*>(model());
         if (source && event->key() == Qt::Key_End && (event->modifiers() & Qt::ControlModifier)) {
             try {
-                readJustNow([source] { source->MoveLast(); });
+                if (showSight) showSight(KeyedPager::Shown::Stepped);
+                source->MoveLast();
             } catch (...) {}
             event->accept();
             return;
         }
-        const QScopedValueRollback inKey(m_inKey, true);
         const int key = event->key();
-        // Home and Ctrl+Home too: at the top already they move no rows into sight.
-        if (beforeMove && (key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp ||
-                           key == Qt::Key_PageDown || key == Qt::Key_Home))
-            beforeMove();
-        QTableView::keyPressEvent(event);
+        const bool moves = key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_PageUp ||
+                           key == Qt::Key_PageDown || key == Qt::Key_Home || key == Qt::Key_End;
+        {
+            const QScopedValueRollback inKey(m_inKey, true);
+            // The move lands on the rows as they stand now, and shows what it reaches as it stands.
+            if (moves && showSight) showSight(KeyedPager::Shown::Stepped);
+            QTableView::keyPressEvent(event);
+        }
+        if (moves && showSight) showSight(KeyedPager::Shown::Held);
     }
 
 private:
     bool m_following = false;
     bool m_quietBar = false;
-    bool m_readJustNow = false;
     bool m_inKey = false;
+    bool m_userScroll = false;
 };
 
 }  // namespace
@@ -134,27 +134,10 @@ RecordGrid::RecordGrid(QWidget* parent) : QWidget(parent) {
         if (held) bar->setUpdatesEnabled(true);  // painted again as it stands now
         m_rangeLater->start();
     });
-    // The rows that come into sight are read again once the events in hand are handled: another
-    // workstation may have added or deleted rows among them since they were read.
-    m_readInSight = new QTimer(this);
-    m_readInSight->setSingleShot(true);
-    m_readInSight->setInterval(0);
-    connect(m_readInSight, &QTimer::timeout, this, &RecordGrid::readInSight);
-    // Rows read before the user's move are read again; those read since (the rows in sight read
-    // before a key's move, rows read as they come into sight) are not.
-    static_cast<GridView*>(m_view)->sightMoved = [this](bool inKey) {
-        if (m_source && !inKey) m_source->SightMoves();
-        m_readInSight->start();
-    };
+    static_cast<GridView*>(m_view)->showSight = [this](KeyedPager::Shown shown) { showSight(shown); };
     // The scroll bar dragged, clicked or wheeled by the user.
-    connect(m_view->verticalScrollBar(), &QScrollBar::actionTriggered, this, [this] {
-        if (m_source) m_source->SightMoves();
-        m_readInSight->start();
-    });
-    static_cast<GridView*>(m_view)->beforeMove = [this] {
-        if (m_source) m_source->SightMoves();
-        readInSight();
-    };
+    connect(m_view->verticalScrollBar(), &QScrollBar::actionTriggered, this,
+            [this] { static_cast<GridView*>(m_view)->userScrolls(); });
     disconnect(vh, &QHeaderView::sectionCountChanged, m_view, nullptr);
     connect(vh, &QHeaderView::sectionCountChanged, this, [this](int oldCount, int newCount) {
         auto* view = static_cast<GridView*>(m_view);
@@ -236,8 +219,8 @@ void RecordGrid::setDataSource(QuerySource* source) {
                 const int now = m_source->CurrentRow();
                 if (now >= 0 && (now != m_view->selectionModel()->currentIndex().row() || !whollyInSight(now)))
                     onCurrentRowChanged(now);
-                // A row chosen by a click: the rows in sight are read again.
-                if (!static_cast<GridView*>(m_view)->inKey()) static_cast<GridView*>(m_view)->sightMoved(false);
+                // A row chosen by a click: the rows in sight as they stand now.
+                if (!static_cast<GridView*>(m_view)->inKey()) showSight(KeyedPager::Shown::Stepped);
             });
     onCurrentRowChanged(source->CurrentRow());
 }
@@ -270,13 +253,13 @@ void RecordGrid::onCurrentRowChanged(int row) {
     m_syncing = false;
 }
 
-void RecordGrid::readInSight() {
+void RecordGrid::showSight(KeyedPager::Shown shown) {
     const int top = rowInSight(0);
     int bottom = rowInSight(m_view->viewport()->height() - 1);
     if (bottom < 0) bottom = m_view->verticalHeader()->count() - 1;
     if (!m_source || top < 0 || bottom < top) return;
     try {
-        m_source->ReadAgain(top, bottom);
+        m_source->ShowRows(top, bottom, shown);
     } catch (...) {}
 }
 
@@ -403,8 +386,8 @@ QString RecordGrid::CellText(int col) const {
 void RecordGrid::showFound(int row) {
     if (!m_source) return;
     const QScopedValueRollback atTop(m_foundAtTop, true);
-    // The find read the row and the rows after it, which come into sight.
-    static_cast<GridView*>(m_view)->readJustNow([&] { m_source->setCurrentRow(row); });
+    // The find read the rows of the row's sight, which come into sight.
+    m_source->setCurrentRow(row);
 }
 
 void RecordGrid::Sort(int col, bool ascending) {

@@ -3,6 +3,8 @@
 // query, in order, headed by a caption the form sets (the field name until then), with
 // widths in twips, date and number display per column, a header click and a row double
 // click, and the data control's current row shown as the selected row.
+#include "db/KeyedPager.h"
+
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
@@ -69,9 +71,8 @@ signals:
 
 private:
     void onCurrentRowChanged(int row);
-    // The rows in sight read again, as another workstation may have added or deleted rows among
-    // them since they were read.
-    void readInSight();
+    // The rows in sight handed to the data control to be shown (KeyedPager::Shown: how).
+    void showSight(KeyedPager::Shown shown);
     // The row at the height y of the viewport, from the scroll bar (-1: none there): every row
     // has the one height and none is hidden, so that no position is asked of the header, which
     // works out every row's position again after rows are put in (a million rows' at each part
@@ -95,8 +96,7 @@ private:
     // While it runs, rows added below the sight wait for their range, and rows added above it
     // for the scroll bar's paint.
     QTimer* m_rangeLater = nullptr;
-    QTimer* m_readInSight = nullptr;  // the rows come into sight read again
-    bool m_rangeDue = false;          // rows were added below the sight meanwhile
+    bool m_rangeDue = false;  // rows were added below the sight meanwhile
     QStringList m_savedFields;
     QVector<int> m_savedWidths;
 };

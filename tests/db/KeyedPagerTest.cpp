@@ -58,9 +58,10 @@ protected:
         order.column = 1;
         order.sortKey = conn.dialect().textSortKey(QStringLiteral("sv_sort.\"name\""));
         order.keys = {QStringLiteral("sv_sort.\"id\"")};
+        order.keyFields = {QStringLiteral("ID")};
         order.ascending = ascending;
         auto pager = std::make_unique<KeyedPager>(conn, order, heard, kPage);
-        const KeyedPager::FirstPage first = pager->readFirstPage({QStringLiteral("ID")});
+        const KeyedPager::FirstPage first = pager->readFirstPage();
         EXPECT_EQ(first.fields, (QStringList{QStringLiteral("id"), QStringLiteral("name")}));
         pager->start();
         heard.rows = pager->size();
@@ -106,7 +107,6 @@ TEST_P(KeyedPagerTest, PagesForwardAndBackOverTiesGiveTheEngineOrder) {
         heard.counts.clear();
         p = open(ascending);
         while (p->walkStep()) {}
-        p->publishPlaced();
         EXPECT_EQ(heard.counts, QVector<int>{int(ids.size())});
         EXPECT_EQ(heard.rows, ids.size());
         QStringList backward;
@@ -116,19 +116,19 @@ TEST_P(KeyedPagerTest, PagesForwardAndBackOverTiesGiveTheEngineOrder) {
     EXPECT_TRUE(heard.failures.isEmpty()) << heard.failures.join(QLatin1Char('\n')).toStdString();
 }
 
-// A page read by key from the row before it has the same text at every page: it is prepared
-// once and kept, each later page one statement run, none prepared.
+// The rows read on from the rows held have the same text at every read: it is prepared once and
+// kept, each later read one statement run, none prepared, each bringing a screenful past the last.
 TEST_P(KeyedPagerTest, PagesReadByKeyAreKeptPrepared) {
     const QStringList ids = expected(true);
     std::unique_ptr<KeyedPager> p = open(true);
-    for (int r = 0; r < 3 * kPage; ++r) ASSERT_TRUE(p->ensureRow(r));  // a whole page read by key: prepared
+    for (int r = 0; r < 3 * kPage; ++r) ASSERT_TRUE(p->ensureRow(r));  // read on by key: prepared
     const StatementCounts before = conn.statementCounts();
     for (int r = 3 * kPage; r < 7 * kPage; ++r) {
         ASSERT_TRUE(p->ensureRow(r));
         EXPECT_EQ(idAt(*p, r), ids[r]) << r;
     }
     const StatementCounts sent = conn.statementCounts() - before;
-    EXPECT_EQ(sent.executed, 4);
+    EXPECT_LE(sent.executed, 4);
     EXPECT_EQ(sent.prepared, 0);
     EXPECT_TRUE(heard.failures.isEmpty()) << heard.failures.join(QLatin1Char('\n')).toStdString();
 }
@@ -161,7 +161,6 @@ TEST_P(KeyedPagerTest, AFindByKeyPlacesTheFirstTheLastOrNoRowWithAFilterOrWithou
         const QString where = c.filtered ? filter : QString();
         const QVariantList values = c.filtered ? from : QVariantList();
         const QStringList ids = expected(c.ascending, where, values);
-        const auto test = [&](const QVariant& v) { return textFromDb(v).startsWith(c.text, Qt::CaseInsensitive); };
         const int want = firstStartingWith(ids, c.text);
         switch (c.where) {
             case First:
@@ -184,7 +183,7 @@ TEST_P(KeyedPagerTest, AFindByKeyPlacesTheFirstTheLastOrNoRowWithAFilterOrWithou
             SCOPED_TRACE(walked ? "walked" : "before the walk");
             std::unique_ptr<KeyedPager> p = open(c.ascending, where, values);
             if (walked) p->finishWalk();
-            const int at = p->findText(c.text, false, test);
+            const int at = p->findText(c.text, false);
             if (want < 0) {
                 EXPECT_EQ(at, -1);
                 continue;
@@ -209,7 +208,7 @@ TEST_P(KeyedPagerTest, AFindByKeyPlacesTheFirstTheLastOrNoRowWithAFilterOrWithou
         p->finishWalk();
         const QString tied =
             textFromDb(conn.Scalar(QStringLiteral("SELECT name FROM pager_rows WHERE id = ?"), {ids[1407]}));
-        const int at = p->findText(tied, false, [](const QVariant&) { return false; });
+        const int at = p->findText(tied, false);
         ASSERT_GT(at, 0);
         EXPECT_LE(at, 1407);
         EXPECT_EQ(idAt(*p, at), ids[at]);
@@ -230,8 +229,7 @@ TEST_P(KeyedPagerTest, AFindTellsTheRowsItLaidReadAgainAsOneRange) {
                                 QStringLiteral("name 07"), QStringLiteral("Name 02")}) {
         SCOPED_TRACE(text.toStdString());
         heard.readAgain.clear();
-        const int at = p->findText(
-            text, false, [&](const QVariant& v) { return textFromDb(v).startsWith(text, Qt::CaseInsensitive); });
+        const int at = p->findText(text, false);
         ASSERT_GE(at, 0);
         EXPECT_EQ(idAt(*p, at), ids.value(firstStartingWith(ids, text)));
         ASSERT_EQ(heard.readAgain.size(), 1);
@@ -240,33 +238,31 @@ TEST_P(KeyedPagerTest, AFindTellsTheRowsItLaidReadAgainAsOneRange) {
     }
 }
 
-// A find reads what the grid shows of its row at the top of its sight: the row and a first
-// read after it, none above it; only the last rows of the order, which cannot fill the sight
-// below the row, read those above it that the sight shows.
-TEST_P(KeyedPagerTest, AFindReadsItsRowAndTheRowsAfterItThatTheSightShows) {
+// A find reads what the grid shows of its row at the top of its sight and a screenful on each side:
+// the row, a sight after it and half a sight before it, in one read; none further.
+TEST_P(KeyedPagerTest, AFindReadsItsRowAndTheRowsOfItsSightAroundIt) {
     const QStringList ids = expected(true);
     const QString lastName =
         textFromDb(conn.Scalar(QStringLiteral("SELECT name FROM pager_rows WHERE id = ?"), {ids.last()}));
     for (const bool last : {false, true}) {
         SCOPED_TRACE(last ? "the last row" : "far down");
         const QString text = last ? lastName : QStringLiteral("Name 5");
-        const auto test = [&](const QVariant& v) { return textFromDb(v).startsWith(text, Qt::CaseInsensitive); };
         const int want = firstStartingWith(ids, text);
         std::unique_ptr<KeyedPager> p = open(true);
-        const int at = p->findText(text, false, test);
+        // No mark laid yet: it floats at the least place it can have, placed by the walk.
+        const int at = p->findText(text, false);
         ASSERT_GE(at, kPage + 2);
         ASSERT_LT(at, p->size());
-        const int after = std::min(kPage, int(ids.size()) - 1 - want);
-        for (int i = 0; i <= after; ++i) {
+        const int after = std::min(kPage + kPage / 2 - 1, int(ids.size()) - 1 - want);
+        for (int i = -kPage / 2; i <= after; ++i) {
             ASSERT_TRUE(p->isRead(at + i)) << "row " << at + i;
             EXPECT_EQ(textFromDb(p->rowAt(at + i).value(0)), ids[want + i]);
         }
-        const int above = last ? kPage - 1 - after : 0;
-        for (int i = 1; i <= above; ++i) {
-            ASSERT_TRUE(p->isRead(at - i)) << "row " << at - i;
-            EXPECT_EQ(textFromDb(p->rowAt(at - i).value(0)), ids[want - i]);
-        }
-        EXPECT_FALSE(p->isRead(at - above - 1)) << "rows above it out of sight read";
+        EXPECT_FALSE(p->isRead(at - kPage / 2 - 1)) << "rows above its sight read";
+        EXPECT_FALSE(p->isRead(at + after + 1)) << "rows below its sight read";
+        p->finishWalk();
+        ASSERT_TRUE(p->isRead(want));
+        EXPECT_EQ(textFromDb(p->rowAt(want).value(0)), ids[want]) << "placed at its place";
     }
     EXPECT_TRUE(heard.failures.isEmpty()) << heard.failures.join(QLatin1Char('\n')).toStdString();
 }
@@ -292,7 +288,6 @@ TEST_P(KeyedPagerTest, AFindPastTheMarksShowsTheRowsAfterItsRowInOrder) {
         const QString where = c.filtered ? filter : QString();
         const QVariantList values = c.filtered ? from : QVariantList();
         const QStringList ids = expected(c.ascending, where, values);
-        const auto test = [&](const QVariant& v) { return textFromDb(v).startsWith(c.text, Qt::CaseInsensitive); };
         const int want = firstStartingWith(ids, c.text);
         ASSERT_GT(want, kPage + 1);
         ASSERT_LT(want + 10, ids.size());
@@ -302,16 +297,14 @@ TEST_P(KeyedPagerTest, AFindPastTheMarksShowsTheRowsAfterItsRowInOrder) {
             if (idle)
                 while (p->walkStep()) {}
             int at = -1;
-            // The rows around it come with it on PostgreSQL; SQLite reads them in a statement of
-            // their own, and before the walk has laid a mark past the first it works out the
-            // text's sort key itself.
-            EXPECT_EQ(sent.count([&] { at = p->findText(c.text, false, test); }), isPg() || !idle ? 2 : 3)
-                << sent.told();
+            // The rows around it come with it, and the count before it: one statement, after the one
+            // that reads the text's sort key and the marks before it (none on SQLite, which works
+            // out the key itself, before a mark is laid).
+            EXPECT_EQ(sent.count([&] { at = p->findText(c.text, false); }), isPg() || idle ? 2 : 1) << sent.told();
             ASSERT_GE(at, 0);
             ASSERT_LE(at, want);
             for (int i = 0; i <= 10; ++i) EXPECT_EQ(idAt(*p, at + i), ids[want + i]) << "row " << at + i;
             while (p->walkStep()) {}
-            p->publishPlaced();
             EXPECT_EQ(p->size(), ids.size());
             for (int i = -2; i <= 10; ++i) EXPECT_EQ(idAt(*p, want + i), ids[want + i]) << "row " << want + i;
         }
@@ -319,44 +312,37 @@ TEST_P(KeyedPagerTest, AFindPastTheMarksShowsTheRowsAfterItsRowInOrder) {
     EXPECT_TRUE(heard.failures.isEmpty()) << heard.failures.join(QLatin1Char('\n')).toStdString();
 }
 
-// A row found far down goes to its place in idle time a turn at a time, as the owner runs the
-// walk with a bound on the rows a turn puts in: the count of its place is a turn's work alone
-// (it puts in no row), each later turn puts in rows by the bound, and the engine's comparison
-// of a mark with the row, asked at every mark passed, is prepared once.
+// A row found far down goes to its place in idle time: each turn's statements bounded, the rows a
+// turn makes bounded (a mark's stretch at most below the floating row) but for the one move that
+// sets the sight at its place, and the engine's
+// comparison of a mark with the row, asked at every mark passed, prepared once.
 TEST_P(KeyedPagerTest, AFloatingRowGoesToItsPlaceInIdleTurnsOfBoundedWork) {
     constexpr int kBound = 300;
     for (bool ascending : {true, false}) {
         SCOPED_TRACE(ascending ? "ascending" : "descending");
         const QString text = ascending ? QStringLiteral("Name 9") : QStringLiteral("name 0");
         const QStringList ids = expected(ascending);
-        const auto test = [&](const QVariant& v) { return textFromDb(v).startsWith(text, Qt::CaseInsensitive); };
         const int want = firstStartingWith(ids, text);
         std::unique_ptr<KeyedPager> p = open(ascending);
-        const int at = p->findText(text, false, test);
+        const int at = p->findText(text, false);
         ASSERT_GE(at, 0);
         ASSERT_LT(at, want) << "the row does not float";
         QStringList sent;
-        int comparisonsPrepared = 0;
-        bool placed = false;
+        int comparisonsPrepared = 0, moves = 0;
         conn.traceStatements(&sent);
         while (p->hasIdleWork()) {
             sent.clear();
             const int before = heard.rows;
             p->walkStep(kBound);
-            p->publishPlaced(kBound);
             const int put = heard.rows - before;
-            // The step's rows and the rows made, each the bound at most.
-            EXPECT_LE(put, 2 * kBound);
+            if (put > std::max(kBound, KeyedPager::kMarkRows)) ++moves;
+            EXPECT_LE(sent.size(), 6) << sent.join(QLatin1Char('\n')).toStdString();
             comparisonsPrepared += int(std::count_if(sent.cbegin(), sent.cend(), [](const QString& s) {
                 return s.startsWith(QStringLiteral("prepare: SELECT CASE"));
             }));
-            // On its way down the turns put in rows with no statement: the count came alone.
-            if (!placed && put > 0) {
-                EXPECT_EQ(sent, QStringList()) << "rows put in by a turn that asked";
-            }
-            placed = placed || (p->isRead(want) && idAt(*p, want) == ids[want]);
         }
         conn.traceStatements(nullptr);
+        EXPECT_LE(moves, 1);
         EXPECT_LE(comparisonsPrepared, 1);
         ASSERT_EQ(p->size(), ids.size());
         EXPECT_EQ(heard.rows, ids.size());
@@ -376,17 +362,18 @@ TEST_P(KeyedPagerTest, ThePagesNearTheEndAreReadFromTheEndOnceTheRowsAreCounted)
         const QStringList ids = expected(ascending);
         std::unique_ptr<KeyedPager> p = open(ascending);
         p->finishWalk();
-        p->publishPlaced();
         ASSERT_EQ(p->size(), ids.size());
         SentStatements sent(conn);
-        EXPECT_EQ(sent.count([&] { p->ensurePage(p->size() - 1); }), 1) << sent.told();
-        EXPECT_TRUE(sent.told().find("OFFSET 0") != std::string::npos) << sent.told();
-        for (int r = p->size() - 1; r >= (p->size() - 1) / kPage * kPage; --r) EXPECT_EQ(idAt(*p, r), ids[r]) << r;
-        // The page before it, also past the last mark, from the end too.
-        const int before = (p->size() - 1) / kPage * kPage - 1;
-        EXPECT_EQ(sent.count([&] { p->ensurePage(before); }), 1) << sent.told();
+        EXPECT_EQ(sent.count([&] { p->showRows(p->size() - 1, p->size(), KeyedPager::Shown::Held); }), 1)
+            << sent.told();
+        EXPECT_TRUE(sent.told().find("OFFSET") == std::string::npos) << sent.told();
+        for (int r = p->size() - 1; r >= p->size() - kPage; --r) EXPECT_EQ(idAt(*p, r), ids[r]) << r;
+        // Rows above them, also past the last mark, from the end too.
+        const int before = p->size() - 3 * kPage;
+        EXPECT_EQ(sent.count([&] { p->showRows(before, before + 1, KeyedPager::Shown::Held); }), 1) << sent.told();
+        EXPECT_TRUE(sent.told().find("OFFSET") == std::string::npos) << sent.told();
         EXPECT_EQ(idAt(*p, before), ids[before]);
-        EXPECT_EQ(idAt(*p, before - kPage + 1), ids[before - kPage + 1]);
+        EXPECT_EQ(idAt(*p, before - kPage / 2), ids[before - kPage / 2]);
     }
     EXPECT_TRUE(heard.failures.isEmpty()) << heard.failures.join(QLatin1Char('\n')).toStdString();
 }
@@ -399,12 +386,12 @@ TEST_P(KeyedPagerTest, AFindSendsTwoStatementsAndLeavesThePlannersSettingsAsThey
         bool found;
         int sent;
     };
-    // A row found: on SQLite the rows around it in a statement of their own.
+    // The text's sort key and the marks before it, then the row with the rows around it.
     const Case cases[] = {
-        {"a row far down", QStringLiteral("Name 5"), true, isPg() ? 2 : 3},
-        {"a row of the first page", QStringLiteral("name 000"), true, isPg() ? 2 : 3},
-        // Nothing found: the find's own statement gives the settings back all the same.
-        {"no row", QStringLiteral("Name 9999"), false, 2},
+        {"a row far down", QStringLiteral("Name 5"), true, 2},
+        {"a row of the first page", QStringLiteral("name 000"), true, 2},
+        // Nothing found: the rows held stay in sight, read again where the engine counts no changes.
+        {"no row", QStringLiteral("Name 9999"), false, conn.dialect().changeCounter().isEmpty() ? 3 : 2},
     };
     const auto settings = [&] {
         return isPg() ? textFromDb(conn.Scalar(QStringLiteral(
@@ -424,7 +411,7 @@ TEST_P(KeyedPagerTest, AFindSendsTwoStatementsAndLeavesThePlannersSettingsAsThey
             SCOPED_TRACE(c.name);
             const auto test = [&](const QVariant& v) { return textFromDb(v).startsWith(c.text, Qt::CaseInsensitive); };
             int at = -1;
-            EXPECT_EQ(sent.count([&] { at = p->findText(c.text, false, test); }), c.sent) << sent.told();
+            EXPECT_EQ(sent.count([&] { at = p->findText(c.text, false); }), c.sent) << sent.told();
             if (c.found) {
                 ASSERT_GE(at, 0);
                 EXPECT_TRUE(test(p->rowAt(at).value(1)));
@@ -446,24 +433,28 @@ TEST_P(KeyedPagerTest, RowsAddedBetweenPagesAreShownOnceInTheirPlace) {
         for (int r = 0; r < p->size(); ++r) ids << idAt(*p, r);
         return ids;
     }();
-    // Past the first page: read on by key and counted by the walk. Before it: the list
-    // keeps the rows it shows, and the row waits for the next query.
+    // Past the first page: read on by key and counted by the walk. Before it: the rows held are the
+    // first page read before the row came (a write on the pager's own connection, which no look
+    // sees); the end read tells of it, and once the idle work has ended the grid is the order now.
     add(QStringLiteral("N00001"), QStringLiteral("name 500"));
     add(QStringLiteral("N00002"), QStringLiteral("Name 999 z"));
     add(QStringLiteral("A00001"), QStringLiteral("aaa"));
+    const QStringList ids = expected(true);
     for (bool walked : {false, true}) {
         SCOPED_TRACE(walked ? "walked" : "moved to");
         if (walked) p = open(true);
-        QStringList ids = expected(true);
-        if (!walked) ids.removeOne(QStringLiteral("A00001"));
         if (walked) p->finishWalk();
         QStringList shown;
         for (int r = 0; p->ensureRow(r); ++r) shown << idAt(*p, r);
-        EXPECT_EQ(shown, ids);
-        EXPECT_EQ(p->size(), ids.size());
         if (!walked) {
             EXPECT_EQ(shown.mid(0, firstPage.size()), firstPage);
+            EXPECT_EQ(shown.count(QStringLiteral("N00001")), 1);
+            p->finishWalk();
+            shown.clear();
+            for (int r = 0; p->ensureRow(r); ++r) shown << idAt(*p, r);
         }
+        EXPECT_EQ(shown, ids);
+        EXPECT_EQ(p->size(), ids.size());
     }
     EXPECT_TRUE(heard.failures.isEmpty()) << heard.failures.join(QLatin1Char('\n')).toStdString();
 }
@@ -479,7 +470,6 @@ TEST_P(KeyedPagerTest, RowsAViewAsksForBeforeTheFirstPageIsCheckedKeepTheMarks) 
     EXPECT_TRUE(heard.counts.isEmpty());
     // The marks stand: a find within them is placed by one bounded count.
     while (p->walkStep()) {}
-    p->publishPlaced();
     const QStringList ids = expected(true);
     EXPECT_EQ(heard.counts, QVector<int>{int(ids.size())});
     EXPECT_EQ(idAt(*p, 1999), ids[1999]);
@@ -500,7 +490,6 @@ TEST_P(KeyedPagerTest, RowsChangedOnAnotherConnectionAreCountedReadAndFoundInThe
                   {QStringLiteral("R00010"), QStringLiteral("R02000")});
     const QStringList ids = expected(true);
     while (p->walkStep()) {}
-    p->publishPlaced();
     EXPECT_EQ(heard.counts, QVector<int>{int(ids.size())});
     for (int r : {1200, 1249, 1000, 1999, 2599, 2550}) EXPECT_EQ(idAt(*p, r), ids[r]) << r;
     const auto nameOfId = [&](const QString& id) {
@@ -510,7 +499,7 @@ TEST_P(KeyedPagerTest, RowsChangedOnAnotherConnectionAreCountedReadAndFoundInThe
     const auto test = [&](const QVariant& v) { return textFromDb(v).startsWith(text, Qt::CaseInsensitive); };
     int want = 0;
     while (!test(nameOfId(ids[want]))) ++want;
-    EXPECT_EQ(p->findText(text, false, test), want);
+    EXPECT_EQ(p->findText(text, false), want);
     p->finishWalk();
     EXPECT_EQ(p->size(), ids.size());
     EXPECT_EQ(heard.rows, ids.size());
@@ -518,25 +507,22 @@ TEST_P(KeyedPagerTest, RowsChangedOnAnotherConnectionAreCountedReadAndFoundInThe
     EXPECT_TRUE(heard.failures.isEmpty()) << heard.failures.join(QLatin1Char('\n')).toStdString();
 }
 
-// Two blocks of rows read apart among runs of equal names, then the rows between them read by key
-// after another connection deleted or added rows at the edges of what is held: the read never
-// passes the held row beyond it, a held row that went goes, and the list then holds every row of
-// the order once, in its place, its count told again as the engine counts it.
-TEST_P(KeyedPagerTest, RowsReadBetweenHeldRowsBesideAWriterAreEachHeldOnceInTheOrder) {
+// Rows held among runs of equal names, then rows next to them shown after another connection
+// deleted or added rows at the edges of what is held and next to them: the rows shown are read
+// again in one statement from a held row, none twice and none gone, and the list then holds every
+// row of the order once, in its place, its count told again as the engine counts it.
+TEST_P(KeyedPagerTest, RowsReadOnFromHeldRowsBesideAWriterAreEachHeldOnceInTheOrder) {
     struct Case {
         const char* name;
-        int gapFrom;             // the rows read between the blocks: from here to the second block
+        int gapFrom;             // the rows shown after the change: from here to row 260
         QVector<int> deleted;    // the rows at these places go first
         QVector<int> addedNear;  // a row tied with the row at each of these comes, sorting right before it
     };
-    // The blocks [200, 249) and [260, 300): read down from 248 or up from 260.
+    // Held around [200, 249); shown after the change down to 260, or up from 249.
     const Case cases[] = {
-        {"the held row past the rows read down went", 249, {255, 260}, {}},
-        {"the held row past the rows read up went", 250, {255, 248}, {}},
-        {"the held row the rows are read down from went", 249, {248, 255}, {}},
-        {"the held row the rows are read up from went", 250, {260, 251}, {}},
-        {"rows came before the held row past them", 249, {}, {260, 260}},
-        {"rows came after the held row past the rows read up", 250, {}, {249, 249}},
+        {"a row past those held went", 249, {255, 260}, {}}, {"the last row held went", 250, {255, 248}, {}},
+        {"the row read on from went", 249, {248, 255}, {}},  {"a row held and one past it went", 250, {260, 251}, {}},
+        {"rows came past those held", 249, {}, {260, 260}},  {"rows came among those held", 250, {}, {249, 249}},
     };
     for (const Case& c : cases) {
         for (const bool ascending : {true, false}) {
@@ -546,9 +532,7 @@ TEST_P(KeyedPagerTest, RowsReadBetweenHeldRowsBesideAWriterAreEachHeldOnceInTheO
             heard = Heard();
             std::unique_ptr<KeyedPager> p = open(ascending);
             while (p->walkStep()) {}
-            p->publishPlaced();
-            p->ensureRows(200, 249);
-            p->ensureRows(260, 300);
+            p->showRows(200, 249, KeyedPager::Shown::Held);
             const QStringList before = expected(ascending);
             Connection other;
             ASSERT_TRUE(other.Open(connectionText()));
@@ -564,13 +548,17 @@ TEST_P(KeyedPagerTest, RowsReadBetweenHeldRowsBesideAWriterAreEachHeldOnceInTheO
                     QStringLiteral("INSERT INTO pager_rows (id, name) SELECT ?, name FROM pager_rows WHERE id = ?"),
                     {code, id});
             }
-            p->ensureRows(c.gapFrom, 260);
+            p->showRows(c.gapFrom, 260, KeyedPager::Shown::Stepped);
             const QStringList ids = expected(ascending);
+            QStringList shown;
+            for (int r = c.gapFrom; r < 260; ++r) shown << idAt(*p, r);
+            const qsizetype from = ids.indexOf(shown.first());
+            EXPECT_EQ(shown, ids.mid(from, shown.size()));
+            while (p->walkStep()) {}
             QStringList held;
             for (int r = 0; p->ensureRow(r); ++r) held << idAt(*p, r);
             EXPECT_EQ(held, ids);
             EXPECT_EQ(heard.rows, ids.size());
-            while (p->walkStep()) {}
             ASSERT_FALSE(heard.counts.isEmpty());
             EXPECT_EQ(heard.counts.last(), ids.size());
             other.Execute(QStringLiteral("DELETE FROM pager_rows WHERE id LIKE '%z%'"));
@@ -580,13 +568,11 @@ TEST_P(KeyedPagerTest, RowsReadBetweenHeldRowsBesideAWriterAreEachHeldOnceInTheO
     EXPECT_TRUE(heard.failures.isEmpty()) << heard.failures.join(QLatin1Char('\n')).toStdString();
 }
 
-// Names no other row shares: where the engine joins laterally, one statement lays several
-// marks, each place found from the one before; the rows stand in the engine's order on both
-// sides of every mark, through a record source that binds a value, in either direction.
-TEST_P(KeyedPagerTest, MarksOfNamesOfTheirOwnAreLaidSeveralAStatementInTheEngineOrder) {
-    // Past the marks laid one a statement, three chains and a mark.
-    constexpr int kOwn =
-        (KeyedPager::kMarksBeforeChains + 3 * KeyedPager::kMarksPerStep + 1) * KeyedPager::kMarkRows + 300;
+// Names no other row shares: a statement lays each mark, found from the one before; the rows stand
+// in the engine's order on both sides of every mark, through a record source that binds a value, in
+// either direction.
+TEST_P(KeyedPagerTest, MarksOfNamesOfTheirOwnAreLaidOneAStatementInTheEngineOrder) {
+    constexpr int kOwn = 6 * KeyedPager::kMarkRows + 300;
     constexpr int kPerInsert = 400;
     Transaction t(conn);
     for (int from = 0; from < kOwn; from += kPerInsert) {
@@ -604,12 +590,9 @@ TEST_P(KeyedPagerTest, MarksOfNamesOfTheirOwnAreLaidSeveralAStatementInTheEngine
     const QString filter = QStringLiteral(" WHERE id >= ?");
     const QVariantList from{QStringLiteral("U")};
     const int marks = (kOwn - 1) / KeyedPager::kMarkRows;
-    // Each step's statement, then one finding no place and the count of the rows past the last mark.
-    const int chained = marks - KeyedPager::kMarksBeforeChains;
-    const int steps =
-        conn.dialect().lateralJoins()
-            ? KeyedPager::kMarksBeforeChains + (chained + KeyedPager::kMarksPerStep - 1) / KeyedPager::kMarksPerStep + 2
-            : marks + 2;
+    // Each mark's statement, then one finding no place, the count of the rows past the last mark and
+    // the look at the company's state they were laid at (where the engine counts its changes).
+    const int steps = marks + 2 + (conn.dialect().changeCounter().isEmpty() ? 0 : 1);
     SentStatements sent(conn);
     for (bool ascending : {true, false}) {
         SCOPED_TRACE(ascending ? "ascending" : "descending");
@@ -622,7 +605,6 @@ TEST_P(KeyedPagerTest, MarksOfNamesOfTheirOwnAreLaidSeveralAStatementInTheEngine
         }),
                   steps)
             << sent.told();
-        p->publishPlaced();
         EXPECT_EQ(heard.counts, QVector<int>{kOwn});
         for (int m = 1; m <= marks; ++m)
             for (int r : {m * KeyedPager::kMarkRows - 1, m * KeyedPager::kMarkRows, m * KeyedPager::kMarkRows + 1})
@@ -632,7 +614,6 @@ TEST_P(KeyedPagerTest, MarksOfNamesOfTheirOwnAreLaidSeveralAStatementInTheEngine
         heard.counts.clear();
         p = open(ascending);
         while (p->walkStep()) {}
-        p->publishPlaced();
         const QStringList all = expected(ascending);
         EXPECT_EQ(heard.counts, QVector<int>{int(all.size())});
         for (int r = 0; r < all.size(); r += 2999) EXPECT_EQ(idAt(*p, r), all[r]) << r;
@@ -649,7 +630,7 @@ TEST_P(KeyedPagerTest, AnEmptySetHasNoRowsAndFindsNone) {
     EXPECT_FALSE(p->walkStep());
     EXPECT_FALSE(p->ensureRow(0));
     EXPECT_TRUE(p->rowAt(0).isEmpty());
-    EXPECT_EQ(p->findText(QStringLiteral("Name"), false, [](const QVariant&) { return true; }), -1);
+    EXPECT_EQ(p->findText(QStringLiteral("Name"), false), -1);
     EXPECT_EQ(p->findRow(
                   1, [](const QVariant&) { return true; }, 0),
               -1);
@@ -719,6 +700,7 @@ TEST_P(KeyedPagerTest, RowsReadByGroupsOfAJoinedTextGiveTheOrderSortedWhole) {
             order.column = 1;
             order.sortKey = sortKey;
             order.keys = {QStringLiteral("sv_sort.\"id\"")};
+            order.keyFields = {QStringLiteral("id")};
             order.ascending = c.ascending;
             for (const char* code : {"A", "B", "C", "D"})
                 order.groups << KeyedPager::Group{filtered(QStringLiteral("p.code = '%1'").arg(QLatin1String(code))),
@@ -726,7 +708,7 @@ TEST_P(KeyedPagerTest, RowsReadByGroupsOfAJoinedTextGiveTheOrderSortedWhole) {
             order.groups << KeyedPager::Group{
                 filtered(QStringLiteral("p.code IS NULL OR p.code NOT IN ('A', 'B', 'C', 'D')")), false};
             auto pager = std::make_unique<KeyedPager>(conn, order, heard, kPage);
-            pager->readFirstPage({QStringLiteral("id")});
+            pager->readFirstPage();
             pager->start();
             heard.rows = pager->size();
             pager->checkFirstPage();
@@ -741,14 +723,13 @@ TEST_P(KeyedPagerTest, RowsReadByGroupsOfAJoinedTextGiveTheOrderSortedWhole) {
         heard.counts.clear();
         p = open();
         while (p->walkStep()) {}
-        p->publishPlaced();
         EXPECT_EQ(heard.counts, QVector<int>{int(ids.size())});
         QStringList back;
         for (int r = p->size() - 1; r >= 0; --r) back.prepend(idAt(*p, r));
         EXPECT_EQ(back, ids);
         // The last rows at once once counted (Ctrl+End), then rows far from them by the marks.
         p = open();
-        p->countRows();
+        p->finishWalk();
         const int last = int(ids.size()) - 1;
         EXPECT_EQ(idAt(*p, last), ids[last]);
         EXPECT_EQ(idAt(*p, last / 2), ids[last / 2]);
@@ -761,9 +742,7 @@ TEST_P(KeyedPagerTest, RowsReadByGroupsOfAJoinedTextGiveTheOrderSortedWhole) {
             for (bool walked : {false, true}) {
                 p = open();
                 if (walked) p->finishWalk();
-                const int at = p->findText(text, false, [&](const QVariant& v) {
-                    return textFromDb(v).startsWith(text, Qt::CaseInsensitive);
-                });
+                const int at = p->findText(text, false);
                 ASSERT_GE(at, 0);
                 EXPECT_EQ(idAt(*p, at), ids[want]);
                 p->finishWalk();

@@ -15,6 +15,8 @@
 #include <QSqlQuery>
 #include <QTableView>
 
+#include <limits>
+
 namespace {
 
 constexpr int kPersons = 2600;
@@ -481,11 +483,11 @@ TEST_P(AddedRowsSearchTest, AFoundRowPlacedInIdleTimeStandsUnderTheRowsBeforeIt)
         for (int k = 0; k < 3; ++k) grid_end::press(view, Qt::Key_PageUp);
         addAfter({650, 700, 1200, 1800, 2500, 2590});
         idle(a);
-        // Every row above it read as the grid shows them (rows read apart may make room for
-        // rows between them), then its place.
+        // Its row as the grid reads it down from the top (the rows held are those in sight and
+        // a screenful around them), then every row above it read as the grid shows them.
         int shownAt = -1;
         for (int r = 0; r < a.rowCount() && shownAt < 0; ++r)
-            if (a.IsRowRead(r) && textFromDb(a.ValueAt(r, 0)) == before[target]) shownAt = r;
+            if (textFromDb(a.ValueAt(r, 0)) == before[target]) shownAt = r;
         seen.shown = shownRows(a, 0, shownAt + 40);
         seen.placed = int(seen.shown.indexOf(before[target]));
         w.cmdCancel->click();
@@ -525,7 +527,8 @@ TEST_P(AddedRowsSearchTest, TheRowsFromTheEndMeetTheRowsFromTheTopInTheOrder) {
             grid_end::press(view, Qt::Key_PageUp);
             if (k == 5) addAfter({2990, 2000, 100});
         }
-        seen.shown = shownRows(a, 0, a.rowCount());
+        // Down to the last row, wherever the rows read show the end now.
+        seen.shown = shownRows(a, 0, std::numeric_limits<int>::max());
         w.cmdCancel->click();
     });
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();

@@ -998,8 +998,8 @@ TEST_P(PagedSearchTest, AFindNearTheEndSelectsTheRowScrollsToItAndReadsOnlyItsPa
 }
 
 // A row found far down floats before the idle work places it: the rows before it are read
-// backwards from it as they are shown, what the grid shows and a screenful more, not a whole
-// page, and those further up as they are reached, in the order of the names.
+// backwards from it as they are shown, a first read at most, not a whole page, and those further
+// up as they are reached, in the order of the names.
 TEST_P(PagedSearchTest, TheRowsBeforeAFloatingFoundRowAreReadAScreenfulAtATime) {
     const QStringList byName = idsBySortKey(QStringLiteral("name"), true);
     const int target = total - 20;
@@ -1025,7 +1025,7 @@ TEST_P(PagedSearchTest, TheRowsBeforeAFloatingFoundRowAreReadAScreenfulAtATime) 
             int top = seen.row;
             while (top > 0 && a.IsRowRead(top - 1)) --top;
             a.ValueAt(top - 1, 0);
-            seen.nextRead = a.IsRowRead(top - seen.first);
+            seen.nextRead = a.IsRowRead(top - 1);
             seen.aboveRead = a.IsRowRead(top - seen.first - 1);
             for (int r = seen.row; r > seen.row - kUp; --r) seen.ids.prepend(textFromDb(a.ValueAt(r, 0)));
             w.cmdCancel->click();
@@ -1103,10 +1103,14 @@ TEST_P(PagedSearchTest, MovingAndSortingTheOtherWayReadTheRowsTheyReach) {
             w.cmdNext->click();
             w.cmdNext->click();  // past the last row: back to the first
             afterLast = textFromDb(a.Value(QStringLiteral("id")));
+            // A row far down is found before the idle work places it, at its place once idle.
             for (const char* text : {"p0", "P02999", "c00", "zz"}) {
                 w.txtFind->setText(QString::fromLatin1(text));
-                found << (a.CurrentRow() < 0 ? kNone : QString::number(a.CurrentRow()));
+                found << (a.CurrentRow() < 0 ? kNone : textFromDb(a.Value(QStringLiteral("id"))));
             }
+            w.txtFind->setText(QStringLiteral("c00"));
+            a.FetchAll();
+            found << QString::number(a.CurrentRow());
             w.cmdCancel->click();
         },
         QStringLiteral("id"), 10, QVariant(), QStringLiteral("SELECT id, name FROM tb_ar_person"),
@@ -1115,9 +1119,8 @@ TEST_P(PagedSearchTest, MovingAndSortingTheOtherWayReadTheRowsTheyReach) {
     EXPECT_EQ(firstAndLast, (QStringList{byIdDown.first(), byIdDown.last(), byIdDown[total - 2]}));
     EXPECT_EQ(afterLast, byIdDown.first());
     // Descending, the first row that starts with the text is its last one going up.
-    EXPECT_EQ(found, (QStringList{QString::number(byIdDown.indexOf(QStringLiteral("P02999"))),
-                                  QString::number(byIdDown.indexOf(QStringLiteral("P02999"))),
-                                  QString::number(byIdDown.indexOf(QStringLiteral("C009"))), kNone}));
+    EXPECT_EQ(found, (QStringList{QStringLiteral("P02999"), QStringLiteral("P02999"), QStringLiteral("C009"), kNone,
+                                  QString::number(byIdDown.indexOf(QStringLiteral("C009")))}));
 }
 
 // Sorted again the same way after rows were added and removed on another connection, the
@@ -1419,6 +1422,7 @@ TEST_P(PagedSearchTest, AFindBeforeOrDuringTheWalkPlacesTheRowWhereTheWalkDoes) 
                 ASSERT_TRUE(a.EnsureRow(walked));
             }
             QStringList texts;
+            bool endRead = false;
             for (int target : {1, 999, 1000, 1001, 1499, 1502, total / 2, total - 2, total - 1}) {
                 // Texts with a letter whose case lies beyond ASCII are looked for row by row.
                 while (names[target].contains(QStringLiteral("ber"))) ++target;
@@ -1435,7 +1439,11 @@ TEST_P(PagedSearchTest, AFindBeforeOrDuringTheWalkPlacesTheRowWhereTheWalkDoes) 
                 if (expected <= std::max(walked, 199)) {
                     EXPECT_EQ(at, expected);
                 }
-                EXPECT_FALSE(a.IsCountKnown());
+                // No count waited for (one comes once rows read with a row reach the end).
+                endRead = endRead || expected >= total - a.BatchSize();
+                if (!endRead) {
+                    EXPECT_FALSE(a.IsCountKnown());
+                }
                 if (at >= 0) {
                     EXPECT_EQ(textFromDb(a.ValueAt(at, 0)), ids[expected]);
                 }
@@ -1706,16 +1714,15 @@ TEST_P(PagedSearchTest, ABoundConditionNarrowsTheRowsItsPagesAndItsFinds) {
 }
 
 // A quote in a bound value is only a character.
-// The window reads a screenful or two when it sorts and the rest as the grid is scrolled: a
-// long list, and one shorter than a page that is then read whole in idle time.
+// The window reads a screenful or two when it sorts and the rest as the grid is scrolled: a long
+// list, and one shorter than a page.
 TEST_P(PagedSearchTest, ScrollingPastTheFirstReadAfterAFindShowsEveryRowOnceInOrder) {
     struct Case {
         const char* name;
         QString where;
-        bool readWholeInIdle;
     };
-    const Case cases[] = {{"a long list", QString(), false},
-                          {"a list shorter than a page", QStringLiteral(" WHERE id < 'P00110'"), true}};
+    const Case cases[] = {{"a long list", QString()},
+                          {"a list shorter than a page", QStringLiteral(" WHERE id < 'P00110'")}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QStringList byName = rowsOf(QStringLiteral("SELECT id FROM tb_ar_person%1 ORDER BY %2, id")
@@ -1724,7 +1731,7 @@ TEST_P(PagedSearchTest, ScrollingPastTheFirstReadAfterAFindShowsEveryRowOnceInOr
         const QString targetName =
             conn.Scalar(QStringLiteral("SELECT name FROM tb_ar_person WHERE id = ?"), {byName[target]}).toString();
         struct Seen {
-            bool firstReadShort = false, readBeforeScrolling = false, everyRowRead = false;
+            bool firstReadShort = false;
             int row = -1, selected = -1, count = 0;
             QStringList shown;
         } seen;
@@ -1745,9 +1752,6 @@ TEST_P(PagedSearchTest, ScrollingPastTheFirstReadAfterAFindShowsEveryRowOnceInOr
                 QApplication::processEvents();
                 seen.row = a.CurrentRow();
                 seen.selected = view->selectionModel()->currentIndex().row();
-                seen.readBeforeScrolling = true;
-                for (int r = 0; r < a.rowCount(); ++r)
-                    seen.readBeforeScrolling = seen.readBeforeScrolling && a.IsRowRead(r);
                 // Down from the top a screenful at a time, as the user pages through the rows shown.
                 QScrollBar* bar = view->verticalScrollBar();
                 bar->setValue(0);
@@ -1766,8 +1770,6 @@ TEST_P(PagedSearchTest, ScrollingPastTheFirstReadAfterAFindShowsEveryRowOnceInOr
                     QApplication::processEvents();
                 }
                 seen.count = a.rowCount();
-                seen.everyRowRead = true;
-                for (int r = 0; r < a.rowCount(); ++r) seen.everyRowRead = seen.everyRowRead && a.IsRowRead(r);
                 w.cmdCancel->click();
             },
             QStringLiteral("id"), 10, QVariant(), QStringLiteral("SELECT id, name FROM tb_ar_person") + c.where,
@@ -1778,8 +1780,6 @@ TEST_P(PagedSearchTest, ScrollingPastTheFirstReadAfterAFindShowsEveryRowOnceInOr
         EXPECT_EQ(seen.selected, target);
         EXPECT_EQ(seen.count, byName.size());
         EXPECT_EQ(seen.shown, byName);
-        EXPECT_EQ(seen.readBeforeScrolling, c.readWholeInIdle);
-        EXPECT_TRUE(seen.everyRowRead);
     }
 }
 

@@ -1,9 +1,10 @@
-// The journal vouchers' search list sorted by a column other than the number: by the book, a
-// book at a time on the vouchers' key, every voucher in the engine's order (those of a book made
-// after the sort too) and a book found by its text; by the description, which no index orders,
-// counted once and no mark laid, a text found in one read; by the date, its first rows alone read by the click, and
-// a date column with no value among the first rows of a sort still a date. On
-// SQLite the plans of what they send show that no statement of the book's order reads every voucher.
+// The journal vouchers' search list sorted by a column other than the number: by the book, a book
+// at a time on the vouchers' key, every voucher in the engine's order (those of a book made after
+// the sort too) and a book found by its text; by the description, on its index (and the staged
+// vouchers', which no index orders, counted once and no mark laid), a text found in one read; by
+// the date, on its index, its first rows alone read by the click, and a date column with no value
+// among the first rows of a sort still a date, sorted by its dates. On SQLite the plans of what
+// they send show that no statement of the book's order reads every voucher.
 #include "catalog/LookupCatalog.h"
 #include "db/DbValue.h"
 #include "db/Dialect.h"
@@ -40,8 +41,8 @@ protected:
     }
 
     // The window's list of the vouchers sorted by the column, the statements it sends traced.
-    void open(QuerySource& a, int column, bool ascending) {
-        const CodeSearch s = codeLookup(CodeKind::JournalVoucher).search;
+    void open(QuerySource& a, int column, bool ascending,
+              const CodeSearch& s = codeLookup(CodeKind::JournalVoucher).search) {
         a.setConnection(&conn);
         a.setFetchInBackground(false);
         a.setFirstRows(50);
@@ -52,11 +53,14 @@ protected:
         a.Sort(column, ascending);
     }
 
-    // The numbers in the engine's order of the column's sort key, the number breaking ties.
-    QStringList engineOrder(const QString& column, bool ascending) {
+    // The numbers in the engine's order of the column's sort key, the voucher's key (the number where
+    // the list lacks it) breaking ties.
+    QStringList engineOrder(const QString& table, const QString& column, bool ascending) {
         const QString dir = ascending ? QStringLiteral(" ASC") : QStringLiteral(" DESC");
-        QSqlQuery q = conn.Query(QStringLiteral("SELECT docno FROM tb_gl_trans ORDER BY %1%2, docno%2")
-                                     .arg(conn.dialect().textSortKey(column), dir));
+        const QString key = table == QLatin1String("tb_gl_trans") ? QStringLiteral("bookid%1, docno%1").arg(dir)
+                                                                  : QStringLiteral("docno") + dir;
+        QSqlQuery q = conn.Query(QStringLiteral("SELECT docno FROM %1 ORDER BY %2%3, %4")
+                                     .arg(table, conn.dialect().textSortKey(column), dir, key));
         QStringList numbers;
         while (q.next()) numbers << textFromDb(q.value(0));
         return numbers;
@@ -69,7 +73,8 @@ protected:
         while (!a.IsComplete() && limit.elapsed() < 30000) QApplication::processEvents();
     }
 
-    // The statements sent that read every voucher of the table, by their plans (SQLite's).
+    // The statements sent that read every voucher of the table, by their plans (SQLite's): none walks
+    // an index in its order.
     QStringList readingEveryVoucher() {
         QStringList whole;
         if (conn.dialect().engine() != DbEngine::SQLite) return whole;
@@ -79,7 +84,9 @@ protected:
             QSqlQuery q(conn.database());
             if (!q.exec(QStringLiteral("EXPLAIN QUERY PLAN ") + st)) continue;
             while (q.next())
-                if (q.value(3).toString().startsWith(QStringLiteral("SCAN tb_gl_trans"))) whole << st.left(300);
+                if (q.value(3).toString().startsWith(QStringLiteral("SCAN tb_gl_trans")) &&
+                    !q.value(3).toString().contains(QStringLiteral(" USING ")))
+                    whole << st.left(300);
         }
         return whole;
     }
@@ -109,7 +116,7 @@ TEST_P(VoucherSearchOrdersTest, ByTheBookEachBookIsReadOnTheKeyAndEveryVoucherHo
         QStringList held;
         for (int r = 0; r < a.rowCount(); ++r) held << textFromDb(a.ValueAt(r, 1));
         conn.traceStatements(nullptr);
-        const QStringList order = engineOrder(QStringLiteral("bookid"), ascending);
+        const QStringList order = engineOrder(QStringLiteral("tb_gl_trans"), QStringLiteral("bookid"), ascending);
         EXPECT_EQ(count, order.size());
         ASSERT_GE(found, 0);
         EXPECT_EQ(textFromDb(a.ValueAt(found, 1)),
@@ -123,45 +130,81 @@ TEST_P(VoucherSearchOrdersTest, ByTheBookEachBookIsReadOnTheKeyAndEveryVoucherHo
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 }
 
-TEST_P(VoucherSearchOrdersTest, ByADescriptionNoIndexOrdersTheVouchersAreCountedOnceAndNoMarkIsLaid) {
-    for (const bool ascending : {true, false}) {
-        SCOPED_TRACE(ascending ? "ascending" : "descending");
-        sent.clear();
-        QuerySource a;
-        open(a, 4, ascending);
-        ASSERT_TRUE(a.IsPaged());
-        int counts = 0;
-        QObject::connect(&a, &QuerySource::RecordCountKnown, [&] { ++counts; });
-        // A text typed as the window shows: its row and the rows after it read at once, its place
-        // counted in idle time with the rows.
-        const QString typed = QStringLiteral("รายวัน 4");
-        const qsizetype before = sent.size();
-        const StatementCounts was = conn.statementCounts();
-        const int found = a.FindText(4, typed, false);
-        const int forFind = int((conn.statementCounts() - was).executed);
-        const QStringList findSent = sent.mid(before);
-        ASSERT_GE(found, 0);
-        const QString foundNumber = textFromDb(a.ValueAt(found, 1));
-        walk(a);
-        conn.traceStatements(nullptr);
-        EXPECT_LE(forFind, 3) << findSent.join(QLatin1Char('\n')).toStdString();
-        EXPECT_EQ(counts, 1);
-        EXPECT_EQ(a.RecordCount(), kVouchers);
-        // A mark's step skips a mark's rows of the order, every row sorted for it.
-        static const QRegularExpression step(QStringLiteral(" OFFSET (\\?|[1-9])"));
-        for (const QString& st : std::as_const(sent)) EXPECT_FALSE(st.contains(step)) << st.toStdString();
-        const QStringList order = engineOrder(QStringLiteral("description"), ascending);
-        QSqlQuery q = conn.Query(QStringLiteral("SELECT docno FROM tb_gl_trans WHERE description LIKE ?"),
-                                 {typed + QLatin1Char('%')});
-        QStringList matching;
-        while (q.next()) matching << textFromDb(q.value(0));
-        const auto first =
-            std::find_if(order.cbegin(), order.cend(), [&](const QString& n) { return matching.contains(n); });
-        EXPECT_EQ(foundNumber, *first);
-        QStringList held;
-        for (int r = kVouchers - 1; r >= 0; --r) held.prepend(textFromDb(a.ValueAt(r, 1)));
-        EXPECT_EQ(held, order);
-        EXPECT_EQ(held.indexOf(foundNumber), first - order.cbegin());
+// By a description: a text typed finds the first voucher of the order with its rows, in a few
+// statements; the idle work counts the vouchers once and every voucher holds its place. The
+// vouchers' description has its index, whose marks the walk lays, no statement reading every
+// voucher; the staged vouchers' description has none: they are counted once and no mark is laid,
+// each of which would sort every row.
+TEST_P(VoucherSearchOrdersTest, ByADescriptionEveryVoucherHoldsItsPlaceOnTheIndexOrWithoutOne) {
+    const struct {
+        const char* name;
+        CodeSearch search;
+        QString table;
+        bool indexed;
+    } cases[] = {
+        {"the vouchers", codeLookup(CodeKind::JournalVoucher).search, QStringLiteral("tb_gl_trans"), true},
+        {"the staged vouchers", codeLookup(CodeKind::StagedVoucher).search, QStringLiteral("tb_gl_trans2plm"), false}};
+    {
+        Transaction t(conn);
+        for (int i = 0; i < kVouchers; ++i)
+            conn.Execute(QStringLiteral("INSERT INTO tb_gl_trans2plm (bookid, docno, docdate, description, app_rec, "
+                                        "doctype, docno_ref) VALUES ('GJ', ?, '2026-01-01', ?, 'SYS', '', ?)"),
+                         {QStringLiteral("GJ%1").arg(i, 6, 10, QLatin1Char('0')),
+                          QStringLiteral("รายวัน %1").arg(i % 50, 2, 10, QLatin1Char('0')),
+                          QStringLiteral("R%1").arg(i, 6, 10, QLatin1Char('0'))});
+        t.commit();
+    }
+    for (const auto& c : cases) {
+        for (const bool ascending : {true, false}) {
+            SCOPED_TRACE(QStringLiteral("%1, %2")
+                             .arg(QLatin1String(c.name), ascending ? "ascending" : "descending")
+                             .toStdString());
+            sent.clear();
+            QuerySource a;
+            const int column = int(c.search.captions.section(QLatin1Char('|'), 1)
+                                       .split(QLatin1Char(','))
+                                       .indexOf(QStringLiteral("description")));
+            open(a, column, ascending, c.search);
+            ASSERT_TRUE(a.IsPaged());
+            const int number = a.FieldIndex(QStringLiteral("docno"));
+            int counts = 0;
+            QObject::connect(&a, &QuerySource::RecordCountKnown, [&] { ++counts; });
+            // A text typed as the window shows: its row and the rows around it read at once.
+            const QString typed = QStringLiteral("รายวัน 4");
+            const qsizetype before = sent.size();
+            const StatementCounts was = conn.statementCounts();
+            const int found = a.FindText(column, typed, false);
+            const int forFind = int((conn.statementCounts() - was).executed);
+            const QStringList findSent = sent.mid(before);
+            ASSERT_GE(found, 0);
+            const QString foundNumber = textFromDb(a.ValueAt(found, number));
+            walk(a);
+            conn.traceStatements(nullptr);
+            EXPECT_LE(forFind, 3) << findSent.join(QLatin1Char('\n')).toStdString();
+            EXPECT_EQ(counts, 1);
+            EXPECT_EQ(a.RecordCount(), kVouchers);
+            // Without an index a mark's step would skip a mark's rows of the order, every row sorted for
+            // it; with one no statement reads every voucher.
+            static const QRegularExpression step(QStringLiteral(" OFFSET (\\?|[1-9])"));
+            if (!c.indexed) {
+                for (const QString& st : std::as_const(sent)) EXPECT_FALSE(st.contains(step)) << st.toStdString();
+            } else {
+                const QStringList whole = readingEveryVoucher();
+                EXPECT_TRUE(whole.isEmpty()) << whole.join(QStringLiteral("\n")).toStdString();
+            }
+            const QStringList order = engineOrder(c.table, QStringLiteral("description"), ascending);
+            QSqlQuery q = conn.Query(QStringLiteral("SELECT docno FROM %1 WHERE description LIKE ?").arg(c.table),
+                                     {typed + QLatin1Char('%')});
+            QStringList matching;
+            while (q.next()) matching << textFromDb(q.value(0));
+            const auto first =
+                std::find_if(order.cbegin(), order.cend(), [&](const QString& n) { return matching.contains(n); });
+            EXPECT_EQ(foundNumber, *first);
+            QStringList held;
+            for (int r = kVouchers - 1; r >= 0; --r) held.prepend(textFromDb(a.ValueAt(r, number)));
+            EXPECT_EQ(held, order);
+            EXPECT_EQ(held.indexOf(foundNumber), first - order.cbegin());
+        }
     }
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 }
@@ -170,13 +213,17 @@ TEST_P(VoucherSearchOrdersTest, ByTheDateTheClickReadsTheFirstRowsAloneAndTheRes
     sent.clear();
     QuerySource a;
     open(a, 2, true);
-    conn.traceStatements(nullptr);
-    EXPECT_FALSE(a.IsPaged());
-    // Read from the date's index where the engine has one: the first rows and one more.
-    for (const QString& st : std::as_const(sent))
-        EXPECT_TRUE(st.contains(QStringLiteral(" LIMIT "))) << st.toStdString();
+    EXPECT_TRUE(a.IsPaged());
+    // Read from the date's index: the first rows and one more.
+    for (const QString& st : std::as_const(sent)) {
+        if (st.contains(QStringLiteral("tb_gl_trans"))) {
+            EXPECT_TRUE(st.contains(QStringLiteral(" LIMIT "))) << st.toStdString();
+        }
+    }
     EXPECT_LE(a.rowCount(), a.BatchSize());
     EXPECT_EQ(a.RecordCount(), kVouchers);
+    conn.traceStatements(nullptr);
+    EXPECT_TRUE(readingEveryVoucher().isEmpty()) << readingEveryVoucher().join(QLatin1Char('\n')).toStdString();
     // Every voucher comes as the rows are needed, by date.
     ASSERT_TRUE(a.EnsureRow(kVouchers - 1));
     QSqlQuery q = conn.Query(QStringLiteral("SELECT docdate FROM tb_gl_trans ORDER BY docdate"));
@@ -199,10 +246,14 @@ TEST_P(VoucherSearchOrdersTest, ASortWhoseFirstRowsHaveNoDateKeepsTheDateColumnA
     conn.traceStatements(nullptr);
     ASSERT_EQ(textFromDb(a.ValueAt(0, 0)), QStringLiteral("ND"));
     EXPECT_EQ(a.FieldType(2), QuerySource::adDBTimeStamp);
-    // Sorted by it then, it sorts as a date, not by pages of a text.
+    // Sorted by it then, it sorts by its dates, as the engine orders them.
     a.Sort(2, true);
     EXPECT_EQ(a.FieldType(2), QuerySource::adDBTimeStamp);
-    EXPECT_FALSE(a.IsPaged());
+    EXPECT_TRUE(a.IsPaged());
+    ASSERT_TRUE(a.EnsureRow(kVouchers + 249));
+    QSqlQuery q = conn.Query(QStringLiteral("SELECT docdate FROM tb_gl_trans ORDER BY docdate"));
+    for (int r = 0; r < kVouchers + 250 && q.next(); ++r)
+        ASSERT_EQ(dateFromDb(a.ValueAt(r, 2)), dateFromDb(q.value(0))) << r;
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 }
 
