@@ -54,6 +54,7 @@ Benchmark debtDocListingsBenchmark();
 Benchmark receiptSaveBenchmark();
 Benchmark paymentSaveBenchmark();
 Benchmark receiptsFillBenchmark();
+Benchmark openDebtsBenchmark();
 Benchmark tradingFirstPagesBenchmark();
 Benchmark varnokImportBenchmark();
 Benchmark glLinkBenchmark();

@@ -70,6 +70,7 @@ QVector<Benchmark> allBenchmarks() {
     all << receiptSaveBenchmark();
     all << paymentSaveBenchmark();
     all << receiptsFillBenchmark();
+    all << openDebtsBenchmark();
     all << repairToolsBenchmark();
     all << startupBenchmark();
     all << ledgerListingsBenchmark();
