@@ -16,6 +16,7 @@ Benchmark personSearchBenchmark();
 Benchmark productFormBenchmark();
 Benchmark chartOfAccountsBenchmark();
 Benchmark reportBenchmark();
+Benchmark longExportBenchmark();
 Benchmark salesReportsBenchmark();
 Benchmark salesXlsxBenchmark();
 Benchmark purchaseReportsBenchmark();

@@ -37,6 +37,7 @@ QVector<Benchmark> allBenchmarks() {
     all << productFormBenchmark();
     all << chartOfAccountsBenchmark();
     all << reportBenchmark();
+    all << longExportBenchmark();
     all << salesReportsBenchmark();
     all << salesXlsxBenchmark();
     all << purchaseReportsBenchmark();
