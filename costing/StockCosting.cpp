@@ -16,6 +16,7 @@
 #include <QSqlQuery>
 
 #include <algorithm>
+#include <array>
 #include <limits>
 #include <map>
 #include <memory>
@@ -388,6 +389,8 @@ public:
         for (CardWriter* w : {&m_fifoRows, &m_avgRows, &m_layers}) w->dropScratch();
     }
     const QVector<Product>& products() const { return m_products; }
+    // The time spent costing the rows read since the last call (none of its statements open then).
+    qint64 takeWorkedNs() { return std::exchange(m_workedNs, 0); }
 
 private:
     QSqlQuery& openInput(int start, int end);
@@ -428,6 +431,7 @@ private:
     std::vector<std::pair<quint64, int>> m_documentIndex;
     std::size_t m_indexed = 0;
     QHash<QString, int> m_byCode;  // a product by its code folded
+    qint64 m_workedNs = 0;         // takeWorkedNs
 };
 
 QSqlQuery& CostingRun::openInput(int start, int end) {
@@ -476,29 +480,44 @@ std::vector<Costed> CostingRun::cost(int start, int end) {
     const auto closing = [&] {
         if (current >= 0) close(current, fifo, costed[current - start]);
     };
-    QString lastCode;
+    // The rows are read whole before they are costed: where a statement reading holds the saves'
+    // commits off (the rollback journal), it holds them off only while it reads.
+    struct Run {
+        int product = -1;
+        QString code;
+        std::vector<Movement> movements;
+    };
+    std::vector<Run> runs;  // the rows of each code in the order read
     while (nextRow(input)) {
         const QString code = textFromDb(input.value(0));
-        if (current < 0 || code != lastCode) {
-            closing();
-            lastCode = code;
+        if (runs.empty() || code != runs.back().code) {
             const auto it = index.constFind(code);
-            current = it == index.constEnd() ? -1 : *it;
-            if (current >= 0 && costed[current - start].movements > 0)
-                throw SvError(SvError::InvalidCall, QStringLiteral("ข้อมูลคำนวนต้นทุนของสินค้า %1 ไม่เรียงตามรหัส").arg(code));
-            fifo = FifoCard();
-            avg = AverageCard();
+            runs.push_back({it == index.constEnd() ? -1 : *it, code, {}});
             const auto u = m_ratios.constFind(code);
             units = u == m_ratios.constEnd() ? nullptr : &*u;
-            if (current >= 0 && m_keep) m_history[std::size_t(current)] = History{};
         }
-        if (current < 0) {
+        if (runs.back().product < 0) {
             ++m_stray;  // a code no product has
             continue;
         }
-        feed(current, readMovement(input, code, units), fifo, avg, costed[current - start]);
+        runs.back().movements.push_back(readMovement(input, code, units));
+    }
+    input.finish();
+    QElapsedTimer costing;
+    costing.start();
+    for (const Run& r : runs) {
+        closing();
+        current = r.product;
+        if (current < 0) continue;
+        if (costed[current - start].movements > 0)
+            throw SvError(SvError::InvalidCall, QStringLiteral("ข้อมูลคำนวนต้นทุนของสินค้า %1 ไม่เรียงตามรหัส").arg(r.code));
+        fifo = FifoCard();
+        avg = AverageCard();
+        if (m_keep) m_history[std::size_t(current)] = History{};
+        for (const Movement& m : r.movements) feed(current, m, fifo, avg, costed[current - start]);
     }
     closing();
+    m_workedNs += costing.nsecsElapsed();
     if (m_keep)
         for (int i = start; i < end; ++i)
             if (costed[i - start].movements == 0) {
@@ -852,14 +871,10 @@ void CostingRun::writeLayers(const QVector<int>& products, const std::vector<con
 
 namespace {
 
-// Where the run reads beside the writers, the products of the run numbered from 0 in their order,
-// and the rows of the card tables as they were when the run began (each by its engine's row name),
-// with the number of the product they belong to (-1: a product the company no longer has, emptied
-// with the first piece when every product is costed); and the products of a piece whose cards as
-// they stand are the ones it costed.
-const QString kRunProducts = QStringLiteral("tmp_ic_run_products");
+// Where the run reads beside the writers, the rows of the card tables a piece's turn removes (each
+// by its engine's row name): of its products whose cards differ from those it costed and, when every
+// product is costed, of products the run has not read.
 const QString kOldCards = QStringLiteral("tmp_ic_old_cards");
-const QString kKept = QStringLiteral("tmp_ic_run_kept");
 const QStringList kCardTables{QStringLiteral("tb_ic_stockcard"), QStringLiteral("tb_ic_stockcardavg"),
                               QStringLiteral("tb_ic_calstock")};
 // The products of the first piece where the run reads beside the writers, and the most of one
@@ -910,152 +925,195 @@ private:
 };
 
 void dropRunTables(Connection& conn) {
-    for (const QString& t : {kRunProducts, kOldCards, kKept, kNotes})
-        conn.Execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(t));
+    for (const QString& t : {kOldCards, kNotes}) conn.Execute(QStringLiteral("DROP TABLE IF EXISTS %1").arg(t));
 }
 
-// The products of the range, numbered.
-QVector<Product> noteProducts(Connection& conn, const QString& productWhere, const QVariantList& params) {
-    const Dialect& d = conn.dialect();
-    conn.Execute(QStringLiteral("CREATE TEMPORARY TABLE %1 (seq INTEGER PRIMARY KEY, productid %2 NOT NULL UNIQUE, "
-                                "productname %3, caltype INTEGER)")
-                     .arg(kRunProducts, d.columnType(ColumnType::VarChar, 20), d.columnType(ColumnType::VarChar, 255)));
-    conn.Execute(QStringLiteral("INSERT INTO %1 (seq, productid, productname, caltype) SELECT ROW_NUMBER() OVER "
-                                "(ORDER BY productid) - 1, productid, productname, COALESCE(caltype, 0) FROM "
-                                "tb_ic_product%2")
-                     .arg(kRunProducts, whereClause(productWhere)),
-                 params);
-    QVector<Product> products;
-    QSqlQuery q =
-        conn.Query(QStringLiteral("SELECT productid, productname, caltype FROM %1 ORDER BY seq").arg(kRunProducts));
-    while (nextRow(q)) products.push_back({textFromDb(q.value(0)), textFromDb(q.value(1)), toInteger(q.value(2)) == 1});
-    return products;
-}
-
-// The tables of the card rows a piece replaces (noteCards) and of its products that keep theirs.
+// The table of the card rows a piece replaces (noteDiffering).
 void makeCardNotes(Connection& conn) {
-    conn.Execute(QStringLiteral("CREATE TEMPORARY TABLE %1 (part INTEGER NOT NULL, seq INTEGER NOT NULL, rid INTEGER "
-                                "NOT NULL, PRIMARY KEY (part, seq, rid))")
+    conn.Execute(QStringLiteral(
+                     "CREATE TEMPORARY TABLE %1 (part INTEGER NOT NULL, rid INTEGER NOT NULL, PRIMARY KEY (part, rid))")
                      .arg(kOldCards));
-    conn.Execute(QStringLiteral("CREATE TEMPORARY TABLE %1 (seq INTEGER PRIMARY KEY)").arg(kKept));
 }
 
-// The card rows the products [start, end) have now and, in a run of every product, those of the
-// codes between theirs and the products before and after them that the run has not noted (-1: a
-// product the company no longer has, or one made since the run noted its products), found by the
-// cards' codes in the products' order; read beside the writers, right before the piece's cards are
-// replaced, a piece's codes at a time.
-void noteCards(Connection& conn, const QVector<Product>& products, int start, int end, bool everyProduct) {
+// A product's code as the company's product table compares it on SQLite (NOCASE: the ASCII letters
+// in either case, every other character as it is).
+QString comparedCode(const QString& code) {
+    QString key = code;
+    for (QChar& c : key)
+        if (c >= QLatin1Char('A') && c <= QLatin1Char('Z')) c = QChar(c.unicode() + ('a' - 'A'));
+    return key;
+}
+
+// What a piece's products have in the cards as they stand, each product's rows in their order.
+struct StoredCards {
+    struct Of {
+        std::vector<CardRow> rows[2];  // first in first out, moving average
+        std::vector<Layer> layers;
+        std::vector<qint64> rids[3];  // of every card table (kCardTables)
+        bool unread = false;          // some of its rows are not among `rows` and `layers`
+    };
+    std::vector<Of> products;
+    std::vector<qint64> strays[3];  // rows of no product of the piece, to be removed
+};
+
+// The card rows the products [start, end) have now, read a product at a time: each statement read
+// beside the writers holds their commits off (the rollback journal) no longer than one product's
+// cards take to read, and the rows are made card rows once it is through (that time added to
+// workedNs). The piece's rows counted in each table tell of those the products' reads did not find:
+// in a run of every product, those of the codes between theirs and the products before and after
+// them that the run has not read (a product the company no longer has, or one made since the run
+// read its products). Read right before the piece's cards are replaced.
+StoredCards readStoredCards(Connection& conn, const QVector<Product>& products, int start, int end, bool everyProduct,
+                            qint64& workedNs) {
+    StoredCards stored;
+    stored.products.resize(std::size_t(end - start));
+    const QString rid = conn.dialect().rowIdColumn();
+    // The three tables' rows of one product in one statement, the layers' in the columns of the
+    // cards' receipts.
+    const QString cards = QStringLiteral(
+        "ITEMNO, DOCNO, DOCDATE, UNITID, STOREID, IN_QTY, IN_COST, IN_AMOUNT, BAL_QTY, BAL_COST, BAL_AMOUNT, "
+        "OUT_QTY, OUT_COST, OUT_AMOUNT");
+    QSqlQuery q = conn.Prepare(
+        QStringLiteral("SELECT 0, %1, %2, NULL FROM %3 WHERE PROID = ? UNION ALL SELECT 1, %1, %2, OUT_PRICESALE "
+                       "FROM %4 WHERE PROID = ? UNION ALL SELECT 2, %1, ITEMNO, NULL, NULL, NULL, NULL, QTY, COST, "
+                       "AMOUNT, NULL, NULL, NULL, NULL, NULL, NULL, NULL FROM %5 WHERE PROID = ?")
+            .arg(rid, cards, kCardTables[0], kCardTables[1], kCardTables[2]));
+    constexpr int kColumns = 17;
+    std::vector<std::array<QVariant, kColumns>> raw;
+    QElapsedTimer parsing;
+    for (int k = 0; k < end - start; ++k) {
+        const QString& code = products[start + k].code;
+        conn.ExecutePrepared(q, {code, code, code});
+        raw.clear();
+        while (nextRow(q)) {
+            raw.emplace_back();
+            for (int c = 0; c < kColumns; ++c) raw.back()[std::size_t(c)] = q.value(c);
+        }
+        // Read to its end, the statement holds nothing: the rows are made cards after it.
+        parsing.start();
+        const auto value = [](const QVariant& v) -> std::optional<CardValue> {
+            if (v.isNull()) return std::nullopt;
+            return decimal5SumFromDb(v);
+        };
+        StoredCards::Of& of = stored.products[std::size_t(k)];
+        for (const auto& v : raw) {
+            const int part = int(toInteger(v[0]));
+            of.rids[part].push_back(toInteger(v[1]));
+            if (part == 2) {
+                of.layers.push_back({toInteger(v[2]), value(v[7]).value_or(CardValue()),
+                                     value(v[8]).value_or(CardValue()), value(v[9]).value_or(CardValue())});
+                continue;
+            }
+            CardRow r;
+            r.itemNo = toInteger(v[2]);
+            r.docno = textFromDb(v[3]);
+            r.docdate = dateFromDb(v[4]);
+            r.unitId = textFromDb(v[5]);
+            r.storeId = textFromDb(v[6]);
+            r.inQty = value(v[7]);
+            r.inCost = value(v[8]);
+            r.inAmount = value(v[9]);
+            r.balQty = value(v[10]).value_or(CardValue());
+            r.balCost = value(v[11]).value_or(CardValue());
+            r.balAmount = value(v[12]).value_or(CardValue());
+            r.outQty = value(v[13]);
+            r.outCost = value(v[14]);
+            r.outAmount = value(v[15]);
+            if (part == 1) r.outPriceSale = value(v[16]);
+            of.rows[part].push_back(std::move(r));
+        }
+        workedNs += parsing.nsecsElapsed();
+    }
+    // The rows of a product as its card numbers them (as they were written, nearly always).
+    const auto byItem = [](const auto& x, const auto& y) { return x.itemNo < y.itemNo; };
+    for (StoredCards::Of& of : stored.products) {
+        for (std::vector<CardRow>& rows : of.rows)
+            if (!std::is_sorted(rows.begin(), rows.end(), byItem)) std::stable_sort(rows.begin(), rows.end(), byItem);
+        if (!std::is_sorted(of.layers.begin(), of.layers.end(), byItem))
+            std::stable_sort(of.layers.begin(), of.layers.end(), byItem);
+    }
+    // The piece's codes in the cards' order, as the piece's rows were noted (every product: from the
+    // code after the product before it).
     QStringList bounds;
     QVariantList values;
     if (!everyProduct || start > 0) {
-        bounds << (everyProduct ? QStringLiteral("c.PROID > ?") : QStringLiteral("c.PROID >= ?"));
+        bounds << (everyProduct ? QStringLiteral("PROID > ?") : QStringLiteral("PROID >= ?"));
         values << products[everyProduct ? start - 1 : start].code;
     }
     if (!everyProduct || end < products.size()) {
-        bounds << QStringLiteral("c.PROID <= ?");
+        bounds << QStringLiteral("PROID <= ?");
         values << products[end - 1].code;
     }
     const QString where =
         bounds.isEmpty() ? QString() : QStringLiteral(" WHERE ") + bounds.join(QStringLiteral(" AND "));
-    const QString rid = conn.dialect().rowIdColumn();
-    for (int part = 0; part < kCardTables.size(); ++part)
-        // A card's product found as the company's product table finds it (its code's comparison).
-        conn.Execute(
-            QStringLiteral("INSERT INTO %1 (part, seq, rid) SELECT %2, COALESCE(r.seq, -1), c.%3 FROM %4 c "
-                           "%5 JOIN tb_ic_product p ON p.productid = c.PROID %5 JOIN %6 r ON r.productid = "
-                           "p.productid%7")
-                .arg(kOldCards)
-                .arg(part)
-                .arg(rid, kCardTables[part], everyProduct ? QStringLiteral("LEFT") : QString(), kRunProducts, where),
-            values);
-}
-
-// The card rows noted of the products [start, end), and those of products the run has not noted,
-// removed, and let go from the notes.
-void removeNotedCards(Connection& conn, int start, int end) {
-    const QString rid = conn.dialect().rowIdColumn();
-    for (int part = 0; part < kCardTables.size(); ++part)
-        conn.Execute(QStringLiteral("DELETE FROM %1 WHERE %2 IN (SELECT rid FROM %3 WHERE part = %4 AND seq >= ? AND "
-                                    "seq < ? UNION ALL SELECT rid FROM %3 WHERE part = %4 AND seq = -1)")
-                         .arg(kCardTables[part], rid, kOldCards)
-                         .arg(part),
-                     {start, end});
-    conn.Execute(conn.dialect().truncateSql(kOldCards));
-}
-
-// A card row or layer read back as stored: after the product's number, its columns as written.
-std::optional<CardValue> storedValue(const QSqlQuery& q, int column) {
-    if (q.value(column).isNull()) return std::nullopt;
-    return decimal5SumFromDb(q.value(column));
-}
-
-// Of the products [start, end) costed, those whose cards and layers as the run noted them (the
-// noted old cards' rows) are the ones it costed, row for row: nothing of theirs need be written
-// again (a costing again of products whose lines stayed as they were writes nothing). Their
-// noted rows are let go, so that the piece's turn removes none of them. Read beside the writers.
-QVector<int> keepUnchanged(Connection& conn, const QVector<Product>& products, int start, int end,
-                           const std::vector<Costed>& costed) {
-    const int n = end - start;
-    std::vector<std::vector<CardRow>> fifo(static_cast<std::size_t>(n)), avg(static_cast<std::size_t>(n));
-    std::vector<std::vector<Layer>> layers(static_cast<std::size_t>(n));
-    const QString rid = conn.dialect().rowIdColumn();
-    for (int part = 0; part < 2; ++part) {
-        const bool average = part == 1;
-        QSqlQuery q = conn.Query(
-            QStringLiteral(
-                "SELECT o.seq, c.ITEMNO, c.DOCNO, c.DOCDATE, c.UNITID, c.STOREID, c.IN_QTY, c.IN_COST, "
-                "c.IN_AMOUNT, c.BAL_QTY, c.BAL_COST, c.BAL_AMOUNT, c.OUT_QTY, c.OUT_COST, c.OUT_AMOUNT%1 FROM "
-                "%2 o JOIN %3 c ON c.%4 = o.rid WHERE o.part = ? AND o.seq >= ? AND o.seq < ? ORDER BY o.seq, "
-                "c.ITEMNO")
-                .arg(average ? QStringLiteral(", c.OUT_PRICESALE") : QString(), kOldCards, kCardTables[part], rid),
-            {part, start, end});
-        while (nextRow(q)) {
-            CardRow r;
-            r.itemNo = toInteger(q.value(1));
-            r.docno = textFromDb(q.value(2));
-            r.docdate = dateFromDb(q.value(3));
-            r.unitId = textFromDb(q.value(4));
-            r.storeId = textFromDb(q.value(5));
-            r.inQty = storedValue(q, 6);
-            r.inCost = storedValue(q, 7);
-            r.inAmount = storedValue(q, 8);
-            r.balQty = storedValue(q, 9).value_or(CardValue());
-            r.balCost = storedValue(q, 10).value_or(CardValue());
-            r.balAmount = storedValue(q, 11).value_or(CardValue());
-            r.outQty = storedValue(q, 12);
-            r.outCost = storedValue(q, 13);
-            r.outAmount = storedValue(q, 14);
-            if (average) r.outPriceSale = storedValue(q, 15);
-            (average ? avg : fifo)[std::size_t(toInteger(q.value(0)) - start)].push_back(r);
+    for (int part = 0; part < kCardTables.size(); ++part) {
+        qint64 found = 0;
+        for (const StoredCards::Of& of : stored.products) found += qint64(of.rids[part].size());
+        if (toInteger(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM %1%2").arg(kCardTables[part], where), values)) ==
+            found)
+            continue;
+        // Rows the products' own reads did not find: of codes no product of the piece has (strays
+        // where every product is costed), or of a product's code as the product table finds it but
+        // the card's column does not (its card then written again whole).
+        QHash<QString, int> piece;
+        for (int i = start; i < end; ++i) piece.insert(comparedCode(products[i].code), i - start);
+        QSet<qint64> read;
+        for (const StoredCards::Of& of : stored.products)
+            for (const qint64 r : of.rids[part]) read.insert(r);
+        QSqlQuery rows =
+            conn.Query(QStringLiteral("SELECT %1, PROID FROM %2%3").arg(rid, kCardTables[part], where), values);
+        while (nextRow(rows)) {
+            const qint64 r = toInteger(rows.value(0));
+            if (read.contains(r)) continue;
+            const int k = piece.value(comparedCode(textFromDb(rows.value(1))), -1);
+            if (k >= 0) {
+                stored.products[std::size_t(k)].rids[part].push_back(r);
+                stored.products[std::size_t(k)].unread = true;
+            } else if (everyProduct) {
+                stored.strays[part].push_back(r);
+            }
         }
     }
-    {
-        QSqlQuery q =
-            conn.Query(QStringLiteral("SELECT o.seq, c.ITEMNO, c.QTY, c.COST, c.AMOUNT FROM %1 o JOIN %2 c ON "
-                                      "c.%3 = o.rid WHERE o.part = 2 AND o.seq >= ? AND o.seq < ? ORDER BY "
-                                      "o.seq, c.ITEMNO")
-                           .arg(kOldCards, kCardTables[2], rid),
-                       {start, end});
-        while (nextRow(q))
-            layers[std::size_t(toInteger(q.value(0)) - start)].push_back(
-                {toInteger(q.value(1)), storedValue(q, 2).value_or(CardValue()),
-                 storedValue(q, 3).value_or(CardValue()), storedValue(q, 4).value_or(CardValue())});
+    return stored;
+}
+
+// Of the products [start, end) costed, those whose cards and layers as they stand (stored) are not
+// the ones it costed, row for row: only theirs are written again (a costing again of products whose
+// lines stayed as they were writes nothing). Their rows, and the strays, are noted for the piece's
+// turn to remove, into a temporary table: inside the caller's WrittenAside.
+QVector<int> noteDiffering(Connection& conn, const QVector<Product>& products, int start,
+                           const std::vector<Costed>& costed, const StoredCards& stored) {
+    QVector<int> differing;
+    QSqlQuery note;
+    bool prepared = false;
+    const auto remove = [&](int part, const std::vector<qint64>& rids) {
+        if (rids.empty()) return;
+        if (!prepared) note = conn.Prepare(QStringLiteral("INSERT INTO %1 (part, rid) VALUES (?, ?)").arg(kOldCards));
+        prepared = true;
+        for (const qint64 r : rids) conn.ExecutePrepared(note, {part, r});
+    };
+    for (std::size_t k = 0; k < costed.size(); ++k) {
+        const Costed& c = costed[k];
+        const StoredCards::Of& of = stored.products[k];
+        const bool average = products[start + int(k)].average;
+        if (!of.unread && of.rows[average ? 0 : 1].empty() && of.rows[average ? 1 : 0] == c.rows &&
+            of.layers == c.layers)
+            continue;
+        differing << start + int(k);
+        for (int part = 0; part < 3; ++part) remove(part, of.rids[part]);
     }
-    QVector<int> kept;
-    for (int k = 0; k < n; ++k) {
-        const Costed& c = costed[std::size_t(k)];
-        const bool average = products[start + k].average;
-        const std::vector<CardRow>& stored = average ? avg[std::size_t(k)] : fifo[std::size_t(k)];
-        const bool same =
-            (average ? fifo : avg)[std::size_t(k)].empty() && stored == c.rows && layers[std::size_t(k)] == c.layers;
-        if (same) kept << start + k;
-    }
-    if (kept.isEmpty()) return kept;
-    conn.Execute(conn.dialect().truncateSql(kKept));
-    for (const int i : kept) conn.Execute(QStringLiteral("INSERT INTO %1 (seq) VALUES (?)").arg(kKept), {i});
-    conn.Execute(QStringLiteral("DELETE FROM %1 WHERE seq IN (SELECT seq FROM %2)").arg(kOldCards, kKept));
-    return kept;
+    for (int part = 0; part < 3; ++part) remove(part, stored.strays[part]);
+    return differing;
+}
+
+// The card rows noted removed, in the write lock, and let go from the notes.
+void removeNotedCards(Connection& conn) {
+    const QString rid = conn.dialect().rowIdColumn();
+    for (int part = 0; part < kCardTables.size(); ++part)
+        conn.Execute(QStringLiteral("DELETE FROM %1 WHERE %2 IN (SELECT rid FROM %3 WHERE part = %4)")
+                         .arg(kCardTables[part], rid, kOldCards)
+                         .arg(part));
+    conn.Execute(conn.dialect().truncateSql(kOldCards));
 }
 
 // The marks the run has seen, which its cards now stand for, taken away: no costing looks at a
@@ -1070,12 +1128,15 @@ void removeSeenMarks(Connection& conn, const QString& seen) {
 }  // namespace
 
 // How a costing goes. Where one writer works at a time and readers go beside it (SQLite:
-// LedgerRun::readBeforeWriting), the run notes its products, then goes piece by piece over them:
-// beside the saves it reads and costs a piece's movements, notes the card rows its products have
-// and compares them with those it costed, and in the write lock replaces the cards of the products
-// whose cards differ, a statement a table; a writer waiting ends the part, and the next piece
-// reads beside it (LedgerRun::endPart), each piece sized so that its reads, too, go in the time its
-// turn is sized to (a read holds a save's commit off in the rollback journal). A run stopped after
+// LedgerRun::readBeforeWriting), the run reads its products, then goes piece by piece over them:
+// beside the saves it reads a piece's movements and costs them once read, reads each of its
+// products' card rows in a statement of its own and compares them with those it costed, and in the
+// write lock replaces the cards of the products whose cards differ, a statement a table; a writer
+// waiting ends the part, and the next piece reads beside it (LedgerRun::endPart), each piece sized
+// so that its reads, too, go in the time its turn is sized to. In the rollback journal, where a
+// statement reading holds the saves' commits off, the saves' share before its turn is counted from
+// the time its statements read, its costing and comparing between them not counted
+// (LedgerRun::workedBesideReads). A run stopped after
 // a part keeps the cards of the products its parts costed, the rest as they were. Elsewhere (the
 // server) every card of the range is emptied, then the products costed a chunk at a time in the
 // run's transaction. Where saves go beside the run (it reads beside the writers, or where they
@@ -1113,7 +1174,7 @@ CostingResult costStock(Connection& conn, const CostingRange& range, const Costi
     if (beside || looks) dropRunTables(conn);
     // The first note before the products and their units are read.
     if (looks) costing.lookAgainAtEnd();
-    products = beside ? noteProducts(conn, productWhere, params) : readProducts(conn, productWhere, params);
+    products = readProducts(conn, productWhere, params);
     if (beside) makeCardNotes(conn);
     if (!beside) clearCards(conn, range, productWhere, params);
     ratios = readRatios(conn, productWhere, params);
@@ -1128,23 +1189,20 @@ CostingResult costStock(Connection& conn, const CostingRange& range, const Costi
         costing.count(start, end, costed, progress);
         if (beside) {
             // Only the products whose cards differ from those they have are written.
-            noteCards(conn, products, start, end, everyProduct);
-            const QVector<int> kept = keepUnchanged(conn, products, start, end, costed);
+            qint64 workedNs = costing.takeWorkedNs();
+            const StoredCards stored = readStoredCards(conn, products, start, end, everyProduct, workedNs);
             const qint64 readMs = std::max<qint64>(reading.elapsed(), 1);
-            QVector<int> written;
+            QElapsedTimer aside;
+            aside.start();
+            WrittenAside written(conn);
+            const QVector<int> differing = noteDiffering(conn, products, start, costed, stored);
             std::vector<const Costed*> cards;
-            for (int i = start, k = 0; i < end; ++i)
-                if (k < kept.size() && kept[k] == i) {
-                    ++k;
-                } else {
-                    written << i;
-                    cards.push_back(&costed[std::size_t(i - start)]);
-                }
-            WrittenAside aside(conn);
-            costing.write(written, cards);
-            aside.done();
+            for (const int i : differing) cards.push_back(&costed[std::size_t(i - start)]);
+            costing.write(differing, cards);
+            written.done();
+            run->workedBesideReads((workedNs + aside.nsecsElapsed()) / 1000000);
             run->writing();
-            removeNotedCards(conn, start, end);
+            removeNotedCards(conn);
             costing.moveWritten();
             take = run->endPart(end - start, std::clamp(n - end, 1, kMostProductsPerPiece));
             // Each statement read beside the writers holds a save's commit off while it reads in a
@@ -1157,9 +1215,13 @@ CostingResult costStock(Connection& conn, const CostingRange& range, const Costi
     }
     if (beside && products.isEmpty() && everyProduct) {
         // No piece went: the cards of products gone are emptied still.
-        noteCards(conn, products, 0, 0, true);
+        qint64 workedNs = 0;
+        const StoredCards stored = readStoredCards(conn, products, 0, 0, true, workedNs);
+        WrittenAside aside(conn);
+        noteDiffering(conn, products, 0, {}, stored);
+        aside.done();
         run->writing();
-        removeNotedCards(conn, 0, 0);
+        removeNotedCards(conn);
     }
     QStringList told;  // products changed again while they were costed again
     if (looks) {
@@ -1178,6 +1240,7 @@ CostingResult costStock(Connection& conn, const CostingRange& range, const Costi
                 WrittenAside written(conn);
                 costing.write(which, costed);
                 written.done();
+                run->workedBesideReads(costing.takeWorkedNs() / 1000000);
                 run->writing();
                 costing.removeReplaced(which, costed);
                 costing.moveWritten();

@@ -251,7 +251,7 @@ void LedgerRun::attemptRun(const std::function<void()>& body, bool outer) {
             } catch (...) {}
         }
     } tx{*this};
-    m_partBegun.start();
+    startPiece();
     openSnapshot(outer);
     // The setting goes back when the run ends, however it ends.
     struct EndLargeWork {
@@ -307,7 +307,8 @@ void LedgerRun::writing() {
     // The writers let go at the last part's end have the lock three times that part's turn; where
     // the reads since held their commits off, three times as long as those reads too.
     if (m_heldMs > 0)
-        pause((kWritingShare - 1) * (m_readsHold ? m_partBegun.elapsed() : m_heldMs - m_partBegun.elapsed()));
+        pause((kWritingShare - 1) * (m_readsHold ? std::max<qint64>(m_partBegun.elapsed() - m_workedMs, 0)
+                                                 : m_heldMs - m_partBegun.elapsed()));
     m_conn.BeginTrans();  // behind the writers waiting now, in their queue
     m_reading = false;
     openSnapshot(true);
@@ -348,7 +349,7 @@ int LedgerRun::endPart(int taken, int most, const std::function<void()>& settle,
             m_heldMs = heldMs;
             // Where reading holds their commits off, the writers have their time before the reads.
             if (m_readsHold) pause((kWritingShare - 1) * heldMs);
-            m_partBegun.start();
+            startPiece();
             const qint64 pieces = qint64(std::max(taken, 1)) * (m_partMs / kWritingShare) / heldMs;
             return int(std::clamp<qint64>(pieces, 1, most));
         }
@@ -361,11 +362,11 @@ int LedgerRun::endPart(int taken, int most, const std::function<void()>& settle,
         m_conn.BeginTrans();
         openSnapshot(true);
         if (resume) resume();
-        m_partBegun.start();
+        startPiece();
         if (waiting || beside) return 1;
         return int(std::clamp<qint64>(qint64(std::max(taken, 1)) * m_partMs / pieceMs, 1, most));
     }
-    m_partBegun.start();
+    startPiece();
     const qint64 pieces = qint64(std::max(taken, 1)) * m_partMs / pieceMs;
     return int(std::clamp<qint64>(pieces, 1, most));
 }
@@ -378,13 +379,22 @@ void LedgerRun::commitPart() {
     m_partCommitted = true;
     m_heldMs = 0;
     m_writeBegun.invalidate();
-    m_partBegun.start();
+    startPiece();
     if (m_readsBeside) {
         m_reading = true;
         return;
     }
     m_conn.BeginTrans();
     openSnapshot(true);
+}
+
+void LedgerRun::startPiece() {
+    m_partBegun.start();
+    m_workedMs = 0;
+}
+
+void LedgerRun::workedBesideReads(qint64 ms) {
+    if (m_reading && m_readsHold) m_workedMs += ms;
 }
 
 void LedgerRun::pause(qint64 ms) const {

@@ -131,6 +131,11 @@ public:
     // have had three times that turn, and takes the lock only once they have had three times as
     // long as it read.
     void writing();
+    // Where the reads beside the writers hold their commits off (Dialect::readersHoldCommits), the
+    // time of the body's own work between its reads that held no statement of the company open
+    // (what it read costed, its temporary tables written): the writers' share before its next
+    // writing() is counted from the time it read, not from this.
+    void workedBesideReads(qint64 ms);
     // Whether the body reads beside the writers (readBeforeWriting took that road).
     bool readsBeside() const { return m_readsBeside; }
     // Whether what the body reads now is read beside the writers (before its next writing()):
@@ -219,6 +224,8 @@ private:
     void attemptRun(const std::function<void()>& body, bool outer);
     // Waits ms before the next try, looking at the cancel meanwhile (throws RunCancel).
     void pause(qint64 ms) const;
+    // A piece begins: its time, and the work of its own beside its reads, counted from now.
+    void startPiece();
     // The statements that open the run's snapshot in a transaction just begun.
     void openSnapshot(bool outer);
 
@@ -249,6 +256,7 @@ private:
     bool m_changedSinceRead = true;  // changedSinceRead
     std::function<void()> m_resume;  // endPart's, run at writing()
     QElapsedTimer m_partBegun;       // the piece going, since it began
+    qint64 m_workedMs = 0;           // workedBesideReads since it began
     QElapsedTimer m_writeBegun;      // since it took the write lock, where it read beside the writers
     qint64 m_heldMs = 0;             // the write lock's last turn before a part let writers go
     QStringList m_watched;           // endPartsBesideWriters
