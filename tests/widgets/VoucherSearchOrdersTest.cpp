@@ -1,10 +1,10 @@
-// The journal vouchers' search list sorted by a column other than the number: by the book, a book
-// at a time on the vouchers' key, every voucher in the engine's order (those of a book made after
+// The journal vouchers' search list sorted by a column other than the number: by the book, on its
+// index, every voucher in the engine's order (those of a book made after
 // the sort too) and a book found by its text; by the description, on its index (and the staged
 // vouchers', which no index orders, counted once and no mark laid), a text found in one read; by
 // the date, on its index, its first rows alone read by the click, and a date column with no value
 // among the first rows of a sort still a date, sorted by its dates. On SQLite the plans of what
-// they send show that no statement of the book's order reads every voucher.
+// they send show that no statement of the book's order reads every voucher, nor sorts any.
 #include "catalog/LookupCatalog.h"
 #include "db/DbValue.h"
 #include "db/Dialect.h"
@@ -13,6 +13,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QHash>
+#include <QMultiHash>
 #include <QSqlQuery>
 
 namespace {
@@ -91,10 +93,47 @@ protected:
         return whole;
     }
 
+    // The statements sent whose plans (SQLite's) sort vouchers: a temporary B-tree beside a read of
+    // the vouchers, where an index gives them in their order.
+    QStringList sortingVouchers() {
+        QStringList sorting;
+        if (conn.dialect().engine() != DbEngine::SQLite) return sorting;
+        for (QString st : std::as_const(sent)) {
+            if (!st.contains(QStringLiteral("tb_gl_trans"))) continue;
+            st.remove(QRegularExpression(QStringLiteral("^\\w+: ")));
+            QSqlQuery q(conn.database());
+            if (!q.exec(QStringLiteral("EXPLAIN QUERY PLAN ") + st)) continue;
+            QMultiHash<int, int> children;
+            QHash<int, QString> detail;
+            QList<int> sorts;
+            while (q.next()) {
+                const int id = q.value(0).toInt();
+                children.insert(q.value(1).toInt(), id);
+                detail.insert(id, q.value(3).toString());
+                if (detail[id].startsWith(QStringLiteral("USE TEMP B-TREE FOR"))) sorts << q.value(1).toInt();
+            }
+            for (const int parent : std::as_const(sorts)) {
+                QList<int> under = children.values(parent);
+                bool vouchers = false;
+                while (!under.isEmpty() && !vouchers) {
+                    const int id = under.takeLast();
+                    vouchers = detail[id].startsWith(QStringLiteral("SEARCH tb_gl_trans")) ||
+                               detail[id].startsWith(QStringLiteral("SCAN tb_gl_trans"));
+                    under << children.values(id);
+                }
+                if (vouchers) {
+                    sorting << st.left(300);
+                    break;
+                }
+            }
+        }
+        return sorting;
+    }
+
     QStringList sent;
 };
 
-TEST_P(VoucherSearchOrdersTest, ByTheBookEachBookIsReadOnTheKeyAndEveryVoucherHoldsItsPlace) {
+TEST_P(VoucherSearchOrdersTest, ByTheBookTheIndexGivesTheOrderAndEveryVoucherHoldsItsPlace) {
     for (const bool ascending : {true, false}) {
         SCOPED_TRACE(ascending ? "ascending" : "descending");
         sent.clear();
@@ -125,6 +164,8 @@ TEST_P(VoucherSearchOrdersTest, ByTheBookEachBookIsReadOnTheKeyAndEveryVoucherHo
         EXPECT_EQ(held, order);
         const QStringList whole = readingEveryVoucher();
         EXPECT_TRUE(whole.isEmpty()) << whole.join(QStringLiteral("\n")).toStdString();
+        const QStringList sorting = sortingVouchers();
+        EXPECT_TRUE(sorting.isEmpty()) << sorting.join(QStringLiteral("\n")).toStdString();
         other.Execute(QStringLiteral("DELETE FROM tb_gl_trans WHERE bookid IN ('AA', 'MM', 'ZZ')"));
     }
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
