@@ -75,50 +75,65 @@ protected:
         while (!a.IsComplete() && limit.elapsed() < 30000) QApplication::processEvents();
     }
 
-    // The statements sent that read every voucher of the table, by their plans (SQLite's): none walks
-    // an index in its order.
-    QStringList readingEveryVoucher() {
-        QStringList whole;
-        if (conn.dialect().engine() != DbEngine::SQLite) return whole;
+    // A step of a statement's plan (SQLite's).
+    struct PlanStep {
+        int id = 0, parent = 0;
+        QString detail;
+    };
+    // The plans of the statements sent that read the vouchers, each with its statement; SQLite plans a
+    // statement of marks with them unbound, as nulls.
+    QVector<QPair<QString, QVector<PlanStep>>> plans() {
+        QVector<QPair<QString, QVector<PlanStep>>> out;
+        if (conn.dialect().engine() != DbEngine::SQLite) return out;
         for (QString st : std::as_const(sent)) {
             if (!st.contains(QStringLiteral("tb_gl_trans"))) continue;
             st.remove(QRegularExpression(QStringLiteral("^\\w+: ")));
             QSqlQuery q(conn.database());
-            if (!q.exec(QStringLiteral("EXPLAIN QUERY PLAN ") + st)) continue;
-            while (q.next())
-                if (q.value(3).toString().startsWith(QStringLiteral("SCAN tb_gl_trans")) &&
-                    !q.value(3).toString().contains(QStringLiteral(" USING ")))
-                    whole << st.left(300);
+            if (!q.prepare(QStringLiteral("EXPLAIN QUERY PLAN ") + st)) continue;
+            bool quoted = false;
+            for (const QChar c : std::as_const(st)) {
+                if (c == QLatin1Char('\'')) quoted = !quoted;
+                if (c == QLatin1Char('?') && !quoted) q.addBindValue(QVariant());
+            }
+            EXPECT_TRUE(q.exec()) << st.toStdString();
+            QVector<PlanStep> steps;
+            while (q.next()) steps << PlanStep{q.value(0).toInt(), q.value(1).toInt(), q.value(3).toString()};
+            out << qMakePair(st, steps);
         }
+        return out;
+    }
+
+    // The statements sent that read every voucher of the table, by their plans: none walks an index
+    // in its order.
+    QStringList readingEveryVoucher() {
+        QStringList whole;
+        for (const auto& [st, steps] : plans())
+            for (const PlanStep& s : steps)
+                if (s.detail.startsWith(QStringLiteral("SCAN tb_gl_trans ")) &&
+                    !s.detail.contains(QStringLiteral(" USING ")))
+                    whole << st.left(300);
         return whole;
     }
 
-    // The statements sent whose plans (SQLite's) sort vouchers: a temporary B-tree beside a read of
-    // the vouchers, where an index gives them in their order.
+    // The statements sent whose plans sort vouchers: a temporary B-tree beside a read of the vouchers,
+    // where an index gives them in their order.
     QStringList sortingVouchers() {
         QStringList sorting;
-        if (conn.dialect().engine() != DbEngine::SQLite) return sorting;
-        for (QString st : std::as_const(sent)) {
-            if (!st.contains(QStringLiteral("tb_gl_trans"))) continue;
-            st.remove(QRegularExpression(QStringLiteral("^\\w+: ")));
-            QSqlQuery q(conn.database());
-            if (!q.exec(QStringLiteral("EXPLAIN QUERY PLAN ") + st)) continue;
+        for (const auto& [st, steps] : plans()) {
             QMultiHash<int, int> children;
             QHash<int, QString> detail;
-            QList<int> sorts;
-            while (q.next()) {
-                const int id = q.value(0).toInt();
-                children.insert(q.value(1).toInt(), id);
-                detail.insert(id, q.value(3).toString());
-                if (detail[id].startsWith(QStringLiteral("USE TEMP B-TREE FOR"))) sorts << q.value(1).toInt();
+            for (const PlanStep& s : steps) {
+                children.insert(s.parent, s.id);
+                detail.insert(s.id, s.detail);
             }
-            for (const int parent : std::as_const(sorts)) {
-                QList<int> under = children.values(parent);
+            for (const PlanStep& s : steps) {
+                if (!s.detail.startsWith(QStringLiteral("USE TEMP B-TREE FOR"))) continue;
+                QList<int> under = children.values(s.parent);
                 bool vouchers = false;
                 while (!under.isEmpty() && !vouchers) {
                     const int id = under.takeLast();
-                    vouchers = detail[id].startsWith(QStringLiteral("SEARCH tb_gl_trans")) ||
-                               detail[id].startsWith(QStringLiteral("SCAN tb_gl_trans"));
+                    vouchers = detail[id].startsWith(QStringLiteral("SEARCH tb_gl_trans ")) ||
+                               detail[id].startsWith(QStringLiteral("SCAN tb_gl_trans "));
                     under << children.values(id);
                 }
                 if (vouchers) {
