@@ -34,14 +34,16 @@ QString insertSql(int rows) {
         .arg(names.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")));
 }
 
-void bindCustomer(QSqlQuery& q, const Dialect& d, int slot, int n) {
+void bindCustomer(QSqlQuery& q, const Dialect& d, int slot, int n, qint64 creditUnit) {
     const int at = slot * kColumnCount;
     q.bindValue(at + 0, customerKey(n));
     q.bindValue(at + 1, customerName(n));
     q.bindValue(at + 2, QStringLiteral("%1 ถนนสุขุมวิท").arg(n % 999 + 1));
     q.bindValue(at + 3, QStringLiteral("กรุงเทพมหานคร"));
     q.bindValue(at + 4, QStringLiteral("02-%1").arg(n % 10000000, 7, 10, QLatin1Char('0')));
-    q.bindValue(at + 5, d.toParam(QVariant::fromValue(Decimal::fromRaw(qint64(n % 5000) * Decimal::kUnit + 2500))));
+    q.bindValue(
+        at + 5,
+        d.toParam(QVariant::fromValue(Decimal::fromRaw(qint64(n % 5000) * creditUnit * Decimal::kUnit + 2500))));
     q.bindValue(at + 6, n % 4 * 30);
 }
 
@@ -63,20 +65,20 @@ void createCustomerTable(Connection& conn) {
         if (i.table == table->name) conn.Execute(all.createIndexSql(i, conn.dialect()));
 }
 
-void fillCustomers(Connection& conn, int from, int to) {
+void fillCustomers(Connection& conn, int from, int to, qint64 creditUnit) {
     const Dialect& d = conn.dialect();
     Transaction tx(conn);
     QSqlQuery many(conn.database());
     require(many.prepare(insertSql(kRowsPerInsert)), [&] { return many.lastError().text(); });
     int n = from;
     for (; n + kRowsPerInsert <= to; n += kRowsPerInsert) {
-        for (int k = 0; k < kRowsPerInsert; ++k) bindCustomer(many, d, k, n + k);
+        for (int k = 0; k < kRowsPerInsert; ++k) bindCustomer(many, d, k, n + k, creditUnit);
         require(many.exec(), [&] { return many.lastError().text(); });
     }
     if (n < to) {
         QSqlQuery rest(conn.database());
         require(rest.prepare(insertSql(to - n)), [&] { return rest.lastError().text(); });
-        for (int k = 0; n + k < to; ++k) bindCustomer(rest, d, k, n + k);
+        for (int k = 0; n + k < to; ++k) bindCustomer(rest, d, k, n + k, creditUnit);
         require(rest.exec(), [&] { return rest.lastError().text(); });
     }
     tx.commit();

@@ -15,8 +15,9 @@ QString customerName(int n);
 // tb_ar_person as the schema declares it, alone.
 void createCustomerTable(Connection& conn);
 // Customers from .. to - 1, in one transaction through one prepared insert of many rows,
-// then the table analysed.
-void fillCustomers(Connection& conn, int from, int to);
+// then the table analysed. The n-th customer's credit is (n % 5,000) times `creditUnit`
+// baht, and a quarter.
+void fillCustomers(Connection& conn, int from, int to, qint64 creditUnit = 1);
 
 // The engine's bare keyset walk laying the marks the window lays sorted by a column (by
 // name unless told), a mark every KeyedPager::kMarkRows rows from the first row: one statement

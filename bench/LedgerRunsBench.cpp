@@ -23,6 +23,9 @@ namespace bench {
 
 namespace {
 
+// The two bare roads of the control accounts' roll-up.
+enum class RollUp { Keyed, UpdateFrom };
+
 struct Shape {
     int vouchers;
     int linesPerVoucher;
@@ -116,6 +119,8 @@ struct Times {
     double verifyMonth = 0, cancelMonth = 0, transferMonth = 0;
     double bareInsert = 0, bareCheckYear = 0, barePost = 0, bareAccumulate = 0, bareGroup = 0, bareGroupBytes = 0;
     double bareVerify = 0, bareCancel = 0, bareTransfer = 0, bareCheckAndMark = 0, bareAccumulateAgain = 0;
+    // The same with the control accounts' rows rolled up by one UPDATE ... FROM.
+    double bareAccumulateFrom = 0, bareAccumulateAgainFrom = 0;
 
     // Each time the better of the two rounds', the program's and the bare engine's alike.
     void keepBest(const Times& o) {
@@ -139,7 +144,9 @@ struct Times {
                                  &Times::bareCancel,
                                  &Times::bareTransfer,
                                  &Times::bareCheckAndMark,
-                                 &Times::bareAccumulateAgain})
+                                 &Times::bareAccumulateAgain,
+                                 &Times::bareAccumulateFrom,
+                                 &Times::bareAccumulateAgainFrom})
             this->*m = std::min(this->*m, o.*m);
     }
 };
@@ -385,9 +392,10 @@ Times runAt(BenchDatabase& db, const Shape& s, QStringList& notes) {
     // sums in one join that notes the rows whose values change (on PostgreSQL a hash FULL JOIN
     // by the codes' bytes, which notes the sums that met no row too; on SQLite through the
     // sums' case-blind key, the sums that met a row counted apart), those written, and the
-    // chart's rows. The first accumulation writes every group into the empty balances,
-    // committed, then emptied again untimed; the accumulation again over balances that hold
-    // every sum writes none.
+    // chart's rows, the control accounts' by two roads each timed in turn, the lighter judging:
+    // the run's (each parent's row found by the balances' key) and one UPDATE ... FROM. The
+    // first accumulation writes every group into the empty balances, committed, then emptied
+    // again untimed; the accumulation again over balances that hold every sum writes none.
     const bool pg = db.isPg();
     const Dialect& d = conn.dialect();
     const auto code = [&](const QString& c) {
@@ -560,13 +568,15 @@ Times runAt(BenchDatabase& db, const Shape& s, QStringList& notes) {
     // project holding nothing, the one without them the sum of its children's rows (each
     // account's rows summed first, then the accounts by their parent). Returns the rows added
     // and changed.
-    const auto bareChartRows = [&] {
-        QStringList childSums, accountSums, nonZero, zeroed;
+    const auto bareChartRows = [&](RollUp road) {
+        QStringList childSums, accountSums, nonZero, zeroed, set, differs;
         for (int p = 1; p <= 12; ++p) {
             childSums << QStringLiteral("SUM(s.p%1) AS p%1").arg(p);
             accountSums << QStringLiteral("SUM(period%1) AS p%1").arg(p);
             nonZero << QStringLiteral("period%1 IS NULL OR period%1 <> 0").arg(p);
             zeroed << QStringLiteral("period%1 = 0").arg(p);
+            set << QStringLiteral("period%1 = g.p%1").arg(p);
+            differs << QStringLiteral("tb_gl_accum.period%1 IS NULL OR tb_gl_accum.period%1 <> g.p%1").arg(p);
         }
         // On PostgreSQL the codes compared by their bytes, as the run compares them.
         int changed = exec("chart's rows",
@@ -580,10 +590,24 @@ Times runAt(BenchDatabase& db, const Shape& s, QStringList& notes) {
                                        "WHERE parent <> '') AND NOT (%2 = '-' AND %3 = '-') AND (%4)")
                             .arg(zeroed.join(comma), code(QStringLiteral("depid")), code(QStringLiteral("projectid")),
                                  nonZero.join(QStringLiteral(" OR "))));
-        // The control accounts' rows without department and project, by the run's road: each
-        // account's rows summed, each account's parent found by the chart's key and each
-        // parent's row by the balances' key (a scratch table of the rows whose sums change,
-        // with their places), those written by their places.
+        // The control accounts' rows without department and project in one UPDATE ... FROM:
+        // each account's rows summed, the accounts by their parent, each parent's row changed
+        // where its sums differ.
+        if (road == RollUp::UpdateFrom)
+            return changed + exec("control accounts' rows",
+                                  QStringLiteral(
+                                      "UPDATE tb_gl_accum SET %1 FROM (SELECT c.parent AS accno, %2 FROM (SELECT %4 AS "
+                                      "accno, %5 FROM tb_gl_accum GROUP BY %4) s JOIN tb_gl_accchart c ON c.accno = %6 "
+                                      "WHERE c.parent <> '' GROUP BY c.parent) g WHERE tb_gl_accum.accno = g.accno AND "
+                                      "%7 = '-' AND %8 = '-' AND (%3)")
+                                      .arg(set.join(comma), childSums.join(comma), differs.join(QStringLiteral(" OR ")),
+                                           code(QStringLiteral("accno")), accountSums.join(comma),
+                                           pg ? QStringLiteral("CAST(s.accno AS citext)") : QStringLiteral("s.accno"),
+                                           code(QStringLiteral("tb_gl_accum.depid")),
+                                           code(QStringLiteral("tb_gl_accum.projectid"))));
+        // The same by the run's road: each account's rows summed, each account's parent found
+        // by the chart's key and each parent's row by the balances' key (a scratch table of the
+        // rows whose sums change, with their places), those written by their places.
         const QString place = pg ? QStringLiteral("ctid") : QStringLiteral("rowid");
         QStringList scratch{QStringLiteral("place ") + (pg ? QStringLiteral("tid") : QStringLiteral("INTEGER"))},
             periodsOfT, rolledSums, rolledChanged, setRolled;
@@ -623,10 +647,10 @@ Times runAt(BenchDatabase& db, const Shape& s, QStringList& notes) {
         exec("control accounts' rows' table dropped", QStringLiteral("DROP TABLE bench_rolled"));
         return changed;
     };
-    const auto bareAccumulation = [&] {
+    const auto bareAccumulation = [&](RollUp road) {
         const int dropped = bareRowsOffChart();
         bareSums();
-        return dropped + bareWriteSums() + bareChartRows();
+        return dropped + bareWriteSums() + bareChartRows(road);
     };
     // The posted lines read once before both sides, by the read-only GROUP BY (a note): the
     // side timed first would otherwise read them cold and the other warm.
@@ -652,12 +676,31 @@ Times runAt(BenchDatabase& db, const Shape& s, QStringList& notes) {
     // Each accumulation is timed in turns with its bare side, each the faster of its turns:
     // timed once, a busy moment of the shared machine moved the first accumulation at
     // 1,000,000 lines between 0.70x and 1.09x from one run to the next.
-    t.bareAccumulate = t.accumulate = std::numeric_limits<double>::max();
+    // Both bare roll-ups of the control accounts in turns, each checked to leave the same
+    // balances as the other.
+    // The balances as their count of rows and each period's sum of magnitudes: what two roads
+    // writing the same rows leave alike.
+    QStringList magnitudes;
+    for (int p = 1; p <= 12; ++p) magnitudes << QStringLiteral("SUM(ABS(period%1))").arg(p);
+    const auto balances = [&] {
+        QSqlQuery q = conn.Query(
+            QStringLiteral("SELECT COUNT(*), %1 FROM tb_gl_accum").arg(magnitudes.join(QStringLiteral(", "))));
+        QStringList v;
+        if (q.next())
+            for (int i = 0; i <= 12; ++i) v << decimalFromDb(q.value(i)).toString();
+        return v;
+    };
+    t.bareAccumulate = t.bareAccumulateFrom = t.accumulate = std::numeric_limits<double>::max();
     for (int turn = 0; turn < kAccumulationTurns; ++turn) {
         if (turn > 0) conn.Execute(conn.dialect().truncateSql(QStringLiteral("tb_gl_accum")));
         qint64 bareRows = 0;
-        t.bareAccumulate = std::min(t.bareAccumulate, bare(conn, [&] { bareRows = bareAccumulation(); }));
+        t.bareAccumulate = std::min(t.bareAccumulate, bare(conn, [&] { bareRows = bareAccumulation(RollUp::Keyed); }));
         require(bareRows > 0, QStringLiteral("the bare accumulation wrote no rows"));
+        const QStringList keyed = balances();
+        conn.Execute(conn.dialect().truncateSql(QStringLiteral("tb_gl_accum")));
+        t.bareAccumulateFrom =
+            std::min(t.bareAccumulateFrom, bare(conn, [&] { bareRows = bareAccumulation(RollUp::UpdateFrom); }));
+        require(balances() == keyed, QStringLiteral("the bare roll-ups left other balances"));
         conn.Execute(conn.dialect().truncateSql(QStringLiteral("tb_gl_accum")));
         t.accumulate = std::min(
             t.accumulate, timed(QStringLiteral("accumulate"), [&](LedgerRun& run) { accumulatePeriods(run, 1, 12); }));
@@ -851,16 +894,6 @@ Times runAt(BenchDatabase& db, const Shape& s, QStringList& notes) {
     // January's lines given their departments and projects again and posted, untimed, and
     // the periods accumulated over balances that already hold every sum: the run's work
     // beside the same work by bare statements.
-    QStringList magnitudes;
-    for (int p = 1; p <= 12; ++p) magnitudes << QStringLiteral("SUM(ABS(period%1))").arg(p);
-    const auto balances = [&] {
-        QSqlQuery q = conn.Query(
-            QStringLiteral("SELECT COUNT(*), %1 FROM tb_gl_accum").arg(magnitudes.join(QStringLiteral(", "))));
-        QStringList v;
-        if (q.next())
-            for (int i = 0; i <= 12; ++i) v << decimalFromDb(q.value(i)).toString();
-        return v;
-    };
     const QStringList accumulated = balances();
     conn.Execute(
         QStringLiteral("UPDATE tb_gl_transsub SET depid = 'D' || (rowitem % 4), projectid = 'P' || (rowitem % 3) "
@@ -874,10 +907,14 @@ Times runAt(BenchDatabase& db, const Shape& s, QStringList& notes) {
     {
         qint64 read = 0;
         bareGrouped(QStringLiteral("%1"), &read);  // the posted lines read once before both sides
-        t.bareAccumulateAgain = t.accumulateAgain = std::numeric_limits<double>::max();
+        t.bareAccumulateAgain = t.bareAccumulateAgainFrom = t.accumulateAgain = std::numeric_limits<double>::max();
         for (int turn = 0; turn < kAccumulationTurns; ++turn) {
             int changed = -1;
-            t.bareAccumulateAgain = std::min(t.bareAccumulateAgain, bare(conn, [&] { changed = bareAccumulation(); }));
+            t.bareAccumulateAgain =
+                std::min(t.bareAccumulateAgain, bare(conn, [&] { changed = bareAccumulation(RollUp::Keyed); }));
+            require(changed == 0, QStringLiteral("the bare accumulation again changed %1 balance rows").arg(changed));
+            t.bareAccumulateAgainFrom = std::min(t.bareAccumulateAgainFrom,
+                                                 bare(conn, [&] { changed = bareAccumulation(RollUp::UpdateFrom); }));
             require(changed == 0, QStringLiteral("the bare accumulation again changed %1 balance rows").arg(changed));
             t.accumulateAgain = std::min(
                 t.accumulateAgain,
@@ -892,7 +929,8 @@ Times runAt(BenchDatabase& db, const Shape& s, QStringList& notes) {
 // The figures of the times at the size, and the parts of the bare work with the floor they
 // set: the same work done by bare statements against the goals' own baselines.
 void report(const Times& t, bool pg, const QString& at, Result& r) {
-    const double bareSameWork = t.bareInsert + t.bareCheckYear + t.bareCheckAndMark + t.bareAccumulate;
+    const double bareAccumulate = std::min(t.bareAccumulate, t.bareAccumulateFrom);
+    const double bareSameWork = t.bareInsert + t.bareCheckYear + t.bareCheckAndMark + bareAccumulate;
     r.notes << QStringLiteral(
                    "the bare work of the four runs%1: copy %2 ms, check %3 ms, posting (comparison, check and "
                    "mark) %4 ms, of which the mark's statement %5 ms, balances written %6 ms")
@@ -901,14 +939,14 @@ void report(const Times& t, bool pg, const QString& at, Result& r) {
                    .arg(t.bareCheckYear, 0, 'f', 1)
                    .arg(t.bareCheckAndMark, 0, 'f', 1)
                    .arg(t.barePost, 0, 'f', 1)
-                   .arg(t.bareAccumulate, 0, 'f', 1)
+                   .arg(bareAccumulate, 0, 'f', 1)
             << QStringLiteral(
                    "read only, no figure's floor%1: the bare GROUP BY of the posted lines %2 ms%3; the "
                    "balances written at %4x of it")
                    .arg(at)
                    .arg(t.bareGroup, 0, 'f', 1)
                    .arg(pg ? QStringLiteral(", by the codes' bytes %1 ms").arg(t.bareGroupBytes, 0, 'f', 1) : QString())
-                   .arg(t.bareAccumulate / t.bareGroup, 0, 'f', 2);
+                   .arg(bareAccumulate / t.bareGroup, 0, 'f', 2);
     r.figures << Figure{QStringLiteral("transfer") + at,
                         t.transfer,
                         {{QStringLiteral("bare INSERT ... SELECTs of the rows"), t.bareInsert}}}
@@ -918,12 +956,18 @@ void report(const Times& t, bool pg, const QString& at, Result& r) {
               << Figure{QStringLiteral("post (with the checks)") + at,
                         t.post,
                         {{QStringLiteral("bare comparison, check and mark"), t.bareCheckAndMark}}}
-              << Figure{QStringLiteral("accumulate periods 1-12") + at,
-                        t.accumulate,
-                        {{QStringLiteral("bare sums, balance and chart rows, written"), t.bareAccumulate}}}
-              << Figure{QStringLiteral("accumulate periods 1-12 again") + at,
-                        t.accumulateAgain,
-                        {{QStringLiteral("bare statements of the same work, written"), t.bareAccumulateAgain}}}
+              << Figure{QStringLiteral("accumulate periods 1-12") + at, t.accumulate,
+                        lightestLast({{QStringLiteral("bare sums, balance and chart rows, written, the control "
+                                                      "accounts' by the run's keyed road"),
+                                       t.bareAccumulate},
+                                      {QStringLiteral("the same, the control accounts' rows by one UPDATE ... FROM"),
+                                       t.bareAccumulateFrom}})}
+              << Figure{QStringLiteral("accumulate periods 1-12 again") + at, t.accumulateAgain,
+                        lightestLast({{QStringLiteral("bare statements of the same work, written, the control "
+                                                      "accounts' by the run's keyed road"),
+                                       t.bareAccumulateAgain},
+                                      {QStringLiteral("the same, the control accounts' rows by one UPDATE ... FROM"),
+                                       t.bareAccumulateAgainFrom}})}
               << Figure{QStringLiteral("the four runs together") + at,
                         t.transfer + t.verify + t.post + t.accumulate,
                         {{QStringLiteral("bare statements of the same work"), bareSameWork}}}

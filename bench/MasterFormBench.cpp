@@ -201,7 +201,7 @@ Result run(BenchDatabase& db, Size size) {
     b.middleName = QStringLiteral("%1 rows").arg(count(kMiddleTable));
     // The whole company database: the form reads its views.
     b.setUp = [](Connection& conn) { schema::createSchema(conn); };
-    b.fill = fillCustomers;
+    b.fill = [](Connection& conn, int from, int to) { fillCustomers(conn, from, to); };
     b.fillNote = [](int n, double ms) {
         return QStringLiteral("%1 customers written in %2 ms (one transaction, prepared insert)")
             .arg(count(n))

@@ -89,7 +89,8 @@ double programSave(Connection& conn, const Settlement& s) {
 
 // The same receipt by statements prepared once: its debts locked by their keys (where the
 // engine locks rows) with what is open on each, the settled sum read by the debt's number
-// through the lines' index and each line's receipt by its key; the header and the lines written.
+// through the lines' index and each line's receipt by its key; the header and the lines
+// written, and the debts they pay in full marked settled.
 class BareReceipt {
 public:
     explicit BareReceipt(Connection& conn)
@@ -111,7 +112,10 @@ public:
           m_lines(conn, QStringLiteral("INSERT INTO tb_ar_receipt_sub (docno, docno_ref, docdate_ref, taxno_ref, "
                                        "amount, remain_pay, payment, basevat, amountvat, doctype_ref, "
                                        "apprecord_ref, kind_ref, rowitem) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, 'B', "
-                                       "'AR', '', ?)")) {}
+                                       "'AR', '', ?)")),
+          m_settled(conn.Prepare(QStringLiteral("UPDATE tb_ar_createar SET isopen = 0 WHERE apprecord = 'AR' AND docno "
+                                                "IN (%1)")
+                                     .arg(QStringList(kLines, QStringLiteral("?")).join(QStringLiteral(", "))))) {}
 
     double save(int n) {
         const QString docno = QStringLiteral("B%1").arg(n);
@@ -142,6 +146,10 @@ public:
             const QVariant t = QVariant::fromValue(total);
             m_conn.ExecutePrepared(m_header, {docno, QDate(2024, 3, 15), kPerson, t, t, t});
             m_lines.write(lines);
+            // Each debt paid all that was open on it: settled.
+            QVariantList settled;
+            for (const QVariantList& l : lines) settled << l[1];
+            m_conn.ExecutePrepared(m_settled, settled);
             tx.commit();
         }
         const double ms = w.lap();
@@ -153,6 +161,7 @@ private:
     Connection& m_conn;
     QSqlQuery m_open, m_header;
     BareRows m_lines;
+    QSqlQuery m_settled;
 };
 
 Result run(BenchDatabase& db, Size size) {

@@ -185,6 +185,11 @@ qint64 storedLines(Connection& conn, const SideText& t, const QString& docno) {
     return toInteger(conn.Scalar(t("SELECT COUNT(*) FROM %L WHERE docno = ?"), {docno}));
 }
 
+// The person's debts kept settled (no longer open).
+qint64 settledDebts(Connection& conn, const SideText& t, const QString& person) {
+    return toInteger(conn.Scalar(t("SELECT COUNT(*) FROM %C WHERE personid = ? AND isopen = 0"), {person}));
+}
+
 // The store: a receipt pays what is open on each line; a payment spreads its total. The
 // rules, the save in one transaction, the read, the delete.
 Steps storeSteps(Connection& conn, const SideText& t, const Settlement& typed) {
@@ -208,6 +213,8 @@ Steps storeSteps(Connection& conn, const SideText& t, const Settlement& typed) {
     }
     s.save = w.lap();
     require(storedLines(conn, t, typed.docno) == kSettled, QStringLiteral("the save did not store the lines"));
+    const qint64 settled = settledDebts(conn, t, typed.personid);
+    require(settled > 0, QStringLiteral("the save settled no debt"));
     w.lap();
     const std::optional<Settlement> shown = SettlementStore(conn, t.side).load(typed.docno);
     s.show = w.lap();
@@ -221,14 +228,16 @@ Steps storeSteps(Connection& conn, const SideText& t, const Settlement& typed) {
     }
     s.remove = w.lap();
     require(storedLines(conn, t, typed.docno) == 0, QStringLiteral("the delete left lines"));
+    require(settledDebts(conn, t, typed.personid) == 0, QStringLiteral("the delete left debts settled"));
     return s;
 }
 
 // The same work by statements prepared once: the person's debts locked (where the engine
 // locks rows) and what is open on them read, the cheques' earlier uses read in one
 // statement and summed, then the header, the lines (each with its debt's module and VAT
-// flag as read), the cheques, the transfer, the tax row and the voucher written; read
-// back; deleted as the store deletes (on PostgreSQL in one statement). Checked, also the
+// flag as read), the debts they pay in full marked settled, the cheques, the transfer, the
+// tax row and the voucher written; read back; whether each debt its lines name is open once
+// they go written, then deleted as the store deletes (on PostgreSQL in one statement). Checked, also the
 // checks a save and a delete cannot do without: a delete's stored row locked with its
 // period's lock and posted copies, then its cheques' later uses (deposited, cleared,
 // returned), the register's rows locked, in one statement each.
@@ -303,7 +312,30 @@ public:
                                  "docdate, drcr, rowitem, docno_ref, app_rec, doctype) VALUES ('00', 'JV', ?, ?, '', "
                                  "?, ?, ?, ?, ?, '%M', '%K')")),
           m_reads(showReads(conn, t)),
-          m_deletes(conn, deletesOf(t)) {}
+          m_deletes(conn, deletesOf(t)),
+          m_settled(conn.Prepare(t("UPDATE %C SET isopen = 0 WHERE apprecord = '%M' AND docno IN (SELECT k.value "
+                                   "FROM ") +
+                                 conn.dialect().textListTable(QStringLiteral("k")) + QStringLiteral(")"))),
+          m_lockNamed(conn.Prepare(t("SELECT docno FROM %C WHERE apprecord = '%M' AND docno IN (SELECT docno_ref FROM "
+                                     "%L WHERE docno = ?) ORDER BY docno") +
+                                   conn.dialect().lockRowsClause())),
+          m_reopened(conn.Prepare(reopened(conn.dialect(), t))) {}
+
+    // Whether each debt the settlement's lines name is open once they go, written before they
+    // go: its amount less what the other settlements' lines naming it paid, not zero.
+    static QString reopened(const Dialect& d, const SideText& t) {
+        const QString amount =
+            d.exactAdd({QStringLiteral("COALESCE(c.afterdiscount, 0)"), QStringLiteral("COALESCE(c.amountvat, 0)")});
+        return t("UPDATE %C AS c SET isopen = CASE WHEN ") +
+               d.exactAdd({amount, d.exactNegate(t("COALESCE((SELECT SUM(COALESCE(l.payment, 0)) FROM %L l WHERE "
+                                                   "l.docno_ref = c.docno AND ((l.doctype_ref = 'B' AND "
+                                                   "l.apprecord_ref = c.apprecord AND l.kind_ref = '') OR "
+                                                   "(l.doctype_ref = '' AND COALESCE(l.taxno_ref, '') = "
+                                                   "COALESCE(c.taxno, ''))) AND l.docno <> ? AND (SELECT r.personid "
+                                                   "FROM %H r WHERE r.docno = l.docno) = c.personid), 0)"))}) +
+               t(" = 0 THEN 0 ELSE 1 END WHERE c.apprecord = '%M' AND c.docno IN (SELECT docno_ref FROM %L WHERE "
+                 "docno = ?)");
+    }
 
     // The show's reads: the columns the store shows, each value taken as its type, a cheque's
     // bank named with it.
@@ -393,12 +425,14 @@ public:
             QSqlQuery& open = byUnion ? m_openByUnion : asStored ? m_openAsStored : m_open;
             m_conn.ExecutePrepared(open, byUnion ? QVariantList(5, person) : QVariantList{person});
             QVector<QVariantList> lines;
+            QStringList settled;  // the debts the lines pay all that is open on
             Decimal total, base, vat;
             Decimal left(kSettled * 107);  // the payment's spread; a receipt pays all that is open
             while (open.next()) {
                 const Decimal unpaid = decimalFromDb(open.value(4));
                 const Decimal pay = std::min(unpaid, left);
                 left -= pay;
+                if (pay == unpaid) settled << textFromDb(open.value(0));
                 total += pay;
                 base += decimalFromDb(open.value(5));
                 vat += decimalFromDb(open.value(6));
@@ -431,6 +465,7 @@ public:
             m_conn.ExecutePrepared(m_header, {docno, date, s.taxno, date, person, m(total), m(total), m(s.payCash),
                                               m(s.payCheque), m(s.payTransfer), m(base), m(vat)});
             m_lines.write(lines);
+            m_conn.ExecutePrepared(m_settled, {m_conn.dialect().textListParam(settled)});
             m_cheques.write(cheques);
             m_conn.ExecutePrepared(m_transfer, {docno, date});
             m_conn.ExecutePrepared(m_tax, {date, docno, person, m(base), m(vat), m(base + vat)});
@@ -440,6 +475,8 @@ public:
             tx.commit();
         }
         steps.save = w.lap();
+        require(settledDebts(m_conn, m_t, person) > 0, QStringLiteral("the bare save settled no debt"));
+        w.lap();
         int shown = 0;
         for (BareRead& read : m_reads) shown += read.read({docno});
         steps.show = w.lap();
@@ -461,11 +498,18 @@ public:
                     ++cheques;
                 }
                 require(cheques == kCheques, QStringLiteral("the bare checks found %1 cheques").arg(cheques));
+                // The debts its lines name, locked where the engine locks rows.
+                if (!m_conn.dialect().lockRowsClause().isEmpty()) {
+                    m_conn.ExecutePrepared(m_lockNamed, {docno});
+                    while (m_lockNamed.next()) {}
+                }
             }
+            m_conn.ExecutePrepared(m_reopened, {docno, docno});
             m_deletes.run({docno});
             tx.commit();
         }
         steps.remove = w.lap();
+        require(settledDebts(m_conn, m_t, person) == 0, QStringLiteral("the bare delete left debts settled"));
         return steps;
     }
 
@@ -542,6 +586,9 @@ private:
     BareRows m_voucherLines;
     std::vector<BareRead> m_reads;  // the show's: header, lines, transfer, cheques
     BareDeletes m_deletes;
+    // Whether each debt is still open: those the lines pay in full settled; the debts the lines
+    // name, locked, then kept as what the other lines leave open of them.
+    QSqlQuery m_settled, m_lockNamed, m_reopened;
 };
 
 Result run(Side side, BenchDatabase& db, Size size) {

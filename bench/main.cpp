@@ -37,6 +37,7 @@ QVector<Benchmark> allBenchmarks() {
     all << productFormBenchmark();
     all << chartOfAccountsBenchmark();
     all << reportBenchmark();
+    all << longExportBenchmark();
     all << salesReportsBenchmark();
     all << salesXlsxBenchmark();
     all << purchaseReportsBenchmark();
@@ -70,6 +71,7 @@ QVector<Benchmark> allBenchmarks() {
     all << receiptSaveBenchmark();
     all << paymentSaveBenchmark();
     all << receiptsFillBenchmark();
+    all << openDebtsBenchmark();
     all << repairToolsBenchmark();
     all << startupBenchmark();
     all << ledgerListingsBenchmark();

@@ -440,11 +440,12 @@ public:
     };
     // While it lives, every statement sent on the connection is watched: once it has run a
     // moment, `watch` is called on this thread about every 50 ms until it ends (a window
-    // shows its wait, or its meter and cancel, meanwhile), on SQLite from inside its wait for
-    // another connection's lock and its own long work, on PostgreSQL while it runs on a
-    // thread kept for such sends. A false from `watch` stops the statement (Dialect::sendWatched),
-    // which then throws DbCancelled. Meanwhile a statement sent from inside `watch` (work an
-    // event started) is refused with SvError. Watches nest; the innermost is in force.
+    // shows its wait, or its meter and cancel, meanwhile), while the statement runs on a
+    // thread kept for such sends (on SQLite too: a sort of every row before the first is one
+    // step of the engine's that calls back nothing). A false from `watch` stops the statement
+    // (Dialect::sendWatched), which then throws DbCancelled. Meanwhile a statement sent from
+    // inside `watch` (work an event started) is refused with SvError. Watches nest; the
+    // innermost is in force.
     // `InWaits`: a watch that only shows a wait is called where the engine calls back from
     // inside its own wait for a lock (SQLite), no statement sent on a thread aside; on
     // PostgreSQL, whose reads wait only on a lock held on a whole table (LOCK TABLE, a
@@ -521,7 +522,7 @@ private:
     const Watch* m_watch = nullptr;
     bool m_sending = false;  // a watched statement is on its way
     bool m_stopped = false;  // its watch stopped the last one
-    static constexpr int kWatchMomentMs = 100;
+    static constexpr int kWatchMomentMs = 50;
     bool live() const { return m_live && m_db.isOpen(); }
     bool m_beginning = false;  // the outermost BEGIN is sent: a loss there loses the transaction
     std::unique_ptr<QSqlQuery> newStatement(const QString& sql);

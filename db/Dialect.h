@@ -679,13 +679,13 @@ public:
     virtual void cancelRunning(QSqlDatabase&) const {}
     // Sends one statement (`send`, the driver's exec or prepare on db) so that `watch` is
     // called on this thread about every 50 ms from the moment `momentMs` the statement has
-    // taken until it ends: SQLite from inside its wait for another connection's lock (at most
-    // `lockWaitMs`) and its own long work; PostgreSQL while the send runs on a thread kept for
-    // such sends. A false from `watch` stops the statement (SQLite: its wait given up, its work
-    // interrupted; PostgreSQL: a cancel request), which then fails; *stopped tells it. Gives
-    // what `send` gave. `watch` must send nothing on db. Without `aside` a statement is
-    // watched only where the engine calls back from inside its own wait (SQLite); elsewhere it
-    // is sent as it is.
+    // taken until it ends, while the send runs on a thread kept for such sends (its wait for
+    // another connection's lock at most `lockWaitMs`). A false from `watch` stops the
+    // statement (SQLite: its wait given up, its work interrupted; PostgreSQL: a cancel
+    // request), which then fails; *stopped tells it. Gives what `send` gave. `watch` must send
+    // nothing on db. Without `aside` a statement is watched only where the engine calls back
+    // from inside its own wait (SQLite's wait for a lock, on this thread); elsewhere it is sent
+    // as it is.
     virtual bool sendWatched(QSqlDatabase& db, int lockWaitMs, int momentMs, bool aside,
                              const std::function<bool()>& send, const std::function<bool()>& watch,
                              bool* stopped) const = 0;

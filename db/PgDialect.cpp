@@ -115,98 +115,6 @@ PGcancel* sessionCancel(PGconn* pg) {
     return kept.front().cancel;
 }
 
-// Threads kept for the statements sent aside while the thread that sent them watches
-// (sendWatched), each handed one send at a time: a thread started for each statement cost
-// more than a keyed read on the server. Each side looks a short while for the other before it
-// sleeps (`kSpin`), as long as a keyed read takes: a window's reads come a few at a press, and
-// two wakes a statement would cost as much again. Idle senders wait for the next send; they
-// and their threads live as long as the process, so that nothing they wait on is torn down
-// at its exit.
-class AsideSender {
-public:
-    static AsideSender& take() {
-        {
-            const std::lock_guard<std::mutex> lock(idleMutex());
-            if (!idle().empty()) {
-                AsideSender* s = idle().back();
-                idle().pop_back();
-                return *s;
-            }
-        }
-        auto* s = new AsideSender;
-        std::thread([s] { s->run(); }).detach();
-        return *s;
-    }
-    void giveBack() {
-        const std::lock_guard<std::mutex> lock(idleMutex());
-        idle().push_back(this);
-    }
-    void start(const std::function<bool()>& send) {
-        {
-            const std::lock_guard<std::mutex> lock(m_mutex);
-            m_done.store(false, std::memory_order_relaxed);
-            m_send.store(&send, std::memory_order_release);
-        }
-        m_handed.notify_one();
-    }
-    // Whether the send has ended by `until`.
-    bool endedBy(std::chrono::steady_clock::time_point until) {
-        if (lookFor([this] { return m_done.load(std::memory_order_acquire); })) return true;
-        std::unique_lock<std::mutex> lock(m_mutex);
-        return m_ended.wait_until(lock, until, [this] { return m_done.load(std::memory_order_acquire); });
-    }
-    bool sent() const { return m_ok; }
-
-private:
-    static constexpr std::chrono::microseconds kSpin{250};
-    AsideSender() = default;
-    static std::mutex& idleMutex() {
-        static auto* m = new std::mutex;
-        return *m;
-    }
-    static std::vector<AsideSender*>& idle() {
-        static auto* v = new std::vector<AsideSender*>;
-        return *v;
-    }
-    template <class Found>
-    static bool lookFor(Found found) {
-        const auto since = std::chrono::steady_clock::now();
-        while (!found()) {
-            if (std::chrono::steady_clock::now() - since > kSpin) return false;
-#if defined(__x86_64__) || defined(__i386__)
-            __builtin_ia32_pause();
-#endif
-        }
-        return true;
-    }
-    void run() {
-        for (;;) {
-            const auto handed = [this] { return m_send.load(std::memory_order_acquire) != nullptr; };
-            if (!lookFor(handed)) {
-                std::unique_lock<std::mutex> lock(m_mutex);
-                m_handed.wait(lock, handed);
-            }
-            const std::function<bool()>& send = *m_send.exchange(nullptr, std::memory_order_acquire);
-            bool ok = false;
-            try {
-                ok = send();
-            } catch (...) {}
-            {
-                const std::lock_guard<std::mutex> lock(m_mutex);
-                m_ok = ok;
-                m_done.store(true, std::memory_order_release);
-            }
-            m_ended.notify_one();
-        }
-    }
-    std::mutex m_mutex;
-    std::condition_variable m_handed;
-    std::condition_variable m_ended;
-    std::atomic<const std::function<bool()>*> m_send{nullptr};
-    std::atomic<bool> m_done{false};
-    bool m_ok = false;
-};
-
 // The foreign keys that refer to the table of the oid `table` (from any schema): their oid
 // and the referring table's. Found through pg_depend's index on what is referred to, never by
 // a walk of pg_constraint, which has no index on the table referred to (a server whose
@@ -1053,24 +961,15 @@ public:
         if (!aside) return send();
         PGconn* pg = pgHandle(db);
         sessionCancel(pg);
-        AsideSender& sender = AsideSender::take();
-        sender.start(send);
-        using Clock = std::chrono::steady_clock;
-        bool asked = false;
-        if (!sender.endedBy(Clock::now() + std::chrono::milliseconds(momentMs))) {
-            do {
-                if (asked) continue;
-                asked = !watch();
-                if (PGcancel* cancel = asked ? sessionCancel(pg) : nullptr) {
+        return dialectparts::sendAside(
+            momentMs, send, watch,
+            [pg] {
+                if (PGcancel* cancel = sessionCancel(pg)) {
                     char error[256];
                     pq::cancel(cancel, error, int(sizeof error));
                 }
-            } while (!sender.endedBy(Clock::now() + std::chrono::milliseconds(50)));
-        }
-        const bool sent = sender.sent();
-        sender.giveBack();
-        if (stopped) *stopped = asked;
-        return sent;
+            },
+            stopped);
     }
     bool lateralJoins() const override { return true; }
     bool runsStatementLists() const override { return true; }

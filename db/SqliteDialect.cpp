@@ -488,22 +488,17 @@ private:
     QString m_schema;
 };
 
-// A statement sent under a watch: its wait for another connection's lock is the busy
-// handler's, and its own long work meets the progress handler, both on the statement's
-// thread; either calls the watch once the moment has gone and then every 50 ms.
+// A statement sent under a watch of its waits: its wait for another connection's lock is the
+// busy handler's, on the statement's thread, which calls the watch once the moment has gone
+// and then every 50 ms.
 class WatchedSend {
 public:
-    // `work`: its own long work watched too, not only its wait.
-    WatchedSend(sqlite3* h, int lockWaitMs, int momentMs, bool work, const std::function<bool()>& watch)
+    WatchedSend(sqlite3* h, int lockWaitMs, int momentMs, const std::function<bool()>& watch)
         : m_h(h), m_lockWaitMs(lockWaitMs), m_momentMs(momentMs), m_watch(watch) {
         m_since.start();
         sqlite3_busy_handler(h, &WatchedSend::busy, this);
-        if (work) sqlite3_progress_handler(h, 20000, &WatchedSend::progress, this);
     }
-    ~WatchedSend() {
-        sqlite3_progress_handler(m_h, 0, nullptr, nullptr);
-        sqlitewriters::setBusyWait(m_h, m_lockWaitMs);  // the connection's own wait again
-    }
+    ~WatchedSend() { sqlitewriters::setBusyWait(m_h, m_lockWaitMs); }  // the connection's own wait again
     WatchedSend(const WatchedSend&) = delete;
     WatchedSend& operator=(const WatchedSend&) = delete;
     bool stopped() const { return m_stopped; }
@@ -525,7 +520,6 @@ private:
         sqlite3_sleep(10);
         return 1;
     }
-    static int progress(void* self) { return static_cast<WatchedSend*>(self)->look() ? 0 : 1; }
 
     sqlite3* m_h;
     int m_lockWaitMs;
@@ -535,6 +529,41 @@ private:
     qint64 m_waitFrom = 0;
     qint64 m_looked = -50;
     bool m_stopped = false;
+};
+
+// A statement sent on a thread aside while the thread that sent it watches it: some of the
+// engine's steps call back nothing for as long as they take (a sort of every row before the
+// first, done in one step), so only a statement run elsewhere leaves the window its events. Its
+// wait for another connection's lock is the busy handler's there, up to the connection's limit;
+// a stop is seen by its handlers, the work interrupted and the wait given up.
+class SentAside {
+public:
+    SentAside(sqlite3* h, int lockWaitMs) : m_h(h), m_lockWaitMs(lockWaitMs) {
+        sqlite3_busy_handler(h, &SentAside::busy, this);
+        sqlite3_progress_handler(h, 20000, &SentAside::progress, this);
+    }
+    ~SentAside() {
+        sqlite3_progress_handler(m_h, 0, nullptr, nullptr);
+        sqlitewriters::setBusyWait(m_h, m_lockWaitMs);
+    }
+    SentAside(const SentAside&) = delete;
+    SentAside& operator=(const SentAside&) = delete;
+    void stop() { m_stop.store(true, std::memory_order_relaxed); }
+
+private:
+    static int busy(void* self, int count) {
+        auto* s = static_cast<SentAside*>(self);
+        if (count == 0) s->m_waiting.start();
+        if (s->m_stop.load(std::memory_order_relaxed) || s->m_waiting.elapsed() >= s->m_lockWaitMs) return 0;
+        sqlite3_sleep(10);
+        return 1;
+    }
+    static int progress(void* self) { return static_cast<SentAside*>(self)->m_stop.load(std::memory_order_relaxed); }
+
+    sqlite3* m_h;
+    int m_lockWaitMs;
+    std::atomic<bool> m_stop{false};
+    QElapsedTimer m_waiting;  // on the statement's thread
 };
 
 class SqliteDialect final : public Dialect {
@@ -1054,10 +1083,16 @@ public:
     }
     bool sendWatched(QSqlDatabase& db, int lockWaitMs, int momentMs, bool aside, const std::function<bool()>& send,
                      const std::function<bool()>& watch, bool* stopped) const override {
-        const WatchedSend watched(sqliteHandle(db), lockWaitMs, momentMs, aside, watch);
-        const bool sent = send();
-        if (stopped) *stopped = watched.stopped();
-        return sent;
+        sqlite3* h = sqliteHandle(db);
+        if (!aside) {
+            const WatchedSend watched(h, lockWaitMs, momentMs, watch);
+            const bool sent = send();
+            if (stopped) *stopped = watched.stopped();
+            return sent;
+        }
+        SentAside handlers(h, lockWaitMs);
+        return dialectparts::sendAside(
+            momentMs, send, watch, [&] { handlers.stop(); }, stopped);
     }
     bool isLockTimeout(const QString& code) const override {
         // SQLITE_BUSY and SQLITE_LOCKED, with their extended codes.

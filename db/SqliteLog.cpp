@@ -33,6 +33,7 @@
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <sys/xattr.h>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -523,6 +524,12 @@ std::set<int>& keptNarrow() {
     static auto* all = new std::set<int>;
     return *all;
 }
+// SQLite's descriptors of its transient files (a sort's, a temporary table's: made exclusively
+// beside no company and removed at once).
+std::set<int>& transientFiles() {
+    static auto* all = new std::set<int>;
+    return *all;
+}
 // The company files opened in the process, by their paths (a handful: kept).
 std::map<QByteArray, Company>& companies() {
     static auto* all = new std::map<QByteArray, Company>;
@@ -719,7 +726,15 @@ int openCompany(const char* path, int flags, int mode) {
 
 int guardedOpen(const char* path, int flags, int mode) {
     const SideName* side = sideOf(path);
-    if (!side) return t_openingCompany ? openCompany(path, flags, mode) : g_open(path, flags, mode);
+    if (!side) {
+        if (t_openingCompany) return openCompany(path, flags, mode);
+        const int fd = g_open(path, flags, mode);
+        if (fd >= 0 && (flags & O_EXCL)) {
+            const std::lock_guard<std::mutex> hold(sidesGuard());
+            transientFiles().insert(fd);
+        }
+        return fd;
+    }
 
     const QByteArray name(path);
     const QByteArray companyName = companyOf(path, *side);
@@ -841,6 +856,7 @@ int guardedOpen(const char* path, int flags, int mode) {
 }
 
 int guardedClose(int fd) {
+    bool transient = false;
     {
         const std::lock_guard<std::mutex> hold(sidesGuard());
         for (auto it = openIndexes().begin(); it != openIndexes().end(); ++it)
@@ -854,6 +870,19 @@ int guardedClose(int fd) {
                 break;
             }
         keptNarrow().erase(fd);
+        transient = transientFiles().erase(fd) > 0;
+    }
+    // A large transient file (a sort's of many rows) is closed aside: the system frees its
+    // blocks as its last descriptor closes, a tenth of a second for a few hundred megabytes,
+    // inside the statement's last step.
+    constexpr blkcnt_t kBlocksClosedAside = (16 << 20) / 512;
+    struct stat st {};
+    if (transient && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 0 &&
+        st.st_blocks >= kBlocksClosedAside) {
+        try {
+            std::thread([fd] { g_close(fd); }).detach();
+            return 0;
+        } catch (const std::system_error&) {}  // no thread to be had: closed here
     }
     return g_close(fd);
 }

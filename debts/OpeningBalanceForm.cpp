@@ -24,7 +24,7 @@ namespace {
 RecordFormDescriptor descriptorOf(Side side) {
     const OpeningBalanceKind& k = openingBalanceKind(side);
     RecordFormDescriptor d = kindDescriptor(k);
-    d.extraColumns = {QStringLiteral("credit_term"), QStringLiteral("emprec")};
+    d.extraColumns = {QStringLiteral("credit_term"), QStringLiteral("emprec"), QStringLiteral("isopen")};
     d.numberSeries = k.series;
     d.marksReferences = true;
     d.inUseMessage = openingBalanceUsedMessage(QStringLiteral("%1"));
@@ -181,6 +181,9 @@ void OpeningBalanceForm::MoveFM2DB(Recordset& rs) {
     RecordForm::MoveFM2DB(rs);
     rs.SetValue(QStringLiteral("credit_term"), creditDays());
     rs.SetValue(QStringLiteral("emprec"), gobjUser ? gobjUser->EmpID() : QString());
+    // No line names a document saved here (moveDetails2DB refuses one named): it is open
+    // while its amount is not zero.
+    rs.SetValue(QStringLiteral("isopen"), txtAmount->Value().isZero() ? 0 : 1);
 }
 
 // Another workstation may have billed or settled the document since the checks ran.

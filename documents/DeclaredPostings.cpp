@@ -1,6 +1,7 @@
 #include "documents/DeclaredPostings.h"
 
 #include "db/Connection.h"
+#include "opendebts/KeptOpenDebts.h"
 
 using namespace postings;
 
@@ -73,9 +74,20 @@ void writeDeclaredPostings(Connection& conn, const DeclaredPostings& p, const st
         });
     if (p.debtRow.used)
         written(PostingKind::DebtRow, [&] {
-            if (p.debtRow.rows)
-                DebtRowWriter(conn).write(p.source, *p.debtRow.rows, p.earlier);
-            else
+            if (p.debtRow.rows) {
+                // Written with whether the debt is still open, from what its person's lines paid on it.
+                DebtRow row = *p.debtRow.rows;
+                const bool creation = p.debtRecord == DebtRecord::Creation;
+                const Decimal total = row.afterDiscount + row.amountVat;
+                const KeptOpenDebts::Flag open = KeptOpenDebts::flagOf(
+                    conn.dialect(), p.debtParty,
+                    {creation ? DebtClass::Creation : DebtClass::Adjustment, p.source.module,
+                     creation ? QString() : p.source.kind, p.source.docno},
+                    row.taxno, row.personid, row.docEffect.trimmed() == QLatin1String("-") ? -total : total);
+                row.open = open.sql;
+                row.openValues = open.values;
+                DebtRowWriter(conn).write(p.source, row, p.earlier);
+            } else
                 DebtRowWriter(conn).remove(p.source, p.debtParty, p.debtRecord);
         });
 }

@@ -169,7 +169,8 @@ void postPiece(Connection& conn, const SqlCondition& c, schema::JournalBulkWrite
                                     QStringLiteral("SELECT docdate, docno, bookid, description FROM tb_gl_trans") +
                                         ofPiece + QStringLiteral(" ORDER BY docdate, docno, bookid"),
                                     {});
-    months.leaving(keys);
+    // The piece's vouchers, unposted as they were noted in the write lock.
+    months.leavingUnposted(keys);
     const int posted = conn.Execute(QStringLiteral("UPDATE tb_gl_trans SET postgl = 1") + ofPiece);
     months.arriving(keys);
     if (posted != listed.size() || posted != noted)

@@ -4,6 +4,7 @@
 #include "db/DbValue.h"
 #include "db/Dialect.h"
 #include "db/StoredRows.h"
+#include "opendebts/SettledSql.h"
 
 #include <QSet>
 #include <QSqlQuery>
@@ -31,21 +32,7 @@ const QString kNamesDebt = QStringLiteral(
     "     AND ((l.doctype_ref = h.doctype AND l.apprecord_ref = h.apprecord_ref AND l.kind_ref = h.kind_ref)\n"
     "       OR (l.doctype_ref = '' AND COALESCE(l.taxno_ref, '') = COALESCE(h.taxno_ref, '')))");
 
-// Driven by the debt's number alone: the lines naming it through their index, each line's
-// settlement r (the condition's) looked up by its key for its person. Joined to the settlements
-// instead, the person's index offers a second road, which PostgreSQL takes for a statement
-// planned while the company is empty and keeps as it fills: every settlement of the person
-// read again for each line.
-QString settledOn(Side side, const QString& condition) {
-    return QStringLiteral(
-               "(SELECT SUM(COALESCE(l.payment, 0)) FROM %1 l\n"
-               "   WHERE l.docno_ref = h.docno_ref\n"
-               "     AND ((l.doctype_ref = h.doctype AND l.apprecord_ref = h.apprecord_ref AND l.kind_ref = "
-               "h.kind_ref)\n"
-               "       OR (l.doctype_ref = '' AND COALESCE(l.taxno_ref, '') = COALESCE(h.taxno_ref, '')))\n"
-               "     AND (SELECT r.personid FROM %2 r WHERE r.docno = l.docno%3) = h.personid)")
-        .arg(settledLines(side), settledHeaders(side), condition);
-}
+QString settledOn(Side side, const QString& condition) { return opendebts::settledSql(side, {}, condition); }
 
 // The debt's rows with what the person's settlement lines paid on it, and the further
 // columns given; with `lineColumnsOnly`, empty values in place of the columns no
@@ -196,6 +183,26 @@ QString namesNoDebt(Side side, bool onePerson = false) {
 
 }  // namespace
 
+namespace opendebts {
+
+// Driven by the debt's number alone: the lines naming it through their index, each line's
+// settlement r (the condition's) looked up by its key for its person. Joined to the settlements
+// instead, the person's index offers a second road, which PostgreSQL takes for a statement
+// planned while the company is empty and keeps as it fills: every settlement of the person
+// read again for each line.
+QString settledSql(Side side, const DebtColumns& h, const QString& condition) {
+    return QStringLiteral(
+               "(SELECT SUM(COALESCE(l.payment, 0)) FROM %1 l\n"
+               "   WHERE l.docno_ref = %4\n"
+               "     AND ((l.doctype_ref = %5 AND l.apprecord_ref = %6 AND l.kind_ref = %7)\n"
+               "       OR (l.doctype_ref = '' AND COALESCE(l.taxno_ref, '') = COALESCE(%8, '')))\n"
+               "     AND (SELECT r.personid FROM %2 r WHERE r.docno = l.docno%3) = %9)")
+        .arg(settledLines(side), settledHeaders(side), condition, h.docno, h.debtClass, h.module, h.kind, h.taxno,
+             h.person);
+}
+
+}  // namespace opendebts
+
 QString DebtKey::classCode() const {
     switch (debtClass) {
         case DebtClass::Opening:
@@ -255,10 +262,14 @@ QVector<OpenDebt> OpenDebts::read(const QString& personid, const QString& where,
     QVariantList all{person};
     all << params;
     // Debts named by their keys are read by the sources' keys, never by a walk of the
-    // person's debts, whatever the engine's statistics say of either.
+    // person's debts, whatever the engine's statistics say of either. The person's open debts
+    // are read through the flag each debt keeps of whether it is still open (KeptOpenDebts),
+    // not from every debt the person ever had.
     const QString personTerm =
         byKeys ? m_conn.dialect().filterOnly(QStringLiteral("h.personid")) : QStringLiteral("h.personid");
-    return run(QStringLiteral(" AND %1 = ?").arg(personTerm) + where, all, kOrder, openOnly, lineColumnsOnly);
+    const QString stillOpen = openOnly && !byKeys ? QStringLiteral(" AND h.isopen = 1") : QString();
+    return run(QStringLiteral(" AND %1 = ?").arg(personTerm) + stillOpen + where, all, kOrder, openOnly,
+               lineColumnsOnly);
 }
 
 QVector<OpenDebt> OpenDebts::run(const QString& where, const QVariantList& params, const QString& order, bool openOnly,
@@ -291,7 +302,7 @@ QVector<OpenDebt> OpenDebts::run(const QString& where, const QVariantList& param
 
 QVector<OpenDebt> OpenDebts::ofPersons(const QString& personFrom, const QString& personTo, const QDate& from,
                                        const QDate& to) {
-    QString where;
+    QString where = QStringLiteral(" AND h.isopen = 1");
     QVariantList params;
     personRange(QStringLiteral("h.personid"), personFrom, personTo, where, params);
     dateRange(from, to, where, params);

@@ -54,23 +54,30 @@ void DebtRowWriter::write(const PostingSource& source, const DebtRow& r, Earlier
         values << r.sendnoRef << r.taxnoRef << source.kind;
     }
     const QString table = tableOf(r.party, r.record);
+    const bool open = !r.open.isEmpty();
     // The stored row is changed where it stands: a settlement at another workstation that
     // waits on it then locks the row as changed, where a row deleted and inserted again
     // would leave it holding nothing.
     if (earlier == Earlier::Replace) {
         QVariantList params;
         const QString where = whereSource(r.record, source, params);
-        if (m_conn.ExecuteReused(
-                QStringLiteral("UPDATE %1 SET %2 = ?").arg(table, columns.join(QStringLiteral(" = ?, "))) + where,
-                values + params) > 0)
+        if (m_conn.ExecuteReused(QStringLiteral("UPDATE %1 SET %2 = ?%3")
+                                         .arg(table, columns.join(QStringLiteral(" = ?, ")),
+                                              open ? QStringLiteral(", isopen = ") + r.open : QString()) +
+                                     where,
+                                 values + r.openValues + params) > 0)
             return;
     }
     columns = QStringList{QStringLiteral("apprecord"), QStringLiteral("docno")} + columns;
     values = QVariantList{source.module, source.docno} + values;
+    QStringList marks(columns.size(), QStringLiteral("?"));
+    if (open) {
+        columns << QStringLiteral("isopen");
+        marks << r.open;
+    }
     m_conn.ExecuteReused(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                             .arg(table, columns.join(QStringLiteral(", ")),
-                                  QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
-                         values);
+                             .arg(table, columns.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+                         values + r.openValues);
 }
 
 std::optional<DebtRow> DebtRowWriter::find(const PostingSource& source, Side party, DebtRecord record) {

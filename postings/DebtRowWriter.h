@@ -9,6 +9,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QVariantList>
 
 #include <optional>
 
@@ -51,6 +52,10 @@ struct DebtRow {
     bool postGl = false;
     bool editGl = false;
     QString emprec;
+    // Whether the debt is still open (isopen), as the caller works it out: an expression whose
+    // marks take `openValues` in their order; empty: the column's own default.
+    QString open;
+    QVariantList openValues;
     friend bool operator==(const DebtRow&, const DebtRow&) = default;
 };
 

@@ -1,16 +1,24 @@
 #include "reportengine/PageSpool.h"
 
 #include "core/Decimal.h"
+#include "core/FigureText.h"
 #include "core/SvError.h"
+#include "reportengine/FigureRuler.h"
 #include "reportengine/ReportDocument.h"
 #include "reportengine/ReportFormat.h"
 
 #include <QDataStream>
 #include <QDate>
+#include <QGuiApplication>
 #include <QIODevice>
 #include <QTemporaryFile>
+#include <QVarLengthArray>
 
+#include <algorithm>
 #include <cstring>
+#include <system_error>
+#include <thread>
+#include <unistd.h>
 
 namespace rpt {
 
@@ -163,7 +171,21 @@ QByteArray styleKey(const OpStyle& s) {
 }  // namespace
 
 PageSpool::PageSpool() = default;
-PageSpool::~PageSpool() = default;
+
+PageSpool::~PageSpool() {
+    // A long report's pages fill a file of hundreds of megabytes, whose blocks the system frees
+    // as its last descriptor closes, a tenth of a second and more: that close is made aside,
+    // the file's name gone with it at once.
+    if (!m_file || m_fileSize < kMemoryLimit) return;
+    const int kept = ::dup(int(m_file->handle()));
+    m_file.reset();
+    if (kept < 0) return;
+    try {
+        std::thread([kept] { ::close(kept); }).detach();
+    } catch (const std::system_error&) {
+        ::close(kept);  // no thread to be had
+    }
+}
 
 int PageSpool::intern(const OpStyle& style) {
     const QByteArray key = styleKey(style);
@@ -173,8 +195,79 @@ int PageSpool::intern(const OpStyle& style) {
     m_styles.append(style);
     m_styleUse.append(0);
     m_styleNumbers.append(isNumberPattern(style.format));
+    // The texts a print judges as figures (a page number or count is judged with its page).
+    m_styleFigures.append(style.kind == int(DrawOp::Kind::Text) && !style.wrap && !style.check &&
+                          style.page == PageSummary::None && style.width > 0);
+    m_styleRulers.append(-1);
     m_styleIds.insert(key, id);
     return id;
+}
+
+void PageSpool::drawnIn(const QString& family, double scale) {
+    if (family == m_figures.family && scale == m_figures.scale) return;
+    if (m_measured) m_figures.sure = false;
+    m_figures.family = family;
+    m_figures.scale = scale;
+}
+
+const FigureRuler* PageSpool::rulerOf(int style) {
+    if (m_styleRulers[style] >= 0) return m_rulers[size_t(m_styleRulers[style])].ruler.get();
+    // Fonts are measured only where the application draws.
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        m_figures.sure = false;
+        return nullptr;
+    }
+    const TextFont& f = m_styles[style].font;
+    const QString& family = f.family.isEmpty() ? m_figures.family : f.family;
+    const int pixels = drawnPixels(leastFigureSize(m_figures.scale), m_figures.scale);
+    size_t at = 0;
+    while (at < m_rulers.size() &&
+           !(m_rulers[at].pixels == pixels && m_rulers[at].bold == f.bold && m_rulers[at].family == family))
+        ++at;
+    if (at == m_rulers.size())
+        m_rulers.push_back({family, pixels, f.bold, std::make_unique<FigureRuler>(drawnFont(family, pixels, f.bold))});
+    m_styleRulers[style] = int(at);
+    m_measured = true;
+    return m_rulers[at].ruler.get();
+}
+
+void PageSpool::noteFigure(int style, double top, double height, const QString& text, qsizetype textAt) {
+    const OpStyle& s = m_styles[style];
+    m_pageOps.push_back({style, top, height, textAt, text.size()});
+    if (s.page != PageSummary::None) {
+        m_pageNumbered = true;
+        return;
+    }
+    // Only the first figure too wide is wanted.
+    if (m_figures.firstTooWide >= 0 || !m_styleFigures[style] || !isFigureText(text)) return;
+    const FigureRuler* ruler = rulerOf(style);
+    if (ruler && ruler->width(text) > figureRoomIn(s.width, s.align)) m_figures.firstTooWide = count();
+}
+
+void PageSpool::notePageRows() {
+    QVarLengthArray<std::pair<double, double>, 4> rows;
+    for (const HeldOp& op : m_pageOps)
+        if (m_styles[op.style].page != PageSummary::None) rows.append({op.top, op.top + op.height});
+    // What stands on those rows, as exactly as it was added.
+    QByteArray key;
+    for (const HeldOp& op : m_pageOps) {
+        const double bottom = op.top + op.height;
+        if (std::none_of(rows.cbegin(), rows.cend(), [&](const std::pair<double, double>& row) {
+                return op.top < row.second && row.first < bottom;
+            }))
+            continue;
+        put(key, op.style);
+        put(key, op.top);
+        put(key, op.height);
+        putCount(key, quint64(op.textSize));
+        appendBytes(key, m_current.constData() + op.textAt, op.textSize * qsizetype(sizeof(QChar)));
+    }
+    auto it = m_pageRowLists.constFind(key);
+    if (it == m_pageRowLists.cend()) {
+        it = m_pageRowLists.insert(key, int(m_figures.pageRows.size()));
+        m_figures.pageRows.append(QVector<int>());
+    }
+    m_figures.pageRows[*it].append(count());
 }
 
 QVector<double> PageSpool::textLefts() const {
@@ -277,6 +370,7 @@ void PageSpool::add(int style, double top, double height, const QString& text, c
     if (flags & kBand) head.putCount(quint64(band));
     if (flags & kText) head.putCount(quint64(text.size()));
     head.appendTo(m_current);
+    const qsizetype textAt = m_current.size();
     if (flags & kText) appendBytes(m_current, text.constData(), text.size() * qsizetype(sizeof(QChar)));
     const bool textValue = value.typeId() == QMetaType::QString && !value.isNull();
     if ((flags & kText) && textValue && *static_cast<const QString*>(value.constData()) == text)
@@ -288,6 +382,7 @@ void PageSpool::add(int style, double top, double height, const QString& text, c
         m_longFigures = mayBeLongFigure(*static_cast<const QString*>(value.constData()));
     m_lastTop = top;
     m_lastBand = band;
+    noteFigure(style, top, height, text, textAt);
     ++m_currentOps;
     m_styleUse[style] |= count() == 0 ? 1 : 2;
 }
@@ -311,6 +406,9 @@ void PageSpool::add(const DrawOp& op) {
 }
 
 void PageSpool::seal() {
+    if (m_pageNumbered) notePageRows();
+    m_pageOps.clear();
+    m_pageNumbered = false;
     // The page opens with its count of ops.
     putCount(m_memory, quint64(m_currentOps));
     m_currentOps = 0;
@@ -343,6 +441,7 @@ PageRef PageSpool::page(int i) const {
             return m_cache.first().second;
         }
     const qint64 start = m_offsets[i], end = m_offsets[i + 1];
+    ++m_pagesRead;
     Page page;
     if (start >= m_fileSize) {
         page = decode(QByteArray::fromRawData(m_memory.constData() + (start - m_fileSize), end - start));

@@ -13,6 +13,7 @@
 #include <QVector>
 
 #include <memory>
+#include <vector>
 
 class QTemporaryFile;
 
@@ -20,7 +21,26 @@ namespace rpt {
 
 struct DrawOp;
 struct Page;
+class FigureRuler;
 using PageRef = std::shared_ptr<const Page>;
+
+// What was noted of the figures as the pages were added, so that a print judges a long
+// report's figures before it draws a page, in moments (refuseFiguresThatDoNotFit): each
+// figure was measured as it was added, in the font a print draws it in at the smallest size.
+struct FigureNotes {
+    // The family and scale the documents of the spool were drawn in as the figures were
+    // measured; false `sure`: drawn otherwise meanwhile, or not measured, so not to be relied on.
+    QString family;
+    double scale = 1;
+    bool sure = true;
+    // The first page holding a figure (no page number or count) wider than its item's room even
+    // at the smallest size; -1 when none does.
+    int firstTooWide = -1;
+    // The pages that show a page number or count, parted by what stands on the rows of those
+    // (the same texts, rules and frames at the same places): the pages of a list differ only
+    // by the number they show. Each list in page order.
+    QVector<QVector<int>> pageRows;
+};
 
 // What the ops of one item share.
 struct OpStyle {
@@ -64,6 +84,10 @@ public:
     // Whether a value added may be a figure past the fifteen significant digits a
     // spreadsheet's number keeps: each value looked at as it is added, erring on yes.
     bool mayHoldLongFigures() const { return m_longFigures; }
+    // The family and scale the pages are drawn in (ReportDocument::fontFamily, fontScale),
+    // told before the ops they draw are added; the figures are measured in them.
+    void drawnIn(const QString& family, double scale);
+    const FigureNotes& figureNotes() const { return m_figures; }
 
     // The page being filled: ops are added to it, then it is sealed as the next page.
     void add(int style, double top, double height, const QString& text, const QVariant& value, int band);
@@ -72,17 +96,47 @@ public:
 
     // A finished page (0-based). Throws SvError when the temporary file cannot be read.
     PageRef page(int i) const;
+    // The pages read back from what is kept so far (a page found among the few read last is
+    // not read again).
+    qint64 pagesRead() const { return m_pagesRead; }
 
 private:
     void putValue(const QVariant& v);
     void flush();
     Page decode(const QByteArray& bytes) const;
+    // The op just added to the page being filled, its text at `textAt` in it.
+    void noteFigure(int style, double top, double height, const QString& text, qsizetype textAt);
+    // The page being sealed among the pages whose page-number rows hold what its rows hold.
+    void notePageRows();
+    const FigureRuler* rulerOf(int style);
 
     QVector<OpStyle> m_styles;
     QHash<QByteArray, int> m_styleIds;
     QVector<quint8> m_styleUse;    // per style: 1 used on the first page, 2 on a later one
     QVector<bool> m_styleNumbers;  // per style: a number pattern, which shows a text as a number
     bool m_longFigures = false;
+    FigureNotes m_figures;
+    bool m_measured = false;       // a figure was measured in m_figures' family and scale
+    QVector<bool> m_styleFigures;  // per style: its texts are figures a print may refuse
+    QVector<int> m_styleRulers;    // per style: its ruler among m_rulers, -1 none yet
+    struct Ruler {
+        QString family;
+        int pixels;
+        bool bold;
+        std::unique_ptr<FigureRuler> ruler;
+    };
+    std::vector<Ruler> m_rulers;
+    // The ops of the page being filled, for the rows of its page numbers and counts.
+    struct HeldOp {
+        int style;
+        double top;
+        double height;
+        qsizetype textAt;
+        qsizetype textSize;
+    };
+    std::vector<HeldOp> m_pageOps;
+    bool m_pageNumbered = false;  // the page being filled shows a page number or count
+    QHash<QByteArray, int> m_pageRowLists;
     QByteArray m_current;  // the page being filled
     int m_currentOps = 0;
     double m_lastTop = 0;
@@ -93,6 +147,7 @@ private:
     qint64 m_limit = kMemoryLimit;
     std::unique_ptr<QTemporaryFile> m_file;
     mutable QVector<std::pair<int, PageRef>> m_cache;  // most recent first
+    mutable qint64 m_pagesRead = 0;
 };
 
 }  // namespace rpt

@@ -10,8 +10,11 @@ PageRef ReportDocument::page(int i) const { return m_spool->page(i); }
 
 PageSpool& ReportDocument::spool() {
     if (!m_spool) m_spool = std::make_shared<PageSpool>();
+    m_spool->drawnIn(fontFamily, fontScale);
     return *m_spool;
 }
+
+const FigureNotes* ReportDocument::figureNotes() const { return m_spool ? &m_spool->figureNotes() : nullptr; }
 
 void ReportDocument::sealPage() {
     spool().seal();
@@ -23,6 +26,7 @@ void ReportDocument::detach() {
     // them; this document goes on in a spool of its own.
     if (!m_spool || (m_spool.use_count() == 1 && m_spool->count() == m_pageCount)) return;
     auto own = std::make_shared<PageSpool>();
+    own->drawnIn(fontFamily, fontScale);
     for (int p = 0; p < m_pageCount; ++p) {
         for (const DrawOp& op : m_spool->page(p)->ops) own->add(op);
         own->seal();

@@ -58,7 +58,11 @@ struct ReportDocument {
     // Whether a figure of the pages may pass the fifteen significant digits a spreadsheet's
     // number keeps (PageSpool::mayHoldLongFigures); false: none does.
     bool mayHoldLongFigures() const;
-    // The spool of the pages; the engine fills the next page through it, then seals it.
+    // What was noted of the figures as the pages were added (PageSpool::figureNotes), for the
+    // documents drawn in the family and scale it names; null before a page is.
+    const FigureNotes* figureNotes() const;
+    // The spool of the pages, told the family and scale they are drawn in; the engine fills
+    // the next page through it, then seals it.
     PageSpool& spool();
     void sealPage();
 

@@ -4,6 +4,7 @@
 #include "core/ShapedText.h"
 #include "core/SvError.h"
 #include "core/WholeFile.h"
+#include "reportengine/FigureRuler.h"
 #include "reportengine/ReportFormat.h"
 #include "reportengine/XlsxLibrary.h"
 
@@ -54,7 +55,7 @@ public:
     // A page uses few fonts, each for many texts: found in a short list, the last one used
     // first.
     const QFont& font(const TextFont& f) {
-        const int pixels = qMax(1, qRound(f.pt * 20 * m_doc.fontScale));
+        const int pixels = drawnPixels(f.pt, m_doc.fontScale);
         const QString& family = f.family.isEmpty() ? m_doc.fontFamily : f.family;
         const auto same = [&](const Entry& e) { return e.pixels == pixels && e.bold == f.bold && e.family == family; };
         if (m_last && same(*m_last)) return m_last->font;
@@ -68,12 +69,8 @@ public:
                     m_last = &e;
                     return e.font;
                 }
-        QFont font(family);
-        font.setPixelSize(pixels);
-        font.setBold(f.bold);
-        font.setHintingPreference(QFont::PreferNoHinting);
         std::deque<Entry>& into = kept.size() < kFontsKept ? kept : m_own;
-        into.push_back({family, pixels, f.bold, font});
+        into.push_back({family, pixels, f.bold, drawnFont(family, pixels, f.bold)});
         m_last = &into.back();
         return m_last->font;
     }
@@ -178,9 +175,7 @@ int alignFlags(const DrawOp& op) {
 // holding one is refused). Sizes are the layout's, drawn at `scale` times them.
 constexpr double kLeastShrink = 2.0 / 3.0;
 
-double leastSizeOf(double pt, bool figure, double scale) {
-    return figure ? kSmallestPrintedPointSize / scale : pt * kLeastShrink;
-}
+double leastSizeOf(double pt, bool figure, double scale) { return figure ? leastFigureSize(scale) : pt * kLeastShrink; }
 
 struct Fitted {
     TextFont font;
@@ -199,7 +194,7 @@ Fitted fitAs(FontCache& fonts, const DrawOp& op, const QString& text, TextDrawin
     if (op.wrap || op.rect.width() <= 0) return out;
     const double least = leastSizeOf(op.font.pt, figure, fonts.scale());
     if (figure) out.font.pt = std::max(out.font.pt, least);
-    const double room = op.rect.width() - (figure ? kFigureGap * (op.align == Align::Center ? 2 : 1) : 0);
+    const double room = figure ? figureRoomIn(op.rect.width(), op.align) : op.rect.width();
     auto widthAt = [&](const TextFont& f, QStringView t) {
         const QFont& font = fonts.font(f);
         return how == TextDrawing::Painter ? QFontMetricsF(font).horizontalAdvance(t.toString())
@@ -214,7 +209,9 @@ Fitted fitAs(FontCache& fonts, const DrawOp& op, const QString& text, TextDrawin
     }
     out.font.pt = least;
     if (figure) {
-        out.inside = false;
+        // The steps down may pass over the smallest size itself: a figure is held whenever it
+        // fits there, so that it is refused exactly where it is wider than its room at that size.
+        out.inside = widthAt(out.font, text) <= room;
         return out;
     }
     static const QString ellipsis(QChar(0x2026));
@@ -510,16 +507,120 @@ std::optional<Refused> firstRefused(const ReportDocument& doc, int page, const P
     return std::nullopt;
 }
 
+// A figure a print refuses and its page.
+struct RefusedOnPage {
+    Refused refused;
+    int page;
+};
+
+// The first figure a print refuses from page `from` on, each page judged in turn.
+std::optional<RefusedOnPage> firstRefusedFrom(const ReportDocument& doc, int from, FontCache& fonts) {
+    for (int page = from; page < doc.pageCount(); ++page) {
+        const PageRef held = doc.page(page);
+        if (std::optional<Refused> r = firstRefused(doc, page, *held, fonts)) return RefusedOnPage{std::move(*r), page};
+    }
+    return std::nullopt;
+}
+
+// Rulers of the fonts figures are drawn in at the smallest size, each made once.
+class FigureRulers {
+public:
+    explicit FigureRulers(const ReportDocument& doc) : m_doc(doc) {}
+    const FigureRuler& of(const TextFont& f) {
+        const QString& family = f.family.isEmpty() ? m_doc.fontFamily : f.family;
+        for (const Kept& k : m_kept)
+            if (k.bold == f.bold && k.family == family) return *k.ruler;
+        const int pixels = drawnPixels(leastFigureSize(m_doc.fontScale), m_doc.fontScale);
+        m_kept.push_back({family, f.bold, std::make_unique<FigureRuler>(drawnFont(family, pixels, f.bold))});
+        return *m_kept.back().ruler;
+    }
+
+private:
+    struct Kept {
+        QString family;
+        bool bold;
+        std::unique_ptr<FigureRuler> ruler;
+    };
+    const ReportDocument& m_doc;
+    std::vector<Kept> m_kept;
+};
+
+// The first of `pages` (pages whose page-number rows hold the same, in order) before `before`
+// on which a print refuses a page number or count, or -1. Such a figure is refused only
+// where it outgrows its item, and then by its run in the room beside it on its row, which is
+// the same on every one of these pages but for the number: the wider the number, the less
+// room is left. So only a page whose numbers outgrow their items and are wider than on every
+// page judged before it is judged.
+int firstRefusedPageNumber(const ReportDocument& doc, const QVector<int>& pages, int before, FontCache& fonts,
+                           FigureRulers& rulers) {
+    const PageRef held = doc.page(pages.first());
+    struct Figure {
+        const DrawOp* op;
+        const FigureRuler* ruler;
+        double room;
+    };
+    QVarLengthArray<Figure, 4> figures;
+    for (const DrawOp& op : held->ops)
+        if (op.kind == DrawOp::Kind::Text && op.page != PageSummary::None && !op.wrap && !op.check &&
+            op.rect.width() > 0)
+            figures.append({&op, &rulers.of(op.font), figureRoomIn(op.rect.width(), op.align)});
+    double widest = -1;
+    for (const int page : pages) {
+        if (page >= before) break;
+        double width = 0;
+        bool outgrown = false;
+        for (const Figure& f : figures) {
+            const QString text = doc.textOf(*f.op, page);
+            if (!isFigureText(text)) continue;
+            const double w = f.ruler->width(text);
+            width += w;
+            outgrown = outgrown || w > f.room;
+        }
+        if (!outgrown || width <= widest) continue;
+        widest = width;
+        for (const Figure& f : figures) {
+            const QString text = doc.textOf(*f.op, page);
+            if (isFigureText(text) && refusedInPrint(doc, page, *held, fonts, *f.op, text)) return page;
+        }
+    }
+    return -1;
+}
+
+// The first figure of the document a print refuses. Found from what was noted of the figures
+// as the pages were laid, in moments whatever the report's length, and then judged on its
+// page as every output judges it (refusedInPrint); a document drawn in another family or
+// scale than its figures were measured in is judged a page at a time.
+std::optional<RefusedOnPage> firstRefusedFigure(const ReportDocument& doc, FontCache& fonts) {
+    const FigureNotes* notes = doc.figureNotes();
+    if (!notes) return std::nullopt;
+    if (!notes->sure || notes->family != doc.fontFamily || notes->scale != doc.fontScale)
+        return firstRefusedFrom(doc, 0, fonts);
+    const int pages = doc.pageCount();
+    int first = notes->firstTooWide >= 0 && notes->firstTooWide < pages ? notes->firstTooWide : pages;
+    FigureRulers rulers(doc);
+    for (const QVector<int>& numbered : notes->pageRows) {
+        if (numbered.first() >= first) continue;
+        if (const int page = firstRefusedPageNumber(doc, numbered, first, fonts, rulers); page >= 0) first = page;
+    }
+    if (first >= pages) return std::nullopt;
+    const PageRef held = doc.page(first);
+    if (std::optional<Refused> r = firstRefused(doc, first, *held, fonts)) return RefusedOnPage{std::move(*r), first};
+    return firstRefusedFrom(doc, first + 1, fonts);
+}
+
+// Refuses the document when a print refuses one of its figures: the first one, by its page.
+void refuseFirstFigure(const ReportDocument& doc, FontCache& fonts) {
+    if (const std::optional<RefusedOnPage> r = firstRefusedFigure(doc, fonts))
+        refuseFigure(r->refused.op, r->refused.text, r->page);
+}
+
 }  // namespace
 
 Decimal largestPrintedAmount() { return *Decimal::parse(u"99999999999.99"); }
 
 void refuseFiguresThatDoNotFit(const ReportDocument& doc) {
     FontCache fonts(doc);
-    for (int page = 0; page < doc.pageCount(); ++page) {
-        const PageRef held = doc.page(page);
-        if (const std::optional<Refused> r = firstRefused(doc, page, *held, fonts)) refuseFigure(r->op, r->text, page);
-    }
+    refuseFirstFigure(doc, fonts);
 }
 
 double figureRoom(const QString& format, const TextFont& font, const Layout& layout) {
@@ -968,29 +1069,17 @@ void warmPageDrawing() {
 
 bool printDocument(const ReportDocument& doc, QPrinter& printer, const ExportProgress& progress) {
     // A page the printer has is printed: every figure is judged before the first one goes.
-    const int pages = doc.pageCount();
     FontCache fonts(doc);
-    const bool judged = writePages(
-        doc, progress,
-        [&](int page) {
-            const PageRef held = doc.page(page);
-            if (const std::optional<Refused> r = firstRefused(doc, page, *held, fonts))
-                refuseFigure(r->op, r->text, page);
-        },
-        0, 2 * pages);
-    if (!judged) return false;
+    refuseFirstFigure(doc, fonts);
     printer.setFullPage(true);
     QPainter p;
     if (!p.begin(&printer)) throw SvError(SvError::InvalidCall, QStringLiteral("the printer cannot start"));
     const double scale = printer.resolution() / kTwipsPerInch;
     p.scale(scale, scale);
-    const bool whole = writePages(
-        doc, progress,
-        [&](int page) {
-            if (page > 0) printer.newPage();
-            paintPage(p, doc, page, fonts, TextDrawing::Painter);
-        },
-        pages, 2 * pages);
+    const bool whole = writePages(doc, progress, [&](int page) {
+        if (page > 0) printer.newPage();
+        paintPage(p, doc, page, fonts, TextDrawing::Painter);
+    });
     p.end();
     return whole;
 }
@@ -1026,6 +1115,10 @@ bool gatherTexts(QPainter& p, const ReportDocument& doc, FontCache& fonts, Shape
 }
 
 bool writePdf(const ReportDocument& doc, const QString& path, const ExportProgress& progress) {
+    ShapedText& shaping = keptShaping(Shaping::Pdf);
+    FontCache fonts(doc, &shaping);
+    // A figure a print refuses refuses the PDF before a file is begun.
+    refuseFirstFigure(doc, fonts);
     WholeFile file(path);
     QPdfWriter w(&file.device());
     w.setResolution(int(kTwipsPerInch));
@@ -1037,11 +1130,9 @@ bool writePdf(const ReportDocument& doc, const QString& path, const ExportProgre
                                 doc.landscape ? QPageLayout::Landscape : QPageLayout::Portrait, QMarginsF(0, 0, 0, 0)));
     QPainter p;
     if (!p.begin(&w)) file.failWriting();
-    ShapedText& shaping = keptShaping(Shaping::Pdf);
-    FontCache fonts(doc, &shaping);
-    // The texts are gone through, then the pages drawn: twice the pages in steps. A figure a
-    // print refuses refuses the PDF as it is met: the file beside is left unfinished, and the
-    // file it was to replace as it was.
+    // The texts are gone through, then the pages drawn: twice the pages in steps. A figure
+    // refused as it is drawn (where it was not met before) refuses the PDF there: the file
+    // beside is left unfinished, and the file it was to replace as it was.
     const int pages = doc.pageCount();
     // The runs of page figures that outgrow their items are measured while going through.
     KeptRunFits runs;

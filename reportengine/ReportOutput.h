@@ -65,14 +65,14 @@ private:
 // stops the export, which then leaves no file (and a file it was to replace as it was).
 using ExportProgress = std::function<bool(int step, int steps)>;
 
-// Every page on a printer set up by the caller (paper, orientation, device), told to
-// `progress` as twice its pages: each page's figures judged before the printer gets the first
-// one (a figure it cannot hold refuses the print, see refuseFiguresThatDoNotFit), then each
-// page drawn. False when stopped: while judging, nothing is printed; while drawing, the pages
-// drawn are.
+// Every page on a printer set up by the caller (paper, orientation, device), each page drawn
+// told to `progress`, once every figure is judged (a figure it cannot hold refuses the print
+// before the printer gets a page, see refuseFiguresThatDoNotFit). False when stopped: the pages
+// drawn are printed.
 bool printDocument(const ReportDocument& doc, QPrinter& printer, const ExportProgress& progress = {});
 
-// The files, their pages told to `progress`; false when stopped.
+// The files, their pages told to `progress`; false when stopped. A PDF is refused as a print
+// is, before its file is begun.
 bool writePdf(const ReportDocument& doc, const QString& path, const ExportProgress& progress = {});
 bool writeXlsx(const ReportDocument& doc, const QString& path, const ExportProgress& progress = {});
 bool writeText(const ReportDocument& doc, const QString& path, const ExportProgress& progress = {});
@@ -86,10 +86,11 @@ bool exportDocument(const ReportDocument& doc, ExportKind kind, const QString& p
 Decimal largestPrintedAmount();
 // Throws SvError, in Thai naming the figure, its item, its section and its page, when a
 // figure of the document does not fit its item even at the smallest size a reader reads:
-// a print or PDF of it is refused, never printed with a figure over its neighbour.
-// printDocument judges every page so before the printer gets one; writePdf judges each page
-// as it draws it and leaves no file; the preview marks such a figure and says so
-// (PageImages::refusal).
+// a print or PDF of it is refused, never printed with a figure over its neighbour. The first
+// such figure is told, found in moments however long the report from what its pages noted of
+// their figures as they were laid (FigureNotes), then judged on its page. printDocument and
+// writePdf judge so before their first page (a PDF that meets such a figure as it draws leaves
+// no file); the preview marks such a figure and says so (PageImages::refusal).
 void refuseFiguresThatDoNotFit(const ReportDocument& doc);
 // The least width of a money field in `format` that holds the largest printed amount and
 // its negative in the font a layout gives the field, regular or bold: at the smallest size

@@ -211,43 +211,37 @@ bool ReportRunner::showReport(Report& report, Connection& conn, const ReportQuer
         // A preview shows its first page while the rest is read: its rows are read for
         // the first ones.
         const bool screen = choice.output == Output::Screen;
-        // A file's run has one meter from before its query to its file's end. While the query
-        // waits (another workstation's lock, the server's work) the window lives: the meter
-        // shows at its time and its cancel stops the statement.
-        std::unique_ptr<QProgressDialog> fileMeter;
+        // A run has one meter from before its query: a file's to its file's end, a preview's to
+        // its first page, a print's until its pages are laid. While the query waits (another
+        // workstation's lock, the server's work, a sort of every row before the first) the
+        // window lives: the meter shows at its time and its cancel stops the statement.
         if (choice.output == Output::File) {
             // What the file's chooser covered is painted again before anything else is drawn.
             QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-            fileMeter = runMeter(kBuildMeterText, parent);
-        } else if (screen) {
-            // A preview's meter too, from before its query to its first page: a query whose
-            // rows must be sorted first, or a first page many rows make, keeps the window alive.
-            fileMeter = runMeter(kBuildMeterText, parent);
         }
-        std::optional<Connection::Watch> watch;
-        if (fileMeter)
-            watch.emplace(conn, [meter = fileMeter.get(), screen] {
+        std::unique_ptr<QProgressDialog> meter = runMeter(kBuildMeterText, parent);
+        std::optional<ReportEngine> engine;
+        {
+            const Connection::Watch watch(conn, [shown = meter.get(), screen] {
                 if (screen)
-                    pumpUnder(*meter);
+                    pumpUnder(*shown);
                 else
                     QApplication::processEvents();
-                return !meter->wasCanceled();
+                return !shown->wasCanceled();
             });
-        ReportEngine engine(report,
-                            std::make_unique<QueryRows>(conn, query, screen ? ReadFor::FirstRows : ReadFor::AllRows,
-                                                        screen ? rowsOnFirstPage(report.layout) : 0));
-        watch.reset();
-        if (!engine.hasRows() && !choice.emptyReport) {
-            fileMeter.reset();  // not left beside the message
+            engine.emplace(report,
+                           std::make_unique<QueryRows>(conn, query, screen ? ReadFor::FirstRows : ReadFor::AllRows,
+                                                       screen ? rowsOnFirstPage(report.layout) : 0));
+        }
+        if (!engine->hasRows() && !choice.emptyReport) {
+            meter.reset();  // not left beside the message
             MsgBox(kNothingToPrint, MsgStyle::OkOnly + MsgStyle::Information);
             return false;
         }
-        if (choice.output == Output::Screen) return preview(engine, *fileMeter, parent, caption);
-        if (fileMeter) {
-            const std::optional<ReportDocument> doc = build(engine, *fileMeter);
-            return doc && writeFile(*doc, choice, *fileMeter);
-        }
-        std::optional<ReportDocument> doc = build(engine, parent);
+        if (screen) return preview(*engine, *meter, parent, caption);
+        std::optional<ReportDocument> doc = build(*engine, *meter);
+        if (choice.output == Output::File) return doc && writeFile(*doc, choice, *meter);
+        meter.reset();  // the printer is chosen, and its pages go, under windows of their own
         if (!doc) return false;
         output(*doc, choice, parent, caption);
         return true;

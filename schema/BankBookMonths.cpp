@@ -305,6 +305,7 @@ const QVector<Kept>& keptTables() {
         // A post's moves read the lines of the posted vouchers alone: before the post they are
         // unposted and count for no day.
         days.bulkVouchers = QStringLiteral("h.postgl = 1");
+        days.postedOnly = true;
         days.hold = QStringLiteral("tb_gl_bookday_hold");
         days.grain = Grain::Day;
         return QVector<Kept>{bank, days, ledger};
@@ -424,14 +425,17 @@ JournalBulkWrite::JournalBulkWrite(Connection& conn) : m_conn(conn) {
 
 void JournalBulkWrite::leaving(const QString& keys, const QVariantList& values) { move(keys, values, true); }
 
+void JournalBulkWrite::leavingUnposted(const QString& keys, const QVariantList& values) {
+    move(keys, values, true, true);
+}
+
 void JournalBulkWrite::arriving(const QString& keys, const QVariantList& values) { move(keys, values, false); }
 
-void JournalBulkWrite::move(const QString& keys, const QVariantList& values, bool undo) {
+void JournalBulkWrite::move(const QString& keys, const QVariantList& values, bool undo, bool unposted) {
     const Dialect& d = m_conn.dialect();
     for (const Kept* k : journalKept())
-        if (m_held.contains(k->table))
-            bookMonthsDialect(d).moveLines(m_conn, *k, shaped(d, *k, keyedJournalLines(d, keys, k->bulkVouchers), undo),
-                                           values);
+        if (m_held.contains(k->table) && !(unposted && k->postedOnly))
+            bookMonthsDialect(d).moveLines(m_conn, *k, keyedJournalLines(d, keys, k->bulkVouchers), undo, values);
 }
 
 void JournalBulkWrite::done() {

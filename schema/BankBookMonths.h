@@ -74,6 +74,10 @@ public:
     JournalBulkWrite(const JournalBulkWrite&) = delete;
     JournalBulkWrite& operator=(const JournalBulkWrite&) = delete;
     void leaving(const QString& keys, const QVariantList& values = {});
+    // The same of vouchers every one of which the writer holds unposted (a post's): the kept
+    // tables of the posted lines alone (the days) hold none of their lines, and are not read for
+    // them.
+    void leavingUnposted(const QString& keys, const QVariantList& values = {});
     void arriving(const QString& keys, const QVariantList& values = {});
     void done();
     // Whether the triggers are held back (else the calls do nothing, the triggers keep the months).
@@ -82,7 +86,7 @@ public:
 private:
     friend void writeJournalInBulk(Connection&, const QString&, const QVariantList&, const std::function<void()>&);
     // The lines of the vouchers of the keys taken out of their months (`undo`) or put in.
-    void move(const QString& keys, const QVariantList& values, bool undo);
+    void move(const QString& keys, const QVariantList& values, bool undo, bool unposted = false);
 
     Connection& m_conn;
     QStringList m_held;  // the kept tables held back

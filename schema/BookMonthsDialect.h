@@ -65,6 +65,8 @@ struct Kept {
     // Of a journal table: the vouchers a bulk run's moves read the lines of, a condition on the
     // voucher (h); empty for every one. The lines of others are never counted (`where`).
     QString bulkVouchers = {};
+    // Whether it keeps the lines of posted vouchers alone (bulkVouchers their condition).
+    bool postedOnly = false;
 };
 
 // A table the lines are read from and the line selects that read it.
@@ -146,9 +148,11 @@ public:
     virtual bool setAside(Connection& conn, const Kept& k) const = 0;
     // The scratch table of the run's keys, in the temporary schema.
     virtual QString bulkKeysTable() const = 0;
-    // The run's lines (shaped, their statement's bound values `values`) taken out of or put
-    // into `k`'s months.
-    virtual void moveLines(Connection& conn, const Kept& k, const QString& lines, const QVariantList& values) const = 0;
+    // The run's lines (the journal's lines as a select of the columns the kept tables read, as q
+    // in shaped(); its statement's bound values `values`) taken out of (`undo`) or put into `k`'s
+    // months.
+    virtual void moveLines(Connection& conn, const Kept& k, const QString& lines, bool undo,
+                           const QVariantList& values) const = 0;
     // The condition on a table of transactions' rows that reads this transaction's own.
     virtual QString ownRows() const = 0;
     // The run's lines are moved back: what is left to do before the commit.

@@ -466,8 +466,10 @@ public:
     // the lines are grouped once. The lines are read key by key (keyedJournalLines), never by
     // a plan the statistics choose: statistics gathered while the run's own rows were unseen
     // count none, and a scan or a hash of the whole journal would then run for every part.
-    void moveLines(Connection& conn, const Kept& k, const QString& lines, const QVariantList& values) const override {
-        conn.Execute(setAsideLines(conn.dialect(), k, lines), values);
+    void moveLines(Connection& conn, const Kept& k, const QString& lines, bool undo,
+                   const QVariantList& values) const override {
+        const Dialect& d = conn.dialect();
+        conn.Execute(setAsideLines(d, k, shaped(d, k, lines, undo)), values);
     }
     QString ownRows() const override { return kOwnRows; }
     // The mark that makes the fold run at commit, one a transaction: the fold runs once a

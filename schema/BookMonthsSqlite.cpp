@@ -55,6 +55,37 @@ QStringList rowTriggers(const Dialect& d, const Kept& k, bool fresh) {
     return out;
 }
 
+// A bulk run's lines (q) each added into its key's row in turn, as addEachLine() adds a
+// trigger's, with no more work a line than its row needs, a run moving every line of its
+// vouchers: the period in one reading of the date, and each amount moved as it is, or negated,
+// where its other side is none (a journal line's).
+QString addEachBulkLine(const Dialect& d, const Kept& k, const QString& lines, bool undo) {
+    QStringList keys, names, amounts, added;
+    for (const Key& key : keysOf(d, k)) {
+        names << key.name;
+        const bool period = key.name == QLatin1String("monthno") || key.name == QLatin1String("dayno");
+        keys << (period
+                     ? QStringLiteral("CASE WHEN q.docdate IS NULL THEN 0 ELSE CAST(strftime('%1', q.docdate) AS "
+                                      "INTEGER) END")
+                           .arg(key.name == QLatin1String("dayno") ? QStringLiteral("%Y%m%d") : QStringLiteral("%Y%m"))
+                     : key.expr);
+    }
+    for (const Amount& a : k.amounts) {
+        const QString in = undo ? a.minus : a.plus;
+        const QString out = undo ? a.plus : a.minus;
+        const auto whole = [](const QString& e) { return QStringLiteral("COALESCE(%1, 0)").arg(e); };
+        amounts << (out == QLatin1String("0")  ? whole(in)
+                    : in == QLatin1String("0") ? d.exactNegate(whole(out))
+                                               : d.exactAdd({whole(in), d.exactNegate(whole(out))}));
+        added << QStringLiteral("%1 = %2").arg(a.name, d.exactAdd({a.name, QStringLiteral("excluded.") + a.name}));
+    }
+    return QStringLiteral(
+               "INSERT INTO %1 (%2, %3) SELECT %4, %5 FROM (%6) q WHERE %7 ON CONFLICT (%2) DO UPDATE SET %8")
+        .arg(k.table, names.join(QStringLiteral(", ")), amountNames(k).join(QStringLiteral(", ")),
+             keys.join(QStringLiteral(", ")), amounts.join(QStringLiteral(", ")), lines, k.where,
+             added.join(QStringLiteral(", ")));
+}
+
 class SqliteBookMonths final : public BookMonthsDialect {
 public:
     QString rowsDiffer(const QString& before, const QString& after) const override {
@@ -90,8 +121,9 @@ public:
     bool setAside(Connection& /*conn*/, const Kept& /*k*/) const override { return false; }
     QString bulkKeysTable() const override { return QStringLiteral("temp.tmp_gl_bulk_keys"); }
     // Each line added into its month in turn: grouping first would sort every line of the run.
-    void moveLines(Connection& conn, const Kept& k, const QString& lines, const QVariantList& values) const override {
-        conn.Execute(addEachLine(conn.dialect(), k, k.table, lines), values);
+    void moveLines(Connection& conn, const Kept& k, const QString& lines, bool undo,
+                   const QVariantList& values) const override {
+        conn.Execute(addEachBulkLine(conn.dialect(), k, lines, undo), values);
     }
     QString ownRows() const override { return QString(); }
     void bulkMovesDone(Connection& /*conn*/, const Kept& /*k*/) const override {}

@@ -224,6 +224,9 @@ QStringList unlistedDocumentTables();
 // The debts of each side (v_ar_historyrec and its twins) and the bill search lists.
 void defineDebtViews(Builder& b);
 QStringList debtViewNames();
+// A debt's signed amount as the debt views give it, over the row `alias` of its class's table
+// ('A' an opening balance, 'B' a creation, 'C' an increase or decrease), added exactly.
+QString debtAmountSql(const Dialect& d, char debtClass, const QString& alias);
 // The debts a document can refer to (v_ap_createap_ref, v_ar_createar_ref), each signed as
 // the debt views sign it.
 void defineDebtReferenceViews(Builder& b);

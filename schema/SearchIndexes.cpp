@@ -10,6 +10,12 @@ QString numberOrderIndex(const QString& table) {
     return QStringLiteral("ix_%1_docorder").arg(stem.toLower());
 }
 
+// The tables of a side's debts ("ar", "ap") that keep whether each is still open.
+QStringList debtTablesOf(const QString& side) {
+    return {QStringLiteral("tb_%1_beginterm").arg(side), QStringLiteral("tb_%1_create%1").arg(side),
+            QStringLiteral("tb_%1_adjust%1").arg(side)};
+}
+
 }  // namespace
 
 void defineSearchIndexes(Builder& b) {
@@ -99,14 +105,14 @@ void defineSearchIndexes(Builder& b) {
             {QStringLiteral("chqno"), QStringLiteral("bankid")});
     b.index(QStringLiteral("ix_chq_depositchq_sub_chq"), QStringLiteral("tb_chq_depositchq_sub"),
             {QStringLiteral("chqno"), QStringLiteral("bankid")});
-    // A person's debts, and what settlement lines paid on a debt by its number.
+    // A person's debts still open (a receipt reads what is open, not every debt the person ever
+    // had; the person's own index is the in-use view's), and what settlement lines paid on a debt
+    // by its number.
     for (const char* side : {"ar", "ap"}) {
         const QString s = QString::fromLatin1(side);
-        const QString adjust = s == QLatin1String("ar") ? QStringLiteral("adjustar") : QStringLiteral("adjustap");
-        const QString create = s == QLatin1String("ar") ? QStringLiteral("createar") : QStringLiteral("createap");
-        for (const QString& t : {QStringLiteral("beginterm"), create, adjust})
-            b.index(QStringLiteral("ix_%1_%2_person").arg(s, t), QStringLiteral("tb_%1_%2").arg(s, t),
-                    {QStringLiteral("personid")});
+        for (const QString& t : debtTablesOf(s))
+            b.index(QStringLiteral("ix_%1_open").arg(t.mid(3)), t,
+                    {QStringLiteral("personid"), QStringLiteral("isopen")});
         const QString lines =
             s == QLatin1String("ar") ? QStringLiteral("tb_ar_receipt_sub") : QStringLiteral("tb_ap_payment_sub");
         b.index(QStringLiteral("ix_%1_docref").arg(lines.mid(3)), lines, {QStringLiteral("docno_ref")});

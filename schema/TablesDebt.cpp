@@ -48,6 +48,9 @@ TB& openingBalance(TB& t) {
         .money("vat")
         .money("amount")
         .varchar("emprec", 10)
+        .integer("isopen")  // kept: 1 while anything of the debt is open
+        .notNull()
+        .def("1")
         .key({"docno"});
 }
 
@@ -196,6 +199,9 @@ TB& adjustment(TB& t) {
         .notNull()
         .def("''")
         .bigint("docversion")  // the stamp of its last save
+        .integer("isopen")     // kept: 1 while anything of the debt is open
+        .notNull()
+        .def("1")
         .key({"apprecord", "doctype", "docno"});
 }
 
@@ -220,14 +226,22 @@ void defineDebtTables(Builder& b) {
     {
         TB t = b.table("tb_ap_createap");
         debtStart(t).varchar("sendno", 20);
-        debtEnd(debtBody(t)).bigint("docversion");  // the stamp of its last save
+        debtEnd(debtBody(t))
+            .bigint("docversion")  // the stamp of its last save
+            .integer("isopen")     // kept: 1 while anything of the debt is open
+            .notNull()
+            .def("1");
     }
     {
         // The receivable twin holds a voucher id before the sign.
         TB t = b.table("tb_ar_createar");
         debtStart(t).varchar("sendno", 20);
         debtBody(t).varchar("voucherid", 10);
-        debtEnd(t).bigint("docversion");  // the stamp of its last save
+        debtEnd(t)
+            .bigint("docversion")  // the stamp of its last save
+            .integer("isopen")     // kept: 1 while anything of the debt is open
+            .notNull()
+            .def("1");
     }
     {
         TB t = b.table("tb_ap_person");

@@ -47,7 +47,7 @@ QString returnedCheques(const SideTables& s) {
                "\nUNION ALL\n"
                "SELECT 'E', 'CHQ', s.bankid, 'N', 0, 0, s.chqno, r.docdate, '', 0, NULL,\n"
                "  (SELECT MIN(t.personid) FROM tb_chq_chequetrans t WHERE t.chqno = s.chqno AND t.bankid = s.bankid\n"
-               "     AND t.inout = '%1' AND t.status = 'N'), '%2', COALESCE(s.amount, 0)\n"
+               "     AND t.inout = '%1' AND t.status = 'N'), '%2', COALESCE(s.amount, 0), 1\n"
                "FROM tb_chq_chequeresult_sub s INNER JOIN tb_chq_chequeresult r ON r.docno = s.docno AND r.doctype = "
                "s.doctype\n"
                "WHERE s.doctype = '%3'")
@@ -55,7 +55,17 @@ QString returnedCheques(const SideTables& s) {
              ar ? QStringLiteral("IR") : QStringLiteral("OR"));
 }
 
-// The classes of debt, one part each.
+}  // namespace
+
+QString debtAmountSql(const Dialect& d, char debtClass, const QString& alias) {
+    if (debtClass == 'A') return QStringLiteral("COALESCE(%1.amount, 0)").arg(alias);
+    return signedBy(d, alias + QStringLiteral(".doc_effact"), documentTotal(d, alias));
+}
+
+namespace {
+
+// The classes of debt, one part each, each with whether it is still open as kept on its row
+// (a returned cheque keeps none and is always read).
 QString historyView(const Dialect& d, const SideTables& s) {
     const QString side = QLatin1String(s.side);
     const QString create =
@@ -66,22 +76,20 @@ QString historyView(const Dialect& d, const SideTables& s) {
                "SELECT 'A' AS doctype, '%1' AS apprecord_ref, '' AS kind_ref, %2 AS vattype, b.basevat,\n"
                "  b.vat AS amountvat, b.docno AS docno_ref, b.docdate AS docdate_ref, b.taxno AS taxno_ref,\n"
                "  b.credit_term, b.due_date AS duedate_ref, b.personid, '%3' AS description_ref,\n"
-               "  COALESCE(b.amount, 0) AS amount\n"
-               "FROM tb_%4_beginterm b\n"
+               "  %4 AS amount, b.isopen\n"
+               "FROM tb_%5_beginterm b\n"
                "UNION ALL\n"
-               "SELECT 'B', c.apprecord, '', %5, c.basevat, c.amountvat, c.docno, c.docdate, c.taxno,\n"
-               "  c.credit_term, c.duedate, c.personid, '%6', %7\n"
-               "FROM %8 c\n"
+               "SELECT 'B', c.apprecord, '', %6, c.basevat, c.amountvat, c.docno, c.docdate, c.taxno,\n"
+               "  c.credit_term, c.duedate, c.personid, '%7', %8, c.isopen\n"
+               "FROM %9 c\n"
                "UNION ALL\n"
-               "SELECT 'C', j.apprecord, j.doctype, %9, j.basevat, j.amountvat, j.docno, j.docdate, j.taxno,\n"
-               "  j.credit_term, j.duedate, j.personid, CASE WHEN j.doc_effact = '-' THEN '%10' ELSE '%11' END,\n"
-               "  %12\n"
-               "FROM %13 j")
-               .arg(QLatin1String(s.module), vatFlag("b"), u8("ยอดยกมา"), side, vatFlag("c"), u8("ตั้งหนี้"),
-                    signedBy(d, QStringLiteral("c.doc_effact"), documentTotal(d, QStringLiteral("c"))), create,
-                    vatFlag("j"))
-               .arg(u8("ลดหนี้"), u8("เพิ่มหนี้"),
-                    signedBy(d, QStringLiteral("j.doc_effact"), documentTotal(d, QStringLiteral("j"))), adjust) +
+               "SELECT 'C', j.apprecord, j.doctype, %10, j.basevat, j.amountvat, j.docno, j.docdate, j.taxno,\n"
+               "  j.credit_term, j.duedate, j.personid, CASE WHEN j.doc_effact = '-' THEN '%11' ELSE '%12' END,\n"
+               "  %13, j.isopen\n"
+               "FROM %14 j")
+               .arg(QLatin1String(s.module), vatFlag("b"), u8("ยอดยกมา"), debtAmountSql(d, 'A', QStringLiteral("b")),
+                    side, vatFlag("c"), u8("ตั้งหนี้"), debtAmountSql(d, 'B', QStringLiteral("c")), create)
+               .arg(vatFlag("j"), u8("ลดหนี้"), u8("เพิ่มหนี้"), debtAmountSql(d, 'C', QStringLiteral("j")), adjust) +
            returnedCheques(s);
 }
 

@@ -8,6 +8,7 @@
 #include "db/Connection.h"
 #include "db/DbValue.h"
 #include "db/NextRow.h"
+#include "opendebts/KeptOpenDebts.h"
 #include "schema/BankBookMonths.h"
 #include "schema/CompanySchema.h"
 #include "schema/CostingMarks.h"
@@ -55,6 +56,13 @@ const NewColumn kV4Columns[] = {
     {"tb_ar_person", "BranchID", 50, nullptr},
     {"tb_gl_accum_year", "bdate", 0, nullptr},
     {"tb_gl_accum_year", "ndate", 0, nullptr},
+    // Whether each debt is still open (KeptOpenDebts): open until the upgrade keeps it.
+    {"tb_ar_beginterm", "isopen", 0, "1", "1"},
+    {"tb_ar_createar", "isopen", 0, "1", "1"},
+    {"tb_ar_adjustar", "isopen", 0, "1", "1"},
+    {"tb_ap_beginterm", "isopen", 0, "1", "1"},
+    {"tb_ap_createap", "isopen", 0, "1", "1"},
+    {"tb_ap_adjustap", "isopen", 0, "1", "1"},
 };
 
 // The document headers that keep a version, compared and advanced by every save.
@@ -79,6 +87,7 @@ const char* const kVersionedHeaders[] = {
     "tb_chq_chequetrans",
 };
 const char* const kVersionColumn = "docversion";
+
 // Tables a later release adds, made as a new company has them.
 const char* const kAddedTables[] = {"tb_gl_trans_gone"};
 
@@ -451,6 +460,12 @@ void widenVersions(StepRun& r) {
 
 void addSourceKeys(StepRun& r) { addPostingSourceKeys(r.conn, r.reg, r.lacked); }
 void addDebtSources(StepRun& r) { r.unresolved = addDebtSourceColumns(r.conn, r.reg); }
+// Whether each debt is still open, kept on its row (its column added open with the new
+// columns) from the settlements the company holds, as the open-debt rule says, once the lines
+// stored before the debts' identity was kept name theirs.
+void keepOpenDebts(StepRun& r) {
+    for (const Side side : {Side::Sales, Side::Purchase}) KeptOpenDebts(r.conn, side).keepAll();
+}
 void addIndexes(StepRun& r) { addSearchIndexes(r.conn, r.reg, false); }
 // Every registry view whose text is not this release's, with the views that read it.
 void remakeViews(StepRun& r) { schema::refreshViews(r.conn, r.reg); }
@@ -475,10 +490,10 @@ struct Step {
     bool overRows;
 };
 const Step kUpgradeSteps[] = {
-    {addNewColumns, true},     {widenKeptSums, false}, {addDocumentVersions, false},
-    {widenVersions, false},    {addSourceKeys, true},  {addDebtSources, true},
-    {addIndexes, false},       {remakeViews, false},   {keepTriggeredRows, false},
-    {addSystemPatterns, true}, {addRights, true},      {stamp, true},
+    {addNewColumns, true}, {widenKeptSums, false},     {addDocumentVersions, false}, {widenVersions, false},
+    {addSourceKeys, true}, {addDebtSources, true},     {keepOpenDebts, true},        {addIndexes, false},
+    {remakeViews, false},  {keepTriggeredRows, false}, {addSystemPatterns, true},    {addRights, true},
+    {stamp, true},
 };
 
 }  // namespace

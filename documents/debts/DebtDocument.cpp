@@ -13,6 +13,7 @@
 #include "documents/PostedState.h"
 #include "documents/debts/DebtVoucherSource.h"
 #include "numbering/cRuning.h"
+#include "opendebts/KeptOpenDebts.h"
 #include "rules/DocumentRules.h"
 
 #include <QHash>
@@ -825,25 +826,35 @@ void DebtDocumentStore::Saving::checkNumbered() {
         throw DocumentFault::header(rules::voucherNumberUsedMessage(m_w.docno), QStringLiteral("docno"));
 }
 
-// The header in place: the columns the store does not keep (voucherid) stay.
+// The header in place: the columns the store does not keep (voucherid) stay. Whether the debt
+// is still open is written with it, from what its person's lines naming it paid.
 void DebtDocumentStore::Saving::writeRow() {
     const DebtKindRow& k = m_row;
     const QStringList columns = bodyColumns(k);
     QVariantList values = bodyValues(m_w);
+    const DebtDocumentKey written = m_w.key();
+    const Decimal total = m_w.afterDiscount + m_w.amountVat;
+    const KeptOpenDebts::Flag open =
+        KeptOpenDebts::flagOf(m_conn.dialect(), k.side,
+                              {k.isCreation() ? DebtClass::Creation : DebtClass::Adjustment, written.apprecord,
+                               k.isCreation() ? QString() : written.doctype, written.docno},
+                              m_w.taxno, m_w.personid, m_w.effect.trimmed() == QLatin1String("-") ? -total : total);
     if (m_isNew) {
         QStringList all = k.keyColumns() + columns;
         QStringList marks(all.size(), QStringLiteral("?"));
+        all << QStringLiteral("isopen");
+        marks << open.sql;
         addVersionColumn(m_conn, all, marks);
-        QVariantList row = keyValues(k, m_w.key()) + values;
+        QVariantList row = keyValues(k, written) + values + open.values;
         m_conn.ExecuteReused(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                                  .arg(k.table, all.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
                              row);
     } else {
-        updateStoredHeader(
-            m_conn,
-            QStringLiteral("UPDATE %1 SET docno = ?, %2 = ?, %3 WHERE %4")
-                .arg(k.table, columns.join(QStringLiteral(" = ?, ")), nextVersionAssignment(m_conn), keyCondition(k)),
-            QVariantList{m_w.docno} + values + keyValues(k, m_was->key()), m_stored);
+        updateStoredHeader(m_conn,
+                           QStringLiteral("UPDATE %1 SET docno = ?, %2 = ?, isopen = %3, %4 WHERE %5")
+                               .arg(k.table, columns.join(QStringLiteral(" = ?, ")), open.sql,
+                                    nextVersionAssignment(m_conn), keyCondition(k)),
+                           QVariantList{m_w.docno} + values + open.values + keyValues(k, m_was->key()), m_stored);
     }
 }
 

@@ -11,6 +11,7 @@
 #include "documents/PostedState.h"
 #include "documents/debts/SettlementRules.h"
 #include "documents/debts/SettlementVoucher.h"
+#include "opendebts/KeptOpenDebts.h"
 #include "rules/DocumentRules.h"
 
 #include <QHash>
@@ -256,6 +257,41 @@ void SettlementStore::lockDebts(const QVector<DebtLock>& locks, const std::optio
     }
 }
 
+SettlementStore::NamedDebts SettlementStore::namedBy(const QString& docno) {
+    NamedDebts named;
+    ReusedQuery q = m_conn.QueryReused(
+        QStringLiteral("SELECT doctype_ref, apprecord_ref, kind_ref, docno_ref FROM %1 WHERE docno = ?")
+            .arg(Settlement::lineTable(m_side).table),
+        {docno.trimmed()});
+    while (nextRow(*q)) {
+        const QString number = textFromDb(q->value(3)).trimmed();
+        if (number.isEmpty()) continue;
+        if (const std::optional<DebtClass> cls = DebtKey::classOf(textFromDb(q->value(0))))
+            named.keys << DebtKey{*cls, textFromDb(q->value(1)).trimmed(), textFromDb(q->value(2)).trimmed(), number};
+        else if (!named.numbers.contains(number, Qt::CaseInsensitive))
+            named.numbers << number;
+    }
+    return named;
+}
+
+void SettlementStore::keepOpen(const QVector<std::pair<DebtKey, Decimal>>& settled, const QString& before,
+                               const NamedDebts& named) {
+    KeptOpenDebts kept(m_conn, m_side);
+    QVector<std::pair<DebtKey, bool>> flags;
+    QSet<QString> paid;
+    for (const auto& [key, open] : settled) {
+        flags.push_back({key, !open.isZero()});
+        paid.insert(identity(key));
+    }
+    kept.set(flags);
+    // The debts the stored lines named that the lines no longer pay, as what is left on them.
+    QVector<DebtKey> others;
+    for (const DebtKey& k : named.keys)
+        if (!paid.contains(identity(k))) others << k;
+    kept.keep(others);
+    kept.keepNumbers(before, named.numbers);
+}
+
 void SettlementStore::flagBill(const QString& billno) {
     const SettlementKind& k = settlementKind(m_side);
     const QString number = billno.trimmed();
@@ -409,6 +445,8 @@ private:
     rules::LookUps m_ask;
     bool m_rulesAsked = false;
     QVector<SettlementStore::DebtLock> m_debtLocks;  // as askRules() found them
+    SettlementStore::NamedDebts m_named;             // the debts the stored lines named
+    QVector<std::pair<DebtKey, Decimal>> m_settled;  // each debt the lines pay, what it has open after
     bool m_debtsLockedWithRules = false;             // their first run locked by the rules' look-up
     SettlementCheckParts m_parts;
     int m_sourceRows = -1;   // whether a new settlement's source holds rows
@@ -516,7 +554,17 @@ void SettlementStore::Saving::settleLines() {
         for (const QVector<QVariant>& row : m_ask.rowValues()) held.insert(textFromDb(row.value(0)).trimmed());
         m_store.lockDebts(m_debtLocks, held);
     } else {
-        m_store.lockDebts(m_store.debtLocks(m_person, keys));
+        // The debts the stored lines named too, whose open amounts the old lines' removal
+        // raises: with the person's own in the one order, another person's after them.
+        QVector<DebtKey> locked = keys;
+        QVector<DebtKey> before;
+        if (!m_isNew) {
+            m_named = m_store.namedBy(m_stored);
+            const bool samePerson = m_was->personid.trimmed().compare(m_person, Qt::CaseInsensitive) == 0;
+            (samePerson ? locked : before) << m_named.keys;
+        }
+        m_store.lockDebts(m_store.debtLocks(m_person, locked));
+        if (!before.isEmpty()) m_store.lockDebts(m_store.debtLocks(m_was->personid.trimmed(), before));
     }
     if (!m_isNew) deleteLines(m_conn, Settlement::lineTable(m_store.m_side), {m_stored});
     // Each line's debt is looked up below: the person's debts need not be picked first.
@@ -526,6 +574,10 @@ void SettlementStore::Saving::settleLines() {
     for (const OpenDebt& d : debts) byIdentity.insert(identity(d.key), &d);
     DocumentLines lines;
     lines.reserve(typed.size());
+    // What each debt has open once the lines pay it: what was open on it, read under its lock,
+    // less the lines' payments.
+    QHash<QString, qsizetype> settledAt;
+    m_settled.clear();
     for (int i = 0; i < typed.size(); ++i) {
         const DebtKey& key = keys[i];
         const OpenDebt* debt = byIdentity.value(identity(key));
@@ -543,6 +595,12 @@ void SettlementStore::Saving::settleLines() {
         DocumentLine l = Settlement::lineOf(*debt);
         l.setAmount(settleline::Payment, pay);
         lines << l;
+        auto at = settledAt.constFind(identity(key));
+        if (at == settledAt.cend()) {
+            at = settledAt.insert(identity(key), m_settled.size());
+            m_settled.push_back({debt->key, debt->open});
+        }
+        m_settled[*at].second -= pay;
     }
     m_s.lines = lines;
     if (const std::optional<DocumentFault> f = negativePaymentFault(m_s)) refuse(*f);
@@ -686,6 +744,7 @@ void SettlementStore::Saving::writeLines() {
                   m_s.lines);
     if (m_was && m_was->holdbill.compare(m_bill, Qt::CaseInsensitive) != 0) m_store.flagBill(m_was->holdbill);
     m_store.flagBill(m_bill);
+    m_store.keepOpen(m_settled, m_was ? m_was->personid : QString(), m_named);
 }
 
 void SettlementStore::Saving::checkCheques() {
@@ -802,8 +861,18 @@ void SettlementStore::remove(const QString& docno, std::optional<qint64> shown) 
         if (!stored) refuse(storedDocumentMissing(docno, QStringLiteral("docno")));
         return storedVersionOf(*stored);
     };
-    steps.check = [&] { refuseFrozen(*stored, frozen, true); };
-    steps.remove = [&] { removeStored(*stored); };
+    // The debts its lines name are locked as a save locks them, and whether each is still open
+    // kept once the lines are gone.
+    NamedDebts named;
+    steps.check = [&] {
+        refuseFrozen(*stored, frozen, true);
+        named = namedBy(docno);
+        lockDebts(debtLocks(stored->personid.trimmed(), named.keys));
+    };
+    steps.remove = [&] {
+        removeStored(*stored);
+        keepOpen({}, stored->personid, named);
+    };
     steps.run(m_conn, "a settlement is deleted");
 }
 

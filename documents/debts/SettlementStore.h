@@ -77,6 +77,17 @@ private:
     // (`firstHeld`, the numbers it held); refuses a debt changed meanwhile as another
     // workstation's change.
     void lockDebts(const QVector<DebtLock>& locks, const std::optional<QSet<QString>>& firstHeld = std::nullopt);
+    // The debts the stored settlement's lines name: by identity, and by number those stored
+    // before the identity was kept.
+    struct NamedDebts {
+        QVector<DebtKey> keys;
+        QStringList numbers;
+    };
+    NamedDebts namedBy(const QString& docno);
+    // Once the lines are written or removed: whether each debt they pay (`settled`, with what it
+    // has open after them, from what was open on it under its lock) and each other they named
+    // before (`named`, under the person `before`) is still open, kept on the debt's row.
+    void keepOpen(const QVector<std::pair<DebtKey, Decimal>>& settled, const QString& before, const NamedDebts& named);
     void flagBill(const QString& billno);
     DeclaredPostings postingsOf(const Settlement& s, const std::optional<postings::StagedVoucher>& voucher,
                                 const VoucherCodesKnown& known = {});

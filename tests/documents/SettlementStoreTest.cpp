@@ -883,8 +883,11 @@ TEST_P(SettlementStoreTest, ASaveAndADeleteSendFewStatements) {
     // on a server the cheque is claimed first, in a statement of its own; a change claims its
     // names with the rows of its staged voucher in one, and a delete the document's name and
     // those rows first so. SQLite takes a save's version stamp in a statement of its own.
-    const Sent server{14, 20, 6};
-    const Sent embedded{13, 24, 13};
+    // Whether each debt settled is still open is kept after the lines, in one statement; a
+    // change and a delete read first which debts the stored lines named, and a delete locks
+    // them (a change locks them with the debts it settles).
+    const Sent server{14, 22, 9};
+    const Sent embedded{14, 26, 15};
     const Sent& c = isPg() ? server : embedded;
     for (const Side side : kSides) {
         SCOPED_TRACE(settlementKind(side).windowName.toStdString());
@@ -909,9 +912,9 @@ TEST_P(SettlementStoreTest, ASaveAndADeleteSendFewStatements) {
 TEST_P(SettlementStoreTest, ANewSettlementsTypedNumberIsAskedWithItsRules) {
     // Begin, the rules asked with the number, the debts read (on a server the cheque claimed
     // and the debts locked first), the header and the lines (on a server in one statement),
-    // the cheque's other uses read, the postings written, commit; on SQLite the save's version
-    // stamp taken besides.
-    const int sent = isPg() ? 12 : 13;
+    // the cheque's other uses read, the postings written, whether each debt settled is still
+    // open kept, commit; on SQLite the save's version stamp taken besides.
+    const int sent = isPg() ? 13 : 14;
     for (const Side side : kSides) {
         SCOPED_TRACE(settlementKind(side).windowName.toStdString());
         Settlement first = settlement(side, QStringLiteral("R-1"));

@@ -8,14 +8,16 @@
 // deletes a module's copy in the journal window beside a transfer's notes where saves go beside them, so that every day
 // passes one over and that telling is compared). At the end every
 // journal voucher of a module, posted or not, is a copy of its document's staged voucher as it stands (none of a
-// deleted document), and once the last transfer and post have run the debtors, the creditors, the bank books and the
-// cheques in hand equal their accounts in the ledger. So again with the company in the office's shared folder, where it
-// keeps its rollback journal, there also with workstations killed at random as they work.
+// deleted document), each debt's kept flag of whether it is still open is what the open-debt
+// rule leaves open of it, and once the last transfer and post have run the debtors, the creditors, the bank books and
+// the cheques in hand equal their accounts in the ledger. So again with the company in the office's shared folder,
+// where it keeps its rollback journal, there also with workstations killed at random as they work.
 #include "ledger/LedgerRuns.h"
 #include "ledger/OfficeDesk.h"
 #include "runs/LedgerRun.h"
 #include "schema/CompanySchema.h"
 #include "support/CompanyDbFixture.h"
+#include "support/KeptOpenFlags.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -225,6 +227,8 @@ void OfficeTest::workAnOffice(Connection& c, const QString& text, bool killing) 
     if (killing) {
         EXPECT_EQ(office::toldWriteFaults(c, logs), QStringList());
     }
+    // Whether each debt is still open, as the workstations' saves, changes and deletes left it.
+    for (const Side side : {Side::Sales, Side::Purchase}) EXPECT_EQ(openFlagFaults(c, side), QStringList());
 
     TransferOptions o;
     for (const TransferModule& m : transferModules()) o.modules << m.code;

@@ -12,6 +12,7 @@
 #include "support/DroppedSchema.h"
 #include "support/KeptBankMonths.h"
 #include "support/KeptLedgerMonths.h"
+#include "support/KeptOpenFlags.h"
 #include "support/OpenPeriods.h"
 #include "support/OtherDb.h"
 #include "support/ReleaseBefore.h"
@@ -26,6 +27,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <tuple>
 #include <unistd.h>
 
 namespace {
@@ -431,6 +433,75 @@ TEST_P(UpgradeTest, ACompanyOfThePreviousStructureGetsTheKeptDaysOfItsPostedLine
                            "4100 20240306 0.0000 7.0000", "4100 20240320 0.0000 12345678901234.5678"}));
     const auto [kept, rebuilt] = keptAndRebuiltLedgerMonths(conn);
     EXPECT_EQ(kept, rebuilt);
+}
+
+// The previous structure kept no flag of whether each debt is still open: once upgraded, each
+// debt's flag is what its settlements leave open of it (paid in full, in part, by a line stored
+// before the identity was kept, by another person's receipt, a decrease), on both sides, and a
+// person's open debts are read through the new index.
+TEST_P(UpgradeTest, ACompanyOfThePreviousStructureKeepsWhetherEachDebtIsStillOpenOnceUpgraded) {
+    const QVector<schema::StructureVersion>& versions = schema::structureVersions();
+    ASSERT_GE(versions.size(), 2);
+    leaveAsReleaseBefore(conn, versions[versions.size() - 2].version);
+    for (const char* side : {"ar", "ap"})
+        for (const QString& t : {QStringLiteral("beginterm"), QStringLiteral("create%1").arg(QLatin1String(side)),
+                                 QStringLiteral("adjust%1").arg(QLatin1String(side))}) {
+            const QString table = QStringLiteral("tb_%1_%2").arg(QLatin1String(side), t);
+            conn.Execute(QStringLiteral("DROP INDEX IF EXISTS ix_%1_open").arg(table.mid(3)));
+            conn.Execute(QStringLiteral("ALTER TABLE %1 DROP COLUMN isopen").arg(table));
+        }
+    conn.Execute(QStringLiteral("INSERT INTO tb_ap_person (id, name) VALUES ('S2', 'x')"));
+    for (const auto& [side, person, other] : {std::tuple{"ar", "C1", "C2"}, std::tuple{"ap", "S1", "S2"}}) {
+        const QString p = QStringLiteral("tb_%1_").arg(QLatin1String(side));
+        const QString own = QString::fromLatin1(side);
+        const QString settled =
+            own == QLatin1String("ar") ? QStringLiteral("tb_ar_receipt") : QStringLiteral("tb_ap_payment");
+        const QString module = own.toUpper();
+        conn.Execute(QStringLiteral("INSERT INTO %1beginterm (docno, docdate, personid, taxno, amount) VALUES "
+                                    "('B1', '2024-01-05', ?, 'T-B1', 60)")
+                         .arg(p),
+                     {QLatin1String(person)});
+        for (const char* docno : {"D1", "D2", "D3", "D4"})
+            conn.Execute(
+                QStringLiteral("INSERT INTO %1create%2 (apprecord, docno, docdate, personid, taxno, "
+                               "afterdiscount, amountvat) VALUES (?, ?, '2024-02-01', ?, ?, 100, 7)")
+                    .arg(p, own),
+                {module, QLatin1String(docno), QLatin1String(person), QStringLiteral("T-") + QLatin1String(docno)});
+        conn.Execute(QStringLiteral("INSERT INTO %1adjust%2 (apprecord, doctype, docno, docdate, personid, taxno, "
+                                    "afterdiscount, amountvat, doc_effact) VALUES (?, 'DD', 'N1', '2024-02-03', ?, "
+                                    "'T-N1', 40, 0, '-')")
+                         .arg(p, own),
+                     {module, QLatin1String(person)});
+        // Paid: B1 in part, D1 in full, D2 in full by a line stored before the identity, D3 by
+        // the other person (so still open), N1 (a decrease) in full.
+        conn.Execute(QStringLiteral("INSERT INTO %1 (docno, docdate, personid) VALUES ('R1', '2024-03-01', ?), "
+                                    "('R2', '2024-03-02', ?)")
+                         .arg(settled),
+                     {QLatin1String(person), QLatin1String(other)});
+        conn.Execute(
+            QStringLiteral("INSERT INTO %1_sub (docno, rowitem, doctype_ref, apprecord_ref, kind_ref, "
+                           "docno_ref, taxno_ref, payment) VALUES ('R1', 1, 'A', ?, '', 'B1', 'T-B1', 10), "
+                           "('R1', 2, 'B', ?, '', 'D1', 'T-D1', 107), ('R1', 3, '', '', '', 'D2', 'T-D2', 107), "
+                           "('R1', 4, 'C', ?, 'DD', 'N1', 'T-N1', -40), ('R2', 1, 'B', ?, '', 'D3', 'T-D3', 107)")
+                .arg(settled),
+            {module, module, module, module});
+    }
+    // Upgraded by this release's registry, its indexes too (the view reading an address view
+    // is the fixture's, not the registry's).
+    conn.Execute(QStringLiteral("DROP VIEW v_test_address_reader"));
+    EXPECT_FALSE(structureIsCurrent(conn));
+    ASSERT_TRUE(uf_verify_db_v4(conn, schema::Registry::instance()));
+    EXPECT_TRUE(errors.isEmpty()) << errorTexts.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(structureIsCurrent(conn));
+    for (const Side side : {Side::Sales, Side::Purchase}) {
+        EXPECT_EQ(openFlagFaults(conn, side), QStringList());
+        QStringList open;
+        for (const OpenDebt& d :
+             OpenDebts(conn, side)
+                 .list({side == Side::Sales ? QStringLiteral("C1") : QStringLiteral("S1"), {}, {}, {}}))
+            open << d.key.docno + QLatin1Char(' ') + d.open.toString(2);
+        EXPECT_EQ(open, (QStringList{"B1 50.00", "D3 107.00", "D4 107.00"}));
+    }
 }
 
 // The previous structure kept the period and year balances as money, decimal(18,4), and the

@@ -220,9 +220,13 @@ TEST_P(OpenDebtsTest, APersonsDebtsAreFoundByIndex) {
     const QString plan =
         rowsOf((isPg() ? QStringLiteral("EXPLAIN ") : QStringLiteral("EXPLAIN QUERY PLAN ")) + sql).join('\n');
     if (isPg()) conn.Execute(QStringLiteral("SET enable_seqscan = on"));
-    for (const char* index :
-         {"ix_ar_beginterm_person", "ix_ar_createar_person", "ix_ar_adjustar_person", "ix_ar_receipt_sub_docref"})
-        EXPECT_TRUE(plan.contains(QLatin1String(index))) << index << "\n" << plan.toStdString();
+    // Each source by one of the person's indexes (its own, or the one of its debts still open).
+    for (const char* index : {"ix_ar_beginterm_", "ix_ar_createar_", "ix_ar_adjustar_"})
+        EXPECT_TRUE(plan.contains(QLatin1String(index) + QStringLiteral("person")) ||
+                    plan.contains(QLatin1String(index) + QStringLiteral("open")))
+            << index << "\n"
+            << plan.toStdString();
+    EXPECT_TRUE(plan.contains(QLatin1String("ix_ar_receipt_sub_docref"))) << plan.toStdString();
 }
 
 // Debts named by their keys are read by each source's key, not by a walk of the person's

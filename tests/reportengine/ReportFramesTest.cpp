@@ -7,6 +7,7 @@
 #include "core/Utf8.h"
 #include "core/frmErrDes.h"
 #include "core/mUtil.h"
+#include "db/SqliteFunctions.h"
 #include "reportengine/ListingFrame.h"
 #include "reportengine/ReportDialog.h"
 #include "reportengine/ReportEngine.h"
@@ -38,10 +39,12 @@
 #include <QSet>
 #include <QSpinBox>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <QToolBar>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <optional>
 #include <sys/stat.h>
@@ -1047,6 +1050,109 @@ TEST_P(ReportDialogTest, AnExportWaitingOnALockShowsItsMeterAndItsCancelStopsThe
     EXPECT_TRUE(fileText(file).contains(QStringLiteral("A'B")));
     EXPECT_EQ(prompts, QStringList{u8("นำข้อมูลออก เสร็จเรียบร้อย..")});
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
+// An export or print whose query gives its first row only after one long step of the
+// engine's, which calls nothing back meanwhile (SQLite's sort of every row before the first
+// one; here a function of the query held until the window's events let it go, on the server
+// a lock the query waits for): the window's events run through that step, so that its meter
+// shows and its cancel is taken there, and the run is whole once the step is done, or nothing
+// is written when cancelled.
+TEST_P(ReportDialogTest, AnExportOrPrintWhoseFirstRowTakesOneLongStepKeepsTheWindowsEvents) {
+    conn.Execute(QStringLiteral("ALTER TABLE t RENAME TO t_rows"));
+    std::atomic<bool> held{false}, released{false}, releasedInTime{false};
+    std::optional<sqlitefunctions::ValueFunction> hold;
+    std::optional<Connection> other;
+    if (isPg()) {
+        conn.Execute(
+            QStringLiteral("CREATE VIEW t AS SELECT code, name FROM t_rows "
+                           "WHERE (SELECT count(*) FROM (SELECT pg_advisory_xact_lock(4242)) x) = 1"));
+        other.emplace();
+        ASSERT_TRUE(other->Open(connectionText()));
+    } else {
+        // The first row's value held before the rows are sorted, until let go, ten seconds at
+        // most: what the step does in the engine's own time.
+        conn.Execute(
+            QStringLiteral("CREATE VIEW t AS SELECT code, name FROM t_rows WHERE value_rule(0, code) IS NOT NULL"));
+        hold.emplace(gobjConnection().database(), [&](int, const QByteArray* value) {
+            held = true;
+            for (int i = 0; i < 1000 && !released; ++i) QThread::msleep(10);
+            if (released) releasedInTime = true;
+            return QVariant(QString::fromUtf8(*value));
+        });
+    }
+    const qint64 pid = isPg() ? gobjConnection().Scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong() : -1;
+    QTemporaryDir folder;
+    const QString file = folder.filePath(QStringLiteral("codes.TXT"));
+    const QString printed = folder.filePath(QStringLiteral("printed.pdf"));
+    d->runner().askPrinter = [&](QPrinter& printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(printed);
+        return true;
+    };
+    struct Case {
+        const char* what;
+        bool print;
+        bool cancel;
+    };
+    for (const Case c : {Case{"exported", false, false}, Case{"exported, cancelled in the step", false, true},
+                         Case{"printed", true, false}}) {
+        SCOPED_TRACE(c.what);
+        writeFile(file, "before");
+        held = false;
+        released = false;
+        releasedInTime = false;
+        prompts.clear();
+        if (other) other->Execute(QStringLiteral("SELECT pg_advisory_lock(4242)"));
+        bool cancelled = false;
+        // Let go by the window's events while the step runs, or after the run.
+        const auto letGo = [&] {
+            released = true;
+            if (other) other->Execute(QStringLiteral("SELECT pg_advisory_unlock(4242)"));
+        };
+        // On the server, the window's events found the query waiting (SQLite's function tells
+        // its own let go in time).
+        bool waitSeen = false;
+        QTimer timer;
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            if (released || !(isPg() ? waitsOnALock(*other, pid) : bool(held))) return;
+            waitSeen = true;
+            if (!c.cancel) {
+                letGo();
+                return;
+            }
+            for (QProgressDialog* meter : d->findChildren<QProgressDialog*>())
+                if (meter->isVisible() && !cancelled) {
+                    meter->cancel();
+                    cancelled = true;
+                    return;
+                }
+            if (cancelled) letGo();
+        });
+        timer.start(20);
+        bool done = !c.cancel;
+        ReportDialog::setExportFileChooser(
+            [&](QWidget*, const ReportDialog::ExportRun& run) { done = run(ExportKind::Text, file); });
+        (c.print ? d->cmdP2Print : d->cmdExportFile)->click();
+        timer.stop();
+        if (!released) letGo();
+        EXPECT_TRUE(isPg() ? waitSeen : bool(releasedInTime));
+        EXPECT_EQ(cancelled, c.cancel);
+        EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+        if (c.print) {
+            EXPECT_TRUE(QFileInfo(printed).size() > 0);
+            continue;
+        }
+        EXPECT_EQ(done, !c.cancel);
+        if (c.cancel) {
+            EXPECT_TRUE(prompts.isEmpty()) << prompts.join(u'\n').toStdString();
+            EXPECT_EQ(fileText(file), QStringLiteral("before"));
+        } else {
+            EXPECT_EQ(prompts, QStringList{u8("นำข้อมูลออก เสร็จเรียบร้อย..")});
+            EXPECT_TRUE(fileText(file).contains(QStringLiteral("A'B")));
+        }
+    }
+    ReportDialog::setExportFileChooser(nullptr);
 }
 
 // Each failure of an export the user can act on is told in Thai as the export it stopped:

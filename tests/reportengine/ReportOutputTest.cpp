@@ -15,9 +15,12 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFontDatabase>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QLabel>
+#include <QMap>
 #include <QPainter>
 #include <QPrinter>
 #include <QProcess>
@@ -832,9 +835,10 @@ TEST_F(ReportOutputTest, AFigureWithNoRoomIsRefusedStill) {
 namespace {
 
 // A document of `pages` pages, each with a caption and an amount beside it; on the last page
-// the amount has no room beside its caption even at the smallest size, and past fifteen
-// digits besides when `long` (a workbook then writes its column as text).
-ReportDocument refusedOnItsLastPage(int pages, bool longFigure = false) {
+// the amount has no room beside its caption even at the smallest size (unless `refused` is
+// false: then it has the room the others have), and past fifteen digits besides when `long`
+// (a workbook then writes its column as text).
+ReportDocument refusedOnItsLastPage(int pages, bool longFigure = false, bool refused = true) {
     ReportDocument doc;
     doc.fontFamily = defaultFontFamily();
     for (int i = 0; i < pages; ++i) {
@@ -845,7 +849,7 @@ ReportDocument refusedOnItsLastPage(int pages, bool longFigure = false) {
         caption.text = u8("ยอดรวม");
         caption.itemName = QStringLiteral("lblTotal");
         DrawOp amount;
-        amount.rect = QRectF(5000, 300, last ? 500 : 2500, 300);
+        amount.rect = QRectF(5000, 300, last && refused ? 500 : 2500, 300);
         amount.align = Align::Right;
         amount.format = QStringLiteral("#,##0.00");
         amount.itemName = QStringLiteral("txtTotal");
@@ -874,14 +878,14 @@ struct ToldSteps {
 }  // namespace
 
 // Every file and the printer tell their first step before anything goes through the whole
-// report, and take a stop told there: a PDF whose last page holds a figure a print refuses is
-// stopped at its first page without that figure being met, a workbook whose figures pass a
-// number's digits tells its look at the columns a page a step, and nothing is left.
+// report, and take a stop told there: a workbook whose figures pass a number's digits tells its
+// look at the columns a page a step, and nothing is left. (A figure a print refuses refuses a
+// PDF and the printer before their first step: below.)
 TEST_F(ReportOutputTest, AnExportOrPrintTellsItsFirstPageAndStopsThereBeforeGoingThroughTheReport) {
     constexpr int kPages = 40;
     for (const bool longFigure : {false, true}) {
         SCOPED_TRACE(longFigure ? "a figure past fifteen digits" : "figures within them");
-        const ReportDocument doc = refusedOnItsLastPage(kPages, longFigure);
+        const ReportDocument doc = refusedOnItsLastPage(kPages, longFigure, false);
         for (const ExportKind kind : {ExportKind::Pdf, ExportKind::Xlsx, ExportKind::Text, ExportKind::Rtf}) {
             SCOPED_TRACE(extensionOf(kind).toStdString());
             const QString file = path("stopped") + extensionOf(kind);
@@ -898,7 +902,7 @@ TEST_F(ReportOutputTest, AnExportOrPrintTellsItsFirstPageAndStopsThereBeforeGoin
             EXPECT_FALSE(QFile::exists(file));
         }
     }
-    const ReportDocument doc = refusedOnItsLastPage(kPages);
+    const ReportDocument doc = refusedOnItsLastPage(kPages, false, false);
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(path("printed.pdf"));
@@ -907,8 +911,10 @@ TEST_F(ReportOutputTest, AnExportOrPrintTellsItsFirstPageAndStopsThereBeforeGoin
     bool printed = true;
     ASSERT_NO_THROW(printed = printDocument(doc, printer, steps.progress()));
     EXPECT_FALSE(printed);
-    EXPECT_EQ(steps.told, (QStringList{QStringLiteral("0/80"), QStringLiteral("1/80"), QStringLiteral("2/80")}));
-    EXPECT_FALSE(QFile::exists(path("printed.pdf")));
+    EXPECT_EQ(steps.told, (QStringList{QStringLiteral("0/40"), QStringLiteral("1/40"), QStringLiteral("2/40")}));
+    // The pages drawn before the stop are the printer's.
+    EXPECT_TRUE(toolOutput(QStringLiteral("pdfinfo"), {path("printed.pdf")})
+                    .contains(QRegularExpression(QStringLiteral("Pages:\\s+2\\b"))));
 }
 
 // A figure a print refuses on the last page refuses the PDF in Thai naming it and its page,
@@ -988,4 +994,281 @@ TEST_F(ReportOutputTest, AFigureRefusedOnTheLastPageLeavesNoFileAndThePreviewSay
     EXPECT_EQ(viewer.refusalView->text(), pdf);
     viewer.showPage(0);
     EXPECT_TRUE(viewer.refusalView->isHidden());
+}
+
+namespace {
+
+// A listing of codes and amounts summed in its report footer: each amount has the room a money
+// column gives (the largest printed amount at the smallest size); the sum of many large ones
+// has not.
+class AmountListing : public ListingFrame {
+public:
+    explicit AmountListing(const ReportParams& p)
+        : ListingFrame(QStringLiteral("Dsr_Amounts"), u8("รายงาน ยอดเงิน"), QStringLiteral("SYS"), p) {
+        setColumns({Column(u8("รหัส"), QStringLiteral("txtcode"), QStringLiteral("code"), 1500),
+                    Column::money(u8("จำนวนเงิน"), QStringLiteral("txtamount"), QStringLiteral("amount"), 900,
+                                  QStringLiteral("#,##0.00;(#,##0.00)"), SumScope::Report)});
+    }
+};
+
+// The text a print refusing a figure begins with.
+QString refusalOf(const QString& figure, const QString& item, const QString& section, int page) {
+    return u8("พิมพ์รายงานไม่ได้: ตัวเลข %1 ของช่อง %2 (%3) หน้าที่ %4 ").arg(figure, item, section).arg(page + 1);
+}
+
+// What a call refusing the print says; empty when it refuses nothing.
+QString refusalBy(const std::function<void()>& call) {
+    try {
+        call();
+    } catch (const SvError& e) {
+        return e.description();
+    }
+    return QString();
+}
+
+// The font of a figure at the smallest size a print sets it in: 7 points, in twips.
+QFontMetricsF smallestFigures(const QString& family, bool bold = false) {
+    QFont font(family);
+    font.setPixelSize(140);
+    font.setBold(bold);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    return QFontMetricsF(font);
+}
+
+}  // namespace
+
+// A long report whose grand total, on its last page, passes its room is refused in Thai naming
+// the total before a PDF or the printer draws a page or tells a step, from what its pages noted
+// as they were laid: they are not read back one by one to find it, and no file is left.
+TEST_F(ReportOutputTest, ALongReportsTotalRefusedOnItsLastPageIsToldBeforeAPageIsDrawn) {
+    ReportParams params;
+    AmountListing report(params);
+    ReportRows rows({QStringLiteral("code"), QStringLiteral("amount")});
+    for (int i = 0; i < 11000; ++i)
+        rows.append({QStringLiteral("C%1").arg(i, 5, 10, QLatin1Char('0')),
+                     QVariant::fromValue(*Decimal::parse(u"99999999.99"))});
+    ReportDocument doc = ReportEngine(report, rows).run();
+    const int last = doc.pageCount() - 1;
+    ASSERT_GT(last, 200);
+    const QVector<DrawOp> totals = doc.opsOf(QStringLiteral("txtGrandamount"));
+    ASSERT_EQ(totals.size(), 1);
+    const QString refusal =
+        refusalOf(totals.first().text, QStringLiteral("txtGrandamount"), totals.first().sectionName, last);
+    PageImages images(doc);
+    images.image(last, 1);
+    ASSERT_TRUE(images.refusal().startsWith(refusal)) << images.refusal().toStdString();
+
+    const qint64 readBefore = doc.spool().pagesRead();
+    ToldSteps pdfSteps;
+    EXPECT_EQ(refusalBy([&] { writePdf(doc, path("long.pdf"), pdfSteps.progress()); }), images.refusal());
+    EXPECT_EQ(pdfSteps.told, QStringList());
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(path("printed.pdf"));
+    ToldSteps printSteps;
+    EXPECT_EQ(refusalBy([&] { printDocument(doc, printer, printSteps.progress()); }), images.refusal());
+    EXPECT_EQ(printSteps.told, QStringList());
+    EXPECT_LE(doc.spool().pagesRead() - readBefore, 4);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList());
+}
+
+// A figure is refused exactly where it is wider than its item's room at the smallest size, as a
+// printer measures it, in every face and weight, of Latin or Thai digits, aligned right or
+// centred: held where the room is its width there (also where the steps down from its own size
+// pass over that size), refused a hair short of it. The print, the PDF and the preview judge it
+// alike, the PDF before it tells a step.
+class AFigureAtTheSmallestSize : public ReportOutputTest,
+                                 public ::testing::WithParamInterface<std::tuple<const char*, bool>> {};
+
+TEST_P(AFigureAtTheSmallestSize, IsRefusedExactlyWhereItsRoomEnds) {
+    const QString family = QString::fromLatin1(std::get<0>(GetParam()));
+    const bool bold = std::get<1>(GetParam());
+    if (!QFontDatabase::families().contains(family)) GTEST_SKIP() << "no " << family.toStdString();
+    const QFontMetricsF smallest = smallestFigures(family, bold);
+    enum class Room { Exact, JustAbove, HairShort };
+    for (const QString& text : {QStringLiteral("99,999,999,999.99"), QStringLiteral("(1,234,567.10)"),
+                                QStringLiteral("-7.00 %"), u8("๑๒๓,๔๕๖.๗๘")})
+        for (const Align align : {Align::Right, Align::Center})
+            for (const Room room : {Room::Exact, Room::JustAbove, Room::HairShort}) {
+                SCOPED_TRACE(text.toStdString() + (align == Align::Right ? " right" : " centred") +
+                             (room == Room::Exact       ? " in its room"
+                              : room == Room::JustAbove ? " in a room just above"
+                                                        : " a hair past its room"));
+                const double width = smallest.horizontalAdvance(text);
+                const double gaps = kFigureGap * (align == Align::Center ? 2 : 1);
+                ReportDocument doc;
+                doc.fontFamily = family;
+                DrawOp caption;
+                caption.rect = QRectF(1000, 300, 2000, 300);
+                caption.text = u8("ยอดรวม");
+                DrawOp figure;
+                figure.rect = QRectF(5000, 300,
+                                     gaps + (room == Room::Exact       ? width
+                                             : room == Room::JustAbove ? width * 1.005
+                                                                       : width - 0.01),
+                                     300);
+                figure.text = text;
+                figure.font = TextFont{9, bold, QString()};
+                figure.align = align;
+                figure.itemName = QStringLiteral("txtTotal");
+                figure.sectionName = QStringLiteral("ReportFooter");
+                Page first;
+                first.ops << caption;
+                Page second;
+                second.ops << caption << figure;
+                doc.appendPage(first);
+                doc.appendPage(second);
+                const QString judged = refusalBy([&] { refuseFiguresThatDoNotFit(doc); });
+                if (room == Room::HairShort)
+                    EXPECT_TRUE(judged.startsWith(refusalOf(text, figure.itemName, figure.sectionName, 1)))
+                        << judged.toStdString();
+                else
+                    EXPECT_EQ(judged, QString());
+                PageImages images(doc);
+                images.image(1, 1);
+                EXPECT_EQ(images.refusal(), judged);
+                ToldSteps steps;
+                EXPECT_EQ(refusalBy([&] { writePdf(doc, path("figure.pdf"), steps.progress()); }), judged);
+                EXPECT_EQ(steps.told.isEmpty(), !judged.isEmpty());
+            }
+}
+
+INSTANTIATE_TEST_SUITE_P(Faces, AFigureAtTheSmallestSize,
+                         ::testing::Combine(::testing::Values("Kinnari", "Norasi", "Loma", "Garuda"),
+                                            ::testing::Bool()));
+
+// A page number that outgrows its item is refused where its run has no room beside it to take:
+// the first such page of a long report is told, found without its pages read one by one, as the
+// preview of that page says it, and the page before it is printed.
+TEST_F(ReportOutputTest, APageNumberRefusedFromItsThousandthPageIsToldOnThatPage) {
+    ReportDocument doc;
+    doc.fontFamily = defaultFontFamily();
+    const QFontMetricsF smallest = smallestFigures(doc.fontFamily);
+    // The caption at the page's left and the number beside it, each at the smallest size:
+    // three digits fit the number's item, four do not, and the run has no blank room to take.
+    DrawOp caption;
+    caption.text = u8("แผ่นที่");
+    caption.font.pt = 7;
+    caption.section = SectionKind::PageHeader;
+    caption.rect = QRectF(doc.margins.left, 300, std::ceil(smallest.horizontalAdvance(caption.text)) + 1, 300);
+    DrawOp number;
+    number.page = PageSummary::PageNumber;
+    number.format = QStringLiteral("0");
+    number.align = Align::Right;
+    number.font.pt = 7;
+    number.section = SectionKind::PageHeader;
+    number.itemName = QStringLiteral("txtPage");
+    number.sectionName = QStringLiteral("PageHeader");
+    number.rect = QRectF(caption.rect.right() + 20, 300,
+                         std::ceil(smallest.horizontalAdvance(QStringLiteral("999"))) + kFigureGap + 1, 300);
+    Page page;
+    page.ops << caption << number;
+    for (int i = 0; i < 1200; ++i) doc.appendPage(page);
+    PageImages images(doc);
+    images.image(998, 1);
+    ASSERT_EQ(images.refusal(), QString());
+    images.image(999, 1);
+    const QString refusal = images.refusal();
+    ASSERT_TRUE(refusal.startsWith(refusalOf(QStringLiteral("1000"), number.itemName, number.sectionName, 999)))
+        << refusal.toStdString();
+
+    const qint64 readBefore = doc.spool().pagesRead();
+    EXPECT_EQ(refusalBy([&] { refuseFiguresThatDoNotFit(doc); }), refusal);
+    ToldSteps steps;
+    EXPECT_EQ(refusalBy([&] { writePdf(doc, path("numbers.pdf"), steps.progress()); }), refusal);
+    EXPECT_EQ(steps.told, QStringList());
+    EXPECT_LE(doc.spool().pagesRead() - readBefore, 4);
+}
+
+namespace {
+
+// The digests of what each output makes of a document: each page of the preview as drawn at
+// 100%, the PDF's and the print's pages as a reader renders them, the text and RTF exports.
+QMap<QString, QString> outputDigests(const ReportDocument& doc, const QTemporaryDir& dir) {
+    QMap<QString, QString> out;
+    const auto hex = [](QCryptographicHash& h) { return QString::fromLatin1(h.result().toHex()); };
+    QCryptographicHash preview(QCryptographicHash::Sha256);
+    PageImages images(doc);
+    for (int page = 0; page < doc.pageCount(); ++page) {
+        const QImage img = images.image(page, 1).convertToFormat(QImage::Format_RGB32);
+        for (int y = 0; y < img.height(); ++y)
+            preview.addData(QByteArrayView(reinterpret_cast<const char*>(img.constScanLine(y)), img.width() * 4));
+    }
+    out[QStringLiteral("preview")] = hex(preview);
+    const auto rendered = [&](const QString& pdf) {
+        QProcess p;
+        p.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("60"), QStringLiteral("-gray"),
+                                             QStringLiteral("-png"), pdf, pdf + QStringLiteral("-page")});
+        p.waitForFinished(120000);
+        QCryptographicHash h(QCryptographicHash::Sha256);
+        QStringList pages = QDir(dir.path()).entryList({QFileInfo(pdf).fileName() + QStringLiteral("-page*.png")});
+        pages.sort();
+        for (const QString& name : pages) {
+            const QImage img = QImage(dir.filePath(name)).convertToFormat(QImage::Format_Grayscale8);
+            for (int y = 0; y < img.height(); ++y)
+                h.addData(QByteArrayView(reinterpret_cast<const char*>(img.constScanLine(y)), img.width()));
+        }
+        return QStringLiteral("%1 pages %2").arg(pages.size()).arg(hex(h));
+    };
+    writePdf(doc, dir.filePath(QStringLiteral("digest.pdf")));
+    out[QStringLiteral("pdf")] = rendered(dir.filePath(QStringLiteral("digest.pdf")));
+    out[QStringLiteral("pdf text")] =
+        QString::fromLatin1(QCryptographicHash::hash(pdfText(dir.filePath(QStringLiteral("digest.pdf"))).toUtf8(),
+                                                     QCryptographicHash::Sha256)
+                                .toHex());
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath(QStringLiteral("printed.pdf")));
+    printDocument(doc, printer);
+    out[QStringLiteral("print")] = rendered(dir.filePath(QStringLiteral("printed.pdf")));
+    out[QStringLiteral("text")] =
+        QString::fromLatin1(QCryptographicHash::hash(documentText(doc).toUtf8(), QCryptographicHash::Sha256).toHex());
+    out[QStringLiteral("rtf")] =
+        QString::fromLatin1(QCryptographicHash::hash(documentRtf(doc), QCryptographicHash::Sha256).toHex());
+    return out;
+}
+
+}  // namespace
+
+// A report no print refuses is printed as it always was, in every output: amounts at the largest
+// a money column is given room for, shrunk to fit, negative ones, a total, and a page count of
+// seven digits that outgrows its item on every page. The digests are those of the outputs as
+// they were before a figure was judged from what its pages noted.
+TEST_F(ReportOutputTest, AReportNoPrintRefusesIsPrintedAsItWas) {
+    if (defaultFontFamily() != QStringLiteral("Kinnari")) GTEST_SKIP() << "the digests are of Kinnari's pages";
+    // Printed at one moment, whenever the test runs.
+    class PrintedOnce : public AmountListing {
+    public:
+        using AmountListing::AmountListing;
+
+    protected:
+        void formatSection(SectionRun& s) override {
+            if (s.kind() != SectionKind::PageHeader) return;
+            s.setText(QStringLiteral("fldPrintDate"), QStringLiteral("05/03/2567"));
+            s.setText(QStringLiteral("txtTime"), QStringLiteral("09:30"));
+        }
+    };
+    ReportParams params;
+    PrintedOnce report(params);
+    report.layout.pageHeader.find(QStringLiteral("Field2072"))->fmt(QStringLiteral("0000000"));
+    ReportRows rows({QStringLiteral("code"), QStringLiteral("amount")});
+    const char* amounts[] = {"99999999999.99", "-99999999999.99", "1234.5", "-20.25", "0", "-3333333333.33"};
+    for (int i = 0; i < 120; ++i)
+        rows.append({QStringLiteral("C%1").arg(i, 3, 10, QLatin1Char('0')),
+                     QVariant::fromValue(*Decimal::parse(QString::fromLatin1(amounts[i % 6])))});
+    const ReportDocument doc = ReportEngine(report, rows).run();
+    ASSERT_GT(doc.pageCount(), 2);
+    const QMap<QString, QString> before{
+        {QStringLiteral("pdf"),
+         QStringLiteral("4 pages 996a82c8a026f1f1d5c2deaf30cd219effeb5cd3b17c076c7e89a542065b569a")},
+        {QStringLiteral("pdf text"),
+         QStringLiteral("3939fb00b117a6192b8f056c619d0b3ef8f728129596d4fbb8e051a0ffe955cb")},
+        {QStringLiteral("preview"), QStringLiteral("c7ca3d5ac2a480ecf1ad991c1ac8fc057104af3fa8f54084f3dbd1c924dc90fa")},
+        {QStringLiteral("print"),
+         QStringLiteral("4 pages f1575e929a8ff16c42e45973980ec42cef6e991670ec20e9174cb6198d03c3b9")},
+        {QStringLiteral("rtf"), QStringLiteral("0dc3adfc2c19fcb379532e76213e49b99e0a30f38c6f17bcf240a24489f7f786")},
+        {QStringLiteral("text"), QStringLiteral("df1b01a172ae1f1aa1b3631304e14d122b8b9d82fa353020145f6113454ec4bd")}};
+    const QMap<QString, QString> digests = outputDigests(doc, dir);
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+        EXPECT_EQ(digests.value(it.key()), it.value()) << it.key().toStdString();
 }

@@ -869,8 +869,11 @@ TEST_P(DebtStatementsTest, TheCardReadsItsPersonsInOrderAndEachOnesRowsByItsInde
     const ReportQuery q = CardDialog::cardQuery(conn.dialect(), Side::Sales, ReportParams());
     const QString plan = orderedPlanOf(q.sql, q.values);
     if (!conn.dialect().lateralJoins()) return;
-    for (const char* index : {"ix_ar_createar_person", "ix_ar_receipt_person"})
-        EXPECT_TRUE(plan.contains(QLatin1String(index))) << index << plan.toStdString();
+    // The debts by one of the person's indexes (its own, or the one of its debts still open).
+    EXPECT_TRUE(plan.contains(QLatin1String("ix_ar_createar_person")) ||
+                plan.contains(QLatin1String("ix_ar_createar_open")))
+        << plan.toStdString();
+    EXPECT_TRUE(plan.contains(QLatin1String("ix_ar_receipt_person"))) << plan.toStdString();
 }
 
 INSTANTIATE_DB_TEST(DebtStatementsTest);

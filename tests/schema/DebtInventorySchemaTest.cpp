@@ -409,13 +409,17 @@ TEST(DebtInventorySchemaOrder, ColumnsKeepTheExchangeOrder) {
         {"tb_ic_warehouse_sub",
          QStringLiteral("docno,productid,productname,storeid,unitid,amount,costperunit,totalamount,rowitem,doctype")},
     };
-    // Settlement headers end with the version their saves compare.
+    // Settlement headers end with the version their saves compare; the debts with whether each
+    // is still open, after it.
     const QStringList versioned{"tb_ap_payment",  "tb_ar_receipt",  "tb_ap_createap",
                                 "tb_ar_createar", "tb_ap_adjustap", "tb_ar_adjustar"};
+    const QStringList kept{"tb_ap_createap", "tb_ar_createar",  "tb_ap_adjustap",
+                           "tb_ar_adjustar", "tb_ap_beginterm", "tb_ar_beginterm"};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.table);
         const QString columns =
-            c.columns + (versioned.contains(QLatin1String(c.table)) ? QStringLiteral(",docversion") : QString());
+            c.columns + (versioned.contains(QLatin1String(c.table)) ? QStringLiteral(",docversion") : QString()) +
+            (kept.contains(QLatin1String(c.table)) ? QStringLiteral(",isopen") : QString());
         EXPECT_EQ(tableOf(q(c.table)).columnNames().join(QLatin1Char(',')).toLower(), columns.toLower());
     }
 }

@@ -584,9 +584,9 @@ TEST_P(LoginWindowTest, TheUpgradeShowsItsStepsAndIsRefusedWhileAnotherWorkstati
     for (const QString& t : drawn.texts)
         if (t.startsWith(QStringLiteral("กำลังปรับปรุงโครงสร้างฐานข้อมูล")) && !steps.contains(t)) steps << t;
     ASSERT_FALSE(steps.isEmpty()) << drawn.texts.join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(steps.first(), QStringLiteral("กำลังปรับปรุงโครงสร้างฐานข้อมูล 0/12 .."));
-    EXPECT_EQ(steps.last(), QStringLiteral("กำลังปรับปรุงโครงสร้างฐานข้อมูล 12/12 .."));
-    EXPECT_EQ(steps.size(), 13);
+    EXPECT_EQ(steps.first(), QStringLiteral("กำลังปรับปรุงโครงสร้างฐานข้อมูล 0/13 .."));
+    EXPECT_EQ(steps.last(), QStringLiteral("กำลังปรับปรุงโครงสร้างฐานข้อมูล 13/13 .."));
+    EXPECT_EQ(steps.size(), 14);
 }
 
 // A database of an earlier build of this version lacks what a later upgrade step brings.

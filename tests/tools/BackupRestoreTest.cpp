@@ -13,6 +13,7 @@
 #include "support/FileRights.h"
 #include "support/KeptBankMonths.h"
 #include "support/KeptLedgerMonths.h"
+#include "support/KeptOpenFlags.h"
 #include "support/OtherDb.h"
 #include "support/ReleaseBefore.h"
 #include "support/TestDataGroup.h"
@@ -1826,6 +1827,14 @@ TEST_P(BackupWindowTest, AnArchiveOfAnEarlierStructureRestoresAsTheUpgradeMakesI
     conn.Execute(
         QStringLiteral("INSERT INTO tb_ar_bill_sub (docno, rowitem, docno_ref, doctype_ref, apprecord_ref, "
                        "taxno_ref) VALUES ('BL1', 1, 'P1', 'B', 'AR', 'T-P1')"));
+    // A debt a receipt settled in full, the billed one still open.
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_ar_createar (apprecord, docno, docdate, personid, taxno, afterdiscount, isopen) "
+                       "VALUES ('AR', 'P2', '2024-03-01', 'C1', 'T-P2', 100, 0)"));
+    conn.Execute(QStringLiteral("INSERT INTO tb_ar_receipt (docno, personid) VALUES ('RC1', 'C1')"));
+    conn.Execute(
+        QStringLiteral("INSERT INTO tb_ar_receipt_sub (docno, rowitem, docno_ref, doctype_ref, apprecord_ref, "
+                       "taxno_ref, payment) VALUES ('RC1', 1, 'P2', 'B', 'AR', 'T-P2', 100)"));
     // Rows a later release delivers: a system pattern and a tool's rights row.
     const QString tool = QString::fromLatin1(menuid::kCompanyTransfer);
     conn.Execute(QStringLiteral("DELETE FROM tb_gl_pattern_voucher_sub WHERE patternid = '$CQ04'"));
@@ -1848,6 +1857,8 @@ TEST_P(BackupWindowTest, AnArchiveOfAnEarlierStructureRestoresAsTheUpgradeMakesI
         {"tb_chq_chequetrans", "bookid", "SELECT bookid FROM tb_chq_chequetrans WHERE docno = 'JV1'", "01"},
         {"tb_chq_chequetrans", "doctype", "SELECT '[' || doctype || ']' FROM tb_chq_chequetrans", "[]"},
         {"tb_ar_bill_sub", "doctype_ref", "SELECT doctype_ref FROM tb_ar_bill_sub WHERE docno = 'BL1'", "B"},
+        {"tb_ar_createar", "isopen", "SELECT isopen FROM tb_ar_createar WHERE docno = 'P2'", "0"},
+        {"tb_ar_createar", "isopen", "SELECT isopen FROM tb_ar_createar WHERE docno = 'P1'", "1"},
         {"tb_ar_person", "IsHeadOffice", "SELECT IsHeadOffice FROM tb_ar_person WHERE id = 'C1'", "Y", true},
     };
     for (const auto& c : cases) {
@@ -1900,6 +1911,7 @@ TEST_P(BackupWindowTest, ThePreviousReleasesArchiveRestores) {
     EXPECT_EQ(conn.Scalar(QStringLiteral("SELECT COUNT(*) FROM tb_gl_trans_gone")).toInt(), 0);
     EXPECT_EQ(uf_get_dbversion(conn), schema::kStructureVersion);
     EXPECT_TRUE(structureIsCurrent(conn));
+    for (const Side side : {Side::Sales, Side::Purchase}) EXPECT_EQ(openFlagFaults(conn, side), QStringList());
 }
 
 // The previous release wrote this version's number before the version had every table: its

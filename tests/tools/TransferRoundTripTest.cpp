@@ -13,6 +13,7 @@
 #include "db/clsDatabase.h"
 #include "documents/debts/Settlement.h"
 #include "documents/trading/TradingKinds.h"
+#include "opendebts/KeptOpenDebts.h"
 #include "schema/CompanySchema.h"
 #include "schema/SchemaRegistry.h"
 #include "support/ModalAnswers.h"
@@ -329,6 +330,8 @@ TEST_F(TransferRoundTripTest, SQLiteIntoPostgreSQLAndBack) {
         // A removed voucher's last version goes with the journal.
         put(source, "tb_gl_trans_gone", {{"bookid", "GX"}, {"docno", "JVGONE"}, {"docversion", 7}});
         expected.last() = QString::number(expected.last().toLongLong() + 1);
+        // Whether each debt is still open, as the program keeps it.
+        for (const Side side : {Side::Sales, Side::Purchase}) KeptOpenDebts(source, side).keepAll();
         tx.commit();
     }
     const QStringList before = everyRow(source);

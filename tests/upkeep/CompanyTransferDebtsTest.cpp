@@ -4,6 +4,7 @@
 // every other step of the items, under N, S and R, the range inside or outside, the key
 // present or absent, links on or off, other sources' rows under the same number kept.
 #include "core/SvError.h"
+#include "opendebts/OpenDebts.h"
 #include "runs/LedgerRun.h"
 #include "schema/CompanySchema.h"
 #include "schema/SchemaRegistry.h"
@@ -298,6 +299,40 @@ TEST_P(CompanyTransferDebtsTest, OnlyAStepOwningStagedVouchersCopiesThem) {
         EXPECT_LE(std::count_if(sent.cbegin(), sent.cend(), [&](const QString& s) { return s.startsWith(copy); }), 1)
             << table;
     }
+}
+
+// Whether each debt is still open follows what the destination holds: a debt its own company
+// settled after the range comes open, its receipt left there; a receipt of the range settles
+// in full a debt the destination held before.
+TEST_P(CompanyTransferDebtsTest, EachDebtCopiedOrSettledHereIsOpenAsTheLinesHereLeaveIt) {
+    empty({"tb_ar_createar", "tb_ar_receipt", "tb_ar_receipt_sub", "tb_gl_trans2plm", "tb_gl_transsub2plm"});
+    const auto debt = [](Connection& c, const char* docno, const char* date, int open) {
+        c.Execute(
+            "INSERT INTO tb_ar_createar (apprecord, docno, docdate, personid, taxno, afterdiscount, isopen) "
+            "VALUES ('AR', ?, ?, 'C1', ?, 100, ?)",
+            {docno, at(date), QStringLiteral("T-%1").arg(QLatin1String(docno)), open});
+    };
+    const auto receipt = [](Connection& c, const char* docno, const char* date, const char* debtNo) {
+        c.Execute("INSERT INTO tb_ar_receipt (docno, docdate, personid) VALUES (?, ?, 'C1')", {docno, at(date)});
+        c.Execute(
+            "INSERT INTO tb_ar_receipt_sub (docno, rowitem, doctype_ref, apprecord_ref, kind_ref, docno_ref, "
+            "taxno_ref, payment) VALUES (?, 1, 'B', 'AR', '', ?, ?, 100)",
+            {docno, debtNo, QStringLiteral("T-%1").arg(QLatin1String(debtNo))});
+    };
+    // The source settled D1 in June; in March it settled D2, which both companies held before.
+    debt(src(), "D1", "2024-03-05", 0);
+    receipt(src(), "R1", "2024-06-10", "D1");
+    debt(src(), "D2", "2024-01-05", 0);
+    receipt(src(), "R2", "2024-03-10", "D2");
+    debt(dst(), "D2", "2024-01-05", 1);
+    const QVector<ItemOutcome> out = runItems({kReceivable.item}, "N", false, kMarch1, kMarch31);
+    ASSERT_EQ(out[kReceivable.outcome].status, ItemOutcome::Status::Copied)
+        << out[kReceivable.outcome].text().toStdString();
+    EXPECT_EQ(destRows("D", "SELECT docno, isopen FROM tb_ar_createar"), (QStringList{"D|D1|1", "D|D2|0"}));
+    QStringList open;
+    for (const OpenDebt& d : OpenDebts(dst(), Side::Sales).list({QStringLiteral("C1"), {}, {}, {}}))
+        open << d.key.docno + QLatin1Char(' ') + d.open.toString(2);
+    EXPECT_EQ(open, QStringList{"D1 100.00"});
 }
 
 INSTANTIATE_TRANSFER_PAIRS(CompanyTransferDebtsTest);

@@ -7,6 +7,7 @@
 #include "db/Dialect.h"
 #include "numbering/DocumentNumbering.h"
 #include "numbering/cRuning.h"
+#include "opendebts/KeptOpenDebts.h"
 #include "runs/ColumnValue.h"
 #include "runs/LedgerRun.h"
 #include "schema/CompanySchema.h"
@@ -933,7 +934,25 @@ QVector<ItemOutcome> CompanyTransfer::run(const QVector<TransferRow>& rows, bool
     // The cancel took back the item under way; the items before it stand with the run.
     m_run.setCancelFlag(nullptr);
     catchUp(rows, link, out);
+    keepOpenDebts();
     return out;
+}
+
+void CompanyTransfer::keepOpenDebts() {
+    // A debt copied settled in its own company is open here while the lines that settled it
+    // stay there, and lines copied here may settle a debt this company held before.
+    for (const Side side : {Side::Sales, Side::Purchase}) {
+        const QString p = debtTablePrefix(side);
+        const QString own = side == Side::Sales ? QStringLiteral("ar") : QStringLiteral("ap");
+        const QStringList tables{
+            p + QStringLiteral("beginterm"), p + QStringLiteral("create") + own, p + QStringLiteral("adjust") + own,
+            side == Side::Sales ? QStringLiteral("tb_ar_receipt_sub") : QStringLiteral("tb_ap_payment_sub")};
+        const TableCounts& counts = m_run.counts();
+        if (std::any_of(counts.cbegin(), counts.cend(), [&](const TableCount& c) {
+                return c.rows > 0 && tables.contains(c.table, Qt::CaseInsensitive);
+            }))
+            KeptOpenDebts(m_dest, side).keepAll();
+    }
 }
 
 void CompanyTransfer::refuseUnstorableTexts(const QVector<TransferRow>& rows, bool link) {

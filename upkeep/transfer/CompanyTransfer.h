@@ -114,6 +114,9 @@ private:
     void clearModuleRows(const QString& item, bool link);
     // After the items: the rows a committed item left to an item that did not commit.
     void catchUp(const QVector<TransferRow>& rows, bool link, QVector<ItemOutcome>& out);
+    // Whether each debt is still open, kept again over every debt of a side whose debts or
+    // settlement lines the run wrote.
+    void keepOpenDebts();
     // Gathers the planner's statistics of each table (with the columns the deletes join it
     // by) whose statistics the destination holds stale, once an item, before the item's
     // set deletes join it.
