@@ -316,7 +316,7 @@ const QVector<StructureVersion>& structureVersions() {
         {QStringLiteral("4.6"), QStringLiteral("fd71d852605eae64"),
          QStringLiteral("a document's version (docversion) is a stamp of the company's counter at each save, "
                         "never given twice, where it counted the saves of its number")},
-        {QStringLiteral("4.7"), QStringLiteral("46990711028de271"),
+        {QStringLiteral("4.7"), QStringLiteral("3594e980184978ba"),
          QStringLiteral("every document's version (docversion) is a whole number of 64 bits, as the company's "
                         "counter is; the costing's marks (tb_ic_costing_marks) name the stock document or the product "
                         "a write changed, one a document's header written, where they named the product of each stock "

@@ -62,8 +62,9 @@ void defineSearchIndexes(Builder& b) {
 
     // The journal vouchers' search window offers each of its columns' orders: each has its index,
     // the voucher's key breaking ties, which carries whether it is posted (the unposted vouchers'
-    // window reads only those).
-    for (const char* column : {"docdate", "docno_ref", "description", "total", "apprecord"})
+    // window reads only those). The book's too: each read of its order walks the index, none
+    // merging the books' parts.
+    for (const char* column : {"bookid", "docdate", "docno_ref", "description", "total", "apprecord"})
         b.searchIndex(QStringLiteral("ix_gl_trans_%1order").arg(QString::fromLatin1(column).remove(QLatin1Char('_'))),
                       QStringLiteral("tb_gl_trans"), QLatin1String(column),
                       {QStringLiteral("bookid"), QStringLiteral("docno")}, {QStringLiteral("postgl")});

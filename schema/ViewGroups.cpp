@@ -86,16 +86,25 @@ PlainRead plainRead(const QString& query) {
     return r;
 }
 
+// An index of the search's gives the table's rows in the order of the column.
+bool searchIndexed(const Table& table, const QString& column) {
+    const QVector<SearchIndex>& indexes = Registry::instance().searchIndexes();
+    return std::any_of(indexes.cbegin(), indexes.cend(), [&](const SearchIndex& i) {
+        return i.table.compare(table.name, Qt::CaseInsensitive) == 0 &&
+               i.column.compare(column, Qt::CaseInsensitive) == 0;
+    });
+}
+
 // A table's rows sorted by the first column of its key, its values read a value at a time: the
 // rows of each value the table holds now, one range of the key each, read in the order of the
 // rest of it, then those of values come since, in the stretches between them. Empty when the
-// query reads no table whole (perhaps filtered), the column is not its key's first, or the
-// table holds more values than groups are worth.
+// query reads no table whole (perhaps filtered), the column is not its key's first, an index
+// gives its order, or the table holds more values than groups are worth.
 QVector<KeyedPager::Group> keyColumnGroups(Connection& conn, const QString& query, const QString& column) {
     const PlainRead read = plainRead(query);
     const Table* t = read.table;
     if (!t || t->key.size() < 2 || t->key.first().compare(column, Qt::CaseInsensitive) != 0 ||
-        !read.columns.contains(column, Qt::CaseInsensitive))
+        !read.columns.contains(column, Qt::CaseInsensitive) || searchIndexed(*t, column))
         return {};
     const QString table = t->name;
     const QString key = t->key.first();
@@ -153,11 +162,7 @@ QStringList orderKeys(const QString& query, const QStringList& keyFields) {
 bool orderIndexed(const QString& query, const QString& column) {
     const PlainRead read = plainRead(query);
     if (!read.table || !read.columns.contains(column, Qt::CaseInsensitive)) return true;
-    const QVector<SearchIndex>& indexes = Registry::instance().searchIndexes();
-    return std::any_of(indexes.cbegin(), indexes.cend(), [&](const SearchIndex& i) {
-        return i.table.compare(read.table->name, Qt::CaseInsensitive) == 0 &&
-               i.column.compare(column, Qt::CaseInsensitive) == 0;
-    });
+    return searchIndexed(*read.table, column);
 }
 
 QVector<KeyedPager::Group> viewGroups(Connection& conn, const QString& query, const QString& column) {

@@ -1,10 +1,10 @@
-// The journal vouchers' search list sorted by a column other than the number: by the book, a book
-// at a time on the vouchers' key, every voucher in the engine's order (those of a book made after
+// The journal vouchers' search list sorted by a column other than the number: by the book, on its
+// index, every voucher in the engine's order (those of a book made after
 // the sort too) and a book found by its text; by the description, on its index (and the staged
 // vouchers', which no index orders, counted once and no mark laid), a text found in one read; by
 // the date, on its index, its first rows alone read by the click, and a date column with no value
 // among the first rows of a sort still a date, sorted by its dates. On SQLite the plans of what
-// they send show that no statement of the book's order reads every voucher.
+// they send show that no statement of the book's order reads every voucher, nor sorts any.
 #include "catalog/LookupCatalog.h"
 #include "db/DbValue.h"
 #include "db/Dialect.h"
@@ -13,6 +13,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QHash>
+#include <QMultiHash>
 #include <QSqlQuery>
 
 namespace {
@@ -73,28 +75,80 @@ protected:
         while (!a.IsComplete() && limit.elapsed() < 30000) QApplication::processEvents();
     }
 
-    // The statements sent that read every voucher of the table, by their plans (SQLite's): none walks
-    // an index in its order.
-    QStringList readingEveryVoucher() {
-        QStringList whole;
-        if (conn.dialect().engine() != DbEngine::SQLite) return whole;
+    // A step of a statement's plan (SQLite's).
+    struct PlanStep {
+        int id = 0, parent = 0;
+        QString detail;
+    };
+    // The plans of the statements sent that read the vouchers, each with its statement; SQLite plans a
+    // statement of marks with them unbound, as nulls.
+    QVector<QPair<QString, QVector<PlanStep>>> plans() {
+        QVector<QPair<QString, QVector<PlanStep>>> out;
+        if (conn.dialect().engine() != DbEngine::SQLite) return out;
         for (QString st : std::as_const(sent)) {
             if (!st.contains(QStringLiteral("tb_gl_trans"))) continue;
             st.remove(QRegularExpression(QStringLiteral("^\\w+: ")));
             QSqlQuery q(conn.database());
-            if (!q.exec(QStringLiteral("EXPLAIN QUERY PLAN ") + st)) continue;
-            while (q.next())
-                if (q.value(3).toString().startsWith(QStringLiteral("SCAN tb_gl_trans")) &&
-                    !q.value(3).toString().contains(QStringLiteral(" USING ")))
-                    whole << st.left(300);
+            if (!q.prepare(QStringLiteral("EXPLAIN QUERY PLAN ") + st)) continue;
+            bool quoted = false;
+            for (const QChar c : std::as_const(st)) {
+                if (c == QLatin1Char('\'')) quoted = !quoted;
+                if (c == QLatin1Char('?') && !quoted) q.addBindValue(QVariant());
+            }
+            EXPECT_TRUE(q.exec()) << st.toStdString();
+            QVector<PlanStep> steps;
+            while (q.next()) steps << PlanStep{q.value(0).toInt(), q.value(1).toInt(), q.value(3).toString()};
+            out << qMakePair(st, steps);
         }
+        return out;
+    }
+
+    // The statements sent that read every voucher of the table, by their plans: none walks an index
+    // in its order.
+    QStringList readingEveryVoucher() {
+        QStringList whole;
+        for (const auto& [st, steps] : plans())
+            for (const PlanStep& s : steps)
+                if (s.detail.startsWith(QStringLiteral("SCAN tb_gl_trans ")) &&
+                    !s.detail.contains(QStringLiteral(" USING ")))
+                    whole << st.left(300);
         return whole;
+    }
+
+    // The statements sent whose plans sort vouchers: a temporary B-tree beside a read of the vouchers,
+    // where an index gives them in their order.
+    QStringList sortingVouchers() {
+        QStringList sorting;
+        for (const auto& [st, steps] : plans()) {
+            QMultiHash<int, int> children;
+            QHash<int, QString> detail;
+            for (const PlanStep& s : steps) {
+                children.insert(s.parent, s.id);
+                detail.insert(s.id, s.detail);
+            }
+            for (const PlanStep& s : steps) {
+                if (!s.detail.startsWith(QStringLiteral("USE TEMP B-TREE FOR"))) continue;
+                QList<int> under = children.values(s.parent);
+                bool vouchers = false;
+                while (!under.isEmpty() && !vouchers) {
+                    const int id = under.takeLast();
+                    vouchers = detail[id].startsWith(QStringLiteral("SEARCH tb_gl_trans ")) ||
+                               detail[id].startsWith(QStringLiteral("SCAN tb_gl_trans "));
+                    under << children.values(id);
+                }
+                if (vouchers) {
+                    sorting << st.left(300);
+                    break;
+                }
+            }
+        }
+        return sorting;
     }
 
     QStringList sent;
 };
 
-TEST_P(VoucherSearchOrdersTest, ByTheBookEachBookIsReadOnTheKeyAndEveryVoucherHoldsItsPlace) {
+TEST_P(VoucherSearchOrdersTest, ByTheBookTheIndexGivesTheOrderAndEveryVoucherHoldsItsPlace) {
     for (const bool ascending : {true, false}) {
         SCOPED_TRACE(ascending ? "ascending" : "descending");
         sent.clear();
@@ -125,6 +179,8 @@ TEST_P(VoucherSearchOrdersTest, ByTheBookEachBookIsReadOnTheKeyAndEveryVoucherHo
         EXPECT_EQ(held, order);
         const QStringList whole = readingEveryVoucher();
         EXPECT_TRUE(whole.isEmpty()) << whole.join(QStringLiteral("\n")).toStdString();
+        const QStringList sorting = sortingVouchers();
+        EXPECT_TRUE(sorting.isEmpty()) << sorting.join(QStringLiteral("\n")).toStdString();
         other.Execute(QStringLiteral("DELETE FROM tb_gl_trans WHERE bookid IN ('AA', 'MM', 'ZZ')"));
     }
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
