@@ -627,16 +627,6 @@ void officeIn(Connection& conn, const QString& text, Size size, Result& r) {
                 std::this_thread::sleep_for(std::chrono::milliseconds(kRunPauseMs));
             }
         });
-    // The runners end and are joined however the saves end.
-    struct Joined {
-        std::vector<std::thread>& runners;
-        std::atomic<bool>& going;
-        ~Joined() {
-            going = false;
-            for (std::thread& t : runners)
-                if (t.joinable()) t.join();
-        }
-    } joined{runners, saving};
     std::atomic<bool> going{true};
     std::thread clock([&] {
         // The workstations save as long as the first round took, and for a few transfers at
@@ -645,6 +635,19 @@ void officeIn(Connection& conn, const QString& text, Size size, Result& r) {
         std::this_thread::sleep_for(std::chrono::milliseconds(qint64(ms)));
         going = false;
     });
+    // The runners and the clock end and are joined however the saves end, so that a failed save
+    // is told rather than ending the program over a thread still going.
+    struct Joined {
+        std::vector<std::thread>& runners;
+        std::thread& clock;
+        std::atomic<bool>& going;
+        ~Joined() {
+            going = false;
+            if (clock.joinable()) clock.join();
+            for (std::thread& t : runners)
+                if (t.joinable()) t.join();
+        }
+    } joined{runners, clock, saving};
     const Load busy = saveAtWorkstations(text, each, stored, QStringLiteral("L"), &going);
     clock.join();
     saving = false;
