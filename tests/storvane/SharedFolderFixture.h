@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QSet>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -24,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <grp.h>
 #include <ostream>
 #include <pwd.h>
@@ -55,6 +57,20 @@ inline int runProgram(const QString& program, const QStringList& args) {
     return runProgram(program, args, QProcessEnvironment::systemEnvironment());
 }
 
+// Makes or changes an account or a group (useradd, groupadd, ...); empty when done, else what
+// the program said. Tests beside each other make accounts at the same moment, and the tools
+// refuse while another holds the account files' lock, so such a refusal is tried again.
+inline QString changeAccounts(const QString& program, const QStringList& args) {
+    QString err;
+    for (int attempt = 0; attempt < 20; ++attempt) {
+        const int code = runProgram(program, args, QProcessEnvironment::systemEnvironment(), nullptr, &err);
+        if (code == 0) return QString();
+        if (!err.contains(QLatin1String("lock"), Qt::CaseInsensitive)) break;
+        ::usleep(250 * 1000);
+    }
+    return program + QStringLiteral(" failed: ") + err;
+}
+
 struct Stat {
     uid_t uid = 0;
     gid_t gid = 0;
@@ -81,9 +97,14 @@ public:
     QString make() {
         if (!m_root.isValid()) return QStringLiteral("no scratch folder in ") + reachableTempFolder();
         static int made = 0;
-        const QString tag = QString::number(::getpid()) + u'x' + QString::number(++made);
+        // A process number is used again, and a killed test leaves its accounts behind: two
+        // letters of chance beside it. The names stay as short as a process number alone gave
+        // (the tests' voucher numbers carry them).
+        const QString tag =
+            QString::number(::getpid(), 36) + u'x' + QString::number(++made) +
+            QStringLiteral("%1").arg(QRandomGenerator::global()->bounded(36 * 36), 2, 36, QLatin1Char('0'));
         group = QStringLiteral("svg") + tag;
-        if (runProgram(QStringLiteral("groupadd"), {group}) != 0) return QStringLiteral("groupadd failed");
+        if (const QString why = changeAccounts(QStringLiteral("groupadd"), {group}); !why.isEmpty()) return why;
         m_group = true;
         if (::chmod(QFile::encodeName(m_root.path()).constData(), 0755) != 0) return QStringLiteral("chmod failed");
         for (const char* who : {"sva", "svb"}) {
@@ -115,13 +136,19 @@ public:
     }
 
     ~SharedFolder() {
+        // runuser leaves its child going when it is killed itself: every process of the
+        // throw-away accounts ends first (userdel also refuses an account that still runs one).
+        for (const QString& user : std::as_const(m_users)) killProcessesOf(user);
         for (QProcess* p : std::as_const(m_in)) {
             p->kill();
             p->waitForFinished();
             delete p;
         }
-        for (const QString& user : std::as_const(m_users)) runProgram(QStringLiteral("userdel"), {user});
-        if (m_group) runProgram(QStringLiteral("groupdel"), {group});
+        for (const QString& user : std::as_const(m_users)) changeAccounts(QStringLiteral("userdel"), {user});
+        // userdel keeps an account's own group where a test gave it another member.
+        for (const QString& user : std::as_const(m_users))
+            if (::getgrnam(user.toLocal8Bit().constData())) changeAccounts(QStringLiteral("groupdel"), {user});
+        if (m_group) changeAccounts(QStringLiteral("groupdel"), {group});
     }
 
     // Another program copied where the accounts may run it; its path there, empty when it
@@ -322,14 +349,43 @@ public:
     QString helper;
 
 private:
+    // Kills every process whose real owner is the account.
+    static void killProcessesOf(const QString& account) {
+        const struct passwd* pw = ::getpwnam(account.toLocal8Bit().constData());
+        if (!pw) return;
+        const QString uid = QString::number(pw->pw_uid);
+        for (int round = 0; round < 50; ++round) {
+            bool any = false;
+            const QStringList pids = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+            for (const QString& pid : pids) {
+                bool isPid = false;
+                const int n = pid.toInt(&isPid);
+                if (!isPid) continue;
+                QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+                if (!status.open(QIODevice::ReadOnly)) continue;
+                for (const QByteArray& line : status.readAll().split('\n')) {
+                    if (!line.startsWith("Uid:")) continue;
+                    const QList<QByteArray> ids = line.mid(4).simplified().split(' ');
+                    if (!ids.isEmpty() && QString::fromLatin1(ids.first()) == uid && ::kill(n, SIGKILL) == 0)
+                        any = true;
+                    break;
+                }
+            }
+            if (!any) return;
+            ::usleep(20 * 1000);
+        }
+    }
+
     // A throw-away account with a group of its own (and `groups`) and a home of its own, its
     // alone (0700); empty when made, else why not.
     QString addAccount(const QString& name, const QStringList& groups = {}) {
         const QString home = m_root.filePath(QStringLiteral("home-") + name);
-        if (runProgram(QStringLiteral("useradd"), QStringList{QStringLiteral("-M"), QStringLiteral("-U")} + groups +
-                                                      QStringList{QStringLiteral("-d"), home, QStringLiteral("-s"),
-                                                                  QStringLiteral("/usr/sbin/nologin"), name}) != 0)
-            return QStringLiteral("useradd failed");
+        if (const QString why = changeAccounts(QStringLiteral("useradd"),
+                                               QStringList{QStringLiteral("-M"), QStringLiteral("-U")} + groups +
+                                                   QStringList{QStringLiteral("-d"), home, QStringLiteral("-s"),
+                                                               QStringLiteral("/usr/sbin/nologin"), name});
+            !why.isEmpty())
+            return why;
         m_users << name;
         const struct passwd* pw = ::getpwnam(name.toLocal8Bit().constData());
         const QByteArray h = QFile::encodeName(home);
