@@ -26,6 +26,7 @@
 #include "costing/StockCosting.h"
 #include "db/Connection.h"
 #include "db/Dialect.h"
+#include "documents/DocumentFault.h"
 #include "documents/ledger/JournalVoucher.h"
 #include "documents/trading/TradingDocument.h"
 #include "ledger/LedgerRuns.h"
@@ -214,6 +215,8 @@ int saves(Connection& conn, const QString& name, int count, qint64 ms = -1) {
             say(QStringLiteral("TOLD %1").arg(n));
         } catch (const SvError& e) {
             refusal(e.description().simplified());
+        } catch (const DocumentFault& f) {
+            refusal(f.message.simplified());
         } catch (const std::exception& e) {
             refusal(QString::fromLocal8Bit(e.what()).simplified());
         }
