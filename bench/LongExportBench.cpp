@@ -126,6 +126,8 @@ ToldRun runAsTheDialog(Connection& conn, rpt::Output output, const QString& dir,
     runner.showReport(listing, conn, rpt::ReportQuery{kSql, {}}, choice, &owner, QString());
     now += clock.lap();
     if (cancel) {
+        // A run that ends before its meter shows (a small listing) has no cancel to press.
+        if (pressedAt < 0 && run.toldMs >= 0) return run;
         require(pressedAt >= 0 && run.toldMs < 0,
                 QStringLiteral("the run was not cancelled at its meter: ") + run.told);
         run.cancelTakenMs = now - pressedAt;
@@ -245,15 +247,21 @@ Result run(BenchDatabase& db, Size size) {
             << Figure{QStringLiteral("the same to PDF, the longest wait of the window's events until the refusal") + at,
                       pdf.longestWait,
                       {goal}}
-            << Figure{QStringLiteral("the same printed, the longest wait of the window's events until the refusal") +
-                          at,
-                      printed.longestWait,
-                      {goal}}
-            << Figure{QStringLiteral("the same to PDF, its meter on screen after") + at, pdf.meterShownMs, {meterGoal}}
             << Figure{
-                   QStringLiteral("the same to PDF, its cancel pressed as its meter shows, the run ended after") + at,
-                   cancelled.cancelTakenMs,
+                   QStringLiteral("the same printed, the longest wait of the window's events until the refusal") + at,
+                   printed.longestWait,
                    {goal}};
+        // A small listing is told before its meter shows: no meter to time, no cancel to press.
+        if (pdf.meterShownMs >= 0)
+            r.figures << Figure{
+                QStringLiteral("the same to PDF, its meter on screen after") + at, pdf.meterShownMs, {meterGoal}};
+        if (cancelled.cancelTakenMs >= 0)
+            r.figures << Figure{
+                QStringLiteral("the same to PDF, its cancel pressed as its meter shows, the run ended after") + at,
+                cancelled.cancelTakenMs,
+                {goal}};
+        if (pdf.meterShownMs < 0 || cancelled.cancelTakenMs < 0)
+            r.notes << QStringLiteral("the listing%1 is told before its meter shows").arg(at);
     }
     return r;
 }
