@@ -8,8 +8,11 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <exception>
 #include <functional>
+#include <memory>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -38,9 +41,9 @@ public:
                 return *s;
             }
         }
-        auto* s = new AsideSender;
-        std::thread([s] { s->run(); }).detach();
-        return *s;
+        auto s = std::unique_ptr<AsideSender>(new AsideSender);
+        std::thread([p = s.get()] { p->run(); }).detach();  // throws where no thread can be had
+        return *s.release();
     }
     void giveBack() {
         const std::lock_guard<std::mutex> lock(idleMutex());
@@ -118,13 +121,33 @@ private:
 // whether it was stopped.
 inline bool sendAside(int momentMs, const std::function<bool()>& send, const std::function<bool()>& watch,
                       const std::function<void()>& stop, bool* stopped) {
-    AsideSender& sender = AsideSender::take();
+    AsideSender* taken = nullptr;
+    try {
+        taken = &AsideSender::take();
+    } catch (const std::system_error&) {
+        // No thread to be had: the statement is sent here, unwatched.
+        if (stopped) *stopped = false;
+        return send();
+    }
+    AsideSender& sender = *taken;
     sender.start(send);
     using Clock = std::chrono::steady_clock;
     bool asked = false;
+    // A fault of the watch (the window's events) stops the statement and is given on once it has
+    // ended: the sender runs `send` of this frame until then.
+    std::exception_ptr fault;
     if (!sender.endedBy(Clock::now() + std::chrono::milliseconds(momentMs))) {
         do {
-            if (!watch() && !asked) {
+            bool going = true;
+            if (!fault) {
+                try {
+                    going = watch();
+                } catch (...) {
+                    fault = std::current_exception();
+                    going = false;
+                }
+            }
+            if (!going && !asked) {
                 asked = true;
                 stop();
             }
@@ -132,6 +155,7 @@ inline bool sendAside(int momentMs, const std::function<bool()>& send, const std
     }
     const bool sent = sender.sent();
     sender.giveBack();
+    if (fault) std::rethrow_exception(fault);
     if (stopped) *stopped = asked;
     return sent;
 }
