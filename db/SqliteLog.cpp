@@ -1,5 +1,6 @@
 #include "db/SqliteLog.h"
 
+#include "core/CloseAside.h"
 #include "core/SharedFiles.h"
 
 #include <QCoreApplication>
@@ -879,10 +880,8 @@ int guardedClose(int fd) {
     struct stat st {};
     if (transient && ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_nlink == 0 &&
         st.st_blocks >= kBlocksClosedAside) {
-        try {
-            std::thread([fd] { g_close(fd); }).detach();
-            return 0;
-        } catch (const std::system_error&) {}  // no thread to be had: closed here
+        closeAside(fd, g_close);
+        return 0;
     }
     return g_close(fd);
 }

@@ -1,5 +1,6 @@
 #include "reportengine/PageSpool.h"
 
+#include "core/CloseAside.h"
 #include "core/Decimal.h"
 #include "core/FigureText.h"
 #include "core/SvError.h"
@@ -16,8 +17,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <system_error>
-#include <thread>
 #include <unistd.h>
 
 namespace rpt {
@@ -179,12 +178,7 @@ PageSpool::~PageSpool() {
     if (!m_file || m_fileSize < kMemoryLimit) return;
     const int kept = ::dup(int(m_file->handle()));
     m_file.reset();
-    if (kept < 0) return;
-    try {
-        std::thread([kept] { ::close(kept); }).detach();
-    } catch (const std::system_error&) {
-        ::close(kept);  // no thread to be had
-    }
+    if (kept >= 0) closeAside(kept);
 }
 
 int PageSpool::intern(const OpStyle& style) {
